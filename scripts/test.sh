@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds from scratch if needed, and runs every test.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+
+bash "$QUARNEL_ROOT/scripts/setup.sh"
+quarnel_configure
+cmake --build "$QUARNEL_BUILD_DIR" -j "$QUARNEL_JOBS"
+cd "$QUARNEL_BUILD_DIR"
+ctest --output-on-failure -j "$QUARNEL_JOBS"

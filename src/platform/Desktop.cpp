@@ -1,0 +1,41 @@
+#include "platform/Desktop.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace Desktop {
+
+void beep()
+{
+    QApplication::beep();
+}
+
+bool openUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+bool installJapaneseTranslation(QCoreApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    app.installTranslator(translator);
+    return true;
+}
+
+bool ctrlDown()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+bool capsLockOn()
+{
+    return false;
+}
+
+} // namespace Desktop

@@ -1,0 +1,23 @@
+#pragma once
+
+class QCoreApplication;
+class QUrl;
+
+// Small services of the desktop the program runs on.
+namespace Desktop {
+
+void beep();
+
+// Opens a web page or file in the user's default program.
+bool openUrl(const QUrl &url);
+
+// Qt's own Japanese texts for standard buttons and dialogs (はい / いいえ / キャンセル).
+// Returns false when the translation is not installed on this machine.
+bool installJapaneseTranslation(QCoreApplication &app);
+
+// Keyboard state read at the moment of the call, not from an event.
+bool ctrlDown();
+// Qt offers no portable Caps Lock state; it is reported as off.
+bool capsLockOn();
+
+} // namespace Desktop

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+// A plain HTTP GET that waits for its answer in a bounded local event loop, with an
+// optional proxy. Used for the update check, whose every failure is ignored, so the
+// result only says whether a body arrived.
+class HttpClient
+{
+public:
+    struct Result
+    {
+        bool ok = false; // a 2xx answer arrived in time
+        int status = 0;
+        QByteArray body;
+        QString error;
+    };
+
+    HttpClient();
+    ~HttpClient();
+
+    void setProxy(const QString &host, quint16 port);
+    void clearProxy();
+
+    // Waits at most timeoutMs for the whole answer; a slower server counts as a failure.
+    Result get(const QUrl &url, int timeoutMs);
+
+private:
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+};

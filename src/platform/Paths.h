@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Where Quarnel keeps its files. QUARNEL_HOME, when set, moves all of them below
+// one folder, so tests never touch the real user's files.
+namespace Paths {
+
+// The per-user data folder "Quarnel" (connection list, history, favourites,
+// databases). It is not created here: callers create their subfolders on demand.
+QString dataFolder();
+
+// The INI file that stands in for the per-user registry.
+QString registryFile();
+
+// The folder for temporary files.
+QString tempFolder();
+
+} // namespace Paths

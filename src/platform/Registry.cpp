@@ -1,0 +1,331 @@
+#include "platform/Registry.h"
+
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSettings>
+#include <QTextStream>
+
+// The file keeps each value's kind beside its text, so that a string "25" and an
+// integer 25 stay apart after a round trip (a plain INI file would lose that):
+//
+//   [SOFTWARE\Velmoor\Quarnel\Option\Query]
+//   AutoCommit=sz:True
+//   FetchRows=dword:25
+//
+// Names and texts escape backslash, line breaks and "=" so that any value survives.
+namespace {
+
+const QString kStringTag = QStringLiteral("sz:");
+const QString kIntegerTag = QStringLiteral("dword:");
+
+QString escape(const QString &text, bool isName)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '=':
+            out += isName ? QLatin1String("\\e") : QLatin1String("=");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString unescape(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\\' || i + 1 >= text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar n = text[++i];
+        switch (n.unicode()) {
+        case 'n':
+            out += u'\n';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case 'e':
+            out += u'=';
+            break;
+        default:
+            out += n;
+        }
+    }
+    return out;
+}
+
+bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
+{
+    QTextStream in(&device);
+    in.setEncoding(QStringConverter::Utf8);
+    QString section;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            // A section is a key path; its backslashes are separators, not escapes.
+            section = line.mid(1, line.size() - 2);
+            section.replace(u'\\', u'/');
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue; // not a value line: skip rather than lose the rest of the file
+        const QString name = unescape(QStringView(line).left(eq));
+        const QStringView raw = QStringView(line).mid(eq + 1);
+        const QString key = section.isEmpty() ? name : section + u'/' + name;
+        if (raw.startsWith(kIntegerTag)) {
+            bool ok = false;
+            const qint32 value = raw.mid(kIntegerTag.size()).toInt(&ok);
+            if (ok)
+                map.insert(key, QVariant::fromValue(value));
+        } else if (raw.startsWith(kStringTag)) {
+            map.insert(key, unescape(raw.mid(kStringTag.size())));
+        } else {
+            map.insert(key, unescape(raw));
+        }
+    }
+    return true;
+}
+
+bool writeRegistryFile(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    // Group the values by key; the map is ordered by full path, so a key's values
+    // arrive together.
+    QTextStream out(&device);
+    out.setEncoding(QStringConverter::Utf8);
+    QString current;
+    bool first = true;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const QString &path = it.key();
+        const qsizetype slash = path.lastIndexOf(u'/');
+        QString section = slash < 0 ? QString() : path.left(slash);
+        const QString name = slash < 0 ? path : path.mid(slash + 1);
+        if (first || section != current) {
+            if (!section.isEmpty()) {
+                if (!first)
+                    out << '\n';
+                out << '[' << QString(section).replace(u'/', u'\\') << "]\n";
+            }
+            current = section;
+            first = false;
+        }
+        out << escape(name, true) << '=';
+        if (it.value().typeId() == QMetaType::Int)
+            out << kIntegerTag << it.value().toInt();
+        else
+            out << kStringTag << escape(it.value().toString(), false);
+        out << '\n';
+    }
+    out.flush();
+    return out.status() == QTextStream::Ok;
+}
+
+QSettings::Format registryFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), readRegistryFile,
+                                                                      writeRegistryFile, Qt::CaseInsensitive);
+    return format;
+}
+
+// "SOFTWARE\Velmoor\Quarnel\" and "\SOFTWARE/Velmoor" both name a key by its parts.
+QString normalizeKey(const QString &key)
+{
+    QString k = key;
+    k.replace(u'\\', u'/');
+    const QStringList parts = k.split(u'/', Qt::SkipEmptyParts);
+    return parts.join(u'/');
+}
+
+// Value names may not hold a separator, or they would name a subkey.
+QString normalizeName(const QString &name)
+{
+    QString n = name;
+    n.replace(u'/', u'_');
+    n.replace(u'\\', u'_');
+    return n;
+}
+
+// Registry keys and value names compare without regard to case. The file keeps the
+// spelling a key was first written with; later accesses in another case find it.
+QString canonicalPath(const QSettings &settings, const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    const QStringList keys = settings.allKeys();
+    for (const QString &k : keys) {
+        if (k.size() >= path.size() && (k.size() == path.size() || k.at(path.size()) == u'/') &&
+            QStringView(k).left(path.size()).compare(path, Qt::CaseInsensitive) == 0)
+            return k.left(path.size());
+    }
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return path;
+    return canonicalPath(settings, path.left(slash)) + path.mid(slash);
+}
+
+} // namespace
+
+const QString Registry::ProductKey = QStringLiteral("SOFTWARE\\Velmoor\\Quarnel");
+
+Registry::Registry()
+{
+    const QString file = Paths::registryFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    m_settings = std::make_unique<QSettings>(file, registryFormat());
+    m_settings->setFallbacksEnabled(false);
+}
+
+Registry::~Registry()
+{
+    m_settings->sync();
+}
+
+bool Registry::openKey(const QString &key, bool canCreate)
+{
+    const QString path = normalizeKey(key);
+    if (!canCreate && !keyExists(path))
+        return false;
+    m_current = canonicalPath(*m_settings, path);
+    m_open = true;
+    return true;
+}
+
+void Registry::closeKey()
+{
+    m_current.clear();
+    m_open = false;
+}
+
+bool Registry::keyExists(const QString &key) const
+{
+    const QString path = normalizeKey(key);
+    if (path.isEmpty())
+        return true;
+    const QStringList keys = m_settings->allKeys();
+    for (const QString &k : keys) {
+        if (k.size() > path.size() && k.at(path.size()) == u'/' &&
+            QStringView(k).left(path.size()).compare(path, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void Registry::deleteKey(const QString &key)
+{
+    const QString path = canonicalPath(*m_settings, normalizeKey(key));
+    if (path.isEmpty())
+        return;
+    m_settings->remove(path);
+    if (m_open && (m_current.compare(path, Qt::CaseInsensitive) == 0 ||
+                   m_current.startsWith(path + u'/', Qt::CaseInsensitive)))
+        closeKey();
+}
+
+QStringList Registry::subKeyNames() const
+{
+    if (!m_open)
+        return {};
+    m_settings->beginGroup(canonicalPath(*m_settings, m_current));
+    const QStringList names = m_settings->childGroups();
+    m_settings->endGroup();
+    return names;
+}
+
+QStringList Registry::valueNames() const
+{
+    if (!m_open)
+        return {};
+    m_settings->beginGroup(canonicalPath(*m_settings, m_current));
+    const QStringList names = m_settings->childKeys();
+    m_settings->endGroup();
+    return names;
+}
+
+QString Registry::valuePath(const QString &name) const
+{
+    const QString n = normalizeName(name);
+    return canonicalPath(*m_settings, m_current.isEmpty() ? n : m_current + u'/' + n);
+}
+
+bool Registry::valueExists(const QString &name) const
+{
+    return m_open && m_settings->contains(valuePath(name));
+}
+
+Registry::ValueKind Registry::valueKind(const QString &name) const
+{
+    if (!m_open)
+        return ValueKind::None;
+    const QVariant v = m_settings->value(valuePath(name));
+    if (!v.isValid())
+        return ValueKind::None;
+    return v.typeId() == QMetaType::Int ? ValueKind::Integer : ValueKind::String;
+}
+
+QString Registry::readString(const QString &name) const
+{
+    if (valueKind(name) != ValueKind::String)
+        return QString();
+    return m_settings->value(valuePath(name)).toString();
+}
+
+std::optional<qint32> Registry::readInteger(const QString &name) const
+{
+    if (valueKind(name) != ValueKind::Integer)
+        return std::nullopt;
+    return m_settings->value(valuePath(name)).toInt();
+}
+
+qint32 Registry::readInteger(const QString &name, qint32 defaultValue) const
+{
+    return readInteger(name).value_or(defaultValue);
+}
+
+void Registry::writeString(const QString &name, const QString &value)
+{
+    if (!m_open)
+        return;
+    m_settings->setValue(valuePath(name), value);
+}
+
+void Registry::writeInteger(const QString &name, qint32 value)
+{
+    if (!m_open)
+        return;
+    m_settings->setValue(valuePath(name), QVariant::fromValue(value));
+}
+
+bool Registry::deleteValue(const QString &name)
+{
+    if (!valueExists(name))
+        return false;
+    m_settings->remove(valuePath(name));
+    return true;
+}
+
+void Registry::flush()
+{
+    m_settings->sync();
+}

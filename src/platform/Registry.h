@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+// The per-user registry (HKEY_CURRENT_USER) of the program, kept in one INI file.
+// Keys are paths with backslashes ("SOFTWARE\Velmoor\Quarnel\Option\Query") and
+// compare without regard to case, as registry keys do. A value is either a string
+// or an integer and keeps its kind: reading an integer where a string was stored
+// fails, as it does in the registry. Like the registry object the program was
+// designed around, an instance is short-lived: open a key, read or write, let it go.
+class Registry
+{
+public:
+    enum class ValueKind
+    {
+        None,
+        String,
+        Integer
+    };
+
+    Registry();
+    ~Registry();
+    Registry(const Registry &) = delete;
+    Registry &operator=(const Registry &) = delete;
+
+    // Opens a key for the value calls below. A key exists while it holds a value or
+    // a subkey, so with canCreate the open always succeeds and the key appears with
+    // its first value; without it, a missing key is not opened.
+    bool openKey(const QString &key, bool canCreate);
+    void closeKey();
+    bool hasCurrentKey() const { return m_open; }
+    QString currentPath() const { return m_current; }
+
+    bool keyExists(const QString &key) const;
+    // Deletes the key with its values and subkeys.
+    void deleteKey(const QString &key);
+    QStringList subKeyNames() const;
+    QStringList valueNames() const;
+
+    bool valueExists(const QString &name) const;
+    ValueKind valueKind(const QString &name) const;
+
+    // An absent value, or one stored as an integer, reads as the empty string.
+    QString readString(const QString &name) const;
+    // An absent value, or one stored as a string, gives no integer.
+    std::optional<qint32> readInteger(const QString &name) const;
+    // readInteger with the default for a value that is absent or of the other kind.
+    qint32 readInteger(const QString &name, qint32 defaultValue) const;
+
+    void writeString(const QString &name, const QString &value);
+    void writeInteger(const QString &name, qint32 value);
+    bool deleteValue(const QString &name);
+
+    // Writes pending changes to the file now (they are written on destruction too).
+    void flush();
+
+    // Key path of the program's own settings.
+    static const QString ProductKey;
+
+private:
+    QString valuePath(const QString &name) const;
+
+    std::unique_ptr<QSettings> m_settings;
+    QString m_current;
+    bool m_open = false;
+};

@@ -1,0 +1,179 @@
+// Widgets on the offscreen platform: Japanese text renders with real glyphs, the
+// message-box helper gives each box its buttons, and a second start finds the first.
+#include "platform/Desktop.h"
+#include "platform/MessageBoxes.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+int inkPixels(const QImage &image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ++ink;
+    return ink;
+}
+
+QImage renderLabel(const QString &text)
+{
+    QLabel label(text);
+    label.setStyleSheet(QStringLiteral("background: white; color: black;"));
+    QFont font = label.font();
+    font.setPixelSize(32);
+    label.setFont(font);
+    label.adjustSize();
+    return label.grab().toImage();
+}
+
+} // namespace
+
+class TestDesktop : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(Desktop::installJapaneseTranslation(*qApp)); }
+
+    void japaneseWindowRendersOffscreen()
+    {
+        QVERIFY(!QFontDatabase::families(QFontDatabase::Japanese).isEmpty());
+
+        QMainWindow window;
+        window.setWindowTitle(QStringLiteral("接続1  テスト  SCOTT"));
+        auto *label = new QLabel(QStringLiteral("テーブルの定義が変更されています。保存しますか？"));
+        window.setCentralWidget(label);
+        window.resize(480, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPixmap shot = window.grab();
+        QVERIFY(!shot.isNull());
+        QCOMPARE(shot.size(), window.size() * shot.devicePixelRatio());
+
+        // Missing glyphs would all draw as the same empty box: two different
+        // characters must leave ink, and different ink.
+        const QImage a = renderLabel(QStringLiteral("接"));
+        const QImage b = renderLabel(QStringLiteral("続"));
+        QVERIFY(inkPixels(a) > 20);
+        QVERIFY(inkPixels(b) > 20);
+        QVERIFY(a != b);
+    }
+
+    void standardButtonsReadJapanese()
+    {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), QStringLiteral("よろしいですか？"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QVERIFY(box.button(QMessageBox::Yes)->text().contains(QStringLiteral("はい")));
+        QVERIFY(box.button(QMessageBox::No)->text().contains(QStringLiteral("いいえ")));
+        QVERIFY(box.button(QMessageBox::Cancel)->text().contains(QStringLiteral("キャンセル")));
+    }
+
+    void boxesShowTheirButtonsAndDefault_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("defaultAnswer");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("buttonCount");
+        QTest::newRow("yes/no, No focused")
+            << 0 << int(MessageBoxes::Answer::No) << QStringLiteral("確認") << 2;
+        QTest::newRow("yes/no/cancel") << 1 << int(MessageBoxes::Answer::Yes) << QStringLiteral("確認") << 3;
+        QTest::newRow("ok/cancel") << 2 << int(MessageBoxes::Answer::Ok) << QStringLiteral("確認") << 2;
+        QTest::newRow("warning") << 3 << int(MessageBoxes::Answer::Ok) << QStringLiteral("警告") << 1;
+    }
+    void boxesShowTheirButtonsAndDefault()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, defaultAnswer);
+        QFETCH(QString, title);
+        QFETCH(int, buttonCount);
+
+        // Inspect the real box while it is open, then press its default button.
+        QString seenTitle;
+        int seenButtons = -1;
+        QString seenDefault;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seenTitle = box->windowTitle();
+            seenButtons = int(box->buttons().size());
+            seenDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const auto expected = MessageBoxes::Answer(defaultAnswer);
+        MessageBoxes::Answer answer = MessageBoxes::Answer::Cancel;
+        const QString text = QStringLiteral("削除しますか？");
+        switch (kind) {
+        case 0:
+            answer = MessageBoxes::confirmYesNo(nullptr, text, expected);
+            break;
+        case 1:
+            answer = MessageBoxes::confirmYesNoCancel(nullptr, text, expected);
+            break;
+        case 2:
+            answer = MessageBoxes::confirmOkCancel(nullptr, text, expected);
+            break;
+        default:
+            MessageBoxes::warning(nullptr, text);
+            answer = MessageBoxes::Answer::Ok;
+        }
+        QCOMPARE(seenTitle, title);
+        QCOMPARE(seenButtons, buttonCount);
+        QVERIFY(!seenDefault.isEmpty());
+        QCOMPARE(answer, expected);
+    }
+
+    void escapeGivesCancelOrNo()
+    {
+        QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+        QCOMPARE(MessageBoxes::confirmYesNo(nullptr, QStringLiteral("?")), MessageBoxes::Answer::No);
+        QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+        QCOMPARE(MessageBoxes::confirmYesNoCancel(nullptr, QStringLiteral("?")),
+                 MessageBoxes::Answer::Cancel);
+    }
+
+    void responderAnswersInsteadOfAPerson()
+    {
+        QList<MessageBoxes::Request> seen;
+        MessageBoxes::setResponder([&](const MessageBoxes::Request &r) {
+            seen.append(r);
+            return MessageBoxes::Answer::No;
+        });
+        QCOMPARE(MessageBoxes::confirmYesNo(nullptr, QStringLiteral("削除しますか？"),
+                                            MessageBoxes::Answer::No, MessageBoxes::Icon::Warning),
+                 MessageBoxes::Answer::No);
+        MessageBoxes::setResponder({});
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].title, QStringLiteral("警告"));
+        QCOMPARE(seen[0].buttons, MessageBoxes::Buttons::YesNo);
+        QCOMPARE(seen[0].defaultAnswer, MessageBoxes::Answer::No);
+    }
+
+    void secondStartAsksTheFirstToComeForward()
+    {
+        SingleInstance first(QStringLiteral("Quarnel - velmoor"));
+        QVERIFY(first.acquire());
+        QVERIFY(!first.serverName().contains(u' '));
+        QSignalSpy spy(&first, &SingleInstance::activationRequested);
+
+        SingleInstance second(QStringLiteral("Quarnel - velmoor"));
+        QCOMPARE(second.serverName(), first.serverName());
+        QVERIFY(!second.acquire());
+        QVERIFY(spy.wait(5000));
+        QCOMPARE(spy.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"

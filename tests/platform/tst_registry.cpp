@@ -1,0 +1,142 @@
+#include "TestHome.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+
+#include <QFile>
+#include <QTest>
+
+class TestRegistry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { Registry().deleteKey(QStringLiteral("SOFTWARE")); }
+
+    void fileLivesBelowTestHome()
+    {
+        QVERIFY(Paths::registryFile().startsWith(testHomePath()));
+        QVERIFY(Paths::dataFolder().startsWith(testHomePath()));
+        QVERIFY(Paths::dataFolder().endsWith(QStringLiteral("/Quarnel")));
+    }
+
+    void kindsStayApartAcrossInstances()
+    {
+        {
+            Registry reg;
+            QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Query"), true));
+            reg.writeString(QStringLiteral("AsText"), QStringLiteral("25"));
+            reg.writeInteger(QStringLiteral("AsInteger"), 25);
+        }
+        Registry reg;
+        QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Query"), false));
+        QCOMPARE(reg.valueKind(QStringLiteral("AsText")), Registry::ValueKind::String);
+        QCOMPARE(reg.valueKind(QStringLiteral("AsInteger")), Registry::ValueKind::Integer);
+        QCOMPARE(reg.readString(QStringLiteral("AsText")), QStringLiteral("25"));
+        QVERIFY(!reg.readInteger(QStringLiteral("AsText")).has_value());
+        QCOMPARE(reg.readInteger(QStringLiteral("AsText"), 7), 7);
+        QCOMPARE(reg.readInteger(QStringLiteral("AsInteger")), std::optional<qint32>(25));
+        QCOMPARE(reg.readString(QStringLiteral("AsInteger")), QString());
+        QVERIFY(!reg.readInteger(QStringLiteral("Missing")).has_value());
+        QCOMPARE(reg.readString(QStringLiteral("Missing")), QString());
+    }
+
+    void valuesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("japanese") << QStringLiteral("ＭＳ ゴシック");
+        QTest::newRow("separators") << QStringLiteral("a=b;c [x] \\path\\to");
+        QTest::newRow("line breaks") << QStringLiteral("SELECT *\r\nFROM EMP\n");
+        QTest::newRow("looks tagged") << QStringLiteral("dword:12");
+        QTest::newRow("negative colour") << QStringLiteral("-16777211");
+    }
+    void valuesRoundTrip()
+    {
+        QFETCH(QString, text);
+        {
+            Registry reg;
+            reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Search"), true);
+            reg.writeString(QStringLiteral("SearchString"), text);
+            reg.writeInteger(QStringLiteral("Negative"), -16777211);
+        }
+        Registry reg;
+        reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Search"), false);
+        QCOMPARE(reg.readString(QStringLiteral("SearchString")), text);
+        QCOMPARE(reg.readInteger(QStringLiteral("SearchString")), std::nullopt);
+        QCOMPARE(reg.readInteger(QStringLiteral("Negative")), std::optional<qint32>(-16777211));
+        QCOMPARE(reg.valueKind(QStringLiteral("SearchString")), Registry::ValueKind::String);
+    }
+
+    void keysAndNamesIgnoreCase()
+    {
+        {
+            Registry reg;
+            reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Query"), true);
+            reg.writeString(QStringLiteral("AutoCommit"), QStringLiteral("True"));
+        }
+        Registry reg;
+        QVERIFY(reg.openKey(QStringLiteral("software\\velmoor\\quarnel\\option\\QUERY\\"), false));
+        QCOMPARE(reg.readString(QStringLiteral("autocommit")), QStringLiteral("True"));
+    }
+
+    void missingKeyIsNotOpenedWithoutCreate()
+    {
+        Registry reg;
+        QVERIFY(!reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Nothing"), false));
+        QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Nothing"), true));
+        QVERIFY(reg.hasCurrentKey());
+    }
+
+    void deleteKeyRemovesValuesAndSubkeys()
+    {
+        {
+            Registry reg;
+            reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\TfmSQLChild"), true);
+            reg.writeInteger(QStringLiteral("Width0"), 80);
+            reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\TfmSQLChild\\Columns"), true);
+            reg.writeString(QStringLiteral("Order"), QStringLiteral("1,0"));
+            reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\TfmSQLChildren"), true);
+            reg.writeString(QStringLiteral("Keep"), QStringLiteral("x"));
+        }
+        Registry reg;
+        QVERIFY(reg.keyExists(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\TfmSQLChild")));
+        reg.deleteKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\TfmSQLChild"));
+        reg.flush();
+        Registry again;
+        QVERIFY(!again.keyExists(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\TfmSQLChild")));
+        QVERIFY(!again.keyExists(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\TfmSQLChild\\Columns")));
+        QVERIFY(again.keyExists(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\TfmSQLChildren")));
+    }
+
+    void listsNamesOfCurrentKey()
+    {
+        Registry reg;
+        reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\RecentFile"), true);
+        reg.writeString(QStringLiteral("File1"), QStringLiteral("/a.sql"));
+        reg.writeString(QStringLiteral("File2"), QString());
+        reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\RecentFile\\Sub"), true);
+        reg.writeInteger(QStringLiteral("X"), 1);
+        reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\RecentFile"), false);
+        QCOMPARE(reg.valueNames(), QStringList({QStringLiteral("File1"), QStringLiteral("File2")}));
+        QCOMPARE(reg.subKeyNames(), QStringList({QStringLiteral("Sub")}));
+        QVERIFY(reg.deleteValue(QStringLiteral("File2")));
+        QVERIFY(!reg.deleteValue(QStringLiteral("File2")));
+        QVERIFY(!reg.valueExists(QStringLiteral("File2")));
+    }
+
+    void damagedLinesDoNotLoseTheRest()
+    {
+        QFile f(Paths::registryFile());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("garbage without equals\n[SOFTWARE\\Velmoor\\Quarnel\\Option\\Query]\n"
+                "FetchRows=dword:notanumber\nAutoCommit=sz:True\nLegacy=plain text\n");
+        f.close();
+        Registry reg;
+        QVERIFY(reg.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Query"), false));
+        QCOMPARE(reg.readString(QStringLiteral("AutoCommit")), QStringLiteral("True"));
+        QCOMPARE(reg.readString(QStringLiteral("Legacy")), QStringLiteral("plain text"));
+        QCOMPARE(reg.readInteger(QStringLiteral("FetchRows"), 25), 25);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegistry)
+#include "tst_registry.moc"
