@@ -2,7 +2,9 @@
 
 #include "platform/Paths.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QMutex>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSettings>
@@ -167,24 +169,6 @@ QString normalizeName(const QString &name)
     return n;
 }
 
-// Registry keys and value names compare without regard to case. The file keeps the
-// spelling a key was first written with; later accesses in another case find it.
-QString canonicalPath(const QSettings &settings, const QString &path)
-{
-    if (path.isEmpty())
-        return path;
-    const QStringList keys = settings.allKeys();
-    for (const QString &k : keys) {
-        if (k.size() >= path.size() && (k.size() == path.size() || k.at(path.size()) == u'/') &&
-            QStringView(k).left(path.size()).compare(path, Qt::CaseInsensitive) == 0)
-            return k.left(path.size());
-    }
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0)
-        return path;
-    return canonicalPath(settings, path.left(slash)) + path.mid(slash);
-}
-
 } // namespace
 
 const QString Registry::ProductKey = QStringLiteral("SOFTWARE\\Velmoor\\Quarnel");
@@ -207,7 +191,7 @@ bool Registry::openKey(const QString &key, bool canCreate)
     const QString path = normalizeKey(key);
     if (!canCreate && !keyExists(path))
         return false;
-    m_current = canonicalPath(*m_settings, path);
+    m_current = canonicalPath(path);
     m_open = true;
     return true;
 }
@@ -221,23 +205,16 @@ void Registry::closeKey()
 bool Registry::keyExists(const QString &key) const
 {
     const QString path = normalizeKey(key);
-    if (path.isEmpty())
-        return true;
-    const QStringList keys = m_settings->allKeys();
-    for (const QString &k : keys) {
-        if (k.size() > path.size() && k.at(path.size()) == u'/' &&
-            QStringView(k).left(path.size()).compare(path, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return path.isEmpty() || caseIndex().groups.contains(path.toLower());
 }
 
 void Registry::deleteKey(const QString &key)
 {
-    const QString path = canonicalPath(*m_settings, normalizeKey(key));
+    const QString path = canonicalPath(normalizeKey(key));
     if (path.isEmpty())
         return;
     m_settings->remove(path);
+    changed();
     if (m_open && (m_current.compare(path, Qt::CaseInsensitive) == 0 ||
                    m_current.startsWith(path + u'/', Qt::CaseInsensitive)))
         closeKey();
@@ -247,7 +224,7 @@ QStringList Registry::subKeyNames() const
 {
     if (!m_open)
         return {};
-    m_settings->beginGroup(canonicalPath(*m_settings, m_current));
+    m_settings->beginGroup(canonicalPath(m_current));
     const QStringList names = m_settings->childGroups();
     m_settings->endGroup();
     return names;
@@ -257,7 +234,7 @@ QStringList Registry::valueNames() const
 {
     if (!m_open)
         return {};
-    m_settings->beginGroup(canonicalPath(*m_settings, m_current));
+    m_settings->beginGroup(canonicalPath(m_current));
     const QStringList names = m_settings->childKeys();
     m_settings->endGroup();
     return names;
@@ -266,7 +243,7 @@ QStringList Registry::valueNames() const
 QString Registry::valuePath(const QString &name) const
 {
     const QString n = normalizeName(name);
-    return canonicalPath(*m_settings, m_current.isEmpty() ? n : m_current + u'/' + n);
+    return canonicalPath(m_current.isEmpty() ? n : m_current + u'/' + n);
 }
 
 bool Registry::valueExists(const QString &name) const
@@ -308,6 +285,7 @@ void Registry::writeString(const QString &name, const QString &value)
     if (!m_open)
         return;
     m_settings->setValue(valuePath(name), value);
+    changed();
 }
 
 void Registry::writeInteger(const QString &name, qint32 value)
@@ -315,6 +293,7 @@ void Registry::writeInteger(const QString &name, qint32 value)
     if (!m_open)
         return;
     m_settings->setValue(valuePath(name), QVariant::fromValue(value));
+    changed();
 }
 
 bool Registry::deleteValue(const QString &name)
@@ -322,7 +301,86 @@ bool Registry::deleteValue(const QString &name)
     if (!valueExists(name))
         return false;
     m_settings->remove(valuePath(name));
+    changed();
     return true;
+}
+
+// Registry keys and value names compare without regard to case. The file keeps the
+// spelling a key was first written with; later accesses in another case find it.
+// Building the index means listing every key, so one index serves the whole process
+// until a Registry changes something or the file changes on disk.
+namespace {
+
+struct SharedIndex
+{
+    QMutex mutex;
+    quint64 generation = 0; // bumped by every change made through a Registry
+    quint64 builtAt = ~quint64(0);
+    QString file;
+    QDateTime modified;
+    qint64 size = -1;
+    std::shared_ptr<const Registry::CaseIndex> index;
+};
+
+SharedIndex &sharedIndex()
+{
+    static SharedIndex shared;
+    return shared;
+}
+
+} // namespace
+
+void Registry::changed()
+{
+    SharedIndex &shared = sharedIndex();
+    QMutexLocker lock(&shared.mutex);
+    ++shared.generation;
+    m_index.reset();
+}
+
+const Registry::CaseIndex &Registry::caseIndex() const
+{
+    if (m_index)
+        return *m_index;
+    SharedIndex &shared = sharedIndex();
+    const QFileInfo info(m_settings->fileName());
+    QMutexLocker lock(&shared.mutex);
+    if (!shared.index || shared.builtAt != shared.generation || shared.file != info.filePath() ||
+        shared.modified != info.lastModified() || shared.size != info.size()) {
+        auto index = std::make_shared<CaseIndex>();
+        const QStringList keys = m_settings->allKeys();
+        for (const QString &k : keys) {
+            index->paths.insert(k.toLower(), k);
+            for (qsizetype slash = k.indexOf(u'/'); slash > 0; slash = k.indexOf(u'/', slash + 1)) {
+                const QString group = k.left(slash);
+                const QString lower = group.toLower();
+                if (!index->groups.contains(lower)) {
+                    index->paths.insert(lower, group);
+                    index->groups.insert(lower);
+                }
+            }
+        }
+        shared.index = std::move(index);
+        shared.builtAt = shared.generation;
+        shared.file = info.filePath();
+        shared.modified = info.lastModified();
+        shared.size = info.size();
+    }
+    m_index = shared.index;
+    return *m_index;
+}
+
+QString Registry::canonicalPath(const QString &path) const
+{
+    if (path.isEmpty())
+        return path;
+    const auto found = caseIndex().paths.constFind(path.toLower());
+    if (found != caseIndex().paths.cend())
+        return found.value();
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return path;
+    return canonicalPath(path.left(slash)) + path.mid(slash);
 }
 
 void Registry::flush()

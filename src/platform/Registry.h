@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -63,10 +65,20 @@ public:
     // Key path of the program's own settings.
     static const QString ProductKey;
 
+    struct CaseIndex
+    {
+        QHash<QString, QString> paths; // lower-case path of a key or value -> as stored
+        QSet<QString> groups;          // lower-case paths of the keys
+    };
+
 private:
+    const CaseIndex &caseIndex() const;
+    void changed();
+    QString canonicalPath(const QString &path) const;
     QString valuePath(const QString &name) const;
 
     std::unique_ptr<QSettings> m_settings;
     QString m_current;
     bool m_open = false;
+    mutable std::shared_ptr<const CaseIndex> m_index; // dropped on every change
 };

@@ -76,6 +76,16 @@ private slots:
         Registry reg;
         QVERIFY(reg.openKey(QStringLiteral("software\\velmoor\\quarnel\\option\\QUERY\\"), false));
         QCOMPARE(reg.readString(QStringLiteral("autocommit")), QStringLiteral("True"));
+
+        // A write in another case lands on the stored spelling instead of adding a twin.
+        reg.writeString(QStringLiteral("AUTOCOMMIT"), QStringLiteral("False"));
+        reg.writeInteger(QStringLiteral("FetchRows"), 50);
+        reg.flush();
+        Registry again;
+        QVERIFY(again.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Query"), false));
+        QCOMPARE(again.valueNames(), QStringList({QStringLiteral("AutoCommit"), QStringLiteral("FetchRows")}));
+        QCOMPARE(again.readString(QStringLiteral("AutoCommit")), QStringLiteral("False"));
+        QCOMPARE(again.readInteger(QStringLiteral("fetchrows")), std::optional<qint32>(50));
     }
 
     void missingKeyIsNotOpenedWithoutCreate()

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Reading and rewriting the program's own files. A rewrite goes to a temporary file
+// in the same folder that is renamed over the old one, so a failure never leaves
+// half a file. Errors come back as Japanese texts for the window to show.
+namespace TextFile {
+
+bool writeAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
+
+// Writes text in the ANSI code page (CP932). A character CP932 cannot hold fails the
+// write before anything is touched, and the error names it.
+bool writeCp932(const QString &path, const QString &text, QString *error = nullptr);
+
+std::optional<QByteArray> read(const QString &path, QString *error = nullptr);
+
+// Reads a CP932 text file. Bytes that are not CP932 read as U+FFFD rather than
+// failing, so a damaged file still opens.
+std::optional<QString> readCp932(const QString &path, QString *error = nullptr);
+
+} // namespace TextFile
