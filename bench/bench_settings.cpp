@@ -57,7 +57,8 @@ int main(int argc, char *argv[])
     const qint64 storeNs = t.nsecsElapsed();
 
     std::printf("values in file: %lld\n", static_cast<long long>(baselineReads / rounds));
-    std::printf("per load: store %.1f us, baseline %.1f us\n", storeNs / 1000.0 / rounds, baselineNs / 1000.0 / rounds);
+    std::printf("per load: store %.1f us, baseline %.1f us\n", storeNs / 1000.0 / rounds,
+                baselineNs / 1000.0 / rounds);
     std::printf("worksheet-start load / plain read of every value: %.2f\n",
                 double(storeNs) / double(qMax<qint64>(baselineNs, 1)));
     return 0;

@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace {
@@ -30,6 +31,17 @@ QString registryFile()
                                    QStringLiteral("/Quarnel")
                              : home;
     return QDir::cleanPath(base + QStringLiteral("/registry.ini"));
+}
+
+QString runtimeFolder()
+{
+    const QString home = homeOverride();
+    if (home.isEmpty())
+        return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString folder = QDir::cleanPath(home + QStringLiteral("/run"));
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
 }
 
 QString tempFolder()

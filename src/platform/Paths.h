@@ -13,6 +13,9 @@ QString dataFolder();
 // The INI file that stands in for the per-user registry.
 QString registryFile();
 
+// A folder only this user can enter, for sockets (created when missing).
+QString runtimeFolder();
+
 // The folder for temporary files.
 QString tempFolder();
 

@@ -4,9 +4,9 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QMutex>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QMutex>
 #include <QSettings>
 #include <QTextStream>
 

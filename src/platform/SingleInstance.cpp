@@ -22,7 +22,10 @@ SingleInstance::SingleInstance(const QString &mutexName, QObject *parent) : QObj
     safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("-"));
     const QByteArray folderHash =
         QCryptographicHash::hash(Paths::dataFolder().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    m_serverName = safe + u'-' + QString::number(getuid()) + u'-' + QString::fromLatin1(folderHash);
+    // The socket lives in a folder only this user can enter, so nobody else can
+    // answer in the running instance's place or keep the program from starting.
+    m_serverName = Paths::runtimeFolder() + u'/' + safe + u'-' + QString::number(getuid()) + u'-' +
+                   QString::fromLatin1(folderHash);
 }
 
 SingleInstance::~SingleInstance()

@@ -19,8 +19,9 @@ public:
     // runs: it has been asked to come forward (or could not be reached in time).
     bool acquire();
 
-    // The socket name: the mutex name made safe for a file name, this user's, and
-    // the data folder's, so that test runs with their own QUARNEL_HOME never meet.
+    // The socket's path: in this user's private runtime folder, named after the mutex,
+    // the user and the data folder, so that test runs with their own QUARNEL_HOME
+    // never meet.
     QString serverName() const { return m_serverName; }
 
 signals:

@@ -27,7 +27,9 @@ bool writeAtomically(const QString &path, const QByteArray &data, QString *error
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("ファイル「%1」を書き込めません。\n%2").arg(nativePath(path), file.errorString()));
+        setError(
+            error,
+            QStringLiteral("ファイル「%1」を書き込めません。\n%2").arg(nativePath(path), file.errorString()));
         return false;
     }
     if (file.write(data) != data.size() || !file.commit()) {
@@ -53,7 +55,9 @@ std::optional<QByteArray> read(const QString &path, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("ファイル「%1」を読み込めません。\n%2").arg(nativePath(path), file.errorString()));
+        setError(
+            error,
+            QStringLiteral("ファイル「%1」を読み込めません。\n%2").arg(nativePath(path), file.errorString()));
         return std::nullopt;
     }
     return file.readAll();

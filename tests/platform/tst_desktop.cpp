@@ -2,6 +2,7 @@
 // message-box helper gives each box its buttons, and a second start finds the first.
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -165,6 +166,10 @@ private slots:
         SingleInstance first(QStringLiteral("Quarnel - velmoor"));
         QVERIFY(first.acquire());
         QVERIFY(!first.serverName().contains(u' '));
+        QVERIFY(first.serverName().startsWith(Paths::runtimeFolder() + u'/'));
+        QCOMPARE(QFile::permissions(Paths::runtimeFolder()) &
+                     (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
         QSignalSpy spy(&first, &SingleInstance::activationRequested);
 
         SingleInstance second(QStringLiteral("Quarnel - velmoor"));

@@ -83,7 +83,8 @@ private slots:
         reg.flush();
         Registry again;
         QVERIFY(again.openKey(QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Query"), false));
-        QCOMPARE(again.valueNames(), QStringList({QStringLiteral("AutoCommit"), QStringLiteral("FetchRows")}));
+        QCOMPARE(again.valueNames(),
+                 QStringList({QStringLiteral("AutoCommit"), QStringLiteral("FetchRows")}));
         QCOMPARE(again.readString(QStringLiteral("AutoCommit")), QStringLiteral("False"));
         QCOMPARE(again.readInteger(QStringLiteral("fetchrows")), std::optional<qint32>(50));
     }

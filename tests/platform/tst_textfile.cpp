@@ -27,7 +27,8 @@ private slots:
         QString error;
         QVERIFY2(TextFile::writeCp932(path, text, &error), qPrintable(error));
         // On disk the text is Shift-JIS, not UTF-8.
-        QVERIFY(fileBytes(path).startsWith(QByteArray("\x90\xda\x91\xb1" "1\tSCOTT")));
+        QVERIFY(fileBytes(path).startsWith(QByteArray("\x90\xda\x91\xb1"
+                                                      "1\tSCOTT")));
         QCOMPARE(TextFile::readCp932(path, &error), std::optional<QString>(text));
     }
 
