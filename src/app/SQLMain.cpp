@@ -1,16 +1,126 @@
 #include "app/SQLMain.h"
 
+#include "app/Connect.h"
+#include "app/FileChooser.h"
+#include "app/Globals.h"
+#include "app/MainCommands.h"
+#include "app/Option.h"
+#include "app/RecentFiles.h"
+#include "app/Settings.h"
+#include "app/SqlTabFiles.h"
+#include "app/UpdateCheck.h"
+#include "app/Version.h"
+#include "app/WorksheetWindow.h"
+#include "platform/CodePage.h"
+#include "platform/Desktop.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "querybuilder/QueryBuilder.h"
+#include "saved/MyFavorite.h"
+#include "saved/SQLHistory.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QWidgetAction>
 
 TfmSQLMain *fmSQLMain = nullptr;
+bool EditorInsertMode = true;
+
+namespace {
+
+using MainCommands::Kind;
+
+const QString kSqlFilter = QString::fromUtf16(u"SQL ファイル (*.sql);;すべてのファイル (*)");
+
+// Commands that UpdateSessionMenus leaves off: the worksheet enables them when
+// they apply.
+bool enabledByWorksheetOnly(const QString &name)
+{
+    static const QStringList names{QStringLiteral("dxCancel"), QStringLiteral("dxCommit"),
+                                   QStringLiteral("dxRollback"), QStringLiteral("dxPrnSelRslt"),
+                                   QStringLiteral("dxCopyRsltAll")};
+    return names.contains(name);
+}
+
+// The two Caps Lock pictures: a lit and an unlit key.
+QIcon capsLockIcon(bool on)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::darkGray);
+    painter.setBrush(on ? QColor(0x3c, 0xb3, 0x71) : QColor(0xd8, 0xd8, 0xd8));
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+    painter.setPen(on ? Qt::white : Qt::darkGray);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, on ? QStringLiteral("A") : QStringLiteral("a"));
+    return QIcon(pixmap);
+}
+
+void writeIntegerValue(const QString &subKey, const QString &name, int value)
+{
+    Registry reg;
+    if (!reg.openKey(Registry::ProductKey + u'\\' + subKey, true))
+        return;
+    reg.writeInteger(name, value);
+    reg.closeKey();
+}
+
+WindowSize sizeOf(const QWidget *window)
+{
+    return WindowSize{window->isMaximized(), window->height(), window->width()};
+}
+
+} // namespace
 
 TfmSQLMain::TfmSQLMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("fmSQLMain"));
     setWindowTitle(QStringLiteral("Quarnel"));
     m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(m_mdiArea);
     resize(732, 579);
+    m_tabFiles = new SqlTabFiles(this);
+
+    buildCommands();
+    buildMenus();
+    buildBars();
+    wireShellCommands();
+    FormCreate();
+}
+
+TfmSQLMain::~TfmSQLMain()
+{
+    // The worksheets go first, while the window list and the session bar they
+    // leave on their way out still exist.
+    delete m_mdiArea;
+    m_mdiArea = nullptr;
+    if (fmSQLMain == this)
+        fmSQLMain = nullptr;
 }
 
 void TfmSQLMain::bringToFront()
@@ -19,4 +129,1201 @@ void TfmSQLMain::bringToFront()
         showNormal();
     raise();
     activateWindow();
+}
+
+// ---- building ----
+
+void TfmSQLMain::buildCommands()
+{
+    for (const MainCommands::Command &c : MainCommands::commands()) {
+        QAction *action = nullptr;
+        switch (c.kind) {
+        case Kind::Submenu:
+        case Kind::List: {
+            auto *menu = new QMenu(c.caption, this);
+            menu->setObjectName(c.name);
+            m_menus.insert(c.name, menu);
+            action = menu->menuAction();
+            break;
+        }
+        case Kind::FontName: {
+            auto *widgetAction = new QWidgetAction(this);
+            m_fontName = new QFontComboBox(this);
+            m_fontName->setObjectName(c.name);
+            m_fontName->setFixedWidth(140);
+            m_fontName->setMaxVisibleItems(12);
+            m_fontName->setToolTip(c.hint);
+            widgetAction->setDefaultWidget(m_fontName);
+            action = widgetAction;
+            break;
+        }
+        case Kind::FontSize: {
+            auto *widgetAction = new QWidgetAction(this);
+            m_fontSize = new QComboBox(this);
+            m_fontSize->setObjectName(c.name);
+            m_fontSize->setEditable(true);
+            m_fontSize->setInsertPolicy(QComboBox::NoInsert);
+            m_fontSize->addItems(
+                {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
+                 QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
+                 QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"),
+                 QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")});
+            m_fontSize->setCurrentIndex(-1);
+            m_fontSize->setMinimumContentsLength(2);
+            m_fontSize->setToolTip(c.hint);
+            widgetAction->setDefaultWidget(m_fontSize);
+            action = widgetAction;
+            break;
+        }
+        case Kind::Static: {
+            auto *widgetAction = new QWidgetAction(this);
+            auto *label = new QLabel(c.caption, this);
+            label->setObjectName(c.name + QStringLiteral("Label"));
+            label->setToolTip(c.hint);
+            label->setContentsMargins(4, 0, 4, 0);
+            widgetAction->setDefaultWidget(label);
+            if (c.name == QLatin1String("dxEditorMode"))
+                m_editorModeLabel = label;
+            else
+                m_caretLabel = label;
+            action = widgetAction;
+            break;
+        }
+        case Kind::Check:
+            action = new QAction(this);
+            action->setCheckable(true);
+            break;
+        case Kind::Command:
+            action = new QAction(this);
+            break;
+        }
+        action->setObjectName(c.name);
+        action->setText(c.caption);
+        // Toolbar buttons without a picture show the caption without its access key.
+        action->setIconText(MainCommands::plainCaption(c.caption));
+        action->setToolTip(c.hint);
+        action->setStatusTip(c.hint);
+        action->setData(c.tag);
+        if (!c.shortcut.isEmpty())
+            action->setShortcut(QKeySequence(c.shortcut, QKeySequence::PortableText));
+        action->setVisible(c.visible);
+        action->setEnabled(false); // until the commands are wired
+        m_actions.insert(c.name, action);
+        if (c.kind == Kind::Command || c.kind == Kind::Check) {
+            const QString name = c.name;
+            connect(action, &QAction::triggered, this, [this, name] {
+                const auto handler = m_handlers.constFind(name);
+                if (handler != m_handlers.constEnd() && *handler)
+                    (*handler)();
+            });
+        }
+    }
+    command(QStringLiteral("dxCapsLock1"))->setIcon(capsLockIcon(true));
+    command(QStringLiteral("dxCapsLock2"))->setIcon(capsLockIcon(false));
+}
+
+void TfmSQLMain::fillMenu(QMenu *target, const QStringList &entries)
+{
+    for (const QString &entry : entries) {
+        if (entry == QLatin1String("|"))
+            target->addSeparator();
+        else if (QMenu *sub = m_menus.value(entry))
+            target->addMenu(sub);
+        else if (QAction *action = m_actions.value(entry))
+            target->addAction(action);
+    }
+}
+
+void TfmSQLMain::buildMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("dxMainMenu"));
+    static const QStringList barMenus{
+        QStringLiteral("dxFile"),  QStringLiteral("dxEdit"),   QStringLiteral("dxView"),
+        QStringLiteral("dxQuery"), QStringLiteral("dxObject"), QStringLiteral("dxSecurity"),
+        QStringLiteral("dxTool"),  QStringLiteral("dxWindow"), QStringLiteral("dxHelp")};
+    for (const MainCommands::Container &c : MainCommands::menus())
+        fillMenu(m_menus.value(c.name), c.entries);
+    for (const QString &name : barMenus)
+        menuBar()->addMenu(m_menus.value(name));
+    for (const MainCommands::Container &c : MainCommands::popups()) {
+        auto *popupMenu = new QMenu(this);
+        popupMenu->setObjectName(c.name);
+        fillMenu(popupMenu, c.entries);
+        m_popups.insert(c.name, popupMenu);
+    }
+
+    m_styleGroup = new QActionGroup(this);
+    for (int i = 1; i <= 5; ++i)
+        m_styleGroup->addAction(command(QStringLiteral("dxMenuStyle") + QString::number(i)));
+    m_windowGroup = new QActionGroup(this);
+    m_windowGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    m_sessionGroup = new QActionGroup(this);
+    connect(menu(QStringLiteral("dxSelectWindow")), &QMenu::aboutToShow, this,
+            &TfmSQLMain::dxSelectWindowPopup);
+}
+
+void TfmSQLMain::buildBars()
+{
+    m_bars.fill(nullptr, 7);
+    for (const MainCommands::Bar &b : MainCommands::bars()) {
+        if (b.number == 0)
+            continue;
+        auto *toolBar = new QToolBar(b.caption, this);
+        toolBar->setObjectName(b.objectName);
+        for (const QString &entry : b.entries) {
+            if (entry == QLatin1String("|"))
+                toolBar->addSeparator();
+            else
+                toolBar->addAction(command(entry));
+        }
+        if (b.number == 5) {
+            toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            // Only the Caps Lock item shows its picture; the others have none.
+        }
+        if (b.number == 5)
+            addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, toolBar);
+        m_bars[b.number] = toolBar;
+        connect(toolBar, &QToolBar::visibilityChanged, this,
+                [this, toolBar] { dxMainMenuBarVisibleChange(toolBar); });
+    }
+}
+
+void TfmSQLMain::wireShellCommands()
+{
+    auto on = [this](const char *name, void (TfmSQLMain::*handler)()) {
+        setCommandHandler(QString::fromLatin1(name), [this, handler] { (this->*handler)(); });
+    };
+    on("dxConnect", &TfmSQLMain::dxConnectClick);
+    on("dxDisConnect", &TfmSQLMain::dxDisConnectClick);
+    on("dxOpen", &TfmSQLMain::dxOpenClick);
+    on("dxSave", &TfmSQLMain::dxSaveClick);
+    on("dxSaveAs", &TfmSQLMain::dxSaveAsClick);
+    on("dxPreview", &TfmSQLMain::dxPreviewClick);
+    on("dxPrint", &TfmSQLMain::dxPrintClick);
+    on("dxEnd", &TfmSQLMain::dxEndClick);
+    on("dxBold", &TfmSQLMain::dxBoldClick);
+    on("dxItalic", &TfmSQLMain::dxItalicClick);
+    on("dxCapsLock", &TfmSQLMain::dxCapsLockClick);
+    on("dxHelpFile", &TfmSQLMain::dxHelpFileClick);
+    on("dxArrangeH", &TfmSQLMain::dxArrangeHClick);
+    on("dxArrangeV", &TfmSQLMain::dxArrangeVClick);
+    on("dxCascade", &TfmSQLMain::dxCascadeClick);
+    on("dxExecHistory", &TfmSQLMain::dxExecHistoryClick);
+    on("dxQueryBuilder", &TfmSQLMain::dxQueryBuilderClick);
+    on("dxMyFavorite", &TfmSQLMain::dxMyFavoriteClick);
+    on("dxOption", &TfmSQLMain::dxOptionClick);
+    on("dxVersion", &TfmSQLMain::dxVersionClick);
+    on("dxUndo", &TfmSQLMain::dxUndoClick);
+    on("dxRedo", &TfmSQLMain::dxRedoClick);
+    on("dxCut", &TfmSQLMain::dxCutClick);
+    on("dxCopy", &TfmSQLMain::dxCopyClick);
+    on("dxPaste", &TfmSQLMain::dxPasteClick);
+    on("dxDelete", &TfmSQLMain::dxDeleteClick);
+    on("dxSelectAll", &TfmSQLMain::dxSelectAllClick);
+    on("dxToUpper", &TfmSQLMain::dxToUpperClick);
+    on("dxToLower", &TfmSQLMain::dxToLowerClick);
+    on("dxToFullWidth", &TfmSQLMain::dxToFullWidthClick);
+    on("dxToHalfWidth", &TfmSQLMain::dxToHalfWidthClick);
+    on("dxAddIndent", &TfmSQLMain::dxAddIndentClick);
+    on("dxDelIndent", &TfmSQLMain::dxDelIndentClick);
+    on("dxNewVersion", &TfmSQLMain::dxNewVersionClick);
+    for (const char *name : {"dxFont", "dxResultFont", "dxObjFont"}) {
+        QAction *item = command(QString::fromLatin1(name));
+        setCommandHandler(item->objectName(), [this, item] { dxFontClick(item); });
+    }
+
+    // Check buttons, lists, the format boxes and the status fields are the main
+    // window's own: they work from the start.
+    for (const MainCommands::Command &c : MainCommands::commands()) {
+        if (c.kind != Kind::Command && !m_handlers.contains(c.name))
+            m_handlers.insert(c.name, {});
+    }
+    for (const char *name :
+         {"dxStandardBar", "dxObjectBar", "dxQueryBar", "dxSQLToolBar", "dxFormatBar", "dxSessionBar"}) {
+        QAction *item = command(QString::fromLatin1(name));
+        connect(item, &QAction::triggered, this, [this, item] { dxStandardBarClick(item); });
+    }
+    for (QAction *item : m_styleGroup->actions())
+        connect(item, &QAction::triggered, this, [this, item] { dxMenuStyle1Click(item); });
+    // Setting a box's text from code runs its change handler, as the user's change does.
+    connect(m_fontName, &QFontComboBox::currentFontChanged, this, [this] { dxFontNameChange(); });
+    connect(m_fontSize, &QComboBox::currentTextChanged, this, [this] {
+        // While the user types, the size applies when the typing ends.
+        if (!m_fontSize->lineEdit() || !m_fontSize->lineEdit()->hasFocus())
+            dxFontSizeChange();
+    });
+    connect(m_fontSize->lineEdit(), &QLineEdit::editingFinished, this, [this] { dxFontSizeChange(); });
+    connect(m_fontSize, &QComboBox::textActivated, this, [this] { dxFontSizeChange(); });
+
+    for (const MainCommands::Command &c : MainCommands::commands())
+        setCommandEnabled(c.name, c.createdEnabled);
+}
+
+void TfmSQLMain::FormCreate()
+{
+    Settings.loadAtMainWindowCreation();
+
+    setMenuStyle(MenuStyle::fromStored(Settings.MenuStyle));
+    const bool shown[7] = {true,
+                           Settings.StandardBar,
+                           Settings.ObjectBar,
+                           Settings.QueryBar,
+                           Settings.SQLToolBar,
+                           Settings.FormatBar,
+                           Settings.SessionBar != QLatin1String("False")};
+    for (int n = 1; n <= 6; ++n) {
+        m_bars[n]->setVisible(shown[n]);
+        command(MainCommands::bars().at(n).checkItem)->setChecked(shown[n]);
+    }
+    arrangeBarRows();
+
+    rebuildRecentFileList();
+
+    const WindowSize size = readWindowSize(QStringLiteral("SQLMain"), QStringLiteral("fmSQLMain"), 579, 732);
+    if (size.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else
+        resize(size.width, size.height);
+
+    QDir().mkpath(Paths::dataFolder() + QStringLiteral("/Connection"));
+
+    if (CodePage::isNotJapaneseCodePage()) {
+        QFont font(QStringLiteral("MS UI Gothic"), 9);
+        menuBar()->setFont(font);
+        for (QToolBar *toolBar : std::as_const(m_bars)) {
+            if (toolBar)
+                toolBar->setFont(font);
+        }
+        for (QMenu *m : std::as_const(m_menus))
+            m->setFont(font);
+        for (QMenu *m : std::as_const(m_popups))
+            m->setFont(font);
+    }
+
+    updateCapsLockImage();
+    setInsertMode(true);
+    UpdateSessionMenus(1);
+}
+
+// ---- commands ----
+
+QAction *TfmSQLMain::command(const QString &name) const
+{
+    return m_actions.value(name);
+}
+
+QMenu *TfmSQLMain::menu(const QString &name) const
+{
+    return m_menus.value(name);
+}
+
+QMenu *TfmSQLMain::popup(const QString &name) const
+{
+    return m_popups.value(name);
+}
+
+QToolBar *TfmSQLMain::bar(int number) const
+{
+    return number >= 1 && number <= 6 ? m_bars.at(number) : nullptr;
+}
+
+void TfmSQLMain::setCommandHandler(const QString &name, std::function<void()> handler)
+{
+    const MainCommands::Command *c = MainCommands::find(name);
+    if (!c)
+        return;
+    m_handlers.insert(name, std::move(handler));
+    if (c->needsWorksheet)
+        setCommandEnabled(name, m_sessionEnabled && !enabledByWorksheetOnly(name));
+    else
+        setCommandEnabled(name, c->createdEnabled);
+}
+
+bool TfmSQLMain::hasCommandHandler(const QString &name) const
+{
+    return m_handlers.contains(name);
+}
+
+void TfmSQLMain::setCommandEnabled(const QString &name, bool enabled)
+{
+    if (QAction *action = command(name))
+        action->setEnabled(enabled && hasCommandHandler(name));
+}
+
+void TfmSQLMain::UpdateSessionMenus(int Disable)
+{
+    m_sessionEnabled = Disable == 0;
+    for (const QString &name : MainCommands::worksheetCommandNames()) {
+        bool enabled = m_sessionEnabled;
+        if (enabled && enabledByWorksheetOnly(name))
+            enabled = false;
+        else if (enabled && name == QLatin1String("dxUseFile"))
+            enabled = m_recentFilesListed;
+        setCommandEnabled(name, enabled);
+    }
+}
+
+// ---- worksheets ----
+
+WorksheetWindow *TfmSQLMain::activeWorksheet() const
+{
+    QMdiSubWindow *sub = m_mdiArea ? m_mdiArea->activeSubWindow() : nullptr;
+    return sub ? dynamic_cast<WorksheetWindow *>(sub->widget()) : nullptr;
+}
+
+QList<WorksheetWindow *> TfmSQLMain::worksheets() const
+{
+    QList<WorksheetWindow *> list;
+    if (!m_mdiArea)
+        return list;
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto *worksheet = dynamic_cast<WorksheetWindow *>(sub->widget()))
+            list << worksheet;
+    }
+    return list;
+}
+
+void TfmSQLMain::addWorksheetEntry(QMdiSubWindow *window, const QString &caption)
+{
+    // The frame's own keys of a child window (Ctrl+W closes it on this desktop) would
+    // make the program's commands on the same keys ambiguous, and then neither runs.
+    if (QMenu *system = window->systemMenu()) {
+        for (QAction *item : system->actions()) {
+            QList<QKeySequence> keys = item->shortcuts();
+            for (const QAction *own : std::as_const(m_actions)) {
+                if (!own->shortcut().isEmpty())
+                    keys.removeAll(own->shortcut());
+            }
+            item->setShortcuts(keys);
+        }
+    }
+    QPointer<QMdiSubWindow> target(window);
+    auto *entry = new QAction(caption, m_windowGroup);
+    entry->setCheckable(true);
+    entry->setData(QVariant::fromValue<QObject *>(window));
+    menu(QStringLiteral("dxSelectWindow"))->addAction(entry);
+    connect(entry, &QAction::triggered, this, [this, entry] {
+        selectWindowListEntry(int(menu(QStringLiteral("dxSelectWindow"))->actions().indexOf(entry)));
+    });
+
+    auto *button = new QAction(caption, m_sessionGroup);
+    button->setCheckable(true);
+    button->setData(QVariant::fromValue<QObject *>(window));
+    m_bars[6]->addAction(button);
+    connect(button, &QAction::triggered, this, [this, target] {
+        if (target)
+            m_mdiArea->setActiveSubWindow(target);
+    });
+    connect(window, &QObject::destroyed, this, [this, caption] { removeWorksheetEntry(caption); });
+}
+
+void TfmSQLMain::removeWorksheetEntry(const QString &caption)
+{
+    for (QActionGroup *group : {m_windowGroup, m_sessionGroup}) {
+        for (QAction *action : group->actions()) {
+            if (action->text() == caption) {
+                group->removeAction(action);
+                delete action;
+            }
+        }
+    }
+}
+
+QStringList TfmSQLMain::windowListCaptions() const
+{
+    QStringList captions;
+    for (QAction *action : menu(QStringLiteral("dxSelectWindow"))->actions())
+        captions << action->text();
+    return captions;
+}
+
+void TfmSQLMain::dxSelectWindowPopup()
+{
+    QMdiSubWindow *active = m_mdiArea->activeSubWindow();
+    for (QAction *entry : m_windowGroup->actions())
+        entry->setChecked(active && entry->data().value<QObject *>() == active);
+}
+
+void TfmSQLMain::selectWindowListEntry(int index)
+{
+    const QList<QAction *> entries = menu(QStringLiteral("dxSelectWindow"))->actions();
+    if (index < 0 || index >= entries.size())
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(entries[index]->data().value<QObject *>()))
+        sub->show();
+    const QList<QAction *> buttons = m_sessionGroup->actions();
+    if (index < buttons.size()) {
+        buttons[index]->setChecked(true);
+        buttons[index]->trigger();
+        buttons[index]->setChecked(true);
+    }
+}
+
+// ---- status items ----
+
+void TfmSQLMain::setCaretPosition(int line, int column)
+{
+    const QString text = QString::number(line + 1) + QStringLiteral(" 行, ") + QString::number(column + 1) +
+                         QStringLiteral(" 列");
+    command(QStringLiteral("dxStatic"))->setText(text);
+    m_caretLabel->setText(text);
+}
+
+void TfmSQLMain::setInsertMode(bool insert)
+{
+    EditorInsertMode = insert;
+    const QString caption = insert ? QStringLiteral("挿入") : QStringLiteral("上書き");
+    const QString hint = QStringLiteral("クエリーエディタ入力：") + caption;
+    QAction *item = command(QStringLiteral("dxEditorMode"));
+    item->setText(caption);
+    item->setToolTip(hint);
+    m_editorModeLabel->setText(caption);
+    m_editorModeLabel->setToolTip(hint);
+}
+
+void TfmSQLMain::updateCapsLockImage()
+{
+    m_capsLockShownOn = Desktop::capsLockOn();
+    command(QStringLiteral("dxCapsLock"))
+        ->setIcon(command(m_capsLockShownOn ? QStringLiteral("dxCapsLock1") : QStringLiteral("dxCapsLock2"))
+                      ->icon());
+}
+
+bool TfmSQLMain::capsLockImageShowsOn() const
+{
+    return m_capsLockShownOn;
+}
+
+void TfmSQLMain::dxCapsLockClick()
+{
+    // No desktop this program runs on lets a program press Caps Lock for the
+    // user, so the button shows the key's real state instead of toggling it.
+    QCoreApplication::processEvents();
+    updateCapsLockImage();
+}
+
+// ---- view menu ----
+
+void TfmSQLMain::setMenuStyle(MenuStyle::Style style)
+{
+    m_menuStyle = style;
+    command(QStringLiteral("dxMenuStyle") + QString::number(int(style)))->setChecked(true);
+    applyMenuLookTo(this);
+}
+
+QFont TfmSQLMain::menuFont() const
+{
+    return menuBar()->font();
+}
+
+void TfmSQLMain::applyMenuLookTo(QWidget *window) const
+{
+    if (!window)
+        return;
+    const QString sheet = MenuStyle::styleSheet(m_menuStyle);
+    const bool ownFont = CodePage::isNotJapaneseCodePage();
+    auto apply = [&](QWidget *w) {
+        w->setStyleSheet(sheet);
+        if (ownFont && window != this)
+            w->setFont(menuFont());
+    };
+    for (QMenuBar *m : window->findChildren<QMenuBar *>())
+        apply(m);
+    for (QToolBar *t : window->findChildren<QToolBar *>())
+        apply(t);
+    for (QMenu *m : window->findChildren<QMenu *>())
+        apply(m);
+}
+
+void TfmSQLMain::dxMenuStyle1Click(QAction *item)
+{
+    const auto style = MenuStyle::Style(item->data().toInt());
+    Settings.MenuStyle = MenuStyle::storedValue(style);
+    Settings.saveMenuStyle();
+    setMenuStyle(style);
+    applyMenuLookTo(fmSQLHistory);
+    applyMenuLookTo(fmMyFavorite);
+    applyMenuLookTo(fmQueryBuilder);
+}
+
+void TfmSQLMain::dxStandardBarClick(QAction *item)
+{
+    const int number = item->data().toInt();
+    const bool pressed = item->isChecked();
+    if (number >= 1 && number <= 5)
+        m_bars[number]->setVisible(pressed);
+    else if (number == 6)
+        m_bars[6]->setVisible(pressed && !m_mdiArea->subWindowList().isEmpty());
+    arrangeBarRows();
+    if (number == 6)
+        Settings.saveSessionBar(command(QStringLiteral("dxSessionBar"))->isChecked());
+}
+
+void TfmSQLMain::dxMainMenuBarVisibleChange(QToolBar *toolBar)
+{
+    // The loading at creation and the window's own showing and hiding change no
+    // setting: only a bar whose own visibility changed while the window is shown.
+    if (!isVisible() || m_closing)
+        return;
+    const int number = int(m_bars.indexOf(toolBar));
+    if (number < 1)
+        return;
+    QAction *item = command(MainCommands::bars().at(number).checkItem);
+    const bool shown = !toolBar->isHidden();
+    const bool changed = item->isChecked() != shown || toolBar->property("quarnelShown").toBool() != shown;
+    toolBar->setProperty("quarnelShown", shown);
+    if (!changed)
+        return;
+    item->setChecked(shown);
+    arrangeBarRows();
+    writeToolbarFlags();
+}
+
+void TfmSQLMain::arrangeBarRows()
+{
+    bool anyUpper = false;
+    for (int n = 1; n <= 4; ++n)
+        anyUpper = anyUpper || !m_bars[n]->isHidden();
+    const bool hasBreak = toolBarBreak(m_bars[5]);
+    if (anyUpper && !hasBreak)
+        insertToolBarBreak(m_bars[5]);
+    else if (!anyUpper && hasBreak)
+        removeToolBarBreak(m_bars[5]);
+    for (int n = 1; n <= 6; ++n)
+        m_bars[n]->setProperty("quarnelShown", !m_bars[n]->isHidden());
+}
+
+void TfmSQLMain::writeToolbarFlags()
+{
+    Settings.StandardBar = command(QStringLiteral("dxStandardBar"))->isChecked();
+    Settings.ObjectBar = command(QStringLiteral("dxObjectBar"))->isChecked();
+    Settings.QueryBar = command(QStringLiteral("dxQueryBar"))->isChecked();
+    Settings.SQLToolBar = command(QStringLiteral("dxSQLToolBar"))->isChecked();
+    Settings.FormatBar = command(QStringLiteral("dxFormatBar"))->isChecked();
+    Settings.saveToolbarFlags();
+}
+
+void TfmSQLMain::dxFontClick(QAction *item)
+{
+    QFont initial;
+    const QString name = item->objectName();
+    if (name == QLatin1String("dxFont")) {
+        initial = QFont(m_fontName->currentFont().family());
+        initial.setPointSize(qMax(1, m_fontSize->currentText().toInt()));
+        initial.setBold(FontStyleText::isBold(Settings.FontStyle));
+        initial.setItalic(FontStyleText::isItalic(Settings.FontStyle));
+    } else if (name == QLatin1String("dxResultFont")) {
+        initial = QFont(Settings.ResultFontName);
+        initial.setPointSize(qMax(1, Settings.ResultFontSize));
+        initial.setBold(FontStyleText::isBold(Settings.ResultFontStyle));
+        initial.setItalic(FontStyleText::isItalic(Settings.ResultFontStyle));
+    } else {
+        initial = QFont(Settings.ObjFontName);
+        initial.setPointSize(qMax(1, Settings.ObjFontSize.toInt()));
+        initial.setBold(FontStyleText::isBold(Settings.ObjFontStyle));
+        initial.setItalic(FontStyleText::isItalic(Settings.ObjFontStyle));
+    }
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, this, QString(), QFontDialog::ScalableFonts);
+    if (!ok)
+        return;
+    if (name == QLatin1String("dxFont"))
+        applyChosenEditorFont(chosen);
+    else if (name == QLatin1String("dxResultFont"))
+        applyChosenResultFont(chosen);
+    else
+        applyChosenObjectFont(chosen);
+}
+
+void TfmSQLMain::applyChosenEditorFont(const QFont &font)
+{
+    m_fontName->setCurrentFont(QFont(font.family()));
+    m_fontSize->setCurrentText(QString::number(font.pointSize()));
+    Settings.FontStyle =
+        FontStyleText::fromChoice(font.bold(), font.italic(), font.underline(), font.strikeOut());
+    emit editorFontStyleChanged(Settings.FontStyle);
+    // Fonts here carry no character set: the stored one stays.
+    Settings.FontName = font.family();
+    Settings.FontSize = QString::number(font.pointSize());
+    Settings.saveEditorFont();
+}
+
+void TfmSQLMain::applyChosenResultFont(const QFont &font)
+{
+    Settings.ResultFontName = font.family();
+    Settings.ResultFontSize = font.pointSize();
+    Settings.ResultFontStyle =
+        FontStyleText::fromChoice(font.bold(), font.italic(), font.underline(), font.strikeOut());
+    Settings.saveResultFont();
+    emit resultFontChanged(font);
+}
+
+void TfmSQLMain::applyChosenObjectFont(const QFont &font)
+{
+    Settings.ObjFontName = font.family();
+    Settings.ObjFontSize = QString::number(font.pointSize());
+    Settings.ObjFontStyle =
+        FontStyleText::fromChoice(font.bold(), font.italic(), font.underline(), font.strikeOut());
+    Settings.saveObjFont();
+    emit objectListFontChanged(font);
+}
+
+void TfmSQLMain::dxFontNameChange()
+{
+    const QString name = m_fontName->currentFont().family();
+    emit editorFontNameChanged(name);
+    for (QWidget *window : {static_cast<QWidget *>(fmSQLHistory), static_cast<QWidget *>(fmMyFavorite)}) {
+        if (!window)
+            continue;
+        if (auto *editor = window->findChild<QsciScintilla *>(QStringLiteral("edtSQL"))) {
+            QFont font = editor->font();
+            font.setFamily(name);
+            editor->setFont(font);
+        }
+    }
+    Settings.FontName = name;
+    Settings.saveFontName();
+}
+
+void TfmSQLMain::dxFontSizeChange()
+{
+    const QString text = m_fontSize->currentText();
+    if (text == m_fontSize->property("quarnelApplied").toString())
+        return;
+    bool ok = false;
+    const int size = text.trimmed().toInt(&ok);
+    if (!ok || size <= 0) {
+        MessageBoxes::error(this,
+                            QStringLiteral("'") + text + QStringLiteral("' は有効な整数値ではありません。"));
+        return;
+    }
+    m_fontSize->setProperty("quarnelApplied", text);
+    emit editorFontSizeChanged(size);
+    for (QWidget *window : {static_cast<QWidget *>(fmSQLHistory), static_cast<QWidget *>(fmMyFavorite)}) {
+        if (!window)
+            continue;
+        if (auto *editor = window->findChild<QsciScintilla *>(QStringLiteral("edtSQL"))) {
+            QFont font = editor->font();
+            font.setPointSize(size);
+            editor->setFont(font);
+        }
+    }
+    Settings.FontSize = text;
+    Settings.saveFontSize();
+}
+
+void TfmSQLMain::dxBoldClick()
+{
+    Settings.FontStyle = FontStyleText::toggledBold(Settings.FontStyle);
+    emit editorFontStyleChanged(Settings.FontStyle);
+    Settings.saveFontStyle();
+}
+
+void TfmSQLMain::dxItalicClick()
+{
+    Settings.FontStyle = FontStyleText::toggledItalic(Settings.FontStyle);
+    emit editorFontStyleChanged(Settings.FontStyle);
+    Settings.saveFontStyle();
+}
+
+// ---- edit menu ----
+
+namespace {
+
+// Runs an editing step on the current SQL tab's editor. Most steps change the
+// text, and the scroll bars then follow it.
+template <typename F>
+void onEditor(SqlTabDocument *tab, bool adjust, F &&step)
+{
+    if (!tab || !tab->editor())
+        return;
+    step(tab->editor());
+    if (adjust)
+        tab->adjustScrollBars();
+}
+
+// The selection converted, or the whole text when nothing is selected.
+void convertText(SqlTabDocument *tab, const std::function<QString(const QString &)> &convert)
+{
+    onEditor(tab, true, [&convert](QsciScintilla *editor) {
+        const QString selected = editor->selectedText();
+        if (!selected.isEmpty()) {
+            editor->replaceSelectedText(convert(selected));
+            return;
+        }
+        const QString converted = convert(editor->text());
+        // One undoable step that keeps the caret, instead of a new document.
+        editor->selectAll(true);
+        editor->replaceSelectedText(converted);
+    });
+}
+
+void indentLines(QsciScintilla *editor, bool add)
+{
+    if (!editor->hasSelectedText()) {
+        editor->SendScintilla(add ? QsciScintillaBase::SCI_TAB : QsciScintillaBase::SCI_BACKTAB);
+        return;
+    }
+    int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+    editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    // A selection that ends at the start of a line leaves that line alone.
+    if (indexTo == 0 && lineTo > lineFrom)
+        --lineTo;
+    editor->beginUndoAction();
+    for (int line = lineFrom; line <= lineTo; ++line) {
+        if (add)
+            editor->indent(line);
+        else
+            editor->unindent(line);
+    }
+    editor->endUndoAction();
+}
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
+
+void TfmSQLMain::dxUndoClick()
+{
+    onEditor(currentSqlTab(), true, [](QsciScintilla *e) { e->undo(); });
+}
+
+void TfmSQLMain::dxRedoClick()
+{
+    onEditor(currentSqlTab(), true, [](QsciScintilla *e) { e->redo(); });
+}
+
+void TfmSQLMain::dxCutClick()
+{
+    onEditor(currentSqlTab(), true, [](QsciScintilla *e) { e->cut(); });
+}
+
+void TfmSQLMain::dxCopyClick()
+{
+    onEditor(currentSqlTab(), false, [](QsciScintilla *e) {
+        // Copy is also the result grid's key; it copies from the editor only when
+        // the editor has the focus.
+        if (!e->hasFocus())
+            return;
+        WaitCursor wait;
+        e->copy();
+    });
+}
+
+void TfmSQLMain::dxPasteClick()
+{
+    onEditor(currentSqlTab(), true, [](QsciScintilla *e) {
+        WaitCursor wait;
+        e->paste();
+    });
+}
+
+void TfmSQLMain::dxDeleteClick()
+{
+    onEditor(currentSqlTab(), true, [](QsciScintilla *e) { e->removeSelectedText(); });
+}
+
+void TfmSQLMain::dxSelectAllClick()
+{
+    onEditor(currentSqlTab(), false, [](QsciScintilla *e) {
+        WaitCursor wait;
+        e->selectAll(true);
+    });
+}
+
+void TfmSQLMain::dxToUpperClick()
+{
+    convertText(currentSqlTab(), [](const QString &t) { return QLocale::system().toUpper(t); });
+}
+
+void TfmSQLMain::dxToLowerClick()
+{
+    convertText(currentSqlTab(), [](const QString &t) { return QLocale::system().toLower(t); });
+}
+
+void TfmSQLMain::dxToFullWidthClick()
+{
+    convertText(currentSqlTab(), [](const QString &t) { return ConvertCharWidth(t, 0); });
+}
+
+void TfmSQLMain::dxToHalfWidthClick()
+{
+    convertText(currentSqlTab(), [](const QString &t) { return ConvertCharWidth(t, 1); });
+}
+
+void TfmSQLMain::dxAddIndentClick()
+{
+    onEditor(currentSqlTab(), true, [](QsciScintilla *e) { indentLines(e, true); });
+}
+
+void TfmSQLMain::dxDelIndentClick()
+{
+    onEditor(currentSqlTab(), true, [](QsciScintilla *e) { indentLines(e, false); });
+}
+
+// ---- window and help menus ----
+
+void TfmSQLMain::dxArrangeHClick()
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->isVisible() && !sub->isMinimized())
+            windows << sub;
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int height = area.height() / int(windows.size());
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(0, i * height, area.width(), height);
+    }
+}
+
+void TfmSQLMain::dxArrangeVClick()
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->isVisible() && !sub->isMinimized())
+            windows << sub;
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int width = area.width() / int(windows.size());
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(i * width, 0, width, area.height());
+    }
+}
+
+void TfmSQLMain::dxCascadeClick()
+{
+    m_mdiArea->cascadeSubWindows();
+}
+
+QString TfmSQLMain::helpFilePath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quarnel.chm"));
+}
+
+void TfmSQLMain::dxHelpFileClick()
+{
+    const QString path = helpFilePath();
+    if (QFileInfo(path).isFile())
+        Desktop::openUrl(QUrl::fromLocalFile(path));
+    else
+        MessageBoxes::warning(this, QStringLiteral("ヘルプファイルが存在しません。"));
+}
+
+void TfmSQLMain::dxVersionClick()
+{
+    showAboutBox(this);
+}
+
+void TfmSQLMain::dxNewVersionClick()
+{
+    UpdateCheck::helpMenuCheck(this);
+}
+
+// ---- tools ----
+
+namespace {
+void showLongLivedWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    QApplication::restoreOverrideCursor();
+}
+} // namespace
+
+void TfmSQLMain::dxExecHistoryClick()
+{
+    showLongLivedWindow(fmSQLHistory);
+}
+
+void TfmSQLMain::dxQueryBuilderClick()
+{
+    showLongLivedWindow(fmQueryBuilder);
+}
+
+void TfmSQLMain::dxMyFavoriteClick()
+{
+    showLongLivedWindow(fmMyFavorite);
+}
+
+void TfmSQLMain::dxOptionClick()
+{
+    showOptionsDialog(this);
+}
+
+// ---- file menu ----
+
+void TfmSQLMain::dxConnectClick()
+{
+    WorksheetWindow *active = activeWorksheet();
+    PreviousWorksheetTag = active ? active->sessionTag() : -1;
+    openConnectionDialog(this);
+}
+
+void TfmSQLMain::dxDisConnectClick()
+{
+    if (QMdiSubWindow *sub = m_mdiArea->activeSubWindow())
+        sub->close();
+}
+
+void TfmSQLMain::dxEndClick()
+{
+    close();
+}
+
+SqlTabDocument *TfmSQLMain::currentSqlTab() const
+{
+    WorksheetWindow *worksheet = activeWorksheet();
+    return worksheet ? worksheet->currentSqlTab() : nullptr;
+}
+
+void TfmSQLMain::rebuildRecentFileList()
+{
+    QMenu *list = menu(QStringLiteral("dxUseFile"));
+    list->clear();
+    const QStringList names = RecentFiles::displayNames(readRecentFiles());
+    m_recentFilesListed = !names.isEmpty();
+    for (int i = 0; i < names.size(); ++i) {
+        QString number = QString::number(i + 1);
+        number.insert(number.size() - 1, u'&');
+        QString name = names[i];
+        name.replace(u'&', QStringLiteral("&&"));
+        QAction *entry = list->addAction(number + u' ' + name);
+        connect(entry, &QAction::triggered, this, [this, i] { dxUseFileClick(i); });
+    }
+    if (!m_recentFilesListed)
+        list->addAction(QStringLiteral("（最近使用したファイル）"))->setEnabled(false);
+    setCommandEnabled(QStringLiteral("dxUseFile"), m_sessionEnabled && m_recentFilesListed);
+}
+
+void TfmSQLMain::recordRecentFile(const QString &path)
+{
+    const QStringList files = readRecentFiles();
+    const QStringList updated = RecentFiles::recorded(files, path);
+    if (updated == files)
+        return;
+    writeRecentFiles(updated);
+    rebuildRecentFileList();
+}
+
+bool TfmSQLMain::loadIntoTab(SqlTabDocument *tab, const QString &path)
+{
+    QString error;
+    const std::optional<QString> text = SqlScriptFile::read(path, &error);
+    if (!text) {
+        MessageBoxes::error(this, error);
+        return false;
+    }
+    tab->setSqlText(*text);
+    m_tabFiles->setFile(tab->tabObject(), path);
+    return true;
+}
+
+void TfmSQLMain::dxOpenClick()
+{
+    SqlTabDocument *tab = currentSqlTab();
+    if (!tab)
+        return;
+    const QString path = FileChooser::choose(
+        this, {false, QStringLiteral("SQL ファイルを開く"), kSqlFilter, QString(), QString()});
+    if (!path.isEmpty() && loadIntoTab(tab, path))
+        recordRecentFile(path);
+    tab->adjustScrollBars();
+}
+
+void TfmSQLMain::dxSaveClick()
+{
+    SqlTabDocument *tab = currentSqlTab();
+    if (!tab)
+        return;
+    // Each tab keeps the file it came from: Save never writes one tab's text into
+    // the file of another.
+    const std::optional<QString> target = m_tabFiles->overwriteTarget(tab->tabObject());
+    if (!target) {
+        saveTabAs(tab);
+        return;
+    }
+    QString error;
+    if (!SqlScriptFile::write(*target, tab->sqlText(), &error))
+        MessageBoxes::warning(this, QStringLiteral("上書き保存に失敗しました。\n") + error);
+}
+
+void TfmSQLMain::dxSaveAsClick()
+{
+    if (SqlTabDocument *tab = currentSqlTab())
+        saveTabAs(tab);
+}
+
+bool TfmSQLMain::saveTabAs(SqlTabDocument *tab)
+{
+    const QString folder = Paths::dataFolder() + QStringLiteral("/SQLList");
+    QDir().mkpath(folder);
+    const QString path = FileChooser::choose(
+        this, {true, QStringLiteral("名前を付けて保存"), kSqlFilter, folder, QStringLiteral("sql")});
+    if (path.isEmpty())
+        return false;
+    QString error;
+    if (!SqlScriptFile::write(path, tab->sqlText(), &error)) {
+        MessageBoxes::error(this, error);
+        return false;
+    }
+    m_tabFiles->setFile(tab->tabObject(), path);
+    recordRecentFile(path);
+    return true;
+}
+
+void TfmSQLMain::dxUseFileClick(int index)
+{
+    const QStringList files = readRecentFiles();
+    const QString path = RecentFiles::pathAt(files, index);
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo(path).isFile()) {
+        MessageBoxes::warning(this, QStringLiteral("指定されたファイルは存在しません。"));
+        writeRecentFiles(RecentFiles::removed(files, path));
+        rebuildRecentFileList();
+        return;
+    }
+    writeRecentFiles(RecentFiles::movedToTop(files, path));
+    rebuildRecentFileList();
+    if (SqlTabDocument *tab = currentSqlTab()) {
+        loadIntoTab(tab, path);
+        tab->adjustScrollBars();
+    }
+}
+
+void TfmSQLMain::printTab(bool preview)
+{
+    SqlTabDocument *tab = currentSqlTab();
+    if (!tab)
+        return;
+    QTextDocument document;
+    document.setPlainText(tab->sqlText());
+    const QFont editorFont = tab->editorFont();
+    QFont font(editorFont.family());
+    font.setPointSizeF(editorFont.pointSizeF());
+    document.setDefaultFont(font);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+    if (preview) {
+        QPrintPreviewDialog dialog(&printer, this);
+        dialog.setWindowState(Qt::WindowMaximized);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+                [&document](QPrinter *target) { document.print(target); });
+        dialog.exec();
+    } else {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            document.print(&printer);
+    }
+}
+
+void TfmSQLMain::dxPreviewClick()
+{
+    printTab(true);
+}
+
+void TfmSQLMain::dxPrintClick()
+{
+    printTab(false);
+}
+
+// ---- closing ----
+
+void TfmSQLMain::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    FormClose();
+    event->accept();
+}
+
+bool TfmSQLMain::FormCloseQuery()
+{
+    for (WorksheetWindow *worksheet : worksheets()) {
+        if (!worksheet->mayClose())
+            return false;
+    }
+    return true;
+}
+
+void TfmSQLMain::FormClose()
+{
+    if (worksheets().isEmpty()) {
+        // Nothing else is written without a worksheet, but history and favourites can
+        // have changed without one and would otherwise be lost.
+        if (fmSQLHistory)
+            fmSQLHistory->SaveHistory(0);
+        if (fmMyFavorite)
+            fmMyFavorite->SaveFavorites();
+        return;
+    }
+    for (WorksheetWindow *worksheet : worksheets()) {
+        if (worksheet->rollBackForShutdown() != WorksheetWindow::ShutdownRollback::NoTransaction) {
+            setCommandEnabled(QStringLiteral("dxCommit"), false);
+            setCommandEnabled(QStringLiteral("dxRollback"), false);
+        }
+    }
+    saveLongLivedWindows();
+    writeWindowSize(QStringLiteral("SQLMain"), QStringLiteral("fmSQLMain"), sizeOf(this), 579, 732);
+}
+
+void TfmSQLMain::saveLongLivedWindows()
+{
+    if (fmSQLHistory) {
+        fmSQLHistory->SaveHistory(0);
+        writeWindowSize(QStringLiteral("SQLHistory"), QStringLiteral("fmSQLHistory"), sizeOf(fmSQLHistory),
+                        513, 528);
+        if (!fmSQLHistory->isMaximized()) {
+            const int height = fmSQLHistory->dxHistory ? fmSQLHistory->dxHistory->height() : 0;
+            writeIntegerValue(QStringLiteral("FormSize\\SQLHistory"), QStringLiteral("dxHistoryH"),
+                              height == 0 ? 189 : height);
+        }
+    }
+    if (fmMyFavorite) {
+        fmMyFavorite->SaveFavorites();
+        writeWindowSize(QStringLiteral("MyFavorite"), QStringLiteral("fmMyFavorite"), sizeOf(fmMyFavorite),
+                        513, 684);
+        if (!fmMyFavorite->isMaximized()) {
+            const int left = fmMyFavorite->dxFavorite ? fmMyFavorite->dxFavorite->x() : 0;
+            writeIntegerValue(QStringLiteral("FormSize\\MyFavorite"), QStringLiteral("dxFavoriteL"),
+                              left == 0 ? 145 : left);
+        }
+    }
+    if (fmQueryBuilder) {
+        writeWindowSize(QStringLiteral("QueryBuilder"), QStringLiteral("fmQueryBuilder"),
+                        sizeOf(fmQueryBuilder), 743, 787);
+        auto panelSize = [](QWidget *panel, bool height, int fallback) {
+            const int size = panel ? (height ? panel->height() : panel->width()) : 0;
+            return size == 0 ? fallback : size;
+        };
+        const QString key = QStringLiteral("FormSize\\QueryBuilder");
+        writeIntegerValue(key, QStringLiteral("pnlObjectH"), panelSize(fmQueryBuilder->pnlObject, true, 296));
+        writeIntegerValue(key, QStringLiteral("pnlLeftTreeW"),
+                          panelSize(fmQueryBuilder->pnlLeftTree, false, 169));
+        writeIntegerValue(key, QStringLiteral("pnlFrom1H"), panelSize(fmQueryBuilder->pnlFrom1, true, 161));
+    }
 }

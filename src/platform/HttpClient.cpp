@@ -11,6 +11,11 @@ HttpClient::HttpClient() : m_manager(std::make_unique<QNetworkAccessManager>()) 
 
 HttpClient::~HttpClient() = default;
 
+void HttpClient::setUserAgent(const QByteArray &userAgent)
+{
+    m_userAgent = userAgent;
+}
+
 void HttpClient::setProxy(const QString &host, quint16 port)
 {
     m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
@@ -26,6 +31,8 @@ HttpClient::Result HttpClient::get(const QUrl &url, int timeoutMs)
     Result result;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (!m_userAgent.isEmpty())
+        request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
     request.setTransferTimeout(timeoutMs);
     QNetworkReply *reply = m_manager->get(request);
 

@@ -25,6 +25,9 @@ public:
     HttpClient();
     ~HttpClient();
 
+    // Sent with every request instead of Qt's default.
+    void setUserAgent(const QByteArray &userAgent);
+
     void setProxy(const QString &host, quint16 port);
     void clearProxy();
 
@@ -33,4 +36,5 @@ public:
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_manager;
+    QByteArray m_userAgent;
 };

@@ -1,0 +1,57 @@
+#include "app/SqlTabFiles.h"
+
+#include "platform/TextFile.h"
+
+#include <QFileInfo>
+
+SqlTabFiles::SqlTabFiles(QObject *parent) : QObject(parent) {}
+
+QString SqlTabFiles::fileOf(const QObject *tab) const
+{
+    return m_files.value(tab);
+}
+
+void SqlTabFiles::setFile(QObject *tab, const QString &path)
+{
+    if (!tab)
+        return;
+    if (!m_files.contains(tab))
+        connect(tab, &QObject::destroyed, this, [this](QObject *gone) { m_files.remove(gone); });
+    m_files.insert(tab, path);
+}
+
+void SqlTabFiles::forget(const QObject *tab)
+{
+    m_files.remove(tab);
+}
+
+std::optional<QString> SqlTabFiles::overwriteTarget(const QObject *tab) const
+{
+    const QString path = fileOf(tab);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
+}
+
+namespace SqlScriptFile {
+
+std::optional<QString> read(const QString &path, QString *error)
+{
+    std::optional<QString> text = TextFile::readCp932(path, error);
+    if (!text)
+        return std::nullopt;
+    text->replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text->replace(u'\r', u'\n');
+    return text;
+}
+
+bool write(const QString &path, const QString &text, QString *error)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\r', u'\n');
+    lines.replace(u'\n', QStringLiteral("\r\n"));
+    return TextFile::writeCp932(path, lines, error);
+}
+
+} // namespace SqlScriptFile

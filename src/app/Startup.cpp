@@ -1,0 +1,117 @@
+#include "app/Startup.h"
+
+#include "app/Connect.h"
+#include "app/SQLMain.h"
+#include "app/Settings.h"
+#include "app/UpdateCheck.h"
+#include "app/VersionCheck.h"
+#include "platform/CodePage.h"
+#include "platform/SingleInstance.h"
+#include "querybuilder/QueryBuilder.h"
+#include "saved/MyFavorite.h"
+#include "saved/SQLHistory.h"
+
+#include <QApplication>
+#include <QPointer>
+
+int NotJapaneseCodePage = 0;
+int ProxyEnabled = 0;
+QString ProxyHost;
+int ProxyPort = 0;
+WId FavoritesWindowHandle = 0;
+WId HistoryWindowHandle = 0;
+WId QueryBuilderWindowHandle = 0;
+
+namespace Startup {
+
+namespace {
+
+QPointer<TfmSQLMain> &mainWindow()
+{
+    static QPointer<TfmSQLMain> window;
+    return window;
+}
+
+// The long-lived windows are windows of their own that belong to the main window:
+// closing the main window ends the program and takes them along.
+template <typename T>
+T *createOwnedWindow(QWidget *owner)
+{
+    T *window = new T(owner);
+    window->setWindowFlag(Qt::Window, true);
+    return window;
+}
+
+} // namespace
+
+void createWindows()
+{
+    // The main window comes first: the others copy its menu font and style.
+    fmSQLMain = new TfmSQLMain;
+    mainWindow() = fmSQLMain;
+    fmMyFavorite = createOwnedWindow<TfmMyFavorite>(fmSQLMain);
+    fmSQLHistory = createOwnedWindow<TfmSQLHistory>(fmSQLMain);
+    fmQueryBuilder = createOwnedWindow<TfmQueryBuilder>(fmSQLMain);
+    fmConnect = new TfmConnect(fmSQLMain);
+
+    FavoritesWindowHandle = fmMyFavorite->winId();
+    HistoryWindowHandle = fmSQLHistory->winId();
+    QueryBuilderWindowHandle = fmQueryBuilder->winId();
+}
+
+bool start(SingleInstance &instance)
+{
+    NotJapaneseCodePage = CodePage::isNotJapaneseCodePage() ? 1 : 0;
+
+    // The environment's proxy stands in for the user's Internet settings.
+    const VersionCheck::Proxy proxy = VersionCheck::parseProxy(qEnvironmentVariable("http_proxy"));
+    ProxyEnabled = proxy.enabled ? 1 : 0;
+    ProxyHost = proxy.host;
+    ProxyPort = proxy.port;
+
+    if (!instance.acquire())
+        return false;
+
+    Settings.loadAtProgramStart();
+    QCoreApplication::processEvents();
+
+    createWindows();
+    QObject::connect(&instance, &SingleInstance::activationRequested, fmSQLMain, &TfmSQLMain::bringToFront);
+
+    UpdateCheck::applyProxy(ProxyEnabled == 1, ProxyHost, ProxyPort);
+
+    if (Settings.AutoConnect) {
+        fmConnect->btnConnectClick();
+        fmSQLMain->show();
+    } else {
+        fmSQLMain->show();
+        if (fmConnect)
+            fmConnect->exec();
+    }
+
+    UpdateCheck::startupCheck(fmSQLMain);
+    return true;
+}
+
+void finish()
+{
+    delete mainWindow().data();
+    mainWindow() = nullptr;
+    fmSQLMain = nullptr;
+    fmMyFavorite = nullptr;
+    fmSQLHistory = nullptr;
+    fmQueryBuilder = nullptr;
+    FavoritesWindowHandle = HistoryWindowHandle = QueryBuilderWindowHandle = 0;
+}
+
+int run(QApplication &app)
+{
+    SingleInstance instance(QString::fromLatin1(MutexName));
+    if (!start(instance))
+        return 0;
+    const int rc = app.exec();
+    finish();
+    return rc;
+}
+
+} // namespace Startup

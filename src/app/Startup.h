@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QApplication;
+class SingleInstance;
+
+// Program-wide values the start-up routine sets.
+extern int NotJapaneseCodePage; // 1 when the locale is not Japanese
+extern int ProxyEnabled;
+extern QString ProxyHost;
+extern int ProxyPort;
+// The long-lived windows, kept so that shut-down can tell them apart.
+extern WId FavoritesWindowHandle;
+extern WId HistoryWindowHandle;
+extern WId QueryBuilderWindowHandle;
+
+namespace Startup {
+
+// The mutex name that the single-instance socket is named after.
+inline constexpr char MutexName[] = "Quarnel - velmoor";
+
+// Everything before the message loop. Returns false when the program should end at
+// once: another instance runs and has been asked to come forward. Otherwise the
+// windows exist, the connection has been offered and the update check has run.
+bool start(SingleInstance &instance);
+
+// Creates the main, favourites, history, query-builder and connection windows in
+// that order (none shown) and keeps the handles. Part of start().
+void createWindows();
+
+// After the message loop: frees the long-lived windows.
+void finish();
+
+// The whole program: start, message loop, finish.
+int run(QApplication &app);
+
+} // namespace Startup

@@ -1,0 +1,10 @@
+quarnel_logic_sources(
+    MainCommands.cpp
+    MenuStyle.cpp
+    RecentFiles.cpp
+    SqlTabFiles.cpp
+)
+quarnel_ui_sources(
+    FileChooser.cpp
+    SQLMain.cpp
+)

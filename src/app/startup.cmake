@@ -1,0 +1,19 @@
+quarnel_logic_sources(
+    ConnectionList.cpp
+    VersionCheck.cpp
+    ../saved/SQLList.cpp
+)
+quarnel_ui_sources(
+    KeychainPasswordStore.cpp
+    ConnectMsg.cpp
+    Connect.cpp
+    UpdateCheck.cpp
+    Version.cpp
+    NewVersion.cpp
+    Option.cpp
+    Startup.cpp
+    ../saved/SavedEditor.cpp
+    ../saved/MyFavorite.cpp
+    ../saved/SQLHistory.cpp
+    ../querybuilder/QueryBuilder.cpp
+)

@@ -1,0 +1,149 @@
+#include "saved/MyFavorite.h"
+
+#include "app/SQLMain.h"
+#include "app/Settings.h"
+#include "saved/SavedEditor.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTreeWidget>
+
+#include <Qsci/qsciscintilla.h>
+
+TfmMyFavorite *fmMyFavorite = nullptr;
+
+namespace {
+
+QString favoritesFile()
+{
+    return SQLList::folder() + QStringLiteral("/MyFavorite.xml");
+}
+
+QString favoritesBackup()
+{
+    return SQLList::folder() + QStringLiteral("/MyFavoriteBK.xml");
+}
+
+void addNodes(QTreeWidgetItem *parent, const QList<SQLList::FavoriteNode> &nodes)
+{
+    for (const SQLList::FavoriteNode &node : nodes) {
+        auto *item = new QTreeWidgetItem(parent);
+        item->setText(TfmMyFavorite::dxFTitle, node.title);
+        item->setText(TfmMyFavorite::dxFBody, node.body);
+        item->setText(TfmMyFavorite::dxFType, node.type);
+        item->setText(TfmMyFavorite::dxNodeNo, QString::number(node.number));
+        addNodes(item, node.children);
+    }
+}
+
+QList<SQLList::FavoriteNode> nodesOf(const QTreeWidgetItem *parent)
+{
+    QList<SQLList::FavoriteNode> nodes;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        const QTreeWidgetItem *item = parent->child(i);
+        SQLList::FavoriteNode node;
+        node.title = item->text(TfmMyFavorite::dxFTitle);
+        node.body = item->text(TfmMyFavorite::dxFBody);
+        node.type = item->text(TfmMyFavorite::dxFType);
+        node.number = item->text(TfmMyFavorite::dxNodeNo).toInt();
+        node.children = nodesOf(item);
+        nodes.append(node);
+    }
+    return nodes;
+}
+
+void renumber(QTreeWidgetItem *item, int *counter)
+{
+    item->setText(TfmMyFavorite::dxNodeNo, QString::number(++*counter));
+    for (int i = 0; i < item->childCount(); ++i)
+        renumber(item->child(i), counter);
+}
+
+} // namespace
+
+TfmMyFavorite::TfmMyFavorite(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("fmMyFavorite"));
+    setWindowTitle(QStringLiteral("お気に入り"));
+    menuBar()->setObjectName(QStringLiteral("dxFavoriteMenu"));
+    menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    menuBar()->addMenu(QStringLiteral("編集(&E)"));
+
+    auto *splitter = new QSplitter(this);
+    dxFavorite = new QTreeWidget(splitter);
+    dxFavorite->setObjectName(QStringLiteral("dxFavorite"));
+    dxFavorite->setColumnCount(4);
+    dxFavorite->setHeaderHidden(true);
+    for (int c = dxFBody; c <= dxNodeNo; ++c)
+        dxFavorite->setColumnHidden(c, true);
+    edtSQL = createSavedEditor(splitter);
+    dxPopUpEdt = new QMenu(this);
+    dxPopUpEdt->setObjectName(QStringLiteral("dxPopUpEdt"));
+    dxSetSQL = dxPopUpEdt->addAction(QStringLiteral("クエリータブへ表示"));
+    dxSetSQL->setObjectName(QStringLiteral("dxSetSQL"));
+    // Putting the text into a worksheet belongs to the worksheet, which sets it up.
+    dxSetSQL->setEnabled(false);
+    edtSQL->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edtSQL, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { dxPopUpEdt->popup(edtSQL->mapToGlobal(pos)); });
+    connect(dxFavorite, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { edtSQL->setText(item ? item->text(dxFBody) : QString()); });
+    splitter->setStretchFactor(1, 1);
+    setCentralWidget(splitter);
+
+    if (fmSQLMain)
+        fmSQLMain->applyMenuLookTo(this);
+    const WindowSize size =
+        readWindowSize(QStringLiteral("MyFavorite"), QStringLiteral("fmMyFavorite"), 513, 684);
+    resize(size.width, size.height);
+    if (size.maximized)
+        setWindowState(Qt::WindowMaximized);
+
+    QDir().mkpath(SQLList::folder());
+    SQLList::makeBackup(favoritesFile(), favoritesBackup());
+    dxFavorite->clear();
+    auto *root = new QTreeWidgetItem(dxFavorite);
+    root->setText(dxFTitle, QStringLiteral("お気に入り"));
+    root->setText(dxFType, QStringLiteral("F"));
+    setFavorites(SQLList::parseFavorites(SQLList::readFile(favoritesFile())));
+}
+
+QTreeWidgetItem *TfmMyFavorite::rootNode() const
+{
+    return dxFavorite->topLevelItem(0);
+}
+
+QList<SQLList::FavoriteNode> TfmMyFavorite::favorites() const
+{
+    return rootNode() ? nodesOf(rootNode()) : QList<SQLList::FavoriteNode>();
+}
+
+void TfmMyFavorite::setFavorites(const QList<SQLList::FavoriteNode> &nodes)
+{
+    QTreeWidgetItem *root = rootNode();
+    qDeleteAll(root->takeChildren());
+    addNodes(root, nodes);
+    root->setExpanded(root->childCount() > 0);
+}
+
+void TfmMyFavorite::RenumberFavorites()
+{
+    int counter = 0;
+    QTreeWidgetItem *root = rootNode();
+    for (int i = 0; root && i < root->childCount(); ++i)
+        renumber(root->child(i), &counter);
+}
+
+void TfmMyFavorite::SaveFavorites()
+{
+    const QList<SQLList::FavoriteNode> nodes = favorites();
+    SQLList::writeFile(favoritesFile(), favoritesBackup(), SQLList::formatFavorites(nodes), nodes.isEmpty(),
+                       false);
+}
+
+void TfmMyFavorite::applyEditorSettings()
+{
+    applySavedEditorSettings(edtSQL);
+}

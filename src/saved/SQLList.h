@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The favourites and history files: small XML-like text files in CP932, written and
+// read line by line. Both keep a backup copy made at start-up.
+namespace SQLList {
+
+QString folder(); // <data folder>/SQLList
+
+struct FavoriteNode
+{
+    QString title;
+    QString body;
+    QString type; // "0" folder, "1" SQL item
+    int number = 0;
+    QList<FavoriteNode> children;
+};
+
+struct HistoryRow
+{
+    QString number;
+    QString name;
+    QString title;
+    QString time;
+    QString body;
+    QString type = QStringLiteral("2");
+};
+
+// The nodes below the root, in the file's form and back.
+QString formatFavorites(const QList<FavoriteNode> &rootChildren);
+QList<FavoriteNode> parseFavorites(const QString &text);
+QString formatHistory(const QList<HistoryRow> &rows);
+QList<HistoryRow> parseHistory(const QString &text);
+
+// Copies file to backup (replacing an older backup) when file exists.
+void makeBackup(const QString &file, const QString &backup);
+
+// Reads a file of this form; a missing or unreadable file reads as empty.
+QString readFile(const QString &path);
+
+// The writers' common steps: with nothing to write, deletes file and backup.
+// Otherwise rewrites the file through a temporary file; after a successful write
+// the backup goes unless keepBackup. A failed write leaves the file as it was.
+bool writeFile(const QString &file, const QString &backup, const QString &text, bool empty, bool keepBackup);
+
+} // namespace SQLList

@@ -1,0 +1,777 @@
+#include "app/FileChooser.h"
+#include "app/MainCommands.h"
+#include "app/SQLMain.h"
+#include "app/Settings.h"
+#include "app/SqlTabFiles.h"
+#include "app/WorksheetWindow.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/TextFile.h"
+#include "querybuilder/QueryBuilder.h"
+#include "saved/MyFavorite.h"
+#include "saved/SQLHistory.h"
+
+#include "TestHome.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFontComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+// One SQL tab as the worksheet will offer it: a text and its identity.
+class FakeTab : public QObject, public SqlTabDocument
+{
+public:
+    QObject *tabObject() override { return this; }
+    QsciScintilla *editor() override { return &edit; }
+    QString sqlText() const override { return text; }
+    void setSqlText(const QString &t) override { text = t; }
+    void adjustScrollBars() override { ++scrollBarAdjustments; }
+    QFont editorFont() const override { return QFont(); }
+
+    QString text;
+    QsciScintilla edit;
+    int scrollBarAdjustments = 0;
+};
+
+// A worksheet with SQL tabs and a session whose shut-down answer the test sets.
+class FakeWorksheet : public QWidget, public WorksheetWindow
+{
+public:
+    explicit FakeWorksheet(int tag) : m_tag(tag) {}
+
+    int sessionTag() const override { return m_tag; }
+    bool mayClose() override { return !executing; }
+    ShutdownRollback rollBackForShutdown() override
+    {
+        ++rollbackCalls;
+        return rollback;
+    }
+    SqlTabDocument *currentSqlTab() override { return current; }
+
+    FakeTab tabs[2];
+    FakeTab *current = &tabs[0];
+    bool executing = false;
+    ShutdownRollback rollback = ShutdownRollback::NoTransaction;
+    int rollbackCalls = 0;
+
+private:
+    int m_tag;
+};
+
+QString readValue(const QString &subKey, const QString &name)
+{
+    Registry reg;
+    if (!reg.openKey(subKey.isEmpty() ? Registry::ProductKey : Registry::ProductKey + u'\\' + subKey, false))
+        return QStringLiteral("<none>");
+    return reg.valueExists(name) ? reg.readString(name) : QStringLiteral("<none>");
+}
+
+std::optional<qint32> readInteger(const QString &subKey, const QString &name)
+{
+    Registry reg;
+    if (!reg.openKey(Registry::ProductKey + u'\\' + subKey, false))
+        return std::nullopt;
+    return reg.readInteger(name);
+}
+
+void writeValue(const QString &subKey, const QString &name, const QString &value)
+{
+    Registry reg;
+    reg.openKey(subKey.isEmpty() ? Registry::ProductKey : Registry::ProductKey + u'\\' + subKey, true);
+    reg.writeString(name, value);
+}
+
+QStringList entryNames(const QMenu *menu)
+{
+    QStringList names;
+    for (const QAction *a : menu->actions())
+        names << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+    return names;
+}
+
+} // namespace
+
+// Takes the URLs the program hands to the desktop.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TfmSQLMain> m_window;
+    QList<MessageBoxes::Request> m_boxes;
+    QList<FileChooser::Request> m_fileRequests;
+    QStringList m_chosenFiles; // answers of the file dialogs, in order
+
+    TfmSQLMain *createWindow()
+    {
+        m_window = std::make_unique<TfmSQLMain>();
+        fmSQLMain = m_window.get();
+        return m_window.get();
+    }
+
+    FakeWorksheet *openWorksheet(int tag)
+    {
+        auto *worksheet = new FakeWorksheet(tag);
+        QMdiSubWindow *sub = m_window->mdiArea()->addSubWindow(worksheet);
+        sub->setWindowTitle(QStringLiteral("接続%1  db  scott").arg(tag));
+        m_window->addWorksheetEntry(sub, sub->windowTitle());
+        sub->show();
+        m_window->mdiArea()->setActiveSubWindow(sub);
+        m_window->UpdateSessionMenus(0);
+        return worksheet;
+    }
+
+    QString file(const QString &name) const { return QDir(testHomePath()).filePath(name); }
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    void init()
+    {
+        Registry().deleteKey(Registry::ProductKey);
+        m_boxes.clear();
+        m_fileRequests.clear();
+        m_chosenFiles.clear();
+        MessageBoxes::setResponder([this](const MessageBoxes::Request &r) {
+            m_boxes << r;
+            return MessageBoxes::Answer::Ok;
+        });
+        FileChooser::setResponder([this](const FileChooser::Request &r) {
+            m_fileRequests << r;
+            return m_chosenFiles.isEmpty() ? QString() : m_chosenFiles.takeFirst();
+        });
+    }
+
+    void cleanup()
+    {
+        if (m_window)
+            m_window->hide();
+        m_window.reset();
+        fmSQLMain = nullptr;
+    }
+
+    void commandsCarryCaptionHintAndShortcut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("shortcut");
+
+        QTest::newRow("execute") << "dxExecute"
+                                 << "実行"
+                                 << "実行"
+                                 << "F8";
+        QTest::newRow("undo") << "dxUndo"
+                              << "元に戻す"
+                              << "元に戻す"
+                              << "Ctrl+Z";
+        QTest::newRow("redo") << "dxRedo"
+                              << "やり直し"
+                              << "やり直し"
+                              << "Ctrl+Shift+Z";
+        QTest::newRow("search") << "dxSearch"
+                                << "検索(&F)"
+                                << "検索"
+                                << "Ctrl+F";
+        QTest::newRow("replace") << "dxReplace"
+                                 << "置換"
+                                 << "置換"
+                                 << "Ctrl+H";
+        QTest::newRow("switch result view") << "dxChangeView"
+                                            << "結果タブの切り替え"
+                                            << "結果タブの切り替え"
+                                            << "Ctrl+W";
+        QTest::newRow("format") << "dxSQLAnalysis"
+                                << "SQL整形"
+                                << "SQL整形"
+                                << "F4";
+        QTest::newRow("refresh") << "dxRefresh"
+                                 << "リフレッシュ"
+                                 << "リフレッシュ"
+                                 << "F5";
+        QTest::newRow("cut keeps its blanks")
+            << "dxCut" << QString::fromUtf8("切り取り(&T)") + QString(17, u' ') << "切り取り"
+            << "";
+        QTest::newRow("save as") << "dxSaveAs"
+                                 << "名前を付けて保存(&A)"
+                                 << "名前を付けて保存(A)"
+                                 << "";
+        QTest::newRow("requery") << "dxReQuery"
+                                 << "再実行"
+                                 << "SQLを再実行します"
+                                 << "";
+        QTest::newRow("explain") << "dxExecPlan"
+                                 << "実行計画(&P)"
+                                 << "実行計画を取得"
+                                 << "";
+        QTest::newRow("table create") << "dxNewTable"
+                                      << "作成(&C)"
+                                      << "作成"
+                                      << "";
+        QTest::newRow("varray create") << "dxNewVArray"
+                                       << "作成(&C)"
+                                       << "作成(C)"
+                                       << "";
+        QTest::newRow("role edit") << "dxEditRole"
+                                   << "編集(&E)"
+                                   << "編集(E)"
+                                   << "";
+        QTest::newRow("table drop") << "dxDelTable"
+                                    << "テーブルを削除(&D)"
+                                    << "テーブルを削除"
+                                    << "";
+        QTest::newRow("create twin") << "dxCreateTable"
+                                     << "テーブル - 作成"
+                                     << "テーブル - 作成"
+                                     << "";
+        QTest::newRow("copy name") << "dxCopyNDbLink"
+                                   << "データベースリンク名をコピー"
+                                   << "データベースリンク名をコピー"
+                                   << "";
+        QTest::newRow("role names") << "dxSaveRoleName"
+                                    << "ロール名一覧を保存する"
+                                    << "ロール名一覧を保存する"
+                                    << "";
+        QTest::newRow("help") << "dxHelpFile"
+                              << "Quarnel ヘルプ"
+                              << "Quarnel ヘルプ"
+                              << "";
+        QTest::newRow("insert mode") << "dxEditorMode"
+                                     << "挿入"
+                                     << "クエリーエディタ入力：挿入"
+                                     << "";
+    }
+    void commandsCarryCaptionHintAndShortcut()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, hint);
+        QFETCH(QString, shortcut);
+        TfmSQLMain *w = createWindow();
+        QAction *action = w->findChild<QAction *>(name);
+        QVERIFY2(action, qPrintable(name));
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->toolTip(), hint);
+        QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), shortcut);
+    }
+
+    void menusInTheirOrder()
+    {
+        TfmSQLMain *w = createWindow();
+        QStringList captions;
+        for (QAction *a : w->menuBar()->actions())
+            captions << a->text();
+        QCOMPARE(captions,
+                 (QStringList{"ファイル(&F)", "編集(&E)", "表示(&V)", "クエリー(&Q)", "オブジェクト(&O)",
+                              "セキュリティ(&S)", "ツール(&T)", "ウィンドウ(&W)", "ヘルプ(&H)"}));
+        QCOMPARE(entryNames(w->menu("dxFile")),
+                 (QStringList{"dxConnect", "dxDisConnect", "|", "dxDbInfo", "|", "dxOpen", "dxSave",
+                              "dxSaveAs", "|", "dxPreview", "dxPrint", "|", "dxUseFile", "|", "dxEnd"}));
+        QCOMPARE(entryNames(w->menu("dxObjFunc")),
+                 (QStringList{"dxNewFunc", "dxLikeFunc", "dxEditFunc", "dxRefFunc", "dxDelFunc", "|",
+                              "dxCopyNFunc", "|", "dxCompileFunc", "|", "dxDebugFunc", "|",
+                              "dxDependencyFunc", "dxDdlFunc"}));
+        QCOMPARE(entryNames(w->popup("dxViewFPopup")), (QStringList{"dxCreateView", "|", "dxCompileView", "|",
+                                                                    "dxSaveViewName", "|", "dxDdlView"}));
+        QVERIFY(!entryNames(w->popup("dxTablePopup")).contains("dxTeigiBlank"));
+        QVERIFY(entryNames(w->menu("dxObjTable")).contains("dxTeigiBlank"));
+        QCOMPARE(w->bar(5)->windowTitle(), QStringLiteral("書式"));
+        QCOMPARE(w->bar(6)->windowTitle(), QStringLiteral("接続"));
+    }
+
+    void creationRestoresTheWindowAndMakesTheDataFolders()
+    {
+        QDir(Paths::dataFolder()).removeRecursively();
+        {
+            Registry reg;
+            reg.openKey(Registry::ProductKey + "\\FormSize\\SQLMain", true);
+            reg.writeInteger("fmSQLMainH", 600);
+            reg.writeInteger("fmSQLMainW", 0);
+        }
+        TfmSQLMain *w = createWindow();
+        QCOMPARE(w->size(), QSize(732, 600));
+        QVERIFY(!w->isMaximized());
+        QVERIFY(QFileInfo(Paths::dataFolder() + "/Connection").isDir());
+        // The menus keep the main window's font on a Japanese system and take the
+        // Japanese UI font elsewhere.
+        if (CodePage::isNotJapaneseCodePage()) {
+            QCOMPARE(w->menuBar()->font().family(), QStringLiteral("MS UI Gothic"));
+            QCOMPARE(w->menuBar()->font().pointSize(), 9);
+        }
+        cleanup();
+
+        writeValue("FormSize\\SQLMain", "fmSQLMainWState", "wsMaximized");
+        QVERIFY(createWindow()->windowState().testFlag(Qt::WindowMaximized));
+    }
+
+    void withoutWorksheetOnlyConnectExitAndHelpWork()
+    {
+        TfmSQLMain *w = createWindow();
+        for (const QString &name : MainCommands::worksheetCommandNames())
+            QVERIFY2(!w->command(name)->isEnabled(), qPrintable(name));
+        for (const char *name :
+             {"dxFile", "dxConnect", "dxEnd", "dxHelp", "dxHelpFile", "dxVersion", "dxNewVersion"})
+            QVERIFY2(w->command(name)->isEnabled(), name);
+        for (const char *name : {"dxDebug", "dxDebugFunc", "dxDebugProc", "dxDebugPkg", "dxDebugPkgBody",
+                                 "dxExportDmp", "dxCopyRsltAll", "dxApplyGrid1", "dxAddRec", "dxDelRec"})
+            QVERIFY2(!w->command(name)->isVisible(), name);
+    }
+
+    void sessionMenusFollowTheWorksheets()
+    {
+        TfmSQLMain *w = createWindow();
+        w->UpdateSessionMenus(0);
+        for (const char *name :
+             {"dxOpen", "dxSave", "dxDisConnect", "dxView", "dxArrangeH", "dxQueryBuilder"})
+            QVERIFY2(w->command(name)->isEnabled(), name);
+        for (const char *name : {"dxCancel", "dxCommit", "dxRollback", "dxPrnSelRslt", "dxCopyRsltAll"})
+            QVERIFY2(!w->command(name)->isEnabled(), name);
+        // An empty recent-file list stays off.
+        QVERIFY(!w->command("dxUseFile")->isEnabled());
+
+        // A command whose operation another part of the program provides stays off
+        // until that part wires it, and then follows the session state.
+        QVERIFY(!w->command("dxExecute")->isEnabled());
+        int executed = 0;
+        w->setCommandHandler("dxExecute", [&executed] { ++executed; });
+        QVERIFY(w->command("dxExecute")->isEnabled());
+        w->command("dxExecute")->trigger();
+        QCOMPARE(executed, 1);
+        w->UpdateSessionMenus(1);
+        QVERIFY(!w->command("dxExecute")->isEnabled());
+        QVERIFY(!w->command("dxOpen")->isEnabled());
+        w->setCommandEnabled("dxNewTable", true);
+        QVERIFY(!w->command("dxNewTable")->isEnabled());
+    }
+
+    void toolbarVisibilityIsWrittenAndRestored()
+    {
+        TfmSQLMain *w = createWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->UpdateSessionMenus(0);
+        // Showing the window writes nothing.
+        QCOMPARE(readValue(QString(), "StandardBar"), QStringLiteral("<none>"));
+
+        w->command("dxQueryBar")->trigger();
+        QVERIFY(w->bar(3)->isHidden());
+        QCOMPARE(readValue(QString(), "QueryBar"), QStringLiteral("False"));
+        QCOMPARE(readValue(QString(), "StandardBar"), QStringLiteral("True"));
+        QCOMPARE(readValue(QString(), "SessionBar"), QStringLiteral("<none>"));
+
+        // With bars 1 to 4 hidden the format and session bars move up a row.
+        QVERIFY(w->toolBarBreak(w->bar(5)));
+        for (const char *name : {"dxStandardBar", "dxObjectBar", "dxSQLToolBar"})
+            w->command(name)->trigger();
+        QVERIFY(!w->toolBarBreak(w->bar(5)));
+        w->command("dxObjectBar")->trigger();
+        QVERIFY(w->toolBarBreak(w->bar(5)));
+
+        // A bar hidden by other means releases its check item and is written too.
+        w->bar(5)->hide();
+        QVERIFY(!w->command("dxFormatBar")->isChecked());
+        QCOMPARE(readValue(QString(), "FormatBar"), QStringLiteral("False"));
+
+        // The session bar is written on its own.
+        w->command("dxSessionBar")->trigger();
+        QCOMPARE(readValue(QString(), "SessionBar"), QStringLiteral("False"));
+        QVERIFY(w->bar(6)->isHidden());
+
+        cleanup();
+        TfmSQLMain *again = createWindow();
+        QVERIFY(again->bar(3)->isHidden());
+        QVERIFY(!again->command("dxQueryBar")->isChecked());
+        QVERIFY(!again->bar(2)->isHidden());
+        QVERIFY(again->command("dxObjectBar")->isChecked());
+        QVERIFY(again->bar(6)->isHidden());
+        QVERIFY(!again->command("dxSessionBar")->isChecked());
+    }
+
+    void sessionBarWord_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("False hides") << "False" << false;
+        QTest::newRow("false in lower case does not") << "false" << true;
+        QTest::newRow("True") << "True" << true;
+    }
+    void sessionBarWord()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, shown);
+        writeValue(QString(), "SessionBar", stored);
+        TfmSQLMain *w = createWindow();
+        QCOMPARE(!w->bar(6)->isHidden(), shown);
+        QCOMPARE(w->command("dxSessionBar")->isChecked(), shown);
+    }
+
+    void menuStyleIsWrittenAndRestored()
+    {
+        TfmSQLMain *w = createWindow();
+        QVERIFY(w->command("dxMenuStyle3")->isChecked()); // the default look
+        auto history = std::make_unique<TfmSQLHistory>();
+        fmSQLHistory = history.get();
+        w->UpdateSessionMenus(0);
+        w->command("dxMenuStyle2")->trigger();
+        fmSQLHistory = nullptr;
+        QCOMPARE(readValue(QString(), "MenuStyle"), QStringLiteral("2"));
+        QCOMPARE(w->menuBar()->styleSheet(), MenuStyle::styleSheet(MenuStyle::Flat));
+        // The long-lived windows take the look at once.
+        const QList<QMenuBar *> bars = history->findChildren<QMenuBar *>();
+        QVERIFY(!bars.isEmpty());
+        QCOMPARE(bars.constFirst()->styleSheet(), MenuStyle::styleSheet(MenuStyle::Flat));
+
+        cleanup();
+        TfmSQLMain *again = createWindow();
+        QVERIFY(again->command("dxMenuStyle2")->isChecked());
+        QVERIFY(!again->command("dxMenuStyle3")->isChecked());
+        QCOMPARE(again->menuStyle(), MenuStyle::Flat);
+    }
+
+    void recentFileListShowsNamesInSlotOrder()
+    {
+        writeValue("RecentFile", "File1", "/data/one/a.sql");
+        writeValue("RecentFile", "File3", "/data/two/c&d.sql");
+        TfmSQLMain *w = createWindow();
+        QStringList texts;
+        for (QAction *a : w->menu("dxUseFile")->actions())
+            texts << a->text();
+        QCOMPARE(texts, (QStringList{"&1 a.sql", "&2 c&&d.sql"}));
+        w->UpdateSessionMenus(0);
+        QVERIFY(w->command("dxUseFile")->isEnabled());
+
+        Registry().deleteKey(Registry::ProductKey + "\\RecentFile");
+        w->rebuildRecentFileList();
+        const QList<QAction *> placeholder = w->menu("dxUseFile")->actions();
+        QCOMPARE(placeholder.size(), 1);
+        QCOMPARE(placeholder.constFirst()->text(), QStringLiteral("（最近使用したファイル）"));
+        QVERIFY(!placeholder.constFirst()->isEnabled());
+        QVERIFY(!w->command("dxUseFile")->isEnabled());
+    }
+
+    void openAndRecentEntries()
+    {
+        TfmSQLMain *w = createWindow();
+        FakeWorksheet *worksheet = openWorksheet(1);
+        const QString a = file("open-a.sql"), gone = file("gone.sql");
+        QVERIFY(TextFile::writeCp932(a, "select 1\r\nfrom dual"));
+        QVERIFY(TextFile::writeCp932(gone, "select 2 from dual"));
+
+        m_chosenFiles << gone << a;
+        w->command("dxOpen")->trigger();
+        w->command("dxOpen")->trigger();
+        QCOMPARE(worksheet->tabs[0].text, QStringLiteral("select 1\nfrom dual"));
+        QCOMPARE(m_fileRequests.constLast().title, QStringLiteral("SQL ファイルを開く"));
+        QCOMPARE(readRecentFiles().mid(0, 2), (QStringList{a, gone}));
+
+        // A cancelled dialog changes nothing but still adjusts the scroll bars.
+        const int adjustments = worksheet->tabs[0].scrollBarAdjustments;
+        w->command("dxOpen")->trigger();
+        QCOMPARE(worksheet->tabs[0].scrollBarAdjustments, adjustments + 1);
+        QCOMPARE(readRecentFiles().mid(0, 2), (QStringList{a, gone}));
+
+        // An entry whose file was deleted is removed with a warning; the editor keeps its text.
+        QFile::remove(gone);
+        w->menu("dxUseFile")->actions().at(1)->trigger();
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes.constFirst().text, QStringLiteral("指定されたファイルは存在しません。"));
+        QCOMPARE(readRecentFiles().constFirst(), a);
+        QCOMPARE(readRecentFiles().at(1), QString());
+        QCOMPARE(worksheet->tabs[0].text, QStringLiteral("select 1\nfrom dual"));
+    }
+
+    void saveWritesTheCurrentTabsOwnFile()
+    {
+        TfmSQLMain *w = createWindow();
+        FakeWorksheet *worksheet = openWorksheet(1);
+        const QString a = file("tab-a.sql"), b = file("tab-b.sql");
+        QVERIFY(TextFile::writeCp932(a, "select 'a' from dual"));
+        QVERIFY(TextFile::writeCp932(b, "select 'b' from dual"));
+
+        m_chosenFiles << a;
+        w->command("dxOpen")->trigger();
+        worksheet->current = &worksheet->tabs[1];
+        m_chosenFiles << b;
+        w->command("dxOpen")->trigger();
+
+        // Save in the first tab writes the first tab's file, even though b.sql was opened last.
+        worksheet->current = &worksheet->tabs[0];
+        worksheet->tabs[0].text = QStringLiteral("select 'a2'\nfrom dual");
+        const int requests = int(m_fileRequests.size());
+        w->command("dxSave")->trigger();
+        QCOMPARE(m_fileRequests.size(), requests);
+        QCOMPARE(TextFile::readCp932(a), std::optional<QString>("select 'a2'\r\nfrom dual"));
+        QCOMPARE(TextFile::readCp932(b), std::optional<QString>("select 'b' from dual"));
+
+        // A tab without a file saves as a new file, in the SQLList folder by default.
+        auto *second = openWorksheet(2);
+        second->tabs[0].text = QStringLiteral("select 'new' from dual");
+        const QString created = file("created.sql");
+        m_chosenFiles << created;
+        w->command("dxSave")->trigger();
+        QCOMPARE(m_fileRequests.constLast().save, true);
+        QCOMPARE(m_fileRequests.constLast().title, QStringLiteral("名前を付けて保存"));
+        QCOMPARE(m_fileRequests.constLast().folder, Paths::dataFolder() + "/SQLList");
+        QVERIFY(QFileInfo(m_fileRequests.constLast().folder).isDir());
+        QCOMPARE(TextFile::readCp932(created), std::optional<QString>("select 'new' from dual"));
+        QCOMPARE(readRecentFiles().constFirst(), created);
+
+        // Once saved, the tab's Save overwrites its own file without asking.
+        second->tabs[0].text = QStringLiteral("select 'newer' from dual");
+        w->command("dxSave")->trigger();
+        QCOMPARE(m_fileRequests.size(), requests + 1);
+        QCOMPARE(TextFile::readCp932(created), std::optional<QString>("select 'newer' from dual"));
+
+        // A write that fails says so and keeps the old file.
+        second->tabs[0].text = QString::fromUtf8("select '😀' from dual");
+        w->command("dxSave")->trigger();
+        QVERIFY(!m_boxes.isEmpty());
+        QVERIFY(m_boxes.constLast().text.startsWith(QStringLiteral("上書き保存に失敗しました。\n")));
+        QCOMPARE(TextFile::readCp932(created), std::optional<QString>("select 'newer' from dual"));
+    }
+
+    void helpFile()
+    {
+        TfmSQLMain *w = createWindow();
+        const QString path = TfmSQLMain::helpFilePath();
+        QFile::remove(path);
+        w->command("dxHelpFile")->trigger();
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes.constFirst().icon, MessageBoxes::Icon::Warning);
+        QCOMPARE(m_boxes.constFirst().text, QStringLiteral("ヘルプファイルが存在しません。"));
+
+        // Present, it goes to the desktop's viewer.
+        QFile help(path);
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        w->command("dxHelpFile")->trigger();
+        QDesktopServices::unsetUrlHandler("file");
+        QFile::remove(path);
+        QCOMPARE(catcher.urls, (QList<QUrl>{QUrl::fromLocalFile(path)}));
+        QCOMPARE(m_boxes.size(), 1);
+    }
+
+    void shutdownWithoutWorksheetSavesHistoryAndFavourites()
+    {
+        TfmSQLMain *w = createWindow();
+        auto history = std::make_unique<TfmSQLHistory>();
+        auto favourites = std::make_unique<TfmMyFavorite>();
+        fmSQLHistory = history.get();
+        fmMyFavorite = favourites.get();
+        SQLList::HistoryRow row;
+        row.number = "1";
+        row.name = "scott";
+        row.title = "select";
+        row.time = "2026/12/13 10:00:00";
+        row.body = "select * from dual";
+        history->setRows({row});
+        SQLList::FavoriteNode node;
+        node.title = "dual";
+        node.body = "select * from dual";
+        node.type = "1";
+        favourites->setFavorites({node});
+
+        w->show();
+        QVERIFY(w->close());
+        fmSQLHistory = nullptr;
+        fmMyFavorite = nullptr;
+
+        const QString list = Paths::dataFolder() + "/SQLList/";
+        QVERIFY(QFileInfo::exists(list + "History.xml"));
+        QVERIFY(QFileInfo::exists(list + "MyFavorite.xml"));
+        QVERIFY(TextFile::readCp932(list + "History.xml")->contains("select * from dual"));
+        // Without a worksheet nothing but history and favourites is written.
+        QVERIFY(!readInteger("FormSize\\SQLMain", "fmSQLMainH").has_value());
+        QVERIFY(!readInteger("FormSize\\SQLHistory", "dxHistoryH").has_value());
+    }
+
+    void shutdownRollsBackOrStaysOpen()
+    {
+        TfmSQLMain *w = createWindow();
+        w->show();
+        FakeWorksheet *first = openWorksheet(1);
+        FakeWorksheet *second = openWorksheet(2);
+        second->executing = true;
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QCOMPARE(first->rollbackCalls, 0);
+
+        second->executing = false;
+        first->rollback = WorksheetWindow::ShutdownRollback::Failed;
+        w->setCommandHandler("dxCommit", [] {});
+        w->setCommandEnabled("dxCommit", true);
+        QVERIFY(w->command("dxCommit")->isEnabled());
+        QVERIFY(w->close());
+        QCOMPARE(first->rollbackCalls, 1);
+        QCOMPARE(second->rollbackCalls, 1);
+        QVERIFY(!w->command("dxCommit")->isEnabled());
+    }
+
+    void windowListAndTiling()
+    {
+        TfmSQLMain *w = createWindow();
+        w->resize(800, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        openWorksheet(1);
+        auto *second = openWorksheet(2);
+        openWorksheet(3);
+        QCOMPARE(w->windowListCaptions(),
+                 (QStringList{"接続1  db  scott", "接続2  db  scott", "接続3  db  scott"}));
+
+        w->selectWindowListEntry(1);
+        QCOMPARE(w->activeWorksheet(), second);
+        QVERIFY(w->bar(6)->actions().at(1)->isChecked());
+        emit w->menu("dxSelectWindow")->aboutToShow();
+        QVERIFY(w->menu("dxSelectWindow")->actions().at(1)->isChecked());
+        QVERIFY(!w->menu("dxSelectWindow")->actions().at(0)->isChecked());
+
+        w->command("dxArrangeH")->trigger();
+        const QList<QMdiSubWindow *> subs = w->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(subs[0]->x(), subs[1]->x());
+        QVERIFY(subs[0]->y() < subs[1]->y());
+        w->command("dxArrangeV")->trigger();
+        QCOMPARE(subs[0]->y(), subs[1]->y());
+        QVERIFY(subs[0]->x() < subs[1]->x());
+
+        // A closing worksheet leaves the list.
+        delete subs[0];
+        QCOMPARE(w->windowListCaptions(), (QStringList{"接続2  db  scott", "接続3  db  scott"}));
+    }
+
+    void editCommandsActOnTheCurrentTab()
+    {
+        TfmSQLMain *w = createWindow();
+        FakeWorksheet *worksheet = openWorksheet(1);
+        QsciScintilla &editor = worksheet->tabs[0].edit;
+        editor.setText(QStringLiteral("select a\nfrom t"));
+
+        // With a selection only the selection changes.
+        editor.setSelection(0, 0, 0, 6);
+        w->command("dxToUpper")->trigger();
+        QCOMPARE(editor.text(), QStringLiteral("SELECT a\nfrom t"));
+        // Without one, the whole text.
+        editor.setCursorPosition(0, 0);
+        w->command("dxToUpper")->trigger();
+        QCOMPARE(editor.text(), QStringLiteral("SELECT A\nFROM T"));
+        w->command("dxToFullWidth")->trigger();
+        QCOMPARE(editor.text(), QString::fromUtf8("ＳＥＬＥＣＴ　Ａ\nＦＲＯＭ　Ｔ"));
+        w->command("dxToHalfWidth")->trigger();
+        w->command("dxToLower")->trigger();
+        QCOMPARE(editor.text(), QStringLiteral("select a\nfrom t"));
+        QCOMPARE(worksheet->tabs[0].scrollBarAdjustments, 5);
+
+        // Indent works on every selected line and comes back off the same way.
+        editor.setIndentationsUseTabs(false);
+        editor.setIndentationWidth(4);
+        editor.setSelection(0, 2, 1, 2);
+        w->command("dxAddIndent")->trigger();
+        QCOMPARE(editor.text(), QStringLiteral("    select a\n    from t"));
+        editor.setSelection(0, 0, 1, 6);
+        w->command("dxDelIndent")->trigger();
+        QCOMPARE(editor.text(), QStringLiteral("select a\nfrom t"));
+
+        w->command("dxUndo")->trigger();
+        QCOMPARE(editor.text(), QStringLiteral("    select a\n    from t"));
+        w->command("dxRedo")->trigger();
+        QCOMPARE(editor.text(), QStringLiteral("select a\nfrom t"));
+
+        // The other tab is not touched.
+        QCOMPARE(worksheet->tabs[1].edit.text(), QString());
+    }
+
+    void commandKeysReachTheirCommandsInAWorksheet()
+    {
+        TfmSQLMain *w = createWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        FakeWorksheet *worksheet = openWorksheet(1);
+        int switched = 0, executed = 0;
+        w->setCommandHandler("dxChangeView", [&switched] { ++switched; });
+        w->setCommandHandler("dxExecute", [&executed] { ++executed; });
+        QsciScintilla &editor = worksheet->tabs[0].edit;
+        editor.setParent(worksheet);
+        editor.show();
+        QApplication::setActiveWindow(w);
+        editor.setFocus();
+        QTest::keyClick(&editor, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClick(&editor, Qt::Key_F8);
+        editor.setParent(nullptr);
+        QCOMPARE(switched, 1);
+        QCOMPARE(executed, 1);
+        QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
+    }
+
+    void statusItemsAndFontStyle()
+    {
+        TfmSQLMain *w = createWindow();
+        w->setCaretPosition(0, 4);
+        QCOMPARE(w->command("dxStatic")->text(), QStringLiteral("1 行, 5 列"));
+        w->setInsertMode(false);
+        QVERIFY(!EditorInsertMode);
+        QCOMPARE(w->command("dxEditorMode")->text(), QStringLiteral("上書き"));
+        QCOMPARE(w->command("dxEditorMode")->toolTip(), QStringLiteral("クエリーエディタ入力：上書き"));
+
+        w->UpdateSessionMenus(0);
+        Settings.FontStyle.clear();
+        w->command("dxBold")->trigger();
+        QCOMPARE(readValue("Font", "FontStyle"), QStringLiteral("[fsBold]"));
+        w->command("dxItalic")->trigger();
+        QCOMPARE(readValue("Font", "FontStyle"), QStringLiteral("[fsItalic,fsBold]"));
+        w->command("dxBold")->trigger();
+        QCOMPARE(readValue("Font", "FontStyle"), QStringLiteral("[fsItalic]"));
+
+        // The size box applies when its text changes from code.
+        int applied = 0;
+        connect(w, &TfmSQLMain::editorFontSizeChanged, this, [&applied](int size) { applied = size; });
+        w->fontSizeBox()->setCurrentText("14");
+        QCOMPARE(applied, 14);
+        QCOMPARE(readValue("Font", "FontSize"), QStringLiteral("14"));
+
+        // The font dialog's bold and underline choice stores the regular style.
+        QFont chosen(w->fontNameBox()->currentFont().family(), 16);
+        chosen.setBold(true);
+        chosen.setUnderline(true);
+        w->applyChosenEditorFont(chosen);
+        QCOMPARE(applied, 16);
+        QCOMPARE(readValue("Font", "FontStyle"), QString());
+        QCOMPARE(readValue("Font", "FontSize"), QStringLiteral("16"));
+        QCOMPARE(readValue("Font", "FontName"), chosen.family());
+
+        // A size that is not a whole number is refused and not stored.
+        w->fontSizeBox()->setCurrentText("1x");
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(readValue("Font", "FontSize"), QStringLiteral("16"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

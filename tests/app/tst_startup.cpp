@@ -1,0 +1,283 @@
+// The program's start as a user meets it: first start, automatic connection, the
+// second instance, and a picture of the main window with the connection dialog.
+#include "FakePasswordStore.h"
+#include "TestHome.h"
+#include "app/Connect.h"
+#include "app/SQLMain.h"
+#include "app/Settings.h"
+#include "app/Startup.h"
+#include "platform/Cp932.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/SingleInstance.h"
+#include "querybuilder/QueryBuilder.h"
+#include "saved/MyFavorite.h"
+#include "saved/SQLHistory.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+void writeValue(const QString &subKey, const QString &name, const QString &value)
+{
+    Registry reg;
+    reg.openKey(subKey.isEmpty() ? Registry::ProductKey : Registry::ProductKey + u'\\' + subKey, true);
+    reg.writeString(name, value);
+}
+
+void writeList(const QByteArray &data)
+{
+    QDir().mkpath(ConnectionList::folder());
+    QFile f(ConnectionList::filePath());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+    int m_dialogsShown = 0; // modal connection dialogs seen
+    qint64 m_dialogClosedAt = -1;
+    QElapsedTimer m_clock;
+    int m_opened = 0;
+    bool m_mainVisibleAtOpen = true;
+    bool m_connects = true;
+    QWidget *m_worksheet = nullptr;
+
+    // Answers the modal connection dialog with Cancel as soon as it is up.
+    void cancelConnectionDialog()
+    {
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, timer] {
+            auto *dialog = qobject_cast<TfmConnect *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++m_dialogsShown;
+            QVERIFY(fmSQLMain->isVisible());
+            m_dialogClosedAt = m_clock.elapsed();
+            dialog->btnCancelClick();
+            timer->deleteLater();
+        });
+        timer->start(10);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qunsetenv("http_proxy");
+        m_clock.start();
+        MessageBoxes::setResponder([](const MessageBoxes::Request &) { return MessageBoxes::Answer::Ok; });
+        TfmConnect::setPasswordStore(std::make_shared<FakePasswordStore>());
+        TfmConnect::setWorksheetOpener([this](TfmConnect &) -> QWidget * {
+            ++m_opened;
+            m_mainVisibleAtOpen = fmSQLMain && fmSQLMain->isVisible();
+            if (!m_connects)
+                return nullptr;
+            m_worksheet = new QWidget;
+            return m_worksheet;
+        });
+    }
+    void init()
+    {
+        m_dialogsShown = 0;
+        m_dialogClosedAt = -1;
+        m_opened = 0;
+        m_connects = true;
+    }
+    void cleanup()
+    {
+        Startup::finish();
+        delete m_worksheet;
+        m_worksheet = nullptr;
+    }
+
+    // Runs first, on the empty QUARNEL_HOME of this process.
+    void firstStartOnEmptyHome()
+    {
+        QVERIFY(!QDir(Paths::dataFolder()).exists());
+        SingleInstance instance(QString::fromLatin1(Startup::MutexName));
+        cancelConnectionDialog();
+        QVERIFY(Startup::start(instance));
+        QCOMPARE(m_dialogsShown, 1);
+        QCOMPARE(m_opened, 0);
+        QVERIFY(QDir(Paths::dataFolder() + QStringLiteral("/Connection")).exists());
+        QVERIFY(QDir(Paths::dataFolder() + QStringLiteral("/SQLList")).exists());
+        QVERIFY(fmSQLMain->isVisible());
+        QCOMPARE(fmSQLMain->windowTitle(), QStringLiteral("Quarnel"));
+        QVERIFY(fmMyFavorite && !fmMyFavorite->isVisible());
+        QVERIFY(fmSQLHistory && !fmSQLHistory->isVisible());
+        QVERIFY(fmQueryBuilder && !fmQueryBuilder->isVisible());
+        QCOMPARE(fmQueryBuilder->windowTitle(), QStringLiteral("クエリービルダー"));
+        QCOMPARE(FavoritesWindowHandle, fmMyFavorite->winId());
+        QCOMPARE(HistoryWindowHandle, fmSQLHistory->winId());
+        QCOMPARE(QueryBuilderWindowHandle, fmQueryBuilder->winId());
+        // The cancelled dialog saved its (empty) list and went.
+        QTRY_VERIFY(!fmConnect);
+        QVERIFY(QFile::exists(ConnectionList::filePath()));
+    }
+
+    void autoConnect_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("connects");
+        QTest::addColumn<bool>("automatic");
+        QTest::newRow("True") << "True" << true << true;
+        QTest::newRow("True, failing") << "True" << false << true;
+        QTest::newRow("lower-case true") << "true" << true << false;
+        QTest::newRow("absent") << "" << true << false;
+    }
+    void autoConnect()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, connects);
+        QFETCH(bool, automatic);
+        m_connects = connects;
+        writeList("dev\tSCOTT\t\tembedded\t1521\tXE\tFalse\t0\t\r\n");
+        writeValue(QString(), QStringLiteral("OraConnect"), QStringLiteral("dev/SCOTT"));
+        writeValue(QStringLiteral("Option\\General"), QStringLiteral("AutoConnect"), value);
+        SingleInstance instance(QString::fromLatin1(Startup::MutexName));
+        if (!automatic)
+            cancelConnectionDialog();
+        QVERIFY(Startup::start(instance));
+        QVERIFY(fmSQLMain->isVisible());
+        if (automatic) {
+            // The last connection is tried before the main window shows; its
+            // password is missing, so the check stops it unless the list has one.
+            QCOMPARE(m_dialogsShown, 0);
+            QVERIFY(!fmConnect || !fmConnect->isVisible());
+        } else {
+            QCOMPARE(m_dialogsShown, 1);
+            QCOMPARE(m_opened, 0);
+        }
+    }
+
+    // With the password in the secret store, AutoConnect opens the worksheet of the
+    // last connection before the main window is shown.
+    void autoConnectOpensBeforeMainWindow()
+    {
+        auto store = std::make_shared<FakePasswordStore>();
+        store->secrets.insert(QStringLiteral("connection:dev\tSCOTT"), QStringLiteral("tiger"));
+        TfmConnect::setPasswordStore(store);
+        writeList("other\tU\t\th\t1521\tS\tFalse\t0\t\r\ndev\tSCOTT\t\tembedded\t1521\tXE\tFalse\t0\t\r\n");
+        writeValue(QString(), QStringLiteral("OraConnect"), QStringLiteral("dev/SCOTT"));
+        writeValue(QStringLiteral("Option\\General"), QStringLiteral("AutoConnect"), QStringLiteral("True"));
+        {
+            SingleInstance instance(QString::fromLatin1(Startup::MutexName));
+            QVERIFY(Startup::start(instance));
+            QCOMPARE(m_opened, 1);
+            QVERIFY(!m_mainVisibleAtOpen);
+            QVERIFY(fmSQLMain->isVisible());
+            QTRY_VERIFY(!fmConnect);
+            cleanup();
+        }
+
+        // A failed one leaves the main window without dialog; File > Connect opens a new one.
+        m_connects = false;
+        SingleInstance again(QString::fromLatin1(Startup::MutexName));
+        QVERIFY(Startup::start(again));
+        QCOMPARE(m_opened, 2);
+        QVERIFY(fmConnect && !fmConnect->isVisible());
+        cancelConnectionDialog();
+        QVERIFY(!openConnectionDialog(fmSQLMain));
+        QCOMPARE(m_dialogsShown, 1);
+        TfmConnect::setPasswordStore(std::make_shared<FakePasswordStore>());
+    }
+
+    // The update check waits until the modal connection dialog has closed.
+    void updateCheckFollowsTheDialog()
+    {
+        writeValue(QStringLiteral("Option\\General"), QStringLiteral("AutoConnect"), QString());
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        qint64 requestAt = -1;
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [&, s] {
+                    s->readAll();
+                    requestAt = m_clock.elapsed();
+                    s->write("HTTP/1.1 200 OK\r\nContent-Length: 1\r\nConnection: close\r\n\r\n0");
+                    s->disconnectFromHost();
+                });
+            }
+        });
+        writeValue(QString(), QStringLiteral("UpdateServer"),
+                   QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+        SingleInstance instance(QString::fromLatin1(Startup::MutexName));
+        cancelConnectionDialog();
+        QVERIFY(Startup::start(instance));
+        writeValue(QString(), QStringLiteral("UpdateServer"), QString());
+        QVERIFY(m_dialogClosedAt >= 0);
+        QVERIFY(requestAt >= m_dialogClosedAt);
+    }
+
+    // A second start asks the first to come forward, restored, and ends without a window.
+    void secondInstanceBringsFirstForward()
+    {
+        SingleInstance first(QString::fromLatin1(Startup::MutexName));
+        cancelConnectionDialog();
+        QVERIFY(Startup::start(first));
+        TfmSQLMain *window = fmSQLMain;
+        window->showMinimized();
+        QTRY_VERIFY(window->isMinimized());
+        const int windowsBefore = int(QApplication::topLevelWidgets().size());
+
+        SingleInstance second(QString::fromLatin1(Startup::MutexName));
+        QVERIFY(!Startup::start(second));
+        QCOMPARE(fmSQLMain, window);
+        QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
+        QTRY_VERIFY(!window->isMinimized());
+        QVERIFY(window->isVisible());
+    }
+
+    // The main window with the connection dialog over it, saved as a picture under
+    // the build folder; the Japanese captions must come out as glyphs.
+    void screenshot()
+    {
+        writeList(Cp932::encode(QStringLiteral("開発サーバー\tSCOTT\t\tembedded\t1521\tXE\tFalse\t0\t備考\r\n"
+                                               "本番\tSYSTEM\t\tprodhost\t1522\tPROD\tTrue\t1\t\r\n"))
+                      .bytes);
+        Settings.loadAtMainWindowCreation();
+        TfmSQLMain main;
+        main.resize(900, 650);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        auto *dialog = new TfmConnect(&main);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCOMPARE(dialog->dxOracle->topLevelItem(0)->text(0), QStringLiteral("開発サーバー/SCOTT"));
+
+        QFontMetrics metrics(dialog->dxOraName->font());
+        for (const QChar c : QStringLiteral("接続先名ユーザー"))
+            QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
+
+        QPixmap picture = main.grab();
+        {
+            QPainter painter(&picture);
+            const QPixmap dialogPicture = dialog->grab();
+            painter.drawPixmap((picture.width() - dialogPicture.width()) / 2,
+                               (picture.height() - dialogPicture.height()) / 2, dialogPicture);
+        }
+        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screenshots");
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/main-with-connect.png");
+        QVERIFY(picture.save(file));
+        QVERIFY(QFileInfo(file).size() > 1000);
+        delete dialog;
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
