@@ -1,0 +1,414 @@
+// The embedded engine's two speed promises, measured in one run:
+//  (a) fetching rows of ten mixed columns through engine::Statement costs at most twice
+//      what stepping the same rows of the same file with SQLite's own C API costs;
+//  (b) parsing and translating a typical 1 KB query takes under 100 us, and a repeated
+//      text skips the work through the session's cache. Translation is timed with a
+//      resolver that answers from memory, so catalog lookups and SQLite's own prepare are
+//      shown apart from it.
+// Usage: bench_engine [ROWS]   (default 1000000; figures from a Release build)
+#include "engine/Engine.h"
+#include "engine/Functions.h"
+#include "engine/Parser.h"
+#include "engine/Translator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kColumns = 10;
+const char kSelect[] =
+    "SELECT id, amount, name, created, code, qty, ratio, note, updated, flag FROM bench_rows";
+
+void fail(const char *what, const engine::OraException &e)
+{
+    std::fprintf(stderr, "%s: %s\n", what, e.what());
+}
+
+// The rows as a cross join of BENCH_DIGITS with itself (rows is a multiple of 1000).
+bool fillWithInsertSelect(engine::Session &session, qint64 rows)
+{
+    try {
+        session.execute(
+            QStringLiteral("INSERT INTO bench_rows "
+                           "SELECT a.n * 1000 + b.n, (a.n * 1000 + b.n) / 100, 'name ' || b.n, "
+                           "DATE '2020-01-01' + b.n, 'C' || MOD(a.n, 10), MOD(b.n, 500), b.n / 7, "
+                           "DECODE(MOD(b.n, 3), 0, NULL, 'note for row ' || a.n), DATE '2021-06-01' + a.n, "
+                           "DECODE(MOD(a.n, 2), 0, 'Y', 'N') "
+                           "FROM bench_digits a, bench_digits b WHERE a.n < %1")
+                .arg(rows / 1000));
+        session.commit();
+        return true;
+    } catch (const engine::OraException &e) {
+        fail("INSERT ... SELECT through the engine failed, inserting row by row instead", e);
+        try {
+            session.rollback();
+        } catch (const engine::OraException &) {
+        }
+        return false;
+    }
+}
+
+bool fillRowByRow(engine::Session &session, qint64 rows)
+{
+    try {
+        std::unique_ptr<engine::Statement> insert = session.prepare(
+            QStringLiteral("INSERT INTO bench_rows VALUES (:1, :2, :3, :4, :5, :6, :7, :8, :9, :10)"));
+        const QDateTime base(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+        for (qint64 i = 0; i < rows; ++i) {
+            const qint64 a = i / 1000, b = i % 1000;
+            insert->bind(0, i);
+            insert->bind(1, QString::number(double(i) / 100, 'f', 2));
+            insert->bind(2, QStringLiteral("name %1").arg(b));
+            insert->bind(3, base.addDays(b));
+            insert->bind(4, QStringLiteral("C%1").arg(a % 10));
+            insert->bind(5, b % 500);
+            insert->bind(6, QString::number(double(b) / 7, 'g', 15));
+            insert->bind(7, b % 3 == 0 ? QVariant() : QVariant(QStringLiteral("note for row %1").arg(a)));
+            insert->bind(8, base.addDays(500 + a));
+            insert->bind(9, a % 2 == 0 ? QStringLiteral("Y") : QStringLiteral("N"));
+            insert->execute();
+        }
+        session.commit();
+        return true;
+    } catch (const engine::OraException &e) {
+        fail("inserting the rows failed", e);
+        return false;
+    }
+}
+
+// The SQLite table behind a bench table: the engine names its tables itself, so it is
+// found by its column list.
+QByteArray storageTable(sqlite3 *db, const char *columnsPattern)
+{
+    sqlite3_stmt *stmt = nullptr;
+    QByteArray name;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND sql LIKE ?1", -1,
+                           &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, columnsPattern, -1, SQLITE_STATIC);
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            name = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    return name;
+}
+
+engine::ColumnInfo column(const char *name, engine::OraType type, const char *typeName, int length,
+                          int precision = -1, int scale = -1)
+{
+    engine::ColumnInfo c;
+    c.name = QLatin1StringView(name);
+    c.type = type;
+    c.typeName = QLatin1StringView(typeName);
+    c.dataLength = length;
+    c.charLength = type == engine::OraType::Char || type == engine::OraType::Varchar2 ? length : 0;
+    c.precision = precision;
+    c.scale = scale;
+    return c;
+}
+
+// Answers the two bench tables from memory, as the catalog would.
+class BenchResolver : public engine::Resolver
+{
+public:
+    BenchResolver(const QByteArray &rowsStorage, const QByteArray &digitsStorage)
+    {
+        using engine::OraType;
+        engine::TableRef rows;
+        rows.owner = QStringLiteral("SYSTEM");
+        rows.name = QStringLiteral("BENCH_ROWS");
+        rows.kind = QStringLiteral("TABLE");
+        rows.objectId = 1;
+        rows.storageName = QString::fromLatin1(rowsStorage);
+        rows.columns = {column("ID", OraType::Number, "NUMBER", 22, 10, 0),
+                        column("AMOUNT", OraType::Number, "NUMBER", 22, 12, 2),
+                        column("NAME", OraType::Varchar2, "VARCHAR2", 40),
+                        column("CREATED", OraType::Date, "DATE", 7),
+                        column("CODE", OraType::Char, "CHAR", 4),
+                        column("QTY", OraType::Number, "NUMBER", 22, 6, 0),
+                        column("RATIO", OraType::Number, "NUMBER", 22),
+                        column("NOTE", OraType::Varchar2, "VARCHAR2", 100),
+                        column("UPDATED", OraType::Date, "DATE", 7),
+                        column("FLAG", OraType::Char, "CHAR", 1)};
+        rows.columnDefaults = QStringList(rows.columns.size(), QString());
+        m_tables.insert(rows.name, rows);
+        engine::TableRef digits = rows;
+        digits.name = QStringLiteral("BENCH_DIGITS");
+        digits.objectId = 2;
+        digits.storageName = QString::fromLatin1(digitsStorage);
+        digits.columns = {column("N", OraType::Number, "NUMBER", 22, 4, 0)};
+        digits.columnDefaults = {QString()};
+        m_tables.insert(digits.name, digits);
+    }
+
+    engine::Language language() const override { return engine::Language::English; }
+    QString currentSchema() const override { return QStringLiteral("SYSTEM"); }
+    QString currentUser() const override { return QStringLiteral("SYSTEM"); }
+    engine::TableRef resolveTable(const QString &, const QString &name, engine::Privilege,
+                                  int offset) override
+    {
+        const auto it = m_tables.constFind(name);
+        if (it == m_tables.constEnd())
+            engine::throwOra(942, engine::Language::English, {}, offset);
+        return *it;
+    }
+    engine::SequenceRef resolveSequence(const QString &, const QString &, int offset) override
+    {
+        engine::throwOra(2289, engine::Language::English, {}, offset);
+    }
+
+private:
+    QHash<QString, engine::TableRef> m_tables;
+};
+
+struct FetchResult
+{
+    qint64 ns = 0;
+    qint64 rows = 0;
+    qint64 checksum = 0;
+};
+
+FetchResult fetchRaw(sqlite3 *db, const QByteArray &sql)
+{
+    FetchResult r;
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return r;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < kColumns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                r.checksum += sqlite3_column_int64(stmt, c) & 1;
+                break;
+            case SQLITE_FLOAT:
+                r.checksum += sqlite3_column_double(stmt, c) > 0;
+                break;
+            case SQLITE_TEXT:
+                r.checksum += sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c)[0] & 1);
+                break;
+            case SQLITE_BLOB:
+                r.checksum += sqlite3_column_bytes(stmt, c);
+                break;
+            default:
+                break;
+            }
+        }
+        ++r.rows;
+    }
+    sqlite3_finalize(stmt);
+    r.ns = t.nsecsElapsed();
+    return r;
+}
+
+FetchResult fetchEngine(engine::Session &session)
+{
+    FetchResult r;
+    QElapsedTimer t;
+    t.start();
+    std::unique_ptr<engine::Statement> stmt = session.prepare(QString::fromLatin1(kSelect));
+    stmt->execute();
+    while (stmt->next()) {
+        for (int c = 0; c < kColumns; ++c) {
+            const QVariant v = stmt->value(c);
+            r.checksum += v.isNull() ? 0 : v.typeId();
+        }
+        ++r.rows;
+    }
+    stmt->close();
+    r.ns = t.nsecsElapsed();
+    return r;
+}
+
+// About 1 KB of the SQL a worksheet user writes: joins (ANSI and (+)), functions, a
+// subquery, grouping and ordering. %1 makes each text distinct.
+QString typicalQuery(int variant)
+{
+    return QStringLiteral("SELECT r.code AS code_group,\n"
+                          "       UPPER(SUBSTR(r.name, 1, 10)) AS short_name,\n"
+                          "       NVL(r.note, 'no note') AS note_text,\n"
+                          "       DECODE(r.flag, 'Y', 'yes', 'N', 'no', 'unknown') AS flag_text,\n"
+                          "       TO_CHAR(r.created, 'YYYY/MM/DD') AS created_text,\n"
+                          "       COUNT(*) AS row_count,\n"
+                          "       SUM(r.amount) AS total_amount,\n"
+                          "       MAX(r.updated) AS last_update,\n"
+                          "       ROUND(AVG(r.ratio), 2) AS mean_ratio,\n"
+                          "       MIN(CASE WHEN r.qty > 100 THEN r.qty ELSE NULL END) AS smallest_big_qty\n"
+                          "  FROM bench_rows r, bench_digits d\n"
+                          " WHERE r.qty = d.n(+)\n"
+                          "   AND r.id > %1\n"
+                          "   AND r.created >= TO_DATE('2020-01-01', 'YYYY-MM-DD')\n"
+                          "   AND r.name LIKE 'name%'\n"
+                          "   AND r.code IN ('C1', 'C2', 'C3', 'C4', 'C5')\n"
+                          "   AND r.id NOT IN (SELECT d2.n FROM bench_digits d2 WHERE d2.n < 10)\n"
+                          "   AND LENGTH(TRIM(r.name)) BETWEEN 1 AND 40\n"
+                          " GROUP BY r.code, UPPER(SUBSTR(r.name, 1, 10)), NVL(r.note, 'no note'),\n"
+                          "          DECODE(r.flag, 'Y', 'yes', 'N', 'no', 'unknown'), TO_CHAR(r.created, "
+                          "'YYYY/MM/DD')\n"
+                          "HAVING COUNT(*) > 0\n"
+                          " ORDER BY 1, 2 DESC, 6")
+        .arg(variant);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("QUARNEL_HOME", QFile::encodeName(home.path()));
+    QCoreApplication app(argc, argv);
+    const qint64 rows = argc > 1 ? std::max<qint64>(1, QByteArray(argv[1]).toLongLong()) : 1000000;
+    const qint64 filled = std::clamp<qint64>((rows + 999) / 1000 * 1000, 1000, 1000000);
+    if (filled != rows)
+        std::printf("rows rounded to %lld\n", static_cast<long long>(filled));
+
+    engine::ConnectParams params;
+    params.sid = QStringLiteral("BENCH");
+    params.databasePath = home.path() + QStringLiteral("/bench.qdb");
+    params.user = QStringLiteral("SYSTEM");
+    params.password = QStringLiteral("bench");
+    params.program = QStringLiteral("bench_engine");
+    std::shared_ptr<engine::Session> session;
+    try {
+        session = engine::connect(params);
+        // 0..999, to build the rows from and to join in the typical query.
+        session->execute(QStringLiteral("CREATE TABLE bench_digits (n NUMBER(4))"));
+        std::unique_ptr<engine::Statement> insert =
+            session->prepare(QStringLiteral("INSERT INTO bench_digits VALUES (:1)"));
+        for (int i = 0; i < 1000; ++i) {
+            insert->bind(0, i);
+            insert->execute();
+        }
+        session->commit();
+        session->execute(QStringLiteral(
+            "CREATE TABLE bench_rows (id NUMBER(10), amount NUMBER(12,2), name VARCHAR2(40), created DATE, "
+            "code CHAR(4), qty NUMBER(6), ratio NUMBER, note VARCHAR2(100), updated DATE, flag CHAR(1))"));
+    } catch (const engine::OraException &e) {
+        fail("cannot set up the database", e);
+        return 1;
+    }
+
+    QElapsedTimer fillTimer;
+    fillTimer.start();
+    if (!fillWithInsertSelect(*session, filled) && !fillRowByRow(*session, filled))
+        return 1;
+    std::printf("filled %lld rows in %.1f s\n", static_cast<long long>(filled),
+                fillTimer.nsecsElapsed() / 1e9);
+
+    // (a) fetch
+    sqlite3 *raw = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(params.databasePath).constData(), &raw, SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open the database file with SQLite\n");
+        return 1;
+    }
+    const QByteArray table = storageTable(raw, "%(\"ID\", \"AMOUNT\"%\"FLAG\")");
+    const QByteArray digitsTable = storageTable(raw, "%(\"N\")");
+    if (table.isEmpty() || digitsTable.isEmpty()) {
+        std::fprintf(stderr, "cannot find the SQLite tables of BENCH_ROWS and BENCH_DIGITS\n");
+        return 1;
+    }
+    const QByteArray rawSql =
+        "SELECT \"ID\", \"AMOUNT\", \"NAME\", \"CREATED\", \"CODE\", \"QTY\", \"RATIO\", \"NOTE\", "
+        "\"UPDATED\", \"FLAG\" FROM \"" +
+        table + "\"";
+    FetchResult bestRaw, bestEngine;
+    try {
+        for (int round = 0; round < 3; ++round) {
+            const FetchResult r = fetchRaw(raw, rawSql);
+            const FetchResult e = fetchEngine(*session);
+            if (round == 0 || r.ns < bestRaw.ns)
+                bestRaw = r;
+            if (round == 0 || e.ns < bestEngine.ns)
+                bestEngine = e;
+        }
+    } catch (const engine::OraException &e) {
+        fail("fetching through the engine failed", e);
+        return 1;
+    }
+    if (bestRaw.rows != filled || bestEngine.rows != filled) {
+        std::fprintf(stderr, "row counts differ: sqlite %lld, engine %lld, expected %lld\n",
+                     static_cast<long long>(bestRaw.rows), static_cast<long long>(bestEngine.rows),
+                     static_cast<long long>(filled));
+        return 1;
+    }
+    std::printf("fetch %lld rows x %d columns: sqlite3 %.1f ms (%.3f us/row), engine %.1f ms (%.3f us/row)\n",
+                static_cast<long long>(filled), kColumns, bestRaw.ns / 1e6, bestRaw.ns / 1e3 / filled,
+                bestEngine.ns / 1e6, bestEngine.ns / 1e3 / filled);
+    std::printf("fetch ratio engine/sqlite3: %.2f (target <= 2.00)\n",
+                double(bestEngine.ns) / double(bestRaw.ns));
+
+    // (b) parse and translate
+    const QString sample = typicalQuery(0);
+    std::printf("typical query: %lld characters\n", static_cast<long long>(sample.size()));
+    constexpr int rounds = 2000;
+    QElapsedTimer t;
+    try {
+        t.start();
+        for (int i = 0; i < rounds; ++i)
+            engine::parseStatement(typicalQuery(i));
+        const double parseUs = t.nsecsElapsed() / 1e3 / rounds;
+
+        BenchResolver resolver(table, digitsTable);
+        QString translated;
+        t.restart();
+        for (int i = 0; i < rounds; ++i) {
+            const engine::ast::StatementPtr ast = engine::parseStatement(typicalQuery(i));
+            translated = engine::translate(*ast, resolver).sql;
+        }
+        const double translateUs = t.nsecsElapsed() / 1e3 / rounds;
+
+        // SQLite's own share: preparing the translated text on a connection with the
+        // engine's functions.
+        engine::FunctionContext context;
+        engine::registerOracleFunctions(raw, &context);
+        const QByteArray translatedUtf8 = translated.toUtf8();
+        double sqlitePrepareUs = -1;
+        sqlite3_stmt *probe = nullptr;
+        if (sqlite3_prepare_v2(raw, translatedUtf8.constData(), -1, &probe, nullptr) == SQLITE_OK) {
+            sqlite3_finalize(probe);
+            t.restart();
+            for (int i = 0; i < rounds; ++i) {
+                sqlite3_prepare_v2(raw, translatedUtf8.constData(), -1, &probe, nullptr);
+                sqlite3_finalize(probe);
+            }
+            sqlitePrepareUs = t.nsecsElapsed() / 1e3 / rounds;
+        } else {
+            std::fprintf(stderr, "SQLite cannot prepare the translation: %s\n", sqlite3_errmsg(raw));
+        }
+
+        t.restart();
+        for (int i = 0; i < rounds; ++i)
+            session->prepare(typicalQuery(i + 1));
+        const double distinctUs = t.nsecsElapsed() / 1e3 / rounds;
+
+        constexpr int repeatRounds = 20000;
+        const QString repeated = typicalQuery(7);
+        session->prepare(repeated);
+        t.restart();
+        for (int i = 0; i < repeatRounds; ++i)
+            session->prepare(repeated);
+        const double repeatedUs = t.nsecsElapsed() / 1e3 / repeatRounds;
+
+        std::printf("parse: %.1f us per query\n", parseUs);
+        std::printf("parse + translate: %.1f us per query (target < 100 us)\n", translateUs);
+        std::printf("SQLite prepare of the translation: %.1f us\n", sqlitePrepareUs);
+        std::printf("Session::prepare, distinct texts (with catalog lookups): %.1f us\n", distinctUs);
+        std::printf("Session::prepare, repeated text (cached): %.2f us; distinct/repeated ratio %.0f\n",
+                    repeatedUs, distinctUs / repeatedUs);
+    } catch (const engine::OraException &e) {
+        fail("preparing the typical query failed", e);
+        return 1;
+    }
+    sqlite3_close(raw);
+    session->close();
+    return 0;
+}

@@ -1,0 +1,582 @@
+#pragma once
+
+// The parsed form of an Oracle SQL statement. The parser builds it; the translator
+// and the executor read it. Every node keeps the character offset where it starts in
+// the statement text, so errors can point at it.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace engine::ast {
+
+struct Expr;
+struct Query;
+struct Statement;
+using ExprPtr = std::shared_ptr<Expr>;
+using QueryPtr = std::shared_ptr<Query>;
+using StatementPtr = std::shared_ptr<Statement>;
+
+// An identifier: upper case unless it was written in double quotes (then exact).
+struct Name
+{
+    QString text;
+    bool quoted = false;
+    int offset = -1;
+
+    bool isEmpty() const { return text.isEmpty(); }
+};
+// [schema.]name[@dblink]
+struct QualifiedName
+{
+    std::vector<Name> parts; // 1 or 2 parts (3 for schema.table.column where allowed)
+    Name dblink;
+    int offset = -1;
+
+    const Name &last() const { return parts.back(); }
+    bool hasSchema() const { return parts.size() > 1; }
+};
+
+struct DataType
+{
+    QString name;    // upper case: NUMBER, INTEGER, FLOAT, CHAR, VARCHAR2, VARCHAR, NCHAR, NVARCHAR2,
+                     // DATE, TIMESTAMP, RAW, LONG, "LONG RAW", CLOB, NCLOB, BLOB, ROWID, ...
+    int length = -1; // CHAR/VARCHAR2/RAW length; FLOAT binary precision
+    bool charSemantics = false; // VARCHAR2(10 CHAR)
+    int precision = -1;         // NUMBER(p[,s]); -1 when not given (NUMBER(*,s) gives -1 and s)
+    int scale = -1;
+    int fraction = -1; // TIMESTAMP(f)
+    QString text;      // the type as written
+    int offset = -1;
+};
+
+enum class ExprKind
+{
+    Null,    // NULL, and '' (the parser turns an empty string literal into Null)
+    String,  // text = the literal's value (quotes removed, '' unescaped, q'[...]' handled); national = N'..'
+    Number,  // text = the literal as written (123, 1.5, 1e10, .5) without an f/d suffix;
+             // name = "BINARY_FLOAT" / "BINARY_DOUBLE" for 1.5f / 10d
+    DateLit, // DATE 'YYYY-MM-DD' (text = the string)
+    TimestampLit, // TIMESTAMP '...'
+    Column,       // parts: [schema.]table.column, alias.column, column; also ROWID, ROWNUM, LEVEL,
+                  // USER, UID, SYSDATE, SYSTIMESTAMP, seq.NEXTVAL/CURRVAL: the translator decides
+    Bind,         // text = name without the colon ("NAME", "1")
+    Star,         // * (parts empty) or t.* / schema.t.* (parts = qualifier)
+    Unary,        // text = "-", "+", "NOT", "PRIOR", "CONNECT_BY_ROOT"; args[0]
+    Binary,  // text = "+", "-", "*", "/", "||", "=", "<>" (also != and ^=), "<", ">", "<=", ">=", "AND", "OR"
+    IsNull,  // args[0] IS [NOT] NULL; negated for IS NOT NULL
+    Like,    // args[0] [NOT] LIKE args[1] [ESCAPE args[2]]
+    Between, // args[0] [NOT] BETWEEN args[1] AND args[2]
+    InList,  // args[0] [NOT] IN (args[1], ...); args[0] may be a Tuple
+    InQuery, // args[0] [NOT] IN (query); args[0] may be a Tuple
+    Quantified, // args[0] op ANY|SOME|ALL (query or list): text = op, quantifier in `name`;
+                // the list's values are args[1..]
+    Exists,     // [NOT] EXISTS (query)
+    Function,   // parts = [schema.][package.]name; args; distinct; star for COUNT(*); over for analytics;
+                // TRIM's form in `name` ("LEADING", "TRAILING", "BOTH" or empty) with args {set?, source};
+                // EXTRACT(field FROM x): field in `name`, args {x};
+              // GROUP BY ROLLUP(..) / CUBE(..) / GROUPING SETS(..): parts {"ROLLUP"|"CUBE"|"GROUPING SETS"},
+              // args are expressions or Tuples (an empty Tuple for ())
+    Case,     // args[0] = operand of a simple CASE or null; whens; elseExpr
+    Cast,     // CAST(args[0] AS castType)
+    SubQuery, // a scalar subquery
+    Tuple,    // (a, b, ...) in IN lists and comparisons
+    Default,  // DEFAULT in VALUES or SET
+};
+
+struct OrderItem;
+
+struct WindowSpec
+{
+    std::vector<ExprPtr> partitionBy;
+    std::vector<OrderItem> orderBy;
+    QString frameText; // ROWS/RANGE clause as written, or empty
+};
+
+struct Expr
+{
+    ExprKind kind = ExprKind::Null;
+    int offset = -1;
+    int endOffset = -1; // one past the last character, for column headings
+    QString text;
+    QString name; // extra word: TRIM form, quantifier, national flag "N"
+    std::vector<Name> parts;
+    std::vector<ExprPtr> args;
+    QueryPtr query;
+    bool negated = false;
+    bool distinct = false;
+    bool star = false;
+    bool outerJoin = false; // column followed by (+)
+    std::shared_ptr<WindowSpec> over;
+    std::vector<std::pair<ExprPtr, ExprPtr>> whens;
+    ExprPtr elseExpr;
+    DataType castType;
+    std::shared_ptr<WindowSpec> withinGroup; // LISTAGG(...) WITHIN GROUP (ORDER BY ...): orderBy only
+
+    Expr() = default;
+    Expr(const Expr &) = default;
+    Expr(Expr &&) = default;
+    Expr &operator=(const Expr &) = default;
+    Expr &operator=(Expr &&) = default;
+    // A chain of thousands of ORs or ||s would otherwise be freed by recursion deep
+    // enough to overflow the stack.
+    ~Expr()
+    {
+        std::vector<ExprPtr> pending;
+        auto adopt = [&pending](Expr &e) {
+            for (ExprPtr &a : e.args)
+                if (a && a.use_count() == 1)
+                    pending.push_back(std::move(a));
+            for (auto &w : e.whens) {
+                if (w.first && w.first.use_count() == 1)
+                    pending.push_back(std::move(w.first));
+                if (w.second && w.second.use_count() == 1)
+                    pending.push_back(std::move(w.second));
+            }
+            if (e.elseExpr && e.elseExpr.use_count() == 1)
+                pending.push_back(std::move(e.elseExpr));
+        };
+        adopt(*this);
+        while (!pending.empty()) {
+            ExprPtr next = std::move(pending.back());
+            pending.pop_back();
+            adopt(*next);
+        }
+    }
+};
+
+struct OrderItem
+{
+    ExprPtr expr;
+    bool descending = false;
+    int nulls = 0; // 0 default, 1 NULLS FIRST, 2 NULLS LAST
+};
+
+struct SelectItem
+{
+    ExprPtr expr;
+    Name alias;     // empty when none
+    QString source; // the item's text as written (Oracle derives the heading from it)
+    int offset = -1;
+};
+
+struct TableSource;
+using TableSourcePtr = std::shared_ptr<TableSource>;
+
+struct TableSource
+{
+    enum class Kind
+    {
+        Table,
+        SubQuery,
+        Join
+    };
+    Kind kind = Kind::Table;
+    QualifiedName table; // Table
+    QueryPtr query;      // SubQuery (inline view)
+    Name alias;
+    // Join: left JOIN right ON/USING
+    TableSourcePtr left, right;
+    QString joinType; // "INNER", "LEFT", "RIGHT", "FULL", "CROSS"
+    bool natural = false;
+    ExprPtr on;
+    std::vector<Name> usingColumns;
+    int offset = -1;
+};
+
+struct QueryBlock
+{
+    bool distinct = false;
+    std::vector<SelectItem> items;
+    std::vector<TableSourcePtr> from; // comma-separated sources; each may be a join tree
+    ExprPtr where;
+    ExprPtr startWith; // hierarchical queries (the translator may refuse them)
+    ExprPtr connectBy;
+    bool noCycle = false;
+    std::vector<ExprPtr> groupBy;
+    ExprPtr having;
+    int offset = -1;
+};
+
+struct Query
+{
+    std::shared_ptr<QueryBlock> block; // a plain SELECT, or
+    QString setOp;                     // "UNION", "UNION ALL", "INTERSECT", "MINUS" with left/right
+    QueryPtr left, right;
+    std::vector<std::pair<Name, QueryPtr>> with; // WITH name AS (query), ...
+    std::vector<OrderItem> orderBy;
+    bool forUpdate = false;
+    std::vector<ExprPtr> forUpdateOf;
+    bool noWait = false;
+    int waitSeconds = -1;
+    int offset = -1;
+};
+
+// ---- constraints and columns, for CREATE/ALTER TABLE ----
+
+struct ConstraintDef
+{
+    enum class Type
+    {
+        NotNull,
+        Null,
+        PrimaryKey,
+        Unique,
+        Check,
+        ForeignKey
+    };
+    Type type = Type::NotNull;
+    Name name;                 // empty: the system names it (SYS_Cnnnnnn)
+    std::vector<Name> columns; // out-of-line column list; inline: empty (the column itself)
+    ExprPtr check;
+    QString checkText; // the condition as written
+    QualifiedName refTable;
+    std::vector<Name> refColumns;
+    QString onDelete;      // "", "CASCADE", "SET NULL"
+    bool disabled = false; // DISABLE
+    bool noValidate = false;
+    bool deferrable = false;
+    bool initiallyDeferred = false;
+    bool rely = false;
+    QualifiedName usingIndex; // USING INDEX name
+    QString usingIndexText;   // USING INDEX (...) / tablespace clause as written
+    int offset = -1;
+};
+
+struct ColumnDef
+{
+    Name name;
+    DataType type; // name empty in CREATE TABLE t (a, b) AS SELECT ...
+    ExprPtr defaultExpr;
+    QString defaultText; // the default as written (DATA_DEFAULT keeps it)
+    std::vector<ConstraintDef> constraints;
+    int offset = -1;
+};
+
+// ---- statements ----
+
+enum class StatementKind
+{
+    Select,
+    Insert,
+    Update,
+    Delete,
+    Merge,
+    CreateTable,
+    AlterTable,
+    DropObject,
+    TruncateTable,
+    RenameObject,
+    CreateIndex,
+    CreateSequence,
+    AlterSequence,
+    CreateView,
+    CreateSynonym,
+    Comment,
+    CreateUser,
+    AlterUser,
+    CreateRole,
+    Grant,
+    Revoke,
+    AlterSession,
+    AlterSystem,
+    Commit,
+    Rollback,
+    Savepoint,
+    SetTransaction,
+    ExplainPlan,
+    PlSql,       // anonymous block or CREATE [OR REPLACE] PROCEDURE/FUNCTION/PACKAGE/TRIGGER/TYPE BODY...
+    Unsupported, // recognised but beyond the engine: `feature` names it (ORA-03001)
+};
+
+struct Statement
+{
+    explicit Statement(StatementKind k) : kind(k) {}
+    virtual ~Statement() = default;
+    StatementKind kind;
+    int offset = -1;
+    QString text;           // the whole statement text as given to the parser
+    QStringList binds;      // bind names in order of first appearance, without colon
+    QString feature;        // Unsupported: what is not supported ("CREATE CLUSTER")
+    int featureOffset = -1; // Unsupported: where the unsupported form starts
+};
+
+struct SelectStatement : Statement
+{
+    SelectStatement() : Statement(StatementKind::Select) {}
+    QueryPtr query;
+};
+
+struct InsertStatement : Statement
+{
+    InsertStatement() : Statement(StatementKind::Insert) {}
+    TableSourcePtr table;                   // Table kind (or SubQuery for INSERT INTO (select...))
+    std::vector<Name> columns;              // empty: all columns in order
+    std::vector<std::vector<ExprPtr>> rows; // VALUES (...)
+    QueryPtr query;                         // INSERT ... SELECT
+};
+
+struct SetClause
+{
+    std::vector<Name> columns; // one column, or (a, b) = (subquery)
+    ExprPtr value;             // col = expr (may be Default)
+    QueryPtr query;            // (a, b) = (select ...)
+};
+
+struct UpdateStatement : Statement
+{
+    UpdateStatement() : Statement(StatementKind::Update) {}
+    TableSourcePtr table;
+    std::vector<SetClause> sets;
+    ExprPtr where;
+};
+
+struct DeleteStatement : Statement
+{
+    DeleteStatement() : Statement(StatementKind::Delete) {}
+    TableSourcePtr table;
+    ExprPtr where;
+};
+
+struct MergeStatement : Statement
+{
+    MergeStatement() : Statement(StatementKind::Merge) {}
+    TableSourcePtr target;
+    TableSourcePtr source; // table or subquery with alias
+    ExprPtr on;
+    bool hasUpdate = false;
+    std::vector<SetClause> updateSets;
+    ExprPtr updateWhere;
+    ExprPtr deleteWhere;
+    bool hasInsert = false;
+    std::vector<Name> insertColumns;
+    std::vector<ExprPtr> insertValues;
+    ExprPtr insertWhere;
+};
+
+struct CreateTableStatement : Statement
+{
+    CreateTableStatement() : Statement(StatementKind::CreateTable) {}
+    QualifiedName name;
+    bool globalTemporary = false;
+    bool onCommitPreserveRows = false; // ON COMMIT PRESERVE ROWS (else DELETE ROWS)
+    std::vector<ColumnDef> columns;
+    std::vector<ConstraintDef> constraints;
+    Name tablespace;
+    bool organizationIndex = false;
+    QueryPtr asQuery;           // CREATE TABLE ... AS SELECT
+    QStringList ignoredClauses; // storage, logging, partitioning ... as written
+};
+
+struct AlterTableAction
+{
+    enum class Type
+    {
+        AddColumns,
+        ModifyColumns,
+        DropColumns,
+        AddConstraints,
+        DropConstraint,
+        DropPrimaryKey,
+        DropUnique,
+        EnableConstraint,
+        DisableConstraint,
+        RenameTo,
+        RenameColumn,
+        RenameConstraint,
+        ModifyConstraint,
+        Other
+    };
+    Type type = Type::Other;
+    std::vector<ColumnDef> columns;         // Add/ModifyColumns
+    std::vector<ConstraintDef> constraints; // AddConstraints; Modify: the new state
+    std::vector<Name> names;                // DropColumns, DropUnique columns, constraint names
+    Name newName;                           // RenameTo / RenameColumn / RenameConstraint
+    bool cascade = false;                   // DROP CONSTRAINT ... CASCADE
+    QString text;                           // the clause as written
+    int offset = -1;
+};
+
+struct AlterTableStatement : Statement
+{
+    AlterTableStatement() : Statement(StatementKind::AlterTable) {}
+    QualifiedName name;
+    std::vector<AlterTableAction> actions;
+};
+
+struct DropStatement : Statement
+{
+    DropStatement() : Statement(StatementKind::DropObject) {}
+    QString objectType; // "TABLE", "INDEX", "SEQUENCE", "VIEW", "SYNONYM", "USER", "ROLE", ...
+    QualifiedName name;
+    bool isPublic = false; // DROP PUBLIC SYNONYM
+    bool cascade = false;  // CASCADE / CASCADE CONSTRAINTS
+    bool purge = false;
+    bool force = false;
+};
+
+struct TruncateStatement : Statement
+{
+    TruncateStatement() : Statement(StatementKind::TruncateTable) {}
+    QualifiedName name;
+};
+
+struct RenameStatement : Statement
+{
+    RenameStatement() : Statement(StatementKind::RenameObject) {}
+    Name from, to;
+};
+
+struct IndexColumn
+{
+    ExprPtr expr; // a Column for plain columns, any expression for function-based
+    QString text; // as written
+    bool descending = false;
+};
+
+struct CreateIndexStatement : Statement
+{
+    CreateIndexStatement() : Statement(StatementKind::CreateIndex) {}
+    QualifiedName name;
+    QualifiedName table;
+    bool unique = false;
+    bool bitmap = false;
+    bool reverse = false;
+    std::vector<IndexColumn> columns;
+    Name tablespace;
+    QStringList ignoredClauses;
+};
+
+struct SequenceOptions
+{
+    QString startWith, incrementBy, minValue, maxValue, cache; // numbers as written; empty = not given
+    bool noMinValue = false, noMaxValue = false, noCache = false;
+    int cycle = -1; // -1 not given, 0 NOCYCLE, 1 CYCLE
+    int order = -1; // -1 not given, 0 NOORDER, 1 ORDER
+};
+
+struct SequenceStatement : Statement
+{
+    explicit SequenceStatement(StatementKind k) : Statement(k) {} // CreateSequence or AlterSequence
+    QualifiedName name;
+    SequenceOptions options;
+};
+
+struct CreateViewStatement : Statement
+{
+    CreateViewStatement() : Statement(StatementKind::CreateView) {}
+    QualifiedName name;
+    bool orReplace = false;
+    bool force = false;
+    std::vector<Name> columns;
+    QueryPtr query;
+    QString queryText; // the view's query as written (the dictionary keeps it)
+    bool readOnly = false;
+    bool checkOption = false;
+    Name constraintName;
+};
+
+struct CreateSynonymStatement : Statement
+{
+    CreateSynonymStatement() : Statement(StatementKind::CreateSynonym) {}
+    QualifiedName name;
+    bool orReplace = false;
+    bool isPublic = false;
+    QualifiedName target; // with dblink when FOR x@link
+};
+
+struct CommentStatement : Statement
+{
+    CommentStatement() : Statement(StatementKind::Comment) {}
+    bool onColumn = false; // COMMENT ON COLUMN t.c (name holds [schema.]table.column)
+    QString objectType;    // "TABLE", "COLUMN", ...
+    QualifiedName name;
+    QString comment; // '' → empty (removes the comment)
+};
+
+struct UserStatement : Statement
+{
+    explicit UserStatement(StatementKind k) : Statement(k) {} // CreateUser, AlterUser, CreateRole
+    Name name;
+    QString password; // IDENTIFIED BY: never logged or echoed
+    bool hasPassword = false;
+    QString identifiedOther; // "EXTERNALLY", "GLOBALLY AS '...'" or "NOT IDENTIFIED"
+    Name defaultTablespace, temporaryTablespace, profile;
+    std::vector<std::pair<QString, Name>> quotas; // ("10M" or "UNLIMITED", tablespace)
+    int accountLock = -1;                         // -1 not given, 0 UNLOCK, 1 LOCK
+    bool passwordExpire = false;
+    QString defaultRoleText; // DEFAULT ROLE ... as written
+    QStringList otherClauses;
+};
+
+struct GrantStatement : Statement
+{
+    explicit GrantStatement(StatementKind k) : Statement(k) {} // Grant or Revoke
+    struct Privilege
+    {
+        QString name; // "CREATE SESSION", "SELECT", "ALL PRIVILEGES", or a role name
+        std::vector<Name> columns;
+        int offset = -1;
+    };
+    std::vector<Privilege> privileges;
+    QualifiedName object; // ON object; empty for system privileges and roles
+    bool onDirectory = false;
+    std::vector<Name> grantees; // PUBLIC included as Name "PUBLIC"
+    bool withAdminOption = false;
+    bool withGrantOption = false;
+    bool cascadeConstraints = false;
+};
+
+struct AlterSessionStatement : Statement
+{
+    AlterSessionStatement() : Statement(StatementKind::AlterSession) {}
+    struct Setting
+    {
+        QString parameter; // upper case: NLS_LANGUAGE, NLS_DATE_FORMAT, CURRENT_SCHEMA, ...
+        QString value;     // without quotes; upper-cased when it was not quoted
+        bool quoted = false;
+        int offset = -1;
+    };
+    std::vector<Setting> settings;
+    QString otherText; // ALTER SESSION forms other than SET (e.g. ENABLE COMMIT IN PROCEDURE)
+};
+
+struct AlterSystemStatement : Statement
+{
+    AlterSystemStatement() : Statement(StatementKind::AlterSystem) {}
+    bool killSession = false;
+    QString sessionText; // 'sid,serial#' without quotes
+    bool immediate = false;
+    QString otherText;
+};
+
+struct TransactionStatement : Statement
+{
+    explicit TransactionStatement(StatementKind k)
+        : Statement(k) {} // Commit, Rollback, Savepoint, SetTransaction
+    Name savepoint;       // SAVEPOINT name / ROLLBACK TO [SAVEPOINT] name
+    QString otherText;
+};
+
+struct ExplainPlanStatement : Statement
+{
+    ExplainPlanStatement() : Statement(StatementKind::ExplainPlan) {}
+    QString statementId; // SET STATEMENT_ID = '...'
+    bool hasStatementId = false;
+    QualifiedName intoTable;  // INTO [schema.]table; empty: PLAN_TABLE
+    StatementPtr statement;   // the statement explained
+    int statementOffset = -1; // where it starts in the text
+};
+
+struct PlSqlStatement : Statement
+{
+    PlSqlStatement() : Statement(StatementKind::PlSql) {}
+    QString unitType; // "BLOCK", "PROCEDURE", "FUNCTION", "PACKAGE", "PACKAGE BODY", "TRIGGER", "TYPE", "TYPE
+                      // BODY"
+    QualifiedName name;
+    bool orReplace = false;
+};
+
+} // namespace engine::ast

@@ -1,0 +1,119 @@
+#pragma once
+
+// One open database file in this process: the list of its sessions (V$SESSION, KILL
+// SESSION) and the sequence numbers, which are shared by all sessions and are not
+// part of any transaction.
+
+#include "engine/OraError.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+
+namespace engine {
+
+struct SessionInfo
+{
+    int sid = 0;
+    int serial = 0;
+    qint64 audsid = 0;
+    qint64 userId = 0;
+    QString user;
+    QString schema;
+    QString program;
+    QString osUser;
+    QString machine;
+    QString terminal;
+    QString status = QStringLiteral("INACTIVE"); // ACTIVE while a call runs; KILLED
+    QDateTime logonTime;
+    bool inTransaction = false;
+    qint64 transactionId = 0;
+};
+
+class Database
+{
+public:
+    // The instance for a file, shared by every session of this process.
+    static std::shared_ptr<Database> instance(const QString &path, const QString &globalName);
+    ~Database();
+
+    const QString &path() const { return m_path; }
+    const QString &globalName() const { return m_globalName; }
+
+    // Session list.
+    SessionInfo addSession(SessionInfo info); // assigns SID, SERIAL# and AUDSID
+    void removeSession(int sid);
+    template <typename F>
+    void updateSession(int sid, F &&change)
+    {
+        QMutexLocker lock(&m_mutex);
+        for (SessionInfo &s : m_sessions)
+            if (s.sid == sid)
+                change(s);
+    }
+    QList<SessionInfo> sessions() const;
+    // Marks a session killed. Returns 0, or the Oracle error number (30 no such session).
+    int killSession(int sid, int serial);
+    bool isKilled(int sid, int serial) const;
+    // Called (outside the list's lock) when the session is killed: it stops its statement and
+    // gives up its transaction at once rather than at its next call.
+    void setKillHandler(int sid, std::function<void()> handler);
+    qint64 nextTransactionId() { return ++m_transactionCounter; }
+
+    // Schema version: bumped by every DDL and DCL so that sessions drop cached translations
+    // and privileges.
+    quint64 schemaVersion() const { return m_schemaVersion.load(); }
+    void bumpSchemaVersion() { ++m_schemaVersion; }
+
+    // Sequences. nextValue() reads the sequence from the catalog through `db` the first
+    // time; values handed out are written back by flushSequences().
+    struct SequenceResult
+    {
+        int error = 0; // 8004 past MAXVALUE
+        QString value; // decimal text
+    };
+    SequenceResult nextValue(sqlite3 *db, qint64 sequenceId);
+    void forgetSequence(qint64 sequenceId);
+    // Writes the high-water marks of used sequences; the caller's connection must not be
+    // inside a transaction it wants to keep separate (runs its own short transaction).
+    void flushSequences(sqlite3 *db);
+    bool hasDirtySequences() const;
+
+private:
+    Database(QString path, QString globalName);
+
+    struct SequenceState
+    {
+        qint64 next = 1;
+        qint64 increment = 1;
+        qint64 minValue = 1;
+        qint64 maxValue = 0;
+        bool maxUnlimited = true;
+        bool cycle = false;
+        qint64 persisted = 0; // next value as written in the catalog
+        bool dirty = false;
+    };
+
+    QString m_path;
+    QString m_globalName;
+    mutable QMutex m_mutex;
+    QList<SessionInfo> m_sessions;
+    QHash<int, int> m_serials; // last SERIAL# per SID
+    QList<QPair<int, int>> m_killed;
+    QHash<int, std::function<void()>> m_killHandlers;
+    qint64 m_audsidCounter = 0;
+    std::atomic<qint64> m_transactionCounter{0};
+    std::atomic<quint64> m_schemaVersion{1};
+    mutable QMutex m_sequenceMutex;
+    QHash<qint64, SequenceState> m_sequences;
+};
+
+} // namespace engine

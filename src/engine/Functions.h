@@ -1,0 +1,67 @@
+#pragma once
+
+// Oracle's built-in functions and value rules as SQLite functions. Every SQLite
+// connection of the engine registers them; the translator calls them by these names.
+// Arguments and results are in the engine's storage form (see Types.h). Errors are
+// reported as the SQLite error text "ORA-nnnnn: message" in the session's language,
+// which the executor turns back into an OraError.
+
+#include "engine/OraError.h"
+
+#include <QString>
+
+struct sqlite3;
+
+namespace engine {
+
+// What the functions need to know of the session that runs them. The object outlives
+// the connection; the session updates it on ALTER SESSION.
+struct FunctionContext
+{
+    Language language = Language::English;
+    QString nlsDateFormat = QStringLiteral("DD-MON-RR");
+    QString nlsDateLanguage = QStringLiteral("AMERICAN");
+    QString nlsTimestampFormat = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM");
+};
+
+// Registers the functions below on a connection.
+void registerOracleFunctions(sqlite3 *db, FunctionContext *context);
+
+// Names (all deterministic unless marked; n = NUMBER, d = DATE, t = TIMESTAMP, s = text):
+//  numbers   ora_num(x)               any value → NUMBER (text converts, ORA-01722)
+//            ora_add(n,n) ora_sub(n,n) ora_mul(n,n) ora_div(n,n) (ORA-01476) ora_neg(n)
+//            ora_store_num(x, precision, scale, column)  rounds to the scale, ORA-01438 when
+//                                    the precision is exceeded (-1 = none); column text for errors
+//            ora_round(n[,d]) ora_trunc(n[,d]) ora_mod(n,n) ora_abs(n) ora_sign(n) ora_ceil(n)
+//            ora_floor(n) ora_power(n,n) ora_sqrt(n)
+//            ora_to_number(s[, fmt])  ora_to_char_num(n[, fmt])  ora_num_text(n)
+//            ora_num_cmp(n,n) → -1/0/1, exact also for values stored as TEXT (beyond 17 digits)
+//  dates     ora_to_date(s[, fmt[, nls]])  (without fmt: the session's NLS_DATE_FORMAT; ORA-01861,
+//                                    ORA-01830, ORA-01843, ORA-01847 ...; without fmt a text already
+//                                    in the full storage form "YYYY-MM-DD HH:MM:SS" passes as it is)
+//            ora_to_timestamp(s[, fmt])  ora_to_char_date(d[, fmt[, nls]])  ora_date_text(d)
+//            ora_timestamp_text(t)  ora_sysdate() ora_systimestamp() (not deterministic)
+//            ora_date_add(d, n) ora_date_diff(d, d) ora_add_months(d, n) ora_months_between(d, d)
+//            ora_last_day(d) ora_round_date(d[, fmt]) ora_trunc_date(d[, fmt]) ora_date_of_ts(t)
+//  text      ora_concat(s, s) (NULL counts as '')  ora_substr(s, p[, l]) ora_substrb(s, p[, l])
+//            ora_instr(s, sub[, p[, n]]) ora_instrb(...) ora_length(s) ora_lengthb(s)
+//            ora_upper(s) ora_lower(s) ora_initcap(s) ora_trim(s, form, set) (form 'B','L','T';
+//                                    form and set may be left out: 'B', ' ')
+//            ora_ltrim(s[, set]) ora_rtrim(s[, set]) ora_lpad(s, n[, pad]) ora_rpad(s, n[, pad])
+//            ora_replace(s, from[, to]) ora_translate(s, from, to) ora_chr(n) ora_ascii(s)
+//            ora_store_text(s, maxLength, charSemantics, pad, column) checks the length
+//                                    (ORA-12899) and blank-pads CHAR columns when pad is 1
+//            ora_rawtohex(b) ora_hextoraw(s)  ora_text(x) any → text (numbers via ora_num_text)
+//  rowid     ora_rowid(objectId, rowid) → 18-character ROWID text
+//            ora_rowid_num(objectId, s) → the SQLite rowid, NULL when s is another object's
+//                                    ROWID; ORA-01410 when s is not a ROWID
+//  aggregate ora_sum(n) ora_avg(n)   exact decimal sums; also window functions (moving frames)
+// Every function returns NULL instead of an empty string.
+
+// Decimal text of a stored NUMBER value (INTEGER, REAL or TEXT storage), as Oracle shows it.
+QString numberText(qint64 value);
+QString numberText(double value);
+// The same for a NUMBER stored as TEXT ("0.000123" → ".000123"); other text comes back unchanged.
+QString numberTextFromStorage(const char *text, int length);
+
+} // namespace engine

@@ -1,0 +1,356 @@
+// The data dictionary and dynamic performance views of the engine: temporary SQLite
+// views (and two temporary tables filled from the session) created on every connection.
+
+#include "engine/Session.h"
+
+#include <QCoreApplication>
+
+#include <sqlite3.h>
+
+namespace engine {
+
+namespace {
+
+struct ViewDefinition
+{
+    const char *name;
+    bool restricted;
+    const char *columns; // "NAME V30|ID N|CREATED D"
+    const char *sql;     // the SELECT, or nullptr for a table filled by the engine
+};
+
+// The engine's version banner, in the server's own style.
+const char *const kBanner =
+    "Quarnel Embedded Database 11g Enterprise Edition Release 11.2.0.4.0 - 64bit Production";
+
+const QString kSessionRoles = QStringLiteral("(SELECT role FROM temp.\"q$session_roles\")");
+
+const ViewDefinition kViews[] = {
+    {"DUAL", false, "DUMMY V1", "SELECT 'X' AS \"DUMMY\""},
+    {"V$VERSION", false, "BANNER V80",
+     "SELECT column1 AS \"BANNER\" FROM (VALUES ('@BANNER@'), ('PL/SQL Release 11.2.0.4.0 - Production'), "
+     "('CORE\t11.2.0.4.0\tProduction'), ('TNS for Linux: Version 11.2.0.4.0 - Production'), "
+     "('NLSRTL Version 11.2.0.4.0 - Production'))"},
+    {"GLOBAL_NAME", false, "GLOBAL_NAME V4000",
+     "SELECT ora_sys_context('USERENV', 'DB_NAME') AS \"GLOBAL_NAME\""},
+    {"V$SESSION", true,
+     "SADDR V16|SID N|SERIAL# N|AUDSID N|PADDR V16|USER# N|USERNAME V30|COMMAND N|OWNERID N|TADDR "
+     "V16|LOCKWAIT V16|"
+     "STATUS V8|SERVER V9|SCHEMA# N|SCHEMANAME V30|OSUSER V30|PROCESS V24|MACHINE V64|PORT N|TERMINAL V30|"
+     "PROGRAM V48|TYPE V10|SQL_ID V13|MODULE V64|ACTION V64|CLIENT_INFO V64|LOGON_TIME D|LAST_CALL_ET N|"
+     "SERVICE_NAME V64",
+     nullptr},
+    {"V$PARAMETER", true,
+     "NUM N|NAME V80|TYPE N|VALUE V4000|DISPLAY_VALUE V4000|ISDEFAULT V9|ISSES_MODIFIABLE "
+     "V5|ISSYS_MODIFIABLE V9|"
+     "ISINSTANCE_MODIFIABLE V5|ISMODIFIED V10|ISADJUSTED V5|ISDEPRECATED V5|ISBASIC V5|DESCRIPTION V255",
+     "SELECT column1 AS \"NUM\", column2 AS \"NAME\", column3 AS \"TYPE\", column4 AS \"VALUE\", column4 AS "
+     "\"DISPLAY_VALUE\", 'TRUE' AS \"ISDEFAULT\", column5 AS \"ISSES_MODIFIABLE\", 'IMMEDIATE' AS "
+     "\"ISSYS_MODIFIABLE\", 'TRUE' AS \"ISINSTANCE_MODIFIABLE\", 'FALSE' AS \"ISMODIFIED\", 'FALSE' AS "
+     "\"ISADJUSTED\", 'FALSE' AS \"ISDEPRECATED\", column6 AS \"ISBASIC\", column7 AS \"DESCRIPTION\" FROM "
+     "(VALUES "
+     "(1, 'processes', 3, '150', 'FALSE', 'TRUE', 'user processes'), "
+     "(2, 'sessions', 3, '248', 'FALSE', 'TRUE', 'user and system sessions'), "
+     "(3, 'nls_language', 2, CASE ora_userenv('LANG') WHEN 'JA' THEN 'JAPANESE' ELSE 'AMERICAN' END, 'TRUE', "
+     "'TRUE', "
+     "'NLS language name'), "
+     "(4, 'nls_territory', 2, CASE ora_userenv('LANG') WHEN 'JA' THEN 'JAPAN' ELSE 'AMERICA' END, 'TRUE', "
+     "'TRUE', "
+     "'NLS territory name'), "
+     "(5, 'nls_sort', 2, 'BINARY', 'TRUE', 'FALSE', 'NLS linguistic definition name'), "
+     "(6, 'nls_date_format', 2, ora_sys_context('USERENV', 'NLS_DATE_FORMAT'), 'TRUE', 'FALSE', "
+     "'NLS Oracle date format'), "
+     "(7, 'nls_date_language', 2, ora_sys_context('USERENV', 'NLS_DATE_LANGUAGE'), 'TRUE', 'FALSE', "
+     "'NLS date language name'), "
+     "(8, 'nls_numeric_characters', 2, '.,', 'TRUE', 'FALSE', 'NLS numeric characters'), "
+     "(9, 'nls_comp', 2, 'BINARY', 'TRUE', 'FALSE', 'NLS comparison'), "
+     "(10, 'nls_length_semantics', 2, 'BYTE', 'TRUE', 'FALSE', 'create columns using byte or char semantics "
+     "by "
+     "default'), "
+     "(11, 'nls_timestamp_format', 2, 'DD-MON-RR HH.MI.SSXFF AM', 'TRUE', 'FALSE', 'time stamp format'), "
+     "(12, 'db_name', 2, ora_sys_context('USERENV', 'DB_NAME'), 'FALSE', 'TRUE', 'database name specified in "
+     "CREATE DATABASE'), "
+     "(13, 'instance_name', 2, ora_sys_context('USERENV', 'DB_NAME'), 'FALSE', 'FALSE', 'instance name "
+     "supported "
+     "by the instance'), "
+     "(14, 'service_names', 2, ora_sys_context('USERENV', 'DB_NAME'), 'FALSE', 'FALSE', 'service names "
+     "supported "
+     "by the instance'), "
+     "(15, 'db_block_size', 3, '8192', 'FALSE', 'TRUE', 'Size of database block in bytes'), "
+     "(16, 'compatible', 2, '11.2.0.4.0', 'FALSE', 'TRUE', 'Database will be completely compatible with this "
+     "software version'), "
+     "(17, 'open_cursors', 3, '300', 'FALSE', 'TRUE', 'max # cursors per session'), "
+     "(18, 'optimizer_mode', 2, 'ALL_ROWS', 'TRUE', 'FALSE', 'optimizer mode'), "
+     "(19, 'cursor_sharing', 2, 'EXACT', 'TRUE', 'FALSE', 'cursor sharing mode'), "
+     "(20, 'undo_management', 2, 'AUTO', 'FALSE', 'FALSE', 'instance runs in SMU mode if TRUE, else in RBU "
+     "mode'), "
+     "(21, 'O7_DICTIONARY_ACCESSIBILITY', 1, 'FALSE', 'FALSE', 'FALSE', 'Version 7 Dictionary Accessibility "
+     "Support'), "
+     "(22, 'remote_login_passwordfile', 2, 'EXCLUSIVE', 'FALSE', 'TRUE', 'password file usage parameter'), "
+     "(23, 'audit_trail', 2, 'NONE', 'FALSE', 'FALSE', 'enable system auditing'), "
+     "(24, 'db_domain', 2, NULL, 'FALSE', 'TRUE', 'directory part of global database name stored with CREATE "
+     "DATABASE'), "
+     "(25, 'recyclebin', 2, 'off', 'TRUE', 'FALSE', 'recyclebin processing'))"},
+    {"DBA_USERS", true,
+     "USERNAME V30|USER_ID N|PASSWORD V30|ACCOUNT_STATUS V32|LOCK_DATE D|EXPIRY_DATE D|DEFAULT_TABLESPACE "
+     "V30|"
+     "TEMPORARY_TABLESPACE V30|CREATED D|PROFILE V30|INITIAL_RSRC_CONSUMER_GROUP V30|EXTERNAL_NAME V4000|"
+     "PASSWORD_VERSIONS V8|EDITIONS_ENABLED V1|AUTHENTICATION_TYPE V8",
+     "SELECT name AS \"USERNAME\", user_id AS \"USER_ID\", NULL AS \"PASSWORD\", account_status AS "
+     "\"ACCOUNT_STATUS\", lock_date AS \"LOCK_DATE\", expiry_date AS \"EXPIRY_DATE\", default_tablespace AS "
+     "\"DEFAULT_TABLESPACE\", temporary_tablespace AS \"TEMPORARY_TABLESPACE\", created AS \"CREATED\", "
+     "profile AS "
+     "\"PROFILE\", CASE WHEN name IN ('SYS', 'SYSTEM') THEN 'SYS_GROUP' ELSE 'DEFAULT_CONSUMER_GROUP' END AS "
+     "\"INITIAL_RSRC_CONSUMER_GROUP\", NULL AS \"EXTERNAL_NAME\", '11G ' AS \"PASSWORD_VERSIONS\", 'N' AS "
+     "\"EDITIONS_ENABLED\", 'PASSWORD' AS \"AUTHENTICATION_TYPE\" FROM main.\"q$users\" WHERE is_role = 0"},
+    {"ALL_USERS", false, "USERNAME V30|USER_ID N|CREATED D",
+     "SELECT name AS \"USERNAME\", user_id AS \"USER_ID\", created AS \"CREATED\" FROM main.\"q$users\" "
+     "WHERE "
+     "is_role = 0"},
+    {"USER_USERS", false,
+     "USERNAME V30|USER_ID N|ACCOUNT_STATUS V32|LOCK_DATE D|EXPIRY_DATE D|DEFAULT_TABLESPACE V30|"
+     "TEMPORARY_TABLESPACE V30|CREATED D|INITIAL_RSRC_CONSUMER_GROUP V30|EXTERNAL_NAME V4000",
+     "SELECT name AS \"USERNAME\", user_id AS \"USER_ID\", account_status AS \"ACCOUNT_STATUS\", lock_date "
+     "AS "
+     "\"LOCK_DATE\", expiry_date AS \"EXPIRY_DATE\", default_tablespace AS \"DEFAULT_TABLESPACE\", "
+     "temporary_tablespace AS \"TEMPORARY_TABLESPACE\", created AS \"CREATED\", 'DEFAULT_CONSUMER_GROUP' AS "
+     "\"INITIAL_RSRC_CONSUMER_GROUP\", NULL AS \"EXTERNAL_NAME\" FROM main.\"q$users\" WHERE name = "
+     "ora_user()"},
+    {"DBA_ROLES", true, "ROLE V30|PASSWORD_REQUIRED V8|AUTHENTICATION_TYPE V11",
+     "SELECT name AS \"ROLE\", 'NO' AS \"PASSWORD_REQUIRED\", 'NONE' AS \"AUTHENTICATION_TYPE\" FROM "
+     "main.\"q$users\" WHERE is_role = 1 AND name <> 'PUBLIC'"},
+    {"DBA_ROLE_PRIVS", true, "GRANTEE V30|GRANTED_ROLE V30|ADMIN_OPTION V3|DEFAULT_ROLE V3",
+     "SELECT grantee AS \"GRANTEE\", granted_role AS \"GRANTED_ROLE\", admin_option AS \"ADMIN_OPTION\", "
+     "default_role AS \"DEFAULT_ROLE\" FROM main.\"q$roleprivs\""},
+    {"DBA_SYS_PRIVS", true, "GRANTEE V30|PRIVILEGE V40|ADMIN_OPTION V3",
+     "SELECT grantee AS \"GRANTEE\", privilege AS \"PRIVILEGE\", admin_option AS \"ADMIN_OPTION\" FROM "
+     "main.\"q$sysprivs\""},
+    {"USER_ROLE_PRIVS", false, "USERNAME V30|GRANTED_ROLE V30|ADMIN_OPTION V3|DEFAULT_ROLE V3|OS_GRANTED V3",
+     "SELECT grantee AS \"USERNAME\", granted_role AS \"GRANTED_ROLE\", admin_option AS \"ADMIN_OPTION\", "
+     "default_role AS \"DEFAULT_ROLE\", 'NO' AS \"OS_GRANTED\" FROM main.\"q$roleprivs\" WHERE grantee IN "
+     "(ora_user(), 'PUBLIC')"},
+    {"USER_SYS_PRIVS", false, "USERNAME V30|PRIVILEGE V40|ADMIN_OPTION V3",
+     "SELECT grantee AS \"USERNAME\", privilege AS \"PRIVILEGE\", admin_option AS \"ADMIN_OPTION\" FROM "
+     "main.\"q$sysprivs\" WHERE grantee IN (ora_user(), 'PUBLIC')"},
+    {"ROLE_SYS_PRIVS", false, "ROLE V30|PRIVILEGE V40|ADMIN_OPTION V3",
+     "SELECT grantee AS \"ROLE\", privilege AS \"PRIVILEGE\", admin_option AS \"ADMIN_OPTION\" FROM "
+     "main.\"q$sysprivs\" WHERE grantee IN @ROLES@ AND grantee <> 'PUBLIC'"},
+    {"ROLE_ROLE_PRIVS", false, "ROLE V30|GRANTED_ROLE V30|ADMIN_OPTION V3",
+     "SELECT grantee AS \"ROLE\", granted_role AS \"GRANTED_ROLE\", admin_option AS \"ADMIN_OPTION\" FROM "
+     "main.\"q$roleprivs\" WHERE grantee IN @ROLES@ AND grantee <> 'PUBLIC'"},
+    {"SESSION_ROLES", false, "ROLE V30",
+     "SELECT role AS \"ROLE\" FROM temp.\"q$session_roles\" WHERE role <> 'PUBLIC'"},
+    {"SESSION_PRIVS", false, "PRIVILEGE V40",
+     "SELECT privilege AS \"PRIVILEGE\" FROM temp.\"q$session_privs\""},
+    {"DBA_TABLESPACES", true, "TABLESPACE_NAME V30|BLOCK_SIZE N|STATUS V9|CONTENTS V9|LOGGING V9",
+     "SELECT name AS \"TABLESPACE_NAME\", 8192 AS \"BLOCK_SIZE\", status AS \"STATUS\", contents AS "
+     "\"CONTENTS\", CASE contents WHEN 'TEMPORARY' THEN 'NOLOGGING' ELSE 'LOGGING' END AS \"LOGGING\" FROM "
+     "main.\"q$tablespaces\""},
+    {"USER_TABLESPACES", false, "TABLESPACE_NAME V30|BLOCK_SIZE N|STATUS V9|CONTENTS V9|LOGGING V9",
+     "SELECT name AS \"TABLESPACE_NAME\", 8192 AS \"BLOCK_SIZE\", status AS \"STATUS\", contents AS "
+     "\"CONTENTS\", CASE contents WHEN 'TEMPORARY' THEN 'NOLOGGING' ELSE 'LOGGING' END AS \"LOGGING\" FROM "
+     "main.\"q$tablespaces\""},
+    {"DBA_OBJECTS", true,
+     "OWNER V30|OBJECT_NAME V128|SUBOBJECT_NAME V30|OBJECT_ID N|DATA_OBJECT_ID N|OBJECT_TYPE V19|CREATED D|"
+     "LAST_DDL_TIME D|TIMESTAMP V19|STATUS V7|TEMPORARY V1|GENERATED V1|SECONDARY V1|NAMESPACE "
+     "N|EDITION_NAME V30",
+     "SELECT owner AS \"OWNER\", name AS \"OBJECT_NAME\", NULL AS \"SUBOBJECT_NAME\", obj_id AS "
+     "\"OBJECT_ID\", "
+     "CASE WHEN type IN ('TABLE', 'INDEX') THEN obj_id END AS \"DATA_OBJECT_ID\", type AS \"OBJECT_TYPE\", "
+     "created "
+     "AS \"CREATED\", last_ddl AS \"LAST_DDL_TIME\", replace(created, ' ', ':') AS \"TIMESTAMP\", status AS "
+     "\"STATUS\", temporary AS \"TEMPORARY\", generated AS \"GENERATED\", 'N' AS \"SECONDARY\", namespace AS "
+     "\"NAMESPACE\", NULL AS \"EDITION_NAME\" FROM main.\"q$objects\""},
+    {"ALL_OBJECTS", false,
+     "OWNER V30|OBJECT_NAME V128|SUBOBJECT_NAME V30|OBJECT_ID N|DATA_OBJECT_ID N|OBJECT_TYPE V19|CREATED D|"
+     "LAST_DDL_TIME D|TIMESTAMP V19|STATUS V7|TEMPORARY V1|GENERATED V1|SECONDARY V1|NAMESPACE "
+     "N|EDITION_NAME V30",
+     "SELECT owner AS \"OWNER\", name AS \"OBJECT_NAME\", NULL AS \"SUBOBJECT_NAME\", obj_id AS "
+     "\"OBJECT_ID\", "
+     "CASE WHEN type IN ('TABLE', 'INDEX') THEN obj_id END AS \"DATA_OBJECT_ID\", type AS \"OBJECT_TYPE\", "
+     "created "
+     "AS \"CREATED\", last_ddl AS \"LAST_DDL_TIME\", replace(created, ' ', ':') AS \"TIMESTAMP\", status AS "
+     "\"STATUS\", temporary AS \"TEMPORARY\", generated AS \"GENERATED\", 'N' AS \"SECONDARY\", namespace AS "
+     "\"NAMESPACE\", NULL AS \"EDITION_NAME\" FROM main.\"q$objects\" o WHERE owner IN (ora_user(), "
+     "'PUBLIC') OR "
+     "EXISTS (SELECT 1 FROM main.\"q$objprivs\" p WHERE p.obj_id = o.obj_id AND (p.grantee = ora_user() OR "
+     "p.grantee IN @ROLES@)) OR (type IN ('TABLE', 'VIEW') AND EXISTS (SELECT 1 FROM "
+     "temp.\"q$session_privs\" WHERE "
+     "privilege IN ('SELECT ANY TABLE', 'INSERT ANY TABLE', 'UPDATE ANY TABLE', 'DELETE ANY TABLE'))) OR "
+     "(type = "
+     "'SEQUENCE' AND EXISTS (SELECT 1 FROM temp.\"q$session_privs\" WHERE privilege = 'SELECT ANY "
+     "SEQUENCE')) OR "
+     "(type = 'INDEX' AND EXISTS (SELECT 1 FROM temp.\"q$session_privs\" WHERE privilege = 'SELECT ANY "
+     "TABLE'))"},
+    {"USER_OBJECTS", false,
+     "OBJECT_NAME V128|SUBOBJECT_NAME V30|OBJECT_ID N|DATA_OBJECT_ID N|OBJECT_TYPE V19|CREATED "
+     "D|LAST_DDL_TIME D|"
+     "TIMESTAMP V19|STATUS V7|TEMPORARY V1|GENERATED V1|SECONDARY V1|NAMESPACE N|EDITION_NAME V30",
+     "SELECT name AS \"OBJECT_NAME\", NULL AS \"SUBOBJECT_NAME\", obj_id AS \"OBJECT_ID\", CASE WHEN type IN "
+     "('TABLE', 'INDEX') THEN obj_id END AS \"DATA_OBJECT_ID\", type AS \"OBJECT_TYPE\", created AS "
+     "\"CREATED\", "
+     "last_ddl AS \"LAST_DDL_TIME\", replace(created, ' ', ':') AS \"TIMESTAMP\", status AS \"STATUS\", "
+     "temporary "
+     "AS \"TEMPORARY\", generated AS \"GENERATED\", 'N' AS \"SECONDARY\", namespace AS \"NAMESPACE\", NULL "
+     "AS "
+     "\"EDITION_NAME\" FROM main.\"q$objects\" WHERE owner = ora_user()"},
+    {"PLAN_TABLE", false,
+     "STATEMENT_ID V30|PLAN_ID N|TIMESTAMP D|REMARKS V4000|OPERATION V30|OPTIONS V255|OBJECT_NODE V128|"
+     "OBJECT_OWNER V30|OBJECT_NAME V30|OBJECT_ALIAS V65|OBJECT_INSTANCE N|OBJECT_TYPE V30|OPTIMIZER V255|"
+     "SEARCH_COLUMNS N|ID N|PARENT_ID N|DEPTH N|POSITION N|COST N|CARDINALITY N|BYTES N|OTHER_TAG V255|"
+     "PARTITION_START V255|PARTITION_STOP V255|PARTITION_ID N|OTHER L|OTHER_XML C|DISTRIBUTION V30|CPU_COST "
+     "N|"
+     "IO_COST N|TEMP_SPACE N|ACCESS_PREDICATES V4000|FILTER_PREDICATES V4000|PROJECTION V4000|TIME N|"
+     "QBLOCK_NAME V30",
+     nullptr},
+};
+
+QString storageOf(const char *name)
+{
+    QString s = QStringLiteral("q$") + QString::fromLatin1(name).toLower();
+    s.replace(QLatin1Char('$'), QLatin1Char('_'));
+    if (s == QLatin1String("q_plan_table"))
+        return QStringLiteral("q$plan_table");
+    return QStringLiteral("q$") + s.mid(2);
+}
+
+QList<ColumnInfo> parseColumns(const char *text)
+{
+    QList<ColumnInfo> result;
+    for (const QString &part : QString::fromLatin1(text).split(u'|')) {
+        const QString name = part.section(u' ', 0, 0);
+        const QString type = part.section(u' ', 1, 1);
+        ColumnInfo c;
+        c.name = name;
+        if (type.startsWith(u'V')) {
+            c.type = OraType::Varchar2;
+            c.typeName = QStringLiteral("VARCHAR2");
+            c.dataLength = c.charLength = type.mid(1).toInt();
+        } else if (type == QLatin1String("N")) {
+            c.type = OraType::Number;
+            c.typeName = QStringLiteral("NUMBER");
+            c.dataLength = 22;
+        } else if (type == QLatin1String("D")) {
+            c.type = OraType::Date;
+            c.typeName = QStringLiteral("DATE");
+            c.dataLength = 7;
+        } else if (type == QLatin1String("L")) {
+            c.type = OraType::Long;
+            c.typeName = QStringLiteral("LONG");
+        } else {
+            c.type = OraType::Clob;
+            c.typeName = QStringLiteral("CLOB");
+            c.dataLength = 4000;
+        }
+        result.append(c);
+    }
+    return result;
+}
+
+const QList<DictionaryView> &dictionaryViews()
+{
+    static const QList<DictionaryView> views = [] {
+        QList<DictionaryView> list;
+        qint64 id = 100;
+        for (const ViewDefinition &definition : kViews) {
+            DictionaryView v;
+            v.name = QString::fromLatin1(definition.name);
+            v.restricted = definition.restricted;
+            v.storageName = storageOf(definition.name);
+            v.columns = parseColumns(definition.columns);
+            v.objectId = id++;
+            list.append(v);
+        }
+        return list;
+    }();
+    return views;
+}
+
+} // namespace
+
+const DictionaryView *findDictionaryView(const QString &name)
+{
+    for (const DictionaryView &v : dictionaryViews())
+        if (v.name == name)
+            return &v;
+    return nullptr;
+}
+
+void createSystemViews(sqlite3 *db)
+{
+    QStringList sql;
+    sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$session_roles\"(role TEXT PRIMARY KEY)");
+    sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$session_privs\"(privilege TEXT PRIMARY KEY)");
+    const QList<DictionaryView> &views = dictionaryViews();
+    for (int i = 0; i < views.size(); ++i) {
+        const ViewDefinition &definition = kViews[i];
+        const DictionaryView &v = views.at(i);
+        if (v.storageName == QLatin1String("q$plan_table"))
+            continue; // a catalog table of the file
+        if (!definition.sql) {
+            QStringList cols;
+            for (const ColumnInfo &c : v.columns)
+                cols.append(sqlIdent(c.name));
+            sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + sqlIdent(v.storageName) +
+                       QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
+            continue;
+        }
+        QString select = QString::fromUtf8(definition.sql);
+        select.replace(QLatin1String("@BANNER@"), QString::fromUtf8(kBanner));
+        select.replace(QLatin1String("@ROLES@"), kSessionRoles);
+        sql << QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS ") + sqlIdent(v.storageName) +
+                   QStringLiteral(" AS ") + select;
+    }
+    for (const QString &s : std::as_const(sql))
+        sqlExec(db, s);
+}
+
+void refreshSessionRoles(sqlite3 *db, const QSet<QString> &roles, const QSet<QString> &privileges)
+{
+    sqlExec(db, QStringLiteral("DELETE FROM temp.\"q$session_roles\"; DELETE FROM temp.\"q$session_privs\""));
+    SqlQuery r(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"q$session_roles\"(role) VALUES (?1)"));
+    for (const QString &role : roles) {
+        r.reset();
+        r.bind(1, role).run();
+    }
+    SqlQuery p(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"q$session_privs\"(privilege) VALUES (?1)"));
+    for (const QString &privilege : privileges) {
+        p.reset();
+        p.bind(1, privilege).run();
+    }
+}
+
+void refreshSessionTable(sqlite3 *db, const QList<SessionInfo> &sessions)
+{
+    sqlExec(db, QStringLiteral("DELETE FROM temp.\"q$v_session\""));
+    SqlQuery q(db, QStringLiteral(
+                       "INSERT INTO temp.\"q$v_session\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                       "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, "
+                       "?27, ?28, ?29)"));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const SessionInfo &s : sessions) {
+        q.reset();
+        q.bind(1, QStringLiteral("%1").arg(0x7FF00000 + s.sid * 0x100, 16, 16, QLatin1Char('0')).toUpper());
+        q.bind(2, s.sid).bind(3, s.serial).bind(4, s.audsid);
+        q.bind(5, QStringLiteral("%1").arg(0x7FE00000 + s.sid * 0x80, 16, 16, QLatin1Char('0')).toUpper());
+        q.bind(6, s.userId).bind(7, s.user).bind(8, 0).bind(9, 2147483644);
+        q.bind(10, s.inTransaction ? QVariant(QStringLiteral("%1")
+                                                  .arg(0x7FD00000 + s.transactionId, 16, 16, QLatin1Char('0'))
+                                                  .toUpper())
+                                   : QVariant());
+        q.bind(11, QVariant());
+        q.bind(12, s.status).bind(13, QStringLiteral("DEDICATED")).bind(14, s.userId).bind(15, s.schema);
+        q.bind(16, s.osUser).bind(17, QString::number(QCoreApplication::applicationPid()));
+        q.bind(18, s.machine)
+            .bind(19, 0)
+            .bind(20, s.terminal)
+            .bind(21, s.program)
+            .bind(22, QStringLiteral("USER"));
+        q.bind(23, QVariant()).bind(24, s.program).bind(25, QVariant()).bind(26, QVariant());
+        q.bind(27, s.logonTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        q.bind(28, s.logonTime.secsTo(now)).bind(29, QStringLiteral("SYS$USERS"));
+        q.run();
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,225 @@
+#pragma once
+
+// Internals of the SQL translator, shared by its source files.
+
+#include "engine/Translator.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+#include <vector>
+
+namespace engine::tr {
+
+// What a value is for conversions and comparisons.
+enum class Cat
+{
+    Num,
+    Text,
+    Date,
+    Ts,
+    Raw,
+    Unknown
+};
+
+// A translated expression: its SQLite text and its Oracle type.
+struct TExpr
+{
+    enum class Kind
+    {
+        Typed,
+        Null,
+        Bind
+    };
+    QString sql;
+    ColumnInfo info;
+    Kind kind = Kind::Typed;
+    int intDigits = -1;         // >= 0: a known integer of at most this many digits
+    bool exactDouble = false;   // a NUMBER never stored as TEXT (at most 15 digits)
+    bool stringLiteral = false; // a '...' literal; literal holds its value
+    QString literal;
+    bool isColumn = false; // a plain column of a FROM source
+    QString rowidBase;     // the ROWID pseudo-column: the SQLite rowid expression
+    qint64 rowidObject = 0;
+};
+
+// Where the columns of a block go when ROWNUM must cut the rows before grouping or
+// sorting: into a derived table whose select list collects what the block uses.
+struct Redirect
+{
+    QString alias;
+    QHash<QString, QString> map; // inner expression → outer column
+    QStringList inner;           // "expr AS name" items of the derived table
+};
+
+struct Source
+{
+    QString name;  // qualifier: alias, else the table's name
+    QString owner; // for owner.table.column when there is no alias
+    bool aliased = false;
+    QString sqlAlias; // the SQLite alias ("s3")
+    QList<ColumnInfo> columns;
+    QHash<QString, int> index;
+    bool positional = false; // columns are c1..cn in SQLite (inline views, WITH queries)
+    bool bare = false;       // columns by bare name (table expressions)
+    bool hasRowid = false;
+    qint64 objectId = 0;
+    QString tableLabel;   // "OWNER"."TABLE" for store-function messages
+    QSet<QString> hidden; // joined by USING: shown once, first, by *
+    QString fromSql;      // how the FROM clause names it
+    std::shared_ptr<Redirect> redirect;
+};
+
+struct Scope
+{
+    Scope *parent = nullptr;
+    std::vector<Source> sources;
+    std::vector<std::pair<QString, TExpr>> usingColumns; // merged USING / NATURAL columns
+    bool aggregatesAllowed = false;
+    bool windowsAllowed = false;
+    bool hasAggregate = false;
+    bool rownumAllowed = false;
+    bool sequencesAllowed = false;
+};
+
+struct QueryResult
+{
+    QString sql;
+    QList<ColumnInfo> columns;
+    bool compoundSafe = true; // may stand as a member of a compound SELECT as it is
+    bool compound = false;    // a UNION / MINUS / INTERSECT
+    bool aggregate = false;   // aggregates without GROUP BY
+    bool rowLimited = false;  // cut by ROWNUM
+};
+
+struct Cte
+{
+    QString name;
+    QueryResult result;
+};
+
+class Translator
+{
+public:
+    Translator(const ast::Statement *statement, Resolver &resolver, Translation &out);
+
+    // Statements
+    void select(const ast::SelectStatement &s);
+    void insert(const ast::InsertStatement &s);
+    void update(const ast::UpdateStatement &s);
+    void remove(const ast::DeleteStatement &s);
+    void merge(const ast::MergeStatement &s);
+    QString tableExpression(const ast::Expr &e, const TableRef &table);
+    QString dmlWhere(const ast::ExprPtr &where, Scope &scope);
+
+    // Queries
+    QueryResult query(const ast::Query &q, Scope *outer);
+    QueryResult block(const ast::QueryBlock &b, const std::vector<ast::OrderItem> &orderBy, Scope *outer);
+
+    // Expressions
+    TExpr expr(const ast::Expr *e, Scope &scope);
+    QString condition(const ast::Expr *e, Scope &scope);
+
+    // Conversions
+    TExpr toNum(TExpr e, int offset);
+    TExpr toText(TExpr e, int offset);
+    TExpr toDate(TExpr e, int offset);
+    TExpr toTs(TExpr e, int offset);
+    TExpr toRaw(TExpr e, int offset);
+    TExpr toCat(TExpr e, Cat c, int offset);
+    TExpr convertLike(TExpr e, const TExpr &model, int offset);
+    void unify(TExpr &a, TExpr &b, int offset);
+    Cat dominant(Cat a, Cat b, int offset) const;
+    QString compare(const QString &op, TExpr a, TExpr b, int offset);
+    QString storeValue(const TExpr &value, const ColumnInfo &column, const QString &tableLabel, int offset);
+    QString storeDefault(const QString &defaultSql, const ColumnInfo &column, const QString &tableLabel);
+
+    [[noreturn]] void fail(int code, const QStringList &args, int offset) const;
+    [[noreturn]] void unsupported(const QString &what, int offset) const;
+
+    // Names
+    Source tableSource(const ast::QualifiedName &name, const ast::Name &alias, Privilege needed, int offset);
+    Source viewSource(const QueryResult &r, const QString &name, const ast::Name &alias);
+    QString columnSql(Source &src, int column);
+    QString rowidSql(Source &src);
+    int addTable(const TableRef &ref);
+    QString nextAlias() { return QStringLiteral("s") + QString::number(++m_aliasCounter); }
+    int bindIndex(const QString &name);
+
+    Resolver &resolver;
+    Language lang;
+    Translation &out;
+    const ast::Statement *statement;
+    bool tableExpr = false;   // translating a CHECK / DEFAULT expression
+    bool sawColumn = false;   // ... that referenced a column
+    bool sawSysValue = false; // ... or SYSDATE / USER / UID
+
+private:
+    TExpr column(const ast::Expr &e, Scope &scope);
+    TExpr function(const ast::Expr &e, Scope &scope);
+    TExpr windowFunction(const ast::Expr &e, Scope &scope, const QString &call, const ColumnInfo &info);
+    TExpr binary(const ast::Expr &e, Scope &scope);
+    TExpr arithmetic(const QString &op, TExpr a, TExpr b, int offset);
+    TExpr concat(const TExpr &a, const TExpr &b, int offset);
+    TExpr inList(const ast::Expr &e, Scope &scope);
+    TExpr like(const ast::Expr &e, Scope &scope);
+    TExpr inQuery(const ast::Expr &e, Scope &scope);
+    TExpr quantified(const ast::Expr &e, Scope &scope);
+    TExpr caseExpr(const ast::Expr &e, Scope &scope);
+    TExpr cast(const ast::Expr &e, Scope &scope);
+    TExpr literal(const ast::Expr &e);
+    TExpr sequence(const QString &schema, const QString &name, const QString &which, int offset,
+                   Scope &scope);
+    QueryResult subquery(const ast::Query &q, Scope &scope, int offset);
+
+    // Blocks
+    struct FromBuild;
+    void registerSource(const ast::TableSource &ts, Scope &scope, FromBuild &fb);
+    QString joinSql(const ast::TableSource &ts, Scope &scope, FromBuild &fb);
+    QString sourceSql(const ast::TableSource &ts, Scope &scope, FromBuild &fb);
+    void checkGrouped(const ast::Expr *e, Scope &scope, const QSet<QString> &keys, int code);
+    QString orderItem(const ast::OrderItem &item, Scope &scope, const QList<ColumnInfo> &columns,
+                      const QStringList &itemSql, const std::vector<ast::SelectItem> *items, bool compound,
+                      bool distinct);
+
+    QString redirected(Redirect &r, const QString &inner);
+    TExpr resolveRowid(Scope &scope, const ast::Expr &e, int parts); // parts: qualifier length
+
+public:
+    int queryDepth = 0;
+    bool sequencesAtTop = false; // NEXTVAL / CURRVAL allowed in the outermost select list
+    bool inAggregate = false;
+
+private:
+    int m_aliasCounter = 0;
+    int m_exprDepth = 0;
+    QHash<QString, int> m_binds;
+    QHash<QString, int> m_tableIndex;
+    std::vector<Cte> m_ctes;
+};
+
+// Helpers
+QString quoteIdent(const QString &s);
+QString quoteLiteral(const QString &s);
+Cat catOf(const TExpr &e);
+Cat catOfType(OraType t);
+QString typeWord(Cat c);
+ColumnInfo numberInfo();
+ColumnInfo textInfo(int length, OraType type = OraType::Varchar2);
+ColumnInfo dateInfo();
+ColumnInfo timestampInfo();
+ColumnInfo rawInfo(int length);
+ColumnInfo rowidInfo();
+QString heading(const ast::SelectItem &item);
+bool exactNumber(const TExpr &e);
+bool exactColumn(const ColumnInfo &c);
+QString sortKey(const QString &sql, const ColumnInfo &info, bool exact);
+bool isAggregateName(const QString &name);
+bool containsAggregate(const ast::Expr *e);
+bool containsRownum(const ast::Expr *e);
+bool isPseudo(const ast::Expr &e, const char *word);
+void splitAnd(const ast::ExprPtr &e, std::vector<const ast::Expr *> &out);
+QString functionName(const ast::Expr &e);
+
+} // namespace engine::tr

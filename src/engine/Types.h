@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+namespace engine {
+
+// Oracle's data types as the engine stores and reports them.
+enum class OraType
+{
+    Number,    // NUMBER, NUMBER(p), NUMBER(p,s), INTEGER (= NUMBER(38)), and every numeric expression
+    Float,     // FLOAT(b): NUMBER with a binary precision
+    Char,      // CHAR(n): blank-padded
+    Varchar2,  // VARCHAR2(n)
+    NChar,     // NCHAR(n)
+    NVarchar2, // NVARCHAR2(n)
+    Date,      // DATE (second precision)
+    Timestamp, // TIMESTAMP(f)
+    Raw,       // RAW(n)
+    Long,      // LONG
+    LongRaw,   // LONG RAW
+    Clob,
+    NClob,
+    Blob,
+    RowId, // the ROWID pseudo-column
+};
+
+// What a result column or a table column is, in the dictionary's terms.
+struct ColumnInfo
+{
+    QString name; // as Oracle reports it: upper case unless quoted
+    OraType type = OraType::Varchar2;
+    QString typeName;   // DATA_TYPE text: "NUMBER", "VARCHAR2", "DATE", "TIMESTAMP(6)", "ROWID", ...
+    int dataLength = 0; // DATA_LENGTH: bytes (22 for NUMBER, 7 for DATE, 11 for TIMESTAMP, n for CHAR/RAW)
+    int charLength = 0; // CHAR_LENGTH for character types, else 0
+    int precision = -1; // DATA_PRECISION, -1 when NULL (NUMBER without precision)
+    int scale = -1;     // DATA_SCALE, -1 when NULL
+    bool nullable = true;
+};
+
+// How values live in SQLite (every part of the engine keeps to this):
+// - NULL is NULL. An empty string never reaches storage or a result: '' is NULL.
+// - NUMBER: an SQLite INTEGER when the value is integral and fits 64 bits; else a REAL
+//   when the shortest round-trip text of the double is exactly the decimal value;
+//   else TEXT holding the canonical decimal text ("-0.000123", "123456789012345678901234.5").
+//   Numeric columns are declared without affinity so SQLite never converts them.
+// - DATE: TEXT "YYYY-MM-DD HH:MM:SS" (sorts and compares as text).
+// - TIMESTAMP: TEXT "YYYY-MM-DD HH:MM:SS.FFFFFFFFF" (nine fraction digits).
+// - CHAR/NCHAR: TEXT padded with blanks to the column's length in characters.
+// - VARCHAR2, NVARCHAR2, LONG, CLOB, NCLOB: TEXT (UTF-8).
+// - RAW, LONG RAW, BLOB: BLOB.
+// Which of these an expression holds is known statically from the catalog and the
+// translator's typing; stored values carry no type tag.
+
+} // namespace engine

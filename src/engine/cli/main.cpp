@@ -1,0 +1,515 @@
+// quarnel-sql: runs SQL scripts against an embedded database, in the manner of a
+// server's own line-mode client. Query rows go to standard output as tab-separated
+// text; errors and notes go to standard error, so the rows stay machine-readable.
+
+#include "engine/Engine.h"
+#include "engine/cli/SqlPlusScript.h"
+#include "platform/Cp932.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QSysInfo>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <pwd.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int exitOk = 0;
+constexpr int exitStatementFailed = 1;
+constexpr int exitUsage = 2;
+
+const char usageText[] =
+    "usage: quarnel-sql [-v] [--database PATH] USER[/PASSWORD]@SID [AS SYSDBA|AS SYSOPER] [FILE]\n"
+    "\n"
+    "Runs the statements of FILE (or standard input) against an embedded database.\n"
+    "  USER[/PASSWORD]@SID  the account and the database of the data folder (QUARNEL_HOME\n"
+    "                       moves it); without /PASSWORD the password comes from the\n"
+    "                       environment variable QUARNEL_PASSWORD or is asked for\n"
+    "  --database PATH      use this database file instead of the SID's\n"
+    "  -v                   print feedback after each statement (\"2 rows updated.\")\n"
+    "\n"
+    "Scripts are read as UTF-8, or as Shift-JIS when they are not valid UTF-8.\n"
+    "Query rows are printed tab-separated after a header line; a tab, a line break or a\n"
+    "backslash inside a value is written as \\t, \\n, \\r or \\\\.\n"
+    "Exit status: 0 all statements succeeded, 1 a statement failed, 2 usage or connect error.\n";
+
+void writeOut(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+// Errors and notes: stdout is flushed first so that both streams read in order on a terminal.
+void writeErr(const QString &text)
+{
+    std::fflush(stdout);
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+// One line from a C stream, without its line end; none at the end of input. The buffer
+// is cleared before it is freed, as it may hold a password.
+std::optional<QByteArray> readLine(std::FILE *stream)
+{
+    char *buffer = nullptr;
+    size_t capacity = 0;
+    const ssize_t length = ::getline(&buffer, &capacity, stream);
+    std::optional<QByteArray> line;
+    if (length >= 0) {
+        line = QByteArray(buffer, length);
+        if (line->endsWith('\n'))
+            line->chop(1);
+    }
+    if (buffer) {
+        std::memset(buffer, 0, capacity);
+        std::free(buffer);
+    }
+    return line;
+}
+
+std::optional<QString> askPassword()
+{
+    if (!::isatty(STDIN_FILENO)) {
+        std::optional<QByteArray> line = readLine(stdin);
+        if (!line)
+            return std::nullopt;
+        if (line->endsWith('\r'))
+            line->chop(1);
+        QString password = QString::fromUtf8(*line);
+        line->fill('\0');
+        return password;
+    }
+    writeErr(QStringLiteral("Enter password: "));
+    termios saved{};
+    const bool haveTerminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (haveTerminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        quiet.c_lflag |= ECHONL;
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::optional<QByteArray> line = readLine(stdin);
+    if (haveTerminal)
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (!line)
+        return std::nullopt;
+    QString password = QString::fromUtf8(*line);
+    line->fill('\0');
+    return password;
+}
+
+QString osUserName()
+{
+    if (const passwd *pw = ::getpwuid(::getuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+// Values are written on one line each, so the separators inside them are escaped.
+void appendEscaped(QString &out, const QString &value)
+{
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'\\':
+            out += QLatin1StringView("\\\\");
+            break;
+        case u'\t':
+            out += QLatin1StringView("\\t");
+            break;
+        case u'\n':
+            out += QLatin1StringView("\\n");
+            break;
+        case u'\r':
+            out += QLatin1StringView("\\r");
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+QString capitalized(const QString &word)
+{
+    return word.left(1).toUpper() + word.mid(1).toLower();
+}
+
+QString rowCountText(qint64 rows, const char *verb)
+{
+    return rows == 1 ? QStringLiteral("1 row %1.").arg(QLatin1StringView(verb))
+                     : QStringLiteral("%1 rows %2.").arg(rows).arg(QLatin1StringView(verb));
+}
+
+// The confirmation the server's own client prints after a statement without rows.
+QString feedbackFor(const engine::ScriptItem &item, qint64 rows)
+{
+    const QStringList words = engine::statementKeywords(item.text, 8);
+    const QString first = words.value(0);
+    if (item.kind == engine::ScriptItem::Kind::PlSql && first != u"CREATE")
+        return QStringLiteral("PL/SQL procedure successfully completed.");
+    if (first == u"INSERT")
+        return rowCountText(rows, "created");
+    if (first == u"UPDATE")
+        return rowCountText(rows, "updated");
+    if (first == u"DELETE")
+        return rowCountText(rows, "deleted");
+    if (first == u"MERGE")
+        return rowCountText(rows, "merged");
+    if (first == u"COMMIT")
+        return QStringLiteral("Commit complete.");
+    if (first == u"ROLLBACK")
+        return QStringLiteral("Rollback complete.");
+    if (first == u"SAVEPOINT")
+        return QStringLiteral("Savepoint created.");
+    if (first == u"GRANT")
+        return QStringLiteral("Grant succeeded.");
+    if (first == u"REVOKE")
+        return QStringLiteral("Revoke succeeded.");
+    if (first == u"COMMENT")
+        return QStringLiteral("Comment created.");
+    if (first == u"TRUNCATE")
+        return QStringLiteral("Table truncated.");
+    if (first == u"RENAME")
+        return QStringLiteral("Table renamed.");
+    if (first == u"EXPLAIN")
+        return QStringLiteral("Explained.");
+    if (first == u"SET" && words.value(1) == u"TRANSACTION")
+        return QStringLiteral("Transaction set.");
+    if (first == u"LOCK")
+        return QStringLiteral("Table(s) Locked.");
+    if (first == u"CALL")
+        return QStringLiteral("Call completed.");
+    if (first == u"CREATE" || first == u"DROP" || first == u"ALTER") {
+        static const QStringList modifiers = {
+            QStringLiteral("OR"),          QStringLiteral("REPLACE"),        QStringLiteral("UNIQUE"),
+            QStringLiteral("BITMAP"),      QStringLiteral("PUBLIC"),         QStringLiteral("GLOBAL"),
+            QStringLiteral("TEMPORARY"),   QStringLiteral("FORCE"),          QStringLiteral("NOFORCE"),
+            QStringLiteral("EDITIONABLE"), QStringLiteral("NONEDITIONABLE"),
+        };
+        int i = 1;
+        while (i < words.size() && modifiers.contains(words[i]))
+            ++i;
+        QString kind = capitalized(words.value(i, QStringLiteral("object")));
+        if ((kind == u"Package" || kind == u"Type") && words.value(i + 1) == u"BODY")
+            kind += QStringLiteral(" body");
+        const char *done = first == u"CREATE" ? "created" : first == u"DROP" ? "dropped" : "altered";
+        return kind + u' ' + QLatin1StringView(done) + u'.';
+    }
+    return QStringLiteral("Statement processed.");
+}
+
+class ScriptRunner
+{
+public:
+    ScriptRunner(engine::Session &session, bool verbose) : m_session(session), m_verbose(verbose) {}
+
+    void run(const engine::ScriptItem &item)
+    {
+        if (item.kind == engine::ScriptItem::Kind::Command)
+            runCommand(item);
+        else
+            runStatement(item);
+    }
+
+    bool stopped() const { return m_stopped; }
+    int failures() const { return m_failures; }
+
+    // Like the server's client, leaving commits what the script did not end itself.
+    void finish()
+    {
+        try {
+            if (m_session.inTransaction()) {
+                if (m_rollbackOnExit)
+                    m_session.rollback();
+                else
+                    m_session.commit();
+            }
+        } catch (const engine::OraException &e) {
+            writeErr(e.error().message + u'\n');
+            ++m_failures;
+        }
+        m_session.close();
+    }
+
+private:
+    void runCommand(const engine::ScriptItem &item)
+    {
+        const QString &command = item.command;
+        if (command == u"PROMPT") {
+            writeOut(item.argument + u'\n');
+        } else if (command == u"EXIT" || command == u"QUIT") {
+            m_stopped = true;
+            m_rollbackOnExit = item.argument.contains(QLatin1StringView("ROLLBACK"), Qt::CaseInsensitive);
+        } else if (command == u"CONNECT" || command == u"DISCONNECT" || command == u"PASSWORD") {
+            writeErr(QStringLiteral("%1 is not supported in a script (line %2); the statements that "
+                                    "follow run as %3\n")
+                         .arg(command)
+                         .arg(item.line)
+                         .arg(m_session.user()));
+            ++m_failures;
+        } else if (command == u"@" || command == u"@@" || command == u"START") {
+            writeErr(QStringLiteral("skipped at line %1: %2 (nested scripts are not run)\n")
+                         .arg(item.line)
+                         .arg(item.text.trimmed()));
+        } else if (command == u"SHOW" || command == u"DESCRIBE" || command == u"VARIABLE" ||
+                   command == u"PRINT" || command == u"HOST") {
+            writeErr(QStringLiteral("skipped at line %1: %2 (not supported)\n").arg(item.line).arg(command));
+        }
+        // Formatting and session commands of the client (SET, COLUMN, SPOOL, DEFINE, ...)
+        // have nothing to do here.
+    }
+
+    void runStatement(const engine::ScriptItem &item)
+    {
+        try {
+            std::unique_ptr<engine::Statement> statement = m_session.prepare(item.text);
+            statement->execute();
+            if (statement->isQuery()) {
+                printRows(*statement);
+            } else if (m_verbose) {
+                writeOut(feedbackFor(item, statement->rowsAffected()) + u'\n');
+            }
+            statement->close();
+        } catch (const engine::OraException &e) {
+            reportError(e.error(), item);
+        } catch (const std::exception &e) {
+            reportError(engine::OraError{0, QString::fromLocal8Bit(e.what()), -1}, item);
+        }
+    }
+
+    void printRows(engine::Statement &statement)
+    {
+        const QList<engine::ColumnInfo> &columns = statement.columns();
+        QString line;
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            if (c > 0)
+                line += u'\t';
+            appendEscaped(line, columns[c].name);
+        }
+        line += u'\n';
+        writeOut(line);
+        qint64 rows = 0;
+        while (statement.next()) {
+            line.clear();
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                if (c > 0)
+                    line += u'\t';
+                appendEscaped(line, statement.displayText(int(c)));
+            }
+            line += u'\n';
+            writeOut(line);
+            ++rows;
+        }
+        if (m_verbose) {
+            writeOut(rows == 0 ? QStringLiteral("no rows selected\n")
+                               : u'\n' + rowCountText(rows, "selected") + u'\n');
+        }
+    }
+
+    void reportError(const engine::OraError &error, const engine::ScriptItem &item)
+    {
+        QString message = error.message;
+        if (error.code != 0 && !message.startsWith(QLatin1StringView("ORA-")))
+            message = QStringLiteral("ORA-%1: %2").arg(error.code, 5, 10, QChar(u'0')).arg(message);
+        const engine::ScriptPosition pos = engine::scriptPosition(item, error.offset < 0 ? 0 : error.offset);
+        writeErr(message + QStringLiteral("\nat line %1, column %2\n").arg(pos.line).arg(pos.column));
+        ++m_failures;
+    }
+
+    engine::Session &m_session;
+    bool m_verbose = false;
+    bool m_stopped = false;
+    bool m_rollbackOnExit = false;
+    int m_failures = 0;
+};
+
+struct Options
+{
+    engine::ConnectParams params;
+    bool hasPassword = false;
+    QString file;
+    bool verbose = false;
+};
+
+// USER[/PASSWORD][@SID]; the last '@' starts the SID, so a password may hold one.
+bool parseConnectString(const QString &text, Options &options)
+{
+    QString account = text;
+    const qsizetype at = text.lastIndexOf(u'@');
+    if (at >= 0) {
+        account = text.left(at);
+        options.params.sid = text.mid(at + 1);
+    }
+    const qsizetype slash = account.indexOf(u'/');
+    if (slash >= 0) {
+        options.params.user = account.left(slash);
+        options.params.password = account.mid(slash + 1);
+        options.hasPassword = true;
+    } else {
+        options.params.user = account;
+    }
+    return !options.params.user.isEmpty() && (at < 0 || !options.params.sid.isEmpty());
+}
+
+// Returns an error text, empty when the arguments are usable.
+QString parseArguments(const QStringList &args, Options &options)
+{
+    QStringList positional;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == u"-v" || arg == u"--verbose") {
+            options.verbose = true;
+        } else if (arg == u"--database") {
+            if (i + 1 >= args.size())
+                return QStringLiteral("--database needs a file name");
+            options.params.databasePath = args[++i];
+        } else if (arg.startsWith(QLatin1StringView("--database="))) {
+            options.params.databasePath = arg.mid(11);
+        } else if (arg == u"-h" || arg == u"--help") {
+            return QStringLiteral("help");
+        } else if (arg.startsWith(u'-') && arg.size() > 1) {
+            return QStringLiteral("unknown option %1").arg(arg);
+        } else {
+            // "USER/PW@SID AS SYSDBA" may come as one quoted argument; other blanks may
+            // belong to a password.
+            static const QRegularExpression withMode(
+                QStringLiteral("^(.*\\S)\\s+(AS)\\s+(SYSDBA|SYSOPER)\\s*$"),
+                QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpressionMatch m = withMode.match(arg);
+            if (m.hasMatch())
+                positional << m.captured(1) << m.captured(2) << m.captured(3);
+            else
+                positional << arg;
+        }
+    }
+    if (positional.isEmpty())
+        return QStringLiteral("no USER@SID given");
+    if (!parseConnectString(positional.takeFirst(), options))
+        return QStringLiteral("the connect string must read USER[/PASSWORD]@SID");
+    if (positional.size() >= 2 && positional[0].compare(u"AS", Qt::CaseInsensitive) == 0) {
+        const QString mode = positional[1].toUpper();
+        if (mode == u"SYSDBA")
+            options.params.mode = engine::ConnectMode::SysDba;
+        else if (mode == u"SYSOPER")
+            options.params.mode = engine::ConnectMode::SysOper;
+        else
+            return QStringLiteral("AS must be followed by SYSDBA or SYSOPER");
+        positional.remove(0, 2);
+    }
+    if (positional.size() > 1)
+        return QStringLiteral("more than one script file given");
+    if (!positional.isEmpty()) {
+        options.file = positional.first();
+        if (options.file.startsWith(u'@'))
+            options.file.remove(0, 1);
+    }
+    if (options.params.sid.isEmpty() && options.params.databasePath.isEmpty())
+        return QStringLiteral("no database given: use USER@SID or --database PATH");
+    return {};
+}
+
+// Scripts are UTF-8; text that is not is read as the ANSI code page's Shift-JIS, which
+// is how the program's own windows save SQL files.
+QString decodeScriptText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? Cp932::decode(bytes) : text;
+}
+
+std::optional<QString> readScriptFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decodeScriptText(file.readAll());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    Options options;
+    const QString argumentError = parseArguments(QCoreApplication::arguments(), options);
+    if (argumentError == u"help") {
+        writeOut(QString::fromLatin1(usageText));
+        return exitOk;
+    }
+    if (!argumentError.isEmpty()) {
+        writeErr(QStringLiteral("quarnel-sql: %1\n\n").arg(argumentError) + QString::fromLatin1(usageText));
+        return exitUsage;
+    }
+
+    std::optional<QString> script;
+    if (!options.file.isEmpty()) {
+        script = readScriptFile(options.file);
+        if (!script) {
+            writeErr(QStringLiteral("quarnel-sql: cannot read %1\n").arg(options.file));
+            return exitUsage;
+        }
+    }
+
+    if (!options.hasPassword) {
+        if (qEnvironmentVariableIsSet("QUARNEL_PASSWORD")) {
+            options.params.password = qEnvironmentVariable("QUARNEL_PASSWORD");
+        } else if (std::optional<QString> password = askPassword()) {
+            options.params.password = *password;
+        } else {
+            writeErr(QStringLiteral("quarnel-sql: no password given\n"));
+            return exitUsage;
+        }
+    }
+    options.params.program = QStringLiteral("quarnel-sql");
+    options.params.osUser = osUserName();
+    options.params.machine = QSysInfo::machineHostName();
+
+    std::shared_ptr<engine::Session> session;
+    try {
+        session = engine::connect(options.params);
+    } catch (const engine::OraException &e) {
+        writeErr(e.error().message + u'\n');
+        return exitUsage;
+    }
+    options.params.password.fill(u'\0');
+    options.params.password.clear();
+
+    ScriptRunner runner(*session, options.verbose);
+    engine::SqlPlusScriptSplitter splitter;
+    auto runReady = [&] {
+        while (splitter.hasItem() && !runner.stopped())
+            runner.run(splitter.takeItem());
+    };
+    if (script) {
+        qsizetype start = 0;
+        while (start < script->size() && !runner.stopped()) {
+            qsizetype end = script->indexOf(u'\n', start);
+            if (end < 0)
+                end = script->size();
+            splitter.addLine(script->mid(start, end - start));
+            start = end + 1;
+            runReady();
+        }
+    } else {
+        // Line by line, so that typed statements run as soon as they are complete.
+        while (!runner.stopped()) {
+            const std::optional<QByteArray> line = readLine(stdin);
+            if (!line)
+                break;
+            splitter.addLine(decodeScriptText(*line));
+            runReady();
+        }
+    }
+    splitter.finish();
+    runReady();
+    runner.finish();
+    return runner.failures() == 0 ? exitOk : exitStatementFailed;
+}

@@ -1,0 +1,5 @@
+# SQL front end: lexer and parser.
+quarnel_logic_sources(
+    Lexer.cpp
+    Parser.cpp
+)

@@ -1,0 +1,1 @@
+quarnel_add_test(NAME tst_engine_translator SOURCES tst_engine_translator.cpp)

@@ -1,0 +1,662 @@
+// The command-line client: its script splitter on small fixtures and on real scripts,
+// and the executable end to end against a fresh embedded database, up to loading the
+// HR sample schema and querying it.
+
+#include "engine/cli/SqlPlusScript.h"
+
+#include "TestHome.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+using engine::ScriptItem;
+using engine::SqlPlusScriptSplitter;
+
+namespace {
+
+QString describe(const ScriptItem &item)
+{
+    QString kind;
+    switch (item.kind) {
+    case ScriptItem::Kind::Sql:
+        kind = QStringLiteral("sql");
+        break;
+    case ScriptItem::Kind::PlSql:
+        kind = QStringLiteral("plsql");
+        break;
+    case ScriptItem::Kind::Command:
+        return QStringLiteral("cmd %1:%2 %3 [%4]")
+            .arg(item.line)
+            .arg(item.column)
+            .arg(item.command, item.argument);
+    }
+    return QStringLiteral("%1 %2:%3 %4").arg(kind).arg(item.line).arg(item.column).arg(item.text);
+}
+
+QStringList describeAll(const QList<ScriptItem> &items)
+{
+    QStringList out;
+    for (const ScriptItem &item : items)
+        out << describe(item);
+    return out;
+}
+
+QString corpusDir()
+{
+    return qEnvironmentVariable("QUARNEL_CORPUS_DIR");
+}
+
+QString readUtf8(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString cliPath()
+{
+    const QString fromEnv = qEnvironmentVariable("QUARNEL_SQL");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QStringLiteral(QUARNEL_SQL_PATH);
+}
+
+struct CliResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliResult runCli(const QStringList &args, const QByteArray &input = {}, const QStringList &env = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUARNEL_HOME"), testHomePath());
+    environment.remove(QStringLiteral("QUARNEL_PASSWORD"));
+    for (const QString &pair : env)
+        environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    process.setProcessEnvironment(environment);
+    process.start(cliPath(), args);
+    CliResult result;
+    if (!process.waitForStarted(10000))
+        return result;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(240000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+struct ScriptError
+{
+    QString message;
+    int line = 0;
+    int column = 0;
+};
+
+// The client writes each error as its ORA- line followed by "at line L, column C".
+QList<ScriptError> parseErrors(const QString &err)
+{
+    QList<ScriptError> errors;
+    static const QRegularExpression pattern(
+        QStringLiteral("^(ORA-\\d{5}:[^\\n]*)\\nat line (\\d+), column (\\d+)$"),
+        QRegularExpression::MultilineOption);
+    auto it = pattern.globalMatch(err);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        errors.append({m.captured(1), m.captured(2).toInt(), m.captured(3).toInt()});
+    }
+    return errors;
+}
+
+#define REQUIRE_CLI()                                                                                        \
+    QVERIFY2(QFileInfo::exists(cliPath()), qPrintable(QStringLiteral("no client at ") + cliPath()))
+
+} // namespace
+
+class TestEngineCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void splitsScripts_data();
+    void splitsScripts();
+    void mapsOffsetsToScriptPositions_data();
+    void mapsOffsetsToScriptPositions();
+    void splitsCorpusScripts_data();
+    void splitsCorpusScripts();
+
+    void runsScriptAndReportsErrors();
+    void connectsToNamedFileAsSysdba();
+    void readsUtf8AndShiftJisScripts_data();
+    void readsUtf8AndShiftJisScripts();
+    void takesPasswordFromEnvironmentOrInput_data();
+    void takesPasswordFromEnvironmentOrInput();
+    void rejectsBadUsage_data();
+    void rejectsBadUsage();
+
+    void loadsHrSchemaScripts();
+    void answersClassicHrQueries_data();
+    void answersClassicHrQueries();
+
+private:
+    bool loadHr(QString *failure);
+    bool m_hrTried = false;
+    bool m_hrLoaded = false;
+    QString m_hrFailure;
+};
+
+void TestEngineCli::splitsScripts_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("semicolon at line end") << QStringLiteral("select 1 from dual;\nselect 2\n  from dual ;\n")
+                                           << QStringList{QStringLiteral("sql 1:1 select 1 from dual"),
+                                                          QStringLiteral("sql 2:1 select 2\n  from dual")};
+    QTest::newRow("semicolon in strings, names and comments")
+        << QStringLiteral("insert into t values ('a;\nb;');\nselect 1 \"x;\" from dual -- not here;\n"
+                          "where 1 = 1 /* nor; */;\n")
+        << QStringList{
+               QStringLiteral("sql 1:1 insert into t values ('a;\nb;')"),
+               QStringLiteral("sql 3:1 select 1 \"x;\" from dual -- not here;\nwhere 1 = 1 /* nor; */")};
+    QTest::newRow("q-quoted strings")
+        << QStringLiteral("select q'[it's; ]here;]' from dual;\nselect nQ'{a;\n}' x, q'!;!' from dual;\n")
+        << QStringList{QStringLiteral("sql 1:1 select q'[it's; ]here;]' from dual"),
+                       QStringLiteral("sql 2:1 select nQ'{a;\n}' x, q'!;!' from dual")};
+    QTest::newRow("comment after the semicolon")
+        << QStringLiteral("commit; -- done\n  rollback; /* too */\n")
+        << QStringList{QStringLiteral("sql 1:1 commit"), QStringLiteral("sql 2:3 rollback")};
+    QTest::newRow("slash line ends SQL, a second slash runs nothing")
+        << QStringLiteral("select 1\nfrom dual\n/\n/\nselect 2 from dual;\n /  \n")
+        << QStringList{QStringLiteral("sql 1:1 select 1\nfrom dual"),
+                       QStringLiteral("sql 5:1 select 2 from dual")};
+    QTest::newRow("anonymous block ends at slash")
+        << QStringLiteral("BEGIN\n  insert into t values (1);\n  commit;\nEND;\n/\nselect 1 from dual;\n")
+        << QStringList{QStringLiteral("plsql 1:1 BEGIN\n  insert into t values (1);\n  commit;\nEND;"),
+                       QStringLiteral("sql 6:1 select 1 from dual")};
+    QTest::newRow("declare with comments and labels")
+        << QStringLiteral(
+               "declare\n  x number; -- a;\n/* ; */\nbegin null; end;\n/\n<<top>>\nbegin null; end;\n/\n")
+        << QStringList{QStringLiteral("plsql 1:1 declare\n  x number; -- a;\n/* ; */\nbegin null; end;"),
+                       QStringLiteral("plsql 6:1 <<top>>\nbegin null; end;")};
+    QTest::newRow("stored code, keywords over lines")
+        << QStringLiteral(
+               "create or replace\n  package body p as\n  procedure x is begin null; end;\nend;\n/\n"
+               "CREATE TYPE t AS OBJECT (a NUMBER);\n/\ncreate table x (a number);\n"
+               "create or replace view v as select 1 a from dual;\n")
+        << QStringList{
+               QStringLiteral("plsql 1:1 create or replace\n  package body p as\n  procedure x is begin "
+                              "null; end;\nend;"),
+               QStringLiteral("plsql 6:1 CREATE TYPE t AS OBJECT (a NUMBER);"),
+               QStringLiteral("sql 8:1 create table x (a number)"),
+               QStringLiteral("sql 9:1 create or replace view v as select 1 a from dual")};
+    QTest::newRow("client commands")
+        << QStringLiteral(
+               "REM hello; there\nrem\nSET ECHO OFF\nPrompt ****** Creating ...\npro\nspool x.log\n"
+               "@@other.sql\n@ x.sql\nWHENEVER SQLERROR EXIT 1\ndefine a = 1\nset transaction read only;\n"
+               "col x format a10\nREMARKABLE;\n")
+        << QStringList{QStringLiteral("cmd 1:1 REMARK [hello; there]"),
+                       QStringLiteral("cmd 2:1 REMARK []"),
+                       QStringLiteral("cmd 3:1 SET [ECHO OFF]"),
+                       QStringLiteral("cmd 4:1 PROMPT [****** Creating ...]"),
+                       QStringLiteral("cmd 5:1 PROMPT []"),
+                       QStringLiteral("cmd 6:1 SPOOL [x.log]"),
+                       QStringLiteral("cmd 7:1 @@ [other.sql]"),
+                       QStringLiteral("cmd 8:1 @ [x.sql]"),
+                       QStringLiteral("cmd 9:1 WHENEVER [SQLERROR EXIT 1]"),
+                       QStringLiteral("cmd 10:1 DEFINE [a = 1]"),
+                       QStringLiteral("sql 11:1 set transaction read only"),
+                       QStringLiteral("cmd 12:1 COLUMN [x format a10]"),
+                       QStringLiteral("sql 13:1 REMARKABLE")};
+    QTest::newRow("command continuation, but not for prompts")
+        << QStringLiteral("COLUMN x -\n  FORMAT a10\nPROMPT ---\nselect 1 from dual;\n")
+        << QStringList{QStringLiteral("cmd 1:1 COLUMN [x FORMAT a10]"),
+                       QStringLiteral("cmd 3:1 PROMPT [---]"), QStringLiteral("sql 4:1 select 1 from dual")};
+    QTest::newRow("execute becomes a block")
+        << QStringLiteral("exec  dbms_output.put_line('a;');\nEXECUTE p(1)\n")
+        << QStringList{QStringLiteral("plsql 1:7 BEGIN dbms_output.put_line('a;'); END;"),
+                       QStringLiteral("plsql 2:9 BEGIN p(1); END;")};
+    QTest::newRow("leading comments are skipped")
+        << QStringLiteral("-- one\n/* two\n three */  select 1\nfrom dual;\n/* a */ /* b */\n")
+        << QStringList{QStringLiteral("sql 3:12 select 1\nfrom dual")};
+    QTest::newRow("dash continues an SQL line")
+        << QStringLiteral(
+               "INSERT INTO t VALUES(1726-\n,'JA'-\n,UNISTR('\\30e2'-\n));\nselect 1 - -- x\n 1 from dual;\n")
+        << QStringList{QStringLiteral("sql 1:1 INSERT INTO t VALUES(1726 \n,'JA' \n,UNISTR('\\30e2' \n))"),
+                       QStringLiteral("sql 5:1 select 1 - -- x\n 1 from dual")};
+    QTest::newRow("CRLF and byte order mark")
+        << QStringLiteral("\uFEFFselect 1\r\nfrom dual;\r\nbegin\r\n null;\r\nend;\r\n/\r\n")
+        << QStringList{QStringLiteral("sql 1:1 select 1\nfrom dual"),
+                       QStringLiteral("plsql 3:1 begin\n null;\nend;")};
+    QTest::newRow("unterminated last statement") << QStringLiteral("\n\nselect 1 from dual\n\n")
+                                                 << QStringList{QStringLiteral("sql 3:1 select 1 from dual")};
+    QTest::newRow("empty and comment-only") << QStringLiteral("\n  \n-- x\n/*\n*/\n;\n") << QStringList{};
+}
+
+void TestEngineCli::splitsScripts()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, expected);
+    QCOMPARE(describeAll(SqlPlusScriptSplitter::split(script)), expected);
+}
+
+void TestEngineCli::mapsOffsetsToScriptPositions_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("at"); // the text whose first character the offset names
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("same line") << QStringLiteral("  select x from t;\n") << QStringLiteral("x from") << 1
+                               << 10;
+    QTest::newRow("later line") << QStringLiteral("\n\n  select *\n  from nosuch;\n")
+                                << QStringLiteral("nosuch") << 4 << 8;
+    QTest::newRow("after a comment") << QStringLiteral("/* c */ select\n\tbad,\n\tworse from dual;\n")
+                                     << QStringLiteral("worse") << 3 << 2;
+    QTest::newRow("execute's own prefix")
+        << QStringLiteral("exec  p(1, 'x');\n") << QStringLiteral("p(1") << 1 << 7;
+    QTest::newRow("block") << QStringLiteral("begin\n  null;\n  nope;\nend;\n/\n") << QStringLiteral("nope")
+                           << 3 << 3;
+}
+
+void TestEngineCli::mapsOffsetsToScriptPositions()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, at);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    const QList<ScriptItem> items = SqlPlusScriptSplitter::split(script);
+    QCOMPARE(items.size(), 1);
+    const int offset = int(items[0].text.indexOf(at));
+    QVERIFY(offset >= 0);
+    const engine::ScriptPosition pos = engine::scriptPosition(items[0], offset);
+    QCOMPARE(pos.line, line);
+    QCOMPARE(pos.column, column);
+    // No offset: the statement's start.
+    const engine::ScriptPosition start = engine::scriptPosition(items[0], -1);
+    QCOMPARE(start.line, items[0].line);
+    QCOMPARE(start.column, items[0].column);
+}
+
+void TestEngineCli::splitsCorpusScripts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("sqlCount");
+    QTest::addColumn<int>("plsqlCount");
+    QTest::addColumn<QStringList>("commandCounts"); // "NAME=n"
+
+    // Counts found by reading the files (statements starting at the margin, "/" lines; oe_p_ja.sql: 288
+    // INSERTs and a COMMIT).
+    QTest::newRow("HR create") << QStringLiteral("db-sample-schemas/human_resources/hr_create.sql") << 78 << 0
+                               << QStringList{QStringLiteral("SET=7"), QStringLiteral("PROMPT=10"),
+                                              QStringLiteral("REMARK=90")};
+    QTest::newRow("HR populate") << QStringLiteral("db-sample-schemas/human_resources/hr_populate.sql") << 4
+                                 << 7 << QStringList{QStringLiteral("SET=1")};
+    QTest::newRow("CO populate, large")
+        << QStringLiteral("db-sample-schemas/customer_orders/co_populate.sql") << 8 << 7
+        << QStringList{QStringLiteral("SET=2"), QStringLiteral("PROMPT=8")};
+    QTest::newRow("OE Japanese, dash continuation")
+        << QStringLiteral("db-sample-schemas/order_entry/oe_p_ja.sql") << 289 << 0 << QStringList{};
+    QTest::newRow("object types") << QStringLiteral("db-sample-schemas/order_entry/oc_cre.sql") << -1 << 22
+                                  << QStringList{};
+    QTest::newRow("q-quotes in stored code")
+        << QStringLiteral("oracle-db-examples/plsql/dynamic-sql/bind-not-concatenate.sql") << -1 << 6
+        << QStringList{};
+    QTest::newRow("semicolons in dynamic SQL strings")
+        << QStringLiteral("oracle-db-examples/plsql/dynamic-sql/plsql-type-binding.sql") << -1 << 16
+        << QStringList{};
+}
+
+void TestEngineCli::splitsCorpusScripts()
+{
+    QFETCH(QString, file);
+    QFETCH(int, sqlCount);
+    QFETCH(int, plsqlCount);
+    QFETCH(QStringList, commandCounts);
+    if (corpusDir().isEmpty() || !QFileInfo::exists(corpusDir() + u'/' + file))
+        QSKIP("the script corpus is missing (QUARNEL_CORPUS_DIR)");
+    const QString script = readUtf8(corpusDir() + u'/' + file);
+    const QList<ScriptItem> items = SqlPlusScriptSplitter::split(script);
+
+    int sql = 0, plsql = 0;
+    QHash<QString, int> commands;
+    for (const ScriptItem &item : items) {
+        switch (item.kind) {
+        case ScriptItem::Kind::Sql:
+            ++sql;
+            // A statement never swallows the next one or a client command.
+            QVERIFY2(!item.text.contains(
+                         QRegularExpression(QStringLiteral(";\\s*\\n\\s*(INSERT|CREATE|ALTER|SELECT|"
+                                                           "COMMENT|PROMPT|REM)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption)),
+                     qPrintable(describe(item)));
+            QVERIFY2(!item.text.endsWith(u';'), qPrintable(describe(item)));
+            QVERIFY2(item.terminated, qPrintable(describe(item)));
+            break;
+        case ScriptItem::Kind::PlSql:
+            ++plsql;
+            QVERIFY2(item.text.endsWith(u';'), qPrintable(describe(item)));
+            QVERIFY2(item.terminated, qPrintable(describe(item)));
+            break;
+        case ScriptItem::Kind::Command:
+            ++commands[item.command];
+            break;
+        }
+    }
+    if (sqlCount >= 0)
+        QCOMPARE(sql, sqlCount);
+    QCOMPARE(plsql, plsqlCount);
+    for (const QString &pair : commandCounts)
+        QCOMPARE(commands.value(pair.section(u'=', 0, 0)), pair.section(u'=', 1).toInt());
+    // Every item's position points at its first character in the file.
+    const QStringList lines = script.split(u'\n');
+    for (const ScriptItem &item : items) {
+        if (item.kind == ScriptItem::Kind::Command || item.prefixLength > 0)
+            continue;
+        const QString line = lines.value(item.line - 1);
+        QVERIFY2(line.mid(item.column - 1).startsWith(item.text.section(u'\n', 0, 0).trimmed().left(10)),
+                 qPrintable(describe(item)));
+    }
+}
+
+void TestEngineCli::runsScriptAndReportsErrors()
+{
+    REQUIRE_CLI();
+    const QByteArray script = "create table t (id number(4), name varchar2(20));\n"
+                              "insert into t values (1, 'one');\n"
+                              "insert into t values (2, 'tab\tin');\n"
+                              "PROMPT loaded\n"
+                              "REM not shown\n"
+                              "select id, name\n  from t order by id;\n"
+                              "select *\n  from nosuch;\n"
+                              "@other.sql\n";
+    const CliResult first = runCli({QStringLiteral("system/manager@CLIDB")}, script);
+    QCOMPARE(first.out, QStringLiteral("loaded\nID\tNAME\n1\tone\n2\ttab\\tin\n"));
+    const QList<ScriptError> errors = parseErrors(first.err);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].message.startsWith(QLatin1StringView("ORA-00942: ")), qPrintable(first.err));
+    QCOMPARE(errors[0].line, 9);
+    QCOMPARE(errors[0].column, 8);
+    QVERIFY2(first.err.contains(QLatin1StringView("@other.sql")), qPrintable(first.err));
+    QCOMPARE(first.exitCode, 1);
+
+    // The rows were committed when the first run ended; -v prints the client's feedback.
+    const CliResult second = runCli(
+        {QStringLiteral("-v"), QStringLiteral("system/manager@CLIDB")},
+        "select count(*) n from t;\nupdate t set name = 'x';\ndelete from t where id = 1;\nrollback;\n");
+    QCOMPARE(
+        second.out,
+        QStringLiteral("N\n2\n\n1 row selected.\n2 rows updated.\n1 row deleted.\nRollback complete.\n"));
+    QCOMPARE(second.err, QString());
+    QCOMPARE(second.exitCode, 0);
+
+    // EXIT ends the script; CONNECT cannot switch the session and counts as a failure.
+    const CliResult third = runCli({QStringLiteral("system/manager@CLIDB")},
+                                   "connect hr/hr\nselect 1 a from dual;\nexit\nselect 2 b from dual;\n");
+    QCOMPARE(third.out, QStringLiteral("A\n1\n"));
+    QVERIFY2(third.err.contains(QLatin1StringView("CONNECT")) &&
+                 !third.err.contains(QLatin1StringView("hr/hr")),
+             qPrintable(third.err));
+    QCOMPARE(third.exitCode, 1);
+}
+
+void TestEngineCli::connectsToNamedFileAsSysdba()
+{
+    REQUIRE_CLI();
+    // One quoted argument: the mode is split off, the blanks of the password are kept.
+    const QString file = testHomePath() + QStringLiteral("/elsewhere/named.qdb");
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    const CliResult result =
+        runCli({QStringLiteral("--database"), file, QStringLiteral("sys/change on install as sysdba")},
+               "select user from dual;\n");
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out, QStringLiteral("USER\nSYS\n"));
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(QFileInfo::exists(file));
+}
+
+void TestEngineCli::readsUtf8AndShiftJisScripts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("UTF-8") << QByteArray("select '\xe6\x97\xa5\xe6\x9c\xac' x from dual;\n");
+    QTest::newRow("Shift-JIS") << QByteArray("select '\x93\xfa\x96\x7b' x from dual;\n");
+}
+
+void TestEngineCli::readsUtf8AndShiftJisScripts()
+{
+    REQUIRE_CLI();
+    QFETCH(QByteArray, bytes);
+    const QString path = testHomePath() + QStringLiteral("/script.sql");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    const CliResult result = runCli({QStringLiteral("system/manager@CLIDB"), path});
+    QCOMPARE(result.out, QStringLiteral("X\n\u65e5\u672c\n"));
+    QCOMPARE(result.exitCode, 0);
+}
+
+void TestEngineCli::takesPasswordFromEnvironmentOrInput_data()
+{
+    QTest::addColumn<QString>("connect");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<int>("exitCode");
+
+    const QByteArray query = "select 'ok' x from dual;\n";
+    QTest::newRow("in the connect string")
+        << QStringLiteral("system/s3cret-pw@PWDB") << query << QStringList{} << 0;
+    QTest::newRow("from the environment") << QStringLiteral("system@PWDB") << query
+                                          << QStringList{QStringLiteral("QUARNEL_PASSWORD=s3cret-pw")} << 0;
+    QTest::newRow("first input line")
+        << QStringLiteral("system@PWDB") << QByteArray("s3cret-pw\n" + query) << QStringList{} << 0;
+    QTest::newRow("wrong password") << QStringLiteral("system/wrong-pw@PWDB") << query << QStringList{} << 2;
+    QTest::newRow("wrong password from input")
+        << QStringLiteral("system@PWDB") << QByteArray("wrong-pw\n" + query) << QStringList{} << 2;
+    QTest::newRow("no password at all")
+        << QStringLiteral("system@PWDB") << QByteArray() << QStringList{} << 2;
+}
+
+void TestEngineCli::takesPasswordFromEnvironmentOrInput()
+{
+    REQUIRE_CLI();
+    QFETCH(QString, connect);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, env);
+    QFETCH(int, exitCode);
+    // The first connection creates the database with this password.
+    static const bool created =
+        runCli({QStringLiteral("system/s3cret-pw@PWDB")}, "select 1 from dual;\n").exitCode == 0;
+    QVERIFY(created);
+
+    const CliResult result = runCli({connect}, input, env);
+    QCOMPARE(result.exitCode, exitCode);
+    if (exitCode == 0)
+        QCOMPARE(result.out, QStringLiteral("X\nok\n"));
+    else
+        QCOMPARE(result.out, QString());
+    if (exitCode == 2 && !input.isEmpty())
+        QVERIFY2(result.err.startsWith(QLatin1StringView("ORA-01017")), qPrintable(result.err));
+    // The password is written nowhere.
+    QVERIFY(!result.out.contains(QLatin1StringView("pw")));
+    QVERIFY(!result.err.contains(QLatin1StringView("s3cret")) &&
+            !result.err.contains(QLatin1StringView("wrong-pw")));
+}
+
+void TestEngineCli::rejectsBadUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("errorPart");
+
+    QTest::newRow("nothing") << QStringList{} << QStringLiteral("usage:");
+    QTest::newRow("no database") << QStringList{QStringLiteral("system/x")} << QStringLiteral("no database");
+    QTest::newRow("bad mode") << QStringList{QStringLiteral("sys/x@DB"), QStringLiteral("AS"),
+                                             QStringLiteral("ADMIN")}
+                              << QStringLiteral("SYSDBA");
+    QTest::newRow("missing file") << QStringList{QStringLiteral("system/x@DB"),
+                                                 QStringLiteral("/no/such/file.sql")}
+                                  << QStringLiteral("cannot read /no/such/file.sql");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate"),
+                                                   QStringLiteral("system/x@DB")}
+                                    << QStringLiteral("unknown option");
+    QTest::newRow("other user on a missing database")
+        << QStringList{QStringLiteral("scott/tiger@NOSUCHDB")} << QStringLiteral("ORA-");
+}
+
+void TestEngineCli::rejectsBadUsage()
+{
+    REQUIRE_CLI();
+    QFETCH(QStringList, args);
+    QFETCH(QString, errorPart);
+    const CliResult result = runCli(args, "select 1 from dual;\n");
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(errorPart), qPrintable(result.err));
+    QCOMPARE(result.out, QString());
+    QVERIFY(!QFileInfo::exists(testHomePath() + QStringLiteral("/Quarnel/Database/NOSUCHDB.qdb")));
+}
+
+// Loads the HR sample schema into a new database once; the failure text lists every
+// error that is not an allowed ORA-03001 of a statement kind that belongs to a later
+// stage of the engine (views, comments, PL/SQL).
+bool TestEngineCli::loadHr(QString *failure)
+{
+    if (m_hrTried) {
+        *failure = m_hrFailure;
+        return m_hrLoaded;
+    }
+    m_hrTried = true;
+    QStringList problems;
+    const CliResult setup =
+        runCli({QStringLiteral("system/manager@HRDB")}, "CREATE USER hr IDENTIFIED BY hr;\n"
+                                                        "GRANT CONNECT, RESOURCE TO hr;\n"
+                                                        "GRANT CREATE VIEW TO hr;\n"
+                                                        "ALTER USER hr QUOTA UNLIMITED ON USERS;\n");
+    if (setup.exitCode != 0)
+        problems << QStringLiteral("setup: exit %1, %2").arg(setup.exitCode).arg(setup.err);
+
+    const QString folder = corpusDir() + QStringLiteral("/db-sample-schemas/human_resources/");
+    for (const QString &name : {QStringLiteral("hr_create.sql"), QStringLiteral("hr_populate.sql")}) {
+        const QString path = folder + name;
+        const QList<ScriptItem> items = SqlPlusScriptSplitter::split(readUtf8(path));
+        const CliResult run = runCli({QStringLiteral("hr/hr@HRDB"), path});
+        if (run.exitCode < 0)
+            problems << QStringLiteral("%1 did not finish").arg(name);
+        const QList<ScriptError> errors = parseErrors(run.err);
+        if (run.exitCode != 0 && errors.isEmpty())
+            problems << QStringLiteral("%1: exit %2, %3").arg(name).arg(run.exitCode).arg(run.err);
+        for (const ScriptError &e : errors) {
+            const ScriptItem *failed = nullptr;
+            for (const ScriptItem &item : items) {
+                if (item.kind != ScriptItem::Kind::Command && item.line <= e.line && e.line <= item.endLine)
+                    failed = &item;
+            }
+            QString kind = QStringLiteral("?");
+            QString first;
+            if (failed) {
+                const QStringList words = engine::statementKeywords(failed->text, 6);
+                first = failed->text.section(u'\n', 0, 0);
+                if (failed->kind == ScriptItem::Kind::PlSql)
+                    kind = QStringLiteral("PL/SQL");
+                else if (words.value(0) == u"COMMENT")
+                    kind = QStringLiteral("COMMENT");
+                else if (words.value(0) == u"CREATE" && words.contains(QStringLiteral("VIEW")))
+                    kind = QStringLiteral("CREATE VIEW");
+            }
+            const bool allowed = kind != u"?" && e.message.startsWith(QLatin1StringView("ORA-03001"));
+            if (!allowed)
+                problems << QStringLiteral("%1 line %2 column %3: %4 [%5]")
+                                .arg(name)
+                                .arg(e.line)
+                                .arg(e.column)
+                                .arg(e.message, first);
+        }
+    }
+    m_hrFailure = problems.join(u'\n');
+    m_hrLoaded = problems.isEmpty();
+    *failure = m_hrFailure;
+    return m_hrLoaded;
+}
+
+void TestEngineCli::loadsHrSchemaScripts()
+{
+    REQUIRE_CLI();
+    if (corpusDir().isEmpty() || !QFileInfo::exists(corpusDir() + QStringLiteral("/db-sample-schemas")))
+        QSKIP("the script corpus is missing (QUARNEL_CORPUS_DIR)");
+    QString failure;
+    QVERIFY2(loadHr(&failure), qPrintable(failure));
+}
+
+void TestEngineCli::answersClassicHrQueries_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("employees") << QStringLiteral("SELECT COUNT(*) FROM employees")
+                               << QStringLiteral("COUNT(*)\n107\n");
+    QTest::newRow("departments") << QStringLiteral("SELECT COUNT(*) n FROM departments")
+                                 << QStringLiteral("N\n27\n");
+    QTest::newRow("job history") << QStringLiteral("select count(*) n from job_history")
+                                 << QStringLiteral("N\n10\n");
+    QTest::newRow("inner join") << QStringLiteral("SELECT COUNT(*) n FROM employees e, departments d\n"
+                                                  " WHERE e.department_id = d.department_id")
+                                << QStringLiteral("N\n106\n");
+    QTest::newRow("ANSI join") << QStringLiteral("SELECT COUNT(*) n FROM employees e JOIN departments d\n"
+                                                 " ON e.department_id = d.department_id")
+                               << QStringLiteral("N\n106\n");
+    QTest::newRow("(+) outer join") << QStringLiteral("SELECT COUNT(*) n FROM employees e, departments d\n"
+                                                      " WHERE e.department_id = d.department_id(+)")
+                                    << QStringLiteral("N\n107\n");
+    QTest::newRow("(+) on the other side")
+        << QStringLiteral("SELECT COUNT(*) n FROM departments d, employees e\n"
+                          " WHERE d.department_id = e.department_id(+)")
+        << QStringLiteral("N\n122\n");
+    QTest::newRow("employees per department")
+        << QStringLiteral(
+               "SELECT department_id, COUNT(*) n FROM employees\n GROUP BY department_id ORDER BY 1")
+        << QStringLiteral(
+               "DEPARTMENT_ID\tN\n10\t1\n20\t2\n30\t6\n40\t1\n50\t45\n60\t5\n70\t1\n80\t34\n90\t3\n"
+               "100\t6\n110\t2\n\t1\n");
+    QTest::newRow("three tables") << QStringLiteral(
+                                         "SELECT COUNT(*) n FROM employees e, departments d, locations l\n"
+                                         " WHERE e.department_id = d.department_id\n"
+                                         "   AND d.location_id = l.location_id AND l.city = 'Seattle'")
+                                  << QStringLiteral("N\n18\n");
+    QTest::newRow("view over five tables")
+        << QStringLiteral("SELECT COUNT(*) n, COUNT(DISTINCT country_name) c FROM emp_details_view")
+        << QStringLiteral("N\tC\n106\t4\n");
+    QTest::newRow("job history with names")
+        << QStringLiteral("SELECT e.last_name, j.job_title, TO_CHAR(h.start_date, 'YYYY-MM-DD') s\n"
+                          "  FROM job_history h, employees e, jobs j\n"
+                          " WHERE h.employee_id = e.employee_id AND h.job_id = j.job_id\n"
+                          "   AND h.employee_id = 101 ORDER BY h.start_date")
+        << QStringLiteral("LAST_NAME\tJOB_TITLE\tS\nYang\tPublic Accountant\t2007-09-21\n"
+                          "Yang\tAccounting Manager\t2011-10-28\n");
+}
+
+void TestEngineCli::answersClassicHrQueries()
+{
+    REQUIRE_CLI();
+    if (corpusDir().isEmpty() || !QFileInfo::exists(corpusDir() + QStringLiteral("/db-sample-schemas")))
+        QSKIP("the script corpus is missing (QUARNEL_CORPUS_DIR)");
+    QFETCH(QString, query);
+    QFETCH(QString, expected);
+    QString failure;
+    loadHr(&failure); // what failed there is reported by loadsHrSchemaScripts
+    const CliResult result = runCli({QStringLiteral("hr/hr@HRDB")}, (query + QStringLiteral(";\n")).toUtf8());
+    QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+    QCOMPARE(result.out, expected);
+    QCOMPARE(result.exitCode, 0);
+}
+
+QTEST_GUILESS_MAIN(TestEngineCli)
+#include "tst_engine_cli.moc"

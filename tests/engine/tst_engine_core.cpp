@@ -1,0 +1,959 @@
+// The engine's core against real database files: connecting and creating databases,
+// accounts and privileges, DDL, transactions, sessions, cancel and the system views.
+
+#include "TestHome.h"
+
+#include "engine/Engine.h"
+#include "engine/PasswordHash.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+
+#include <thread>
+
+using namespace engine;
+
+namespace {
+
+ConnectParams params(const QString &sid, const QString &user, const QString &password,
+                     ConnectMode mode = ConnectMode::Normal)
+{
+    ConnectParams p;
+    p.sid = sid;
+    p.user = user;
+    p.password = password;
+    p.mode = mode;
+    p.program = QStringLiteral("tst_engine_core");
+    return p;
+}
+
+int errorCode(const std::function<void()> &f, QString *message = nullptr, int *offset = nullptr)
+{
+    try {
+        f();
+    } catch (const OraException &e) {
+        if (message)
+            *message = e.error().message;
+        if (offset)
+            *offset = e.offset();
+        return e.code();
+    }
+    return 0;
+}
+
+// All rows of a query as display texts joined by "|".
+QStringList rows(Session &s, const QString &sql)
+{
+    auto st = s.prepare(sql);
+    st->execute();
+    QStringList out;
+    while (st->next()) {
+        QStringList cells;
+        for (int i = 0; i < st->columns().size(); ++i)
+            cells.append(st->displayText(i));
+        out.append(cells.join(u'|'));
+    }
+    return out;
+}
+
+QString scalar(Session &s, const QString &sql)
+{
+    const QStringList r = rows(s, sql);
+    return r.isEmpty() ? QStringLiteral("<none>") : r.first();
+}
+
+} // namespace
+
+class TestEngineCore : public QObject
+{
+    Q_OBJECT
+
+private:
+    int m_counter = 0;
+    QString newSid() { return QStringLiteral("DB%1").arg(++m_counter); }
+    // A new database with SYSTEM's password "manager" and a user SCOTT/tiger (CONNECT, RESOURCE).
+    std::shared_ptr<Session> newDatabase(QString *sid)
+    {
+        *sid = newSid();
+        auto sys = engine::connect(params(*sid, QStringLiteral("system"), QStringLiteral("manager")));
+        sys->execute(QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"));
+        sys->execute(QStringLiteral("GRANT CONNECT, RESOURCE TO scott"));
+        return sys;
+    }
+
+private slots:
+    void initTestCase() { PasswordHash::setIterations(1000); }
+
+    void createsDatabaseOnFirstConnection()
+    {
+        const QString sid = newSid();
+        const QString file = databaseFileForSid(sid);
+        QVERIFY(file.startsWith(testHomePath()));
+        QVERIFY(file.endsWith(QStringLiteral("/Database/") + sid + QStringLiteral(".qdb")));
+        QVERIFY(!QFile::exists(file));
+        auto sys = engine::connect(params(sid.toLower(), QStringLiteral("sys"), QStringLiteral("secret")));
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(sys->user(), QStringLiteral("SYS"));
+        QCOMPARE(sys->databaseName(), sid);
+        // SYSTEM got the same password and the DBA role.
+        auto system = engine::connect(params(sid, QStringLiteral("SYSTEM"), QStringLiteral("secret")));
+        QCOMPARE(scalar(*system, QStringLiteral("SELECT GRANTED_ROLE FROM USER_ROLE_PRIVS")),
+                 QStringLiteral("DBA"));
+        QCOMPARE(rows(*system, QStringLiteral("SELECT TABLESPACE_NAME FROM DBA_TABLESPACES ORDER BY 1")),
+                 QStringList({"SYSAUX", "SYSTEM", "TEMP", "USERS"}));
+        QCOMPARE(scalar(*system, QStringLiteral("SELECT GLOBAL_NAME FROM GLOBAL_NAME")), sid);
+    }
+
+    void refusesConnections_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("code");
+        QTest::newRow("wrong password") << "scott"
+                                        << "wrong" << 0 << 1017;
+        QTest::newRow("unknown user") << "nobody"
+                                      << "tiger" << 0 << 1017;
+        QTest::newRow("role as user") << "dba"
+                                      << "x" << 0 << 1017;
+        QTest::newRow("locked") << "locked_user"
+                                << "pw" << 0 << 28000;
+        QTest::newRow("expired") << "expired_user"
+                                 << "pw" << 0 << 28001;
+        QTest::newRow("sysoper not granted") << "scott"
+                                             << "tiger" << 2 << 1031;
+        QTest::newRow("no create session") << "lonely"
+                                           << "pw" << 0 << 1045;
+        QTest::newRow("sysdba not granted") << "scott"
+                                            << "tiger" << 1 << 1031;
+        QTest::newRow("right password") << "scott"
+                                        << "tiger" << 0 << 0;
+    }
+    void refusesConnections()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(int, mode);
+        QFETCH(int, code);
+        static QString sid;
+        if (sid.isEmpty()) {
+            auto sys = newDatabase(&sid);
+            sys->execute(QStringLiteral("CREATE USER locked_user IDENTIFIED BY pw ACCOUNT LOCK"));
+            sys->execute(QStringLiteral("GRANT CREATE SESSION TO locked_user"));
+            sys->execute(QStringLiteral("CREATE USER lonely IDENTIFIED BY pw"));
+            sys->execute(QStringLiteral("CREATE USER expired_user IDENTIFIED BY pw PASSWORD EXPIRE"));
+            sys->execute(QStringLiteral("GRANT CREATE SESSION TO expired_user"));
+        }
+        QCOMPARE(errorCode([&] { engine::connect(params(sid, user, password, ConnectMode(mode))); }), code);
+    }
+
+    void sysdbaConnectsAsSys()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        auto s = engine::connect(
+            params(sid, QStringLiteral("SYS"), QStringLiteral("manager"), ConnectMode::SysDba));
+        QCOMPARE(s->user(), QStringLiteral("SYS"));
+        QCOMPARE(errorCode([&] {
+                     engine::connect(
+                         params(sid, QStringLiteral("scott"), QStringLiteral("tiger"), ConnectMode::SysDba));
+                 }),
+                 1031);
+        s->execute(QStringLiteral("GRANT SYSDBA TO scott"));
+        auto scott = engine::connect(
+            params(sid, QStringLiteral("scott"), QStringLiteral("tiger"), ConnectMode::SysDba));
+        QCOMPARE(scott->user(), QStringLiteral("SYS"));
+    }
+
+    void missingDatabaseNamedInError()
+    {
+        QString message;
+        QCOMPARE(errorCode(
+                     [&] {
+                         engine::connect(params(QStringLiteral("NOSUCH"), QStringLiteral("scott"),
+                                                QStringLiteral("tiger")));
+                     },
+                     &message),
+                 12154);
+        QVERIFY2(message.contains(QStringLiteral("NOSUCH")), qPrintable(message));
+        QVERIFY(!QFile::exists(databaseFileForSid(QStringLiteral("NOSUCH"))));
+    }
+
+    void foreignFileLeftUntouched_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text") << QByteArray("hello, this is not a database\n");
+        QByteArray sqlite("SQLite format 3");
+        sqlite.append('\0');
+        sqlite.append(QByteArray(4080, '\x01'));
+        QTest::newRow("damaged sqlite") << sqlite;
+    }
+    void foreignFileLeftUntouched()
+    {
+        QFETCH(QByteArray, content);
+        const QString sid = newSid();
+        const QString file = databaseFileForSid(sid);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QString message;
+        const int code = errorCode(
+            [&] { engine::connect(params(sid, QStringLiteral("SYS"), QStringLiteral("x"))); }, &message);
+        QVERIFY(code != 0);
+        QVERIFY2(message.contains(QFileInfo(file).fileName()), qPrintable(message));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+        QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
+    }
+
+    void createInsertSelect()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        auto s = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        s->execute(
+            QStringLiteral("CREATE TABLE emp (empno NUMBER(4) PRIMARY KEY, ename VARCHAR2(10) NOT NULL, "
+                           "sal NUMBER(7,2), hiredate DATE, job CHAR(5) DEFAULT 'CLERK')"));
+        QCOMPARE(
+            s->execute(QStringLiteral("INSERT INTO emp (empno, ename, sal, hiredate) VALUES (7369, 'SMITH', "
+                                      "800.5, DATE '1980-12-17')")),
+            1);
+        auto ins =
+            s->prepare(QStringLiteral("INSERT INTO emp (empno, ename, sal) VALUES (:no, :name, :sal)"));
+        QCOMPARE(ins->functionCode(), 3);
+        QCOMPARE(ins->parameterNames(), QStringList({"NO", "NAME", "SAL"}));
+        QCOMPARE(errorCode([&] { ins->execute(); }), 1008);
+        ins->bind(QStringLiteral("NO"), 7499);
+        ins->bind(QStringLiteral("name"), QStringLiteral("ALLEN"));
+        ins->bind(QStringLiteral("SAL"), QStringLiteral("1600"));
+        ins->execute();
+        QCOMPARE(ins->rowsAffected(), 1);
+        QVERIFY(s->inTransaction());
+        s->commit();
+        QVERIFY(!s->inTransaction());
+
+        auto q =
+            s->prepare(QStringLiteral("SELECT empno, ename, sal, hiredate, job FROM emp ORDER BY empno"));
+        QCOMPARE(q->functionCode(), 4);
+        QVERIFY(q->isQuery());
+        QCOMPARE(q->columns().size(), 5);
+        QCOMPARE(q->columns().at(2).precision, 7);
+        QCOMPARE(q->columns().at(2).scale, 2);
+        q->execute();
+        QVERIFY(q->next());
+        QCOMPARE(q->value(0), QVariant(qlonglong(7369)));
+        QCOMPARE(q->value(1).toString(), QStringLiteral("SMITH"));
+        QCOMPARE(q->displayText(2), QStringLiteral("800.5"));
+        QCOMPARE(q->value(3).toDateTime(), QDateTime(QDate(1980, 12, 17), QTime(0, 0), Qt::UTC));
+        QCOMPARE(q->value(4).toString(), QStringLiteral("CLERK"));
+        QVERIFY(q->next());
+        QCOMPARE(q->displayText(2), QStringLiteral("1600"));
+        QVERIFY(q->value(3).isNull());
+        QVERIFY(!q->next());
+        QCOMPARE(q->rowsAffected(), 2);
+    }
+
+    void constraintErrors_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("primary key") << "INSERT INTO child VALUES (1, 10, 5)" << 1 << "SCOTT.CHILD_PK";
+        QTest::newRow("not null") << "INSERT INTO child (id, parent_id) VALUES (2, 10)" << 1400
+                                  << "(\"SCOTT\".\"CHILD\".\"QTY\")";
+        QTest::newRow("update to null")
+            << "UPDATE child SET qty = NULL" << 1407 << "\"SCOTT\".\"CHILD\".\"QTY\"";
+        QTest::newRow("check") << "INSERT INTO child VALUES (3, 10, -1)" << 2290 << "SCOTT.QTY_POSITIVE";
+        QTest::newRow("parent missing")
+            << "INSERT INTO child VALUES (4, 99, 1)" << 2291 << "SCOTT.CHILD_PARENT_FK";
+        QTest::newRow("child exists") << "DELETE FROM parent" << 2292 << "SCOTT.CHILD_PARENT_FK";
+        QTest::newRow("unique") << "INSERT INTO parent VALUES (11, 'TEN')" << 1 << "SCOTT.PARENT_NAME_UK";
+    }
+    void constraintErrors()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        static std::shared_ptr<Session> s;
+        if (!s) {
+            QString sid;
+            auto sys = newDatabase(&sid);
+            s = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+            s->execute(QStringLiteral("CREATE TABLE parent (id NUMBER CONSTRAINT parent_pk PRIMARY KEY, name "
+                                      "VARCHAR2(10), CONSTRAINT parent_name_uk UNIQUE (name))"));
+            s->execute(QStringLiteral(
+                "CREATE TABLE child (id NUMBER, parent_id NUMBER, qty NUMBER NOT NULL, "
+                "CONSTRAINT child_pk PRIMARY KEY (id), CONSTRAINT qty_positive CHECK (qty > 0))"));
+            s->execute(
+                QStringLiteral("ALTER TABLE child ADD CONSTRAINT child_parent_fk FOREIGN KEY (parent_id) "
+                               "REFERENCES parent (id)"));
+            s->execute(QStringLiteral("INSERT INTO parent VALUES (10, 'TEN')"));
+            s->execute(QStringLiteral("INSERT INTO child VALUES (1, 10, 5)"));
+            s->commit();
+        }
+        QString message;
+        QCOMPARE(errorCode([&] { s->execute(sql); }, &message), code);
+        QVERIFY2(message.contains(text), qPrintable(message));
+        // The failed statement undid itself only.
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM child")), QStringLiteral("1"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM parent")), QStringLiteral("1"));
+    }
+
+    void foreignKeyCascadeAndDisable()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        s->execute(QStringLiteral("CREATE TABLE p (id NUMBER PRIMARY KEY)"));
+        s->execute(QStringLiteral(
+            "CREATE TABLE c (id NUMBER, pid NUMBER CONSTRAINT c_fk REFERENCES p ON DELETE CASCADE)"));
+        s->execute(QStringLiteral("INSERT INTO p VALUES (1)"));
+        s->execute(QStringLiteral("INSERT INTO c VALUES (1, 1)"));
+        s->execute(QStringLiteral("DELETE FROM p"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM c")), QStringLiteral("0"));
+        s->execute(QStringLiteral("ALTER TABLE c DISABLE CONSTRAINT c_fk"));
+        s->execute(QStringLiteral("INSERT INTO c VALUES (2, 42)"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("ALTER TABLE c ENABLE CONSTRAINT c_fk")); }),
+                 2298);
+        s->execute(QStringLiteral("INSERT INTO p VALUES (42)"));
+        s->execute(QStringLiteral("ALTER TABLE c ENABLE CONSTRAINT c_fk"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("INSERT INTO c VALUES (3, 7)")); }), 2291);
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("DROP TABLE p")); }), 2449);
+        s->execute(QStringLiteral("DROP TABLE p CASCADE CONSTRAINTS"));
+        s->execute(QStringLiteral("INSERT INTO c VALUES (4, 7)"));
+    }
+
+    void keyConstraintsDisableAndEnable()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        s->execute(
+            QStringLiteral("CREATE TABLE t (id NUMBER CONSTRAINT t_pk PRIMARY KEY, code VARCHAR2(5))"));
+        s->execute(QStringLiteral("INSERT INTO t VALUES (1, 'a')"));
+        // Disabling the key drops its index, so duplicates go in; enabling checks them.
+        s->execute(QStringLiteral("ALTER TABLE t DISABLE CONSTRAINT t_pk"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM USER_OBJECTS WHERE OBJECT_NAME = 'T_PK'")),
+                 QStringLiteral("0"));
+        s->execute(QStringLiteral("INSERT INTO t VALUES (1, 'b')"));
+        QString message;
+        QCOMPARE(
+            errorCode([&] { s->execute(QStringLiteral("ALTER TABLE t ENABLE CONSTRAINT t_pk")); }, &message),
+            2437);
+        s->execute(QStringLiteral("DELETE FROM t WHERE code = 'b'"));
+        s->execute(QStringLiteral("ALTER TABLE t ENABLE CONSTRAINT t_pk"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("INSERT INTO t VALUES (1, 'c')")); }), 1);
+        // A key over a unique index of its own keeps that index when dropped.
+        s->execute(QStringLiteral("CREATE UNIQUE INDEX t_code_ix ON t (code)"));
+        s->execute(QStringLiteral("ALTER TABLE t ADD CONSTRAINT t_code_uk UNIQUE (code)"));
+        s->execute(QStringLiteral("ALTER TABLE t DROP CONSTRAINT t_code_uk"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("INSERT INTO t VALUES (2, 'a')")); }, &message),
+                 1);
+        QVERIFY2(message.contains(QStringLiteral("T_CODE_IX")), qPrintable(message));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("ALTER TABLE t DROP CONSTRAINT nothing")); }),
+                 2443);
+    }
+
+    void statementLevelRollbackAndDdlCommit()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        s->execute(QStringLiteral("CREATE TABLE t (n NUMBER(2))"));
+        s->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        // A multi-row statement that fails half-way leaves no row of its own behind.
+        QCOMPARE(errorCode([&] {
+                     s->execute(
+                         QStringLiteral("INSERT INTO t SELECT 5 FROM DUAL UNION ALL SELECT 500 FROM DUAL"));
+                 }),
+                 1438);
+        QVERIFY(s->inTransaction());
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("1"));
+        // DDL commits the open transaction: the row survives a rollback.
+        s->execute(QStringLiteral("CREATE TABLE u (x NUMBER)"));
+        QVERIFY(!s->inTransaction());
+        s->rollback();
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("1"));
+        // A failing DDL still commits what came before.
+        s->execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("CREATE TABLE u (x NUMBER)")); }), 955);
+        s->rollback();
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("2"));
+    }
+
+    void savepoints()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        s->execute(QStringLiteral("CREATE TABLE t (n NUMBER)"));
+        s->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        s->execute(QStringLiteral("SAVEPOINT a"));
+        s->execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+        s->execute(QStringLiteral("ROLLBACK TO SAVEPOINT a"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("1"));
+        QVERIFY(s->inTransaction());
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("ROLLBACK TO b")); }), 1086);
+        s->execute(QStringLiteral("ROLLBACK"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("0"));
+        QVERIFY(!s->inTransaction());
+    }
+
+    void openCursorSurvivesDmlAndDdl()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        s->execute(QStringLiteral("CREATE TABLE t (n NUMBER)"));
+        for (int i = 0; i < 5; ++i)
+            s->execute(QStringLiteral("INSERT INTO t VALUES (%1)").arg(i));
+        s->commit();
+        auto cursor = s->prepare(QStringLiteral("SELECT n FROM t ORDER BY n"));
+        cursor->execute();
+        QVERIFY(cursor->next());
+        s->execute(QStringLiteral("INSERT INTO t VALUES (99)"));
+        s->commit();
+        s->execute(QStringLiteral("CREATE TABLE u (x NUMBER)"));
+        int seen = 1;
+        while (cursor->next())
+            ++seen;
+        QVERIFY(seen >= 5);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("6"));
+    }
+
+    void closeRollsBack()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        s->execute(QStringLiteral("CREATE TABLE t (n NUMBER)"));
+        s->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        s->close();
+        QVERIFY(!s->isOpen());
+        QCOMPARE(errorCode([&] { s->ping(); }), 3114);
+        auto again = engine::connect(params(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        QCOMPARE(scalar(*again, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("0"));
+    }
+
+    void privilegeModel()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        auto scott = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        // The worksheet's privilege test.
+        const QString test = QStringLiteral(
+            "SELECT B.PRIVILEGE FROM USER_ROLE_PRIVS A, ROLE_SYS_PRIVS B WHERE A.GRANTED_ROLE = B.ROLE AND "
+            "B.PRIVILEGE = 'SELECT ANY DICTIONARY' UNION SELECT PRIVILEGE FROM USER_SYS_PRIVS WHERE "
+            "PRIVILEGE = "
+            "'SELECT ANY DICTIONARY' ");
+        QCOMPARE(rows(*scott, test), QStringList());
+        QCOMPARE(rows(*sys, test), QStringList({"SELECT ANY DICTIONARY"}));
+        // DBA_ and V$ views are invisible without it; ALL_ views answer.
+        QCOMPARE(errorCode([&] {
+                     rows(*scott, QStringLiteral("SELECT USERNAME FROM DBA_USERS ORDER BY USERNAME "));
+                 }),
+                 942);
+        QCOMPARE(errorCode([&] { rows(*scott, QStringLiteral("SELECT SID FROM V$SESSION")); }), 942);
+        QVERIFY(rows(*scott, QStringLiteral("SELECT USERNAME FROM ALL_USERS ORDER BY USERNAME "))
+                    .contains(QStringLiteral("SCOTT")));
+        QVERIFY(rows(*sys, QStringLiteral("SELECT USERNAME FROM DBA_USERS ORDER BY USERNAME "))
+                    .contains(QStringLiteral("SCOTT")));
+        QCOMPARE(errorCode([&] { rows(*scott, QStringLiteral("SELECT PASSWORD FROM SYS.DBA_USERS")); }), 942);
+
+        // Objects of others: invisible, then readable after a grant, writable only with the privilege.
+        sys->execute(QStringLiteral("CREATE TABLE system.secret (x NUMBER)"));
+        int offset = -2;
+        QCOMPARE(
+            errorCode([&] { rows(*scott, QStringLiteral("SELECT * FROM system.secret")); }, nullptr, &offset),
+            942);
+        QCOMPARE(offset, 14);
+        sys->execute(QStringLiteral("GRANT SELECT ON secret TO scott"));
+        QCOMPARE(rows(*scott, QStringLiteral("SELECT * FROM system.secret")), QStringList());
+        QCOMPARE(errorCode([&] { scott->execute(QStringLiteral("INSERT INTO system.secret VALUES (1)")); }),
+                 1031);
+        QCOMPARE(errorCode([&] { scott->execute(QStringLiteral("CREATE USER x IDENTIFIED BY y")); }), 1031);
+        QCOMPARE(errorCode([&] { scott->execute(QStringLiteral("ALTER SYSTEM KILL SESSION '1,1'")); }), 1031);
+        // Through a role, DBA brings SELECT ANY DICTIONARY.
+        sys->execute(QStringLiteral("GRANT DBA TO scott"));
+        QCOMPARE(rows(*scott, test), QStringList({"SELECT ANY DICTIONARY"}));
+        QVERIFY(!rows(*scott, QStringLiteral("SELECT USERNAME FROM DBA_USERS")).isEmpty());
+        sys->execute(QStringLiteral("REVOKE DBA FROM scott"));
+        QCOMPARE(errorCode([&] { rows(*scott, QStringLiteral("SELECT USERNAME FROM DBA_USERS")); }), 942);
+    }
+
+    void errorOffsetsAndJapaneseMessages()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        int offset = -2;
+        QString message;
+        QCOMPARE(errorCode([&] { s->prepare(QStringLiteral("SELECT nosuch FROM dual")); }, &message, &offset),
+                 904);
+        QCOMPARE(offset, 7);
+        s->execute(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = JAPANESE"));
+        QCOMPARE(s->language(), Language::Japanese);
+        QCOMPARE(errorCode([&] { s->prepare(QStringLiteral("SELECT * FROM nosuch")); }, &message), 942);
+        QCOMPARE(message, QStringLiteral("ORA-00942: 表またはビューが存在しません。"));
+        s->execute(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = AMERICAN"));
+        QCOMPARE(errorCode([&] { s->prepare(QStringLiteral("SELECT * FROM nosuch")); }, &message), 942);
+        QCOMPARE(message, QStringLiteral("ORA-00942: table or view does not exist"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = nobody")); }),
+                 1435);
+        s->execute(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = scott"));
+        QCOMPARE(s->currentSchema(), QStringLiteral("SCOTT"));
+        s->execute(QStringLiteral("CREATE TABLE in_scott (x NUMBER)"));
+        QCOMPARE(rows(*s, QStringLiteral("SELECT OWNER FROM DBA_OBJECTS WHERE OBJECT_NAME = 'IN_SCOTT'")),
+                 QStringList({"SCOTT"}));
+    }
+
+    void sequences()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        s->execute(QStringLiteral("CREATE SEQUENCE sq START WITH 10 INCREMENT BY 5 MAXVALUE 20 NOCACHE"));
+        QCOMPARE(errorCode([&] { rows(*s, QStringLiteral("SELECT sq.CURRVAL FROM dual")); }), 8002);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT sq.NEXTVAL FROM dual")), QStringLiteral("10"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT sq.CURRVAL FROM dual")), QStringLiteral("10"));
+        // Not transactional: a rollback does not give values back.
+        s->execute(QStringLiteral("CREATE TABLE t (n NUMBER)"));
+        s->execute(QStringLiteral("INSERT INTO t VALUES (sq.NEXTVAL)"));
+        s->rollback();
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT sq.NEXTVAL FROM dual")), QStringLiteral("20"));
+        QCOMPARE(errorCode([&] { rows(*s, QStringLiteral("SELECT sq.NEXTVAL FROM dual")); }), 8004);
+        // Another session has its own CURRVAL and continues the same sequence.
+        s->execute(QStringLiteral("CREATE SEQUENCE sq2"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT sq2.NEXTVAL FROM dual")), QStringLiteral("1"));
+        auto other = engine::connect(params(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        QCOMPARE(errorCode([&] { rows(*other, QStringLiteral("SELECT sq2.CURRVAL FROM dual")); }), 8002);
+        QCOMPARE(scalar(*other, QStringLiteral("SELECT sq2.NEXTVAL FROM dual")), QStringLiteral("2"));
+        s->close();
+        other->close();
+        // Values handed out survive a reopening of the database.
+        auto third = engine::connect(params(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        QCOMPARE(scalar(*third, QStringLiteral("SELECT sq2.NEXTVAL FROM dual")), QStringLiteral("3"));
+    }
+
+    void systemViews()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        const QStringList banner = rows(*s, QStringLiteral("SELECT BANNER FROM V$VERSION "));
+        QCOMPARE(banner.size(), 5);
+        QVERIFY(banner.first().contains(QStringLiteral("Enterprise")));
+        QVERIFY(banner.first().contains(QStringLiteral("Release 11.2.0.4.0")));
+        const QString mySid =
+            scalar(*s, QStringLiteral("SELECT SID FROM V$SESSION WHERE AUDSID = USERENV('SESSIONID') "));
+        QCOMPARE(mySid, QString::number(s->sid()));
+        auto other = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM V$SESSION")), QStringLiteral("2"));
+        QCOMPARE(scalar(*s, QStringLiteral(
+                                "SELECT USERNAME || ',' || STATUS || ',' || TYPE || ',' || PROGRAM FROM "
+                                "V$SESSION WHERE SID = %1")
+                                .arg(other->sid())),
+                 QStringLiteral("SCOTT,INACTIVE,USER,tst_engine_core"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT STATUS FROM V$SESSION WHERE SID = %1").arg(s->sid())),
+                 QStringLiteral("ACTIVE"));
+        // TADDR shows an open transaction.
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT NVL(TADDR, 'none') FROM V$SESSION WHERE SID = %1")
+                                .arg(other->sid())),
+                 QStringLiteral("none"));
+        other->execute(QStringLiteral("CREATE TABLE t (n NUMBER)"));
+        other->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        QVERIFY(scalar(*s, QStringLiteral("SELECT NVL(TADDR, 'none') FROM V$SESSION WHERE SID = %1")
+                               .arg(other->sid())) != QStringLiteral("none"));
+        QVERIFY(!rows(*s, QStringLiteral("SELECT VALUE FROM V$PARAMETER WHERE NAME = 'nls_date_format'"))
+                     .isEmpty());
+    }
+
+    void killSession()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        auto victim = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        victim->execute(QStringLiteral("CREATE TABLE t (n NUMBER)"));
+        victim->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        QCOMPARE(errorCode([&] { sys->execute(QStringLiteral("ALTER SYSTEM KILL SESSION 'abc'")); }), 26);
+        QCOMPARE(
+            errorCode([&] {
+                sys->execute(
+                    QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2'").arg(sys->sid()).arg(sys->serial()));
+            }),
+            27);
+        QCOMPARE(errorCode([&] { sys->execute(QStringLiteral("ALTER SYSTEM KILL SESSION '999,1'")); }), 30);
+        sys->execute(QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2' IMMEDIATE")
+                         .arg(victim->sid())
+                         .arg(victim->serial()));
+        QCOMPARE(
+            scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM V$SESSION WHERE SID = %1").arg(victim->sid())),
+            QStringLiteral("0"));
+        // Its work is gone at once and it holds no lock, before it makes another call.
+        sys->execute(QStringLiteral("INSERT INTO scott.t VALUES (2)"));
+        QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM scott.t")), QStringLiteral("1"));
+        QCOMPARE(errorCode([&] { victim->execute(QStringLiteral("SELECT * FROM dual")); }), 28);
+        QCOMPARE(errorCode([&] { victim->ping(); }), 3114);
+    }
+
+    void readersNotBlockedWriterWaits()
+    {
+        QString sid;
+        auto a = newDatabase(&sid);
+        a->execute(QStringLiteral("CREATE TABLE t (n NUMBER)"));
+        a->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        a->commit();
+        a->execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+        ConnectParams p = params(sid, QStringLiteral("system"), QStringLiteral("manager"));
+        p.lockTimeoutMs = 300;
+        auto b = engine::connect(p);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(scalar(*b, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("1"));
+        QVERIFY(timer.elapsed() < 200);
+        timer.restart();
+        QCOMPARE(errorCode([&] { b->execute(QStringLiteral("INSERT INTO t VALUES (3)")); }), 54);
+        QVERIFY(timer.elapsed() >= 250);
+        timer.restart();
+        QCOMPARE(errorCode([&] { rows(*b, QStringLiteral("SELECT * FROM t FOR UPDATE NOWAIT")); }), 54);
+        QVERIFY(timer.elapsed() < 200);
+        QVERIFY(!b->inTransaction());
+        a->commit();
+        b->execute(QStringLiteral("INSERT INTO t VALUES (3)"));
+        b->commit();
+        QCOMPARE(scalar(*a, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("3"));
+    }
+
+    void cancelStopsQuickly()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        s->execute(
+            QStringLiteral("CREATE TABLE n AS SELECT ROWNUM r FROM all_users a, all_users b, all_users c, "
+                           "all_users d, all_users e"));
+        auto st =
+            s->prepare(QStringLiteral("SELECT COUNT(*) FROM n a, n b, n c, n d WHERE a.r + b.r > c.r - d.r"));
+        QElapsedTimer timer;
+        qint64 cancelledAt = 0;
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            cancelledAt = timer.elapsed();
+            s->cancel();
+        });
+        timer.start();
+        const int code = errorCode([&] {
+            st->execute();
+            while (st->next()) {
+            }
+        });
+        const qint64 stoppedAt = timer.elapsed();
+        canceller.join();
+        QCOMPARE(code, 1013);
+        QVERIFY2(stoppedAt - cancelledAt < 100, qPrintable(QString::number(stoppedAt - cancelledAt)));
+        // The session goes on working.
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT 1 FROM dual")), QStringLiteral("1"));
+    }
+
+    void cancelBetweenFetches()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        auto st = s->prepare(QStringLiteral("SELECT USERNAME FROM ALL_USERS"));
+        st->execute();
+        QVERIFY(st->next());
+        s->cancel();
+        QCOMPARE(errorCode([&] { st->next(); }), 1013);
+        // Without a running statement a cancel does nothing.
+        s->cancel();
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT 2 FROM dual")), QStringLiteral("2"));
+    }
+
+    void datesShownThroughSessionFormat()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        s->execute(QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY/MM/DD HH24:MI:SS'"));
+        QCOMPARE(s->nlsDateFormat(), QStringLiteral("YYYY/MM/DD HH24:MI:SS"));
+        auto st = s->prepare(
+            QStringLiteral("SELECT TO_DATE('2024-02-29 13:05:09', 'YYYY-MM-DD HH24:MI:SS') FROM dual"));
+        st->execute();
+        QVERIFY(st->next());
+        QCOMPARE(st->displayText(0), QStringLiteral("2024/02/29 13:05:09"));
+        QCOMPARE(st->value(0).toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9), Qt::UTC));
+        s->execute(
+            QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'DD-MON-YYYY' NLS_DATE_LANGUAGE = AMERICAN"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT DATE '1999-12-31' FROM dual")),
+                 QStringLiteral("31-DEC-1999"));
+    }
+
+    void explainPlan()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        auto s = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        s->execute(QStringLiteral("CREATE TABLE emp (empno NUMBER PRIMARY KEY, ename VARCHAR2(10))"));
+        QCOMPARE(errorCode([&] {
+                     s->execute(QStringLiteral(
+                         "EXPLAIN PLAN SET STATEMENT_ID = 'X' INTO \"SCOTT\".\"PLAN_TABLE\" FOR\r\n"
+                         "SELECT * FROM emp"));
+                 }),
+                 2402);
+        s->execute(QStringLiteral(
+            "CREATE TABLE PLAN_TABLE (STATEMENT_ID VARCHAR2(30), PLAN_ID NUMBER, TIMESTAMP DATE, REMARKS "
+            "VARCHAR2(4000), OPERATION VARCHAR2(30), OPTIONS VARCHAR2(255), OBJECT_NODE VARCHAR2(128), "
+            "OBJECT_OWNER "
+            "VARCHAR2(30), OBJECT_NAME VARCHAR2(30), OBJECT_ALIAS VARCHAR2(65), OBJECT_INSTANCE NUMBER(38), "
+            "OBJECT_TYPE VARCHAR2(30), OPTIMIZER VARCHAR2(255), SEARCH_COLUMNS NUMBER, ID NUMBER(38), "
+            "PARENT_ID "
+            "NUMBER(38), DEPTH NUMBER(38), POSITION NUMBER(38), COST NUMBER(38), CARDINALITY NUMBER(38), "
+            "BYTES "
+            "NUMBER(38), OTHER_TAG VARCHAR2(255), PARTITION_START VARCHAR2(255), PARTITION_STOP "
+            "VARCHAR2(255), "
+            "PARTITION_ID NUMBER(38), OTHER LONG, OTHER_XML CLOB, DISTRIBUTION VARCHAR2(30), CPU_COST "
+            "NUMBER(38), "
+            "IO_COST NUMBER(38), TEMP_SPACE NUMBER(38), ACCESS_PREDICATES VARCHAR2(4000), FILTER_PREDICATES "
+            "VARCHAR2(4000), PROJECTION VARCHAR2(4000), TIME NUMBER(38), QBLOCK_NAME VARCHAR2(30))"));
+        auto st = s->prepare(
+            QStringLiteral("EXPLAIN PLAN SET STATEMENT_ID = 'X' INTO \"SCOTT\".\"PLAN_TABLE\" FOR\r\n"
+                           "SELECT * FROM emp WHERE empno = 1 ORDER BY ename"));
+        QCOMPARE(st->functionCode(), 27);
+        st->execute();
+        const QStringList plan =
+            rows(*s, QStringLiteral("SELECT OPERATION, OPTIONS, OBJECT_NAME, ID, PARENT_ID, COST FROM "
+                                    "\"SCOTT\".\"PLAN_TABLE\" WHERE STATEMENT_ID = 'X' ORDER BY ID "));
+        QVERIFY2(plan.size() >= 2, qPrintable(plan.join(u'\n')));
+        QVERIFY2(plan.first().startsWith(QStringLiteral("SELECT STATEMENT||")), qPrintable(plan.first()));
+        QVERIFY2(plan.join(u'\n').contains(QStringLiteral("EMP")), qPrintable(plan.join(u'\n')));
+        // Indexes show under their own names (the primary key's system name here).
+        QVERIFY2(plan.join(u'\n').contains(QStringLiteral("|SYS_C")), qPrintable(plan.join(u'\n')));
+    }
+
+    void ddlForms()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        sys->execute(QStringLiteral("GRANT CREATE VIEW, CREATE SYNONYM TO scott"));
+        auto s = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("CREATE PUBLIC SYNONYM x FOR dual")); }), 1031);
+        s->execute(QStringLiteral("CREATE TABLE kinds (n NUMBER(5,2), i INTEGER, f FLOAT, c CHAR(3), v "
+                                  "VARCHAR2(10 CHAR), nc NCHAR(2), "
+                                  "nv NVARCHAR2(5), d DATE DEFAULT SYSDATE, ts TIMESTAMP(3), r RAW(4), cl "
+                                  "CLOB, bl BLOB) TABLESPACE users"));
+        auto q = s->prepare(QStringLiteral("SELECT * FROM kinds"));
+        QStringList types;
+        for (const ColumnInfo &c : q->columns())
+            types.append(QStringLiteral("%1:%2:%3:%4:%5")
+                             .arg(c.typeName)
+                             .arg(c.dataLength)
+                             .arg(c.charLength)
+                             .arg(c.precision)
+                             .arg(c.scale));
+        QCOMPARE(types, QStringList({"NUMBER:22:0:5:2", "NUMBER:22:0:-1:0", "FLOAT:22:0:126:-1",
+                                     "CHAR:3:3:-1:-1", "VARCHAR2:40:10:-1:-1", "NCHAR:4:2:-1:-1",
+                                     "NVARCHAR2:10:5:-1:-1", "DATE:7:0:-1:-1", "TIMESTAMP(3):11:0:-1:3",
+                                     "RAW:4:0:-1:-1", "CLOB:4000:0:-1:-1", "BLOB:4000:0:-1:-1"}));
+        s->execute(QStringLiteral("INSERT INTO kinds (n, c) VALUES (1.005, 'a')"));
+        QCOMPARE(
+            scalar(*s, QStringLiteral("SELECT n || '/' || c || '/' || NVL2(d, 'dated', 'null') FROM kinds")),
+            QStringLiteral("1.01/a  /dated"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("CREATE TABLE bad (x VARCHAR2(5000))")); }), 910);
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("CREATE TABLE bad (x WIBBLE)")); }), 902);
+        QCOMPARE(
+            errorCode([&] { s->execute(QStringLiteral("CREATE TABLE bad (x NUMBER) TABLESPACE nowhere")); }),
+            959);
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("CREATE TABLE bad (x NUMBER, x DATE)")); }), 957);
+
+        // CREATE TABLE AS SELECT, views, indexes, comments, truncate.
+        s->execute(QStringLiteral("CREATE TABLE copy AS SELECT n AS num, c FROM kinds"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT num FROM copy")), QStringLiteral("1.01"));
+        s->execute(QStringLiteral("CREATE OR REPLACE VIEW kv (a, b) AS SELECT n, c FROM kinds WHERE n > 0"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT a FROM kv")), QStringLiteral("1.01"));
+        s->execute(QStringLiteral("CREATE OR REPLACE VIEW kv AS SELECT c FROM kinds"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT c FROM kv")), QStringLiteral("a  "));
+        s->execute(QStringLiteral("CREATE UNIQUE INDEX copy_ix ON copy (num)"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("CREATE INDEX copy_ix ON kinds (c)")); }), 955);
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("INSERT INTO copy VALUES (1.01, 'b')")); }), 1);
+        s->execute(QStringLiteral("INSERT INTO copy VALUES (2, 'b')"));
+        s->execute(QStringLiteral("INSERT INTO copy VALUES (3, 'b')"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("CREATE UNIQUE INDEX c_ix ON copy (c)")); }),
+                 1452);
+        s->execute(QStringLiteral("CREATE UNIQUE INDEX c_ix ON copy (c, num)"));
+        s->execute(QStringLiteral("COMMENT ON TABLE copy IS 'a copy'"));
+        s->execute(QStringLiteral("COMMENT ON COLUMN copy.num IS 'the number'"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("COMMENT ON COLUMN copy.nothing IS 'x'")); }),
+                 904);
+        s->execute(QStringLiteral("TRUNCATE TABLE copy"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM copy")), QStringLiteral("0"));
+        s->execute(QStringLiteral("DROP VIEW kv"));
+        QCOMPARE(errorCode([&] { rows(*s, QStringLiteral("SELECT * FROM kv")); }), 942);
+
+        // Synonyms, private and public.
+        s->execute(QStringLiteral("CREATE SYNONYM k FOR kinds"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM k")), QStringLiteral("1"));
+        sys->execute(QStringLiteral("CREATE PUBLIC SYNONYM everyone_kinds FOR scott.kinds"));
+        sys->execute(QStringLiteral("GRANT SELECT ON scott.kinds TO PUBLIC"));
+        QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM everyone_kinds")), QStringLiteral("1"));
+
+        // Dropping a user with objects needs CASCADE; a connected user cannot be dropped.
+        QCOMPARE(errorCode([&] { sys->execute(QStringLiteral("DROP USER scott CASCADE")); }), 1940);
+        s->close();
+        QCOMPARE(errorCode([&] { sys->execute(QStringLiteral("DROP USER scott")); }), 1922);
+        sys->execute(QStringLiteral("DROP USER scott CASCADE"));
+        QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'SCOTT'")),
+                 QStringLiteral("0"));
+        QCOMPARE(errorCode(
+                     [&] { engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger"))); }),
+                 1017);
+    }
+
+    void alterTableAndSequence()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        s->execute(QStringLiteral("CREATE TABLE t (id NUMBER(3), name VARCHAR2(5))"));
+        s->execute(QStringLiteral("INSERT INTO t VALUES (1, 'abc')"));
+        // Widening passes on a filled table; narrowing below the data does not.
+        s->execute(QStringLiteral("ALTER TABLE t MODIFY (name VARCHAR2(20), id NUMBER(6))"));
+        s->execute(QStringLiteral("INSERT INTO t VALUES (12345, 'a longer name')"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("ALTER TABLE t MODIFY name VARCHAR2(3)")); }),
+                 1441);
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("ALTER TABLE t MODIFY name DATE")); }), 1439);
+        // NOT NULL added afterwards is enforced, and can be removed again.
+        s->execute(QStringLiteral("ALTER TABLE t MODIFY name CONSTRAINT t_name_nn NOT NULL"));
+        QString message;
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("INSERT INTO t (id) VALUES (2)")); }, &message),
+                 1400);
+        QVERIFY2(message.contains(QStringLiteral("\"T\".\"NAME\"")), qPrintable(message));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("UPDATE t SET name = NULL")); }), 1407);
+        s->execute(QStringLiteral("ALTER TABLE t MODIFY name NULL"));
+        s->execute(QStringLiteral("INSERT INTO t (id) VALUES (2)"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("ALTER TABLE t MODIFY name NOT NULL")); }), 2296);
+        // Columns added, renamed and dropped; constraints follow the rename.
+        s->execute(
+            QStringLiteral("ALTER TABLE t ADD (qty NUMBER CONSTRAINT qty_ck CHECK (qty > 0), extra DATE)"));
+        s->execute(QStringLiteral("CREATE INDEX t_extra_ix ON t (extra)"));
+        s->execute(QStringLiteral("ALTER TABLE t RENAME COLUMN qty TO quantity"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("UPDATE t SET quantity = -1")); }), 2290);
+        s->execute(QStringLiteral("UPDATE t SET quantity = 4"));
+        s->execute(QStringLiteral("ALTER TABLE t DROP COLUMN extra"));
+        auto cols = s->prepare(QStringLiteral("SELECT * FROM t"));
+        QCOMPARE(cols->columns().size(), 3);
+        QCOMPARE(cols->columns().at(2).name, QStringLiteral("QUANTITY"));
+        s->execute(QStringLiteral("ALTER TABLE t DROP (quantity)"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("ALTER TABLE t DROP COLUMN nothing")); }), 904);
+        s->execute(QStringLiteral("RENAME t TO t1"));
+        s->execute(QStringLiteral("ALTER TABLE t1 RENAME TO t2"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t2")), QStringLiteral("3"));
+        QCOMPARE(errorCode([&] { rows(*s, QStringLiteral("SELECT * FROM t")); }), 942);
+
+        s->execute(QStringLiteral("CREATE SEQUENCE sq"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT sq.NEXTVAL FROM dual")), QStringLiteral("1"));
+        s->execute(QStringLiteral("ALTER SEQUENCE sq INCREMENT BY 10 MAXVALUE 15"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT sq.NEXTVAL FROM dual")), QStringLiteral("11"));
+        QCOMPARE(errorCode([&] { rows(*s, QStringLiteral("SELECT sq.NEXTVAL FROM dual")); }), 8004);
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("ALTER SEQUENCE sq START WITH 5")); }), 2283);
+
+        s->execute(QStringLiteral("CREATE VIEW v AS SELECT id FROM t2"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("INSERT INTO v VALUES (5)")); }) != 0, true);
+    }
+
+    void anonymousBlockIsOneStatement()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        s->execute(QStringLiteral("CREATE TABLE t (n NUMBER PRIMARY KEY)"));
+        auto block = s->prepare(
+            QStringLiteral("BEGIN\n  INSERT INTO t VALUES (1);\n  INSERT INTO t VALUES ('2;');\nEND;"));
+        QCOMPARE(block->functionCode(), 34);
+        QCOMPARE(errorCode([&] { block->execute(); }), 1722);
+        s->execute(QStringLiteral("BEGIN INSERT INTO t VALUES (1); INSERT INTO t VALUES (2); END;"));
+        QCOMPARE(errorCode([&] {
+                     s->execute(
+                         QStringLiteral("BEGIN INSERT INTO t VALUES (3); INSERT INTO t VALUES (1); END;"));
+                 }),
+                 1);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("2"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("DECLARE x NUMBER; BEGIN NULL; END;")); }), 3001);
+    }
+
+    void globalPlanTable()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        s->execute(QStringLiteral("EXPLAIN PLAN SET STATEMENT_ID = 'G' FOR SELECT * FROM dual"));
+        QVERIFY(
+            !rows(*s, QStringLiteral("SELECT OPERATION FROM PLAN_TABLE WHERE STATEMENT_ID = 'G'")).isEmpty());
+        s->rollback();
+        QVERIFY(
+            rows(*s, QStringLiteral("SELECT OPERATION FROM PLAN_TABLE WHERE STATEMENT_ID = 'G'")).isEmpty());
+    }
+
+    void functionCodes_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        QTest::newRow("update") << "UPDATE t SET n = 1" << 5;
+        QTest::newRow("delete") << "DELETE FROM t" << 9;
+        QTest::newRow("create table") << "CREATE TABLE x (n NUMBER)" << 1;
+        QTest::newRow("drop table") << "DROP TABLE x" << 8;
+        QTest::newRow("commit") << "COMMIT" << 54;
+        QTest::newRow("alter session") << "ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY'" << 52;
+    }
+    void functionCodes()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        static std::shared_ptr<Session> s;
+        if (!s) {
+            QString sid;
+            s = newDatabase(&sid);
+            s->execute(QStringLiteral("CREATE TABLE t (n NUMBER)"));
+        }
+        QCOMPARE(s->prepare(sql)->functionCode(), code);
+    }
+
+    void unsupportedStatementsNamed()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        QString message;
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("LOCK TABLE t IN EXCLUSIVE MODE")); }, &message),
+                 3001);
+        QVERIFY2(message.contains(QStringLiteral("LOCK TABLE")), qPrintable(message));
+    }
+
+    void globalTemporaryTables()
+    {
+        QString sid;
+        auto a = newDatabase(&sid);
+        a->execute(QStringLiteral(
+            "CREATE GLOBAL TEMPORARY TABLE gt (id NUMBER PRIMARY KEY, note VARCHAR2(10) NOT NULL, "
+            "CONSTRAINT gt_ck CHECK (id > 0)) ON COMMIT DELETE ROWS"));
+        a->execute(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE gp (n NUMBER) ON COMMIT PRESERVE ROWS"));
+        auto b = engine::connect(params(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        a->execute(QStringLiteral("INSERT INTO gt VALUES (1, 'a')"));
+        a->execute(QStringLiteral("INSERT INTO gp VALUES (1)"));
+        QCOMPARE(errorCode([&] { a->execute(QStringLiteral("INSERT INTO gt VALUES (1, 'b')")); }), 1);
+        QCOMPARE(errorCode([&] { a->execute(QStringLiteral("INSERT INTO gt VALUES (2, NULL)")); }), 1400);
+        QCOMPARE(errorCode([&] { a->execute(QStringLiteral("INSERT INTO gt VALUES (-2, 'c')")); }), 2290);
+        // Each session sees only its own rows; commit empties ON COMMIT DELETE ROWS tables.
+        QCOMPARE(scalar(*b, QStringLiteral("SELECT COUNT(*) FROM gt")), QStringLiteral("0"));
+        QCOMPARE(scalar(*a, QStringLiteral("SELECT COUNT(*) FROM gt")), QStringLiteral("1"));
+        a->commit();
+        QCOMPARE(scalar(*a, QStringLiteral("SELECT COUNT(*) FROM gt")), QStringLiteral("0"));
+        QCOMPARE(scalar(*a, QStringLiteral("SELECT COUNT(*) FROM gp")), QStringLiteral("1"));
+        QCOMPARE(scalar(*a, QStringLiteral("SELECT TEMPORARY FROM USER_OBJECTS WHERE OBJECT_NAME = 'GT'")),
+                 QStringLiteral("Y"));
+        // A table first used inside a rolled back transaction is made again.
+        b->execute(QStringLiteral("CREATE TABLE plain (n NUMBER)"));
+        b->execute(QStringLiteral("INSERT INTO plain VALUES (1)"));
+        b->execute(QStringLiteral("INSERT INTO gp VALUES (5)"));
+        b->rollback();
+        b->execute(QStringLiteral("INSERT INTO gp VALUES (6)"));
+        QCOMPARE(scalar(*b, QStringLiteral("SELECT SUM(n) FROM gp")), QStringLiteral("6"));
+        b->commit();
+        a->execute(QStringLiteral("DROP TABLE gt"));
+        QCOMPARE(errorCode([&] { rows(*a, QStringLiteral("SELECT * FROM gt")); }), 942);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineCore)
+#include "tst_engine_core.moc"
