@@ -1,4 +1,5 @@
 #include "app/Connect.h"
+#include "platform/Desktop.h"
 
 #include "app/ConnectMsg.h"
 #include "app/KeychainPasswordStore.h"
@@ -70,15 +71,6 @@ QString modeName(const QString &mode)
         return QStringLiteral("SYSOPER");
     return QStringLiteral("NORMAL");
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 
@@ -239,7 +231,7 @@ void TfmConnect::buildControls()
 
 void TfmConnect::FormCreate()
 {
-    WaitCursor wait;
+    Desktop::WaitCursor wait;
     QFont listFont = dxOracle->font();
     listFont.setPointSize(10);
     dxOracle->setFont(listFont);

@@ -880,15 +880,6 @@ void indentLines(QsciScintilla *editor, bool add)
     editor->endUndoAction();
 }
 
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 } // namespace
 
 void TfmSQLMain::dxUndoClick()
@@ -913,7 +904,7 @@ void TfmSQLMain::dxCopyClick()
         // the editor has the focus.
         if (!e->hasFocus())
             return;
-        WaitCursor wait;
+        Desktop::WaitCursor wait;
         e->copy();
     });
 }
@@ -921,7 +912,7 @@ void TfmSQLMain::dxCopyClick()
 void TfmSQLMain::dxPasteClick()
 {
     onEditor(currentSqlTab(), true, [](QsciScintilla *e) {
-        WaitCursor wait;
+        Desktop::WaitCursor wait;
         e->paste();
     });
 }
@@ -934,7 +925,7 @@ void TfmSQLMain::dxDeleteClick()
 void TfmSQLMain::dxSelectAllClick()
 {
     onEditor(currentSqlTab(), false, [](QsciScintilla *e) {
-        WaitCursor wait;
+        Desktop::WaitCursor wait;
         e->selectAll(true);
     });
 }

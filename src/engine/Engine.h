@@ -45,7 +45,7 @@ public:
     virtual ~Statement() = default;
 
     // The OCI SQL function code: 3 INSERT, 4 SELECT, 5 UPDATE, 9 DELETE, 34 PL/SQL EXECUTE,
-    // 1 CREATE TABLE, 12 DROP TABLE, 189 MERGE, 44 COMMIT, 45 ROLLBACK, 42 ALTER SESSION, ...
+    // 1 CREATE TABLE, 8 DROP TABLE, 26 ALTER TABLE, 52 ALTER SESSION, 54 COMMIT, 55 ROLLBACK, ...
     virtual int functionCode() const = 0;
     virtual bool isQuery() const = 0;
 

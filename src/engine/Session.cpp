@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -66,7 +67,9 @@ void setResultVariant(sqlite3_context *ctx, const QVariant &v)
         setResultText(ctx, v.toString());
 }
 
-void fnNextval(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+// NEXTVAL and CURRVAL differ only in what they ask of the session.
+template <QVariant (SessionImpl::*Step)(const QString &, const QString &, QString *)>
+void sequenceFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     auto *s = static_cast<SessionImpl *>(sqlite3_user_data(ctx));
     if (argc < 2) {
@@ -74,22 +77,7 @@ void fnNextval(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     QString error;
-    const QVariant v = s->sequenceNext(argText(argv[0]), argText(argv[1]), &error);
-    if (!error.isEmpty())
-        setResultError(ctx, error);
-    else
-        setResultVariant(ctx, v);
-}
-
-void fnCurrval(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    auto *s = static_cast<SessionImpl *>(sqlite3_user_data(ctx));
-    if (argc < 2) {
-        setResultError(ctx, QStringLiteral("ORA-00909: invalid number of arguments"));
-        return;
-    }
-    QString error;
-    const QVariant v = s->sequenceCurrent(argText(argv[0]), argText(argv[1]), &error);
+    const QVariant v = (s->*Step)(argText(argv[0]), argText(argv[1]), &error);
     if (!error.isEmpty())
         setResultError(ctx, error);
     else
@@ -231,6 +219,11 @@ void SessionImpl::connectTo(const ConnectParams &params)
         QDir().mkpath(QFileInfo(path).absolutePath());
     }
     openConnection(path);
+    if (creating) {
+        // The file holds password hashes: only its owner may read it. SQLite gives the
+        // WAL and shared-memory files the same permissions.
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     try {
         sqlite3_busy_timeout(m_db, m_lockTimeoutMs);
         if (creating) {
@@ -261,6 +254,8 @@ void SessionImpl::connectTo(const ConnectParams &params)
         }
         sqlExec(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
         sqlExec(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // Oracle's LIKE is case-sensitive whatever the pattern is.
+        sqlExec(m_db, QStringLiteral("PRAGMA case_sensitive_like=ON"));
         const QString stored =
             sqlScalar(m_db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = 'global_name'"))
                 .toString();
@@ -347,8 +342,10 @@ void SessionImpl::connectTo(const ConnectParams &params)
 void SessionImpl::registerSessionFunctions()
 {
     const int flags = SQLITE_UTF8;
-    sqlite3_create_function_v2(m_db, "ora_nextval", 2, flags, this, fnNextval, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(m_db, "ora_currval", 2, flags, this, fnCurrval, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "ora_nextval", 2, flags, this,
+                               sequenceFunction<&SessionImpl::sequenceNext>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "ora_currval", 2, flags, this,
+                               sequenceFunction<&SessionImpl::sequenceCurrent>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "ora_user", 0, flags, this, fnUser, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "ora_uid", 0, flags, this, fnUid, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "ora_userenv", 1, flags, this, fnUserenv, nullptr, nullptr, nullptr);
@@ -986,13 +983,13 @@ void StatementImpl::bind(const QString &name, const QVariant &value)
     m_bound[index] = true;
 }
 
-void StatementImpl::bindAll()
+void StatementImpl::bindAll(sqlite3_stmt *stmt)
 {
     for (int i = 0; i < m_binds.size(); ++i) {
         const QVariant &v = m_binds.at(i);
         const int k = i + 1;
         if (v.isNull()) {
-            sqlite3_bind_null(m_stmt, k);
+            sqlite3_bind_null(stmt, k);
             continue;
         }
         switch (v.typeId()) {
@@ -1001,54 +998,54 @@ void StatementImpl::bindAll()
         case QMetaType::UInt:
         case QMetaType::Short:
         case QMetaType::UShort:
-            sqlite3_bind_int64(m_stmt, k, v.toLongLong());
+            sqlite3_bind_int64(stmt, k, v.toLongLong());
             break;
         case QMetaType::ULongLong: {
             const quint64 u = v.toULongLong();
             if (u <= quint64(std::numeric_limits<qint64>::max()))
-                sqlite3_bind_int64(m_stmt, k, qint64(u));
+                sqlite3_bind_int64(stmt, k, qint64(u));
             else
-                sqlite3_bind_text(m_stmt, k, QByteArray::number(u).constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(stmt, k, QByteArray::number(u).constData(), -1, SQLITE_TRANSIENT);
             break;
         }
         case QMetaType::Bool:
-            sqlite3_bind_int64(m_stmt, k, v.toBool() ? 1 : 0);
+            sqlite3_bind_int64(stmt, k, v.toBool() ? 1 : 0);
             break;
         case QMetaType::Double:
         case QMetaType::Float: {
             const double d = v.toDouble();
             if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
-                sqlite3_bind_int64(m_stmt, k, qint64(d));
+                sqlite3_bind_int64(stmt, k, qint64(d));
             else
-                sqlite3_bind_double(m_stmt, k, d);
+                sqlite3_bind_double(stmt, k, d);
             break;
         }
         case QMetaType::QDateTime: {
             const QDateTime dt = v.toDateTime();
             const QByteArray t = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-            sqlite3_bind_text(m_stmt, k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
         case QMetaType::QDate: {
             const QByteArray t = v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
-            sqlite3_bind_text(m_stmt, k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
         case QMetaType::QByteArray: {
             const QByteArray b = v.toByteArray();
             if (b.isEmpty())
-                sqlite3_bind_null(m_stmt, k);
+                sqlite3_bind_null(stmt, k);
             else
-                sqlite3_bind_blob(m_stmt, k, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_blob(stmt, k, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             break;
         }
         default: {
             const QString s = v.toString();
             if (s.isEmpty()) {
-                sqlite3_bind_null(m_stmt, k);
+                sqlite3_bind_null(stmt, k);
             } else {
                 const QByteArray t = s.toUtf8();
-                sqlite3_bind_text(m_stmt, k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(stmt, k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             }
         }
         }
@@ -1096,7 +1093,7 @@ void StatementImpl::execute()
     if (m_bound.contains(false))
         m_session->fail(1008);
     m_stmt = m_session->takeStatement(*m_text);
-    bindAll();
+    bindAll(m_stmt);
     m_session->clearCancel();
     m_session->statementStarted(this);
     m_started = true;
@@ -1157,6 +1154,37 @@ void StatementImpl::execute()
     int rc;
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
     }
+    qint64 rows = rc == SQLITE_DONE ? sqlite3_changes64(db) : 0;
+    // A statement that needs several SQLite statements (MERGE) runs the rest in the same
+    // savepoint, so that it succeeds or fails as one.
+    for (const QString &extra : m_text->translation->extraSql) {
+        if (rc != SQLITE_DONE)
+            break;
+        sqlite3_stmt *more = nullptr;
+        const QByteArray utf8 = extra.toUtf8();
+        rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &more, nullptr);
+        if (rc == SQLITE_OK) {
+            bindAll(more);
+            while ((rc = sqlite3_step(more)) == SQLITE_ROW) {
+            }
+            if (rc == SQLITE_DONE)
+                rows += sqlite3_changes64(db);
+        }
+        if (rc != SQLITE_DONE) {
+            // Keep the failing statement's message before finalize clears it.
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+            const OraError error = m_session->mapSqliteError(rc, message, statement.kind);
+            sqlite3_finalize(more);
+            sqlite3_reset(m_stmt);
+            m_session->undoStatement();
+            if (opened)
+                m_session->rollbackWork();
+            m_session->clearCancel();
+            release();
+            throw OraException(error);
+        }
+        sqlite3_finalize(more);
+    }
     if (rc != SQLITE_DONE) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         const OraError error = m_session->mapSqliteError(rc, message, statement.kind);
@@ -1168,7 +1196,7 @@ void StatementImpl::execute()
         release();
         throw OraException(error);
     }
-    m_rows = sqlite3_changes64(db);
+    m_rows = rows;
     sqlite3_reset(m_stmt);
     m_session->releaseStatement();
     m_done = true;
@@ -1239,6 +1267,9 @@ QVariant StatementImpl::value(int column) const
             return qlonglong(sqlite3_column_int64(m_stmt, column));
         if (t == SQLITE_FLOAT)
             return numberText(sqlite3_column_double(m_stmt, column));
+        if (t == SQLITE_TEXT) // beyond what a double holds exactly
+            return numberTextFromStorage(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+                                         sqlite3_column_bytes(m_stmt, column));
         break;
     case OraType::Date:
     case OraType::Timestamp:
@@ -1288,6 +1319,9 @@ QString StatementImpl::displayText(int column) const
                            sqlite3_column_bytes(m_stmt, column));
         return QString::fromLatin1(b.toHex().toUpper());
     }
+    if (type == OraType::Number || type == OraType::Float)
+        return numberTextFromStorage(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+                                     sqlite3_column_bytes(m_stmt, column));
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
                           sqlite3_column_bytes(m_stmt, column));

@@ -248,7 +248,7 @@ public:
 
 private:
     void release();
-    void bindAll();
+    void bindAll(sqlite3_stmt *stmt);
     [[noreturn]] void failStep(int rc);
 
     std::shared_ptr<SessionImpl> m_session;

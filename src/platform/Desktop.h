@@ -20,4 +20,14 @@ bool ctrlDown();
 // Qt offers no portable Caps Lock state; it is reported as off.
 bool capsLockOn();
 
+// The hourglass for the life of the object.
+class WaitCursor
+{
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 } // namespace Desktop

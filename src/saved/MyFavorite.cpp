@@ -78,28 +78,12 @@ TfmMyFavorite::TfmMyFavorite(QWidget *parent) : QMainWindow(parent)
     dxFavorite->setHeaderHidden(true);
     for (int c = dxFBody; c <= dxNodeNo; ++c)
         dxFavorite->setColumnHidden(c, true);
-    edtSQL = createSavedEditor(splitter);
-    dxPopUpEdt = new QMenu(this);
-    dxPopUpEdt->setObjectName(QStringLiteral("dxPopUpEdt"));
-    dxSetSQL = dxPopUpEdt->addAction(QStringLiteral("クエリータブへ表示"));
-    dxSetSQL->setObjectName(QStringLiteral("dxSetSQL"));
-    // Putting the text into a worksheet belongs to the worksheet, which sets it up.
-    dxSetSQL->setEnabled(false);
-    edtSQL->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(edtSQL, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { dxPopUpEdt->popup(edtSQL->mapToGlobal(pos)); });
-    connect(dxFavorite, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *item) { edtSQL->setText(item ? item->text(dxFBody) : QString()); });
-    splitter->setStretchFactor(1, 1);
-    setCentralWidget(splitter);
-
-    if (fmSQLMain)
-        fmSQLMain->applyMenuLookTo(this);
-    const WindowSize size =
-        readWindowSize(QStringLiteral("MyFavorite"), QStringLiteral("fmMyFavorite"), 513, 684);
-    resize(size.width, size.height);
-    if (size.maximized)
-        setWindowState(Qt::WindowMaximized);
+    const SavedWindowParts parts =
+        finishSavedWindow(this, splitter, dxFavorite, dxFBody, QStringLiteral("MyFavorite"),
+                          QStringLiteral("fmMyFavorite"), 513, 684);
+    edtSQL = parts.edtSQL;
+    dxPopUpEdt = parts.dxPopUpEdt;
+    dxSetSQL = parts.dxSetSQL;
 
     QDir().mkpath(SQLList::folder());
     SQLList::makeBackup(favoritesFile(), favoritesBackup());

@@ -46,28 +46,12 @@ TfmSQLHistory::TfmSQLHistory(QWidget *parent) : QMainWindow(parent)
     dxHistory->setColumnHidden(dxHBody, true);
     dxHistory->setRootIsDecorated(false);
     dxHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    edtSQL = createSavedEditor(splitter);
-    dxPopUpEdt = new QMenu(this);
-    dxPopUpEdt->setObjectName(QStringLiteral("dxPopUpEdt"));
-    dxSetSQL = dxPopUpEdt->addAction(QStringLiteral("クエリータブへ表示"));
-    dxSetSQL->setObjectName(QStringLiteral("dxSetSQL"));
-    // Putting the text into a worksheet belongs to the worksheet, which sets it up.
-    dxSetSQL->setEnabled(false);
-    edtSQL->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(edtSQL, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { dxPopUpEdt->popup(edtSQL->mapToGlobal(pos)); });
-    connect(dxHistory, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *item) { edtSQL->setText(item ? item->text(dxHBody) : QString()); });
-    splitter->setStretchFactor(1, 1);
-    setCentralWidget(splitter);
-
-    if (fmSQLMain)
-        fmSQLMain->applyMenuLookTo(this);
-    const WindowSize size =
-        readWindowSize(QStringLiteral("SQLHistory"), QStringLiteral("fmSQLHistory"), 513, 528);
-    resize(size.width, size.height);
-    if (size.maximized)
-        setWindowState(Qt::WindowMaximized);
+    const SavedWindowParts parts =
+        finishSavedWindow(this, splitter, dxHistory, dxHBody, QStringLiteral("SQLHistory"),
+                          QStringLiteral("fmSQLHistory"), 513, 528);
+    edtSQL = parts.edtSQL;
+    dxPopUpEdt = parts.dxPopUpEdt;
+    dxSetSQL = parts.dxSetSQL;
 
     SQLList::makeBackup(historyFile(), historyBackup());
     setRows(SQLList::parseHistory(SQLList::readFile(historyFile())));

@@ -1,6 +1,12 @@
 #include "saved/SavedEditor.h"
 
+#include "app/SQLMain.h"
 #include "app/Settings.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QSplitter>
+#include <QTreeWidget>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -33,4 +39,37 @@ void applySavedEditorSettings(QsciScintilla *editor)
         editor->setMarginWidth(LineNumberMargin, QStringLiteral("00000"));
     else
         editor->setMarginWidth(LineNumberMargin, 0);
+}
+
+SavedWindowParts finishSavedWindow(QMainWindow *window, QSplitter *splitter, QTreeWidget *list,
+                                   int bodyColumn, const QString &sizeKey, const QString &sizeName,
+                                   int defaultHeight, int defaultWidth)
+{
+    SavedWindowParts parts;
+    parts.edtSQL = createSavedEditor(splitter);
+    parts.dxPopUpEdt = new QMenu(window);
+    parts.dxPopUpEdt->setObjectName(QStringLiteral("dxPopUpEdt"));
+    parts.dxSetSQL = parts.dxPopUpEdt->addAction(QStringLiteral("クエリータブへ表示"));
+    parts.dxSetSQL->setObjectName(QStringLiteral("dxSetSQL"));
+    // Putting the text into a worksheet belongs to the worksheet, which sets it up.
+    parts.dxSetSQL->setEnabled(false);
+    QsciScintilla *editor = parts.edtSQL;
+    QMenu *popup = parts.dxPopUpEdt;
+    editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(editor, &QWidget::customContextMenuRequested, window,
+                     [editor, popup](const QPoint &pos) { popup->popup(editor->mapToGlobal(pos)); });
+    QObject::connect(list, &QTreeWidget::currentItemChanged, window,
+                     [editor, bodyColumn](QTreeWidgetItem *item) {
+                         editor->setText(item ? item->text(bodyColumn) : QString());
+                     });
+    splitter->setStretchFactor(1, 1);
+    window->setCentralWidget(splitter);
+
+    if (fmSQLMain)
+        fmSQLMain->applyMenuLookTo(window);
+    const WindowSize size = readWindowSize(sizeKey, sizeName, defaultHeight, defaultWidth);
+    window->resize(size.width, size.height);
+    if (size.maximized)
+        window->setWindowState(Qt::WindowMaximized);
+    return parts;
 }

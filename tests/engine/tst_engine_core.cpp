@@ -260,6 +260,60 @@ private slots:
         QCOMPARE(q->rowsAffected(), 2);
     }
 
+    void exactNumbersLikeMergeAndFileMode()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        // The file holds password hashes: its owner alone may read it.
+        QCOMPARE(QFile::permissions(databaseFileForSid(sid)) &
+                     (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        auto s = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        // Values beyond a double show exactly, in Oracle's form, from a table and from an expression.
+        s->execute(QStringLiteral("CREATE TABLE n (id NUMBER, v NUMBER)"));
+        s->execute(QStringLiteral("INSERT INTO n VALUES (1, 12345678901234567890123456789012345678)"));
+        s->execute(QStringLiteral("INSERT INTO n VALUES (2, 0.1 + 0.2)"));
+        s->execute(QStringLiteral("INSERT INTO n VALUES (3, 1/3)"));
+        QCOMPARE(rows(*s, QStringLiteral("SELECT v FROM n ORDER BY id")),
+                 QStringList({"12345678901234567890123456789012345678", ".3",
+                              ".3333333333333333333333333333333333333333"}));
+        auto q = s->prepare(QStringLiteral("SELECT v FROM n WHERE id = 1"));
+        q->execute();
+        QVERIFY(q->next());
+        QCOMPARE(q->value(0).toString(), QStringLiteral("12345678901234567890123456789012345678"));
+
+        // LIKE is case-sensitive also with a bound pattern.
+        s->execute(QStringLiteral("CREATE TABLE w (name VARCHAR2(10))"));
+        s->execute(QStringLiteral("INSERT INTO w VALUES ('Smith')"));
+        auto like = s->prepare(QStringLiteral("SELECT COUNT(*) FROM w WHERE name LIKE :p"));
+        like->bind(0, QStringLiteral("smi%"));
+        like->execute();
+        QVERIFY(like->next());
+        QCOMPARE(like->displayText(0), QStringLiteral("0"));
+
+        // MERGE updates the matched rows and inserts the others, as one statement.
+        s->execute(QStringLiteral("CREATE TABLE t (id NUMBER PRIMARY KEY, v VARCHAR2(10))"));
+        s->execute(QStringLiteral("INSERT INTO t VALUES (1, 'old')"));
+        s->execute(QStringLiteral("CREATE TABLE src (id NUMBER, v VARCHAR2(30))"));
+        s->execute(QStringLiteral("INSERT INTO src VALUES (1, 'new')"));
+        s->execute(QStringLiteral("INSERT INTO src VALUES (2, 'added')"));
+        auto merge = s->prepare(
+            QStringLiteral("MERGE INTO t USING (SELECT id, v FROM src WHERE id <= :maxid) x ON (t.id = x.id) "
+                           "WHEN MATCHED THEN UPDATE SET t.v = x.v WHEN NOT MATCHED THEN INSERT (id, v) "
+                           "VALUES (x.id, x.v)"));
+        merge->bind(0, 2);
+        merge->execute();
+        QCOMPARE(merge->rowsAffected(), 2);
+        QCOMPARE(rows(*s, QStringLiteral("SELECT id, v FROM t ORDER BY id")),
+                 QStringList({"1|new", "2|added"}));
+        // A failing insert branch leaves the update branch undone too.
+        s->execute(QStringLiteral("INSERT INTO src VALUES (3, 'far too long text')"));
+        merge->bind(0, 3);
+        QCOMPARE(errorCode([&] { merge->execute(); }), 12899);
+        QCOMPARE(rows(*s, QStringLiteral("SELECT id, v FROM t ORDER BY id")),
+                 QStringList({"1|new", "2|added"}));
+    }
+
     void constraintErrors_data()
     {
         QTest::addColumn<QString>("sql");
