@@ -77,8 +77,8 @@ enum class ExprKind
     Function,   // parts = [schema.][package.]name; args; distinct; star for COUNT(*); over for analytics;
                 // TRIM's form in `name` ("LEADING", "TRAILING", "BOTH" or empty) with args {set?, source};
                 // EXTRACT(field FROM x): field in `name`, args {x};
-              // GROUP BY ROLLUP(..) / CUBE(..) / GROUPING SETS(..): parts {"ROLLUP"|"CUBE"|"GROUPING SETS"},
-              // args are expressions or Tuples (an empty Tuple for ())
+    // GROUP BY ROLLUP(..) / CUBE(..) / GROUPING SETS(..): parts {"ROLLUP"|"CUBE"|"GROUPING SETS"},
+    // args are expressions or Tuples (an empty Tuple for ())
     Case,     // args[0] = operand of a simple CASE or null; whens; elseExpr
     Cast,     // CAST(args[0] AS castType)
     SubQuery, // a scalar subquery
@@ -124,6 +124,17 @@ struct Expr
     // enough to overflow the stack.
     ~Expr()
     {
+        // Ordinary trees are freed by plain recursion; only past a depth that ordinary
+        // SQL never reaches does the walk switch to an explicit list.
+        static thread_local int depth = 0;
+        if (depth < 256) {
+            ++depth;
+            args.clear();
+            whens.clear();
+            elseExpr.reset();
+            --depth;
+            return;
+        }
         std::vector<ExprPtr> pending;
         auto adopt = [&pending](Expr &e) {
             for (ExprPtr &a : e.args)

@@ -1267,9 +1267,7 @@ QVariant StatementImpl::value(int column) const
             return qlonglong(sqlite3_column_int64(m_stmt, column));
         if (t == SQLITE_FLOAT)
             return numberText(sqlite3_column_double(m_stmt, column));
-        if (t == SQLITE_TEXT) // beyond what a double holds exactly
-            return numberTextFromStorage(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
-                                         sqlite3_column_bytes(m_stmt, column));
+        // A TEXT-stored value (beyond what a double holds exactly) is already exact decimal text.
         break;
     case OraType::Date:
     case OraType::Timestamp:
