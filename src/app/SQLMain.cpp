@@ -24,6 +24,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -46,6 +47,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QWidgetAction>
+#include <functional>
 
 TfmSQLMain *fmSQLMain = nullptr;
 bool EditorInsertMode = true;
@@ -769,19 +771,25 @@ void TfmSQLMain::applyChosenObjectFont(const QFont &font)
     emit objectListFontChanged(font);
 }
 
-void TfmSQLMain::dxFontNameChange()
+// The favourites and history editors follow the format toolbar's font like the worksheets.
+static void changeSavedEditorFonts(const std::function<void(QFont &)> &change)
 {
-    const QString name = m_fontName->currentFont().family();
-    emit editorFontNameChanged(name);
     for (QWidget *window : {static_cast<QWidget *>(fmSQLHistory), static_cast<QWidget *>(fmMyFavorite)}) {
         if (!window)
             continue;
         if (auto *editor = window->findChild<QsciScintilla *>(QStringLiteral("edtSQL"))) {
             QFont font = editor->font();
-            font.setFamily(name);
+            change(font);
             editor->setFont(font);
         }
     }
+}
+
+void TfmSQLMain::dxFontNameChange()
+{
+    const QString name = m_fontName->currentFont().family();
+    emit editorFontNameChanged(name);
+    changeSavedEditorFonts([&name](QFont &font) { font.setFamily(name); });
     Settings.FontName = name;
     Settings.saveFontName();
 }
@@ -800,15 +808,7 @@ void TfmSQLMain::dxFontSizeChange()
     }
     m_fontSize->setProperty("quarnelApplied", text);
     emit editorFontSizeChanged(size);
-    for (QWidget *window : {static_cast<QWidget *>(fmSQLHistory), static_cast<QWidget *>(fmMyFavorite)}) {
-        if (!window)
-            continue;
-        if (auto *editor = window->findChild<QsciScintilla *>(QStringLiteral("edtSQL"))) {
-            QFont font = editor->font();
-            font.setPointSize(size);
-            editor->setFont(font);
-        }
-    }
+    changeSavedEditorFonts([size](QFont &font) { font.setPointSize(size); });
     Settings.FontSize = text;
     Settings.saveFontSize();
 }
