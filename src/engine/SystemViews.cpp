@@ -2,22 +2,16 @@
 // views (and two temporary tables filled from the session) created on every connection.
 
 #include "engine/Session.h"
+#include "engine/SystemViews.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <sqlite3.h>
 
 namespace engine {
 
 namespace {
-
-struct ViewDefinition
-{
-    const char *name;
-    bool restricted;
-    const char *columns; // "NAME V30|ID N|CREATED D"
-    const char *sql;     // the SELECT, or nullptr for a table filled by the engine
-};
 
 // The engine's version banner, in the server's own style.
 const char *const kBanner =
@@ -247,19 +241,28 @@ QList<ColumnInfo> parseColumns(const char *text)
     return result;
 }
 
-const QList<DictionaryView> &dictionaryViews()
+struct RegisteredView
 {
-    static const QList<DictionaryView> views = [] {
-        QList<DictionaryView> list;
+    DictionaryView view;
+    const ViewDefinition *definition;
+};
+
+const QList<RegisteredView> &registeredViews()
+{
+    static const QList<RegisteredView> views = [] {
+        QList<RegisteredView> list;
         qint64 id = 100;
-        for (const ViewDefinition &definition : kViews) {
-            DictionaryView v;
-            v.name = QString::fromLatin1(definition.name);
-            v.restricted = definition.restricted;
-            v.storageName = storageOf(definition.name);
-            v.columns = parseColumns(definition.columns);
-            v.objectId = id++;
-            list.append(v);
+        for (auto group : {coreViewDefinitions(), tableViewDefinitions(), securityViewDefinitions(),
+                           objectViewDefinitions(), codeViewDefinitions()}) {
+            for (const ViewDefinition &definition : group) {
+                DictionaryView v;
+                v.name = QString::fromLatin1(definition.name);
+                v.restricted = definition.restricted;
+                v.storageName = storageOf(definition.name);
+                v.columns = parseColumns(definition.columns);
+                v.objectId = id++;
+                list.append({v, &definition});
+            }
         }
         return list;
     }();
@@ -268,12 +271,20 @@ const QList<DictionaryView> &dictionaryViews()
 
 } // namespace
 
+std::span<const ViewDefinition> coreViewDefinitions()
+{
+    return kViews;
+}
+
 const DictionaryView *findDictionaryView(const QString &name)
 {
-    for (const DictionaryView &v : dictionaryViews())
-        if (v.name == name)
-            return &v;
-    return nullptr;
+    static const QHash<QString, const DictionaryView *> index = [] {
+        QHash<QString, const DictionaryView *> h;
+        for (const RegisteredView &r : registeredViews())
+            h.insert(r.view.name, &r.view);
+        return h;
+    }();
+    return index.value(name, nullptr);
 }
 
 void createSystemViews(sqlite3 *db)
@@ -281,10 +292,9 @@ void createSystemViews(sqlite3 *db)
     QStringList sql;
     sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$session_roles\"(role TEXT PRIMARY KEY)");
     sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$session_privs\"(privilege TEXT PRIMARY KEY)");
-    const QList<DictionaryView> &views = dictionaryViews();
-    for (int i = 0; i < views.size(); ++i) {
-        const ViewDefinition &definition = kViews[i];
-        const DictionaryView &v = views.at(i);
+    for (const RegisteredView &r : registeredViews()) {
+        const ViewDefinition &definition = *r.definition;
+        const DictionaryView &v = r.view;
         if (v.storageName == QLatin1String("q$plan_table"))
             continue; // a catalog table of the file
         if (!definition.sql) {

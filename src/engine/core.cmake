@@ -9,4 +9,8 @@ quarnel_logic_sources(
     ExecutorDdl.cpp
     ExecutorDcl.cpp
     SystemViews.cpp
+    SystemViewsTable.cpp
+    SystemViewsSecurity.cpp
+    SystemViewsObject.cpp
+    SystemViewsCode.cpp
 )

@@ -1,0 +1,10 @@
+#include "engine/SystemViews.h"
+
+namespace engine {
+
+std::span<const ViewDefinition> tableViewDefinitions()
+{
+    return {};
+}
+
+} // namespace engine
