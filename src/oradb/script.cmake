@@ -1,0 +1,2 @@
+# The script splitter: statements of a script with their places in it.
+quarnel_logic_sources(OraScript.cpp)
