@@ -133,6 +133,8 @@ void TestOraScript::split_data()
                                           << QStringList{"S:UPDATE t\n   SET a = 1\n WHERE b = 2"};
     QTest::newRow("no delimiter at the end") << "DELETE FROM t;\nINSERT INTO t VALUES (1)\n  \n"
                                              << QStringList{"S:DELETE FROM t", "S:INSERT INTO t VALUES (1)"};
+    QTest::newRow("blank line inside a statement")
+        << "SELECT 1\n\n  FROM dual;" << QStringList{"S:SELECT 1\n\n  FROM dual"};
     QTest::newRow("empty statements")
         << ";; ;\nSELECT 1 FROM dual;;\n;" << QStringList{"S:SELECT 1 FROM dual"};
     QTest::newRow("only blanks") << " \n\t\r\n " << QStringList{};
@@ -401,6 +403,8 @@ void TestOraScript::corpus()
     if (dir.isEmpty())
         QSKIP("QUARNEL_CORPUS_DIR is not set");
     int files = 0;
+    qint64 slowest = 0;
+    QString slowestPath;
     QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -409,13 +413,19 @@ void TestOraScript::corpus()
         ++files;
         const QString script = readText(path);
         QVERIFY2(!script.isEmpty(), qPrintable(path));
+        QElapsedTimer timer;
+        timer.start();
         const QList<OraStatement> statements = OraScript::split(script);
+        if (timer.elapsed() >= slowest) {
+            slowest = timer.elapsed();
+            slowestPath = path;
+        }
         QVERIFY2(!statements.isEmpty(), qPrintable(path));
         const QString fault = coverageFault(script, statements);
         QVERIFY2(fault.isEmpty(), qPrintable(path + QStringLiteral(": ") + fault));
     }
     QVERIFY2(files >= 10, qPrintable(QStringLiteral("only %1 scripts under %2").arg(files).arg(dir)));
-    qInfo("%d scripts split", files);
+    qInfo("%d scripts split; slowest %s in %lld ms", files, qPrintable(slowestPath), slowest);
 }
 
 void TestOraScript::corpusCounts_data()
