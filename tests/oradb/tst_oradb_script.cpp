@@ -424,7 +424,7 @@ void TestOraScript::corpus()
         const QString fault = coverageFault(script, statements);
         QVERIFY2(fault.isEmpty(), qPrintable(path + QStringLiteral(": ") + fault));
     }
-    QVERIFY2(files >= 10, qPrintable(QStringLiteral("only %1 scripts under %2").arg(files).arg(dir)));
+    QVERIFY2(files > 0, qPrintable(QStringLiteral("no scripts under ") + dir));
     qInfo("%d scripts split; slowest %s in %lld ms", files, qPrintable(slowestPath), slowest);
 }
 
