@@ -1,0 +1,1 @@
+quarnel_add_test(NAME tst_engine_dictionary_statements SOURCES tst_engine_dictionary_statements.cpp)
