@@ -146,8 +146,10 @@ private:
     }
 
     // Prepares, executes and reads every row and column; the error text, or empty.
-    QString run(const QString &user, const QString &sql)
+    QString run(const QString &user, const QString &sql, int *code = nullptr)
     {
+        if (code)
+            *code = 0;
         try {
             Session &s = session(user);
             auto st = s.prepare(sql);
@@ -158,6 +160,8 @@ private:
             }
             st->close();
         } catch (const OraException &e) {
+            if (code)
+                *code = e.code();
             return e.error().message;
         }
         return {};
@@ -236,6 +240,30 @@ private slots:
         if (qEnvironmentVariableIsSet("QUARNEL_STRICT_PENDING"))
             QFAIL(qPrintable(QStringLiteral("runs now; clear its pending flag (%1)").arg(pending)));
         qInfo("runs now; its pending flag (%s) can be cleared", qPrintable(pending));
+    }
+
+    // The program learns that it must fall back to the ALL_ form from the DBA_ form's
+    // error: without dictionary rights every DBA_ statement has to raise ORA-00942.
+    void dbaFormsRefusePlainUser_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QString problem;
+        for (const DictionaryStatement &d : dictionaryStatements(&problem)) {
+            if (d.form == QLatin1String("dba") && d.sql.contains(QLatin1String("DBA_"))) {
+                QString sql = d.sql;
+                sql.replace(QLatin1String("${LOGIN}"), literal(QStringLiteral("DSUSER")));
+                QTest::newRow(qPrintable(d.key)) << sql;
+            }
+        }
+    }
+
+    void dbaFormsRefusePlainUser()
+    {
+        QFETCH(QString, sql);
+        int code = 0;
+        const QString error = run(QStringLiteral("DSUSER"), sql, &code);
+        QVERIFY2(code == 942, qPrintable(QStringLiteral("expected ORA-00942, got: ") +
+                                         (error.isEmpty() ? QStringLiteral("no error") : error)));
     }
 };
 
