@@ -193,6 +193,20 @@ private slots:
         QCOMPARE(actual, expected);
     }
 
+    // The session start reads its own SID through AUDSID, the major version from the banner.
+    void ownSessionAndVersion()
+    {
+        QCOMPARE(
+            rows(*m_system, QStringLiteral("SELECT SID FROM V$SESSION WHERE AUDSID = USERENV('SESSIONID')")),
+            QString::number(m_system->sid()));
+        const QString banner =
+            rows(*m_system, QStringLiteral("SELECT BANNER FROM V$VERSION")).section(u';', 0, 0);
+        const int at = banner.indexOf(QLatin1String("Release"));
+        QVERIFY2(at >= 0, qPrintable(banner));
+        QVERIFY2(banner.mid(at + 8).contains(u'.'), qPrintable(banner));
+        QVERIFY2(banner.contains(QLatin1String("Enterprise")), qPrintable(banner));
+    }
+
     // CURRVAL raises before the session's first NEXTVAL and then gives the value drawn.
     void sequenceFromDual()
     {
