@@ -7,8 +7,9 @@
 --   pending: <groups> <what>  the next statement may fail until that part of
 --                          the dictionary is built (<groups>: tables, security,
 --                          objects or code; <what>: the views or the feature it
---                          waits for); its failure then skips instead of
---                          failing. Clear the line once it runs.
+--                          waits for); while it fails with ORA-00942 (no such
+--                          view) or ORA-03001 (not implemented) it is skipped;
+--                          any other error fails. Clear the line once it runs.
 --   dba: <statement>       sent as SYSTEM (the DBA_ form)
 --   all: <statement>       sent as the plain user DSUSER (the ALL_ or USER_
 --                          form the program falls back to when the DBA_ form raises)

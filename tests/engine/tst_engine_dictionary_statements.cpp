@@ -229,13 +229,17 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, pending);
         QFETCH(QString, sql);
-        const QString error = run(user, sql);
+        int code = 0;
+        const QString error = run(user, sql, &code);
         if (pending.isEmpty()) {
             QVERIFY2(error.isEmpty(), qPrintable(error + QStringLiteral("\n") + sql));
             return;
         }
-        if (!error.isEmpty())
+        // Pending excuses only what is not built yet: a missing view or an unimplemented
+        // feature. Any other error (a missing column, say) shows through.
+        if (code == 942 || code == 3001)
             QSKIP(qPrintable(QStringLiteral("pending (%1): %2").arg(pending, error)));
+        QVERIFY2(error.isEmpty(), qPrintable(error + QStringLiteral("\n") + sql));
         // A pending statement that works now: its flag is due to be cleared.
         if (qEnvironmentVariableIsSet("QUARNEL_STRICT_PENDING"))
             QFAIL(qPrintable(QStringLiteral("runs now; clear its pending flag (%1)").arg(pending)));
