@@ -2,14 +2,14 @@
 -- one of each kind in the schema DSOWN, and a plain user DSUSER.
 --
 -- Each statement ends with a line holding only "/".
---   -- @as <user>                the following statements run as that user
---                                (SYSTEM/manager, DSOWN/dsown, DSUSER/dsuser)
---   -- @part required            statements that must run
---   -- @part optional <group>    statements of object kinds still being built
---                                by <group>; one that fails is skipped with its
---                                error, and the rest go on
+--   -- @as <user>                  the following statements run as that user
+--                                  (SYSTEM/manager, DSOWN/dsown, DSUSER/dsuser)
+--   -- @section required           statements that must run
+--   -- @section optional <group>   statements of object kinds still being built
+--                                  by <group>; one that fails is skipped with
+--                                  its error, and the rest go on
 
--- @part required
+-- @section required
 -- @as SYSTEM
 CREATE USER DSOWN IDENTIFIED BY dsown
 /
@@ -62,7 +62,7 @@ GRANT SELECT ON DS_SEQ TO DSUSER
 GRANT SELECT ON DS_EMP_V TO DSUSER
 /
 
--- @part optional tables
+-- @section optional tables
 -- @as DSOWN
 CREATE TABLE DS_PART (
   ID NUMBER,
@@ -80,7 +80,7 @@ ALTER INDEX DS_EMP_NAME_IX MONITORING USAGE
 ANALYZE TABLE DS_EMP COMPUTE STATISTICS
 /
 
--- @part optional objects
+-- @section optional objects
 -- @as DSOWN
 CREATE OR REPLACE VIEW DS_EMP_CK_V AS SELECT EMPNO, SAL FROM DS_EMP WHERE SAL > 0
 WITH CHECK OPTION CONSTRAINT DS_EMP_V_CK
@@ -107,7 +107,7 @@ CREATE DATABASE LINK DS_LINK CONNECT TO DSUSER IDENTIFIED BY dsuser USING 'DSDB'
 CREATE PUBLIC DATABASE LINK DS_PUBLINK CONNECT TO DSUSER IDENTIFIED BY dsuser USING 'DSDB'
 /
 
--- @part optional code
+-- @section optional code
 -- @as DSOWN
 CREATE OR REPLACE PROCEDURE DS_PROC (A NUMBER) IS
 BEGIN
@@ -143,7 +143,7 @@ CREATE OR REPLACE TYPE BODY DS_OBJ_T IS
 END;
 /
 
--- @part optional security
+-- @section optional security
 -- @as SYSTEM
 CREATE ROLE DS_ROLE
 /

@@ -4,13 +4,15 @@
 --
 -- Format (lines starting with "--" are comments):
 --   [key]                  starts an entry; the key names the window or command
---   pending: <groups> <what>  the next statement may fail until that part of
+--   pending: <groups> <what>  the next statement may fail until that subject of
 --                          the dictionary is built (<groups>: tables, security,
 --                          objects or code; <what>: the views or the feature it
 --                          waits for); while it fails with ORA-00942 (no such
 --                          view) or ORA-03001 (not implemented) it is skipped;
 --                          any other error fails. Clear the line once it runs.
---   dba: <statement>       sent as SYSTEM (the DBA_ form)
+--   dba: <statement>       sent as SYSTEM (the DBA_ form); when it names a
+--                          DBA_ view it is also sent as DSUSER, which must
+--                          get ORA-00942 so that the program falls back
 --   all: <statement>       sent as the plain user DSUSER (the ALL_ or USER_
 --                          form the program falls back to when the DBA_ form raises)
 --   any: <statement>       sent as both
@@ -1110,7 +1112,7 @@ dba: SELECT RESULT_TYPE_MOD, RESULT_TYPE_OWNER, RESULT_TYPE_NAME FROM DBA_METHOD
 pending: objects ALL_METHOD_RESULTS
 all: SELECT RESULT_TYPE_MOD, RESULT_TYPE_OWNER, RESULT_TYPE_NAME FROM ALL_METHOD_RESULTS WHERE OWNER = 'DSOWN' AND TYPE_NAME = 'DS_OBJ_T' AND METHOD_NAME = 'AREA' AND METHOD_NO = 1
 
-[type-designer/specification-source]
+[type-designer/type-source]
 pending: code DBA_SOURCE
 dba: SELECT TEXT FROM DBA_SOURCE WHERE OWNER = 'DSOWN' AND NAME = 'DS_OBJ_T' AND TYPE = 'TYPE' ORDER BY LINE
 pending: code ALL_SOURCE

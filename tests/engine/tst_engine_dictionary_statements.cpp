@@ -50,8 +50,8 @@ QList<FixtureStatement> fixtureStatements()
         const QString t = line.trimmed();
         if (t.startsWith(QLatin1String("-- @as "))) {
             user = t.mid(7).trimmed();
-        } else if (t.startsWith(QLatin1String("-- @part "))) {
-            const QStringList words = t.mid(9).split(u' ', Qt::SkipEmptyParts);
+        } else if (t.startsWith(QLatin1String("-- @section "))) {
+            const QStringList words = t.mid(12).split(u' ', Qt::SkipEmptyParts);
             group = words.value(0) == QLatin1String("optional") ? words.value(1) : QString();
         } else if (t == QLatin1String("/")) {
             out.append({user, group, text.join(u'\n')});
