@@ -1,0 +1,275 @@
+// Every dictionary statement the application sends must prepare, execute and fetch on
+// the engine: the DBA_ form as SYSTEM, the ALL_ / USER_ form as a plain user. The
+// statements live in dictionary_statements.sql, the objects they ask about in
+// dictionary_fixture.sql; both files describe their own format.
+
+#include "engine/Engine.h"
+#include "engine/PasswordHash.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace engine;
+
+namespace {
+
+const QString kSid = QStringLiteral("DSDB");
+
+QString dataPath(const QString &name)
+{
+    const QByteArray root = qgetenv("QUARNEL_SOURCE_DIR");
+    if (!root.isEmpty())
+        return QString::fromLocal8Bit(root) + QStringLiteral("/tests/engine/") + name;
+    return QFINDTESTDATA(name);
+}
+
+QStringList readLines(const QString &name)
+{
+    QFile file(dataPath(name));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n');
+}
+
+struct FixtureStatement
+{
+    QString user;
+    QString group; // empty: required
+    QString sql;
+};
+
+QList<FixtureStatement> fixtureStatements()
+{
+    QList<FixtureStatement> out;
+    QString user = QStringLiteral("SYSTEM");
+    QString group;
+    QStringList text;
+    for (const QString &line : readLines(QStringLiteral("dictionary_fixture.sql"))) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1String("-- @as "))) {
+            user = t.mid(7).trimmed();
+        } else if (t.startsWith(QLatin1String("-- @section "))) {
+            const QStringList words = t.mid(12).split(u' ', Qt::SkipEmptyParts);
+            group = words.value(0) == QLatin1String("optional") ? words.value(1) : QString();
+        } else if (t == QLatin1String("/")) {
+            out.append({user, group, text.join(u'\n')});
+            text.clear();
+        } else if (!t.startsWith(QLatin1String("--")) && !(t.isEmpty() && text.isEmpty())) {
+            text.append(line);
+        }
+    }
+    return out;
+}
+
+struct DictionaryStatement
+{
+    QString key;
+    QString form;    // dba, all or any
+    QString pending; // why it may fail for now; empty when it must run
+    QString sql;
+};
+
+QList<DictionaryStatement> dictionaryStatements(QString *problem)
+{
+    QList<DictionaryStatement> out;
+    QString key;
+    QString pending;
+    DictionaryStatement *open = nullptr;
+    static const QRegularExpression form(QStringLiteral("^(dba|all|any): (.*)$"));
+    int number = 0;
+    for (const QString &line : readLines(QStringLiteral("dictionary_statements.sql"))) {
+        ++number;
+        if (line.startsWith(QLatin1String("--")))
+            continue;
+        if (line.trimmed().isEmpty()) {
+            open = nullptr;
+            continue;
+        }
+        if (line.startsWith(u'[') && line.trimmed().endsWith(u']')) {
+            key = line.trimmed().mid(1).chopped(1);
+            pending.clear();
+            open = nullptr;
+            continue;
+        }
+        if (line.startsWith(QLatin1String("pending: "))) {
+            pending = line.mid(9).trimmed();
+            continue;
+        }
+        const QRegularExpressionMatch m = form.match(line);
+        if (m.hasMatch()) {
+            if (key.isEmpty()) {
+                *problem = QStringLiteral("line %1: statement outside an entry").arg(number);
+                return {};
+            }
+            out.append({key, m.captured(1), pending, m.captured(2).trimmed()});
+            open = &out.last();
+            pending.clear();
+        } else if (open) {
+            open->sql += u' ' + line.trimmed();
+        } else {
+            *problem = QStringLiteral("line %1: not understood: %2").arg(number).arg(line);
+            return {};
+        }
+    }
+    return out;
+}
+
+QString literal(const QString &value)
+{
+    QString v = value;
+    return u'\'' + v.replace(u'\'', QLatin1String("''")) + u'\'';
+}
+
+} // namespace
+
+class TestEngineDictionaryStatements : public QObject
+{
+    Q_OBJECT
+
+private:
+    QHash<QString, std::shared_ptr<Session>> m_sessions;
+
+    Session &session(const QString &user)
+    {
+        auto &s = m_sessions[user];
+        if (!s) {
+            ConnectParams p;
+            p.sid = kSid;
+            p.user = user;
+            p.password = user == QLatin1String("SYSTEM") ? QStringLiteral("manager") : user.toLower();
+            p.program = QStringLiteral("tst_engine_dictionary_statements");
+            s = engine::connect(p);
+        }
+        return *s;
+    }
+
+    // Prepares, executes and reads every row and column; the error text, or empty.
+    QString run(const QString &user, const QString &sql, int *code = nullptr)
+    {
+        if (code)
+            *code = 0;
+        try {
+            Session &s = session(user);
+            auto st = s.prepare(sql);
+            st->execute();
+            while (st->isQuery() && st->next()) {
+                for (int i = 0; i < st->columns().size(); ++i)
+                    st->displayText(i);
+            }
+            st->close();
+        } catch (const OraException &e) {
+            if (code)
+                *code = e.code();
+            return e.error().message;
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PasswordHash::setIterations(1000);
+        QVERIFY(!fixtureStatements().isEmpty());
+        QString problem;
+        QVERIFY2(!dictionaryStatements(&problem).isEmpty(), qPrintable(problem));
+    }
+
+    // Runs before the statements: the fixture's DDL, one row per statement.
+    void fixture_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("sql");
+        int n = 0;
+        for (const FixtureStatement &f : fixtureStatements()) {
+            const QString head = f.sql.simplified().left(50);
+            QTest::addRow("%03d %s", ++n, qPrintable(head)) << f.user << f.group << f.sql;
+        }
+    }
+
+    void fixture()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, group);
+        QFETCH(QString, sql);
+        const QString error = run(user, sql);
+        if (!error.isEmpty() && !group.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("not yet accepted (%1): %2").arg(group, error)));
+        QVERIFY2(error.isEmpty(), qPrintable(error + QStringLiteral("\n") + sql));
+    }
+
+    void statements_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<QString>("sql");
+        QString problem;
+        QSet<QString> seen;
+        for (const DictionaryStatement &d : dictionaryStatements(&problem)) {
+            QStringList users;
+            if (d.form != QLatin1String("all"))
+                users << QStringLiteral("SYSTEM");
+            if (d.form != QLatin1String("dba"))
+                users << QStringLiteral("DSUSER");
+            for (const QString &user : users) {
+                const QString name = QStringLiteral("%1 [%2 %3]").arg(d.key, d.form, user);
+                QVERIFY2(!seen.contains(name), qPrintable(QStringLiteral("duplicate entry ") + name));
+                seen.insert(name);
+                QString sql = d.sql;
+                sql.replace(QLatin1String("${LOGIN}"), literal(user));
+                QTest::newRow(qPrintable(name)) << user << d.pending << sql;
+            }
+        }
+    }
+
+    void statements()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, pending);
+        QFETCH(QString, sql);
+        int code = 0;
+        const QString error = run(user, sql, &code);
+        if (pending.isEmpty()) {
+            QVERIFY2(error.isEmpty(), qPrintable(error + QStringLiteral("\n") + sql));
+            return;
+        }
+        // Pending excuses only what is not built yet: a missing view or an unimplemented
+        // feature. Any other error (a missing column, say) shows through.
+        if (code == 942 || code == 3001)
+            QSKIP(qPrintable(QStringLiteral("pending (%1): %2").arg(pending, error)));
+        QVERIFY2(error.isEmpty(), qPrintable(error + QStringLiteral("\n") + sql));
+        // A pending statement that works now: its flag is due to be cleared.
+        if (qEnvironmentVariableIsSet("QUARNEL_STRICT_PENDING"))
+            QFAIL(qPrintable(QStringLiteral("runs now; clear its pending flag (%1)").arg(pending)));
+        qInfo("runs now; its pending flag (%s) can be cleared", qPrintable(pending));
+    }
+
+    // The program learns that it must fall back to the ALL_ form from the DBA_ form's
+    // error: without dictionary rights every DBA_ statement has to raise ORA-00942.
+    void dbaFormsRefusePlainUser_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QString problem;
+        for (const DictionaryStatement &d : dictionaryStatements(&problem)) {
+            if (d.form == QLatin1String("dba") && d.sql.contains(QLatin1String("DBA_"))) {
+                QString sql = d.sql;
+                sql.replace(QLatin1String("${LOGIN}"), literal(QStringLiteral("DSUSER")));
+                QTest::newRow(qPrintable(d.key)) << sql;
+            }
+        }
+    }
+
+    void dbaFormsRefusePlainUser()
+    {
+        QFETCH(QString, sql);
+        int code = 0;
+        const QString error = run(QStringLiteral("DSUSER"), sql, &code);
+        QVERIFY2(code == 942, qPrintable(QStringLiteral("expected ORA-00942, got: ") +
+                                         (error.isEmpty() ? QStringLiteral("no error") : error)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineDictionaryStatements)
+#include "tst_engine_dictionary_statements.moc"
