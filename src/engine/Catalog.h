@@ -188,5 +188,12 @@ bool hasAnyObjectPrivilege(sqlite3 *db, qint64 objectId, const QString &user, co
 // Oracle's system privilege names that GRANT accepts.
 const QStringList &systemPrivilegeNames();
 
+// Stored code: the catalog tables of source, errors, triggers, subprograms and arguments.
+void bootstrapCode(sqlite3 *db);
+// The source of a stored object, one row per line (each but possibly the last ending in LF).
+void storeSource(sqlite3 *db, qint64 objectId, const QString &source);
+// Removes what the catalog keeps of an object's code (source, errors, trigger, arguments...).
+void forgetCode(sqlite3 *db, qint64 objectId);
+
 } // namespace catalog
 } // namespace engine

@@ -1309,6 +1309,7 @@ void SessionImpl::dropTableObject(const catalog::ObjectRow &table, bool cascadeC
         d.bind(1, index.id).run();
     }
     const QString id = QString::number(table.id);
+    dropTriggersOn(table.id);
     sqlExec(m_db, QStringLiteral("DROP TABLE IF EXISTS ") + sqlIdent(table.storageName));
     if (table.temporary) {
         m_temporaryTables.remove(table.id);
@@ -1395,6 +1396,8 @@ void SessionImpl::executeDrop(const ast::DropStatement &s)
         return;
     }
 
+    if (dropStoredCode(s))
+        return;
     const QString owner = s.isPublic ? QStringLiteral("PUBLIC") : schemaOf(s.name);
     const QString name = s.name.last().text;
     const bool own = owner == m_user;
@@ -1440,6 +1443,7 @@ void SessionImpl::executeDrop(const ast::DropStatement &s)
         if (!own)
             requirePrivilege(QStringLiteral("DROP ANY VIEW"), s.offset);
         sqlExec(m_db, QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(object->storageName));
+        dropTriggersOn(object->id);
     } else if (type == QLatin1String("SEQUENCE")) {
         if (!own)
             requirePrivilege(QStringLiteral("DROP ANY SEQUENCE"), s.offset);
