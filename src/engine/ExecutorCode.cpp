@@ -847,6 +847,14 @@ void compileUnit(sqlite3 *db, qint64 id)
         SqlQuery q(db, QStringLiteral("UPDATE \"q$objects\" SET status = ?2 WHERE obj_id = ?1"));
         q.bind(1, id).bind(2, unit.error ? QStringLiteral("INVALID") : QStringLiteral("VALID")).run();
     }
+    {
+        SqlQuery q(
+            db, QStringLiteral("INSERT INTO \"q$code\"(obj_id, authid) VALUES (?1, ?2) ON CONFLICT(obj_id) "
+                               "DO UPDATE SET authid = excluded.authid"));
+        q.bind(1, id)
+            .bind(2, unit.currentUser ? QStringLiteral("CURRENT_USER") : QStringLiteral("DEFINER"))
+            .run();
+    }
     // subprograms and their arguments
     SqlQuery p(
         db, QStringLiteral("INSERT INTO \"q$procedures\"(obj_id, subprogram_id, procedure_name, overload, "
@@ -1241,7 +1249,8 @@ void SessionImpl::executeCreateCode(const ast::PlSqlStatement &s)
     catalog::forgetCode(m_db, id);
     catalog::storeSource(m_db, id, source);
     {
-        SqlQuery q(m_db, QStringLiteral("INSERT INTO \"q$code\"(obj_id, debuginfo) VALUES (?1, 'F')"));
+        SqlQuery q(m_db,
+                   QStringLiteral("INSERT OR IGNORE INTO \"q$code\"(obj_id, debuginfo) VALUES (?1, 'F')"));
         q.bind(1, id).run();
     }
     if (trigger)
@@ -1288,8 +1297,7 @@ void SessionImpl::executeAlterCode(const ast::AlterCodeStatement &a)
     }
     for (qint64 id : std::as_const(units)) {
         compileUnit(m_db, id);
-        SqlQuery q(m_db,
-                   QStringLiteral("INSERT OR REPLACE INTO \"q$code\"(obj_id, debuginfo) VALUES (?1, ?2)"));
+        SqlQuery q(m_db, QStringLiteral("UPDATE \"q$code\" SET debuginfo = ?2 WHERE obj_id = ?1"));
         q.bind(1, id).bind(2, a.debug ? QStringLiteral("T") : QStringLiteral("F")).run();
     }
 }
