@@ -597,8 +597,8 @@ struct AlterCodeStatement : Statement
     AlterCodeStatement() : Statement(StatementKind::AlterCode) {}
     QString objectType; // "PROCEDURE", "FUNCTION", "PACKAGE", "TRIGGER"
     QualifiedName name;
-    QString action;  // "COMPILE", "ENABLE", "DISABLE"
-    QString part;    // COMPILE of a package: "" (both), "SPECIFICATION" or "BODY"
+    QString action; // "COMPILE", "ENABLE", "DISABLE"
+    QString part;   // COMPILE of a package: "" (both), "SPECIFICATION" or "BODY"
     bool debug = false;
 };
 

@@ -1374,6 +1374,10 @@ void SessionImpl::executeDrop(const ast::DropStatement &s)
                     if (o.type == QLatin1String("INDEX"))
                         sqlExec(m_db, QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(o.storageName));
                     const QString id = QString::number(o.id);
+                    catalog::forgetCode(m_db, o.id);
+                    // a view's columns and comments go too: the id is given out again
+                    sqlExec(m_db, QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ") + id +
+                                      QStringLiteral("; DELETE FROM \"q$comments\" WHERE obj_id = ") + id);
                     sqlExec(m_db, QStringLiteral("DELETE FROM \"q$sequences\" WHERE obj_id = ") + id +
                                       QStringLiteral("; DELETE FROM \"q$views\" WHERE obj_id = ") + id +
                                       QStringLiteral("; DELETE FROM \"q$synonyms\" WHERE obj_id = ") + id +

@@ -26,18 +26,25 @@ namespace {
     "(o.owner = ora_user() OR t.table_owner = ora_user() OR EXISTS (SELECT 1 FROM temp.\"q$session_privs\" " \
     "WHERE privilege = 'CREATE ANY TRIGGER'))"
 
-#define SOURCE_FROM " FROM main.\"q$source\" s JOIN main.\"q$objects\" o ON o.obj_id = s.obj_id"
+// The kinds of object that have source; ids of dropped objects are given out again, so each
+// view joins only the kinds it describes.
+#define CODE_TYPES "('PROCEDURE', 'FUNCTION', 'PACKAGE', 'PACKAGE BODY', 'TRIGGER', 'TYPE', 'TYPE BODY')"
+
+#define SOURCE_FROM                                                                                          \
+    " FROM main.\"q$source\" s JOIN main.\"q$objects\" o ON o.obj_id = s.obj_id AND o.type IN " CODE_TYPES
 #define SOURCE_COLUMNS "NAME V30|TYPE V12|LINE N|TEXT V4000"
 #define SOURCE_SELECT "o.name AS \"NAME\", o.type AS \"TYPE\", s.line AS \"LINE\", s.text AS \"TEXT\""
 
-#define ERRORS_FROM " FROM main.\"q$errors\" e JOIN main.\"q$objects\" o ON o.obj_id = e.obj_id"
+#define ERRORS_FROM                                                                                          \
+    " FROM main.\"q$errors\" e JOIN main.\"q$objects\" o ON o.obj_id = e.obj_id AND o.type IN " CODE_TYPES
 #define ERRORS_COLUMNS                                                                                       \
     "NAME V30|TYPE V12|SEQUENCE N|LINE N|POSITION N|TEXT V4000|ATTRIBUTE V9|MESSAGE_NUMBER N"
 #define ERRORS_SELECT                                                                                        \
     "o.name AS \"NAME\", o.type AS \"TYPE\", e.sequence AS \"SEQUENCE\", e.line AS \"LINE\", e.position AS " \
     "\"POSITION\", e.text AS \"TEXT\", e.attribute AS \"ATTRIBUTE\", e.message_number AS \"MESSAGE_NUMBER\""
 
-#define TRIGGERS_FROM " FROM main.\"q$triggers\" t JOIN main.\"q$objects\" o ON o.obj_id = t.obj_id"
+#define TRIGGERS_FROM                                                                                        \
+    " FROM main.\"q$triggers\" t JOIN main.\"q$objects\" o ON o.obj_id = t.obj_id AND o.type = 'TRIGGER'"
 #define TRIGGERS_COLUMNS                                                                                     \
     "TRIGGER_NAME V30|TRIGGER_TYPE V16|TRIGGERING_EVENT V227|TABLE_OWNER V30|BASE_OBJECT_TYPE V16|"          \
     "TABLE_NAME V30|COLUMN_NAME V4000|REFERENCING_NAMES V128|WHEN_CLAUSE V4000|STATUS V8|DESCRIPTION V4000|" \
@@ -58,7 +65,7 @@ namespace {
 
 #define TRIGGER_COLS_FROM                                                                                    \
     " FROM main.\"q$trigger_cols\" c JOIN main.\"q$triggers\" t ON t.obj_id = c.obj_id JOIN "                \
-    "main.\"q$objects\" o ON o.obj_id = c.obj_id"
+    "main.\"q$objects\" o ON o.obj_id = c.obj_id AND o.type = 'TRIGGER'"
 #define TRIGGER_COLS_COLUMNS                                                                                 \
     "TRIGGER_OWNER V30|TRIGGER_NAME V30|TABLE_OWNER V30|TABLE_NAME V30|COLUMN_NAME V4000|COLUMN_LIST V3|"    \
     "COLUMN_USAGE V17"
@@ -69,7 +76,8 @@ namespace {
     "\"COLUMN_USAGE\""
 
 #define PROCEDURES_FROM                                                                                      \
-    " FROM main.\"q$procedures\" p JOIN main.\"q$objects\" o ON o.obj_id = p.obj_id LEFT JOIN "              \
+    " FROM main.\"q$procedures\" p JOIN main.\"q$objects\" o ON o.obj_id = p.obj_id AND o.type "             \
+    "IN " CODE_TYPES " LEFT JOIN "                                                                           \
     "main.\"q$code\" k ON k.obj_id = p.obj_id"
 #define PROCEDURES_COLUMNS                                                                                   \
     "OBJECT_NAME V30|PROCEDURE_NAME V30|OBJECT_ID N|SUBPROGRAM_ID N|OVERLOAD V40|OBJECT_TYPE V19|"           \
@@ -83,7 +91,9 @@ namespace {
     "\"DETERMINISTIC\", CASE WHEN o.type = 'TRIGGER' THEN NULL ELSE COALESCE(k.authid, 'DEFINER') END AS "   \
     "\"AUTHID\""
 
-#define ARGUMENTS_FROM " FROM main.\"q$arguments\" a JOIN main.\"q$objects\" o ON o.obj_id = a.obj_id"
+#define ARGUMENTS_FROM                                                                                       \
+    " FROM main.\"q$arguments\" a JOIN main.\"q$objects\" o ON o.obj_id = a.obj_id AND o.type "              \
+    "IN " CODE_TYPES
 #define ARGUMENTS_COLUMNS                                                                                    \
     "OBJECT_NAME V30|PACKAGE_NAME V30|OBJECT_ID N|OVERLOAD V40|SUBPROGRAM_ID N|ARGUMENT_NAME V30|"           \
     "POSITION N|SEQUENCE N|DATA_LEVEL N|DATA_TYPE V30|DEFAULTED V1|DEFAULT_VALUE L|DEFAULT_LENGTH N|IN_OUT " \

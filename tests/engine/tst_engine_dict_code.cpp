@@ -200,6 +200,9 @@ private slots:
         QTest::newRow("unclosed IF") << QStringList{"CREATE PROCEDURE p IS BEGIN IF 1 = 1 THEN NULL; END;"}
                                      << "INVALID"
                                      << "1|46|103|ERROR";
+        QTest::newRow("trigger body")
+            << QStringList{"CREATE TRIGGER p BEFORE INSERT ON emp BEGIN NULL;"} << "INVALID"
+            << "1|43|103|ERROR";
         QTest::newRow("body without specification")
             << QStringList{"CREATE PACKAGE BODY p IS PROCEDURE x IS BEGIN NULL; END; END;"} << "INVALID"
             << "1|1|304|ERROR";
@@ -479,6 +482,30 @@ private slots:
             QStringLiteral("0"));
         QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM DBA_SOURCE WHERE TYPE = 'TRIGGER'")),
                  QStringLiteral("0"));
+    }
+
+    void followsTheOwnerAndTheTable()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        auto scott = connectAs(sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+        scott->execute(
+            QStringLiteral("CREATE TRIGGER trg BEFORE UPDATE OF sal ON emp FOR EACH ROW BEGIN NULL; END;"));
+        scott->execute(QStringLiteral("RENAME emp TO staff"));
+        QCOMPARE(rows(*scott, QStringLiteral("SELECT TABLE_NAME FROM USER_TRIGGERS")), QStringList{"STAFF"});
+        QCOMPARE(rows(*scott, QStringLiteral("SELECT TABLE_NAME FROM USER_TRIGGER_COLS")),
+                 QStringList{"STAFF"});
+        scott->execute(QStringLiteral("CREATE PROCEDURE p (a NUMBER) IS BEGIN NULL; END;"));
+        scott.reset();
+        sys->execute(QStringLiteral("DROP USER scott CASCADE"));
+        // the ids given out again carry nothing of the dropped code
+        sys->execute(QStringLiteral("CREATE TABLE t1 (a NUMBER)"));
+        sys->execute(QStringLiteral("CREATE TABLE t2 (a NUMBER)"));
+        sys->execute(QStringLiteral("CREATE TABLE t3 (a NUMBER)"));
+        for (const char *view :
+             {"DBA_SOURCE", "DBA_TRIGGERS", "DBA_TRIGGER_COLS", "DBA_PROCEDURES", "ALL_ARGUMENTS"})
+            QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(view)),
+                     QStringLiteral("0"));
     }
 
     void listsSubprogramsAndArguments()
