@@ -452,17 +452,16 @@ std::optional<CodeObject> findCode(sqlite3 *db, const QString &owner, const QStr
 
 // The stored source: from the kind keyword on, without CREATE [OR REPLACE] and without the
 // schema written before the name; lines end in LF, trailing blanks and lines dropped.
-QString storedSourceOf(const ast::PlSqlStatement &s)
+QString storedSourceOf(const ast::PlSqlStatement &s, QList<int> *origin)
 {
-    QString text = s.text;
+    const QString &text = s.text;
     // The parser stops lexing after the name, so the name's offsets are reliable; the
     // keyword is the last word before the name.
     const int nameStart = s.name.offset >= 0 ? s.name.offset : 0;
     int unitStart = nameStart;
-    const QString unit = s.unitType;
     {
         // walk back over blanks and the kind words (e.g. "PACKAGE BODY")
-        const QStringList words = unit.split(u' ');
+        const QStringList words = s.unitType.split(u' ');
         int pos = nameStart;
         for (qsizetype w = words.size() - 1; w >= 0; --w) {
             while (pos > 0 && text.at(pos - 1).isSpace())
@@ -473,15 +472,25 @@ QString storedSourceOf(const ast::PlSqlStatement &s)
         }
         unitStart = pos;
     }
-    QString head = text.mid(unitStart, nameStart - unitStart);
-    QString rest = text.mid(nameStart);
-    if (s.name.hasSchema())
-        rest = text.mid(s.name.parts.back().offset);
-    QString source = head + rest;
-    source.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    source.replace(u'\r', u'\n');
-    while (!source.isEmpty() && source.back().isSpace())
+    const int restStart = s.name.hasSchema() ? s.name.parts.back().offset : nameStart;
+    // Each character keeps where it came from in the statement, for error positions.
+    QString source;
+    origin->clear();
+    auto take = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const QChar c = text.at(i);
+            if (c == u'\r' && i + 1 < to && text.at(i + 1) == u'\n')
+                continue;
+            source += c == u'\r' ? QChar(u'\n') : c;
+            origin->append(i);
+        }
+    };
+    take(unitStart, nameStart);
+    take(restStart, int(text.size()));
+    while (!source.isEmpty() && source.back().isSpace()) {
         source.chop(1);
+        origin->removeLast();
+    }
     return source;
 }
 
@@ -557,7 +566,7 @@ UnitScan scanUnit(const QString &type, const QString &source, const QList<Tok> &
         } else {
             scan.error = checkBlocks(source, toks, isAs + 1, 0, 0);
         }
-        collectNames(toks, isAs < 0 ? k : isAs + 1, scan);
+        collectNames(toks, i, scan); // parameters too: their %TYPE names a table
         return scan;
     }
     const int isAs = findIsAs(toks, i);
@@ -1045,7 +1054,11 @@ void SessionImpl::executeCreateCode(const ast::PlSqlStatement &s)
     if (!account || account->isRole)
         fail(1918, {owner}, s.name.offset);
 
-    const QString source = storedSourceOf(s);
+    QList<int> origin;
+    const QString source = storedSourceOf(s, &origin);
+    auto textOffset = [&](int sourceOffset) {
+        return sourceOffset >= 0 && sourceOffset < origin.size() ? origin[sourceOffset] : s.offset;
+    };
     const QList<Tok> toks = scan(source);
     const int nameSpace = namespaceOf(type);
 
@@ -1056,10 +1069,7 @@ void SessionImpl::executeCreateCode(const ast::PlSqlStatement &s)
         int i = 2;
         if (i + 1 < toks.size() && toks[i].isOp(".") && toks[i + 1].isName())
             i += 2;
-        auto bad = [&](int k) {
-            Q_UNUSED(k);
-            fail(4079, {}, s.offset);
-        };
+        auto bad = [&](int k) { fail(4079, {}, k < toks.size() ? textOffset(toks[k].offset) : s.offset); };
         if (i < toks.size() && toks[i].is("INSTEAD") && i + 1 < toks.size() && toks[i + 1].is("OF")) {
             th.timing = QStringLiteral("INSTEAD OF");
             i += 2;
@@ -1213,8 +1223,7 @@ void SessionImpl::executeCreateCode(const ast::PlSqlStatement &s)
             base = catalog::findObject(m_db, th.targetOwner, th.targetName);
             if (!base || (base->type != QLatin1String("TABLE") && base->type != QLatin1String("VIEW"))) {
                 // the offset of the target in the statement
-                const qsizetype at = s.text.indexOf(source);
-                fail(942, {}, at >= 0 ? int(at) + th.targetOffset : s.offset);
+                fail(942, {}, textOffset(th.targetOffset));
             }
             th.target = base->type;
             if (th.targetOwner == QLatin1String("SYS") && owner != QLatin1String("SYS"))

@@ -25,11 +25,13 @@ ConnectParams params(const QString &sid, const QString &user, const QString &pas
     return p;
 }
 
-int errorCode(const std::function<void()> &f)
+int errorCode(const std::function<void()> &f, int *offset = nullptr)
 {
     try {
         f();
     } catch (const OraException &e) {
+        if (offset)
+            *offset = e.offset();
         return e.code();
     }
     return 0;
@@ -206,6 +208,11 @@ private slots:
         QTest::newRow("body without specification")
             << QStringList{"CREATE PACKAGE BODY p IS PROCEDURE x IS BEGIN NULL; END; END;"} << "INVALID"
             << "1|1|304|ERROR";
+        QTest::newRow("type body without its type")
+            << QStringList{"CREATE TYPE BODY p AS MEMBER FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END; "
+                           "END;"}
+            << "INVALID"
+            << "1|1|304|ERROR";
         QTest::newRow("body with initialisation part")
             << QStringList{"CREATE PACKAGE p IS g NUMBER; END;",
                            "CREATE PACKAGE BODY p IS PROCEDURE x IS BEGIN NULL; END; BEGIN g := 1; END p;"}
@@ -376,30 +383,38 @@ private slots:
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<int>("code");
-        QTest::newRow("missing table") << "CREATE TRIGGER t BEFORE INSERT ON nosuch BEGIN NULL; END;" << 942;
+        QTest::addColumn<int>("offset"); // where the error points in the statement, -1: not checked
+        QTest::newRow("missing table")
+            << "CREATE TRIGGER t BEFORE INSERT ON nosuch BEGIN NULL; END;" << 942 << 34;
+        QTest::newRow("missing table, owner and line breaks")
+            << "CREATE TRIGGER scott.t BEFORE INSERT\r\nON\r\nnosuch BEGIN NULL; END;" << 942 << 42;
         QTest::newRow("BEFORE on a view")
-            << "CREATE TRIGGER t BEFORE INSERT ON emp_v BEGIN NULL; END;" << 25001;
+            << "CREATE TRIGGER t BEFORE INSERT ON emp_v BEGIN NULL; END;" << 25001 << -1;
         QTest::newRow("INSTEAD OF on a table")
-            << "CREATE TRIGGER t INSTEAD OF INSERT ON emp BEGIN NULL; END;" << 25002;
+            << "CREATE TRIGGER t INSTEAD OF INSERT ON emp BEGIN NULL; END;" << 25002 << -1;
         QTest::newRow("WHEN on a statement trigger")
-            << "CREATE TRIGGER t BEFORE INSERT ON emp WHEN (new.sal > 0) BEGIN NULL; END;" << 4077;
-        QTest::newRow("no timing") << "CREATE TRIGGER t INSERT ON emp BEGIN NULL; END;" << 4079;
-        QTest::newRow("no body") << "CREATE TRIGGER t BEFORE INSERT ON emp" << 4079;
-        QTest::newRow("compound") << "CREATE TRIGGER t FOR INSERT ON emp COMPOUND TRIGGER END;" << 3001;
+            << "CREATE TRIGGER t BEFORE INSERT ON emp WHEN (new.sal > 0) BEGIN NULL; END;" << 4077 << -1;
+        QTest::newRow("no timing") << "CREATE TRIGGER t INSERT ON emp BEGIN NULL; END;" << 4079 << 17;
+        QTest::newRow("no body") << "CREATE TRIGGER t BEFORE INSERT ON emp" << 4079 << -1;
+        QTest::newRow("compound") << "CREATE TRIGGER t FOR INSERT ON emp COMPOUND TRIGGER END;" << 3001 << -1;
         QTest::newRow("database without the privilege")
-            << "CREATE TRIGGER t AFTER LOGON ON DATABASE BEGIN NULL; END;" << 1031;
+            << "CREATE TRIGGER t AFTER LOGON ON DATABASE BEGIN NULL; END;" << 1031 << -1;
         QTest::newRow("another user's table")
-            << "CREATE TRIGGER t BEFORE INSERT ON system.x BEGIN NULL; END;" << 1031;
+            << "CREATE TRIGGER t BEFORE INSERT ON system.x BEGIN NULL; END;" << 1031 << -1;
     }
     void refusesBadTriggers()
     {
         QFETCH(QString, statement);
         QFETCH(int, code);
+        QFETCH(int, offset);
         QString sid;
         auto sys = newDatabase(&sid);
         sys->execute(QStringLiteral("CREATE TABLE x (a NUMBER)"));
         auto scott = connectAs(sid, QStringLiteral("scott"), QStringLiteral("tiger"));
-        QCOMPARE(errorCode([&] { scott->execute(statement); }), code);
+        int at = -1;
+        QCOMPARE(errorCode([&] { scott->execute(statement); }, &at), code);
+        if (offset >= 0)
+            QCOMPARE(at, offset);
         // nothing half-made remains
         QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM DBA_OBJECTS WHERE OBJECT_NAME = 'T'")),
                  QStringLiteral("0"));
