@@ -170,15 +170,15 @@ QString encountered(const Tok *t)
 }
 
 // Balance of block words in the tokens from `from`: BEGIN and CASE open, END closes (END IF and
-// END LOOP close IF and LOOP). `unitEnds` is how many more ENDs than openers the unit itself
-// takes (a package specification or body ends with an END of its own).
+// END LOOP close IF and LOOP). The unit itself may take from `unitEndsMin` to `unitEndsMax` more
+// ENDs than openers (a package specification ends with an END of its own; a body too, unless
+// its initialisation part's BEGIN takes that END).
 std::optional<CompileError> checkBlocks(const QString &source, const QList<Tok> &toks, int from,
                                         int unitEndsMin, int unitEndsMax)
 {
     int blocks = 0;
     int ifs = 0;
     int loops = 0;
-    const Tok *lastEnd = nullptr;
     for (int i = from; i < toks.size(); ++i) {
         const Tok &t = toks[i];
         if (t.type != Tok::Word)
@@ -200,7 +200,6 @@ std::optional<CompileError> checkBlocks(const QString &source, const QList<Tok> 
                     break;
             } else {
                 --blocks;
-                lastEnd = &t;
                 if (blocks < -unitEndsMax) {
                     const auto [line, column] = lineAndColumn(source, t.offset);
                     return CompileError{line, column, encountered(&t)};
@@ -210,7 +209,6 @@ std::optional<CompileError> checkBlocks(const QString &source, const QList<Tok> 
     }
     if (ifs < 0 || loops < 0 || ifs > 0 || loops > 0 || -blocks < unitEndsMin || -blocks > unitEndsMax) {
         const auto [line, column] = lineAndColumn(source, int(source.size()));
-        Q_UNUSED(lastEnd);
         return CompileError{line, column, encountered(nullptr)};
     }
     // The unit's text ends with END [name] ;
@@ -618,15 +616,10 @@ UnitScan scanUnit(const QString &type, const QString &source, const QList<Tok> &
     return scan;
 }
 
-QString formatArgType(const QString &text)
-{
-    return text.simplified().toUpper();
-}
-
 ArgType argTypeOf(sqlite3 *db, const QString &owner, const QString &written)
 {
     ArgType r;
-    QString t = formatArgType(written);
+    QString t = written.simplified().toUpper();
     if (t.endsWith(QLatin1String(" NOT NULL")))
         t.chop(9);
     if (t.endsWith(QLatin1String("%ROWTYPE"))) {
