@@ -114,10 +114,12 @@ namespace {
     "END AS \"CHAR_USED\""
 
 #define PROBE_SQL                                                                                            \
-    "SELECT o.owner AS \"OWNER\", o.name AS \"OBJECT_NAME\", o.obj_id AS \"OBJECT_ID\", o.type AS "          \
-    "\"OBJECT_TYPE\", o.status AS \"STATUS\", COALESCE(k.debuginfo, 'F') AS \"DEBUGINFO\" FROM "             \
-    "main.\"q$objects\" o LEFT JOIN main.\"q$code\" k ON k.obj_id = o.obj_id WHERE o.type IN ('PROCEDURE', " \
-    "'FUNCTION', 'PACKAGE', 'PACKAGE BODY', 'TRIGGER', 'TYPE', 'TYPE BODY')"
+    "SELECT o.owner AS \"OWNER\", o.name AS \"OBJECT_NAME\", NULL AS \"SUBOBJECT_NAME\", o.obj_id AS "       \
+    "\"OBJECT_ID\", NULL AS \"DATA_OBJECT_ID\", o.type AS \"OBJECT_TYPE\", o.created AS \"CREATED\", "       \
+    "o.last_ddl AS \"LAST_DDL_TIME\", replace(o.created, ' ', ':') AS \"TIMESTAMP\", o.status AS "           \
+    "\"STATUS\", o.temporary AS \"TEMPORARY\", o.generated AS \"GENERATED\", 'N' AS \"SECONDARY\", "         \
+    "COALESCE(k.debuginfo, 'F') AS \"DEBUGINFO\" FROM main.\"q$objects\" o LEFT JOIN main.\"q$code\" k ON "  \
+    "k.obj_id = o.obj_id WHERE o.type IN " CODE_TYPES
 
 const ViewDefinition kViews[] = {
     {"DBA_SOURCE", true, "OWNER V30|" SOURCE_COLUMNS,
@@ -148,12 +150,15 @@ const ViewDefinition kViews[] = {
      "SELECT o.owner AS \"OWNER\", " PROCEDURES_SELECT PROCEDURES_FROM " WHERE " CODE_VISIBLE},
     {"USER_PROCEDURES", false, PROCEDURES_COLUMNS,
      "SELECT " PROCEDURES_SELECT PROCEDURES_FROM " WHERE o.owner = ora_user()"},
+    {"DBA_ARGUMENTS", true, "OWNER V30|" ARGUMENTS_COLUMNS,
+     "SELECT o.owner AS \"OWNER\", " ARGUMENTS_SELECT ARGUMENTS_FROM},
     {"ALL_ARGUMENTS", false, "OWNER V30|" ARGUMENTS_COLUMNS,
      "SELECT o.owner AS \"OWNER\", " ARGUMENTS_SELECT ARGUMENTS_FROM " WHERE " CODE_VISIBLE},
     {"USER_ARGUMENTS", false, ARGUMENTS_COLUMNS,
      "SELECT " ARGUMENTS_SELECT ARGUMENTS_FROM " WHERE o.owner = ora_user()"},
     {"ALL_PROBE_OBJECTS", false,
-     "OWNER V30|OBJECT_NAME V30|OBJECT_ID N|OBJECT_TYPE V19|STATUS V7|DEBUGINFO V1",
+     "OWNER V30|OBJECT_NAME V30|SUBOBJECT_NAME V30|OBJECT_ID N|DATA_OBJECT_ID N|OBJECT_TYPE V18|CREATED D|"
+     "LAST_DDL_TIME D|TIMESTAMP V19|STATUS V7|TEMPORARY V1|GENERATED V1|SECONDARY V1|DEBUGINFO V1",
      PROBE_SQL " AND " CODE_VISIBLE},
 };
 

@@ -579,8 +579,8 @@ private slots:
         sys->execute(QStringLiteral("CREATE PROCEDURE sys_granted IS BEGIN NULL; END;"));
         sys->execute(QStringLiteral("CREATE TRIGGER sys_trg BEFORE INSERT ON scott.emp BEGIN NULL; END;"));
         sys->execute(QStringLiteral("GRANT EXECUTE ON sys_granted TO PUBLIC"));
-        for (const char *view :
-             {"DBA_SOURCE", "DBA_ERRORS", "DBA_TRIGGERS", "DBA_TRIGGER_COLS", "DBA_PROCEDURES"})
+        for (const char *view : {"DBA_SOURCE", "DBA_ERRORS", "DBA_TRIGGERS", "DBA_TRIGGER_COLS",
+                                 "DBA_PROCEDURES", "DBA_ARGUMENTS"})
             QCOMPARE(errorCode([&] { rows(*scott, QStringLiteral("SELECT * FROM ") + QLatin1String(view)); }),
                      942);
         QCOMPARE(
