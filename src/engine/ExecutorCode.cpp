@@ -406,6 +406,16 @@ void storeSource(sqlite3 *db, qint64 objectId, const QString &source)
     }
 }
 
+void invalidateDependents(sqlite3 *db, qint64 objectId)
+{
+    SqlQuery q(
+        db, QStringLiteral("WITH RECURSIVE d(id) AS (SELECT obj_id FROM \"q$code_deps\" WHERE ref_obj_id = "
+                           "?1 UNION SELECT c.obj_id FROM \"q$code_deps\" c JOIN d ON c.ref_obj_id = d.id) "
+                           "UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id IN (SELECT id FROM d) "
+                           "AND obj_id <> ?1"));
+    q.bind(1, objectId).run();
+}
+
 void forgetCode(sqlite3 *db, qint64 objectId)
 {
     const QString id = QString::number(objectId);
@@ -1243,6 +1253,7 @@ void SessionImpl::executeCreateCode(const ast::PlSqlStatement &s)
             fail(955, {}, s.name.offset);
         id = existing->id;
         catalog::touchObject(m_db, id);
+        catalog::invalidateDependents(m_db, id);
     } else {
         if (nameSpace == 1)
             checkNameFree(owner, name, s.name.offset);
@@ -1330,6 +1341,7 @@ bool SessionImpl::dropStoredCode(const ast::DropStatement &s)
         if (const auto body = findCode(m_db, owner, name, 2))
             ids.append(body->id);
     for (qint64 id : std::as_const(ids)) {
+        catalog::invalidateDependents(m_db, id);
         catalog::forgetCode(m_db, id);
         SqlQuery d1(m_db, QStringLiteral("DELETE FROM \"q$objprivs\" WHERE obj_id = ?1"));
         d1.bind(1, id).run();
@@ -1341,6 +1353,7 @@ bool SessionImpl::dropStoredCode(const ast::DropStatement &s)
 
 void SessionImpl::dropTriggersOn(qint64 objectId)
 {
+    catalog::invalidateDependents(m_db, objectId);
     QList<qint64> ids;
     {
         SqlQuery q(m_db, QStringLiteral("SELECT obj_id FROM \"q$triggers\" WHERE base_obj_id = ?1"));

@@ -196,7 +196,7 @@ public:
     void executeCreateCode(const ast::PlSqlStatement &s);
     void executeAlterCode(const ast::AlterCodeStatement &s);
     bool dropStoredCode(const ast::DropStatement &s); // false: not a kind of stored code
-    void dropTriggersOn(qint64 objectId);             // a table or view goes with its triggers
+    void dropTriggersOn(qint64 objectId); // a table or view goes: its triggers too, code naming it INVALID
 
 private:
     std::shared_ptr<Database> m_database;

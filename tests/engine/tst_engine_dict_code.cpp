@@ -510,7 +510,24 @@ private slots:
         QCOMPARE(rows(*scott, QStringLiteral("SELECT TABLE_NAME FROM USER_TRIGGERS")), QStringList{"STAFF"});
         QCOMPARE(rows(*scott, QStringLiteral("SELECT TABLE_NAME FROM USER_TRIGGER_COLS")),
                  QStringList{"STAFF"});
-        scott->execute(QStringLiteral("CREATE PROCEDURE p (a NUMBER) IS BEGIN NULL; END;"));
+        // code naming a dropped object turns INVALID, through other code too
+        scott->execute(QStringLiteral("CREATE TABLE log (a NUMBER)"));
+        scott->execute(
+            QStringLiteral("CREATE PROCEDURE p (a NUMBER) IS BEGIN INSERT INTO log VALUES (a); END;"));
+        scott->execute(QStringLiteral("CREATE PROCEDURE q IS BEGIN p(1); END;"));
+        scott->execute(QStringLiteral("CREATE OR REPLACE TRIGGER trg BEFORE UPDATE ON staff BEGIN q; END;"));
+        scott->execute(QStringLiteral("CREATE PROCEDURE other IS BEGIN NULL; END;"));
+        scott->execute(QStringLiteral("DROP TABLE log"));
+        const QString status = QStringLiteral(
+            "SELECT OBJECT_NAME || ' ' || STATUS FROM USER_OBJECTS WHERE OBJECT_TYPE IN ('PROCEDURE', "
+            "'TRIGGER') ORDER BY 1");
+        QCOMPARE(rows(*scott, status), (QStringList{"OTHER VALID", "P INVALID", "Q INVALID", "TRG INVALID"}));
+        scott->execute(QStringLiteral("ALTER PROCEDURE q COMPILE"));
+        QCOMPARE(scalar(*scott, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'Q'")),
+                 QStringLiteral("VALID"));
+        scott->execute(QStringLiteral("DROP PROCEDURE q"));
+        QCOMPARE(scalar(*scott, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'TRG'")),
+                 QStringLiteral("INVALID"));
         scott.reset();
         sys->execute(QStringLiteral("DROP USER scott CASCADE"));
         // the ids given out again carry nothing of the dropped code
