@@ -1032,6 +1032,11 @@ void recordTrigger(sqlite3 *db, qint64 id, const TriggerHeader &th, qint64 baseI
 
 } // namespace
 
+void catalog::compileCode(sqlite3 *db, qint64 objectId)
+{
+    compileUnit(db, objectId);
+}
+
 void SessionImpl::executeCreateCode(const ast::PlSqlStatement &s)
 {
     const QString type = s.unitType;
