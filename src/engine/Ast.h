@@ -300,6 +300,7 @@ enum class StatementKind
     ExplainPlan,
     PlSql,       // anonymous block or CREATE [OR REPLACE] PROCEDURE/FUNCTION/PACKAGE/TRIGGER/TYPE BODY...
     Unsupported, // recognised but beyond the engine: `feature` names it (ORA-03001)
+    AlterCode,   // ALTER PROCEDURE/FUNCTION/PACKAGE/TRIGGER ... COMPILE / ENABLE / DISABLE
 };
 
 struct Statement
@@ -588,6 +589,17 @@ struct PlSqlStatement : Statement
                       // BODY"
     QualifiedName name;
     bool orReplace = false;
+};
+
+// Stored code: ALTER of a stored unit or trigger.
+struct AlterCodeStatement : Statement
+{
+    AlterCodeStatement() : Statement(StatementKind::AlterCode) {}
+    QString objectType; // "PROCEDURE", "FUNCTION", "PACKAGE", "TRIGGER"
+    QualifiedName name;
+    QString action; // "COMPILE", "ENABLE", "DISABLE"
+    QString part;   // COMPILE of a package: "" (both), "SPECIFICATION" or "BODY"
+    bool debug = false;
 };
 
 } // namespace engine::ast

@@ -188,5 +188,17 @@ bool hasAnyObjectPrivilege(sqlite3 *db, qint64 objectId, const QString &user, co
 // Oracle's system privilege names that GRANT accepts.
 const QStringList &systemPrivilegeNames();
 
+// Stored code: the catalog tables of source, errors, triggers, subprograms and arguments.
+void bootstrapCode(sqlite3 *db);
+// The source of a stored object, one row per line (each but possibly the last ending in LF).
+void storeSource(sqlite3 *db, qint64 objectId, const QString &source);
+// Compiles stored code as far as the engine does: the light check of its source (status and
+// errors), its subprograms and arguments and the objects it names.
+void compileCode(sqlite3 *db, qint64 objectId);
+// Code that names the object (directly or through other code) turns INVALID.
+void invalidateDependents(sqlite3 *db, qint64 objectId);
+// Removes what the catalog keeps of an object's code (source, errors, trigger, arguments...).
+void forgetCode(sqlite3 *db, qint64 objectId);
+
 } // namespace catalog
 } // namespace engine

@@ -251,6 +251,16 @@ int SessionImpl::functionCodeOf(const ast::Statement &statement) const
     }
     case StatementKind::Unsupported:
         return 0;
+    case StatementKind::AlterCode: {
+        const auto &a = static_cast<const ast::AlterCodeStatement &>(statement);
+        if (a.objectType == QLatin1String("PROCEDURE"))
+            return 25;
+        if (a.objectType == QLatin1String("FUNCTION"))
+            return 92;
+        if (a.objectType == QLatin1String("PACKAGE"))
+            return a.part == QLatin1String("BODY") ? 98 : 95;
+        return 60;
+    }
     }
     return 0;
 }
@@ -319,6 +329,10 @@ qint64 SessionImpl::executeOther(const ast::Statement &statement)
         static const QRegularExpression shape(QStringLiteral("^\\s*BEGIN\\s(.*)\\bEND\\s*;?\\s*$"),
                                               QRegularExpression::CaseInsensitiveOption |
                                                   QRegularExpression::DotMatchesEverythingOption);
+        if (block.unitType != QLatin1String("BLOCK") && block.unitType != QLatin1String("TYPE")) {
+            runDdl([&] { executeCreateCode(block); });
+            return 0;
+        }
         const auto m = shape.match(statement.text);
         if (block.unitType != QLatin1String("BLOCK") || !m.hasMatch())
             fail(3001, {QStringLiteral("PL/SQL")}, statement.offset);
@@ -353,6 +367,9 @@ qint64 SessionImpl::executeOther(const ast::Statement &statement)
         sqlExec(m_db, QStringLiteral("RELEASE \"q$block\""));
         return 1;
     }
+    case StatementKind::AlterCode:
+        runDdl([&] { executeAlterCode(static_cast<const ast::AlterCodeStatement &>(statement)); });
+        return 0;
     case StatementKind::Unsupported:
         fail(3001, {statement.feature},
              statement.featureOffset >= 0 ? statement.featureOffset : statement.offset);

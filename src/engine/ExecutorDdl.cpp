@@ -1309,6 +1309,7 @@ void SessionImpl::dropTableObject(const catalog::ObjectRow &table, bool cascadeC
         d.bind(1, index.id).run();
     }
     const QString id = QString::number(table.id);
+    dropTriggersOn(table.id);
     sqlExec(m_db, QStringLiteral("DROP TABLE IF EXISTS ") + sqlIdent(table.storageName));
     if (table.temporary) {
         m_temporaryTables.remove(table.id);
@@ -1373,6 +1374,10 @@ void SessionImpl::executeDrop(const ast::DropStatement &s)
                     if (o.type == QLatin1String("INDEX"))
                         sqlExec(m_db, QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(o.storageName));
                     const QString id = QString::number(o.id);
+                    catalog::forgetCode(m_db, o.id);
+                    // a view's columns and comments go too: the id is given out again
+                    sqlExec(m_db, QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ") + id +
+                                      QStringLiteral("; DELETE FROM \"q$comments\" WHERE obj_id = ") + id);
                     sqlExec(m_db, QStringLiteral("DELETE FROM \"q$sequences\" WHERE obj_id = ") + id +
                                       QStringLiteral("; DELETE FROM \"q$views\" WHERE obj_id = ") + id +
                                       QStringLiteral("; DELETE FROM \"q$synonyms\" WHERE obj_id = ") + id +
@@ -1395,6 +1400,8 @@ void SessionImpl::executeDrop(const ast::DropStatement &s)
         return;
     }
 
+    if (dropStoredCode(s))
+        return;
     const QString owner = s.isPublic ? QStringLiteral("PUBLIC") : schemaOf(s.name);
     const QString name = s.name.last().text;
     const bool own = owner == m_user;
@@ -1440,6 +1447,7 @@ void SessionImpl::executeDrop(const ast::DropStatement &s)
         if (!own)
             requirePrivilege(QStringLiteral("DROP ANY VIEW"), s.offset);
         sqlExec(m_db, QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(object->storageName));
+        dropTriggersOn(object->id);
     } else if (type == QLatin1String("SEQUENCE")) {
         if (!own)
             requirePrivilege(QStringLiteral("DROP ANY SEQUENCE"), s.offset);

@@ -309,6 +309,13 @@ const MessageText kMessages[] = {
      "オブジェクトは存在しません。"},
     {4063, "%1 has errors", "%1にエラーがあります。", "object has errors",
      "オブジェクトにエラーがあります。"},
+    // stored code
+    {4077, "WHEN clause cannot be used with table level triggers",
+     "WHEN句は表レベル・トリガーでは使用できません。"},
+    {4079, "invalid trigger specification", "トリガー指定が無効です。"},
+    {4080, "trigger '%1' does not exist", "トリガー'%1'は存在しません。"},
+    {4089, "cannot create triggers on objects owned by SYS",
+     "SYSが所有するオブジェクトにはトリガーを作成できません。"},
     {8002, "sequence %1.CURRVAL is not yet defined in this session",
      "順序%1.CURRVALはこのセッションではまだ定義されていません。"},
     {8004, "sequence %1.NEXTVAL exceeds MAXVALUE and cannot be instantiated",
@@ -323,6 +330,9 @@ const MessageText kMessages[] = {
     {12991, "column is referenced in a multi-column constraint", "列は複数列制約で参照されています。"},
     {14455, "attempt to create referential integrity constraint on temporary table",
      "一時表に参照整合性制約を作成しようとしました。"},
+    // stored code
+    {25001, "cannot create this trigger type on views", "ビューにはこのタイプのトリガーを作成できません。"},
+    {25002, "cannot create INSTEAD OF triggers on tables", "表にはINSTEAD OFトリガーを作成できません。"},
     {25156, "old style outer join (+) cannot be used with ANSI joins",
      "旧形式の外部結合(+)はANSI結合と一緒に使用できません。"},
     {28000, "the account is locked", "アカウントがロックされています。"},

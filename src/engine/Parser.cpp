@@ -203,6 +203,7 @@ private:
     StatementPtr parseSet();
     StatementPtr parseExplain();
     StatementPtr parsePlSql(int offset, const QString &unitType, bool orReplace, bool named);
+    StatementPtr parseAlterCode(int offset); // stored code
 
     // ---- queries ----
     bool isQueryStart(int ahead = 0) { return isKw(K_SELECT, ahead) || isKw(K_WITH, ahead); }
@@ -2583,6 +2584,8 @@ StatementPtr Parser::parseAlter()
         return parseAlterSession(offset);
     if (acceptKw(K_SYSTEM))
         return parseAlterSystem(offset);
+    if (isWord("PROCEDURE") || isWord("FUNCTION") || isWord("PACKAGE") || isWord("TRIGGER"))
+        return parseAlterCode(offset);
     static const char *const others[][2] = {
         {"INDEX", nullptr},     {"VIEW", nullptr},        {"PROCEDURE", nullptr},  {"FUNCTION", nullptr},
         {"PACKAGE", nullptr},   {"TRIGGER", nullptr},     {"TYPE", nullptr},       {"ROLE", nullptr},
@@ -3259,6 +3262,49 @@ StatementPtr Parser::parsePlSql(int offset, const QString &unitType, bool orRepl
             break;
     }
     st->binds = m_lexer.binds();
+    return st;
+}
+
+// Stored code: ALTER PROCEDURE/FUNCTION/PACKAGE/TRIGGER.
+StatementPtr Parser::parseAlterCode(int offset)
+{
+    auto st = std::make_shared<AlterCodeStatement>();
+    st->offset = offset;
+    st->objectType = upperText(take());
+    st->name = takeQualifiedName(931, 2, false);
+    const Token action = peek();
+    if (st->objectType == QLatin1String("TRIGGER") && (acceptWord("ENABLE") || acceptWord("DISABLE"))) {
+        st->action = upperText(action);
+    } else if (acceptWord("COMPILE")) {
+        st->action = QStringLiteral("COMPILE");
+        st->debug = acceptWord("DEBUG");
+        if (st->objectType == QLatin1String("PACKAGE")) {
+            if (acceptKw(K_BODY))
+                st->part = QStringLiteral("BODY");
+            else if (acceptWord("SPECIFICATION"))
+                st->part = QStringLiteral("SPECIFICATION");
+            else
+                acceptWord("PACKAGE");
+        }
+        // compiler settings are accepted and not kept
+        while (!isEnd()) {
+            if (acceptWord("REUSE")) {
+                expectWord("SETTINGS");
+                continue;
+            }
+            if (!isIdent())
+                unexpected();
+            take();
+            expectOp(TokenOp::Eq, 905);
+            take();
+        }
+    } else if (isEnd()) {
+        failAt(905, action.offset);
+    } else {
+        unsupported(QStringLiteral("ALTER ") + st->objectType + u' ' + upperText(action), action.offset);
+    }
+    if (!isEnd())
+        unexpected();
     return st;
 }
 

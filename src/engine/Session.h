@@ -192,6 +192,11 @@ public:
     void recreateConstraintTriggersOfTable(const catalog::ObjectRow &table);
     void checkNameFree(const QString &owner, const QString &name, int offset);
     QString systemConstraintName();
+    // Stored code (ExecutorCode.cpp).
+    void executeCreateCode(const ast::PlSqlStatement &s);
+    void executeAlterCode(const ast::AlterCodeStatement &s);
+    bool dropStoredCode(const ast::DropStatement &s); // false: not a kind of stored code
+    void dropTriggersOn(qint64 objectId); // a table or view goes: its triggers too, code naming it INVALID
 
 private:
     std::shared_ptr<Database> m_database;

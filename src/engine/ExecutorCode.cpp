@@ -1,0 +1,1376 @@
+// Stored code kept as stored objects: procedures, functions, packages, package and type
+// bodies and triggers. Their source is recorded line by line, given a light syntax check
+// (no compilation: nothing here runs PL/SQL, and a trigger does not fire), and scanned for
+// what the dictionary lists about them: subprograms, arguments, trigger headers, trigger
+// columns and the objects the source names.
+
+#include "engine/Session.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace engine {
+
+namespace {
+
+// ---- a small scanner over PL/SQL text ----
+
+struct Tok
+{
+    enum Type
+    {
+        Word,
+        Quoted, // "identifier"
+        String,
+        Number,
+        Op
+    };
+    Type type = Op;
+    QString text;  // as written (quotes removed for Quoted)
+    QString upper; // Word: upper case; others: text
+    int offset = 0;
+    int end = 0;
+
+    bool is(const char *word) const { return type == Word && upper == QLatin1String(word); }
+    bool isOp(const char *op) const { return type == Op && text == QLatin1String(op); }
+    bool isName() const { return type == Word || type == Quoted; }
+    QString name() const { return type == Quoted ? text : upper; }
+};
+
+bool wordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
+
+QList<Tok> scan(const QString &s)
+{
+    QList<Tok> out;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = s.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && s.at(i + 1) == u'-') {
+            while (i < n && s.at(i) != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
+            const qsizetype e = s.indexOf(QLatin1String("*/"), i + 2);
+            i = e < 0 ? n : e + 2;
+            continue;
+        }
+        Tok t;
+        t.offset = int(i);
+        if ((c == u'q' || c == u'Q') && i + 2 < n && s.at(i + 1) == u'\'') {
+            QChar close = s.at(i + 2);
+            if (close == u'[')
+                close = u']';
+            else if (close == u'(')
+                close = u')';
+            else if (close == u'{')
+                close = u'}';
+            else if (close == u'<')
+                close = u'>';
+            qsizetype e = i + 3;
+            while (e + 1 < n && !(s.at(e) == close && s.at(e + 1) == u'\''))
+                ++e;
+            t.type = Tok::String;
+            t.text = s.mid(i + 3, e - i - 3);
+            i = std::min(n, e + 2);
+        } else if (c == u'\'') {
+            qsizetype e = i + 1;
+            QString v;
+            while (e < n) {
+                if (s.at(e) == u'\'') {
+                    if (e + 1 < n && s.at(e + 1) == u'\'') {
+                        v += u'\'';
+                        e += 2;
+                        continue;
+                    }
+                    break;
+                }
+                v += s.at(e++);
+            }
+            t.type = Tok::String;
+            t.text = v;
+            i = std::min(n, e + 1);
+        } else if (c == u'"') {
+            qsizetype e = s.indexOf(u'"', i + 1);
+            if (e < 0)
+                e = n;
+            t.type = Tok::Quoted;
+            t.text = s.mid(i + 1, e - i - 1);
+            i = std::min(n, e + 1);
+        } else if (c.isDigit()) {
+            qsizetype e = i;
+            while (e < n && (s.at(e).isDigit() || s.at(e) == u'.') &&
+                   !(s.at(e) == u'.' && e + 1 < n && s.at(e + 1) == u'.'))
+                ++e;
+            t.type = Tok::Number;
+            t.text = s.mid(i, e - i);
+            i = e;
+        } else if (wordChar(c)) {
+            qsizetype e = i;
+            while (e < n && wordChar(s.at(e)))
+                ++e;
+            t.type = Tok::Word;
+            t.text = s.mid(i, e - i);
+            i = e;
+        } else {
+            t.type = Tok::Op;
+            static const char *const pairs[] = {":=", "=>", "..", "||", "<=", ">=", "<>", "!=", "**"};
+            t.text = QString(c);
+            for (const char *p : pairs)
+                if (s.mid(i, 2) == QLatin1String(p))
+                    t.text = QString::fromLatin1(p);
+            i += t.text.size();
+        }
+        t.upper = t.type == Tok::Word ? t.text.toUpper() : t.text;
+        t.end = int(i);
+        out.append(t);
+    }
+    return out;
+}
+
+// LINE and POSITION (1-based) of an offset in the source.
+std::pair<int, int> lineAndColumn(const QString &source, int offset)
+{
+    int line = 1;
+    int lineStart = 0;
+    for (int i = 0; i < offset && i < source.size(); ++i) {
+        if (source.at(i) == u'\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return {line, offset - lineStart + 1};
+}
+
+// ---- the light syntax check ----
+
+struct CompileError
+{
+    int line = 1;
+    int position = 1;
+    QString text;
+    int number = 103;
+};
+
+QString encountered(const Tok *t)
+{
+    const QString what = t ? (t->type == Tok::Word ? t->upper : t->text) : QStringLiteral("end-of-file");
+    return QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the following:\n\n")
+               .arg(what) +
+           (t ? QStringLiteral("   ;") : QStringLiteral("   begin end function package pragma procedure"));
+}
+
+// Balance of block words in the tokens from `from`: BEGIN and CASE open, END closes (END IF and
+// END LOOP close IF and LOOP). The unit itself may take from `unitEndsMin` to `unitEndsMax` more
+// ENDs than openers (a package specification ends with an END of its own; a body too, unless
+// its initialisation part's BEGIN takes that END).
+std::optional<CompileError> checkBlocks(const QString &source, const QList<Tok> &toks, int from,
+                                        int unitEndsMin, int unitEndsMax)
+{
+    int blocks = 0;
+    int ifs = 0;
+    int loops = 0;
+    for (int i = from; i < toks.size(); ++i) {
+        const Tok &t = toks[i];
+        if (t.type != Tok::Word)
+            continue;
+        const bool afterEnd = i > from && toks[i - 1].is("END");
+        if (t.is("BEGIN") || (t.is("CASE") && !afterEnd)) {
+            ++blocks;
+        } else if (t.is("IF") && !afterEnd) {
+            ++ifs;
+        } else if (t.is("LOOP") && !afterEnd) {
+            ++loops;
+        } else if (t.is("END")) {
+            const Tok *next = i + 1 < toks.size() ? &toks[i + 1] : nullptr;
+            if (next && next->is("IF")) {
+                if (--ifs < 0)
+                    break;
+            } else if (next && next->is("LOOP")) {
+                if (--loops < 0)
+                    break;
+            } else {
+                --blocks;
+                if (blocks < -unitEndsMax) {
+                    const auto [line, column] = lineAndColumn(source, t.offset);
+                    return CompileError{line, column, encountered(&t)};
+                }
+            }
+        }
+    }
+    if (ifs < 0 || loops < 0 || ifs > 0 || loops > 0 || -blocks < unitEndsMin || -blocks > unitEndsMax) {
+        const auto [line, column] = lineAndColumn(source, int(source.size()));
+        return CompileError{line, column, encountered(nullptr)};
+    }
+    // The unit's text ends with END [name] ;
+    int k = int(toks.size()) - 1;
+    if (k >= 0 && toks[k].isOp(";"))
+        --k;
+    if (k >= 0 && toks[k].isName() && !toks[k].is("END"))
+        --k;
+    if (k < from || !toks[k].is("END")) {
+        const auto [line, column] = lineAndColumn(source, int(source.size()));
+        return CompileError{line, column, encountered(nullptr)};
+    }
+    if (!toks.last().isOp(";")) {
+        const auto [line, column] = lineAndColumn(source, int(source.size()));
+        return CompileError{line, column, encountered(nullptr)};
+    }
+    return std::nullopt;
+}
+
+// The index of IS or AS at parenthesis depth 0 from `from`, or -1.
+int findIsAs(const QList<Tok> &toks, int from)
+{
+    int depth = 0;
+    for (int i = from; i < toks.size(); ++i) {
+        const Tok &t = toks[i];
+        if (t.isOp("("))
+            ++depth;
+        else if (t.isOp(")"))
+            --depth;
+        else if (depth == 0 && (t.is("IS") || t.is("AS")))
+            return i;
+        else if (depth == 0 && t.isOp(";"))
+            return -1;
+    }
+    return -1;
+}
+
+// ---- subprogram headers: parameters and results ----
+
+struct Param
+{
+    QString name; // empty: a function's result
+    QString mode = QStringLiteral("IN");
+    QString typeText; // the type as written
+    bool defaulted = false;
+    QString defaultText;
+};
+
+struct Subprogram
+{
+    QString name;
+    bool function = false;
+    QList<Param> params;
+    QString returnType;
+    bool deterministic = false, pipelined = false, parallel = false;
+};
+
+// Parses "[(params)] [RETURN type] ..." starting at toks[i] (right after the name).
+Subprogram parseSignature(const QString &source, const QList<Tok> &toks, int &i, bool function)
+{
+    Subprogram sp;
+    sp.function = function;
+    if (i < toks.size() && toks[i].isOp("(")) {
+        ++i;
+        int depth = 1;
+        QList<QList<Tok>> params{{}};
+        while (i < toks.size() && depth > 0) {
+            const Tok &t = toks[i];
+            if (t.isOp("("))
+                ++depth;
+            if (t.isOp(")") && --depth == 0) {
+                ++i;
+                break;
+            }
+            if (depth == 1 && t.isOp(","))
+                params.append(QList<Tok>());
+            else
+                params.last().append(t);
+            ++i;
+        }
+        for (const QList<Tok> &p : std::as_const(params)) {
+            if (p.isEmpty() || !p.first().isName())
+                continue;
+            Param a;
+            a.name = p.first().name();
+            int k = 1;
+            bool in = false, out = false;
+            while (k < p.size() && (p[k].is("IN") || p[k].is("OUT") || p[k].is("NOCOPY"))) {
+                in = in || p[k].is("IN");
+                out = out || p[k].is("OUT");
+                ++k;
+            }
+            a.mode = out ? (in ? QStringLiteral("IN/OUT") : QStringLiteral("OUT")) : QStringLiteral("IN");
+            int typeEnd = k;
+            while (typeEnd < p.size() && !p[typeEnd].is("DEFAULT") && !p[typeEnd].isOp(":="))
+                ++typeEnd;
+            if (typeEnd > k)
+                a.typeText = source.mid(p[k].offset, p[typeEnd - 1].end - p[k].offset);
+            if (typeEnd < p.size()) {
+                a.defaulted = true;
+                if (typeEnd + 1 < p.size())
+                    a.defaultText =
+                        source.mid(p[typeEnd + 1].offset, p.last().end - p[typeEnd + 1].offset).trimmed();
+            }
+            sp.params.append(a);
+        }
+    }
+    if (function && i < toks.size() && toks[i].is("RETURN")) {
+        ++i;
+        const int start = i;
+        while (i < toks.size() && !toks[i].is("IS") && !toks[i].is("AS") && !toks[i].isOp(";") &&
+               !toks[i].is("DETERMINISTIC") && !toks[i].is("PIPELINED") && !toks[i].is("PARALLEL_ENABLE") &&
+               !toks[i].is("RESULT_CACHE") && !toks[i].is("AUTHID") && !toks[i].is("AGGREGATE"))
+            ++i;
+        if (i > start)
+            sp.returnType = source.mid(toks[start].offset, toks[i - 1].end - toks[start].offset);
+    }
+    for (int k = i; k < toks.size() && !toks[k].is("IS") && !toks[k].is("AS") && !toks[k].isOp(";"); ++k) {
+        sp.deterministic = sp.deterministic || toks[k].is("DETERMINISTIC");
+        sp.pipelined = sp.pipelined || toks[k].is("PIPELINED");
+        sp.parallel = sp.parallel || toks[k].is("PARALLEL_ENABLE");
+    }
+    return sp;
+}
+
+// What ALL_ARGUMENTS shows of a declared type.
+struct ArgType
+{
+    QVariant dataType, plsType, typeOwner, typeName, typeSubname;
+};
+
+// ---- trigger headers ----
+
+struct TriggerHeader
+{
+    QString timing;            // BEFORE, AFTER, INSTEAD OF
+    QStringList dmlEvents;     // INSERT, UPDATE, DELETE
+    QStringList otherEvents;   // schema and database events as written
+    QStringList updateColumns; // UPDATE OF ...
+    QString target;            // TABLE, VIEW, SCHEMA, DATABASE
+    QString targetOwner, targetName;
+    int targetOffset = 0; // in the source
+    QString oldName = QStringLiteral("OLD"), newName = QStringLiteral("NEW"), parentName;
+    bool forEachRow = false;
+    QString whenClause;
+    bool disabled = false;
+    int descriptionEnd = 0; // end of the header text before WHEN (source offset)
+    int bodyStart = -1;     // the body's first token (source offset)
+    bool call = false;      // CALL routine instead of a block
+};
+
+} // namespace
+
+namespace catalog {
+
+void bootstrapCode(sqlite3 *db)
+{
+    sqlExec(db, QStringLiteral(R"SQL(
+CREATE TABLE "q$code"(obj_id INTEGER PRIMARY KEY, debuginfo TEXT NOT NULL DEFAULT 'F', authid TEXT);
+CREATE TABLE "q$source"(obj_id INTEGER NOT NULL, line INTEGER NOT NULL, text TEXT, PRIMARY KEY(obj_id, line));
+CREATE TABLE "q$errors"(obj_id INTEGER NOT NULL, sequence INTEGER NOT NULL, line INTEGER, position INTEGER,
+    text TEXT, attribute TEXT, message_number INTEGER, PRIMARY KEY(obj_id, sequence));
+CREATE TABLE "q$triggers"(obj_id INTEGER PRIMARY KEY, base_obj_id INTEGER, trigger_type TEXT,
+    triggering_event TEXT, table_owner TEXT, base_object_type TEXT, table_name TEXT, column_name TEXT,
+    referencing_names TEXT, when_clause TEXT, status TEXT, description TEXT, action_type TEXT,
+    trigger_body TEXT, before_statement TEXT, before_row TEXT, after_row TEXT, after_statement TEXT,
+    instead_of_row TEXT);
+CREATE INDEX "q$triggers_base" ON "q$triggers"(base_obj_id);
+CREATE TABLE "q$trigger_cols"(obj_id INTEGER NOT NULL, column_name TEXT NOT NULL, column_list TEXT,
+    column_usage TEXT, PRIMARY KEY(obj_id, column_name));
+CREATE TABLE "q$procedures"(obj_id INTEGER NOT NULL, subprogram_id INTEGER NOT NULL, procedure_name TEXT,
+    overload TEXT, aggregate TEXT, pipelined TEXT, parallel TEXT, deterministic TEXT,
+    PRIMARY KEY(obj_id, subprogram_id));
+CREATE TABLE "q$arguments"(obj_id INTEGER NOT NULL, subprogram_id INTEGER NOT NULL, object_name TEXT,
+    overload TEXT, argument_name TEXT, position INTEGER, sequence INTEGER, data_level INTEGER, data_type TEXT,
+    defaulted TEXT, default_value TEXT, in_out TEXT, type_owner TEXT, type_name TEXT, type_subname TEXT,
+    pls_type TEXT, PRIMARY KEY(obj_id, subprogram_id, sequence));
+CREATE TABLE "q$code_deps"(obj_id INTEGER NOT NULL, ref_obj_id INTEGER NOT NULL, PRIMARY KEY(obj_id, ref_obj_id));
+)SQL"));
+}
+
+void storeSource(sqlite3 *db, qint64 objectId, const QString &source)
+{
+    SqlQuery d(db, QStringLiteral("DELETE FROM \"q$source\" WHERE obj_id = ?1"));
+    d.bind(1, objectId).run();
+    SqlQuery q(db, QStringLiteral("INSERT INTO \"q$source\"(obj_id, line, text) VALUES (?1, ?2, ?3)"));
+    qsizetype start = 0;
+    int line = 1;
+    while (start < source.size()) {
+        qsizetype end = source.indexOf(u'\n', start);
+        end = end < 0 ? source.size() : end + 1;
+        q.reset();
+        q.bind(1, objectId).bind(2, line++).bind(3, source.mid(start, end - start)).run();
+        start = end;
+    }
+}
+
+void invalidateDependents(sqlite3 *db, qint64 objectId)
+{
+    SqlQuery q(
+        db, QStringLiteral("WITH RECURSIVE d(id) AS (SELECT obj_id FROM \"q$code_deps\" WHERE ref_obj_id = "
+                           "?1 UNION SELECT c.obj_id FROM \"q$code_deps\" c JOIN d ON c.ref_obj_id = d.id) "
+                           "UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id IN (SELECT id FROM d) "
+                           "AND obj_id <> ?1"));
+    q.bind(1, objectId).run();
+}
+
+void forgetCode(sqlite3 *db, qint64 objectId)
+{
+    const QString id = QString::number(objectId);
+    for (const char *table : {"q$code", "q$source", "q$errors", "q$triggers", "q$trigger_cols",
+                              "q$procedures", "q$arguments", "q$code_deps"})
+        sqlExec(db, QStringLiteral("DELETE FROM ") + sqlIdent(QString::fromLatin1(table)) +
+                        QStringLiteral(" WHERE obj_id = ") + id);
+}
+
+} // namespace catalog
+
+namespace {
+
+const int kNamespaceOf[] = {1, 1, 1, 2, 3, 11};
+const char *const kUnitTypes[] = {"PROCEDURE", "FUNCTION", "PACKAGE", "PACKAGE BODY", "TRIGGER", "TYPE BODY"};
+
+int namespaceOf(const QString &type)
+{
+    for (int i = 0; i < 6; ++i)
+        if (type == QLatin1String(kUnitTypes[i]))
+            return kNamespaceOf[i];
+    return 1;
+}
+
+struct CodeObject
+{
+    qint64 id = 0;
+    QString type;
+    QString status;
+};
+
+std::optional<CodeObject> findCode(sqlite3 *db, const QString &owner, const QString &name, int nameSpace)
+{
+    SqlQuery q(db,
+               QStringLiteral("SELECT obj_id, type, status FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 "
+                              "AND namespace = ?3"));
+    q.bind(1, owner).bind(2, name).bind(3, nameSpace);
+    if (!q.next())
+        return std::nullopt;
+    return CodeObject{q.integer(0), q.text(1), q.text(2)};
+}
+
+// The stored source: from the kind keyword on, without CREATE [OR REPLACE] and without the
+// schema written before the name; lines end in LF, trailing blanks and lines dropped.
+QString storedSourceOf(const ast::PlSqlStatement &s, QList<int> *origin)
+{
+    const QString &text = s.text;
+    // The parser stops lexing after the name, so the name's offsets are reliable; the
+    // keyword is the last word before the name.
+    const int nameStart = s.name.offset >= 0 ? s.name.offset : 0;
+    int unitStart = nameStart;
+    {
+        // walk back over blanks and the kind words (e.g. "PACKAGE BODY")
+        const QStringList words = s.unitType.split(u' ');
+        int pos = nameStart;
+        for (qsizetype w = words.size() - 1; w >= 0; --w) {
+            while (pos > 0 && text.at(pos - 1).isSpace())
+                --pos;
+            const int from = pos - int(words[w].size());
+            if (from >= 0 && text.mid(from, words[w].size()).compare(words[w], Qt::CaseInsensitive) == 0)
+                pos = from;
+        }
+        unitStart = pos;
+    }
+    const int restStart = s.name.hasSchema() ? s.name.parts.back().offset : nameStart;
+    // Each character keeps where it came from in the statement, for error positions.
+    QString source;
+    origin->clear();
+    auto take = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const QChar c = text.at(i);
+            if (c == u'\r' && i + 1 < to && text.at(i + 1) == u'\n')
+                continue;
+            source += c == u'\r' ? QChar(u'\n') : c;
+            origin->append(i);
+        }
+    };
+    take(unitStart, nameStart);
+    take(restStart, int(text.size()));
+    while (!source.isEmpty() && source.back().isSpace()) {
+        source.chop(1);
+        origin->removeLast();
+    }
+    return source;
+}
+
+} // namespace
+
+// ---- the executor ----
+
+namespace {
+
+// Everything the scan of one unit found, applied to the catalog by the session.
+struct UnitScan
+{
+    std::optional<CompileError> error;
+    QList<Subprogram> subprograms; // standalone: one; package: the specification's members
+    bool currentUser = false;      // AUTHID CURRENT_USER
+    QSet<QString> names;           // identifiers (and OWNER.NAME pairs) the source names
+};
+
+void collectNames(const QList<Tok> &toks, int from, UnitScan &scan)
+{
+    for (int i = from; i < toks.size(); ++i) {
+        if (!toks[i].isName())
+            continue;
+        if (i + 2 < toks.size() && toks[i + 1].isOp(".") && toks[i + 2].isName())
+            scan.names.insert(toks[i].name() + u'.' + toks[i + 2].name());
+        if (i > 0 && toks[i - 1].isOp("."))
+            continue;
+        scan.names.insert(toks[i].name());
+    }
+}
+
+UnitScan scanUnit(const QString &type, const QString &source, const QList<Tok> &toks)
+{
+    UnitScan scan;
+    // toks[0] is the kind keyword; the name follows (PACKAGE BODY / TYPE BODY: two words)
+    int i = (type == QLatin1String("PACKAGE BODY") || type == QLatin1String("TYPE BODY")) ? 2 : 1;
+    if (i < toks.size() && toks[i].isName())
+        ++i;
+    if (i + 1 < toks.size() && toks[i].isOp(".") && toks[i + 1].isName())
+        i += 2;
+    const bool function = type == QLatin1String("FUNCTION");
+    if (type == QLatin1String("PROCEDURE") || function) {
+        int k = i;
+        Subprogram sp = parseSignature(source, toks, k, function);
+        scan.subprograms.append(sp);
+        for (int a = i; a < toks.size() && !toks[a].is("IS") && !toks[a].is("AS"); ++a)
+            if (toks[a].is("AUTHID") && a + 1 < toks.size() && toks[a + 1].is("CURRENT_USER"))
+                scan.currentUser = true;
+        const int isAs = findIsAs(toks, k);
+        if (function && sp.returnType.isEmpty()) {
+            const Tok *t = k < toks.size() ? &toks[k] : nullptr;
+            const auto [line, column] =
+                t ? lineAndColumn(source, t->offset) : lineAndColumn(source, int(source.size()));
+            scan.error =
+                CompileError{line, column,
+                             QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting "
+                                            "one of the following:\n\n   return")
+                                 .arg(t ? t->upper : QStringLiteral("end-of-file"))};
+        } else if (isAs < 0) {
+            const Tok *t = k < toks.size() ? &toks[k] : nullptr;
+            const auto [line, column] =
+                t ? lineAndColumn(source, t->offset) : lineAndColumn(source, int(source.size()));
+            scan.error =
+                CompileError{line, column,
+                             QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting "
+                                            "one of the following:\n\n   ( ; is with authid as "
+                                            "cluster order using external deterministic parallel_enable "
+                                            "pipelined result_cache")
+                                 .arg(t ? t->upper : QStringLiteral("end-of-file"))};
+        } else if (isAs + 1 < toks.size() &&
+                   (toks[isAs + 1].is("LANGUAGE") || toks[isAs + 1].is("EXTERNAL"))) {
+            // a call specification has no block
+        } else {
+            scan.error = checkBlocks(source, toks, isAs + 1, 0, 0);
+        }
+        collectNames(toks, i, scan); // parameters too: their %TYPE names a table
+        return scan;
+    }
+    const int isAs = findIsAs(toks, i);
+    for (int a = i; a < toks.size() && a < (isAs < 0 ? int(toks.size()) : isAs); ++a)
+        if (toks[a].is("AUTHID") && a + 1 < toks.size() && toks[a + 1].is("CURRENT_USER"))
+            scan.currentUser = true;
+    if (isAs < 0) {
+        const Tok *t = i < toks.size() ? &toks[i] : nullptr;
+        const auto [line, column] =
+            t ? lineAndColumn(source, t->offset) : lineAndColumn(source, int(source.size()));
+        scan.error =
+            CompileError{line, column,
+                         QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of "
+                                        "the following:\n\n   is as authid")
+                             .arg(t ? t->upper : QStringLiteral("end-of-file"))};
+        return scan;
+    }
+    if (type == QLatin1String("PACKAGE")) {
+        scan.error = checkBlocks(source, toks, isAs + 1, 1, 1);
+        // members at the package's own level
+        int depth = 0;
+        for (int k = isAs + 1; k < toks.size(); ++k) {
+            const Tok &t = toks[k];
+            if (t.isOp("(")) {
+                ++depth;
+                continue;
+            }
+            if (t.isOp(")")) {
+                --depth;
+                continue;
+            }
+            if (depth != 0)
+                continue;
+            const bool startOfDeclaration = k == isAs + 1 || toks[k - 1].isOp(";");
+            if (startOfDeclaration && (t.is("PROCEDURE") || t.is("FUNCTION")) && k + 1 < toks.size() &&
+                toks[k + 1].isName()) {
+                int m = k + 2;
+                Subprogram sp = parseSignature(source, toks, m, t.is("FUNCTION"));
+                sp.name = toks[k + 1].name();
+                scan.subprograms.append(sp);
+                k = m - 1;
+            }
+        }
+    } else {
+        // a package or type body: member bodies, an optional initialisation part, END
+        scan.error = checkBlocks(source, toks, isAs + 1, 0, 1);
+    }
+    collectNames(toks, isAs + 1, scan);
+    return scan;
+}
+
+ArgType argTypeOf(sqlite3 *db, const QString &owner, const QString &written)
+{
+    ArgType r;
+    QString t = written.simplified().toUpper();
+    if (t.endsWith(QLatin1String(" NOT NULL")))
+        t.chop(9);
+    if (t.endsWith(QLatin1String("%ROWTYPE"))) {
+        r.dataType = QStringLiteral("PL/SQL RECORD");
+        return r;
+    }
+    if (t.endsWith(QLatin1String("%TYPE"))) {
+        // table.column%TYPE or owner.table.column%TYPE, from the catalog
+        const QList<Tok> parts = scan(written.left(written.lastIndexOf(u'%')));
+        QStringList names;
+        for (const Tok &p : parts)
+            if (p.isName())
+                names.append(p.name());
+        if (names.size() >= 2) {
+            const QString tableOwner = names.size() >= 3 ? names[names.size() - 3] : owner;
+            if (const auto table = catalog::findObject(db, tableOwner, names[names.size() - 2])) {
+                for (const ColumnInfo &c : catalog::columns(db, table->id)) {
+                    if (c.name == names.last()) {
+                        r.dataType = c.typeName;
+                        r.plsType = c.typeName;
+                        return r;
+                    }
+                }
+            }
+        }
+        r.dataType = QStringLiteral("UNDEFINED");
+        return r;
+    }
+    const QString base = t.section(u'(', 0, 0).trimmed();
+    static const QHash<QString, std::pair<const char *, const char *>> scalars = {
+        {QStringLiteral("NUMBER"), {"NUMBER", "NUMBER"}},
+        {QStringLiteral("NUMERIC"), {"NUMBER", "NUMERIC"}},
+        {QStringLiteral("DECIMAL"), {"NUMBER", "DECIMAL"}},
+        {QStringLiteral("DEC"), {"NUMBER", "DEC"}},
+        {QStringLiteral("INTEGER"), {"NUMBER", "INTEGER"}},
+        {QStringLiteral("INT"), {"NUMBER", "INTEGER"}},
+        {QStringLiteral("SMALLINT"), {"NUMBER", "SMALLINT"}},
+        {QStringLiteral("REAL"), {"FLOAT", "REAL"}},
+        {QStringLiteral("FLOAT"), {"FLOAT", "FLOAT"}},
+        {QStringLiteral("DOUBLE PRECISION"), {"FLOAT", "DOUBLE PRECISION"}},
+        {QStringLiteral("POSITIVE"), {"BINARY_INTEGER", "POSITIVE"}},
+        {QStringLiteral("POSITIVEN"), {"BINARY_INTEGER", "POSITIVEN"}},
+        {QStringLiteral("NATURAL"), {"BINARY_INTEGER", "NATURAL"}},
+        {QStringLiteral("NATURALN"), {"BINARY_INTEGER", "NATURALN"}},
+        {QStringLiteral("SIGNTYPE"), {"BINARY_INTEGER", "SIGNTYPE"}},
+        {QStringLiteral("BINARY_INTEGER"), {"BINARY_INTEGER", "BINARY_INTEGER"}},
+        {QStringLiteral("PLS_INTEGER"), {"PL/SQL PLS INTEGER", "PLS_INTEGER"}},
+        {QStringLiteral("SIMPLE_INTEGER"), {"PL/SQL PLS INTEGER", "SIMPLE_INTEGER"}},
+        {QStringLiteral("BINARY_FLOAT"), {"BINARY_FLOAT", "BINARY_FLOAT"}},
+        {QStringLiteral("BINARY_DOUBLE"), {"BINARY_DOUBLE", "BINARY_DOUBLE"}},
+        {QStringLiteral("VARCHAR2"), {"VARCHAR2", "VARCHAR2"}},
+        {QStringLiteral("VARCHAR"), {"VARCHAR2", "VARCHAR"}},
+        {QStringLiteral("STRING"), {"VARCHAR2", "STRING"}},
+        {QStringLiteral("NVARCHAR2"), {"NVARCHAR2", "NVARCHAR2"}},
+        {QStringLiteral("CHAR"), {"CHAR", "CHAR"}},
+        {QStringLiteral("CHARACTER"), {"CHAR", "CHARACTER"}},
+        {QStringLiteral("NCHAR"), {"NCHAR", "NCHAR"}},
+        {QStringLiteral("DATE"), {"DATE", "DATE"}},
+        {QStringLiteral("TIMESTAMP"), {"TIMESTAMP", "TIMESTAMP"}},
+        {QStringLiteral("CLOB"), {"CLOB", "CLOB"}},
+        {QStringLiteral("NCLOB"), {"NCLOB", "NCLOB"}},
+        {QStringLiteral("BLOB"), {"BLOB", "BLOB"}},
+        {QStringLiteral("BFILE"), {"BFILE", "BFILE"}},
+        {QStringLiteral("RAW"), {"RAW", "RAW"}},
+        {QStringLiteral("LONG"), {"LONG", "LONG"}},
+        {QStringLiteral("LONG RAW"), {"LONG RAW", "LONG RAW"}},
+        {QStringLiteral("ROWID"), {"ROWID", "ROWID"}},
+        {QStringLiteral("UROWID"), {"UROWID", "UROWID"}},
+        {QStringLiteral("BOOLEAN"), {"PL/SQL BOOLEAN", "BOOLEAN"}},
+    };
+    QString key = base;
+    if (key.startsWith(QLatin1String("TIMESTAMP")))
+        key = QStringLiteral("TIMESTAMP");
+    const auto it = scalars.constFind(key);
+    if (it != scalars.cend()) {
+        if (key == QLatin1String("TIMESTAMP") && t.contains(QLatin1String("LOCAL TIME ZONE")))
+            r.dataType = QStringLiteral("TIMESTAMP WITH LOCAL TIME ZONE");
+        else if (key == QLatin1String("TIMESTAMP") && t.contains(QLatin1String("TIME ZONE")))
+            r.dataType = QStringLiteral("TIMESTAMP WITH TIME ZONE");
+        else
+            r.dataType = QString::fromLatin1(it->first);
+        r.plsType =
+            key == QLatin1String("TIMESTAMP") ? r.dataType : QVariant(QString::fromLatin1(it->second));
+        return r;
+    }
+    if (base == QLatin1String("SYS_REFCURSOR")) {
+        r.dataType = QStringLiteral("REF CURSOR");
+        return r;
+    }
+    // a named type: an object or collection type of the catalog, or a package's type
+    QStringList names;
+    for (const Tok &p : scan(written))
+        if (p.isName())
+            names.append(p.name());
+    if (!names.isEmpty()) {
+        const QString typeOwner = names.size() >= 2 ? names[0] : owner;
+        const QString typeName = names.last();
+        const QVariant kind =
+            sqlScalar(db,
+                      QStringLiteral("SELECT type FROM \"q$objects\" WHERE owner = ?1 AND name = "
+                                     "?2 AND namespace = 1"),
+                      {typeOwner, typeName});
+        if (kind.toString() == QLatin1String("TYPE")) {
+            r.dataType = QStringLiteral("OBJECT");
+            r.typeOwner = typeOwner;
+            r.typeName = typeName;
+            return r;
+        }
+        if (names.size() >= 2) {
+            r.dataType = QStringLiteral("PL/SQL RECORD");
+            r.typeOwner = names.size() >= 3 ? names[0] : owner;
+            r.typeName = names[names.size() - 2];
+            r.typeSubname = typeName;
+            return r;
+        }
+    }
+    r.dataType = QStringLiteral("UNDEFINED");
+    return r;
+}
+
+void recordArguments(sqlite3 *db, const QString &owner, qint64 id, int subprogramId,
+                     const QString &objectName, const QVariant &overload, const Subprogram &sp)
+{
+    SqlQuery q(db,
+               QStringLiteral("INSERT INTO \"q$arguments\"(obj_id, subprogram_id, object_name, overload, "
+                              "argument_name, position, sequence, data_level, data_type, defaulted, "
+                              "default_value, in_out, type_owner, type_name, type_subname, pls_type) VALUES "
+                              "(?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)"));
+    int sequence = 0;
+    auto add = [&](const QVariant &name, int position, const QString &typeText, const QString &mode,
+                   bool defaulted, const QString &defaultText) {
+        const ArgType a = typeText.isEmpty() ? ArgType{} : argTypeOf(db, owner, typeText);
+        q.reset();
+        q.bind(1, id).bind(2, subprogramId).bind(3, objectName).bind(4, overload).bind(5, name);
+        q.bind(6, position).bind(7, sequence).bind(8, a.dataType);
+        q.bind(9, typeText.isEmpty() ? QVariant()
+                                     : QVariant(defaulted ? QStringLiteral("Y") : QStringLiteral("N")));
+        q.bind(10, defaultText.isEmpty() ? QVariant() : QVariant(defaultText));
+        q.bind(11, mode.isEmpty() ? QVariant() : QVariant(mode));
+        q.bind(12, a.typeOwner).bind(13, a.typeName).bind(14, a.typeSubname).bind(15, a.plsType);
+        q.run();
+    };
+    if (sp.function) {
+        sequence = 1;
+        add(QVariant(), 0, sp.returnType, QStringLiteral("OUT"), false, {});
+    } else if (sp.params.isEmpty()) {
+        // a procedure without arguments has one empty row
+        add(QVariant(), 1, {}, {}, false, {});
+        return;
+    }
+    int position = 1;
+    for (const Param &p : sp.params) {
+        ++sequence;
+        add(p.name, position++, p.typeText, p.mode, p.defaulted, p.defaultText);
+    }
+}
+
+// Compiles a stored unit as far as the engine can: the light check of its source, the
+// subprograms and arguments it declares and the objects it names; sets the status.
+void compileUnit(sqlite3 *db, qint64 id)
+{
+    QString owner, name, type;
+    {
+        SqlQuery q(db, QStringLiteral("SELECT owner, name, type FROM \"q$objects\" WHERE obj_id = ?1"));
+        q.bind(1, id);
+        if (!q.next())
+            return;
+        owner = q.text(0);
+        name = q.text(1);
+        type = q.text(2);
+    }
+    QString source;
+    {
+        SqlQuery q(db, QStringLiteral("SELECT text FROM \"q$source\" WHERE obj_id = ?1 ORDER BY line"));
+        q.bind(1, id);
+        while (q.next())
+            source += q.text(0);
+    }
+    for (const char *table : {"q$errors", "q$procedures", "q$arguments", "q$code_deps"})
+        sqlExec(db, QStringLiteral("DELETE FROM ") + sqlIdent(QString::fromLatin1(table)) +
+                        QStringLiteral(" WHERE obj_id = ") + QString::number(id));
+    const QList<Tok> toks = scan(source);
+    UnitScan unit;
+    QList<qint64> references;
+    if (type == QLatin1String("TRIGGER")) {
+        SqlQuery q(db,
+                   QStringLiteral("SELECT trigger_body, action_type, base_obj_id FROM \"q$triggers\" WHERE "
+                                  "obj_id = ?1"));
+        q.bind(1, id);
+        if (q.next()) {
+            const int bodyStart = int(source.size() - q.text(0).size());
+            int from = 0;
+            while (from < toks.size() && toks[from].offset < bodyStart)
+                ++from;
+            if (q.text(1) != QLatin1String("CALL"))
+                unit.error = checkBlocks(source, toks, from, 0, 0);
+            collectNames(toks, from, unit);
+            if (q.integer(2) != 0)
+                references.append(q.integer(2));
+        }
+    } else {
+        unit = scanUnit(type, source, toks);
+    }
+    if (!unit.error && (type == QLatin1String("PACKAGE BODY") || type == QLatin1String("TYPE BODY"))) {
+        const QString specType = type.section(u' ', 0, 0);
+        const auto spec = findCode(db, owner, name, 1);
+        if (!spec || spec->type != specType)
+            unit.error = CompileError{1, 1,
+                                      QStringLiteral("PLS-00304: cannot compile body of '%1' without its "
+                                                     "specification")
+                                          .arg(name),
+                                      304};
+        else if (spec->status != QLatin1String("VALID"))
+            unit.error = CompileError{
+                1, 1, QStringLiteral("PLS-00905: object %1.%2 is invalid").arg(owner, name), 905};
+        if (spec)
+            references.append(spec->id);
+    }
+    if (unit.error) {
+        SqlQuery q(
+            db, QStringLiteral("INSERT INTO \"q$errors\"(obj_id, sequence, line, position, text, attribute, "
+                               "message_number) VALUES (?1, 1, ?2, ?3, ?4, 'ERROR', ?5)"));
+        q.bind(1, id).bind(2, unit.error->line).bind(3, unit.error->position).bind(4, unit.error->text);
+        q.bind(5, unit.error->number).run();
+    }
+    {
+        SqlQuery q(db, QStringLiteral("UPDATE \"q$objects\" SET status = ?2 WHERE obj_id = ?1"));
+        q.bind(1, id).bind(2, unit.error ? QStringLiteral("INVALID") : QStringLiteral("VALID")).run();
+    }
+    {
+        SqlQuery q(
+            db, QStringLiteral("INSERT INTO \"q$code\"(obj_id, authid) VALUES (?1, ?2) ON CONFLICT(obj_id) "
+                               "DO UPDATE SET authid = excluded.authid"));
+        q.bind(1, id)
+            .bind(2, unit.currentUser ? QStringLiteral("CURRENT_USER") : QStringLiteral("DEFINER"))
+            .run();
+    }
+    // subprograms and their arguments
+    SqlQuery p(
+        db, QStringLiteral("INSERT INTO \"q$procedures\"(obj_id, subprogram_id, procedure_name, overload, "
+                           "aggregate, pipelined, parallel, deterministic) VALUES (?1, ?2, ?3, ?4, 'NO', ?5, "
+                           "?6, ?7)"));
+    auto yesNo = [](bool b) { return b ? QStringLiteral("YES") : QStringLiteral("NO"); };
+    auto addProcedure = [&](int subprogramId, const QVariant &procedureName, const QVariant &overload,
+                            const Subprogram &sp) {
+        p.reset();
+        p.bind(1, id).bind(2, subprogramId).bind(3, procedureName).bind(4, overload);
+        p.bind(5, yesNo(sp.pipelined)).bind(6, yesNo(sp.parallel)).bind(7, yesNo(sp.deterministic)).run();
+    };
+    if (type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION")) {
+        const Subprogram sp = unit.subprograms.value(0);
+        addProcedure(1, QVariant(), QVariant(), sp);
+        recordArguments(db, owner, id, 1, name, QVariant(), sp);
+    } else if (type == QLatin1String("TRIGGER")) {
+        addProcedure(1, QVariant(), QVariant(), Subprogram{});
+    } else if (type == QLatin1String("PACKAGE")) {
+        addProcedure(0, QVariant(), QVariant(), Subprogram{});
+        QHash<QString, int> count, seen;
+        for (const Subprogram &sp : std::as_const(unit.subprograms))
+            ++count[sp.name];
+        int subprogramId = 0;
+        for (const Subprogram &sp : std::as_const(unit.subprograms)) {
+            ++subprogramId;
+            const QVariant overload =
+                count.value(sp.name) > 1 ? QVariant(QString::number(++seen[sp.name])) : QVariant();
+            addProcedure(subprogramId, sp.name, overload, sp);
+            recordArguments(db, owner, id, subprogramId, sp.name, overload, sp);
+        }
+    }
+    // the objects the source names, as far as they are found in the catalog
+    for (const QString &n : std::as_const(unit.names)) {
+        const qsizetype dot = n.indexOf(u'.');
+        const QString refOwner = dot < 0 ? owner : n.left(dot);
+        const QString refName = dot < 0 ? n : n.mid(dot + 1);
+        SqlQuery q(db, QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 AND "
+                                      "namespace = 1 AND type <> 'INDEX'"));
+        q.bind(1, refOwner).bind(2, refName);
+        if (q.next() && q.integer(0) != id)
+            references.append(q.integer(0));
+    }
+    SqlQuery d(db,
+               QStringLiteral("INSERT OR IGNORE INTO \"q$code_deps\"(obj_id, ref_obj_id) VALUES (?1, ?2)"));
+    for (qint64 ref : std::as_const(references)) {
+        if (ref == id)
+            continue;
+        d.reset();
+        d.bind(1, id).bind(2, ref).run();
+    }
+}
+
+void recordTrigger(sqlite3 *db, qint64 id, const TriggerHeader &th, qint64 baseId, const QString &source,
+                   const QList<Tok> &toks)
+{
+    QString triggerType;
+    QString event;
+    const bool dml = th.target == QLatin1String("TABLE") || th.target == QLatin1String("VIEW");
+    if (th.timing == QLatin1String("INSTEAD OF"))
+        triggerType = th.timing;
+    else if (dml)
+        triggerType =
+            th.timing + (th.forEachRow ? QStringLiteral(" EACH ROW") : QStringLiteral(" STATEMENT"));
+    else
+        triggerType = th.timing + QStringLiteral(" EVENT");
+    if (dml) {
+        QStringList events;
+        for (const char *e : {"INSERT", "UPDATE", "DELETE"})
+            if (th.dmlEvents.contains(QLatin1String(e)))
+                events.append(QString::fromLatin1(e));
+        event = events.join(QStringLiteral(" OR "));
+    } else {
+        event = th.otherEvents.join(QStringLiteral(" OR "));
+    }
+    QString referencing =
+        QStringLiteral("REFERENCING NEW AS ") + th.newName + QStringLiteral(" OLD AS ") + th.oldName;
+    if (!th.parentName.isEmpty())
+        referencing += QStringLiteral(" PARENT AS ") + th.parentName;
+    const int descriptionStart = toks.size() > 1 ? toks[1].offset : 0;
+    const QString description = source.mid(descriptionStart, th.descriptionEnd - descriptionStart) + u'\n';
+    const bool before = th.timing == QLatin1String("BEFORE");
+    const bool after = th.timing == QLatin1String("AFTER");
+    auto yesNo = [](bool b) { return b ? QStringLiteral("YES") : QStringLiteral("NO"); };
+    SqlQuery q(
+        db, QStringLiteral("INSERT INTO \"q$triggers\"(obj_id, base_obj_id, trigger_type, triggering_event, "
+                           "table_owner, base_object_type, table_name, column_name, referencing_names, "
+                           "when_clause, status, description, action_type, trigger_body, before_statement, "
+                           "before_row, after_row, after_statement, instead_of_row) VALUES (?1, ?2, ?3, ?4, "
+                           "?5, ?6, ?7, NULL, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)"));
+    q.bind(1, id).bind(2, baseId == 0 ? QVariant() : QVariant(baseId)).bind(3, triggerType).bind(4, event);
+    q.bind(5, th.targetOwner).bind(6, th.target);
+    q.bind(7, th.targetName.isEmpty() ? QVariant() : QVariant(th.targetName)).bind(8, referencing);
+    q.bind(9, th.whenClause.isEmpty() ? QVariant() : QVariant(th.whenClause));
+    q.bind(10, th.disabled ? QStringLiteral("DISABLED") : QStringLiteral("ENABLED")).bind(11, description);
+    q.bind(12, th.call ? QStringLiteral("CALL") : QStringLiteral("PL/SQL"))
+        .bind(13, source.mid(th.bodyStart));
+    q.bind(14, yesNo(dml && before && !th.forEachRow)).bind(15, yesNo(dml && before && th.forEachRow));
+    q.bind(16, yesNo(dml && after && th.forEachRow)).bind(17, yesNo(dml && after && !th.forEachRow));
+    q.bind(18, yesNo(th.timing == QLatin1String("INSTEAD OF")));
+    q.run();
+    if (!dml || baseId == 0)
+        return;
+
+    // Columns named in UPDATE OF and those the body and WHEN clause read or set through
+    // the correlation names.
+    QStringList tableColumns;
+    for (const ColumnInfo &c : catalog::columns(db, baseId))
+        tableColumns.append(c.name);
+    struct Usage
+    {
+        bool listed = false, newIn = false, newOut = false, oldIn = false;
+    };
+    QMap<QString, Usage> usage;
+    for (const QString &c : th.updateColumns)
+        if (tableColumns.contains(c))
+            usage[c].listed = true;
+    auto note = [&](const QList<Tok> &list, int from, bool colon) {
+        for (int i = from; i + 2 < list.size(); ++i) {
+            int k = i;
+            if (colon) {
+                if (!list[k].isOp(":"))
+                    continue;
+                ++k;
+            }
+            if (k + 2 >= list.size() || !list[k].isName() || !list[k + 1].isOp(".") || !list[k + 2].isName())
+                continue;
+            const QString corr = list[k].name();
+            const QString column = list[k + 2].name();
+            if (!tableColumns.contains(column) || (corr != th.newName && corr != th.oldName))
+                continue;
+            const bool assigned = k + 3 < list.size() && list[k + 3].isOp(":=");
+            if (corr == th.newName)
+                (assigned ? usage[column].newOut : usage[column].newIn) = true;
+            else
+                usage[column].oldIn = true;
+            i = k + 2;
+        }
+    };
+    int bodyFrom = 0;
+    while (bodyFrom < toks.size() && toks[bodyFrom].offset < th.bodyStart)
+        ++bodyFrom;
+    note(toks, bodyFrom, true);
+    if (!th.whenClause.isEmpty())
+        note(scan(th.whenClause), 0, false);
+    SqlQuery c(
+        db, QStringLiteral("INSERT INTO \"q$trigger_cols\"(obj_id, column_name, column_list, column_usage) "
+                           "VALUES (?1, ?2, ?3, ?4)"));
+    for (auto it = usage.cbegin(); it != usage.cend(); ++it) {
+        const Usage &u = it.value();
+        QStringList parts;
+        if (u.newIn || u.newOut)
+            parts << QStringLiteral("NEW") +
+                         (u.newIn && u.newOut ? QStringLiteral(" IN OUT")
+                                              : (u.newIn ? QStringLiteral(" IN") : QStringLiteral(" OUT")));
+        if (u.oldIn)
+            parts << QStringLiteral("OLD IN");
+        c.reset();
+        c.bind(1, id).bind(2, it.key()).bind(3, yesNo(u.listed));
+        c.bind(4, parts.isEmpty() ? QStringLiteral("NONE") : parts.join(u' ')).run();
+    }
+}
+
+} // namespace
+
+void catalog::compileCode(sqlite3 *db, qint64 objectId)
+{
+    compileUnit(db, objectId);
+}
+
+void SessionImpl::executeCreateCode(const ast::PlSqlStatement &s)
+{
+    const QString type = s.unitType;
+    const QString owner = schemaOf(s.name);
+    const QString name = s.name.last().text;
+    const bool own = owner == m_user;
+    const bool trigger = type == QLatin1String("TRIGGER");
+    const bool typeBody = type == QLatin1String("TYPE BODY");
+    if (!s.name.dblink.isEmpty())
+        fail(3001, {QStringLiteral("CREATE ") + type + QStringLiteral(" over a database link")},
+             s.name.offset);
+    {
+        const QString any = trigger    ? QStringLiteral("CREATE ANY TRIGGER")
+                            : typeBody ? QStringLiteral("CREATE ANY TYPE")
+                                       : QStringLiteral("CREATE ANY PROCEDURE");
+        const QString plain = trigger    ? QStringLiteral("CREATE TRIGGER")
+                              : typeBody ? QStringLiteral("CREATE TYPE")
+                                         : QStringLiteral("CREATE PROCEDURE");
+        if (!hasPrivilege(any) && !(own && hasPrivilege(plain)))
+            fail(1031, {}, s.offset);
+    }
+    const auto account = catalog::findUser(m_db, owner);
+    if (!account || account->isRole)
+        fail(1918, {owner}, s.name.offset);
+
+    QList<int> origin;
+    const QString source = storedSourceOf(s, &origin);
+    auto textOffset = [&](int sourceOffset) {
+        return sourceOffset >= 0 && sourceOffset < origin.size() ? origin[sourceOffset] : s.offset;
+    };
+    const QList<Tok> toks = scan(source);
+    const int nameSpace = namespaceOf(type);
+
+    // Trigger header: its target must exist; a malformed header is refused.
+    TriggerHeader th;
+    std::optional<catalog::ObjectRow> base;
+    if (trigger) {
+        int i = 2;
+        if (i + 1 < toks.size() && toks[i].isOp(".") && toks[i + 1].isName())
+            i += 2;
+        auto bad = [&](int k) { fail(4079, {}, k < toks.size() ? textOffset(toks[k].offset) : s.offset); };
+        if (i < toks.size() && toks[i].is("INSTEAD") && i + 1 < toks.size() && toks[i + 1].is("OF")) {
+            th.timing = QStringLiteral("INSTEAD OF");
+            i += 2;
+        } else if (i < toks.size() && (toks[i].is("BEFORE") || toks[i].is("AFTER"))) {
+            th.timing = toks[i].upper;
+            ++i;
+        } else if (i < toks.size() && toks[i].is("FOR")) {
+            fail(3001, {QStringLiteral("COMPOUND TRIGGER")}, s.offset);
+        } else {
+            bad(i);
+        }
+        // events
+        for (;;) {
+            if (i >= toks.size())
+                bad(i);
+            const Tok &e = toks[i];
+            if (e.is("INSERT") || e.is("DELETE") || e.is("UPDATE")) {
+                if (!th.dmlEvents.contains(e.upper))
+                    th.dmlEvents.append(e.upper);
+                ++i;
+                if (e.is("UPDATE") && i < toks.size() && toks[i].is("OF")) {
+                    ++i;
+                    while (i < toks.size() && toks[i].isName()) {
+                        th.updateColumns.append(toks[i].name());
+                        ++i;
+                        if (i < toks.size() && toks[i].isOp(","))
+                            ++i;
+                        else
+                            break;
+                    }
+                }
+            } else if (e.type == Tok::Word && !e.is("ON")) {
+                QString event = e.upper;
+                ++i;
+                if ((event == QLatin1String("ASSOCIATE") || event == QLatin1String("DISASSOCIATE")) &&
+                    i < toks.size() && toks[i].is("STATISTICS")) {
+                    event += QStringLiteral(" STATISTICS");
+                    ++i;
+                }
+                th.otherEvents.append(event);
+            } else {
+                bad(i);
+            }
+            if (i < toks.size() && toks[i].is("OR")) {
+                ++i;
+                continue;
+            }
+            break;
+        }
+        if (i >= toks.size() || !toks[i].is("ON"))
+            bad(i);
+        ++i;
+        if (i < toks.size() && toks[i].is("NESTED"))
+            fail(3001, {QStringLiteral("NESTED TABLE trigger")}, s.offset);
+        if (i < toks.size() && toks[i].is("DATABASE")) {
+            th.target = QStringLiteral("DATABASE");
+            th.targetOwner = QStringLiteral("SYS");
+            ++i;
+        } else if (i < toks.size() && toks[i].is("SCHEMA")) {
+            th.target = QStringLiteral("SCHEMA");
+            th.targetOwner = owner;
+            ++i;
+        } else if (i < toks.size() && toks[i].isName()) {
+            QString first = toks[i].name();
+            th.targetOffset = toks[i].offset;
+            ++i;
+            if (i + 1 < toks.size() && toks[i].isOp(".") && toks[i + 1].isName()) {
+                if (toks[i + 1].is("SCHEMA")) {
+                    th.target = QStringLiteral("SCHEMA");
+                    th.targetOwner = first;
+                } else {
+                    th.targetOwner = first;
+                    th.targetName = toks[i + 1].name();
+                }
+                i += 2;
+            } else {
+                th.targetOwner = owner;
+                th.targetName = first;
+            }
+        } else {
+            bad(i);
+        }
+        const bool dml = th.target.isEmpty();
+        if (dml == th.dmlEvents.isEmpty() || (!dml && !th.otherEvents.isEmpty() && !th.dmlEvents.isEmpty()) ||
+            (dml && !th.otherEvents.isEmpty()))
+            bad(i);
+        // trailing clauses of the header
+        while (i < toks.size()) {
+            const Tok &t = toks[i];
+            if (t.is("REFERENCING")) {
+                ++i;
+                while (i < toks.size() && (toks[i].is("OLD") || toks[i].is("NEW") || toks[i].is("PARENT"))) {
+                    const QString which = toks[i].upper;
+                    ++i;
+                    if (i < toks.size() && toks[i].is("AS"))
+                        ++i;
+                    if (i >= toks.size() || !toks[i].isName())
+                        bad(i);
+                    const QString as = toks[i].name();
+                    if (which == QLatin1String("OLD"))
+                        th.oldName = as;
+                    else if (which == QLatin1String("NEW"))
+                        th.newName = as;
+                    else
+                        th.parentName = as;
+                    ++i;
+                }
+            } else if (t.is("FOR") && i + 2 < toks.size() && toks[i + 1].is("EACH") &&
+                       toks[i + 2].is("ROW")) {
+                th.forEachRow = true;
+                i += 3;
+            } else if (t.is("ENABLE") || t.is("DISABLE")) {
+                th.disabled = t.is("DISABLE");
+                ++i;
+            } else if (t.is("FOLLOWS") || t.is("PRECEDES")) {
+                fail(3001, {QStringLiteral("CREATE TRIGGER ") + t.upper}, s.offset);
+            } else if (t.is("WHEN")) {
+                th.descriptionEnd = toks[i - 1].end;
+                ++i;
+                if (i >= toks.size() || !toks[i].isOp("("))
+                    bad(i);
+                int depth = 0;
+                const int open = i;
+                for (; i < toks.size(); ++i) {
+                    if (toks[i].isOp("("))
+                        ++depth;
+                    else if (toks[i].isOp(")") && --depth == 0)
+                        break;
+                }
+                if (i >= toks.size())
+                    bad(i);
+                th.whenClause = source.mid(toks[open].end, toks[i].offset - toks[open].end).trimmed();
+                ++i;
+            } else {
+                break;
+            }
+        }
+        if (i >= toks.size())
+            bad(i);
+        if (th.descriptionEnd == 0)
+            th.descriptionEnd = toks[i - 1].end;
+        th.bodyStart = toks[i].offset;
+        if (toks[i].is("CALL"))
+            th.call = true;
+        else if (!toks[i].is("DECLARE") && !toks[i].is("BEGIN"))
+            bad(i);
+        if (!th.whenClause.isEmpty() && !th.forEachRow)
+            fail(4077, {}, s.offset);
+
+        if (dml) {
+            base = catalog::findObject(m_db, th.targetOwner, th.targetName);
+            if (!base || (base->type != QLatin1String("TABLE") && base->type != QLatin1String("VIEW"))) {
+                // the offset of the target in the statement
+                fail(942, {}, textOffset(th.targetOffset));
+            }
+            th.target = base->type;
+            if (th.targetOwner == QLatin1String("SYS") && owner != QLatin1String("SYS"))
+                fail(4089, {}, s.offset);
+            if (th.target == QLatin1String("VIEW") && th.timing != QLatin1String("INSTEAD OF"))
+                fail(25001, {}, s.offset);
+            if (th.target == QLatin1String("TABLE") && th.timing == QLatin1String("INSTEAD OF"))
+                fail(25002, {}, s.offset);
+            if (th.targetOwner != owner && !hasPrivilege(QStringLiteral("CREATE ANY TRIGGER")))
+                fail(1031, {}, s.offset);
+            if (th.target == QLatin1String("VIEW"))
+                th.forEachRow = true; // INSTEAD OF triggers are row triggers
+        } else if (th.target == QLatin1String("DATABASE")) {
+            requirePrivilege(QStringLiteral("ADMINISTER DATABASE TRIGGER"), s.offset);
+        } else if (th.targetOwner != owner && !hasPrivilege(QStringLiteral("CREATE ANY TRIGGER"))) {
+            fail(1031, {}, s.offset);
+        }
+    }
+
+    // The object row: new, or replaced keeping its id and creation time.
+    qint64 id = 0;
+    if (const auto existing = findCode(m_db, owner, name, nameSpace)) {
+        if (!s.orReplace || existing->type != type)
+            fail(955, {}, s.name.offset);
+        id = existing->id;
+        catalog::touchObject(m_db, id);
+        catalog::invalidateDependents(m_db, id);
+    } else {
+        if (nameSpace == 1)
+            checkNameFree(owner, name, s.name.offset);
+        id = catalog::addObject(m_db, owner, name, type, QString(), nameSpace);
+    }
+    catalog::forgetCode(m_db, id);
+    catalog::storeSource(m_db, id, source);
+    {
+        SqlQuery q(m_db,
+                   QStringLiteral("INSERT OR IGNORE INTO \"q$code\"(obj_id, debuginfo) VALUES (?1, 'F')"));
+        q.bind(1, id).run();
+    }
+    if (trigger)
+        recordTrigger(m_db, id, th, base ? base->id : 0, source, toks);
+    compileUnit(m_db, id);
+    if (type == QLatin1String("PACKAGE")) {
+        // a changed specification leaves the body to be compiled again
+        if (const auto body = findCode(m_db, owner, name, 2)) {
+            SqlQuery q(m_db, QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
+            q.bind(1, body->id).run();
+        }
+    }
+}
+
+void SessionImpl::executeAlterCode(const ast::AlterCodeStatement &a)
+{
+    const QString owner = schemaOf(a.name);
+    const QString name = a.name.last().text;
+    const bool trigger = a.objectType == QLatin1String("TRIGGER");
+    const auto object = findCode(m_db, owner, name, trigger ? 3 : 1);
+    if (!object || object->type != a.objectType)
+        fail(trigger ? 4080 : 4043, {name}, a.name.offset);
+    if (owner != m_user &&
+        !hasPrivilege(trigger ? QStringLiteral("ALTER ANY TRIGGER") : QStringLiteral("ALTER ANY PROCEDURE")))
+        fail(1031, {}, a.offset);
+    catalog::touchObject(m_db, object->id);
+    if (a.action != QLatin1String("COMPILE")) {
+        SqlQuery q(m_db, QStringLiteral("UPDATE \"q$triggers\" SET status = ?2 WHERE obj_id = ?1"));
+        q.bind(1, object->id)
+            .bind(2, a.action == QLatin1String("ENABLE") ? QStringLiteral("ENABLED")
+                                                         : QStringLiteral("DISABLED"))
+            .run();
+        return;
+    }
+    QList<qint64> units;
+    if (a.part != QLatin1String("BODY"))
+        units.append(object->id);
+    if (a.objectType == QLatin1String("PACKAGE") && a.part != QLatin1String("SPECIFICATION")) {
+        const auto body = findCode(m_db, owner, name, 2);
+        if (body)
+            units.append(body->id);
+        else if (a.part == QLatin1String("BODY"))
+            fail(4043, {name}, a.name.offset);
+    }
+    for (qint64 id : std::as_const(units)) {
+        compileUnit(m_db, id);
+        SqlQuery q(m_db, QStringLiteral("UPDATE \"q$code\" SET debuginfo = ?2 WHERE obj_id = ?1"));
+        q.bind(1, id).bind(2, a.debug ? QStringLiteral("T") : QStringLiteral("F")).run();
+    }
+}
+
+bool SessionImpl::dropStoredCode(const ast::DropStatement &s)
+{
+    const QString type = s.objectType;
+    int nameSpace = 0;
+    for (int i = 0; i < 6; ++i)
+        if (type == QLatin1String(kUnitTypes[i]))
+            nameSpace = kNamespaceOf[i];
+    if (nameSpace == 0)
+        return false;
+    const QString owner = schemaOf(s.name);
+    const QString name = s.name.last().text;
+    const bool trigger = type == QLatin1String("TRIGGER");
+    const auto object = findCode(m_db, owner, name, nameSpace);
+    if (!object || object->type != type)
+        fail(trigger ? 4080 : 4043, {name}, s.name.offset);
+    if (owner != m_user) {
+        const QString any = trigger                              ? QStringLiteral("DROP ANY TRIGGER")
+                            : type == QLatin1String("TYPE BODY") ? QStringLiteral("DROP ANY TYPE")
+                                                                 : QStringLiteral("DROP ANY PROCEDURE");
+        requirePrivilege(any, s.offset);
+    }
+    QList<qint64> ids{object->id};
+    if (type == QLatin1String("PACKAGE"))
+        if (const auto body = findCode(m_db, owner, name, 2))
+            ids.append(body->id);
+    for (qint64 id : std::as_const(ids)) {
+        catalog::invalidateDependents(m_db, id);
+        catalog::forgetCode(m_db, id);
+        SqlQuery d1(m_db, QStringLiteral("DELETE FROM \"q$objprivs\" WHERE obj_id = ?1"));
+        d1.bind(1, id).run();
+        SqlQuery d2(m_db, QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
+        d2.bind(1, id).run();
+    }
+    return true;
+}
+
+void SessionImpl::dropTriggersOn(qint64 objectId)
+{
+    catalog::invalidateDependents(m_db, objectId);
+    QList<qint64> ids;
+    {
+        SqlQuery q(m_db, QStringLiteral("SELECT obj_id FROM \"q$triggers\" WHERE base_obj_id = ?1"));
+        q.bind(1, objectId);
+        while (q.next())
+            ids.append(q.integer(0));
+    }
+    for (qint64 id : std::as_const(ids)) {
+        catalog::forgetCode(m_db, id);
+        SqlQuery d(m_db, QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
+        d.bind(1, id).run();
+    }
+}
+
+} // namespace engine
