@@ -545,6 +545,7 @@ void bootstrap(sqlite3 *db, const QString &globalName, const QString &passwordHa
         grantRole(db, QStringLiteral("SYS"), QString::fromLatin1(r), true);
     grantRole(db, QStringLiteral("SYSTEM"), QStringLiteral("DBA"), true);
     grantSystem(db, QStringLiteral("SYSTEM"), QStringLiteral("UNLIMITED TABLESPACE"), true);
+    bootstrapTables(db);
 }
 
 std::optional<UserRow> findUser(sqlite3 *db, const QString &name)

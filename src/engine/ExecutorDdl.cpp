@@ -417,6 +417,7 @@ void SessionImpl::addConstraint(const catalog::ObjectRow &table, const Constrain
     insert.bind(14, catalog::nowText());
     insert.run();
     row.id = sqlite3_last_insert_rowid(m_db);
+    recordConstraintState(row.id, def);
     if (row.status == QLatin1String("ENABLED") && !m_recordOnly) {
         validateConstraint(row);
         createConstraintTriggers(row);
@@ -838,6 +839,7 @@ void SessionImpl::executeCreateTable(const ast::CreateTableStatement &s)
         sqlExec(m_db, QStringLiteral("INSERT INTO ") + sqlIdent(storage) + QStringLiteral(" (") +
                           names.join(QStringLiteral(", ")) + QStringLiteral(") ") + query->sql);
     }
+    recordTableOptions(id, s);
 }
 
 void SessionImpl::ensureTemporaryTable(const catalog::ObjectRow &table)
@@ -1042,8 +1044,22 @@ void SessionImpl::executeAlterTable(const ast::AlterTableStatement &s)
             renameColumn(table, a.names.front(), a.newName);
             break;
         case Type::ModifyColumns:
-            for (const ast::ColumnDef &d : a.columns)
-                modifyColumn(table, d);
+            for (const ast::ColumnDef &d : a.columns) {
+                if (d.identity)
+                    modifyIdentity(table, d);
+                else
+                    modifyColumn(table, d);
+            }
+            break;
+        // constraint states, constraint names, storage options
+        case Type::ModifyConstraint:
+            modifyConstraintState(table, a);
+            break;
+        case Type::RenameConstraint:
+            renameConstraint(table, a);
+            break;
+        case Type::Other:
+            alterTableOption(table, a);
             break;
         case Type::RenameTo: {
             checkNameFree(table.owner, a.newName.text, a.newName.offset);
@@ -1548,6 +1564,7 @@ void SessionImpl::executeCreateIndex(const ast::CreateIndexStatement &s)
             fail(1452, {}, s.offset);
         throw OraException(mapSqliteError(SQLITE_ERROR, message, s.kind));
     }
+    recordIndexOptions(id, table, s);
 }
 
 void SessionImpl::executeCreateSequence(const ast::SequenceStatement &s)

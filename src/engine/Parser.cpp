@@ -203,6 +203,8 @@ private:
     StatementPtr parseSet();
     StatementPtr parseExplain();
     StatementPtr parsePlSql(int offset, const QString &unitType, bool orReplace, bool named);
+    // ALTER INDEX, ANALYZE: the executor reads their words from the statement text
+    StatementPtr parseWordStatement(int offset, StatementKind kind);
 
     // ---- queries ----
     bool isQueryStart(int ahead = 0) { return isKw(K_SELECT, ahead) || isKw(K_WITH, ahead); }
@@ -456,6 +458,8 @@ StatementPtr Parser::parseStatementBody()
     default:
         break;
     }
+    if (isWord("ANALYZE"))
+        return parseWordStatement(first.offset, StatementKind::Analyze);
     for (const char *w : {"ANALYZE", "CALL", "FLASHBACK", "PURGE", "ASSOCIATE", "DISASSOCIATE"})
         if (isWord(w))
             unsupported(QString::fromLatin1(w), first.offset);
@@ -1947,6 +1951,7 @@ void Parser::parseConstraintState(ConstraintDef &c)
             c.disabled = true;
         } else if (acceptKw(K_VALIDATE)) {
             c.noValidate = false;
+            c.validate = true;
         } else if (acceptKw(K_NOVALIDATE)) {
             c.noValidate = true;
         } else if (isWord("EXCEPTIONS") && isKw(K_INTO, 1)) {
@@ -2023,10 +2028,29 @@ ColumnDef Parser::parseColumnDef(bool typeRequired)
             col.defaultText = slice(start, m_prevEnd);
         } else if (isKw(K_GENERATED)) {
             const Token g = take();
-            (void)(acceptKw(K_ALWAYS) || acceptKw(K_BY));
+            // identity columns
+            int identity = 1;
+            if (acceptKw(K_BY)) {
+                expectKw(K_DEFAULT);
+                identity = 2;
+                if (acceptKw(K_ON)) {
+                    expectKw(K_NULL);
+                    identity = 3;
+                }
+            } else {
+                acceptKw(K_ALWAYS);
+            }
             if (isKw(K_AS) && isOp(TokenOp::LParen, 1))
                 unsupported(QStringLiteral("virtual column"), g.offset);
-            unsupported(QStringLiteral("identity column"), g.offset);
+            expectKw(K_AS);
+            if (!acceptWord("IDENTITY"))
+                fail(905);
+            if (isOp(TokenOp::LParen)) {
+                const int start = peek().offset;
+                skipBalanced();
+                col.identityOptions = slice(start, m_prevEnd);
+            }
+            col.identity = identity;
         } else if (isKw(K_AS) && isOp(TokenOp::LParen, 1)) {
             unsupported(QStringLiteral("virtual column"), peek().offset);
         } else if (isWord("ENCRYPT")) {
@@ -2583,6 +2607,8 @@ StatementPtr Parser::parseAlter()
         return parseAlterSession(offset);
     if (acceptKw(K_SYSTEM))
         return parseAlterSystem(offset);
+    if (isKw(K_INDEX))
+        return parseWordStatement(offset, StatementKind::AlterIndex);
     static const char *const others[][2] = {
         {"INDEX", nullptr},     {"VIEW", nullptr},        {"PROCEDURE", nullptr},  {"FUNCTION", nullptr},
         {"PACKAGE", nullptr},   {"TRIGGER", nullptr},     {"TYPE", nullptr},       {"ROLE", nullptr},
@@ -2601,6 +2627,21 @@ StatementPtr Parser::parseAlter()
         }
     }
     failAt(940, what.offset);
+}
+
+// ---- ALTER INDEX, ANALYZE (tables and indexes)
+
+StatementPtr Parser::parseWordStatement(int offset, StatementKind kind)
+{
+    auto st = std::make_shared<Statement>(kind);
+    st->offset = offset;
+    while (!isEnd()) {
+        if (isOp(TokenOp::LParen))
+            skipBalanced();
+        else
+            take();
+    }
+    return st;
 }
 
 StatementPtr Parser::parseAlterTable(int offset)

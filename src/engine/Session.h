@@ -192,6 +192,17 @@ public:
     void recreateConstraintTriggersOfTable(const catalog::ObjectRow &table);
     void checkNameFree(const QString &owner, const QString &name, int offset);
     QString systemConstraintName();
+    // tables and indexes: options, identity columns, constraint states, partitions, statistics
+    void recordTableOptions(qint64 tableId, const ast::CreateTableStatement &s);
+    void recordConstraintState(qint64 constraintId, const ast::ConstraintDef &def);
+    void recordIndexOptions(qint64 indexId, const catalog::ObjectRow &table, const ast::CreateIndexStatement &s);
+    void modifyConstraintState(const catalog::ObjectRow &table, const ast::AlterTableAction &a);
+    void renameConstraint(const catalog::ObjectRow &table, const ast::AlterTableAction &a);
+    void alterTableOption(const catalog::ObjectRow &table, const ast::AlterTableAction &a);
+    void identitySequence(const catalog::ObjectRow &table, const ast::ColumnDef &d, bool create);
+    void modifyIdentity(const catalog::ObjectRow &table, const ast::ColumnDef &d);
+    void executeAlterIndex(const ast::Statement &s);
+    void executeAnalyze(const ast::Statement &s);
 
 private:
     std::shared_ptr<Database> m_database;
