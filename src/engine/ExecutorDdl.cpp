@@ -1036,6 +1036,8 @@ void SessionImpl::executeAlterTable(const ast::AlterTableStatement &s)
             break;
         }
         case Type::DropColumns:
+            if (a.cascade)
+                dropColumnConstraints(table, a.names);
             dropColumns(table, a.names);
             break;
         case Type::RenameColumn:
@@ -1151,7 +1153,7 @@ void SessionImpl::modifyColumn(const catalog::ObjectRow &table, const ast::Colum
                                             "SELECT \"notnull\" FROM pragma_table_info(?1) WHERE name = ?2"));
                     info.bind(1, table.storageName).bind(2, name);
                     if (info.next() && info.integer(0) != 0)
-                        fail(3001, {QStringLiteral("MODIFY NULL of a column created NOT NULL")}, c.offset);
+                        relaxNotNull(table.storageName, name, c.offset);
                     dropConstraint(k, false);
                     dropped = true;
                 }

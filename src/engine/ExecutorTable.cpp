@@ -431,6 +431,22 @@ void SessionImpl::identitySequence(const catalog::ObjectRow &table, const ast::C
     }
 }
 
+// DROP (columns) CASCADE CONSTRAINTS: every constraint on a dropped column goes first,
+// with the foreign keys that reference it.
+void SessionImpl::dropColumnConstraints(const catalog::ObjectRow &table, const std::vector<ast::Name> &names)
+{
+    QSet<QString> dropped;
+    for (const ast::Name &n : names)
+        dropped.insert(n.text);
+    for (const auto &c : catalog::constraintsOf(m_db, table.id)) {
+        bool uses = false;
+        for (const QString &column : c.columns)
+            uses = uses || dropped.contains(column);
+        if (uses && catalog::constraintById(m_db, c.id))
+            dropConstraint(c, true);
+    }
+}
+
 void SessionImpl::modifyIdentity(const catalog::ObjectRow &table, const ast::ColumnDef &d)
 {
     bool found = false;
@@ -441,6 +457,44 @@ void SessionImpl::modifyIdentity(const catalog::ObjectRow &table, const ast::Col
     identitySequence(table, d, false);
 }
 
+// A column the SQLite table declares NOT NULL becomes nullable by editing the table's
+// definition in place, which SQLite allows for this change since it leaves the stored rows
+// as they are.
+void SessionImpl::relaxNotNull(const QString &storageName, const QString &column, int offset)
+{
+    const QString sql =
+        sqlScalar(m_db, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1"),
+                  {storageName})
+            .toString();
+    static const QRegularExpression notNull(QStringLiteral("\\s+NOT\\s+NULL(?=\\s*[,)])"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString ident = sqlIdent(column);
+    int at = -1;
+    for (int from = 0; (from = int(sql.indexOf(ident, from))) >= 0; from += int(ident.size())) {
+        const QString before = sql.left(from).trimmed();
+        const bool starts = before.endsWith(u'(') || before.endsWith(u',');
+        if (starts) {
+            at = from + int(ident.size());
+            break;
+        }
+    }
+    const QRegularExpressionMatch m = at < 0 ? QRegularExpressionMatch() : notNull.match(sql, at);
+    if (at < 0 || !m.hasMatch() || m.capturedStart() != at)
+        fail(3001, {QStringLiteral("MODIFY NULL of a column created NOT NULL")}, offset);
+    const QString changed = sql.left(at) + sql.mid(m.capturedEnd());
+    const qint64 version = sqlScalar(m_db, QStringLiteral("PRAGMA schema_version")).toLongLong();
+    sqlExec(m_db, QStringLiteral("PRAGMA writable_schema = ON"));
+    try {
+        SqlQuery u(m_db, QStringLiteral("UPDATE sqlite_schema SET sql = ?2 WHERE type = 'table' AND name = ?1"));
+        u.bind(1, storageName).bind(2, changed).run();
+        sqlExec(m_db, QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+    } catch (...) {
+        sqlExec(m_db, QStringLiteral("PRAGMA writable_schema = OFF"));
+        throw;
+    }
+    sqlExec(m_db, QStringLiteral("PRAGMA writable_schema = OFF"));
+}
+
 // ---------------------------------------------------------------- constraints
 
 void SessionImpl::recordConstraintState(qint64 constraintId, const ast::ConstraintDef &def)
@@ -448,6 +502,24 @@ void SessionImpl::recordConstraintState(qint64 constraintId, const ast::Constrai
     if (def.initiallyDeferred && !def.deferrable)
         fail(2447, {}, def.offset);
     const bool validated = def.disabled ? def.validate : !def.noValidate;
+    if (def.type == ast::ConstraintDef::Type::Check && def.columns.empty()) {
+        // An out-of-line check lists the columns its condition names.
+        SqlQuery k(m_db, QStringLiteral("SELECT table_id, columns FROM \"q$constraints\" WHERE con_id = ?1"));
+        k.bind(1, constraintId);
+        if (k.next() && k.text(1).isEmpty()) {
+            const qint64 tableId = k.integer(0);
+            QSet<QString> named;
+            for (const Word &w : wordsOf(def.checkText))
+                if (!w.group && !w.text.startsWith(u'\''))
+                    named.insert(w.text);
+            QStringList columns;
+            for (const ColumnInfo &c : catalog::columns(m_db, tableId))
+                if (named.contains(c.name))
+                    columns << c.name;
+            SqlQuery u(m_db, QStringLiteral("UPDATE \"q$constraints\" SET columns = ?2 WHERE con_id = ?1"));
+            u.bind(1, constraintId).bind(2, columns.join(u'\n')).run();
+        }
+    }
     SqlQuery q(m_db, QStringLiteral("UPDATE \"q$constraints\" SET defer_mode = ?2, defer_initial = ?3, rely = ?4, "
                                     "validated = ?5 WHERE con_id = ?1"));
     q.bind(1, constraintId);

@@ -1945,6 +1945,10 @@ void Parser::parseConstraintState(ConstraintDef &c)
             c.rely = true;
         } else if (acceptKw(K_NORELY)) {
             c.rely = false;
+        } else if ((isKw(K_ENABLE) || isKw(K_DISABLE)) &&
+                   (isKw(K_CONSTRAINT, 1) || isKw(K_PRIMARY, 1) || isKw(K_UNIQUE, 1) || isKw(K_ALL, 1) ||
+                    isWord("TABLE", 1))) {
+            return; // the next clause of an ALTER TABLE
         } else if (acceptKw(K_ENABLE)) {
             c.disabled = false;
         } else if (acceptKw(K_DISABLE)) {
@@ -2781,9 +2785,9 @@ StatementPtr Parser::parseAlterTable(int offset)
                     parseConstraintState(c);
                 if (acceptKw(K_CASCADE))
                     a.cascade = true;
-                if (isKw(K_KEEP) || isKw(K_DROP)) {
+                if ((isKw(K_KEEP) || isKw(K_DROP)) && isKw(K_INDEX, 1)) {
                     take();
-                    expectKw(K_INDEX);
+                    take();
                 }
                 a.constraints.push_back(c);
             }

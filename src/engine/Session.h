@@ -201,6 +201,8 @@ public:
     void alterTableOption(const catalog::ObjectRow &table, const ast::AlterTableAction &a);
     void identitySequence(const catalog::ObjectRow &table, const ast::ColumnDef &d, bool create);
     void modifyIdentity(const catalog::ObjectRow &table, const ast::ColumnDef &d);
+    void relaxNotNull(const QString &storageName, const QString &column, int offset);
+    void dropColumnConstraints(const catalog::ObjectRow &table, const std::vector<ast::Name> &names);
     void executeAlterIndex(const ast::Statement &s);
     void executeAnalyze(const ast::Statement &s);
 
