@@ -321,25 +321,14 @@ qint64 SessionImpl::executeOther(const ast::Statement &statement)
         return 0;
     case StatementKind::PlSql: {
         const auto &block = static_cast<const ast::PlSqlStatement &>(statement);
-        static const QRegularExpression shape(
-            QStringLiteral("^\\s*(?:DECLARE\\s(.*?))?\\bBEGIN\\s(.*)\\bEND\\s*;?\\s*$"),
-            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression shape(QStringLiteral("^\\s*BEGIN\\s(.*)\\bEND\\s*;?\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption |
+                                                  QRegularExpression::DotMatchesEverythingOption);
         const auto m = shape.match(statement.text);
         if (block.unitType != QLatin1String("BLOCK") || !m.hasMatch())
             fail(3001, {QStringLiteral("PL/SQL")}, statement.offset);
-        // Variables may be declared as long as the statements never use them.
-        for (const QString &declaration : m.captured(1).split(u';', Qt::SkipEmptyParts)) {
-            const QString variable = declaration.trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
-            if (variable.isEmpty())
-                continue;
-            static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
-            if (!plainName.match(variable).hasMatch() ||
-                m.captured(2).contains(QRegularExpression(QStringLiteral("\\b") + variable + QStringLiteral("\\b"),
-                                                          QRegularExpression::CaseInsensitiveOption)))
-                fail(3001, {QStringLiteral("PL/SQL")}, statement.offset);
-        }
         // A block of plain SQL statements runs them in order, as one statement.
-        const QStringList parts = splitBlock(m.captured(2));
+        const QStringList parts = splitBlock(m.captured(1));
         static const QRegularExpression plain(QStringLiteral("^(INSERT|UPDATE|DELETE|MERGE|NULL)\\b"),
                                               QRegularExpression::CaseInsensitiveOption);
         for (const QString &p : parts)

@@ -870,7 +870,9 @@ void SessionImpl::ensureTemporaryTable(const catalog::ObjectRow &table)
                               sqlIdent(QStringLiteral("q$k") + QString::number(c.id)) +
                               QStringLiteral(" ON ") + sqlIdent(table.storageName) + QStringLiteral(" (") +
                               identList(c.columns) + u')');
-        else if (c.type == QLatin1String("C") && !notNull.contains(c.columns.value(0)))
+        else if (c.type == QLatin1String("C") &&
+                 !(notNull.contains(c.columns.value(0)) &&
+                   c.searchCondition == sqlIdent(c.columns.value(0)) + QStringLiteral(" IS NOT NULL")))
             createConstraintTriggers(c, true);
     }
     const QString mode = sqlScalar(m_db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = ?1"),
