@@ -62,7 +62,7 @@ namespace {
 // strings, numbers and single characters; a parenthesised group is one token with its text.
 struct Word
 {
-    QString text;  // identifier: its name; group: the text inside the parentheses
+    QString text; // identifier: its name; group: the text inside the parentheses
     bool group = false;
     bool quoted = false;
 };
@@ -262,12 +262,14 @@ void writePartitions(sqlite3 *db, qint64 objectId, const Partitioning &p, const 
 {
     SqlQuery clear(db, QStringLiteral("DELETE FROM \"q$partitions\" WHERE obj_id = ?1"));
     clear.bind(1, objectId).run();
-    SqlQuery head(db, QStringLiteral("INSERT OR REPLACE INTO \"q$partobj\"(obj_id, partitioning_type, key_count, "
-                                     "locality, def_tablespace) VALUES (?1, ?2, ?3, ?4, ?5)"));
+    SqlQuery head(db,
+                  QStringLiteral("INSERT OR REPLACE INTO \"q$partobj\"(obj_id, partitioning_type, key_count, "
+                                 "locality, def_tablespace) VALUES (?1, ?2, ?3, ?4, ?5)"));
     head.bind(1, objectId).bind(2, p.type).bind(3, p.keyCount);
     head.bind(4, p.locality.isEmpty() ? QVariant() : QVariant(p.locality)).bind(5, defaultTablespace).run();
-    SqlQuery row(db, QStringLiteral("INSERT INTO \"q$partitions\"(obj_id, position, name, high_value, tablespace) "
-                                    "VALUES (?1, ?2, ?3, ?4, ?5)"));
+    SqlQuery row(
+        db, QStringLiteral("INSERT INTO \"q$partitions\"(obj_id, position, name, high_value, tablespace) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5)"));
     for (int k = 0; k < p.partitions.size(); ++k) {
         const PartitionDef &d = p.partitions.at(k);
         row.reset();
@@ -300,17 +302,20 @@ void SessionImpl::recordTableOptions(qint64 tableId, const ast::CreateTableState
     if (partitioning.present && s.globalTemporary)
         fail(14451, {}, s.offset);
 
-    SqlQuery info(m_db, QStringLiteral("INSERT OR REPLACE INTO \"q$tabinfo\"(obj_id, tablespace, iot_type, logging, "
-                                       "cache, degree, monitoring, compression) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-                                       "?7, ?8)"));
+    SqlQuery info(
+        m_db, QStringLiteral("INSERT OR REPLACE INTO \"q$tabinfo\"(obj_id, tablespace, iot_type, logging, "
+                             "cache, degree, monitoring, compression) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+                             "?7, ?8)"));
     info.bind(1, tableId);
     // A temporary table and a partitioned table have no segment of their own.
     info.bind(2, s.globalTemporary || partitioning.present ? QVariant() : QVariant(tablespace));
     info.bind(3, s.organizationIndex ? QVariant(QStringLiteral("IOT")) : QVariant());
     info.bind(4, s.globalTemporary ? QStringLiteral("NO") : storageLogging(s.ignoredClauses));
     info.bind(5, clausesMention(s.ignoredClauses, "CACHE") ? QStringLiteral("Y") : QStringLiteral("N"));
-    info.bind(6, clausesMention(s.ignoredClauses, "PARALLEL") ? QStringLiteral("DEFAULT") : QStringLiteral("1"));
-    info.bind(7, clausesMention(s.ignoredClauses, "NOMONITORING") ? QStringLiteral("NO") : QStringLiteral("YES"));
+    info.bind(6,
+              clausesMention(s.ignoredClauses, "PARALLEL") ? QStringLiteral("DEFAULT") : QStringLiteral("1"));
+    info.bind(7, clausesMention(s.ignoredClauses, "NOMONITORING") ? QStringLiteral("NO")
+                                                                  : QStringLiteral("YES"));
     info.bind(8, clausesMention(s.ignoredClauses, "COMPRESS") ? QStringLiteral("ENABLED")
                                                               : QStringLiteral("DISABLED"));
     info.run();
@@ -374,10 +379,12 @@ void SessionImpl::identitySequence(const catalog::ObjectRow &table, const ast::C
     if (!increment.isEmpty() && increment.toLongLong() == 0)
         fail(4002, {}, d.offset);
     if (!existing) {
-        const qint64 id = catalog::addObject(m_db, table.owner, sequence, QStringLiteral("SEQUENCE"), QString(), 1);
-        SqlQuery q(m_db, QStringLiteral("INSERT INTO \"q$sequences\"(obj_id, min_value, max_value, increment_by, "
-                                        "cycle_flag, order_flag, cache_size, last_number) VALUES (?1, '1', "
-                                        "'9999999999999999999999999999', 1, 'N', 'N', 20, '1')"));
+        const qint64 id =
+            catalog::addObject(m_db, table.owner, sequence, QStringLiteral("SEQUENCE"), QString(), 1);
+        SqlQuery q(m_db,
+                   QStringLiteral("INSERT INTO \"q$sequences\"(obj_id, min_value, max_value, increment_by, "
+                                  "cycle_flag, order_flag, cache_size, last_number) VALUES (?1, '1', "
+                                  "'9999999999999999999999999999', 1, 'N', 'N', 20, '1')"));
         q.bind(1, id).run();
         SqlQuery g(m_db, QStringLiteral("UPDATE \"q$objects\" SET generated = 'Y' WHERE obj_id = ?1"));
         g.bind(1, id).run();
@@ -391,10 +398,9 @@ void SessionImpl::identitySequence(const catalog::ObjectRow &table, const ast::C
     const qint64 step = increment.isEmpty() ? (row ? row->increment : 1) : increment.toLongLong();
     if (limitValue) {
         // Past the highest (or lowest) value the column holds.
-        const QVariant edge = sqlScalar(m_db, QStringLiteral("SELECT ") +
-                                                  (step > 0 ? QStringLiteral("MAX(") : QStringLiteral("MIN(")) +
-                                                  sqlIdent(d.name.text) + QStringLiteral(") FROM ") +
-                                                  sqlIdent(table.storageName));
+        const QVariant edge = sqlScalar(
+            m_db, QStringLiteral("SELECT ") + (step > 0 ? QStringLiteral("MAX(") : QStringLiteral("MIN(")) +
+                      sqlIdent(d.name.text) + QStringLiteral(") FROM ") + sqlIdent(table.storageName));
         start = edge.isNull() ? QString() : QString::number(qint64(edge.toDouble()) + step);
     }
     auto set = [&](const char *column, const QString &value) {
@@ -485,7 +491,8 @@ void SessionImpl::relaxNotNull(const QString &storageName, const QString &column
     const qint64 version = sqlScalar(m_db, QStringLiteral("PRAGMA schema_version")).toLongLong();
     sqlExec(m_db, QStringLiteral("PRAGMA writable_schema = ON"));
     try {
-        SqlQuery u(m_db, QStringLiteral("UPDATE sqlite_schema SET sql = ?2 WHERE type = 'table' AND name = ?1"));
+        SqlQuery u(m_db,
+                   QStringLiteral("UPDATE sqlite_schema SET sql = ?2 WHERE type = 'table' AND name = ?1"));
         u.bind(1, storageName).bind(2, changed).run();
         sqlExec(m_db, QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
     } catch (...) {
@@ -520,8 +527,9 @@ void SessionImpl::recordConstraintState(qint64 constraintId, const ast::Constrai
             u.bind(1, constraintId).bind(2, columns.join(u'\n')).run();
         }
     }
-    SqlQuery q(m_db, QStringLiteral("UPDATE \"q$constraints\" SET defer_mode = ?2, defer_initial = ?3, rely = ?4, "
-                                    "validated = ?5 WHERE con_id = ?1"));
+    SqlQuery q(m_db,
+               QStringLiteral("UPDATE \"q$constraints\" SET defer_mode = ?2, defer_initial = ?3, rely = ?4, "
+                              "validated = ?5 WHERE con_id = ?1"));
     q.bind(1, constraintId);
     q.bind(2, def.deferrable ? QStringLiteral("DEFERRABLE") : QStringLiteral("NOT DEFERRABLE"));
     q.bind(3, def.initiallyDeferred ? QStringLiteral("DEFERRED") : QStringLiteral("IMMEDIATE"));
@@ -552,7 +560,8 @@ void SessionImpl::modifyConstraintState(const catalog::ObjectRow &table, const a
         if (isWord(w, i, "INITIALLY") && i + 1 < w.size()) {
             ++i;
             column = QStringLiteral("defer_initial");
-            value = w.at(i).text == QLatin1String("DEFERRED") ? QStringLiteral("DEFERRED") : QStringLiteral("IMMEDIATE");
+            value = w.at(i).text == QLatin1String("DEFERRED") ? QStringLiteral("DEFERRED")
+                                                              : QStringLiteral("IMMEDIATE");
             if (value == QLatin1String("DEFERRED") && deferrable != QLatin1String("DEFERRABLE"))
                 fail(2447, {}, a.offset);
         } else if (isWord(w, i, "RELY") || isWord(w, i, "NORELY")) {
@@ -571,7 +580,10 @@ void SessionImpl::modifyConstraintState(const catalog::ObjectRow &table, const a
         }
         SqlQuery u(m_db, QStringLiteral("UPDATE \"q$constraints\" SET ") + column +
                              QStringLiteral(" = ?2, last_change = ?3 WHERE con_id = ?1"));
-        u.bind(1, c->id).bind(2, value.isEmpty() ? QVariant() : QVariant(value)).bind(3, catalog::nowText()).run();
+        u.bind(1, c->id)
+            .bind(2, value.isEmpty() ? QVariant() : QVariant(value))
+            .bind(3, catalog::nowText())
+            .run();
     }
 }
 
@@ -600,9 +612,9 @@ void SessionImpl::alterTableOption(const catalog::ObjectRow &table, const ast::A
 {
     const QList<Word> w = wordsOf(a.text);
     const QString first = w.isEmpty() ? QString() : w.first().text;
-    static const QStringList storage = {QStringLiteral("PCTFREE"),  QStringLiteral("PCTUSED"),
-                                        QStringLiteral("INITRANS"), QStringLiteral("MAXTRANS"),
-                                        QStringLiteral("STORAGE"),  QStringLiteral("COMPRESS"),
+    static const QStringList storage = {QStringLiteral("PCTFREE"),   QStringLiteral("PCTUSED"),
+                                        QStringLiteral("INITRANS"),  QStringLiteral("MAXTRANS"),
+                                        QStringLiteral("STORAGE"),   QStringLiteral("COMPRESS"),
                                         QStringLiteral("NOCOMPRESS")};
     auto set = [&](const char *column, const QString &value) {
         SqlQuery u(m_db, QStringLiteral("UPDATE \"q$tabinfo\" SET ") + QLatin1String(column) +
@@ -614,7 +626,8 @@ void SessionImpl::alterTableOption(const catalog::ObjectRow &table, const ast::A
     } else if (first == QLatin1String("CACHE") || first == QLatin1String("NOCACHE")) {
         set("cache", first == QLatin1String("CACHE") ? QStringLiteral("Y") : QStringLiteral("N"));
     } else if (first == QLatin1String("MONITORING") || first == QLatin1String("NOMONITORING")) {
-        set("monitoring", first == QLatin1String("MONITORING") ? QStringLiteral("YES") : QStringLiteral("NO"));
+        set("monitoring",
+            first == QLatin1String("MONITORING") ? QStringLiteral("YES") : QStringLiteral("NO"));
     } else if (first == QLatin1String("PARALLEL") || first == QLatin1String("NOPARALLEL")) {
         set("degree", first == QLatin1String("PARALLEL") ? QStringLiteral("DEFAULT") : QStringLiteral("1"));
     } else if (first == QLatin1String("MOVE")) {
@@ -627,8 +640,8 @@ void SessionImpl::alterTableOption(const catalog::ObjectRow &table, const ast::A
         }
     } else if (storage.contains(first)) {
         if (first == QLatin1String("COMPRESS") || first == QLatin1String("NOCOMPRESS"))
-            set("compression", first == QLatin1String("COMPRESS") ? QStringLiteral("ENABLED")
-                                                                   : QStringLiteral("DISABLED"));
+            set("compression",
+                first == QLatin1String("COMPRESS") ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
     } else {
         fail(3001, {QStringLiteral("ALTER TABLE ") + a.text.simplified().section(u' ', 0, 1).toUpper()},
              a.offset);
@@ -654,16 +667,19 @@ void SessionImpl::recordIndexOptions(qint64 indexId, const catalog::ObjectRow &t
         type = QStringLiteral("FUNCTION-BASED ") + type;
     if (s.reverse)
         type += QStringLiteral("/REV");
-    SqlQuery q(m_db, QStringLiteral("INSERT OR REPLACE INTO \"q$indinfo\"(obj_id, index_type, descend, logging, "
-                                    "degree) VALUES (?1, ?2, ?3, ?4, ?5)"));
+    SqlQuery q(m_db,
+               QStringLiteral("INSERT OR REPLACE INTO \"q$indinfo\"(obj_id, index_type, descend, logging, "
+                              "degree) VALUES (?1, ?2, ?3, ?4, ?5)"));
     q.bind(1, indexId).bind(2, type).bind(3, descend.join(u'\n')).bind(4, storageLogging(s.ignoredClauses));
     q.bind(5, clausesMention(s.ignoredClauses, "PARALLEL") ? QStringLiteral("DEFAULT") : QStringLiteral("1"));
     q.run();
     if (!s.tablespace.isEmpty())
-        checkTablespace(m_db, s.tablespace.text, [&] { fail(959, {s.tablespace.text}, s.tablespace.offset); });
+        checkTablespace(m_db, s.tablespace.text,
+                        [&] { fail(959, {s.tablespace.text}, s.tablespace.offset); });
     const auto account = catalog::findUser(m_db, table.owner);
-    const QString tablespace =
-        s.tablespace.isEmpty() ? (account ? account->defaultTablespace : QStringLiteral("USERS")) : s.tablespace.text;
+    const QString tablespace = s.tablespace.isEmpty()
+                                   ? (account ? account->defaultTablespace : QStringLiteral("USERS"))
+                                   : s.tablespace.text;
     {
         SqlQuery t(m_db, QStringLiteral("UPDATE \"q$indexes\" SET tablespace = ?2 WHERE obj_id = ?1"));
         t.bind(1, indexId).bind(2, tablespace).run();
@@ -673,8 +689,8 @@ void SessionImpl::recordIndexOptions(qint64 indexId, const catalog::ObjectRow &t
         return;
     if (p.locality == QLatin1String("LOCAL")) {
         // A local index follows the table's partitions: their names unless it names its own.
-        SqlQuery head(m_db,
-                      QStringLiteral("SELECT partitioning_type, key_count FROM \"q$partobj\" WHERE obj_id = ?1"));
+        SqlQuery head(
+            m_db, QStringLiteral("SELECT partitioning_type, key_count FROM \"q$partobj\" WHERE obj_id = ?1"));
         head.bind(1, table.id);
         if (!head.next())
             fail(14016, {}, s.offset);
@@ -735,7 +751,8 @@ void SessionImpl::executeAlterIndex(const ast::Statement &s)
     if (owner != m_user)
         requirePrivilege(QStringLiteral("ALTER ANY INDEX"), s.offset);
     auto setInfo = [&](const QString &assignments, const QVariantList &values) {
-        sqlExec(m_db, QStringLiteral("INSERT OR IGNORE INTO \"q$indinfo\"(obj_id) VALUES (%1)").arg(index->id));
+        sqlExec(m_db,
+                QStringLiteral("INSERT OR IGNORE INTO \"q$indinfo\"(obj_id) VALUES (%1)").arg(index->id));
         SqlQuery u(m_db, QStringLiteral("UPDATE \"q$indinfo\" SET ") + assignments +
                              QStringLiteral(" WHERE obj_id = ?1"));
         u.bind(1, index->id);
@@ -747,7 +764,8 @@ void SessionImpl::executeAlterIndex(const ast::Statement &s)
         const QString to = w.at(i + 2).text;
         if (catalog::findIndex(m_db, owner, to))
             fail(955, {}, s.offset);
-        SqlQuery u(m_db, QStringLiteral("UPDATE \"q$objects\" SET name = ?2, last_ddl = ?3 WHERE obj_id = ?1"));
+        SqlQuery u(m_db,
+                   QStringLiteral("UPDATE \"q$objects\" SET name = ?2, last_ddl = ?3 WHERE obj_id = ?1"));
         u.bind(1, index->id).bind(2, to).bind(3, catalog::nowText()).run();
         return;
     }
@@ -768,8 +786,9 @@ void SessionImpl::executeAlterIndex(const ast::Statement &s)
             if (found.isNull())
                 fail(2149, {}, s.offset);
             if (!tablespace.isEmpty()) {
-                SqlQuery u(m_db, QStringLiteral("UPDATE \"q$partitions\" SET tablespace = ?3 WHERE obj_id = ?1 "
-                                                "AND name = ?2"));
+                SqlQuery u(m_db,
+                           QStringLiteral("UPDATE \"q$partitions\" SET tablespace = ?3 WHERE obj_id = ?1 "
+                                          "AND name = ?2"));
                 u.bind(1, index->id).bind(2, partition).bind(3, tablespace).run();
             }
         } else {
@@ -777,7 +796,8 @@ void SessionImpl::executeAlterIndex(const ast::Statement &s)
                      .isNull())
                 fail(14086, {}, s.offset);
             if (!tablespace.isEmpty()) {
-                SqlQuery u(m_db, QStringLiteral("UPDATE \"q$indexes\" SET tablespace = ?2 WHERE obj_id = ?1"));
+                SqlQuery u(m_db,
+                           QStringLiteral("UPDATE \"q$indexes\" SET tablespace = ?2 WHERE obj_id = ?1"));
                 u.bind(1, index->id).bind(2, tablespace).run();
             }
             sqlExec(m_db, QStringLiteral("REINDEX ") + sqlIdent(index->storageName));
@@ -788,7 +808,8 @@ void SessionImpl::executeAlterIndex(const ast::Statement &s)
     if ((isWord(w, i, "MONITORING") || isWord(w, i, "NOMONITORING")) && isWord(w, i + 1, "USAGE")) {
         const QString now = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
         if (isWord(w, i, "MONITORING"))
-            setInfo(QStringLiteral("monitoring = 'YES', used = 'NO', start_monitoring = ?2, end_monitoring = NULL"),
+            setInfo(QStringLiteral(
+                        "monitoring = 'YES', used = 'NO', start_monitoring = ?2, end_monitoring = NULL"),
                     {now});
         else
             setInfo(QStringLiteral("monitoring = 'NO', end_monitoring = ?2"), {now});
@@ -840,10 +861,11 @@ void SessionImpl::executeAnalyze(const ast::Statement &s)
     auto analyzeIndex = [&](qint64 indexId, const catalog::ObjectRow &table) {
         sqlExec(m_db, QStringLiteral("INSERT OR IGNORE INTO \"q$indinfo\"(obj_id) VALUES (%1)").arg(indexId));
         if (remove) {
-            SqlQuery u(m_db, QStringLiteral("UPDATE \"q$indinfo\" SET blevel = NULL, leaf_blocks = NULL, "
-                                            "distinct_keys = NULL, avg_leaf_blocks_per_key = NULL, "
-                                            "avg_data_blocks_per_key = NULL, clustering_factor = NULL, num_rows = "
-                                            "NULL, sample_size = NULL, last_analyzed = NULL WHERE obj_id = ?1"));
+            SqlQuery u(m_db,
+                       QStringLiteral("UPDATE \"q$indinfo\" SET blevel = NULL, leaf_blocks = NULL, "
+                                      "distinct_keys = NULL, avg_leaf_blocks_per_key = NULL, "
+                                      "avg_data_blocks_per_key = NULL, clustering_factor = NULL, num_rows = "
+                                      "NULL, sample_size = NULL, last_analyzed = NULL WHERE obj_id = ?1"));
             u.bind(1, indexId).run();
             return;
         }
@@ -859,24 +881,26 @@ void SessionImpl::executeAnalyze(const ast::Statement &s)
                     terms << sqlIdent(c);
         const QString storage = sqlIdent(table.storageName);
         const qint64 rows =
-            terms.isEmpty()
-                ? sqlScalar(m_db, QStringLiteral("SELECT COUNT(*) FROM ") + storage).toLongLong()
-                : sqlScalar(m_db, QStringLiteral("SELECT COUNT(*) FROM ") + storage + QStringLiteral(" WHERE ") +
-                                      terms.join(QStringLiteral(" IS NOT NULL OR ")) + QStringLiteral(" IS NOT NULL"))
-                      .toLongLong();
+            terms.isEmpty() ? sqlScalar(m_db, QStringLiteral("SELECT COUNT(*) FROM ") + storage).toLongLong()
+                            : sqlScalar(m_db, QStringLiteral("SELECT COUNT(*) FROM ") + storage +
+                                                  QStringLiteral(" WHERE ") +
+                                                  terms.join(QStringLiteral(" IS NOT NULL OR ")) +
+                                                  QStringLiteral(" IS NOT NULL"))
+                                  .toLongLong();
         const qint64 distinct =
             terms.isEmpty() ? rows
                             : sqlScalar(m_db, QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT ") +
-                                                  terms.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                                                  storage + QStringLiteral(")"))
+                                                  terms.join(QStringLiteral(", ")) +
+                                                  QStringLiteral(" FROM ") + storage + QStringLiteral(")"))
                                   .toLongLong();
         // Block figures of an 8K block: about 200 keys to a leaf block, 50 rows to a table block.
         const qint64 leafBlocks = rows == 0 ? 0 : (rows + 199) / 200;
         const qint64 dataBlocks = rows == 0 ? 0 : (rows + 49) / 50;
-        SqlQuery u(m_db, QStringLiteral("UPDATE \"q$indinfo\" SET blevel = ?2, leaf_blocks = ?3, distinct_keys = ?4, "
-                                        "avg_leaf_blocks_per_key = ?5, avg_data_blocks_per_key = ?6, "
-                                        "clustering_factor = ?7, num_rows = ?8, sample_size = ?8, last_analyzed = "
-                                        "?9 WHERE obj_id = ?1"));
+        SqlQuery u(m_db, QStringLiteral(
+                             "UPDATE \"q$indinfo\" SET blevel = ?2, leaf_blocks = ?3, distinct_keys = ?4, "
+                             "avg_leaf_blocks_per_key = ?5, avg_data_blocks_per_key = ?6, "
+                             "clustering_factor = ?7, num_rows = ?8, sample_size = ?8, last_analyzed = "
+                             "?9 WHERE obj_id = ?1"));
         u.bind(1, indexId).bind(2, leafBlocks > 1 ? 1 : 0).bind(3, leafBlocks).bind(4, distinct);
         u.bind(5, distinct == 0 ? 0 : std::max<qint64>(1, leafBlocks / distinct));
         u.bind(6, distinct == 0 ? 0 : std::max<qint64>(1, dataBlocks / distinct));
@@ -890,12 +914,14 @@ void SessionImpl::executeAnalyze(const ast::Statement &s)
             fail(942, {}, s.offset);
         if (owner != m_user)
             requirePrivilege(QStringLiteral("ANALYZE ANY"), s.offset);
-        sqlExec(m_db, QStringLiteral("INSERT OR IGNORE INTO \"q$tabinfo\"(obj_id) VALUES (%1)").arg(object->id));
+        sqlExec(m_db,
+                QStringLiteral("INSERT OR IGNORE INTO \"q$tabinfo\"(obj_id) VALUES (%1)").arg(object->id));
         if (remove) {
-            SqlQuery u(m_db, QStringLiteral("UPDATE \"q$tabinfo\" SET num_rows = NULL, blocks = NULL, empty_blocks = "
-                                            "NULL, avg_space = NULL, chain_cnt = NULL, avg_row_len = NULL, "
-                                            "avg_space_freelist_blocks = NULL, num_freelist_blocks = NULL, "
-                                            "sample_size = NULL, last_analyzed = NULL WHERE obj_id = ?1"));
+            SqlQuery u(m_db, QStringLiteral(
+                                 "UPDATE \"q$tabinfo\" SET num_rows = NULL, blocks = NULL, empty_blocks = "
+                                 "NULL, avg_space = NULL, chain_cnt = NULL, avg_row_len = NULL, "
+                                 "avg_space_freelist_blocks = NULL, num_freelist_blocks = NULL, "
+                                 "sample_size = NULL, last_analyzed = NULL WHERE obj_id = ?1"));
             u.bind(1, object->id).run();
         } else if (!object->temporary) {
             const QString storage = sqlIdent(object->storageName);
@@ -903,19 +929,22 @@ void SessionImpl::executeAnalyze(const ast::Statement &s)
             for (const ColumnInfo &c : catalog::columns(m_db, object->id))
                 lengths << QStringLiteral("COALESCE(length(CAST(") + sqlIdent(c.name) +
                                QStringLiteral(" AS BLOB)), 0) + 1");
-            SqlQuery q(m_db, QStringLiteral("SELECT COUNT(*), COALESCE(AVG(") + lengths.join(QStringLiteral(" + ")) +
-                                 QStringLiteral("), 0) FROM ") + storage);
+            SqlQuery q(m_db, QStringLiteral("SELECT COUNT(*), COALESCE(AVG(") +
+                                 lengths.join(QStringLiteral(" + ")) + QStringLiteral("), 0) FROM ") +
+                                 storage);
             q.next();
             const qint64 rows = q.integer(0);
             const qint64 rowLength = rows == 0 ? 0 : qint64(q.value(1).toDouble() + 3.5);
             const qint64 blocks = rows == 0 ? 0 : std::max<qint64>(1, (rows * rowLength + 7199) / 7200);
-            SqlQuery u(m_db, QStringLiteral("UPDATE \"q$tabinfo\" SET num_rows = ?2, blocks = ?3, empty_blocks = ?4, "
-                                            "avg_space = ?5, chain_cnt = 0, avg_row_len = ?6, "
-                                            "avg_space_freelist_blocks = 0, num_freelist_blocks = 0, sample_size = "
-                                            "?7, last_analyzed = ?8 WHERE obj_id = ?1"));
+            SqlQuery u(m_db, QStringLiteral(
+                                 "UPDATE \"q$tabinfo\" SET num_rows = ?2, blocks = ?3, empty_blocks = ?4, "
+                                 "avg_space = ?5, chain_cnt = 0, avg_row_len = ?6, "
+                                 "avg_space_freelist_blocks = 0, num_freelist_blocks = 0, sample_size = "
+                                 "?7, last_analyzed = ?8 WHERE obj_id = ?1"));
             u.bind(1, object->id).bind(2, rows).bind(3, blocks).bind(4, rows == 0 ? 8 : 3);
             u.bind(5, blocks == 0 ? 8060 : std::max<qint64>(0, 8060 - (rows * rowLength) / blocks));
-            u.bind(6, rowLength).bind(7, action == QLatin1String("ESTIMATE") ? QVariant(rows) : QVariant(rows));
+            u.bind(6, rowLength)
+                .bind(7, action == QLatin1String("ESTIMATE") ? QVariant(rows) : QVariant(rows));
             u.bind(8, now);
             u.run();
         }

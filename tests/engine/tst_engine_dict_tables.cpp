@@ -62,11 +62,11 @@ QStringList columnNames(Session &s, const QString &sql)
 
 // The dictionary views of tables, by family; each has DBA_, ALL_ and USER_ forms.
 const QStringList kFamilies = {
-    QStringLiteral("TABLES"),       QStringLiteral("ALL_TABLES"),      QStringLiteral("TAB_COLUMNS"),
-    QStringLiteral("TAB_COLS"),     QStringLiteral("TAB_COMMENTS"),    QStringLiteral("COL_COMMENTS"),
-    QStringLiteral("CONSTRAINTS"),  QStringLiteral("CONS_COLUMNS"),    QStringLiteral("INDEXES"),
-    QStringLiteral("IND_COLUMNS"),  QStringLiteral("IND_EXPRESSIONS"), QStringLiteral("PART_TABLES"),
-    QStringLiteral("TAB_PARTITIONS"), QStringLiteral("PART_INDEXES"),  QStringLiteral("IND_PARTITIONS"),
+    QStringLiteral("TABLES"),         QStringLiteral("ALL_TABLES"),      QStringLiteral("TAB_COLUMNS"),
+    QStringLiteral("TAB_COLS"),       QStringLiteral("TAB_COMMENTS"),    QStringLiteral("COL_COMMENTS"),
+    QStringLiteral("CONSTRAINTS"),    QStringLiteral("CONS_COLUMNS"),    QStringLiteral("INDEXES"),
+    QStringLiteral("IND_COLUMNS"),    QStringLiteral("IND_EXPRESSIONS"), QStringLiteral("PART_TABLES"),
+    QStringLiteral("TAB_PARTITIONS"), QStringLiteral("PART_INDEXES"),    QStringLiteral("IND_PARTITIONS"),
 };
 
 } // namespace
@@ -105,11 +105,13 @@ private slots:
 void TestEngineDictTables::initTestCase()
 {
     PasswordHash::setIterations(1000);
-    m_system = engine::connect(params(QStringLiteral("TABDICT"), QStringLiteral("system"), QStringLiteral("manager")));
+    m_system = engine::connect(
+        params(QStringLiteral("TABDICT"), QStringLiteral("system"), QStringLiteral("manager")));
     for (const char *sql : {"CREATE USER scott IDENTIFIED BY tiger", "GRANT CONNECT, RESOURCE TO scott",
                             "CREATE USER ann IDENTIFIED BY ann", "GRANT CONNECT TO ann"})
         m_system->execute(QString::fromLatin1(sql));
-    m_scott = engine::connect(params(QStringLiteral("TABDICT"), QStringLiteral("scott"), QStringLiteral("tiger")));
+    m_scott =
+        engine::connect(params(QStringLiteral("TABDICT"), QStringLiteral("scott"), QStringLiteral("tiger")));
     m_ann = engine::connect(params(QStringLiteral("TABDICT"), QStringLiteral("ann"), QStringLiteral("ann")));
     const char *const fixture[] = {
         "CREATE TABLE dept (deptno NUMBER(2) CONSTRAINT pk_dept PRIMARY KEY, "
@@ -155,9 +157,14 @@ void TestEngineDictTables::showsTheFixture_data()
     QTest::newRow("tables: tablespace, IOT, partitioned, temporary, duration")
         << "SELECT table_name, tablespace_name, iot_type, partitioned, temporary, duration, nested, logging "
            "FROM user_tables ORDER BY table_name"
-        << QStringList{"BUCKETS|||YES|N||NO|", "DEPT|USERS||NO|N||NO|YES", "EMP|USERS||NO|N||NO|YES",
-                       "GTT_S|||NO|Y|SYS$SESSION|NO|NO", "GTT_T|||NO|Y|SYS$TRANSACTION|NO|NO",
-                       "IOT||IOT|NO|N||NO|YES", "SALES|||YES|N||NO|", "ZONES|||YES|N||NO|"};
+        << QStringList{"BUCKETS|||YES|N||NO|",
+                       "DEPT|USERS||NO|N||NO|YES",
+                       "EMP|USERS||NO|N||NO|YES",
+                       "GTT_S|||NO|Y|SYS$SESSION|NO|NO",
+                       "GTT_T|||NO|Y|SYS$TRANSACTION|NO|NO",
+                       "IOT||IOT|NO|N||NO|YES",
+                       "SALES|||YES|N||NO|",
+                       "ZONES|||YES|N||NO|"};
     QTest::newRow("DBA_TABLES as a DBA, with the owner")
         << "SELECT owner, table_name, status, degree, cache, table_lock FROM dba_tables "
            "WHERE owner = 'SCOTT' AND table_name = 'DEPT'"
@@ -183,7 +190,8 @@ void TestEngineDictTables::showsTheFixture_data()
         << "SELECT column_name, comments FROM user_col_comments WHERE table_name = 'EMP' ORDER BY 1"
         << QStringList{"DEPTNO|", "EMPNO|", "ENAME|Name", "SAL|"};
     QTest::newRow("constraints: types, states and the key's index")
-        << "SELECT constraint_name, constraint_type, search_condition, r_owner, r_constraint_name, delete_rule, "
+        << "SELECT constraint_name, constraint_type, search_condition, r_owner, r_constraint_name, "
+           "delete_rule, "
            "status, deferrable, deferred, validated, generated, rely, index_owner, index_name "
            "FROM user_constraints WHERE table_name IN ('DEPT', 'EMP') AND constraint_name NOT LIKE 'SYS%' "
            "ORDER BY 1"
@@ -202,7 +210,8 @@ void TestEngineDictTables::showsTheFixture_data()
            "WHERE table_name = 'EMP' AND constraint_name NOT LIKE 'SYS%' ORDER BY 2"
         << QStringList{"SCOTT|CK_SAL|EMP|SAL|", "SCOTT|FK_DEPTNO|EMP|DEPTNO|1"};
     QTest::newRow("indexes: kinds, uniqueness, tablespace, partitioning")
-        << "SELECT index_name, index_type, table_owner, table_name, uniqueness, tablespace_name, partitioned, "
+        << "SELECT index_name, index_type, table_owner, table_name, uniqueness, tablespace_name, "
+           "partitioned, "
            "logging, funcidx_status, status FROM user_indexes "
            "WHERE index_name NOT LIKE 'SYS%' ORDER BY 1"
         << QStringList{"EMP_B|BITMAP|SCOTT|EMP|NONUNIQUE|USERS|NO|NO||VALID",
@@ -220,7 +229,8 @@ void TestEngineDictTables::showsTheFixture_data()
         << "SELECT index_name, table_name, column_expression, column_position FROM user_ind_expressions"
         << QStringList{"EMP_F|EMP|UPPER(ename)|1"};
     QTest::newRow("partitioned tables")
-        << "SELECT table_name, partitioning_type, partition_count, partitioning_key_count, def_tablespace_name "
+        << "SELECT table_name, partitioning_type, partition_count, partitioning_key_count, "
+           "def_tablespace_name "
            "FROM user_part_tables ORDER BY 1"
         << QStringList{"BUCKETS|HASH|2|1|USERS", "SALES|RANGE|2|1|USERS", "ZONES|LIST|2|1|USERS"};
     QTest::newRow("table partitions with their bounds")
@@ -233,7 +243,8 @@ void TestEngineDictTables::showsTheFixture_data()
            "WHERE table_name = 'BUCKETS'"
         << QStringList{"2|1"};
     QTest::newRow("partitioned indexes: local and global")
-        << "SELECT index_name, table_name, partitioning_type, partition_count, locality FROM user_part_indexes "
+        << "SELECT index_name, table_name, partitioning_type, partition_count, locality FROM "
+           "user_part_indexes "
            "ORDER BY 1"
         << QStringList{"SALES_G|SALES|RANGE|2|GLOBAL", "SALES_L|SALES|RANGE|2|LOCAL"};
     QTest::newRow("index partitions: a local index follows the table's bounds")
@@ -283,30 +294,29 @@ void TestEngineDictTables::selectStarKeepsOracleColumnOrder_data()
     QTest::addColumn<QString>("view");
     QTest::addColumn<QStringList>("columns");
 
-    QTest::newRow("DBA_CONSTRAINTS") << "DBA_CONSTRAINTS"
-                                     << QStringList{"OWNER",         "CONSTRAINT_NAME", "CONSTRAINT_TYPE",
-                                                    "TABLE_NAME",    "SEARCH_CONDITION", "R_OWNER",
-                                                    "R_CONSTRAINT_NAME", "DELETE_RULE", "STATUS",
-                                                    "DEFERRABLE",    "DEFERRED",        "VALIDATED",
-                                                    "GENERATED",     "BAD",             "RELY",
-                                                    "LAST_CHANGE",   "INDEX_OWNER",     "INDEX_NAME",
-                                                    "INVALID",       "VIEW_RELATED"};
+    QTest::newRow("DBA_CONSTRAINTS")
+        << "DBA_CONSTRAINTS"
+        << QStringList{
+               "OWNER",       "CONSTRAINT_NAME",   "CONSTRAINT_TYPE", "TABLE_NAME", "SEARCH_CONDITION",
+               "R_OWNER",     "R_CONSTRAINT_NAME", "DELETE_RULE",     "STATUS",     "DEFERRABLE",
+               "DEFERRED",    "VALIDATED",         "GENERATED",       "BAD",        "RELY",
+               "LAST_CHANGE", "INDEX_OWNER",       "INDEX_NAME",      "INVALID",    "VIEW_RELATED"};
     QTest::newRow("USER_CONSTRAINTS keeps OWNER")
         << "USER_CONSTRAINTS"
-        << QStringList{"OWNER",       "CONSTRAINT_NAME", "CONSTRAINT_TYPE", "TABLE_NAME", "SEARCH_CONDITION",
-                       "R_OWNER",     "R_CONSTRAINT_NAME", "DELETE_RULE",   "STATUS",     "DEFERRABLE",
-                       "DEFERRED",    "VALIDATED",       "GENERATED",       "BAD",        "RELY",
-                       "LAST_CHANGE", "INDEX_OWNER",     "INDEX_NAME",      "INVALID",    "VIEW_RELATED"};
+        << QStringList{
+               "OWNER",       "CONSTRAINT_NAME",   "CONSTRAINT_TYPE", "TABLE_NAME", "SEARCH_CONDITION",
+               "R_OWNER",     "R_CONSTRAINT_NAME", "DELETE_RULE",     "STATUS",     "DEFERRABLE",
+               "DEFERRED",    "VALIDATED",         "GENERATED",       "BAD",        "RELY",
+               "LAST_CHANGE", "INDEX_OWNER",       "INDEX_NAME",      "INVALID",    "VIEW_RELATED"};
     QTest::newRow("USER_IND_COLUMNS drops both owners")
-        << "USER_IND_COLUMNS"
-        << QStringList{"INDEX_NAME",    "TABLE_NAME", "COLUMN_NAME", "COLUMN_POSITION",
-                       "COLUMN_LENGTH", "CHAR_LENGTH", "DESCEND"};
-    QTest::newRow("ALL_IND_COLUMNS")
-        << "ALL_IND_COLUMNS"
-        << QStringList{"INDEX_OWNER",     "INDEX_NAME",    "TABLE_OWNER", "TABLE_NAME", "COLUMN_NAME",
-                       "COLUMN_POSITION", "COLUMN_LENGTH", "CHAR_LENGTH", "DESCEND"};
-    QTest::newRow("ALL_TAB_COMMENTS") << "ALL_TAB_COMMENTS"
-                                      << QStringList{"OWNER", "TABLE_NAME", "TABLE_TYPE", "COMMENTS"};
+        << "USER_IND_COLUMNS" << QStringList{"INDEX_NAME",    "TABLE_NAME",  "COLUMN_NAME", "COLUMN_POSITION",
+                                             "COLUMN_LENGTH", "CHAR_LENGTH", "DESCEND"};
+    QTest::newRow("ALL_IND_COLUMNS") << "ALL_IND_COLUMNS"
+                                     << QStringList{"INDEX_OWNER",   "INDEX_NAME",  "TABLE_OWNER",
+                                                    "TABLE_NAME",    "COLUMN_NAME", "COLUMN_POSITION",
+                                                    "COLUMN_LENGTH", "CHAR_LENGTH", "DESCEND"};
+    QTest::newRow("ALL_TAB_COMMENTS")
+        << "ALL_TAB_COMMENTS" << QStringList{"OWNER", "TABLE_NAME", "TABLE_TYPE", "COMMENTS"};
     QTest::newRow("V$OBJECT_USAGE") << "V$OBJECT_USAGE"
                                     << QStringList{"INDEX_NAME", "TABLE_NAME",       "MONITORING",
                                                    "USED",       "START_MONITORING", "END_MONITORING"};
@@ -319,7 +329,8 @@ void TestEngineDictTables::selectStarKeepsOracleColumnOrder()
     QStringList actual;
     QString message;
     Session &s = view.startsWith(QLatin1String("DBA_")) ? *m_system : *m_scott;
-    QCOMPARE(errorCode([&] { actual = columnNames(s, QStringLiteral("SELECT * FROM ") + view); }, &message), 0);
+    QCOMPARE(errorCode([&] { actual = columnNames(s, QStringLiteral("SELECT * FROM ") + view); }, &message),
+             0);
     QCOMPARE(actual, columns);
 }
 
@@ -329,8 +340,10 @@ void TestEngineDictTables::dbaViewsRefuseUsersWithoutDictionaryRights()
         const QString dba = QStringLiteral("SELECT COUNT(*) FROM DBA_") + family;
         QCOMPARE(errorCode([&] { rows(*m_scott, dba); }), 942);
         QCOMPARE(errorCode([&] { rows(*m_system, dba); }), 0);
+        QCOMPARE(errorCode([&] { rows(*m_system, QStringLiteral("SELECT * FROM DBA_") + family); }), 0);
         QCOMPARE(errorCode([&] { rows(*m_scott, QStringLiteral("SELECT COUNT(*) FROM ALL_") + family); }), 0);
-        QCOMPARE(errorCode([&] { rows(*m_scott, QStringLiteral("SELECT COUNT(*) FROM USER_") + family); }), 0);
+        QCOMPARE(errorCode([&] { rows(*m_scott, QStringLiteral("SELECT COUNT(*) FROM USER_") + family); }),
+                 0);
     }
 }
 
@@ -372,7 +385,8 @@ void TestEngineDictTables::refusesBadDdl_data()
     QTest::newRow("no matching key") << "CREATE TABLE t_fk (a NUMBER REFERENCES dept (loc))" << 2270;
     QTest::newRow("referenced by foreign keys") << "DROP TABLE dept" << 2449;
     QTest::newRow("no such table") << "ALTER TABLE nothing ADD (a NUMBER)" << 942;
-    QTest::newRow("constraint name in use") << "ALTER TABLE dept RENAME CONSTRAINT pk_dept TO fk_deptno" << 2264;
+    QTest::newRow("constraint name in use")
+        << "ALTER TABLE dept RENAME CONSTRAINT pk_dept TO fk_deptno" << 2264;
     QTest::newRow("deferring a constraint that cannot be")
         << "ALTER TABLE dept MODIFY CONSTRAINT pk_dept INITIALLY DEFERRED" << 2447;
     QTest::newRow("initially deferred without deferrable")
@@ -380,11 +394,11 @@ void TestEngineDictTables::refusesBadDdl_data()
     QTest::newRow("modify of a missing constraint")
         << "ALTER TABLE dept MODIFY CONSTRAINT nothing RELY" << 2430;
     QTest::newRow("unknown tablespace") << "CREATE TABLE t_ts (a NUMBER) TABLESPACE nowhere" << 959;
-    QTest::newRow("unknown partition tablespace")
-        << "CREATE TABLE t_pt (a NUMBER) PARTITION BY RANGE (a) (PARTITION p VALUES LESS THAN (1) TABLESPACE x)"
-        << 959;
-    QTest::newRow("local index on an unpartitioned table") << "CREATE INDEX dept_l ON dept (loc) LOCAL"
-                                                           << 14016;
+    QTest::newRow("unknown partition tablespace") << "CREATE TABLE t_pt (a NUMBER) PARTITION BY RANGE (a) "
+                                                     "(PARTITION p VALUES LESS THAN (1) TABLESPACE x)"
+                                                  << 959;
+    QTest::newRow("local index on an unpartitioned table")
+        << "CREATE INDEX dept_l ON dept (loc) LOCAL" << 14016;
     QTest::newRow("rebuilding a partitioned index whole") << "ALTER INDEX sales_l REBUILD" << 14086;
     QTest::newRow("rebuilding a missing partition") << "ALTER INDEX sales_l REBUILD PARTITION nope" << 2149;
     QTest::newRow("altering a missing index") << "ALTER INDEX nothing REBUILD" << 1418;
@@ -407,9 +421,10 @@ void TestEngineDictTables::refusesBadDdl()
 
 void TestEngineDictTables::failingMultiClauseAlterChangesNothing()
 {
-    const QString before = rows(*m_scott, QStringLiteral("SELECT column_name, data_length FROM user_tab_columns "
-                                                         "WHERE table_name = 'DEPT' ORDER BY column_id"))
-                               .join(u',');
+    const QString before =
+        rows(*m_scott, QStringLiteral("SELECT column_name, data_length FROM user_tab_columns "
+                                      "WHERE table_name = 'DEPT' ORDER BY column_id"))
+            .join(u',');
     const QString constraintsBefore =
         rows(*m_scott, QStringLiteral("SELECT constraint_name, status, rely FROM user_constraints "
                                       "WHERE table_name = 'DEPT' ORDER BY 1"))
@@ -452,12 +467,13 @@ void TestEngineDictTables::appliesTheDesignersAlterStatements()
         "MODIFY \r\nCONSTRAINT T_EDIT_CK NORELY VALIDATE\r\n"
         "DISABLE CONSTRAINT T_EDIT_PK\r\nENABLE CONSTRAINT T_EDIT_FK\r\n"
         "  DROP CONSTRAINT T_EDIT_CK CASCADE"));
-    QCOMPARE(rows(s, QStringLiteral("SELECT constraint_name, constraint_type, status, deferrable, deferred, "
-                                    "validated, rely, index_name FROM user_constraints "
-                                    "WHERE table_name = 'T_EDIT' AND constraint_name LIKE 'T_EDIT%' ORDER BY 1")),
-             QStringList({"T_EDIT_FK|R|ENABLED|NOT DEFERRABLE|IMMEDIATE|VALIDATED||",
-                          "T_EDIT_PK|P|DISABLED|NOT DEFERRABLE|IMMEDIATE|NOT VALIDATED||",
-                          "T_EDIT_UQ|U|DISABLED|DEFERRABLE|DEFERRED|VALIDATED||"}));
+    QCOMPARE(
+        rows(s, QStringLiteral("SELECT constraint_name, constraint_type, status, deferrable, deferred, "
+                               "validated, rely, index_name FROM user_constraints "
+                               "WHERE table_name = 'T_EDIT' AND constraint_name LIKE 'T_EDIT%' ORDER BY 1")),
+        QStringList({"T_EDIT_FK|R|ENABLED|NOT DEFERRABLE|IMMEDIATE|VALIDATED||",
+                     "T_EDIT_PK|P|DISABLED|NOT DEFERRABLE|IMMEDIATE|NOT VALIDATED||",
+                     "T_EDIT_UQ|U|DISABLED|DEFERRABLE|DEFERRED|VALIDATED||"}));
     QCOMPARE(rows(s, QStringLiteral("SELECT column_name, data_type, data_length, data_precision, nullable, "
                                     "data_default FROM user_tab_columns WHERE table_name = 'T_EDIT' "
                                     "ORDER BY column_id")),
@@ -475,9 +491,12 @@ void TestEngineDictTables::appliesTheDesignersAlterStatements()
     s.execute(QStringLiteral("ALTER TABLE T_EDITED ADD CONSTRAINT T_EDIT_C2 CHECK (CODE <> 'Y')"));
     s.execute(QStringLiteral("ALTER TABLE T_EDITED RENAME CONSTRAINT T_EDIT_C2 TO T_EDIT_C3"));
     QString message;
-    QCOMPARE(errorCode([&] { s.execute(QStringLiteral("INSERT INTO T_EDITED (ID, CODE, G) VALUES (10, 'Y', "
-                                                      "SYSDATE)")); },
-                       &message),
+    QCOMPARE(errorCode(
+                 [&] {
+                     s.execute(QStringLiteral("INSERT INTO T_EDITED (ID, CODE, G) VALUES (10, 'Y', "
+                                              "SYSDATE)"));
+                 },
+                 &message),
              2290);
     QVERIFY2(message.contains(QStringLiteral("SCOTT.T_EDIT_C3")), qPrintable(message));
     s.rollback();
@@ -486,7 +505,8 @@ void TestEngineDictTables::appliesTheDesignersAlterStatements()
 void TestEngineDictTables::dropsColumnsWithTheirConstraints()
 {
     Session &s = *m_scott;
-    s.execute(QStringLiteral("CREATE TABLE t_drop (a NUMBER, b NUMBER, c NUMBER, CONSTRAINT t_drop_u UNIQUE (b, c))"));
+    s.execute(QStringLiteral(
+        "CREATE TABLE t_drop (a NUMBER, b NUMBER, c NUMBER, CONSTRAINT t_drop_u UNIQUE (b, c))"));
     s.execute(QStringLiteral("ALTER TABLE \"SCOTT\".\"T_DROP\" DROP(B, C) CASCADE CONSTRAINTS"));
     QCOMPARE(rows(s, QStringLiteral("SELECT column_name FROM user_tab_columns WHERE table_name = 'T_DROP'")),
              QStringList{"A"});
@@ -519,7 +539,8 @@ void TestEngineDictTables::identityColumnsDrawFromTheirSequence()
                  .match(column.first())
                  .hasMatch(),
              qPrintable(column.first()));
-    QCOMPARE(errorCode([&] { s.execute(QStringLiteral("INSERT INTO t_id (id, x) VALUES (NULL, 'e')")); }), 1400);
+    QCOMPARE(errorCode([&] { s.execute(QStringLiteral("INSERT INTO t_id (id, x) VALUES (NULL, 'e')")); }),
+             1400);
     // The sequence goes with its table.
     s.execute(QStringLiteral("DROP TABLE t_id"));
     QCOMPARE(rows(s, QStringLiteral("SELECT COUNT(*) FROM user_objects WHERE object_name LIKE 'ISEQ$$%'")),
@@ -559,19 +580,22 @@ void TestEngineDictTables::analyzeWritesAndDeletesStatistics()
 {
     Session &s = *m_scott;
     s.execute(QStringLiteral("ANALYZE TABLE dept COMPUTE STATISTICS"));
-    QCOMPARE(rows(s, QStringLiteral("SELECT num_rows, sample_size, chain_cnt, SIGN(blocks), SIGN(avg_row_len), "
-                                    "NVL2(last_analyzed, 1, 0) FROM user_tables WHERE table_name = 'DEPT'")),
-             QStringList{"2|2|0|1|1|1"});
-    QCOMPARE(rows(s, QStringLiteral("SELECT num_rows, distinct_keys, blevel, leaf_blocks, "
-                                    "NVL2(last_analyzed, 1, 0) FROM user_indexes WHERE index_name = 'PK_DEPT'")),
-             QStringList{"2|2|0|1|1"});
+    QCOMPARE(
+        rows(s, QStringLiteral("SELECT num_rows, sample_size, chain_cnt, SIGN(blocks), SIGN(avg_row_len), "
+                               "NVL2(last_analyzed, 1, 0) FROM user_tables WHERE table_name = 'DEPT'")),
+        QStringList{"2|2|0|1|1|1"});
+    QCOMPARE(
+        rows(s, QStringLiteral("SELECT num_rows, distinct_keys, blevel, leaf_blocks, "
+                               "NVL2(last_analyzed, 1, 0) FROM user_indexes WHERE index_name = 'PK_DEPT'")),
+        QStringList{"2|2|0|1|1"});
     s.execute(QStringLiteral("ANALYZE INDEX pk_dept DELETE STATISTICS"));
     QCOMPARE(rows(s, QStringLiteral("SELECT num_rows, last_analyzed FROM user_indexes WHERE index_name = "
                                     "'PK_DEPT'")),
              QStringList{"|"});
     s.execute(QStringLiteral("ANALYZE TABLE scott.dept DELETE STATISTICS"));
-    QCOMPARE(rows(s, QStringLiteral("SELECT num_rows, last_analyzed FROM user_tables WHERE table_name = 'DEPT'")),
-             QStringList{"|"});
+    QCOMPARE(
+        rows(s, QStringLiteral("SELECT num_rows, last_analyzed FROM user_tables WHERE table_name = 'DEPT'")),
+        QStringList{"|"});
     // Another user's table needs ANALYZE ANY.
     QCOMPARE(errorCode([&] { m_ann->execute(QStringLiteral("ANALYZE TABLE scott.emp COMPUTE STATISTICS")); }),
              1031);

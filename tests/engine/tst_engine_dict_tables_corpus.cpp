@@ -71,8 +71,9 @@ struct Failure
 
 QList<Failure> failuresOf(const QString &err, const QList<ScriptItem> &items)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(ORA-\\d{5}:[^\\n]*)\\nat line (\\d+), column \\d+$"),
-                                            QRegularExpression::MultilineOption);
+    static const QRegularExpression pattern(
+        QStringLiteral("^(ORA-\\d{5}:[^\\n]*)\\nat line (\\d+), column \\d+$"),
+        QRegularExpression::MultilineOption);
     QList<Failure> out;
     auto it = pattern.globalMatch(err);
     while (it.hasNext()) {
@@ -103,8 +104,8 @@ bool outsideTheTableDictionary(const Failure &f, const QStringList &missingViews
             if (text.contains(u' ' + view + u'.') || text.contains(u' ' + view + u' '))
                 return true;
     }
-    return f.message.startsWith(QLatin1String("ORA-02291")) && f.message.contains(QLatin1String("PRODUCT_ID_FK")) &&
-           text.startsWith(QLatin1String("BEGIN"));
+    return f.message.startsWith(QLatin1String("ORA-02291")) &&
+           f.message.contains(QLatin1String("PRODUCT_ID_FK")) && text.startsWith(QLatin1String("BEGIN"));
 }
 
 QString query(const QString &sql)
@@ -133,15 +134,15 @@ void TestEngineDictTablesCorpus::installsCustomerOrders()
     QVERIFY2(QFileInfo::exists(cliPath()), qPrintable(QStringLiteral("no client at ") + cliPath()));
     if (corpusDir().isEmpty() || !QFileInfo::exists(corpusDir() + QStringLiteral("/db-sample-schemas")))
         QSKIP("the script corpus is missing (QUARNEL_CORPUS_DIR)");
-    const CliResult setup = runCli({QStringLiteral("system/manager@CODB")},
-                                   "CREATE USER co IDENTIFIED BY co;\n"
-                                   "GRANT CONNECT, RESOURCE, CREATE VIEW TO co;\n"
-                                   "ALTER USER co QUOTA UNLIMITED ON USERS;\n");
+    const CliResult setup =
+        runCli({QStringLiteral("system/manager@CODB")}, "CREATE USER co IDENTIFIED BY co;\n"
+                                                        "GRANT CONNECT, RESOURCE, CREATE VIEW TO co;\n"
+                                                        "ALTER USER co QUOTA UNLIMITED ON USERS;\n");
     QVERIFY2(setup.exitCode == 0 && setup.err.isEmpty(), qPrintable(setup.err));
 
     const QString folder = corpusDir() + QStringLiteral("/db-sample-schemas/customer_orders/");
-    const QStringList missingViews = {QStringLiteral("CUSTOMER_ORDER_PRODUCTS"), QStringLiteral("STORE_ORDERS"),
-                                      QStringLiteral("PRODUCT_REVIEWS")};
+    const QStringList missingViews = {QStringLiteral("CUSTOMER_ORDER_PRODUCTS"),
+                                      QStringLiteral("STORE_ORDERS"), QStringLiteral("PRODUCT_REVIEWS")};
     QStringList problems;
     QStringList outside;
     for (const QString &name : {QStringLiteral("co_create.sql"), QStringLiteral("co_populate.sql")}) {
@@ -165,7 +166,8 @@ void TestEngineDictTablesCorpus::dictionaryShowsTheSchema_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("tables") << "SELECT COUNT(*) n FROM user_tables" << "N\n7\n";
+    QTest::newRow("tables") << "SELECT COUNT(*) n FROM user_tables"
+                            << "N\n7\n";
     QTest::newRow("constraints by kind")
         << "SELECT constraint_type, COUNT(*) n FROM user_constraints WHERE table_name IN (SELECT table_name "
            "FROM user_tables) GROUP BY constraint_type ORDER BY 1"
@@ -174,7 +176,8 @@ void TestEngineDictTablesCorpus::dictionaryShowsTheSchema_data()
         << "SELECT COUNT(*) n FROM user_constraints c JOIN user_indexes i ON i.index_name = c.index_name "
            "WHERE c.constraint_type IN ('P', 'U') AND c.constraint_name = i.index_name"
         << "N\n11\n";
-    QTest::newRow("indexes") << "SELECT COUNT(*) n FROM user_indexes" << "N\n18\n";
+    QTest::newRow("indexes") << "SELECT COUNT(*) n FROM user_indexes"
+                             << "N\n18\n";
     QTest::newRow("a composite key's columns")
         << "SELECT column_name, position FROM user_cons_columns WHERE constraint_name = 'ORDER_ITEMS_PK' "
            "ORDER BY position"
@@ -185,9 +188,8 @@ void TestEngineDictTablesCorpus::dictionaryShowsTheSchema_data()
            "(SELECT table_name FROM user_tables) ORDER BY 1"
         << "TABLE_NAME\tNULLABLE\tD\nCUSTOMERS\tN\tseq\nINVENTORY\tN\tseq\nORDERS\tN\tseq\nPRODUCTS\tN\tseq\n"
            "SHIPMENTS\tN\tseq\nSTORES\tN\tseq\n";
-    QTest::newRow("table comments")
-        << "SELECT comments FROM user_tab_comments WHERE table_name = 'CUSTOMERS'"
-        << "COMMENTS\nDetails of the people placing orders\n";
+    QTest::newRow("table comments") << "SELECT comments FROM user_tab_comments WHERE table_name = 'CUSTOMERS'"
+                                    << "COMMENTS\nDetails of the people placing orders\n";
     QTest::newRow("column comments")
         << "SELECT COUNT(*) n FROM user_col_comments WHERE comments IS NOT NULL AND table_name IN "
            "(SELECT table_name FROM user_tables)"
