@@ -265,7 +265,7 @@ struct ColumnDef
     QString defaultText; // the default as written (DATA_DEFAULT keeps it)
     std::vector<ConstraintDef> constraints;
     int offset = -1;
-    int identity = 0; // GENERATED AS IDENTITY: 1 ALWAYS, 2 BY DEFAULT, 3 BY DEFAULT ON NULL
+    int identity = 0;        // GENERATED AS IDENTITY: 1 ALWAYS, 2 BY DEFAULT, 3 BY DEFAULT ON NULL
     QString identityOptions; // "(START WITH ...)" as written
 };
 

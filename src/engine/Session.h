@@ -195,7 +195,8 @@ public:
     // tables and indexes: options, identity columns, constraint states, partitions, statistics
     void recordTableOptions(qint64 tableId, const ast::CreateTableStatement &s);
     void recordConstraintState(qint64 constraintId, const ast::ConstraintDef &def);
-    void recordIndexOptions(qint64 indexId, const catalog::ObjectRow &table, const ast::CreateIndexStatement &s);
+    void recordIndexOptions(qint64 indexId, const catalog::ObjectRow &table,
+                            const ast::CreateIndexStatement &s);
     void modifyConstraintState(const catalog::ObjectRow &table, const ast::AlterTableAction &a);
     void renameConstraint(const catalog::ObjectRow &table, const ast::AlterTableAction &a);
     void alterTableOption(const catalog::ObjectRow &table, const ast::AlterTableAction &a);

@@ -1151,8 +1151,8 @@ void TestEngineParser::corpusScriptsParse_data()
     QTest::newRow("hr_create") << u"db-sample-schemas/human_resources/hr_create.sql"_s << QStringList();
     QTest::newRow("hr_populate") << u"db-sample-schemas/human_resources/hr_populate.sql"_s << QStringList();
     QTest::newRow("co_create") << u"db-sample-schemas/customer_orders/co_create.sql"_s
-                               << QStringList({u"ON OVERFLOW clause"_s,
-                                               u"table function JSON_TABLE"_s, u"IS JSON condition"_s});
+                               << QStringList({u"ON OVERFLOW clause"_s, u"table function JSON_TABLE"_s,
+                                               u"IS JSON condition"_s});
 }
 
 void TestEngineParser::corpusScriptsParse()
