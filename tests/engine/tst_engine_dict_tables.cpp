@@ -94,6 +94,8 @@ private slots:
 
     void refusesBadDdl_data();
     void refusesBadDdl();
+    void otherUsersTablesNeedPrivileges_data();
+    void otherUsersTablesNeedPrivileges();
     void failingMultiClauseAlterChangesNothing();
     void appliesTheDesignersAlterStatements();
     void dropsColumnsWithTheirConstraints();
@@ -417,6 +419,27 @@ void TestEngineDictTables::refusesBadDdl()
     QString message;
     QCOMPARE(errorCode([&] { m_scott->execute(sql); }, &message), code);
     QVERIFY(message.startsWith(QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0'))));
+}
+
+void TestEngineDictTables::otherUsersTablesNeedPrivileges_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("code");
+
+    // ANN may read SCOTT.EMP, so the table is known to her but not hers to change.
+    QTest::newRow("alter table") << "ALTER TABLE scott.emp ADD (x NUMBER)" << 1031;
+    QTest::newRow("modify constraint") << "ALTER TABLE scott.emp MODIFY CONSTRAINT fk_deptno NORELY" << 1031;
+    QTest::newRow("create index") << "CREATE INDEX scott.emp_x ON scott.emp (sal)" << 1031;
+    QTest::newRow("alter index") << "ALTER INDEX scott.emp_b MONITORING USAGE" << 1031;
+    QTest::newRow("comment") << "COMMENT ON TABLE scott.emp IS 'x'" << 1031;
+    QTest::newRow("a table she cannot see") << "ALTER TABLE scott.dept ADD (x NUMBER)" << 942;
+}
+
+void TestEngineDictTables::otherUsersTablesNeedPrivileges()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, code);
+    QCOMPARE(errorCode([&] { m_ann->execute(sql); }), code);
 }
 
 void TestEngineDictTables::failingMultiClauseAlterChangesNothing()
