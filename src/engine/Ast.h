@@ -254,6 +254,7 @@ struct ConstraintDef
     QualifiedName usingIndex; // USING INDEX name
     QString usingIndexText;   // USING INDEX (...) / tablespace clause as written
     int offset = -1;
+    bool validate = false; // VALIDATE written (DISABLE VALIDATE keeps the constraint validated)
 };
 
 struct ColumnDef
@@ -264,6 +265,8 @@ struct ColumnDef
     QString defaultText; // the default as written (DATA_DEFAULT keeps it)
     std::vector<ConstraintDef> constraints;
     int offset = -1;
+    int identity = 0;        // GENERATED AS IDENTITY: 1 ALWAYS, 2 BY DEFAULT, 3 BY DEFAULT ON NULL
+    QString identityOptions; // "(START WITH ...)" as written
 };
 
 // ---- statements ----
@@ -301,6 +304,8 @@ enum class StatementKind
     PlSql,       // anonymous block or CREATE [OR REPLACE] PROCEDURE/FUNCTION/PACKAGE/TRIGGER/TYPE BODY...
     Unsupported, // recognised but beyond the engine: `feature` names it (ORA-03001)
     AlterCode,   // ALTER PROCEDURE/FUNCTION/PACKAGE/TRIGGER ... COMPILE / ENABLE / DISABLE
+    AlterIndex,  // tables and indexes: the words are read from `text`
+    Analyze,
 };
 
 struct Statement

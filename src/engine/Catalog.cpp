@@ -546,6 +546,7 @@ void bootstrap(sqlite3 *db, const QString &globalName, const QString &passwordHa
     grantRole(db, QStringLiteral("SYSTEM"), QStringLiteral("DBA"), true);
     grantSystem(db, QStringLiteral("SYSTEM"), QStringLiteral("UNLIMITED TABLESPACE"), true);
     bootstrapCode(db); // stored code
+    bootstrapTables(db);
 }
 
 std::optional<UserRow> findUser(sqlite3 *db, const QString &name)

@@ -185,6 +185,9 @@ bool hasObjectPrivilege(sqlite3 *db, qint64 objectId, const QString &privilege, 
                         const QSet<QString> &roles);
 bool hasAnyObjectPrivilege(sqlite3 *db, qint64 objectId, const QString &user, const QSet<QString> &roles);
 
+// Tables and indexes: the catalog of their options, partitions and statistics (part of bootstrap).
+void bootstrapTables(sqlite3 *db);
+
 // Oracle's system privilege names that GRANT accepts.
 const QStringList &systemPrivilegeNames();
 

@@ -261,6 +261,11 @@ int SessionImpl::functionCodeOf(const ast::Statement &statement) const
             return a.part == QLatin1String("BODY") ? 98 : 95;
         return 60;
     }
+    // tables and indexes
+    case StatementKind::AlterIndex:
+        return 11;
+    case StatementKind::Analyze:
+        return 62;
     }
     return 0;
 }
@@ -373,6 +378,13 @@ qint64 SessionImpl::executeOther(const ast::Statement &statement)
     case StatementKind::Unsupported:
         fail(3001, {statement.feature},
              statement.featureOffset >= 0 ? statement.featureOffset : statement.offset);
+    // tables and indexes
+    case StatementKind::AlterIndex:
+        runDdl([&] { executeAlterIndex(statement); });
+        return 0;
+    case StatementKind::Analyze:
+        runDdl([&] { executeAnalyze(statement); });
+        return 0;
     case StatementKind::RenameObject:
         runDdl([&] {
             // RENAME works on the user's own tables, views, sequences and synonyms.

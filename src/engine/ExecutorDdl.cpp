@@ -417,6 +417,7 @@ void SessionImpl::addConstraint(const catalog::ObjectRow &table, const Constrain
     insert.bind(14, catalog::nowText());
     insert.run();
     row.id = sqlite3_last_insert_rowid(m_db);
+    recordConstraintState(row.id, def);
     if (row.status == QLatin1String("ENABLED") && !m_recordOnly) {
         validateConstraint(row);
         createConstraintTriggers(row);
@@ -838,6 +839,7 @@ void SessionImpl::executeCreateTable(const ast::CreateTableStatement &s)
         sqlExec(m_db, QStringLiteral("INSERT INTO ") + sqlIdent(storage) + QStringLiteral(" (") +
                           names.join(QStringLiteral(", ")) + QStringLiteral(") ") + query->sql);
     }
+    recordTableOptions(id, s);
 }
 
 void SessionImpl::ensureTemporaryTable(const catalog::ObjectRow &table)
@@ -868,7 +870,9 @@ void SessionImpl::ensureTemporaryTable(const catalog::ObjectRow &table)
                               sqlIdent(QStringLiteral("q$k") + QString::number(c.id)) +
                               QStringLiteral(" ON ") + sqlIdent(table.storageName) + QStringLiteral(" (") +
                               identList(c.columns) + u')');
-        else if (c.type == QLatin1String("C") && !notNull.contains(c.columns.value(0)))
+        else if (c.type == QLatin1String("C") &&
+                 !(notNull.contains(c.columns.value(0)) &&
+                   c.searchCondition == sqlIdent(c.columns.value(0)) + QStringLiteral(" IS NOT NULL")))
             createConstraintTriggers(c, true);
     }
     const QString mode = sqlScalar(m_db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = ?1"),
@@ -1034,6 +1038,8 @@ void SessionImpl::executeAlterTable(const ast::AlterTableStatement &s)
             break;
         }
         case Type::DropColumns:
+            if (a.cascade)
+                dropColumnConstraints(table, a.names);
             dropColumns(table, a.names);
             break;
         case Type::RenameColumn:
@@ -1042,8 +1048,22 @@ void SessionImpl::executeAlterTable(const ast::AlterTableStatement &s)
             renameColumn(table, a.names.front(), a.newName);
             break;
         case Type::ModifyColumns:
-            for (const ast::ColumnDef &d : a.columns)
-                modifyColumn(table, d);
+            for (const ast::ColumnDef &d : a.columns) {
+                if (d.identity)
+                    modifyIdentity(table, d);
+                else
+                    modifyColumn(table, d);
+            }
+            break;
+        // constraint states, constraint names, storage options
+        case Type::ModifyConstraint:
+            modifyConstraintState(table, a);
+            break;
+        case Type::RenameConstraint:
+            renameConstraint(table, a);
+            break;
+        case Type::Other:
+            alterTableOption(table, a);
             break;
         case Type::RenameTo: {
             checkNameFree(table.owner, a.newName.text, a.newName.offset);
@@ -1135,7 +1155,7 @@ void SessionImpl::modifyColumn(const catalog::ObjectRow &table, const ast::Colum
                                             "SELECT \"notnull\" FROM pragma_table_info(?1) WHERE name = ?2"));
                     info.bind(1, table.storageName).bind(2, name);
                     if (info.next() && info.integer(0) != 0)
-                        fail(3001, {QStringLiteral("MODIFY NULL of a column created NOT NULL")}, c.offset);
+                        relaxNotNull(table.storageName, name, c.offset);
                     dropConstraint(k, false);
                     dropped = true;
                 }
@@ -1556,6 +1576,7 @@ void SessionImpl::executeCreateIndex(const ast::CreateIndexStatement &s)
             fail(1452, {}, s.offset);
         throw OraException(mapSqliteError(SQLITE_ERROR, message, s.kind));
     }
+    recordIndexOptions(id, table, s);
 }
 
 void SessionImpl::executeCreateSequence(const ast::SequenceStatement &s)

@@ -204,6 +204,8 @@ private:
     StatementPtr parseExplain();
     StatementPtr parsePlSql(int offset, const QString &unitType, bool orReplace, bool named);
     StatementPtr parseAlterCode(int offset); // stored code
+    // ALTER INDEX, ANALYZE: the executor reads their words from the statement text
+    StatementPtr parseWordStatement(int offset, StatementKind kind);
 
     // ---- queries ----
     bool isQueryStart(int ahead = 0) { return isKw(K_SELECT, ahead) || isKw(K_WITH, ahead); }
@@ -457,6 +459,8 @@ StatementPtr Parser::parseStatementBody()
     default:
         break;
     }
+    if (isWord("ANALYZE"))
+        return parseWordStatement(first.offset, StatementKind::Analyze);
     for (const char *w : {"ANALYZE", "CALL", "FLASHBACK", "PURGE", "ASSOCIATE", "DISASSOCIATE"})
         if (isWord(w))
             unsupported(QString::fromLatin1(w), first.offset);
@@ -1942,12 +1946,17 @@ void Parser::parseConstraintState(ConstraintDef &c)
             c.rely = true;
         } else if (acceptKw(K_NORELY)) {
             c.rely = false;
+        } else if ((isKw(K_ENABLE) || isKw(K_DISABLE)) &&
+                   (isKw(K_CONSTRAINT, 1) || isKw(K_PRIMARY, 1) || isKw(K_UNIQUE, 1) || isKw(K_ALL, 1) ||
+                    isWord("TABLE", 1))) {
+            return; // the next clause of an ALTER TABLE
         } else if (acceptKw(K_ENABLE)) {
             c.disabled = false;
         } else if (acceptKw(K_DISABLE)) {
             c.disabled = true;
         } else if (acceptKw(K_VALIDATE)) {
             c.noValidate = false;
+            c.validate = true;
         } else if (acceptKw(K_NOVALIDATE)) {
             c.noValidate = true;
         } else if (isWord("EXCEPTIONS") && isKw(K_INTO, 1)) {
@@ -2024,10 +2033,29 @@ ColumnDef Parser::parseColumnDef(bool typeRequired)
             col.defaultText = slice(start, m_prevEnd);
         } else if (isKw(K_GENERATED)) {
             const Token g = take();
-            (void)(acceptKw(K_ALWAYS) || acceptKw(K_BY));
+            // identity columns
+            int identity = 1;
+            if (acceptKw(K_BY)) {
+                expectKw(K_DEFAULT);
+                identity = 2;
+                if (acceptKw(K_ON)) {
+                    expectKw(K_NULL);
+                    identity = 3;
+                }
+            } else {
+                acceptKw(K_ALWAYS);
+            }
             if (isKw(K_AS) && isOp(TokenOp::LParen, 1))
                 unsupported(QStringLiteral("virtual column"), g.offset);
-            unsupported(QStringLiteral("identity column"), g.offset);
+            expectKw(K_AS);
+            if (!acceptWord("IDENTITY"))
+                fail(905);
+            if (isOp(TokenOp::LParen)) {
+                const int start = peek().offset;
+                skipBalanced();
+                col.identityOptions = slice(start, m_prevEnd);
+            }
+            col.identity = identity;
         } else if (isKw(K_AS) && isOp(TokenOp::LParen, 1)) {
             unsupported(QStringLiteral("virtual column"), peek().offset);
         } else if (isWord("ENCRYPT")) {
@@ -2586,6 +2614,8 @@ StatementPtr Parser::parseAlter()
         return parseAlterSystem(offset);
     if (isWord("PROCEDURE") || isWord("FUNCTION") || isWord("PACKAGE") || isWord("TRIGGER"))
         return parseAlterCode(offset);
+    if (isKw(K_INDEX))
+        return parseWordStatement(offset, StatementKind::AlterIndex);
     static const char *const others[][2] = {
         {"INDEX", nullptr},     {"VIEW", nullptr},        {"PROCEDURE", nullptr},  {"FUNCTION", nullptr},
         {"PACKAGE", nullptr},   {"TRIGGER", nullptr},     {"TYPE", nullptr},       {"ROLE", nullptr},
@@ -2604,6 +2634,21 @@ StatementPtr Parser::parseAlter()
         }
     }
     failAt(940, what.offset);
+}
+
+// ---- ALTER INDEX, ANALYZE (tables and indexes)
+
+StatementPtr Parser::parseWordStatement(int offset, StatementKind kind)
+{
+    auto st = std::make_shared<Statement>(kind);
+    st->offset = offset;
+    while (!isEnd()) {
+        if (isOp(TokenOp::LParen))
+            skipBalanced();
+        else
+            take();
+    }
+    return st;
 }
 
 StatementPtr Parser::parseAlterTable(int offset)
@@ -2743,9 +2788,9 @@ StatementPtr Parser::parseAlterTable(int offset)
                     parseConstraintState(c);
                 if (acceptKw(K_CASCADE))
                     a.cascade = true;
-                if (isKw(K_KEEP) || isKw(K_DROP)) {
+                if ((isKw(K_KEEP) || isKw(K_DROP)) && isKw(K_INDEX, 1)) {
                     take();
-                    expectKw(K_INDEX);
+                    take();
                 }
                 a.constraints.push_back(c);
             }

@@ -197,6 +197,20 @@ public:
     void executeAlterCode(const ast::AlterCodeStatement &s);
     bool dropStoredCode(const ast::DropStatement &s); // false: not a kind of stored code
     void dropTriggersOn(qint64 objectId); // a table or view goes: its triggers too, code naming it INVALID
+    // tables and indexes: options, identity columns, constraint states, partitions, statistics
+    void recordTableOptions(qint64 tableId, const ast::CreateTableStatement &s);
+    void recordConstraintState(qint64 constraintId, const ast::ConstraintDef &def);
+    void recordIndexOptions(qint64 indexId, const catalog::ObjectRow &table,
+                            const ast::CreateIndexStatement &s);
+    void modifyConstraintState(const catalog::ObjectRow &table, const ast::AlterTableAction &a);
+    void renameConstraint(const catalog::ObjectRow &table, const ast::AlterTableAction &a);
+    void alterTableOption(const catalog::ObjectRow &table, const ast::AlterTableAction &a);
+    void identitySequence(const catalog::ObjectRow &table, const ast::ColumnDef &d, bool create);
+    void modifyIdentity(const catalog::ObjectRow &table, const ast::ColumnDef &d);
+    void relaxNotNull(const QString &storageName, const QString &column, int offset);
+    void dropColumnConstraints(const catalog::ObjectRow &table, const std::vector<ast::Name> &names);
+    void executeAlterIndex(const ast::Statement &s);
+    void executeAnalyze(const ast::Statement &s);
 
 private:
     std::shared_ptr<Database> m_database;
