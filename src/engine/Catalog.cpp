@@ -545,6 +545,7 @@ void bootstrap(sqlite3 *db, const QString &globalName, const QString &passwordHa
         grantRole(db, QStringLiteral("SYS"), QString::fromLatin1(r), true);
     grantRole(db, QStringLiteral("SYSTEM"), QStringLiteral("DBA"), true);
     grantSystem(db, QStringLiteral("SYSTEM"), QStringLiteral("UNLIMITED TABLESPACE"), true);
+    bootstrapSecurity(db);
 }
 
 std::optional<UserRow> findUser(sqlite3 *db, const QString &name)
@@ -754,7 +755,9 @@ PrivilegeSet privilegesOf(sqlite3 *db, const QString &user)
     PrivilegeSet set;
     QStringList pending{user, QStringLiteral("PUBLIC")};
     QSet<QString> seen;
-    SqlQuery roles(db, QStringLiteral("SELECT granted_role FROM \"q$roleprivs\" WHERE grantee = ?1"));
+    // A session starts with the user's default roles only (and everything they hold).
+    SqlQuery roles(db, QStringLiteral("SELECT granted_role FROM \"q$roleprivs\" WHERE grantee = ?1 AND "
+                                      "(grantee <> ?2 OR default_role = 'YES')"));
     SqlQuery privs(db, QStringLiteral("SELECT privilege FROM \"q$sysprivs\" WHERE grantee = ?1"));
     while (!pending.isEmpty()) {
         const QString grantee = pending.takeFirst();
@@ -764,7 +767,7 @@ PrivilegeSet privilegesOf(sqlite3 *db, const QString &user)
         if (grantee != user)
             set.roles.insert(grantee);
         roles.reset();
-        roles.bind(1, grantee);
+        roles.bind(1, grantee).bind(2, user);
         while (roles.next()) {
             const QString role = roles.text(0);
             if (grantee == user)
