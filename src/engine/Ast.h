@@ -543,7 +543,7 @@ struct ProfileStatement : Statement
     struct Limit
     {
         QString resource; // upper case: SESSIONS_PER_USER, PRIVATE_SGA, ...
-        QString value;    // "DEFAULT", "UNLIMITED", "NULL", a number ("10", "262144" after K/M), or a function
+        QString value; // "DEFAULT", "UNLIMITED", "NULL", a number ("10", "262144" after K/M), or a function
         int offset = -1;
     };
     std::vector<Limit> limits;

@@ -2636,15 +2636,22 @@ QString Parser::takeSize(qint64 *bytes)
 
 StatementPtr Parser::parseProfile(int offset, StatementKind kind)
 {
-    static const QStringList resources = {
-        QStringLiteral("COMPOSITE_LIMIT"),           QStringLiteral("SESSIONS_PER_USER"),
-        QStringLiteral("CPU_PER_SESSION"),           QStringLiteral("CPU_PER_CALL"),
-        QStringLiteral("LOGICAL_READS_PER_SESSION"), QStringLiteral("LOGICAL_READS_PER_CALL"),
-        QStringLiteral("IDLE_TIME"),                 QStringLiteral("CONNECT_TIME"),
-        QStringLiteral("PRIVATE_SGA"),               QStringLiteral("FAILED_LOGIN_ATTEMPTS"),
-        QStringLiteral("PASSWORD_LIFE_TIME"),        QStringLiteral("PASSWORD_REUSE_TIME"),
-        QStringLiteral("PASSWORD_REUSE_MAX"),        QStringLiteral("PASSWORD_VERIFY_FUNCTION"),
-        QStringLiteral("PASSWORD_LOCK_TIME"),        QStringLiteral("PASSWORD_GRACE_TIME")};
+    static const QStringList resources = {QStringLiteral("COMPOSITE_LIMIT"),
+                                          QStringLiteral("SESSIONS_PER_USER"),
+                                          QStringLiteral("CPU_PER_SESSION"),
+                                          QStringLiteral("CPU_PER_CALL"),
+                                          QStringLiteral("LOGICAL_READS_PER_SESSION"),
+                                          QStringLiteral("LOGICAL_READS_PER_CALL"),
+                                          QStringLiteral("IDLE_TIME"),
+                                          QStringLiteral("CONNECT_TIME"),
+                                          QStringLiteral("PRIVATE_SGA"),
+                                          QStringLiteral("FAILED_LOGIN_ATTEMPTS"),
+                                          QStringLiteral("PASSWORD_LIFE_TIME"),
+                                          QStringLiteral("PASSWORD_REUSE_TIME"),
+                                          QStringLiteral("PASSWORD_REUSE_MAX"),
+                                          QStringLiteral("PASSWORD_VERIFY_FUNCTION"),
+                                          QStringLiteral("PASSWORD_LOCK_TIME"),
+                                          QStringLiteral("PASSWORD_GRACE_TIME")};
     auto st = std::make_shared<ProfileStatement>(kind);
     st->offset = offset;
     st->name = takeName(922);

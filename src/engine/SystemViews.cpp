@@ -1,8 +1,8 @@
 // The data dictionary and dynamic performance views of the engine: temporary SQLite
 // views (and two temporary tables filled from the session) created on every connection.
 
-#include "engine/Session.h"
 #include "engine/SystemViews.h"
+#include "engine/Session.h"
 
 #include <QCoreApplication>
 #include <QHash>
