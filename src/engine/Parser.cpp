@@ -2577,7 +2577,7 @@ StatementPtr Parser::parseCreateRole(int offset)
 {
     auto st = std::make_shared<UserStatement>(StatementKind::CreateRole);
     st->offset = offset;
-    st->name = takeName(1937);
+    st->name = takeRoleName(1937);
     if (isKw(K_NOT) && isKw(K_IDENTIFIED, 1)) {
         take();
         take();
@@ -2654,7 +2654,12 @@ StatementPtr Parser::parseProfile(int offset, StatementKind kind)
                                           QStringLiteral("PASSWORD_GRACE_TIME")};
     auto st = std::make_shared<ProfileStatement>(kind);
     st->offset = offset;
-    st->name = takeName(922);
+    if (isKw(K_DEFAULT)) {
+        st->name = makeName(take());
+        st->name.text = QStringLiteral("DEFAULT");
+    } else {
+        st->name = takeName(922);
+    }
     if (!acceptWord("LIMIT"))
         fail(922);
     do {
@@ -3127,7 +3132,9 @@ StatementPtr Parser::parseDrop()
         st->name = takeQualifiedName(kind->nameError, 2, false);
     } else {
         st->name.offset = peek().offset;
-        st->name.parts.push_back(st->objectType == QLatin1String("ROLE") ? takeRoleName(kind->nameError)
+        st->name.parts.push_back(st->objectType == QLatin1String("ROLE") ||
+                                         st->objectType == QLatin1String("PROFILE")
+                                     ? takeRoleName(kind->nameError)
                                                                          : takeName(kind->nameError));
     }
     while (!isEnd()) {

@@ -17,7 +17,7 @@ namespace {
 const char *const kBanner =
     "Quarnel Embedded Database 11g Enterprise Edition Release 11.2.0.4.0 - 64bit Production";
 
-const QString kSessionRoles = QStringLiteral("(SELECT role FROM temp.\"q$session_roles\")");
+const QString kSessionRoles = QStringLiteral("(SELECT role FROM temp.\"q$enabled_roles\")");
 
 const ViewDefinition kViews[] = {
     {"DUAL", false, "DUMMY V1", "SELECT 'X' AS \"DUMMY\""},
@@ -231,7 +231,8 @@ const DictionaryView *findDictionaryView(const QString &name)
 void createSystemViews(sqlite3 *db)
 {
     QStringList sql;
-    sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$session_roles\"(role TEXT PRIMARY KEY)");
+    // Not q$session_roles: that is where the SESSION_ROLES view lives.
+    sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$enabled_roles\"(role TEXT PRIMARY KEY)");
     sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$session_privs\"(privilege TEXT PRIMARY KEY)");
     for (const RegisteredView &r : registeredViews()) {
         const ViewDefinition &definition = *r.definition;
@@ -258,8 +259,8 @@ void createSystemViews(sqlite3 *db)
 
 void refreshSessionRoles(sqlite3 *db, const QSet<QString> &roles, const QSet<QString> &privileges)
 {
-    sqlExec(db, QStringLiteral("DELETE FROM temp.\"q$session_roles\"; DELETE FROM temp.\"q$session_privs\""));
-    SqlQuery r(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"q$session_roles\"(role) VALUES (?1)"));
+    sqlExec(db, QStringLiteral("DELETE FROM temp.\"q$enabled_roles\"; DELETE FROM temp.\"q$session_privs\""));
+    SqlQuery r(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"q$enabled_roles\"(role) VALUES (?1)"));
     for (const QString &role : roles) {
         r.reset();
         r.bind(1, role).run();

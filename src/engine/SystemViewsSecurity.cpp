@@ -106,7 +106,7 @@ std::span<const ViewDefinition> securityViewDefinitions()
          "FROM "
          "main.\"q$roleprivs\" WHERE grantee IN @ROLES@ AND grantee <> 'PUBLIC'"},
         {"SESSION_ROLES", false, "ROLE V30",
-         "SELECT role AS \"ROLE\" FROM temp.\"q$session_roles\" WHERE role <> 'PUBLIC'"},
+         "SELECT role AS \"ROLE\" FROM temp.\"q$enabled_roles\" WHERE role <> 'PUBLIC'"},
         {"SESSION_PRIVS", false, "PRIVILEGE V40",
          "SELECT privilege AS \"PRIVILEGE\" FROM temp.\"q$session_privs\""},
         {"DBA_TAB_PRIVS", true,
