@@ -215,6 +215,117 @@ private slots:
         QCOMPARE(columnNames(*m_system, QStringLiteral("SELECT * FROM ") + view).join(u','), columns);
     }
 
+    // The reads of the user, role and profile designers and of the security tree, as they send them.
+    void designerReads_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("profiles") << "SELECT DISTINCT PROFILE FROM DBA_PROFILES WHERE PROFILE <> 'DEFAULT' "
+                                     "ORDER BY PROFILE "
+                                  << QStringList{"APP"};
+        QTest::newRow("roles") << "SELECT ROLE FROM DBA_ROLES ORDER BY ROLE "
+                               << QStringList{"CONNECT", "DBA", "RESOURCE", "VIEWER"};
+        QTest::newRow("privilege names") << "SELECT NAME FROM SYSTEM_PRIVILEGE_MAP WHERE NAME LIKE 'ALTER S%' "
+                                            "ORDER BY NAME "
+                                         << QStringList{"ALTER SESSION", "ALTER SYSTEM"};
+        QTest::newRow("workspaces") << "SELECT WORKSPACE FROM DBA_WORKSPACES ORDER BY WORKSPACE "
+                                    << QStringList{"LIVE"};
+        QTest::newRow("consumer groups") << "SELECT DISTINCT GRANTED_GROUP FROM DBA_RSRC_CONSUMER_GROUP_PRIVS "
+                                            "ORDER BY 1"
+                                         << QStringList{"DEFAULT_CONSUMER_GROUP", "LOW_GROUP", "SYS_GROUP"};
+        QTest::newRow("account") << "SELECT DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE, PROFILE, ACCOUNT_STATUS, "
+                                    "EXTERNAL_NAME FROM DBA_USERS WHERE USERNAME = 'U1' "
+                                 << QStringList{"USERS|TEMP|APP|LOCKED|"};
+        QTest::newRow("granted roles") << "SELECT GRANTED_ROLE, ADMIN_OPTION, DEFAULT_ROLE FROM DBA_ROLE_PRIVS "
+                                          "WHERE GRANTEE = 'U1' ORDER BY 1"
+                                       << QStringList{"CONNECT|NO|YES", "VIEWER|YES|NO"};
+        QTest::newRow("system privileges") << "SELECT PRIVILEGE, ADMIN_OPTION FROM DBA_SYS_PRIVS WHERE GRANTEE = 'U1' "
+                                           << QStringList{"CREATE VIEW|YES"};
+        QTest::newRow("object and workspace privileges")
+            << "SELECT A.PRIVILEGE, A.OWNER, A.TABLE_NAME, B.LONGNAME, A.GRANTABLE, C.OBJECT_TYPE, 0 AS FLG "
+               "FROM DBA_TAB_PRIVS A, JAVASNM B, DBA_OBJECTS C WHERE A.GRANTEE = 'U1' AND A.TABLE_NAME = B.SHORT (+) "
+               "AND A.OWNER = C.OWNER (+) AND A.TABLE_NAME = C.OBJECT_NAME (+) AND C.OBJECT_TYPE <> 'PACKAGE BODY' "
+               "UNION SELECT PRIVILEGE, GRANTOR AS OWNER, WORKSPACE AS TABLE_NAME, '' AS LONGNAME, GRANTABLE, "
+               "'WORKSPACE' AS OBJECT_TYPE, 1 AS FLG FROM DBA_WORKSPACE_PRIVS WHERE GRANTEE = 'U1' "
+            << QStringList{"SELECT|SCOTT|EMP||YES|TABLE|0"};
+        QTest::newRow("RESOURCE holder") << "SELECT * FROM DBA_ROLE_PRIVS WHERE GRANTEE = 'SCOTT' AND GRANTED_ROLE = "
+                                            "'RESOURCE' "
+                                         << QStringList{"SCOTT|RESOURCE|NO|YES"};
+        QTest::newRow("unlimited tablespace") << "SELECT * FROM DBA_SYS_PRIVS WHERE GRANTEE = 'U1' AND PRIVILEGE = "
+                                                 "'UNLIMITED TABLESPACE' "
+                                              << QStringList{};
+        QTest::newRow("quotas") << "SELECT TABLESPACE_NAME, MAX_BYTES FROM DBA_TS_QUOTAS WHERE USERNAME = 'U1' "
+                                << QStringList{"USERS|10485760"};
+        QTest::newRow("switch grants") << "SELECT GRANTEE, GRANTED_GROUP, GRANT_OPTION, INITIAL_GROUP FROM "
+                                          "DBA_RSRC_CONSUMER_GROUP_PRIVS WHERE GRANTEE = 'U1' "
+                                       << QStringList{};
+        QTest::newRow("proxies of the user") << "SELECT PROXY FROM DBA_PROXIES WHERE CLIENT = 'U1' "
+                                             << QStringList{"SCOTT"};
+        QTest::newRow("users the user is proxy for") << "SELECT CLIENT FROM DBA_PROXIES WHERE PROXY = 'SCOTT' "
+                                                     << QStringList{"U1"};
+        QTest::newRow("role authentication") << "SELECT PASSWORD_REQUIRED FROM DBA_ROLES WHERE ROLE = 'VIEWER' "
+                                             << QStringList{"YES"};
+        QTest::newRow("profile limits") << "SELECT RESOURCE_NAME, LIMIT FROM DBA_PROFILES WHERE PROFILE = 'APP' AND "
+                                           "LIMIT <> 'DEFAULT' "
+                                        << QStringList{"PRIVATE_SGA|262144"};
+        QTest::newRow("queues") << "SELECT NAME FROM DBA_QUEUES WHERE OWNER = 'SCOTT' " << QStringList{};
+        QTest::newRow("snapshots") << "SELECT NAME FROM DBA_SNAPSHOTS WHERE OWNER = 'SCOTT' ORDER BY NAME "
+                                   << QStringList{};
+        QTest::newRow("Java names") << "SELECT A.OBJECT_NAME, B.LONGNAME FROM DBA_OBJECTS A, JAVASNM B WHERE "
+                                       "A.OWNER = 'SCOTT' AND A.OBJECT_TYPE = 'JAVA CLASS' AND A.OBJECT_NAME = "
+                                       "B.SHORT (+) "
+                                    << QStringList{};
+        QTest::newRow("security tree")
+            << "SELECT USERNAME AS NAME, ACCOUNT_STATUS AS REMARKS, 1 AS FLG FROM DBA_USERS UNION SELECT ROLE AS "
+               "NAME, '' AS REMARKS, 2 AS FLG FROM DBA_ROLES UNION SELECT DISTINCT PROFILE AS NAME, '' AS REMARKS, "
+               "3 AS FLG FROM DBA_PROFILES ORDER BY FLG, NAME "
+            << QStringList{"SCOTT|OPEN|1",   "SYS|OPEN|1", "SYSTEM|OPEN|1", "U1|LOCKED|1",  "CONNECT||2",
+                           "DBA||2",         "RESOURCE||2", "VIEWER||2",     "APP||3",      "DEFAULT||3"};
+        QTest::newRow("security counts")
+            << "SELECT NVL(COUNT(*), 0) AS CNT, 1 AS FLG FROM DBA_USERS UNION SELECT NVL(COUNT(*), 0) AS CNT, 2 AS "
+               "FLG FROM DBA_ROLES UNION SELECT NVL(COUNT(*), 0) AS CNT, 3 AS FLG FROM DBA_PROFILES ORDER BY FLG "
+            << QStringList{"4|1", "4|2", "32|3"};
+        QTest::newRow("users holding a role")
+            << "SELECT A.GRANTEE FROM DBA_ROLE_PRIVS A WHERE A.GRANTED_ROLE = 'CONNECT' AND EXISTS(SELECT "
+               "B.USERNAME FROM DBA_USERS B WHERE A.GRANTEE = B.USERNAME) ORDER BY A.GRANTEE "
+            << QStringList{"SCOTT", "SYS", "U1"};
+        QTest::newRow("what a user refers to")
+            << "SELECT USERNAME AS REFERENCED_OWNER, PROFILE AS REFERENCED_NAME, 'PROFILE' AS REFERENCED_TYPE FROM "
+               "DBA_USERS WHERE USERNAME = 'U1' UNION SELECT USERNAME AS REFERENCED_OWNER, DEFAULT_TABLESPACE AS "
+               "REFERENCED_NAME, 'TABLESPACE' AS REFERENCED_TYPE FROM DBA_USERS WHERE USERNAME = 'U1' UNION SELECT "
+               "USERNAME AS REFERENCED_OWNER, TEMPORARY_TABLESPACE AS REFERENCED_NAME, 'TABLESPACE' AS "
+               "REFERENCED_TYPE FROM DBA_USERS WHERE USERNAME = 'U1' "
+            << QStringList{"U1|APP|PROFILE", "U1|TEMP|TABLESPACE", "U1|USERS|TABLESPACE"};
+        QTest::newRow("users of a profile") << "SELECT USERNAME FROM DBA_USERS WHERE PROFILE = 'APP' "
+                                            << QStringList{"U1"};
+    }
+    void designerReads()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        run(*m_system,
+            {QStringLiteral("CREATE PROFILE app LIMIT PRIVATE_SGA 256K"),
+             QStringLiteral("CREATE ROLE viewer IDENTIFIED BY pw"),
+             QStringLiteral("CREATE USER u1 PROFILE app IDENTIFIED BY pw QUOTA 10M ON users ACCOUNT LOCK"),
+             QStringLiteral("GRANT CONNECT TO u1"), QStringLiteral("GRANT viewer TO u1 WITH ADMIN OPTION"),
+             QStringLiteral("ALTER USER u1 DEFAULT ROLE ALL EXCEPT viewer"),
+             QStringLiteral("GRANT CREATE VIEW TO u1 WITH ADMIN OPTION"),
+             QStringLiteral("GRANT SELECT ON scott.emp TO u1 WITH GRANT OPTION"),
+             QStringLiteral("ALTER USER u1 GRANT CONNECT THROUGH scott")});
+        QCOMPARE(rows(*m_system, sql), expected);
+    }
+
+    void grantLookupOfTheTableDesigners()
+    {
+        run(*m_system, {QStringLiteral("CREATE USER u1 IDENTIFIED BY pw"), QStringLiteral("GRANT CONNECT TO u1")});
+        auto scott = connectAs(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        scott->execute(QStringLiteral("GRANT ALTER, INDEX ON emp TO u1"));
+        auto u1 = connectAs(QStringLiteral("U1"), QStringLiteral("pw"));
+        QCOMPARE(rows(*u1, QStringLiteral("SELECT * FROM USER_TAB_PRIVS_RECD WHERE OWNER = 'SCOTT' AND TABLE_NAME = "
+                                          "'EMP' AND PRIVILEGE = 'ALTER' ")),
+                 QStringList{"SCOTT|EMP|SCOTT|ALTER|NO|NO"});
+    }
+
     // ---- users
 
     void createUserForms_data()
