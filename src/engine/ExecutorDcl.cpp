@@ -77,6 +77,38 @@ void setRoleAuthentication(sqlite3 *db, const QString &role, const ast::UserStat
     q.run();
 }
 
+// Grants passed on by someone who no longer holds the privilege WITH GRANT OPTION lapse,
+// and so do the grants passed on from those.
+void revokeGrantsMadeBy(sqlite3 *db, qint64 objectId, const QString &privilege, const QString &grantor)
+{
+    QStringList pending{grantor};
+    QSet<QString> seen;
+    while (!pending.isEmpty()) {
+        const QString from = pending.takeFirst();
+        if (seen.contains(from))
+            continue;
+        seen.insert(from);
+        if (!sqlScalar(db,
+                       QStringLiteral("SELECT 1 FROM \"q$objprivs\" WHERE obj_id = ?1 AND grantee = ?2 AND "
+                                      "privilege = ?3 AND grantable = 'YES'"),
+                       {objectId, from, privilege})
+                 .isNull())
+            continue;
+        for (const char *table : {"q$objprivs", "q$colprivs"}) {
+            SqlQuery q(db, QStringLiteral("SELECT DISTINCT grantee FROM \"%1\" WHERE obj_id = ?1 AND "
+                                          "privilege = ?2 AND grantor = ?3")
+                               .arg(QLatin1String(table)));
+            q.bind(1, objectId).bind(2, privilege).bind(3, from);
+            while (q.next())
+                pending.append(q.text(0));
+            SqlQuery d(db, QStringLiteral("DELETE FROM \"%1\" WHERE obj_id = ?1 AND privilege = ?2 AND "
+                                          "grantor = ?3")
+                               .arg(QLatin1String(table)));
+            d.bind(1, objectId).bind(2, privilege).bind(3, from).run();
+        }
+    }
+}
+
 QString accountStatus(bool expired, bool locked)
 {
     return expired && locked ? QStringLiteral("EXPIRED & LOCKED")
@@ -363,6 +395,7 @@ void SessionImpl::executeGrant(const ast::GrantStatement &s)
                                          "privilege = ?3"));
                     c.bind(1, object->id).bind(2, grantee).bind(3, privilege).run();
                     removed += sqlite3_changes(m_db);
+                    revokeGrantsMadeBy(m_db, object->id, privilege, grantee);
                     if (removed == 0 && s.privileges.size() == 1 &&
                         !s.privileges.front().name.toUpper().startsWith(QLatin1String("ALL")))
                         fail(1927, {}, s.offset);

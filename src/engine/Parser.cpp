@@ -3135,7 +3135,7 @@ StatementPtr Parser::parseDrop()
         st->name.parts.push_back(st->objectType == QLatin1String("ROLE") ||
                                          st->objectType == QLatin1String("PROFILE")
                                      ? takeRoleName(kind->nameError)
-                                                                         : takeName(kind->nameError));
+                                     : takeName(kind->nameError));
     }
     while (!isEnd()) {
         if (acceptKw(K_CASCADE)) {
