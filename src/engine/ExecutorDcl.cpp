@@ -109,6 +109,22 @@ void revokeGrantsMadeBy(sqlite3 *db, qint64 objectId, const QString &privilege, 
     }
 }
 
+// Whether a tablespace may serve as a user's default (permanent) or temporary tablespace:
+// 0, or the error to raise.
+int tablespaceRoleError(sqlite3 *db, const QString &name, bool temporary)
+{
+    const QVariant contents =
+        sqlScalar(db, QStringLiteral("SELECT contents FROM \"q$tablespaces\" WHERE name = ?1"), {name});
+    if (contents.isNull())
+        return 959;
+    const bool isTemporary = contents.toString() == QLatin1String("TEMPORARY");
+    if (temporary && !isTemporary)
+        return 12911;
+    if (!temporary && isTemporary)
+        return 12910;
+    return 0;
+}
+
 QString accountStatus(bool expired, bool locked)
 {
     return expired && locked ? QStringLiteral("EXPIRED & LOCKED")
@@ -130,12 +146,15 @@ void SessionImpl::executeCreateUser(const ast::UserStatement &s)
     if (s.hasPassword && s.password.isEmpty())
         fail(988, {}, s.offset);
     const Authentication auth = authenticationOf(s);
+    auto checkTablespaceRole = [&](const ast::Name &n, bool temporary) {
+        const int code = tablespaceRoleError(m_db, n.text, temporary);
+        if (code)
+            fail(code, {n.text}, n.offset);
+    };
     auto tablespace = [&](const ast::Name &n, const QString &fallback) {
         if (n.isEmpty())
             return fallback;
-        if (sqlScalar(m_db, QStringLiteral("SELECT 1 FROM \"q$tablespaces\" WHERE name = ?1"), {n.text})
-                .isNull())
-            fail(959, {n.text}, n.offset);
+        checkTablespaceRole(n, &n == &s.temporaryTablespace);
         return n.text;
     };
     const QString defaultTs = tablespace(s.defaultTablespace, QStringLiteral("USERS"));
@@ -218,12 +237,15 @@ void SessionImpl::executeAlterUser(const ast::UserStatement &s)
         q.bind(5, locked && !wasLocked ? QVariant(catalog::nowText()) : QVariant());
         q.bind(6, catalog::nowText()).run();
     }
+    auto checkTablespaceRole = [&](const ast::Name &n, bool temporary) {
+        const int code = tablespaceRoleError(m_db, n.text, temporary);
+        if (code)
+            fail(code, {n.text}, n.offset);
+    };
     auto setTablespace = [&](const ast::Name &n, const char *column) {
         if (n.isEmpty())
             return;
-        if (sqlScalar(m_db, QStringLiteral("SELECT 1 FROM \"q$tablespaces\" WHERE name = ?1"), {n.text})
-                .isNull())
-            fail(959, {n.text}, n.offset);
+        checkTablespaceRole(n, &n == &s.temporaryTablespace);
         SqlQuery q(
             m_db,
             QStringLiteral("UPDATE \"q$users\" SET %1 = ?2 WHERE name = ?1").arg(QLatin1String(column)));

@@ -40,10 +40,13 @@ QString SessionImpl::checkedProfile(const ast::Name &profile)
 void SessionImpl::applyQuotas(const ast::UserStatement &s)
 {
     for (const auto &[amount, tablespace] : s.quotas) {
-        if (sqlScalar(m_db, QStringLiteral("SELECT 1 FROM \"q$tablespaces\" WHERE name = ?1"),
-                      {tablespace.text})
-                .isNull())
+        const QVariant contents =
+            sqlScalar(m_db, QStringLiteral("SELECT contents FROM \"q$tablespaces\" WHERE name = ?1"),
+                      {tablespace.text});
+        if (contents.isNull())
             fail(959, {tablespace.text}, tablespace.offset);
+        if (contents.toString() == QLatin1String("TEMPORARY"))
+            fail(30041, {tablespace.text}, tablespace.offset);
         const qint64 bytes = quotaBytes(amount);
         if (bytes == 0) {
             SqlQuery q(m_db,

@@ -2560,6 +2560,8 @@ StatementPtr Parser::parseUser(int offset, StatementKind kind)
             if (isWord("ENTERPRISE"))
                 unsupported(QStringLiteral("CONNECT THROUGH ENTERPRISE USERS"), peek().offset);
             st->proxies.push_back(takeName(1935));
+            if (isOp(TokenOp::Comma)) // one proxy per statement
+                fail(922);
             if (!isEnd())
                 unsupported(QStringLiteral("proxy authentication options"), peek().offset);
         } else if (isKw(K_GRANT) || isWord("REVOKE")) {

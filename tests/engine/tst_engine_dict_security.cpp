@@ -170,6 +170,11 @@ private slots:
         QTest::newRow("table privilege numbers")
             << "SELECT PRIVILEGE, NAME FROM TABLE_PRIVILEGE_MAP WHERE PRIVILEGE IN (9, 11, 17)"
             << QStringList{"9|SELECT", "11|REFERENCES", "17|READ"};
+        QTest::newRow("every privilege of DBA is in the map")
+            << "SELECT COUNT(*) FROM DBA_SYS_PRIVS WHERE GRANTEE = 'DBA' AND PRIVILEGE NOT IN (SELECT NAME "
+               "FROM "
+               "SYSTEM_PRIVILEGE_MAP)"
+            << QStringList{"0"};
         QTest::newRow("empty queues") << "SELECT COUNT(*) FROM DBA_QUEUES" << QStringList{"0"};
         QTest::newRow("empty snapshots") << "SELECT COUNT(*) FROM DBA_SNAPSHOTS" << QStringList{"0"};
         QTest::newRow("empty Java names") << "SELECT COUNT(*) FROM JAVASNM" << QStringList{"0"};
@@ -511,6 +516,14 @@ private slots:
         QTest::newRow("drop user owning objects") << QStringList{} << "DROP USER scott" << 1922;
         QTest::newRow("default role not granted")
             << QStringList{"CREATE ROLE r1"} << "ALTER USER scott DEFAULT ROLE r1" << 1955;
+        QTest::newRow("temporary tablespace as default")
+            << QStringList{} << "CREATE USER u1 IDENTIFIED BY x DEFAULT TABLESPACE temp" << 12910;
+        QTest::newRow("permanent tablespace as temporary")
+            << QStringList{} << "ALTER USER scott TEMPORARY TABLESPACE users" << 12911;
+        QTest::newRow("quota on the temporary tablespace")
+            << QStringList{} << "ALTER USER scott QUOTA 1M ON temp" << 30041;
+        QTest::newRow("two proxies at once") << QStringList{"CREATE USER u1 IDENTIFIED BY x"}
+                                             << "ALTER USER scott GRANT CONNECT THROUGH u1, system" << 922;
         QTest::newRow("proxy is no user")
             << QStringList{} << "ALTER USER scott GRANT CONNECT THROUGH dba" << 1918;
         QTest::newRow("proxy enterprise users")
