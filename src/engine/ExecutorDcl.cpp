@@ -393,17 +393,18 @@ void SessionImpl::executeGrant(const ast::GrantStatement &s)
         const bool owns = owner == m_user || isSys();
         for (const Wanted &wanted : std::as_const(privileges)) {
             const QString &privilege = wanted.privilege;
-            if (!owns && !hasPrivilege(QStringLiteral("GRANT ANY OBJECT PRIVILEGE"))) {
-                const bool grantable =
-                    !sqlScalar(
-                         m_db,
-                         QStringLiteral("SELECT 1 FROM \"q$objprivs\" WHERE obj_id = ?1 AND grantee = ?2 AND "
+            const bool grantable =
+                !owns && !sqlScalar(m_db,
+                                    QStringLiteral(
+                                        "SELECT 1 FROM \"q$objprivs\" WHERE obj_id = ?1 AND grantee = ?2 AND "
                                         "privilege = ?3 AND grantable = 'YES'"),
-                         {object->id, m_user, privilege})
-                         .isNull();
-                if (!grantable)
-                    fail(revoke ? 1927 : 1031, {}, s.offset);
-            }
+                                    {object->id, m_user, privilege})
+                              .isNull();
+            if (!owns && !grantable && !hasPrivilege(QStringLiteral("GRANT ANY OBJECT PRIVILEGE")))
+                fail(revoke ? 1927 : 1031, {}, s.offset);
+            // Who passes the privilege on: the holder of the GRANT option, else the owner (also
+            // when GRANT ANY OBJECT PRIVILEGE stands in for the owner).
+            const QString grantor = grantable ? m_user : owner;
             for (const QString &grantee : std::as_const(grantees)) {
                 if (revoke) {
                     SqlQuery q(m_db, QStringLiteral(
@@ -430,7 +431,7 @@ void SessionImpl::executeGrant(const ast::GrantStatement &s)
                     SqlQuery q(m_db, QStringLiteral(
                                          "INSERT OR REPLACE INTO \"q$objprivs\"(obj_id, grantee, grantor, "
                                          "privilege, grantable) VALUES (?1, ?2, ?3, ?4, ?5)"));
-                    q.bind(1, object->id).bind(2, grantee).bind(3, owns ? owner : m_user).bind(4, privilege);
+                    q.bind(1, object->id).bind(2, grantee).bind(3, grantor).bind(4, privilege);
                     q.bind(5, grantable).run();
                     continue;
                 }
@@ -439,7 +440,7 @@ void SessionImpl::executeGrant(const ast::GrantStatement &s)
                                      "grantor, privilege, grantable) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
                 for (const QString &column : wanted.columns) {
                     q.reset();
-                    q.bind(1, object->id).bind(2, column).bind(3, grantee).bind(4, owns ? owner : m_user);
+                    q.bind(1, object->id).bind(2, column).bind(3, grantee).bind(4, grantor);
                     q.bind(5, privilege).bind(6, grantable).run();
                 }
             }

@@ -1099,6 +1099,20 @@ private slots:
         QVERIFY(connectAs(QStringLiteral("SCOTT"), QStringLiteral("lion")));
     }
 
+    void grantorOfAGrantByAnAdministrator()
+    {
+        run(*m_system, {QStringLiteral("CREATE USER u1 IDENTIFIED BY pw"),
+                        QStringLiteral("GRANT SELECT ON scott.emp TO u1"),
+                        QStringLiteral("GRANT UPDATE (sal) ON scott.emp TO u1")});
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT GRANTOR FROM DBA_TAB_PRIVS WHERE GRANTEE = 'U1'")),
+                 QStringLiteral("SCOTT"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT GRANTOR FROM DBA_COL_PRIVS WHERE GRANTEE = 'U1'")),
+                 QStringLiteral("SCOTT"));
+        m_system->execute(QStringLiteral("REVOKE SELECT ON scott.emp FROM u1"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_TAB_PRIVS WHERE GRANTEE = 'U1'")),
+                 QStringLiteral("0"));
+    }
+
     void grantingWithAdminOption()
     {
         run(*m_system,
