@@ -14,6 +14,7 @@ ALTER TABLE "q$users" ADD COLUMN auth_type TEXT;
 ALTER TABLE "q$users" ADD COLUMN external_name TEXT;
 ALTER TABLE "q$users" ADD COLUMN password_marker TEXT;
 ALTER TABLE "q$users" ADD COLUMN password_changed TEXT;
+ALTER TABLE "q$users" ADD COLUMN default_roles TEXT;
 ALTER TABLE "q$tablespaces" ADD COLUMN file_id INTEGER;
 ALTER TABLE "q$tablespaces" ADD COLUMN file_name TEXT;
 ALTER TABLE "q$tablespaces" ADD COLUMN bytes INTEGER;

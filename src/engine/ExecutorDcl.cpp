@@ -527,12 +527,13 @@ void SessionImpl::executeGrant(const ast::GrantStatement &s)
                 if (reach.roles.contains(grantee))
                     fail(1934, {}, p.offset);
             }
-            SqlQuery q(
-                m_db,
-                QStringLiteral("INSERT INTO \"q$roleprivs\"(grantee, granted_role, admin_option, "
-                               "default_role) VALUES (?1, ?2, ?3, 'YES') ON CONFLICT(grantee, granted_role) "
-                               "DO UPDATE SET admin_option = CASE WHEN excluded.admin_option = 'YES' THEN "
-                               "'YES' ELSE admin_option END"));
+            SqlQuery q(m_db, QStringLiteral(
+                                 "INSERT INTO \"q$roleprivs\"(grantee, granted_role, admin_option, "
+                                 "default_role) VALUES (?1, ?2, ?3, CASE WHEN (SELECT default_roles FROM "
+                                 "\"q$users\" WHERE name = ?1) IN ('NONE', 'LIST') THEN 'NO' ELSE 'YES' END) "
+                                 "ON CONFLICT(grantee, granted_role) "
+                                 "DO UPDATE SET admin_option = CASE WHEN excluded.admin_option = 'YES' THEN "
+                                 "'YES' ELSE admin_option END"));
             q.bind(1, grantee)
                 .bind(2, name)
                 .bind(3, s.withAdminOption ? QStringLiteral("YES") : QStringLiteral("NO"));

@@ -72,6 +72,11 @@ void SessionImpl::applyDefaultRoles(const ast::UserStatement &s)
                 .isNull())
             fail(1955, {role.text}, role.offset);
     }
+    // Roles granted later are default ones unless the user's default roles were named one by one
+    // or switched off.
+    static const char *const modes[] = {"ALL", "EXCEPT", "NONE", "LIST"};
+    SqlQuery mode(m_db, QStringLiteral("UPDATE \"q$users\" SET default_roles = ?2 WHERE name = ?1"));
+    mode.bind(1, user).bind(2, QString::fromLatin1(modes[s.defaultRoleKind])).run();
     const bool listedAre = s.defaultRoleKind == 3; // the listed roles are the default ones
     SqlQuery all(m_db, QStringLiteral("UPDATE \"q$roleprivs\" SET default_role = ?2 WHERE grantee = ?1"));
     all.bind(1, user).bind(2, s.defaultRoleKind >= 2 ? QStringLiteral("NO") : QStringLiteral("YES")).run();

@@ -613,6 +613,14 @@ private slots:
         QCOMPARE(rows(*m_system, QStringLiteral("SELECT GRANTED_ROLE, DEFAULT_ROLE FROM DBA_ROLE_PRIVS "
                                                 "WHERE GRANTEE = 'U1' ORDER BY 1")),
                  expected);
+        // A role granted afterwards is a default role unless the defaults were listed or switched off.
+        run(*m_system, {QStringLiteral("CREATE ROLE r3"), QStringLiteral("GRANT r3 TO u1")});
+        const bool listed = clause.contains(QLatin1String("NONE")) || !clause.contains(QLatin1String("ALL"));
+        QCOMPARE(scalar(*m_system,
+                        QStringLiteral("SELECT DEFAULT_ROLE FROM DBA_ROLE_PRIVS WHERE GRANTEE = 'U1' AND "
+                                       "GRANTED_ROLE = 'R3'")),
+                 listed ? QStringLiteral("NO") : QStringLiteral("YES"));
+        m_system->execute(QStringLiteral("REVOKE r3 FROM u1"));
         // A session starts with the default roles only.
         auto u1 = connectAs(QStringLiteral("U1"), QStringLiteral("pw"));
         QCOMPARE(rows(*u1, QStringLiteral("SELECT ROLE FROM SESSION_ROLES ORDER BY 1")), sessionRoles);
