@@ -332,6 +332,18 @@ void SessionImpl::executeGrant(const ast::GrantStatement &s)
         } else {
             owner = schemaOf(s.object);
             object = catalog::findObject(m_db, owner, s.object.last().text);
+            if (!object && s.object.parts.size() == 1)
+                object = catalog::findObject(m_db, QStringLiteral("PUBLIC"), s.object.last().text);
+            // A grant on a synonym is a grant on what it names (a local object).
+            for (int depth = 0; object && object->type == QLatin1String("SYNONYM") && depth < 16; ++depth) {
+                SqlQuery t(m_db, QStringLiteral("SELECT table_owner, table_name, db_link FROM \"q$synonyms\" "
+                                                "WHERE obj_id = ?1"));
+                t.bind(1, object->id);
+                if (!t.next() || !t.isNull(2))
+                    fail(942, {}, s.object.offset);
+                owner = t.text(0);
+                object = catalog::findObject(m_db, owner, t.text(1));
+            }
         }
         if (!object || object->type == QLatin1String("SYNONYM"))
             fail(942, {}, s.object.offset);

@@ -1121,6 +1121,22 @@ private slots:
                  QStringLiteral("0"));
     }
 
+    void grantThroughASynonym()
+    {
+        run(*m_system,
+            {QStringLiteral("CREATE USER u1 IDENTIFIED BY pw"), QStringLiteral("GRANT CONNECT TO u1"),
+             QStringLiteral("GRANT CREATE SYNONYM TO scott"),
+             QStringLiteral("CREATE PUBLIC SYNONYM staff FOR scott.emp")});
+        auto scott = connectAs(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        run(*scott,
+            {QStringLiteral("CREATE SYNONYM workers FOR emp"),
+             QStringLiteral("GRANT SELECT ON workers TO u1"), QStringLiteral("GRANT INSERT ON staff TO u1")});
+        QCOMPARE(
+            rows(*m_system, QStringLiteral("SELECT OWNER, TABLE_NAME, PRIVILEGE FROM DBA_TAB_PRIVS WHERE "
+                                           "GRANTEE = 'U1' ORDER BY 3")),
+            QStringList({"SCOTT|EMP|INSERT", "SCOTT|EMP|SELECT"}));
+    }
+
     void grantingWithAdminOption()
     {
         run(*m_system,
