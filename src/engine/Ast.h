@@ -306,6 +306,12 @@ enum class StatementKind
     AlterCode,   // ALTER PROCEDURE/FUNCTION/PACKAGE/TRIGGER ... COMPILE / ENABLE / DISABLE
     AlterIndex,  // tables and indexes: the words are read from `text`
     Analyze,
+    // accounts: roles, profiles, tablespaces, directories
+    AlterRole,
+    CreateProfile,
+    AlterProfile,
+    CreateTablespace,
+    CreateDirectory,
 };
 
 struct Statement
@@ -526,6 +532,38 @@ struct UserStatement : Statement
     bool passwordExpire = false;
     QString defaultRoleText; // DEFAULT ROLE ... as written
     QStringList otherClauses;
+    // DEFAULT ROLE: 0 ALL, 1 ALL EXCEPT roles, 2 NONE, 3 the listed roles
+    int defaultRoleKind = -1;
+    std::vector<Name> defaultRoles;
+    // ALTER USER ... GRANT/REVOKE CONNECT THROUGH proxy: 1 grant, 0 revoke, -1 none
+    int proxyGrant = -1;
+    std::vector<Name> proxies;
+    std::vector<Name> clients; // ALTER USER a, b GRANT CONNECT THROUGH p: the users after the first
+};
+
+// CREATE/ALTER PROFILE name LIMIT resource value ...
+struct ProfileStatement : Statement
+{
+    explicit ProfileStatement(StatementKind k) : Statement(k) {} // CreateProfile, AlterProfile
+    Name name;
+    struct Limit
+    {
+        QString resource; // upper case: SESSIONS_PER_USER, PRIVATE_SGA, ...
+        QString value; // "DEFAULT", "UNLIMITED", "NULL", a number ("10", "262144" after K/M), or a function
+        int offset = -1;
+    };
+    std::vector<Limit> limits;
+};
+
+// CREATE [TEMPORARY | UNDO] TABLESPACE name ...; CREATE [OR REPLACE] DIRECTORY name AS 'path'
+struct SpaceStatement : Statement
+{
+    explicit SpaceStatement(StatementKind k) : Statement(k) {}
+    Name name;
+    QString contents; // PERMANENT, TEMPORARY, UNDO
+    QString fileName; // DATAFILE/TEMPFILE 'file' or the directory's path
+    qint64 bytes = 0; // SIZE of the first file
+    bool orReplace = false;
 };
 
 struct GrantStatement : Statement

@@ -547,6 +547,7 @@ void bootstrap(sqlite3 *db, const QString &globalName, const QString &passwordHa
     grantSystem(db, QStringLiteral("SYSTEM"), QStringLiteral("UNLIMITED TABLESPACE"), true);
     bootstrapCode(db); // stored code
     bootstrapTables(db);
+    bootstrapSecurity(db);
 }
 
 std::optional<UserRow> findUser(sqlite3 *db, const QString &name)
@@ -756,7 +757,9 @@ PrivilegeSet privilegesOf(sqlite3 *db, const QString &user)
     PrivilegeSet set;
     QStringList pending{user, QStringLiteral("PUBLIC")};
     QSet<QString> seen;
-    SqlQuery roles(db, QStringLiteral("SELECT granted_role FROM \"q$roleprivs\" WHERE grantee = ?1"));
+    // A session starts with the user's default roles only (and everything they hold).
+    SqlQuery roles(db, QStringLiteral("SELECT granted_role FROM \"q$roleprivs\" WHERE grantee = ?1 AND "
+                                      "(grantee <> ?2 OR default_role = 'YES')"));
     SqlQuery privs(db, QStringLiteral("SELECT privilege FROM \"q$sysprivs\" WHERE grantee = ?1"));
     while (!pending.isEmpty()) {
         const QString grantee = pending.takeFirst();
@@ -766,7 +769,7 @@ PrivilegeSet privilegesOf(sqlite3 *db, const QString &user)
         if (grantee != user)
             set.roles.insert(grantee);
         roles.reset();
-        roles.bind(1, grantee);
+        roles.bind(1, grantee).bind(2, user);
         while (roles.next()) {
             const QString role = roles.text(0);
             if (grantee == user)

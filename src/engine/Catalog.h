@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <span>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -202,6 +203,28 @@ void compileCode(sqlite3 *db, qint64 objectId);
 void invalidateDependents(sqlite3 *db, qint64 objectId);
 // Removes what the catalog keeps of an object's code (source, errors, trigger, arguments...).
 void forgetCode(sqlite3 *db, qint64 objectId);
+// ---- accounts: profiles, quotas, proxies, column grants, workspaces, consumer groups
+// (CatalogSecurity.cpp)
+void bootstrapSecurity(sqlite3 *db); // part of bootstrap()
+struct SystemPrivilege
+{
+    int number;
+    const char *name;
+};
+std::span<const SystemPrivilege> systemPrivilegeMap(); // SYSTEM_PRIVILEGE_MAP
+bool isSystemPrivilegeName(const QString &name);
+QStringList profileResources(); // the sixteen resource names in the server's order
+// What DBA_USERS shows in place of a password: random, renewed with every password.
+QString newPasswordMarker();
+// Drops the quota, proxy, column-grant, workspace and consumer-group rows of a dropped account.
+void removeGranteeRows(sqlite3 *db, const QString &name);
+void grantWorkspacePrivilege(sqlite3 *db, const QString &privilege, const QString &workspace,
+                             const QString &grantee, const QString &grantor, bool grantable);
+void revokeWorkspacePrivilege(sqlite3 *db, const QString &privilege, const QString &workspace,
+                              const QString &grantee);
+void grantSwitchConsumerGroup(sqlite3 *db, const QString &grantee, const QString &group, bool grantOption);
+void revokeSwitchConsumerGroup(sqlite3 *db, const QString &grantee, const QString &group);
+void setInitialConsumerGroup(sqlite3 *db, const QString &user, const QString &group);
 
 } // namespace catalog
 } // namespace engine

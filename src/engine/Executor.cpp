@@ -266,6 +266,17 @@ int SessionImpl::functionCodeOf(const ast::Statement &statement) const
         return 11;
     case StatementKind::Analyze:
         return 62;
+    // accounts: roles, profiles, tablespaces, directories
+    case StatementKind::AlterRole:
+        return 79;
+    case StatementKind::CreateProfile:
+        return 65;
+    case StatementKind::AlterProfile:
+        return 67;
+    case StatementKind::CreateTablespace:
+        return 39;
+    case StatementKind::CreateDirectory:
+        return 157;
     }
     return 0;
 }
@@ -328,6 +339,20 @@ qint64 SessionImpl::executeOther(const ast::Statement &statement)
         return 0;
     case StatementKind::Revoke:
         runDdl([&] { executeRevoke(static_cast<const ast::GrantStatement &>(statement)); });
+        return 0;
+    // accounts: roles, profiles, tablespaces, directories
+    case StatementKind::AlterRole:
+        runDdl([&] { executeAlterRole(static_cast<const ast::UserStatement &>(statement)); });
+        return 0;
+    case StatementKind::CreateProfile:
+    case StatementKind::AlterProfile:
+        runDdl([&] { executeProfile(static_cast<const ast::ProfileStatement &>(statement)); });
+        return 0;
+    case StatementKind::CreateTablespace:
+        runDdl([&] { executeCreateTablespace(static_cast<const ast::SpaceStatement &>(statement)); });
+        return 0;
+    case StatementKind::CreateDirectory:
+        runDdl([&] { executeCreateDirectory(static_cast<const ast::SpaceStatement &>(statement)); });
         return 0;
     case StatementKind::PlSql: {
         const auto &block = static_cast<const ast::PlSqlStatement &>(statement);

@@ -1347,6 +1347,8 @@ void SessionImpl::dropTableObject(const catalog::ObjectRow &table, bool cascadeC
 void SessionImpl::executeDrop(const ast::DropStatement &s)
 {
     const QString type = s.objectType;
+    if (executeDropAccount(s)) // profiles, directories, tablespaces; an account's own rows
+        return;
     if (type == QLatin1String("USER") || type == QLatin1String("ROLE")) {
         const QString name = s.name.last().text;
         const auto account = catalog::findUser(m_db, name);

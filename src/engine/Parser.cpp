@@ -191,6 +191,11 @@ private:
     StatementPtr parseUser(int offset, StatementKind kind);
     StatementPtr parseCreateRole(int offset);
     StatementPtr parseAlter();
+    // accounts: profiles, tablespaces, directories
+    StatementPtr parseProfile(int offset, StatementKind kind);
+    StatementPtr parseCreateTablespace(int offset);
+    StatementPtr parseCreateDirectory(int offset, bool orReplace);
+    QString takeSize(qint64 *bytes);
     StatementPtr parseAlterTable(int offset);
     StatementPtr parseAlterSession(int offset);
     StatementPtr parseAlterSystem(int offset);
@@ -2185,6 +2190,18 @@ StatementPtr Parser::parseCreate()
     if (acceptKw(K_TYPE))
         return parsePlSql(offset, acceptKw(K_BODY) ? QStringLiteral("TYPE BODY") : QStringLiteral("TYPE"),
                           orReplace, true);
+    // accounts: profiles, tablespaces, directories
+    if (!orReplace && acceptWord("PROFILE"))
+        return parseProfile(offset, StatementKind::CreateProfile);
+    if (acceptWord("DIRECTORY"))
+        return parseCreateDirectory(offset, orReplace);
+    if (!orReplace) {
+        int n = isWordIn({"BIGFILE", "SMALLFILE"}) ? 1 : 0;
+        if (isWordIn({"TEMPORARY", "UNDO"}, n))
+            ++n;
+        if (isWord("TABLESPACE", n))
+            return parseCreateTablespace(offset);
+    }
     // recognised object kinds that belong to later work
     static const char *const others[][3] = {
         {"DATABASE", "LINK", nullptr},        {"SHARED", nullptr, nullptr},
@@ -2454,6 +2471,12 @@ StatementPtr Parser::parseUser(int offset, StatementKind kind)
     auto st = std::make_shared<UserStatement>(kind);
     st->offset = offset;
     st->name = takeName(1935);
+    if (kind == StatementKind::AlterUser) {
+        while (acceptOp(TokenOp::Comma))
+            st->clients.push_back(takeName(1935));
+        if (!st->clients.empty() && !((isKw(K_GRANT) || isWord("REVOKE")) && isWord("CONNECT", 1)))
+            fail(922);
+    }
     bool identified = false;
     while (!isEnd()) {
         const Token t = peek();
@@ -2496,14 +2519,19 @@ StatementPtr Parser::parseUser(int offset, StatementKind kind)
             take();
             const int start = peek().offset;
             if (acceptKw(K_ALL)) {
+                st->defaultRoleKind = 0;
                 if (acceptWord("EXCEPT")) {
+                    st->defaultRoleKind = 1;
                     do {
-                        takeRoleName(1919);
+                        st->defaultRoles.push_back(takeRoleName(1919));
                     } while (acceptOp(TokenOp::Comma));
                 }
-            } else if (!acceptKw(K_NONE)) {
+            } else if (acceptKw(K_NONE)) {
+                st->defaultRoleKind = 2;
+            } else {
+                st->defaultRoleKind = 3;
                 do {
-                    takeRoleName(1919);
+                    st->defaultRoles.push_back(takeRoleName(1919));
                 } while (acceptOp(TokenOp::Comma));
             }
             st->defaultRoleText = slice(start, m_prevEnd);
@@ -2552,6 +2580,19 @@ StatementPtr Parser::parseUser(int offset, StatementKind kind)
             take();
             take();
             st->otherClauses << QStringLiteral("ENABLE EDITIONS");
+        } else if (kind == StatementKind::AlterUser && (isKw(K_GRANT) || isWord("REVOKE")) &&
+                   isWord("CONNECT", 1) && isWord("THROUGH", 2)) {
+            st->proxyGrant = isKw(K_GRANT) ? 1 : 0;
+            take();
+            take();
+            take();
+            if (isWord("ENTERPRISE"))
+                unsupported(QStringLiteral("CONNECT THROUGH ENTERPRISE USERS"), peek().offset);
+            st->proxies.push_back(takeName(1935));
+            if (isOp(TokenOp::Comma)) // one proxy per statement
+                fail(922);
+            if (!isEnd())
+                unsupported(QStringLiteral("proxy authentication options"), peek().offset);
         } else if (isKw(K_GRANT) || isWord("REVOKE")) {
             unsupported(QStringLiteral("proxy authentication"), t.offset);
         } else {
@@ -2567,7 +2608,7 @@ StatementPtr Parser::parseCreateRole(int offset)
 {
     auto st = std::make_shared<UserStatement>(StatementKind::CreateRole);
     st->offset = offset;
-    st->name = takeName(1937);
+    st->name = takeRoleName(1937);
     if (isKw(K_NOT) && isKw(K_IDENTIFIED, 1)) {
         take();
         take();
@@ -2597,6 +2638,158 @@ StatementPtr Parser::parseCreateRole(int offset)
     return st;
 }
 
+// ----------------------------------------------------------------------- accounts: profiles, tablespaces
+
+// A size as written, "10M"; bytes gets its value (K, M, G, T of 1024).
+QString Parser::takeSize(qint64 *bytes)
+{
+    const Token n = peek();
+    if (n.type != TokenType::Number)
+        fail(2377);
+    take();
+    QString text = m_lexer.numberText(n);
+    double value = text.toDouble();
+    const Token unit = peek();
+    if (unit.type == TokenType::Identifier && unit.offset == n.end() && unit.length == 1) {
+        const QString u = m_lexer.view(unit).toString().toUpper();
+        const int power = QStringLiteral("KMGT").indexOf(u);
+        if (power >= 0) {
+            take();
+            text += u;
+            for (int i = 0; i <= power; ++i)
+                value *= 1024;
+        }
+    }
+    if (bytes)
+        *bytes = qint64(value);
+    return text;
+}
+
+StatementPtr Parser::parseProfile(int offset, StatementKind kind)
+{
+    static const QStringList resources = {QStringLiteral("COMPOSITE_LIMIT"),
+                                          QStringLiteral("SESSIONS_PER_USER"),
+                                          QStringLiteral("CPU_PER_SESSION"),
+                                          QStringLiteral("CPU_PER_CALL"),
+                                          QStringLiteral("LOGICAL_READS_PER_SESSION"),
+                                          QStringLiteral("LOGICAL_READS_PER_CALL"),
+                                          QStringLiteral("IDLE_TIME"),
+                                          QStringLiteral("CONNECT_TIME"),
+                                          QStringLiteral("PRIVATE_SGA"),
+                                          QStringLiteral("FAILED_LOGIN_ATTEMPTS"),
+                                          QStringLiteral("PASSWORD_LIFE_TIME"),
+                                          QStringLiteral("PASSWORD_REUSE_TIME"),
+                                          QStringLiteral("PASSWORD_REUSE_MAX"),
+                                          QStringLiteral("PASSWORD_VERIFY_FUNCTION"),
+                                          QStringLiteral("PASSWORD_LOCK_TIME"),
+                                          QStringLiteral("PASSWORD_GRACE_TIME")};
+    auto st = std::make_shared<ProfileStatement>(kind);
+    st->offset = offset;
+    if (isKw(K_DEFAULT)) {
+        st->name = makeName(take());
+        st->name.text = QStringLiteral("DEFAULT");
+    } else {
+        st->name = takeName(922);
+    }
+    if (!acceptWord("LIMIT"))
+        fail(922);
+    do {
+        const Token r = peek();
+        if (r.type != TokenType::Identifier)
+            fail(2376);
+        ProfileStatement::Limit limit;
+        limit.resource = upperText(r);
+        limit.offset = r.offset;
+        if (!resources.contains(limit.resource))
+            fail(2376);
+        for (const auto &l : st->limits)
+            if (l.resource == limit.resource)
+                fail(2376);
+        take();
+        const bool function = limit.resource == QLatin1String("PASSWORD_VERIFY_FUNCTION");
+        const bool days = limit.resource.startsWith(QLatin1String("PASSWORD_")) &&
+                          limit.resource.endsWith(QLatin1String("_TIME"));
+        if (acceptKw(K_DEFAULT)) {
+            limit.value = QStringLiteral("DEFAULT");
+        } else if (!function && acceptKw(K_UNLIMITED)) {
+            limit.value = QStringLiteral("UNLIMITED");
+        } else if (function && acceptKw(K_NULL)) {
+            limit.value = QStringLiteral("NULL");
+        } else if (function) {
+            limit.value = takeName(2377).text;
+        } else if (limit.resource == QLatin1String("PRIVATE_SGA")) {
+            qint64 bytes = 0;
+            takeSize(&bytes);
+            limit.value = QString::number(bytes);
+        } else {
+            const Token n = peek();
+            if (n.type != TokenType::Number)
+                fail(2377);
+            take();
+            double value = m_lexer.numberText(n).toDouble();
+            if (days && acceptOp(TokenOp::Slash)) {
+                const Token d = peek();
+                if (d.type != TokenType::Number || m_lexer.numberText(d).toDouble() == 0)
+                    fail(2377);
+                take();
+                value /= m_lexer.numberText(d).toDouble();
+            }
+            if (value < 0 || (!days && value != qint64(value)))
+                failAt(2377, n.offset);
+            limit.value = days ? QString::number(value, 'f', 4) : QString::number(qint64(value));
+            if (days) {
+                while (limit.value.endsWith(u'0'))
+                    limit.value.chop(1);
+                if (limit.value.endsWith(u'.'))
+                    limit.value.chop(1);
+                if (limit.value.startsWith(QLatin1String("0.")))
+                    limit.value.remove(0, 1);
+            }
+        }
+        st->limits.push_back(limit);
+    } while (!isEnd());
+    return st;
+}
+
+StatementPtr Parser::parseCreateTablespace(int offset)
+{
+    auto st = std::make_shared<SpaceStatement>(StatementKind::CreateTablespace);
+    st->offset = offset;
+    st->contents = QStringLiteral("PERMANENT");
+    (void)(acceptWord("BIGFILE") || acceptWord("SMALLFILE"));
+    if (acceptKw(K_TEMPORARY))
+        st->contents = QStringLiteral("TEMPORARY");
+    else if (acceptWord("UNDO"))
+        st->contents = QStringLiteral("UNDO");
+    expectWord("TABLESPACE");
+    st->name = takeName(2216);
+    if (acceptWord("DATAFILE") || acceptWord("TEMPFILE")) {
+        if (peek().type != TokenType::String)
+            fail(1780);
+        st->fileName = m_lexer.stringValue(take());
+        if (acceptWord("SIZE"))
+            takeSize(&st->bytes);
+    }
+    // Extent, segment, logging and storage attributes are accepted; rows stay in the one file.
+    while (!isEnd())
+        take();
+    return st;
+}
+
+StatementPtr Parser::parseCreateDirectory(int offset, bool orReplace)
+{
+    auto st = std::make_shared<SpaceStatement>(StatementKind::CreateDirectory);
+    st->offset = offset;
+    st->orReplace = orReplace;
+    st->name = takeName(922);
+    expectKw(K_AS);
+    if (peek().type != TokenType::String)
+        fail(1780);
+    st->fileName = m_lexer.stringValue(take());
+    expectEnd();
+    return st;
+}
+
 // ======================================================================= ALTER
 
 StatementPtr Parser::parseAlter()
@@ -2616,6 +2809,14 @@ StatementPtr Parser::parseAlter()
         return parseAlterCode(offset);
     if (isKw(K_INDEX))
         return parseWordStatement(offset, StatementKind::AlterIndex);
+    if (isKw(K_ROLE)) {
+        take();
+        auto st = parseCreateRole(offset);
+        st->kind = StatementKind::AlterRole;
+        return st;
+    }
+    if (acceptWord("PROFILE"))
+        return parseProfile(offset, StatementKind::AlterProfile);
     static const char *const others[][2] = {
         {"INDEX", nullptr},     {"VIEW", nullptr},        {"PROCEDURE", nullptr},  {"FUNCTION", nullptr},
         {"PACKAGE", nullptr},   {"TRIGGER", nullptr},     {"TYPE", nullptr},       {"ROLE", nullptr},
@@ -2981,8 +3182,10 @@ StatementPtr Parser::parseDrop()
         st->name = takeQualifiedName(kind->nameError, 2, false);
     } else {
         st->name.offset = peek().offset;
-        st->name.parts.push_back(st->objectType == QLatin1String("ROLE") ? takeRoleName(kind->nameError)
-                                                                         : takeName(kind->nameError));
+        st->name.parts.push_back(st->objectType == QLatin1String("ROLE") ||
+                                         st->objectType == QLatin1String("PROFILE")
+                                     ? takeRoleName(kind->nameError)
+                                     : takeName(kind->nameError));
     }
     while (!isEnd()) {
         if (acceptKw(K_CASCADE)) {

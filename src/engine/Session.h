@@ -164,6 +164,16 @@ private:
     void executeCreateRole(const ast::UserStatement &s);
     void executeGrant(const ast::GrantStatement &s);
     void executeRevoke(const ast::GrantStatement &s);
+    // accounts: roles, profiles, tablespaces, directories, dropping accounts
+    void executeAlterRole(const ast::UserStatement &s);
+    void executeProfile(const ast::ProfileStatement &s);
+    void executeCreateTablespace(const ast::SpaceStatement &s);
+    void executeCreateDirectory(const ast::SpaceStatement &s);
+    bool executeDropAccount(const ast::DropStatement &s);
+    void applyQuotas(const ast::UserStatement &s);
+    void applyProxies(const ast::UserStatement &s);
+    void applyDefaultRoles(const ast::UserStatement &s);
+    QString checkedProfile(const ast::Name &profile);
 
 public:
     // Used by the executor's helpers.

@@ -1,8 +1,8 @@
 // The data dictionary and dynamic performance views of the engine: temporary SQLite
 // views (and two temporary tables filled from the session) created on every connection.
 
-#include "engine/Session.h"
 #include "engine/SystemViews.h"
+#include "engine/Session.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -17,7 +17,7 @@ namespace {
 const char *const kBanner =
     "Quarnel Embedded Database 11g Enterprise Edition Release 11.2.0.4.0 - 64bit Production";
 
-const QString kSessionRoles = QStringLiteral("(SELECT role FROM temp.\"q$session_roles\")");
+const QString kSessionRoles = QStringLiteral("(SELECT role FROM temp.\"q$enabled_roles\")");
 
 const ViewDefinition kViews[] = {
     {"DUAL", false, "DUMMY V1", "SELECT 'X' AS \"DUMMY\""},
@@ -85,65 +85,6 @@ const ViewDefinition kViews[] = {
      "(24, 'db_domain', 2, NULL, 'FALSE', 'TRUE', 'directory part of global database name stored with CREATE "
      "DATABASE'), "
      "(25, 'recyclebin', 2, 'off', 'TRUE', 'FALSE', 'recyclebin processing'))"},
-    {"DBA_USERS", true,
-     "USERNAME V30|USER_ID N|PASSWORD V30|ACCOUNT_STATUS V32|LOCK_DATE D|EXPIRY_DATE D|DEFAULT_TABLESPACE "
-     "V30|"
-     "TEMPORARY_TABLESPACE V30|CREATED D|PROFILE V30|INITIAL_RSRC_CONSUMER_GROUP V30|EXTERNAL_NAME V4000|"
-     "PASSWORD_VERSIONS V8|EDITIONS_ENABLED V1|AUTHENTICATION_TYPE V8",
-     "SELECT name AS \"USERNAME\", user_id AS \"USER_ID\", NULL AS \"PASSWORD\", account_status AS "
-     "\"ACCOUNT_STATUS\", lock_date AS \"LOCK_DATE\", expiry_date AS \"EXPIRY_DATE\", default_tablespace AS "
-     "\"DEFAULT_TABLESPACE\", temporary_tablespace AS \"TEMPORARY_TABLESPACE\", created AS \"CREATED\", "
-     "profile AS "
-     "\"PROFILE\", CASE WHEN name IN ('SYS', 'SYSTEM') THEN 'SYS_GROUP' ELSE 'DEFAULT_CONSUMER_GROUP' END AS "
-     "\"INITIAL_RSRC_CONSUMER_GROUP\", NULL AS \"EXTERNAL_NAME\", '11G ' AS \"PASSWORD_VERSIONS\", 'N' AS "
-     "\"EDITIONS_ENABLED\", 'PASSWORD' AS \"AUTHENTICATION_TYPE\" FROM main.\"q$users\" WHERE is_role = 0"},
-    {"ALL_USERS", false, "USERNAME V30|USER_ID N|CREATED D",
-     "SELECT name AS \"USERNAME\", user_id AS \"USER_ID\", created AS \"CREATED\" FROM main.\"q$users\" "
-     "WHERE "
-     "is_role = 0"},
-    {"USER_USERS", false,
-     "USERNAME V30|USER_ID N|ACCOUNT_STATUS V32|LOCK_DATE D|EXPIRY_DATE D|DEFAULT_TABLESPACE V30|"
-     "TEMPORARY_TABLESPACE V30|CREATED D|INITIAL_RSRC_CONSUMER_GROUP V30|EXTERNAL_NAME V4000",
-     "SELECT name AS \"USERNAME\", user_id AS \"USER_ID\", account_status AS \"ACCOUNT_STATUS\", lock_date "
-     "AS "
-     "\"LOCK_DATE\", expiry_date AS \"EXPIRY_DATE\", default_tablespace AS \"DEFAULT_TABLESPACE\", "
-     "temporary_tablespace AS \"TEMPORARY_TABLESPACE\", created AS \"CREATED\", 'DEFAULT_CONSUMER_GROUP' AS "
-     "\"INITIAL_RSRC_CONSUMER_GROUP\", NULL AS \"EXTERNAL_NAME\" FROM main.\"q$users\" WHERE name = "
-     "ora_user()"},
-    {"DBA_ROLES", true, "ROLE V30|PASSWORD_REQUIRED V8|AUTHENTICATION_TYPE V11",
-     "SELECT name AS \"ROLE\", 'NO' AS \"PASSWORD_REQUIRED\", 'NONE' AS \"AUTHENTICATION_TYPE\" FROM "
-     "main.\"q$users\" WHERE is_role = 1 AND name <> 'PUBLIC'"},
-    {"DBA_ROLE_PRIVS", true, "GRANTEE V30|GRANTED_ROLE V30|ADMIN_OPTION V3|DEFAULT_ROLE V3",
-     "SELECT grantee AS \"GRANTEE\", granted_role AS \"GRANTED_ROLE\", admin_option AS \"ADMIN_OPTION\", "
-     "default_role AS \"DEFAULT_ROLE\" FROM main.\"q$roleprivs\""},
-    {"DBA_SYS_PRIVS", true, "GRANTEE V30|PRIVILEGE V40|ADMIN_OPTION V3",
-     "SELECT grantee AS \"GRANTEE\", privilege AS \"PRIVILEGE\", admin_option AS \"ADMIN_OPTION\" FROM "
-     "main.\"q$sysprivs\""},
-    {"USER_ROLE_PRIVS", false, "USERNAME V30|GRANTED_ROLE V30|ADMIN_OPTION V3|DEFAULT_ROLE V3|OS_GRANTED V3",
-     "SELECT grantee AS \"USERNAME\", granted_role AS \"GRANTED_ROLE\", admin_option AS \"ADMIN_OPTION\", "
-     "default_role AS \"DEFAULT_ROLE\", 'NO' AS \"OS_GRANTED\" FROM main.\"q$roleprivs\" WHERE grantee IN "
-     "(ora_user(), 'PUBLIC')"},
-    {"USER_SYS_PRIVS", false, "USERNAME V30|PRIVILEGE V40|ADMIN_OPTION V3",
-     "SELECT grantee AS \"USERNAME\", privilege AS \"PRIVILEGE\", admin_option AS \"ADMIN_OPTION\" FROM "
-     "main.\"q$sysprivs\" WHERE grantee IN (ora_user(), 'PUBLIC')"},
-    {"ROLE_SYS_PRIVS", false, "ROLE V30|PRIVILEGE V40|ADMIN_OPTION V3",
-     "SELECT grantee AS \"ROLE\", privilege AS \"PRIVILEGE\", admin_option AS \"ADMIN_OPTION\" FROM "
-     "main.\"q$sysprivs\" WHERE grantee IN @ROLES@ AND grantee <> 'PUBLIC'"},
-    {"ROLE_ROLE_PRIVS", false, "ROLE V30|GRANTED_ROLE V30|ADMIN_OPTION V3",
-     "SELECT grantee AS \"ROLE\", granted_role AS \"GRANTED_ROLE\", admin_option AS \"ADMIN_OPTION\" FROM "
-     "main.\"q$roleprivs\" WHERE grantee IN @ROLES@ AND grantee <> 'PUBLIC'"},
-    {"SESSION_ROLES", false, "ROLE V30",
-     "SELECT role AS \"ROLE\" FROM temp.\"q$session_roles\" WHERE role <> 'PUBLIC'"},
-    {"SESSION_PRIVS", false, "PRIVILEGE V40",
-     "SELECT privilege AS \"PRIVILEGE\" FROM temp.\"q$session_privs\""},
-    {"DBA_TABLESPACES", true, "TABLESPACE_NAME V30|BLOCK_SIZE N|STATUS V9|CONTENTS V9|LOGGING V9",
-     "SELECT name AS \"TABLESPACE_NAME\", 8192 AS \"BLOCK_SIZE\", status AS \"STATUS\", contents AS "
-     "\"CONTENTS\", CASE contents WHEN 'TEMPORARY' THEN 'NOLOGGING' ELSE 'LOGGING' END AS \"LOGGING\" FROM "
-     "main.\"q$tablespaces\""},
-    {"USER_TABLESPACES", false, "TABLESPACE_NAME V30|BLOCK_SIZE N|STATUS V9|CONTENTS V9|LOGGING V9",
-     "SELECT name AS \"TABLESPACE_NAME\", 8192 AS \"BLOCK_SIZE\", status AS \"STATUS\", contents AS "
-     "\"CONTENTS\", CASE contents WHEN 'TEMPORARY' THEN 'NOLOGGING' ELSE 'LOGGING' END AS \"LOGGING\" FROM "
-     "main.\"q$tablespaces\""},
     {"DBA_OBJECTS", true,
      "OWNER V30|OBJECT_NAME V128|SUBOBJECT_NAME V30|OBJECT_ID N|DATA_OBJECT_ID N|OBJECT_TYPE V19|CREATED D|"
      "LAST_DDL_TIME D|TIMESTAMP V19|STATUS V7|TEMPORARY V1|GENERATED V1|SECONDARY V1|NAMESPACE "
@@ -290,7 +231,8 @@ const DictionaryView *findDictionaryView(const QString &name)
 void createSystemViews(sqlite3 *db)
 {
     QStringList sql;
-    sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$session_roles\"(role TEXT PRIMARY KEY)");
+    // Not q$session_roles: that is where the SESSION_ROLES view lives.
+    sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$enabled_roles\"(role TEXT PRIMARY KEY)");
     sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$session_privs\"(privilege TEXT PRIMARY KEY)");
     for (const RegisteredView &r : registeredViews()) {
         const ViewDefinition &definition = *r.definition;
@@ -317,8 +259,8 @@ void createSystemViews(sqlite3 *db)
 
 void refreshSessionRoles(sqlite3 *db, const QSet<QString> &roles, const QSet<QString> &privileges)
 {
-    sqlExec(db, QStringLiteral("DELETE FROM temp.\"q$session_roles\"; DELETE FROM temp.\"q$session_privs\""));
-    SqlQuery r(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"q$session_roles\"(role) VALUES (?1)"));
+    sqlExec(db, QStringLiteral("DELETE FROM temp.\"q$enabled_roles\"; DELETE FROM temp.\"q$session_privs\""));
+    SqlQuery r(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"q$enabled_roles\"(role) VALUES (?1)"));
     for (const QString &role : roles) {
         r.reset();
         r.bind(1, role).run();

@@ -1,0 +1,1159 @@
+// Accounts and rights against real database files: users, roles, profiles, quotas, proxies,
+// grants on objects, columns and directories, tablespaces, and the dictionary views that
+// show them.
+
+#include "TestHome.h"
+
+#include "engine/Engine.h"
+#include "engine/PasswordHash.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace engine;
+
+namespace {
+
+ConnectParams params(const QString &sid, const QString &user, const QString &password)
+{
+    ConnectParams p;
+    p.sid = sid;
+    p.user = user;
+    p.password = password;
+    p.program = QStringLiteral("tst_engine_dict_security");
+    return p;
+}
+
+int errorCode(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const OraException &e) {
+        return e.code();
+    }
+    return 0;
+}
+
+// All rows of a query as display texts joined by "|".
+QStringList rows(Session &s, const QString &sql)
+{
+    auto st = s.prepare(sql);
+    st->execute();
+    QStringList out;
+    while (st->next()) {
+        QStringList cells;
+        for (int i = 0; i < st->columns().size(); ++i)
+            cells.append(st->displayText(i));
+        out.append(cells.join(u'|'));
+    }
+    return out;
+}
+
+QStringList columnNames(Session &s, const QString &sql)
+{
+    auto st = s.prepare(sql);
+    st->execute();
+    QStringList names;
+    for (const auto &c : st->columns())
+        names.append(c.name);
+    return names;
+}
+
+QString scalar(Session &s, const QString &sql)
+{
+    const QStringList r = rows(s, sql);
+    return r.isEmpty() ? QStringLiteral("<none>") : r.first();
+}
+
+void run(Session &s, const QStringList &statements)
+{
+    for (const QString &sql : statements)
+        s.execute(sql);
+}
+
+} // namespace
+
+class TestEngineDictSecurity : public QObject
+{
+    Q_OBJECT
+
+private:
+    int m_counter = 0;
+    QString m_sid;
+    std::shared_ptr<Session> m_system;
+
+    // A new database with SYSTEM/manager and SCOTT/tiger (CONNECT, RESOURCE) owning EMP.
+    std::shared_ptr<Session> newDatabase()
+    {
+        m_sid = QStringLiteral("SEC%1").arg(++m_counter);
+        auto sys = engine::connect(params(m_sid, QStringLiteral("system"), QStringLiteral("manager")));
+        run(*sys, {QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"),
+                   QStringLiteral("GRANT CONNECT, RESOURCE TO scott")});
+        auto scott = connectAs(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        scott->execute(QStringLiteral("CREATE TABLE emp (empno NUMBER(4) PRIMARY KEY, ename VARCHAR2(10), "
+                                      "sal NUMBER(7,2))"));
+        return sys;
+    }
+    std::shared_ptr<Session> connectAs(const QString &user, const QString &password)
+    {
+        return engine::connect(params(m_sid, user, password));
+    }
+
+private slots:
+    void initTestCase() { PasswordHash::setIterations(1000); }
+    void init() { m_system = newDatabase(); }
+    void cleanup() { m_system.reset(); }
+
+    // ---- what a new database holds
+
+    void freshDatabase_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("DEFAULT profile") << "SELECT RESOURCE_NAME, RESOURCE_TYPE, LIMIT FROM DBA_PROFILES "
+                                            "WHERE PROFILE = 'DEFAULT'"
+                                         << QStringList{"COMPOSITE_LIMIT|KERNEL|UNLIMITED",
+                                                        "SESSIONS_PER_USER|KERNEL|UNLIMITED",
+                                                        "CPU_PER_SESSION|KERNEL|UNLIMITED",
+                                                        "CPU_PER_CALL|KERNEL|UNLIMITED",
+                                                        "LOGICAL_READS_PER_SESSION|KERNEL|UNLIMITED",
+                                                        "LOGICAL_READS_PER_CALL|KERNEL|UNLIMITED",
+                                                        "IDLE_TIME|KERNEL|UNLIMITED",
+                                                        "CONNECT_TIME|KERNEL|UNLIMITED",
+                                                        "PRIVATE_SGA|KERNEL|UNLIMITED",
+                                                        "FAILED_LOGIN_ATTEMPTS|PASSWORD|10",
+                                                        "PASSWORD_LIFE_TIME|PASSWORD|180",
+                                                        "PASSWORD_REUSE_TIME|PASSWORD|UNLIMITED",
+                                                        "PASSWORD_REUSE_MAX|PASSWORD|UNLIMITED",
+                                                        "PASSWORD_VERIFY_FUNCTION|PASSWORD|NULL",
+                                                        "PASSWORD_LOCK_TIME|PASSWORD|1",
+                                                        "PASSWORD_GRACE_TIME|PASSWORD|7"};
+        QTest::newRow("roles")
+            << "SELECT ROLE, PASSWORD_REQUIRED, AUTHENTICATION_TYPE FROM DBA_ROLES ORDER BY ROLE"
+            << QStringList{"CONNECT|NO|NONE", "DBA|NO|NONE", "RESOURCE|NO|NONE"};
+        QTest::newRow("users without PUBLIC")
+            << "SELECT USERNAME, AUTHENTICATION_TYPE, PROFILE, INITIAL_RSRC_CONSUMER_GROUP FROM DBA_USERS "
+               "ORDER BY USERNAME"
+            << QStringList{"SCOTT|PASSWORD|DEFAULT|DEFAULT_CONSUMER_GROUP", "SYS|PASSWORD|DEFAULT|SYS_GROUP",
+                           "SYSTEM|PASSWORD|DEFAULT|SYS_GROUP"};
+        QTest::newRow("consumer group switch grants")
+            << "SELECT * FROM DBA_RSRC_CONSUMER_GROUP_PRIVS ORDER BY GRANTEE, GRANTED_GROUP"
+            << QStringList{"PUBLIC|DEFAULT_CONSUMER_GROUP|YES|YES", "PUBLIC|LOW_GROUP|NO|NO",
+                           "SYSTEM|SYS_GROUP|NO|YES"};
+        QTest::newRow("consumer groups")
+            << "SELECT COUNT(*) FROM DBA_RSRC_CONSUMER_GROUPS WHERE CONSUMER_GROUP IN "
+               "('DEFAULT_CONSUMER_GROUP', 'SYS_GROUP', 'OTHER_GROUPS', 'LOW_GROUP')"
+            << QStringList{"4"};
+        QTest::newRow("LIVE workspace")
+            << "SELECT WORKSPACE, PARENT_WORKSPACE, OWNER, WORKSPACE_ID FROM DBA_WORKSPACES"
+            << QStringList{"LIVE||SYS|0"};
+        QTest::newRow("no workspace grants")
+            << "SELECT COUNT(*) FROM DBA_WORKSPACE_PRIVS" << QStringList{"0"};
+        QTest::newRow("tablespaces")
+            << "SELECT TABLESPACE_NAME, CONTENTS, LOGGING, EXTENT_MANAGEMENT, ALLOCATION_TYPE, "
+               "SEGMENT_SPACE_MANAGEMENT, PLUGGED_IN FROM DBA_TABLESPACES ORDER BY 1"
+            << QStringList{"SYSAUX|PERMANENT|LOGGING|LOCAL|SYSTEM|AUTO|NO",
+                           "SYSTEM|PERMANENT|LOGGING|LOCAL|SYSTEM|MANUAL|NO",
+                           "TEMP|TEMPORARY|NOLOGGING|LOCAL|UNIFORM|MANUAL|NO",
+                           "USERS|PERMANENT|LOGGING|LOCAL|SYSTEM|AUTO|NO"};
+        QTest::newRow("a data file per permanent tablespace")
+            << "SELECT TABLESPACE_NAME, STATUS, ONLINE_STATUS FROM DBA_DATA_FILES ORDER BY FILE_ID"
+            << QStringList{"SYSTEM|AVAILABLE|SYSTEM", "SYSAUX|AVAILABLE|ONLINE", "USERS|AVAILABLE|ONLINE"};
+        QTest::newRow("the temporary file")
+            << "SELECT TABLESPACE_NAME FROM DBA_TEMP_FILES" << QStringList{"TEMP"};
+        QTest::newRow("system privilege numbers")
+            << "SELECT PRIVILEGE, NAME, PROPERTY FROM SYSTEM_PRIVILEGE_MAP WHERE NAME IN ('CREATE SESSION', "
+               "'SELECT ANY DICTIONARY', 'UNLIMITED TABLESPACE') ORDER BY PRIVILEGE"
+            << QStringList{"-237|SELECT ANY DICTIONARY|0", "-15|UNLIMITED TABLESPACE|0",
+                           "-5|CREATE SESSION|0"};
+        QTest::newRow("table privilege numbers")
+            << "SELECT PRIVILEGE, NAME FROM TABLE_PRIVILEGE_MAP WHERE PRIVILEGE IN (9, 11, 17)"
+            << QStringList{"9|SELECT", "11|REFERENCES", "17|READ"};
+        QTest::newRow("every privilege of DBA is in the map")
+            << "SELECT COUNT(*) FROM DBA_SYS_PRIVS WHERE GRANTEE = 'DBA' AND PRIVILEGE NOT IN (SELECT NAME "
+               "FROM "
+               "SYSTEM_PRIVILEGE_MAP)"
+            << QStringList{"0"};
+        QTest::newRow("empty queues") << "SELECT COUNT(*) FROM DBA_QUEUES" << QStringList{"0"};
+        QTest::newRow("empty snapshots") << "SELECT COUNT(*) FROM DBA_SNAPSHOTS" << QStringList{"0"};
+        QTest::newRow("empty Java names") << "SELECT COUNT(*) FROM JAVASNM" << QStringList{"0"};
+        QTest::newRow("no proxies") << "SELECT COUNT(*) FROM DBA_PROXIES" << QStringList{"0"};
+        QTest::newRow("no quotas") << "SELECT COUNT(*) FROM DBA_TS_QUOTAS" << QStringList{"0"};
+    }
+    void freshDatabase()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        QCOMPARE(rows(*m_system, sql), expected);
+    }
+
+    void viewColumns_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("columns");
+        QTest::newRow("DBA_USERS") << "DBA_USERS"
+                                   << "USERNAME,USER_ID,PASSWORD,ACCOUNT_STATUS,LOCK_DATE,EXPIRY_DATE,"
+                                      "DEFAULT_TABLESPACE,TEMPORARY_TABLESPACE,CREATED,PROFILE,"
+                                      "INITIAL_RSRC_CONSUMER_GROUP,EXTERNAL_NAME,PASSWORD_VERSIONS,"
+                                      "EDITIONS_ENABLED,AUTHENTICATION_TYPE";
+        QTest::newRow("ALL_USERS") << "ALL_USERS"
+                                   << "USERNAME,USER_ID,CREATED";
+        QTest::newRow("DBA_TAB_PRIVS") << "DBA_TAB_PRIVS"
+                                       << "GRANTEE,OWNER,TABLE_NAME,GRANTOR,PRIVILEGE,GRANTABLE,HIERARCHY";
+        QTest::newRow("ALL_TAB_PRIVS")
+            << "ALL_TAB_PRIVS"
+            << "GRANTOR,GRANTEE,TABLE_SCHEMA,TABLE_NAME,PRIVILEGE,GRANTABLE,HIERARCHY";
+        QTest::newRow("DBA_COL_PRIVS") << "DBA_COL_PRIVS"
+                                       << "GRANTEE,OWNER,TABLE_NAME,COLUMN_NAME,GRANTOR,PRIVILEGE,GRANTABLE";
+        QTest::newRow("USER_TAB_PRIVS_RECD") << "USER_TAB_PRIVS_RECD"
+                                             << "OWNER,TABLE_NAME,GRANTOR,PRIVILEGE,GRANTABLE,HIERARCHY";
+        QTest::newRow("DBA_PROFILES") << "DBA_PROFILES"
+                                      << "PROFILE,RESOURCE_NAME,RESOURCE_TYPE,LIMIT";
+        QTest::newRow("DBA_TS_QUOTAS")
+            << "DBA_TS_QUOTAS"
+            << "TABLESPACE_NAME,USERNAME,BYTES,MAX_BYTES,BLOCKS,MAX_BLOCKS,DROPPED";
+        QTest::newRow("DBA_PROXIES")
+            << "DBA_PROXIES"
+            << "PROXY,CLIENT,AUTHENTICATION,AUTHORIZATION_CONSTRAINT,ROLE,PROXY_AUTHORITY";
+        QTest::newRow("DBA_TABLESPACES")
+            << "DBA_TABLESPACES"
+            << "TABLESPACE_NAME,BLOCK_SIZE,INITIAL_EXTENT,NEXT_EXTENT,MIN_EXTENTS,MAX_EXTENTS,MAX_SIZE,"
+               "PCT_INCREASE,MIN_EXTLEN,STATUS,CONTENTS,LOGGING,FORCE_LOGGING,EXTENT_MANAGEMENT,ALLOCATION_"
+               "TYPE,"
+               "PLUGGED_IN,SEGMENT_SPACE_MANAGEMENT,DEF_TAB_COMPRESSION,RETENTION,BIGFILE,PREDICATE_"
+               "EVALUATION,"
+               "ENCRYPTED,COMPRESS_FOR";
+        QTest::newRow("JAVASNM") << "JAVASNM"
+                                 << "SHORT,LONGNAME";
+    }
+    void viewColumns()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, columns);
+        QCOMPARE(columnNames(*m_system, QStringLiteral("SELECT * FROM ") + view).join(u','), columns);
+    }
+
+    // The reads of the user, role and profile designers and of the security tree, as they send them.
+    void designerReads_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("profiles") << "SELECT DISTINCT PROFILE FROM DBA_PROFILES WHERE PROFILE <> 'DEFAULT' "
+                                     "ORDER BY PROFILE "
+                                  << QStringList{"APP"};
+        QTest::newRow("roles") << "SELECT ROLE FROM DBA_ROLES ORDER BY ROLE "
+                               << QStringList{"CONNECT", "DBA", "RESOURCE", "VIEWER"};
+        QTest::newRow("privilege names")
+            << "SELECT NAME FROM SYSTEM_PRIVILEGE_MAP WHERE NAME LIKE 'ALTER S%' "
+               "ORDER BY NAME "
+            << QStringList{"ALTER SESSION", "ALTER SYSTEM"};
+        QTest::newRow("workspaces") << "SELECT WORKSPACE FROM DBA_WORKSPACES ORDER BY WORKSPACE "
+                                    << QStringList{"LIVE"};
+        QTest::newRow("consumer groups")
+            << "SELECT DISTINCT GRANTED_GROUP FROM DBA_RSRC_CONSUMER_GROUP_PRIVS "
+               "ORDER BY 1"
+            << QStringList{"DEFAULT_CONSUMER_GROUP", "LOW_GROUP", "SYS_GROUP"};
+        QTest::newRow("account")
+            << "SELECT DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE, PROFILE, ACCOUNT_STATUS, "
+               "EXTERNAL_NAME FROM DBA_USERS WHERE USERNAME = 'U1' "
+            << QStringList{"USERS|TEMP|APP|LOCKED|"};
+        QTest::newRow("granted roles")
+            << "SELECT GRANTED_ROLE, ADMIN_OPTION, DEFAULT_ROLE FROM DBA_ROLE_PRIVS "
+               "WHERE GRANTEE = 'U1' ORDER BY 1"
+            << QStringList{"CONNECT|NO|YES", "VIEWER|YES|NO"};
+        QTest::newRow("system privileges")
+            << "SELECT PRIVILEGE, ADMIN_OPTION FROM DBA_SYS_PRIVS WHERE GRANTEE = 'U1' "
+            << QStringList{"CREATE VIEW|YES"};
+        QTest::newRow("object and workspace privileges")
+            << "SELECT A.PRIVILEGE, A.OWNER, A.TABLE_NAME, B.LONGNAME, A.GRANTABLE, C.OBJECT_TYPE, 0 AS FLG "
+               "FROM DBA_TAB_PRIVS A, JAVASNM B, DBA_OBJECTS C WHERE A.GRANTEE = 'U1' AND A.TABLE_NAME = "
+               "B.SHORT (+) "
+               "AND A.OWNER = C.OWNER (+) AND A.TABLE_NAME = C.OBJECT_NAME (+) AND C.OBJECT_TYPE <> 'PACKAGE "
+               "BODY' "
+               "UNION SELECT PRIVILEGE, GRANTOR AS OWNER, WORKSPACE AS TABLE_NAME, '' AS LONGNAME, "
+               "GRANTABLE, "
+               "'WORKSPACE' AS OBJECT_TYPE, 1 AS FLG FROM DBA_WORKSPACE_PRIVS WHERE GRANTEE = 'U1' "
+            << QStringList{"SELECT|SCOTT|EMP||YES|TABLE|0"};
+        QTest::newRow("RESOURCE holder")
+            << "SELECT * FROM DBA_ROLE_PRIVS WHERE GRANTEE = 'SCOTT' AND GRANTED_ROLE = "
+               "'RESOURCE' "
+            << QStringList{"SCOTT|RESOURCE|NO|YES"};
+        QTest::newRow("unlimited tablespace")
+            << "SELECT * FROM DBA_SYS_PRIVS WHERE GRANTEE = 'U1' AND PRIVILEGE = "
+               "'UNLIMITED TABLESPACE' "
+            << QStringList{};
+        QTest::newRow("quotas")
+            << "SELECT TABLESPACE_NAME, MAX_BYTES FROM DBA_TS_QUOTAS WHERE USERNAME = 'U1' "
+            << QStringList{"USERS|10485760"};
+        QTest::newRow("switch grants") << "SELECT GRANTEE, GRANTED_GROUP, GRANT_OPTION, INITIAL_GROUP FROM "
+                                          "DBA_RSRC_CONSUMER_GROUP_PRIVS WHERE GRANTEE = 'U1' "
+                                       << QStringList{};
+        QTest::newRow("proxies of the user")
+            << "SELECT PROXY FROM DBA_PROXIES WHERE CLIENT = 'U1' " << QStringList{"SCOTT"};
+        QTest::newRow("users the user is proxy for")
+            << "SELECT CLIENT FROM DBA_PROXIES WHERE PROXY = 'SCOTT' " << QStringList{"U1"};
+        QTest::newRow("role authentication")
+            << "SELECT PASSWORD_REQUIRED FROM DBA_ROLES WHERE ROLE = 'VIEWER' " << QStringList{"YES"};
+        QTest::newRow("profile limits")
+            << "SELECT RESOURCE_NAME, LIMIT FROM DBA_PROFILES WHERE PROFILE = 'APP' AND "
+               "LIMIT <> 'DEFAULT' "
+            << QStringList{"PRIVATE_SGA|262144"};
+        QTest::newRow("queues") << "SELECT NAME FROM DBA_QUEUES WHERE OWNER = 'SCOTT' " << QStringList{};
+        QTest::newRow("snapshots") << "SELECT NAME FROM DBA_SNAPSHOTS WHERE OWNER = 'SCOTT' ORDER BY NAME "
+                                   << QStringList{};
+        QTest::newRow("Java names")
+            << "SELECT A.OBJECT_NAME, B.LONGNAME FROM DBA_OBJECTS A, JAVASNM B WHERE "
+               "A.OWNER = 'SCOTT' AND A.OBJECT_TYPE = 'JAVA CLASS' AND A.OBJECT_NAME = "
+               "B.SHORT (+) "
+            << QStringList{};
+        QTest::newRow("security tree")
+            << "SELECT USERNAME AS NAME, ACCOUNT_STATUS AS REMARKS, 1 AS FLG FROM DBA_USERS UNION SELECT "
+               "ROLE AS "
+               "NAME, '' AS REMARKS, 2 AS FLG FROM DBA_ROLES UNION SELECT DISTINCT PROFILE AS NAME, '' AS "
+               "REMARKS, "
+               "3 AS FLG FROM DBA_PROFILES ORDER BY FLG, NAME "
+            << QStringList{"SCOTT|OPEN|1", "SYS|OPEN|1",  "SYSTEM|OPEN|1", "U1|LOCKED|1", "CONNECT||2",
+                           "DBA||2",       "RESOURCE||2", "VIEWER||2",     "APP||3",      "DEFAULT||3"};
+        QTest::newRow("security counts") << "SELECT NVL(COUNT(*), 0) AS CNT, 1 AS FLG FROM DBA_USERS UNION "
+                                            "SELECT NVL(COUNT(*), 0) AS CNT, 2 AS "
+                                            "FLG FROM DBA_ROLES UNION SELECT NVL(COUNT(*), 0) AS CNT, 3 AS "
+                                            "FLG FROM DBA_PROFILES ORDER BY FLG "
+                                         << QStringList{"4|1", "4|2", "32|3"};
+        QTest::newRow("users holding a role")
+            << "SELECT A.GRANTEE FROM DBA_ROLE_PRIVS A WHERE A.GRANTED_ROLE = 'CONNECT' AND EXISTS(SELECT "
+               "B.USERNAME FROM DBA_USERS B WHERE A.GRANTEE = B.USERNAME) ORDER BY A.GRANTEE "
+            << QStringList{"SCOTT", "SYS", "U1"};
+        QTest::newRow("what a user refers to")
+            << "SELECT USERNAME AS REFERENCED_OWNER, PROFILE AS REFERENCED_NAME, 'PROFILE' AS "
+               "REFERENCED_TYPE FROM "
+               "DBA_USERS WHERE USERNAME = 'U1' UNION SELECT USERNAME AS REFERENCED_OWNER, "
+               "DEFAULT_TABLESPACE AS "
+               "REFERENCED_NAME, 'TABLESPACE' AS REFERENCED_TYPE FROM DBA_USERS WHERE USERNAME = 'U1' UNION "
+               "SELECT "
+               "USERNAME AS REFERENCED_OWNER, TEMPORARY_TABLESPACE AS REFERENCED_NAME, 'TABLESPACE' AS "
+               "REFERENCED_TYPE FROM DBA_USERS WHERE USERNAME = 'U1' "
+            << QStringList{"U1|APP|PROFILE", "U1|TEMP|TABLESPACE", "U1|USERS|TABLESPACE"};
+        QTest::newRow("users of a profile")
+            << "SELECT USERNAME FROM DBA_USERS WHERE PROFILE = 'APP' " << QStringList{"U1"};
+    }
+    void designerReads()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        run(*m_system,
+            {QStringLiteral("CREATE PROFILE app LIMIT PRIVATE_SGA 256K"),
+             QStringLiteral("CREATE ROLE viewer IDENTIFIED BY pw"),
+             QStringLiteral("CREATE USER u1 PROFILE app IDENTIFIED BY pw QUOTA 10M ON users ACCOUNT LOCK"),
+             QStringLiteral("GRANT CONNECT TO u1"), QStringLiteral("GRANT viewer TO u1 WITH ADMIN OPTION"),
+             QStringLiteral("ALTER USER u1 DEFAULT ROLE ALL EXCEPT viewer"),
+             QStringLiteral("GRANT CREATE VIEW TO u1 WITH ADMIN OPTION"),
+             QStringLiteral("GRANT SELECT ON scott.emp TO u1 WITH GRANT OPTION"),
+             QStringLiteral("ALTER USER u1 GRANT CONNECT THROUGH scott")});
+        QCOMPARE(rows(*m_system, sql), expected);
+    }
+
+    void grantLookupOfTheTableDesigners()
+    {
+        run(*m_system,
+            {QStringLiteral("CREATE USER u1 IDENTIFIED BY pw"), QStringLiteral("GRANT CONNECT TO u1")});
+        auto scott = connectAs(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        scott->execute(QStringLiteral("GRANT ALTER, INDEX ON emp TO u1"));
+        auto u1 = connectAs(QStringLiteral("U1"), QStringLiteral("pw"));
+        QCOMPARE(rows(*u1, QStringLiteral(
+                               "SELECT * FROM USER_TAB_PRIVS_RECD WHERE OWNER = 'SCOTT' AND TABLE_NAME = "
+                               "'EMP' AND PRIVILEGE = 'ALTER' ")),
+                 QStringList{"SCOTT|EMP|SCOTT|ALTER|NO|NO"});
+    }
+
+    // ---- users
+
+    void createUserForms_data()
+    {
+        QTest::addColumn<QString>("ddl");
+        QTest::addColumn<QString>("expected"); // ACCOUNT_STATUS|DEFAULT_TS|TEMP_TS|PROFILE|EXTERNAL_NAME|AUTH
+        QTest::addColumn<QString>("password");
+        QTest::newRow("password") << "CREATE USER u1 IDENTIFIED BY pw1"
+                                  << "OPEN|USERS|TEMP|DEFAULT||PASSWORD"
+                                  << "marker";
+        QTest::newRow("externally") << "CREATE USER ops$u1 IDENTIFIED EXTERNALLY"
+                                    << "OPEN|USERS|TEMP|DEFAULT||EXTERNAL"
+                                    << "EXTERNAL";
+        QTest::newRow("globally") << "CREATE USER u1 IDENTIFIED GLOBALLY AS 'CN=u1, OU=dev, O=acme, C=JP'"
+                                  << "OPEN|USERS|TEMP|DEFAULT|CN=u1, OU=dev, O=acme, C=JP|GLOBAL"
+                                  << "GLOBAL";
+        QTest::newRow("every clause")
+            << "CREATE USER u1 PROFILE app IDENTIFIED BY \"Pw 1\" PASSWORD EXPIRE DEFAULT TABLESPACE sysaux "
+               "TEMPORARY TABLESPACE temp QUOTA 10M ON users QUOTA UNLIMITED ON sysaux ACCOUNT LOCK"
+            << "EXPIRED & LOCKED|SYSAUX|TEMP|APP||PASSWORD"
+            << "marker";
+        QTest::newRow("profile DEFAULT, unlocked")
+            << "CREATE USER u1 PROFILE DEFAULT IDENTIFIED BY pw ACCOUNT UNLOCK"
+            << "OPEN|USERS|TEMP|DEFAULT||PASSWORD"
+            << "marker";
+    }
+    void createUserForms()
+    {
+        QFETCH(QString, ddl);
+        QFETCH(QString, expected);
+        QFETCH(QString, password);
+        m_system->execute(QStringLiteral("CREATE PROFILE app LIMIT SESSIONS_PER_USER 2"));
+        m_system->execute(ddl);
+        const QString name = ddl.section(u' ', 2, 2).toUpper();
+        QCOMPARE(scalar(*m_system,
+                        QStringLiteral("SELECT ACCOUNT_STATUS, DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE, "
+                                       "PROFILE, EXTERNAL_NAME, AUTHENTICATION_TYPE FROM DBA_USERS "
+                                       "WHERE USERNAME = '%1'")
+                            .arg(name)),
+                 expected);
+        const QString shown = scalar(
+            *m_system, QStringLiteral("SELECT PASSWORD FROM DBA_USERS WHERE USERNAME = '%1'").arg(name));
+        if (password == QLatin1String("marker"))
+            QVERIFY2(QRegularExpression(QStringLiteral("^[0-9A-F]{16}$")).match(shown).hasMatch(),
+                     qPrintable(shown));
+        else
+            QCOMPARE(shown, password);
+    }
+
+    void passwordIsNeverShownOrStoredInClear()
+    {
+        m_system->execute(QStringLiteral("CREATE USER u1 IDENTIFIED BY Secret4711"));
+        m_system->execute(QStringLiteral("CREATE ROLE r1 IDENTIFIED BY Rolepass815"));
+        const QString before =
+            scalar(*m_system, QStringLiteral("SELECT PASSWORD FROM DBA_USERS WHERE USERNAME = 'U1'"));
+        QVERIFY(!before.contains(QLatin1String("Secret4711")));
+        QVERIFY(!before.contains(QLatin1String("pbkdf2")));
+        // A new password gives a new marker, and only the new password logs in.
+        m_system->execute(QStringLiteral("ALTER USER u1 IDENTIFIED BY Other0815"));
+        QVERIFY(scalar(*m_system, QStringLiteral("SELECT PASSWORD FROM DBA_USERS WHERE USERNAME = 'U1'")) !=
+                before);
+        m_system->execute(QStringLiteral("GRANT CREATE SESSION TO u1"));
+        QCOMPARE(errorCode([&] { connectAs(QStringLiteral("U1"), QStringLiteral("Secret4711")); }), 1017);
+        QVERIFY(connectAs(QStringLiteral("U1"), QStringLiteral("Other0815")));
+        // Neither password is in the database file.
+        m_system.reset();
+        QFile file(databaseFileForSid(m_sid));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        for (const char *secret : {"Secret4711", "Other0815", "Rolepass815"})
+            QVERIFY2(!bytes.contains(secret), secret);
+    }
+
+    void externalAndGlobalUsersCannotLogInWithAPassword()
+    {
+        run(*m_system,
+            {QStringLiteral("CREATE USER u1 IDENTIFIED BY pw1"), QStringLiteral("GRANT CONNECT TO u1"),
+             QStringLiteral("ALTER USER u1 IDENTIFIED EXTERNALLY")});
+        QCOMPARE(
+            scalar(*m_system, QStringLiteral("SELECT PASSWORD || '/' || PASSWORD_VERSIONS FROM DBA_USERS "
+                                             "WHERE USERNAME = 'U1'")),
+            QStringLiteral("EXTERNAL/"));
+        QCOMPARE(errorCode([&] { connectAs(QStringLiteral("U1"), QStringLiteral("pw1")); }), 1017);
+        m_system->execute(QStringLiteral("ALTER USER u1 IDENTIFIED GLOBALLY AS 'CN=u1,C=US'"));
+        QCOMPARE(
+            scalar(*m_system,
+                   QStringLiteral("SELECT PASSWORD, EXTERNAL_NAME FROM DBA_USERS WHERE USERNAME = 'U1'")),
+            QStringLiteral("GLOBAL|CN=u1,C=US"));
+        m_system->execute(QStringLiteral("ALTER USER u1 IDENTIFIED BY pw2"));
+        QCOMPARE(scalar(*m_system,
+                        QStringLiteral("SELECT AUTHENTICATION_TYPE, NVL(EXTERNAL_NAME, '-') FROM DBA_USERS "
+                                       "WHERE USERNAME = 'U1'")),
+                 QStringLiteral("PASSWORD|-"));
+        QVERIFY(connectAs(QStringLiteral("U1"), QStringLiteral("pw2")));
+    }
+
+    void accountStatus()
+    {
+        run(*m_system,
+            {QStringLiteral("CREATE USER u1 IDENTIFIED BY pw1"), QStringLiteral("GRANT CONNECT TO u1")});
+        const QString status =
+            QStringLiteral("SELECT ACCOUNT_STATUS, NVL2(LOCK_DATE, 'L', '-'), "
+                           "NVL2(EXPIRY_DATE, 'E', '-') FROM DBA_USERS WHERE USERNAME = 'U1'");
+        QCOMPARE(scalar(*m_system, status), QStringLiteral("OPEN|-|E"));
+        // The DEFAULT profile's password life time of 180 days.
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT ROUND(EXPIRY_DATE - CREATED) FROM DBA_USERS "
+                                                  "WHERE USERNAME = 'U1'")),
+                 QStringLiteral("180"));
+        m_system->execute(QStringLiteral("ALTER USER u1 ACCOUNT LOCK"));
+        QCOMPARE(scalar(*m_system, status), QStringLiteral("LOCKED|L|E"));
+        QCOMPARE(errorCode([&] { connectAs(QStringLiteral("U1"), QStringLiteral("pw1")); }), 28000);
+        m_system->execute(QStringLiteral("ALTER USER u1 PASSWORD EXPIRE"));
+        QCOMPARE(scalar(*m_system, status), QStringLiteral("EXPIRED & LOCKED|L|E"));
+        m_system->execute(QStringLiteral("ALTER USER u1 ACCOUNT UNLOCK"));
+        QCOMPARE(scalar(*m_system, status), QStringLiteral("EXPIRED|-|E"));
+        QCOMPARE(errorCode([&] { connectAs(QStringLiteral("U1"), QStringLiteral("pw1")); }), 28001);
+        m_system->execute(QStringLiteral("ALTER USER u1 IDENTIFIED BY pw2"));
+        QCOMPARE(scalar(*m_system, status), QStringLiteral("OPEN|-|E"));
+        auto u1 = connectAs(QStringLiteral("U1"), QStringLiteral("pw2"));
+        QCOMPARE(rows(*u1, QStringLiteral("SELECT USERNAME, ACCOUNT_STATUS, DEFAULT_TABLESPACE, "
+                                          "INITIAL_RSRC_CONSUMER_GROUP FROM USER_USERS")),
+                 QStringList{"U1|OPEN|USERS|DEFAULT_CONSUMER_GROUP"});
+        QCOMPARE(rows(*u1, QStringLiteral("SELECT USERNAME FROM ALL_USERS WHERE USERNAME IN ('U1', 'SCOTT', "
+                                          "'PUBLIC') ORDER BY 1")),
+                 QStringList({"SCOTT", "U1"}));
+    }
+
+    void userErrors_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("ddl");
+        QTest::addColumn<int>("code");
+        QTest::newRow("user name taken by a user")
+            << QStringList{} << "CREATE USER scott IDENTIFIED BY x" << 1920;
+        QTest::newRow("user name taken by a role")
+            << QStringList{} << "CREATE USER dba IDENTIFIED BY x" << 1920;
+        QTest::newRow("role name taken by a user") << QStringList{} << "CREATE ROLE scott" << 1921;
+        QTest::newRow("missing profile")
+            << QStringList{} << "CREATE USER u1 IDENTIFIED BY x PROFILE nosuch" << 2380;
+        QTest::newRow("alter to missing profile")
+            << QStringList{} << "ALTER USER scott PROFILE nosuch" << 2380;
+        QTest::newRow("missing tablespace")
+            << QStringList{} << "CREATE USER u1 IDENTIFIED BY x DEFAULT TABLESPACE nots" << 959;
+        QTest::newRow("quota on missing tablespace")
+            << QStringList{} << "ALTER USER scott QUOTA 1M ON nots" << 959;
+        QTest::newRow("alter missing user") << QStringList{} << "ALTER USER nobody ACCOUNT LOCK" << 1918;
+        QTest::newRow("drop missing user") << QStringList{} << "DROP USER nobody" << 1918;
+        QTest::newRow("drop user owning objects") << QStringList{} << "DROP USER scott" << 1922;
+        QTest::newRow("default role not granted")
+            << QStringList{"CREATE ROLE r1"} << "ALTER USER scott DEFAULT ROLE r1" << 1955;
+        QTest::newRow("temporary tablespace as default")
+            << QStringList{} << "CREATE USER u1 IDENTIFIED BY x DEFAULT TABLESPACE temp" << 12910;
+        QTest::newRow("permanent tablespace as temporary")
+            << QStringList{} << "ALTER USER scott TEMPORARY TABLESPACE users" << 12911;
+        QTest::newRow("quota on the temporary tablespace")
+            << QStringList{} << "ALTER USER scott QUOTA 1M ON temp" << 30041;
+        QTest::newRow("two proxies at once") << QStringList{"CREATE USER u1 IDENTIFIED BY x"}
+                                             << "ALTER USER scott GRANT CONNECT THROUGH u1, system" << 922;
+        QTest::newRow("proxy is no user")
+            << QStringList{} << "ALTER USER scott GRANT CONNECT THROUGH dba" << 1918;
+        QTest::newRow("proxy enterprise users")
+            << QStringList{} << "ALTER USER scott GRANT CONNECT THROUGH ENTERPRISE USERS" << 3001;
+        QTest::newRow("proxy with roles")
+            << QStringList{"CREATE USER u1 IDENTIFIED BY x"}
+            << "ALTER USER scott GRANT CONNECT THROUGH u1 WITH NO ROLES" << 3001;
+    }
+    void userErrors()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, ddl);
+        QFETCH(int, code);
+        run(*m_system, setup);
+        QCOMPARE(errorCode([&] { m_system->execute(ddl); }), code);
+    }
+
+    void failingCreateUserLeavesNothing()
+    {
+        QCOMPARE(errorCode([&] {
+                     m_system->execute(
+                         QStringLiteral("CREATE USER u1 IDENTIFIED BY x QUOTA 1M ON users QUOTA 1M "
+                                        "ON nots"));
+                 }),
+                 959);
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_USERS WHERE USERNAME = 'U1'")),
+                 QStringLiteral("0"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_TS_QUOTAS")),
+                 QStringLiteral("0"));
+    }
+
+    void quotas_data()
+    {
+        QTest::addColumn<QString>("clause");
+        QTest::addColumn<QStringList>("expected"); // TABLESPACE|MAX_BYTES|MAX_BLOCKS
+        QTest::newRow("megabytes") << "QUOTA 10M ON users" << QStringList{"USERS|10485760|1280"};
+        QTest::newRow("kilobytes") << "QUOTA 512K ON users" << QStringList{"USERS|524288|64"};
+        QTest::newRow("bytes") << "QUOTA 8192 ON users" << QStringList{"USERS|8192|1"};
+        QTest::newRow("unlimited") << "QUOTA UNLIMITED ON users" << QStringList{"USERS|-1|-1"};
+        QTest::newRow("two tablespaces") << "QUOTA 1M ON users QUOTA UNLIMITED ON sysaux"
+                                         << QStringList{"SYSAUX|-1|-1", "USERS|1048576|128"};
+        QTest::newRow("zero takes the quota away") << "QUOTA 1M ON users QUOTA 0K ON users" << QStringList{};
+    }
+    void quotas()
+    {
+        QFETCH(QString, clause);
+        QFETCH(QStringList, expected);
+        m_system->execute(QStringLiteral("CREATE USER u1 IDENTIFIED BY pw ") + clause);
+        QCOMPARE(
+            rows(*m_system, QStringLiteral("SELECT TABLESPACE_NAME, MAX_BYTES, MAX_BLOCKS FROM DBA_TS_QUOTAS "
+                                           "WHERE USERNAME = 'U1' ORDER BY 1")),
+            expected);
+        // The same quotas given later by ALTER USER, and seen by the user itself.
+        m_system->execute(QStringLiteral("CREATE USER u2 IDENTIFIED BY pw"));
+        m_system->execute(QStringLiteral("GRANT CREATE SESSION TO u2"));
+        m_system->execute(QStringLiteral("ALTER USER u2 ") + clause);
+        auto u2 = connectAs(QStringLiteral("U2"), QStringLiteral("pw"));
+        QCOMPARE(rows(*u2, QStringLiteral("SELECT TABLESPACE_NAME, MAX_BYTES, MAX_BLOCKS FROM USER_TS_QUOTAS "
+                                          "ORDER BY 1")),
+                 expected);
+    }
+
+    void defaultRoles_data()
+    {
+        QTest::addColumn<QString>("clause");
+        QTest::addColumn<QStringList>("expected"); // GRANTED_ROLE|DEFAULT_ROLE in role order
+        QTest::addColumn<QStringList>("sessionRoles");
+        QTest::newRow("all") << "DEFAULT ROLE ALL" << QStringList{"CONNECT|YES", "R1|YES", "R2|YES"}
+                             << QStringList{"CONNECT", "R1", "R2"};
+        QTest::newRow("all except") << "DEFAULT ROLE ALL EXCEPT r1, r2"
+                                    << QStringList{"CONNECT|YES", "R1|NO", "R2|NO"} << QStringList{"CONNECT"};
+        QTest::newRow("list") << "DEFAULT ROLE connect, r2" << QStringList{"CONNECT|YES", "R1|NO", "R2|YES"}
+                              << QStringList{"CONNECT", "R2"};
+        QTest::newRow("none") << "DEFAULT ROLE NONE" << QStringList{"CONNECT|NO", "R1|NO", "R2|NO"}
+                              << QStringList{};
+    }
+    void defaultRoles()
+    {
+        QFETCH(QString, clause);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, sessionRoles);
+        run(*m_system,
+            {QStringLiteral("CREATE USER u1 IDENTIFIED BY pw"), QStringLiteral("CREATE ROLE r1"),
+             QStringLiteral("CREATE ROLE r2"), QStringLiteral("GRANT CONNECT, r1, r2 TO u1"),
+             QStringLiteral("GRANT CREATE SESSION TO u1"), QStringLiteral("GRANT CREATE VIEW TO r1"),
+             QStringLiteral("ALTER USER u1 ") + clause});
+        QCOMPARE(rows(*m_system, QStringLiteral("SELECT GRANTED_ROLE, DEFAULT_ROLE FROM DBA_ROLE_PRIVS "
+                                                "WHERE GRANTEE = 'U1' ORDER BY 1")),
+                 expected);
+        // A role granted afterwards is a default role unless the defaults were listed or switched off.
+        run(*m_system, {QStringLiteral("CREATE ROLE r3"), QStringLiteral("GRANT r3 TO u1")});
+        const bool listed = clause.contains(QLatin1String("NONE")) || !clause.contains(QLatin1String("ALL"));
+        QCOMPARE(scalar(*m_system,
+                        QStringLiteral("SELECT DEFAULT_ROLE FROM DBA_ROLE_PRIVS WHERE GRANTEE = 'U1' AND "
+                                       "GRANTED_ROLE = 'R3'")),
+                 listed ? QStringLiteral("NO") : QStringLiteral("YES"));
+        m_system->execute(QStringLiteral("REVOKE r3 FROM u1"));
+        // A session starts with the default roles only.
+        auto u1 = connectAs(QStringLiteral("U1"), QStringLiteral("pw"));
+        QCOMPARE(rows(*u1, QStringLiteral("SELECT ROLE FROM SESSION_ROLES ORDER BY 1")), sessionRoles);
+        QCOMPARE(
+            rows(*u1, QStringLiteral("SELECT COUNT(*) FROM SESSION_PRIVS WHERE PRIVILEGE = 'CREATE VIEW'")),
+            QStringList{sessionRoles.contains(QLatin1String("R1")) ? "1" : "0"});
+    }
+
+    void proxies()
+    {
+        run(*m_system,
+            {QStringLiteral("CREATE USER app IDENTIFIED BY pw"), QStringLiteral("GRANT CONNECT TO app"),
+             QStringLiteral("CREATE USER u1 IDENTIFIED BY pw"),
+             QStringLiteral("CREATE USER u2 IDENTIFIED BY pw"),
+             QStringLiteral("ALTER USER u1 GRANT CONNECT THROUGH app"),
+             QStringLiteral("ALTER USER u2, scott GRANT CONNECT THROUGH app")});
+        QCOMPARE(rows(*m_system, QStringLiteral("SELECT * FROM DBA_PROXIES ORDER BY CLIENT")),
+                 QStringList({"APP|SCOTT|NO|PROXY MAY ACTIVATE ALL CLIENT ROLES||DATABASE",
+                              "APP|U1|NO|PROXY MAY ACTIVATE ALL CLIENT ROLES||DATABASE",
+                              "APP|U2|NO|PROXY MAY ACTIVATE ALL CLIENT ROLES||DATABASE"}));
+        auto app = connectAs(QStringLiteral("APP"), QStringLiteral("pw"));
+        QCOMPARE(rows(*app, QStringLiteral("SELECT CLIENT FROM USER_PROXIES ORDER BY 1")),
+                 QStringList({"SCOTT", "U1", "U2"}));
+        m_system->execute(QStringLiteral("ALTER USER u1 REVOKE CONNECT THROUGH app"));
+        QCOMPARE(
+            rows(*m_system, QStringLiteral("SELECT CLIENT FROM DBA_PROXIES WHERE PROXY = 'APP' ORDER BY 1")),
+            QStringList({"SCOTT", "U2"}));
+        // Dropping either side takes the relation away.
+        m_system->execute(QStringLiteral("DROP USER u2"));
+        QCOMPARE(rows(*m_system, QStringLiteral("SELECT CLIENT FROM DBA_PROXIES")), QStringList{"SCOTT"});
+    }
+
+    void dropUserCascadeTakesItsRights()
+    {
+        run(*m_system, {QStringLiteral("CREATE USER u1 IDENTIFIED BY pw QUOTA 1M ON users"),
+                        QStringLiteral("GRANT UPDATE (sal) ON scott.emp TO u1"),
+                        QStringLiteral("GRANT SELECT ON scott.emp TO u1"),
+                        QStringLiteral("ALTER USER u1 GRANT CONNECT THROUGH scott"),
+                        QStringLiteral("DROP USER u1 CASCADE")});
+        for (const char *view : {"DBA_TS_QUOTAS", "DBA_COL_PRIVS", "DBA_TAB_PRIVS", "DBA_PROXIES"})
+            QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(view))),
+                     QStringLiteral("0"));
+        // A user owning objects needs CASCADE, which drops them too.
+        m_system->execute(QStringLiteral("DROP USER scott CASCADE"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_USERS WHERE USERNAME = 'SCOTT'")),
+                 QStringLiteral("0"));
+    }
+
+    // ---- roles
+
+    void roleAuthentication_data()
+    {
+        QTest::addColumn<QString>("create");
+        QTest::addColumn<QString>("created");
+        QTest::addColumn<QString>("alter");
+        QTest::addColumn<QString>("altered");
+        QTest::newRow("none, then password") << "CREATE ROLE r1"
+                                             << "NO|NONE"
+                                             << "ALTER ROLE r1 IDENTIFIED BY pw"
+                                             << "YES|PASSWORD";
+        QTest::newRow("not identified, then external") << "CREATE ROLE r1 NOT IDENTIFIED"
+                                                       << "NO|NONE"
+                                                       << "ALTER ROLE r1 IDENTIFIED EXTERNALLY"
+                                                       << "EXTERNAL|EXTERNAL";
+        QTest::newRow("password, then none") << "CREATE ROLE r1 IDENTIFIED BY \"pw 1\""
+                                             << "YES|PASSWORD"
+                                             << "ALTER ROLE r1 NOT IDENTIFIED"
+                                             << "NO|NONE";
+        QTest::newRow("external, then global") << "CREATE ROLE r1 IDENTIFIED EXTERNALLY"
+                                               << "EXTERNAL|EXTERNAL"
+                                               << "ALTER ROLE r1 IDENTIFIED GLOBALLY"
+                                               << "GLOBAL|GLOBAL";
+        QTest::newRow("global") << "CREATE ROLE r1 IDENTIFIED GLOBALLY"
+                                << "GLOBAL|GLOBAL"
+                                << "ALTER ROLE r1 NOT IDENTIFIED"
+                                << "NO|NONE";
+    }
+    void roleAuthentication()
+    {
+        QFETCH(QString, create);
+        QFETCH(QString, created);
+        QFETCH(QString, alter);
+        QFETCH(QString, altered);
+        const QString query = QStringLiteral("SELECT PASSWORD_REQUIRED, AUTHENTICATION_TYPE FROM DBA_ROLES "
+                                             "WHERE ROLE = 'R1'");
+        m_system->execute(create);
+        QCOMPARE(scalar(*m_system, query), created);
+        m_system->execute(alter);
+        QCOMPARE(scalar(*m_system, query), altered);
+        // The creator holds the role with the ADMIN option.
+        QCOMPARE(scalar(*m_system,
+                        QStringLiteral("SELECT ADMIN_OPTION FROM DBA_ROLE_PRIVS WHERE GRANTEE = 'SYSTEM' "
+                                       "AND GRANTED_ROLE = 'R1'")),
+                 QStringLiteral("YES"));
+    }
+
+    void roleErrors_data()
+    {
+        QTest::addColumn<QString>("ddl");
+        QTest::addColumn<int>("code");
+        QTest::newRow("role exists") << "CREATE ROLE connect" << 1921;
+        QTest::newRow("alter missing role") << "ALTER ROLE nosuch NOT IDENTIFIED" << 1919;
+        QTest::newRow("alter a user as role") << "ALTER ROLE scott NOT IDENTIFIED" << 1919;
+        QTest::newRow("drop missing role") << "DROP ROLE nosuch" << 1919;
+        QTest::newRow("grant missing role") << "GRANT nosuch TO scott" << 1919;
+        QTest::newRow("grant to missing grantee") << "GRANT CONNECT TO nosuch" << 1917;
+        QTest::newRow("revoke role not granted") << "REVOKE dba FROM scott" << 1951;
+        QTest::newRow("revoke system privilege not granted") << "REVOKE CREATE VIEW FROM scott" << 1952;
+        QTest::newRow("identified using a package") << "CREATE ROLE r9 IDENTIFIED USING sec.pkg" << 3001;
+    }
+    void roleErrors()
+    {
+        QFETCH(QString, ddl);
+        QFETCH(int, code);
+        QCOMPARE(errorCode([&] { m_system->execute(ddl); }), code);
+    }
+
+    void roleGrantsInTheViews()
+    {
+        run(*m_system, {QStringLiteral("CREATE ROLE clerk"), QStringLiteral("CREATE ROLE boss"),
+                        QStringLiteral("GRANT CREATE VIEW TO clerk WITH ADMIN OPTION"),
+                        QStringLiteral("GRANT clerk TO boss WITH ADMIN OPTION"),
+                        QStringLiteral("GRANT boss TO scott"), QStringLiteral("GRANT ALTER SYSTEM TO boss")});
+        QCOMPARE(rows(*m_system,
+                      QStringLiteral("SELECT GRANTEE, GRANTED_ROLE, ADMIN_OPTION, DEFAULT_ROLE FROM "
+                                     "DBA_ROLE_PRIVS WHERE GRANTED_ROLE IN ('CLERK', 'BOSS') AND GRANTEE "
+                                     "<> 'SYSTEM' ORDER BY 1")),
+                 QStringList({"BOSS|CLERK|YES|YES", "SCOTT|BOSS|NO|YES"}));
+        QCOMPARE(
+            rows(*m_system, QStringLiteral("SELECT GRANTEE, PRIVILEGE, ADMIN_OPTION FROM DBA_SYS_PRIVS WHERE "
+                                           "GRANTEE IN ('CLERK', 'BOSS') ORDER BY 1")),
+            QStringList({"BOSS|ALTER SYSTEM|NO", "CLERK|CREATE VIEW|YES"}));
+        auto scott = connectAs(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        QCOMPARE(rows(*scott, QStringLiteral(
+                                  "SELECT ROLE, GRANTED_ROLE, ADMIN_OPTION FROM ROLE_ROLE_PRIVS ORDER BY 1")),
+                 QStringList({"BOSS|CLERK|YES"}));
+        QCOMPARE(
+            rows(*scott, QStringLiteral("SELECT ROLE, PRIVILEGE FROM ROLE_SYS_PRIVS WHERE ROLE IN ('BOSS', "
+                                        "'CLERK') ORDER BY 1")),
+            QStringList({"BOSS|ALTER SYSTEM", "CLERK|CREATE VIEW"}));
+        QCOMPARE(rows(*scott, QStringLiteral("SELECT GRANTED_ROLE FROM USER_ROLE_PRIVS ORDER BY 1")),
+                 QStringList({"BOSS", "CONNECT", "RESOURCE"}));
+        QCOMPARE(rows(*scott, QStringLiteral("SELECT ROLE FROM SESSION_ROLES ORDER BY 1")),
+                 QStringList({"BOSS", "CLERK", "CONNECT", "RESOURCE"}));
+        // A role dropped disappears from its grantees.
+        m_system->execute(QStringLiteral("DROP ROLE clerk"));
+        QCOMPARE(scalar(*m_system,
+                        QStringLiteral("SELECT COUNT(*) FROM DBA_ROLE_PRIVS WHERE GRANTED_ROLE = 'CLERK' "
+                                       "OR GRANTEE = 'CLERK'")),
+                 QStringLiteral("0"));
+        QCOMPARE(
+            scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_SYS_PRIVS WHERE GRANTEE = 'CLERK'")),
+            QStringLiteral("0"));
+    }
+
+    // ---- profiles
+
+    void profileLimits_data()
+    {
+        QTest::addColumn<QString>("ddl");
+        QTest::addColumn<QStringList>("expected"); // RESOURCE_NAME|LIMIT of the limits not DEFAULT
+        QTest::newRow("kernel limits") << "CREATE PROFILE p1 LIMIT SESSIONS_PER_USER 2 CPU_PER_CALL 6000 "
+                                          "IDLE_TIME 30 COMPOSITE_LIMIT UNLIMITED"
+                                       << QStringList{"COMPOSITE_LIMIT|UNLIMITED", "SESSIONS_PER_USER|2",
+                                                      "CPU_PER_CALL|6000", "IDLE_TIME|30"};
+        QTest::newRow("private SGA in bytes")
+            << "CREATE PROFILE p1 LIMIT PRIVATE_SGA 256K" << QStringList{"PRIVATE_SGA|262144"};
+        QTest::newRow("private SGA in megabytes")
+            << "CREATE PROFILE p1 LIMIT PRIVATE_SGA 1M" << QStringList{"PRIVATE_SGA|1048576"};
+        QTest::newRow("password limits")
+            << "CREATE PROFILE p1 LIMIT FAILED_LOGIN_ATTEMPTS 3 PASSWORD_LIFE_TIME 60 PASSWORD_REUSE_MAX 10 "
+               "PASSWORD_REUSE_TIME UNLIMITED PASSWORD_LOCK_TIME 1/24 PASSWORD_GRACE_TIME 5 "
+               "PASSWORD_VERIFY_FUNCTION NULL"
+            << QStringList{"FAILED_LOGIN_ATTEMPTS|3",       "PASSWORD_LIFE_TIME|60",
+                           "PASSWORD_REUSE_TIME|UNLIMITED", "PASSWORD_REUSE_MAX|10",
+                           "PASSWORD_VERIFY_FUNCTION|NULL", "PASSWORD_LOCK_TIME|.0417",
+                           "PASSWORD_GRACE_TIME|5"};
+        QTest::newRow("verify function by name")
+            << "CREATE PROFILE p1 LIMIT PASSWORD_VERIFY_FUNCTION verify_pw"
+            << QStringList{"PASSWORD_VERIFY_FUNCTION|VERIFY_PW"};
+        QTest::newRow("everything DEFAULT")
+            << "CREATE PROFILE p1 LIMIT CPU_PER_SESSION DEFAULT CPU_PER_CALL DEFAULT CONNECT_TIME DEFAULT "
+               "IDLE_TIME DEFAULT SESSIONS_PER_USER DEFAULT LOGICAL_READS_PER_SESSION DEFAULT "
+               "LOGICAL_READS_PER_CALL DEFAULT PRIVATE_SGA DEFAULT COMPOSITE_LIMIT DEFAULT "
+               "FAILED_LOGIN_ATTEMPTS DEFAULT PASSWORD_LOCK_TIME DEFAULT PASSWORD_GRACE_TIME DEFAULT "
+               "PASSWORD_LIFE_TIME DEFAULT PASSWORD_REUSE_MAX DEFAULT PASSWORD_REUSE_TIME DEFAULT "
+               "PASSWORD_VERIFY_FUNCTION DEFAULT"
+            << QStringList{};
+    }
+    void profileLimits()
+    {
+        QFETCH(QString, ddl);
+        QFETCH(QStringList, expected);
+        m_system->execute(ddl);
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_PROFILES WHERE PROFILE = 'P1'")),
+                 QStringLiteral("16"));
+        QCOMPARE(rows(*m_system,
+                      QStringLiteral("SELECT RESOURCE_NAME, LIMIT FROM DBA_PROFILES WHERE PROFILE = 'P1' "
+                                     "AND LIMIT <> 'DEFAULT'")),
+                 expected);
+    }
+
+    void alterAndDropProfile()
+    {
+        run(*m_system, {QStringLiteral("CREATE PROFILE p1 LIMIT SESSIONS_PER_USER 2 PASSWORD_LIFE_TIME 30"),
+                        QStringLiteral("ALTER PROFILE p1 LIMIT IDLE_TIME 30 SESSIONS_PER_USER DEFAULT"),
+                        QStringLiteral("ALTER USER scott PROFILE p1")});
+        QCOMPARE(rows(*m_system,
+                      QStringLiteral("SELECT RESOURCE_NAME, RESOURCE_TYPE, LIMIT FROM DBA_PROFILES WHERE "
+                                     "PROFILE = 'P1' AND LIMIT <> 'DEFAULT'")),
+                 QStringList({"IDLE_TIME|KERNEL|30", "PASSWORD_LIFE_TIME|PASSWORD|30"}));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT PROFILE FROM DBA_USERS WHERE USERNAME = 'SCOTT'")),
+                 QStringLiteral("P1"));
+        // The profile's own password life time decides the expiry date.
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT ROUND(EXPIRY_DATE - CREATED) FROM DBA_USERS WHERE "
+                                                  "USERNAME = 'SCOTT'")),
+                 QStringLiteral("30"));
+        QCOMPARE(
+            rows(*m_system, QStringLiteral("SELECT DISTINCT PROFILE FROM DBA_PROFILES ORDER BY PROFILE")),
+            QStringList({"DEFAULT", "P1"}));
+        QCOMPARE(errorCode([&] { m_system->execute(QStringLiteral("DROP PROFILE p1")); }), 2382);
+        m_system->execute(QStringLiteral("DROP PROFILE p1 CASCADE"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT PROFILE FROM DBA_USERS WHERE USERNAME = 'SCOTT'")),
+                 QStringLiteral("DEFAULT"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_PROFILES WHERE PROFILE = 'P1'")),
+                 QStringLiteral("0"));
+        // The DEFAULT profile's limits can be changed, but it cannot go.
+        m_system->execute(QStringLiteral("ALTER PROFILE DEFAULT LIMIT FAILED_LOGIN_ATTEMPTS 5"));
+        QCOMPARE(
+            scalar(*m_system, QStringLiteral("SELECT LIMIT FROM DBA_PROFILES WHERE PROFILE = 'DEFAULT' AND "
+                                             "RESOURCE_NAME = 'FAILED_LOGIN_ATTEMPTS'")),
+            QStringLiteral("5"));
+        QCOMPARE(errorCode([&] { m_system->execute(QStringLiteral("DROP PROFILE DEFAULT")); }), 2381);
+    }
+
+    void profileErrors_data()
+    {
+        QTest::addColumn<QString>("ddl");
+        QTest::addColumn<int>("code");
+        QTest::newRow("exists") << "CREATE PROFILE default LIMIT IDLE_TIME 5" << 2379;
+        QTest::newRow("alter missing") << "ALTER PROFILE nosuch LIMIT IDLE_TIME 5" << 2380;
+        QTest::newRow("drop missing") << "DROP PROFILE nosuch" << 2380;
+        QTest::newRow("unknown resource") << "CREATE PROFILE p1 LIMIT SPEED 5" << 2376;
+        QTest::newRow("redundant resource") << "CREATE PROFILE p1 LIMIT IDLE_TIME 5 IDLE_TIME 6" << 2376;
+        QTest::newRow("negative limit") << "CREATE PROFILE p1 LIMIT IDLE_TIME -5" << 2377;
+        QTest::newRow("fraction of a session") << "CREATE PROFILE p1 LIMIT SESSIONS_PER_USER 1.5" << 2377;
+        QTest::newRow("DEFAULT of DEFAULT") << "ALTER PROFILE default LIMIT IDLE_TIME DEFAULT" << 2377;
+        QTest::newRow("no LIMIT") << "CREATE PROFILE p1 IDLE_TIME 5" << 922;
+    }
+    void profileErrors()
+    {
+        QFETCH(QString, ddl);
+        QFETCH(int, code);
+        QCOMPARE(errorCode([&] { m_system->execute(ddl); }), code);
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_PROFILES WHERE PROFILE = 'P1'")),
+                 QStringLiteral("0"));
+    }
+
+    // ---- object privileges
+
+    void objectGrants()
+    {
+        run(*m_system,
+            {QStringLiteral("CREATE USER u1 IDENTIFIED BY pw"), QStringLiteral("GRANT CONNECT TO u1"),
+             QStringLiteral("CREATE ROLE viewer"), QStringLiteral("GRANT viewer TO u1")});
+        auto scott = connectAs(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        run(*scott, {QStringLiteral("GRANT SELECT, UPDATE (sal, ename), REFERENCES (empno) ON emp TO u1 "
+                                    "WITH GRANT OPTION"),
+                     QStringLiteral("GRANT INSERT ON emp TO viewer")});
+        QCOMPARE(rows(*m_system, QStringLiteral("SELECT * FROM DBA_TAB_PRIVS WHERE OWNER = 'SCOTT' ORDER BY "
+                                                "GRANTEE, PRIVILEGE")),
+                 QStringList({"U1|SCOTT|EMP|SCOTT|SELECT|YES|NO", "VIEWER|SCOTT|EMP|SCOTT|INSERT|NO|NO"}));
+        QCOMPARE(
+            rows(*m_system, QStringLiteral("SELECT * FROM DBA_COL_PRIVS ORDER BY PRIVILEGE, COLUMN_NAME")),
+            QStringList({"U1|SCOTT|EMP|EMPNO|SCOTT|REFERENCES|YES", "U1|SCOTT|EMP|ENAME|SCOTT|UPDATE|YES",
+                         "U1|SCOTT|EMP|SAL|SCOTT|UPDATE|YES"}));
+        auto u1 = connectAs(QStringLiteral("U1"), QStringLiteral("pw"));
+        QCOMPARE(rows(*u1, QStringLiteral("SELECT * FROM USER_TAB_PRIVS_RECD")),
+                 QStringList{"SCOTT|EMP|SCOTT|SELECT|YES|NO"});
+        QCOMPARE(rows(*u1, QStringLiteral("SELECT GRANTEE, PRIVILEGE FROM ALL_TAB_PRIVS ORDER BY 1")),
+                 QStringList({"U1|SELECT", "VIEWER|INSERT"}));
+        QCOMPARE(rows(*u1, QStringLiteral("SELECT * FROM ROLE_TAB_PRIVS")),
+                 QStringList{"VIEWER|SCOTT|EMP||INSERT|NO"});
+        QCOMPARE(rows(*u1, QStringLiteral("SELECT COLUMN_NAME, PRIVILEGE FROM USER_COL_PRIVS ORDER BY 1")),
+                 QStringList({"EMPNO|REFERENCES", "ENAME|UPDATE", "SAL|UPDATE"}));
+        QCOMPARE(
+            rows(*scott, QStringLiteral("SELECT GRANTEE, PRIVILEGE FROM USER_TAB_PRIVS_MADE ORDER BY 1")),
+            QStringList({"U1|SELECT", "VIEWER|INSERT"}));
+        QCOMPARE(rows(*scott, QStringLiteral("SELECT COUNT(*) FROM USER_TAB_PRIVS")), QStringList{"2"});
+        // Another user sees none of it.
+        run(*m_system,
+            {QStringLiteral("CREATE USER u2 IDENTIFIED BY pw"), QStringLiteral("GRANT CONNECT TO u2")});
+        auto u2 = connectAs(QStringLiteral("U2"), QStringLiteral("pw"));
+        for (const char *view : {"ALL_TAB_PRIVS", "ALL_COL_PRIVS", "USER_TAB_PRIVS", "USER_TAB_PRIVS_RECD"})
+            QCOMPARE(scalar(*u2, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(view))),
+                     QStringLiteral("0"));
+        // Taking UPDATE from the table takes it from its columns.
+        QCOMPARE(errorCode([&] { scott->execute(QStringLiteral("REVOKE UPDATE (sal) ON emp FROM u1")); }),
+                 1750);
+        scott->execute(QStringLiteral("REVOKE UPDATE ON emp FROM u1"));
+        QCOMPARE(rows(*m_system, QStringLiteral("SELECT COLUMN_NAME, PRIVILEGE FROM DBA_COL_PRIVS")),
+                 QStringList{"EMPNO|REFERENCES"});
+        QCOMPARE(errorCode([&] { scott->execute(QStringLiteral("REVOKE DELETE ON emp FROM u1")); }), 1927);
+        // Dropping the table drops its grants.
+        scott->execute(QStringLiteral("DROP TABLE emp"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_COL_PRIVS")),
+                 QStringLiteral("0"));
+        QCOMPARE(
+            scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_TAB_PRIVS WHERE OWNER = 'SCOTT'")),
+            QStringLiteral("0"));
+    }
+
+    void revokeReachesWhatWasPassedOn()
+    {
+        run(*m_system,
+            {QStringLiteral("CREATE USER u1 IDENTIFIED BY pw"), QStringLiteral("GRANT CONNECT TO u1"),
+             QStringLiteral("CREATE USER u2 IDENTIFIED BY pw"), QStringLiteral("GRANT CONNECT TO u2"),
+             QStringLiteral("CREATE USER u3 IDENTIFIED BY pw"), QStringLiteral("GRANT CONNECT TO u3")});
+        auto scott = connectAs(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        scott->execute(QStringLiteral("GRANT SELECT, INSERT ON emp TO u1 WITH GRANT OPTION"));
+        auto u1 = connectAs(QStringLiteral("U1"), QStringLiteral("pw"));
+        u1->execute(QStringLiteral("GRANT SELECT ON scott.emp TO u2 WITH GRANT OPTION"));
+        u1->execute(QStringLiteral("GRANT INSERT ON scott.emp TO u2"));
+        auto u2 = connectAs(QStringLiteral("U2"), QStringLiteral("pw"));
+        u2->execute(QStringLiteral("GRANT SELECT ON scott.emp TO u3"));
+        QCOMPARE(rows(*m_system, QStringLiteral("SELECT GRANTEE, GRANTOR, PRIVILEGE FROM DBA_TAB_PRIVS WHERE "
+                                                "TABLE_NAME = 'EMP' ORDER BY 1, 3")),
+                 QStringList(
+                     {"U1|SCOTT|INSERT", "U1|SCOTT|SELECT", "U2|U1|INSERT", "U2|U1|SELECT", "U3|U2|SELECT"}));
+        scott->execute(QStringLiteral("REVOKE SELECT ON emp FROM u1"));
+        QCOMPARE(rows(*m_system, QStringLiteral("SELECT GRANTEE, GRANTOR, PRIVILEGE FROM DBA_TAB_PRIVS WHERE "
+                                                "TABLE_NAME = 'EMP' ORDER BY 1, 3")),
+                 QStringList({"U1|SCOTT|INSERT", "U2|U1|INSERT"}));
+        auto u3 = connectAs(QStringLiteral("U3"), QStringLiteral("pw"));
+        QCOMPARE(errorCode([&] { rows(*u3, QStringLiteral("SELECT * FROM scott.emp")); }), 942);
+    }
+
+    void objectGrantErrors_data()
+    {
+        QTest::addColumn<QString>("ddl");
+        QTest::addColumn<int>("code");
+        QTest::newRow("column privilege of SELECT") << "GRANT SELECT (sal) ON scott.emp TO u1" << 990;
+        QTest::newRow("unknown column") << "GRANT UPDATE (bonus) ON scott.emp TO u1" << 904;
+        QTest::newRow("unknown privilege") << "GRANT FLY ON scott.emp TO u1" << 990;
+        QTest::newRow("missing table") << "GRANT SELECT ON scott.nosuch TO u1" << 942;
+        QTest::newRow("missing directory") << "GRANT READ ON DIRECTORY nosuch TO u1" << 942;
+    }
+    void objectGrantErrors()
+    {
+        QFETCH(QString, ddl);
+        QFETCH(int, code);
+        m_system->execute(QStringLiteral("CREATE USER u1 IDENTIFIED BY pw"));
+        QCOMPARE(errorCode([&] { m_system->execute(ddl); }), code);
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_COL_PRIVS")),
+                 QStringLiteral("0"));
+    }
+
+    void directories()
+    {
+        run(*m_system,
+            {QStringLiteral("CREATE USER u1 IDENTIFIED BY pw"), QStringLiteral("GRANT CONNECT TO u1"),
+             QStringLiteral("CREATE DIRECTORY data_dir AS '/srv/data'"),
+             QStringLiteral("GRANT READ, WRITE ON DIRECTORY data_dir TO u1")});
+        QCOMPARE(rows(*m_system, QStringLiteral("SELECT * FROM DBA_DIRECTORIES")),
+                 QStringList{"SYS|DATA_DIR|/srv/data"});
+        QCOMPARE(
+            rows(*m_system, QStringLiteral("SELECT GRANTEE, OWNER, TABLE_NAME, GRANTOR, PRIVILEGE, GRANTABLE "
+                                           "FROM DBA_TAB_PRIVS WHERE TABLE_NAME = 'DATA_DIR' ORDER BY 1, 5")),
+            QStringList({"SYSTEM|SYS|DATA_DIR|SYS|READ|YES", "SYSTEM|SYS|DATA_DIR|SYS|WRITE|YES",
+                         "U1|SYS|DATA_DIR|SYSTEM|READ|NO", "U1|SYS|DATA_DIR|SYSTEM|WRITE|NO"}));
+        auto u1 = connectAs(QStringLiteral("U1"), QStringLiteral("pw"));
+        QCOMPARE(rows(*u1, QStringLiteral("SELECT DIRECTORY_NAME FROM ALL_DIRECTORIES")),
+                 QStringList{"DATA_DIR"});
+        m_system->execute(QStringLiteral("CREATE OR REPLACE DIRECTORY data_dir AS '/srv/other'"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT DIRECTORY_PATH FROM DBA_DIRECTORIES")),
+                 QStringLiteral("/srv/other"));
+        QCOMPARE(errorCode([&] { m_system->execute(QStringLiteral("CREATE DIRECTORY data_dir AS '/x'")); }),
+                 955);
+        m_system->execute(QStringLiteral("REVOKE WRITE ON DIRECTORY data_dir FROM u1"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_TAB_PRIVS WHERE GRANTEE = 'U1'")),
+                 QStringLiteral("1"));
+        m_system->execute(QStringLiteral("DROP DIRECTORY data_dir"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_DIRECTORIES")),
+                 QStringLiteral("0"));
+        QCOMPARE(rows(*u1, QStringLiteral("SELECT DIRECTORY_NAME FROM ALL_DIRECTORIES")), QStringList{});
+        QCOMPARE(errorCode([&] { m_system->execute(QStringLiteral("DROP DIRECTORY data_dir")); }), 4043);
+    }
+
+    // ---- tablespaces
+
+    void tablespaces()
+    {
+        run(*m_system,
+            {QStringLiteral("CREATE TABLESPACE app_data DATAFILE 'app01.dbf' SIZE 10M AUTOEXTEND ON "
+                            "NEXT 1M EXTENT MANAGEMENT LOCAL SEGMENT SPACE MANAGEMENT AUTO"),
+             QStringLiteral("CREATE TEMPORARY TABLESPACE app_temp TEMPFILE 'app_temp01.dbf' SIZE 20M"),
+             QStringLiteral("CREATE USER u1 IDENTIFIED BY pw DEFAULT TABLESPACE app_data TEMPORARY "
+                            "TABLESPACE app_temp QUOTA 5M ON app_data")});
+        QCOMPARE(rows(*m_system, QStringLiteral("SELECT TABLESPACE_NAME, CONTENTS FROM DBA_TABLESPACES WHERE "
+                                                "TABLESPACE_NAME LIKE 'APP%' ORDER BY 1")),
+                 QStringList({"APP_DATA|PERMANENT", "APP_TEMP|TEMPORARY"}));
+        QCOMPARE(rows(*m_system, QStringLiteral("SELECT FILE_NAME, BYTES, BLOCKS FROM DBA_DATA_FILES WHERE "
+                                                "TABLESPACE_NAME = 'APP_DATA'")),
+                 QStringList{"app01.dbf|10485760|1280"});
+        QCOMPARE(rows(*m_system, QStringLiteral("SELECT FILE_NAME, BYTES FROM DBA_TEMP_FILES WHERE "
+                                                "TABLESPACE_NAME = 'APP_TEMP'")),
+                 QStringList{"app_temp01.dbf|20971520"});
+        QCOMPARE(rows(*m_system, QStringLiteral("SELECT TABLESPACE_NAME FROM USER_TABLESPACES WHERE "
+                                                "TABLESPACE_NAME LIKE 'APP%' ORDER BY 1")),
+                 QStringList({"APP_DATA", "APP_TEMP"}));
+        QCOMPARE(errorCode([&] { m_system->execute(QStringLiteral("CREATE TABLESPACE app_data")); }), 1543);
+        QCOMPARE(errorCode([&] { m_system->execute(QStringLiteral("DROP TABLESPACE system")); }), 1550);
+        QCOMPARE(errorCode([&] { m_system->execute(QStringLiteral("DROP TABLESPACE nosuch")); }), 959);
+        m_system->execute(QStringLiteral("DROP TABLESPACE app_data"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_TS_QUOTAS")),
+                 QStringLiteral("0"));
+        QCOMPARE(
+            scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_DATA_FILES WHERE TABLESPACE_NAME = "
+                                             "'APP_DATA'")),
+            QStringLiteral("0"));
+    }
+
+    // ---- rights
+
+    void restrictedViews_data()
+    {
+        QTest::addColumn<QString>("view");
+        for (const char *v :
+             {"DBA_USERS", "DBA_ROLES", "DBA_PROFILES", "DBA_ROLE_PRIVS", "DBA_SYS_PRIVS", "DBA_TAB_PRIVS",
+              "DBA_COL_PRIVS", "DBA_TABLESPACES", "DBA_DATA_FILES", "DBA_TEMP_FILES", "DBA_TS_QUOTAS",
+              "DBA_PROXIES", "DBA_DIRECTORIES", "DBA_WORKSPACES", "DBA_WORKSPACE_PRIVS",
+              "DBA_RSRC_CONSUMER_GROUP_PRIVS", "DBA_RSRC_CONSUMER_GROUPS", "DBA_QUEUES", "DBA_SNAPSHOTS"})
+            QTest::newRow(v) << QString::fromLatin1(v);
+    }
+    void restrictedViews()
+    {
+        QFETCH(QString, view);
+        auto scott = connectAs(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + view;
+        QCOMPARE(errorCode([&] { rows(*scott, sql); }), 942);
+        // Through a role, as the DBA has it.
+        run(*m_system,
+            {QStringLiteral("CREATE ROLE dict"), QStringLiteral("GRANT SELECT ANY DICTIONARY TO dict"),
+             QStringLiteral("GRANT dict TO scott")});
+        auto again = connectAs(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        QCOMPARE(errorCode([&] { rows(*again, sql); }), 0);
+    }
+
+    void unprivilegedDdl_data()
+    {
+        QTest::addColumn<QString>("ddl");
+        QTest::addColumn<int>("code");
+        QTest::newRow("create user") << "CREATE USER u9 IDENTIFIED BY x" << 1031;
+        QTest::newRow("alter another user") << "ALTER USER system ACCOUNT LOCK" << 1031;
+        QTest::newRow("own quota") << "ALTER USER scott IDENTIFIED BY tiger QUOTA UNLIMITED ON system"
+                                   << 1031;
+        QTest::newRow("own profile") << "ALTER USER scott PROFILE DEFAULT" << 1031;
+        QTest::newRow("proxy for oneself") << "ALTER USER scott GRANT CONNECT THROUGH system" << 1031;
+        QTest::newRow("drop user") << "DROP USER system" << 1031;
+        QTest::newRow("create role") << "CREATE ROLE r9" << 1031;
+        QTest::newRow("alter role") << "ALTER ROLE connect IDENTIFIED BY x" << 1031;
+        QTest::newRow("drop role") << "DROP ROLE dba" << 1031;
+        QTest::newRow("create profile") << "CREATE PROFILE p9 LIMIT IDLE_TIME 5" << 1031;
+        QTest::newRow("alter profile") << "ALTER PROFILE default LIMIT IDLE_TIME 5" << 1031;
+        QTest::newRow("drop profile") << "DROP PROFILE default" << 1031;
+        QTest::newRow("create tablespace") << "CREATE TABLESPACE ts9" << 1031;
+        QTest::newRow("create directory") << "CREATE DIRECTORY d9 AS '/tmp'" << 1031;
+        QTest::newRow("grant a system privilege") << "GRANT CREATE VIEW TO scott" << 1031;
+        QTest::newRow("grant a role") << "GRANT dba TO scott" << 1031;
+        QTest::newRow("grant on another's table") << "GRANT SELECT ON system.nosuch TO scott" << 942;
+    }
+    void unprivilegedDdl()
+    {
+        QFETCH(QString, ddl);
+        QFETCH(int, code);
+        auto scott = connectAs(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        QCOMPARE(errorCode([&] { scott->execute(ddl); }), code);
+    }
+
+    void ownPasswordNeedsNoPrivilege()
+    {
+        auto scott = connectAs(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        scott->execute(QStringLiteral("ALTER USER scott IDENTIFIED BY lion"));
+        QVERIFY(connectAs(QStringLiteral("SCOTT"), QStringLiteral("lion")));
+    }
+
+    void grantorOfAGrantByAnAdministrator()
+    {
+        run(*m_system, {QStringLiteral("CREATE USER u1 IDENTIFIED BY pw"),
+                        QStringLiteral("GRANT SELECT ON scott.emp TO u1"),
+                        QStringLiteral("GRANT UPDATE (sal) ON scott.emp TO u1")});
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT GRANTOR FROM DBA_TAB_PRIVS WHERE GRANTEE = 'U1'")),
+                 QStringLiteral("SCOTT"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT GRANTOR FROM DBA_COL_PRIVS WHERE GRANTEE = 'U1'")),
+                 QStringLiteral("SCOTT"));
+        m_system->execute(QStringLiteral("REVOKE SELECT ON scott.emp FROM u1"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_TAB_PRIVS WHERE GRANTEE = 'U1'")),
+                 QStringLiteral("0"));
+    }
+
+    void grantThroughASynonym()
+    {
+        run(*m_system,
+            {QStringLiteral("CREATE USER u1 IDENTIFIED BY pw"), QStringLiteral("GRANT CONNECT TO u1"),
+             QStringLiteral("GRANT CREATE SYNONYM TO scott"),
+             QStringLiteral("CREATE PUBLIC SYNONYM staff FOR scott.emp")});
+        auto scott = connectAs(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        run(*scott,
+            {QStringLiteral("CREATE SYNONYM workers FOR emp"),
+             QStringLiteral("GRANT SELECT ON workers TO u1"), QStringLiteral("GRANT INSERT ON staff TO u1")});
+        QCOMPARE(
+            rows(*m_system, QStringLiteral("SELECT OWNER, TABLE_NAME, PRIVILEGE FROM DBA_TAB_PRIVS WHERE "
+                                           "GRANTEE = 'U1' ORDER BY 3")),
+            QStringList({"SCOTT|EMP|INSERT", "SCOTT|EMP|SELECT"}));
+    }
+
+    void grantingWithAdminOption()
+    {
+        run(*m_system,
+            {QStringLiteral("CREATE USER u1 IDENTIFIED BY pw"), QStringLiteral("GRANT CONNECT TO u1"),
+             QStringLiteral("GRANT CREATE VIEW TO scott WITH ADMIN OPTION")});
+        auto scott = connectAs(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        scott->execute(QStringLiteral("GRANT CREATE VIEW TO u1"));
+        QCOMPARE(rows(*m_system,
+                      QStringLiteral("SELECT GRANTEE, ADMIN_OPTION FROM DBA_SYS_PRIVS WHERE PRIVILEGE = "
+                                     "'CREATE VIEW' AND GRANTEE IN ('SCOTT', 'U1') ORDER BY 1")),
+                 QStringList({"SCOTT|YES", "U1|NO"}));
+        auto u1 = connectAs(QStringLiteral("U1"), QStringLiteral("pw"));
+        QCOMPARE(errorCode([&] { u1->execute(QStringLiteral("GRANT CREATE VIEW TO scott")); }), 1031);
+        QCOMPARE(rows(*u1, QStringLiteral("SELECT PRIVILEGE, ADMIN_OPTION FROM USER_SYS_PRIVS")),
+                 QStringList{"CREATE VIEW|NO"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineDictSecurity)
+#include "tst_engine_dict_security.moc"
