@@ -188,5 +188,9 @@ bool hasAnyObjectPrivilege(sqlite3 *db, qint64 objectId, const QString &user, co
 // Oracle's system privilege names that GRANT accepts.
 const QStringList &systemPrivilegeNames();
 
+// Other schema objects: the catalog of clusters, database links, types and dependencies
+// (part of bootstrap).
+void bootstrapObjects(sqlite3 *db);
+
 } // namespace catalog
 } // namespace engine

@@ -151,6 +151,8 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
         }
         if (row->temporary)
             m_session.ensureTemporaryTable(*row);
+        if (row->type == QLatin1String("VIEW") && row->status != QLatin1String("VALID"))
+            m_session.revalidateView(*row, offset); // a view left INVALID by DDL recompiles at its next use
         TableRef ref;
         ref.owner = row->owner;
         ref.name = row->name;

@@ -874,6 +874,9 @@ void SessionImpl::returnStatement(const std::shared_ptr<PreparedText> &text, sql
 std::unique_ptr<Statement> SessionImpl::prepare(const QString &sql)
 {
     checkUsable();
+    if (sql.contains(u'@'))
+        if (auto remote = prepareThroughLink(sql))
+            return remote;
     auto text = preparedText(sql);
     auto statement = std::make_unique<StatementImpl>(shared_from_this(), text);
     m_statements.insert(statement.get());
