@@ -382,6 +382,7 @@ struct CreateTableStatement : Statement
     QStringList ignoredClauses; // storage, logging, partitioning ... as written
     QualifiedName cluster;      // CLUSTER c (cols): empty when not clustered
     std::vector<Name> clusterColumns;
+    QualifiedName ofType; // CREATE TABLE t OF type: empty for relational tables
 };
 
 struct AlterTableAction

@@ -285,7 +285,10 @@ qint64 SessionImpl::executeOther(const ast::Statement &statement)
     case StatementKind::CreateTable:
         runDdl([&] {
             const auto &create = static_cast<const ast::CreateTableStatement &>(statement);
-            executeCreateTable(create);
+            if (!create.ofType.parts.empty())
+                createObjectTable(create);
+            else
+                executeCreateTable(create);
             if (!create.cluster.parts.empty())
                 placeTableInCluster(create);
         });

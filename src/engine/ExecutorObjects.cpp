@@ -653,6 +653,72 @@ void SessionImpl::placeTableInCluster(const ast::CreateTableStatement &s)
     }
 }
 
+// CREATE TABLE t OF type: a table with the type's attributes as columns, which depends on the
+// type. Attributes of object or REF types are beyond what tables here can hold.
+void SessionImpl::createObjectTable(const ast::CreateTableStatement &s)
+{
+    const QString typeOwner = schemaOf(s.ofType);
+    const auto type = catalog::findObject(m_db, typeOwner, s.ofType.last().text);
+    if (!type || type->type != QLatin1String("TYPE"))
+        fail(902, {}, s.ofType.offset);
+    if (sqlScalar(m_db, QStringLiteral("SELECT typecode FROM \"q$types\" WHERE obj_id = ?1"), {type->id})
+            .toString() != QLatin1String("OBJECT"))
+        fail(902, {}, s.ofType.offset);
+    ast::CreateTableStatement table = s;
+    table.ofType = {};
+    table.columns.clear();
+    SqlQuery q(m_db,
+               QStringLiteral("SELECT name, type_mod, type_owner, type_name, length, precision, scale FROM "
+                              "\"q$type_attrs\" WHERE obj_id = ?1 ORDER BY attr_no"));
+    q.bind(1, type->id);
+    while (q.next()) {
+        if (!q.isNull(1) || !q.isNull(2))
+            fail(3001, {QStringLiteral("object table with object attributes")}, s.ofType.offset);
+        ast::ColumnDef c;
+        c.name.text = q.text(0);
+        c.offset = s.ofType.offset;
+        c.type.name = q.text(3);
+        c.type.length = q.isNull(4) ? -1 : int(q.integer(4));
+        c.type.precision = q.isNull(5) ? -1 : int(q.integer(5));
+        c.type.scale = q.isNull(6) ? -1 : int(q.integer(6));
+        if (c.type.name == QLatin1String("INTEGER")) {
+            c.type.name = QStringLiteral("NUMBER");
+            c.type.scale = 0;
+        }
+        c.type.offset = s.ofType.offset;
+        c.type.text = c.type.name;
+        for (const ast::ColumnDef &given : s.columns)
+            if (given.name.text == c.name.text) {
+                c.constraints = given.constraints;
+                c.defaultExpr = given.defaultExpr;
+                c.defaultText = given.defaultText;
+            }
+        table.columns.push_back(std::move(c));
+    }
+    q.reset();
+    for (const ast::ColumnDef &given : s.columns) {
+        bool found = false;
+        for (const ast::ColumnDef &c : table.columns)
+            found = found || c.name.text == given.name.text;
+        if (!found)
+            fail(904, {given.name.text}, given.offset);
+    }
+    executeCreateTable(table);
+    const auto created = catalog::findObject(m_db, schemaOf(s.name), s.name.last().text);
+    if (!created)
+        fail(942, {}, s.name.offset);
+    SqlQuery o(m_db,
+               QStringLiteral("INSERT INTO \"q$object_tables\"(table_id, type_owner, type_name) VALUES (?1, "
+                              "?2, ?3)"));
+    o.bind(1, created->id).bind(2, type->owner).bind(3, type->name).run();
+    TableRef ref;
+    ref.owner = type->owner;
+    ref.name = type->name;
+    ref.kind = type->type;
+    ref.objectId = type->id;
+    recordDependencies(created->id, {ref});
+}
+
 // ---------------------------------------------------------------- database links
 
 void SessionImpl::createDatabaseLink(const ast::ObjectDdlStatement &s)

@@ -2221,10 +2221,17 @@ StatementPtr Parser::parseCreateTable(int offset, bool globalTemporary)
     st->offset = offset;
     st->globalTemporary = globalTemporary;
     st->name = takeQualifiedName(903, 2, false);
-    if (isKw(K_OF))
-        unsupported(QStringLiteral("object table"), peek().offset);
-    if (isOp(TokenOp::LParen))
+    if (acceptKw(K_OF)) {
+        // An object table: its columns are the type's attributes; the list holds their constraints.
+        st->ofType = takeQualifiedName(902, 2, false);
+        if (isOp(TokenOp::LParen))
+            parseRelationalProperties(st->columns, st->constraints, false);
+        for (const ColumnDef &c : st->columns)
+            if (!c.type.name.isEmpty())
+                failAt(922, c.type.offset);
+    } else if (isOp(TokenOp::LParen)) {
         parseRelationalProperties(st->columns, st->constraints, false);
+    }
     static const std::initializer_list<const char *> starters = {
         "TABLESPACE",   "PCTFREE",         "PCTUSED",           "INITRANS",   "MAXTRANS",
         "STORAGE",      "LOGGING",         "NOLOGGING",         "COMPRESS",   "NOCOMPRESS",
@@ -2286,10 +2293,10 @@ StatementPtr Parser::parseCreateTable(int offset, bool globalTemporary)
         if (isOp(TokenOp::Comma) || isOp(TokenOp::RParen))
             unexpected();
     }
-    if (st->columns.empty() && !st->asQuery)
+    if (st->columns.empty() && !st->asQuery && st->ofType.parts.empty())
         failAt(906, st->name.offset);
     for (const ColumnDef &c : st->columns)
-        if (c.type.name.isEmpty() && !st->asQuery)
+        if (c.type.name.isEmpty() && !st->asQuery && st->ofType.parts.empty())
             failAt(902, c.offset);
     expectEnd();
     return st;

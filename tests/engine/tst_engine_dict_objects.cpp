@@ -465,6 +465,18 @@ private slots:
                                   "METHOD_NO")),
                  QStringList({"CMP|||INTEGER", "DIST|||NUMBER", "ORIGIN||SCOTT|T_POINT"}));
 
+        // An object table takes the attributes as columns and depends on its type.
+        m_scott->execute(QStringLiteral("CREATE TABLE t_cmps OF t_cmp (v NOT NULL)"));
+        m_scott->execute(QStringLiteral("INSERT INTO t_cmps VALUES (DATE '2020-01-02')"));
+        QCOMPARE(scalar(*m_scott, QStringLiteral("SELECT TO_CHAR(v, 'YYYY') FROM t_cmps")),
+                 QStringLiteral("2020"));
+        QCOMPARE(errorCode([&] { m_scott->execute(QStringLiteral("INSERT INTO t_cmps VALUES (NULL)")); }),
+                 1400);
+        QCOMPARE(errorCode([&] { m_scott->execute(QStringLiteral("CREATE TABLE t_bad OF t_names")); }), 902);
+        QCOMPARE(errorCode([&] { m_scott->execute(QStringLiteral("DROP TYPE t_cmp")); }), 2303);
+        m_scott->execute(QStringLiteral("DROP TABLE t_cmps"));
+        m_scott->execute(QStringLiteral("DROP TYPE t_cmp"));
+
         // A type with dependents goes only with FORCE.
         QCOMPARE(errorCode([&] { m_scott->execute(QStringLiteral("DROP TYPE t_point")); }), 2303);
         QCOMPARE(errorCode([&] {
