@@ -264,6 +264,7 @@ struct ColumnDef
     QString defaultText; // the default as written (DATA_DEFAULT keeps it)
     std::vector<ConstraintDef> constraints;
     int offset = -1;
+    QualifiedName scope; // REF column: SCOPE IS table
 };
 
 // ---- statements ----

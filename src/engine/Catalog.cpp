@@ -507,6 +507,9 @@ CREATE TABLE "q$method_params"(obj_id INTEGER NOT NULL, method_no INTEGER NOT NU
 CREATE TABLE "q$method_results"(obj_id INTEGER NOT NULL, method_no INTEGER NOT NULL, type_mod TEXT,
     type_owner TEXT, type_name TEXT, PRIMARY KEY(obj_id, method_no));
 CREATE TABLE "q$object_tables"(table_id INTEGER PRIMARY KEY, type_owner TEXT NOT NULL, type_name TEXT NOT NULL);
+CREATE TABLE "q$column_types"(obj_id INTEGER NOT NULL, column_name TEXT NOT NULL, type_mod TEXT,
+    type_owner TEXT NOT NULL, type_name TEXT NOT NULL, scope_owner TEXT, scope_table TEXT,
+    PRIMARY KEY(obj_id, column_name));
 CREATE TABLE "q$dependencies"(obj_id INTEGER NOT NULL, ref_obj_id INTEGER, ref_owner TEXT NOT NULL,
     ref_name TEXT NOT NULL, ref_type TEXT NOT NULL, ref_link TEXT, dependency_type TEXT NOT NULL DEFAULT 'HARD');
 CREATE INDEX "q$dependencies_obj" ON "q$dependencies"(obj_id);
@@ -524,6 +527,7 @@ CREATE TRIGGER "q$dependents_drop" AFTER DELETE ON "q$objects" BEGIN
     DELETE FROM "q$cluster_tables" WHERE table_id = OLD.obj_id OR cluster_id = OLD.obj_id;
     DELETE FROM "q$types" WHERE obj_id = OLD.obj_id;
     DELETE FROM "q$object_tables" WHERE table_id = OLD.obj_id;
+    DELETE FROM "q$column_types" WHERE obj_id = OLD.obj_id;
     DELETE FROM "q$type_attrs" WHERE obj_id = OLD.obj_id;
     DELETE FROM "q$type_methods" WHERE obj_id = OLD.obj_id;
     DELETE FROM "q$method_params" WHERE obj_id = OLD.obj_id;

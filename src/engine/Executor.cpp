@@ -288,7 +288,7 @@ qint64 SessionImpl::executeOther(const ast::Statement &statement)
             if (!create.ofType.parts.empty())
                 createObjectTable(create);
             else
-                executeCreateTable(create);
+                createTableWithObjectColumns(create);
             if (!create.cluster.parts.empty())
                 placeTableInCluster(create);
         });

@@ -719,6 +719,103 @@ void SessionImpl::createObjectTable(const ast::CreateTableStatement &s)
     recordDependencies(created->id, {ref});
 }
 
+// Columns of object types and REF columns are recorded with their type (DATA_TYPE_OWNER,
+// DATA_TYPE_MOD, DBA_REFS); their values are kept opaque, as RAW.
+void SessionImpl::createTableWithObjectColumns(const ast::CreateTableStatement &s)
+{
+    struct Pending
+    {
+        QString column, mod, owner, name, scopeOwner, scopeTable;
+    };
+    QList<Pending> pending;
+    ast::CreateTableStatement table = s;
+    const QString tableOwner = schemaOf(s.name);
+    for (ast::ColumnDef &c : table.columns) {
+        QString typeName = c.type.name;
+        if (typeName.isEmpty())
+            continue;
+        Pending p;
+        if (typeName.startsWith(QLatin1String("REF "))) {
+            p.mod = QStringLiteral("REF");
+            typeName = typeName.mid(4);
+        } else {
+            bool builtin = true;
+            try {
+                columnInfoFor(c.type, m_functions.language);
+            } catch (const OraException &) {
+                builtin = false; // a user-defined type, or nothing at all
+            }
+            if (builtin) {
+                if (!c.scope.parts.empty())
+                    fail(922, {}, c.scope.offset);
+                continue;
+            }
+        }
+        p.owner = typeName.contains(u'.') ? typeName.section(u'.', 0, 0) : tableOwner;
+        p.name = typeName.contains(u'.') ? typeName.section(u'.', 1) : typeName;
+        const auto type = catalog::findObject(m_db, p.owner, p.name);
+        if (!type || type->type != QLatin1String("TYPE"))
+            fail(902, {}, c.type.offset);
+        if (!p.mod.isEmpty() &&
+            sqlScalar(m_db, QStringLiteral("SELECT typecode FROM \"q$types\" WHERE obj_id = ?1"), {type->id})
+                    .toString() != QLatin1String("OBJECT"))
+            fail(902, {}, c.type.offset);
+        if (!c.scope.parts.empty()) {
+            if (p.mod.isEmpty())
+                fail(922, {}, c.scope.offset);
+            p.scopeOwner = schemaOf(c.scope);
+            p.scopeTable = c.scope.last().text;
+            const QVariant scopeType = sqlScalar(
+                m_db,
+                QStringLiteral("SELECT t.type_owner || '.' || t.type_name FROM \"q$object_tables\" t JOIN "
+                               "\"q$objects\" o ON o.obj_id = t.table_id WHERE o.owner = ?1 AND o.name = ?2"),
+                {p.scopeOwner, p.scopeTable});
+            if (scopeType.isNull())
+                fail(942, {}, c.scope.offset);
+            if (scopeType.toString() != type->owner + u'.' + type->name)
+                fail(932, {type->owner + u'.' + type->name, scopeType.toString()}, c.scope.offset);
+        }
+        p.column = c.name.text;
+        p.owner = type->owner;
+        p.name = type->name;
+        pending.append(p);
+        c.type = ast::DataType();
+        c.type.name = QStringLiteral("RAW");
+        c.type.length = 2000;
+        c.type.offset = c.offset;
+    }
+    executeCreateTable(table);
+    if (pending.isEmpty())
+        return;
+    const auto created = catalog::findObject(m_db, tableOwner, s.name.last().text);
+    if (!created)
+        fail(942, {}, s.name.offset);
+    SqlQuery q(m_db,
+               QStringLiteral("INSERT INTO \"q$column_types\"(obj_id, column_name, type_mod, type_owner, "
+                              "type_name, scope_owner, scope_table) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+    SqlQuery u(m_db,
+               QStringLiteral("UPDATE \"q$columns\" SET type_name = ?3 WHERE obj_id = ?1 AND name = ?2"));
+    QList<TableRef> refs;
+    for (const Pending &p : std::as_const(pending)) {
+        q.reset();
+        q.bind(1, created->id).bind(2, p.column).bind(3, p.mod.isEmpty() ? QVariant() : QVariant(p.mod));
+        q.bind(4, p.owner).bind(5, p.name);
+        q.bind(6, p.scopeTable.isEmpty() ? QVariant() : QVariant(p.scopeOwner));
+        q.bind(7, p.scopeTable.isEmpty() ? QVariant() : QVariant(p.scopeTable)).run();
+        u.reset();
+        u.bind(1, created->id).bind(2, p.column).bind(3, p.name).run();
+        if (const auto type = catalog::findObject(m_db, p.owner, p.name)) {
+            TableRef ref;
+            ref.owner = type->owner;
+            ref.name = type->name;
+            ref.kind = type->type;
+            ref.objectId = type->id;
+            refs.append(ref);
+        }
+    }
+    recordDependencies(created->id, refs);
+}
+
 // ---------------------------------------------------------------- database links
 
 void SessionImpl::createDatabaseLink(const ast::ObjectDdlStatement &s)

@@ -1845,6 +1845,11 @@ DataType Parser::parseDataType()
         d.name = word;
     } else if (isReservedKeyword(Keyword(t.code))) {
         failAt(902, t.offset);
+    } else if (word == QLatin1String("REF") && isIdent()) {
+        // REF [schema.]type: a reference to rows of an object table
+        d.name = QStringLiteral("REF ") + takeName(902).text;
+        while (acceptOp(TokenOp::Dot))
+            d.name += u'.' + takeName(902).text;
     } else {
         // a user-defined type, possibly schema-qualified; the executor decides
         d.name = word;
@@ -2041,6 +2046,10 @@ ColumnDef Parser::parseColumnDef(bool typeRequired)
             unsupported(QStringLiteral("virtual column"), peek().offset);
         } else if (isWord("ENCRYPT")) {
             unsupported(QStringLiteral("column encryption"), peek().offset);
+        } else if (isWord("SCOPE") && isKw(K_IS, 1)) {
+            take();
+            take();
+            col.scope = takeQualifiedName(903, 2, false);
         } else if (isConstraintStart(true)) {
             col.constraints.push_back(parseConstraint(true));
         } else {

@@ -231,6 +231,7 @@ public:
     void createClusterIndex(const ast::CreateIndexStatement &s);
     void placeTableInCluster(const ast::CreateTableStatement &s);
     void createObjectTable(const ast::CreateTableStatement &s);
+    void createTableWithObjectColumns(const ast::CreateTableStatement &s);
     void revalidateView(const catalog::ObjectRow &view, int offset);
     void recordDependencies(qint64 objectId, const QList<TableRef> &references);
     void recordSequenceStart(qint64 sequenceId);

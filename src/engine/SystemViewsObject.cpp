@@ -216,6 +216,18 @@ namespace {
     "NAME V30|TYPE V18|REFERENCED_OWNER V30|REFERENCED_NAME V64|REFERENCED_TYPE V18|REFERENCED_LINK_NAME "   \
     "V128|DEPENDENCY_TYPE V4"
 
+#define Q_REF_COLUMNS                                                                                        \
+    "o.name AS \"TABLE_NAME\", r.column_name AS \"COLUMN_NAME\", 'NO' AS \"WITH_ROWID\", CASE WHEN "         \
+    "r.scope_table IS NULL THEN 'NO' ELSE 'YES' END AS \"IS_SCOPED\", r.scope_owner AS "                     \
+    "\"SCOPE_TABLE_OWNER\", "                                                                                \
+    "r.scope_table AS \"SCOPE_TABLE_NAME\", 'SYSTEM GENERATED' AS \"OBJECT_ID_TYPE\" FROM "                  \
+    "main.\"q$column_types\" r JOIN main.\"q$objects\" o ON o.obj_id = r.obj_id WHERE r.type_mod = 'REF'"
+
+#define Q_REF_HEAD                                                                                           \
+    "TABLE_NAME V30|COLUMN_NAME V4000|WITH_ROWID V3|IS_SCOPED V3|SCOPE_TABLE_OWNER V30|SCOPE_TABLE_NAME "    \
+    "V30|"                                                                                                   \
+    "OBJECT_ID_TYPE V16"
+
 #define Q_TYPE_ANY "'EXECUTE ANY TYPE', 'CREATE ANY TYPE', 'ALTER ANY TYPE', 'DROP ANY TYPE'"
 #define Q_TABLE_ANY "'SELECT ANY TABLE', 'INSERT ANY TABLE', 'UPDATE ANY TABLE', 'DELETE ANY TABLE'"
 
@@ -314,6 +326,12 @@ const ViewDefinition kViews[] = {
     {"ALL_VIEWS", false, "OWNER V30|" Q_VIEWS_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_VIEW_COLUMNS " WHERE " Q_VISIBLE("o", Q_TABLE_ANY)},
     {"USER_VIEWS", false, Q_VIEWS_HEAD, "SELECT " Q_VIEW_COLUMNS " WHERE o.owner = ora_user()"},
+
+    // ---- REF columns ----
+    {"DBA_REFS", true, "OWNER V30|" Q_REF_HEAD, "SELECT o.owner AS \"OWNER\", " Q_REF_COLUMNS},
+    {"ALL_REFS", false, "OWNER V30|" Q_REF_HEAD,
+     "SELECT o.owner AS \"OWNER\", " Q_REF_COLUMNS " AND " Q_VISIBLE("o", Q_TABLE_ANY)},
+    {"USER_REFS", false, Q_REF_HEAD, "SELECT " Q_REF_COLUMNS " AND o.owner = ora_user()"},
 
     // ---- object types ----
     {"DBA_TYPES", true, "OWNER V30|" Q_TYPES_HEAD, "SELECT o.owner AS \"OWNER\", " Q_TYPE_COLUMNS},

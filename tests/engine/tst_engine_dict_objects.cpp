@@ -477,6 +477,29 @@ private slots:
         m_scott->execute(QStringLiteral("DROP TABLE t_cmps"));
         m_scott->execute(QStringLiteral("DROP TYPE t_cmp"));
 
+        // Object and REF columns keep their type; a scoped REF shows in DBA_REFS.
+        runAll(*m_scott, {QStringLiteral("CREATE TABLE t_point_tab OF t_point"),
+                          QStringLiteral("CREATE TABLE t_uses (id NUMBER, p t_point, r REF t_point SCOPE IS "
+                                         "t_point_tab, q REF scott.t_point, n t_names)")});
+        QCOMPARE(rows(*m_sys, QStringLiteral(
+                                  "SELECT COLUMN_NAME, IS_SCOPED, SCOPE_TABLE_OWNER, SCOPE_TABLE_NAME FROM "
+                                  "DBA_REFS WHERE OWNER = 'SCOTT' AND TABLE_NAME = 'T_USES' ORDER BY 1")),
+                 QStringList({"Q|NO||", "R|YES|SCOTT|T_POINT_TAB"}));
+        QCOMPARE(rows(*m_scott,
+                      QStringLiteral("SELECT REFERENCED_NAME FROM USER_DEPENDENCIES WHERE NAME = 'T_USES' "
+                                     "ORDER BY 1")),
+                 QStringList({"T_NAMES", "T_POINT"}));
+        QCOMPARE(errorCode([&] {
+                     m_scott->execute(QStringLiteral("CREATE TYPE t_other AS OBJECT (z NUMBER)"));
+                     m_scott->execute(
+                         QStringLiteral("CREATE TABLE t_wrong (r REF t_other SCOPE IS t_point_tab)"));
+                 }),
+                 932);
+        QCOMPARE(
+            errorCode([&] { m_scott->execute(QStringLiteral("CREATE TABLE t_none (p t_nothing_here)")); }),
+            902);
+        runAll(*m_scott, {QStringLiteral("DROP TABLE t_uses"), QStringLiteral("DROP TABLE t_point_tab")});
+
         // A type with dependents goes only with FORCE.
         QCOMPARE(errorCode([&] { m_scott->execute(QStringLiteral("DROP TYPE t_point")); }), 2303);
         QCOMPARE(errorCode([&] {
