@@ -833,8 +833,9 @@ void SessionImpl::createDatabaseLink(const ast::ObjectDdlStatement &s)
                QStringLiteral("INSERT INTO \"q$db_links\"(owner, name, username, password, host, created) "
                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
     q.bind(1, owner).bind(2, name);
+    const bool fixedUser = !s.connectUser.isEmpty() && s.connectUser.text != QLatin1String("CURRENT_USER");
     q.bind(3, s.connectUser.isEmpty() ? QVariant() : QVariant(s.connectUser.text));
-    q.bind(4, s.connectUser.isEmpty() ? QVariant() : QVariant(sealPassword(m_db, s.password)));
+    q.bind(4, fixedUser ? QVariant(sealPassword(m_db, s.password)) : QVariant());
     q.bind(5, s.usingText.isEmpty() ? QVariant() : QVariant(s.usingText)).bind(6, catalog::nowText()).run();
 }
 
@@ -857,7 +858,11 @@ std::shared_ptr<Session> SessionImpl::linkSession(const QString &name, int offse
     q.bind(1, name).bind(2, m_user);
     if (!q.next())
         fail(2019, {}, offset);
-    const QString user = q.isNull(0) ? m_user : q.text(0);
+    // Connected-user and current-user links would need the session's own password, which the
+    // engine does not keep.
+    if (q.isNull(1))
+        fail(3001, {QStringLiteral("database link without CONNECT TO user IDENTIFIED BY")}, offset);
+    const QString user = q.text(0);
     const QByteArray sealed = q.value(1).toByteArray();
     const QString sid = sidOfConnectString(q.text(2).isEmpty() ? m_database->globalName() : q.text(2));
     q.reset();

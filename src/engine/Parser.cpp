@@ -3459,8 +3459,10 @@ StatementPtr Parser::parseCreateDatabaseLink(int offset, bool isPublic)
         if (isWord("CONNECT") && isKw(K_TO, 1)) {
             take();
             take();
-            if (isWord("CURRENT_USER"))
-                unsupported(QStringLiteral("CONNECT TO CURRENT_USER"), peek().offset);
+            if (acceptWord("CURRENT_USER")) {
+                st->connectUser.text = QStringLiteral("CURRENT_USER");
+                continue;
+            }
             st->connectUser = takeName(1935);
             expectKw(K_IDENTIFIED, 988);
             expectKw(K_BY, 988);

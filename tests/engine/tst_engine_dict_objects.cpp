@@ -258,7 +258,15 @@ private slots:
         QCOMPARE(scalar(*m_scott, QStringLiteral("SELECT name FROM far_t@FAR WHERE id = 7")),
                  QStringLiteral("seven"));
         QCOMPARE(scalar(*m_scott, QStringLiteral("SELECT GLOBAL_NAME FROM GLOBAL_NAME@far")), remoteSid);
+        m_scott->execute(QStringLiteral("ROLLBACK"));
         m_scott->execute(QStringLiteral("ALTER SESSION CLOSE DATABASE LINK far "));
+        m_scott->execute(
+            QStringLiteral("CREATE DATABASE LINK mine CONNECT TO CURRENT_USER USING '%1'").arg(remoteSid));
+        QCOMPARE(
+            scalar(*m_scott, QStringLiteral("SELECT USERNAME FROM USER_DB_LINKS WHERE DB_LINK = 'MINE'")),
+            QStringLiteral("CURRENT_USER"));
+        QCOMPARE(errorCode([&] { scalar(*m_scott, QStringLiteral("SELECT * FROM DUAL@mine")); }), 3001);
+        m_scott->execute(QStringLiteral("DROP DATABASE LINK mine"));
         QCOMPARE(
             errorCode([&] { m_scott->execute(QStringLiteral("ALTER SESSION CLOSE DATABASE LINK far")); }),
             2081);
@@ -605,8 +613,8 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("code");
-        QTest::newRow("link to current user")
-            << "CREATE DATABASE LINK l CONNECT TO CURRENT_USER USING 'x'" << 3001;
+        QTest::newRow("shared link")
+            << "CREATE SHARED DATABASE LINK l AUTHENTICATED BY a IDENTIFIED BY b USING 'x'" << 3001;
         QTest::newRow("alter view constraint") << "ALTER VIEW v_ro ADD CONSTRAINT c PRIMARY KEY (id)" << 3001;
         QTest::newRow("cluster bad option") << "CREATE CLUSTER c_bad (a NUMBER) SIZE 2 BOGUS" << 922;
         QTest::newRow("index on hash cluster") << "CREATE INDEX i_hash ON CLUSTER c_hash" << 3001;

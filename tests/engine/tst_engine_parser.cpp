@@ -1002,9 +1002,9 @@ void TestEngineParser::unsupported_data()
     QTest::addColumn<QString>("feature");
     QTest::addColumn<QString>("at");
 
-    QTest::newRow("database link to the current user")
-        << u"CREATE DATABASE LINK x CONNECT TO CURRENT_USER USING 'y'"_s << u"CONNECT TO CURRENT_USER"_s
-        << u"CURRENT_USER"_s;
+    QTest::newRow("shared database link")
+        << u"CREATE SHARED DATABASE LINK x AUTHENTICATED BY u IDENTIFIED BY p USING 'y'"_s
+        << u"AUTHENTICATED BY"_s << u"AUTHENTICATED"_s;
     QTest::newRow("materialized view") << u"create materialized view mv as select 1 from dual"_s
                                        << u"CREATE MATERIALIZED VIEW"_s << u"materialized"_s;
     QTest::newRow("alter index") << u"ALTER INDEX i REBUILD"_s << u"ALTER INDEX"_s << u"INDEX"_s;
