@@ -532,6 +532,11 @@ CREATE TRIGGER "q$dependents_drop" AFTER DELETE ON "q$objects" BEGIN
     DELETE FROM "q$type_methods" WHERE obj_id = OLD.obj_id;
     DELETE FROM "q$method_params" WHERE obj_id = OLD.obj_id;
     DELETE FROM "q$method_results" WHERE obj_id = OLD.obj_id;
+    DELETE FROM "q$constraints" WHERE table_id = OLD.obj_id AND type IN ('O', 'V');
+    DELETE FROM "q$columns" WHERE obj_id = OLD.obj_id AND OLD.type = 'CLUSTER';
+END;
+CREATE TRIGGER "q$links_of_dropped_users" AFTER DELETE ON "q$users" BEGIN
+    DELETE FROM "q$db_links" WHERE owner = OLD.name;
 END;
 )SQL";
 

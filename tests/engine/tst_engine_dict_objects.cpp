@@ -380,6 +380,10 @@ private slots:
         QCOMPARE(
             scalar(*m_scott, QStringLiteral("SELECT COUNT(*) FROM USER_OBJECTS WHERE OBJECT_NAME = 'V_DUP'")),
             QStringLiteral("0"));
+        // The view's constraint goes with it: its name is free again.
+        m_scott->execute(QStringLiteral("DROP VIEW v_chk"));
+        m_scott->execute(
+            QStringLiteral("CREATE VIEW v_dup AS SELECT 1 x FROM DUAL WITH READ ONLY CONSTRAINT v_chk_c"));
     }
 
     void viewsRevalidate()
@@ -606,6 +610,22 @@ private slots:
                  QStringList({"A_SEQ", "A_TYPE"}));
         QCOMPARE(rows(*adams, QStringLiteral("SELECT OBJECT_NAME FROM USER_OBJECTS ORDER BY 1")),
                  QStringList({"A_HIDDEN", "A_SEQ", "A_TYPE", "A_VIEW"}));
+
+        // DROP USER ... CASCADE takes the user's links, clusters and types along.
+        m_sys->execute(QStringLiteral("GRANT CREATE DATABASE LINK TO adams"));
+        runAll(*adams, {QStringLiteral("CREATE DATABASE LINK a_link CONNECT TO x IDENTIFIED BY y USING 'z'"),
+                        QStringLiteral("CREATE CLUSTER a_clu (k NUMBER) SIZE 100")});
+        adams->close();
+        m_sys->execute(QStringLiteral("DROP USER adams CASCADE"));
+        for (const char *view :
+             {"DBA_OBJECTS", "DBA_DB_LINKS", "DBA_CLUSTERS", "DBA_TYPES", "DBA_SEQUENCES"}) {
+            const QString owner = QString::fromLatin1(view) == QLatin1String("DBA_SEQUENCES")
+                                      ? QStringLiteral("SEQUENCE_OWNER")
+                                      : QStringLiteral("OWNER");
+            QCOMPARE(
+                scalar(*m_sys, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'ADAMS'").arg(view, owner)),
+                QStringLiteral("0"));
+        }
     }
 
     // Forms outside what the engine records are refused whole, naming the clause.
