@@ -245,6 +245,27 @@ void SessionImpl::compileView(qint64 id, const QString &text, const QStringList 
     const ast::StatementPtr parsed = parseStatement(text, m_functions.language);
     if (parsed->kind != StatementKind::Select)
         fail(928);
+    // The query is the owner's: its names resolve in the owner's schema, with the owner's rights.
+    const auto view = catalog::objectById(m_db, id);
+    if (!view)
+        fail(942);
+    struct AsOwner
+    {
+        SessionImpl &s;
+        QString user, schema;
+        catalog::PrivilegeSet privileges;
+        ~AsOwner()
+        {
+            s.m_user = user;
+            s.m_schema = schema;
+            s.m_privileges = privileges;
+        }
+    } restore{*this, m_user, m_schema, m_privileges};
+    if (view->owner != m_user) {
+        m_privileges = catalog::privilegesOf(m_db, view->owner);
+        m_user = view->owner;
+    }
+    m_schema = view->owner;
     const Translation t = translate(*parsed, m_resolver);
     if (!t.parameterNames.isEmpty())
         fail(1027);

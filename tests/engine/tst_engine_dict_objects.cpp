@@ -420,6 +420,17 @@ private slots:
         m_scott->execute(QStringLiteral("INSERT INTO t_later VALUES ('new')"));
         QCOMPARE(scalar(*m_scott, QStringLiteral("SELECT a FROM v_later")), QStringLiteral("new"));
 
+        // Another user revalidates the view as its owner would.
+        m_scott->execute(QStringLiteral("GRANT SELECT ON v_later TO PUBLIC"));
+        m_scott->execute(QStringLiteral("ALTER TABLE t_later ADD (c NUMBER)"));
+        QCOMPARE(status(QStringLiteral("V_LATER")), QStringLiteral("INVALID"));
+        m_sys->execute(QStringLiteral("CREATE USER viewer IDENTIFIED BY pw"));
+        m_sys->execute(QStringLiteral("GRANT CREATE SESSION TO viewer"));
+        auto viewer = engine::connect(params(m_sid, QStringLiteral("viewer"), QStringLiteral("pw")));
+        QCOMPARE(scalar(*viewer, QStringLiteral("SELECT a FROM scott.v_later")), QStringLiteral("new"));
+        QCOMPARE(status(QStringLiteral("V_LATER")), QStringLiteral("VALID"));
+        QCOMPARE(errorCode([&] { scalar(*viewer, QStringLiteral("SELECT a FROM scott.t_later")); }), 942);
+
         // RENAME keeps the view, under its new name.
         m_scott->execute(QStringLiteral("RENAME v_later TO v_renamed"));
         QCOMPARE(scalar(*m_scott, QStringLiteral("SELECT a FROM v_renamed")), QStringLiteral("new"));
