@@ -763,8 +763,8 @@ void SessionImpl::createTableWithObjectColumns(const ast::CreateTableStatement &
             bool builtin = true;
             try {
                 columnInfoFor(c.type, m_functions.language);
-            } catch (const OraException &) {
-                builtin = false; // a user-defined type, or nothing at all
+            } catch (const OraException &e) {
+                builtin = e.code() != 902; // else a user-defined type, or nothing at all
             }
             if (builtin) {
                 if (!c.scope.parts.empty())
