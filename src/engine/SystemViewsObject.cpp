@@ -38,9 +38,11 @@ namespace {
     "main.\"q$objects\" UNION ALL SELECT owner, name, NULL, NULL, 'DATABASE LINK', created, created, "       \
     "'VALID', 'N', 'N', NULL, NULL FROM main.\"q$db_links\" UNION ALL SELECT 'SYS', d.name, d.obj_id, "      \
     "NULL, "                                                                                                 \
-    "'VIEW', m.value, m.value, 'VALID', 'N', 'N', 1, d.restricted FROM @DICTIONARY@ d, main.\"q$meta\" m "   \
+    "CASE d.name WHEN 'OBJ$' THEN 'TABLE' ELSE 'VIEW' END, m.value, m.value, 'VALID', 'N', 'N', 1, "         \
+    "d.restricted FROM @DICTIONARY@ d, main.\"q$meta\" m "                                                   \
     "WHERE m.key = 'created' UNION ALL SELECT 'PUBLIC', d.name, d.obj_id + 5000, NULL, 'SYNONYM', m.value, " \
-    "m.value, 'VALID', 'N', 'N', 1, 0 FROM @DICTIONARY@ d, main.\"q$meta\" m WHERE m.key = 'created'"
+    "m.value, 'VALID', 'N', 'N', 1, 0 FROM @DICTIONARY@ d, main.\"q$meta\" m WHERE m.key = 'created' AND "   \
+    "d.name <> 'OBJ$'"
 
 #define Q_OBJECT_COLUMNS                                                                                     \
     "name AS \"OBJECT_NAME\", NULL AS \"SUBOBJECT_NAME\", obj_id AS \"OBJECT_ID\", data_obj_id AS "          \
@@ -71,7 +73,7 @@ namespace {
 #define Q_SYNONYMS                                                                                           \
     "SELECT o.owner, o.name, o.obj_id, s.table_owner, s.table_name, s.db_link FROM main.\"q$synonyms\" s "   \
     "JOIN main.\"q$objects\" o ON o.obj_id = s.obj_id UNION ALL SELECT 'PUBLIC', d.name, d.obj_id + 5000, "  \
-    "'SYS', d.name, NULL FROM @DICTIONARY@ d"
+    "'SYS', d.name, NULL FROM @DICTIONARY@ d WHERE d.name <> 'OBJ$'"
 
 #define Q_CLUSTER_COLUMNS                                                                                    \
     "o.name AS \"CLUSTER_NAME\", c.tablespace AS \"TABLESPACE_NAME\", 10 AS \"PCT_FREE\", 40 AS "            \

@@ -576,6 +576,9 @@ private slots:
                                     "SELECT COUNT(*) FROM SYS.OBJ$ WHERE OWNER# = 1 AND TYPE# = 5 AND NAME = "
                                     "'DBA_OBJECTS'")),
                  QStringLiteral("1"));
+        QCOMPARE(rows(*m_sys, QStringLiteral(
+                                  "SELECT OWNER, OBJECT_TYPE FROM DBA_OBJECTS WHERE OBJECT_NAME = 'OBJ$'")),
+                 QStringList({"SYS|TABLE"}));
     }
 
     // Every DBA_ view refuses a user without SELECT ANY DICTIONARY; the ALL_ form shows what
