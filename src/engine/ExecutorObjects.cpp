@@ -446,6 +446,32 @@ void SessionImpl::executeCreateSynonym(const ast::CreateSynonymStatement &s)
     recordDependencies(id, refs);
 }
 
+// A synonym left INVALID becomes valid again once its target exists.
+void SessionImpl::revalidateSynonym(const catalog::ObjectRow &synonym)
+{
+    SqlQuery q(m_db, QStringLiteral(
+                         "SELECT table_owner, table_name, db_link FROM \"q$synonyms\" WHERE obj_id = ?1"));
+    q.bind(1, synonym.id);
+    if (!q.next() || !q.isNull(2))
+        return;
+    const auto target = catalog::findObject(m_db, q.text(0), q.text(1));
+    q.reset();
+    if (!target)
+        return;
+    TableRef ref;
+    ref.owner = target->owner;
+    ref.name = target->name;
+    ref.kind = target->type;
+    ref.objectId = target->id;
+    try {
+        recordDependencies(synonym.id, {ref});
+        SqlQuery status(m_db, QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
+        status.bind(1, synonym.id).run();
+    } catch (const OraException &) {
+        // another session holds the catalog: the status waits for a later use
+    }
+}
+
 // ---------------------------------------------------------------- clusters
 
 namespace {

@@ -233,6 +233,7 @@ public:
     void createObjectTable(const ast::CreateTableStatement &s);
     void createTableWithObjectColumns(const ast::CreateTableStatement &s);
     void revalidateView(const catalog::ObjectRow &view, int offset);
+    void revalidateSynonym(const catalog::ObjectRow &synonym);
     void recordDependencies(qint64 objectId, const QList<TableRef> &references);
     void recordSequenceStart(qint64 sequenceId);
     void closeDatabaseLink(const QString &name, int offset);

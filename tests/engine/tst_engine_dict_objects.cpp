@@ -207,6 +207,12 @@ private slots:
                                   "SELECT OWNER, OBJECT_NAME, STATUS FROM DBA_OBJECTS WHERE OBJECT_NAME IN "
                                   "('SYN_PRIVATE', 'SYN_PUBLIC') ORDER BY 2")),
                  QStringList({"SCOTT|SYN_PRIVATE|INVALID", "PUBLIC|SYN_PUBLIC|INVALID"}));
+        // The target comes back: the synonym is valid again from its next use.
+        m_scott->execute(QStringLiteral("CREATE TABLE syn_t (id NUMBER, more NUMBER)"));
+        QCOMPARE(scalar(*m_scott, QStringLiteral("SELECT COUNT(*) FROM syn_private")), QStringLiteral("0"));
+        QCOMPARE(scalar(*m_scott,
+                        QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'SYN_PRIVATE'")),
+                 QStringLiteral("VALID"));
         QCOMPARE(errorCode([&] { m_scott->execute(QStringLiteral("DROP PUBLIC SYNONYM syn_public")); }),
                  1031);
         m_sys->execute(QStringLiteral("DROP PUBLIC SYNONYM syn_public"));
