@@ -597,6 +597,9 @@ void SessionImpl::close()
 {
     if (!m_db)
         return;
+    for (const auto &link : std::as_const(m_links)) // the sessions of open database links
+        link->close();
+    m_links.clear();
     for (StatementImpl *s : std::as_const(m_statements))
         s->detach();
     m_statements.clear();

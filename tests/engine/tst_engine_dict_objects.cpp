@@ -264,6 +264,9 @@ private slots:
         QCOMPARE(scalar(*m_scott, QStringLiteral("SELECT name FROM far_t@FAR WHERE id = 7")),
                  QStringLiteral("seven"));
         QCOMPARE(scalar(*m_scott, QStringLiteral("SELECT GLOBAL_NAME FROM GLOBAL_NAME@far")), remoteSid);
+        // The link's session is the link user's, on the other database.
+        QCOMPARE(scalar(*remote, QStringLiteral("SELECT COUNT(*) FROM V$SESSION WHERE USERNAME = 'SCOTT'")),
+                 QStringLiteral("2"));
         m_scott->execute(QStringLiteral("ROLLBACK"));
         m_scott->execute(QStringLiteral("ALTER SESSION CLOSE DATABASE LINK far "));
         m_scott->execute(
