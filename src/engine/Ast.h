@@ -267,6 +267,7 @@ struct ColumnDef
     int offset = -1;
     int identity = 0;        // GENERATED AS IDENTITY: 1 ALWAYS, 2 BY DEFAULT, 3 BY DEFAULT ON NULL
     QString identityOptions; // "(START WITH ...)" as written
+    QualifiedName scope; // REF column: SCOPE IS table
 };
 
 // ---- statements ----
@@ -312,6 +313,7 @@ enum class StatementKind
     AlterProfile,
     CreateTablespace,
     CreateDirectory,
+    ObjectDdl,   // clusters, database links, ALTER VIEW/TYPE ... COMPILE (ObjectDdlStatement)
 };
 
 struct Statement
@@ -391,6 +393,9 @@ struct CreateTableStatement : Statement
     bool organizationIndex = false;
     QueryPtr asQuery;           // CREATE TABLE ... AS SELECT
     QStringList ignoredClauses; // storage, logging, partitioning ... as written
+    QualifiedName cluster;      // CLUSTER c (cols): empty when not clustered
+    std::vector<Name> clusterColumns;
+    QualifiedName ofType; // CREATE TABLE t OF type: empty for relational tables
 };
 
 struct AlterTableAction
@@ -438,6 +443,7 @@ struct DropStatement : Statement
     bool cascade = false;  // CASCADE / CASCADE CONSTRAINTS
     bool purge = false;
     bool force = false;
+    bool includingTables = false; // DROP CLUSTER ... INCLUDING TABLES
 };
 
 struct TruncateStatement : Statement
@@ -470,6 +476,7 @@ struct CreateIndexStatement : Statement
     std::vector<IndexColumn> columns;
     Name tablespace;
     QStringList ignoredClauses;
+    bool onCluster = false; // CREATE INDEX ... ON CLUSTER c: `table` names the cluster
 };
 
 struct SequenceOptions
@@ -643,6 +650,74 @@ struct AlterCodeStatement : Statement
     QString action; // "COMPILE", "ENABLE", "DISABLE"
     QString part;   // COMPILE of a package: "" (both), "SPECIFICATION" or "BODY"
     bool debug = false;
+};
+
+// ---- other schema objects: clusters, database links, object types ----
+
+struct ObjectDdlStatement : Statement
+{
+    ObjectDdlStatement() : Statement(StatementKind::ObjectDdl) {}
+    QString action; // "CREATE CLUSTER", "ALTER CLUSTER", "CREATE DATABASE LINK", "ALTER VIEW", "ALTER TYPE",
+                    // "CLOSE DATABASE LINK"
+    QualifiedName name;
+    bool isPublic = false;
+    std::vector<ColumnDef> columns; // cluster key columns
+    QString size;                   // SIZE in bytes; empty when not given
+    bool hash = false;
+    QString hashKeys;
+    QString hashExpression; // HASH IS expr, as written
+    Name tablespace;
+    bool singleTable = false;
+    Name connectUser;   // database link: CONNECT TO user
+    QString password;   // IDENTIFIED BY: never logged or echoed
+    QString usingText;  // USING 'connect string'
+    bool compile = false;
+};
+
+// A type reference in a type specification: [REF] [schema.]name[(length[, scale])].
+struct TypeReference
+{
+    QString modifier; // "REF" or empty
+    QString owner;    // empty for built-in types
+    QString name;
+    int length = -1, precision = -1, scale = -1;
+};
+
+struct TypeMethod
+{
+    QString name;
+    QString methodType; // MAP, ORDER or PUBLIC
+    bool isStatic = false;
+    bool isFunction = false;
+    bool constructor = false;
+    struct Param
+    {
+        QString name;
+        QString mode; // IN, OUT, IN OUT
+        TypeReference type;
+    };
+    std::vector<Param> params; // without SELF
+    TypeReference result;      // functions
+};
+
+struct TypeAttribute
+{
+    QString name;
+    TypeReference type;
+};
+
+// CREATE [OR REPLACE] TYPE (not BODY): still a PL/SQL unit for its source, with the
+// specification read for the dictionary.
+struct TypeSpecStatement : PlSqlStatement
+{
+    QString typeKind; // "OBJECT", "VARRAY", "TABLE", "INCOMPLETE"
+    bool force = false;
+    QString upperBound;       // VARRAY(n)
+    TypeReference element;    // collections
+    TypeReference supertype;  // UNDER t
+    std::vector<TypeAttribute> attributes;
+    std::vector<TypeMethod> methods;
+    bool final = true, instantiable = true;
 };
 
 } // namespace engine::ast

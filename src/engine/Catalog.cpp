@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRandomGenerator>
 
 #include <sqlite3.h>
 
@@ -476,6 +477,82 @@ ConstraintRow constraintFrom(const SqlQuery &q)
 
 } // namespace
 
+// ---- other schema objects: clusters, database links, types, dependencies ----
+
+namespace {
+
+const char *const kObjectSchema = R"SQL(
+ALTER TABLE "q$sequences" ADD COLUMN start_with TEXT;
+ALTER TABLE "q$views" ADD COLUMN check_option TEXT;
+ALTER TABLE "q$views" ADD COLUMN column_names TEXT;
+CREATE TABLE "q$clusters"(obj_id INTEGER PRIMARY KEY, cluster_type TEXT NOT NULL, key_size INTEGER,
+    hashkeys INTEGER, hash_expression TEXT, tablespace TEXT, single_table TEXT NOT NULL DEFAULT 'N');
+CREATE TABLE "q$cluster_tables"(table_id INTEGER NOT NULL, cluster_id INTEGER NOT NULL, position INTEGER NOT NULL,
+    tab_column TEXT NOT NULL, clu_column TEXT NOT NULL, PRIMARY KEY(table_id, position));
+CREATE INDEX "q$cluster_tables_cluster" ON "q$cluster_tables"(cluster_id);
+CREATE TABLE "q$db_links"(owner TEXT NOT NULL, name TEXT NOT NULL, username TEXT, password BLOB, host TEXT,
+    created TEXT, PRIMARY KEY(owner, name));
+CREATE TABLE "q$types"(obj_id INTEGER PRIMARY KEY, typecode TEXT NOT NULL, coll_type TEXT, upper_bound INTEGER,
+    elem_type_mod TEXT, elem_type_owner TEXT, elem_type_name TEXT, elem_length INTEGER, elem_precision INTEGER,
+    elem_scale INTEGER, supertype_owner TEXT, supertype_name TEXT, final TEXT NOT NULL DEFAULT 'YES',
+    instantiable TEXT NOT NULL DEFAULT 'YES', incomplete TEXT NOT NULL DEFAULT 'NO');
+CREATE TABLE "q$type_attrs"(obj_id INTEGER NOT NULL, attr_no INTEGER NOT NULL, name TEXT NOT NULL, type_mod TEXT,
+    type_owner TEXT, type_name TEXT, length INTEGER, precision INTEGER, scale INTEGER, PRIMARY KEY(obj_id, attr_no));
+CREATE TABLE "q$type_methods"(obj_id INTEGER NOT NULL, method_no INTEGER NOT NULL, name TEXT NOT NULL,
+    method_type TEXT NOT NULL, is_static TEXT NOT NULL, is_function TEXT NOT NULL, parameters INTEGER NOT NULL,
+    results INTEGER NOT NULL, PRIMARY KEY(obj_id, method_no));
+CREATE TABLE "q$method_params"(obj_id INTEGER NOT NULL, method_no INTEGER NOT NULL, param_no INTEGER NOT NULL,
+    name TEXT NOT NULL, mode TEXT NOT NULL, type_mod TEXT, type_owner TEXT, type_name TEXT,
+    PRIMARY KEY(obj_id, method_no, param_no));
+CREATE TABLE "q$method_results"(obj_id INTEGER NOT NULL, method_no INTEGER NOT NULL, type_mod TEXT,
+    type_owner TEXT, type_name TEXT, PRIMARY KEY(obj_id, method_no));
+CREATE TABLE "q$object_tables"(table_id INTEGER PRIMARY KEY, type_owner TEXT NOT NULL, type_name TEXT NOT NULL);
+CREATE TABLE "q$column_types"(obj_id INTEGER NOT NULL, column_name TEXT NOT NULL, type_mod TEXT,
+    type_owner TEXT NOT NULL, type_name TEXT NOT NULL, scope_owner TEXT, scope_table TEXT,
+    PRIMARY KEY(obj_id, column_name));
+CREATE TABLE "q$dependencies"(obj_id INTEGER NOT NULL, ref_obj_id INTEGER, ref_owner TEXT NOT NULL,
+    ref_name TEXT NOT NULL, ref_type TEXT NOT NULL, ref_link TEXT, dependency_type TEXT NOT NULL DEFAULT 'HARD');
+CREATE INDEX "q$dependencies_obj" ON "q$dependencies"(obj_id);
+CREATE INDEX "q$dependencies_ref" ON "q$dependencies"(ref_obj_id);
+-- DDL on an object (or its end) leaves what depends on it to be revalidated at its next use.
+CREATE TRIGGER "q$dependents_ddl" AFTER UPDATE OF last_ddl, name ON "q$objects" BEGIN
+    UPDATE "q$objects" SET status = 'INVALID' WHERE obj_id <> OLD.obj_id AND obj_id IN
+        (SELECT obj_id FROM "q$dependencies" WHERE ref_obj_id = OLD.obj_id);
+END;
+CREATE TRIGGER "q$dependents_drop" AFTER DELETE ON "q$objects" BEGIN
+    UPDATE "q$objects" SET status = 'INVALID' WHERE obj_id IN
+        (SELECT obj_id FROM "q$dependencies" WHERE ref_obj_id = OLD.obj_id);
+    DELETE FROM "q$dependencies" WHERE obj_id = OLD.obj_id;
+    DELETE FROM "q$clusters" WHERE obj_id = OLD.obj_id;
+    DELETE FROM "q$cluster_tables" WHERE table_id = OLD.obj_id OR cluster_id = OLD.obj_id;
+    DELETE FROM "q$types" WHERE obj_id = OLD.obj_id;
+    DELETE FROM "q$object_tables" WHERE table_id = OLD.obj_id;
+    DELETE FROM "q$column_types" WHERE obj_id = OLD.obj_id;
+    DELETE FROM "q$type_attrs" WHERE obj_id = OLD.obj_id;
+    DELETE FROM "q$type_methods" WHERE obj_id = OLD.obj_id;
+    DELETE FROM "q$method_params" WHERE obj_id = OLD.obj_id;
+    DELETE FROM "q$method_results" WHERE obj_id = OLD.obj_id;
+    DELETE FROM "q$constraints" WHERE table_id = OLD.obj_id AND type IN ('O', 'V');
+    DELETE FROM "q$columns" WHERE obj_id = OLD.obj_id AND OLD.type = 'CLUSTER';
+END;
+CREATE TRIGGER "q$links_of_dropped_users" AFTER DELETE ON "q$users" BEGIN
+    DELETE FROM "q$db_links" WHERE owner = OLD.name;
+END;
+)SQL";
+
+} // namespace
+
+void bootstrapObjects(sqlite3 *db)
+{
+    sqlExec(db, QString::fromUtf8(kObjectSchema));
+    // The key that seals database-link passwords: random per database.
+    QByteArray key(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(key.data()),
+                                         reinterpret_cast<quint32 *>(key.data() + key.size()));
+    SqlQuery q(db, QStringLiteral("INSERT INTO \"q$meta\"(key, value) VALUES ('link_key', ?1)"));
+    q.bind(1, key).run();
+}
+
 QString nowText()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -548,6 +625,7 @@ void bootstrap(sqlite3 *db, const QString &globalName, const QString &passwordHa
     bootstrapCode(db); // stored code
     bootstrapTables(db);
     bootstrapSecurity(db);
+    bootstrapObjects(db);
 }
 
 std::optional<UserRow> findUser(sqlite3 *db, const QString &name)
@@ -743,7 +821,11 @@ std::optional<SequenceRow> sequenceById(sqlite3 *db, qint64 id)
     s.id = q.integer(0);
     s.owner = q.text(1);
     s.name = q.text(2);
-    s.minValue = q.text(3).toLongLong();
+    bool minOk = false;
+    s.minValue = q.text(3).toLongLong(&minOk);
+    if (!minOk) // beyond 64 bits: the furthest value this engine counts to
+        s.minValue = q.text(3).startsWith(u'-') ? std::numeric_limits<qint64>::min() + 1
+                                                : std::numeric_limits<qint64>::max();
     s.maxValue = q.text(4);
     s.increment = q.integer(5);
     s.cycle = q.text(6) == QLatin1String("Y");

@@ -225,6 +225,9 @@ void revokeWorkspacePrivilege(sqlite3 *db, const QString &privilege, const QStri
 void grantSwitchConsumerGroup(sqlite3 *db, const QString &grantee, const QString &group, bool grantOption);
 void revokeSwitchConsumerGroup(sqlite3 *db, const QString &grantee, const QString &group);
 void setInitialConsumerGroup(sqlite3 *db, const QString &user, const QString &group);
+// Other schema objects: the catalog of clusters, database links, types and dependencies
+// (part of bootstrap).
+void bootstrapObjects(sqlite3 *db);
 
 } // namespace catalog
 } // namespace engine

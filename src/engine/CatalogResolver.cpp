@@ -103,6 +103,8 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
                 // Public synonyms, then the dictionary (which public synonyms name in Oracle).
                 if (const auto pub = catalog::findObject(db, QStringLiteral("PUBLIC"), object);
                     pub && pub->type == QLatin1String("SYNONYM")) {
+                    if (pub->status != QLatin1String("VALID"))
+                        m_session.revalidateSynonym(*pub);
                     const QVariant target =
                         sqlScalar(db,
                                   QStringLiteral("SELECT table_owner || '.' || table_name FROM "
@@ -121,6 +123,8 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
             throwOra(942, lang, {}, offset);
         }
         if (row->type == QLatin1String("SYNONYM")) {
+            if (row->status != QLatin1String("VALID"))
+                m_session.revalidateSynonym(*row);
             const QVariant target = sqlScalar(
                 db,
                 QStringLiteral(
@@ -151,6 +155,8 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
         }
         if (row->temporary)
             m_session.ensureTemporaryTable(*row);
+        if (row->type == QLatin1String("VIEW") && row->status != QLatin1String("VALID"))
+            m_session.revalidateView(*row, offset); // a view left INVALID by DDL recompiles at its next use
         TableRef ref;
         ref.owner = row->owner;
         ref.name = row->name;
@@ -185,6 +191,8 @@ SequenceRef SessionResolver::resolveSequence(const QString &schema, const QStrin
         if (!row)
             throwOra(2289, lang, {}, offset);
         if (row->type == QLatin1String("SYNONYM")) {
+            if (row->status != QLatin1String("VALID"))
+                m_session.revalidateSynonym(*row);
             const QVariant target = sqlScalar(
                 db,
                 QStringLiteral(

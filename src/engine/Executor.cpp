@@ -277,6 +277,16 @@ int SessionImpl::functionCodeOf(const ast::Statement &statement) const
         return 39;
     case StatementKind::CreateDirectory:
         return 157;
+    case StatementKind::ObjectDdl: {
+        const QString action = static_cast<const ast::ObjectDdlStatement &>(statement).action;
+        if (action == QLatin1String("CREATE CLUSTER"))
+            return 4;
+        if (action == QLatin1String("ALTER CLUSTER"))
+            return 5;
+        if (action == QLatin1String("CREATE DATABASE LINK"))
+            return 32;
+        return 88;
+    }
     }
     return 0;
 }
@@ -299,7 +309,15 @@ qint64 SessionImpl::executeOther(const ast::Statement &statement)
     case StatementKind::ExplainPlan:
         return executeExplain(static_cast<const ast::ExplainPlanStatement &>(statement));
     case StatementKind::CreateTable:
-        runDdl([&] { executeCreateTable(static_cast<const ast::CreateTableStatement &>(statement)); });
+        runDdl([&] {
+            const auto &create = static_cast<const ast::CreateTableStatement &>(statement);
+            if (!create.ofType.parts.empty())
+                createObjectTable(create);
+            else
+                createTableWithObjectColumns(create);
+            if (!create.cluster.parts.empty())
+                placeTableInCluster(create);
+        });
         return 0;
     case StatementKind::AlterTable:
         runDdl([&] { executeAlterTable(static_cast<const ast::AlterTableStatement &>(statement)); });
@@ -354,8 +372,15 @@ qint64 SessionImpl::executeOther(const ast::Statement &statement)
     case StatementKind::CreateDirectory:
         runDdl([&] { executeCreateDirectory(static_cast<const ast::SpaceStatement &>(statement)); });
         return 0;
+    case StatementKind::ObjectDdl:
+        runDdl([&] { executeObjectDdl(static_cast<const ast::ObjectDdlStatement &>(statement)); });
+        return 0;
     case StatementKind::PlSql: {
         const auto &block = static_cast<const ast::PlSqlStatement &>(statement);
+        if (const auto *type = dynamic_cast<const ast::TypeSpecStatement *>(&block)) {
+            runDdl([&] { executeCreateType(*type); });
+            return 0;
+        }
         static const QRegularExpression shape(QStringLiteral("^\\s*BEGIN\\s(.*)\\bEND\\s*;?\\s*$"),
                                               QRegularExpression::CaseInsensitiveOption |
                                                   QRegularExpression::DotMatchesEverythingOption);
@@ -465,6 +490,15 @@ void SessionImpl::runDdl(const std::function<void()> &work)
 
 void SessionImpl::executeAlterSession(const ast::AlterSessionStatement &s)
 {
+    // ALTER SESSION CLOSE DATABASE LINK name
+    static const QRegularExpression closeLink(
+        QStringLiteral("^CLOSE\\s+DATABASE\\s+LINK\\s+(\"[^\"]+\"|\\S+)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = closeLink.match(s.otherText.trimmed()); m.hasMatch()) {
+        const QString name = m.captured(1);
+        closeDatabaseLink(name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name.toUpper(), s.offset);
+        return;
+    }
     for (const auto &setting : s.settings) {
         const QString &p = setting.parameter;
         if (p == QLatin1String("NLS_LANGUAGE")) {

@@ -1422,7 +1422,7 @@ void SessionImpl::executeDrop(const ast::DropStatement &s)
         return;
     }
 
-    if (dropStoredCode(s))
+    if (dropStoredCode(s) || dropOtherObject(s))
         return;
     const QString owner = s.isPublic ? QStringLiteral("PUBLIC") : schemaOf(s.name);
     const QString name = s.name.last().text;
@@ -1517,6 +1517,10 @@ void SessionImpl::executeTruncate(const ast::TruncateStatement &s)
 
 void SessionImpl::executeCreateIndex(const ast::CreateIndexStatement &s)
 {
+    if (s.onCluster) {
+        createClusterIndex(s);
+        return;
+    }
     const catalog::ObjectRow table = tableForDdl(s.table, false, QString());
     if (table.temporary)
         fail(3001, {QStringLiteral("CREATE INDEX on a temporary table")}, s.offset);
@@ -1589,7 +1593,7 @@ void SessionImpl::executeCreateSequence(const ast::SequenceStatement &s)
                                      : QStringLiteral("CREATE ANY SEQUENCE"),
                      s.offset);
     checkNameFree(owner, name, s.name.offset);
-    const ast::SequenceOptions &o = s.options;
+    const ast::SequenceOptions o = normalisedSequenceOptions(s.options);
     auto number = [&](const QString &text, qint64 fallback) -> qint64 {
         if (text.isEmpty())
             return fallback;
@@ -1611,6 +1615,9 @@ void SessionImpl::executeCreateSequence(const ast::SequenceStatement &s)
     const qint64 minValue = o.noMinValue || o.minValue.isEmpty()
                                 ? (ascending ? 1 : std::numeric_limits<qint64>::min() + 1)
                                 : number(o.minValue, 1);
+    const QString minText = o.noMinValue || o.minValue.isEmpty()
+                                ? (ascending ? QStringLiteral("1") : QStringLiteral("-9999999999999999999999999999"))
+                                : o.minValue;
     QString maxText = ascending ? QStringLiteral("9999999999999999999999999999") : QStringLiteral("-1");
     qint64 maxValue = ascending ? std::numeric_limits<qint64>::max() : -1;
     if (!o.noMaxValue && !o.maxValue.isEmpty()) {
@@ -1630,11 +1637,12 @@ void SessionImpl::executeCreateSequence(const ast::SequenceStatement &s)
         m_db,
         QStringLiteral("INSERT INTO \"q$sequences\"(obj_id, min_value, max_value, increment_by, cycle_flag, "
                        "order_flag, cache_size, last_number) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
-    q.bind(1, id).bind(2, QString::number(minValue)).bind(3, maxText).bind(4, increment);
+    q.bind(1, id).bind(2, minText).bind(3, maxText).bind(4, increment);
     q.bind(5, o.cycle == 1 ? QStringLiteral("Y") : QStringLiteral("N"));
     q.bind(6, o.order == 1 ? QStringLiteral("Y") : QStringLiteral("N"));
     q.bind(7, cache).bind(8, QString::number(start));
     q.run();
+    recordSequenceStart(id);
 }
 
 void SessionImpl::executeAlterSequence(const ast::SequenceStatement &s)
@@ -1646,7 +1654,7 @@ void SessionImpl::executeAlterSequence(const ast::SequenceStatement &s)
     if (owner != m_user && !hasPrivilege(QStringLiteral("ALTER ANY SEQUENCE")) &&
         !catalog::hasObjectPrivilege(m_db, object->id, QStringLiteral("ALTER"), m_user, m_privileges.roles))
         fail(1031, {}, s.offset);
-    const ast::SequenceOptions &o = s.options;
+    const ast::SequenceOptions o = normalisedSequenceOptions(s.options);
     if (!o.startWith.isEmpty())
         fail(2283, {}, s.offset);
     // The values handed out so far are written first; the sequence then restarts from the catalog.
@@ -1658,8 +1666,12 @@ void SessionImpl::executeAlterSequence(const ast::SequenceStatement &s)
     auto number = [&](const QString &text) -> qint64 {
         bool ok = false;
         const qint64 v = text.toLongLong(&ok);
-        if (!ok)
+        if (!ok) {
+            if (QRegularExpression(QStringLiteral("^-?\\d+$")).match(text).hasMatch())
+                return text.startsWith(u'-') ? std::numeric_limits<qint64>::min() + 1
+                                             : std::numeric_limits<qint64>::max();
             fail(1722, {}, s.offset);
+        }
         return v;
     };
     qint64 increment = o.incrementBy.isEmpty() ? row->increment : number(o.incrementBy);
@@ -1668,6 +1680,12 @@ void SessionImpl::executeAlterSequence(const ast::SequenceStatement &s)
     qint64 minValue = o.noMinValue           ? (increment > 0 ? 1 : std::numeric_limits<qint64>::min() + 1)
                       : o.minValue.isEmpty() ? row->minValue
                                              : number(o.minValue);
+    const QString minText =
+        o.noMinValue ? (increment > 0 ? QStringLiteral("1") : QStringLiteral("-9999999999999999999999999999"))
+        : o.minValue.isEmpty()
+            ? sqlScalar(m_db, QStringLiteral("SELECT min_value FROM \"q$sequences\" WHERE obj_id = ?1"), {object->id})
+                  .toString()
+            : o.minValue;
     QString maxText =
         o.noMaxValue ? (increment > 0 ? QStringLiteral("9999999999999999999999999999") : QStringLiteral("-1"))
         : o.maxValue.isEmpty() ? row->maxValue
@@ -1683,108 +1701,20 @@ void SessionImpl::executeAlterSequence(const ast::SequenceStatement &s)
     const qint64 next = row->lastNumber - row->increment + increment;
     SqlQuery q(m_db,
                QStringLiteral("UPDATE \"q$sequences\" SET min_value = ?2, max_value = ?3, increment_by = ?4, "
-                              "cycle_flag = ?5, cache_size = ?6, last_number = ?7 WHERE obj_id = ?1"));
+                              "cycle_flag = ?5, cache_size = ?6, last_number = ?7, order_flag = "
+                              "COALESCE(?8, order_flag) WHERE obj_id = ?1"));
     q.bind(7, QString::number(next));
-    q.bind(1, object->id).bind(2, QString::number(minValue)).bind(3, maxText).bind(4, increment);
+    q.bind(8, o.order == -1 ? QVariant() : QVariant(o.order == 1 ? QStringLiteral("Y") : QStringLiteral("N")));
+    q.bind(1, object->id).bind(2, minText).bind(3, maxText).bind(4, increment);
     q.bind(5, o.cycle == -1 ? (row->cycle ? QStringLiteral("Y") : QStringLiteral("N"))
                             : (o.cycle == 1 ? QStringLiteral("Y") : QStringLiteral("N")));
     q.bind(6, o.noCache ? 0 : (o.cache.isEmpty() ? row->cache : number(o.cache)));
     q.run();
+    recordSequenceStart(object->id);
     catalog::touchObject(m_db, object->id);
 }
 
-void SessionImpl::executeCreateView(const ast::CreateViewStatement &s)
-{
-    const QString owner = schemaOf(s.name);
-    const QString name = s.name.last().text;
-    requirePrivilege(owner == m_user ? QStringLiteral("CREATE VIEW") : QStringLiteral("CREATE ANY VIEW"),
-                     s.offset);
-    const auto existing = catalog::findObject(m_db, owner, name);
-    if (existing && !(s.orReplace && existing->type == QLatin1String("VIEW")))
-        fail(955, {}, s.name.offset);
-    ast::SelectStatement select;
-    select.query = s.query;
-    select.text = s.text;
-    const Translation t = translate(select, m_resolver);
-    if (!t.parameterNames.isEmpty())
-        fail(1027, {}, s.offset);
-    QList<ColumnInfo> columns = t.columns;
-    if (!s.columns.empty()) {
-        if (int(s.columns.size()) != columns.size())
-            fail(1730, {}, s.offset);
-        for (int i = 0; i < columns.size(); ++i)
-            columns[i].name = s.columns.at(i).text;
-    }
-    QSet<QString> seen;
-    for (const ColumnInfo &c : columns) {
-        if (seen.contains(c.name))
-            fail(957, {}, s.offset);
-        seen.insert(c.name);
-    }
-    qint64 id = 0;
-    if (existing) {
-        id = existing->id;
-        sqlExec(m_db, QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(existing->storageName));
-        const QString ids = QString::number(id);
-        sqlExec(m_db, QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ") + ids +
-                          QStringLiteral("; DELETE FROM \"q$views\" WHERE obj_id = ") + ids);
-        catalog::touchObject(m_db, id);
-    } else {
-        id = catalog::addObject(m_db, owner, name, QStringLiteral("VIEW"), QStringLiteral("V"), 1);
-    }
-    const QString storage = QStringLiteral("V") + QString::number(id);
-    QStringList names;
-    for (const ColumnInfo &c : columns)
-        names.append(sqlIdent(c.name));
-    sqlExec(m_db, QStringLiteral("CREATE VIEW ") + sqlIdent(storage) + QStringLiteral(" (") +
-                      names.join(QStringLiteral(", ")) + QStringLiteral(") AS ") + t.sql);
-    SqlQuery v(m_db, QStringLiteral("INSERT INTO \"q$views\"(obj_id, text, read_only) VALUES (?1, ?2, ?3)"));
-    v.bind(1, id).bind(2, s.queryText).bind(3, s.readOnly ? QStringLiteral("Y") : QStringLiteral("N")).run();
-    SqlQuery insert(
-        m_db,
-        QStringLiteral("INSERT INTO \"q$columns\"(obj_id, column_id, name, type_name, ora_type, "
-                       "data_length, char_length, data_precision, data_scale, nullable) VALUES (?1, ?2, "
-                       "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
-    for (int i = 0; i < columns.size(); ++i) {
-        const ColumnInfo &c = columns.at(i);
-        insert.reset();
-        insert.bind(1, id).bind(2, i + 1).bind(3, c.name).bind(4, c.typeName).bind(5, int(c.type));
-        insert.bind(6, c.dataLength).bind(7, c.charLength);
-        insert.bind(8, c.precision < 0 ? QVariant() : QVariant(c.precision));
-        insert.bind(9, c.scale == -1 ? QVariant() : QVariant(c.scale));
-        insert.bind(10, c.nullable ? QStringLiteral("Y") : QStringLiteral("N"));
-        insert.run();
-    }
-}
-
-void SessionImpl::executeCreateSynonym(const ast::CreateSynonymStatement &s)
-{
-    const QString owner = s.isPublic ? QStringLiteral("PUBLIC") : schemaOf(s.name);
-    const QString name = s.name.last().text;
-    if (s.isPublic)
-        requirePrivilege(QStringLiteral("CREATE PUBLIC SYNONYM"), s.offset);
-    else
-        requirePrivilege(owner == m_user ? QStringLiteral("CREATE SYNONYM")
-                                         : QStringLiteral("CREATE ANY SYNONYM"),
-                         s.offset);
-    if (!s.target.dblink.isEmpty())
-        fail(3001, {QStringLiteral("database link")}, s.target.offset);
-    const auto existing = catalog::findObject(m_db, owner, name);
-    qint64 id = 0;
-    if (existing) {
-        if (!(s.orReplace && existing->type == QLatin1String("SYNONYM")))
-            fail(955, {}, s.name.offset);
-        id = existing->id;
-        catalog::touchObject(m_db, id);
-    } else {
-        id = catalog::addObject(m_db, owner, name, QStringLiteral("SYNONYM"), QString(), 1);
-    }
-    const QString targetOwner = s.target.hasSchema() ? s.target.parts.front().text : m_schema;
-    SqlQuery q(m_db, QStringLiteral(
-                         "INSERT OR REPLACE INTO \"q$synonyms\"(obj_id, table_owner, table_name, db_link) "
-                         "VALUES (?1, ?2, ?3, NULL)"));
-    q.bind(1, id).bind(2, targetOwner).bind(3, s.target.last().text).run();
-}
+// CREATE VIEW and CREATE SYNONYM: ExecutorObjects.cpp
 
 void SessionImpl::executeComment(const ast::CommentStatement &s)
 {

@@ -211,6 +211,16 @@ private:
     StatementPtr parseAlterCode(int offset); // stored code
     // ALTER INDEX, ANALYZE: the executor reads their words from the statement text
     StatementPtr parseWordStatement(int offset, StatementKind kind);
+    // Other schema objects: clusters, database links, object types, view compilation.
+    StatementPtr parseCreateCluster(int offset);
+    StatementPtr parseAlterCluster(int offset);
+    StatementPtr parseCreateDatabaseLink(int offset, bool isPublic);
+    StatementPtr parseAlterView(int offset);
+    StatementPtr parseCreateType(int offset, bool orReplace);
+    TypeReference parseTypeReference();
+    void parseTypeMember(TypeSpecStatement &st);
+    QString takeSizeBytes();
+    Name takeLinkName();
 
     // ---- queries ----
     bool isQueryStart(int ahead = 0) { return isKw(K_SELECT, ahead) || isKw(K_WITH, ahead); }
@@ -1845,6 +1855,11 @@ DataType Parser::parseDataType()
         d.name = word;
     } else if (isReservedKeyword(Keyword(t.code))) {
         failAt(902, t.offset);
+    } else if (word == QLatin1String("REF") && isIdent()) {
+        // REF [schema.]type: a reference to rows of an object table
+        d.name = QStringLiteral("REF ") + takeName(902).text;
+        while (acceptOp(TokenOp::Dot))
+            d.name += u'.' + takeName(902).text;
     } else {
         // a user-defined type, possibly schema-qualified; the executor decides
         d.name = word;
@@ -2065,6 +2080,10 @@ ColumnDef Parser::parseColumnDef(bool typeRequired)
             unsupported(QStringLiteral("virtual column"), peek().offset);
         } else if (isWord("ENCRYPT")) {
             unsupported(QStringLiteral("column encryption"), peek().offset);
+        } else if (isWord("SCOPE") && isKw(K_IS, 1)) {
+            take();
+            take();
+            col.scope = takeQualifiedName(903, 2, false);
         } else if (isConstraintStart(true)) {
             col.constraints.push_back(parseConstraint(true));
         } else {
@@ -2187,9 +2206,26 @@ StatementPtr Parser::parseCreate()
         return parsePlSql(offset,
                           acceptKw(K_BODY) ? QStringLiteral("PACKAGE BODY") : QStringLiteral("PACKAGE"),
                           orReplace, true);
-    if (acceptKw(K_TYPE))
+    if (acceptKw(K_TYPE)) {
+        if (!isKw(K_BODY))
+            return parseCreateType(offset, orReplace);
         return parsePlSql(offset, acceptKw(K_BODY) ? QStringLiteral("TYPE BODY") : QStringLiteral("TYPE"),
                           orReplace, true);
+    }
+    if (acceptKw(K_CLUSTER))
+        return parseCreateCluster(offset);
+    if (isWord("DATABASE") && isWord("LINK", 1)) {
+        take();
+        take();
+        return parseCreateDatabaseLink(offset, false);
+    }
+    if ((isKw(K_PUBLIC) || isWord("SHARED")) && isWord("DATABASE", 1) && isWord("LINK", 2)) {
+        const bool isPublic = isKw(K_PUBLIC);
+        take();
+        take();
+        take();
+        return parseCreateDatabaseLink(offset, isPublic);
+    }
     // accounts: profiles, tablespaces, directories
     if (!orReplace && acceptWord("PROFILE"))
         return parseProfile(offset, StatementKind::CreateProfile);
@@ -2240,10 +2276,17 @@ StatementPtr Parser::parseCreateTable(int offset, bool globalTemporary)
     st->offset = offset;
     st->globalTemporary = globalTemporary;
     st->name = takeQualifiedName(903, 2, false);
-    if (isKw(K_OF))
-        unsupported(QStringLiteral("object table"), peek().offset);
-    if (isOp(TokenOp::LParen))
+    if (acceptKw(K_OF)) {
+        // An object table: its columns are the type's attributes; the list holds their constraints.
+        st->ofType = takeQualifiedName(902, 2, false);
+        if (isOp(TokenOp::LParen))
+            parseRelationalProperties(st->columns, st->constraints, false);
+        for (const ColumnDef &c : st->columns)
+            if (!c.type.name.isEmpty())
+                failAt(922, c.type.offset);
+    } else if (isOp(TokenOp::LParen)) {
         parseRelationalProperties(st->columns, st->constraints, false);
+    }
     static const std::initializer_list<const char *> starters = {
         "TABLESPACE",   "PCTFREE",         "PCTUSED",           "INITRANS",   "MAXTRANS",
         "STORAGE",      "LOGGING",         "NOLOGGING",         "COMPRESS",   "NOCOMPRESS",
@@ -2294,18 +2337,21 @@ StatementPtr Parser::parseCreateTable(int offset, bool globalTemporary)
             }
             failAt(922, peek(1).offset);
         }
-        if (isKw(K_CLUSTER))
-            unsupported(QStringLiteral("clustered table"), t.offset);
+        if (acceptKw(K_CLUSTER)) {
+            st->cluster = takeQualifiedName(903, 2, false);
+            st->clusterColumns = parseNameList(904);
+            continue;
+        }
         if (!isWordIn(starters))
             fail(922);
         st->ignoredClauses << skipClause(starters);
         if (isOp(TokenOp::Comma) || isOp(TokenOp::RParen))
             unexpected();
     }
-    if (st->columns.empty() && !st->asQuery)
+    if (st->columns.empty() && !st->asQuery && st->ofType.parts.empty())
         failAt(906, st->name.offset);
     for (const ColumnDef &c : st->columns)
-        if (c.type.name.isEmpty() && !st->asQuery)
+        if (c.type.name.isEmpty() && !st->asQuery && st->ofType.parts.empty())
             failAt(902, c.offset);
     expectEnd();
     return st;
@@ -2319,8 +2365,22 @@ StatementPtr Parser::parseCreateIndex(int offset, bool unique, bool bitmap)
     st->bitmap = bitmap;
     st->name = takeQualifiedName(953, 2, false);
     expectKw(K_ON, 969);
-    if (isKw(K_CLUSTER))
-        unsupported(QStringLiteral("cluster index"), peek().offset);
+    if (acceptKw(K_CLUSTER)) {
+        st->onCluster = true;
+        st->table = takeQualifiedName(903, 2, false);
+        while (!isEnd()) {
+            if (acceptKw(K_TABLESPACE))
+                st->tablespace = takeName(2216);
+            else if (isWordIn({"PCTFREE", "INITRANS", "MAXTRANS", "STORAGE", "LOGGING", "NOLOGGING", "PARALLEL",
+                               "NOPARALLEL", "ONLINE", "COMPUTE", "NOSORT", "REVERSE"}))
+                st->ignoredClauses << skipClause({"TABLESPACE", "PCTFREE", "INITRANS", "MAXTRANS", "STORAGE",
+                                                  "LOGGING", "NOLOGGING", "PARALLEL", "NOPARALLEL", "ONLINE",
+                                                  "COMPUTE", "NOSORT", "REVERSE"});
+            else
+                fail(2158);
+        }
+        return st;
+    }
     st->table = takeQualifiedName(903, 2, false);
     if (isIdent())
         take(); // table alias (only meaningful for bitmap join indexes)
@@ -2817,6 +2877,10 @@ StatementPtr Parser::parseAlter()
     }
     if (acceptWord("PROFILE"))
         return parseProfile(offset, StatementKind::AlterProfile);
+    if (acceptKw(K_CLUSTER))
+        return parseAlterCluster(offset);
+    if (acceptKw(K_VIEW))
+        return parseAlterView(offset);
     static const char *const others[][2] = {
         {"INDEX", nullptr},     {"VIEW", nullptr},        {"PROCEDURE", nullptr},  {"FUNCTION", nullptr},
         {"PACKAGE", nullptr},   {"TRIGGER", nullptr},     {"TYPE", nullptr},       {"ROLE", nullptr},
@@ -3203,6 +3267,10 @@ StatementPtr Parser::parseDrop()
                 take();
                 expectWord("DATAFILES");
             }
+        } else if (st->objectType == QLatin1String("CLUSTER") && isWord("INCLUDING")) {
+            take();
+            expectWord("TABLES");
+            st->includingTables = true;
         } else if (st->objectType == QLatin1String("MATERIALIZED VIEW") && isKw(K_PRESERVE)) {
             take();
             expectKw(K_TABLE);
@@ -3553,6 +3621,410 @@ StatementPtr Parser::parseAlterCode(int offset)
     }
     if (!isEnd())
         unexpected();
+    return st;
+}
+
+// ======================================================================= CLUSTER / DATABASE LINK / TYPE
+
+QString Parser::takeSizeBytes()
+{
+    const Token t = peek();
+    if (t.type != TokenType::Number)
+        fail(922);
+    take();
+    QString digits = m_lexer.numberText(t);
+    qint64 factor = 1;
+    // 4K, 2M: the unit letter follows the number directly.
+    const Token unit = peek();
+    if (unit.type == TokenType::Identifier && unit.offset == m_prevEnd) {
+        const QString u = upperText(unit);
+        if (u == QLatin1String("K"))
+            factor = 1024;
+        else if (u == QLatin1String("M"))
+            factor = 1024 * 1024;
+        else if (u == QLatin1String("G"))
+            factor = 1024LL * 1024 * 1024;
+        else
+            fail(922);
+        take();
+    } else if (digits.endsWith(u'K', Qt::CaseInsensitive) || digits.endsWith(u'M', Qt::CaseInsensitive)) {
+        factor = digits.endsWith(u'K', Qt::CaseInsensitive) ? 1024 : 1024 * 1024;
+        digits.chop(1);
+    }
+    bool ok = false;
+    const qint64 value = digits.toLongLong(&ok);
+    if (!ok || value < 0)
+        failAt(922, t.offset);
+    return QString::number(value * factor);
+}
+
+StatementPtr Parser::parseCreateCluster(int offset)
+{
+    auto st = std::make_shared<ObjectDdlStatement>();
+    st->offset = offset;
+    st->action = QStringLiteral("CREATE CLUSTER");
+    st->name = takeQualifiedName(903, 2, false);
+    expectOp(TokenOp::LParen, 906);
+    do {
+        ColumnDef c;
+        c.offset = peek().offset;
+        c.name = takeName(904);
+        c.type = parseDataType();
+        acceptWord("SORT");
+        st->columns.push_back(std::move(c));
+    } while (acceptOp(TokenOp::Comma));
+    expectOp(TokenOp::RParen, 907);
+    static const std::initializer_list<const char *> storage = {
+        "PCTFREE", "PCTUSED", "INITRANS", "MAXTRANS", "STORAGE", "LOGGING", "NOLOGGING",
+        "PARALLEL", "NOPARALLEL", "CACHE", "NOCACHE", "ROWDEPENDENCIES", "NOROWDEPENDENCIES"};
+    while (!isEnd()) {
+        if (acceptWord("SIZE")) {
+            st->size = takeSizeBytes();
+        } else if (acceptKw(K_TABLESPACE)) {
+            st->tablespace = takeName(2216);
+        } else if (acceptKw(K_INDEX)) {
+            st->hash = false;
+        } else if (acceptWord("SINGLE")) {
+            expectKw(K_TABLE);
+            st->singleTable = true;
+        } else if (acceptWord("HASHKEYS")) {
+            st->hash = true;
+            st->hashKeys = takeSignedNumber(922);
+        } else if (isWord("HASH") && isKw(K_IS, 1)) {
+            take();
+            take();
+            st->hash = true;
+            const int start = peek().offset;
+            parseExpr();
+            st->hashExpression = slice(start, m_prevEnd);
+        } else if (isWordIn(storage)) {
+            skipClause(storage);
+        } else {
+            fail(922);
+        }
+    }
+    if (st->hash && st->hashKeys.isEmpty())
+        fail(922);
+    return st;
+}
+
+StatementPtr Parser::parseAlterCluster(int offset)
+{
+    auto st = std::make_shared<ObjectDdlStatement>();
+    st->offset = offset;
+    st->action = QStringLiteral("ALTER CLUSTER");
+    st->name = takeQualifiedName(903, 2, false);
+    static const std::initializer_list<const char *> storage = {
+        "PCTFREE", "PCTUSED", "INITRANS", "MAXTRANS", "STORAGE", "LOGGING", "NOLOGGING",
+        "PARALLEL", "NOPARALLEL", "CACHE", "NOCACHE", "ALLOCATE", "DEALLOCATE"};
+    if (isEnd())
+        fail(922);
+    while (!isEnd()) {
+        if (acceptWord("SIZE"))
+            st->size = takeSizeBytes();
+        else if (isWordIn(storage))
+            skipClause(storage);
+        else
+            fail(922);
+    }
+    return st;
+}
+
+Name Parser::takeLinkName()
+{
+    const Token first = peek();
+    Name link = takeName(931);
+    while (acceptOp(TokenOp::Dot))
+        takeName(931);
+    if (first.type != TokenType::QuotedIdentifier)
+        link.text = slice(first.offset, m_prevEnd).toUpper();
+    return link;
+}
+
+StatementPtr Parser::parseCreateDatabaseLink(int offset, bool isPublic)
+{
+    auto st = std::make_shared<ObjectDdlStatement>();
+    st->offset = offset;
+    st->action = QStringLiteral("CREATE DATABASE LINK");
+    st->isPublic = isPublic;
+    st->name.offset = peek().offset;
+    st->name.parts.push_back(takeLinkName());
+    while (!isEnd()) {
+        if (isWord("CONNECT") && isKw(K_TO, 1)) {
+            take();
+            take();
+            if (acceptWord("CURRENT_USER")) {
+                st->connectUser.text = QStringLiteral("CURRENT_USER");
+                continue;
+            }
+            st->connectUser = takeName(1935);
+            expectKw(K_IDENTIFIED, 988);
+            expectKw(K_BY, 988);
+            const Token pw = peek();
+            if (pw.type == TokenType::QuotedIdentifier)
+                st->password = m_lexer.identifier(pw);
+            else if (pw.type == TokenType::Identifier)
+                st->password = m_lexer.view(pw).toString();
+            else
+                fail(988);
+            take();
+        } else if (acceptKw(K_USING)) {
+            if (peek().type != TokenType::String)
+                fail(2019);
+            st->usingText = m_lexer.stringValue(take());
+        } else if (isWord("AUTHENTICATED")) {
+            unsupported(QStringLiteral("AUTHENTICATED BY"), peek().offset);
+        } else {
+            fail(933);
+        }
+    }
+    return st;
+}
+
+StatementPtr Parser::parseAlterView(int offset)
+{
+    auto st = std::make_shared<ObjectDdlStatement>();
+    st->offset = offset;
+    st->action = QStringLiteral("ALTER VIEW");
+    st->name = takeQualifiedName(903, 2, false);
+    if (acceptWord("COMPILE")) {
+        st->compile = true;
+        expectEnd();
+        return st;
+    }
+    unsupported(QStringLiteral("ALTER VIEW ") + upperText(peek()), peek().offset);
+}
+
+TypeReference Parser::parseTypeReference()
+{
+    TypeReference r;
+    if (isWord("REF")) {
+        take();
+        r.modifier = QStringLiteral("REF");
+    }
+    // Built-in type names are reserved words; any identifier is taken here.
+    auto takeTypeWord = [&]() {
+        const Token t = peek();
+        if (t.type != TokenType::Identifier && t.type != TokenType::QuotedIdentifier)
+            fail(902);
+        take();
+        return m_lexer.identifier(t);
+    };
+    const Token first = peek();
+    r.name = takeTypeWord();
+    if (acceptOp(TokenOp::Dot)) {
+        r.owner = r.name;
+        r.name = takeTypeWord();
+    }
+    if (first.type == TokenType::Identifier && r.owner.isEmpty() && r.modifier.isEmpty()) {
+        const QString w = r.name;
+        if (w == QLatin1String("DOUBLE") && acceptWord("PRECISION")) {
+            r.name = QStringLiteral("FLOAT");
+            r.precision = 126;
+        } else if (w == QLatin1String("LONG") && acceptWord("RAW")) {
+            r.name = QStringLiteral("LONG RAW");
+        } else if (w == QLatin1String("VARCHAR")) {
+            r.name = QStringLiteral("VARCHAR2");
+        }
+    }
+    if (acceptOp(TokenOp::LParen)) {
+        const bool numeric = r.name == QLatin1String("NUMBER") || r.name == QLatin1String("FLOAT") ||
+                             r.name == QLatin1String("DECIMAL") || r.name == QLatin1String("NUMERIC");
+        int first = -1;
+        if (!acceptOp(TokenOp::Star))
+            first = takeInteger(907);
+        int second = -1;
+        if (acceptOp(TokenOp::Comma)) {
+            const QString t = takeSignedNumber(907);
+            second = t.toInt();
+        }
+        (void)(acceptKw(K_CHAR) || acceptWord("BYTE"));
+        expectOp(TokenOp::RParen, 907);
+        if (numeric) {
+            r.precision = first;
+            r.scale = second;
+        } else if (r.name == QLatin1String("TIMESTAMP")) {
+            r.scale = first;
+        } else {
+            r.length = first;
+        }
+    }
+    if (r.name == QLatin1String("TIMESTAMP") && isKw(K_WITH)) {
+        take();
+        const bool local = acceptWord("LOCAL");
+        expectWord("TIME");
+        expectWord("ZONE");
+        r.name = local ? QStringLiteral("TIMESTAMP WITH LOCAL TIME ZONE") : QStringLiteral("TIMESTAMP WITH TIME ZONE");
+    }
+    if (r.name == QLatin1String("INT") || r.name == QLatin1String("SMALLINT"))
+        r.name = QStringLiteral("INTEGER");
+    if (r.name == QLatin1String("TIMESTAMP") && r.scale < 0)
+        r.scale = 6;
+    return r;
+}
+
+void Parser::parseTypeMember(TypeSpecStatement &st)
+{
+    if (isWord("PRAGMA")) {
+        take();
+        takeName(931);
+        if (isOp(TokenOp::LParen))
+            skipBalanced();
+        return;
+    }
+    TypeMethod m;
+    m.methodType = QStringLiteral("PUBLIC");
+    bool method = false;
+    for (;;) {
+        if (isKw(K_NOT) && (isWord("FINAL", 1) || isWord("INSTANTIABLE", 1) || isWord("OVERRIDING", 1))) {
+            take();
+            take();
+            method = true;
+        } else if (isWordIn({"FINAL", "INSTANTIABLE", "OVERRIDING"}) &&
+                   !(isOp(TokenOp::Comma, 1) || isOp(TokenOp::RParen, 1))) {
+            take();
+            method = true;
+        } else if (isWord("MAP") && (isWord("MEMBER", 1))) {
+            take();
+            m.methodType = QStringLiteral("MAP");
+        } else if (isKw(K_ORDER) && isWord("MEMBER", 1)) {
+            take();
+            m.methodType = QStringLiteral("ORDER");
+        } else {
+            break;
+        }
+    }
+    if (acceptWord("MEMBER")) {
+        method = true;
+    } else if (acceptWord("STATIC")) {
+        method = true;
+        m.isStatic = true;
+    } else if (acceptWord("CONSTRUCTOR")) {
+        method = true;
+        m.constructor = true;
+    }
+    if (!method) {
+        TypeAttribute a;
+        a.name = takeName(904).text;
+        a.type = parseTypeReference();
+        st.attributes.push_back(std::move(a));
+        return;
+    }
+    if (acceptKw(K_FUNCTION))
+        m.isFunction = true;
+    else
+        expectKw(K_PROCEDURE);
+    m.name = takeName(931).text;
+    if (acceptOp(TokenOp::LParen)) {
+        do {
+            TypeMethod::Param p;
+            p.name = takeName(904).text;
+            p.mode = QStringLiteral("IN");
+            if (acceptKw(K_IN)) {
+                if (acceptWord("OUT"))
+                    p.mode = QStringLiteral("IN OUT");
+            } else if (acceptWord("OUT")) {
+                p.mode = QStringLiteral("OUT");
+            }
+            acceptWord("NOCOPY");
+            p.type = parseTypeReference();
+            if (acceptKw(K_DEFAULT) || acceptOp(TokenOp::Assign))
+                parseExpr();
+            if (p.name == QLatin1String("SELF"))
+                continue; // declared explicitly; the dictionary lists it like the implicit one
+            m.params.push_back(std::move(p));
+        } while (acceptOp(TokenOp::Comma));
+        expectOp(TokenOp::RParen, 907);
+    }
+    if (m.isFunction) {
+        expectKw(K_RETURN);
+        if (m.constructor && isWord("SELF")) {
+            take();
+            expectKw(K_AS);
+            expectWord("RESULT");
+            m.result.name = st.name.last().text;
+        } else {
+            m.result = parseTypeReference();
+        }
+    }
+    while (isWordIn({"DETERMINISTIC", "PARALLEL_ENABLE", "PIPELINED"}))
+        take();
+    st.methods.push_back(std::move(m));
+}
+
+StatementPtr Parser::parseCreateType(int offset, bool orReplace)
+{
+    auto st = std::make_shared<TypeSpecStatement>();
+    st->offset = offset;
+    st->unitType = QStringLiteral("TYPE");
+    st->orReplace = orReplace;
+    st->name = takeQualifiedName(931, 2, false);
+    if (isEnd()) {
+        st->typeKind = QStringLiteral("INCOMPLETE");
+        return st;
+    }
+    if (acceptKw(K_FORCE))
+        st->force = true;
+    if (acceptWord("OID")) {
+        if (peek().type != TokenType::String)
+            fail(922);
+        take();
+    }
+    if (isWord("AUTHID")) {
+        take();
+        take();
+    }
+    if (acceptWord("UNDER")) {
+        st->supertype = parseTypeReference();
+        st->typeKind = QStringLiteral("OBJECT");
+    } else {
+        if (!acceptKw(K_AS))
+            expectKw(K_IS);
+        if (acceptWord("OBJECT")) {
+            st->typeKind = QStringLiteral("OBJECT");
+        } else if (acceptWord("VARRAY") || (acceptWord("VARYING") && (expectWord("ARRAY"), true))) {
+            st->typeKind = QStringLiteral("VARRAY");
+            expectOp(TokenOp::LParen, 906);
+            st->upperBound = takeSignedNumber(907);
+            expectOp(TokenOp::RParen, 907);
+            expectKw(K_OF);
+            st->element = parseTypeReference();
+        } else if (acceptKw(K_TABLE)) {
+            st->typeKind = QStringLiteral("TABLE");
+            expectKw(K_OF);
+            st->element = parseTypeReference();
+        } else {
+            unsupported(QStringLiteral("CREATE TYPE ") + upperText(peek()), peek().offset);
+        }
+    }
+    if (st->typeKind == QLatin1String("OBJECT")) {
+        if (!isOp(TokenOp::LParen))
+            fail(906);
+        take();
+        do {
+            parseTypeMember(*st);
+        } while (acceptOp(TokenOp::Comma));
+        expectOp(TokenOp::RParen, 907);
+    } else if (isKw(K_NOT) && isKw(K_NULL, 1)) {
+        take();
+        take();
+    }
+    while (!isEnd()) {
+        if (isKw(K_NOT) && isWord("FINAL", 1)) {
+            take();
+            take();
+            st->final = false;
+        } else if (isKw(K_NOT) && isWord("INSTANTIABLE", 1)) {
+            take();
+            take();
+            st->instantiable = false;
+        } else if (acceptWord("FINAL") || acceptWord("INSTANTIABLE") || acceptWord("PERSISTABLE")) {
+        } else if (isOp(TokenOp::Semicolon) || isOp(TokenOp::Slash)) {
+            take();
+        } else {
+            fail(922);
+        }
+    }
     return st;
 }
 

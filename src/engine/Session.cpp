@@ -597,6 +597,9 @@ void SessionImpl::close()
 {
     if (!m_db)
         return;
+    for (const auto &link : std::as_const(m_links)) // the sessions of open database links
+        link->close();
+    m_links.clear();
     for (StatementImpl *s : std::as_const(m_statements))
         s->detach();
     m_statements.clear();
@@ -874,6 +877,9 @@ void SessionImpl::returnStatement(const std::shared_ptr<PreparedText> &text, sql
 std::unique_ptr<Statement> SessionImpl::prepare(const QString &sql)
 {
     checkUsable();
+    if (sql.contains(u'@'))
+        if (auto remote = prepareThroughLink(sql))
+            return remote;
     auto text = preparedText(sql);
     auto statement = std::make_unique<StatementImpl>(shared_from_this(), text);
     m_statements.insert(statement.get());

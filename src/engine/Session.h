@@ -251,6 +251,30 @@ private:
     QHash<qint64, bool> m_temporaryTables; // made in this connection → rows deleted at commit
     bool m_recordOnly = false;             // constraints of a temporary table: catalog only
     friend class StatementImpl;
+
+    // ---- other schema objects: views, synonyms, clusters, database links, types (ExecutorObjects.cpp) ----
+public:
+    void executeObjectDdl(const ast::ObjectDdlStatement &s);
+    void executeCreateType(const ast::TypeSpecStatement &s);
+    bool dropOtherObject(const ast::DropStatement &s); // clusters, types, database links
+    void createClusterIndex(const ast::CreateIndexStatement &s);
+    void placeTableInCluster(const ast::CreateTableStatement &s);
+    void createObjectTable(const ast::CreateTableStatement &s);
+    void createTableWithObjectColumns(const ast::CreateTableStatement &s);
+    void revalidateView(const catalog::ObjectRow &view, int offset);
+    void revalidateSynonym(const catalog::ObjectRow &synonym);
+    void recordDependencies(qint64 objectId, const QList<TableRef> &references);
+    void recordSequenceStart(qint64 sequenceId);
+    void closeDatabaseLink(const QString &name, int offset);
+    std::unique_ptr<Statement> prepareThroughLink(const QString &sql);
+
+private:
+    void compileView(qint64 id, const QString &text, const QStringList &columnNames);
+    void createCluster(const ast::ObjectDdlStatement &s);
+    void alterCluster(const ast::ObjectDdlStatement &s);
+    void createDatabaseLink(const ast::ObjectDdlStatement &s);
+    std::shared_ptr<Session> linkSession(const QString &name, int offset);
+    QHash<QString, std::shared_ptr<Session>> m_links; // open database links of this session
 };
 
 class StatementImpl : public Statement
@@ -310,5 +334,9 @@ void refreshSessionRoles(sqlite3 *db, const QSet<QString> &roles, const QSet<QSt
 
 // The Oracle type of a column definition.
 ColumnInfo columnInfoFor(const ast::DataType &type, Language language);
+
+// DDL number literals in scientific notation (1.0E28) as plain integer text.
+QString integerLiteralText(const QString &text);
+ast::SequenceOptions normalisedSequenceOptions(const ast::SequenceOptions &options);
 
 } // namespace engine

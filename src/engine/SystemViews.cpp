@@ -85,50 +85,6 @@ const ViewDefinition kViews[] = {
      "(24, 'db_domain', 2, NULL, 'FALSE', 'TRUE', 'directory part of global database name stored with CREATE "
      "DATABASE'), "
      "(25, 'recyclebin', 2, 'off', 'TRUE', 'FALSE', 'recyclebin processing'))"},
-    {"DBA_OBJECTS", true,
-     "OWNER V30|OBJECT_NAME V128|SUBOBJECT_NAME V30|OBJECT_ID N|DATA_OBJECT_ID N|OBJECT_TYPE V19|CREATED D|"
-     "LAST_DDL_TIME D|TIMESTAMP V19|STATUS V7|TEMPORARY V1|GENERATED V1|SECONDARY V1|NAMESPACE "
-     "N|EDITION_NAME V30",
-     "SELECT owner AS \"OWNER\", name AS \"OBJECT_NAME\", NULL AS \"SUBOBJECT_NAME\", obj_id AS "
-     "\"OBJECT_ID\", "
-     "CASE WHEN type IN ('TABLE', 'INDEX') THEN obj_id END AS \"DATA_OBJECT_ID\", type AS \"OBJECT_TYPE\", "
-     "created "
-     "AS \"CREATED\", last_ddl AS \"LAST_DDL_TIME\", replace(created, ' ', ':') AS \"TIMESTAMP\", status AS "
-     "\"STATUS\", temporary AS \"TEMPORARY\", generated AS \"GENERATED\", 'N' AS \"SECONDARY\", namespace AS "
-     "\"NAMESPACE\", NULL AS \"EDITION_NAME\" FROM main.\"q$objects\""},
-    {"ALL_OBJECTS", false,
-     "OWNER V30|OBJECT_NAME V128|SUBOBJECT_NAME V30|OBJECT_ID N|DATA_OBJECT_ID N|OBJECT_TYPE V19|CREATED D|"
-     "LAST_DDL_TIME D|TIMESTAMP V19|STATUS V7|TEMPORARY V1|GENERATED V1|SECONDARY V1|NAMESPACE "
-     "N|EDITION_NAME V30",
-     "SELECT owner AS \"OWNER\", name AS \"OBJECT_NAME\", NULL AS \"SUBOBJECT_NAME\", obj_id AS "
-     "\"OBJECT_ID\", "
-     "CASE WHEN type IN ('TABLE', 'INDEX') THEN obj_id END AS \"DATA_OBJECT_ID\", type AS \"OBJECT_TYPE\", "
-     "created "
-     "AS \"CREATED\", last_ddl AS \"LAST_DDL_TIME\", replace(created, ' ', ':') AS \"TIMESTAMP\", status AS "
-     "\"STATUS\", temporary AS \"TEMPORARY\", generated AS \"GENERATED\", 'N' AS \"SECONDARY\", namespace AS "
-     "\"NAMESPACE\", NULL AS \"EDITION_NAME\" FROM main.\"q$objects\" o WHERE owner IN (ora_user(), "
-     "'PUBLIC') OR "
-     "EXISTS (SELECT 1 FROM main.\"q$objprivs\" p WHERE p.obj_id = o.obj_id AND (p.grantee = ora_user() OR "
-     "p.grantee IN @ROLES@)) OR (type IN ('TABLE', 'VIEW') AND EXISTS (SELECT 1 FROM "
-     "temp.\"q$session_privs\" WHERE "
-     "privilege IN ('SELECT ANY TABLE', 'INSERT ANY TABLE', 'UPDATE ANY TABLE', 'DELETE ANY TABLE'))) OR "
-     "(type = "
-     "'SEQUENCE' AND EXISTS (SELECT 1 FROM temp.\"q$session_privs\" WHERE privilege = 'SELECT ANY "
-     "SEQUENCE')) OR "
-     "(type = 'INDEX' AND EXISTS (SELECT 1 FROM temp.\"q$session_privs\" WHERE privilege = 'SELECT ANY "
-     "TABLE'))"},
-    {"USER_OBJECTS", false,
-     "OBJECT_NAME V128|SUBOBJECT_NAME V30|OBJECT_ID N|DATA_OBJECT_ID N|OBJECT_TYPE V19|CREATED "
-     "D|LAST_DDL_TIME D|"
-     "TIMESTAMP V19|STATUS V7|TEMPORARY V1|GENERATED V1|SECONDARY V1|NAMESPACE N|EDITION_NAME V30",
-     "SELECT name AS \"OBJECT_NAME\", NULL AS \"SUBOBJECT_NAME\", obj_id AS \"OBJECT_ID\", CASE WHEN type IN "
-     "('TABLE', 'INDEX') THEN obj_id END AS \"DATA_OBJECT_ID\", type AS \"OBJECT_TYPE\", created AS "
-     "\"CREATED\", "
-     "last_ddl AS \"LAST_DDL_TIME\", replace(created, ' ', ':') AS \"TIMESTAMP\", status AS \"STATUS\", "
-     "temporary "
-     "AS \"TEMPORARY\", generated AS \"GENERATED\", 'N' AS \"SECONDARY\", namespace AS \"NAMESPACE\", NULL "
-     "AS "
-     "\"EDITION_NAME\" FROM main.\"q$objects\" WHERE owner = ora_user()"},
     {"PLAN_TABLE", false,
      "STATEMENT_ID V30|PLAN_ID N|TIMESTAMP D|REMARKS V4000|OPERATION V30|OPTIONS V255|OBJECT_NODE V128|"
      "OBJECT_OWNER V30|OBJECT_NAME V30|OBJECT_ALIAS V65|OBJECT_INSTANCE N|OBJECT_TYPE V30|OPTIMIZER V255|"
@@ -210,6 +166,20 @@ const QList<RegisteredView> &registeredViews()
     return views;
 }
 
+// The dictionary views themselves, as rows (name, obj_id, restricted) for the views that list
+// objects: SYS owns each and a public synonym of the same name points to it.
+QString dictionaryList()
+{
+    QStringList rows;
+    for (const RegisteredView &r : registeredViews())
+        rows.append(QStringLiteral("(%1, %2, %3)")
+                        .arg(sqlLiteral(r.view.name))
+                        .arg(r.view.objectId)
+                        .arg(r.view.restricted ? 1 : 0));
+    return QStringLiteral("(SELECT column1 AS name, column2 AS obj_id, column3 AS restricted FROM (VALUES ") +
+           rows.join(QStringLiteral(", ")) + QStringLiteral("))");
+}
+
 } // namespace
 
 std::span<const ViewDefinition> coreViewDefinitions()
@@ -250,6 +220,7 @@ void createSystemViews(sqlite3 *db)
         QString select = QString::fromUtf8(definition.sql);
         select.replace(QLatin1String("@BANNER@"), QString::fromUtf8(kBanner));
         select.replace(QLatin1String("@ROLES@"), kSessionRoles);
+        select.replace(QLatin1String("@DICTIONARY@"), dictionaryList());
         sql << QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS ") + sqlIdent(v.storageName) +
                    QStringLiteral(" AS ") + select;
     }

@@ -1002,8 +1002,9 @@ void TestEngineParser::unsupported_data()
     QTest::addColumn<QString>("feature");
     QTest::addColumn<QString>("at");
 
-    QTest::newRow("database link") << u"CREATE DATABASE LINK x CONNECT TO u IDENTIFIED BY p USING 'y'"_s
-                                   << u"CREATE DATABASE LINK"_s << u"DATABASE"_s;
+    QTest::newRow("shared database link")
+        << u"CREATE SHARED DATABASE LINK x AUTHENTICATED BY u IDENTIFIED BY p USING 'y'"_s
+        << u"AUTHENTICATED BY"_s << u"AUTHENTICATED"_s;
     QTest::newRow("materialized view") << u"create materialized view mv as select 1 from dual"_s
                                        << u"CREATE MATERIALIZED VIEW"_s << u"materialized"_s;
     QTest::newRow("alter outline") << u"ALTER OUTLINE o REBUILD"_s << u"ALTER OUTLINE"_s << u"OUTLINE"_s;

@@ -1,0 +1,1 @@
+quarnel_add_test(NAME tst_engine_dict_objects SOURCES tst_engine_dict_objects.cpp)
