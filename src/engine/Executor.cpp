@@ -378,7 +378,10 @@ qint64 SessionImpl::executeOther(const ast::Statement &statement)
     case StatementKind::PlSql: {
         const auto &block = static_cast<const ast::PlSqlStatement &>(statement);
         if (const auto *type = dynamic_cast<const ast::TypeSpecStatement *>(&block)) {
-            runDdl([&] { executeCreateType(*type); });
+            runDdl([&] {
+                executeCreateType(*type);
+                storeTypeSource(*type);
+            });
             return 0;
         }
         static const QRegularExpression shape(QStringLiteral("^\\s*BEGIN\\s(.*)\\bEND\\s*;?\\s*$"),

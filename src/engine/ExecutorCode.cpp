@@ -1373,4 +1373,14 @@ void SessionImpl::dropTriggersOn(qint64 objectId)
     }
 }
 
+// A type specification keeps its source like stored code, so that DBA_SOURCE shows it.
+void SessionImpl::storeTypeSource(const ast::PlSqlStatement &s)
+{
+    const auto type = catalog::findObject(m_db, schemaOf(s.name), s.name.last().text);
+    if (!type || type->type != QLatin1String("TYPE"))
+        return;
+    QList<int> origin;
+    catalog::storeSource(m_db, type->id, storedSourceOf(s, &origin));
+}
+
 } // namespace engine

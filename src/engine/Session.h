@@ -204,6 +204,7 @@ public:
     QString systemConstraintName();
     // Stored code (ExecutorCode.cpp).
     void executeCreateCode(const ast::PlSqlStatement &s);
+    void storeTypeSource(const ast::PlSqlStatement &s); // after the type's catalog rows are written
     void executeAlterCode(const ast::AlterCodeStatement &s);
     bool dropStoredCode(const ast::DropStatement &s); // false: not a kind of stored code
     void dropTriggersOn(qint64 objectId); // a table or view goes: its triggers too, code naming it INVALID
