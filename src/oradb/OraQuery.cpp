@@ -233,6 +233,7 @@ void OraQuery::prepare()
         throw OraDbException(layerError(-1, QStringLiteral("セッションが設定されていません。")));
     m_lastError = {};
     m_executedSql = m_sql;
+    m_errorSql = m_sql;
     OraDbError error;
     {
         QMutexLocker lock(&m_session->engineLock());
@@ -324,6 +325,7 @@ void OraQuery::run(bool nonBlocking)
     m_lastError = {};
     m_stop = false;
     m_executedSql = m_sql;
+    m_errorSql = m_sql;
     if (nonBlocking) {
         startWorker();
         return;

@@ -236,8 +236,8 @@ public:
     QString errorMessage() const { return m_lastError.message; }
     int errorOffset() const { return m_lastError.offset; }
     // 1-based within the statement text; 0 when the server gave no position.
-    int errorLine() const { return SqlText::positionOf(m_executedSql, m_lastError.offset).line; }
-    int errorColumn() const { return SqlText::positionOf(m_executedSql, m_lastError.offset).column; }
+    int errorLine() const { return SqlText::positionOf(m_errorSql, m_lastError.offset).line; }
+    int errorColumn() const { return SqlText::positionOf(m_errorSql, m_lastError.offset).column; }
 
     // Bytes held by the fetched rows (measurements).
     qint64 memoryUsed() const;
@@ -282,6 +282,7 @@ private:
     QPointer<OraSession> m_session;
     QString m_sql;
     QString m_executedSql;
+    QString m_errorSql; // the text the last error's offset belongs to
     bool m_paramCheck = true;
     QList<OraParam> m_params;
     bool m_autoCommit = true;

@@ -364,7 +364,7 @@ void OraQuery::applyUpdates()
             try {
                 s->execute(QStringLiteral("SAVEPOINT QUARNEL_APPLY"));
                 for (const Op &op : ops) {
-                    m_executedSql = op.sql;
+                    m_errorSql = op.sql;
                     auto st = s->prepare(op.sql);
                     for (int b = 0; b < op.binds.size(); ++b)
                         st->bind(b, op.binds[b]);
