@@ -383,24 +383,54 @@ void OraQuery::run(bool nonBlocking)
 bool OraQuery::fetchLocked(int limit)
 {
     const int columns = int(m_statement->columns().size());
-    QByteArray row;
+    // Rows are encoded outside the store's lock and handed over a batch at a time, so that
+    // readers on the owning thread wait for a copy at most.
+    constexpr int kBatch = 256;
+    QByteArray batch;
+    std::vector<int> ends;
+    ends.reserve(kBatch);
+    auto flush = [&] {
+        if (ends.empty())
+            return;
+        QMutexLocker lock(&m_mutex);
+        int start = 0;
+        for (int end : ends) {
+            m_store.append(batch.constData() + start, end - start);
+            start = end;
+        }
+        m_published.store(m_store.size(), std::memory_order_release);
+        lock.unlock();
+        batch.clear();
+        ends.clear();
+    };
+    bool more = true;
     for (int n = 0; n < limit; ++n) {
         if (m_stop.load(std::memory_order_relaxed)) {
+            flush();
             const auto language = m_fetchLanguage == int(engine::Language::Japanese)
                                       ? engine::Language::Japanese
                                       : engine::Language::English;
             throw engine::OraException(engine::oraError(1013, language));
         }
-        if (!m_statement->next())
-            return false;
-        row.clear();
+        bool row = false;
+        try {
+            row = m_statement->next();
+        } catch (...) {
+            flush();
+            throw;
+        }
+        if (!row) {
+            more = false;
+            break;
+        }
         for (int c = 0; c < columns; ++c)
-            RowStore::encode(row, m_statement->value(c));
-        QMutexLocker lock(&m_mutex);
-        m_store.append(row);
-        m_published.store(m_store.size(), std::memory_order_release);
+            RowStore::encode(batch, m_statement->value(c));
+        ends.push_back(int(batch.size()));
+        if (int(ends.size()) == kBatch)
+            flush();
     }
-    return true;
+    flush();
+    return more;
 }
 
 bool OraQuery::canFetchMore() const
@@ -467,63 +497,66 @@ void OraQuery::startWorker()
     QMutex *engineLock = &m_session->engineLock();
     std::shared_ptr<engine::Session> s = m_session->engineSession();
     // The worker sees copies of what it needs; the owning thread does not change them while it runs.
-    m_worker = std::thread([this, commitDml, engineLock, s, sql = m_sql, params = m_params] {
-        auto post = [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { deliverNow(); }, Qt::QueuedConnection);
-        };
-        OraDbError error;
-        try {
-            bool query = false;
-            {
-                QMutexLocker lock(engineLock);
-                if (!s || !s->isOpen())
-                    throw engine::OraException(engine::oraError(3114, engine::Language::English));
-                if (m_stop)
-                    throw engine::OraException(engine::oraError(1013, s->language()));
-                ExecResult r = executeOn(*s, m_statement, m_preparedSql, sql, params, commitDml);
-                query = r.isQuery;
-                m_fetchLanguage = r.language;
-                QMutexLocker out(&m_mutex);
-                m_outcome->executed = true;
-                m_outcome->functionCode = r.functionCode;
-                m_outcome->isQuery = r.isQuery;
-                m_outcome->rowsAffected = r.rowsAffected;
-                m_outcome->fields = r.fields;
-                m_outcome->dateFormat = r.dateFormat;
-                m_outcome->timestampFormat = r.timestampFormat;
-                m_outcome->dateLanguage = r.dateLanguage;
-                m_outcome->language = r.language;
-            }
-            if (query)
-                m_fetching = true;
-            m_executing = false;
-            post();
-            bool more = query;
-            while (more) {
+    m_worker =
+        std::thread([this, commitDml, engineLock, s, sql = m_sql, params = m_params, pageSize = m_fetchRows] {
+            // One event in the queue at a time: the owning thread picks up everything new at once.
+            auto post = [this] {
+                if (!m_posted.exchange(true))
+                    QMetaObject::invokeMethod(
+                        this, [this] { deliverNow(); }, Qt::QueuedConnection);
+            };
+            OraDbError error;
+            try {
+                bool query = false;
                 {
                     QMutexLocker lock(engineLock);
-                    more = fetchLocked(m_fetchRows);
+                    if (!s || !s->isOpen())
+                        throw engine::OraException(engine::oraError(3114, engine::Language::English));
+                    if (m_stop)
+                        throw engine::OraException(engine::oraError(1013, s->language()));
+                    ExecResult r = executeOn(*s, m_statement, m_preparedSql, sql, params, commitDml);
+                    query = r.isQuery;
+                    m_fetchLanguage = r.language;
+                    QMutexLocker out(&m_mutex);
+                    m_outcome->executed = true;
+                    m_outcome->functionCode = r.functionCode;
+                    m_outcome->isQuery = r.isQuery;
+                    m_outcome->rowsAffected = r.rowsAffected;
+                    m_outcome->fields = r.fields;
+                    m_outcome->dateFormat = r.dateFormat;
+                    m_outcome->timestampFormat = r.timestampFormat;
+                    m_outcome->dateLanguage = r.dateLanguage;
+                    m_outcome->language = r.language;
                 }
+                if (query)
+                    m_fetching = true;
+                m_executing = false;
                 post();
+                bool more = query;
+                while (more) {
+                    {
+                        QMutexLocker lock(engineLock);
+                        more = fetchLocked(pageSize);
+                    }
+                    post();
+                }
+            } catch (const engine::OraException &e) {
+                error.code = e.code();
+                error.message = e.error().message;
+                error.offset = e.offset();
+            } catch (const std::exception &e) {
+                error.code = 600;
+                error.message = QString::fromUtf8(e.what());
             }
-        } catch (const engine::OraException &e) {
-            error.code = e.code();
-            error.message = e.error().message;
-            error.offset = e.offset();
-        } catch (const std::exception &e) {
-            error.code = 600;
-            error.message = QString::fromUtf8(e.what());
-        }
-        {
-            QMutexLocker out(&m_mutex);
-            m_outcome->error = error;
-            m_outcome->finished = true;
-        }
-        m_fetching = false;
-        m_executing = false;
-        post();
-    });
+            {
+                QMutexLocker out(&m_mutex);
+                m_outcome->error = error;
+                m_outcome->finished = true;
+            }
+            m_fetching = false;
+            m_executing = false;
+            post();
+        });
 }
 
 void OraQuery::stopWorker()
@@ -588,6 +621,7 @@ void OraQuery::deliverNow()
     if (m_delivering)
         return;
     m_delivering = true;
+    m_posted = false;
     // A cancel that came before the engine started the statement is repeated.
     if (m_stop && m_executing && m_session)
         if (auto s = m_session->engineSession())

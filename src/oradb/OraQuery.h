@@ -314,6 +314,7 @@ private:
     std::atomic<bool> m_fetching{false};
     std::atomic<bool> m_stop{false};
     std::atomic<qint64> m_published{0};
+    std::atomic<bool> m_posted{false};   // a delivery event is queued
     std::atomic<int> m_fetchLanguage{0}; // the session's message language, for a cancel between rows
     bool m_delivering = false;
 

@@ -137,9 +137,8 @@ void RowStore::encode(QByteArray &row, const QVariant &value)
     }
 }
 
-void RowStore::append(const QByteArray &row)
+void RowStore::append(const char *row, int n)
 {
-    const int n = int(row.size());
     if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().used < n) {
         Block b;
         b.capacity = std::max(n, kBlockSize);
@@ -147,7 +146,7 @@ void RowStore::append(const QByteArray &row)
         m_blocks.push_back(std::move(b));
     }
     Block &b = m_blocks.back();
-    std::memcpy(b.data.get() + b.used, row.constData(), size_t(n));
+    std::memcpy(b.data.get() + b.used, row, size_t(n));
     m_rows.push_back((quint64(m_blocks.size() - 1) << 32) | quint64(b.used));
     b.used += n;
 }

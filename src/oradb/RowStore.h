@@ -19,7 +19,8 @@ public:
 
     // Encodes one value into a row being built.
     static void encode(QByteArray &row, const QVariant &value);
-    void append(const QByteArray &row);
+    void append(const QByteArray &row) { append(row.constData(), int(row.size())); }
+    void append(const char *row, int size);
 
     qint64 size() const { return qint64(m_rows.size()); }
     QVariant value(qint64 row, int column) const;
