@@ -80,6 +80,15 @@ QVariant bindValue(const OraParam &p)
     return p.value;
 }
 
+// Marks the time a query's statement is inside the engine, so that a cancel meant for it never
+// interrupts another query of the same session.
+struct InEngine
+{
+    explicit InEngine(std::atomic<bool> &flag) : m_flag(flag) { m_flag = true; }
+    ~InEngine() { m_flag = false; }
+    std::atomic<bool> &m_flag;
+};
+
 } // namespace
 
 // What the worker hands over to the owning thread (guarded by m_mutex).
@@ -336,6 +345,7 @@ void OraQuery::run(bool nonBlocking)
     bool ran = false;
     {
         QMutexLocker lock(&m_session->engineLock());
+        InEngine inEngine(m_inEngine);
         auto s = m_session->engineSession();
         try {
             if (!s || !s->isOpen())
@@ -386,7 +396,7 @@ bool OraQuery::fetchLocked(int limit)
     // Rows are encoded outside the store's lock and handed over a batch at a time, so that
     // readers on the owning thread wait for a copy at most.
     constexpr int kBatch = 256;
-    QByteArray batch;
+    RowStore::Buffer batch;
     std::vector<int> ends;
     ends.reserve(kBatch);
     auto flush = [&] {
@@ -395,7 +405,7 @@ bool OraQuery::fetchLocked(int limit)
         QMutexLocker lock(&m_mutex);
         int start = 0;
         for (int end : ends) {
-            m_store.append(batch.constData() + start, end - start);
+            m_store.append(batch.data() + start, end - start);
             start = end;
         }
         m_published.store(m_store.size(), std::memory_order_release);
@@ -447,6 +457,7 @@ int OraQuery::fetchMore()
     OraDbError error;
     {
         QMutexLocker lock(&m_session->engineLock());
+        InEngine inEngine(m_inEngine);
         try {
             m_cursorOpen = fetchLocked(m_fetchRows);
         } catch (const std::exception &e) {
@@ -510,6 +521,7 @@ void OraQuery::startWorker()
                 bool query = false;
                 {
                     QMutexLocker lock(engineLock);
+                    InEngine inEngine(m_inEngine);
                     if (!s || !s->isOpen())
                         throw engine::OraException(engine::oraError(3114, engine::Language::English));
                     if (m_stop)
@@ -536,6 +548,7 @@ void OraQuery::startWorker()
                 while (more) {
                     {
                         QMutexLocker lock(engineLock);
+                        InEngine inEngine(m_inEngine);
                         more = fetchLocked(pageSize);
                     }
                     post();
@@ -567,7 +580,7 @@ void OraQuery::stopWorker()
     // The engine only interrupts a statement that runs; repeat until the worker is out.
     std::shared_ptr<engine::Session> s = m_session ? m_session->engineSession() : nullptr;
     while (m_executing || m_fetching) {
-        if (s)
+        if (s && m_inEngine)
             s->cancel();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -577,7 +590,7 @@ void OraQuery::stopWorker()
 void OraQuery::breakExec()
 {
     m_stop = true;
-    if (m_session)
+    if (m_session && m_inEngine)
         if (auto s = m_session->engineSession())
             s->cancel();
 }
@@ -623,7 +636,7 @@ void OraQuery::deliverNow()
     m_delivering = true;
     m_posted = false;
     // A cancel that came before the engine started the statement is repeated.
-    if (m_stop && m_executing && m_session)
+    if (m_stop && m_executing && m_inEngine && m_session)
         if (auto s = m_session->engineSession())
             s->cancel();
     WorkerOutcome got;

@@ -313,6 +313,7 @@ private:
     std::atomic<bool> m_executing{false};
     std::atomic<bool> m_fetching{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_inEngine{false}; // this query's statement holds the engine session
     std::atomic<qint64> m_published{0};
     std::atomic<bool> m_posted{false};   // a delivery event is queued
     std::atomic<int> m_fetchLanguage{0}; // the session's message language, for a cancel between rows

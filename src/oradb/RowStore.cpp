@@ -3,7 +3,13 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -18,13 +24,14 @@ enum Tag : unsigned char
     Bytes = 6,
 };
 
-void putVarint(QByteArray &out, quint64 v)
+char *putVarint(char *out, quint64 v)
 {
     while (v >= 0x80) {
-        out.append(char((v & 0x7F) | 0x80));
+        *out++ = char((v & 0x7F) | 0x80);
         v >>= 7;
     }
-    out.append(char(v));
+    *out++ = char(v);
+    return out;
 }
 
 quint64 getVarint(const char *&p)
@@ -76,73 +83,118 @@ void skip(const char *&p)
 
 } // namespace
 
-void RowStore::encode(QByteArray &row, const QVariant &value)
+void RowStore::Buffer::grow(qsizetype needed)
+{
+    const qsizetype capacity = std::max<qsizetype>(needed, std::max<qsizetype>(4096, m_capacity * 2));
+    auto data = std::make_unique_for_overwrite<char[]>(size_t(capacity));
+    if (m_size)
+        std::memcpy(data.get(), m_data.get(), size_t(m_size));
+    m_data = std::move(data);
+    m_capacity = capacity;
+}
+
+void RowStore::encode(Buffer &row, const QVariant &value)
 {
     if (value.isNull()) {
-        row.append(char(Null));
+        char *p = row.reserve(1);
+        *p++ = char(Null);
+        row.setEnd(p);
         return;
     }
     switch (value.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
-    case QMetaType::Long:
-        row.append(char(Int));
-        putVarint(row, zigzag(value.toLongLong()));
+    case QMetaType::Long: {
+        const qint64 v = value.typeId() == QMetaType::LongLong
+                             ? *static_cast<const qlonglong *>(value.constData())
+                             : value.toLongLong();
+        char *p = row.reserve(11);
+        *p++ = char(Int);
+        row.setEnd(putVarint(p, zigzag(v)));
         return;
+    }
     case QMetaType::Double: {
-        row.append(char(Double));
-        const double d = value.toDouble();
-        row.append(reinterpret_cast<const char *>(&d), sizeof d);
+        const double d = *static_cast<const double *>(value.constData());
+        char *p = row.reserve(1 + sizeof d);
+        *p++ = char(Double);
+        std::memcpy(p, &d, sizeof d);
+        row.setEnd(p + sizeof d);
         return;
     }
     case QMetaType::QDateTime: {
         // Wall-clock values: the engine hands them over in UTC, so milliseconds say it all.
-        const QDateTime dt = value.toDateTime();
-        row.append(char(DateTime));
-        putVarint(row, zigzag(dt.toMSecsSinceEpoch()));
+        const auto &dt = *static_cast<const QDateTime *>(value.constData());
+        char *p = row.reserve(11);
+        *p++ = char(DateTime);
+        row.setEnd(putVarint(p, zigzag(dt.toMSecsSinceEpoch())));
         return;
     }
     case QMetaType::QByteArray: {
-        const QByteArray b = value.toByteArray();
-        row.append(char(Bytes));
-        putVarint(row, quint64(b.size()));
-        row.append(b);
+        const auto &b = *static_cast<const QByteArray *>(value.constData());
+        char *p = row.reserve(11 + b.size());
+        *p++ = char(Bytes);
+        p = putVarint(p, quint64(b.size()));
+        std::memcpy(p, b.constData(), size_t(b.size()));
+        row.setEnd(p + b.size());
         return;
     }
     default:
         break;
     }
-    const QString s = value.toString();
-    const QChar *c = s.constData();
-    const qsizetype n = s.size();
-    bool latin1 = true;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (c[i].unicode() > 0xFF) {
-            latin1 = false;
-            break;
-        }
-    }
-    if (latin1) {
-        row.append(char(Latin1));
-        putVarint(row, quint64(n));
-        const qsizetype at = row.size();
-        row.resize(at + n);
-        char *out = row.data() + at;
-        for (qsizetype i = 0; i < n; ++i)
-            out[i] = char(c[i].unicode());
+    QString converted;
+    const QString *s = nullptr;
+    if (value.typeId() == QMetaType::QString) {
+        s = static_cast<const QString *>(value.constData());
     } else {
-        row.append(char(Utf16));
-        putVarint(row, quint64(n));
-        row.append(reinterpret_cast<const char *>(c), n * 2);
+        converted = value.toString();
+        s = &converted;
     }
+    const auto *c = reinterpret_cast<const char16_t *>(s->utf16());
+    const qsizetype n = s->size();
+    char *p = row.reserve(11 + 2 * n);
+    char *const start = p;
+    *p++ = char(Latin1);
+    p = putVarint(p, quint64(n));
+    // Latin-1 as long as it fits; else the whole text again as UTF-16.
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        if (c[i] > 0xFF)
+            break;
+        p[i] = char(c[i]);
+    }
+    if (i == n) {
+        row.setEnd(p + n);
+        return;
+    }
+    p = start;
+    *p++ = char(Utf16);
+    p = putVarint(p, quint64(n));
+    std::memcpy(p, c, size_t(n) * 2);
+    row.setEnd(p + 2 * n);
+}
+
+void RowStore::Free::operator()(char *p) const
+{
+    std::free(p);
 }
 
 void RowStore::append(const char *row, int n)
 {
     if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().used < n) {
         Block b;
-        b.capacity = std::max(n, kBlockSize);
-        b.data = std::make_unique<char[]>(size_t(b.capacity));
+        const int next = m_blocks.empty() ? kFirstBlock : std::min(kLargeBlock, m_blocks.back().capacity * 2);
+        b.capacity = std::max(n, next);
+        if (b.capacity == kLargeBlock) {
+            b.data.reset(static_cast<char *>(std::aligned_alloc(kLargeBlock, kLargeBlock)));
+#ifdef __linux__
+            if (b.data)
+                madvise(b.data.get(), kLargeBlock, MADV_HUGEPAGE);
+#endif
+        } else {
+            b.data.reset(static_cast<char *>(std::malloc(size_t(b.capacity))));
+        }
+        if (!b.data)
+            throw std::bad_alloc();
         m_blocks.push_back(std::move(b));
     }
     Block &b = m_blocks.back();
