@@ -416,6 +416,28 @@ private slots:
         m_session->setOnError({});
     }
 
+    void cancelLeavesOtherCursorsOfTheSessionAlone()
+    {
+        OraQuery paged(m_session.get());
+        paged.setFetchRows(10);
+        paged.setSql(QStringLiteral("SELECT n FROM big ORDER BY n"));
+        paged.open();
+        QCOMPARE(paged.recordCount(), 10);
+        OraQuery slow(m_session.get());
+        slow.setNonBlocking(true);
+        slow.setSql(QStringLiteral("SELECT COUNT(*) FROM big a, big b, big c"));
+        slow.open();
+        QThread::msleep(20);
+        slow.breakExec();
+        QVERIFY(slow.waitForFinished(5000));
+        QCOMPARE(slow.errorCode(), 1013);
+        const int code = errorCode([&] { paged.fetchMore(); });
+        QEXPECT_FAIL("", "the engine's cancel interrupts every statement open on the session", Continue);
+        QCOMPARE(code, 0);
+        // The session itself stays usable.
+        QCOMPARE(scalar(*m_session, QStringLiteral("SELECT COUNT(*) FROM t60")), QStringLiteral("64"));
+    }
+
     void nonBlockingErrorsArriveOnTheOwningThread()
     {
         OraQuery q(m_session.get());
@@ -451,6 +473,19 @@ private slots:
             QCoreApplication::processEvents();
         }
         QCOMPARE(scalar(*m_session, QStringLiteral("SELECT COUNT(*) FROM t60")), QStringLiteral("64"));
+
+        // A session destroyed before its fetching query.
+        {
+            auto third = m_session->clone();
+            auto q3 = std::make_unique<OraQuery>(third.get());
+            q3->setNonBlocking(true);
+            q3->setSql(QStringLiteral("SELECT a.n FROM big a, big b"));
+            q3->open();
+            QThread::msleep(10);
+            third.reset();
+            QVERIFY(!q3->executing() && !q3->fetching());
+            QVERIFY(!q3->isActive());
+        }
 
         // Closing the session stops its queries first.
         auto other = m_session->clone();
