@@ -76,6 +76,11 @@ public:
     virtual qint64 rowsAffected() const = 0;
 
     virtual void close() = 0;
+
+    // ---- data-access layer additions ----
+    // The ROWID of the row a single-row INSERT of the last execute added; empty otherwise.
+    virtual QString lastRowId() const { return {}; }
+    // ---- end of data-access layer additions ----
 };
 
 class Session
@@ -111,6 +116,10 @@ public:
     virtual QString nlsDateFormat() const = 0;
     virtual QString nlsDateLanguage() const = 0;
     virtual QString databaseName() const = 0; // GLOBAL_NAME
+
+    // ---- data-access layer additions ----
+    virtual QString nlsTimestampFormat() const { return QStringLiteral("DD-MON-RR HH.MI.SSXFF AM"); }
+    // ---- end of data-access layer additions ----
 };
 
 // Opens a session, creating the database on the first connection as SYS or SYSTEM.

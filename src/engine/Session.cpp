@@ -4,6 +4,7 @@
 #include "engine/Functions.h"
 #include "engine/Parser.h"
 #include "engine/PasswordHash.h"
+#include "engine/RowId.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -1073,6 +1074,7 @@ void StatementImpl::execute()
     m_session->checkUsable();
     release();
     m_rows = 0;
+    m_lastRowId.clear();
     m_done = false;
     m_executed = true;
     // A translation from before a schema change or an ALTER SESSION is redone.
@@ -1203,6 +1205,15 @@ void StatementImpl::execute()
         throw OraException(error);
     }
     m_rows = rows;
+    // Data-access layer addition: the new row's ROWID, read back by cached updates.
+    if (statement.kind == ast::StatementKind::Insert && rows == 1 && m_text->translation->extraSql.isEmpty()) {
+        for (const TableRef &t : m_text->translation->tables) {
+            if (t.storageName == m_text->translation->targetStorage && t.objectId > 0) {
+                m_lastRowId = RowId::encodeText(t.objectId, sqlite3_last_insert_rowid(db));
+                break;
+            }
+        }
+    }
     sqlite3_reset(m_stmt);
     m_session->releaseStatement();
     m_done = true;

@@ -74,6 +74,7 @@ public:
     Language language() const override { return m_functions.language; }
     QString nlsDateFormat() const override { return m_functions.nlsDateFormat; }
     QString nlsDateLanguage() const override { return m_functions.nlsDateLanguage; }
+    QString nlsTimestampFormat() const override { return m_functions.nlsTimestampFormat; }
     QString databaseName() const override { return m_database->globalName(); }
 
     // ---- internals shared with the statement and the executor ----
@@ -296,6 +297,7 @@ public:
     QString displayText(int column) const override;
     qint64 rowsAffected() const override { return m_rows; }
     void close() override;
+    QString lastRowId() const override { return m_lastRowId; }
 
     // The session closes: the SQLite statement goes.
     void detach();
@@ -316,6 +318,7 @@ private:
     bool m_done = false;
     bool m_started = false; // counted as running in the session
     bool m_ownTransaction = false;
+    QString m_lastRowId; // data-access layer addition: the row a single-row INSERT added
 };
 
 // Registers the dictionary and V$ views on a connection (temporary objects).

@@ -1,0 +1,189 @@
+// The data-access layer's speed and memory promises, measured in one run:
+//  (a) FetchAll of 1,000,000 rows x 10 columns through OraQuery costs at most 1.5 times the
+//      engine's own fetch of the same rows (engine::Statement next() and value());
+//  (b) a non-blocking open shows its first page (25 rows) in under 50 ms, whatever the
+//      table's size (a 1,000-row and the full table are compared);
+//  (c) the fully fetched result holds at most 2 bytes per byte of its values as text
+//      (the displayed texts, UTF-8).
+// Usage: bench_oradb [ROWS]   (default 1000000; figures from a Release build)
+#include "engine/Engine.h"
+#include "engine/PasswordHash.h"
+#include "oradb/OraQuery.h"
+#include "oradb/OraSession.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kColumns = 10;
+const char kSelect[] =
+    "SELECT id, amount, name, created, code, qty, ratio, note, updated, flag FROM bench_rows";
+
+struct EngineFetch
+{
+    qint64 ns = 0;
+    qint64 rows = 0;
+    qint64 textBytes = 0;
+};
+
+EngineFetch fetchEngine(engine::Session &session, bool measureText)
+{
+    EngineFetch r;
+    qint64 checksum = 0;
+    QElapsedTimer t;
+    t.start();
+    std::unique_ptr<engine::Statement> stmt = session.prepare(QString::fromLatin1(kSelect));
+    stmt->execute();
+    while (stmt->next()) {
+        for (int c = 0; c < kColumns; ++c) {
+            const QVariant v = stmt->value(c);
+            checksum += v.isNull() ? 0 : v.typeId();
+            if (measureText)
+                r.textBytes += stmt->displayText(c).toUtf8().size();
+        }
+        ++r.rows;
+    }
+    stmt->close();
+    r.ns = t.nsecsElapsed();
+    if (checksum == 42)
+        std::printf(" ");
+    return r;
+}
+
+// Time from a non-blocking open until 25 records are visible.
+double firstPageMs(OraSession &session, const QString &sql)
+{
+    OraQuery q(&session);
+    q.setNonBlocking(true);
+    q.setFetchRows(25);
+    q.setSql(sql);
+    QElapsedTimer t;
+    t.start();
+    q.open();
+    while (q.recordCount() < 25 && (q.executing() || q.fetching()))
+        QThread::usleep(100);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (q.recordCount() < 25)
+        std::printf("  (only %d records)\n", q.recordCount());
+    q.close();
+    return ms;
+}
+
+qint64 residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.value(1).toLongLong() * 4096;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("QUARNEL_HOME", QFile::encodeName(home.path()));
+    QCoreApplication app(argc, argv);
+    engine::PasswordHash::setIterations(1000);
+    const qint64 rows = argc > 1 ? std::max<qint64>(1, QByteArray(argv[1]).toLongLong()) : 1000000;
+    const qint64 filled = std::clamp<qint64>((rows + 999) / 1000 * 1000, 1000, 1000000);
+
+    OraSession session;
+    session.setUsername(QStringLiteral("SYSTEM"));
+    session.setPassword(QStringLiteral("bench"));
+    session.setServer(QStringLiteral("embedded:0:BENCH"));
+    session.setAutoCommit(false);
+    QElapsedTimer fillTimer;
+    fillTimer.start();
+    try {
+        session.open();
+        session.executeDirect(QStringLiteral("CREATE TABLE bench_digits (n NUMBER(4))"));
+        OraQuery insert(&session);
+        insert.setSql(QStringLiteral("INSERT INTO bench_digits VALUES (:n)"));
+        for (int i = 0; i < 1000; ++i) {
+            insert.setParamValue(QStringLiteral("N"), i);
+            insert.execute();
+        }
+        session.executeDirect(QStringLiteral(
+            "CREATE TABLE bench_rows (id NUMBER(10), amount NUMBER(12,2), name VARCHAR2(40), created DATE, "
+            "code CHAR(4), qty NUMBER(6), ratio NUMBER, note VARCHAR2(100), updated DATE, flag CHAR(1))"));
+        session.executeDirect(
+            QStringLiteral("INSERT INTO bench_rows "
+                           "SELECT a.n * 1000 + b.n, (a.n * 1000 + b.n) / 100, 'name ' || b.n, "
+                           "DATE '2020-01-01' + b.n, 'C' || MOD(a.n, 10), MOD(b.n, 500), b.n / 7, "
+                           "DECODE(MOD(b.n, 3), 0, NULL, 'note for row ' || a.n), DATE '2021-06-01' + a.n, "
+                           "DECODE(MOD(a.n, 2), 0, 'Y', 'N') "
+                           "FROM bench_digits a, bench_digits b WHERE a.n < %1")
+                .arg(filled / 1000));
+        session.executeDirect(
+            QStringLiteral("CREATE TABLE small_rows AS SELECT * FROM bench_rows WHERE id < 1000"));
+        session.commit();
+    } catch (const OraDbException &e) {
+        std::fprintf(stderr, "cannot set up the database: %s\n", e.what());
+        return 1;
+    }
+    std::printf("filled %lld rows in %.1f s\n", static_cast<long long>(filled),
+                fillTimer.nsecsElapsed() / 1e9);
+
+    engine::ConnectParams params;
+    params.sid = QStringLiteral("BENCH");
+    params.user = QStringLiteral("SYSTEM");
+    params.password = QStringLiteral("bench");
+    params.program = QStringLiteral("bench_oradb");
+    std::shared_ptr<engine::Session> direct = engine::connect(params);
+
+    // (a) FetchAll against the engine's own fetch, best of three each.
+    EngineFetch bestEngine;
+    double bestQuery = 0;
+    qint64 queryRows = 0;
+    for (int round = 0; round < 3; ++round) {
+        const EngineFetch e = fetchEngine(*direct, false);
+        if (round == 0 || e.ns < bestEngine.ns)
+            bestEngine = e;
+        OraQuery q(&session);
+        q.setFetchAll(true);
+        q.setSql(QString::fromLatin1(kSelect));
+        QElapsedTimer t;
+        t.start();
+        q.open();
+        const double ns = double(t.nsecsElapsed());
+        queryRows = q.recordCount();
+        if (round == 0 || ns < bestQuery)
+            bestQuery = ns;
+    }
+    std::printf("(a) FetchAll: engine %.0f ms, OraQuery %.0f ms for %lld rows: ratio %.2f (limit 1.50)\n",
+                bestEngine.ns / 1e6, bestQuery / 1e6, static_cast<long long>(queryRows),
+                bestQuery / double(bestEngine.ns));
+
+    // (b) the first page of a non-blocking open, small and full table.
+    double small = 1e9, large = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        small = std::min(small, firstPageMs(session, QStringLiteral("SELECT * FROM small_rows")));
+        large = std::min(large, firstPageMs(session, QStringLiteral("SELECT * FROM bench_rows")));
+    }
+    std::printf(
+        "(b) first 25 rows, non-blocking: %.2f ms on 1,000 rows, %.2f ms on %lld rows (limit 50 ms)\n", small,
+        large, static_cast<long long>(filled));
+
+    // (c) memory of the fully fetched result against its text.
+    const EngineFetch text = fetchEngine(*direct, true);
+    const qint64 rssBefore = residentBytes();
+    OraQuery q(&session);
+    q.setFetchAll(true);
+    q.setSql(QString::fromLatin1(kSelect));
+    q.open();
+    const qint64 rssAfter = residentBytes();
+    std::printf("(c) memory: values as text %.1f MB, fetched rows %.1f MB (ratio %.2f, limit 2.00); "
+                "resident growth %.1f MB (ratio %.2f)\n",
+                text.textBytes / 1e6, q.memoryUsed() / 1e6, double(q.memoryUsed()) / double(text.textBytes),
+                (rssAfter - rssBefore) / 1e6, double(rssAfter - rssBefore) / double(text.textBytes));
+    return 0;
+}

@@ -1,0 +1,874 @@
+#include "oradb/OraQuery.h"
+
+#include "engine/DateTime.h"
+#include "engine/Engine.h"
+#include "engine/Number.h"
+#include "oradb/OraSession.h"
+
+#include <QMutexLocker>
+#include <QThread>
+
+#include <chrono>
+#include <climits>
+
+namespace {
+
+bool isDml(int functionCode)
+{
+    return functionCode == 3 || functionCode == 5 || functionCode == 9 || functionCode == 189;
+}
+
+OraField fieldOf(const engine::ColumnInfo &c)
+{
+    OraField f;
+    f.name = c.name;
+    f.typeName = c.typeName;
+    f.size = c.charLength > 0 ? c.charLength : c.dataLength;
+    f.precision = c.precision;
+    f.scale = c.scale;
+    f.nullable = c.nullable;
+    using T = engine::OraType;
+    switch (c.type) {
+    case T::Number:
+        f.kind = c.scale == 0 && c.precision > 0 ? OraField::Kind::Integer : OraField::Kind::Float;
+        break;
+    case T::Float:
+        f.kind = OraField::Kind::Float;
+        break;
+    case T::Date:
+    case T::Timestamp:
+        f.kind = OraField::Kind::DateTime;
+        break;
+    case T::Raw:
+        f.kind = OraField::Kind::Bytes;
+        break;
+    case T::Long:
+    case T::LongRaw:
+    case T::Clob:
+    case T::NClob:
+    case T::Blob:
+        f.kind = OraField::Kind::Lob;
+        break;
+    case T::RowId:
+        f.kind = OraField::Kind::RowId;
+        break;
+    default:
+        f.kind = OraField::Kind::String;
+        break;
+    }
+    return f;
+}
+
+QVariant bindValue(const OraParam &p)
+{
+    if (p.direction == OraParam::Direction::Output || p.value.isNull())
+        return {};
+    switch (p.dataType) {
+    case OraParam::DataType::String:
+        return p.value.toString();
+    case OraParam::DataType::Integer:
+        return p.value.toLongLong();
+    case OraParam::DataType::Float:
+        return p.value.toDouble();
+    case OraParam::DataType::DateTime:
+        return p.value.toDateTime();
+    case OraParam::DataType::Bytes:
+        return p.value.toByteArray();
+    case OraParam::DataType::Unknown:
+        break;
+    }
+    return p.value;
+}
+
+// Marks the time a query's statement is inside the engine, so that a cancel meant for it never
+// interrupts another query of the same session.
+struct InEngine
+{
+    explicit InEngine(std::atomic<bool> &flag) : m_flag(flag) { m_flag = true; }
+    ~InEngine() { m_flag = false; }
+    std::atomic<bool> &m_flag;
+};
+
+} // namespace
+
+// What the worker hands over to the owning thread (guarded by m_mutex).
+struct OraQuery::WorkerOutcome
+{
+    bool executed = false;
+    bool executedDelivered = false;
+    int functionCode = 0;
+    bool isQuery = false;
+    qint64 rowsAffected = 0;
+    QList<OraField> fields;
+    QString dateFormat, timestampFormat, dateLanguage;
+    int language = 0;
+    OraDbError error;
+    bool errorDelivered = false;
+    bool finished = false;
+    bool finishedDelivered = false;
+};
+
+OraQuery::OraQuery(OraSession *session, QObject *parent) : QObject(parent)
+{
+    setSession(session);
+}
+
+OraQuery::~OraQuery()
+{
+    stopWorker();
+    closeStatement();
+    if (m_session)
+        m_session->detach(this);
+}
+
+void OraQuery::setSession(OraSession *session)
+{
+    if (m_session == session)
+        return;
+    close();
+    if (m_session)
+        m_session->detach(this);
+    m_session = session;
+    if (m_session)
+        m_session->attach(this);
+}
+
+void OraQuery::setSql(const QString &sql)
+{
+    close();
+    m_sql = sql;
+    if (!m_paramCheck)
+        return;
+    QList<OraParam> params;
+    for (const QString &name : SqlText::bindNames(sql)) {
+        OraParam p;
+        p.name = name;
+        if (const OraParam *old = findParam(name))
+            p = *old;
+        params.append(p);
+    }
+    m_params = params;
+}
+
+OraParam *OraQuery::findParam(const QString &name)
+{
+    for (OraParam &p : m_params)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+OraParam &OraQuery::paramByName(const QString &name)
+{
+    if (OraParam *p = findParam(name))
+        return *p;
+    OraParam p;
+    p.name = name;
+    m_params.append(p);
+    return m_params.last();
+}
+
+OraDbError OraQuery::layerError(int code, const QString &text) const
+{
+    OraDbError e;
+    e.code = code;
+    e.message = text;
+    return e;
+}
+
+void OraQuery::fail(const OraDbError &error)
+{
+    m_lastError = error;
+    if (!m_session)
+        throw OraDbException(error);
+    m_session->noteLost(error);
+    m_session->raise(error);
+}
+
+// ---------------------------------------------------------------------------------
+// Execution
+
+struct ExecResult
+{
+    int functionCode = 0;
+    bool isQuery = false;
+    qint64 rowsAffected = 0;
+    QList<OraField> fields;
+    QString dateFormat, timestampFormat, dateLanguage;
+    int language = 0;
+};
+
+namespace {
+
+ExecResult executeOn(engine::Session &s, std::unique_ptr<engine::Statement> &statement, QString &preparedSql,
+                     const QString &sql, const QList<OraParam> &params, bool commitDml)
+{
+    if (!statement || preparedSql != sql) {
+        statement.reset();
+        statement = s.prepare(sql);
+        preparedSql = sql;
+    }
+    const QStringList names = statement->parameterNames();
+    for (int i = 0; i < names.size(); ++i) {
+        for (const OraParam &p : params) {
+            if (p.name.compare(names[i], Qt::CaseInsensitive) == 0) {
+                statement->bind(i, bindValue(p));
+                break;
+            }
+        }
+    }
+    statement->execute();
+    ExecResult r;
+    r.functionCode = statement->functionCode();
+    r.isQuery = statement->isQuery();
+    r.rowsAffected = statement->rowsAffected();
+    for (const engine::ColumnInfo &c : statement->columns())
+        r.fields.append(fieldOf(c));
+    r.dateFormat = s.nlsDateFormat();
+    r.timestampFormat = s.nlsTimestampFormat();
+    r.dateLanguage = s.nlsDateLanguage();
+    r.language = int(s.language());
+    if (commitDml && isDml(r.functionCode))
+        s.commit();
+    return r;
+}
+
+} // namespace
+
+void OraQuery::prepare()
+{
+    requireIdle();
+    if (!m_session)
+        throw OraDbException(layerError(-1, QStringLiteral("セッションが設定されていません。")));
+    m_lastError = {};
+    m_executedSql = m_sql;
+    m_errorSql = m_sql;
+    OraDbError error;
+    {
+        QMutexLocker lock(&m_session->engineLock());
+        auto s = m_session->engineSession();
+        try {
+            if (!s || !s->isOpen())
+                throw OraDbException(
+                    layerError(3114, QStringLiteral("ORA-03114: データベースに接続されていません。")));
+            if (!m_statement || m_preparedSql != m_sql) {
+                m_statement.reset();
+                m_statement = s->prepare(m_sql);
+                m_preparedSql = m_sql;
+            }
+            m_functionCode = m_statement->functionCode();
+            m_isQuery = m_statement->isQuery();
+        } catch (const std::exception &e) {
+            error = m_session->convert(e);
+        }
+    }
+    if (error.isError())
+        fail(error);
+}
+
+void OraQuery::open()
+{
+    run(m_nonBlocking);
+}
+
+void OraQuery::execute()
+{
+    run(m_nonBlocking);
+}
+
+void OraQuery::resetResult()
+{
+    stopWorker();
+    emit aboutToReset();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_store.clear();
+        m_outcome.reset();
+    }
+    m_published = 0;
+    m_fetched = 0;
+    m_fields.clear();
+    m_active = false;
+    m_cursorOpen = false;
+    m_rowsAffected = 0;
+    m_current = 0;
+    m_eof = m_bof = true;
+    m_committed.clear();
+    m_pending.clear();
+    m_inserted.clear();
+    m_deleted.clear();
+    m_pendingDeletes.clear();
+    m_appliedRowIds.clear();
+    m_applied = false;
+    m_state = EditState::Browse;
+    m_buffer.clear();
+    emit reset();
+}
+
+void OraQuery::closeStatement()
+{
+    if (!m_statement)
+        return;
+    if (m_session) {
+        QMutexLocker lock(&m_session->engineLock());
+        m_statement.reset();
+    } else {
+        m_statement.reset();
+    }
+    m_preparedSql.clear();
+}
+
+void OraQuery::close()
+{
+    resetResult();
+    closeStatement();
+    m_functionCode = 0;
+    m_isQuery = false;
+}
+
+void OraQuery::run(bool nonBlocking)
+{
+    if (!m_session)
+        throw OraDbException(layerError(-1, QStringLiteral("セッションが設定されていません。")));
+    resetResult();
+    m_lastError = {};
+    m_stop = false;
+    m_executedSql = m_sql;
+    m_errorSql = m_sql;
+    if (nonBlocking) {
+        startWorker();
+        return;
+    }
+    const bool commitDml = m_autoCommit && m_session->autoCommit() && !m_session->m_explicitTransaction;
+    OraDbError error;
+    ExecResult r;
+    bool ran = false;
+    {
+        QMutexLocker lock(&m_session->engineLock());
+        InEngine inEngine(m_inEngine);
+        auto s = m_session->engineSession();
+        try {
+            if (!s || !s->isOpen())
+                throw OraDbException(
+                    layerError(3114, QStringLiteral("ORA-03114: データベースに接続されていません。")));
+            r = executeOn(*s, m_statement, m_preparedSql, m_sql, m_params, commitDml);
+            ran = true;
+            m_fetchLanguage = r.language;
+            if (r.isQuery) {
+                m_cursorOpen = fetchLocked(m_fetchAll ? INT_MAX : m_fetchRows);
+            }
+        } catch (const std::exception &e) {
+            error = m_session->convert(e);
+            m_cursorOpen = false;
+        }
+    }
+    if (ran) {
+        emit aboutToReset();
+        m_functionCode = r.functionCode;
+        m_isQuery = r.isQuery;
+        m_rowsAffected = r.rowsAffected;
+        m_fields = r.fields;
+        m_dateFormat = r.dateFormat;
+        m_timestampFormat = r.timestampFormat;
+        m_dateLanguage = r.dateLanguage;
+        m_language = r.language;
+        m_active = r.isQuery;
+        m_fetched = m_published;
+        if (r.isQuery)
+            m_rowsAffected = m_fetched;
+        m_eof = m_fetched == 0;
+        m_bof = true;
+        emit reset();
+        emit executed();
+    }
+    if (error.isError()) {
+        fail(error);
+        return;
+    }
+    if (m_fetched > 0)
+        emit recordsFetched(0, int(m_fetched));
+    emit finished();
+}
+
+bool OraQuery::fetchLocked(int limit)
+{
+    const int columns = int(m_statement->columns().size());
+    // Rows are encoded outside the store's lock and handed over a batch at a time, so that
+    // readers on the owning thread wait for a copy at most.
+    constexpr int kBatch = 256;
+    RowStore::Buffer batch;
+    std::vector<int> ends;
+    ends.reserve(kBatch);
+    auto flush = [&] {
+        if (ends.empty())
+            return;
+        QMutexLocker lock(&m_mutex);
+        int start = 0;
+        for (int end : ends) {
+            m_store.append(batch.data() + start, end - start);
+            start = end;
+        }
+        m_published.store(m_store.size(), std::memory_order_release);
+        lock.unlock();
+        batch.clear();
+        ends.clear();
+    };
+    bool more = true;
+    for (int n = 0; n < limit; ++n) {
+        if (m_stop.load(std::memory_order_relaxed)) {
+            flush();
+            const auto language = m_fetchLanguage == int(engine::Language::Japanese)
+                                      ? engine::Language::Japanese
+                                      : engine::Language::English;
+            throw engine::OraException(engine::oraError(1013, language));
+        }
+        bool row = false;
+        try {
+            row = m_statement->next();
+        } catch (...) {
+            flush();
+            throw;
+        }
+        if (!row) {
+            more = false;
+            break;
+        }
+        for (int c = 0; c < columns; ++c)
+            RowStore::encode(batch, m_statement->value(c));
+        ends.push_back(int(batch.size()));
+        if (int(ends.size()) == kBatch)
+            flush();
+    }
+    flush();
+    return more;
+}
+
+bool OraQuery::canFetchMore() const
+{
+    return m_cursorOpen && !m_worker.joinable();
+}
+
+int OraQuery::fetchMore()
+{
+    if (!canFetchMore() || !m_session)
+        return 0;
+    const qint64 before = m_fetched;
+    const int visibleBefore = recordCount();
+    OraDbError error;
+    {
+        QMutexLocker lock(&m_session->engineLock());
+        InEngine inEngine(m_inEngine);
+        try {
+            m_cursorOpen = fetchLocked(m_fetchRows);
+        } catch (const std::exception &e) {
+            m_cursorOpen = false;
+            error = m_session->convert(e);
+        }
+    }
+    m_fetched = m_published;
+    m_rowsAffected = m_fetched;
+    if (m_fetched > before) {
+        if (m_eof && m_current == visibleBefore - 1)
+            m_eof = false;
+        emit recordsFetched(visibleBefore, int(m_fetched - before));
+    }
+    if (error.isError())
+        fail(error);
+    return int(m_fetched - before);
+}
+
+void OraQuery::fetchRemaining()
+{
+    if (m_worker.joinable()) {
+        waitForFinished();
+        return;
+    }
+    if (!canFetchMore() || !m_session)
+        return;
+    const int saved = m_fetchRows;
+    m_fetchRows = INT_MAX;
+    try {
+        fetchMore();
+    } catch (...) {
+        m_fetchRows = saved;
+        throw;
+    }
+    m_fetchRows = saved;
+}
+
+// ---------------------------------------------------------------------------------
+// The worker
+
+void OraQuery::startWorker()
+{
+    m_outcome = std::make_unique<WorkerOutcome>();
+    m_executing = true;
+    m_fetching = false;
+    const bool commitDml = m_autoCommit && m_session->autoCommit() && !m_session->m_explicitTransaction;
+    QMutex *engineLock = &m_session->engineLock();
+    std::shared_ptr<engine::Session> s = m_session->engineSession();
+    // The worker sees copies of what it needs; the owning thread does not change them while it runs.
+    m_worker =
+        std::thread([this, commitDml, engineLock, s, sql = m_sql, params = m_params, pageSize = m_fetchRows] {
+            // One event in the queue at a time: the owning thread picks up everything new at once.
+            auto post = [this] {
+                if (!m_posted.exchange(true))
+                    QMetaObject::invokeMethod(
+                        this, [this] { deliverNow(); }, Qt::QueuedConnection);
+            };
+            OraDbError error;
+            try {
+                bool query = false;
+                {
+                    QMutexLocker lock(engineLock);
+                    InEngine inEngine(m_inEngine);
+                    if (!s || !s->isOpen())
+                        throw engine::OraException(engine::oraError(3114, engine::Language::English));
+                    if (m_stop)
+                        throw engine::OraException(engine::oraError(1013, s->language()));
+                    ExecResult r = executeOn(*s, m_statement, m_preparedSql, sql, params, commitDml);
+                    query = r.isQuery;
+                    m_fetchLanguage = r.language;
+                    QMutexLocker out(&m_mutex);
+                    m_outcome->executed = true;
+                    m_outcome->functionCode = r.functionCode;
+                    m_outcome->isQuery = r.isQuery;
+                    m_outcome->rowsAffected = r.rowsAffected;
+                    m_outcome->fields = r.fields;
+                    m_outcome->dateFormat = r.dateFormat;
+                    m_outcome->timestampFormat = r.timestampFormat;
+                    m_outcome->dateLanguage = r.dateLanguage;
+                    m_outcome->language = r.language;
+                }
+                if (query)
+                    m_fetching = true;
+                m_executing = false;
+                post();
+                bool more = query;
+                while (more) {
+                    {
+                        QMutexLocker lock(engineLock);
+                        InEngine inEngine(m_inEngine);
+                        more = fetchLocked(pageSize);
+                    }
+                    post();
+                }
+            } catch (const engine::OraException &e) {
+                error.code = e.code();
+                error.message = e.error().message;
+                error.offset = e.offset();
+            } catch (const std::exception &e) {
+                error.code = 600;
+                error.message = QString::fromUtf8(e.what());
+            }
+            {
+                QMutexLocker out(&m_mutex);
+                m_outcome->error = error;
+                m_outcome->finished = true;
+            }
+            m_fetching = false;
+            m_executing = false;
+            post();
+        });
+}
+
+void OraQuery::stopWorker()
+{
+    if (!m_worker.joinable())
+        return;
+    m_stop = true;
+    // The engine only interrupts a statement that runs; repeat until the worker is out.
+    std::shared_ptr<engine::Session> s = m_session ? m_session->engineSession() : nullptr;
+    while (m_executing || m_fetching) {
+        if (s && m_inEngine)
+            s->cancel();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    m_worker.join();
+}
+
+void OraQuery::breakExec()
+{
+    m_stop = true;
+    if (m_session && m_inEngine)
+        if (auto s = m_session->engineSession())
+            s->cancel();
+}
+
+bool OraQuery::waitForFinished(int timeoutMs)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (m_executing || m_fetching) {
+        if (timeoutMs >= 0 && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs))
+            return false;
+        if (m_stop)
+            breakExec();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    deliverNow();
+    return true;
+}
+
+bool OraQuery::executing() const
+{
+    const bool running = m_executing.load();
+    deliver();
+    return running;
+}
+
+bool OraQuery::fetching() const
+{
+    const bool running = m_fetching.load();
+    deliver();
+    return running;
+}
+
+void OraQuery::deliver() const
+{
+    if (QThread::currentThread() == thread())
+        const_cast<OraQuery *>(this)->deliverNow();
+}
+
+void OraQuery::deliverNow()
+{
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    m_posted = false;
+    // A cancel that came before the engine started the statement is repeated.
+    if (m_stop && m_executing && m_inEngine && m_session)
+        if (auto s = m_session->engineSession())
+            s->cancel();
+    WorkerOutcome got;
+    bool haveExecuted = false, haveError = false, haveFinished = false;
+    qint64 published = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_outcome) {
+            if (m_outcome->executed && !m_outcome->executedDelivered) {
+                m_outcome->executedDelivered = true;
+                haveExecuted = true;
+                got.functionCode = m_outcome->functionCode;
+                got.isQuery = m_outcome->isQuery;
+                got.rowsAffected = m_outcome->rowsAffected;
+                got.fields = m_outcome->fields;
+                got.dateFormat = m_outcome->dateFormat;
+                got.timestampFormat = m_outcome->timestampFormat;
+                got.dateLanguage = m_outcome->dateLanguage;
+                got.language = m_outcome->language;
+            }
+            if (m_outcome->executedDelivered || haveExecuted)
+                published = m_store.size();
+            if (m_outcome->finished && !m_outcome->finishedDelivered) {
+                m_outcome->finishedDelivered = true;
+                haveFinished = true;
+                if (m_outcome->error.isError()) {
+                    haveError = true;
+                    got.error = m_outcome->error;
+                }
+            }
+        }
+    }
+    if (haveExecuted) {
+        emit aboutToReset();
+        m_functionCode = got.functionCode;
+        m_isQuery = got.isQuery;
+        m_rowsAffected = got.rowsAffected;
+        m_fields = got.fields;
+        m_dateFormat = got.dateFormat;
+        m_timestampFormat = got.timestampFormat;
+        m_dateLanguage = got.dateLanguage;
+        m_language = got.language;
+        m_active = got.isQuery;
+        emit reset();
+        emit executed();
+    }
+    if (published > m_fetched) {
+        const int visibleBefore = recordCount();
+        const qint64 before = m_fetched;
+        m_fetched = published;
+        if (visibleBefore == 0) {
+            m_current = 0;
+            m_bof = true;
+        }
+        m_eof = false;
+        emit recordsFetched(visibleBefore, int(published - before));
+    }
+    if (haveFinished) {
+        if (m_worker.joinable())
+            m_worker.join();
+        if (m_isQuery)
+            m_rowsAffected = m_fetched;
+        if (recordCount() == 0)
+            m_eof = true;
+        if (haveError) {
+            m_lastError = got.error;
+            if (m_session) {
+                m_session->noteLost(got.error);
+                if (!m_session->notify(got.error))
+                    emit errorOccurred(got.error);
+            } else {
+                emit errorOccurred(got.error);
+            }
+        }
+        emit finished();
+    }
+    m_delivering = false;
+}
+
+// ---------------------------------------------------------------------------------
+// Fields, records and navigation
+
+const QList<OraField> &OraQuery::fields() const
+{
+    deliver();
+    return m_fields;
+}
+
+int OraQuery::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int OraQuery::recordCount() const
+{
+    deliver();
+    return int(m_fetched + m_inserted.size() - qint64(m_deleted.size()));
+}
+
+qint64 OraQuery::memoryUsed() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_store.memoryUsed();
+}
+
+QVariant OraQuery::value(int row, int column) const
+{
+    if (row < 0 || row >= recordCount() || column < 0 || column >= m_fields.size())
+        return {};
+    return storedValue(keyOf(row), column);
+}
+
+bool OraQuery::isNull(int row, int column) const
+{
+    return value(row, column).isNull();
+}
+
+QString OraQuery::displayText(int row, int column) const
+{
+    const QVariant v = value(row, column);
+    if (v.isNull())
+        return {};
+    const OraField &f = m_fields[column];
+    const auto language = m_language == int(engine::Language::Japanese) ? engine::Language::Japanese
+                                                                        : engine::Language::English;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double:
+        return engine::Number::fromDouble(v.toDouble()).toText();
+    case QMetaType::QDateTime:
+        try {
+            const bool timestamp = f.typeName.startsWith(QLatin1String("TIMESTAMP"));
+            return engine::dateToChar(engine::DateTime::fromQDateTime(v.toDateTime()),
+                                      timestamp ? m_timestampFormat : m_dateFormat,
+                                      engine::dateLanguageFromNls(m_dateLanguage), language);
+        } catch (const std::exception &) {
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(v.toByteArray().toHex().toUpper());
+    default:
+        break;
+    }
+    if (f.kind == OraField::Kind::Integer || f.kind == OraField::Kind::Float) {
+        const QString text = v.toString();
+        if (const auto n = engine::Number::parse(QStringView(text)))
+            return n->toText();
+        return text;
+    }
+    return v.toString();
+}
+
+void OraQuery::setRecNo(int recNo)
+{
+    const int count = recordCount();
+    if (count == 0)
+        return;
+    if (m_state != EditState::Browse)
+        post();
+    m_current = std::clamp(recNo - 1, 0, count - 1);
+    m_bof = m_eof = false;
+}
+
+void OraQuery::first()
+{
+    if (m_state != EditState::Browse)
+        post();
+    m_current = 0;
+    m_bof = true;
+    m_eof = recordCount() == 0;
+}
+
+void OraQuery::next()
+{
+    if (m_state != EditState::Browse)
+        post();
+    if (m_current + 1 >= recordCount() && canFetchMore())
+        fetchMore();
+    if (m_current + 1 < recordCount()) {
+        ++m_current;
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+    m_bof = false;
+}
+
+void OraQuery::prior()
+{
+    if (m_state != EditState::Browse)
+        post();
+    if (m_current > 0) {
+        --m_current;
+        m_bof = false;
+    } else {
+        m_bof = true;
+    }
+    m_eof = false;
+}
+
+void OraQuery::last()
+{
+    if (m_state != EditState::Browse)
+        post();
+    fetchRemaining();
+    const int count = recordCount();
+    m_current = std::max(0, count - 1);
+    m_eof = true;
+    m_bof = count == 0;
+}
+
+QVariant OraQuery::fieldValue(int column) const
+{
+    if (m_state != EditState::Browse)
+        return m_buffer.value(column);
+    return value(m_current, column);
+}
+
+QString OraQuery::fieldText(int column) const
+{
+    if (m_state != EditState::Browse)
+        return m_buffer.value(column).toString();
+    return displayText(m_current, column);
+}
+
+void OraQuery::setOrderBy(const QString &orderBy)
+{
+    const QString sql = SqlText::replaceOrderBy(m_sql, orderBy);
+    close();
+    m_sql = sql;
+}

@@ -1,0 +1,4 @@
+# Sessions of the data-access layer.
+quarnel_logic_sources(
+    OraSession.cpp
+)

@@ -1,0 +1,1 @@
+quarnel_add_test(NAME tst_oradb_session SOURCES tst_oradb_session.cpp)

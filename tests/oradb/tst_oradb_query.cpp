@@ -1,0 +1,503 @@
+// Queries of the data-access layer against the embedded engine: parameters, statement types,
+// paging, fields and values, error positions, the re-sort and non-blocking execution.
+
+#include "OraDbTestDb.h"
+#include "TestHome.h"
+
+#include "oradb/SqlText.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+#include <thread>
+
+using namespace oradbtest;
+
+namespace {
+
+// A table T(N, NAME) of 2^doublings rows, N = 1..count.
+void fillTable(OraSession &s, const QString &table, int doublings)
+{
+    s.executeDirect(QStringLiteral("CREATE TABLE %1 (n NUMBER(10), name VARCHAR2(30))").arg(table));
+    s.executeDirect(QStringLiteral("INSERT INTO %1 VALUES (1, 'row 1')").arg(table));
+    for (int i = 0, size = 1; i < doublings; ++i, size *= 2)
+        s.executeDirect(
+            QStringLiteral("INSERT INTO %1 SELECT n + %2, 'row ' || (n + %2) FROM %1").arg(table).arg(size));
+    s.commit();
+}
+
+} // namespace
+
+class TestOraDbQuery : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_sid;
+    std::unique_ptr<OraSession> m_session;
+
+private slots:
+    void initTestCase()
+    {
+        cheapPasswords();
+        m_sid = newDatabase();
+        m_session = session(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+        fillTable(*m_session, QStringLiteral("t60"), 6);  // 64 rows
+        fillTable(*m_session, QStringLiteral("big"), 12); // 4096 rows
+        m_session->executeDirect(QStringLiteral(
+            "CREATE TABLE kinds (id NUMBER(5), amount NUMBER(7,2), ratio NUMBER, code CHAR(3), "
+            "label VARCHAR2(20), born DATE, data RAW(4))"));
+        m_session->executeDirect(QStringLiteral(
+            "INSERT INTO kinds VALUES (1, 0.5, 123.25, 'ab', 'first', TO_DATE('2001-02-03 04:05:06', "
+            "'YYYY-MM-DD HH24:MI:SS'), HEXTORAW('0AFF'))"));
+        m_session->executeDirect(QStringLiteral("INSERT INTO kinds (id) VALUES (2)"));
+        m_session->commit();
+    }
+    void cleanupTestCase() { m_session.reset(); }
+
+    void paramsFollowTheTextAndBindByName()
+    {
+        OraQuery q(m_session.get());
+        q.setSql(QStringLiteral("SELECT :a + 1, :name, ':skip' /* :nor */ FROM dual -- :this"));
+        QCOMPARE(q.params().size(), 2);
+        QCOMPARE(q.params()[0].name, QStringLiteral("A"));
+        QCOMPARE(q.params()[1].name, QStringLiteral("NAME"));
+        q.paramByName(QStringLiteral("a")).dataType = OraParam::DataType::Integer;
+        q.setParamValue(QStringLiteral("A"), QStringLiteral("41"));
+        q.setParamValue(QStringLiteral("name"), QStringLiteral("x"));
+        q.open();
+        QCOMPARE(q.displayText(0, 0), QStringLiteral("42"));
+        QCOMPARE(q.displayText(0, 1), QStringLiteral("x"));
+        // A new text keeps the values of names it still uses.
+        q.setSql(QStringLiteral("SELECT :name || :other FROM dual"));
+        QCOMPARE(q.params().size(), 2);
+        QCOMPARE(q.findParam(QStringLiteral("NAME"))->value.toString(), QStringLiteral("x"));
+        QVERIFY(q.findParam(QStringLiteral("OTHER"))->isNull());
+        q.open();
+        QCOMPARE(q.displayText(0, 0), QStringLiteral("x"));
+        // Without the parameter check nothing is bound and the server says so.
+        OraQuery raw(m_session.get());
+        raw.setParamCheck(false);
+        raw.setSql(QStringLiteral("SELECT :a FROM dual"));
+        QVERIFY(raw.params().isEmpty());
+        QCOMPARE(errorCode([&] { raw.open(); }), 1008);
+    }
+
+    void inOutParamsBindTheirValueAndOutParamsBindNull()
+    {
+        OraQuery q(m_session.get());
+        q.setSql(QStringLiteral("SELECT NVL(:io, 'null'), NVL(:o, 'null') FROM dual"));
+        OraParam &io = q.paramByName(QStringLiteral("IO"));
+        io.direction = OraParam::Direction::InputOutput;
+        io.value = QStringLiteral("in");
+        OraParam &out = q.paramByName(QStringLiteral("O"));
+        out.direction = OraParam::Direction::Output;
+        out.value = QStringLiteral("ignored");
+        q.open();
+        QCOMPARE(q.displayText(0, 0), QStringLiteral("in"));
+        QCOMPARE(q.displayText(0, 1), QStringLiteral("null"));
+    }
+
+    void statementTypeIsTheServersFunctionCode_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("query");
+        QTest::newRow("select") << "SELECT * FROM t60" << 4 << true;
+        QTest::newRow("insert") << "INSERT INTO t60 VALUES (0, 'x')" << 3 << false;
+        QTest::newRow("update") << "UPDATE t60 SET name = 'y' WHERE n = 0" << 5 << false;
+        QTest::newRow("delete") << "DELETE FROM t60 WHERE n = 0" << 9 << false;
+        QTest::newRow("create table") << "CREATE TABLE never_run (n NUMBER)" << 1 << false;
+    }
+    void statementTypeIsTheServersFunctionCode()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        QFETCH(bool, query);
+        OraQuery q(m_session.get());
+        q.setSql(sql);
+        QCOMPARE(q.statementType(), 0);
+        q.prepare();
+        QCOMPARE(q.statementType(), code);
+        QCOMPARE(q.isQuery(), query);
+        QVERIFY(!m_session->inTransaction()); // prepared, not run
+    }
+
+    void dmlCountsRowsAndAutoCommitFollowsBothSwitches()
+    {
+        OraQuery q(m_session.get());
+        q.setSql(QStringLiteral("UPDATE t60 SET name = name WHERE n <= 10"));
+        q.execute();
+        QCOMPARE(q.rowsAffected(), qint64(10));
+        QVERIFY(m_session->inTransaction()); // the session's AutoCommit is off
+        m_session->rollback();
+        m_session->setAutoCommit(true);
+        q.execute();
+        QVERIFY(!m_session->inTransaction());
+        q.setAutoCommit(false);
+        q.execute();
+        QVERIFY(m_session->inTransaction());
+        m_session->rollback();
+        m_session->setAutoCommit(false);
+    }
+
+    void fetchesPagesAndNavigates()
+    {
+        OraQuery q(m_session.get());
+        q.setFetchRows(25);
+        q.setSql(QStringLiteral("SELECT n FROM t60 ORDER BY n"));
+        q.open();
+        QVERIFY(q.isActive());
+        QCOMPARE(q.recordCount(), 25);
+        QVERIFY(q.canFetchMore());
+        QCOMPARE(q.recNo(), 1);
+        QVERIFY(q.bof());
+        QVERIFY(!q.eof());
+        int seen = 0;
+        for (q.first(); !q.eof(); q.next()) {
+            ++seen;
+            QCOMPARE(q.fieldValue(0).toLongLong(), qlonglong(seen));
+        }
+        QCOMPARE(seen, 64);
+        QCOMPARE(q.recordCount(), 64);
+        QVERIFY(!q.canFetchMore());
+        q.prior();
+        QCOMPARE(q.fieldValue(QStringLiteral("N")).toInt(), 63);
+        q.first();
+        q.prior();
+        QVERIFY(q.bof());
+        QCOMPARE(q.recNo(), 1);
+
+        // Last fetches what is left; FetchAll fetches everything at open.
+        q.open();
+        QCOMPARE(q.recordCount(), 25);
+        q.last();
+        QCOMPARE(q.recordCount(), 64);
+        QCOMPARE(q.recNo(), 64);
+        QVERIFY(q.eof());
+        q.setFetchAll(true);
+        q.open();
+        QCOMPARE(q.recordCount(), 64);
+        QCOMPARE(q.rowsAffected(), qint64(64));
+
+        q.setSql(QStringLiteral("SELECT n FROM t60 WHERE 1 = 0"));
+        q.open();
+        QCOMPARE(q.recordCount(), 0);
+        QCOMPARE(q.recNo(), 0);
+        QVERIFY(q.eof() && q.bof());
+    }
+
+    void fieldsAndValues()
+    {
+        OraQuery q(m_session.get());
+        q.setSql(QStringLiteral("SELECT * FROM kinds ORDER BY id"));
+        q.open();
+        const QList<OraField> &f = q.fields();
+        QCOMPARE(f.size(), 7);
+        QCOMPARE(f[0].typeName, QStringLiteral("NUMBER"));
+        QCOMPARE(f[0].kind, OraField::Kind::Integer);
+        QCOMPARE(f[0].precision, 5);
+        QCOMPARE(f[1].kind, OraField::Kind::Float);
+        QCOMPARE(f[1].precision, 7);
+        QCOMPARE(f[1].scale, 2);
+        QCOMPARE(f[2].precision, -1);
+        QCOMPARE(f[3].typeName, QStringLiteral("CHAR"));
+        QCOMPARE(f[3].size, 3);
+        QCOMPARE(f[4].typeName, QStringLiteral("VARCHAR2"));
+        QCOMPARE(f[4].size, 20);
+        QCOMPARE(f[5].kind, OraField::Kind::DateTime);
+        QCOMPARE(f[6].kind, OraField::Kind::Bytes);
+
+        QCOMPARE(q.displayText(0, 1), QStringLiteral(".5"));
+        QCOMPARE(q.displayText(0, 2), QStringLiteral("123.25"));
+        QCOMPARE(q.displayText(0, 3), QStringLiteral("ab "));
+        QCOMPARE(q.value(0, 5).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                 QStringLiteral("2001-02-03 04:05:06"));
+        QCOMPARE(q.displayText(0, 6), QStringLiteral("0AFF"));
+        QCOMPARE(q.value(0, 6).toByteArray(), QByteArray("\x0A\xFF", 2));
+        QCOMPARE(scalar(*m_session, QStringLiteral("SELECT born FROM kinds WHERE id = 1")),
+                 q.displayText(0, 5));
+        for (int c = 1; c < 7; ++c) {
+            QVERIFY(q.isNull(1, c));
+            QVERIFY(q.displayText(1, c).isEmpty());
+            QVERIFY(!q.isNull(0, c));
+        }
+    }
+
+    void storesTextBeyondLatin1()
+    {
+        OraQuery q(m_session.get());
+        q.setSql(QStringLiteral("SELECT '日本語テキスト', 'café' FROM dual"));
+        q.open();
+        QCOMPARE(q.value(0, 0).toString(), QStringLiteral("日本語テキスト"));
+        QCOMPARE(q.value(0, 1).toString(), QStringLiteral("café"));
+    }
+
+    void errorOffsetGivesLineAndColumn_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::newRow("CR LF") << "SELECT\r\n  1,\r\n  nosuch\r\nFROM dual" << 3 << 3;
+        QTest::newRow("LF") << "SELECT 1,\n nosuch FROM dual" << 2 << 2;
+        QTest::newRow("first line") << "SELECT nosuch FROM dual" << 1 << 8;
+    }
+    void errorOffsetGivesLineAndColumn()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        OraQuery q(m_session.get());
+        q.setSql(sql);
+        QCOMPARE(errorCode([&] { q.open(); }), 904);
+        QCOMPARE(q.errorLine(), line);
+        QCOMPARE(q.errorColumn(), column);
+        QVERIFY(q.errorMessage().startsWith(QLatin1String("ORA-00904")));
+    }
+
+    void positionCountsCrLfOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::newRow("none") << "abc" << -1 << 0 << 0;
+        QTest::newRow("start") << "abc" << 0 << 1 << 1;
+        QTest::newRow("after CR LF") << "ab\r\ncd" << 5 << 2 << 2;
+        QTest::newRow("two CR LF") << "a\r\n\r\nb" << 5 << 3 << 1;
+        QTest::newRow("lone CR") << "a\rb" << 2 << 2 << 1;
+        QTest::newRow("beyond the end") << "a\r\nb" << 99 << 2 << 2;
+    }
+    void positionCountsCrLfOnce()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, offset);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        const SqlText::Position p = SqlText::positionOf(text, offset);
+        QCOMPARE(p.line, line);
+        QCOMPARE(p.column, column);
+    }
+
+    void replacesTheTopLevelOrderBy_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("orderBy");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("replace") << "SELECT a FROM t ORDER BY b"
+                                 << "A DESC"
+                                 << "SELECT a FROM t ORDER BY A DESC";
+        QTest::newRow("add") << "SELECT a FROM t WHERE x = 1"
+                             << "A"
+                             << "SELECT a FROM t WHERE x = 1 ORDER BY A";
+        QTest::newRow("subquery kept")
+            << "SELECT * FROM (SELECT a FROM t ORDER BY a) WHERE ROWNUM < 5 order by a"
+            << "B"
+            << "SELECT * FROM (SELECT a FROM t ORDER BY a) WHERE ROWNUM < 5 ORDER BY B";
+        QTest::newRow("subquery only") << "SELECT * FROM (SELECT a FROM t ORDER BY a)"
+                                       << "B"
+                                       << "SELECT * FROM (SELECT a FROM t ORDER BY a) ORDER BY B";
+        QTest::newRow("literal and comment")
+            << "SELECT 'ORDER BY x' a /* ORDER BY y */ FROM t -- ORDER BY z\nWHERE 1 = 1"
+            << "A"
+            << "SELECT 'ORDER BY x' a /* ORDER BY y */ FROM t -- ORDER BY z\nWHERE 1 = 1 ORDER BY A";
+        QTest::newRow("analytic kept") << "SELECT RANK() OVER (ORDER BY a) r FROM t ORDER BY r"
+                                       << "A"
+                                       << "SELECT RANK() OVER (ORDER BY a) r FROM t ORDER BY A";
+        QTest::newRow("before FOR UPDATE") << "SELECT a FROM t ORDER BY a FOR UPDATE"
+                                           << "B"
+                                           << "SELECT a FROM t ORDER BY B FOR UPDATE";
+        QTest::newRow("FOR UPDATE, none") << "SELECT a FROM t FOR UPDATE"
+                                          << "B"
+                                          << "SELECT a FROM t ORDER BY B FOR UPDATE";
+        QTest::newRow("semicolon") << "SELECT a FROM t ORDER BY a;"
+                                   << "B"
+                                   << "SELECT a FROM t ORDER BY B;";
+        QTest::newRow("removed") << "SELECT a FROM t ORDER BY a, b"
+                                 << ""
+                                 << "SELECT a FROM t";
+        QTest::newRow("union") << "SELECT a FROM t UNION SELECT a FROM u ORDER BY 1"
+                               << "1 DESC"
+                               << "SELECT a FROM t UNION SELECT a FROM u ORDER BY 1 DESC";
+    }
+    void replacesTheTopLevelOrderBy()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, orderBy);
+        QFETCH(QString, expected);
+        QCOMPARE(SqlText::replaceOrderBy(sql, orderBy), expected);
+    }
+
+    void reSortOnTheServer()
+    {
+        OraQuery q(m_session.get());
+        q.setSql(QStringLiteral("SELECT n FROM t60 WHERE n IN (SELECT n FROM t60 ORDER BY n) ORDER BY n"));
+        q.open();
+        QCOMPARE(q.fieldValue(0).toInt(), 1);
+        QCOMPARE(q.orderBy(), QStringLiteral("n"));
+        q.setOrderBy(QStringLiteral("\"N\" DESC"));
+        QVERIFY(!q.isActive());
+        q.open();
+        QCOMPARE(q.fieldValue(0).toInt(), 64);
+    }
+
+    void nonBlockingShowsCountsWhileFetching()
+    {
+        OraQuery q(m_session.get());
+        q.setNonBlocking(true);
+        q.setFetchRows(25);
+        q.setSql(QStringLiteral("SELECT a.n, b.n FROM big a, t60 b"));
+        QSignalSpy fetched(&q, &OraQuery::recordsFetched);
+        q.open();
+        QList<int> counts;
+        while (q.executing()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        while (q.fetching()) {
+            counts.append(q.recordCount());
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        QCOMPARE(q.recordCount(), 4096 * 64);
+        QVERIFY(!q.lastError().isError());
+        QVERIFY2(std::any_of(counts.begin(), counts.end(), [](int c) { return c > 0 && c < 4096 * 64; }),
+                 "no count seen while fetching");
+        // Announced ranges follow each other.
+        int next = 0;
+        for (const QList<QVariant> &args : fetched) {
+            QCOMPARE(args[0].toInt(), next);
+            next += args[1].toInt();
+        }
+        QCOMPARE(next, 4096 * 64);
+        QCOMPARE(q.value(4096 * 64 - 1, 0).isNull(), false);
+    }
+
+    void nonBlockingCancelStopsPromptly()
+    {
+        OraQuery q(m_session.get());
+        q.setNonBlocking(true);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM big a, big b, big c"));
+        QList<int> codes;
+        QList<QThread *> threads;
+        connect(&q, &OraQuery::errorOccurred, this, [&](const OraDbError &e) {
+            codes.append(e.code);
+            threads.append(QThread::currentThread());
+        });
+        q.open();
+        QThread::msleep(50);
+        QVERIFY(q.executing());
+        QElapsedTimer timer;
+        timer.start();
+        q.breakExec();
+        while (q.executing() || q.fetching()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(q.errorCode(), 1013);
+        QCOMPARE(codes, QList<int>{1013});
+        QCOMPARE(threads.first(), QThread::currentThread());
+        // The session is still usable.
+        m_session->ping();
+        QCOMPARE(scalar(*m_session, QStringLiteral("SELECT COUNT(*) FROM t60")), QStringLiteral("64"));
+
+        // The worksheet's hook swallows the cancel: no error signal.
+        codes.clear();
+        m_session->setOnError([](const OraDbError &e, bool &fail) { fail = e.code != 1013; });
+        q.open();
+        QThread::msleep(20);
+        q.breakExec();
+        QVERIFY(q.waitForFinished(5000));
+        QCOMPARE(q.errorCode(), 1013);
+        QVERIFY(codes.isEmpty());
+        m_session->setOnError({});
+    }
+
+    void cancelLeavesOtherCursorsOfTheSessionAlone()
+    {
+        OraQuery paged(m_session.get());
+        paged.setFetchRows(10);
+        paged.setSql(QStringLiteral("SELECT n FROM big ORDER BY n"));
+        paged.open();
+        QCOMPARE(paged.recordCount(), 10);
+        OraQuery slow(m_session.get());
+        slow.setNonBlocking(true);
+        slow.setSql(QStringLiteral("SELECT COUNT(*) FROM big a, big b, big c"));
+        slow.open();
+        QThread::msleep(20);
+        slow.breakExec();
+        QVERIFY(slow.waitForFinished(5000));
+        QCOMPARE(slow.errorCode(), 1013);
+        const int code = errorCode([&] { paged.fetchMore(); });
+        QEXPECT_FAIL("", "the engine's cancel interrupts every statement open on the session", Continue);
+        QCOMPARE(code, 0);
+        // The session itself stays usable.
+        QCOMPARE(scalar(*m_session, QStringLiteral("SELECT COUNT(*) FROM t60")), QStringLiteral("64"));
+    }
+
+    void nonBlockingErrorsArriveOnTheOwningThread()
+    {
+        OraQuery q(m_session.get());
+        q.setNonBlocking(true);
+        q.setSql(QStringLiteral("SELECT nosuch FROM dual"));
+        QSignalSpy errors(&q, &OraQuery::errorOccurred);
+        q.open();
+        QVERIFY(q.waitForFinished(5000));
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(q.errorCode(), 904);
+        QCOMPARE(q.errorColumn(), 8);
+        QVERIFY(!q.isActive());
+    }
+
+    void closingOrDestroyingMidFetchIsSafe()
+    {
+        for (int round = 0; round < 3; ++round) {
+            auto q = std::make_unique<OraQuery>(m_session.get());
+            q->setNonBlocking(true);
+            q->setFetchRows(10);
+            q->setSql(QStringLiteral("SELECT a.n, b.name FROM big a, big b"));
+            q->open();
+            while (q->recordCount() < 100 * (round + 1)) {
+                QCoreApplication::processEvents();
+                QThread::msleep(1);
+            }
+            if (round == 0) {
+                q->close();
+                QVERIFY(!q->fetching());
+                QCOMPARE(q->recordCount(), 0);
+            }
+            q.reset(); // destroyed while fetching (rounds 1 and 2)
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(scalar(*m_session, QStringLiteral("SELECT COUNT(*) FROM t60")), QStringLiteral("64"));
+
+        // A session destroyed before its fetching query.
+        {
+            auto third = m_session->clone();
+            auto q3 = std::make_unique<OraQuery>(third.get());
+            q3->setNonBlocking(true);
+            q3->setSql(QStringLiteral("SELECT a.n FROM big a, big b"));
+            q3->open();
+            QThread::msleep(10);
+            third.reset();
+            QVERIFY(!q3->executing() && !q3->fetching());
+            QVERIFY(!q3->isActive());
+        }
+
+        // Closing the session stops its queries first.
+        auto other = m_session->clone();
+        OraQuery q(other.get());
+        q.setNonBlocking(true);
+        q.setSql(QStringLiteral("SELECT a.n FROM big a, big b"));
+        q.open();
+        QThread::msleep(20);
+        other->close();
+        QVERIFY(!q.executing() && !q.fetching());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOraDbQuery)
+#include "tst_oradb_query.moc"
