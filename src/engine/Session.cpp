@@ -183,6 +183,11 @@ void SessionImpl::openConnection(const QString &path)
             1034, oraMessage(1034, Language::English) + QStringLiteral(" (%1: %2)").arg(path, message), -1});
     }
     sqlite3_extended_result_codes(m_db, 0);
+    // Cancel reaches only the statement stepping at the time. sqlite3_interrupt would stay in
+    // force while any cursor of the connection is open, and so break the other half-fetched
+    // results of the session too.
+    sqlite3_progress_handler(
+        m_db, 1000, [](void *self) { return static_cast<SessionImpl *>(self)->cancelPending() ? 1 : 0; }, this);
 }
 
 void SessionImpl::connectTo(const ConnectParams &params)
@@ -571,10 +576,8 @@ void SessionImpl::rollback()
 void SessionImpl::cancel()
 {
     QMutexLocker lock(&m_interruptMutex);
-    if (m_db && m_active.load() > 0) {
+    if (m_db && m_active.load() > 0)
         m_cancel = true;
-        sqlite3_interrupt(m_db);
-    }
 }
 
 void SessionImpl::statementStarted(StatementImpl *)

@@ -432,7 +432,6 @@ private slots:
         QVERIFY(slow.waitForFinished(5000));
         QCOMPARE(slow.errorCode(), 1013);
         const int code = errorCode([&] { paged.fetchMore(); });
-        QEXPECT_FAIL("", "the engine's cancel interrupts every statement open on the session", Continue);
         QCOMPARE(code, 0);
         // The session itself stays usable.
         QCOMPARE(scalar(*m_session, QStringLiteral("SELECT COUNT(*) FROM t60")), QStringLiteral("64"));
