@@ -6,6 +6,8 @@
 //      resolver that answers from memory, so catalog lookups and SQLite's own prepare are
 //      shown apart from it.
 // Usage: bench_engine [ROWS]   (default 1000000; figures from a Release build)
+#include "BenchRows.h"
+
 #include "engine/Engine.h"
 #include "engine/Functions.h"
 #include "engine/Parser.h"
@@ -23,27 +25,19 @@
 
 namespace {
 
-constexpr int kColumns = 10;
-const char kSelect[] =
-    "SELECT id, amount, name, created, code, qty, ratio, note, updated, flag FROM bench_rows";
+using bench::FetchResult;
+using bench::kColumns;
+using bench::kSelect;
 
 void fail(const char *what, const engine::OraException &e)
 {
     std::fprintf(stderr, "%s: %s\n", what, e.what());
 }
 
-// The rows as a cross join of BENCH_DIGITS with itself (rows is a multiple of 1000).
 bool fillWithInsertSelect(engine::Session &session, qint64 rows)
 {
     try {
-        session.execute(
-            QStringLiteral("INSERT INTO bench_rows "
-                           "SELECT a.n * 1000 + b.n, (a.n * 1000 + b.n) / 100, 'name ' || b.n, "
-                           "DATE '2020-01-01' + b.n, 'C' || MOD(a.n, 10), MOD(b.n, 500), b.n / 7, "
-                           "DECODE(MOD(b.n, 3), 0, NULL, 'note for row ' || a.n), DATE '2021-06-01' + a.n, "
-                           "DECODE(MOD(a.n, 2), 0, 'Y', 'N') "
-                           "FROM bench_digits a, bench_digits b WHERE a.n < %1")
-                .arg(rows / 1000));
+        session.execute(bench::fillRowsSql(rows));
         session.commit();
         return true;
     } catch (const engine::OraException &e) {
@@ -168,13 +162,6 @@ private:
     QHash<QString, engine::TableRef> m_tables;
 };
 
-struct FetchResult
-{
-    qint64 ns = 0;
-    qint64 rows = 0;
-    qint64 checksum = 0;
-};
-
 FetchResult fetchRaw(sqlite3 *db, const QByteArray &sql)
 {
     FetchResult r;
@@ -205,25 +192,6 @@ FetchResult fetchRaw(sqlite3 *db, const QByteArray &sql)
         ++r.rows;
     }
     sqlite3_finalize(stmt);
-    r.ns = t.nsecsElapsed();
-    return r;
-}
-
-FetchResult fetchEngine(engine::Session &session)
-{
-    FetchResult r;
-    QElapsedTimer t;
-    t.start();
-    std::unique_ptr<engine::Statement> stmt = session.prepare(QString::fromLatin1(kSelect));
-    stmt->execute();
-    while (stmt->next()) {
-        for (int c = 0; c < kColumns; ++c) {
-            const QVariant v = stmt->value(c);
-            r.checksum += v.isNull() ? 0 : v.typeId();
-        }
-        ++r.rows;
-    }
-    stmt->close();
     r.ns = t.nsecsElapsed();
     return r;
 }
@@ -288,9 +256,7 @@ int main(int argc, char *argv[])
             insert->execute();
         }
         session->commit();
-        session->execute(QStringLiteral(
-            "CREATE TABLE bench_rows (id NUMBER(10), amount NUMBER(12,2), name VARCHAR2(40), created DATE, "
-            "code CHAR(4), qty NUMBER(6), ratio NUMBER, note VARCHAR2(100), updated DATE, flag CHAR(1))"));
+        session->execute(bench::createRowsSql());
     } catch (const engine::OraException &e) {
         fail("cannot set up the database", e);
         return 1;
@@ -324,7 +290,7 @@ int main(int argc, char *argv[])
     try {
         for (int round = 0; round < 3; ++round) {
             const FetchResult r = fetchRaw(raw, rawSql);
-            const FetchResult e = fetchEngine(*session);
+            const FetchResult e = bench::fetchEngine(*session);
             if (round == 0 || r.ns < bestRaw.ns)
                 bestRaw = r;
             if (round == 0 || e.ns < bestEngine.ns)

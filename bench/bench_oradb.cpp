@@ -6,6 +6,8 @@
 //  (c) the fully fetched result holds at most 2 bytes per byte of its values as text
 //      (the displayed texts, UTF-8).
 // Usage: bench_oradb [ROWS]   (default 1000000; figures from a Release build)
+#include "BenchRows.h"
+
 #include "engine/Engine.h"
 #include "engine/PasswordHash.h"
 #include "oradb/OraQuery.h"
@@ -22,40 +24,8 @@
 
 namespace {
 
-constexpr int kColumns = 10;
-const char kSelect[] =
-    "SELECT id, amount, name, created, code, qty, ratio, note, updated, flag FROM bench_rows";
-
-struct EngineFetch
-{
-    qint64 ns = 0;
-    qint64 rows = 0;
-    qint64 textBytes = 0;
-};
-
-EngineFetch fetchEngine(engine::Session &session, bool measureText)
-{
-    EngineFetch r;
-    qint64 checksum = 0;
-    QElapsedTimer t;
-    t.start();
-    std::unique_ptr<engine::Statement> stmt = session.prepare(QString::fromLatin1(kSelect));
-    stmt->execute();
-    while (stmt->next()) {
-        for (int c = 0; c < kColumns; ++c) {
-            const QVariant v = stmt->value(c);
-            checksum += v.isNull() ? 0 : v.typeId();
-            if (measureText)
-                r.textBytes += stmt->displayText(c).toUtf8().size();
-        }
-        ++r.rows;
-    }
-    stmt->close();
-    r.ns = t.nsecsElapsed();
-    if (checksum == 42)
-        std::printf(" ");
-    return r;
-}
+using bench::fetchEngine;
+using bench::kSelect;
 
 // Time from a non-blocking open until 25 records are visible.
 double firstPageMs(OraSession &session, const QString &sql)
@@ -112,17 +82,8 @@ int main(int argc, char *argv[])
             insert.setParamValue(QStringLiteral("N"), i);
             insert.execute();
         }
-        session.executeDirect(QStringLiteral(
-            "CREATE TABLE bench_rows (id NUMBER(10), amount NUMBER(12,2), name VARCHAR2(40), created DATE, "
-            "code CHAR(4), qty NUMBER(6), ratio NUMBER, note VARCHAR2(100), updated DATE, flag CHAR(1))"));
-        session.executeDirect(
-            QStringLiteral("INSERT INTO bench_rows "
-                           "SELECT a.n * 1000 + b.n, (a.n * 1000 + b.n) / 100, 'name ' || b.n, "
-                           "DATE '2020-01-01' + b.n, 'C' || MOD(a.n, 10), MOD(b.n, 500), b.n / 7, "
-                           "DECODE(MOD(b.n, 3), 0, NULL, 'note for row ' || a.n), DATE '2021-06-01' + a.n, "
-                           "DECODE(MOD(a.n, 2), 0, 'Y', 'N') "
-                           "FROM bench_digits a, bench_digits b WHERE a.n < %1")
-                .arg(filled / 1000));
+        session.executeDirect(bench::createRowsSql());
+        session.executeDirect(bench::fillRowsSql(filled));
         session.executeDirect(
             QStringLiteral("CREATE TABLE small_rows AS SELECT * FROM bench_rows WHERE id < 1000"));
         session.commit();
@@ -141,11 +102,11 @@ int main(int argc, char *argv[])
     std::shared_ptr<engine::Session> direct = engine::connect(params);
 
     // (a) FetchAll against the engine's own fetch, best of three each.
-    EngineFetch bestEngine;
+    bench::FetchResult bestEngine;
     double bestQuery = 0;
     qint64 queryRows = 0;
     for (int round = 0; round < 3; ++round) {
-        const EngineFetch e = fetchEngine(*direct, false);
+        const bench::FetchResult e = fetchEngine(*direct, false);
         if (round == 0 || e.ns < bestEngine.ns)
             bestEngine = e;
         OraQuery q(&session);
@@ -174,7 +135,7 @@ int main(int argc, char *argv[])
         large, static_cast<long long>(filled));
 
     // (c) memory of the fully fetched result against its text.
-    const EngineFetch text = fetchEngine(*direct, true);
+    const bench::FetchResult text = fetchEngine(*direct, true);
     const qint64 rssBefore = residentBytes();
     OraQuery q(&session);
     q.setFetchAll(true);

@@ -198,6 +198,16 @@ const char *const kConsumerGroups[][3] = {
     {"AUTO_TASK_CONSUMER_GROUP", "System maintenance task consumer group", "MAINTENANCE"},
 };
 
+// The first column of every row sql reads (read whole before the caller changes the table).
+QStringList firstColumn(sqlite3 *db, const QString &sql)
+{
+    SqlQuery q(db, sql);
+    QStringList out;
+    while (q.next())
+        out.append(q.text(0));
+    return out;
+}
+
 } // namespace
 
 std::span<const SystemPrivilege> systemPrivilegeMap()
@@ -249,10 +259,8 @@ void bootstrapSecurity(sqlite3 *db)
         }
     }
     {
-        SqlQuery users(db, QStringLiteral("SELECT name FROM \"q$users\" WHERE is_role = 0"));
-        QStringList names;
-        while (users.next())
-            names.append(users.text(0));
+        const QStringList names =
+            firstColumn(db, QStringLiteral("SELECT name FROM \"q$users\" WHERE is_role = 0"));
         SqlQuery u(db, QStringLiteral("UPDATE \"q$users\" SET auth_type = 'PASSWORD', password_marker = ?2, "
                                       "password_changed = created WHERE name = ?1"));
         for (const QString &name : std::as_const(names)) {
@@ -261,10 +269,8 @@ void bootstrapSecurity(sqlite3 *db)
         }
     }
     {
-        SqlQuery f(db, QStringLiteral("SELECT name FROM \"q$tablespaces\" ORDER BY rowid"));
-        QStringList names;
-        while (f.next())
-            names.append(f.text(0));
+        const QStringList names =
+            firstColumn(db, QStringLiteral("SELECT name FROM \"q$tablespaces\" ORDER BY rowid"));
         SqlQuery u(db, QStringLiteral("UPDATE \"q$tablespaces\" SET file_id = ?2, file_name = ?3, bytes = ?4 "
                                       "WHERE name = ?1"));
         int fileId = 1;

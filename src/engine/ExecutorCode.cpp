@@ -169,6 +169,26 @@ QString encountered(const Tok *t)
            (t ? QStringLiteral("   ;") : QStringLiteral("   begin end function package pragma procedure"));
 }
 
+// The unit's text ended before its blocks did.
+CompileError unexpectedEnd(const QString &source)
+{
+    const auto [line, column] = lineAndColumn(source, int(source.size()));
+    return CompileError{line, column, encountered(nullptr)};
+}
+
+// PLS-00103 at toks[k], or at the end of the source when the tokens ran out first.
+CompileError unexpectedAt(const QString &source, const QList<Tok> &toks, int k, const QString &expected)
+{
+    const Tok *t = k < toks.size() ? &toks[k] : nullptr;
+    const auto [line, column] =
+        t ? lineAndColumn(source, t->offset) : lineAndColumn(source, int(source.size()));
+    return CompileError{line, column,
+                        QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the "
+                                       "following:\n\n   ")
+                                .arg(t ? t->upper : QStringLiteral("end-of-file")) +
+                            expected};
+}
+
 // Balance of block words in the tokens from `from`: BEGIN and CASE open, END closes (END IF and
 // END LOOP close IF and LOOP). The unit itself may take from `unitEndsMin` to `unitEndsMax` more
 // ENDs than openers (a package specification ends with an END of its own; a body too, unless
@@ -208,8 +228,7 @@ std::optional<CompileError> checkBlocks(const QString &source, const QList<Tok> 
         }
     }
     if (ifs < 0 || loops < 0 || ifs > 0 || loops > 0 || -blocks < unitEndsMin || -blocks > unitEndsMax) {
-        const auto [line, column] = lineAndColumn(source, int(source.size()));
-        return CompileError{line, column, encountered(nullptr)};
+        return unexpectedEnd(source);
     }
     // The unit's text ends with END [name] ;
     int k = int(toks.size()) - 1;
@@ -218,12 +237,10 @@ std::optional<CompileError> checkBlocks(const QString &source, const QList<Tok> 
     if (k >= 0 && toks[k].isName() && !toks[k].is("END"))
         --k;
     if (k < from || !toks[k].is("END")) {
-        const auto [line, column] = lineAndColumn(source, int(source.size()));
-        return CompileError{line, column, encountered(nullptr)};
+        return unexpectedEnd(source);
     }
     if (!toks.last().isOp(";")) {
-        const auto [line, column] = lineAndColumn(source, int(source.size()));
-        return CompileError{line, column, encountered(nullptr)};
+        return unexpectedEnd(source);
     }
     return std::nullopt;
 }
@@ -549,25 +566,11 @@ UnitScan scanUnit(const QString &type, const QString &source, const QList<Tok> &
                 scan.currentUser = true;
         const int isAs = findIsAs(toks, k);
         if (function && sp.returnType.isEmpty()) {
-            const Tok *t = k < toks.size() ? &toks[k] : nullptr;
-            const auto [line, column] =
-                t ? lineAndColumn(source, t->offset) : lineAndColumn(source, int(source.size()));
-            scan.error =
-                CompileError{line, column,
-                             QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting "
-                                            "one of the following:\n\n   return")
-                                 .arg(t ? t->upper : QStringLiteral("end-of-file"))};
+            scan.error = unexpectedAt(source, toks, k, QStringLiteral("return"));
         } else if (isAs < 0) {
-            const Tok *t = k < toks.size() ? &toks[k] : nullptr;
-            const auto [line, column] =
-                t ? lineAndColumn(source, t->offset) : lineAndColumn(source, int(source.size()));
-            scan.error =
-                CompileError{line, column,
-                             QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting "
-                                            "one of the following:\n\n   ( ; is with authid as "
-                                            "cluster order using external deterministic parallel_enable "
-                                            "pipelined result_cache")
-                                 .arg(t ? t->upper : QStringLiteral("end-of-file"))};
+            scan.error = unexpectedAt(source, toks, k,
+                                      QStringLiteral("( ; is with authid as cluster order using external "
+                                                     "deterministic parallel_enable pipelined result_cache"));
         } else if (isAs + 1 < toks.size() &&
                    (toks[isAs + 1].is("LANGUAGE") || toks[isAs + 1].is("EXTERNAL"))) {
             // a call specification has no block
@@ -582,14 +585,7 @@ UnitScan scanUnit(const QString &type, const QString &source, const QList<Tok> &
         if (toks[a].is("AUTHID") && a + 1 < toks.size() && toks[a + 1].is("CURRENT_USER"))
             scan.currentUser = true;
     if (isAs < 0) {
-        const Tok *t = i < toks.size() ? &toks[i] : nullptr;
-        const auto [line, column] =
-            t ? lineAndColumn(source, t->offset) : lineAndColumn(source, int(source.size()));
-        scan.error =
-            CompileError{line, column,
-                         QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of "
-                                        "the following:\n\n   is as authid")
-                             .arg(t ? t->upper : QStringLiteral("end-of-file"))};
+        scan.error = unexpectedAt(source, toks, i, QStringLiteral("is as authid"));
         return scan;
     }
     if (type == QLatin1String("PACKAGE")) {

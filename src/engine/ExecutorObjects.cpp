@@ -24,6 +24,17 @@ namespace {
 
 using ast::StatementKind;
 
+// A dependency on a stored object, as recordDependencies takes it.
+TableRef referenceTo(const catalog::ObjectRow &object)
+{
+    TableRef ref;
+    ref.owner = object.owner;
+    ref.name = object.name;
+    ref.kind = object.type;
+    ref.objectId = object.id;
+    return ref;
+}
+
 // ---- sealed link passwords ----
 
 QByteArray hmac(const QByteArray &key, const QByteArray &data)
@@ -434,14 +445,8 @@ void SessionImpl::executeCreateSynonym(const ast::CreateSynonymStatement &s)
     q.bind(4, remote ? QVariant(s.target.dblink.text) : QVariant()).run();
     QList<TableRef> refs;
     if (!remote) {
-        if (const auto target = catalog::findObject(m_db, targetOwner, targetName)) {
-            TableRef r;
-            r.owner = target->owner;
-            r.name = target->name;
-            r.kind = target->type;
-            r.objectId = target->id;
-            refs.append(r);
-        }
+        if (const auto target = catalog::findObject(m_db, targetOwner, targetName))
+            refs.append(referenceTo(*target));
     }
     recordDependencies(id, refs);
 }
@@ -458,13 +463,8 @@ void SessionImpl::revalidateSynonym(const catalog::ObjectRow &synonym)
     q.reset();
     if (!target)
         return;
-    TableRef ref;
-    ref.owner = target->owner;
-    ref.name = target->name;
-    ref.kind = target->type;
-    ref.objectId = target->id;
     try {
-        recordDependencies(synonym.id, {ref});
+        recordDependencies(synonym.id, {referenceTo(*target)});
         SqlQuery status(m_db, QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
         status.bind(1, synonym.id).run();
     } catch (const OraException &) {
@@ -758,12 +758,7 @@ void SessionImpl::createObjectTable(const ast::CreateTableStatement &s)
                QStringLiteral("INSERT INTO \"q$object_tables\"(table_id, type_owner, type_name) VALUES (?1, "
                               "?2, ?3)"));
     o.bind(1, created->id).bind(2, type->owner).bind(3, type->name).run();
-    TableRef ref;
-    ref.owner = type->owner;
-    ref.name = type->name;
-    ref.kind = type->type;
-    ref.objectId = type->id;
-    recordDependencies(created->id, {ref});
+    recordDependencies(created->id, {referenceTo(*type)});
 }
 
 // Columns of object types and REF columns are recorded with their type (DATA_TYPE_OWNER,
@@ -851,14 +846,8 @@ void SessionImpl::createTableWithObjectColumns(const ast::CreateTableStatement &
         q.bind(7, p.scopeTable.isEmpty() ? QVariant() : QVariant(p.scopeTable)).run();
         u.reset();
         u.bind(1, created->id).bind(2, p.column).bind(3, p.name).run();
-        if (const auto type = catalog::findObject(m_db, p.owner, p.name)) {
-            TableRef ref;
-            ref.owner = type->owner;
-            ref.name = type->name;
-            ref.kind = type->type;
-            ref.objectId = type->id;
-            refs.append(ref);
-        }
+        if (const auto type = catalog::findObject(m_db, p.owner, p.name))
+            refs.append(referenceTo(*type));
     }
     recordDependencies(created->id, refs);
 }
@@ -1036,12 +1025,7 @@ void SessionImpl::executeCreateType(const ast::TypeSpecStatement &s)
             valid = false;
             return out;
         }
-        TableRef ref;
-        ref.owner = target->owner;
-        ref.name = target->name;
-        ref.kind = target->type;
-        ref.objectId = target->id;
-        references.append(ref);
+        references.append(referenceTo(*target));
         return out;
     };
     auto bindType = [](SqlQuery &q, int first, const ast::TypeReference &t) {

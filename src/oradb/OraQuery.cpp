@@ -91,17 +91,23 @@ struct InEngine
 
 } // namespace
 
-// What the worker hands over to the owning thread (guarded by m_mutex).
-struct OraQuery::WorkerOutcome
+// What an execution tells about its result.
+struct OraQuery::ExecResult
 {
-    bool executed = false;
-    bool executedDelivered = false;
     int functionCode = 0;
     bool isQuery = false;
     qint64 rowsAffected = 0;
     QList<OraField> fields;
     QString dateFormat, timestampFormat, dateLanguage;
     int language = 0;
+};
+
+// What the worker hands over to the owning thread (guarded by m_mutex).
+struct OraQuery::WorkerOutcome
+{
+    bool executed = false;
+    bool executedDelivered = false;
+    ExecResult result;
     OraDbError error;
     bool errorDelivered = false;
     bool finished = false;
@@ -188,20 +194,9 @@ void OraQuery::fail(const OraDbError &error)
 // ---------------------------------------------------------------------------------
 // Execution
 
-struct ExecResult
-{
-    int functionCode = 0;
-    bool isQuery = false;
-    qint64 rowsAffected = 0;
-    QList<OraField> fields;
-    QString dateFormat, timestampFormat, dateLanguage;
-    int language = 0;
-};
-
-namespace {
-
-ExecResult executeOn(engine::Session &s, std::unique_ptr<engine::Statement> &statement, QString &preparedSql,
-                     const QString &sql, const QList<OraParam> &params, bool commitDml)
+OraQuery::ExecResult OraQuery::executeOn(engine::Session &s, std::unique_ptr<engine::Statement> &statement,
+                                         QString &preparedSql, const QString &sql,
+                                         const QList<OraParam> &params, bool commitDml)
 {
     if (!statement || preparedSql != sql) {
         statement.reset();
@@ -233,7 +228,18 @@ ExecResult executeOn(engine::Session &s, std::unique_ptr<engine::Statement> &sta
     return r;
 }
 
-} // namespace
+void OraQuery::adoptResult(const ExecResult &r)
+{
+    m_functionCode = r.functionCode;
+    m_isQuery = r.isQuery;
+    m_rowsAffected = r.rowsAffected;
+    m_fields = r.fields;
+    m_dateFormat = r.dateFormat;
+    m_timestampFormat = r.timestampFormat;
+    m_dateLanguage = r.dateLanguage;
+    m_language = r.language;
+    m_active = r.isQuery;
+}
 
 void OraQuery::prepare()
 {
@@ -364,15 +370,7 @@ void OraQuery::run(bool nonBlocking)
     }
     if (ran) {
         emit aboutToReset();
-        m_functionCode = r.functionCode;
-        m_isQuery = r.isQuery;
-        m_rowsAffected = r.rowsAffected;
-        m_fields = r.fields;
-        m_dateFormat = r.dateFormat;
-        m_timestampFormat = r.timestampFormat;
-        m_dateLanguage = r.dateLanguage;
-        m_language = r.language;
-        m_active = r.isQuery;
+        adoptResult(r);
         m_fetched = m_published;
         if (r.isQuery)
             m_rowsAffected = m_fetched;
@@ -531,14 +529,7 @@ void OraQuery::startWorker()
                     m_fetchLanguage = r.language;
                     QMutexLocker out(&m_mutex);
                     m_outcome->executed = true;
-                    m_outcome->functionCode = r.functionCode;
-                    m_outcome->isQuery = r.isQuery;
-                    m_outcome->rowsAffected = r.rowsAffected;
-                    m_outcome->fields = r.fields;
-                    m_outcome->dateFormat = r.dateFormat;
-                    m_outcome->timestampFormat = r.timestampFormat;
-                    m_outcome->dateLanguage = r.dateLanguage;
-                    m_outcome->language = r.language;
+                    m_outcome->result = r;
                 }
                 if (query)
                     m_fetching = true;
@@ -648,14 +639,7 @@ void OraQuery::deliverNow()
             if (m_outcome->executed && !m_outcome->executedDelivered) {
                 m_outcome->executedDelivered = true;
                 haveExecuted = true;
-                got.functionCode = m_outcome->functionCode;
-                got.isQuery = m_outcome->isQuery;
-                got.rowsAffected = m_outcome->rowsAffected;
-                got.fields = m_outcome->fields;
-                got.dateFormat = m_outcome->dateFormat;
-                got.timestampFormat = m_outcome->timestampFormat;
-                got.dateLanguage = m_outcome->dateLanguage;
-                got.language = m_outcome->language;
+                got.result = m_outcome->result;
             }
             if (m_outcome->executedDelivered || haveExecuted)
                 published = m_store.size();
@@ -671,15 +655,7 @@ void OraQuery::deliverNow()
     }
     if (haveExecuted) {
         emit aboutToReset();
-        m_functionCode = got.functionCode;
-        m_isQuery = got.isQuery;
-        m_rowsAffected = got.rowsAffected;
-        m_fields = got.fields;
-        m_dateFormat = got.dateFormat;
-        m_timestampFormat = got.timestampFormat;
-        m_dateLanguage = got.dateLanguage;
-        m_language = got.language;
-        m_active = got.isQuery;
+        adoptResult(got.result);
         emit reset();
         emit executed();
     }

@@ -251,15 +251,22 @@ signals:
     void reset();        // after a close, an open or cancelled updates
 
 private:
+    struct ExecResult;
     struct WorkerOutcome;
     struct Record;
+
+    // Runs sql on s (engine lock held by the caller), preparing it anew when it changed. Throws.
+    static ExecResult executeOn(engine::Session &s, std::unique_ptr<engine::Statement> &statement,
+                                QString &preparedSql, const QString &sql, const QList<OraParam> &params,
+                                bool commitDml);
+    // Takes over what an execution tells about its result.
+    void adoptResult(const ExecResult &r);
 
     void run(bool nonBlocking);
     void startWorker();
     void stopWorker();
     void workerMain();
     // Executes (engine lock held by the caller). Throws.
-    void executeLocked(engine::Session &s);
     // Fetches up to `limit` rows into the store (engine lock held). Returns false at the end.
     bool fetchLocked(int limit);
     void takeColumns();

@@ -1,32 +1,10 @@
 #include "oradb/OraScript.h"
 
+#include "oradb/ScriptLexing.h"
+
 #include <QLatin1StringView>
 
 namespace {
-
-struct CommandName
-{
-    const char *name;
-    int minLength; // the shortest abbreviation the client accepts
-};
-
-// The line-mode client's commands that scripts use. Editing commands (APPEND, CHANGE,
-// DEL, INPUT, LIST, ...) are left out: scripts do not need them, and some of their
-// abbreviations read like SQL.
-constexpr CommandName commandNames[] = {
-    {"ACCEPT", 3},   {"BREAK", 3},     {"BTITLE", 3},    {"CLEAR", 2},      {"COLUMN", 3},   {"COMPUTE", 4},
-    {"CONNECT", 4},  {"DEFINE", 3},    {"DESCRIBE", 4},  {"DISCONNECT", 4}, {"EXECUTE", 4},  {"EXIT", 4},
-    {"HOST", 2},     {"PASSWORD", 5},  {"PAUSE", 3},     {"PRINT", 3},      {"PROMPT", 3},   {"QUIT", 4},
-    {"REMARK", 3},   {"REPFOOTER", 5}, {"REPHEADER", 5}, {"SET", 3},        {"SHOW", 3},     {"SPOOL", 3},
-    {"START", 3},    {"STORE", 3},     {"TIMING", 4},    {"TTITLE", 3},     {"UNDEFINE", 5}, {"VARIABLE", 3},
-    {"WHENEVER", 8},
-};
-
-// Words between CREATE and the kind of stored code.
-constexpr const char *createModifiers[] = {"OR",  "REPLACE", "EDITIONABLE", "NONEDITIONABLE",
-                                           "AND", "RESOLVE", "COMPILE",     "NOFORCE"};
-constexpr const char *storedCodeKinds[] = {"PROCEDURE", "FUNCTION", "PACKAGE", "TRIGGER",
-                                           "TYPE",      "LIBRARY",  "JAVA"};
 
 bool isLineBreak(char16_t c)
 {
@@ -56,43 +34,6 @@ bool isAsciiLetter(char16_t c)
 bool equalsWord(QStringView word, const char *name)
 {
     return word.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0;
-}
-
-template <std::size_t N>
-bool isOneOf(QStringView word, const char *const (&names)[N])
-{
-    for (const char *name : names) {
-        if (equalsWord(word, name))
-            return true;
-    }
-    return false;
-}
-
-QLatin1StringView commandFor(QStringView word)
-{
-    for (const CommandName &c : commandNames) {
-        const QLatin1StringView name(c.name);
-        if (word.size() >= c.minLength && word.size() <= name.size() &&
-            name.startsWith(word, Qt::CaseInsensitive))
-            return name;
-    }
-    return {};
-}
-
-QChar closingQuoteDelimiter(char16_t open)
-{
-    switch (open) {
-    case u'[':
-        return u']';
-    case u'{':
-        return u'}';
-    case u'(':
-        return u')';
-    case u'<':
-        return u'>';
-    default:
-        return open;
-    }
 }
 
 class Splitter
@@ -190,7 +131,7 @@ private:
                 ++q;
             if (q == p || (q < n && (isIdentChar(s[q]) || s[q] == u'"' || s[q] == u'\'')))
                 return -1;
-            name = commandFor(QStringView(s + p, q - p));
+            name = scriptlexing::clientCommand(QStringView(s + p, q - p));
             if (name.isEmpty())
                 return -1;
             if (name == QLatin1StringView("SET")) {
@@ -207,7 +148,7 @@ private:
             }
         }
         // Remarks and prompts are free text, where a final dash is just a dash.
-        const bool mayContinue = name != QLatin1StringView("REMARK") && name != QLatin1StringView("PROMPT");
+        const bool mayContinue = !scriptlexing::isFreeTextCommand(name);
         qsizetype e = lineEnd(p);
         qsizetype last = trimmedEnd(p, e);
         bool continued = mayContinue && s[last - 1] == u'-';
@@ -314,8 +255,8 @@ private:
                             createSeen = true;
                         else
                             mode = Mode::Sql;
-                    } else if (!isOneOf(word, createModifiers)) {
-                        mode = isOneOf(word, storedCodeKinds) ? Mode::Block : Mode::Sql;
+                    } else if (!scriptlexing::isCreateModifier(word)) {
+                        mode = scriptlexing::isStoredCodeKind(word) ? Mode::Block : Mode::Sql;
                     }
                 }
                 i = w;
@@ -340,7 +281,7 @@ private:
              ((s[q - 2] == u'n' || s[q - 2] == u'N') && (q == 2 || !isIdentChar(s[q - 3])))) &&
             q + 1 < n && !isBlank(s[q + 1]);
         if (alternative) {
-            const char16_t close = closingQuoteDelimiter(s[q + 1]).unicode();
+            const char16_t close = scriptlexing::closingQuoteDelimiter(s[q + 1]).unicode();
             for (qsizetype i = q + 2; i + 1 < n; ++i) {
                 if (s[i] == close && s[i + 1] == u'\'')
                     return i + 2;

@@ -16,7 +16,7 @@
 //   last statement form a statement of their own, which the caller may leave out.
 //   Statements made only of blanks (";;") are left out. A blank line ends nothing.
 // - A line whose first word is a command of the line-mode client (REMARK, SET, PROMPT,
-//   SPOOL, @, @@, EXECUTE, ...: see OraScript.cpp) where a statement would begin is a
+//   SPOOL, @, @@, EXECUTE, ...: see ScriptLexing.cpp) where a statement would begin is a
 //   Command item, which is not for the server, ended by its line (a trailing "-"
 //   continues it on the next line, except for REMARK and PROMPT). Without this, a REMARK
 //   line in front of a CREATE PROCEDURE would make the procedure an ordinary statement

@@ -1,5 +1,5 @@
 # The dictionary of tables: DDL, views, index commands and statistics.
-quarnel_add_test(NAME tst_engine_dict_tables SOURCES tst_engine_dict_tables.cpp)
+quarnel_add_test(NAME tst_engine_dict_tables SOURCES tst_engine_dict_tables.cpp EngineTestSupport.cpp)
 # The customer-orders sample schema through the command-line client.
 quarnel_add_test(NAME tst_engine_dict_tables_corpus SOURCES tst_engine_dict_tables_corpus.cpp)
 add_dependencies(tst_engine_dict_tables_corpus quarnel-sql)

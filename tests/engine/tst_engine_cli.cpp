@@ -4,14 +4,15 @@
 
 #include "engine/cli/SqlPlusScript.h"
 
+#include "EngineTestSupport.h"
 #include "TestHome.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
 using engine::ScriptItem;
 using engine::SqlPlusScriptSplitter;
+using namespace enginetest;
 
 namespace {
 
@@ -53,47 +54,6 @@ QString readUtf8(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
-}
-
-QString cliPath()
-{
-    const QString fromEnv = qEnvironmentVariable("QUARNEL_SQL");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    return QStringLiteral(QUARNEL_SQL_PATH);
-}
-
-struct CliResult
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliResult runCli(const QStringList &args, const QByteArray &input = {}, const QStringList &env = {})
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUARNEL_HOME"), testHomePath());
-    environment.remove(QStringLiteral("QUARNEL_PASSWORD"));
-    for (const QString &pair : env)
-        environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
-    process.setProcessEnvironment(environment);
-    process.start(cliPath(), args);
-    CliResult result;
-    if (!process.waitForStarted(10000))
-        return result;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(240000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
 }
 
 struct ScriptError

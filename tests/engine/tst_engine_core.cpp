@@ -1,6 +1,7 @@
 // The engine's core against real database files: connecting and creating databases,
 // accounts and privileges, DDL, transactions, sessions, cancel and the system views.
 
+#include "EngineTestSupport.h"
 #include "TestHome.h"
 
 #include "engine/Engine.h"
@@ -15,57 +16,7 @@
 #include <thread>
 
 using namespace engine;
-
-namespace {
-
-ConnectParams params(const QString &sid, const QString &user, const QString &password,
-                     ConnectMode mode = ConnectMode::Normal)
-{
-    ConnectParams p;
-    p.sid = sid;
-    p.user = user;
-    p.password = password;
-    p.mode = mode;
-    p.program = QStringLiteral("tst_engine_core");
-    return p;
-}
-
-int errorCode(const std::function<void()> &f, QString *message = nullptr, int *offset = nullptr)
-{
-    try {
-        f();
-    } catch (const OraException &e) {
-        if (message)
-            *message = e.error().message;
-        if (offset)
-            *offset = e.offset();
-        return e.code();
-    }
-    return 0;
-}
-
-// All rows of a query as display texts joined by "|".
-QStringList rows(Session &s, const QString &sql)
-{
-    auto st = s.prepare(sql);
-    st->execute();
-    QStringList out;
-    while (st->next()) {
-        QStringList cells;
-        for (int i = 0; i < st->columns().size(); ++i)
-            cells.append(st->displayText(i));
-        out.append(cells.join(u'|'));
-    }
-    return out;
-}
-
-QString scalar(Session &s, const QString &sql)
-{
-    const QStringList r = rows(s, sql);
-    return r.isEmpty() ? QStringLiteral("<none>") : r.first();
-}
-
-} // namespace
+using namespace enginetest;
 
 class TestEngineCore : public QObject
 {
@@ -78,7 +29,7 @@ private:
     std::shared_ptr<Session> newDatabase(QString *sid)
     {
         *sid = newSid();
-        auto sys = engine::connect(params(*sid, QStringLiteral("system"), QStringLiteral("manager")));
+        auto sys = engine::connect(connectParams(*sid, QStringLiteral("system"), QStringLiteral("manager")));
         sys->execute(QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"));
         sys->execute(QStringLiteral("GRANT CONNECT, RESOURCE TO scott"));
         return sys;
@@ -94,12 +45,13 @@ private slots:
         QVERIFY(file.startsWith(testHomePath()));
         QVERIFY(file.endsWith(QStringLiteral("/Database/") + sid + QStringLiteral(".qdb")));
         QVERIFY(!QFile::exists(file));
-        auto sys = engine::connect(params(sid.toLower(), QStringLiteral("sys"), QStringLiteral("secret")));
+        auto sys =
+            engine::connect(connectParams(sid.toLower(), QStringLiteral("sys"), QStringLiteral("secret")));
         QVERIFY(QFile::exists(file));
         QCOMPARE(sys->user(), QStringLiteral("SYS"));
         QCOMPARE(sys->databaseName(), sid);
         // SYSTEM got the same password and the DBA role.
-        auto system = engine::connect(params(sid, QStringLiteral("SYSTEM"), QStringLiteral("secret")));
+        auto system = engine::connect(connectParams(sid, QStringLiteral("SYSTEM"), QStringLiteral("secret")));
         QCOMPARE(scalar(*system, QStringLiteral("SELECT GRANTED_ROLE FROM USER_ROLE_PRIVS")),
                  QStringLiteral("DBA"));
         QCOMPARE(rows(*system, QStringLiteral("SELECT TABLESPACE_NAME FROM DBA_TABLESPACES ORDER BY 1")),
@@ -147,7 +99,8 @@ private slots:
             sys->execute(QStringLiteral("CREATE USER expired_user IDENTIFIED BY pw PASSWORD EXPIRE"));
             sys->execute(QStringLiteral("GRANT CREATE SESSION TO expired_user"));
         }
-        QCOMPARE(errorCode([&] { engine::connect(params(sid, user, password, ConnectMode(mode))); }), code);
+        QCOMPARE(errorCode([&] { engine::connect(connectParams(sid, user, password, ConnectMode(mode))); }),
+                 code);
     }
 
     void sysdbaConnectsAsSys()
@@ -155,16 +108,16 @@ private slots:
         QString sid;
         auto sys = newDatabase(&sid);
         auto s = engine::connect(
-            params(sid, QStringLiteral("SYS"), QStringLiteral("manager"), ConnectMode::SysDba));
+            connectParams(sid, QStringLiteral("SYS"), QStringLiteral("manager"), ConnectMode::SysDba));
         QCOMPARE(s->user(), QStringLiteral("SYS"));
         QCOMPARE(errorCode([&] {
-                     engine::connect(
-                         params(sid, QStringLiteral("scott"), QStringLiteral("tiger"), ConnectMode::SysDba));
+                     engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger"),
+                                                   ConnectMode::SysDba));
                  }),
                  1031);
         s->execute(QStringLiteral("GRANT SYSDBA TO scott"));
         auto scott = engine::connect(
-            params(sid, QStringLiteral("scott"), QStringLiteral("tiger"), ConnectMode::SysDba));
+            connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger"), ConnectMode::SysDba));
         QCOMPARE(scott->user(), QStringLiteral("SYS"));
     }
 
@@ -173,8 +126,8 @@ private slots:
         QString message;
         QCOMPARE(errorCode(
                      [&] {
-                         engine::connect(params(QStringLiteral("NOSUCH"), QStringLiteral("scott"),
-                                                QStringLiteral("tiger")));
+                         engine::connect(connectParams(QStringLiteral("NOSUCH"), QStringLiteral("scott"),
+                                                       QStringLiteral("tiger")));
                      },
                      &message),
                  12154);
@@ -204,7 +157,8 @@ private slots:
         }
         QString message;
         const int code = errorCode(
-            [&] { engine::connect(params(sid, QStringLiteral("SYS"), QStringLiteral("x"))); }, &message);
+            [&] { engine::connect(connectParams(sid, QStringLiteral("SYS"), QStringLiteral("x"))); },
+            &message);
         QVERIFY(code != 0);
         QVERIFY2(message.contains(QFileInfo(file).fileName()), qPrintable(message));
         QFile f(file);
@@ -217,7 +171,7 @@ private slots:
     {
         QString sid;
         auto sys = newDatabase(&sid);
-        auto s = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        auto s = engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
         s->execute(
             QStringLiteral("CREATE TABLE emp (empno NUMBER(4) PRIMARY KEY, ename VARCHAR2(10) NOT NULL, "
                            "sal NUMBER(7,2), hiredate DATE, job CHAR(5) DEFAULT 'CLERK')"));
@@ -268,7 +222,7 @@ private slots:
         QCOMPARE(QFile::permissions(databaseFileForSid(sid)) &
                      (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
-        auto s = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        auto s = engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
         // Values beyond a double show exactly, in Oracle's form, from a table and from an expression.
         s->execute(QStringLiteral("CREATE TABLE n (id NUMBER, v NUMBER)"));
         s->execute(QStringLiteral("INSERT INTO n VALUES (1, 12345678901234567890123456789012345678)"));
@@ -339,7 +293,7 @@ private slots:
         if (!s) {
             QString sid;
             auto sys = newDatabase(&sid);
-            s = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+            s = engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
             s->execute(QStringLiteral("CREATE TABLE parent (id NUMBER CONSTRAINT parent_pk PRIMARY KEY, name "
                                       "VARCHAR2(10), CONSTRAINT parent_name_uk UNIQUE (name))"));
             s->execute(QStringLiteral(
@@ -486,7 +440,7 @@ private slots:
         s->close();
         QVERIFY(!s->isOpen());
         QCOMPARE(errorCode([&] { s->ping(); }), 3114);
-        auto again = engine::connect(params(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        auto again = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
         QCOMPARE(scalar(*again, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("0"));
     }
 
@@ -494,7 +448,7 @@ private slots:
     {
         QString sid;
         auto sys = newDatabase(&sid);
-        auto scott = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        auto scott = engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
         // The worksheet's privilege test.
         const QString test = QStringLiteral(
             "SELECT B.PRIVILEGE FROM USER_ROLE_PRIVS A, ROLE_SYS_PRIVS B WHERE A.GRANTED_ROLE = B.ROLE AND "
@@ -578,13 +532,13 @@ private slots:
         // Another session has its own CURRVAL and continues the same sequence.
         s->execute(QStringLiteral("CREATE SEQUENCE sq2"));
         QCOMPARE(scalar(*s, QStringLiteral("SELECT sq2.NEXTVAL FROM dual")), QStringLiteral("1"));
-        auto other = engine::connect(params(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        auto other = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
         QCOMPARE(errorCode([&] { rows(*other, QStringLiteral("SELECT sq2.CURRVAL FROM dual")); }), 8002);
         QCOMPARE(scalar(*other, QStringLiteral("SELECT sq2.NEXTVAL FROM dual")), QStringLiteral("2"));
         s->close();
         other->close();
         // Values handed out survive a reopening of the database.
-        auto third = engine::connect(params(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        auto third = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
         QCOMPARE(scalar(*third, QStringLiteral("SELECT sq2.NEXTVAL FROM dual")), QStringLiteral("3"));
     }
 
@@ -599,7 +553,7 @@ private slots:
         const QString mySid =
             scalar(*s, QStringLiteral("SELECT SID FROM V$SESSION WHERE AUDSID = USERENV('SESSIONID') "));
         QCOMPARE(mySid, QString::number(s->sid()));
-        auto other = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        auto other = engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
         QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM V$SESSION")), QStringLiteral("2"));
         QCOMPARE(scalar(*s, QStringLiteral(
                                 "SELECT USERNAME || ',' || STATUS || ',' || TYPE || ',' || PROGRAM FROM "
@@ -624,7 +578,7 @@ private slots:
     {
         QString sid;
         auto sys = newDatabase(&sid);
-        auto victim = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        auto victim = engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
         victim->execute(QStringLiteral("CREATE TABLE t (n NUMBER)"));
         victim->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
         QCOMPARE(errorCode([&] { sys->execute(QStringLiteral("ALTER SYSTEM KILL SESSION 'abc'")); }), 26);
@@ -656,7 +610,7 @@ private slots:
         a->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
         a->commit();
         a->execute(QStringLiteral("INSERT INTO t VALUES (2)"));
-        ConnectParams p = params(sid, QStringLiteral("system"), QStringLiteral("manager"));
+        ConnectParams p = connectParams(sid, QStringLiteral("system"), QStringLiteral("manager"));
         p.lockTimeoutMs = 300;
         auto b = engine::connect(p);
         QElapsedTimer timer;
@@ -742,7 +696,7 @@ private slots:
     {
         QString sid;
         auto sys = newDatabase(&sid);
-        auto s = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        auto s = engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
         s->execute(QStringLiteral("CREATE TABLE emp (empno NUMBER PRIMARY KEY, ename VARCHAR2(10))"));
         QCOMPARE(errorCode([&] {
                      s->execute(QStringLiteral(
@@ -785,7 +739,7 @@ private slots:
         QString sid;
         auto sys = newDatabase(&sid);
         sys->execute(QStringLiteral("GRANT CREATE VIEW, CREATE SYNONYM TO scott"));
-        auto s = engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        auto s = engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
         QCOMPARE(errorCode([&] { s->execute(QStringLiteral("CREATE PUBLIC SYNONYM x FOR dual")); }), 1031);
         s->execute(QStringLiteral("CREATE TABLE kinds (n NUMBER(5,2), i INTEGER, f FLOAT, c CHAR(3), v "
                                   "VARCHAR2(10 CHAR), nc NCHAR(2), "
@@ -853,8 +807,9 @@ private slots:
         sys->execute(QStringLiteral("DROP USER scott CASCADE"));
         QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'SCOTT'")),
                  QStringLiteral("0"));
-        QCOMPARE(errorCode(
-                     [&] { engine::connect(params(sid, QStringLiteral("scott"), QStringLiteral("tiger"))); }),
+        QCOMPARE(errorCode([&] {
+                     engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+                 }),
                  1017);
     }
 
@@ -982,7 +937,7 @@ private slots:
             "CREATE GLOBAL TEMPORARY TABLE gt (id NUMBER PRIMARY KEY, note VARCHAR2(10) NOT NULL, "
             "CONSTRAINT gt_ck CHECK (id > 0)) ON COMMIT DELETE ROWS"));
         a->execute(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE gp (n NUMBER) ON COMMIT PRESERVE ROWS"));
-        auto b = engine::connect(params(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        auto b = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
         a->execute(QStringLiteral("INSERT INTO gt VALUES (1, 'a')"));
         a->execute(QStringLiteral("INSERT INTO gp VALUES (1)"));
         QCOMPARE(errorCode([&] { a->execute(QStringLiteral("INSERT INTO gt VALUES (1, 'b')")); }), 1);

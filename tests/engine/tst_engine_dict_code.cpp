@@ -2,98 +2,16 @@
 // bodies and triggers, and the dictionary views over them, against a real database; the HR
 // sample's code script through the command-line client.
 
-#include "TestHome.h"
+#include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
 #include "engine/PasswordHash.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
 using namespace engine;
-
-namespace {
-
-ConnectParams params(const QString &sid, const QString &user, const QString &password)
-{
-    ConnectParams p;
-    p.sid = sid;
-    p.user = user;
-    p.password = password;
-    p.program = QStringLiteral("tst_engine_dict_code");
-    return p;
-}
-
-int errorCode(const std::function<void()> &f, int *offset = nullptr)
-{
-    try {
-        f();
-    } catch (const OraException &e) {
-        if (offset)
-            *offset = e.offset();
-        return e.code();
-    }
-    return 0;
-}
-
-// All rows of a query, cells joined by "|" (NULL as empty text).
-QStringList rows(Session &s, const QString &sql)
-{
-    auto st = s.prepare(sql);
-    st->execute();
-    QStringList out;
-    while (st->next()) {
-        QStringList cells;
-        for (int i = 0; i < st->columns().size(); ++i)
-            cells.append(st->value(i).toString());
-        out.append(cells.join(u'|'));
-    }
-    return out;
-}
-
-QString scalar(Session &s, const QString &sql)
-{
-    const QStringList r = rows(s, sql);
-    return r.isEmpty() ? QStringLiteral("<none>") : r.first();
-}
-
-QString cliPath()
-{
-    const QString fromEnv = qEnvironmentVariable("QUARNEL_SQL");
-    return fromEnv.isEmpty() ? QStringLiteral(QUARNEL_SQL_PATH) : fromEnv;
-}
-
-struct CliResult
-{
-    int exitCode = -1;
-    QString err;
-};
-
-CliResult runCli(const QStringList &args, const QByteArray &input = {})
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUARNEL_HOME"), testHomePath());
-    environment.remove(QStringLiteral("QUARNEL_PASSWORD"));
-    process.setProcessEnvironment(environment);
-    process.start(cliPath(), args);
-    CliResult result;
-    if (!process.waitForStarted(10000))
-        return result;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
-} // namespace
+using namespace enginetest;
 
 class TestEngineDictCode : public QObject
 {
@@ -106,7 +24,7 @@ private:
     std::shared_ptr<Session> newDatabase(QString *sid)
     {
         *sid = QStringLiteral("CODE%1").arg(++m_counter);
-        auto sys = engine::connect(params(*sid, QStringLiteral("system"), QStringLiteral("manager")));
+        auto sys = engine::connect(connectParams(*sid, QStringLiteral("system"), QStringLiteral("manager")));
         for (const char *sql :
              {"CREATE USER scott IDENTIFIED BY tiger", "CREATE USER adams IDENTIFIED BY wood",
               "GRANT CONNECT, RESOURCE TO scott, adams", "GRANT CREATE VIEW TO scott",
@@ -119,7 +37,7 @@ private:
     }
     std::shared_ptr<Session> connectAs(const QString &sid, const QString &user, const QString &password)
     {
-        return engine::connect(params(sid, user, password));
+        return engine::connect(connectParams(sid, user, password));
     }
 
 private slots:
@@ -412,7 +330,7 @@ private slots:
         sys->execute(QStringLiteral("CREATE TABLE x (a NUMBER)"));
         auto scott = connectAs(sid, QStringLiteral("scott"), QStringLiteral("tiger"));
         int at = -1;
-        QCOMPARE(errorCode([&] { scott->execute(statement); }, &at), code);
+        QCOMPARE(errorCode([&] { scott->execute(statement); }, nullptr, &at), code);
         if (offset >= 0)
             QCOMPARE(at, offset);
         // nothing half-made remains

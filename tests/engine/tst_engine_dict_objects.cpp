@@ -2,7 +2,7 @@
 // files: sequences, synonyms, database links, clusters, views, object types, DBA_OBJECTS,
 // SYS.OBJ$ and dependencies; the DDL that fills them and who may read them.
 
-#include "TestHome.h"
+#include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
 #include "engine/PasswordHash.h"
@@ -11,66 +11,7 @@
 #include <QtTest>
 
 using namespace engine;
-
-namespace {
-
-ConnectParams params(const QString &sid, const QString &user, const QString &password)
-{
-    ConnectParams p;
-    p.sid = sid;
-    p.user = user;
-    p.password = password;
-    p.program = QStringLiteral("tst_engine_dict_objects");
-    return p;
-}
-
-int errorCode(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const OraException &e) {
-        return e.code();
-    }
-    return 0;
-}
-
-// All rows of a query as display texts joined by "|".
-QStringList rows(Session &s, const QString &sql)
-{
-    auto st = s.prepare(sql);
-    st->execute();
-    QStringList out;
-    while (st->next()) {
-        QStringList cells;
-        for (int i = 0; i < st->columns().size(); ++i)
-            cells.append(st->displayText(i));
-        out.append(cells.join(u'|'));
-    }
-    return out;
-}
-
-QString scalar(Session &s, const QString &sql)
-{
-    const QStringList r = rows(s, sql);
-    return r.isEmpty() ? QStringLiteral("<none>") : r.first();
-}
-
-QStringList columnNames(Session &s, const QString &sql)
-{
-    auto st = s.prepare(sql);
-    QStringList names;
-    for (const ColumnInfo &c : st->columns())
-        names.append(c.name);
-    return names;
-}
-
-void runAll(Session &s, const QStringList &statements)
-{
-    for (const QString &sql : statements)
-        s.execute(sql);
-}
-
-} // namespace
+using namespace enginetest;
 
 class TestEngineDictObjects : public QObject
 {
@@ -87,7 +28,7 @@ private:
     std::shared_ptr<Session> newDatabase(QString *sid)
     {
         *sid = QStringLiteral("OBJ%1").arg(++m_counter);
-        auto sys = engine::connect(params(*sid, QStringLiteral("system"), QStringLiteral("manager")));
+        auto sys = engine::connect(connectParams(*sid, QStringLiteral("system"), QStringLiteral("manager")));
         sys->execute(QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"));
         sys->execute(QStringLiteral("GRANT CONNECT, RESOURCE TO scott"));
         sys->execute(QStringLiteral(
@@ -100,7 +41,7 @@ private slots:
     {
         PasswordHash::setIterations(1000);
         m_sys = newDatabase(&m_sid);
-        m_scott = engine::connect(params(m_sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        m_scott = engine::connect(connectParams(m_sid, QStringLiteral("scott"), QStringLiteral("tiger")));
     }
 
     // ---------------------------------------------------------------- sequences
@@ -185,10 +126,10 @@ private slots:
 
     void synonyms()
     {
-        runAll(*m_scott, {QStringLiteral("CREATE TABLE syn_t (id NUMBER)"),
-                          QStringLiteral("CREATE SYNONYM syn_private FOR syn_t"),
-                          QStringLiteral("CREATE OR REPLACE SYNONYM syn_private FOR scott.syn_t"),
-                          QStringLiteral("CREATE SYNONYM syn_remote FOR emp@far.world")});
+        run(*m_scott, {QStringLiteral("CREATE TABLE syn_t (id NUMBER)"),
+                       QStringLiteral("CREATE SYNONYM syn_private FOR syn_t"),
+                       QStringLiteral("CREATE OR REPLACE SYNONYM syn_private FOR scott.syn_t"),
+                       QStringLiteral("CREATE SYNONYM syn_remote FOR emp@far.world")});
         m_sys->execute(QStringLiteral("CREATE PUBLIC SYNONYM syn_public FOR scott.syn_t"));
         QCOMPARE(
             rows(*m_sys, QStringLiteral("SELECT OWNER, SYNONYM_NAME, TABLE_OWNER, TABLE_NAME, DB_LINK FROM "
@@ -229,10 +170,10 @@ private slots:
         QString remoteSid;
         auto remote = newDatabase(&remoteSid);
         auto remoteScott =
-            engine::connect(params(remoteSid, QStringLiteral("scott"), QStringLiteral("tiger")));
-        runAll(*remoteScott,
-               {QStringLiteral("CREATE TABLE far_t (id NUMBER, name VARCHAR2(10))"),
-                QStringLiteral("INSERT INTO far_t VALUES (7, 'seven')"), QStringLiteral("COMMIT")});
+            engine::connect(connectParams(remoteSid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        run(*remoteScott,
+            {QStringLiteral("CREATE TABLE far_t (id NUMBER, name VARCHAR2(10))"),
+             QStringLiteral("INSERT INTO far_t VALUES (7, 'seven')"), QStringLiteral("COMMIT")});
 
         const QString secret = QStringLiteral("tiger");
         m_scott->execute(
@@ -306,17 +247,17 @@ private slots:
 
     void clusters()
     {
-        runAll(*m_scott,
-               {QStringLiteral(
-                    "CREATE CLUSTER SCOTT.C_IDX (DEPTNO NUMBER(2), DNAME VARCHAR2(14)) SIZE 4K TABLESPACE "
-                    "USERS\r\nINDEX"),
-                QStringLiteral(
-                    "CREATE CLUSTER \"SCOTT\".\"C_HASH\" (ID NUMBER)\r\nHASH IS MOD(ID, 97)\r\nHASHKEYS "
-                    "100"),
-                QStringLiteral("CREATE CLUSTER C_DEF (K NUMBER) HASHKEYS 10"),
-                QStringLiteral("CREATE INDEX C_IDX_I ON CLUSTER C_IDX"),
-                QStringLiteral("CREATE TABLE c_emp (empno NUMBER, dept NUMBER(2), dn VARCHAR2(14)) CLUSTER "
-                               "c_idx (dept, dn)")});
+        run(*m_scott,
+            {QStringLiteral(
+                 "CREATE CLUSTER SCOTT.C_IDX (DEPTNO NUMBER(2), DNAME VARCHAR2(14)) SIZE 4K TABLESPACE "
+                 "USERS\r\nINDEX"),
+             QStringLiteral(
+                 "CREATE CLUSTER \"SCOTT\".\"C_HASH\" (ID NUMBER)\r\nHASH IS MOD(ID, 97)\r\nHASHKEYS "
+                 "100"),
+             QStringLiteral("CREATE CLUSTER C_DEF (K NUMBER) HASHKEYS 10"),
+             QStringLiteral("CREATE INDEX C_IDX_I ON CLUSTER C_IDX"),
+             QStringLiteral("CREATE TABLE c_emp (empno NUMBER, dept NUMBER(2), dn VARCHAR2(14)) CLUSTER "
+                            "c_idx (dept, dn)")});
         QCOMPARE(
             rows(*m_sys,
                  QStringLiteral("SELECT CLUSTER_NAME, TABLESPACE_NAME, KEY_SIZE, CLUSTER_TYPE, FUNCTION, "
@@ -362,12 +303,12 @@ private slots:
 
     void viewsAndTheirText()
     {
-        runAll(*m_scott,
-               {QStringLiteral("CREATE TABLE v_base (id NUMBER, name VARCHAR2(20))"),
-                QStringLiteral("CREATE OR REPLACE VIEW v_ro AS SELECT id, name FROM v_base WITH READ ONLY"),
-                QStringLiteral(
-                    "CREATE VIEW v_chk (ident) AS SELECT id FROM v_base WHERE id > 0 WITH CHECK OPTION "
-                    "CONSTRAINT v_chk_c")});
+        run(*m_scott,
+            {QStringLiteral("CREATE TABLE v_base (id NUMBER, name VARCHAR2(20))"),
+             QStringLiteral("CREATE OR REPLACE VIEW v_ro AS SELECT id, name FROM v_base WITH READ ONLY"),
+             QStringLiteral(
+                 "CREATE VIEW v_chk (ident) AS SELECT id FROM v_base WHERE id > 0 WITH CHECK OPTION "
+                 "CONSTRAINT v_chk_c")});
         QCOMPARE(
             rows(*m_sys, QStringLiteral("SELECT VIEW_NAME, TEXT_LENGTH, TEXT, READ_ONLY FROM DBA_VIEWS WHERE "
                                         "OWNER = 'SCOTT' AND VIEW_NAME LIKE 'V\\_%' ESCAPE '\\' ORDER BY 1")),
@@ -435,7 +376,7 @@ private slots:
         QCOMPARE(status(QStringLiteral("V_LATER")), QStringLiteral("INVALID"));
         m_sys->execute(QStringLiteral("CREATE USER viewer IDENTIFIED BY pw"));
         m_sys->execute(QStringLiteral("GRANT CREATE SESSION TO viewer"));
-        auto viewer = engine::connect(params(m_sid, QStringLiteral("viewer"), QStringLiteral("pw")));
+        auto viewer = engine::connect(connectParams(m_sid, QStringLiteral("viewer"), QStringLiteral("pw")));
         QCOMPARE(scalar(*viewer, QStringLiteral("SELECT a FROM scott.v_later")), QStringLiteral("new"));
         QCOMPARE(status(QStringLiteral("V_LATER")), QStringLiteral("VALID"));
         QCOMPARE(errorCode([&] { scalar(*viewer, QStringLiteral("SELECT a FROM scott.t_later")); }), 942);
@@ -452,8 +393,7 @@ private slots:
 
     void types()
     {
-        runAll(
-            *m_scott,
+        run(*m_scott,
             {QStringLiteral("CREATE OR REPLACE TYPE t_names AS VARRAY(10) OF VARCHAR2(30)"),
              QStringLiteral(
                  "CREATE TYPE t_point AS OBJECT (\n  x NUMBER(10,2),\n  y NUMBER,\n  label "
@@ -510,9 +450,9 @@ private slots:
         m_scott->execute(QStringLiteral("DROP TYPE t_cmp"));
 
         // Object and REF columns keep their type; a scoped REF shows in DBA_REFS.
-        runAll(*m_scott, {QStringLiteral("CREATE TABLE t_point_tab OF t_point"),
-                          QStringLiteral("CREATE TABLE t_uses (id NUMBER, p t_point, r REF t_point SCOPE IS "
-                                         "t_point_tab, q REF scott.t_point, n t_names)")});
+        run(*m_scott, {QStringLiteral("CREATE TABLE t_point_tab OF t_point"),
+                       QStringLiteral("CREATE TABLE t_uses (id NUMBER, p t_point, r REF t_point SCOPE IS "
+                                      "t_point_tab, q REF scott.t_point, n t_names)")});
         QCOMPARE(rows(*m_sys, QStringLiteral(
                                   "SELECT COLUMN_NAME, IS_SCOPED, SCOPE_TABLE_OWNER, SCOPE_TABLE_NAME FROM "
                                   "DBA_REFS WHERE OWNER = 'SCOTT' AND TABLE_NAME = 'T_USES' ORDER BY 1")),
@@ -530,7 +470,7 @@ private slots:
         QCOMPARE(
             errorCode([&] { m_scott->execute(QStringLiteral("CREATE TABLE t_none (p t_nothing_here)")); }),
             902);
-        runAll(*m_scott, {QStringLiteral("DROP TABLE t_uses"), QStringLiteral("DROP TABLE t_point_tab")});
+        run(*m_scott, {QStringLiteral("DROP TABLE t_uses"), QStringLiteral("DROP TABLE t_point_tab")});
 
         // A type with dependents goes only with FORCE.
         QCOMPARE(errorCode([&] { m_scott->execute(QStringLiteral("DROP TYPE t_point")); }), 2303);
@@ -611,14 +551,14 @@ private slots:
 
     void allViewsShowOnlyWhatTheUserMaySee()
     {
-        runAll(*m_sys, {QStringLiteral("CREATE USER adams IDENTIFIED BY pw"),
-                        QStringLiteral("GRANT CONNECT, RESOURCE, CREATE VIEW TO adams")});
-        auto adams = engine::connect(params(m_sid, QStringLiteral("adams"), QStringLiteral("pw")));
-        runAll(*adams, {QStringLiteral("CREATE SEQUENCE a_seq"), QStringLiteral("CREATE SEQUENCE a_hidden"),
-                        QStringLiteral("CREATE TYPE a_type AS VARRAY(3) OF NUMBER"),
-                        QStringLiteral("CREATE VIEW a_view AS SELECT 1 one FROM DUAL"),
-                        QStringLiteral("GRANT SELECT ON a_seq TO scott"),
-                        QStringLiteral("GRANT EXECUTE ON a_type TO scott")});
+        run(*m_sys, {QStringLiteral("CREATE USER adams IDENTIFIED BY pw"),
+                     QStringLiteral("GRANT CONNECT, RESOURCE, CREATE VIEW TO adams")});
+        auto adams = engine::connect(connectParams(m_sid, QStringLiteral("adams"), QStringLiteral("pw")));
+        run(*adams, {QStringLiteral("CREATE SEQUENCE a_seq"), QStringLiteral("CREATE SEQUENCE a_hidden"),
+                     QStringLiteral("CREATE TYPE a_type AS VARRAY(3) OF NUMBER"),
+                     QStringLiteral("CREATE VIEW a_view AS SELECT 1 one FROM DUAL"),
+                     QStringLiteral("GRANT SELECT ON a_seq TO scott"),
+                     QStringLiteral("GRANT EXECUTE ON a_type TO scott")});
         QCOMPARE(
             rows(*m_scott, QStringLiteral("SELECT SEQUENCE_NAME FROM ALL_SEQUENCES WHERE SEQUENCE_OWNER = "
                                           "'ADAMS'")),
@@ -636,8 +576,8 @@ private slots:
 
         // DROP USER ... CASCADE takes the user's links, clusters and types along.
         m_sys->execute(QStringLiteral("GRANT CREATE DATABASE LINK TO adams"));
-        runAll(*adams, {QStringLiteral("CREATE DATABASE LINK a_link CONNECT TO x IDENTIFIED BY y USING 'z'"),
-                        QStringLiteral("CREATE CLUSTER a_clu (k NUMBER) SIZE 100")});
+        run(*adams, {QStringLiteral("CREATE DATABASE LINK a_link CONNECT TO x IDENTIFIED BY y USING 'z'"),
+                     QStringLiteral("CREATE CLUSTER a_clu (k NUMBER) SIZE 100")});
         adams->close();
         m_sys->execute(QStringLiteral("DROP USER adams CASCADE"));
         for (const char *view :

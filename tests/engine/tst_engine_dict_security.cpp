@@ -2,7 +2,7 @@
 // grants on objects, columns and directories, tablespaces, and the dictionary views that
 // show them.
 
-#include "TestHome.h"
+#include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
 #include "engine/PasswordHash.h"
@@ -12,67 +12,7 @@
 #include <QtTest>
 
 using namespace engine;
-
-namespace {
-
-ConnectParams params(const QString &sid, const QString &user, const QString &password)
-{
-    ConnectParams p;
-    p.sid = sid;
-    p.user = user;
-    p.password = password;
-    p.program = QStringLiteral("tst_engine_dict_security");
-    return p;
-}
-
-int errorCode(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const OraException &e) {
-        return e.code();
-    }
-    return 0;
-}
-
-// All rows of a query as display texts joined by "|".
-QStringList rows(Session &s, const QString &sql)
-{
-    auto st = s.prepare(sql);
-    st->execute();
-    QStringList out;
-    while (st->next()) {
-        QStringList cells;
-        for (int i = 0; i < st->columns().size(); ++i)
-            cells.append(st->displayText(i));
-        out.append(cells.join(u'|'));
-    }
-    return out;
-}
-
-QStringList columnNames(Session &s, const QString &sql)
-{
-    auto st = s.prepare(sql);
-    st->execute();
-    QStringList names;
-    for (const auto &c : st->columns())
-        names.append(c.name);
-    return names;
-}
-
-QString scalar(Session &s, const QString &sql)
-{
-    const QStringList r = rows(s, sql);
-    return r.isEmpty() ? QStringLiteral("<none>") : r.first();
-}
-
-void run(Session &s, const QStringList &statements)
-{
-    for (const QString &sql : statements)
-        s.execute(sql);
-}
-
-} // namespace
+using namespace enginetest;
 
 class TestEngineDictSecurity : public QObject
 {
@@ -87,7 +27,7 @@ private:
     std::shared_ptr<Session> newDatabase()
     {
         m_sid = QStringLiteral("SEC%1").arg(++m_counter);
-        auto sys = engine::connect(params(m_sid, QStringLiteral("system"), QStringLiteral("manager")));
+        auto sys = engine::connect(connectParams(m_sid, QStringLiteral("system"), QStringLiteral("manager")));
         run(*sys, {QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"),
                    QStringLiteral("GRANT CONNECT, RESOURCE TO scott")});
         auto scott = connectAs(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
@@ -97,7 +37,7 @@ private:
     }
     std::shared_ptr<Session> connectAs(const QString &user, const QString &password)
     {
-        return engine::connect(params(m_sid, user, password));
+        return engine::connect(connectParams(m_sid, user, password));
     }
 
 private slots:

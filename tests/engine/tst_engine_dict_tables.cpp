@@ -2,7 +2,7 @@
 // sends, then the rows of the table, column, comment, constraint, index and partition
 // views (DBA_, ALL_ and USER_), index commands, statistics and the errors of bad DDL.
 
-#include "TestHome.h"
+#include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
 #include "engine/PasswordHash.h"
@@ -10,55 +10,9 @@
 #include <QtTest>
 
 using namespace engine;
+using namespace enginetest;
 
 namespace {
-
-ConnectParams params(const QString &sid, const QString &user, const QString &password)
-{
-    ConnectParams p;
-    p.sid = sid;
-    p.user = user;
-    p.password = password;
-    p.program = QStringLiteral("tst_engine_dict_tables");
-    return p;
-}
-
-int errorCode(const std::function<void()> &f, QString *message = nullptr)
-{
-    try {
-        f();
-    } catch (const OraException &e) {
-        if (message)
-            *message = e.error().message;
-        return e.code();
-    }
-    return 0;
-}
-
-// All rows of a query as display texts joined by "|".
-QStringList rows(Session &s, const QString &sql)
-{
-    auto st = s.prepare(sql);
-    st->execute();
-    QStringList out;
-    while (st->next()) {
-        QStringList cells;
-        for (int i = 0; i < st->columns().size(); ++i)
-            cells.append(st->displayText(i));
-        out.append(cells.join(u'|'));
-    }
-    return out;
-}
-
-QStringList columnNames(Session &s, const QString &sql)
-{
-    auto st = s.prepare(sql);
-    st->execute();
-    QStringList names;
-    for (const ColumnInfo &c : st->columns())
-        names << c.name;
-    return names;
-}
 
 // The dictionary views of tables, by family; each has DBA_, ALL_ and USER_ forms.
 const QStringList kFamilies = {
@@ -108,13 +62,14 @@ void TestEngineDictTables::initTestCase()
 {
     PasswordHash::setIterations(1000);
     m_system = engine::connect(
-        params(QStringLiteral("TABDICT"), QStringLiteral("system"), QStringLiteral("manager")));
+        connectParams(QStringLiteral("TABDICT"), QStringLiteral("system"), QStringLiteral("manager")));
     for (const char *sql : {"CREATE USER scott IDENTIFIED BY tiger", "GRANT CONNECT, RESOURCE TO scott",
                             "CREATE USER ann IDENTIFIED BY ann", "GRANT CONNECT TO ann"})
         m_system->execute(QString::fromLatin1(sql));
-    m_scott =
-        engine::connect(params(QStringLiteral("TABDICT"), QStringLiteral("scott"), QStringLiteral("tiger")));
-    m_ann = engine::connect(params(QStringLiteral("TABDICT"), QStringLiteral("ann"), QStringLiteral("ann")));
+    m_scott = engine::connect(
+        connectParams(QStringLiteral("TABDICT"), QStringLiteral("scott"), QStringLiteral("tiger")));
+    m_ann = engine::connect(
+        connectParams(QStringLiteral("TABDICT"), QStringLiteral("ann"), QStringLiteral("ann")));
     const char *const fixture[] = {
         "CREATE TABLE dept (deptno NUMBER(2) CONSTRAINT pk_dept PRIMARY KEY, "
         "dname VARCHAR2(14 CHAR) DEFAULT  'NEW'  NOT NULL, loc VARCHAR2(13)) TABLESPACE users",

@@ -3,6 +3,8 @@
 // empty strings as NULL, recycle-bin filters, ROWID counts, sequences from DUAL,
 // literals glued to keywords, quoted names and LONG columns.
 
+#include "EngineTestSupport.h"
+
 #include "engine/Engine.h"
 #include "engine/PasswordHash.h"
 
@@ -14,37 +16,18 @@ namespace {
 
 std::shared_ptr<Session> connectAs(const QString &user, const QString &password)
 {
-    ConnectParams p;
-    p.sid = QStringLiteral("DSQL");
-    p.user = user;
-    p.password = password;
-    p.program = QStringLiteral("tst_engine_dictionary_sql");
-    return engine::connect(p);
+    return engine::connect(enginetest::connectParams(QStringLiteral("DSQL"), user, password));
 }
 
 // All rows as display texts, cells joined by "|", rows by ";"; NULL shows as "~".
 QString rows(Session &s, const QString &sql)
 {
-    auto st = s.prepare(sql);
-    st->execute();
-    QStringList out;
-    while (st->next()) {
-        QStringList cells;
-        for (int i = 0; i < st->columns().size(); ++i)
-            cells.append(st->value(i).isNull() ? QStringLiteral("~") : st->displayText(i));
-        out.append(cells.join(u'|'));
-    }
-    return out.join(u';');
+    return enginetest::rows(s, sql, QStringLiteral("~")).join(u';');
 }
 
 int errorCode(Session &s, const QString &sql)
 {
-    try {
-        rows(s, sql);
-    } catch (const OraException &e) {
-        return e.code();
-    }
-    return 0;
+    return enginetest::errorCode([&] { rows(s, sql); });
 }
 
 } // namespace

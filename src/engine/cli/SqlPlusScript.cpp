@@ -1,41 +1,14 @@
 #include "engine/cli/SqlPlusScript.h"
 
+#include "oradb/ScriptLexing.h"
+
 namespace engine {
 
 namespace {
 
-struct CommandName
-{
-    const char *name;
-    int minLength; // the shortest abbreviation the client accepts
-};
-
-// The client's own commands that may start a line of a script. Editing commands
-// (APPEND, CHANGE, DEL, INPUT, LIST, ...) are left out: a script never needs them and
-// some of their abbreviations read like SQL.
-constexpr CommandName commandNames[] = {
-    {"ACCEPT", 3},   {"BREAK", 3},     {"BTITLE", 3},    {"CLEAR", 2},      {"COLUMN", 3},   {"COMPUTE", 4},
-    {"CONNECT", 4},  {"DEFINE", 3},    {"DESCRIBE", 4},  {"DISCONNECT", 4}, {"EXECUTE", 4},  {"EXIT", 4},
-    {"HOST", 2},     {"PASSWORD", 5},  {"PAUSE", 3},     {"PRINT", 3},      {"PROMPT", 3},   {"QUIT", 4},
-    {"REMARK", 3},   {"REPFOOTER", 5}, {"REPHEADER", 5}, {"SET", 3},        {"SHOW", 3},     {"SPOOL", 3},
-    {"START", 3},    {"STORE", 3},     {"TIMING", 4},    {"TTITLE", 3},     {"UNDEFINE", 5}, {"VARIABLE", 3},
-    {"WHENEVER", 8},
-};
-
 bool isIdentChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
-}
-
-QString commandFor(const QString &word)
-{
-    const QString upper = word.toUpper();
-    for (const CommandName &c : commandNames) {
-        const QLatin1StringView name(c.name);
-        if (upper.size() >= c.minLength && upper.size() <= name.size() && name.startsWith(upper))
-            return name.toString();
-    }
-    return {};
 }
 
 // The first words of a statement, skipping comments. complete tells whether something
@@ -84,22 +57,6 @@ bool isQuotePrefix(const QString &line, int q)
         return true;
     const QChar p = line[q - 1];
     return (p == u'n' || p == u'N') && (q == 1 || !isIdentChar(line[q - 2]));
-}
-
-QChar closingDelimiter(QChar open)
-{
-    switch (open.unicode()) {
-    case u'[':
-        return u']';
-    case u'{':
-        return u'}';
-    case u'(':
-        return u')';
-    case u'<':
-        return u'>';
-    default:
-        return open;
-    }
 }
 
 QString rightTrimmed(const QString &s)
@@ -210,7 +167,7 @@ bool SqlPlusScriptSplitter::handleCommand(const QString &line, int start)
             ++end;
         if (end == start || (end < n && (isIdentChar(line[end]) || line[end] == u'"' || line[end] == u'\'')))
             return false;
-        name = commandFor(line.mid(start, end - start));
+        name = scriptlexing::clientCommand(QStringView(line).mid(start, end - start)).toString();
         if (name.isEmpty())
             return false;
         argStart = end;
@@ -238,7 +195,7 @@ bool SqlPlusScriptSplitter::handleCommand(const QString &line, int start)
     m_command.prefixLength = argColumn; // kept for EXECUTE's position until emitCommand
     // A trailing '-' continues the command on the next line; remarks and prompts are
     // free text, where a dash is just a dash.
-    if (name != u"REMARK" && name != u"PROMPT" && argument.endsWith(u'-')) {
+    if (!scriptlexing::isFreeTextCommand(name) && argument.endsWith(u'-')) {
         argument.chop(1);
         m_inCommand = true;
     }
@@ -290,22 +247,11 @@ void SqlPlusScriptSplitter::continueStatement(const QString &line)
             } else if (first != u"CREATE") {
                 m_mode = Mode::Sql;
             } else {
-                static const QStringList modifiers = {
-                    QStringLiteral("OR"),          QStringLiteral("REPLACE"),
-                    QStringLiteral("EDITIONABLE"), QStringLiteral("NONEDITIONABLE"),
-                    QStringLiteral("AND"),         QStringLiteral("RESOLVE"),
-                    QStringLiteral("COMPILE"),     QStringLiteral("NOFORCE"),
-                };
-                static const QStringList units = {
-                    QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
-                    QStringLiteral("TRIGGER"),   QStringLiteral("TYPE"),     QStringLiteral("LIBRARY"),
-                    QStringLiteral("JAVA"),
-                };
                 int i = 1;
-                while (i < words.size() && modifiers.contains(words[i]))
+                while (i < words.size() && scriptlexing::isCreateModifier(words[i]))
                     ++i;
                 if (i < words.size())
-                    m_mode = units.contains(words[i]) ? Mode::PlSql : Mode::Sql;
+                    m_mode = scriptlexing::isStoredCodeKind(words[i]) ? Mode::PlSql : Mode::Sql;
                 else if (complete)
                     m_mode = Mode::Sql;
             }
@@ -351,7 +297,7 @@ bool SqlPlusScriptSplitter::scanLine(const QString &line, int from, int *semicol
                 if (i > 0 && (line[i - 1] == u'q' || line[i - 1] == u'Q') && isQuotePrefix(line, i - 1) &&
                     i + 1 < n && !next.isSpace()) {
                     m_qQuote = true;
-                    m_quoteClose = closingDelimiter(next);
+                    m_quoteClose = scriptlexing::closingQuoteDelimiter(next);
                     i += 2;
                 } else {
                     m_qQuote = false;

@@ -1,0 +1,109 @@
+#include "EngineTestSupport.h"
+
+#include "TestHome.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+namespace enginetest {
+
+engine::ConnectParams connectParams(const QString &sid, const QString &user, const QString &password,
+                                    engine::ConnectMode mode)
+{
+    engine::ConnectParams p;
+    p.sid = sid;
+    p.user = user;
+    p.password = password;
+    p.mode = mode;
+    // V$SESSION shows it, and tests look for their own sessions there.
+    p.program = QCoreApplication::applicationName();
+    return p;
+}
+
+int errorCode(const std::function<void()> &f, QString *message, int *offset)
+{
+    try {
+        f();
+    } catch (const engine::OraException &e) {
+        if (message)
+            *message = e.error().message;
+        if (offset)
+            *offset = e.offset();
+        return e.code();
+    }
+    return 0;
+}
+
+QStringList rows(engine::Session &s, const QString &sql, const QString &nullText)
+{
+    auto st = s.prepare(sql);
+    st->execute();
+    QStringList out;
+    while (st->next()) {
+        QStringList cells;
+        for (int i = 0; i < st->columns().size(); ++i)
+            cells.append(st->value(i).isNull() ? nullText : st->displayText(i));
+        out.append(cells.join(u'|'));
+    }
+    return out;
+}
+
+QString scalar(engine::Session &s, const QString &sql)
+{
+    const QStringList r = rows(s, sql);
+    return r.isEmpty() ? QStringLiteral("<none>") : r.first();
+}
+
+QStringList columnNames(engine::Session &s, const QString &sql)
+{
+    auto st = s.prepare(sql);
+    st->execute();
+    QStringList names;
+    for (const engine::ColumnInfo &c : st->columns())
+        names.append(c.name);
+    return names;
+}
+
+void run(engine::Session &s, const QStringList &statements)
+{
+    for (const QString &sql : statements)
+        s.execute(sql);
+}
+
+QString cliPath()
+{
+    const QString fromEnv = qEnvironmentVariable("QUARNEL_SQL");
+#ifdef QUARNEL_SQL_PATH
+    return fromEnv.isEmpty() ? QStringLiteral(QUARNEL_SQL_PATH) : fromEnv;
+#else
+    return fromEnv;
+#endif
+}
+
+CliResult runCli(const QStringList &args, const QByteArray &input, const QStringList &env)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUARNEL_HOME"), testHomePath());
+    environment.remove(QStringLiteral("QUARNEL_PASSWORD"));
+    for (const QString &pair : env)
+        environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    process.setProcessEnvironment(environment);
+    process.start(cliPath(), args);
+    CliResult result;
+    if (!process.waitForStarted(10000))
+        return result;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(240000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+} // namespace enginetest

@@ -1,0 +1,44 @@
+#pragma once
+
+// What the engine's tests share: connecting, catching the error code of a call, reading a
+// query's rows as text and running the command-line client on a script.
+
+#include "engine/Engine.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace enginetest {
+
+// Connection parameters naming this test executable as the session's program.
+engine::ConnectParams connectParams(const QString &sid, const QString &user, const QString &password,
+                                    engine::ConnectMode mode = engine::ConnectMode::Normal);
+
+// The Oracle error code f throws (0 if none), with its message and offset when asked for.
+int errorCode(const std::function<void()> &f, QString *message = nullptr, int *offset = nullptr);
+
+// All rows of a query, cells as display texts joined by "|"; NULL shows as nullText.
+QStringList rows(engine::Session &s, const QString &sql, const QString &nullText = {});
+// The first row of rows(), or "<none>" when the query returns nothing.
+QString scalar(engine::Session &s, const QString &sql);
+QStringList columnNames(engine::Session &s, const QString &sql);
+void run(engine::Session &s, const QStringList &statements);
+
+// The command-line client: QUARNEL_SQL under ctest, else the path known at build time.
+QString cliPath();
+
+struct CliResult
+{
+    int exitCode = -1; // -1 when it did not start, crashed or ran out of time
+    QString out;
+    QString err;
+};
+
+// Runs the client under this test's QUARNEL_HOME with no password in its environment; env
+// adds NAME=VALUE pairs.
+CliResult runCli(const QStringList &args, const QByteArray &input = {}, const QStringList &env = {});
+
+} // namespace enginetest
