@@ -57,7 +57,8 @@ struct Block
 class BlockReader
 {
 public:
-    BlockReader(const QString &text, Language language, const std::function<void(int, QStringList, int)> &fail)
+    BlockReader(const QString &text, Language language,
+                const std::function<void(int, QStringList, int)> &fail)
         : m_text(text), m_lexer(text, language), m_language(language), m_fail(fail)
     {
         m_lexer.setLenient(true);
@@ -228,7 +229,8 @@ private:
         bool chars = false;
         if (tok(i).op() == TokenOp::LParen) {
             if (tok(i + 1).type != TokenType::Number)
-                compileError(tok(i + 1).offset, QStringLiteral("PLS-00103: Encountered an unexpected symbol"));
+                compileError(tok(i + 1).offset,
+                             QStringLiteral("PLS-00103: Encountered an unexpected symbol"));
             length = number(i + 1);
             i += 2;
             if (word(i) == QLatin1String("CHAR") || word(i) == QLatin1String("BYTE")) {
@@ -257,7 +259,8 @@ private:
                 c.dataLength = length * 4;
             return c;
         };
-        if (name == QLatin1String("VARCHAR2") || name == QLatin1String("VARCHAR") || name == QLatin1String("STRING"))
+        if (name == QLatin1String("VARCHAR2") || name == QLatin1String("VARCHAR") ||
+            name == QLatin1String("STRING"))
             return text(OraType::Varchar2, 32767);
         if (name == QLatin1String("NVARCHAR2"))
             return text(OraType::NVarchar2, 32767);
@@ -265,16 +268,18 @@ private:
             return text(OraType::Char, 32767);
         if (name == QLatin1String("NCHAR"))
             return text(OraType::NChar, 32767);
-        if (name == QLatin1String("CLOB") || name == QLatin1String("NCLOB") || name == QLatin1String("LONG")) {
+        if (name == QLatin1String("CLOB") || name == QLatin1String("NCLOB") ||
+            name == QLatin1String("LONG")) {
             ColumnInfo c = tr::textInfo(0, OraType::Clob);
             return c;
         }
-        if (name == QLatin1String("NUMBER") || name == QLatin1String("NUMERIC") || name == QLatin1String("DECIMAL") ||
-            name == QLatin1String("DEC")) {
+        if (name == QLatin1String("NUMBER") || name == QLatin1String("NUMERIC") ||
+            name == QLatin1String("DECIMAL") || name == QLatin1String("DEC")) {
             ColumnInfo c = tr::numberInfo();
             if (length > 38 || (length != -1 && length < 1))
-                compileError(t.offset, QStringLiteral("PLS-00216: NUMBER precision constraint must be in range "
-                                                      "(1 .. 38)"));
+                compileError(t.offset,
+                             QStringLiteral("PLS-00216: NUMBER precision constraint must be in range "
+                                            "(1 .. 38)"));
             c.precision = length;
             c.scale = length != -1 && scale == -1 ? 0 : scale;
             if (name != QLatin1String("NUMBER") && length == -1)
@@ -288,8 +293,9 @@ private:
                 c.scale = 0;
                 return c;
             }
-        if (name == QLatin1String("FLOAT") || name == QLatin1String("REAL") || name == QLatin1String("DOUBLE PRECISION") ||
-            name == QLatin1String("BINARY_FLOAT") || name == QLatin1String("BINARY_DOUBLE"))
+        if (name == QLatin1String("FLOAT") || name == QLatin1String("REAL") ||
+            name == QLatin1String("DOUBLE PRECISION") || name == QLatin1String("BINARY_FLOAT") ||
+            name == QLatin1String("BINARY_DOUBLE"))
             return tr::numberInfo();
         if (name == QLatin1String("DATE"))
             return tr::dateInfo();
@@ -322,8 +328,8 @@ private:
             const QString name = m_lexer.identifier(first);
             const auto it = b.index.constFind(name);
             if (it == b.index.constEnd())
-                compileError(first.offset,
-                             QStringLiteral("PLS-00201: identifier '") + name + QStringLiteral("' must be declared"));
+                compileError(first.offset, QStringLiteral("PLS-00201: identifier '") + name +
+                                               QStringLiteral("' must be declared"));
             if (b.variables[size_t(it.value())].constant)
                 compileError(first.offset, QStringLiteral("PLS-00363: expression '") + name +
                                                QStringLiteral("' cannot be used as an assignment target"));
@@ -339,8 +345,8 @@ private:
         } else if ((w == QLatin1String("COMMIT") || w == QLatin1String("ROLLBACK")) &&
                    (end == m_pos + 1 || (end == m_pos + 2 && word(m_pos + 1) == QLatin1String("WORK")))) {
             s.kind = w == QLatin1String("COMMIT") ? Step::Kind::Commit : Step::Kind::Rollback;
-        } else if (w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE") ||
-                   w == QLatin1String("MERGE")) {
+        } else if (w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") ||
+                   w == QLatin1String("DELETE") || w == QLatin1String("MERGE")) {
             for (size_t i = m_pos; i < end; ++i)
                 if (word(i) == QLatin1String("RETURNING") || word(i) == QLatin1String("RETURN"))
                     unsupported(QStringLiteral("RETURNING INTO in PL/SQL"), tok(i).offset);
@@ -348,16 +354,19 @@ private:
             s.text = textBetween(m_pos, end);
         } else if (w == QLatin1String("SELECT") || w == QLatin1String("WITH")) {
             unsupported(QStringLiteral("PL/SQL SELECT INTO"), first.offset);
-        } else if (w == QLatin1String("COMMIT") || w == QLatin1String("ROLLBACK") || w == QLatin1String("SAVEPOINT") ||
-                   w == QLatin1String("SET") || w == QLatin1String("LOCK")) {
-            unsupported(QStringLiteral("PL/SQL ") + w + QStringLiteral(" statement of this form"), first.offset);
+        } else if (w == QLatin1String("COMMIT") || w == QLatin1String("ROLLBACK") ||
+                   w == QLatin1String("SAVEPOINT") || w == QLatin1String("SET") ||
+                   w == QLatin1String("LOCK")) {
+            unsupported(QStringLiteral("PL/SQL ") + w + QStringLiteral(" statement of this form"),
+                        first.offset);
         } else if (first.op() == TokenOp::Lt) {
             unsupported(QStringLiteral("PL/SQL labels"), first.offset);
         } else if (first.type == TokenType::Identifier &&
                    (tok(m_pos + 1).op() == TokenOp::LParen || tok(m_pos + 1).op() == TokenOp::Dot ||
                     end == m_pos + 1) &&
                    !sql::isReservedKeyword(first.keyword())) {
-            for (const char *control : {"RAISE", "RETURN", "EXIT", "CONTINUE", "GOTO", "CLOSE", "OPEN", "FETCH"})
+            for (const char *control :
+                 {"RAISE", "RETURN", "EXIT", "CONTINUE", "GOTO", "CLOSE", "OPEN", "FETCH"})
                 if (w == QLatin1String(control))
                     unsupported(QStringLiteral("PL/SQL ") + w + QStringLiteral(" statement"), first.offset);
             unsupported(QStringLiteral("PL/SQL procedure calls"), first.offset);
@@ -463,12 +472,15 @@ qint64 SessionImpl::executeBlock(const ast::PlSqlStatement &statement)
                 wrapped = QStringLiteral("TO_NUMBER(") + expression + u')';
                 break;
             case tr::Cat::Date:
-                wrapped = have == tr::Cat::Text ? QString(QStringLiteral("TO_DATE(") + expression + u')')
-                                                : QString(QStringLiteral("CAST(") + expression + QStringLiteral(" AS DATE)"));
+                wrapped = have == tr::Cat::Text
+                              ? QString(QStringLiteral("TO_DATE(") + expression + u')')
+                              : QString(QStringLiteral("CAST(") + expression + QStringLiteral(" AS DATE)"));
                 break;
             case tr::Cat::Ts:
-                wrapped = have == tr::Cat::Text ? QString(QStringLiteral("TO_TIMESTAMP(") + expression + u')')
-                                                : QString(QStringLiteral("CAST(") + expression + QStringLiteral(" AS TIMESTAMP)"));
+                wrapped =
+                    have == tr::Cat::Text
+                        ? QString(QStringLiteral("TO_TIMESTAMP(") + expression + u')')
+                        : QString(QStringLiteral("CAST(") + expression + QStringLiteral(" AS TIMESTAMP)"));
                 break;
             case tr::Cat::Raw:
                 wrapped = QStringLiteral("HEXTORAW(") + expression + u')';
@@ -481,10 +493,11 @@ qint64 SessionImpl::executeBlock(const ast::PlSqlStatement &statement)
             const QString base = wrapped.isEmpty() ? expression : wrapped;
             if (v.info.precision > 0)
                 wrapped = QStringLiteral("CAST(") + base + QStringLiteral(" AS NUMBER(") +
-                          QString::number(v.info.precision) + QStringLiteral(", ") + QString::number(v.info.scale) +
-                          QStringLiteral("))");
+                          QString::number(v.info.precision) + QStringLiteral(", ") +
+                          QString::number(v.info.scale) + QStringLiteral("))");
             else
-                wrapped = QStringLiteral("ROUND(") + base + QStringLiteral(", ") + QString::number(v.info.scale) + u')';
+                wrapped = QStringLiteral("ROUND(") + base + QStringLiteral(", ") +
+                          QString::number(v.info.scale) + u')';
         }
         if (!wrapped.isEmpty())
             text = prepared(QStringLiteral("SELECT ") + wrapped + QStringLiteral(" FROM dual"));
@@ -504,8 +517,9 @@ qint64 SessionImpl::executeBlock(const ast::PlSqlStatement &statement)
         inner.close();
         if (value.typeId() == QMetaType::QDateTime) {
             const QDateTime dt = value.toDateTime();
-            value = target == tr::Cat::Ts ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("000000")
-                                          : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            value = target == tr::Cat::Ts
+                        ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("000000")
+                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         }
         if (target == tr::Cat::Text && !value.isNull()) {
             QString s = value.toString();
@@ -513,7 +527,8 @@ qint64 SessionImpl::executeBlock(const ast::PlSqlStatement &statement)
             const qsizetype size = chars ? s.size() : s.toUtf8().size();
             if (v.info.type != OraType::Clob && size > v.info.charLength)
                 fail(6502, {QStringLiteral(": character string buffer too small")});
-            if ((v.info.type == OraType::Char || v.info.type == OraType::NChar) && s.size() < v.info.charLength)
+            if ((v.info.type == OraType::Char || v.info.type == OraType::NChar) &&
+                s.size() < v.info.charLength)
                 s = s.leftJustified(v.info.charLength, u' ');
             value = s;
         }

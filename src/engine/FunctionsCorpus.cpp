@@ -100,7 +100,8 @@ void listaggStep(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return; // NULLs are left out
     ListaggRow row;
-    row.value = QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+    row.value =
+        QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
     for (int k = 5; k < argc; k += 2)
         row.keys.push_back(Kept::of(argv[k]));
     row.arrival = qint64(state->rows->size());
@@ -167,8 +168,8 @@ void listaggFinal(sqlite3_context *ctx)
         QByteArray head = out;
         while (kept > 0 && head.size() + tail(kept).size() > kLimit) {
             --kept;
-            head.truncate(kept == 0 ? 0 : head.size() - rows[size_t(kept)].value.size() -
-                                               state->separator.size());
+            head.truncate(
+                kept == 0 ? 0 : head.size() - rows[size_t(kept)].value.size() - state->separator.size());
         }
         if (kept == 0)
             head.clear();
@@ -189,8 +190,8 @@ void listaggFinal(sqlite3_context *ctx)
 
 void registerCorpusFunctions(sqlite3 *db, FunctionContext *context)
 {
-    sqlite3_create_function_v2(db, "ora_listagg", -1, SQLITE_UTF8 | SQLITE_INNOCUOUS, context, nullptr, listaggStep,
-                               listaggFinal, nullptr);
+    sqlite3_create_function_v2(db, "ora_listagg", -1, SQLITE_UTF8 | SQLITE_INNOCUOUS, context, nullptr,
+                               listaggStep, listaggFinal, nullptr);
 }
 
 } // namespace engine

@@ -197,7 +197,8 @@ bool Translator::groupingNull(const Expr &e, Scope &scope, TExpr &out)
         break;
     case ExprKind::Function: {
         const QString n = functionName(e);
-        if (e.over || isAggregateName(n) || n == QLatin1String("GROUPING") || n == QLatin1String("GROUPING_ID"))
+        if (e.over || isAggregateName(n) || n == QLatin1String("GROUPING") ||
+            n == QLatin1String("GROUPING_ID"))
             return false;
         break;
     }
@@ -310,8 +311,8 @@ bool Translator::corpusFunction(const Expr &e, Scope &scope, TExpr &out)
                                  : toText(a, argOffset(0)).sql;
         // NULL is neither JSON nor not JSON.
         out = typedExpr(QStringLiteral("(CASE WHEN ") + text + QStringLiteral(" IS NOT NULL THEN ") +
-                            (e.negated ? QStringLiteral("NOT ") : QString()) + QStringLiteral("json_valid(") + text +
-                            QStringLiteral(") END)"),
+                            (e.negated ? QStringLiteral("NOT ") : QString()) + QStringLiteral("json_valid(") +
+                            text + QStringLiteral(") END)"),
                         numberInfo());
         return true;
     }
@@ -428,20 +429,22 @@ Source Translator::jsonTableSource(const ast::TableSource &ts, Scope &scope)
         parentValue = doc;
         if (nested) {
             const QString base = quoteLiteral(arrayBase(nested->path, nested->offset));
-            s.fromSql = QStringLiteral("json_each(CASE WHEN json_array_length(") + doc + QStringLiteral(", ") +
-                        base + QStringLiteral(") > 0 THEN json_extract(") + doc + QStringLiteral(", ") + base +
-                        QStringLiteral(") WHEN ") + doc + QStringLiteral(" IS NOT NULL THEN '[null]' END) AS ") +
-                        row;
+            s.fromSql = QStringLiteral("json_each(CASE WHEN json_array_length(") + doc +
+                        QStringLiteral(", ") + base + QStringLiteral(") > 0 THEN json_extract(") + doc +
+                        QStringLiteral(", ") + base + QStringLiteral(") WHEN ") + doc +
+                        QStringLiteral(" IS NOT NULL THEN '[null]' END) AS ") + row;
             nestedValue = row + QStringLiteral(".value");
         } else {
-            s.fromSql =
-                QStringLiteral("json_each(CASE WHEN ") + doc + QStringLiteral(" IS NOT NULL THEN '[null]' END) AS ") + row;
+            s.fromSql = QStringLiteral("json_each(CASE WHEN ") + doc +
+                        QStringLiteral(" IS NOT NULL THEN '[null]' END) AS ") + row;
         }
     } else {
         if (nested)
-            unsupported(QStringLiteral("JSON_TABLE NESTED PATH under a row path other than $"), nested->offset);
+            unsupported(QStringLiteral("JSON_TABLE NESTED PATH under a row path other than $"),
+                        nested->offset);
         const QString base = quoteLiteral(arrayBase(j.rowPath, ts.offset));
-        s.fromSql = QStringLiteral("json_each(") + doc + QStringLiteral(", ") + base + QStringLiteral(") AS ") + row;
+        s.fromSql =
+            QStringLiteral("json_each(") + doc + QStringLiteral(", ") + base + QStringLiteral(") AS ") + row;
         parentValue = row + QStringLiteral(".value");
     }
 
@@ -450,16 +453,20 @@ Source Translator::jsonTableSource(const ast::TableSource &ts, Scope &scope)
         QString sql;
         if (c.ordinality) {
             info = numberInfo();
-            sql = ordinalityNull ? QStringLiteral("(CASE WHEN ") + row + QStringLiteral(".value IS NULL THEN NULL ELSE ") +
-                                       row + QStringLiteral(".key + 1 END)")
-                                 : (wholeDocument && value == parentValue && !nested ? QStringLiteral("1")
-                                                                                     : row + QStringLiteral(".key + 1"));
+            sql = ordinalityNull
+                      ? QStringLiteral("(CASE WHEN ") + row +
+                            QStringLiteral(".value IS NULL THEN NULL ELSE ") + row +
+                            QStringLiteral(".key + 1 END)")
+                      : (wholeDocument && value == parentValue && !nested ? QStringLiteral("1")
+                                                                          : row + QStringLiteral(".key + 1"));
         } else {
             if (!simplePath(c.path))
                 unsupported(QStringLiteral("JSON_TABLE path ") + c.path, c.offset);
             const QString p = quoteLiteral(c.path);
-            const QString type = QStringLiteral("json_type(") + value + QStringLiteral(", ") + p + QLatin1Char(')');
-            const QString val = QStringLiteral("json_extract(") + value + QStringLiteral(", ") + p + QLatin1Char(')');
+            const QString type =
+                QStringLiteral("json_type(") + value + QStringLiteral(", ") + p + QLatin1Char(')');
+            const QString val =
+                QStringLiteral("json_extract(") + value + QStringLiteral(", ") + p + QLatin1Char(')');
             const QString tn = c.type.name.toUpper();
             if (tn.isEmpty() || tn == QLatin1String("VARCHAR2") || tn == QLatin1String("VARCHAR") ||
                 tn == QLatin1String("CLOB")) {
@@ -469,22 +476,25 @@ Source Translator::jsonTableSource(const ast::TableSource &ts, Scope &scope)
                     info.typeName = QStringLiteral("CLOB");
                 }
                 sql = QStringLiteral("(CASE ") + type +
-                      QStringLiteral(" WHEN 'true' THEN 'true' WHEN 'false' THEN 'false' WHEN 'object' THEN NULL "
-                                     "WHEN 'array' THEN NULL ELSE NULLIF(CAST(") +
+                      QStringLiteral(
+                          " WHEN 'true' THEN 'true' WHEN 'false' THEN 'false' WHEN 'object' THEN NULL "
+                          "WHEN 'array' THEN NULL ELSE NULLIF(CAST(") +
                       val + QStringLiteral(" AS TEXT), '') END)");
                 if (info.type != OraType::Clob)
                     sql = QStringLiteral("(CASE WHEN length(CAST(") + sql + QStringLiteral(" AS BLOB)) <= ") +
-                          QString::number(info.dataLength) + QStringLiteral(" THEN ") + sql + QStringLiteral(" END)");
-            } else if (tn == QLatin1String("NUMBER") || tn == QLatin1String("INTEGER") || tn == QLatin1String("INT")) {
+                          QString::number(info.dataLength) + QStringLiteral(" THEN ") + sql +
+                          QStringLiteral(" END)");
+            } else if (tn == QLatin1String("NUMBER") || tn == QLatin1String("INTEGER") ||
+                       tn == QLatin1String("INT")) {
                 info = numberInfo();
                 if (tn != QLatin1String("NUMBER") || (c.type.precision > 0 && c.type.scale <= 0)) {
                     info.scale = 0;
                     sql = QStringLiteral("(CASE WHEN ") + type + QStringLiteral(" = 'integer' THEN ") + val +
-                          QStringLiteral(" WHEN ") + type + QStringLiteral(" = 'real' THEN CAST(round(") + val +
-                          QStringLiteral(") AS INTEGER) END)");
+                          QStringLiteral(" WHEN ") + type + QStringLiteral(" = 'real' THEN CAST(round(") +
+                          val + QStringLiteral(") AS INTEGER) END)");
                 } else {
-                    sql = QStringLiteral("(CASE WHEN ") + type + QStringLiteral(" IN ('integer', 'real') THEN ") +
-                          val + QStringLiteral(" END)");
+                    sql = QStringLiteral("(CASE WHEN ") + type +
+                          QStringLiteral(" IN ('integer', 'real') THEN ") + val + QStringLiteral(" END)");
                 }
             } else {
                 unsupported(QStringLiteral("JSON_TABLE column of type ") + tn, c.offset);

@@ -120,10 +120,9 @@ void TestEngineCorpusFeatures::queries_data()
     QTest::newRow("rollup with grouping")
         << "SELECT region, GROUPING(region) gr, COUNT(*) FROM sales GROUP BY ROLLUP (region) ORDER BY 2, 1"
         << "EAST|0|2/WEST|0|3/|1|5";
-    QTest::newRow("cube")
-        << "SELECT GROUPING_ID(region, item) g, COUNT(*) FROM sales WHERE item = 'pen' "
-           "GROUP BY CUBE (region, item) ORDER BY 1"
-        << "0|1/0|1/1|1/1|1/2|2/3|2";
+    QTest::newRow("cube") << "SELECT GROUPING_ID(region, item) g, COUNT(*) FROM sales WHERE item = 'pen' "
+                             "GROUP BY CUBE (region, item) ORDER BY 1"
+                          << "0|1/0|1/1|1/1|1/2|2/3|2";
     QTest::newRow("a left-out key in an expression is NULL")
         << "SELECT NVL(region, 'ALL') r, SUM(qty) FROM sales GROUP BY GROUPING SETS (region, ()) ORDER BY 1"
         << "ALL|15/EAST|4/WEST|11";
@@ -139,21 +138,22 @@ void TestEngineCorpusFeatures::queries_data()
         << "SELECT d.id, j.name, j.n FROM docs d, JSON_TABLE(d.body, '$' COLUMNS (name PATH '$.name', n "
            "FOR ORDINALITY)) j ORDER BY 1"
         << "1|a|1/2|b|1";
-    QTest::newRow("json_table over an array")
-        << "SELECT j.pos, j.rating FROM docs d, JSON_TABLE(d.body, '$.reviews[*]' COLUMNS (pos FOR ORDINALITY, "
-           "rating NUMBER PATH '$.rating')) j WHERE d.id = 1 ORDER BY 1"
-        << "1|8/2|3";
+    QTest::newRow("json_table over an array") << "SELECT j.pos, j.rating FROM docs d, JSON_TABLE(d.body, "
+                                                 "'$.reviews[*]' COLUMNS (pos FOR ORDINALITY, "
+                                                 "rating NUMBER PATH '$.rating')) j WHERE d.id = 1 ORDER BY 1"
+                                              << "1|8/2|3";
     QTest::newRow("json_table column too long for its type is NULL")
         << "SELECT NVL(j.review, '-') FROM docs d, JSON_TABLE(d.body, '$.reviews[*]' COLUMNS (review "
            "VARCHAR2(3) PATH '$.review')) j WHERE d.id = 1 ORDER BY 1"
         << "-/bad";
-    QTest::newRow("is json") << "SELECT id, CASE WHEN body IS JSON THEN 'y' WHEN body IS NOT JSON THEN 'n' "
-                                "ELSE '?' END, CASE WHEN note IS JSON THEN 'y' ELSE 'n' END FROM docs ORDER BY 1"
-                             << "1|y|n/2|y|n/3|?|n";
-    QTest::newRow("utl_raw round trip")
-        << "SELECT UTL_RAW.CAST_TO_VARCHAR2(UTL_RAW.CAST_TO_RAW('Grüße')), RAWTOHEX(UTL_RAW.CAST_TO_RAW('AB')) "
-           "FROM dual"
-        << "Grüße|4142";
+    QTest::newRow("is json")
+        << "SELECT id, CASE WHEN body IS JSON THEN 'y' WHEN body IS NOT JSON THEN 'n' "
+           "ELSE '?' END, CASE WHEN note IS JSON THEN 'y' ELSE 'n' END FROM docs ORDER BY 1"
+        << "1|y|n/2|y|n/3|?|n";
+    QTest::newRow("utl_raw round trip") << "SELECT UTL_RAW.CAST_TO_VARCHAR2(UTL_RAW.CAST_TO_RAW('Grüße')), "
+                                           "RAWTOHEX(UTL_RAW.CAST_TO_RAW('AB')) "
+                                           "FROM dual"
+                                        << "Grüße|4142";
 }
 
 void TestEngineCorpusFeatures::queries()
@@ -177,8 +177,10 @@ void TestEngineCorpusFeatures::listaggOverflow_data()
     // 500 values of 10 bytes joined by ',' (5499 bytes) against the 4000-byte limit.
     QTest::newRow("error by default") << "" << 1489 << "" << 0;
     QTest::newRow("on overflow error") << " ON OVERFLOW ERROR" << 1489 << "" << 0;
-    QTest::newRow("truncate with count") << " ON OVERFLOW TRUNCATE '...' WITH COUNT" << 0 << ",...(138)" << 3990;
-    QTest::newRow("truncate, default indicator and count") << " ON OVERFLOW TRUNCATE" << 0 << ",...(138)" << 3990;
+    QTest::newRow("truncate with count")
+        << " ON OVERFLOW TRUNCATE '...' WITH COUNT" << 0 << ",...(138)" << 3990;
+    QTest::newRow("truncate, default indicator and count")
+        << " ON OVERFLOW TRUNCATE" << 0 << ",...(138)" << 3990;
     QTest::newRow("truncate without count") << " ON OVERFLOW TRUNCATE '~' WITHOUT COUNT" << 0 << ",~" << 3994;
 }
 
@@ -191,16 +193,14 @@ void TestEngineCorpusFeatures::listaggOverflow()
     static bool filled = false;
     if (!filled) {
         m_s->execute(QStringLiteral("CREATE TABLE many (n NUMBER, v VARCHAR2(10))"));
-        m_s->execute(QStringLiteral("BEGIN\n") +
-                     [] {
-                         QString body;
-                         for (int i = 0; i < 500; ++i)
-                             body += QStringLiteral("INSERT INTO many VALUES (%1, 'v%2');\n")
-                                         .arg(i)
-                                         .arg(i, 9, 10, QLatin1Char('0'));
-                         return body;
-                     }() +
-                     QStringLiteral("END;"));
+        m_s->execute(QStringLiteral("BEGIN\n") + [] {
+            QString body;
+            for (int i = 0; i < 500; ++i)
+                body += QStringLiteral("INSERT INTO many VALUES (%1, 'v%2');\n")
+                            .arg(i)
+                            .arg(i, 9, 10, QLatin1Char('0'));
+            return body;
+        }() + QStringLiteral("END;"));
         filled = true;
     }
     QString got;
@@ -221,19 +221,22 @@ void TestEngineCorpusFeatures::listaggOverflow()
 
 void TestEngineCorpusFeatures::isJsonCheck()
 {
-    m_s->execute(QStringLiteral("CREATE TABLE jdocs (id NUMBER, d BLOB, CONSTRAINT jdocs_json_c CHECK (d IS JSON))"));
+    m_s->execute(
+        QStringLiteral("CREATE TABLE jdocs (id NUMBER, d BLOB, CONSTRAINT jdocs_json_c CHECK (d IS JSON))"));
     m_s->execute(QStringLiteral("INSERT INTO jdocs VALUES (1, UTL_RAW.CAST_TO_RAW('{\"a\":[1,2]}'))"));
     m_s->execute(QStringLiteral("INSERT INTO jdocs VALUES (2, NULL)"));
     QString message;
-    QCOMPARE(errorCode(
-                 [&] { m_s->execute(QStringLiteral("INSERT INTO jdocs VALUES (3, UTL_RAW.CAST_TO_RAW('{a:'))")); },
-                 &message),
-             2290);
+    QCOMPARE(
+        errorCode(
+            [&] { m_s->execute(QStringLiteral("INSERT INTO jdocs VALUES (3, UTL_RAW.CAST_TO_RAW('{a:'))")); },
+            &message),
+        2290);
     QVERIFY2(message.contains(QLatin1String("JDOCS_JSON_C")), qPrintable(message));
     QCOMPARE(rows(*m_s, QStringLiteral("SELECT COUNT(*) FROM jdocs")), QStringLiteral("2"));
-    QCOMPARE(rows(*m_s, QStringLiteral("SELECT search_condition FROM user_constraints WHERE constraint_name = "
-                                       "'JDOCS_JSON_C'")),
-             QStringLiteral("d IS JSON"));
+    QCOMPARE(
+        rows(*m_s, QStringLiteral("SELECT search_condition FROM user_constraints WHERE constraint_name = "
+                                  "'JDOCS_JSON_C'")),
+        QStringLiteral("d IS JSON"));
 }
 
 void TestEngineCorpusFeatures::blocks_data()
@@ -243,14 +246,16 @@ void TestEngineCorpusFeatures::blocks_data()
     QTest::addColumn<QString>("expected");
 
     const QString q = QStringLiteral("SELECT id, NVL(note, '-') FROM blk ORDER BY id");
-    QTest::newRow("plain DML") << "BEGIN INSERT INTO blk VALUES (1, 'a'); NULL; UPDATE blk SET note = 'b'; END;"
-                               << q << "1|b";
+    QTest::newRow("plain DML")
+        << "BEGIN INSERT INTO blk VALUES (1, 'a'); NULL; UPDATE blk SET note = 'b'; END;" << q << "1|b";
     QTest::newRow("variables as binds, concatenation and chr")
         << "DECLARE\n  v VARCHAR2(32767);\n  n NUMBER := 2;\nBEGIN\n  v := 'x' || chr(10) || 'y';\n"
-           "  INSERT INTO blk VALUES (n, v);\n  n := n * 10 + 1;\n  INSERT INTO blk (id, note) VALUES (n, UPPER(v));\nEND;"
+           "  INSERT INTO blk VALUES (n, v);\n  n := n * 10 + 1;\n  INSERT INTO blk (id, note) VALUES (n, "
+           "UPPER(v));\nEND;"
         << q << "2|x\ny/21|X\nY";
     QTest::newRow("a column wins over a variable of the same name")
-        << "DECLARE id NUMBER := 99; BEGIN INSERT INTO blk VALUES (5, 'k'); UPDATE blk SET note = 'u' WHERE id = 5; "
+        << "DECLARE id NUMBER := 99; BEGIN INSERT INTO blk VALUES (5, 'k'); UPDATE blk SET note = 'u' WHERE "
+           "id = 5; "
            "END;"
         << q << "5|u";
     QTest::newRow("constants, defaults and typed conversion")
@@ -283,26 +288,30 @@ void TestEngineCorpusFeatures::blockFailureUndoesTheBlock()
     m_s->execute(QStringLiteral("INSERT INTO blk2 VALUES (1, 'keep')"));
     // The failing statement undoes the whole block, not the work before it.
     QString message;
-    QCOMPARE(errorCode([&] { m_s->execute(QStringLiteral("BEGIN INSERT INTO blk2 VALUES (2, 'a'); INSERT INTO "
-                                                         "blk2 VALUES (1, 'dup'); END;")); },
-                       &message),
+    QCOMPARE(errorCode(
+                 [&] {
+                     m_s->execute(QStringLiteral("BEGIN INSERT INTO blk2 VALUES (2, 'a'); INSERT INTO "
+                                                 "blk2 VALUES (1, 'dup'); END;"));
+                 },
+                 &message),
              1);
     QCOMPARE(rows(*m_s, QStringLiteral("SELECT id FROM blk2 ORDER BY id")), QStringLiteral("1"));
     // A value too long for its variable.
-    QCOMPARE(errorCode([&] {
-                 m_s->execute(QStringLiteral(
-                     "DECLARE v VARCHAR2(3); BEGIN INSERT INTO blk2 VALUES (3, 'x'); v := 'abcd'; END;"));
-             },
-                       &message),
+    QCOMPARE(errorCode(
+                 [&] {
+                     m_s->execute(QStringLiteral(
+                         "DECLARE v VARCHAR2(3); BEGIN INSERT INTO blk2 VALUES (3, 'x'); v := 'abcd'; END;"));
+                 },
+                 &message),
              6502);
     QVERIFY2(message.contains(QLatin1String("character string buffer too small")), qPrintable(message));
     QCOMPARE(rows(*m_s, QStringLiteral("SELECT COUNT(*) FROM blk2")), QStringLiteral("1"));
     // Undeclared variables are compile errors: nothing runs.
-    QCOMPARE(errorCode([&] {
-                 m_s->execute(QStringLiteral("BEGIN INSERT INTO blk2 VALUES (4, 'x'); w := 1; END;"));
-             },
-                       &message),
-             6550);
+    QCOMPARE(
+        errorCode(
+            [&] { m_s->execute(QStringLiteral("BEGIN INSERT INTO blk2 VALUES (4, 'x'); w := 1; END;")); },
+            &message),
+        6550);
     QVERIFY2(message.contains(QLatin1String("PLS-00201")), qPrintable(message));
     QCOMPARE(rows(*m_s, QStringLiteral("SELECT COUNT(*) FROM blk2")), QStringLiteral("1"));
     m_s->execute(QStringLiteral("DROP TABLE blk2"));
@@ -313,12 +322,16 @@ void TestEngineCorpusFeatures::unsupportedInBlocks_data()
     QTest::addColumn<QString>("block");
     QTest::addColumn<QString>("feature");
 
-    QTest::newRow("if") << "BEGIN IF 1 = 1 THEN NULL; END IF; END;" << "PL/SQL IF statement";
-    QTest::newRow("loop") << "BEGIN FOR i IN 1 .. 3 LOOP NULL; END LOOP; END;" << "PL/SQL FOR statement";
-    QTest::newRow("nested block") << "BEGIN BEGIN NULL; END; END;" << "PL/SQL BEGIN statement";
+    QTest::newRow("if") << "BEGIN IF 1 = 1 THEN NULL; END IF; END;"
+                        << "PL/SQL IF statement";
+    QTest::newRow("loop") << "BEGIN FOR i IN 1 .. 3 LOOP NULL; END LOOP; END;"
+                          << "PL/SQL FOR statement";
+    QTest::newRow("nested block") << "BEGIN BEGIN NULL; END; END;"
+                                  << "PL/SQL BEGIN statement";
     QTest::newRow("exception handler") << "BEGIN NULL; EXCEPTION WHEN OTHERS THEN NULL; END;"
                                        << "PL/SQL exception handlers";
-    QTest::newRow("procedure call") << "BEGIN dbms_output.put_line('x'); END;" << "PL/SQL procedure calls";
+    QTest::newRow("procedure call") << "BEGIN dbms_output.put_line('x'); END;"
+                                    << "PL/SQL procedure calls";
     QTest::newRow("select into") << "DECLARE n NUMBER; BEGIN SELECT 1 INTO n FROM dual; END;"
                                  << "PL/SQL SELECT INTO";
     QTest::newRow("cursor") << "DECLARE CURSOR c IS SELECT 1 FROM dual; BEGIN NULL; END;"
@@ -336,10 +349,12 @@ void TestEngineCorpusFeatures::unsupportedInBlocks()
     m_s->execute(QStringLiteral("CREATE TABLE blk3 (id NUMBER)"));
     QString message;
     // The block's first statement never runs: the block is refused as a whole.
-    const int code =
-        errorCode([&] { m_s->execute(block.replace(QLatin1String("BEGIN"), QLatin1String("BEGIN INSERT INTO blk3 "
-                                                                                           "VALUES (1);"))); },
-                  &message);
+    const int code = errorCode(
+        [&] {
+            m_s->execute(block.replace(QLatin1String("BEGIN"), QLatin1String("BEGIN INSERT INTO blk3 "
+                                                                             "VALUES (1);")));
+        },
+        &message);
     const QString count = rows(*m_s, QStringLiteral("SELECT COUNT(*) FROM blk3"));
     m_s->execute(QStringLiteral("DROP TABLE blk3"));
     QCOMPARE(code, 3001);
