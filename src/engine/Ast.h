@@ -187,7 +187,7 @@ struct JsonTableColumn
 {
     Name name;
     DataType type;
-    QString path;  // the value's path; for NESTED, the nested row path
+    QString path; // the value's path; for NESTED, the nested row path
     bool ordinality = false;
     bool nested = false;
     std::vector<JsonTableColumn> columns; // NESTED PATH ... COLUMNS (...)

@@ -455,10 +455,12 @@ qint64 SessionImpl::executeBlock(const ast::PlSqlStatement &statement)
             inner.bind(k, block.variables[size_t(it.value())].value);
         }
     };
-    // Runs `SELECT expr FROM dual` and keeps the value as the variable's type holds it.
+    // Runs `SELECT expr` and keeps the value as the variable's type stores it. The row source
+    // has no column a variable's name could meet (DUAL's DUMMY would hide a variable DUMMY).
+    static const QString from = QStringLiteral(" FROM (SELECT 1 \"q$one\" FROM dual)");
     auto evaluate = [&](Variable &v, const QString &expression) {
         const tr::Cat target = categoryOf(v.info.type);
-        QString sql = QStringLiteral("SELECT ") + expression + QStringLiteral(" FROM dual");
+        QString sql = QStringLiteral("SELECT ") + expression + from;
         auto text = prepared(sql);
         const ColumnInfo got = text->translation->columns.value(0);
         const tr::Cat have = categoryOf(got.type);
@@ -499,8 +501,14 @@ qint64 SessionImpl::executeBlock(const ast::PlSqlStatement &statement)
                 wrapped = QStringLiteral("ROUND(") + base + QStringLiteral(", ") +
                           QString::number(v.info.scale) + u')';
         }
+        if (target == tr::Cat::Date || target == tr::Cat::Ts) {
+            // the storage text itself, fraction and all
+            wrapped = QStringLiteral("TO_CHAR(") + (wrapped.isEmpty() ? expression : wrapped) +
+                      (target == tr::Cat::Ts ? QStringLiteral(", 'YYYY-MM-DD HH24:MI:SS.FF9')")
+                                             : QStringLiteral(", 'YYYY-MM-DD HH24:MI:SS')"));
+        }
         if (!wrapped.isEmpty())
-            text = prepared(QStringLiteral("SELECT ") + wrapped + QStringLiteral(" FROM dual"));
+            text = prepared(QStringLiteral("SELECT ") + wrapped + from);
         StatementImpl inner(shared_from_this(), text);
         bindVariables(inner);
         QVariant value;

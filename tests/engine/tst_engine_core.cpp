@@ -927,7 +927,8 @@ private slots:
         QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("2"));
         // Control flow in a block is beyond the engine yet.
         QCOMPARE(errorCode([&] {
-                     s->execute(QStringLiteral("DECLARE x NUMBER; BEGIN IF x IS NULL THEN NULL; END IF; END;"));
+                     s->execute(
+                         QStringLiteral("DECLARE x NUMBER; BEGIN IF x IS NULL THEN NULL; END IF; END;"));
                  }),
                  3001);
     }

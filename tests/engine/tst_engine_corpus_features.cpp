@@ -262,6 +262,10 @@ void TestEngineCorpusFeatures::blocks_data()
         << "DECLARE c CONSTANT NUMBER(5,1) := 2.26; d DATE DEFAULT DATE '2024-02-03'; s VARCHAR2(20); BEGIN "
            "s := c; INSERT INTO blk VALUES (c * 10, s || ' ' || TO_CHAR(d, 'YYYY-MM-DD')); END;"
         << q << "23|2.3 2024-02-03";
+    QTest::newRow("timestamps keep their fraction; DUAL's column hides no variable")
+        << "DECLARE dummy VARCHAR2(5) := 'mine'; t TIMESTAMP := TIMESTAMP '2020-01-02 03:04:05.123456'; "
+           "BEGIN INSERT INTO blk VALUES (LENGTH(dummy), TO_CHAR(t, 'FF6')); END;"
+        << q << "4|123456";
     QTest::newRow("commit inside, then more work")
         << "BEGIN INSERT INTO blk VALUES (7, 'c'); COMMIT; INSERT INTO blk VALUES (8, 'd'); END;" << q
         << "7|c/8|d";

@@ -176,7 +176,8 @@ void TestEngineDictTablesCorpus::dictionaryShowsTheSchema_data()
                           << "C\tS\tO\tSH\n392\t23\t1950\t1892\n";
     QTest::newRow("rows of the products and what names them")
         << "SELECT (SELECT COUNT(*) FROM products) p, (SELECT COUNT(*) FROM order_items) oi, "
-           "(SELECT COUNT(*) FROM inventory) inv, (SELECT COUNT(*) FROM products WHERE product_details IS JSON) j "
+           "(SELECT COUNT(*) FROM inventory) inv, (SELECT COUNT(*) FROM products WHERE product_details IS "
+           "JSON) j "
            "FROM dual"
         << "P\tOI\tINV\tJ\n46\t3914\t566\t46\n";
     QTest::newRow("the views and their comments")
@@ -192,7 +193,8 @@ void TestEngineDictTablesCorpus::dictionaryShowsTheSchema_data()
            "WHERE product_name = 'Boy''s Sweater (Green)' ORDER BY rating"
         << "RATING\tAVG_RATING\tR\n2\t3.5\tUllamco ad\n5\t3.5\tSunt ad pr\n";
     QTest::newRow("store orders: the totals agree at every level")
-        << "SELECT total, COUNT(*) n, SUM(order_count) oc, SUM(total_sales) ts FROM store_orders GROUP BY total "
+        << "SELECT total, COUNT(*) n, SUM(order_count) oc, SUM(total_sales) ts FROM store_orders GROUP BY "
+           "total "
            "ORDER BY 1"
         << "TOTAL\tN\tOC\tTS\nGRAND TOTAL\t1\t1950\t308598.53\nSTATUS TOTAL\t3\t1950\t308598.53\n"
            "STORE TOTAL\t23\t1950\t308598.53\n\t33\t1950\t308598.53\n";
@@ -201,7 +203,8 @@ void TestEngineDictTablesCorpus::dictionaryShowsTheSchema_data()
            "WHERE store_name = 'Online' AND total = 'STORE TOTAL'"
         << "STORE_NAME\tORDER_STATUS\tORDER_COUNT\tTOTAL_SALES\nOnline\t\t1353\t217354.64\n";
     QTest::newRow("customer order products: items in line order")
-        << "SELECT order_id, order_total, items FROM customer_order_products WHERE order_id IN (1, 2) ORDER BY 1"
+        << "SELECT order_id, order_total, items FROM customer_order_products WHERE order_id IN (1, 2) ORDER "
+           "BY 1"
         << "ORDER_ID\tORDER_TOTAL\tITEMS\n1\t209.38\tBoy's Pyjamas (Grey), Boy's Shorts (Blue)\n"
            "2\t54.23\tWomen's Dress (Black), Women's Jacket (Blue)\n";
     QTest::newRow("product orders")
