@@ -114,6 +114,11 @@ struct Expr
     ExprPtr elseExpr;
     DataType castType;
     std::shared_ptr<WindowSpec> withinGroup; // LISTAGG(...) WITHIN GROUP (ORDER BY ...): orderBy only
+    // LISTAGG ... ON OVERFLOW: "" (not given), "ERROR" or "TRUNCATE"; the indicator (NULL: '...')
+    // and WITH COUNT (the default) or WITHOUT COUNT
+    QString overflow;
+    ExprPtr overflowIndicator;
+    bool overflowCount = true;
 
     Expr() = default;
     Expr(const Expr &) = default;
@@ -176,6 +181,25 @@ struct SelectItem
 struct TableSource;
 using TableSourcePtr = std::shared_ptr<TableSource>;
 
+// JSON_TABLE(doc, 'row path' COLUMNS (...)): a column is a value at a path, or a NESTED PATH
+// with columns of its own.
+struct JsonTableColumn
+{
+    Name name;
+    DataType type;
+    QString path; // the value's path; for NESTED, the nested row path
+    bool ordinality = false;
+    bool nested = false;
+    std::vector<JsonTableColumn> columns; // NESTED PATH ... COLUMNS (...)
+    int offset = -1;
+};
+struct JsonTable
+{
+    ExprPtr document;
+    QString rowPath;
+    std::vector<JsonTableColumn> columns;
+};
+
 struct TableSource
 {
     enum class Kind
@@ -195,6 +219,7 @@ struct TableSource
     ExprPtr on;
     std::vector<Name> usingColumns;
     int offset = -1;
+    std::shared_ptr<JsonTable> jsonTable; // Table kind: JSON_TABLE(...) in place of a table
 };
 
 struct QueryBlock

@@ -1,5 +1,5 @@
 // The executor: statements other than queries and DML — session and system
-// statements, transaction control, EXPLAIN PLAN and anonymous blocks of plain SQL.
+// statements, transaction control, EXPLAIN PLAN; anonymous blocks go to ExecutorBlock.cpp.
 // DDL and DCL live in ExecutorDdl.cpp and ExecutorDcl.cpp.
 
 #include "engine/Session.h"
@@ -14,49 +14,6 @@ namespace engine {
 namespace {
 
 using ast::StatementKind;
-
-// Splits the body of BEGIN ... END into statements at semicolons outside quotes and comments.
-QStringList splitBlock(const QString &body)
-{
-    QStringList out;
-    QString current;
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        const QChar c = body.at(i);
-        if (c == u'\'') {
-            const qsizetype end = body.indexOf(u'\'', i + 1);
-            qsizetype stop = end;
-            while (stop >= 0 && stop + 1 < body.size() && body.at(stop + 1) == u'\'')
-                stop = body.indexOf(u'\'', stop + 2);
-            if (stop < 0)
-                stop = body.size() - 1;
-            current += body.mid(i, stop - i + 1);
-            i = stop;
-        } else if (c == u'"') {
-            qsizetype end = body.indexOf(u'"', i + 1);
-            if (end < 0)
-                end = body.size() - 1;
-            current += body.mid(i, end - i + 1);
-            i = end;
-        } else if (c == u'-' && i + 1 < body.size() && body.at(i + 1) == u'-') {
-            qsizetype end = body.indexOf(u'\n', i);
-            if (end < 0)
-                end = body.size();
-            i = end - 1;
-        } else if (c == u'/' && i + 1 < body.size() && body.at(i + 1) == u'*') {
-            qsizetype end = body.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? body.size() : end + 1;
-        } else if (c == u';') {
-            if (!current.trimmed().isEmpty())
-                out.append(current.trimmed());
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        out.append(current.trimmed());
-    return out;
-}
 
 const QSet<QString> &acceptedSessionParameters()
 {
@@ -384,46 +341,13 @@ qint64 SessionImpl::executeOther(const ast::Statement &statement)
             });
             return 0;
         }
-        static const QRegularExpression shape(QStringLiteral("^\\s*BEGIN\\s(.*)\\bEND\\s*;?\\s*$"),
-                                              QRegularExpression::CaseInsensitiveOption |
-                                                  QRegularExpression::DotMatchesEverythingOption);
         if (block.unitType != QLatin1String("BLOCK") && block.unitType != QLatin1String("TYPE")) {
             runDdl([&] { executeCreateCode(block); });
             return 0;
         }
-        const auto m = shape.match(statement.text);
-        if (block.unitType != QLatin1String("BLOCK") || !m.hasMatch())
+        if (block.unitType != QLatin1String("BLOCK"))
             fail(3001, {QStringLiteral("PL/SQL")}, statement.offset);
-        // A block of plain SQL statements runs them in order, as one statement.
-        const QStringList parts = splitBlock(m.captured(1));
-        static const QRegularExpression plain(QStringLiteral("^(INSERT|UPDATE|DELETE|MERGE|NULL)\\b"),
-                                              QRegularExpression::CaseInsensitiveOption);
-        for (const QString &p : parts)
-            if (!plain.match(p).hasMatch())
-                fail(3001, {QStringLiteral("PL/SQL")}, statement.offset);
-        const bool opened = !m_inTransaction;
-        beginWrite();
-        sqlExec(m_db, QStringLiteral("SAVEPOINT \"q$block\""));
-        try {
-            for (const QString &p : parts) {
-                if (p.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
-                    continue;
-                auto text = preparedText(p);
-                StatementImpl inner(shared_from_this(), text);
-                inner.execute();
-                inner.close();
-            }
-        } catch (OraException &e) {
-            char *error = nullptr;
-            sqlite3_exec(m_db, "ROLLBACK TO \"q$block\"; RELEASE \"q$block\"", nullptr, nullptr, &error);
-            sqlite3_free(error);
-            if (opened)
-                rollbackWork();
-            e.setOffset(-1);
-            throw;
-        }
-        sqlExec(m_db, QStringLiteral("RELEASE \"q$block\""));
-        return 1;
+        return executeBlock(block);
     }
     case StatementKind::AlterCode:
         runDdl([&] { executeAlterCode(static_cast<const ast::AlterCodeStatement &>(statement)); });

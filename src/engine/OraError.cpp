@@ -343,6 +343,9 @@ const MessageText kMessages[] = {
     {4080, "trigger '%1' does not exist", "トリガー'%1'は存在しません。"},
     {4089, "cannot create triggers on objects owned by SYS",
      "SYSが所有するオブジェクトにはトリガーを作成できません。"},
+    // PL/SQL blocks
+    {6502, "PL/SQL: numeric or value error%1", "PL/SQL: 数値または値のエラーです%1"},
+    {6550, "line %1, column %2:\n%3", "行%1、列%2:\n%3"},
     {8002, "sequence %1.CURRVAL is not yet defined in this session",
      "順序%1.CURRVALはこのセッションではまだ定義されていません。"},
     {8004, "sequence %1.NEXTVAL exceeds MAXVALUE and cannot be instantiated",
@@ -382,6 +385,9 @@ const MessageText kMessages[] = {
     {38104, "Columns referenced in the ON Clause cannot be updated: %1",
      "ON句で参照される列は更新できません: %1", "Columns referenced in the ON Clause cannot be updated",
      "ON句で参照される列は更新できません。"},
+    // JSON
+    {40441, "JSON syntax error", "JSON構文エラーです。"},
+    {40597, "JSON path expression syntax error", "JSONパス式の構文エラーです。"},
 };
 
 const MessageText *findMessage(int code)

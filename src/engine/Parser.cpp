@@ -287,6 +287,12 @@ private:
     std::shared_ptr<WindowSpec> parseWindow();
     ExprPtr parseValueOrDefault();
     ExprPtr parseGroupByItem();
+    // query forms of the sample schemas: LISTAGG overflow, IS JSON, JSON_TABLE
+    void parseListaggOverflow(Expr &e);
+    ExprPtr parseIsJson(const ExprPtr &left, bool negated);
+    std::shared_ptr<JsonTable> parseJsonTable();
+    std::vector<JsonTableColumn> parseJsonColumns();
+    QString takeJsonPath();
 
     // ---- DDL pieces ----
     DataType parseDataType();
@@ -956,6 +962,13 @@ TableSourcePtr Parser::parseTablePrimary(bool dml)
             return inner;
         }
     } else {
+        if (isWord("JSON_TABLE") && isOp(TokenOp::LParen, 1)) {
+            source->kind = TableSource::Kind::Table;
+            source->jsonTable = parseJsonTable();
+            if (isAliasCandidate())
+                source->alias = makeName(take());
+            return source;
+        }
         if ((isKw(K_TABLE) || isKw(K_LATERAL) || isKw(K_ONLY) || isWord("THE")) && isOp(TokenOp::LParen, 1))
             unsupported(upperText(t) + QStringLiteral(" table expression"), t.offset);
         source->kind = TableSource::Kind::Table;
@@ -1071,7 +1084,7 @@ bool isConditionFunction(const Expr &e)
         return false;
     const QString &n = e.parts.front().text;
     return n == QLatin1String("REGEXP_LIKE") || n == QLatin1String("LNNVL") ||
-           n == QLatin1String("XMLEXISTS");
+           n == QLatin1String("XMLEXISTS") || n == QLatin1String("IS JSON");
 }
 
 } // namespace
@@ -1231,6 +1244,8 @@ ExprPtr Parser::parsePredicate()
             e->args.push_back(left);
             return done(e);
         }
+        if (isWord("JSON"))
+            return done(parseIsJson(left, isNot));
         const Token w = peek();
         if (w.type == TokenType::Identifier)
             unsupported(QStringLiteral("IS ") + (isNot ? QStringLiteral("NOT ") : QString()) + upperText(w) +
@@ -1568,6 +1583,11 @@ ExprPtr Parser::parseFunctionCall(ExprPtr e)
                 unsupported(QStringLiteral("named argument notation"), arg->offset);
             if (isKw(K_IGNORE) || isKw(K_RESPECT))
                 unsupported(QStringLiteral("IGNORE NULLS / RESPECT NULLS"), peek().offset);
+            if (isKw(K_ON) && isWord("OVERFLOW", 1) && fname == QLatin1String("LISTAGG") && plainName) {
+                e->args.push_back(arg);
+                parseListaggOverflow(*e);
+                break;
+            }
             if (isKw(K_ON) && isWord("OVERFLOW", 1))
                 unsupported(QStringLiteral("ON OVERFLOW clause"), peek().offset);
             if (isKw(K_USING))
@@ -3579,6 +3599,123 @@ StatementPtr Parser::parsePlSql(int offset, const QString &unitType, bool orRepl
     }
     st->binds = m_lexer.binds();
     return st;
+}
+
+// ---- query forms of the sample schemas: LISTAGG overflow, IS JSON, JSON_TABLE
+
+// ON OVERFLOW ERROR | TRUNCATE ['indicator'] [WITH | WITHOUT COUNT]
+void Parser::parseListaggOverflow(Expr &e)
+{
+    take(); // ON
+    take(); // OVERFLOW
+    if (acceptWord("ERROR")) {
+        e.overflow = QStringLiteral("ERROR");
+        return;
+    }
+    if (!acceptKw(K_TRUNCATE))
+        fail(905);
+    e.overflow = QStringLiteral("TRUNCATE");
+    if (peek().type == TokenType::String)
+        e.overflowIndicator = parsePrimary();
+    if (acceptKw(K_WITH)) {
+        expectWord("COUNT");
+        e.overflowCount = true;
+    } else if (acceptWord("WITHOUT")) {
+        expectWord("COUNT");
+        e.overflowCount = false;
+    }
+}
+
+// expr IS [NOT] JSON [STRICT | LAX]: a condition function named "IS JSON".
+ExprPtr Parser::parseIsJson(const ExprPtr &left, bool negated)
+{
+    const Token w = take(); // JSON
+    auto e = newExpr(ExprKind::Function, left->offset);
+    Name n;
+    n.text = QStringLiteral("IS JSON");
+    n.offset = w.offset;
+    e->parts.push_back(n);
+    e->negated = negated;
+    e->args.push_back(left);
+    if (!acceptWord("LAX") && isWord("STRICT"))
+        e->name = upperText(take());
+    if (isKw(K_WITH) || isWord("WITHOUT"))
+        unsupported(QStringLiteral("IS JSON ... UNIQUE KEYS"), peek().offset);
+    return e;
+}
+
+QString Parser::takeJsonPath()
+{
+    const Token t = peek();
+    if (t.type != TokenType::String)
+        failAt(40597, t.offset);
+    take();
+    return m_lexer.stringValue(t);
+}
+
+// JSON_TABLE(expr [FORMAT JSON], 'path' COLUMNS (...))
+std::shared_ptr<JsonTable> Parser::parseJsonTable()
+{
+    take(); // JSON_TABLE
+    take(); // (
+    auto j = std::make_shared<JsonTable>();
+    j->document = parseExpr();
+    if (acceptWord("FORMAT"))
+        expectWord("JSON");
+    if (acceptOp(TokenOp::Comma))
+        j->rowPath = takeJsonPath();
+    else
+        j->rowPath = QStringLiteral("$");
+    if (isWord("ERROR") || isKw(K_NULL) || isWord("EMPTY") || isKw(K_DEFAULT))
+        unsupported(QStringLiteral("JSON_TABLE error clause"), peek().offset);
+    expectWord("COLUMNS");
+    j->columns = parseJsonColumns();
+    expectOp(TokenOp::RParen, 907);
+    return j;
+}
+
+std::vector<JsonTableColumn> Parser::parseJsonColumns()
+{
+    DepthGuard guard(*this);
+    std::vector<JsonTableColumn> out;
+    expectOp(TokenOp::LParen, 906);
+    do {
+        JsonTableColumn c;
+        c.offset = peek().offset;
+        if (isWord("NESTED")) {
+            take();
+            acceptWord("PATH");
+            c.nested = true;
+            c.path = takeJsonPath();
+            expectWord("COLUMNS");
+            c.columns = parseJsonColumns();
+            out.push_back(std::move(c));
+            continue;
+        }
+        if (!isIdent())
+            unexpected();
+        c.name = makeName(take());
+        if (acceptKw(K_FOR)) {
+            expectWord("ORDINALITY");
+            c.ordinality = true;
+            out.push_back(std::move(c));
+            continue;
+        }
+        if (!isWord("PATH") && !isWord("EXISTS") && !isWord("FORMAT"))
+            c.type = parseDataType();
+        if (isWord("EXISTS") || isWord("FORMAT"))
+            unsupported(QStringLiteral("JSON_TABLE ") + upperText(peek()) + QStringLiteral(" column"),
+                        peek().offset);
+        if (acceptWord("PATH"))
+            c.path = takeJsonPath();
+        else
+            c.path = QStringLiteral("$.") + c.name.text.toLower();
+        if (isKw(K_NULL) || isWord("ERROR") || isKw(K_DEFAULT) || isWord("EMPTY"))
+            unsupported(QStringLiteral("JSON_TABLE column error clause"), peek().offset);
+        out.push_back(std::move(c));
+    } while (acceptOp(TokenOp::Comma));
+    expectOp(TokenOp::RParen, 907);
+    return out;
 }
 
 // Stored code: ALTER PROCEDURE/FUNCTION/PACKAGE/TRIGGER.

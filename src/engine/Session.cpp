@@ -843,6 +843,8 @@ std::shared_ptr<PreparedText> SessionImpl::preparedText(const QString &sql)
         // Executed by the executor; not kept, since it usually changes the schema.
         return text;
     }
+    if (m_blockVariables)
+        return text; // may name the running block's variables
     if (m_cache.size() > 500)
         invalidateCache();
     m_cache.insert(sql, text);

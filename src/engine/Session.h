@@ -35,6 +35,7 @@ public:
     QString currentUser() const override;
     TableRef resolveTable(const QString &schema, const QString &name, Privilege needed, int offset) override;
     SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) override;
+    const ColumnInfo *blockVariable(const QString &name) override;
 
 private:
     SessionImpl &m_session;
@@ -223,6 +224,9 @@ public:
     void dropColumnConstraints(const catalog::ObjectRow &table, const std::vector<ast::Name> &names);
     void executeAlterIndex(const ast::Statement &s);
     void executeAnalyze(const ast::Statement &s);
+    // anonymous PL/SQL blocks (ExecutorBlock.cpp)
+    qint64 executeBlock(const ast::PlSqlStatement &s);
+    const ColumnInfo *blockVariable(const QString &name) const;
 
 private:
     std::shared_ptr<Database> m_database;
@@ -252,6 +256,7 @@ private:
     sqlite3_stmt *m_control[2] = {nullptr, nullptr};
     QHash<qint64, bool> m_temporaryTables; // made in this connection → rows deleted at commit
     bool m_recordOnly = false;             // constraints of a temporary table: catalog only
+    const QHash<QString, ColumnInfo> *m_blockVariables = nullptr; // the running block's variables
     friend class StatementImpl;
 
     // ---- other schema objects: views, synonyms, clusters, database links, types (ExecutorObjects.cpp) ----

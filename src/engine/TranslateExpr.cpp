@@ -200,7 +200,7 @@ QString heading(const ast::SelectItem &item)
 bool isAggregateName(const QString &name)
 {
     return name == QLatin1String("COUNT") || name == QLatin1String("SUM") || name == QLatin1String("AVG") ||
-           name == QLatin1String("MIN") || name == QLatin1String("MAX");
+           name == QLatin1String("MIN") || name == QLatin1String("MAX") || name == QLatin1String("LISTAGG");
 }
 
 QString functionName(const Expr &e)
@@ -654,6 +654,11 @@ TExpr Translator::expr(const Expr *e, Scope &scope)
     } depth(m_exprDepth);
     if (m_exprDepth > 600)
         unsupported(QStringLiteral("expressions nested deeper than 600 levels"), e->offset);
+    if (grouping) {
+        TExpr left;
+        if (groupingNull(*e, scope, left))
+            return left;
+    }
     switch (e->kind) {
     case ExprKind::Null: {
         TExpr t;
@@ -831,6 +836,8 @@ QString Translator::redirected(Redirect &r, const QString &inner)
 
 QString Translator::columnSql(Source &src, int column)
 {
+    if (!src.columnExprs.isEmpty())
+        return src.redirect ? redirected(*src.redirect, src.columnExprs[column]) : src.columnExprs[column];
     const QString name =
         src.positional ? QStringLiteral("c") + QString::number(column + 1) : src.columns[column].name;
     if (src.bare)
@@ -981,6 +988,15 @@ TExpr Translator::column(const Expr &e, Scope &scope)
                 if (tableExpr)
                     sawColumn = true;
                 return columnExpr(*this, s->sources[found], foundIdx);
+            }
+        }
+        // A PL/SQL block's variable, where no column of that name is in scope: a bind.
+        if (!tableExpr && !last.quoted) {
+            if (const ColumnInfo *v = resolver.blockVariable(last.text)) {
+                TExpr t = typed(QStringLiteral("?") + QString::number(bindIndex(last.text) + 1), *v);
+                t.info.name.clear();
+                t.info.nullable = true;
+                return t;
             }
         }
         fail(904, {quoteIdent(last.text)}, e.offset);
@@ -1550,7 +1566,6 @@ const SimpleFunction simpleFunctions[] = {
 const char *const knownUnsupported[] = {"STDDEV",
                                         "VARIANCE",
                                         "MEDIAN",
-                                        "LISTAGG",
                                         "WM_CONCAT",
                                         "XMLAGG",
                                         "REGEXP_LIKE",
@@ -1614,8 +1629,6 @@ const char *const knownUnsupported[] = {"STDDEV",
                                         "STDDEV_SAMP",
                                         "VAR_POP",
                                         "VAR_SAMP",
-                                        "GROUPING",
-                                        "GROUPING_ID",
                                         "GROUP_ID",
                                         "ROWIDTOCHAR",
                                         "CHARTOROWID",
@@ -1686,6 +1699,11 @@ TExpr Translator::windowFunction(const Expr &e, Scope &scope, const QString &cal
 
 TExpr Translator::function(const Expr &e, Scope &scope)
 {
+    {
+        TExpr special;
+        if (corpusFunction(e, scope, special))
+            return special;
+    }
     const QString name = functionName(e);
     const int argc = int(e.args.size());
     if (e.parts.size() != 1)

@@ -117,6 +117,10 @@ void Translator::registerSource(const ast::TableSource &ts, Scope &scope, FromBu
 {
     switch (ts.kind) {
     case ast::TableSource::Kind::Table:
+        if (ts.jsonTable) {
+            scope.sources.push_back(jsonTableSource(ts, scope));
+            break;
+        }
         scope.sources.push_back(tableSource(ts.table, ts.alias, Privilege::Select, ts.offset));
         break;
     case ast::TableSource::Kind::SubQuery: {
@@ -608,6 +612,13 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
 {
     if (b.connectBy || b.startWith)
         unsupported(QStringLiteral("CONNECT BY"), (b.connectBy ? b.connectBy : b.startWith)->offset);
+    {
+        QueryResult sets;
+        if (groupingSetsBlock(b, orderBy, outer, sets))
+            return sets;
+    }
+    const bool groupingWasActive = groupingActive;
+    groupingActive = false;
     Scope scope;
     scope.parent = outer;
     FromBuild fb;
@@ -745,8 +756,10 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
             t.sql = QStringLiteral("(") + t.sql + QStringLiteral(" + 0)");
         groupSql << t.sql;
     }
+    keys.unite(extraGroupKeys);
 
     // select list
+    groupingActive = grouping && groupingBlock == &b;
     scope.aggregatesAllowed = true;
     scope.windowsAllowed = true;
     scope.rownumAllowed = true;
@@ -842,6 +855,7 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
                 checkGrouped(orderBy[i].expr.get(), scope, keys, 979);
     }
 
+    groupingActive = groupingWasActive;
     QString sql;
     sql.reserve(256);
     sql += QStringLiteral("SELECT ");

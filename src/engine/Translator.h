@@ -62,6 +62,13 @@ public:
                                   int offset) = 0;
     // Throws ORA-02289 when the sequence is missing or not visible.
     virtual SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) = 0;
+    // A variable of the PL/SQL block whose statement is translated (a bind of that name);
+    // nullptr outside blocks.
+    virtual const ColumnInfo *blockVariable(const QString &name)
+    {
+        Q_UNUSED(name);
+        return nullptr;
+    }
 };
 
 struct Translation

@@ -69,6 +69,7 @@ struct Source
     QSet<QString> hidden; // joined by USING: shown once, first, by *
     QString fromSql;      // how the FROM clause names it
     std::shared_ptr<Redirect> redirect;
+    QStringList columnExprs; // JSON_TABLE: each column's SQL (over sqlAlias), in place of a name
 };
 
 struct Scope
@@ -185,6 +186,20 @@ private:
 
     QString redirected(Redirect &r, const QString &inner);
     TExpr resolveRowid(Scope &scope, const ast::Expr &e, int parts); // parts: qualifier length
+
+public:
+    // query forms of the sample schemas (TranslateCorpus.cpp)
+    struct GroupingState;
+    bool corpusFunction(const ast::Expr &e, Scope &scope, TExpr &out);
+    bool groupingSetsBlock(const ast::QueryBlock &b, const std::vector<ast::OrderItem> &orderBy, Scope *outer,
+                           QueryResult &result);
+    bool groupingNull(const ast::Expr &e, Scope &scope, TExpr &out);
+    int groupingBit(const ast::Expr &e, Scope &scope);
+    Source jsonTableSource(const ast::TableSource &ts, Scope &scope);
+    std::shared_ptr<GroupingState> grouping; // the set of GROUPING SETS being translated
+    QSet<QString> extraGroupKeys;            // ... whose left-out keys stand as NULL
+    const ast::QueryBlock *groupingBlock = nullptr;
+    bool groupingActive = false; // translating that block's select list, HAVING and ORDER BY
 
 public:
     int queryDepth = 0;

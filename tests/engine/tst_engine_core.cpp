@@ -880,7 +880,12 @@ private slots:
                  }),
                  1);
         QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("2"));
-        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("DECLARE x NUMBER; BEGIN NULL; END;")); }), 3001);
+        // Control flow in a block is beyond the engine yet.
+        QCOMPARE(errorCode([&] {
+                     s->execute(
+                         QStringLiteral("DECLARE x NUMBER; BEGIN IF x IS NULL THEN NULL; END IF; END;"));
+                 }),
+                 3001);
     }
 
     void globalPlanTable()

@@ -1,5 +1,6 @@
-// The customer-orders sample schema installed through the command-line client: its
-// tables, identity columns, keys, checks, indexes and comments, then its rows.
+// The customer-orders sample schema installed through the command-line client without any
+// ORA- error: its tables, identity columns, keys, checks, indexes, views and comments, then its
+// rows, and what its views show.
 
 #include "engine/cli/SqlPlusScript.h"
 
@@ -88,26 +89,6 @@ QList<Failure> failuresOf(const QString &err, const QList<ScriptItem> &items)
     return out;
 }
 
-// What the engine cannot run yet outside the dictionary of tables: the views' query forms
-// (LISTAGG ... ON OVERFLOW, GROUPING SETS, JSON_TABLE), IS JSON, PL/SQL variables, and what
-// follows from them (comments on the views missing, order items of the products missing).
-bool outsideTheTableDictionary(const Failure &f, const QStringList &missingViews)
-{
-    const QString text = f.statement.simplified().toUpper();
-    if (text.startsWith(QLatin1String("CREATE OR REPLACE VIEW")))
-        return true;
-    if (f.message.startsWith(QLatin1String("ORA-03001")) &&
-        (text.contains(QLatin1String(" IS JSON")) || text.startsWith(QLatin1String("DECLARE"))))
-        return true;
-    if (f.message.startsWith(QLatin1String("ORA-00942")) && text.startsWith(QLatin1String("COMMENT ON"))) {
-        for (const QString &view : missingViews)
-            if (text.contains(u' ' + view + u'.') || text.contains(u' ' + view + u' '))
-                return true;
-    }
-    return f.message.startsWith(QLatin1String("ORA-02291")) &&
-           f.message.contains(QLatin1String("PRODUCT_ID_FK")) && text.startsWith(QLatin1String("BEGIN"));
-}
-
 QString query(const QString &sql)
 {
     const CliResult r = runCli({QStringLiteral("co/co@CODB")}, sql.toUtf8() + ";\n");
@@ -141,22 +122,18 @@ void TestEngineDictTablesCorpus::installsCustomerOrders()
     QVERIFY2(setup.exitCode == 0 && setup.err.isEmpty(), qPrintable(setup.err));
 
     const QString folder = corpusDir() + QStringLiteral("/db-sample-schemas/customer_orders/");
-    const QStringList missingViews = {QStringLiteral("CUSTOMER_ORDER_PRODUCTS"),
-                                      QStringLiteral("STORE_ORDERS"), QStringLiteral("PRODUCT_REVIEWS")};
     QStringList problems;
-    QStringList outside;
     for (const QString &name : {QStringLiteral("co_create.sql"), QStringLiteral("co_populate.sql")}) {
         const QString path = folder + name;
         const CliResult run = runCli({QStringLiteral("co/co@CODB"), path});
         QVERIFY2(run.exitCode >= 0, qPrintable(name + QStringLiteral(" did not finish")));
-        for (const Failure &f : failuresOf(run.err, SqlPlusScriptSplitter::split(readUtf8(path)))) {
-            const QString line = name + QStringLiteral(": ") + f.message + QStringLiteral(" [") +
-                                 f.statement.section(u'\n', 0, 0) + u']';
-            (outsideTheTableDictionary(f, missingViews) ? outside : problems) << line;
-        }
+        for (const Failure &f : failuresOf(run.err, SqlPlusScriptSplitter::split(readUtf8(path))))
+            problems << name + QStringLiteral(": ") + f.message + QStringLiteral(" [") +
+                            f.statement.section(u'\n', 0, 0) + u']';
+        // Any ORA- error at all fails the install, also one the pattern above does not place.
+        if (problems.isEmpty() && run.err.contains(QLatin1String("ORA-")))
+            problems << name + QStringLiteral(": ") + run.err;
     }
-    if (!outside.isEmpty())
-        qInfo("%s", qPrintable(QStringLiteral("not yet run by the engine:\n") + outside.join(u'\n')));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     m_loaded = true;
 }
@@ -171,7 +148,7 @@ void TestEngineDictTablesCorpus::dictionaryShowsTheSchema_data()
     QTest::newRow("constraints by kind")
         << "SELECT constraint_type, COUNT(*) n FROM user_constraints WHERE table_name IN (SELECT table_name "
            "FROM user_tables) GROUP BY constraint_type ORDER BY 1"
-        << "CONSTRAINT_TYPE\tN\nC\t29\nP\t7\nR\t9\nU\t4\n";
+        << "CONSTRAINT_TYPE\tN\nC\t30\nP\t7\nR\t9\nU\t4\n";
     QTest::newRow("keys are served by indexes of their names")
         << "SELECT COUNT(*) n FROM user_constraints c JOIN user_indexes i ON i.index_name = c.index_name "
            "WHERE c.constraint_type IN ('P', 'U') AND c.constraint_name = i.index_name"
@@ -197,6 +174,42 @@ void TestEngineDictTablesCorpus::dictionaryShowsTheSchema_data()
     QTest::newRow("rows") << "SELECT (SELECT COUNT(*) FROM customers) c, (SELECT COUNT(*) FROM stores) s, "
                              "(SELECT COUNT(*) FROM orders) o, (SELECT COUNT(*) FROM shipments) sh FROM dual"
                           << "C\tS\tO\tSH\n392\t23\t1950\t1892\n";
+    QTest::newRow("rows of the products and what names them")
+        << "SELECT (SELECT COUNT(*) FROM products) p, (SELECT COUNT(*) FROM order_items) oi, "
+           "(SELECT COUNT(*) FROM inventory) inv, (SELECT COUNT(*) FROM products WHERE product_details IS "
+           "JSON) j "
+           "FROM dual"
+        << "P\tOI\tINV\tJ\n46\t3914\t566\t46\n";
+    QTest::newRow("the views and their comments")
+        << "SELECT COUNT(*) n FROM user_tab_comments WHERE table_type = 'VIEW' AND comments IS NOT NULL"
+        << "N\n4\n";
+    // One row per review; the products without reviews keep one row with no rating (NESTED PATH
+    // joins as an outer join).
+    QTest::newRow("product reviews")
+        << "SELECT COUNT(*) n, COUNT(rating) r, COUNT(DISTINCT product_name) p FROM product_reviews"
+        << "N\tR\tP\n266\t261\t46\n";
+    QTest::newRow("a product's reviews and their average")
+        << "SELECT rating, avg_rating, SUBSTR(review, 1, 10) r FROM product_reviews "
+           "WHERE product_name = 'Boy''s Sweater (Green)' ORDER BY rating"
+        << "RATING\tAVG_RATING\tR\n2\t3.5\tUllamco ad\n5\t3.5\tSunt ad pr\n";
+    QTest::newRow("store orders: the totals agree at every level")
+        << "SELECT total, COUNT(*) n, SUM(order_count) oc, SUM(total_sales) ts FROM store_orders GROUP BY "
+           "total "
+           "ORDER BY 1"
+        << "TOTAL\tN\tOC\tTS\nGRAND TOTAL\t1\t1950\t308598.53\nSTATUS TOTAL\t3\t1950\t308598.53\n"
+           "STORE TOTAL\t23\t1950\t308598.53\n\t33\t1950\t308598.53\n";
+    QTest::newRow("store orders: one store's total")
+        << "SELECT store_name, order_status, order_count, total_sales FROM store_orders "
+           "WHERE store_name = 'Online' AND total = 'STORE TOTAL'"
+        << "STORE_NAME\tORDER_STATUS\tORDER_COUNT\tTOTAL_SALES\nOnline\t\t1353\t217354.64\n";
+    QTest::newRow("customer order products: items in line order")
+        << "SELECT order_id, order_total, items FROM customer_order_products WHERE order_id IN (1, 2) ORDER "
+           "BY 1"
+        << "ORDER_ID\tORDER_TOTAL\tITEMS\n1\t209.38\tBoy's Pyjamas (Grey), Boy's Shorts (Blue)\n"
+           "2\t54.23\tWomen's Dress (Black), Women's Jacket (Blue)\n";
+    QTest::newRow("product orders")
+        << "SELECT COUNT(*) n, SUM(order_count) c, SUM(total_sales) s FROM product_orders"
+        << "N\tC\tS\n109\t3914\t308598.53\n";
     QTest::newRow("identity goes on past the loaded rows")
         << "INSERT INTO stores (store_name, web_address) VALUES ('New', 'x');\n"
            "SELECT store_id FROM stores WHERE store_name = 'New';\nROLLBACK"

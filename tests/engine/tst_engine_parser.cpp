@@ -1016,14 +1016,19 @@ void TestEngineParser::unsupported_data()
                                     << u"AS"_s;
     QTest::newRow("interval literal")
         << u"SELECT INTERVAL '1' DAY FROM dual"_s << u"INTERVAL literal"_s << u"INTERVAL"_s;
-    QTest::newRow("is json") << u"ALTER TABLE t ADD CONSTRAINT c CHECK (x IS JSON)"_s
-                             << u"IS JSON condition"_s << u"JSON"_s;
+    QTest::newRow("is json with unique keys")
+        << u"ALTER TABLE t ADD CONSTRAINT c CHECK (x IS JSON WITH UNIQUE KEYS)"_s
+        << u"IS JSON ... UNIQUE KEYS"_s << u"WITH"_s;
+    QTest::newRow("is of type") << u"SELECT * FROM t WHERE x IS OF (ty)"_s << u"IS OF condition"_s << u"OF"_s;
     QTest::newRow("row limiting") << u"SELECT * FROM t FETCH FIRST 10 ROWS ONLY"_s << u"row limiting clause"_s
                                   << u"FETCH"_s;
     QTest::newRow("returning") << u"DELETE FROM t RETURNING a INTO :x"_s << u"RETURNING clause"_s
                                << u"RETURNING"_s;
-    QTest::newRow("table function") << u"SELECT * FROM JSON_TABLE(x, '$' COLUMNS (a PATH '$.a')) r"_s
-                                    << u"table function JSON_TABLE"_s << u"JSON_TABLE"_s;
+    QTest::newRow("table function") << u"SELECT * FROM XMLTABLE('/a' PASSING x) r"_s
+                                    << u"table function XMLTABLE"_s << u"XMLTABLE"_s;
+    QTest::newRow("json_table error clause")
+        << u"SELECT * FROM JSON_TABLE(x, '$' ERROR ON ERROR COLUMNS (a PATH '$.a')) r"_s
+        << u"JSON_TABLE error clause"_s << u"ERROR"_s;
     QTest::newRow("recursive with") << u"WITH r (n) AS (SELECT 1 FROM dual) SELECT * FROM r"_s
                                     << u"recursive WITH clause"_s << u"(n)"_s;
     QTest::newRow("deep nesting") << u"SELECT "_s + QString(2000, u'(') + u'1' + QString(2000, u')') +
