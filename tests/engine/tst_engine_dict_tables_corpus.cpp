@@ -4,57 +4,23 @@
 
 #include "engine/cli/SqlPlusScript.h"
 
+#include "EngineTestSupport.h"
 #include "TestHome.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
 using engine::ScriptItem;
 using engine::SqlPlusScriptSplitter;
+using enginetest::CliResult;
+using enginetest::cliPath;
+using enginetest::runCli;
 
 namespace {
 
 QString corpusDir()
 {
     return qEnvironmentVariable("QUARNEL_CORPUS_DIR");
-}
-
-QString cliPath()
-{
-    const QString fromEnv = qEnvironmentVariable("QUARNEL_SQL");
-    return fromEnv.isEmpty() ? QStringLiteral(QUARNEL_SQL_PATH) : fromEnv;
-}
-
-struct CliResult
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliResult runCli(const QStringList &args, const QByteArray &input = {})
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUARNEL_HOME"), testHomePath());
-    environment.remove(QStringLiteral("QUARNEL_PASSWORD"));
-    process.setProcessEnvironment(environment);
-    process.start(cliPath(), args);
-    CliResult result;
-    if (!process.waitForStarted(10000))
-        return result;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
 }
 
 QString readUtf8(const QString &path)
