@@ -2,6 +2,7 @@
 // LISTAGG ... WITHIN GROUP with ON OVERFLOW, GROUPING SETS / ROLLUP / CUBE with GROUPING and
 // GROUPING_ID, IS JSON, JSON_TABLE, UTL_RAW's casts, and blocks with variables.
 
+#include "EngineTestSupport.h"
 #include "TestHome.h"
 
 #include "engine/Engine.h"
@@ -15,39 +16,15 @@ namespace {
 
 ConnectParams params(const QString &user, const QString &password)
 {
-    ConnectParams p;
-    p.sid = QStringLiteral("FEATDB");
-    p.user = user;
-    p.password = password;
-    p.program = QStringLiteral("tst_engine_corpus_features");
-    return p;
+    return enginetest::connectParams(QStringLiteral("FEATDB"), user, password);
 }
 
-int errorCode(const std::function<void()> &f, QString *message = nullptr)
-{
-    try {
-        f();
-    } catch (const OraException &e) {
-        if (message)
-            *message = e.error().message;
-        return e.code();
-    }
-    return 0;
-}
+using enginetest::errorCode;
 
 // All rows of a query, cells joined by "|" (NULL as empty text), rows by "/".
 QString rows(Session &s, const QString &sql)
 {
-    auto st = s.prepare(sql);
-    st->execute();
-    QStringList out;
-    while (st->next()) {
-        QStringList cells;
-        for (int i = 0; i < st->columns().size(); ++i)
-            cells.append(st->displayText(i));
-        out.append(cells.join(u'|'));
-    }
-    return out.join(u'/');
+    return enginetest::rows(s, sql).join(u'/');
 }
 
 } // namespace
