@@ -28,11 +28,13 @@ const ViewDefinition kViews[] = {
     {"GLOBAL_NAME", false, "GLOBAL_NAME V4000",
      "SELECT ora_sys_context('USERENV', 'DB_NAME') AS \"GLOBAL_NAME\""},
     {"V$SESSION", true,
-     "SADDR V16|SID N|SERIAL# N|AUDSID N|PADDR V16|USER# N|USERNAME V30|COMMAND N|OWNERID N|TADDR "
-     "V16|LOCKWAIT V16|"
-     "STATUS V8|SERVER V9|SCHEMA# N|SCHEMANAME V30|OSUSER V30|PROCESS V24|MACHINE V64|PORT N|TERMINAL V30|"
-     "PROGRAM V48|TYPE V10|SQL_ID V13|MODULE V64|ACTION V64|CLIENT_INFO V64|LOGON_TIME D|LAST_CALL_ET N|"
-     "SERVICE_NAME V64",
+     "SADDR R8|SID N|SERIAL# N|AUDSID N|PADDR R8|USER# N|USERNAME V30|COMMAND N|OWNERID N|TADDR V16|"
+     "LOCKWAIT V16|STATUS V8|SERVER V9|SCHEMA# N|SCHEMANAME V30|OSUSER V30|PROCESS V24|MACHINE V64|PORT N|"
+     "TERMINAL V30|PROGRAM V48|TYPE V10|SQL_ADDRESS R8|SQL_HASH_VALUE N|SQL_ID V13|PREV_SQL_ADDR R8|"
+     "PREV_HASH_VALUE N|MODULE V64|MODULE_HASH N|ACTION V64|ACTION_HASH N|CLIENT_INFO V64|"
+     "FIXED_TABLE_SEQUENCE N|ROW_WAIT_OBJ# N|ROW_WAIT_FILE# N|ROW_WAIT_BLOCK# N|ROW_WAIT_ROW# N|LOGON_TIME D|"
+     "LAST_CALL_ET N|PDML_ENABLED V3|FAILOVER_TYPE V13|FAILOVER_METHOD V10|FAILED_OVER V3|"
+     "RESOURCE_CONSUMER_GROUP V32|PDML_STATUS V8|PDDL_STATUS V8|PQ_STATUS V8|SERVICE_NAME V64",
      nullptr},
     {"V$PARAMETER", true,
      "NUM N|NAME V80|TYPE N|VALUE V4000|DISPLAY_VALUE V4000|ISDEFAULT V9|ISSES_MODIFIABLE "
@@ -125,6 +127,10 @@ QList<ColumnInfo> parseColumns(const char *text)
             c.type = OraType::Date;
             c.typeName = QStringLiteral("DATE");
             c.dataLength = 7;
+        } else if (type.startsWith(u'R')) {
+            c.type = OraType::Raw;
+            c.typeName = QStringLiteral("RAW");
+            c.dataLength = type.mid(1).toInt();
         } else if (type == QLatin1String("L")) {
             c.type = OraType::Long;
             c.typeName = QStringLiteral("LONG");
@@ -246,32 +252,79 @@ void refreshSessionRoles(sqlite3 *db, const QSet<QString> &roles, const QSet<QSt
 void refreshSessionTable(sqlite3 *db, const QList<SessionInfo> &sessions)
 {
     sqlExec(db, QStringLiteral("DELETE FROM temp.\"q$v_session\""));
-    SqlQuery q(db, QStringLiteral(
-                       "INSERT INTO temp.\"q$v_session\" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                       "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, "
-                       "?27, ?28, ?29)"));
+    const DictionaryView *view = findDictionaryView(QStringLiteral("V$SESSION"));
+    QStringList names, places;
+    for (const ColumnInfo &c : view->columns) {
+        names.append(sqlIdent(c.name));
+        places.append(u'?' + QString::number(places.size() + 1));
+    }
+    // Columns not filled below stay NULL, as on an idle dedicated session.
+    SqlQuery q(db, QStringLiteral("INSERT INTO temp.\"q$v_session\" (") + names.join(QStringLiteral(", ")) +
+                       QStringLiteral(") VALUES (") + places.join(QStringLiteral(", ")) + u')');
+    auto index = [&](const char *name) {
+        for (int i = 0; i < view->columns.size(); ++i)
+            if (view->columns.at(i).name == QLatin1String(name))
+                return i + 1;
+        throwInternal(QStringLiteral("V$SESSION has no column ") + QLatin1String(name));
+    };
+    // An address as the server shows it: eight bytes, most significant first.
+    auto address = [](quint64 value) {
+        QByteArray bytes(8, '\0');
+        for (int i = 7; i >= 0; --i, value >>= 8)
+            bytes[i] = char(value & 0xFF);
+        return bytes;
+    };
     const QDateTime now = QDateTime::currentDateTime();
     for (const SessionInfo &s : sessions) {
         q.reset();
-        q.bind(1, QStringLiteral("%1").arg(0x7FF00000 + s.sid * 0x100, 16, 16, QLatin1Char('0')).toUpper());
-        q.bind(2, s.sid).bind(3, s.serial).bind(4, s.audsid);
-        q.bind(5, QStringLiteral("%1").arg(0x7FE00000 + s.sid * 0x80, 16, 16, QLatin1Char('0')).toUpper());
-        q.bind(6, s.userId).bind(7, s.user).bind(8, 0).bind(9, 2147483644);
-        q.bind(10, s.inTransaction ? QVariant(QStringLiteral("%1")
-                                                  .arg(0x7FD00000 + s.transactionId, 16, 16, QLatin1Char('0'))
-                                                  .toUpper())
-                                   : QVariant());
-        q.bind(11, QVariant());
-        q.bind(12, s.status).bind(13, QStringLiteral("DEDICATED")).bind(14, s.userId).bind(15, s.schema);
-        q.bind(16, s.osUser).bind(17, QString::number(QCoreApplication::applicationPid()));
-        q.bind(18, s.machine)
-            .bind(19, 0)
-            .bind(20, s.terminal)
-            .bind(21, s.program)
-            .bind(22, QStringLiteral("USER"));
-        q.bind(23, QVariant()).bind(24, s.program).bind(25, QVariant()).bind(26, QVariant());
-        q.bind(27, s.logonTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        q.bind(28, s.logonTime.secsTo(now)).bind(29, QStringLiteral("SYS$USERS"));
+        for (int i = 1; i <= view->columns.size(); ++i)
+            q.bind(i, QVariant());
+        auto set = [&](const char *name, const QVariant &value) { q.bind(index(name), value); };
+        set("SADDR", address(0x7FF00000ULL + quint64(s.sid) * 0x100));
+        set("SID", s.sid);
+        set("SERIAL#", s.serial);
+        set("AUDSID", s.audsid);
+        set("PADDR", address(0x7FE00000ULL + quint64(s.sid) * 0x80));
+        set("USER#", s.userId);
+        set("USERNAME", s.user);
+        set("COMMAND", 0);
+        set("OWNERID", 2147483644);
+        if (s.inTransaction)
+            set("TADDR", QStringLiteral("%1").arg(0x7FD00000 + s.transactionId, 16, 16, QLatin1Char('0')).toUpper());
+        set("STATUS", s.status);
+        set("SERVER", QStringLiteral("DEDICATED"));
+        set("SCHEMA#", s.userId);
+        set("SCHEMANAME", s.schema);
+        set("OSUSER", s.osUser);
+        set("PROCESS", QString::number(QCoreApplication::applicationPid()));
+        set("MACHINE", s.machine);
+        set("PORT", 0);
+        set("TERMINAL", s.terminal);
+        set("PROGRAM", s.program);
+        set("TYPE", QStringLiteral("USER"));
+        set("SQL_ADDRESS", address(0));
+        set("SQL_HASH_VALUE", 0);
+        set("PREV_SQL_ADDR", address(0));
+        set("PREV_HASH_VALUE", 0);
+        set("MODULE", s.program);
+        set("MODULE_HASH", 0);
+        set("ACTION_HASH", 0);
+        set("FIXED_TABLE_SEQUENCE", 0);
+        set("ROW_WAIT_OBJ#", -1);
+        set("ROW_WAIT_FILE#", 0);
+        set("ROW_WAIT_BLOCK#", 0);
+        set("ROW_WAIT_ROW#", 0);
+        set("LOGON_TIME", s.logonTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        set("LAST_CALL_ET", s.logonTime.secsTo(now));
+        set("PDML_ENABLED", QStringLiteral("NO"));
+        set("FAILOVER_TYPE", QStringLiteral("NONE"));
+        set("FAILOVER_METHOD", QStringLiteral("NONE"));
+        set("FAILED_OVER", QStringLiteral("NO"));
+        set("RESOURCE_CONSUMER_GROUP", QStringLiteral("OTHER_GROUPS"));
+        set("PDML_STATUS", QStringLiteral("DISABLED"));
+        set("PDDL_STATUS", QStringLiteral("ENABLED"));
+        set("PQ_STATUS", QStringLiteral("ENABLED"));
+        set("SERVICE_NAME", QStringLiteral("SYS$USERS"));
         q.run();
     }
 }

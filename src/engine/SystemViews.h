@@ -11,7 +11,7 @@ struct ViewDefinition
 {
     const char *name;
     bool restricted;     // needs SELECT ANY DICTIONARY
-    const char *columns; // "NAME V30|ID N|CREATED D|TEXT L|BODY C"
+    const char *columns; // "NAME V30|ID N|CREATED D|TEXT L|BODY C|ADDR R8" (R<n>: RAW(n))
     const char *sql;     // the SELECT over the catalog, or nullptr for a table filled by the engine
 };
 

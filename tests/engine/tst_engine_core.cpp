@@ -572,6 +572,31 @@ private slots:
                                .arg(other->sid())) != QStringLiteral("none"));
         QVERIFY(!rows(*s, QStringLiteral("SELECT VALUE FROM V$PARAMETER WHERE NAME = 'nls_date_format'"))
                      .isEmpty());
+
+        // SELECT * gives the server's columns in its order; addresses are RAW bytes.
+        auto all = s->prepare(QStringLiteral("SELECT * FROM V$SESSION WHERE SID = '%1' ").arg(s->sid()));
+        all->execute();
+        QVERIFY(all->next());
+        QStringList names;
+        for (const ColumnInfo &c : all->columns())
+            names.append(c.name);
+        const QStringList expected = {
+            "SADDR", "SID", "SERIAL#", "AUDSID", "PADDR", "USER#", "USERNAME", "COMMAND", "OWNERID", "TADDR",
+            "LOCKWAIT", "STATUS", "SERVER", "SCHEMA#", "SCHEMANAME", "OSUSER", "PROCESS", "MACHINE",
+            "TERMINAL", "PROGRAM", "TYPE", "SQL_ADDRESS", "SQL_HASH_VALUE", "PREV_SQL_ADDR", "PREV_HASH_VALUE",
+            "MODULE", "MODULE_HASH", "ACTION", "ACTION_HASH", "CLIENT_INFO", "FIXED_TABLE_SEQUENCE",
+            "ROW_WAIT_OBJ#", "ROW_WAIT_FILE#", "ROW_WAIT_BLOCK#", "ROW_WAIT_ROW#", "LOGON_TIME", "LAST_CALL_ET",
+            "PDML_ENABLED", "FAILOVER_TYPE", "FAILOVER_METHOD", "FAILED_OVER", "RESOURCE_CONSUMER_GROUP",
+            "PDML_STATUS", "PDDL_STATUS", "PQ_STATUS"};
+        int last = -1;
+        for (const QString &name : expected) {
+            const int at = int(names.indexOf(name));
+            QVERIFY2(at > last, qPrintable(name));
+            last = at;
+        }
+        const int saddr = int(names.indexOf(QStringLiteral("SADDR")));
+        QCOMPARE(all->columns().at(saddr).type, OraType::Raw);
+        QCOMPARE(all->value(saddr).toByteArray().size(), 8);
     }
 
     void killSession()
