@@ -292,7 +292,7 @@ struct ColumnDef
     int offset = -1;
     int identity = 0;        // GENERATED AS IDENTITY: 1 ALWAYS, 2 BY DEFAULT, 3 BY DEFAULT ON NULL
     QString identityOptions; // "(START WITH ...)" as written
-    QualifiedName scope; // REF column: SCOPE IS table
+    QualifiedName scope;     // REF column: SCOPE IS table
 };
 
 // ---- statements ----
@@ -338,7 +338,7 @@ enum class StatementKind
     AlterProfile,
     CreateTablespace,
     CreateDirectory,
-    ObjectDdl,   // clusters, database links, ALTER VIEW/TYPE ... COMPILE (ObjectDdlStatement)
+    ObjectDdl, // clusters, database links, ALTER VIEW/TYPE ... COMPILE (ObjectDdlStatement)
 };
 
 struct Statement
@@ -693,9 +693,9 @@ struct ObjectDdlStatement : Statement
     QString hashExpression; // HASH IS expr, as written
     Name tablespace;
     bool singleTable = false;
-    Name connectUser;   // database link: CONNECT TO user
-    QString password;   // IDENTIFIED BY: never logged or echoed
-    QString usingText;  // USING 'connect string'
+    Name connectUser;  // database link: CONNECT TO user
+    QString password;  // IDENTIFIED BY: never logged or echoed
+    QString usingText; // USING 'connect string'
     bool compile = false;
 };
 
@@ -737,9 +737,9 @@ struct TypeSpecStatement : PlSqlStatement
 {
     QString typeKind; // "OBJECT", "VARRAY", "TABLE", "INCOMPLETE"
     bool force = false;
-    QString upperBound;       // VARRAY(n)
-    TypeReference element;    // collections
-    TypeReference supertype;  // UNDER t
+    QString upperBound;      // VARRAY(n)
+    TypeReference element;   // collections
+    TypeReference supertype; // UNDER t
     std::vector<TypeAttribute> attributes;
     std::vector<TypeMethod> methods;
     bool final = true, instantiable = true;

@@ -1615,9 +1615,10 @@ void SessionImpl::executeCreateSequence(const ast::SequenceStatement &s)
     const qint64 minValue = o.noMinValue || o.minValue.isEmpty()
                                 ? (ascending ? 1 : std::numeric_limits<qint64>::min() + 1)
                                 : number(o.minValue, 1);
-    const QString minText = o.noMinValue || o.minValue.isEmpty()
-                                ? (ascending ? QStringLiteral("1") : QStringLiteral("-9999999999999999999999999999"))
-                                : o.minValue;
+    const QString minText =
+        o.noMinValue || o.minValue.isEmpty()
+            ? (ascending ? QStringLiteral("1") : QStringLiteral("-9999999999999999999999999999"))
+            : o.minValue;
     QString maxText = ascending ? QStringLiteral("9999999999999999999999999999") : QStringLiteral("-1");
     qint64 maxValue = ascending ? std::numeric_limits<qint64>::max() : -1;
     if (!o.noMaxValue && !o.maxValue.isEmpty()) {
@@ -1683,7 +1684,8 @@ void SessionImpl::executeAlterSequence(const ast::SequenceStatement &s)
     const QString minText =
         o.noMinValue ? (increment > 0 ? QStringLiteral("1") : QStringLiteral("-9999999999999999999999999999"))
         : o.minValue.isEmpty()
-            ? sqlScalar(m_db, QStringLiteral("SELECT min_value FROM \"q$sequences\" WHERE obj_id = ?1"), {object->id})
+            ? sqlScalar(m_db, QStringLiteral("SELECT min_value FROM \"q$sequences\" WHERE obj_id = ?1"),
+                        {object->id})
                   .toString()
             : o.minValue;
     QString maxText =
@@ -1704,7 +1706,8 @@ void SessionImpl::executeAlterSequence(const ast::SequenceStatement &s)
                               "cycle_flag = ?5, cache_size = ?6, last_number = ?7, order_flag = "
                               "COALESCE(?8, order_flag) WHERE obj_id = ?1"));
     q.bind(7, QString::number(next));
-    q.bind(8, o.order == -1 ? QVariant() : QVariant(o.order == 1 ? QStringLiteral("Y") : QStringLiteral("N")));
+    q.bind(8,
+           o.order == -1 ? QVariant() : QVariant(o.order == 1 ? QStringLiteral("Y") : QStringLiteral("N")));
     q.bind(1, object->id).bind(2, minText).bind(3, maxText).bind(4, increment);
     q.bind(5, o.cycle == -1 ? (row->cycle ? QStringLiteral("Y") : QStringLiteral("N"))
                             : (o.cycle == 1 ? QStringLiteral("Y") : QStringLiteral("N")));

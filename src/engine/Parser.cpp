@@ -2391,8 +2391,8 @@ StatementPtr Parser::parseCreateIndex(int offset, bool unique, bool bitmap)
         while (!isEnd()) {
             if (acceptKw(K_TABLESPACE))
                 st->tablespace = takeName(2216);
-            else if (isWordIn({"PCTFREE", "INITRANS", "MAXTRANS", "STORAGE", "LOGGING", "NOLOGGING", "PARALLEL",
-                               "NOPARALLEL", "ONLINE", "COMPUTE", "NOSORT", "REVERSE"}))
+            else if (isWordIn({"PCTFREE", "INITRANS", "MAXTRANS", "STORAGE", "LOGGING", "NOLOGGING",
+                               "PARALLEL", "NOPARALLEL", "ONLINE", "COMPUTE", "NOSORT", "REVERSE"}))
                 st->ignoredClauses << skipClause({"TABLESPACE", "PCTFREE", "INITRANS", "MAXTRANS", "STORAGE",
                                                   "LOGGING", "NOLOGGING", "PARALLEL", "NOPARALLEL", "ONLINE",
                                                   "COMPUTE", "NOSORT", "REVERSE"});
@@ -3812,8 +3812,8 @@ StatementPtr Parser::parseCreateCluster(int offset)
     } while (acceptOp(TokenOp::Comma));
     expectOp(TokenOp::RParen, 907);
     static const std::initializer_list<const char *> storage = {
-        "PCTFREE", "PCTUSED", "INITRANS", "MAXTRANS", "STORAGE", "LOGGING", "NOLOGGING",
-        "PARALLEL", "NOPARALLEL", "CACHE", "NOCACHE", "ROWDEPENDENCIES", "NOROWDEPENDENCIES"};
+        "PCTFREE",  "PCTUSED",    "INITRANS", "MAXTRANS", "STORAGE",         "LOGGING",          "NOLOGGING",
+        "PARALLEL", "NOPARALLEL", "CACHE",    "NOCACHE",  "ROWDEPENDENCIES", "NOROWDEPENDENCIES"};
     while (!isEnd()) {
         if (acceptWord("SIZE")) {
             st->size = takeSizeBytes();
@@ -3852,8 +3852,8 @@ StatementPtr Parser::parseAlterCluster(int offset)
     st->action = QStringLiteral("ALTER CLUSTER");
     st->name = takeQualifiedName(903, 2, false);
     static const std::initializer_list<const char *> storage = {
-        "PCTFREE", "PCTUSED", "INITRANS", "MAXTRANS", "STORAGE", "LOGGING", "NOLOGGING",
-        "PARALLEL", "NOPARALLEL", "CACHE", "NOCACHE", "ALLOCATE", "DEALLOCATE"};
+        "PCTFREE",  "PCTUSED",    "INITRANS", "MAXTRANS", "STORAGE",  "LOGGING",   "NOLOGGING",
+        "PARALLEL", "NOPARALLEL", "CACHE",    "NOCACHE",  "ALLOCATE", "DEALLOCATE"};
     if (isEnd())
         fail(922);
     while (!isEnd()) {
@@ -3991,7 +3991,8 @@ TypeReference Parser::parseTypeReference()
         const bool local = acceptWord("LOCAL");
         expectWord("TIME");
         expectWord("ZONE");
-        r.name = local ? QStringLiteral("TIMESTAMP WITH LOCAL TIME ZONE") : QStringLiteral("TIMESTAMP WITH TIME ZONE");
+        r.name = local ? QStringLiteral("TIMESTAMP WITH LOCAL TIME ZONE")
+                       : QStringLiteral("TIMESTAMP WITH TIME ZONE");
     }
     if (r.name == QLatin1String("INT") || r.name == QLatin1String("SMALLINT"))
         r.name = QStringLiteral("INTEGER");

@@ -187,7 +187,8 @@ void SessionImpl::openConnection(const QString &path)
     // force while any cursor of the connection is open, and so break the other half-fetched
     // results of the session too.
     sqlite3_progress_handler(
-        m_db, 1000, [](void *self) { return static_cast<SessionImpl *>(self)->cancelPending() ? 1 : 0; }, this);
+        m_db, 1000, [](void *self) { return static_cast<SessionImpl *>(self)->cancelPending() ? 1 : 0; },
+        this);
 }
 
 void SessionImpl::connectTo(const ConnectParams &params)
@@ -1211,7 +1212,8 @@ void StatementImpl::execute()
     }
     m_rows = rows;
     // Data-access layer addition: the new row's ROWID, read back by cached updates.
-    if (statement.kind == ast::StatementKind::Insert && rows == 1 && m_text->translation->extraSql.isEmpty()) {
+    if (statement.kind == ast::StatementKind::Insert && rows == 1 &&
+        m_text->translation->extraSql.isEmpty()) {
         for (const TableRef &t : m_text->translation->tables) {
             if (t.storageName == m_text->translation->targetStorage && t.objectId > 0) {
                 m_lastRowId = RowId::encodeText(t.objectId, sqlite3_last_insert_rowid(db));

@@ -290,7 +290,8 @@ void refreshSessionTable(sqlite3 *db, const QList<SessionInfo> &sessions)
         set("COMMAND", 0);
         set("OWNERID", 2147483644);
         if (s.inTransaction)
-            set("TADDR", QStringLiteral("%1").arg(0x7FD00000 + s.transactionId, 16, 16, QLatin1Char('0')).toUpper());
+            set("TADDR",
+                QStringLiteral("%1").arg(0x7FD00000 + s.transactionId, 16, 16, QLatin1Char('0')).toUpper());
         set("STATUS", s.status);
         set("SERVER", QStringLiteral("DEDICATED"));
         set("SCHEMA#", s.userId);

@@ -16,10 +16,10 @@ struct ViewDefinition
 };
 
 // One function per group; each returns its own static array.
-std::span<const ViewDefinition> coreViewDefinitions();     // DUAL, V$, accounts, objects (SystemViews.cpp)
-std::span<const ViewDefinition> tableViewDefinitions();    // tables, columns, constraints, indexes, partitions
+std::span<const ViewDefinition> coreViewDefinitions();  // DUAL, V$, accounts, objects (SystemViews.cpp)
+std::span<const ViewDefinition> tableViewDefinitions(); // tables, columns, constraints, indexes, partitions
 std::span<const ViewDefinition> securityViewDefinitions(); // users, roles, profiles, grants, quotas
-std::span<const ViewDefinition> objectViewDefinitions();   // sequences, synonyms, links, clusters, views, types
-std::span<const ViewDefinition> codeViewDefinitions();     // stored code, triggers, source, arguments
+std::span<const ViewDefinition> objectViewDefinitions(); // sequences, synonyms, links, clusters, views, types
+std::span<const ViewDefinition> codeViewDefinitions();   // stored code, triggers, source, arguments
 
 } // namespace engine

@@ -12,8 +12,8 @@
 
 using engine::ScriptItem;
 using engine::SqlPlusScriptSplitter;
-using enginetest::CliResult;
 using enginetest::cliPath;
+using enginetest::CliResult;
 using enginetest::runCli;
 
 namespace {
