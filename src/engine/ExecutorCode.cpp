@@ -529,7 +529,7 @@ namespace {
 struct UnitScan
 {
     std::optional<CompileError> error;
-    QList<Subprogram> subprograms; // standalone: one; package: the specification's members
+    QList<Subprogram> subprograms; // standalone: one; package: the members it declares
     bool currentUser = false;      // AUTHID CURRENT_USER
     QSet<QString> names;           // identifiers (and OWNER.NAME pairs) the source names
 };

@@ -370,7 +370,7 @@ private slots:
                       QStringLiteral("SELECT DEBUGINFO FROM SYS.ALL_PROBE_OBJECTS WHERE OBJECT_NAME = 'PK' "
                                      "ORDER BY OBJECT_TYPE")),
                  (QStringList{"T", "F"}));
-        // replacing the specification leaves the body to be compiled again
+        // replacing the package itself leaves its body to be compiled again
         scott->execute(QStringLiteral("CREATE OR REPLACE PACKAGE pk IS PROCEDURE a; PROCEDURE b; END;"));
         QCOMPARE(scalar(*scott,
                         QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_TYPE = 'PACKAGE BODY'")),
