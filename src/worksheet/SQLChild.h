@@ -1,0 +1,309 @@
+#pragma once
+
+// The worksheet: the MDI child of one connection. It owns its database session,
+// shows the schema objects on its left and any number of SQL tabs on its right,
+// each with an editor and its result tabs. Other windows reach the connection
+// through the main window's active worksheet and its fields.
+//
+// The class is large by nature; its members are defined in companion files:
+//   worksheet/SQLChild.cpp          start, activation, keys, closing, errors
+//   worksheet/SQLTabs.cpp           SQL tabs
+//   worksheet/SQLExecute.cpp        splitting, classification, execution
+//   worksheet/SQLCancel.cpp         cancel, commit, rollback, command state
+//   results/WorksheetResults.cpp    result tabs and their handlers
+//   browser/WorksheetBrowser.cpp    the object tree's roots
+
+#include "app/WorksheetWindow.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <exception>
+#include <memory>
+
+class OraQuery;
+class OraResultModel;
+class OraSession;
+struct OraDbError;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+class QPlainTextEdit;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QsciScintilla;
+class ResultGrid;
+class ResultStatusBar;
+class TfmConnect;
+class TfmWaitMsg;
+
+// Owner, name and kind ("TABLE" or "VIEW") of the table or view whose display
+// conditions produced a result.
+struct ConditionObjR
+{
+    QString Owner;
+    QString Name;
+    QString Kind;
+};
+
+class TfmSQLChild : public QWidget, public WorksheetWindow
+{
+    Q_OBJECT
+public:
+    explicit TfmSQLChild(QWidget *parent = nullptr);
+    ~TfmSQLChild() override;
+
+    // Creates a worksheet for the dialog's fields in the main window's MDI area and
+    // starts it. Returns it once connected; nullptr when the start failed (the
+    // worksheet has then reported, closed and released itself).
+    static TfmSQLChild *openFor(TfmConnect &dialog);
+    // Installs openFor as the connection dialog's opener and the main window's
+    // worksheet commands. Called once at start-up.
+    static void registerWithShell();
+
+    // The number of the last worksheet started.
+    static int ConnectionCounter;
+
+    // ---- WorksheetWindow ----
+    int sessionTag() const override;
+    bool mayClose() override;
+    ShutdownRollback rollBackForShutdown() override;
+    SqlTabDocument *currentSqlTab() override;
+
+    // ---- connection fields ----
+    QString LoginUser;
+    QString ConnectHost;
+    QString ConnectSID;
+    bool ReadOnlyConnection = false;
+    OraSession *Session = nullptr;
+    OraQuery *DictQuery = nullptr;
+    QString SessionSID;
+    // SERIAL# of the worksheet's own session, read with SessionSID: the cancel
+    // kills exactly that session.
+    QString SessionSerial;
+    QString ServerBanner;
+    int ServerMajorVersion = 0;
+    QStringList SchemaNames;
+    bool WorksheetConnected = false;
+
+    // ---- context fields ----
+    QString SelectedSchema;
+    QString SelectedObject;
+    QString SelectedUser;
+    QString SelectedRole;
+    QString SelectedProfile;
+    int EditorMode = 0;
+    QString TypeKind;
+    bool ObjectFound = false;
+    QString ConditionOwner;
+    QString ConditionName;
+    QString ConditionKind;
+    QString PendingSQL;
+    QString TargetSchema;
+    QString TargetName;
+    QStringList TeigiTables;
+    QString TeigiFilePath;
+    bool UserFormLoaded = false;
+    QString ExcelVersion;
+    int ResultOutputKind = 0;
+
+    // ---- execution fields ----
+    QStringList ExecStatements;
+    int ExecResultIndex = 0;
+    bool ExecutingSQL = false;
+    bool ExecCancelRequested = false;
+    bool WaitCancelRequested = false;
+    bool CaptureErrors = false;
+    QString LastErrorText;
+    int ErrorLine = 0;
+    int ErrorColumn = 0;
+    QTimer *WaitTimer = nullptr;
+    bool DebugRunning = false;
+    bool DebugAborted = false;
+    int DebugTargetKind = 0;
+    QStringList DebugBlock;
+    int DebugCallLine = 0;
+
+    // ---- controls ----
+    QWidget *pnlObjTree = nullptr;
+    QWidget *pnlObjList = nullptr;
+    QTabWidget *pgcObject = nullptr;
+    QWidget *tabObject = nullptr;
+    QWidget *tabSecurity = nullptr;
+    QTreeWidget *dxObjTree = nullptr;
+    QLabel *Label1 = nullptr;
+    QTreeWidget *dxSecurity = nullptr;
+    QWidget *pnlObjProperty = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QTreeWidget *dxObjProperty = nullptr;
+    QLabel *sbObjProperty = nullptr;
+    // splObjProperty: between the object list and the property panel;
+    // splSQL: between the object panel and the SQL tabs. A pane collapsed to
+    // nothing counts as closed.
+    QSplitter *splObjProperty = nullptr;
+    QSplitter *splSQL = nullptr;
+    QWidget *pnlSQL = nullptr;
+    QTabWidget *pgcSQL = nullptr;
+
+    // Object tree columns.
+    enum ObjTreeColumn
+    {
+        dxObjNameST,
+        dxObjName,
+        dxObjType,
+        dxObjRemarks1,
+        dxObjRemarks2
+    };
+
+    // ---- per SQL tab (index k = page of pgcSQL) ----
+    QList<QsciScintilla *> TabEditors;
+    QList<QSplitter *> TabSplitters;
+    QList<QTabWidget *> TabResultPages;
+
+    // ---- per SQL tab and result tab [k][r] ----
+    QList<QList<OraQuery *>> ResultTables;
+    QList<QList<OraResultModel *>> ResultDataSources;
+    QList<QList<QWidget *>> ResultSheets;
+    QList<QList<QWidget *>> ResultPanels;
+    QList<QList<QWidget *>> ResultToolPanels;
+    QList<QList<QToolButton *>> ResultViewButtons;
+    QList<QList<QToolButton *>> ResultPlanButtons;
+    QList<QList<QToolButton *>> ResultRequeryButtons;
+    QList<QList<QToolButton *>> ResultOutputButtons;
+    QList<QList<QToolButton *>> ResultAddButtons;
+    QList<QList<QToolButton *>> ResultDeleteButtons;
+    QList<QList<QToolButton *>> ResultApplyButtons;
+    QList<QList<QLabel *>> ResultSQLLabels;
+    QList<QList<QLineEdit *>> ResultSQLEdits;
+    QList<QList<ResultGrid *>> ResultGrids;
+    QList<QList<ResultStatusBar *>> ResultStatusBars;
+    QList<QList<QSplitter *>> ResultSplitters;
+    QList<QList<QWidget *>> ColumnListPanels;
+    QList<QList<QWidget *>> ColumnSearchPanels;
+    QList<QList<QLabel *>> ColumnSearchLabels;
+    QList<QList<QComboBox *>> ColumnSearchCombos;
+    QList<QList<QTreeWidget *>> ColumnLists;
+    QList<QList<int>> SearchColumnIndexes;
+    QList<QList<QsciScintilla *>> ResultTextViews;
+    QList<QList<QPlainTextEdit *>> ResultSQLMemos;
+    QList<QStringList> ResultSQL;
+    QList<QList<ConditionObjR>> ResultConditions;
+
+    // The current SQL tab and its current result tab, read anew at each call
+    // (-1 when there is none).
+    int currentTabIndex() const;
+    int currentResultIndex() const;
+    QsciScintilla *currentEditor() const;
+
+    // ---- start, life cycle, keys (SQLChild.cpp) ----
+    // Returns false when the start ended without a connection (the worksheet has
+    // then closed itself).
+    bool InitWorksheet();
+    // The application-wide error handler, acting for the active worksheet.
+    void AppException(const std::exception &error);
+    void AppException(const OraDbError &error);
+    void SessionError(const OraDbError &error, bool &fail);
+    void SessionBarClick(QAction *button);
+    void FormActivate();
+    void FormDeactivate();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormResize();
+    // True when the key was consumed.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void pgcSQLChange();
+    void splSQLAfterOpen();
+    void splSQLAfterClose();
+    void splSQLMoved();
+    void splObjPropertyAfterOpen();
+    void splObjPropertyAfterClose();
+    void splObjPropertyMoved();
+    void WaitTimerTimer();
+    QString caption() const { return m_caption; }
+    QString sessionBarCaption() const { return m_barCaption; }
+    QAction *sessionBarButton() const { return m_barButton; }
+    // The wait box shown by WaitTimer; the latest one created.
+    QPointer<TfmWaitMsg> WaitMsg;
+
+    // ---- SQL tabs (SQLTabs.cpp) ----
+    void AddSQLTab(int mode);
+    void DeleteSQLTabs(int scope);
+    void ClearSQLTab();
+    void AdjustEditorScrollBars(QsciScintilla *editor);
+
+    // ---- result tabs (WorksheetResults.cpp) ----
+    void FreeResultTabs(int mode);
+    // Closes the current result tab (0) or all result tabs (1) of SQL tab k
+    // (-1: the current SQL tab).
+    void CloseResultTabs(int mode, int k = -1);
+    void SwitchResultView();
+    void FitResultColumns(int k, int r);
+    void ResultPagesResize();
+    void ResultPagesChange();
+    void ResultTextSelectionChanged(QsciScintilla *view);
+    // Shows the grid of result [k][r] filled from its dataset, with its column
+    // list; hideRowId hides the added ROWID column.
+    void showResultGrid(int k, int r, bool hideRowId);
+    // Sets the edit state of result [k][r] and of the main window's result
+    // commands, by the statement type the result came from.
+    void setResultEditState(int k, int r, int statementType);
+
+    // ---- object browser (WorksheetBrowser.cpp) ----
+    void RefreshSchemaTree();
+    void GetSelectedObject();
+    void SetObjMenuEnabled();
+    void ShowObjProperty();
+    void loadSchemaRoots();
+
+    // ---- splitting and execution (SQLExecute.cpp) ----
+    bool SplitStatements();
+    int GetStatementKind(const QString &text) const;
+    bool IsEditableSelect(const QString &text);
+    bool PrepareExecution();
+    void ExecuteSQL();
+
+    // ---- cancel, commit, rollback (SQLCancel.cpp) ----
+    void SetExecutingMenus(int executing);
+    void CancelExecution();
+    void CommitSession();
+    void RollbackSession();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildControls();
+    void buildResultTab(int k, int r, bool placeholder);
+    void completeResultTab(int k); // AddSQLTab mode 3
+    void appendResultTab(int k);   // AddSQLTab mode 4
+    void setWorksheetCaption(int number);
+    void addSessionBarButton();
+    void readLayoutValues();
+    void applyStartSettings();
+    void closeSessionQuietly();
+
+    QString m_caption;
+    QString m_barCaption;
+    QAction *m_barButton = nullptr;
+    QMdiSubWindow *m_subWindow = nullptr;
+    int m_number = 0;
+    bool m_started = false;
+    std::unique_ptr<SqlTabDocument> m_tabDocument;
+};
+
+// The main window's active worksheet; nullptr when none is open.
+TfmSQLChild *activeSQLChild();

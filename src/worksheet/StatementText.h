@@ -1,0 +1,112 @@
+#pragma once
+
+// The worksheet's rules on statement texts, free of windows and of the database:
+// which statements of a split script hold anything to run, their kind, whether a
+// query may be made editable, how it is rewritten to carry ROWID, and the texts an
+// execution shows (times, positions, history entries).
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace StatementText {
+
+// ---- splitting and classification ----
+
+// True when the statement holds anything but comments: lines whose trimmed text
+// begins with "--" and block comments do not count; an optimizer hint ("/*+")
+// does. An unclosed "/*" ends the text.
+bool hasContent(const QString &statement);
+
+// 0 a known statement that is not data definition, 1 data definition, -1 not
+// recognised, by the leading keywords after comments.
+int statementKind(const QString &text);
+
+// The reserved words of the highlighting rules: the words of the rules text after
+// the line "// reswords" up to the next empty line, upper-cased.
+QStringList reservedWordsFromRules(const QString &rulesText);
+
+// The text tests of an editable query. When they pass, owner and table name the
+// one table to look up (owner is loginUser when the reference has no owner);
+// names are kept as written. False when a test fails.
+struct TableRef
+{
+    QString owner;
+    QString table;
+};
+bool editableSelectTable(const QString &text, const QStringList &reservedWords,
+                         const QString &loginUser, TableRef *table);
+
+// ---- the query run ----
+
+// The clean-ups before a query is sent: empty lines removed, lines that begin
+// with "--" emptied, the result trimmed. Literals and quoted names are left as
+// typed: a line break inside a literal is not a line of its own.
+QString removeEmptyLines(const QString &statement);
+QString emptyCommentLines(const QString &statement);
+
+// A query rewritten to carry ROWID as its first column. columns are the table's
+// column names in column order (already quoted where needed). A select list that
+// is a bare "*" becomes ROWID and the column list, or a qualified star when no
+// columns are known; otherwise ROWID goes right after the statement's own SELECT
+// keyword, also when comments precede it. Empty when the statement cannot be
+// rewritten (the caller then runs it read-only). starLine gets the 1-based line
+// of the star or of the SELECT keyword, and shift the characters inserted on it,
+// so that an error position can be mapped back to the user's text.
+struct RowIdRewrite
+{
+    QString sql;
+    int line = 1;
+    int insertAt = 0; // column (1-based) on that line where text was inserted
+    int inserted = 0; // characters inserted there
+};
+RowIdRewrite rewriteWithRowId(const QString &statement, const QString &tableName,
+                              const QStringList &columns);
+// Maps an error column on the rewritten text back to the user's statement.
+int mapErrorColumn(const RowIdRewrite &rewrite, int line, int column);
+
+// True when the select list of the statement (after comments) is a bare "*".
+bool selectsStar(const QString &statement);
+
+// ---- the non-query run ----
+
+// The test text: block comments removed, lines cut at "--", trimmed, upper-cased,
+// double blanks reduced to one.
+QString testText(const QString &statement);
+
+// True when an UPDATE or DELETE has a WHERE of its own: a top-level WHERE token,
+// not inside a subquery, a literal, a quoted name or a comment.
+bool hasTopLevelWhere(const QString &statement);
+
+// Whether the statement keeps its trailing ";" when it is sent (blocks and stored
+// code keep it), by kind, statement type and test text.
+bool keepsTrailingSemicolon(int kind, int statementType, const QString &testText);
+// The statement trimmed and without one trailing ";".
+QString withoutTrailingSemicolon(const QString &statement);
+
+// ---- texts of an execution ----
+
+// "経過時間 ： 5 秒", "経過時間 ： 1 分 15 秒".
+QString runningTime(qint64 ms);
+// "5.004", "1分 15.000".
+QString finalTime(qint64 ms);
+// "#,##0".
+QString groupedNumber(qint64 n);
+// "7行、5列目でエラーが発生しました。" for line and column as shown (the caller adds 4).
+QString positionMessage(int line, int column);
+
+// The server's major version from its banner, 0 when none.
+int serverMajorVersion(const QString &banner);
+
+// A history entry of an execution.
+struct HistoryEntry
+{
+    QString title; // lines joined by blanks, at most 10000 characters
+    QString name;  // "実行履歴" + date and time, seconds and milliseconds zero-padded
+    QString time;  // "YYYY/MM/DD hh:mm"
+    QString body;  // the executed text trimmed, each line ended by CR LF
+    QString type;  // "2"
+};
+HistoryEntry historyEntry(const QString &executedText, const QDateTime &when);
+
+} // namespace StatementText
