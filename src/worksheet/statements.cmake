@@ -1,0 +1,1 @@
+quarnel_logic_sources(StatementText.cpp)

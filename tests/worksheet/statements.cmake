@@ -1,0 +1,1 @@
+quarnel_add_test(NAME tst_statementtext SOURCES tst_statementtext.cpp)
