@@ -1,0 +1,4 @@
+quarnel_ui_sources(
+    SQLCancel.cpp
+    SQLExecute.cpp
+)
