@@ -1,0 +1,4 @@
+quarnel_ui_sources(
+    ResultGrid.cpp
+    ResultStatusBar.cpp
+)

@@ -1,0 +1,1 @@
+quarnel_add_test(NAME tst_editorwidgets SOURCES tst_editorwidgets.cpp GUI)
