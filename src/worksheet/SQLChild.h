@@ -268,6 +268,9 @@ public:
     bool SplitStatements();
     int GetStatementKind(const QString &text) const;
     bool IsEditableSelect(const QString &text);
+    // The table that the last IsEditableSelect that returned true looked up.
+    QString EditableOwner;
+    QString EditableTable;
     bool PrepareExecution();
     void ExecuteSQL();
 
