@@ -12,3 +12,4 @@ void TfmSQLChild::ResultPagesChange() {}
 void TfmSQLChild::ResultTextSelectionChanged(QsciScintilla *) {}
 void TfmSQLChild::showResultGrid(int, int, bool) {}
 void TfmSQLChild::setResultEditState(int, int, int) {}
+void TfmSQLChild::setColumnListShown(int, int, bool) {}

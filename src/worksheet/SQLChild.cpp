@@ -110,3 +110,6 @@ TfmSQLChild *activeSQLChild()
 {
     return nullptr;
 }
+std::function<void(int)> TfmSQLChild::StartStepHook;
+void reportApplicationError(const std::exception &) {}
+void reportApplicationError(const OraDbError &) {}

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 class OraQuery;
@@ -72,6 +73,9 @@ public:
 
     // The number of the last worksheet started.
     static int ConnectionCounter;
+    // Called before each start step after the session opened, with the step's
+    // number; a throw there fails that step (tests).
+    static std::function<void(int step)> StartStepHook;
 
     // ---- WorksheetWindow ----
     int sessionTag() const override;
@@ -239,6 +243,12 @@ public:
     void DeleteSQLTabs(int scope);
     void ClearSQLTab();
     void AdjustEditorScrollBars(QsciScintilla *editor);
+    // Layout of SQL tab k. TabSplitters[k] holds the editor above the result pages
+    // and always stays visible; the layout is the visibility of TabResultPages[k]
+    // (hidden: the editor fills the tab). Showing sets the editor's height from
+    // EditorHeight (0: 100, unreadable: 400).
+    void setResultsShown(int k, bool shown);
+    bool resultsShown(int k) const;
 
     // ---- result tabs (WorksheetResults.cpp) ----
     void FreeResultTabs(int mode);
@@ -256,6 +266,9 @@ public:
     // Sets the edit state of result [k][r] and of the main window's result
     // commands, by the statement type the result came from.
     void setResultEditState(int k, int r, int statementType);
+    // ResultSplitters[k][r] holds the result panel beside the column list panel and
+    // always stays visible; the column list is shown or hidden through this.
+    void setColumnListShown(int k, int r, bool shown);
 
     // ---- object browser (WorksheetBrowser.cpp) ----
     void RefreshSchemaTree();
@@ -306,7 +319,14 @@ private:
     int m_number = 0;
     bool m_started = false;
     std::unique_ptr<SqlTabDocument> m_tabDocument;
+    TfmConnect *m_dialog = nullptr;
 };
 
 // The main window's active worksheet; nullptr when none is open.
 TfmSQLChild *activeSQLChild();
+
+// The application-wide error sink: the active worksheet's AppException, or the
+// default error box while no worksheet is open. Errors of non-blocking queries and
+// of the execution come here.
+void reportApplicationError(const std::exception &error);
+void reportApplicationError(const OraDbError &error);
