@@ -1,18 +1,221 @@
+// The command state while a worksheet executes, the clean-up after a cancel, and the
+// Commit and Rollback commands.
+
 #include "worksheet/SQLChild.h"
+
+#include "app/SQLMain.h"
+#include "oradb/OraQuery.h"
+#include "oradb/OraSession.h"
+#include "platform/MessageBoxes.h"
+#include "results/ResultStatusBar.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTabWidget>
+#include <QThread>
+#include <QToolBar>
+
+namespace {
+
+// Switched off while executing and on again afterwards.
+const char *const kSwitched[] = {
+    "dxConnect",    "dxDisConnect",  "dxDbInfo",     "dxOpen",        "dxSave",           "dxSaveAs",
+    "dxPreview",    "dxPrint",       "dxEnd",        "dxSearch",      "dxReplace",        "dxCreateCode",
+    "dxFont",       "dxResultFont",  "dxObjFont",    "dxObjSearch",   "dxRefresh",        "dxExecute",
+    "dxPrnSelRslt", "dxCopyRsltAll", "dxChangeView", "dxExecPlan",    "dxFieldWidth",     "dxAddTab",
+    "dxDelTab",     "dxClearTab",    "dxDelAllTab",  "dxResultClose", "dxResultAllClose", "dxQueryBuilder",
+    "dxOption",
+};
+// Menus of the menu bar switched the same way.
+const char *const kMenus[] = {"dxFile", "dxObject", "dxSecurity", "dxWindow", "dxHelp"};
+
+void enableItem(const QString &name, bool on)
+{
+    if (fmSQLMain->command(name)) {
+        fmSQLMain->setCommandEnabled(name, on);
+    } else if (QMenu *menu = fmSQLMain->menu(name)) {
+        menu->menuAction()->setEnabled(on);
+    }
+}
+
+void waitUntilIdle(OraQuery *q, int timeoutMs)
+{
+    QElapsedTimer wait;
+    wait.start();
+    while ((q->executing() || q->fetching()) && wait.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+}
+
+QString quotedName(const QString &name)
+{
+    QString n = name;
+    n.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + n + u'\'';
+}
+
+bool isNumber(const QString &text)
+{
+    bool ok = false;
+    text.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+// Commit or rollback after the user's consent.
+void endTransaction(TfmSQLChild *w, bool commit)
+{
+    OraSession *session = w->Session;
+    if (!session)
+        return;
+    const QString lost = QStringLiteral("サーバーへの接続が切断されています。");
+    try {
+        session->ping();
+    } catch (const OraDbException &e) {
+        MessageBoxes::warning(w, e.message() + u'\n' + lost);
+        return;
+    }
+    if (!session->inTransaction())
+        return;
+    const QString question =
+        commit ? QStringLiteral("コミットを行いますか？") : QStringLiteral("ロールバックを行いますか？");
+    if (MessageBoxes::confirmYesNo(w, question) != MessageBoxes::Answer::Yes)
+        return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    try {
+        if (commit)
+            session->commit();
+        else
+            session->rollback();
+    } catch (const OraDbException &e) {
+        QApplication::restoreOverrideCursor();
+        // The session answered the ping, so the connection is there: the message alone.
+        MessageBoxes::warning(w, e.message());
+        return;
+    }
+    if (fmSQLMain) {
+        fmSQLMain->setCommandEnabled(QStringLiteral("dxCommit"), false);
+        fmSQLMain->setCommandEnabled(QStringLiteral("dxRollback"), false);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace
 
 void TfmSQLChild::SetExecutingMenus(int executing)
 {
-    Q_UNUSED(executing);
+    if (!fmSQLMain)
+        return;
+    const bool idle = executing == 0;
+    for (const char *name : kSwitched)
+        enableItem(QString::fromLatin1(name), idle);
+    for (const char *name : kMenus)
+        enableItem(QString::fromLatin1(name), idle);
+    fmSQLMain->setCommandEnabled(QStringLiteral("dxCancel"), !idle);
+    fmSQLMain->setCommandEnabled(QStringLiteral("dxDebug"), idle && !ReadOnlyConnection);
+    if (idle) {
+        // Enabled only while the recent-file list holds files.
+        fmSQLMain->rebuildRecentFileList();
+        fmSQLMain->setCommandEnabled(QStringLiteral("dxSaveBinary"), true);
+        fmSQLMain->setCommandEnabled(QStringLiteral("dxWriteBinary"), true);
+    }
+    if (QToolBar *sessionBar = fmSQLMain->bar(6))
+        for (QAction *button : sessionBar->actions())
+            button->setEnabled(idle);
 }
 
 void TfmSQLChild::CancelExecution()
 {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const int k = currentTabIndex();
+    const int tabs = k >= 0 && k < ResultTables.size() ? int(ResultTables[k].size()) : 0;
+
+    // The result that was fetching keeps what it has: stop its fetch at once.
+    OraQuery *running = ExecResultIndex < tabs ? ResultTables[k][ExecResultIndex] : nullptr;
+    const bool keepRows = running && running->isQuery() && !running->fields().isEmpty();
+    if (keepRows) {
+        running->breakExec();
+        waitUntilIdle(running, 10000);
+    }
+
+    std::unique_ptr<OraSession> second;
+    bool opened = false;
+    try {
+        second = Session->clone();
+        second->setAutoCommit(false);
+        second->setConnectPrompt(false);
+        opened = second->connected();
+    } catch (const std::exception &) {
+        opened = false;
+    }
+
+    std::exception_ptr failure;
+    if (opened) {
+        try {
+            OraQuery query(second.get());
+            query.setAutoCommit(false);
+            query.setParamCheck(false);
+            const QString privilege = quotedName(QStringLiteral("ALTER SYSTEM"));
+            query.setSql(QStringLiteral("SELECT B.PRIVILEGE ") +
+                         QStringLiteral("FROM USER_ROLE_PRIVS A, ROLE_SYS_PRIVS B ") +
+                         QStringLiteral("WHERE A.GRANTED_ROLE = B.ROLE ") +
+                         QStringLiteral("AND B.PRIVILEGE = ") + privilege + QStringLiteral(" ") +
+                         QStringLiteral("UNION ") + QStringLiteral("SELECT PRIVILEGE FROM USER_SYS_PRIVS ") +
+                         QStringLiteral("WHERE PRIVILEGE = ") + privilege + QStringLiteral(" "));
+            query.open();
+            const bool mayKill = query.recordCount() > 0;
+            query.close();
+            // Only the worksheet's own session, and only while it holds an open transaction.
+            if (mayKill && isNumber(SessionSID) && isNumber(SessionSerial)) {
+                query.setSql(QStringLiteral("SELECT TADDR FROM V$SESSION ") + QStringLiteral("WHERE SID = ") +
+                             SessionSID.trimmed() + QStringLiteral(" ") +
+                             QStringLiteral("AND TYPE = 'USER' ") + QStringLiteral("AND TADDR IS NOT NULL ") +
+                             QStringLiteral("AND OSUSER IS NOT NULL "));
+                query.open();
+                const bool inTransaction = query.recordCount() > 0;
+                query.close();
+                if (inTransaction) {
+                    query.setSql(QStringLiteral("ALTER SYSTEM KILL SESSION '") + SessionSID.trimmed() + u',' +
+                                 SessionSerial.trimmed() + u'\'');
+                    query.execute();
+                }
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+
+    for (int i = std::max(0, ExecResultIndex); i < tabs; ++i) {
+        ResultStatusBar *bar = i < ResultStatusBars[k].size() ? ResultStatusBars[k][i] : nullptr;
+        if (bar)
+            bar->setPanelText(0, QStringLiteral("キャンセル中です．．．．．"));
+        QCoreApplication::processEvents();
+        OraQuery *q = ResultTables[k][i];
+        if (keepRows && q == running)
+            showResultGrid(k, i, q->keyFields().compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0);
+        else if (q)
+            q->close();
+        if (bar) {
+            bar->setPanelText(0, QStringLiteral("ユーザーによりキャンセルされました。"));
+            bar->setPanelText(1, QString());
+            bar->setPanelText(3, QString());
+        }
+    }
+
+    QCoreApplication::processEvents();
+    second.reset();
+    QApplication::restoreOverrideCursor();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TfmSQLChild::CommitSession()
 {
+    endTransaction(this, true);
 }
 
 void TfmSQLChild::RollbackSession()
 {
+    endTransaction(this, false);
 }
