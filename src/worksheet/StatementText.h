@@ -47,12 +47,13 @@ QString emptyCommentLines(const QString &statement);
 
 // A query rewritten to carry ROWID as its first column. columns are the table's
 // column names in column order (already quoted where needed). A select list that
-// is a bare "*" becomes ROWID and the column list, or a qualified star when no
-// columns are known; otherwise ROWID goes right after the statement's own SELECT
-// keyword, also when comments precede it. Empty when the statement cannot be
-// rewritten (the caller then runs it read-only). starLine gets the 1-based line
-// of the star or of the SELECT keyword, and shift the characters inserted on it,
-// so that an error position can be mapped back to the user's text.
+// is a bare "*" becomes ROWID and the column list; otherwise ROWID goes right after
+// the statement's own SELECT keyword (after an optimizer hint that follows it, so
+// the hint keeps working), also when comments precede it. The statement is taken
+// trimmed and without a trailing ";". sql is empty when the statement cannot be
+// rewritten, a bare "*" with no known columns included (the caller then runs it
+// read-only). line and insertAt tell where on the trimmed statement the text went
+// in, so that an error position can be mapped back to the user's text.
 struct RowIdRewrite
 {
     QString sql;
@@ -65,7 +66,8 @@ RowIdRewrite rewriteWithRowId(const QString &statement, const QString &tableName
 // Maps an error column on the rewritten text back to the user's statement.
 int mapErrorColumn(const RowIdRewrite &rewrite, int line, int column);
 
-// True when the select list of the statement (after comments) is a bare "*".
+// True when the select list of the statement (after comments) is a bare "*": the
+// first token after SELECT (and a hint or ALL) is the star.
 bool selectsStar(const QString &statement);
 
 // ---- the non-query run ----
