@@ -31,6 +31,9 @@ public:
     void styleText(int start, int end) override;
     QColor defaultColor(int style) const override;
     QFont defaultFont(int style) const override;
+    // The lexer-wide defaults stay callable beside the per-style overrides.
+    using QsciLexerCustom::defaultColor;
+    using QsciLexerCustom::defaultFont;
 
     // The rules text of the definition; after the line "// reswords" one rule per
     // reserved word, up to the next empty line.
@@ -43,6 +46,11 @@ public:
     // "[fsItalic]", "[fsBold]", "[fsItalic,fsBold]" or anything else (regular),
     // set on every style.
     void applyFontStyle(const QString &style);
+
+    // A lexer styles only the editor it was last set on, so each editor needs its
+    // own: this one takes the colours, fonts and papers of definition and follows
+    // its later changes.
+    void follow(SqlLexer *definition);
 };
 
 // The main window's two definitions, created on first use and living for the run.
