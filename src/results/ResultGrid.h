@@ -22,6 +22,15 @@ public:
     bool editing() const;
     // Copy and select-all only (read-only connection), or every edit action.
     void setEditActionsReadOnly(bool readOnly);
+    enum class EditAction
+    {
+        Copy,
+        Cut,
+        Paste,
+        Delete,
+        SelectAll
+    };
+    bool editActionEnabled(EditAction action) const;
 
     // ResultFontName, ResultFontSize, ResultFontStyle and DefRowHeight of the settings.
     void applyResultSettings();
@@ -33,4 +42,11 @@ public:
 signals:
     // The current cell moved (for the status bar's position panel).
     void currentCellChanged();
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    bool m_editing = false;
+    bool m_editActionsReadOnly = false;
 };

@@ -23,4 +23,5 @@ public:
 
 private:
     QLabel *m_panels[4] = {};
+    int m_widths[4] = {};
 };

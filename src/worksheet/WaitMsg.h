@@ -30,6 +30,7 @@ public:
 
 protected:
     void reject() override; // Esc presses the cancel button
+    void showEvent(QShowEvent *event) override;
 };
 
 extern TfmWaitMsg *fmWaitMsg;
