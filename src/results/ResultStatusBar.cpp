@@ -1,11 +1,23 @@
 #include "results/ResultStatusBar.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 
 ResultStatusBar::ResultStatusBar(QWidget *parent) : QWidget(parent)
 {
-    for (auto &panel : m_panels)
-        panel = new QLabel(this);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (int i = 0; i < 4; ++i) {
+        auto *panel = new QLabel(this);
+        panel->setObjectName(QStringLiteral("Panel") + QString::number(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setTextFormat(Qt::PlainText);
+        layout->addWidget(panel);
+        m_panels[i] = panel;
+        setPanelWidth(i, 50);
+    }
+    layout->addStretch(1);
 }
 
 QString ResultStatusBar::panelText(int panel) const
@@ -21,16 +33,20 @@ void ResultStatusBar::setPanelText(int panel, const QString &text)
 
 int ResultStatusBar::panelWidth(int panel) const
 {
-    return panel >= 0 && panel < 4 ? m_panels[panel]->width() : 0;
+    return panel >= 0 && panel < 4 ? m_widths[panel] : 0;
 }
 
 void ResultStatusBar::setPanelWidth(int panel, int width)
 {
-    if (panel >= 0 && panel < 4)
-        m_panels[panel]->setFixedWidth(width);
+    if (panel < 0 || panel >= 4)
+        return;
+    m_widths[panel] = qMax(0, width);
+    m_panels[panel]->setFixedWidth(m_widths[panel]);
 }
 
 void ResultStatusBar::fitPanelWidths(int barWidth)
 {
-    Q_UNUSED(barWidth);
+    static constexpr int kPercent[4] = {31, 48, 7, 14};
+    for (int i = 0; i < 4; ++i)
+        setPanelWidth(i, int(qint64(barWidth) * kPercent[i] / 100));
 }
