@@ -11,6 +11,7 @@
 #include "app/UpdateCheck.h"
 #include "app/Version.h"
 #include "app/WorksheetWindow.h"
+#include "editor/SqlLexer.h"
 #include "platform/CodePage.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
@@ -365,6 +366,14 @@ void TfmSQLMain::wireShellCommands()
 void TfmSQLMain::FormCreate()
 {
     Settings.loadAtMainWindowCreation();
+    // Both highlighting definitions take the stored colours, now and whenever the
+    // options change them; the editor font's style goes to the worksheets' one.
+    optionTargets().applyEditorColors = [] {
+        SQLParser()->applyColorsFromSettings();
+        SQLParserDef()->applyColorsFromSettings();
+    };
+    optionTargets().applyEditorColors();
+    connect(this, &TfmSQLMain::editorFontStyleChanged, SQLParser(), &SqlLexer::applyFontStyle);
 
     setMenuStyle(MenuStyle::fromStored(Settings.MenuStyle));
     const bool shown[7] = {true,
