@@ -1,7 +1,94 @@
 #include "worksheet/SQLChild.h"
 
-void TfmSQLChild::RefreshSchemaTree() {}
-void TfmSQLChild::GetSelectedObject() {}
-void TfmSQLChild::SetObjMenuEnabled() {}
-void TfmSQLChild::ShowObjProperty() {}
-void TfmSQLChild::loadSchemaRoots() {}
+#include "oradb/OraQuery.h"
+
+#include <QTreeWidget>
+
+void TfmSQLChild::loadSchemaRoots()
+{
+    dxObjTree->clear();
+    QStringList users;
+    try {
+        DictQuery->setSql(QStringLiteral("SELECT USERNAME FROM DBA_USERS ORDER BY USERNAME "));
+        DictQuery->open();
+    } catch (const OraDbException &) {
+        DictQuery->close();
+        DictQuery->setSql(QStringLiteral("SELECT USERNAME FROM ALL_USERS ORDER BY USERNAME "));
+        DictQuery->open();
+    }
+    for (int row = 0; row < DictQuery->recordCount(); ++row)
+        users << DictQuery->displayText(row, 0);
+    DictQuery->close();
+    users << QStringLiteral("PUBLIC");
+
+    for (const QString &user : std::as_const(users)) {
+        auto *root = new QTreeWidgetItem(dxObjTree);
+        root->setText(dxObjNameST, user);
+        root->setText(dxObjName, user);
+        // The kind folders under a root are read when it is expanded.
+        root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    }
+    dxObjTree->sortItems(dxObjNameST, Qt::AscendingOrder);
+
+    // Incremental search: the first root that begins with the login user's name.
+    QTreeWidgetItem *own = nullptr;
+    for (int i = 0; i < dxObjTree->topLevelItemCount() && !own; ++i) {
+        QTreeWidgetItem *root = dxObjTree->topLevelItem(i);
+        if (root->text(dxObjNameST).startsWith(LoginUser, Qt::CaseInsensitive))
+            own = root;
+    }
+    if (own) {
+        dxObjTree->setCurrentItem(own);
+        own->setExpanded(true);
+    }
+}
+
+void TfmSQLChild::RefreshSchemaTree()
+{
+    if (!WorksheetConnected || !DictQuery)
+        return;
+    QTreeWidgetItem *current = dxObjTree->currentItem();
+    while (current && current->parent())
+        current = current->parent();
+    const QString schema = current ? current->text(dxObjName) : QString();
+    loadSchemaRoots();
+    if (schema.isEmpty())
+        return;
+    for (int i = 0; i < dxObjTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *root = dxObjTree->topLevelItem(i);
+        if (root->text(dxObjName) == schema) {
+            dxObjTree->setCurrentItem(root);
+            break;
+        }
+    }
+}
+
+void TfmSQLChild::GetSelectedObject()
+{
+    QTreeWidgetItem *node = dxObjTree->currentItem();
+    SelectedSchema.clear();
+    SelectedObject.clear();
+    if (!node)
+        return;
+    QTreeWidgetItem *root = node;
+    int level = 0;
+    while (root->parent()) {
+        root = root->parent();
+        ++level;
+    }
+    SelectedSchema = root->text(dxObjName);
+    if (level == 2)
+        SelectedObject = node->text(dxObjName);
+}
+
+void TfmSQLChild::SetObjMenuEnabled()
+{
+    // The tree holds only the schema roots: no object or security command depends
+    // on its node yet, so there is nothing to narrow.
+}
+
+void TfmSQLChild::ShowObjProperty()
+{
+    // The roots carry no properties of their own.
+    dxObjProperty->clear();
+}

@@ -1,115 +1,1095 @@
 #include "worksheet/SQLChild.h"
 
 #include "app/Connect.h"
+#include "app/Option.h"
+#include "app/SQLMain.h"
+#include "app/Settings.h"
+#include "editor/SqlLexer.h"
 #include "oradb/OraDbError.h"
+#include "oradb/OraQuery.h"
+#include "oradb/OraSession.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Registry.h"
+#include "results/ResultGrid.h"
+#include "results/ResultStatusBar.h"
+#include "saved/SQLHistory.h"
+#include "worksheet/WaitMsg.h"
 
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 int TfmSQLChild::ConnectionCounter = 0;
+std::function<void(int)> TfmSQLChild::StartStepHook;
 
-TfmSQLChild::TfmSQLChild(QWidget *parent) : QWidget(parent) {}
+namespace {
 
-TfmSQLChild::~TfmSQLChild() = default;
-
-TfmSQLChild *TfmSQLChild::openFor(TfmConnect &)
+// Qt has no application-wide message hook; an event filter on the application
+// sees the input-method events of every window instead.
+class AppMessageFilter : public QObject
 {
-    return nullptr;
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::InputMethod && fmSQLMain) {
+            const auto *im = static_cast<QInputMethodEvent *>(event);
+            const bool composing = !im->preeditString().isEmpty();
+            if (composing != m_composing) {
+                m_composing = composing;
+                QAction *execute = fmSQLMain->command(QStringLiteral("dxExecute"));
+                QAction *refresh = fmSQLMain->command(QStringLiteral("dxRefresh"));
+                if (execute)
+                    execute->setShortcut(composing ? QKeySequence() : QKeySequence(Qt::Key_F8));
+                if (refresh)
+                    refresh->setShortcut(composing ? QKeySequence() : QKeySequence(Qt::Key_F5));
+            }
+        }
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+            watched == QApplication::focusWidget()) {
+            // Key preview: a worksheet sees the keys of its controls first.
+            for (QObject *o = watched; o; o = o->parent()) {
+                if (auto *child = qobject_cast<TfmSQLChild *>(o)) {
+                    const auto *key = static_cast<QKeyEvent *>(event);
+                    if (child->FormKeyDown(key->key(), key->modifiers()))
+                        return true;
+                    break;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_composing = false;
+};
+
+void installAppMessage()
+{
+    static AppMessageFilter *filter = nullptr;
+    if (!filter && qApp) {
+        filter = new AppMessageFilter(qApp);
+        qApp->installEventFilter(filter);
+    }
 }
-void TfmSQLChild::registerWithShell() {}
+
+QFont::Style italicOf(const QString &style)
+{
+    return style == QLatin1String("[fsItalic]") || style == QLatin1String("[fsItalic,fsBold]")
+               ? QFont::StyleItalic
+               : QFont::StyleNormal;
+}
+
+bool isKnownStyle(const QString &style)
+{
+    return style == QLatin1String("[fsItalic]") || style == QLatin1String("[fsBold]") ||
+           style == QLatin1String("[fsItalic,fsBold]");
+}
+
+void applyStyle(QFont &font, const QString &style)
+{
+    if (!isKnownStyle(style))
+        return;
+    font.setItalic(italicOf(style) == QFont::StyleItalic);
+    font.setBold(style.contains(QLatin1String("fsBold")));
+}
+
+// A splitter pane collapsed to nothing counts as closed.
+bool paneOpen(QSplitter *splitter, int index)
+{
+    return splitter->sizes().value(index) > 0 && !splitter->widget(index)->isHidden();
+}
+
+} // namespace
+
+TfmSQLChild::TfmSQLChild(QWidget *parent) : QWidget(parent)
+{
+    FormCreate();
+}
+
+TfmSQLChild::~TfmSQLChild()
+{
+    if (m_barButton && fmSQLMain)
+        delete m_barButton;
+    m_barButton = nullptr;
+}
+
+// ---- opening ----
+
+TfmSQLChild *TfmSQLChild::openFor(TfmConnect &dialog)
+{
+    if (!fmSQLMain)
+        return nullptr;
+    auto *child = new TfmSQLChild;
+    child->m_dialog = &dialog;
+    QMdiSubWindow *sub = fmSQLMain->mdiArea()->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    child->m_subWindow = sub;
+    connect(fmSQLMain->mdiArea(), &QMdiArea::subWindowActivated, child, [child](QMdiSubWindow *active) {
+        const bool nowActive = active && active == child->m_subWindow;
+        if (nowActive && !child->m_active) {
+            child->m_active = true;
+            child->FormActivate();
+        } else if (!nowActive && child->m_active) {
+            child->m_active = false;
+            child->FormDeactivate();
+        }
+    });
+    sub->resize(787, 547);
+    sub->show();
+    QPointer<TfmSQLChild> guard(child);
+    const bool connected = child->InitWorksheet();
+    if (!guard)
+        return nullptr;
+    child->m_dialog = nullptr;
+    return connected ? child : nullptr;
+}
+
+void TfmSQLChild::registerWithShell()
+{
+    TfmConnect::setWorksheetOpener([](TfmConnect &dialog) -> QWidget * { return openFor(dialog); });
+    if (!fmSQLMain)
+        return;
+    auto on = [](void (*action)(TfmSQLChild *)) {
+        return [action] {
+            if (TfmSQLChild *child = activeSQLChild())
+                action(child);
+        };
+    };
+    fmSQLMain->setCommandHandler(QStringLiteral("dxExecute"), on([](TfmSQLChild *c) { c->ExecuteSQL(); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxCancel"),
+                                 on([](TfmSQLChild *c) { c->ExecCancelRequested = true; }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxCommit"), on([](TfmSQLChild *c) { c->CommitSession(); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxRollback"),
+                                 on([](TfmSQLChild *c) { c->RollbackSession(); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxRefresh"),
+                                 on([](TfmSQLChild *c) { c->RefreshSchemaTree(); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxAddTab"), on([](TfmSQLChild *c) { c->AddSQLTab(1); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxDelTab"), on([](TfmSQLChild *c) { c->DeleteSQLTabs(0); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxDelAllTab"),
+                                 on([](TfmSQLChild *c) { c->DeleteSQLTabs(1); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxClearTab"), on([](TfmSQLChild *c) { c->ClearSQLTab(); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxChangeView"),
+                                 on([](TfmSQLChild *c) { c->SwitchResultView(); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxResultClose"),
+                                 on([](TfmSQLChild *c) { c->CloseResultTabs(0); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxResultAllClose"),
+                                 on([](TfmSQLChild *c) { c->CloseResultTabs(1); }));
+
+    optionTargets().applyToWorksheetEditors = [] {
+        if (!fmSQLMain)
+            return;
+        for (WorksheetWindow *w : fmSQLMain->worksheets()) {
+            auto *child = dynamic_cast<TfmSQLChild *>(w);
+            if (!child)
+                continue;
+            for (QsciScintilla *editor : std::as_const(child->TabEditors)) {
+                bool ok = false;
+                const int stops = Settings.TabStops.toInt(&ok);
+                editor->setTabWidth(ok && stops > 0 ? stops : 4);
+                child->AdjustEditorScrollBars(editor);
+            }
+        }
+    };
+    optionTargets().applyToWorksheetGrids = [] {
+        if (!fmSQLMain)
+            return;
+        for (WorksheetWindow *w : fmSQLMain->worksheets()) {
+            auto *child = dynamic_cast<TfmSQLChild *>(w);
+            if (!child)
+                continue;
+            for (int k = 0; k < child->ResultGrids.size(); ++k) {
+                if (!child->resultsShown(k))
+                    continue;
+                for (ResultGrid *grid : std::as_const(child->ResultGrids[k])) {
+                    if (grid)
+                        grid->applyResultSettings();
+                }
+            }
+        }
+    };
+}
+
+TfmSQLChild *activeSQLChild()
+{
+    return fmSQLMain ? dynamic_cast<TfmSQLChild *>(fmSQLMain->activeWorksheet()) : nullptr;
+}
+
+void reportApplicationError(const std::exception &error)
+{
+    if (const auto *ora = dynamic_cast<const OraDbException *>(&error)) {
+        reportApplicationError(ora->error());
+        return;
+    }
+    if (TfmSQLChild *child = activeSQLChild()) {
+        child->AppException(error);
+        return;
+    }
+    MessageBoxes::error(fmSQLMain, QString::fromUtf8(error.what()));
+}
+
+void reportApplicationError(const OraDbError &error)
+{
+    if (TfmSQLChild *child = activeSQLChild()) {
+        child->AppException(error);
+        return;
+    }
+    MessageBoxes::error(fmSQLMain, error.message);
+}
+
+// ---- WorksheetWindow ----
 
 int TfmSQLChild::sessionTag() const
 {
     return m_number;
 }
+
 bool TfmSQLChild::mayClose()
 {
     return !ExecutingSQL;
 }
+
 WorksheetWindow::ShutdownRollback TfmSQLChild::rollBackForShutdown()
 {
-    return ShutdownRollback::NoTransaction;
-}
-SqlTabDocument *TfmSQLChild::currentSqlTab()
-{
-    return nullptr;
+    if (!Session || !WorksheetConnected)
+        return ShutdownRollback::NoTransaction;
+    try {
+        Session->ping();
+        if (!Session->inTransaction())
+            return ShutdownRollback::NoTransaction;
+        Session->rollback();
+        return ShutdownRollback::RolledBack;
+    } catch (const std::exception &) {
+        return ShutdownRollback::Failed;
+    }
 }
 
 int TfmSQLChild::currentTabIndex() const
 {
-    return -1;
+    return pgcSQL ? pgcSQL->currentIndex() : -1;
 }
+
 int TfmSQLChild::currentResultIndex() const
 {
-    return -1;
+    const int k = currentTabIndex();
+    if (k < 0 || k >= TabResultPages.size())
+        return -1;
+    return TabResultPages[k]->currentIndex();
 }
+
 QsciScintilla *TfmSQLChild::currentEditor() const
 {
-    return nullptr;
+    const int k = currentTabIndex();
+    return k >= 0 && k < TabEditors.size() ? TabEditors[k] : nullptr;
 }
+
+// ---- building ----
+
+void TfmSQLChild::FormCreate()
+{
+    QFont formFont(QStringLiteral("MS UI Gothic"));
+    formFont.setPixelSize(12);
+    setFont(formFont);
+    buildControls();
+    QFont treeFont = dxObjTree->font();
+    treeFont.setPointSize(10);
+    for (QTreeWidget *tree : {dxObjTree, dxSecurity, dxObjProperty}) {
+        tree->setFont(treeFont);
+        tree->header()->setFont(treeFont);
+    }
+}
+
+void TfmSQLChild::buildControls()
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    splSQL = new QSplitter(Qt::Horizontal, this);
+    splSQL->setObjectName(QStringLiteral("splSQL"));
+    layout->addWidget(splSQL);
+
+    pnlObjTree = new QWidget(splSQL);
+    pnlObjTree->setObjectName(QStringLiteral("pnlObjTree"));
+    auto *treeLayout = new QVBoxLayout(pnlObjTree);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    splObjProperty = new QSplitter(Qt::Vertical, pnlObjTree);
+    splObjProperty->setObjectName(QStringLiteral("splObjProperty"));
+    treeLayout->addWidget(splObjProperty);
+
+    pnlObjList = new QWidget(splObjProperty);
+    pnlObjList->setObjectName(QStringLiteral("pnlObjList"));
+    auto *listLayout = new QVBoxLayout(pnlObjList);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    pgcObject = new QTabWidget(pnlObjList);
+    pgcObject->setObjectName(QStringLiteral("pgcObject"));
+    listLayout->addWidget(pgcObject);
+    tabObject = new QWidget;
+    tabObject->setObjectName(QStringLiteral("tabObject"));
+    tabSecurity = new QWidget;
+    tabSecurity->setObjectName(QStringLiteral("tabSecurity"));
+    pgcObject->addTab(tabObject, QStringLiteral("オブジェクト"));
+    pgcObject->addTab(tabSecurity, QStringLiteral("セキュリティ"));
+
+    auto *objectLayout = new QVBoxLayout(tabObject);
+    objectLayout->setContentsMargins(0, 0, 0, 0);
+    dxObjTree = new QTreeWidget(tabObject);
+    dxObjTree->setObjectName(QStringLiteral("dxObjTree"));
+    dxObjTree->setColumnCount(5);
+    dxObjTree->setHeaderHidden(true);
+    for (int c = dxObjName; c <= dxObjRemarks2; ++c)
+        dxObjTree->setColumnHidden(c, true);
+    objectLayout->addWidget(dxObjTree);
+    connect(dxObjTree, &QTreeWidget::currentItemChanged, this, [this] {
+        GetSelectedObject();
+        SetObjMenuEnabled();
+    });
+
+    auto *securityLayout = new QVBoxLayout(tabSecurity);
+    securityLayout->setContentsMargins(0, 0, 0, 0);
+    dxSecurity = new QTreeWidget(tabSecurity);
+    dxSecurity->setObjectName(QStringLiteral("dxSecurity"));
+    dxSecurity->setColumnCount(3);
+    dxSecurity->setHeaderHidden(true);
+    dxSecurity->setColumnHidden(1, true);
+    dxSecurity->setColumnHidden(2, true);
+    securityLayout->addWidget(dxSecurity);
+    Label1 = new QLabel(QStringLiteral("権限が不足しているか、参照ビューが存在しません。"), tabSecurity);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    securityLayout->addWidget(Label1);
+    connect(pgcObject, &QTabWidget::currentChanged, this, [this] { SetObjMenuEnabled(); });
+
+    pnlObjProperty = new QWidget(splObjProperty);
+    pnlObjProperty->setObjectName(QStringLiteral("pnlObjProperty"));
+    auto *propertyLayout = new QVBoxLayout(pnlObjProperty);
+    propertyLayout->setContentsMargins(0, 0, 0, 0);
+    GroupBox1 = new QGroupBox(QStringLiteral(" プロパティ "), pnlObjProperty);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    propertyLayout->addWidget(GroupBox1);
+    auto *groupLayout = new QVBoxLayout(GroupBox1);
+    groupLayout->setContentsMargins(2, 2, 2, 2);
+    dxObjProperty = new QTreeWidget(GroupBox1);
+    dxObjProperty->setObjectName(QStringLiteral("dxObjProperty"));
+    dxObjProperty->setColumnCount(5);
+    dxObjProperty->setRootIsDecorated(false);
+    groupLayout->addWidget(dxObjProperty);
+    sbObjProperty = new QLabel(GroupBox1);
+    sbObjProperty->setObjectName(QStringLiteral("sbObjProperty"));
+    groupLayout->addWidget(sbObjProperty);
+    splObjProperty->setCollapsible(0, false);
+    splObjProperty->setCollapsible(1, true);
+
+    pnlSQL = new QWidget(splSQL);
+    pnlSQL->setObjectName(QStringLiteral("pnlSQL"));
+    auto *sqlLayout = new QVBoxLayout(pnlSQL);
+    sqlLayout->setContentsMargins(0, 0, 0, 0);
+    pgcSQL = new QTabWidget(pnlSQL);
+    pgcSQL->setObjectName(QStringLiteral("pgcSQL"));
+    sqlLayout->addWidget(pgcSQL);
+    splSQL->setCollapsible(0, true);
+    splSQL->setCollapsible(1, false);
+    splSQL->setStretchFactor(1, 1);
+
+    connect(pgcSQL, &QTabWidget::currentChanged, this, [this] { pgcSQLChange(); });
+    pgcSQL->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pgcSQL->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (fmSQLMain)
+            if (QMenu *menu = fmSQLMain->popup(QStringLiteral("dxQueryTabPopup")))
+                menu->popup(pgcSQL->tabBar()->mapToGlobal(pos));
+    });
+
+    connect(splSQL, &QSplitter::splitterMoved, this, [this] {
+        const bool open = paneOpen(splSQL, 0);
+        if (open != m_objTreeOpen) {
+            m_objTreeOpen = open;
+            open ? splSQLAfterOpen() : splSQLAfterClose();
+        } else {
+            splSQLMoved();
+        }
+    });
+    connect(splObjProperty, &QSplitter::splitterMoved, this, [this] {
+        const bool open = paneOpen(splObjProperty, 1);
+        if (open != m_propertyOpen) {
+            m_propertyOpen = open;
+            open ? splObjPropertyAfterOpen() : splObjPropertyAfterClose();
+        } else {
+            splObjPropertyMoved();
+        }
+    });
+}
+
+void TfmSQLChild::setWorksheetCaption(int number)
+{
+    const QString name = m_dialog ? m_dialog->connectionName() : QString();
+    m_barCaption = QStringLiteral("接続") + QString::number(number) + QStringLiteral("  ") + name;
+    m_caption = m_barCaption + QStringLiteral("  ") + LoginUser;
+    if (ReadOnlyConnection)
+        m_caption += QStringLiteral(" <読み取り専用>");
+    setWindowTitle(m_caption);
+    if (m_subWindow)
+        m_subWindow->setWindowTitle(m_caption);
+}
+
+void TfmSQLChild::addSessionBarButton()
+{
+    if (!fmSQLMain || !m_subWindow)
+        return;
+    QToolBar *bar = fmSQLMain->bar(6);
+    fmSQLMain->addWorksheetEntry(m_subWindow, m_caption);
+    // The main window names the button by the caption; the bar shows the shorter
+    // one with the caption as its hint.
+    const QList<QAction *> actions = bar ? bar->actions() : QList<QAction *>();
+    for (auto it = actions.crbegin(); it != actions.crend(); ++it) {
+        if ((*it)->data().value<QObject *>() == m_subWindow) {
+            m_barButton = *it;
+            break;
+        }
+    }
+    if (!m_barButton)
+        return;
+    m_barButton->setText(m_barCaption);
+    m_barButton->setToolTip(m_caption);
+    m_barButton->setChecked(true);
+    QAction *button = m_barButton;
+    connect(m_barButton, &QAction::triggered, this, [this, button] { SessionBarClick(button); });
+}
+
+// ---- start ----
 
 bool TfmSQLChild::InitWorksheet()
 {
-    return false;
+    TfmConnect *dialog = m_dialog ? m_dialog : fmConnect;
+    if (!dialog)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorBack
+    {
+        ~CursorBack() { QApplication::restoreOverrideCursor(); }
+    } cursorBack;
+    m_dialog = dialog;
+
+    LoginUser = dialog->userName();
+    ReadOnlyConnection = dialog->readOnly();
+    m_number = ++ConnectionCounter;
+    setWorksheetCaption(m_number);
+    addSessionBarButton();
+    if (fmSQLMain && fmSQLMain->mdiArea()->subWindowList().size() == 1) {
+        Registry reg;
+        if (reg.openKey(Registry::ProductKey, true) &&
+            reg.readString(QStringLiteral("SessionBar")) == QLatin1String("True"))
+            fmSQLMain->bar(6)->setVisible(true);
+    }
+    installAppMessage();
+
+    ConnectHost = dialog->host();
+    ConnectSID = dialog->sid();
+    WorksheetConnected = false;
+
+    Session = new OraSession(this);
+    Session->setAutoCommit(false);
+    Session->setConnectPrompt(false);
+    Session->setOnError([this](const OraDbError &error, bool &fail) { SessionError(error, fail); });
+    Session->setTag(m_number);
+
+    const QString user = dialog->userName().trimmed();
+    const QString password = dialog->password().trimmed();
+    const QString host = dialog->host().trimmed();
+    const QString port = dialog->port().trimmed();
+    const QString sid = dialog->sid().trimmed();
+    if (user.isEmpty() || password.isEmpty() || host.isEmpty() || port.isEmpty() || sid.isEmpty()) {
+        closeSessionQuietly();
+        m_subWindow ? m_subWindow->close() : close();
+        return false;
+    }
+    Session->setUsername(user);
+    Session->setPassword(password);
+    Session->setServer(host + QLatin1Char(':') + port + QLatin1Char(':') + sid);
+    switch (dialog->connectMode()) {
+    case 1:
+        Session->setConnectMode(OraSession::ConnectMode::SysDba);
+        break;
+    case 2:
+        Session->setConnectMode(OraSession::ConnectMode::SysOper);
+        break;
+    default:
+        Session->setConnectMode(OraSession::ConnectMode::Normal);
+    }
+    // The layer applies the date settings when the session opens.
+    Session->setDateFormat(QStringLiteral("YYYY/MM/DD HH24:MI:SS"));
+    Session->setDateLanguage(QStringLiteral("JAPANESE"));
+
+    auto failStart = [this](const QString &text) {
+        QApplication::restoreOverrideCursor();
+        MessageBoxes::warning(this, text);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        closeSessionQuietly();
+        --ConnectionCounter;
+        const int previous = fmSQLMain ? fmSQLMain->PreviousWorksheetTag : -1;
+        m_started = false;
+        m_subWindow ? m_subWindow->close() : close();
+        if (fmSQLMain) {
+            for (WorksheetWindow *w : fmSQLMain->worksheets()) {
+                auto *other = dynamic_cast<TfmSQLChild *>(w);
+                if (other && other != this && other->sessionTag() == previous) {
+                    if (other->m_subWindow)
+                        fmSQLMain->mdiArea()->setActiveSubWindow(other->m_subWindow);
+                    break;
+                }
+            }
+        }
+        return false;
+    };
+
+    try {
+        Session->open();
+    } catch (const std::exception &e) {
+        const auto *ora = dynamic_cast<const OraDbException *>(&e);
+        return failStart(QStringLiteral("サーバーへの接続に失敗しました。\n\n") +
+                         (ora ? ora->message() : QString::fromUtf8(e.what())));
+    }
+
+    // A step that fails after the session opened ends the start like a failed
+    // connection: the worksheet would otherwise stay open without its SQL tab.
+    int step = 12;
+    try {
+        auto enter = [&step](int number) {
+            step = number;
+            if (StartStepHook)
+                StartStepHook(number);
+        };
+        enter(12);
+        DictQuery = new OraQuery(Session, this);
+        DictQuery->setAutoCommit(false);
+        DictQuery->setParamCheck(false);
+        Session->executeDirect(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = JAPANESE "));
+
+        enter(13);
+        DictQuery->setSql(QStringLiteral("SELECT BANNER FROM V$VERSION "));
+        DictQuery->open();
+        ServerBanner = DictQuery->recordCount() > 0 ? DictQuery->fieldText(0) : QString();
+        DictQuery->close();
+        ServerMajorVersion = 0;
+        const int release = ServerBanner.indexOf(QLatin1String("Release"));
+        if (release >= 0) {
+            const QString rest = ServerBanner.mid(release + 8);
+            const int dot = rest.indexOf(QLatin1Char('.'));
+            if (dot >= 0)
+                ServerMajorVersion = rest.left(dot).trimmed().toInt();
+        }
+
+        enter(14);
+        SessionSID.clear();
+        SessionSerial.clear();
+        const QString quoted = QStringLiteral("'SELECT ANY DICTIONARY'");
+        DictQuery->setSql(QStringLiteral("SELECT B.PRIVILEGE ") +
+                          QStringLiteral("FROM USER_ROLE_PRIVS A, ROLE_SYS_PRIVS B ") +
+                          QStringLiteral("WHERE A.GRANTED_ROLE = B.ROLE ") +
+                          QStringLiteral("AND B.PRIVILEGE = ") + quoted + QStringLiteral(" ") +
+                          QStringLiteral("UNION ") + QStringLiteral("SELECT PRIVILEGE FROM USER_SYS_PRIVS ") +
+                          QStringLiteral("WHERE PRIVILEGE = ") + quoted + QStringLiteral(" "));
+        DictQuery->open();
+        const bool mayReadDictionary = DictQuery->recordCount() > 0;
+        DictQuery->close();
+        if (mayReadDictionary) {
+            DictQuery->setSql(
+                QStringLiteral("SELECT SID, SERIAL# FROM V$SESSION WHERE AUDSID = USERENV('SESSIONID') "));
+            DictQuery->open();
+            if (DictQuery->recordCount() > 0) {
+                SessionSID = DictQuery->fieldText(0);
+                SessionSerial = DictQuery->fieldText(1);
+            }
+            DictQuery->close();
+        }
+
+        enter(15);
+        loadSchemaRoots();
+
+        enter(16);
+        AddSQLTab(0);
+
+        enter(17);
+        readLayoutValues();
+        enter(18);
+        applyStartSettings();
+
+        enter(19);
+        if (Settings.LastSql && fmSQLHistory) {
+            const QList<SQLList::HistoryRow> rows = fmSQLHistory->rows();
+            if (!rows.isEmpty())
+                TabEditors.first()->setText(rows.first().body + QStringLiteral("\r\n"));
+        }
+
+        enter(20);
+        SchemaNames.clear();
+        try {
+            DictQuery->setSql(QStringLiteral("SELECT USERNAME FROM DBA_USERS ORDER BY USERNAME "));
+            DictQuery->open();
+        } catch (const OraDbException &) {
+            DictQuery->close();
+            DictQuery->setSql(QStringLiteral("SELECT USERNAME FROM ALL_USERS ORDER BY USERNAME "));
+            DictQuery->open();
+        }
+        for (int row = 0; row < DictQuery->recordCount(); ++row)
+            SchemaNames << DictQuery->displayText(row, 0);
+        DictQuery->close();
+
+        enter(21);
+    } catch (const std::exception &e) {
+        const auto *ora = dynamic_cast<const OraDbException *>(&e);
+        return failStart(ora ? ora->message() : QString::fromUtf8(e.what()));
+    }
+
+    WorksheetConnected = true;
+    m_started = true;
+    if (fmSQLMain) {
+        fmSQLMain->UpdateSessionMenus(0);
+        SetObjMenuEnabled();
+        for (const char *name : {"dxDebug", "dxDebugFunc", "dxDebugProc", "dxDebugPkg", "dxDebugPkgBody"})
+            fmSQLMain->setCommandEnabled(QLatin1String(name), !ReadOnlyConnection);
+    }
+    AdjustEditorScrollBars(TabEditors.first());
+
+    WaitTimer = new QTimer(this);
+    WaitTimer->setSingleShot(false);
+    WaitTimer->setInterval(3000);
+    connect(WaitTimer, &QTimer::timeout, this, [this] { WaitTimerTimer(); });
+    if (fmSQLMain)
+        fmSQLMain->updateCapsLockImage();
+    FormActivate();
+    return true;
 }
-void TfmSQLChild::AppException(const std::exception &) {}
-void TfmSQLChild::AppException(const OraDbError &) {}
-void TfmSQLChild::SessionError(const OraDbError &, bool &) {}
-void TfmSQLChild::SessionBarClick(QAction *) {}
-void TfmSQLChild::FormActivate() {}
-void TfmSQLChild::FormDeactivate() {}
+
+void TfmSQLChild::readLayoutValues()
+{
+    Settings.loadObjTreeW(140);
+    Settings.loadObjPropertyH();
+    Registry reg;
+    bool objectTree = true;
+    bool objProperty = true;
+    if (reg.openKey(Registry::ProductKey, true)) {
+        objectTree = reg.readString(QStringLiteral("ObjectTree")) != QLatin1String("False");
+        objProperty = reg.readString(QStringLiteral("ObjProperty")) != QLatin1String("False");
+    }
+    const int treeWidth = Settings.ObjTreeW > 0 ? Settings.ObjTreeW : 140;
+    const int total = std::max(splSQL->width(), treeWidth + 200);
+    splSQL->setSizes({objectTree ? treeWidth : 0, total - (objectTree ? treeWidth : 0)});
+    m_objTreeOpen = objectTree;
+    const int propertyHeight = Settings.ObjPropertyH > 0 ? Settings.ObjPropertyH : 280;
+    const int totalHeight = std::max(splObjProperty->height(), propertyHeight + 100);
+    splObjProperty->setSizes(
+        {totalHeight - (objProperty ? propertyHeight : 0), objProperty ? propertyHeight : 0});
+    m_propertyOpen = objProperty;
+}
+
+void TfmSQLChild::applyStartSettings()
+{
+    Settings.loadAtWorksheetStart();
+
+    QFont objFont(Settings.ObjFontName.isEmpty() ? QStringLiteral("MS UI Gothic") : Settings.ObjFontName);
+    bool ok = false;
+    const int objSize = Settings.ObjFontSize.toInt(&ok);
+    objFont.setPointSize(ok && objSize > 0 ? objSize : 10);
+    applyStyle(objFont, Settings.ObjFontStyle);
+    for (QWidget *w : {static_cast<QWidget *>(dxObjTree), static_cast<QWidget *>(dxSecurity),
+                       static_cast<QWidget *>(GroupBox1), static_cast<QWidget *>(dxObjProperty)})
+        w->setFont(objFont);
+    dxObjProperty->header()->setFont(objFont);
+
+    QsciScintilla *first = TabEditors.first();
+    const QString fontName =
+        Settings.FontName.isEmpty() ? QStringLiteral("ＭＳ ゴシック") : Settings.FontName;
+    const QString fontSizeText = Settings.FontSize.isEmpty() ? QStringLiteral("11") : Settings.FontSize;
+    const int fontSize = fontSizeText.toInt(&ok);
+    if (fmSQLMain) {
+        if (QFontComboBox *box = fmSQLMain->fontNameBox()) {
+            const QSignalBlocker block(box);
+            box->setCurrentText(fontName);
+        }
+        if (QComboBox *box = fmSQLMain->fontSizeBox()) {
+            const QSignalBlocker block(box);
+            box->setCurrentText(fontSizeText);
+        }
+    }
+    if (isKnownStyle(Settings.FontStyle))
+        SQLParser()->applyFontStyle(Settings.FontStyle);
+    if (QsciLexer *lexer = first->lexer()) {
+        for (int style = SqlLexer::tnone; style <= SqlLexer::tresword; ++style) {
+            QFont f = lexer->font(style);
+            f.setFamily(fontName);
+            if (ok && fontSize > 0)
+                f.setPointSize(fontSize);
+            applyStyle(f, Settings.FontStyle);
+            lexer->setFont(f, style);
+        }
+    }
+    QFont editorFont(fontName);
+    if (ok && fontSize > 0)
+        editorFont.setPointSize(fontSize);
+    first->setFont(editorFont);
+}
+
+// ---- errors ----
+
+void TfmSQLChild::AppException(const std::exception &error)
+{
+    if (const auto *ora = dynamic_cast<const OraDbException *>(&error)) {
+        AppException(ora->error());
+        return;
+    }
+    OraDbError plain;
+    plain.code = -1;
+    plain.message = QString::fromUtf8(error.what());
+    AppException(plain);
+}
+
+void TfmSQLChild::AppException(const OraDbError &error)
+{
+    if (!WorksheetConnected)
+        return;
+    try {
+        if (CaptureErrors) {
+            LastErrorText = error.message;
+            ErrorLine = DictQuery ? DictQuery->errorLine() : 0;
+            ErrorColumn = DictQuery ? DictQuery->errorColumn() : 0;
+            return;
+        }
+        if (!DebugRunning && !DebugAborted && !ExecutingSQL)
+            MessageBoxes::error(this, error.message);
+        LastErrorText = error.message;
+        DebugRunning = false;
+    } catch (...) {
+        // An error inside the handler is dropped.
+    }
+}
+
+void TfmSQLChild::SessionError(const OraDbError &error, bool &fail)
+{
+    if (error.code == 1013)
+        fail = false;
+}
+
+// ---- activation ----
+
+void TfmSQLChild::SessionBarClick(QAction *button)
+{
+    if (!fmSQLMain || !button)
+        return;
+    const QList<QAction *> buttons = fmSQLMain->bar(6)->actions();
+    const QStringList captions = fmSQLMain->windowListCaptions();
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (buttons[i]->text().contains(button->text())) {
+            if (i < captions.size()) {
+                if (auto *sub = qobject_cast<QMdiSubWindow *>(buttons[i]->data().value<QObject *>())) {
+                    sub->show();
+                    fmSQLMain->mdiArea()->setActiveSubWindow(sub);
+                }
+            }
+            return;
+        }
+    }
+}
+
+void TfmSQLChild::FormActivate()
+{
+    if (!WorksheetConnected || !fmSQLMain)
+        return;
+    SetExecutingMenus(ExecutingSQL ? 1 : 0);
+    const bool inTransaction = Session && Session->inTransaction();
+    fmSQLMain->setCommandEnabled(QStringLiteral("dxCommit"), inTransaction);
+    fmSQLMain->setCommandEnabled(QStringLiteral("dxRollback"), inTransaction);
+    if (m_barButton)
+        m_barButton->setChecked(true);
+    SetObjMenuEnabled();
+    if (QsciScintilla *editor = currentEditor()) {
+        int line = 0;
+        int column = 0;
+        editor->getCursorPosition(&line, &column);
+        fmSQLMain->setCaretPosition(line, column);
+    }
+    const int k = currentTabIndex();
+    const int r = currentResultIndex();
+    if (resultsShown(k) && r >= 0 && r < ResultTextViews[k].size() && ResultTextViews[k][r] &&
+        !ResultTextViews[k][r]->isHidden())
+        ResultTextSelectionChanged(ResultTextViews[k][r]);
+}
+
+void TfmSQLChild::FormDeactivate()
+{
+    if (!fmSQLMain)
+        return;
+    for (WorksheetWindow *w : fmSQLMain->worksheets()) {
+        auto *child = dynamic_cast<TfmSQLChild *>(w);
+        if (child && child->ExecutingSQL && child != this) {
+            if (child->m_subWindow)
+                fmSQLMain->mdiArea()->setActiveSubWindow(child->m_subWindow);
+            return;
+        }
+    }
+    if (ExecutingSQL && m_subWindow)
+        QTimer::singleShot(0, this, [this] {
+            if (ExecutingSQL && fmSQLMain && m_subWindow)
+                fmSQLMain->mdiArea()->setActiveSubWindow(m_subWindow);
+        });
+}
+
+// ---- closing ----
+
 bool TfmSQLChild::FormCloseQuery()
 {
     return !ExecutingSQL;
 }
-void TfmSQLChild::FormClose() {}
-void TfmSQLChild::FormResize() {}
-bool TfmSQLChild::FormKeyDown(int, Qt::KeyboardModifiers)
+
+void TfmSQLChild::closeSessionQuietly()
 {
-    return false;
+    delete DictQuery;
+    DictQuery = nullptr;
+    if (Session) {
+        try {
+            Session->close();
+        } catch (const std::exception &) {
+        }
+        delete Session;
+        Session = nullptr;
+    }
 }
-void TfmSQLChild::pgcSQLChange() {}
-void TfmSQLChild::splSQLAfterOpen() {}
-void TfmSQLChild::splSQLAfterClose() {}
-void TfmSQLChild::splSQLMoved() {}
-void TfmSQLChild::splObjPropertyAfterOpen() {}
-void TfmSQLChild::splObjPropertyAfterClose() {}
-void TfmSQLChild::splObjPropertyMoved() {}
-void TfmSQLChild::WaitTimerTimer() {}
+
+void TfmSQLChild::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (WaitTimer)
+        WaitTimer->stop();
+    if (WorksheetConnected && Session) {
+        try {
+            Session->ping();
+            if (Session->inTransaction())
+                Session->rollback();
+        } catch (const std::exception &) {
+            // Nothing can be done with a session that no longer answers; it is
+            // closed below all the same.
+        }
+        if (fmSQLMain) {
+            fmSQLMain->setCommandEnabled(QStringLiteral("dxCommit"), false);
+            fmSQLMain->setCommandEnabled(QStringLiteral("dxRollback"), false);
+        }
+        for (int k = 0; k < TabResultPages.size(); ++k) {
+            const QSignalBlocker block(pgcSQL);
+            pgcSQL->setCurrentIndex(k);
+            FreeResultTabs(0);
+        }
+    }
+    closeSessionQuietly();
+    WorksheetConnected = false;
+
+    if (!fmSQLMain)
+        return;
+    QToolBar *bar = fmSQLMain->bar(6);
+    const QList<QAction *> buttons = bar ? bar->actions() : QList<QAction *>();
+    const int a = buttons.indexOf(m_barButton);
+    if (buttons.size() <= 1) {
+        if (bar)
+            bar->setVisible(false);
+        fmSQLMain->UpdateSessionMenus(1);
+    } else if (a >= 0) {
+        QAction *neighbour = a == buttons.size() - 1 ? buttons[a - 1] : buttons[a + 1];
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(neighbour->data().value<QObject *>())) {
+            sub->show();
+            fmSQLMain->mdiArea()->setActiveSubWindow(sub);
+        }
+        neighbour->setChecked(true);
+    }
+    fmSQLMain->removeWorksheetEntry(m_caption);
+    delete m_barButton;
+    m_barButton = nullptr;
+}
+
+void TfmSQLChild::FormResize()
+{
+    for (int k = 0; k < TabEditors.size(); ++k) {
+        AdjustEditorScrollBars(TabEditors[k]);
+        for (int r = 0; r < ResultStatusBars[k].size(); ++r) {
+            if (resultsShown(k) && ResultStatusBars[k][r])
+                ResultStatusBars[k][r]->fitPanelWidths(ResultStatusBars[k][r]->width());
+            if (ResultTextViews[k][r])
+                AdjustEditorScrollBars(ResultTextViews[k][r]);
+        }
+    }
+}
+
+// ---- keys ----
+
+bool TfmSQLChild::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    Q_UNUSED(modifiers);
+    if (fmSQLMain)
+        fmSQLMain->updateCapsLockImage();
+    switch (key) {
+    case Qt::Key_F5:
+        RefreshSchemaTree();
+        if (QsciScintilla *editor = currentEditor())
+            editor->update();
+        return true;
+    case Qt::Key_Insert:
+        if (fmSQLMain)
+            fmSQLMain->setInsertMode(!EditorInsertMode);
+        return false;
+    case Qt::Key_Escape:
+        if (fmSQLMain) {
+            QAction *execute = fmSQLMain->command(QStringLiteral("dxExecute"));
+            if (execute && !execute->isEnabled())
+                ExecCancelRequested = true;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfmSQLChild::pgcSQLChange()
+{
+    if (QsciScintilla *editor = currentEditor(); editor && fmSQLMain) {
+        int line = 0;
+        int column = 0;
+        editor->getCursorPosition(&line, &column);
+        fmSQLMain->setCaretPosition(line, column);
+    }
+}
+
+// ---- splitters ----
+
+void TfmSQLChild::splSQLAfterOpen()
+{
+    FormResize();
+    if (!paneOpen(splSQL, 0))
+        return;
+    Registry reg;
+    if (!reg.openKey(Registry::ProductKey, true))
+        return;
+    reg.writeString(QStringLiteral("ObjectTree"), QStringLiteral("True"));
+    Settings.ObjectTree = true;
+    Settings.loadObjTreeW(180);
+    const QList<int> sizes = splSQL->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int width = Settings.ObjTreeW > 0 ? Settings.ObjTreeW : 180;
+    splSQL->setSizes({width, std::max(total - width, 1)});
+}
+
+void TfmSQLChild::splSQLAfterClose()
+{
+    FormResize();
+    Settings.ObjectTree = false;
+    Settings.saveObjectTree();
+}
+
+void TfmSQLChild::splSQLMoved()
+{
+    if (!paneOpen(splSQL, 0))
+        return;
+    for (int k = 0; k < TabEditors.size(); ++k) {
+        AdjustEditorScrollBars(TabEditors[k]);
+        for (QsciScintilla *view : std::as_const(ResultTextViews[k])) {
+            if (view)
+                AdjustEditorScrollBars(view);
+        }
+    }
+    dxObjTree->setColumnWidth(dxObjName, dxObjTree->width() - 4);
+    Settings.saveObjTreeW(pnlObjTree->width());
+}
+
+void TfmSQLChild::splObjPropertyAfterOpen()
+{
+    if (!paneOpen(splObjProperty, 1))
+        return;
+    Settings.ObjProperty = true;
+    Settings.saveObjProperty();
+    Settings.loadObjPropertyH();
+    const QList<int> sizes = splObjProperty->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int height = Settings.ObjPropertyH > 0 ? Settings.ObjPropertyH : 280;
+    splObjProperty->setSizes({std::max(total - height, 1), height});
+    ShowObjProperty();
+}
+
+void TfmSQLChild::splObjPropertyAfterClose()
+{
+    Settings.ObjProperty = false;
+    Settings.saveObjProperty();
+}
+
+void TfmSQLChild::splObjPropertyMoved()
+{
+    if (!paneOpen(splObjProperty, 1))
+        return;
+    Settings.saveObjPropertyH(pnlObjProperty->height());
+}
+
+void TfmSQLChild::WaitTimerTimer()
+{
+    if (WaitTimer)
+        WaitTimer->stop();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    if (WaitMsg)
+        WaitMsg->show();
+}
+
+// ---- events ----
 
 void TfmSQLChild::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
 }
+
 void TfmSQLChild::closeEvent(QCloseEvent *event)
 {
-    QWidget::closeEvent(event);
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
 }
+
 void TfmSQLChild::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    FormResize();
 }
+
 void TfmSQLChild::keyPressEvent(QKeyEvent *event)
 {
+    // The application's key preview (AppMessageFilter) has already offered the key
+    // to FormKeyDown while it was on its way to the focused control.
     QWidget::keyPressEvent(event);
 }
+
 bool TfmSQLChild::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("ResultToolPanel")) {
+        auto *panel = static_cast<QWidget *>(watched);
+        for (QLineEdit *edit : panel->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+            edit->resize(std::max(panel->width() - edit->x() - 2, 20), edit->height());
+    }
     return QWidget::eventFilter(watched, event);
 }
-
-void TfmSQLChild::FormCreate() {}
-void TfmSQLChild::buildControls() {}
-void TfmSQLChild::setWorksheetCaption(int) {}
-void TfmSQLChild::addSessionBarButton() {}
-void TfmSQLChild::readLayoutValues() {}
-void TfmSQLChild::applyStartSettings() {}
-void TfmSQLChild::closeSessionQuietly() {}
-
-TfmSQLChild *activeSQLChild()
-{
-    return nullptr;
-}
-std::function<void(int)> TfmSQLChild::StartStepHook;
-void reportApplicationError(const std::exception &) {}
-void reportApplicationError(const OraDbError &) {}

@@ -311,6 +311,8 @@ private:
     void readLayoutValues();
     void applyStartSettings();
     void closeSessionQuietly();
+    // Grows or shrinks every array by SQL tab and result tab to n SQL tabs.
+    void resizeResultArrays(int n);
 
     QString m_caption;
     QString m_barCaption;
@@ -320,6 +322,10 @@ private:
     bool m_started = false;
     std::unique_ptr<SqlTabDocument> m_tabDocument;
     TfmConnect *m_dialog = nullptr;
+    bool m_objTreeOpen = true;
+    bool m_propertyOpen = true;
+    bool m_closed = false;
+    bool m_active = false;
 };
 
 // The main window's active worksheet; nullptr when none is open.
