@@ -10,6 +10,7 @@
 #include "querybuilder/QueryBuilder.h"
 #include "saved/MyFavorite.h"
 #include "saved/SQLHistory.h"
+#include "worksheet/SQLChild.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -53,6 +54,7 @@ void createWindows()
     fmSQLHistory = createOwnedWindow<TfmSQLHistory>(fmSQLMain);
     fmQueryBuilder = createOwnedWindow<TfmQueryBuilder>(fmSQLMain);
     fmConnect = new TfmConnect(fmSQLMain);
+    TfmSQLChild::registerWithShell();
 
     FavoritesWindowHandle = fmMyFavorite->winId();
     HistoryWindowHandle = fmSQLHistory->winId();
