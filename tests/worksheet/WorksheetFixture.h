@@ -1,0 +1,108 @@
+#pragma once
+
+// Worksheets on the real embedded engine for window tests: one database per test
+// process with SYSTEM/manager, a main window and a history window as the program
+// creates them, and worksheets opened through the connection dialog's fields.
+
+#include "app/Connect.h"
+#include "app/SQLMain.h"
+#include "engine/PasswordHash.h"
+#include "oradb/OraQuery.h"
+#include "oradb/OraSession.h"
+#include "platform/MessageBoxes.h"
+#include "saved/SQLHistory.h"
+#include "worksheet/SQLChild.h"
+
+#include "../app/FakePasswordStore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <memory>
+
+namespace worksheettest {
+
+inline QString newSid()
+{
+    static int counter = 0;
+    return QStringLiteral("WSX%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+inline std::unique_ptr<OraSession> session(const QString &sid, const QString &user, const QString &password)
+{
+    auto s = std::make_unique<OraSession>();
+    s->setUsername(user);
+    s->setPassword(password);
+    s->setServer(QStringLiteral("embedded:1521:") + sid);
+    s->setAutoCommit(false);
+    s->open();
+    return s;
+}
+
+// One value of a one-row query, as displayed; "<none>" without a row.
+inline QString scalar(OraSession &s, const QString &sql)
+{
+    OraQuery q(&s);
+    q.setSql(sql);
+    q.open();
+    return q.recordCount() == 0 ? QStringLiteral("<none>") : q.displayText(0, 0);
+}
+
+// The main window and the history window, as the start-up creates them.
+class Shell
+{
+public:
+    Shell()
+    {
+        engine::PasswordHash::setIterations(1000);
+        QApplication::setQuitOnLastWindowClosed(false);
+        // Saved passwords stay in memory, away from the desktop's store.
+        TfmConnect::setPasswordStore(std::make_shared<FakePasswordStore>());
+        fmSQLMain = new TfmSQLMain;
+        fmSQLHistory = new TfmSQLHistory(fmSQLMain);
+        fmSQLHistory->setWindowFlag(Qt::Window, true);
+        TfmSQLChild::registerWithShell();
+        fmSQLMain->resize(1200, 800);
+        fmSQLMain->show();
+    }
+    ~Shell()
+    {
+        delete fmSQLMain;
+        fmSQLMain = nullptr;
+        fmSQLHistory = nullptr;
+    }
+    Shell(const Shell &) = delete;
+    Shell &operator=(const Shell &) = delete;
+};
+
+// Opens a worksheet on the embedded database sid; nullptr when it did not connect.
+inline TfmSQLChild *openWorksheet(const QString &sid, const QString &user, const QString &password,
+                                  bool readOnly = false)
+{
+    TfmConnect dialog(fmSQLMain);
+    dialog.dxOraName->setText(QStringLiteral("test"));
+    dialog.dxOraUser->setText(user);
+    dialog.dxOraPass->setText(password);
+    dialog.dxOraHost->setText(QStringLiteral("embedded"));
+    dialog.cmbOraPort->setEditText(QStringLiteral("1521"));
+    dialog.dxOraSID->setText(sid);
+    dialog.cmbConnectMode->setCurrentIndex(0);
+    dialog.cbEditMode->setChecked(readOnly);
+    return TfmSQLChild::openFor(dialog);
+}
+
+// Closes a worksheet as the user does; true when it closed.
+inline bool closeWorksheet(TfmSQLChild *worksheet)
+{
+    QPointer<TfmSQLChild> guard(worksheet);
+    QWidget *frame = worksheet->parentWidget() ? worksheet->parentWidget() : worksheet;
+    const bool closed = frame->close();
+    QCoreApplication::processEvents();
+    return closed;
+}
+
+} // namespace worksheettest

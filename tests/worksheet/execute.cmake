@@ -1,0 +1,1 @@
+quarnel_add_test(NAME tst_worksheet_execute SOURCES tst_worksheet_execute.cpp GUI)

@@ -1,0 +1,616 @@
+// Executing the SQL of a worksheet tab on the embedded engine: the result tabs, the
+// questions that protect the user, errors and their positions, the history entry,
+// cancelling a long fetch, and Commit and Rollback.
+
+#include "WorksheetFixture.h"
+
+#include "app/Settings.h"
+#include "oradb/OraResultModel.h"
+#include "results/ResultGrid.h"
+#include "results/ResultStatusBar.h"
+
+#include "TestHome.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace worksheettest;
+using MessageBoxes::Answer;
+
+class TestWorksheetExecute : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Shell> m_shell;
+    QString m_sid;
+    std::unique_ptr<OraSession> m_system;
+    QPointer<TfmSQLChild> m_ws;
+    QStringList m_boxes;
+    // Answers by the start of the box's text; Yes or Ok otherwise.
+    QHash<QString, Answer> m_answers;
+
+    Answer answer(const MessageBoxes::Request &r)
+    {
+        m_boxes << r.text;
+        for (auto it = m_answers.cbegin(); it != m_answers.cend(); ++it)
+            if (r.text.startsWith(it.key()))
+                return it.value();
+        return r.buttons == MessageBoxes::Buttons::YesNo || r.buttons == MessageBoxes::Buttons::YesNoCancel
+                   ? Answer::Yes
+                   : Answer::Ok;
+    }
+
+    int asked(const QString &start) const
+    {
+        int n = 0;
+        for (const QString &text : m_boxes)
+            n += text.startsWith(start) ? 1 : 0;
+        return n;
+    }
+
+    TfmSQLChild *open(const QString &user = QStringLiteral("scott"),
+                      const QString &password = QStringLiteral("tiger"), bool readOnly = false)
+    {
+        TfmSQLChild *ws = openWorksheet(m_sid, user, password, readOnly);
+        if (ws) {
+            // The start read the stored options; the cases set their own.
+            Settings.AutoCommit = false;
+            Settings.ErrorStop = true;
+            Settings.SaveSql = true;
+            Settings.HistoryCnt = QStringLiteral("50");
+            Settings.Beep1 = false;
+        }
+        return ws;
+    }
+
+    // Types the text into the current SQL tab and presses F8 through the main window's command.
+    void execute(TfmSQLChild *ws, const QString &text)
+    {
+        ws->currentEditor()->setText(text);
+        QAction *command = fmSQLMain->command(QStringLiteral("dxExecute"));
+        if (command && command->isEnabled())
+            command->trigger();
+        else
+            ws->ExecuteSQL();
+    }
+
+    int tab(TfmSQLChild *ws) const { return ws->currentTabIndex(); }
+    ResultStatusBar *bar(TfmSQLChild *ws, int r) const { return ws->ResultStatusBars[tab(ws)][r]; }
+    QString panel(TfmSQLChild *ws, int r, int p) const { return bar(ws, r)->panelText(p); }
+    QString resultText(TfmSQLChild *ws, int r) const { return ws->ResultTextViews[tab(ws)][r]->text(); }
+    QString caption(TfmSQLChild *ws, int r) const { return ws->TabResultPages[tab(ws)]->tabText(r); }
+    int gridRows(TfmSQLChild *ws, int r) const
+    {
+        ResultGrid *grid = ws->ResultGrids[tab(ws)][r];
+        return grid->model() ? grid->model()->rowCount() : -1;
+    }
+
+    QString scottScalar(const QString &sql)
+    {
+        auto s = session(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+        return scalar(*s, sql);
+    }
+
+    bool commandEnabled(const char *name) const
+    {
+        QAction *a = fmSQLMain->command(QString::fromLatin1(name));
+        return a && a->isEnabled();
+    }
+
+    void saveScreenshot(QWidget *w, const QString &name)
+    {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/");
+        QDir().mkpath(folder);
+        const QString path = folder + name;
+        QFile::remove(path);
+        QVERIFY(w->grab().save(path));
+        QVERIFY(QFileInfo(path).size() > 0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        MessageBoxes::setResponder([this](const MessageBoxes::Request &r) { return answer(r); });
+        m_shell = std::make_unique<Shell>();
+        m_sid = newSid();
+        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
+        for (const char *sql : {
+                 "CREATE USER scott IDENTIFIED BY tiger",
+                 "GRANT CONNECT, RESOURCE TO scott",
+                 "CREATE USER boss IDENTIFIED BY chief",
+                 "GRANT CONNECT, RESOURCE, ALTER SYSTEM, SELECT ANY DICTIONARY TO boss",
+                 "CREATE TABLE scott.EMP (EMPNO NUMBER, ENAME VARCHAR2(20), \"note\" VARCHAR2(20))",
+                 "INSERT INTO scott.EMP VALUES (1, 'KING', 'a')",
+                 "INSERT INTO scott.EMP VALUES (2, 'BLAKE', 'b')",
+                 "INSERT INTO scott.EMP VALUES (3, 'CLARK', 'c')",
+                 "CREATE TABLE scott.D10 (N NUMBER)",
+                 "CREATE TABLE scott.T1000 (N NUMBER)",
+                 "CREATE TABLE boss.B (N NUMBER)",
+             })
+            m_system->executeDirect(QString::fromLatin1(sql));
+        for (int i = 0; i < 10; ++i)
+            m_system->executeDirect(QStringLiteral("INSERT INTO scott.D10 VALUES (%1)").arg(i));
+        m_system->executeDirect(
+            QStringLiteral("INSERT INTO scott.T1000 SELECT A.N * 100 + B.N * 10 + C.N FROM scott.D10 A, "
+                           "scott.D10 B, scott.D10 C"));
+        m_system->executeDirect(QStringLiteral("GRANT SELECT ON scott.T1000 TO boss"));
+        m_system->commit();
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM scott.T1000")),
+                 QStringLiteral("1000"));
+    }
+
+    void init()
+    {
+        m_boxes.clear();
+        m_answers.clear();
+        m_ws = open();
+        QVERIFY(m_ws);
+    }
+
+    void cleanup()
+    {
+        if (m_ws) {
+            m_ws->ExecCancelRequested = false;
+            closeWorksheet(m_ws);
+        }
+        m_ws = nullptr;
+    }
+
+    void cleanupTestCase()
+    {
+        m_system.reset();
+        m_shell.reset();
+    }
+
+    // ---- results ----
+
+    void threeStatementsFillThreeResultTabs()
+    {
+        TfmSQLChild *ws = m_ws;
+        execute(ws, QStringLiteral("SELECT * FROM EMP ORDER BY EMPNO;\n"
+                                   "INSERT INTO EMP (EMPNO) VALUES (9);\n"
+                                   "SELECT COUNT(*) FROM EMP"));
+        QCOMPARE(asked(QStringLiteral("全体を実行しますか？")), 1);
+        const int k = tab(ws);
+        QCOMPARE(ws->TabResultPages[k]->count(), 3);
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(caption(ws, r), QStringLiteral("結果%1").arg(r + 1));
+
+        // The editable query got ROWID and the table's columns; the grid hides ROWID.
+        QCOMPARE(panel(ws, 0, 0), QStringLiteral("3 件選択されました。"));
+        QVERIFY2(ws->ResultSQL[k][0].startsWith(QStringLiteral("SELECT ROWID, EMPNO, ENAME, \"note\"")),
+                 qPrintable(ws->ResultSQL[k][0]));
+        QCOMPARE(ws->ResultTables[k][0]->keyFields(), QStringLiteral("ROWID"));
+        QCOMPARE(gridRows(ws, 0), 3);
+        QVERIFY(ws->ResultGrids[k][0]->isColumnHidden(0));
+        QVERIFY(resultText(ws, 0).startsWith(QStringLiteral("SQL実行時間 ： ")));
+        QVERIFY(resultText(ws, 0).contains(QStringLiteral("取得データ出力時間 ： ")));
+
+        QCOMPARE(panel(ws, 1, 0), QStringLiteral("1 件のレコードをインサートしました。"));
+        QVERIFY(resultText(ws, 1).contains(QStringLiteral("INSERT INTO EMP (EMPNO) VALUES (9)")));
+
+        QCOMPARE(panel(ws, 2, 0), QStringLiteral("1 件選択されました。"));
+        QCOMPARE(ws->ResultTables[k][2]->displayText(0, 0), QStringLiteral("4"));
+        QVERIFY(ws->ResultTables[k][2]->keyFields().isEmpty());
+
+        // The insert is still open: Commit and Rollback are offered.
+        QVERIFY(commandEnabled("dxCommit"));
+        QVERIFY(commandEnabled("dxRollback"));
+        QVERIFY(commandEnabled("dxExecute"));
+        QVERIFY(!commandEnabled("dxCancel"));
+
+        saveScreenshot(ws->window(), QStringLiteral("worksheet_result_grid.png"));
+    }
+
+    void statementLimit_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("50 run") << 50 << true;
+        QTest::newRow("51 refused") << 51 << false;
+    }
+    void statementLimit()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, runs);
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += QStringLiteral("SELECT %1 FROM DUAL;\n").arg(i);
+        execute(m_ws, text);
+        const int k = tab(m_ws);
+        if (runs) {
+            QCOMPARE(m_ws->TabResultPages[k]->count(), 50);
+            QCOMPARE(panel(m_ws, 49, 0), QStringLiteral("1 件選択されました。"));
+            QVERIFY(!m_boxes.contains(QStringLiteral("一括で実行できるSQL文は50件までです。")));
+        } else {
+            QCOMPARE(m_boxes, QStringList{QStringLiteral("一括で実行できるSQL文は50件までです。")});
+            QVERIFY(m_ws->TabResultPages[k]->count() <= 1);
+            QVERIFY(m_ws->ResultSQL.value(k).join(QString()).isEmpty());
+        }
+    }
+
+    void commentsAndClientCommandsAreNotRun()
+    {
+        execute(m_ws,
+                QStringLiteral("-- only a comment;\n/* a block */;\nPROMPT hello\nSELECT 'x' FROM DUAL"));
+        QCOMPARE(m_ws->ExecStatements.size(), 1);
+        QCOMPARE(m_ws->TabResultPages[tab(m_ws)]->count(), 1);
+        QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("1 件選択されました。"));
+        QCOMPARE(asked(QStringLiteral("全体を実行しますか？")), 0);
+    }
+
+    // ---- errors ----
+
+    void nonQueryErrorShowsItsPosition()
+    {
+        TfmSQLChild *ws = m_ws;
+        execute(ws, QStringLiteral("INSERT INTO EMP (EMPNO) VALUES (70);\n"
+                                   "UPDATE EMP\nSET ENAME = 'X'\nWHERE NOSUCH = 1"));
+        const int k = tab(ws);
+        QCOMPARE(panel(ws, 0, 0), QStringLiteral("1 件のレコードをインサートしました。"));
+        QCOMPARE(caption(ws, 1), QStringLiteral("結果2 ×"));
+        QCOMPARE(panel(ws, 1, 0), QStringLiteral("エラーが発生しました。 （7行、7列）"));
+        QCOMPARE(panel(ws, 1, 3), QStringLiteral("1 行, 1 列"));
+        const QStringList lines = resultText(ws, 1).split(QRegularExpression(QStringLiteral("\r\n|\n")));
+        QCOMPARE(lines.value(0), QStringLiteral("7行、7列目でエラーが発生しました。"));
+        QVERIFY(lines.value(2).contains(QStringLiteral("ORA-")));
+        // Line 7 of the text view is the failing line of the echoed statement.
+        QCOMPARE(lines.value(6), QStringLiteral("WHERE NOSUCH = 1"));
+        QVERIFY(!ws->TabResultPages[k]->isHidden());
+        saveScreenshot(ws->window(), QStringLiteral("worksheet_error.png"));
+    }
+
+    void queryErrorStopsOrGoesOn_data()
+    {
+        QTest::addColumn<bool>("errorStop");
+        QTest::newRow("ErrorStop on") << true;
+        QTest::newRow("ErrorStop off") << false;
+    }
+    void queryErrorStopsOrGoesOn()
+    {
+        QFETCH(bool, errorStop);
+        Settings.ErrorStop = errorStop;
+        execute(m_ws, QStringLiteral("SELECT * FROM NO_SUCH_TABLE;\nSELECT 1 FROM DUAL"));
+        QCOMPARE(caption(m_ws, 0), QStringLiteral("結果1 ×"));
+        QVERIFY(panel(m_ws, 0, 0).startsWith(QStringLiteral("エラーが発生しました。")));
+        QVERIFY(resultText(m_ws, 0).contains(QStringLiteral("ORA-")));
+        QCOMPARE(caption(m_ws, 1), QStringLiteral("結果2"));
+        if (errorStop)
+            QCOMPARE(panel(m_ws, 1, 0), QString());
+        else
+            QCOMPARE(panel(m_ws, 1, 0), QStringLiteral("1 件選択されました。"));
+        QVERIFY(!m_ws->ExecutingSQL);
+        QVERIFY(commandEnabled("dxExecute"));
+    }
+
+    void failingUpdateRollsBackTheEarlierInsert()
+    {
+        Settings.ErrorStop = false;
+        execute(m_ws,
+                QStringLiteral(
+                    "INSERT INTO EMP (EMPNO) VALUES (71);\nUPDATE EMP SET EMPNO = 'x' WHERE EMPNO = 1"));
+        QCOMPARE(caption(m_ws, 1), QStringLiteral("結果2 ×"));
+        QVERIFY(!m_ws->Session->inTransaction());
+        QCOMPARE(scalar(*m_ws->Session, QStringLiteral("SELECT COUNT(*) FROM EMP WHERE EMPNO = 71")),
+                 QStringLiteral("0"));
+        QVERIFY(!commandEnabled("dxCommit"));
+    }
+
+    // ---- questions ----
+
+    void transactionQuestionBeforeDataDefinition_data()
+    {
+        QTest::addColumn<bool>("autoCommit");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("AutoCommit off") << false << QStringLiteral("TQ1");
+        QTest::newRow("AutoCommit on") << true << QStringLiteral("TQ2");
+    }
+    void transactionQuestionBeforeDataDefinition()
+    {
+        QFETCH(bool, autoCommit);
+        QFETCH(QString, table);
+        Settings.AutoCommit = autoCommit;
+        execute(m_ws, QStringLiteral("INSERT INTO EMP (EMPNO) VALUES (80);\n"
+                                     "CREATE TABLE %1A (N NUMBER);\nCREATE TABLE %1B (N NUMBER)")
+                          .arg(table));
+        const QString question = QStringLiteral("トランザクション中の処理が存在します。");
+        QCOMPARE(asked(question), autoCommit ? 0 : 1);
+        QCOMPARE(asked(QStringLiteral("データ定義命令文はロールバックできません。")), 1);
+        QCOMPARE(panel(m_ws, 2, 0), QStringLiteral("SQLの実行が完了しました。"));
+        // Either way the insert is committed: by AutoCommit, or by the data definition.
+        QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM EMP WHERE EMPNO = 80")),
+                 QStringLiteral("1"));
+        m_ws->Session->executeDirect(QStringLiteral("DELETE FROM EMP WHERE EMPNO = 80"));
+        m_ws->Session->executeDirect(QStringLiteral("DROP TABLE %1A").arg(table));
+        m_ws->Session->executeDirect(QStringLiteral("DROP TABLE %1B").arg(table));
+        m_ws->Session->commit();
+    }
+
+    void declinedTransactionQuestionEndsTheBatch()
+    {
+        m_answers.insert(QStringLiteral("トランザクション中の処理が存在します。"), Answer::No);
+        execute(m_ws, QStringLiteral("INSERT INTO EMP (EMPNO) VALUES (81);\nCREATE TABLE TQ3 (N NUMBER);\n"
+                                     "SELECT 1 FROM DUAL"));
+        QCOMPARE(panel(m_ws, 1, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
+        QCOMPARE(panel(m_ws, 2, 0), QString());
+        QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM USER_TABLES WHERE TABLE_NAME = 'TQ3'")),
+                 QStringLiteral("0"));
+        QVERIFY(m_ws->Session->inTransaction());
+    }
+
+    void updateOrDeleteWithoutWhereAsks_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("question");
+        const QString update = QStringLiteral("UPDATE文に条件式が存在しません。");
+        const QString remove = QStringLiteral("DELETE文に条件式が存在しません。");
+        QTest::newRow("update without where") << "UPDATE EMP SET ENAME = ENAME" << update;
+        QTest::newRow("delete without where") << "DELETE FROM EMP" << remove;
+        QTest::newRow("where in a literal") << "UPDATE EMP SET ENAME = ' WHERE '" << update;
+        QTest::newRow("where only in a subquery")
+            << "UPDATE EMP SET ENAME = (SELECT 'X' FROM DUAL WHERE 1 = 1)" << update;
+        QTest::newRow("where with a subquery")
+            << "DELETE FROM EMP WHERE EMPNO IN (SELECT N FROM D10 WHERE N > 100)" << QString();
+        QTest::newRow("where(") << "UPDATE EMP SET ENAME = ENAME WHERE(EMPNO = 1)" << QString();
+        QTest::newRow("where after a line break") << "DELETE FROM EMP\nWHERE EMPNO = 99" << QString();
+    }
+    void updateOrDeleteWithoutWhereAsks()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, question);
+        m_answers.insert(QStringLiteral("UPDATE文"), Answer::No);
+        m_answers.insert(QStringLiteral("DELETE文"), Answer::No);
+        execute(m_ws, sql);
+        if (question.isEmpty()) {
+            QCOMPARE(asked(QStringLiteral("UPDATE文")) + asked(QStringLiteral("DELETE文")), 0);
+            QVERIFY(panel(m_ws, 0, 0).endsWith(QStringLiteral("しました。")));
+        } else {
+            QCOMPARE(asked(question), 1);
+            QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
+            QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM EMP WHERE ENAME = 'KING'")),
+                     QStringLiteral("1"));
+        }
+        QVERIFY(!m_ws->ExecutingSQL);
+        QVERIFY(commandEnabled("dxExecute"));
+    }
+
+    void readOnlyConnectionRunsOnlyQueries()
+    {
+        closeWorksheet(m_ws);
+        m_ws = open(QStringLiteral("scott"), QStringLiteral("tiger"), true);
+        QVERIFY(m_ws);
+        execute(m_ws, QStringLiteral("INSERT INTO EMP (EMPNO) VALUES (90);\nSELECT * FROM EMP"));
+        QVERIFY(resultText(m_ws, 0).startsWith(
+            QStringLiteral("読み取り専用モードで接続している為、SQL文は実行されませんでした。")));
+        QCOMPARE(panel(m_ws, 1, 0), QStringLiteral("3 件選択されました。"));
+        QVERIFY(!m_ws->ResultGrids[tab(m_ws)][1]->editing());
+        QVERIFY(!m_ws->Session->inTransaction());
+        QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM EMP WHERE EMPNO = 90")),
+                 QStringLiteral("0"));
+    }
+
+    // ---- history ----
+
+    void historyRecordsNewestFirstAndRenewsTheSameText()
+    {
+        QTreeWidget *list = fmSQLHistory->dxHistory;
+        list->clear();
+        execute(m_ws, QStringLiteral("SELECT 1 FROM DUAL"));
+        execute(m_ws, QStringLiteral("SELECT 2 FROM DUAL"));
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QTreeWidgetItem *top = list->topLevelItem(0);
+        QCOMPARE(top->text(TfmSQLHistory::dxHBody).trimmed(), QStringLiteral("SELECT 2 FROM DUAL"));
+        QCOMPARE(top->text(TfmSQLHistory::dxHNo), QStringLiteral("1"));
+        QCOMPARE(list->topLevelItem(1)->text(TfmSQLHistory::dxHNo), QStringLiteral("2"));
+        QCOMPARE(top->text(TfmSQLHistory::dxHType), QStringLiteral("2"));
+        QVERIFY(top->text(TfmSQLHistory::dxHName).startsWith(QStringLiteral("実行履歴")));
+        QCOMPARE(list->currentItem(), top);
+
+        execute(m_ws, QStringLiteral("SELECT 2 FROM DUAL"));
+        QCOMPARE(list->topLevelItemCount(), 2);
+
+        // A full list drops its oldest entry.
+        Settings.HistoryCnt = QStringLiteral("2");
+        execute(m_ws, QStringLiteral("SELECT 3 FROM DUAL"));
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItem(1)->text(TfmSQLHistory::dxHBody).trimmed(),
+                 QStringLiteral("SELECT 2 FROM DUAL"));
+
+        Settings.SaveSql = false;
+        execute(m_ws, QStringLiteral("SELECT 4 FROM DUAL"));
+        QCOMPARE(list->topLevelItemCount(), 2);
+    }
+
+    // ---- a long fetch ----
+
+    void longFetchShowsProgressAndEscKeepsTheRows()
+    {
+        TfmSQLChild *ws = m_ws;
+        int rowsSeen = 0;
+        QString fetchText, timeText;
+        bool refusedClose = false, cancelEnabled = false, executeDisabled = false;
+        QElapsedTimer sinceEsc;
+        QTimer probe;
+        probe.setInterval(20);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            const int k = ws->currentTabIndex();
+            if (k < 0 || ws->ResultGrids.value(k).isEmpty() || sinceEsc.isValid())
+                return;
+            ResultGrid *grid = ws->ResultGrids[k][0];
+            const int rows = grid->model() && grid->isVisible() ? grid->model()->rowCount() : 0;
+            const QString fetched = ws->ResultStatusBars[k][0]->panelText(1);
+            if (rows < 1000 || !fetched.startsWith(QStringLiteral("データ取得 ： ")))
+                return;
+            rowsSeen = rows;
+            fetchText = fetched;
+            timeText = ws->ResultStatusBars[k][0]->panelText(3);
+            refusedClose = !ws->mayClose() && !ws->FormCloseQuery();
+            cancelEnabled = commandEnabled("dxCancel");
+            executeDisabled = !commandEnabled("dxExecute");
+            sinceEsc.start();
+            QTest::keyClick(ws, Qt::Key_Escape);
+        });
+        probe.start();
+        execute(ws, QStringLiteral("SELECT A.N A, B.N B FROM T1000 A, T1000 B"));
+        probe.stop();
+
+        QVERIFY2(sinceEsc.isValid(), "the first rows never showed while fetching");
+        QVERIFY2(sinceEsc.elapsed() < 1000, qPrintable(QString::number(sinceEsc.elapsed())));
+        QVERIFY(fetchText.endsWith(QStringLiteral(" レコード")));
+        QVERIFY(timeText.startsWith(QStringLiteral("経過時間 ： ")));
+        QVERIFY(refusedClose);
+        QVERIFY(cancelEnabled);
+        QVERIFY(executeDisabled);
+
+        const int k = tab(ws);
+        QCOMPARE(panel(ws, 0, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
+        const int kept = ws->ResultTables[k][0]->recordCount();
+        QVERIFY(kept >= rowsSeen);
+        QVERIFY(kept < 1000000);
+        QVERIFY(ws->ResultGrids[k][0]->isVisible());
+        QCOMPARE(gridRows(ws, 0), kept);
+        QVERIFY(!ws->ExecutingSQL);
+        QVERIFY(commandEnabled("dxExecute"));
+        QVERIFY(!commandEnabled("dxCancel"));
+        // The session is still there: no transaction was open, nothing was killed.
+        ws->Session->ping();
+    }
+
+    // ---- commit and rollback ----
+
+    void commitAndRollbackAskOnlyInATransaction_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("commit") << true;
+        QTest::newRow("rollback") << false;
+    }
+    void commitAndRollbackAskOnlyInATransaction()
+    {
+        QFETCH(bool, commit);
+        const QString question =
+            commit ? QStringLiteral("コミットを行いますか？") : QStringLiteral("ロールバックを行いますか？");
+        if (commit)
+            m_ws->CommitSession();
+        else
+            m_ws->RollbackSession();
+        QCOMPARE(asked(question), 0);
+
+        execute(m_ws, QStringLiteral("INSERT INTO EMP (EMPNO) VALUES (100)"));
+        QVERIFY(commandEnabled("dxCommit"));
+        QVERIFY(commandEnabled("dxRollback"));
+        QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM EMP WHERE EMPNO = 100")),
+                 QStringLiteral("0"));
+
+        // No keeps the transaction.
+        m_answers.insert(question, Answer::No);
+        fmSQLMain->command(commit ? QStringLiteral("dxCommit") : QStringLiteral("dxRollback"))->trigger();
+        if (!asked(question))
+            commit ? m_ws->CommitSession() : m_ws->RollbackSession();
+        QCOMPARE(asked(question), 1);
+        QVERIFY(m_ws->Session->inTransaction());
+
+        m_answers.insert(question, Answer::Yes);
+        commit ? m_ws->CommitSession() : m_ws->RollbackSession();
+        QCOMPARE(asked(question), 2);
+        QVERIFY(!m_ws->Session->inTransaction());
+        QVERIFY(!commandEnabled("dxCommit"));
+        QVERIFY(!commandEnabled("dxRollback"));
+        QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM EMP WHERE EMPNO = 100")),
+                 commit ? QStringLiteral("1") : QStringLiteral("0"));
+        m_system->executeDirect(QStringLiteral("DELETE FROM scott.EMP WHERE EMPNO = 100"));
+        m_system->commit();
+    }
+
+    void selectForUpdateOpensATransactionThatClosingRollsBack()
+    {
+        execute(m_ws, QStringLiteral("SELECT * FROM EMP WHERE EMPNO = 1 FOR UPDATE"));
+        QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("1 件選択されました。"));
+        QVERIFY(m_ws->Session->inTransaction());
+        QVERIFY(commandEnabled("dxCommit"));
+        QVERIFY(commandEnabled("dxRollback"));
+
+        execute(m_ws, QStringLiteral("INSERT INTO EMP (EMPNO) VALUES (110)"));
+        QVERIFY(closeWorksheet(m_ws));
+        m_ws = nullptr;
+        QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM EMP WHERE EMPNO = 110")),
+                 QStringLiteral("0"));
+    }
+
+    void commitOnALostConnectionSaysSo()
+    {
+        execute(m_ws, QStringLiteral("INSERT INTO EMP (EMPNO) VALUES (120)"));
+        const QString sid = m_ws->SessionSID;
+        const QString serial = m_ws->SessionSerial;
+        QVERIFY(!sid.isEmpty() || m_ws->Session->sessionId() > 0);
+        m_system->executeDirect(QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2'")
+                                    .arg(m_ws->Session->sessionId())
+                                    .arg(m_ws->Session->serialNumber()));
+        m_boxes.clear();
+        m_ws->CommitSession();
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY(m_boxes[0].endsWith(QStringLiteral("\nサーバーへの接続が切断されています。")));
+        Q_UNUSED(serial);
+    }
+
+    // ---- the cancel kills the worksheet's own session ----
+
+    void cancelKillsOnlyTheWorksheetsOwnSession()
+    {
+        closeWorksheet(m_ws);
+        m_ws = open(QStringLiteral("boss"), QStringLiteral("chief"));
+        QVERIFY(m_ws);
+        TfmSQLChild *ws = m_ws;
+        QVERIFY(!ws->SessionSID.isEmpty());
+        QVERIFY(!ws->SessionSerial.isEmpty());
+        // A second session of the same user with a transaction of its own.
+        auto other = session(m_sid, QStringLiteral("boss"), QStringLiteral("chief"));
+        other->executeDirect(QStringLiteral("INSERT INTO B VALUES (2)"));
+        QVERIFY(other->inTransaction());
+        auto sessionsOfBoss = [&] {
+            return scalar(*m_system,
+                          QStringLiteral("SELECT COUNT(*) FROM V$SESSION WHERE USERNAME = 'BOSS'"));
+        };
+        QCOMPARE(sessionsOfBoss(), QStringLiteral("2"));
+
+        execute(ws, QStringLiteral("INSERT INTO B VALUES (1)"));
+        QVERIFY(ws->Session->inTransaction());
+
+        QTimer probe;
+        probe.setInterval(20);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            const int k = ws->currentTabIndex();
+            if (k >= 0 && !ws->ResultTables.value(k).isEmpty() && ws->ResultTables[k][0]->recordCount() > 0 &&
+                !ws->ExecCancelRequested) {
+                QTest::keyClick(ws, Qt::Key_Escape);
+                probe.stop();
+            }
+        });
+        probe.start();
+        execute(ws, QStringLiteral("SELECT A.N A, B.N B FROM SCOTT.T1000 A, SCOTT.T1000 B"));
+        probe.stop();
+        QCOMPARE(panel(ws, 0, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
+
+        // The worksheet's session is gone; the other one lives and commits its work.
+        QVERIFY_THROWS_EXCEPTION(OraDbException, ws->Session->ping());
+        other->ping();
+        other->commit();
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM boss.B WHERE N = 2")),
+                 QStringLiteral("1"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM boss.B WHERE N = 1")),
+                 QStringLiteral("0"));
+        // The cancel's own helper session is closed again.
+        QCOMPARE(sessionsOfBoss(), QStringLiteral("1"));
+    }
+};
+
+QTEST_MAIN(TestWorksheetExecute)
+#include "tst_worksheet_execute.moc"
