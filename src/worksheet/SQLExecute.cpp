@@ -156,15 +156,7 @@ void showRunError(TfmSQLChild *w, int k, int r, const QString &statement, const 
     setResultCaption(w, k, r, true);
 }
 
-// Errors of non-blocking statements come back on this thread; they must reach the
-// worksheet's handler even when nothing else connected them.
-void routeErrors(TfmSQLChild *w, OraQuery *q)
-{
-    QObject::connect(q, &OraQuery::errorOccurred, w,
-                     qOverload<const OraDbError &>(&TfmSQLChild::AppException), Qt::UniqueConnection);
-}
-
-// Takes a failure the handler did not record (a cancel is not a failure).
+// Takes a failure that did not reach the error handler (a cancel is not a failure).
 void takeUnreportedError(TfmSQLChild *w, OraQuery *q)
 {
     if (!w->LastErrorText.isEmpty() || w->ExecCancelRequested)
@@ -232,7 +224,6 @@ RunEnd queryRun(Batch &b, int r)
     OraQuery *q = element(w->ResultTables, k, r);
     if (!q)
         return RunEnd::Next;
-    routeErrors(w, q);
 
     // 1-2: the statement as the user will see it.
     QString statement = StatementText::removeEmptyLines(w->ExecStatements[r]);
@@ -370,7 +361,6 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
     const int k = b.k;
     OraQuery *dict = w->DictQuery;
     OraSession *session = w->Session;
-    routeErrors(w, dict);
     QString statement = w->ExecStatements[r];
 
     // 1-2
@@ -575,20 +565,9 @@ void endState(TfmSQLChild *w, int k)
 
 void showResultArea(TfmSQLChild *w, int k)
 {
-    QSplitter *splitter = k < w->TabSplitters.size() ? w->TabSplitters[k] : nullptr;
-    QTabWidget *pages = k < w->TabResultPages.size() ? w->TabResultPages[k] : nullptr;
     QWidget *top = w->window();
     top->setUpdatesEnabled(false);
-    if (splitter)
-        splitter->setVisible(true);
-    if (pages)
-        pages->setVisible(true);
-    Settings.loadEditorHeight();
-    const int height = Settings.EditorHeight;
-    if (splitter && splitter->count() >= 2) {
-        const int total = splitter->orientation() == Qt::Vertical ? splitter->height() : splitter->width();
-        splitter->setSizes({height, std::max(1, total - height)});
-    }
+    w->setResultsShown(k, true);
     top->setUpdatesEnabled(true);
 }
 
