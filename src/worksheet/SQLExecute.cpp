@@ -101,10 +101,10 @@ QString textView(TfmSQLChild *w, int k, int r)
 void showTextViewInFront(TfmSQLChild *w, int k, int r, bool hideGrid)
 {
     if (hideGrid) {
-        if (ResultGrid *grid = element(w->ResultGrids, k, r))
+        if (ResultGrid *grid = element(w->ResultGrids, k, r)) {
             grid->setVisible(false);
-        if (QWidget *panel = element(w->ResultPanels, k, r))
-            panel->setVisible(false);
+            w->setColumnListShown(k, r, false);
+        }
     }
     if (QsciScintilla *view = element(w->ResultTextViews, k, r)) {
         view->setVisible(true);
@@ -164,6 +164,18 @@ void takeUnreportedError(TfmSQLChild *w, OraQuery *q)
     const OraDbError &error = q->lastError();
     if (error.isError() && error.code != 1013)
         w->LastErrorText = error.message;
+}
+
+// Errors of the non-blocking statements on DictQuery come back on this thread and
+// must reach the application's error handler like those of the result datasets.
+void routeDictionaryErrors(OraQuery *dict)
+{
+    static const char *const routed = "quarnelErrorsRouted";
+    if (dict->property(routed).toBool())
+        return;
+    dict->setProperty(routed, true);
+    QObject::connect(dict, &OraQuery::errorOccurred, dict,
+                     [](const OraDbError &error) { reportApplicationError(error); });
 }
 
 void enableTrees(TfmSQLChild *w, bool on)
@@ -361,6 +373,7 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
     const int k = b.k;
     OraQuery *dict = w->DictQuery;
     OraSession *session = w->Session;
+    routeDictionaryErrors(dict);
     QString statement = w->ExecStatements[r];
 
     // 1-2

@@ -143,6 +143,7 @@ private slots:
             QStringLiteral("INSERT INTO scott.T1000 SELECT A.N * 100 + B.N * 10 + C.N FROM scott.D10 A, "
                            "scott.D10 B, scott.D10 C"));
         m_system->executeDirect(QStringLiteral("GRANT SELECT ON scott.T1000 TO boss"));
+        m_system->executeDirect(QStringLiteral("GRANT SELECT ON scott.D10 TO boss"));
         m_system->commit();
         QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM scott.T1000")),
                  QStringLiteral("1000"));
@@ -460,7 +461,7 @@ private slots:
             QTest::keyClick(ws, Qt::Key_Escape);
         });
         probe.start();
-        execute(ws, QStringLiteral("SELECT A.N A, B.N B FROM T1000 A, T1000 B"));
+        execute(ws, QStringLiteral("SELECT A.N A, B.N B, C.N C FROM T1000 A, T1000 B, D10 C"));
         probe.stop();
 
         QVERIFY2(sinceEsc.isValid(), "the first rows never showed while fetching");
@@ -475,7 +476,7 @@ private slots:
         QCOMPARE(panel(ws, 0, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
         const int kept = ws->ResultTables[k][0]->recordCount();
         QVERIFY(kept >= rowsSeen);
-        QVERIFY(kept < 1000000);
+        QVERIFY(kept < 10000000);
         QVERIFY(ws->ResultGrids[k][0]->isVisible());
         QCOMPARE(gridRows(ws, 0), kept);
         QVERIFY(!ws->ExecutingSQL);
@@ -595,7 +596,8 @@ private slots:
             }
         });
         probe.start();
-        execute(ws, QStringLiteral("SELECT A.N A, B.N B FROM SCOTT.T1000 A, SCOTT.T1000 B"));
+        execute(ws,
+                QStringLiteral("SELECT A.N A, B.N B, C.N C FROM SCOTT.T1000 A, SCOTT.T1000 B, SCOTT.D10 C"));
         probe.stop();
         QCOMPARE(panel(ws, 0, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
 
