@@ -74,6 +74,19 @@ bool isRowIdField(const OraField &field)
 
 } // namespace
 
+void TfmSQLChild::bindToolButton(QToolButton *button, const QString &item)
+{
+    // The view switch is the worksheet's own; the others run the main window's item.
+    if (item == QLatin1String("dxChangeView")) {
+        connect(button, &QToolButton::clicked, this, [this] { SwitchResultView(); });
+        return;
+    }
+    connect(button, &QToolButton::clicked, this, [item] {
+        if (QAction *action = mainCommand(item); action && action->isEnabled())
+            action->trigger();
+    });
+}
+
 void TfmSQLChild::resizeResultArrays(int n)
 {
     ResultTables.resize(n);
@@ -200,11 +213,7 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
             button->setGeometry(left, 1, 20, 20);
             left += 20 + 4;
             button->setEnabled(false);
-            const QString handler = QLatin1String(item.handler);
-            connect(button, &QToolButton::clicked, this, [handler] {
-                if (QAction *action = mainCommand(handler); action && action->isEnabled())
-                    action->trigger();
-            });
+            bindToolButton(button, QLatin1String(item.handler));
         }
         buttons << button;
     }
@@ -385,12 +394,8 @@ void TfmSQLChild::completeResultTab(int k)
         left += 24;
         button->setEnabled(false);
         button->show();
-        const QString handler = QLatin1String(item.handler);
         disconnect(button, &QToolButton::clicked, this, nullptr);
-        connect(button, &QToolButton::clicked, this, [handler] {
-            if (QAction *action = mainCommand(handler); action && action->isEnabled())
-                action->trigger();
-        });
+        bindToolButton(button, QLatin1String(item.handler));
     }
     ResultGrids[k][0]->setEditActionsReadOnly(ReadOnlyConnection);
     ResultGrids[k][0]->setEditing(false);
@@ -561,7 +566,9 @@ void TfmSQLChild::ResultPagesChange()
         return;
     const int k = currentTabIndex();
     const int r = currentResultIndex();
-    if (k < 0 || r < 0 || r >= ResultTables[k].size() || !ResultTables[k][r])
+    // A page being added reports itself before its controls exist.
+    if (k < 0 || r < 0 || r >= ResultTables[k].size() || !ResultTables[k][r] || !ResultGrids[k][r] ||
+        !ResultApplyButtons[k][r])
         return;
     OraQuery *dataset = ResultTables[k][r];
     const bool keyed = !dataset->keyFields().isEmpty();

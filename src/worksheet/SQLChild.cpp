@@ -158,6 +158,7 @@ TfmSQLChild *TfmSQLChild::openFor(TfmConnect &dialog)
     });
     sub->resize(787, 547);
     sub->show();
+    fmSQLMain->mdiArea()->setActiveSubWindow(sub);
     QPointer<TfmSQLChild> guard(child);
     const bool connected = child->InitWorksheet();
     if (!guard)

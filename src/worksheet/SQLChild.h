@@ -313,6 +313,7 @@ private:
     void closeSessionQuietly();
     // Grows or shrinks every array by SQL tab and result tab to n SQL tabs.
     void resizeResultArrays(int n);
+    void bindToolButton(QToolButton *button, const QString &item);
 
     QString m_caption;
     QString m_barCaption;

@@ -159,6 +159,9 @@ void TfmSQLChild::AddSQLTab(int mode)
     resultPages->hide();
     splitter->setCollapsible(0, false);
     splitter->setCollapsible(1, false);
+    // The editor keeps its height when the tab is resized; the results take the rest.
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
     connect(splitter, &QSplitter::splitterMoved, this, [this] {
         const int kk = currentTabIndex();
         const int rr = currentResultIndex();

@@ -1,0 +1,726 @@
+// The worksheet window against the embedded engine: its start through the
+// connection dialog, its SQL tabs and result tabs, its commands and its closing.
+#include "../app/FakePasswordStore.h"
+#include "TestHome.h"
+#include "app/Connect.h"
+#include "app/ConnectMsg.h"
+#include "app/SQLMain.h"
+#include "engine/PasswordHash.h"
+#include "oradb/OraQuery.h"
+#include "oradb/OraResultModel.h"
+#include "oradb/OraSession.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Registry.h"
+#include "results/ResultGrid.h"
+#include "results/ResultStatusBar.h"
+#include "worksheet/SQLChild.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+std::unique_ptr<OraSession> openSession(const QString &sid, const QString &user, const QString &password)
+{
+    auto s = std::make_unique<OraSession>();
+    s->setUsername(user);
+    s->setPassword(password);
+    s->setServer(QStringLiteral("embedded:1521:") + sid);
+    s->setAutoCommit(false);
+    s->open();
+    return s;
+}
+
+QString scalar(OraSession &s, const QString &sql)
+{
+    OraQuery q(&s);
+    q.setSql(sql);
+    q.open();
+    return q.recordCount() == 0 ? QString() : q.displayText(0, 0);
+}
+
+// The sizes of the 27 inner arrays of SQL tab k.
+QList<qsizetype> innerSizes(const TfmSQLChild &w, int k)
+{
+    return {w.ResultTables[k].size(),        w.ResultDataSources[k].size(),
+            w.ResultApplyButtons[k].size(),  w.ResultAddButtons[k].size(),
+            w.ResultDeleteButtons[k].size(), w.ResultPlanButtons[k].size(),
+            w.ResultViewButtons[k].size(),   w.ResultRequeryButtons[k].size(),
+            w.ResultOutputButtons[k].size(), w.ResultSQLLabels[k].size(),
+            w.ResultSQLEdits[k].size(),      w.ResultToolPanels[k].size(),
+            w.ResultStatusBars[k].size(),    w.ResultGrids[k].size(),
+            w.ResultSplitters[k].size(),     w.ColumnSearchCombos[k].size(),
+            w.ColumnSearchLabels[k].size(),  w.ColumnSearchPanels[k].size(),
+            w.ColumnLists[k].size(),         w.SearchColumnIndexes[k].size(),
+            w.ColumnListPanels[k].size(),    w.ResultPanels[k].size(),
+            w.ResultTextViews[k].size(),     w.ResultSQLMemos[k].size(),
+            w.ResultSheets[k].size(),        w.ResultSQL[k].size(),
+            w.ResultConditions[k].size()};
+}
+
+QStringList visibleTabCaptions(QTabWidget *pages)
+{
+    QStringList captions;
+    for (int i = 0; i < pages->count(); ++i) {
+        if (pages->isTabVisible(i))
+            captions << pages->tabText(i);
+    }
+    return captions;
+}
+
+} // namespace
+
+class TestWorksheet : public QObject
+{
+    Q_OBJECT
+
+    QString m_sid;
+    std::unique_ptr<TfmSQLMain> m_main;
+    QPointer<TfmConnect> m_dialog; // it frees itself once a worksheet connected
+    QStringList m_boxes;
+    std::shared_ptr<FakePasswordStore> m_store;
+
+    void fillDialog(const QString &user, const QString &password, bool readOnly = false)
+    {
+        m_dialog->dxOraName->setText(QStringLiteral("dev"));
+        m_dialog->dxOraUser->setText(user);
+        m_dialog->dxOraPass->setText(password);
+        m_dialog->dxOraHost->setText(QStringLiteral("embedded"));
+        m_dialog->cmbOraPort->setEditText(QStringLiteral("1521"));
+        m_dialog->dxOraSID->setText(m_sid);
+        m_dialog->cbEditMode->setChecked(readOnly);
+    }
+
+    TfmSQLChild *open(const QString &user = QStringLiteral("scott"),
+                      const QString &password = QStringLiteral("tiger"), bool readOnly = false)
+    {
+        fillDialog(user, password, readOnly);
+        return TfmSQLChild::openFor(*m_dialog);
+    }
+
+    int subWindowCount()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return int(m_main->mdiArea()->subWindowList().size());
+    }
+
+    void closeAll()
+    {
+        for (QMdiSubWindow *sub : m_main->mdiArea()->subWindowList()) {
+            if (auto *w = qobject_cast<TfmSQLChild *>(sub->widget()))
+                w->ExecutingSQL = false;
+            sub->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        engine::PasswordHash::setIterations(1000);
+        m_sid = QStringLiteral("WKS1");
+        auto system = openSession(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
+        system->executeDirect(QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"));
+        system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE TO scott"));
+        system->executeDirect(QStringLiteral("CREATE TABLE scott.emp (empno NUMBER, ename VARCHAR2(20))"));
+        system->executeDirect(QStringLiteral("INSERT INTO scott.emp VALUES (1, 'KING')"));
+        system->executeDirect(QStringLiteral("INSERT INTO scott.emp VALUES (2, 'BLAKE')"));
+        system->commit();
+        MessageBoxes::setResponder([this](const MessageBoxes::Request &r) {
+            m_boxes << r.text;
+            return MessageBoxes::Answer::Ok;
+        });
+        TfmConnectMsg::setResponder([] { return TfmConnectMsg::ConnectOnly; });
+    }
+
+    void init()
+    {
+        Registry().deleteKey(Registry::ProductKey);
+        m_store = std::make_shared<FakePasswordStore>();
+        TfmConnect::setPasswordStore(m_store);
+        m_main = std::make_unique<TfmSQLMain>();
+        fmSQLMain = m_main.get();
+        m_main->show();
+        TfmSQLChild::registerWithShell();
+        m_dialog = new TfmConnect(m_main.get());
+        m_boxes.clear();
+        TfmSQLChild::ConnectionCounter = 0;
+        TfmSQLChild::StartStepHook = nullptr;
+    }
+
+    void cleanup()
+    {
+        TfmSQLChild::StartStepHook = nullptr;
+        closeAll();
+        delete m_dialog;
+        fmConnect = nullptr;
+        m_main.reset();
+        fmSQLMain = nullptr;
+    }
+
+    void connectButtonOpensTheWorksheet()
+    {
+        fillDialog(QStringLiteral("scott"), QStringLiteral("tiger"));
+        fmConnect = m_dialog;
+        m_dialog->btnConnectClick();
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('|'))));
+        QCOMPARE(subWindowCount(), 1);
+        auto *w = activeSQLChild();
+        QVERIFY(w);
+        QVERIFY(w->WorksheetConnected);
+        QCOMPARE(w->caption(), QStringLiteral("接続1  dev  scott"));
+        QCOMPARE(w->sessionBarCaption(), QStringLiteral("接続1  dev"));
+        QCOMPARE(m_main->windowListCaptions(), QStringList{QStringLiteral("接続1  dev  scott")});
+        QToolBar *bar = m_main->bar(6);
+        QCOMPARE(bar->actions().size(), 1);
+        QCOMPARE(bar->actions().first()->text(), QStringLiteral("接続1  dev"));
+        QCOMPARE(bar->actions().first()->toolTip(), QStringLiteral("接続1  dev  scott"));
+        QVERIFY(bar->actions().first()->isChecked());
+
+        // Roots: every user, PUBLIC, the login user focused and expanded.
+        QStringList roots;
+        for (int i = 0; i < w->dxObjTree->topLevelItemCount(); ++i)
+            roots << w->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjNameST);
+        QVERIFY(roots.contains(QStringLiteral("PUBLIC")));
+        QVERIFY(roots.contains(QStringLiteral("SYSTEM")));
+        QStringList sorted = roots;
+        sorted.sort();
+        QCOMPARE(roots, sorted);
+        QVERIFY(w->dxObjTree->currentItem());
+        QCOMPARE(w->dxObjTree->currentItem()->text(TfmSQLChild::dxObjName), QStringLiteral("SCOTT"));
+        QVERIFY(w->dxObjTree->currentItem()->isExpanded());
+        QCOMPARE(w->SelectedSchema, QStringLiteral("SCOTT"));
+        QVERIFY(w->SchemaNames.contains(QStringLiteral("SCOTT")));
+        QVERIFY(!w->SchemaNames.contains(QStringLiteral("PUBLIC")));
+
+        // Without SELECT ANY DICTIONARY the session's own id stays unknown.
+        QVERIFY(w->SessionSID.isEmpty());
+        QVERIFY(w->SessionSerial.isEmpty());
+        QVERIFY(!w->ServerBanner.isEmpty());
+
+        // The session commands are on.
+        QVERIFY(m_main->command(QStringLiteral("dxAddTab"))->isEnabled());
+        QVERIFY(m_main->command(QStringLiteral("dxExecute"))->isEnabled());
+    }
+
+    void privilegedUserKnowsItsSession()
+    {
+        TfmSQLChild *w = open(QStringLiteral("system"), QStringLiteral("manager"));
+        QVERIFY(w);
+        QCOMPARE(w->SessionSID, QString::number(w->Session->sessionId()));
+        QCOMPARE(w->SessionSerial, QString::number(w->Session->serialNumber()));
+        QVERIFY(!m_main->command(QStringLiteral("dxDebug"))->isVisible());
+    }
+
+    void readOnlyCaption()
+    {
+        TfmSQLChild *w = open(QStringLiteral("scott"), QStringLiteral("tiger"), true);
+        QVERIFY(w);
+        QVERIFY(w->ReadOnlyConnection);
+        QCOMPARE(w->caption(), QStringLiteral("接続1  dev  scott <読み取り専用>"));
+        QCOMPARE(w->sessionBarCaption(), QStringLiteral("接続1  dev"));
+    }
+
+    void failedConnectionGivesItsNumberBack()
+    {
+        QVERIFY(!open(QStringLiteral("scott"), QStringLiteral("wrong")));
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.first().startsWith(QStringLiteral("サーバーへの接続に失敗しました。\n\n")),
+                 qPrintable(m_boxes.first()));
+        QVERIFY(m_boxes.first().size() > QStringLiteral("サーバーへの接続に失敗しました。\n\n").size());
+        QCOMPARE(subWindowCount(), 0);
+        QCOMPARE(TfmSQLChild::ConnectionCounter, 0);
+        QVERIFY(m_main->windowListCaptions().isEmpty());
+        QVERIFY(m_main->bar(6)->actions().isEmpty());
+
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->caption(), QStringLiteral("接続1  dev  scott"));
+    }
+
+    void blankFieldKeepsItsNumber()
+    {
+        QVERIFY(!open(QStringLiteral("scott"), QStringLiteral("   ")));
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(subWindowCount(), 0);
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->sessionBarCaption(), QStringLiteral("接続2  dev"));
+    }
+
+    void failingStartStepClosesTheWorksheet_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("banner") << 13;
+        QTest::newRow("schema roots") << 15;
+        QTest::newRow("schema names") << 20;
+    }
+    void failingStartStepClosesTheWorksheet()
+    {
+        QFETCH(int, step);
+        TfmSQLChild::StartStepHook = [step](int current) {
+            if (current == step)
+                throw OraDbException(
+                    OraDbError{942, QStringLiteral("ORA-00942: 表またはビューが存在しません。"), -1});
+        };
+        QVERIFY(!open());
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("ORA-00942: 表またはビューが存在しません。")});
+        QCOMPARE(subWindowCount(), 0);
+        QCOMPARE(TfmSQLChild::ConnectionCounter, 0);
+        QVERIFY(m_main->windowListCaptions().isEmpty());
+        QVERIFY(m_main->bar(6)->actions().isEmpty());
+        QVERIFY(!m_main->command(QStringLiteral("dxExecute"))->isEnabled());
+    }
+
+    void firstSqlTab()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->pgcSQL->count(), 1);
+        QCOMPARE(w->pgcSQL->tabText(0), QStringLiteral("クエリー 1"));
+        QCOMPARE(w->pgcSQL->widget(0)->objectName(), QStringLiteral("TabSheet1"));
+        QsciScintilla *editor = w->currentEditor();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("\r\n").repeated(10));
+        int line = -1;
+        int column = -1;
+        editor->getCursorPosition(&line, &column);
+        QCOMPARE(line, 0);
+        QCOMPARE(column, 0);
+        QVERIFY(!w->resultsShown(0));
+        // The placeholder result tab: one page, inner arrays of length 1.
+        QCOMPARE(w->TabResultPages[0]->count(), 1);
+        QCOMPARE(w->TabResultPages[0]->tabText(0), QStringLiteral("結果1"));
+        for (qsizetype size : innerSizes(*w, 0))
+            QCOMPARE(size, qsizetype(1));
+        QVERIFY(w->currentSqlTab());
+        QCOMPARE(w->currentSqlTab()->editor(), editor);
+    }
+
+    void sqlTabNumbering()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        m_main->command(QStringLiteral("dxAddTab"))->trigger();
+        m_main->command(QStringLiteral("dxAddTab"))->trigger();
+        QCOMPARE(w->pgcSQL->count(), 3);
+        QCOMPARE(w->currentTabIndex(), 2);
+        QCOMPARE(w->TabEditors.size(), 3);
+        QCOMPARE(w->ResultGrids.size(), 3);
+        w->TabEditors[1]->setText(QStringLiteral("SELECT 1 FROM DUAL"));
+
+        // Deleting the rightmost current tab activates the new last visible one.
+        w->DeleteSQLTabs(0);
+        QCOMPARE(w->pgcSQL->count(), 3);
+        QCOMPARE(visibleTabCaptions(w->pgcSQL),
+                 (QStringList{QStringLiteral("クエリー 1"), QStringLiteral("クエリー 2")}));
+        QCOMPARE(w->currentTabIndex(), 1);
+        QVERIFY(w->TabEditors[2]->text().isEmpty());
+
+        // The middle tab deleted: its right neighbour, else the last, takes its place.
+        w->pgcSQL->setCurrentIndex(0);
+        w->DeleteSQLTabs(0);
+        QCOMPARE(visibleTabCaptions(w->pgcSQL), QStringList{QStringLiteral("クエリー 2")});
+        QCOMPARE(w->currentTabIndex(), 1);
+
+        // Numbers are never reused.
+        w->AddSQLTab(1);
+        QCOMPARE(w->pgcSQL->tabText(3), QStringLiteral("クエリー 4"));
+        QCOMPARE(w->pgcSQL->widget(3)->objectName(), QStringLiteral("TabSheet4"));
+        QCOMPARE(w->currentTabIndex(), 3);
+
+        // Deleting all leaves the leftmost visible tab, empty.
+        w->TabEditors[3]->setText(QStringLiteral("x"));
+        m_main->command(QStringLiteral("dxDelAllTab"))->trigger();
+        QCOMPARE(visibleTabCaptions(w->pgcSQL), QStringList{QStringLiteral("クエリー 2")});
+        for (QsciScintilla *editor : std::as_const(w->TabEditors))
+            QVERIFY(editor->text().isEmpty());
+
+        // The only visible tab stays, emptied.
+        w->currentEditor()->setText(QStringLiteral("SELECT 2 FROM DUAL"));
+        w->DeleteSQLTabs(0);
+        QCOMPARE(visibleTabCaptions(w->pgcSQL), QStringList{QStringLiteral("クエリー 2")});
+        QVERIFY(w->currentEditor()->text().isEmpty());
+        QVERIFY(!w->resultsShown(w->currentTabIndex()));
+    }
+
+    void newTabTakesTheFirstEditorsFont()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        QFont font = w->TabEditors[0]->lexer()->font(0);
+        font.setPointSize(17);
+        for (int style = 0; style <= 6; ++style)
+            w->TabEditors[0]->lexer()->setFont(font, style);
+        w->AddSQLTab(1);
+        w->pgcSQL->setCurrentIndex(0);
+        w->DeleteSQLTabs(0);
+        QVERIFY(!w->pgcSQL->isTabVisible(0));
+        w->AddSQLTab(1);
+        QCOMPARE(w->TabEditors[2]->lexer()->font(0).pointSize(), 17);
+        QCOMPARE(w->TabEditors[2]->lexer()->font(0).family(), font.family());
+    }
+
+    void clearTabKeepsResults()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        w->currentEditor()->setText(QStringLiteral("SELECT * FROM emp"));
+        w->AddSQLTab(4);
+        QCOMPARE(w->TabResultPages[0]->count(), 2);
+        m_main->command(QStringLiteral("dxClearTab"))->trigger();
+        QVERIFY(w->currentEditor()->text().isEmpty());
+        QCOMPARE(w->TabResultPages[0]->count(), 2);
+        QVERIFY(w->resultsShown(0));
+    }
+
+    void resultTabsBuildAndFree()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        w->AddSQLTab(1);
+        QCOMPARE(w->currentTabIndex(), 1);
+        w->ExecStatements = {QStringLiteral("SELECT 1 FROM DUAL"), QStringLiteral("SELECT 2 FROM DUAL"),
+                             QStringLiteral("SELECT 3 FROM DUAL")};
+        w->FreeResultTabs(1);
+        for (qsizetype size : innerSizes(*w, 1))
+            QCOMPARE(size, qsizetype(0));
+        QCOMPARE(w->TabResultPages[1]->count(), 0);
+        w->setResultsShown(1, true);
+        w->AddSQLTab(2);
+        QCOMPARE(w->TabResultPages[1]->count(), 3);
+        QCOMPARE(visibleTabCaptions(w->TabResultPages[1]),
+                 (QStringList{QStringLiteral("結果1"), QStringLiteral("結果2"), QStringLiteral("結果3")}));
+        for (qsizetype size : innerSizes(*w, 1))
+            QCOMPARE(size, qsizetype(3));
+        QCOMPARE(w->TabResultPages[1]->currentIndex(), 0);
+        QVERIFY(w->ResultTables[1][0] != w->ResultTables[1][1]);
+        QCOMPARE(w->ResultTables[1][2]->session(), w->Session);
+        QVERIFY(w->ResultTables[1][2]->cachedUpdates());
+        QVERIFY(w->ResultTables[1][2]->fetchAll());
+        QVERIFY(w->ResultTables[1][2]->nonBlocking());
+        QVERIFY(!w->ResultTables[1][2]->autoCommit());
+        QCOMPARE(w->ResultDataSources[1][2]->query(), w->ResultTables[1][2]);
+
+        // The tool strip: seven buttons, 20 by 20, 4 pixels apart, disabled.
+        const QList<QToolButton *> buttons = {w->ResultViewButtons[1][1],    w->ResultPlanButtons[1][1],
+                                              w->ResultRequeryButtons[1][1], w->ResultOutputButtons[1][1],
+                                              w->ResultAddButtons[1][1],     w->ResultDeleteButtons[1][1],
+                                              w->ResultApplyButtons[1][1]};
+        const int lefts[] = {4, 28, 52, 76, 100, 124, 148};
+        for (int i = 0; i < buttons.size(); ++i) {
+            QCOMPARE(buttons[i]->geometry(), QRect(lefts[i], buttons[i]->y(), 20, 20));
+            QVERIFY(!buttons[i]->isEnabled());
+        }
+        QCOMPARE(w->ResultSQLLabels[1][1]->text(), QStringLiteral("SQL ： "));
+        QVERIFY(w->ResultSQLEdits[1][1]->isReadOnly());
+        QCOMPARE(w->ColumnSearchLabels[1][1]->text(), QStringLiteral("検索 ： "));
+        QCOMPARE(w->ColumnLists[1][1]->headerItem()->text(0), QStringLiteral("表示"));
+        QCOMPARE(w->ColumnLists[1][1]->headerItem()->text(1), QStringLiteral("フィールド名"));
+        // Only the empty text view shows: the strip and the column list wait for a result.
+        QVERIFY(!w->ResultTextViews[1][1]->isHidden());
+        QVERIFY(w->ResultTextViews[1][1]->isReadOnly());
+        QVERIFY(w->ResultToolPanels[1][1]->isHidden());
+        QVERIFY(w->ColumnListPanels[1][1]->isHidden());
+        QVERIFY(w->ResultSQLMemos[1][1]->isHidden());
+        QCOMPARE(w->SearchColumnIndexes[1][1], 0);
+
+        // Freeing touches only the current SQL tab.
+        QPointer<QWidget> sheet = w->ResultSheets[1][0];
+        w->FreeResultTabs(1);
+        QVERIFY(!sheet);
+        for (qsizetype size : innerSizes(*w, 1))
+            QCOMPARE(size, qsizetype(0));
+        QCOMPARE(w->TabResultPages[1]->count(), 0);
+        for (qsizetype size : innerSizes(*w, 0))
+            QCOMPARE(size, qsizetype(1));
+
+        // No statement, no result tab.
+        w->ExecStatements.clear();
+        w->AddSQLTab(2);
+        QCOMPARE(w->TabResultPages[1]->count(), 0);
+    }
+
+    void appendedResultTabTakesTheEditorHeight_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("height");
+        QTest::newRow("zero") << QVariant(0) << 100;
+        QTest::newRow("missing") << QVariant() << 400;
+        QTest::newRow("stored") << QVariant(150) << 150;
+        QTest::newRow("text") << QVariant(QStringLiteral("abc")) << 400;
+    }
+    void appendedResultTabTakesTheEditorHeight()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, height);
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        w->parentWidget()->resize(900, 800);
+        QCoreApplication::processEvents();
+        {
+            Registry reg;
+            reg.openKey(Registry::ProductKey, true);
+            reg.deleteValue(QStringLiteral("EditorHeight"));
+            if (stored.typeId() == QMetaType::Int)
+                reg.writeInteger(QStringLiteral("EditorHeight"), stored.toInt());
+            else if (stored.isValid())
+                reg.writeString(QStringLiteral("EditorHeight"), stored.toString());
+        }
+        w->AddSQLTab(4);
+        QVERIFY(w->resultsShown(0));
+        QCOMPARE(w->TabResultPages[0]->count(), 2);
+        QCOMPARE(w->TabResultPages[0]->tabText(1), QStringLiteral("結果2"));
+        QCOMPARE(w->TabSplitters[0]->sizes().value(0), height);
+    }
+
+    void closedResultTabsStillCount()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        w->AddSQLTab(4);
+        w->AddSQLTab(4);
+        w->AddSQLTab(4);
+        w->TabResultPages[0]->setCurrentIndex(1);
+        m_main->command(QStringLiteral("dxResultClose"))->trigger();
+        w->TabResultPages[0]->setCurrentIndex(2);
+        w->CloseResultTabs(0);
+        QVERIFY(w->resultsShown(0));
+        w->AddSQLTab(4);
+        QCOMPARE(w->TabResultPages[0]->tabText(4), QStringLiteral("結果5"));
+        w->CloseResultTabs(1);
+        QVERIFY(!w->resultsShown(0));
+        QCOMPARE(w->TabResultPages[0]->count(), 5);
+    }
+
+    void queryResultShowsItsGrid()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        w->setResultsShown(0, true);
+        w->AddSQLTab(4); // result tab 1: a complete result tab
+        const int k = 0;
+        const int r = 1;
+        OraQuery *dataset = w->ResultTables[k][r];
+        dataset->setSql(QStringLiteral("SELECT ROWID, EMPNO, ENAME FROM EMP ORDER BY EMPNO"));
+        dataset->setKeyFields(QStringLiteral("ROWID"));
+        dataset->open();
+        QVERIFY(dataset->waitForFinished(10000));
+        QCOMPARE(dataset->recordCount(), 2);
+        w->ResultSQL[k][r] = QStringLiteral("SELECT *\r\nFROM EMP");
+        w->ResultToolPanels[k][r]->show();
+        w->TabResultPages[k]->setCurrentIndex(r);
+        w->showResultGrid(k, r, true);
+        w->setResultEditState(k, r, 4);
+
+        ResultGrid *grid = w->ResultGrids[k][r];
+        QVERIFY(!grid->isHidden());
+        QVERIFY(w->ResultTextViews[k][r]->isHidden());
+        QVERIFY(grid->isColumnHidden(0));
+        QStringList listed;
+        for (int i = 0; i < w->ColumnLists[k][r]->topLevelItemCount(); ++i)
+            listed << w->ColumnLists[k][r]->topLevelItem(i)->text(1);
+        QCOMPARE(listed, (QStringList{QStringLiteral("EMPNO"), QStringLiteral("ENAME")}));
+
+        // Unchecking a field hides its grid column.
+        w->ColumnLists[k][r]->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        QVERIFY(grid->isColumnHidden(2));
+        w->ColumnLists[k][r]->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        QVERIFY(!grid->isColumnHidden(2));
+
+        // An editable result on a writable connection.
+        QVERIFY(grid->editing());
+        QVERIFY(w->ResultApplyButtons[k][r]->isEnabled());
+        QVERIFY(w->ResultAddButtons[k][r]->isEnabled());
+        QVERIFY(w->ResultDeleteButtons[k][r]->isEnabled());
+        QVERIFY(w->ResultViewButtons[k][r]->isEnabled());
+        QVERIFY(w->ResultRequeryButtons[k][r]->isEnabled());
+        QVERIFY(!m_main->command(QStringLiteral("dxApplyGrid1"))->isVisible());
+        QVERIFY(m_main->command(QStringLiteral("dxApplyGrid2"))->isVisible());
+        QCOMPARE(w->ResultStatusBars[k][r]->panelText(3), QStringLiteral("1 行, 1 列"));
+        QCOMPARE(w->ResultSQLEdits[k][r]->text(), QStringLiteral("SELECT * FROM EMP"));
+        QVERIFY(!w->ResultSQLEdits[k][r]->isHidden());
+        QCOMPARE(w->ResultSQLLabels[k][r]->x(), w->ResultApplyButtons[k][r]->geometry().right() + 1 + 12);
+
+        // The view button switches to the text view and back.
+        w->ResultViewButtons[k][r]->click();
+        QVERIFY(grid->isHidden());
+        QVERIFY(!w->ResultTextViews[k][r]->isHidden());
+        w->ResultViewButtons[k][r]->click();
+        QVERIFY(!grid->isHidden());
+
+        // A query without ROWID is read-only.
+        dataset->close();
+        dataset->setKeyFields(QString());
+        dataset->setSql(QStringLiteral("SELECT EMPNO FROM EMP WHERE 1 = 0"));
+        dataset->open();
+        QVERIFY(dataset->waitForFinished(10000));
+        w->showResultGrid(k, r, false);
+        w->setResultEditState(k, r, 4);
+        QVERIFY(!grid->editing());
+        QVERIFY(!w->ResultApplyButtons[k][r]->isEnabled());
+        QVERIFY(!m_main->command(QStringLiteral("dxApplyGrid2"))->isVisible());
+        QVERIFY(m_main->command(QStringLiteral("dxResultToTbl"))->isVisible());
+        QCOMPARE(w->ResultStatusBars[k][r]->panelText(3), QStringLiteral("0 行, 0 列"));
+        QCOMPARE(w->ResultSQLLabels[k][r]->x(), w->ResultOutputButtons[k][r]->geometry().right() + 1 + 12);
+    }
+
+    void closingRollsBackTheOpenTransaction()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        w->Session->executeDirect(QStringLiteral("INSERT INTO emp VALUES (99, 'GHOST')"));
+        QVERIFY(w->Session->inTransaction());
+        QCOMPARE(scalar(*w->Session, QStringLiteral("SELECT COUNT(*) FROM emp WHERE empno = 99")),
+                 QStringLiteral("1"));
+
+        // Refused while a statement executes.
+        w->ExecutingSQL = true;
+        QVERIFY(!w->parentWidget()->close());
+        QCOMPARE(subWindowCount(), 1);
+        w->ExecutingSQL = false;
+
+        m_main->dxDisConnectClick();
+        QCOMPARE(subWindowCount(), 0);
+        auto other = openSession(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+        QCOMPARE(scalar(*other, QStringLiteral("SELECT COUNT(*) FROM emp WHERE empno = 99")),
+                 QStringLiteral("0"));
+        QCOMPARE(scalar(*other, QStringLiteral("SELECT COUNT(*) FROM emp")), QStringLiteral("2"));
+        // The last worksheet gone: the session commands are off again.
+        QVERIFY(!m_main->command(QStringLiteral("dxAddTab"))->isEnabled());
+        QVERIFY(m_main->windowListCaptions().isEmpty());
+        QVERIFY(m_main->bar(6)->actions().isEmpty());
+    }
+
+    void closingShowsTheNeighbour()
+    {
+        TfmSQLChild *first = open();
+        TfmSQLChild *second = open();
+        TfmSQLChild *third = open();
+        QVERIFY(first && second && third);
+        QCOMPARE(m_main->windowListCaptions().size(), 3);
+        QCOMPARE(activeSQLChild(), third);
+
+        // The last button's worksheet closes: its left neighbour shows.
+        third->parentWidget()->close();
+        QCOMPARE(subWindowCount(), 2);
+        QCOMPARE(activeSQLChild(), second);
+
+        // Any other: its right neighbour shows.
+        m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+        first->parentWidget()->close();
+        QCOMPARE(subWindowCount(), 1);
+        QCOMPARE(activeSQLChild(), second);
+        QCOMPARE(m_main->windowListCaptions(), QStringList{QStringLiteral("接続2  dev  scott")});
+        QCOMPARE(m_main->bar(6)->actions().size(), 1);
+        QCOMPARE(m_main->bar(6)->actions().first()->text(), QStringLiteral("接続2  dev"));
+    }
+
+    void commandsActOnTheActiveWorksheet()
+    {
+        TfmSQLChild *first = open();
+        TfmSQLChild *second = open();
+        QVERIFY(first && second);
+        m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+        QCOMPARE(activeSQLChild(), first);
+        m_main->command(QStringLiteral("dxAddTab"))->trigger();
+        QCOMPARE(first->pgcSQL->count(), 2);
+        QCOMPARE(second->pgcSQL->count(), 1);
+
+        m_main->command(QStringLiteral("dxCancel"))->setEnabled(true);
+        m_main->command(QStringLiteral("dxCancel"))->trigger();
+        QVERIFY(first->ExecCancelRequested);
+        QVERIFY(!second->ExecCancelRequested);
+    }
+
+    void inputMethodCompositionSuspendsExecuteAndRefresh()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        QAction *execute = m_main->command(QStringLiteral("dxExecute"));
+        QAction *refresh = m_main->command(QStringLiteral("dxRefresh"));
+        QInputMethodEvent composing(QStringLiteral("せれ"), {});
+        QCoreApplication::sendEvent(w->currentEditor(), &composing);
+        QVERIFY(execute->shortcut().isEmpty());
+        QVERIFY(refresh->shortcut().isEmpty());
+        QInputMethodEvent done;
+        done.setCommitString(QStringLiteral("セレクト"));
+        QCoreApplication::sendEvent(w->currentEditor(), &done);
+        QCOMPARE(execute->shortcut(), QKeySequence(Qt::Key_F8));
+        QCOMPARE(refresh->shortcut(), QKeySequence(Qt::Key_F5));
+    }
+
+    void escapeRequestsCancelOnlyWhileExecuting()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        QVERIFY(w->FormKeyDown(Qt::Key_Escape, Qt::NoModifier));
+        QVERIFY(!w->ExecCancelRequested);
+        m_main->setCommandEnabled(QStringLiteral("dxExecute"), false);
+        QVERIFY(w->FormKeyDown(Qt::Key_Escape, Qt::NoModifier));
+        QVERIFY(w->ExecCancelRequested);
+    }
+
+    void errorsReachTheActiveWorksheet()
+    {
+        // Without a worksheet the default error box shows.
+        reportApplicationError(OraDbError{1, QStringLiteral("ORA-00001: 一意制約に反しています"), -1});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("ORA-00001: 一意制約に反しています")});
+        m_boxes.clear();
+
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        // Capture mode records the message and the position of the dictionary query.
+        w->DictQuery->setSql(QStringLiteral("SELECT *\nFROM no_such_table"));
+        try {
+            w->DictQuery->open();
+        } catch (const OraDbException &) {
+        }
+        w->CaptureErrors = true;
+        reportApplicationError(w->DictQuery->lastError());
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(w->LastErrorText, w->DictQuery->errorMessage());
+        QCOMPARE(w->ErrorLine, w->DictQuery->errorLine());
+        QCOMPARE(w->ErrorColumn, w->DictQuery->errorColumn());
+        QVERIFY(w->ErrorLine > 0);
+
+        // Otherwise a box, unless a statement executes.
+        w->CaptureErrors = false;
+        w->ExecutingSQL = true;
+        reportApplicationError(OraDbError{2, QStringLiteral("quiet"), -1});
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(w->LastErrorText, QStringLiteral("quiet"));
+        w->ExecutingSQL = false;
+        reportApplicationError(OraDbError{3, QStringLiteral("shown"), -1});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("shown")});
+
+        // A cancelled statement does not raise.
+        bool fail = true;
+        w->SessionError(OraDbError{1013, QStringLiteral("ORA-01013"), -1}, fail);
+        QVERIFY(!fail);
+        fail = true;
+        w->SessionError(OraDbError{942, QStringLiteral("ORA-00942"), -1}, fail);
+        QVERIFY(fail);
+    }
+};
+
+QTEST_MAIN(TestWorksheet)
+#include "tst_worksheet.moc"
