@@ -4,6 +4,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace EditorScrollBars {
 
 Bars decide(bool wide, bool tall, bool scrolled)
@@ -52,7 +55,8 @@ void AdjustEditorScrollBars(QsciScintilla *editor)
         // The longest line an editor may hold sets how far it scrolls sideways,
         // whatever the text holds now.
         editor->SendScintilla(Sci::SCI_SETSCROLLWIDTHTRACKING, 0ul);
-        editor->SendScintilla(Sci::SCI_SETSCROLLWIDTH, static_cast<unsigned long>(charWidth * lineMaxCnt));
+        const long scrollWidth = std::min<long>(charWidth * lineMaxCnt, std::numeric_limits<int>::max());
+        editor->SendScintilla(Sci::SCI_SETSCROLLWIDTH, static_cast<unsigned long>(scrollWidth));
     }
     editor->SendScintilla(Sci::SCI_SETHSCROLLBAR, static_cast<unsigned long>(horizontal));
     editor->SendScintilla(Sci::SCI_SETVSCROLLBAR, static_cast<unsigned long>(vertical));

@@ -34,6 +34,7 @@ TfmWaitMsg::TfmWaitMsg(QWidget *owner)
     setWindowTitle(QStringLiteral("Quarnel"));
     setModal(false);
     resize(237, 106);
+    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
 
     Label2 = placedLabel(this, QStringLiteral("Label2"), 12, 12);
     Label2->setText(QStringLiteral("オブジェクトソースを取得しています。"));
@@ -51,7 +52,6 @@ TfmWaitMsg::TfmWaitMsg(QWidget *owner)
     btnCancel = new QPushButton(QStringLiteral("キャンセル"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(83, 80, 71, 21);
-    btnCancel->setAutoDefault(false);
     connect(btnCancel, &QPushButton::clicked, this, &TfmWaitMsg::btnCancelClick);
 
     fmWaitMsg = this;
