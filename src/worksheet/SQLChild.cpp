@@ -156,6 +156,25 @@ TfmSQLChild *TfmSQLChild::openFor(TfmConnect &dialog)
             child->FormDeactivate();
         }
     });
+    connect(fmSQLMain, &TfmSQLMain::editorFontNameChanged, child,
+            [child](const QString &name) { child->setEditorFontPart(name, 0); });
+    connect(fmSQLMain, &TfmSQLMain::editorFontSizeChanged, child,
+            [child](int size) { child->setEditorFontPart(QString(), size); });
+    connect(fmSQLMain, &TfmSQLMain::resultFontChanged, child, [child] {
+        for (const QList<ResultGrid *> &grids : std::as_const(child->ResultGrids)) {
+            for (ResultGrid *grid : grids) {
+                if (grid)
+                    grid->applyResultSettings();
+            }
+        }
+    });
+    connect(fmSQLMain, &TfmSQLMain::objectListFontChanged, child, [child](const QFont &font) {
+        for (QWidget *w :
+             {static_cast<QWidget *>(child->dxObjTree), static_cast<QWidget *>(child->dxSecurity),
+              static_cast<QWidget *>(child->GroupBox1), static_cast<QWidget *>(child->dxObjProperty)})
+            w->setFont(font);
+        child->dxObjProperty->header()->setFont(font);
+    });
     sub->resize(787, 547);
     sub->show();
     fmSQLMain->mdiArea()->setActiveSubWindow(sub);

@@ -314,6 +314,8 @@ private:
     // Grows or shrinks every array by SQL tab and result tab to n SQL tabs.
     void resizeResultArrays(int n);
     void bindToolButton(QToolButton *button, const QString &item);
+    // Font name (when not empty) and size (when above 0) of every SQL editor.
+    void setEditorFontPart(const QString &family, int pointSize);
 
     QString m_caption;
     QString m_barCaption;

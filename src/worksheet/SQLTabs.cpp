@@ -16,7 +16,9 @@
 namespace {
 
 // A QScintilla lexer styles only the editor it was last attached to, so every
-// editor gets its own copy of the worksheet definition's colours and fonts.
+// editor gets its own copy of the worksheet definition's colours. The font name
+// and size belong to the editor; the definition gives only the style (bold,
+// italic), and later changes of it reach the copy.
 SqlLexer *lexerLike(SqlLexer *model, QObject *parent)
 {
     auto *lexer = new SqlLexer(parent);
@@ -26,6 +28,16 @@ SqlLexer *lexerLike(SqlLexer *model, QObject *parent)
         lexer->setPaper(model->paper(style), style);
     }
     lexer->setDefaultFont(model->font(SqlLexer::tnone));
+    QObject::connect(model, &QsciLexer::colorChanged, lexer,
+                     [lexer](const QColor &c, int style) { lexer->setColor(c, style); });
+    QObject::connect(model, &QsciLexer::paperChanged, lexer,
+                     [lexer](const QColor &c, int style) { lexer->setPaper(c, style); });
+    QObject::connect(model, &QsciLexer::fontChanged, lexer, [lexer](const QFont &f, int style) {
+        QFont own = lexer->font(style);
+        own.setBold(f.bold());
+        own.setItalic(f.italic());
+        lexer->setFont(own, style);
+    });
     return lexer;
 }
 
@@ -238,6 +250,29 @@ void TfmSQLChild::AdjustEditorScrollBars(QsciScintilla *editor)
 {
     if (editor)
         ::AdjustEditorScrollBars(editor);
+}
+
+void TfmSQLChild::setEditorFontPart(const QString &family, int pointSize)
+{
+    for (QsciScintilla *editor : std::as_const(TabEditors)) {
+        if (QsciLexer *lexer = editor->lexer()) {
+            for (int style = SqlLexer::tnone; style <= SqlLexer::tresword; ++style) {
+                QFont f = lexer->font(style);
+                if (!family.isEmpty())
+                    f.setFamily(family);
+                if (pointSize > 0)
+                    f.setPointSize(pointSize);
+                lexer->setFont(f, style);
+            }
+        }
+        QFont f = editor->font();
+        if (!family.isEmpty())
+            f.setFamily(family);
+        if (pointSize > 0)
+            f.setPointSize(pointSize);
+        editor->setFont(f);
+        AdjustEditorScrollBars(editor);
+    }
 }
 
 bool TfmSQLChild::resultsShown(int k) const

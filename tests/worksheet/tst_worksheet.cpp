@@ -379,6 +379,20 @@ private slots:
         QCOMPARE(w->TabEditors[2]->lexer()->font(0).family(), font.family());
     }
 
+    void fontBoxesReachEveryEditor()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        w->AddSQLTab(1);
+        w->DeleteSQLTabs(0); // hidden tabs follow too
+        m_main->fontSizeBox()->setCurrentText(QStringLiteral("15"));
+        m_main->dxFontSizeChange();
+        for (QsciScintilla *editor : std::as_const(w->TabEditors)) {
+            for (int style = 0; style <= 6; ++style)
+                QCOMPARE(editor->lexer()->font(style).pointSize(), 15);
+        }
+    }
+
     void clearTabKeepsResults()
     {
         TfmSQLChild *w = open();
