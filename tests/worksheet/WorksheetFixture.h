@@ -13,6 +13,8 @@
 #include "saved/SQLHistory.h"
 #include "worksheet/SQLChild.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include "../app/FakePasswordStore.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 
 #include <memory>
 
@@ -68,6 +71,7 @@ public:
         TfmSQLChild::registerWithShell();
         fmSQLMain->resize(1200, 800);
         fmSQLMain->show();
+        QApplication::setActiveWindow(fmSQLMain);
     }
     ~Shell()
     {
@@ -93,6 +97,18 @@ inline TfmSQLChild *openWorksheet(const QString &sid, const QString &user, const
     dialog.cmbConnectMode->setCurrentIndex(0);
     dialog.cbEditMode->setChecked(readOnly);
     return TfmSQLChild::openFor(dialog);
+}
+
+// Presses a key where the user types: the focused control of the worksheet.
+inline void pressKey(TfmSQLChild *worksheet, Qt::Key key)
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target || !worksheet->isAncestorOf(target)) {
+        QApplication::setActiveWindow(worksheet->window());
+        worksheet->currentEditor()->setFocus();
+        target = QApplication::focusWidget();
+    }
+    QTest::keyClick(target ? target : static_cast<QWidget *>(worksheet->currentEditor()), key);
 }
 
 // Closes a worksheet as the user does; true when it closed.
