@@ -285,6 +285,7 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     ColumnLists[k][r] = columnList;
     columnLayout->addWidget(columnList, 1);
     columnSplitter->setCollapsible(0, false);
+    columnSplitter->setCollapsible(1, true);
 
     SearchColumnIndexes[k][r] = 0;
     ResultSQL[k][r].clear();
@@ -302,18 +303,41 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
         return;
     }
 
+    bindResultTab(k, r);
+    if (ResultStatusBars[k].value(0)) {
+        const int barWidth = ResultStatusBars[k][0]->width();
+        statusBar->fitPanelWidths(barWidth);
+    }
+}
+
+// The settings and event bindings a complete result tab has beyond the
+// placeholder: the full build and mode 3 share them.
+void TfmSQLChild::bindResultTab(int k, int r)
+{
+    QWidget *panel = ResultPanels[k][r];
+    QWidget *toolPanel = ResultToolPanels[k][r];
+    ResultGrid *grid = ResultGrids[k][r];
+    QTreeWidget *columnList = ColumnLists[k][r];
+    QComboBox *searchCombo = ColumnSearchCombos[k][r];
+    QSplitter *columnSplitter = ResultSplitters[k][r];
+    QsciScintilla *textView = ResultTextViews[k][r];
     toolPanel->hide();
     grid->setEditActionsReadOnly(ReadOnlyConnection);
     grid->setEditing(false);
     grid->applyResultSettings();
-    connect(columnList, &QTreeWidget::itemChanged, this,
-            [this, grid, columnList](QTreeWidgetItem *item, int column) {
-                if (column != 0)
-                    return;
-                const int field = item->data(0, Qt::UserRole).toInt();
-                grid->setColumnHidden(field, item->checkState(0) != Qt::Checked);
-                Q_UNUSED(columnList);
-            });
+    connect(columnList, &QTreeWidget::itemChanged, this, [grid](QTreeWidgetItem *item, int column) {
+        if (column != 0)
+            return;
+        const int field = item->data(0, Qt::UserRole).toInt();
+        grid->setColumnHidden(field, item->checkState(0) != Qt::Checked);
+    });
+    connect(columnList, &QTreeWidget::currentItemChanged, this, [grid](QTreeWidgetItem *item) {
+        if (!item || !grid->model() || grid->model()->rowCount() == 0)
+            return;
+        const int field = item->data(0, Qt::UserRole).toInt();
+        const int row = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
+        grid->setCurrentIndex(grid->model()->index(row, field));
+    });
     connect(columnList, &QTreeWidget::itemDoubleClicked, this, [this, k, r, grid](QTreeWidgetItem *item) {
         const int field = item->data(0, Qt::UserRole).toInt();
         SearchColumnIndexes[k][r] = SearchColumnIndexes[k][r] == field ? -1 : field;
@@ -363,10 +387,6 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     textView->show();
     textView->raise();
     panel->show();
-    if (ResultStatusBars[k].value(0)) {
-        const int barWidth = ResultStatusBars[k][0]->width();
-        statusBar->fitPanelWidths(barWidth);
-    }
 }
 
 void TfmSQLChild::completeResultTab(int k)
@@ -397,17 +417,11 @@ void TfmSQLChild::completeResultTab(int k)
         disconnect(button, &QToolButton::clicked, this, nullptr);
         bindToolButton(button, QLatin1String(item.handler));
     }
-    ResultGrids[k][0]->setEditActionsReadOnly(ReadOnlyConnection);
-    ResultGrids[k][0]->setEditing(false);
-    ResultGrids[k][0]->applyResultSettings();
     ColumnSearchPanels[k][0]->show();
     ColumnSearchLabels[k][0]->show();
     ColumnSearchCombos[k][0]->show();
-    ColumnLists[k][0]->show();
     ColumnLists[k][0]->setColumnWidth(0, 40);
-    ResultTextViews[k][0]->show();
-    ResultTextViews[k][0]->raise();
-    ResultPanels[k][0]->show();
+    bindResultTab(k, 0);
 }
 
 void TfmSQLChild::appendResultTab(int k)

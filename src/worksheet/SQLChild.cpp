@@ -857,19 +857,19 @@ void TfmSQLChild::FormDeactivate()
 {
     if (!fmSQLMain)
         return;
+    // An executing worksheet keeps the focus; the activation in progress is
+    // finished first.
     for (WorksheetWindow *w : fmSQLMain->worksheets()) {
         auto *child = dynamic_cast<TfmSQLChild *>(w);
-        if (child && child->ExecutingSQL && child != this) {
-            if (child->m_subWindow)
-                fmSQLMain->mdiArea()->setActiveSubWindow(child->m_subWindow);
+        if (child && child->ExecutingSQL) {
+            QPointer<QMdiSubWindow> target = child->m_subWindow;
+            QTimer::singleShot(0, child, [target] {
+                if (target && fmSQLMain)
+                    fmSQLMain->mdiArea()->setActiveSubWindow(target);
+            });
             return;
         }
     }
-    if (ExecutingSQL && m_subWindow)
-        QTimer::singleShot(0, this, [this] {
-            if (ExecutingSQL && fmSQLMain && m_subWindow)
-                fmSQLMain->mdiArea()->setActiveSubWindow(m_subWindow);
-        });
 }
 
 // ---- closing ----
@@ -1106,6 +1106,8 @@ void TfmSQLChild::keyPressEvent(QKeyEvent *event)
 
 bool TfmSQLChild::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && TabResultPages.contains(qobject_cast<QTabWidget *>(watched)))
+        ResultPagesResize();
     if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("ResultToolPanel")) {
         auto *panel = static_cast<QWidget *>(watched);
         for (QLineEdit *edit : panel->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))

@@ -304,6 +304,7 @@ private:
     void FormCreate();
     void buildControls();
     void buildResultTab(int k, int r, bool placeholder);
+    void bindResultTab(int k, int r);
     void completeResultTab(int k); // AddSQLTab mode 3
     void appendResultTab(int k);   // AddSQLTab mode 4
     void setWorksheetCaption(int number);

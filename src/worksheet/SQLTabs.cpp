@@ -169,6 +169,7 @@ void TfmSQLChild::AddSQLTab(int mode)
     auto *resultPages = new QTabWidget(splitter);
     resultPages->setObjectName(QStringLiteral("ResultPages") + QString::number(n));
     resultPages->hide();
+    resultPages->installEventFilter(this);
     splitter->setCollapsible(0, false);
     splitter->setCollapsible(1, false);
     // The editor keeps its height when the tab is resized; the results take the rest.

@@ -13,6 +13,8 @@
 #include "platform/Registry.h"
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
+#include "saved/SQLHistory.h"
+#include "saved/SQLList.h"
 #include "worksheet/SQLChild.h"
 
 #include <Qsci/qscilexer.h>
@@ -391,6 +393,128 @@ private slots:
             for (int style = 0; style <= 6; ++style)
                 QCOMPARE(editor->lexer()->font(style).pointSize(), 15);
         }
+    }
+
+    void layoutValuesAtStart_data()
+    {
+        QTest::addColumn<QVariant>("objTreeW");
+        QTest::addColumn<QString>("objectTree");
+        QTest::addColumn<int>("treeWidth");
+        QTest::newRow("defaults") << QVariant() << QString() << 140;
+        QTest::newRow("stored width") << QVariant(210) << QStringLiteral("True") << 210;
+        QTest::newRow("closed") << QVariant(210) << QStringLiteral("False") << 0;
+    }
+    void layoutValuesAtStart()
+    {
+        QFETCH(QVariant, objTreeW);
+        QFETCH(QString, objectTree);
+        QFETCH(int, treeWidth);
+        {
+            Registry reg;
+            reg.openKey(Registry::ProductKey, true);
+            if (objTreeW.isValid())
+                reg.writeInteger(QStringLiteral("ObjTreeW"), objTreeW.toInt());
+            if (!objectTree.isEmpty())
+                reg.writeString(QStringLiteral("ObjectTree"), objectTree);
+        }
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->splSQL->sizes().value(0), treeWidth);
+
+        // Moving a closed splitter writes nothing.
+        Registry().deleteKey(Registry::ProductKey);
+        w->splSQLMoved();
+        Registry reg;
+        reg.openKey(Registry::ProductKey, true);
+        QCOMPARE(reg.valueExists(QStringLiteral("ObjTreeW")), treeWidth != 0);
+    }
+
+    void objectPanelDraggedShutAndOpenAgain()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        const int total = w->splSQL->sizes().value(0) + w->splSQL->sizes().value(1);
+        w->splSQL->setSizes({0, total});
+        emit w->splSQL->splitterMoved(0, 1);
+        Registry reg;
+        reg.openKey(Registry::ProductKey, true);
+        QCOMPARE(reg.readString(QStringLiteral("ObjectTree")), QStringLiteral("False"));
+
+        // Opened again without a stored width: 180.
+        reg.deleteValue(QStringLiteral("ObjTreeW"));
+        reg.flush();
+        w->splSQL->setSizes({50, total - 50});
+        emit w->splSQL->splitterMoved(50, 1);
+        Registry again;
+        again.openKey(Registry::ProductKey, true);
+        QCOMPARE(again.readString(QStringLiteral("ObjectTree")), QStringLiteral("True"));
+        QCOMPARE(w->splSQL->sizes().value(0), 180);
+    }
+
+    void firstWorksheetShowsTheSessionBarWhenAsked()
+    {
+        {
+            Registry reg;
+            reg.openKey(Registry::ProductKey, true);
+            reg.writeString(QStringLiteral("SessionBar"), QStringLiteral("True"));
+        }
+        m_main->bar(6)->hide();
+        QVERIFY(open());
+        QVERIFY(!m_main->bar(6)->isHidden());
+    }
+
+    void lastSqlFillsTheFirstEditor_data()
+    {
+        QTest::addColumn<bool>("withHistory");
+        QTest::newRow("history") << true;
+        QTest::newRow("empty history") << false;
+    }
+    void lastSqlFillsTheFirstEditor()
+    {
+        QFETCH(bool, withHistory);
+        {
+            Registry reg;
+            reg.openKey(Registry::ProductKey + QStringLiteral("\\Option\\SQLHistory"), true);
+            reg.writeString(QStringLiteral("LastSql"), QStringLiteral("True"));
+        }
+        TfmSQLHistory history;
+        fmSQLHistory = &history;
+        if (withHistory) {
+            SQLList::HistoryRow newest;
+            newest.body = QStringLiteral("SELECT * FROM emp");
+            SQLList::HistoryRow older;
+            older.body = QStringLiteral("SELECT 1 FROM DUAL");
+            history.setRows({newest, older});
+        }
+        TfmSQLChild *w = open();
+        fmSQLHistory = nullptr;
+        QVERIFY(w);
+        QCOMPARE(w->TabEditors.first()->text(),
+                 withHistory ? QStringLiteral("SELECT * FROM emp\r\n") : QStringLiteral("\r\n").repeated(10));
+    }
+
+    void tableOpeningCompletesThePlaceholder()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        QPointer<QWidget> placeholder = w->ResultSheets[0][0];
+        w->setResultsShown(0, true);
+        w->AddSQLTab(3);
+        QCOMPARE(w->TabResultPages[0]->count(), 1);
+        QCOMPARE(w->ResultSheets[0][0], placeholder.data());
+        QCOMPARE(w->ResultViewButtons[0][0]->geometry(), QRect(4, w->ResultViewButtons[0][0]->y(), 20, 20));
+        QCOMPARE(w->ResultApplyButtons[0][0]->x(), 148);
+        QVERIFY(!w->ResultApplyButtons[0][0]->isHidden());
+        QVERIFY(!w->ResultApplyButtons[0][0]->isEnabled());
+
+        OraQuery *dataset = w->ResultTables[0][0];
+        dataset->setSql(QStringLiteral("SELECT EMPNO, ENAME FROM EMP"));
+        dataset->open();
+        QVERIFY(dataset->waitForFinished(10000));
+        w->showResultGrid(0, 0, false);
+        // The completed tab's column list drives its grid.
+        w->ColumnLists[0][0]->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        QVERIFY(w->ResultGrids[0][0]->isColumnHidden(0));
     }
 
     void clearTabKeepsResults()
