@@ -8,6 +8,7 @@
 #include "oradb/OraResultModel.h"
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
+#include "worksheet/StatementText.h"
 
 #include "TestHome.h"
 
@@ -16,10 +17,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 using namespace worksheettest;
@@ -133,6 +136,8 @@ private slots:
                  "INSERT INTO scott.EMP VALUES (2, 'BLAKE', 'b')",
                  "INSERT INTO scott.EMP VALUES (3, 'CLARK', 'c')",
                  "CREATE TABLE scott.D10 (N NUMBER)",
+
+                 "CREATE VIEW scott.EMPV AS SELECT * FROM scott.EMP",
                  "CREATE TABLE scott.T1000 (N NUMBER)",
                  "CREATE TABLE boss.B (N NUMBER)",
                  "CREATE TABLE boss.B2 (N NUMBER)",
@@ -213,6 +218,43 @@ private slots:
         saveScreenshot(ws->window(), QStringLiteral("worksheet_result_grid.png"));
     }
 
+    void editableQueriesCarryRowId_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("sent"); // empty: sent as typed, read-only
+        QTest::newRow("star") << "SELECT * FROM EMP"
+                              << "SELECT ROWID, EMPNO, ENAME, \"note\" FROM EMP";
+        QTest::newRow("owner and alias")
+            << "SELECT * FROM SCOTT.EMP E WHERE EMPNO > 0"
+            << "SELECT ROWID, EMPNO, ENAME, \"note\" FROM SCOTT.EMP E WHERE EMPNO > 0";
+        QTest::newRow("comment before the query") << "/* all */ SELECT ENAME FROM EMP;"
+                                                  << "/* all */ SELECT ROWID, ENAME FROM EMP";
+        QTest::newRow("name in lower case") << "select * from emp" << QString();
+        QTest::newRow("distinct") << "SELECT DISTINCT ENAME FROM EMP" << QString();
+        QTest::newRow("view") << "SELECT * FROM EMPV" << QString();
+        QTest::newRow("join") << "SELECT E.ENAME FROM EMP E JOIN D10 H ON 1 = 1" << QString();
+    }
+    void editableQueriesCarryRowId()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, sent);
+        execute(m_ws, sql);
+        const int k = tab(m_ws);
+        QVERIFY2(panel(m_ws, 0, 0).endsWith(QStringLiteral("件選択されました。")),
+                 qPrintable(resultText(m_ws, 0)));
+        OraQuery *result = m_ws->ResultTables[k][0];
+        if (sent.isEmpty()) {
+            QCOMPARE(m_ws->ResultSQL[k][0], StatementText::withoutTrailingSemicolon(sql));
+            QVERIFY(result->keyFields().isEmpty());
+            QVERIFY(!m_ws->ResultGrids[k][0]->isColumnHidden(0));
+        } else {
+            QCOMPARE(m_ws->ResultSQL[k][0], sent);
+            QCOMPARE(result->keyFields(), QStringLiteral("ROWID"));
+            QCOMPARE(result->fields().value(0).name, QStringLiteral("ROWID"));
+            QVERIFY(m_ws->ResultGrids[k][0]->isColumnHidden(0));
+        }
+    }
+
     void statementLimit_data()
     {
         QTest::addColumn<int>("count");
@@ -268,6 +310,7 @@ private slots:
         // Line 7 of the text view is the failing line of the echoed statement.
         QCOMPARE(lines.value(6), QStringLiteral("WHERE NOSUCH = 1"));
         QVERIFY(!ws->TabResultPages[k]->isHidden());
+        ws->TabResultPages[k]->setCurrentIndex(1);
         saveScreenshot(ws->window(), QStringLiteral("worksheet_error.png"));
     }
 
@@ -440,6 +483,7 @@ private slots:
         int rowsSeen = 0;
         QString fetchText, timeText;
         bool refusedClose = false, cancelEnabled = false, executeDisabled = false;
+        bool fileMenuDisabled = false, sessionBarDisabled = false;
         QElapsedTimer sinceEsc;
         QTimer probe;
         probe.setInterval(20);
@@ -455,8 +499,12 @@ private slots:
             rowsSeen = rows;
             fetchText = fetched;
             timeText = ws->ResultStatusBars[k][0]->panelText(3);
-            refusedClose = !ws->mayClose() && !ws->FormCloseQuery();
+            refusedClose = !closeWorksheet(ws) && !ws->mayClose();
             cancelEnabled = commandEnabled("dxCancel");
+            fileMenuDisabled = !fmSQLMain->menu(QStringLiteral("dxFile"))->menuAction()->isEnabled();
+            sessionBarDisabled = true;
+            for (QAction *button : fmSQLMain->bar(6)->actions())
+                sessionBarDisabled = sessionBarDisabled && !button->isEnabled();
             executeDisabled = !commandEnabled("dxExecute");
             sinceEsc.start();
             pressKey(ws, Qt::Key_Escape);
@@ -473,6 +521,8 @@ private slots:
         QVERIFY(refusedClose);
         QVERIFY(cancelEnabled);
         QVERIFY(executeDisabled);
+        QVERIFY(fileMenuDisabled);
+        QVERIFY(sessionBarDisabled);
 
         const int k = tab(ws);
         QCOMPARE(panel(ws, 0, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
@@ -484,6 +534,9 @@ private slots:
         QVERIFY(!ws->ExecutingSQL);
         QVERIFY(commandEnabled("dxExecute"));
         QVERIFY(!commandEnabled("dxCancel"));
+        QVERIFY(fmSQLMain->menu(QStringLiteral("dxFile"))->menuAction()->isEnabled());
+        for (QAction *button : fmSQLMain->bar(6)->actions())
+            QVERIFY(button->isEnabled());
         // The session is still there: no transaction was open, nothing was killed.
         ws->Session->ping();
     }
