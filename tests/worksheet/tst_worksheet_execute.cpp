@@ -136,7 +136,7 @@ private slots:
                  "INSERT INTO scott.EMP VALUES (2, 'BLAKE', 'b')",
                  "INSERT INTO scott.EMP VALUES (3, 'CLARK', 'c')",
                  "CREATE TABLE scott.D10 (N NUMBER)",
-
+                 "CREATE TABLE scott.BIG (A NUMBER, B NUMBER, C NUMBER)",
                  "CREATE VIEW scott.EMPV AS SELECT * FROM scott.EMP",
                  "CREATE TABLE scott.T1000 (N NUMBER)",
                  "CREATE TABLE boss.B (N NUMBER)",
@@ -539,6 +539,25 @@ private slots:
             QVERIFY(button->isEnabled());
         // The session is still there: no transaction was open, nothing was killed.
         ws->Session->ping();
+    }
+
+    void escStopsALongNonQueryAndRollsItBack()
+    {
+        TfmSQLChild *ws = m_ws;
+        QElapsedTimer sinceEsc;
+        QTimer::singleShot(300, this, [&] {
+            sinceEsc.start();
+            pressKey(ws, Qt::Key_Escape);
+        });
+        execute(ws, QStringLiteral("INSERT INTO BIG SELECT A.N, B.N, C.N FROM T1000 A, T1000 B, D10 C"));
+        QVERIFY(sinceEsc.isValid());
+        QVERIFY2(sinceEsc.elapsed() < 1000, qPrintable(QString::number(sinceEsc.elapsed())));
+        QCOMPARE(panel(ws, 0, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
+        QVERIFY(resultText(ws, 0).startsWith(QStringLiteral("INSERT INTO BIG")));
+        QVERIFY(!ws->Session->inTransaction());
+        QCOMPARE(scalar(*ws->Session, QStringLiteral("SELECT COUNT(*) FROM BIG")), QStringLiteral("0"));
+        QVERIFY(commandEnabled("dxExecute"));
+        QVERIFY(!commandEnabled("dxCommit"));
     }
 
     // ---- commit and rollback ----
