@@ -641,21 +641,6 @@ void SqlLexer::applyFontStyle(const QString &style)
     }
 }
 
-void SqlLexer::follow(SqlLexer *definition)
-{
-    if (!definition)
-        return;
-    setDefaultFont(definition->defaultFont());
-    for (int s = tnone; s <= tresword; ++s) {
-        setColor(definition->color(s), s);
-        setFont(definition->font(s), s);
-        setPaper(definition->paper(s), s);
-    }
-    connect(definition, &QsciLexer::colorChanged, this, [this](const QColor &c, int s) { setColor(c, s); });
-    connect(definition, &QsciLexer::fontChanged, this, [this](const QFont &f, int s) { setFont(f, s); });
-    connect(definition, &QsciLexer::paperChanged, this, [this](const QColor &c, int s) { setPaper(c, s); });
-}
-
 SqlLexer *SQLParser()
 {
     static SqlLexer *const lexer = [] {

@@ -46,11 +46,6 @@ public:
     // "[fsItalic]", "[fsBold]", "[fsItalic,fsBold]" or anything else (regular),
     // set on every style.
     void applyFontStyle(const QString &style);
-
-    // A lexer styles only the editor it was last set on, so each editor needs its
-    // own: this one takes the colours, fonts and papers of definition and follows
-    // its later changes.
-    void follow(SqlLexer *definition);
 };
 
 // The main window's two definitions, created on first use and living for the run.

@@ -279,26 +279,19 @@ private slots:
         QCOMPARE(SQLParser()->color(SqlLexer::tresword), QColor(0, 128, 0));
         QCOMPARE(SQLParserDef()->color(SqlLexer::tresword), QColor(0, 128, 0));
 
-        // An editor's own copy follows the definition it was made from.
-        QsciScintilla editor;
-        auto *copy = new SqlLexer(&editor);
-        copy->follow(SQLParser());
-        editor.setLexer(copy);
-
         // The bold button styles the worksheets' definition only.
         Settings.FontStyle.clear();
         window->dxBoldClick();
         for (int s = SqlLexer::tnone; s <= SqlLexer::tresword; ++s) {
             QVERIFY(SQLParser()->font(s).bold());
-            QVERIFY(copy->font(s).bold());
             QVERIFY(!SQLParserDef()->font(s).bold());
         }
         window->dxItalicClick();
         QVERIFY(SQLParser()->font(SqlLexer::tident).italic());
         QVERIFY(SQLParser()->font(SqlLexer::tident).bold());
         SQLParser()->applyFontStyle(QString());
-        QVERIFY(!copy->font(SqlLexer::tident).bold());
-        QVERIFY(!copy->font(SqlLexer::tident).italic());
+        QVERIFY(!SQLParser()->font(SqlLexer::tident).bold());
+        QVERIFY(!SQLParser()->font(SqlLexer::tident).italic());
         fmSQLMain = nullptr;
     }
 
