@@ -8,7 +8,6 @@
 #include "app/Settings.h"
 #include "editor/SqlLexer.h"
 #include "oradb/OraQuery.h"
-#include "oradb/OraResultModel.h"
 #include "oradb/OraScript.h"
 #include "oradb/OraSession.h"
 #include "platform/MessageBoxes.h"
@@ -22,7 +21,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QThread>
 #include <QTreeWidget>
