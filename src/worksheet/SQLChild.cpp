@@ -188,7 +188,17 @@ TfmSQLChild *TfmSQLChild::openFor(TfmConnect &dialog)
 
 void TfmSQLChild::registerWithShell()
 {
+    installOpener();
+    registerCommands();
+}
+
+void TfmSQLChild::installOpener()
+{
     TfmConnect::setWorksheetOpener([](TfmConnect &dialog) -> QWidget * { return openFor(dialog); });
+}
+
+void TfmSQLChild::registerCommands()
+{
     if (!fmSQLMain)
         return;
     auto on = [](void (*action)(TfmSQLChild *)) {

@@ -68,8 +68,12 @@ public:
     // worksheet has then reported, closed and released itself).
     static TfmSQLChild *openFor(TfmConnect &dialog);
     // Installs openFor as the connection dialog's opener and the main window's
-    // worksheet commands. Called once at start-up.
+    // worksheet commands: installOpener and registerCommands together.
     static void registerWithShell();
+    // The program installs the opener before it starts and the commands once the
+    // main window exists.
+    static void installOpener();
+    static void registerCommands();
 
     // The number of the last worksheet started.
     static int ConnectionCounter;
