@@ -54,7 +54,7 @@ void createWindows()
     fmSQLHistory = createOwnedWindow<TfmSQLHistory>(fmSQLMain);
     fmQueryBuilder = createOwnedWindow<TfmQueryBuilder>(fmSQLMain);
     fmConnect = new TfmConnect(fmSQLMain);
-    TfmSQLChild::registerWithShell();
+    TfmSQLChild::registerCommands();
 
     FavoritesWindowHandle = fmMyFavorite->winId();
     HistoryWindowHandle = fmSQLHistory->winId();

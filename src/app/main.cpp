@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "platform/Desktop.h"
+#include "worksheet/SQLChild.h"
 
 #include <QApplication>
 
@@ -9,5 +10,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quarnel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quarnel"));
     Desktop::installJapaneseTranslation(app);
+    TfmSQLChild::installOpener();
     return Startup::run(app);
 }
