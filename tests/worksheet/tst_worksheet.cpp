@@ -197,7 +197,20 @@ private slots:
         QCOMPARE(bar->actions().first()->toolTip(), QStringLiteral("接続1  dev  scott"));
         QVERIFY(bar->actions().first()->isChecked());
 
-        // Roots: every user, PUBLIC, the login user focused and expanded.
+        // Roots: every user, PUBLIC, the login user focused and expanded. SCOTT may
+        // not read DBA_USERS, so they come from ALL_USERS.
+        {
+            auto scott = openSession(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+            OraQuery dba(scott.get());
+            dba.setSql(QStringLiteral("SELECT USERNAME FROM DBA_USERS"));
+            bool refused = false;
+            try {
+                dba.open();
+            } catch (const OraDbException &) {
+                refused = true;
+            }
+            QVERIFY(refused);
+        }
         QStringList roots;
         for (int i = 0; i < w->dxObjTree->topLevelItemCount(); ++i)
             roots << w->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjNameST);
