@@ -247,15 +247,7 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
 
     auto *textView = new QsciScintilla(area);
     textView->setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 10));
-    textView->setMarginWidth(1, 0);
-    if (Settings.ShowGutter && Settings.LineNumber) {
-        textView->setMarginType(0, QsciScintilla::NumberMargin);
-        textView->setMarginLineNumbers(0, true);
-        textView->setMarginWidth(0, QStringLiteral("00000"));
-    } else {
-        textView->setMarginLineNumbers(0, false);
-        textView->setMarginWidth(0, Settings.ShowGutter ? 12 : 0);
-    }
+    applyGutterSettings(textView);
     textView->setReadOnly(true);
     textView->setUtf8(true);
     textView->setEolMode(QsciScintilla::EolWindows);

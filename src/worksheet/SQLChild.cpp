@@ -234,11 +234,21 @@ void TfmSQLChild::registerCommands()
             auto *child = dynamic_cast<TfmSQLChild *>(w);
             if (!child)
                 continue;
+            bool ok = false;
+            const int stops = Settings.TabStops.trimmed().toInt(&ok);
             for (QsciScintilla *editor : std::as_const(child->TabEditors)) {
-                bool ok = false;
-                const int stops = Settings.TabStops.toInt(&ok);
                 editor->setTabWidth(ok && stops > 0 ? stops : 4);
+                editor->setIndentationWidth(ok && stops > 0 ? stops : 4);
+                applyGutterSettings(editor);
                 child->AdjustEditorScrollBars(editor);
+            }
+            for (const QList<QsciScintilla *> &views : std::as_const(child->ResultTextViews)) {
+                for (QsciScintilla *view : views) {
+                    if (!view)
+                        continue;
+                    applyGutterSettings(view);
+                    child->AdjustEditorScrollBars(view);
+                }
             }
         }
     };

@@ -247,6 +247,8 @@ public:
     void DeleteSQLTabs(int scope);
     void ClearSQLTab();
     void AdjustEditorScrollBars(QsciScintilla *editor);
+    // Gutter and line numbers of an editor or text view from ShowGutter and LineNumber.
+    static void applyGutterSettings(QsciScintilla *editor);
     // Layout of SQL tab k. TabSplitters[k] holds the editor above the result pages
     // and always stays visible; the layout is the visibility of TabResultPages[k]
     // (hidden: the editor fills the tab). Showing sets the editor's height from

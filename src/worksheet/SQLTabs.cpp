@@ -136,15 +136,7 @@ void TfmSQLChild::AddSQLTab(int mode)
     editor->setTabWidth(tabStopsValue());
     editor->setIndentationWidth(tabStopsValue());
     editor->setIndentationsUseTabs(true);
-    editor->setMarginWidth(1, 0);
-    if (Settings.ShowGutter && Settings.LineNumber) {
-        editor->setMarginType(0, QsciScintilla::NumberMargin);
-        editor->setMarginLineNumbers(0, true);
-        editor->setMarginWidth(0, QStringLiteral("00000"));
-    } else {
-        editor->setMarginWidth(0, Settings.ShowGutter ? 12 : 0);
-        editor->setMarginLineNumbers(0, false);
-    }
+    applyGutterSettings(editor);
     if (!TabEditors.isEmpty()) {
         QsciScintilla *first = TabEditors.first();
         const QFont firstFont = first->lexer() ? first->lexer()->font(SqlLexer::tnone) : first->font();
@@ -245,6 +237,19 @@ void TfmSQLChild::ClearSQLTab()
     editor->clear();
     editor->setFocus();
     AdjustEditorScrollBars(editor);
+}
+
+void TfmSQLChild::applyGutterSettings(QsciScintilla *editor)
+{
+    editor->setMarginWidth(1, 0);
+    if (Settings.ShowGutter && Settings.LineNumber) {
+        editor->setMarginType(0, QsciScintilla::NumberMargin);
+        editor->setMarginLineNumbers(0, true);
+        editor->setMarginWidth(0, QStringLiteral("00000"));
+    } else {
+        editor->setMarginLineNumbers(0, false);
+        editor->setMarginWidth(0, Settings.ShowGutter ? 12 : 0);
+    }
 }
 
 void TfmSQLChild::AdjustEditorScrollBars(QsciScintilla *editor)

@@ -5,6 +5,7 @@
 #include "app/Connect.h"
 #include "app/ConnectMsg.h"
 #include "app/SQLMain.h"
+#include "app/Settings.h"
 #include "engine/PasswordHash.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"
@@ -528,6 +529,34 @@ private slots:
         // The completed tab's column list drives its grid.
         w->ColumnLists[0][0]->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
         QVERIFY(w->ResultGrids[0][0]->isColumnHidden(0));
+    }
+
+    void gutterFollowsTheSettings_data()
+    {
+        QTest::addColumn<bool>("showGutter");
+        QTest::addColumn<bool>("lineNumber");
+        QTest::newRow("gutter with numbers") << true << true;
+        QTest::newRow("gutter without numbers") << true << false;
+        QTest::newRow("no gutter") << false << true;
+    }
+    void gutterFollowsTheSettings()
+    {
+        QFETCH(bool, showGutter);
+        QFETCH(bool, lineNumber);
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        const bool keptGutter = Settings.ShowGutter;
+        const bool keptNumbers = Settings.LineNumber;
+        Settings.ShowGutter = showGutter;
+        Settings.LineNumber = lineNumber;
+        w->AddSQLTab(1);
+        w->AddSQLTab(4);
+        Settings.ShowGutter = keptGutter;
+        Settings.LineNumber = keptNumbers;
+        for (QsciScintilla *editor : {w->TabEditors[1], w->ResultTextViews[1][1]}) {
+            QCOMPARE(editor->marginWidth(0) > 0, showGutter);
+            QCOMPARE(editor->marginLineNumbers(0), showGutter && lineNumber);
+        }
     }
 
     void clearTabKeepsResults()
