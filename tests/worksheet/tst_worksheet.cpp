@@ -610,6 +610,10 @@ private slots:
             QCOMPARE(buttons[i]->geometry(), QRect(lefts[i], buttons[i]->y(), 20, 20));
             QVERIFY(!buttons[i]->isEnabled());
         }
+        QCOMPARE(w->ResultViewButtons[1][1]->toolTip(), QStringLiteral("結果タブの切り替え"));
+        QCOMPARE(w->ResultPlanButtons[1][1]->toolTip(), QStringLiteral("実行計画を取得"));
+        QCOMPARE(w->ResultRequeryButtons[1][1]->toolTip(), QStringLiteral("SQLを再実行します"));
+        QCOMPARE(w->ResultApplyButtons[1][1]->toolTip(), QStringLiteral("結果グリッドの編集を反映"));
         QCOMPARE(w->ResultSQLLabels[1][1]->text(), QStringLiteral("SQL ： "));
         QVERIFY(w->ResultSQLEdits[1][1]->isReadOnly());
         QCOMPARE(w->ColumnSearchLabels[1][1]->text(), QStringLiteral("検索 ： "));
