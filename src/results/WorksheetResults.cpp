@@ -15,9 +15,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabWidget>
@@ -262,6 +264,7 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     ResultSQLMemos[k][r] = memo;
 
     auto *columnPanel = new QWidget(columnSplitter);
+    columnPanel->setObjectName(QStringLiteral("ColumnListPanel"));
     columnPanel->hide();
     ColumnListPanels[k][r] = columnPanel;
     auto *columnLayout = new QVBoxLayout(columnPanel);
@@ -273,6 +276,7 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     auto *searchLabel = new QLabel(QStringLiteral("検索 ： "), searchPanel);
     ColumnSearchLabels[k][r] = searchLabel;
     auto *searchCombo = new QComboBox(searchPanel);
+    searchCombo->setObjectName(QStringLiteral("ColumnSearchCombo"));
     searchCombo->setEditable(true);
     searchCombo->setMaxVisibleItems(20);
     ColumnSearchCombos[k][r] = searchCombo;
@@ -386,9 +390,47 @@ void TfmSQLChild::bindResultTab(int k, int r)
         }
     });
 
+    columnList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(columnList, &QWidget::customContextMenuRequested, this, [columnList](const QPoint &pos) {
+        if (QMenu *menu = fmSQLMain ? fmSQLMain->popup(QStringLiteral("dxColSearchPopup")) : nullptr)
+            menu->popup(columnList->viewport()->mapToGlobal(pos));
+    });
+    ColumnListPanels[k][r]->installEventFilter(this);
+    searchCombo->installEventFilter(this);
+
     textView->show();
     textView->raise();
     panel->show();
+}
+
+bool TfmSQLChild::resultControlEvent(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("ColumnListPanel")) {
+        auto *columnPanel = static_cast<QWidget *>(watched);
+        if (auto *list = columnPanel->findChild<QTreeWidget *>(); list && columnPanel->isVisible())
+            list->setColumnWidth(1, std::max(columnPanel->width() - list->columnWidth(0) - 32, 20));
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || watched->objectName() != QLatin1String("ColumnSearchCombo"))
+        return false;
+    auto *combo = static_cast<QComboBox *>(watched);
+    auto *list = combo->parentWidget() && combo->parentWidget()->parentWidget()
+                     ? combo->parentWidget()->parentWidget()->findChild<QTreeWidget *>()
+                     : nullptr;
+    if (!list || list->topLevelItemCount() == 0)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if ((key == Qt::Key_Up && combo->currentIndex() > 0) ||
+        (key == Qt::Key_Down && combo->currentIndex() < combo->count() - 1) ||
+        (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Backspace && key != Qt::Key_Delete))
+        return false;
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        // At the ends of its own list the combo hands the keys to the column list.
+        list->setFocus();
+        return true;
+    }
+    list->setCurrentItem(list->topLevelItem(0));
+    return false;
 }
 
 void TfmSQLChild::completeResultTab(int k)

@@ -1126,6 +1126,8 @@ void TfmSQLChild::keyPressEvent(QKeyEvent *event)
 
 bool TfmSQLChild::eventFilter(QObject *watched, QEvent *event)
 {
+    if (resultControlEvent(watched, event))
+        return true;
     if (event->type() == QEvent::Resize && TabResultPages.contains(qobject_cast<QTabWidget *>(watched)))
         ResultPagesResize();
     if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("ResultToolPanel")) {

@@ -311,6 +311,9 @@ private:
     void buildControls();
     void buildResultTab(int k, int r, bool placeholder);
     void bindResultTab(int k, int r);
+    // The column list panel's resizing and the column search's keys; true when the
+    // event was consumed.
+    bool resultControlEvent(QObject *watched, QEvent *event);
     void completeResultTab(int k); // AddSQLTab mode 3
     void appendResultTab(int k);   // AddSQLTab mode 4
     void setWorksheetCaption(int number);

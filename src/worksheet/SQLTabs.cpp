@@ -9,7 +9,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QMenu>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -175,6 +177,12 @@ void TfmSQLChild::AddSQLTab(int mode)
         ResultPagesResize();
     });
     connect(resultPages, &QTabWidget::currentChanged, this, [this] { ResultPagesChange(); });
+    resultPages->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(resultPages->tabBar(), &QWidget::customContextMenuRequested, this,
+            [resultPages](const QPoint &pos) {
+                if (QMenu *menu = fmSQLMain ? fmSQLMain->popup(QStringLiteral("dxResultTabPopup")) : nullptr)
+                    menu->popup(resultPages->tabBar()->mapToGlobal(pos));
+            });
 
     TabEditors.append(editor);
     TabSplitters.append(splitter);

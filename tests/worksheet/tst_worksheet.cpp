@@ -730,6 +730,13 @@ private slots:
         w->ColumnLists[k][r]->topLevelItem(1)->setCheckState(0, Qt::Checked);
         QVERIFY(!grid->isColumnHidden(2));
 
+        // The column search finds a field by its start and moves the grid to it.
+        w->ColumnSearchCombos[k][r]->setEditText(QStringLiteral("ENA"));
+        QCOMPARE(w->ColumnLists[k][r]->currentItem()->text(1), QStringLiteral("ENAME"));
+        QCOMPARE(grid->currentIndex().column(), 2);
+        w->ColumnSearchCombos[k][r]->setEditText(QString());
+        QCOMPARE(w->ColumnLists[k][r]->currentItem()->text(1), QStringLiteral("EMPNO"));
+
         // An editable result on a writable connection.
         QVERIFY(grid->editing());
         QVERIFY(w->ResultApplyButtons[k][r]->isEnabled());
