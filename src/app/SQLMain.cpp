@@ -44,6 +44,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextDocument>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
@@ -223,6 +224,25 @@ void TfmSQLMain::buildCommands()
     }
     command(QStringLiteral("dxCapsLock1"))->setIcon(capsLockIcon(true));
     command(QStringLiteral("dxCapsLock2"))->setIcon(capsLockIcon(false));
+    // The result tabs' tool buttons show these items' images and nothing else, so they need
+    // one; the style's standard icons stand in.
+    const struct
+    {
+        const char *name;
+        QStyle::StandardPixmap pixmap;
+    } images[] = {
+        {"dxChangeView", QStyle::SP_FileDialogDetailedView},
+        {"dxExecPlan", QStyle::SP_FileDialogInfoView},
+        {"dxReQuery", QStyle::SP_BrowserReload},
+        {"dxPrnSelRslt", QStyle::SP_DialogSaveButton},
+        {"dxAddRec", QStyle::SP_FileIcon},
+        {"dxDelRec", QStyle::SP_TrashIcon},
+        {"dxApplyGrid1", QStyle::SP_DialogApplyButton},
+        {"dxApplyGrid2", QStyle::SP_DialogOkButton},
+    };
+    for (const auto &image : images)
+        if (QAction *action = command(QLatin1String(image.name)))
+            action->setIcon(style()->standardIcon(image.pixmap));
 }
 
 void TfmSQLMain::fillMenu(QMenu *target, const QStringList &entries)

@@ -357,6 +357,8 @@ RunEnd queryRun(Batch &b, int r)
     setPanel(w, k, r, 0,
              StatementText::groupedNumber(q->recordCount()) + QStringLiteral(" 件選択されました。"));
     setPanel(w, k, r, 1, QString());
+    if (QWidget *tools = element(w->ResultToolPanels, k, r))
+        tools->setVisible(true);
 
     // 11
     w->ExecutingSQL = false;
