@@ -70,6 +70,10 @@ public:
 
     // The worksheet that was active when File > Connect was chosen, -1 when none.
     int PreviousWorksheetTag = -1;
+    // A worksheet has just been shown or has just closed: the next activation does
+    // not beep for the switch.
+    bool WorksheetJustShown = false;
+    bool WorksheetJustClosed = false;
 
     // ---- status items ----
     // The caret of the current editor (0-based), shown as "1 行, 1 列".

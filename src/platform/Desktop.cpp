@@ -7,9 +7,19 @@
 
 namespace Desktop {
 
+namespace {
+int beeps = 0;
+}
+
 void beep()
 {
+    ++beeps;
     QApplication::beep();
+}
+
+int beepCount()
+{
+    return beeps;
 }
 
 bool openUrl(const QUrl &url)

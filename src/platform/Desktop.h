@@ -7,6 +7,8 @@ class QUrl;
 namespace Desktop {
 
 void beep();
+// Beeps made so far in this process, for tests of the rules that beep.
+int beepCount();
 
 // Opens a web page or file in the user's default program.
 bool openUrl(const QUrl &url);

@@ -8,6 +8,7 @@
 #include "oradb/OraDbError.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraSession.h"
+#include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
 #include "results/ResultGrid.h"
@@ -176,6 +177,7 @@ TfmSQLChild *TfmSQLChild::openFor(TfmConnect &dialog)
         child->dxObjProperty->header()->setFont(font);
     });
     sub->resize(787, 547);
+    fmSQLMain->WorksheetJustShown = true;
     sub->show();
     fmSQLMain->mdiArea()->setActiveSubWindow(sub);
     QPointer<TfmSQLChild> guard(child);
@@ -859,6 +861,10 @@ void TfmSQLChild::FormActivate()
     fmSQLMain->setCommandEnabled(QStringLiteral("dxRollback"), inTransaction);
     if (m_barButton)
         m_barButton->setChecked(true);
+    if (!fmSQLMain->WorksheetJustShown && !fmSQLMain->WorksheetJustClosed && Settings.Beep3)
+        Desktop::beep();
+    fmSQLMain->WorksheetJustShown = false;
+    fmSQLMain->WorksheetJustClosed = false;
     SetObjMenuEnabled();
     if (QsciScintilla *editor = currentEditor()) {
         int line = 0;
@@ -918,6 +924,8 @@ void TfmSQLChild::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    if (fmSQLMain)
+        fmSQLMain->WorksheetJustClosed = true;
     if (WaitTimer)
         WaitTimer->stop();
     if (WorksheetConnected && Session) {

@@ -10,6 +10,7 @@
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"
 #include "oradb/OraSession.h"
+#include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
 #include "results/ResultGrid.h"
@@ -823,6 +824,32 @@ private slots:
         QCOMPARE(m_main->windowListCaptions(), QStringList{QStringLiteral("接続2  dev  scott")});
         QCOMPARE(m_main->bar(6)->actions().size(), 1);
         QCOMPARE(m_main->bar(6)->actions().first()->text(), QStringLiteral("接続2  dev"));
+    }
+
+    void switchingWorksheetsBeepsOnlyWhenAsked()
+    {
+        Settings.Beep3 = true;
+        const int before = Desktop::beepCount();
+        TfmSQLChild *first = open();
+        TfmSQLChild *second = open();
+        TfmSQLChild *third = open();
+        QVERIFY(first && second && third);
+        // Showing a new worksheet is no switch.
+        QCOMPARE(Desktop::beepCount(), before);
+
+        m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+        QCOMPARE(activeSQLChild(), first);
+        QCOMPARE(Desktop::beepCount(), before + 1);
+
+        // The neighbour shown after a close is no switch either.
+        first->parentWidget()->close();
+        QCOMPARE(subWindowCount(), 2);
+        QCOMPARE(Desktop::beepCount(), before + 1);
+
+        Settings.Beep3 = false;
+        m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(third->parentWidget()));
+        QCOMPARE(activeSQLChild(), third);
+        QCOMPARE(Desktop::beepCount(), before + 1);
     }
 
     void commandsActOnTheActiveWorksheet()
