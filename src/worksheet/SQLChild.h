@@ -282,6 +282,9 @@ public:
     void SetObjMenuEnabled();
     void ShowObjProperty();
     void loadSchemaRoots();
+    // Every user name of the database in name order: DBA_USERS, or ALL_USERS for
+    // a user who may not read it.
+    QStringList readUserNames();
 
     // ---- splitting and execution (SQLExecute.cpp) ----
     bool SplitStatements();
