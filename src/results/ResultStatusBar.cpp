@@ -7,7 +7,9 @@ ResultStatusBar::ResultStatusBar(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    // The panels take their whole share of the bar: a gap between them would push
+    // the last ones over their neighbours.
+    layout->setSpacing(0);
     for (int i = 0; i < 4; ++i) {
         auto *panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("Panel") + QString::number(i));
