@@ -4,9 +4,8 @@
 
 #include <QTreeWidget>
 
-void TfmSQLChild::loadSchemaRoots()
+QStringList TfmSQLChild::readUserNames()
 {
-    dxObjTree->clear();
     QStringList users;
     try {
         DictQuery->setSql(QStringLiteral("SELECT USERNAME FROM DBA_USERS ORDER BY USERNAME "));
@@ -19,6 +18,13 @@ void TfmSQLChild::loadSchemaRoots()
     for (int row = 0; row < DictQuery->recordCount(); ++row)
         users << DictQuery->displayText(row, 0);
     DictQuery->close();
+    return users;
+}
+
+void TfmSQLChild::loadSchemaRoots()
+{
+    dxObjTree->clear();
+    QStringList users = readUserNames();
     users << QStringLiteral("PUBLIC");
 
     for (const QString &user : std::as_const(users)) {

@@ -68,6 +68,27 @@ const ToolButtonItem ToolButtonItems[7] = {
     {"dxApplyGrid2", "dxApplyGrid1", "dxApplyGrid1"},
 };
 
+// The seven tool buttons of result [k][r] in their order on the strip.
+QList<QToolButton *> toolButtonsOf(const TfmSQLChild &w, int k, int r)
+{
+    return {w.ResultViewButtons[k][r],   w.ResultPlanButtons[k][r], w.ResultRequeryButtons[k][r],
+            w.ResultOutputButtons[k][r], w.ResultAddButtons[k][r],  w.ResultDeleteButtons[k][r],
+            w.ResultApplyButtons[k][r]};
+}
+
+// Image, hint, place and size of the tool button at position i of the strip; it
+// starts disabled.
+void dressToolButton(QToolButton *button, int i)
+{
+    const ToolButtonItem &item = ToolButtonItems[i];
+    if (QAction *image = mainCommand(QLatin1String(item.image)))
+        button->setIcon(image->icon());
+    if (QAction *hint = mainCommand(QLatin1String(item.hint)))
+        button->setToolTip(hint->toolTip().isEmpty() ? hint->text() : hint->toolTip());
+    button->setGeometry(4 + i * (20 + 4), 1, 20, 20);
+    button->setEnabled(false);
+}
+
 bool isRowIdField(const OraField &field)
 {
     return field.kind == OraField::Kind::RowId ||
@@ -201,21 +222,14 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     panelLayout->addWidget(toolPanel);
 
     QList<QToolButton *> buttons;
-    int left = 4;
-    for (const ToolButtonItem &item : ToolButtonItems) {
+    for (int i = 0; i < 7; ++i) {
         auto *button = new QToolButton(toolPanel);
         button->setAutoRaise(true);
         if (placeholder) {
             button->hide();
         } else {
-            if (QAction *image = mainCommand(QLatin1String(item.image)))
-                button->setIcon(image->icon());
-            if (QAction *hint = mainCommand(QLatin1String(item.hint)))
-                button->setToolTip(hint->toolTip().isEmpty() ? hint->text() : hint->toolTip());
-            button->setGeometry(left, 1, 20, 20);
-            left += 20 + 4;
-            button->setEnabled(false);
-            bindToolButton(button, QLatin1String(item.handler));
+            dressToolButton(button, i);
+            bindToolButton(button, QLatin1String(ToolButtonItems[i].handler));
         }
         buttons << button;
     }
@@ -300,6 +314,9 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     auto *statusBar = new ResultStatusBar(sheet);
     ResultStatusBars[k][r] = statusBar;
     sheetLayout->addWidget(statusBar);
+    // A bar built inside hidden result pages has no width of its own yet; its
+    // panels are fitted again whenever it is laid out anew.
+    statusBar->installEventFilter(this);
 
     if (placeholder) {
         searchPanel->hide();
@@ -331,6 +348,13 @@ void TfmSQLChild::bindResultTab(int k, int r)
     grid->setEditActionsReadOnly(ReadOnlyConnection);
     grid->setEditing(false);
     grid->applyResultSettings();
+    // The check column keeps its width; the field names take the rest.
+    columnList->setColumnWidth(0, 40);
+    columnList->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    QFont listFont = columnList->font();
+    listFont.setPointSize(10);
+    columnList->setFont(listFont);
+    columnList->header()->setFont(listFont);
     connect(columnList, &QTreeWidget::itemChanged, this, [grid](QTreeWidgetItem *item, int column) {
         if (column != 0)
             return;
@@ -405,6 +429,12 @@ void TfmSQLChild::bindResultTab(int k, int r)
 
 bool TfmSQLChild::resultControlEvent(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize) {
+        if (auto *bar = qobject_cast<ResultStatusBar *>(watched)) {
+            bar->fitPanelWidths(bar->width());
+            return false;
+        }
+    }
     if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("ColumnListPanel")) {
         auto *columnPanel = static_cast<QWidget *>(watched);
         if (auto *list = columnPanel->findChild<QTreeWidget *>(); list && columnPanel->isVisible())
@@ -442,29 +472,17 @@ void TfmSQLChild::completeResultTab(int k)
     dataset->setFetchRows(Settings.FetchRows > 0 ? Settings.FetchRows : 25);
     TabResultPages[k]->setTabText(0, QStringLiteral("結果1"));
     TabResultPages[k]->setTabVisible(0, true);
-    int left = 4;
-    QList<QToolButton *> buttons = {ResultViewButtons[k][0],    ResultPlanButtons[k][0],
-                                    ResultRequeryButtons[k][0], ResultOutputButtons[k][0],
-                                    ResultAddButtons[k][0],     ResultDeleteButtons[k][0],
-                                    ResultApplyButtons[k][0]};
+    const QList<QToolButton *> buttons = toolButtonsOf(*this, k, 0);
     for (int i = 0; i < buttons.size(); ++i) {
         QToolButton *button = buttons[i];
-        const ToolButtonItem &item = ToolButtonItems[i];
-        if (QAction *image = mainCommand(QLatin1String(item.image)))
-            button->setIcon(image->icon());
-        if (QAction *hint = mainCommand(QLatin1String(item.hint)))
-            button->setToolTip(hint->toolTip().isEmpty() ? hint->text() : hint->toolTip());
-        button->setGeometry(left, 1, 20, 20);
-        left += 24;
-        button->setEnabled(false);
+        dressToolButton(button, i);
         button->show();
         disconnect(button, &QToolButton::clicked, this, nullptr);
-        bindToolButton(button, QLatin1String(item.handler));
+        bindToolButton(button, QLatin1String(ToolButtonItems[i].handler));
     }
     ColumnSearchPanels[k][0]->show();
     ColumnSearchLabels[k][0]->show();
     ColumnSearchCombos[k][0]->show();
-    ColumnLists[k][0]->setColumnWidth(0, 40);
     bindResultTab(k, 0);
 }
 
@@ -758,10 +776,7 @@ void TfmSQLChild::setResultEditState(int k, int r, int statementType)
             setCommandState(QStringLiteral("dxResultToView"), true, true);
         }
         int left = 4;
-        for (QToolButton *button :
-             {ResultViewButtons[k][r], ResultPlanButtons[k][r], ResultRequeryButtons[k][r],
-              ResultOutputButtons[k][r], ResultAddButtons[k][r], ResultDeleteButtons[k][r],
-              ResultApplyButtons[k][r]}) {
+        for (QToolButton *button : toolButtonsOf(*this, k, r)) {
             button->setGeometry(left, 1, 20, 20);
             button->show();
             left += 24;

@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -114,6 +113,22 @@ void applyStyle(QFont &font, const QString &style)
         return;
     font.setItalic(italicOf(style) == QFont::StyleItalic);
     font.setBold(style.contains(QLatin1String("fsBold")));
+}
+
+// Puts child into host, filling it without margins, under the given name. A host
+// takes one such column layout, shared by everything placed into it.
+template <typename W>
+W *placeFilling(QWidget *host, W *child, const char *name)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(host->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(host);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    if (name)
+        child->setObjectName(QLatin1String(name));
+    layout->addWidget(child);
+    return child;
 }
 
 // A splitter pane collapsed to nothing counts as closed.
@@ -359,32 +374,26 @@ void TfmSQLChild::FormCreate()
     for (QTreeWidget *tree : {dxObjTree, dxSecurity, dxObjProperty}) {
         tree->setFont(treeFont);
         tree->header()->setFont(treeFont);
+        tree->setUniformRowHeights(true);
     }
+    // Fixed row heights; typing into a tree already jumps to the first node that
+    // starts with the typed text.
+    for (QTreeWidget *tree : {dxObjTree, dxSecurity})
+        tree->setStyleSheet(QStringLiteral("QTreeView::item { height: 18px; }"));
+    dxObjProperty->setStyleSheet(QStringLiteral("QTreeView::item { height: 19px; }"));
 }
 
 void TfmSQLChild::buildControls()
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    splSQL = new QSplitter(Qt::Horizontal, this);
-    splSQL->setObjectName(QStringLiteral("splSQL"));
-    layout->addWidget(splSQL);
+    splSQL = placeFilling(this, new QSplitter(Qt::Horizontal, this), "splSQL");
 
     pnlObjTree = new QWidget(splSQL);
     pnlObjTree->setObjectName(QStringLiteral("pnlObjTree"));
-    auto *treeLayout = new QVBoxLayout(pnlObjTree);
-    treeLayout->setContentsMargins(0, 0, 0, 0);
-    splObjProperty = new QSplitter(Qt::Vertical, pnlObjTree);
-    splObjProperty->setObjectName(QStringLiteral("splObjProperty"));
-    treeLayout->addWidget(splObjProperty);
+    splObjProperty = placeFilling(pnlObjTree, new QSplitter(Qt::Vertical, pnlObjTree), "splObjProperty");
 
     pnlObjList = new QWidget(splObjProperty);
     pnlObjList->setObjectName(QStringLiteral("pnlObjList"));
-    auto *listLayout = new QVBoxLayout(pnlObjList);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    pgcObject = new QTabWidget(pnlObjList);
-    pgcObject->setObjectName(QStringLiteral("pgcObject"));
-    listLayout->addWidget(pgcObject);
+    pgcObject = placeFilling(pnlObjList, new QTabWidget(pnlObjList), "pgcObject");
     tabObject = new QWidget;
     tabObject->setObjectName(QStringLiteral("tabObject"));
     tabSecurity = new QWidget;
@@ -392,62 +401,43 @@ void TfmSQLChild::buildControls()
     pgcObject->addTab(tabObject, QStringLiteral("オブジェクト"));
     pgcObject->addTab(tabSecurity, QStringLiteral("セキュリティ"));
 
-    auto *objectLayout = new QVBoxLayout(tabObject);
-    objectLayout->setContentsMargins(0, 0, 0, 0);
-    dxObjTree = new QTreeWidget(tabObject);
-    dxObjTree->setObjectName(QStringLiteral("dxObjTree"));
+    dxObjTree = placeFilling(tabObject, new QTreeWidget(tabObject), "dxObjTree");
     dxObjTree->setColumnCount(5);
     dxObjTree->setHeaderHidden(true);
     for (int c = dxObjName; c <= dxObjRemarks2; ++c)
         dxObjTree->setColumnHidden(c, true);
-    objectLayout->addWidget(dxObjTree);
     connect(dxObjTree, &QTreeWidget::currentItemChanged, this, [this] {
         GetSelectedObject();
         SetObjMenuEnabled();
     });
 
-    auto *securityLayout = new QVBoxLayout(tabSecurity);
-    securityLayout->setContentsMargins(0, 0, 0, 0);
-    dxSecurity = new QTreeWidget(tabSecurity);
-    dxSecurity->setObjectName(QStringLiteral("dxSecurity"));
+    dxSecurity = placeFilling(tabSecurity, new QTreeWidget(tabSecurity), "dxSecurity");
     dxSecurity->setColumnCount(3);
     dxSecurity->setHeaderHidden(true);
     dxSecurity->setColumnHidden(1, true);
     dxSecurity->setColumnHidden(2, true);
-    securityLayout->addWidget(dxSecurity);
-    Label1 = new QLabel(QStringLiteral("権限が不足しているか、参照ビューが存在しません。"), tabSecurity);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = placeFilling(
+        tabSecurity,
+        new QLabel(QStringLiteral("権限が不足しているか、参照ビューが存在しません。"), tabSecurity),
+        "Label1");
     Label1->setWordWrap(true);
-    securityLayout->addWidget(Label1);
     connect(pgcObject, &QTabWidget::currentChanged, this, [this] { SetObjMenuEnabled(); });
 
     pnlObjProperty = new QWidget(splObjProperty);
     pnlObjProperty->setObjectName(QStringLiteral("pnlObjProperty"));
-    auto *propertyLayout = new QVBoxLayout(pnlObjProperty);
-    propertyLayout->setContentsMargins(0, 0, 0, 0);
-    GroupBox1 = new QGroupBox(QStringLiteral(" プロパティ "), pnlObjProperty);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    propertyLayout->addWidget(GroupBox1);
-    auto *groupLayout = new QVBoxLayout(GroupBox1);
-    groupLayout->setContentsMargins(2, 2, 2, 2);
-    dxObjProperty = new QTreeWidget(GroupBox1);
-    dxObjProperty->setObjectName(QStringLiteral("dxObjProperty"));
+    GroupBox1 = placeFilling(pnlObjProperty, new QGroupBox(QStringLiteral(" プロパティ "), pnlObjProperty),
+                             "GroupBox1");
+    dxObjProperty = placeFilling(GroupBox1, new QTreeWidget(GroupBox1), "dxObjProperty");
+    GroupBox1->layout()->setContentsMargins(2, 2, 2, 2);
     dxObjProperty->setColumnCount(5);
     dxObjProperty->setRootIsDecorated(false);
-    groupLayout->addWidget(dxObjProperty);
-    sbObjProperty = new QLabel(GroupBox1);
-    sbObjProperty->setObjectName(QStringLiteral("sbObjProperty"));
-    groupLayout->addWidget(sbObjProperty);
+    sbObjProperty = placeFilling(GroupBox1, new QLabel(GroupBox1), "sbObjProperty");
     splObjProperty->setCollapsible(0, false);
     splObjProperty->setCollapsible(1, true);
 
     pnlSQL = new QWidget(splSQL);
     pnlSQL->setObjectName(QStringLiteral("pnlSQL"));
-    auto *sqlLayout = new QVBoxLayout(pnlSQL);
-    sqlLayout->setContentsMargins(0, 0, 0, 0);
-    pgcSQL = new QTabWidget(pnlSQL);
-    pgcSQL->setObjectName(QStringLiteral("pgcSQL"));
-    sqlLayout->addWidget(pgcSQL);
+    pgcSQL = placeFilling(pnlSQL, new QTabWidget(pnlSQL), "pgcSQL");
     splSQL->setCollapsible(0, true);
     splSQL->setCollapsible(1, false);
     splSQL->setStretchFactor(1, 1);
@@ -683,17 +673,7 @@ bool TfmSQLChild::InitWorksheet()
 
         enter(20);
         SchemaNames.clear();
-        try {
-            DictQuery->setSql(QStringLiteral("SELECT USERNAME FROM DBA_USERS ORDER BY USERNAME "));
-            DictQuery->open();
-        } catch (const OraDbException &) {
-            DictQuery->close();
-            DictQuery->setSql(QStringLiteral("SELECT USERNAME FROM ALL_USERS ORDER BY USERNAME "));
-            DictQuery->open();
-        }
-        for (int row = 0; row < DictQuery->recordCount(); ++row)
-            SchemaNames << DictQuery->displayText(row, 0);
-        DictQuery->close();
+        SchemaNames = readUserNames();
 
         enter(21);
     } catch (const std::exception &e) {
@@ -837,17 +817,19 @@ void TfmSQLChild::SessionBarClick(QAction *button)
     if (!fmSQLMain || !button)
         return;
     const QList<QAction *> buttons = fmSQLMain->bar(6)->actions();
-    const QStringList captions = fmSQLMain->windowListCaptions();
+    QMenu *windowList = fmSQLMain->menu(QStringLiteral("dxSelectWindow"));
+    const QList<QAction *> entries = windowList ? windowList->actions() : QList<QAction *>();
     for (int i = 0; i < buttons.size(); ++i) {
-        if (buttons[i]->text().contains(button->text())) {
-            if (i < captions.size()) {
-                if (auto *sub = qobject_cast<QMdiSubWindow *>(buttons[i]->data().value<QObject *>())) {
-                    sub->show();
-                    fmSQLMain->mdiArea()->setActiveSubWindow(sub);
-                }
+        if (!buttons[i]->text().contains(button->text()))
+            continue;
+        // The window list and the bar hold the worksheets in the same order.
+        if (i < entries.size()) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(entries[i]->data().value<QObject *>())) {
+                sub->show();
+                fmSQLMain->mdiArea()->setActiveSubWindow(sub);
             }
-            return;
         }
+        return;
     }
 }
 

@@ -2,6 +2,7 @@
 // connection dialog, its SQL tabs and result tabs, its commands and its closing.
 #include "../app/FakePasswordStore.h"
 #include "TestHome.h"
+#include "WorksheetFixture.h"
 #include "app/Connect.h"
 #include "app/ConnectMsg.h"
 #include "app/SQLMain.h"
@@ -39,26 +40,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <optional>
+
 namespace {
 
-std::unique_ptr<OraSession> openSession(const QString &sid, const QString &user, const QString &password)
-{
-    auto s = std::make_unique<OraSession>();
-    s->setUsername(user);
-    s->setPassword(password);
-    s->setServer(QStringLiteral("embedded:1521:") + sid);
-    s->setAutoCommit(false);
-    s->open();
-    return s;
-}
-
-QString scalar(OraSession &s, const QString &sql)
-{
-    OraQuery q(&s);
-    q.setSql(sql);
-    q.open();
-    return q.recordCount() == 0 ? QString() : q.displayText(0, 0);
-}
+using worksheettest::scalar;
 
 // The sizes of the 27 inner arrays of SQL tab k.
 QList<qsizetype> innerSizes(const TfmSQLChild &w, int k)
@@ -87,6 +73,62 @@ QStringList visibleTabCaptions(QTabWidget *pages)
             captions << pages->tabText(i);
     }
     return captions;
+}
+
+// Fills a new result tab of SQL tab 0 with a query the way the execution shows
+// one (keyed: with ROWID as its key, hidden in the grid); returns its index, -1
+// when the query did not finish.
+int showQueryResult(TfmSQLChild *w, const QString &sql, bool keyed)
+{
+    w->AddSQLTab(4);
+    const int r = int(w->TabResultPages[0]->count()) - 1;
+    OraQuery *dataset = w->ResultTables[0][r];
+    dataset->setSql(sql);
+    if (keyed)
+        dataset->setKeyFields(QStringLiteral("ROWID"));
+    dataset->open();
+    if (!dataset->waitForFinished(10000))
+        return -1;
+    w->ResultSQL[0][r] = sql;
+    w->ResultToolPanels[0][r]->show();
+    w->TabResultPages[0]->setCurrentIndex(r);
+    w->showResultGrid(0, r, keyed);
+    w->setResultEditState(0, r, 4);
+    return r;
+}
+
+// The four panels of a status bar lie side by side within it, at 31 %, 48 %, 7 %
+// and 14 % of its width.
+QString panelLayoutFault(ResultStatusBar *bar)
+{
+    const int width = bar->width();
+    const int percent[4] = {31, 48, 7, 14};
+    int right = 0;
+    for (int i = 0; i < 4; ++i) {
+        auto *panel = bar->findChild<QLabel *>(QStringLiteral("Panel") + QString::number(i));
+        if (panel->width() != width * percent[i] / 100)
+            return QStringLiteral("panel %1 is %2 wide in a bar of %3").arg(i).arg(panel->width()).arg(width);
+        if (panel->x() < right)
+            return QStringLiteral("panel %1 overlaps its left neighbour").arg(i);
+        right = panel->geometry().right() + 1;
+    }
+    if (right > width)
+        return QStringLiteral("the panels end at %1 in a bar of %2").arg(right).arg(width);
+    return {};
+}
+
+QString registryText(const QString &name)
+{
+    Registry reg;
+    reg.openKey(Registry::ProductKey, true);
+    return reg.readString(name);
+}
+
+std::optional<qint32> registryInteger(const QString &name)
+{
+    Registry reg;
+    reg.openKey(Registry::ProductKey, true);
+    return reg.readInteger(name);
 }
 
 } // namespace
@@ -141,7 +183,7 @@ private slots:
         QApplication::setQuitOnLastWindowClosed(false);
         engine::PasswordHash::setIterations(1000);
         m_sid = QStringLiteral("WKS1");
-        auto system = openSession(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
+        auto system = worksheettest::session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
         system->executeDirect(QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"));
         system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE TO scott"));
         system->executeDirect(QStringLiteral("CREATE TABLE scott.emp (empno NUMBER, ename VARCHAR2(20))"));
@@ -202,7 +244,7 @@ private slots:
         // Roots: every user, PUBLIC, the login user focused and expanded. SCOTT may
         // not read DBA_USERS, so they come from ALL_USERS.
         {
-            auto scott = openSession(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+            auto scott = worksheettest::session(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
             OraQuery dba(scott.get());
             dba.setSql(QStringLiteral("SELECT USERNAME FROM DBA_USERS"));
             bool refused = false;
@@ -775,6 +817,183 @@ private slots:
         QCOMPARE(w->ResultSQLLabels[k][r]->x(), w->ResultOutputButtons[k][r]->geometry().right() + 1 + 12);
     }
 
+    void resultStatusBarsFitTheirWidth()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        const int r = showQueryResult(w, QStringLiteral("SELECT EMPNO, ENAME FROM EMP"), false);
+        QVERIFY(r > 0);
+        QCoreApplication::processEvents();
+        ResultStatusBar *bar = w->ResultStatusBars[0][r];
+        QVERIFY(bar->width() > 200);
+        QVERIFY2(panelLayoutFault(bar).isEmpty(), qPrintable(panelLayoutFault(bar)));
+
+        // The window grows: every bar follows, also one first shown afterwards.
+        w->AddSQLTab(4);
+        const int later = r + 1;
+        w->parentWidget()->resize(w->parentWidget()->width() + 180, w->parentWidget()->height());
+        QCoreApplication::processEvents();
+        QVERIFY2(panelLayoutFault(bar).isEmpty(), qPrintable(panelLayoutFault(bar)));
+        w->TabResultPages[0]->setCurrentIndex(later);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->ResultStatusBars[0][later]->width(), bar->width());
+        QVERIFY2(panelLayoutFault(w->ResultStatusBars[0][later]).isEmpty(),
+                 qPrintable(panelLayoutFault(w->ResultStatusBars[0][later])));
+    }
+
+    void movingTheResultSplitterStoresTheEditorHeight()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        w->parentWidget()->resize(900, 800);
+        w->AddSQLTab(4);
+        QCoreApplication::processEvents();
+        QSplitter *splitter = w->TabSplitters[0];
+        const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+        splitter->setSizes({170, total - 170});
+        emit splitter->splitterMoved(170, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->TabEditors[0]->height(), 170);
+        QCOMPARE(registryInteger(QStringLiteral("EditorHeight")), std::optional<qint32>(170));
+
+        // Without result pages the editor's height is not theirs to store.
+        w->CloseResultTabs(1);
+        Registry().deleteKey(Registry::ProductKey);
+        w->parentWidget()->resize(950, 700);
+        QCoreApplication::processEvents();
+        QVERIFY(!registryInteger(QStringLiteral("EditorHeight")));
+    }
+
+    void switchingResultTabsSetsTheirCommands()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        const int editable = showQueryResult(w, QStringLiteral("SELECT ROWID, EMPNO FROM EMP"), true);
+        const int plain = showQueryResult(w, QStringLiteral("SELECT EMPNO FROM EMP"), false);
+        QVERIFY(editable > 0 && plain > editable);
+        QVERIFY(!m_main->command(QStringLiteral("dxAddRec"))->isVisible());
+
+        w->TabResultPages[0]->setCurrentIndex(editable);
+        QVERIFY(w->ResultGrids[0][editable]->editing());
+        QVERIFY(w->ResultApplyButtons[0][editable]->isEnabled());
+        QVERIFY(w->ResultAddButtons[0][editable]->isEnabled());
+        QVERIFY(w->ResultDeleteButtons[0][editable]->isEnabled());
+        QVERIFY(m_main->command(QStringLiteral("dxAddRec"))->isVisible());
+        QVERIFY(m_main->command(QStringLiteral("dxApplyGrid2"))->isVisible());
+
+        w->TabResultPages[0]->setCurrentIndex(plain);
+        QVERIFY(!w->ResultGrids[0][plain]->editing());
+        QVERIFY(!w->ResultApplyButtons[0][plain]->isEnabled());
+        QVERIFY(!m_main->command(QStringLiteral("dxAddRec"))->isVisible());
+        QVERIFY(!m_main->command(QStringLiteral("dxApplyGrid2"))->isVisible());
+        QVERIFY(m_main->command(QStringLiteral("dxResultToTbl"))->isVisible());
+
+        // While a statement executes the commands stay as the execution set them.
+        w->ExecutingSQL = true;
+        w->TabResultPages[0]->setCurrentIndex(editable);
+        QVERIFY(!m_main->command(QStringLiteral("dxAddRec"))->isVisible());
+        w->ExecutingSQL = false;
+    }
+
+    void columnListSplitterStoresSearchCol()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        Settings.SearchCol = true;
+        const int r = showQueryResult(w, QStringLiteral("SELECT EMPNO, ENAME FROM EMP"), false);
+        QVERIFY(r > 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!w->ColumnListPanels[0][r]->isHidden());
+        w->ColumnLists[0][r]->topLevelItem(1)->setSelected(true);
+        emit w->ColumnLists[0][r]->itemDoubleClicked(w->ColumnLists[0][r]->topLevelItem(1), 1);
+        QCOMPARE(w->SearchColumnIndexes[0][r], 1);
+
+        QSplitter *splitter = w->ResultSplitters[0][r];
+        const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+        splitter->setSizes({total, 0});
+        emit splitter->splitterMoved(total, 1);
+        QCOMPARE(registryText(QStringLiteral("SearchCol")), QStringLiteral("False"));
+        QVERIFY(!Settings.SearchCol);
+        QCOMPARE(w->SearchColumnIndexes[0][r], -1);
+
+        splitter->setSizes({total - 150, 150});
+        emit splitter->splitterMoved(total - 150, 1);
+        QCOMPARE(registryText(QStringLiteral("SearchCol")), QStringLiteral("True"));
+        QVERIFY(Settings.SearchCol);
+    }
+
+    void propertyPanelSplitterValues()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        w->parentWidget()->resize(900, 800);
+        QCoreApplication::processEvents();
+        QSplitter *splitter = w->splObjProperty;
+        const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+        splitter->setSizes({total, 0});
+        emit splitter->splitterMoved(total, 1);
+        QCOMPARE(registryText(QStringLiteral("ObjProperty")), QStringLiteral("False"));
+
+        // Moving it while closed writes nothing.
+        Registry().deleteKey(Registry::ProductKey);
+        w->splObjPropertyMoved();
+        QVERIFY(!registryInteger(QStringLiteral("ObjPropertyH")));
+
+        // Opened again without a stored height: 280.
+        splitter->setSizes({total - 40, 40});
+        emit splitter->splitterMoved(total - 40, 1);
+        QCOMPARE(registryText(QStringLiteral("ObjProperty")), QStringLiteral("True"));
+        QCOMPARE(splitter->sizes().value(1), 280);
+
+        splitter->setSizes({total - 200, 200});
+        emit splitter->splitterMoved(total - 200, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(registryInteger(QStringLiteral("ObjPropertyH")),
+                 std::optional<qint32>(w->pnlObjProperty->height()));
+        QCOMPARE(w->pnlObjProperty->height(), 200);
+    }
+
+    void keysSetTheEditorModeAndCapsLockImage()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        QAction *mode = m_main->command(QStringLiteral("dxEditorMode"));
+        QVERIFY(EditorInsertMode);
+        worksheettest::pressKey(w, Qt::Key_Insert);
+        QCOMPARE(mode->text(), QStringLiteral("上書き"));
+        QCOMPARE(mode->toolTip(), QStringLiteral("クエリーエディタ入力：上書き"));
+        QVERIFY(!EditorInsertMode);
+        worksheettest::pressKey(w, Qt::Key_Insert);
+        QCOMPARE(mode->text(), QStringLiteral("挿入"));
+        QCOMPARE(mode->toolTip(), QStringLiteral("クエリーエディタ入力：挿入"));
+        QVERIFY(EditorInsertMode);
+
+        // Any key brings the Caps Lock image up to date (this desktop reports it off).
+        QAction *capsLock = m_main->command(QStringLiteral("dxCapsLock"));
+        capsLock->setIcon(m_main->command(QStringLiteral("dxCapsLock1"))->icon());
+        worksheettest::pressKey(w, Qt::Key_A);
+        QCOMPARE(capsLock->icon().cacheKey(),
+                 m_main->command(QStringLiteral("dxCapsLock2"))->icon().cacheKey());
+    }
+
+    void sessionBarButtonShowsItsWorksheet()
+    {
+        TfmSQLChild *first = open();
+        TfmSQLChild *second = open();
+        QVERIFY(first && second);
+        QCOMPARE(activeSQLChild(), second);
+        QToolBar *bar = m_main->bar(6);
+        QCOMPARE(bar->actions().size(), 2);
+        bar->actions().first()->trigger();
+        QCOMPARE(activeSQLChild(), first);
+        QVERIFY(bar->actions().first()->isChecked());
+        QVERIFY(!bar->actions().last()->isChecked());
+        // The window list shows the same worksheet.
+        m_main->selectWindowListEntry(1);
+        QCOMPARE(activeSQLChild(), second);
+        QVERIFY(bar->actions().last()->isChecked());
+    }
+
     void closingRollsBackTheOpenTransaction()
     {
         TfmSQLChild *w = open();
@@ -792,7 +1011,7 @@ private slots:
 
         m_main->dxDisConnectClick();
         QCOMPARE(subWindowCount(), 0);
-        auto other = openSession(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+        auto other = worksheettest::session(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
         QCOMPARE(scalar(*other, QStringLiteral("SELECT COUNT(*) FROM emp WHERE empno = 99")),
                  QStringLiteral("0"));
         QCOMPARE(scalar(*other, QStringLiteral("SELECT COUNT(*) FROM emp")), QStringLiteral("2"));
