@@ -348,6 +348,15 @@ void TfmSQLChild::bindResultTab(int k, int r)
     grid->setEditActionsReadOnly(ReadOnlyConnection);
     grid->setEditing(false);
     grid->applyResultSettings();
+    // The position panel follows the grid's current cell, except while an export
+    // or a copy walks through the rows.
+    connect(grid, &ResultGrid::currentCellChanged, this, [this, k, r, grid] {
+        if (ResultOutputKind != 0 || k >= ResultTables.size() || r >= ResultTables[k].size())
+            return;
+        OraQuery *dataset = ResultTables[k][r];
+        if (dataset && dataset->isActive() && grid->resultModel())
+            ResultStatusBars[k][r]->setPanelText(3, grid->positionText(!dataset->keyFields().isEmpty()));
+    });
     // The check column keeps its width; the field names take the rest.
     columnList->setColumnWidth(0, 40);
     columnList->header()->setSectionResizeMode(0, QHeaderView::Fixed);

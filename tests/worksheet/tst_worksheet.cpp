@@ -794,6 +794,14 @@ private slots:
         QVERIFY(!w->ResultSQLEdits[k][r]->isHidden());
         QCOMPARE(w->ResultSQLLabels[k][r]->x(), w->ResultApplyButtons[k][r]->geometry().right() + 1 + 12);
 
+        // The position panel follows the current cell; the hidden ROWID is not counted.
+        grid->setCurrentIndex(grid->model()->index(1, 2));
+        QCOMPARE(w->ResultStatusBars[k][r]->panelText(3), QStringLiteral("2 行, 2 列"));
+        w->ResultOutputKind = 2;
+        grid->setCurrentIndex(grid->model()->index(0, 2));
+        QCOMPARE(w->ResultStatusBars[k][r]->panelText(3), QStringLiteral("2 行, 2 列"));
+        w->ResultOutputKind = 0;
+
         // The view button switches to the text view and back.
         w->ResultViewButtons[k][r]->click();
         QVERIFY(grid->isHidden());
