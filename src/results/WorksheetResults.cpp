@@ -364,6 +364,10 @@ void TfmSQLChild::bindResultTab(int k, int r)
     listFont.setPointSize(10);
     columnList->setFont(listFont);
     columnList->header()->setFont(listFont);
+    columnList->setStyleSheet(QStringLiteral("QTreeView::item { height: 19px; }"));
+    // A click on a title sorts the list; it starts in the order of the fields.
+    columnList->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    columnList->setSortingEnabled(true);
     connect(columnList, &QTreeWidget::itemChanged, this, [grid](QTreeWidgetItem *item, int column) {
         if (column != 0)
             return;

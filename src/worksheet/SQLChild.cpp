@@ -859,6 +859,9 @@ void TfmSQLChild::FormActivate()
     if (resultsShown(k) && r >= 0 && r < ResultTextViews[k].size() && ResultTextViews[k][r] &&
         !ResultTextViews[k][r]->isHidden())
         ResultTextSelectionChanged(ResultTextViews[k][r]);
+    // A statement handed over in PendingSQL (the display conditions of a table)
+    // is to be opened here as table data (OpenTableData), which does not exist yet;
+    // until then it stays pending.
 }
 
 void TfmSQLChild::FormDeactivate()

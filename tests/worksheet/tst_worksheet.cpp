@@ -90,6 +90,7 @@ int showQueryResult(TfmSQLChild *w, const QString &sql, bool keyed)
     if (!dataset->waitForFinished(10000))
         return -1;
     w->ResultSQL[0][r] = sql;
+    w->SearchColumnIndexes[0][r] = -1;
     w->ResultToolPanels[0][r]->show();
     w->TabResultPages[0]->setCurrentIndex(r);
     w->showResultGrid(0, r, keyed);
@@ -908,13 +909,18 @@ private slots:
         TfmSQLChild *w = open();
         QVERIFY(w);
         Settings.SearchCol = true;
-        const int r = showQueryResult(w, QStringLiteral("SELECT EMPNO, ENAME FROM EMP"), false);
+        const int r = showQueryResult(w, QStringLiteral("SELECT ENAME, EMPNO FROM EMP"), false);
         QVERIFY(r > 0);
         QCoreApplication::processEvents();
         QVERIFY(!w->ColumnListPanels[0][r]->isHidden());
+        // The list keeps the order of the fields until a title is clicked.
+        QCOMPARE(w->ColumnLists[0][r]->topLevelItem(0)->text(1), QStringLiteral("ENAME"));
+        w->ColumnLists[0][r]->sortByColumn(1, Qt::AscendingOrder);
+        QCOMPARE(w->ColumnLists[0][r]->topLevelItem(0)->text(1), QStringLiteral("EMPNO"));
+        QCOMPARE(w->ColumnLists[0][r]->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 0);
         w->ColumnLists[0][r]->topLevelItem(1)->setSelected(true);
         emit w->ColumnLists[0][r]->itemDoubleClicked(w->ColumnLists[0][r]->topLevelItem(1), 1);
-        QCOMPARE(w->SearchColumnIndexes[0][r], 1);
+        QCOMPARE(w->SearchColumnIndexes[0][r], 0);
 
         QSplitter *splitter = w->ResultSplitters[0][r];
         const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
@@ -1043,14 +1049,21 @@ private slots:
         QCOMPARE(subWindowCount(), 2);
         QCOMPARE(activeSQLChild(), second);
 
-        // Any other: its right neighbour shows.
+        // Any other: its right neighbour shows, also when another was active before.
+        TfmSQLChild *fourth = open();
+        QVERIFY(fourth);
         m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+        m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(second->parentWidget()));
+        second->parentWidget()->close();
+        QCOMPARE(subWindowCount(), 2);
+        QCOMPARE(activeSQLChild(), fourth);
+        QVERIFY(m_main->bar(6)->actions().last()->isChecked());
         first->parentWidget()->close();
         QCOMPARE(subWindowCount(), 1);
-        QCOMPARE(activeSQLChild(), second);
-        QCOMPARE(m_main->windowListCaptions(), QStringList{QStringLiteral("接続2  dev  scott")});
+        QCOMPARE(activeSQLChild(), fourth);
+        QCOMPARE(m_main->windowListCaptions(), QStringList{QStringLiteral("接続4  dev  scott")});
         QCOMPARE(m_main->bar(6)->actions().size(), 1);
-        QCOMPARE(m_main->bar(6)->actions().first()->text(), QStringLiteral("接続2  dev"));
+        QCOMPARE(m_main->bar(6)->actions().first()->text(), QStringLiteral("接続4  dev"));
     }
 
     void switchingWorksheetsBeepsOnlyWhenAsked()
