@@ -718,6 +718,10 @@ private slots:
         QCOMPARE(w->TabResultPages[0]->count(), 2);
         QCOMPARE(w->TabResultPages[0]->tabText(1), QStringLiteral("結果2"));
         QCOMPARE(w->TabSplitters[0]->sizes().value(0), height);
+        // The shown result pages store the height the editor got, not one on the way.
+        QCoreApplication::processEvents();
+        QCOMPARE(w->TabEditors[0]->height(), height);
+        QCOMPARE(registryInteger(QStringLiteral("EditorHeight")), std::optional<qint32>(height));
     }
 
     void closedResultTabsStillCount()
