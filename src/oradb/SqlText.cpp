@@ -6,21 +6,6 @@ namespace SqlText {
 
 namespace {
 
-struct Token
-{
-    enum Kind
-    {
-        Word,
-        Quoted, // "identifier"
-        String, // 'literal', q'[...]', N'...'
-        Bind,   // :name, :"name", :1
-        Symbol
-    };
-    Kind kind;
-    int start;
-    int end; // one past the last character
-};
-
 bool isWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
@@ -212,6 +197,11 @@ QString trimmedRight(QStringView v)
 }
 
 } // namespace
+
+QList<Token> tokens(const QString &sql)
+{
+    return tokenize(sql);
+}
 
 QStringList bindNames(const QString &sql)
 {

@@ -4,10 +4,31 @@
 // bind names, the top-level ORDER BY, the table a plain query reads, and error positions.
 // Quotes, quoted identifiers and comments are respected throughout.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace SqlText {
+
+// A code token; comments and blanks lie between tokens.
+struct Token
+{
+    enum Kind
+    {
+        Word,
+        Quoted, // "identifier"
+        String, // 'literal', q'[...]', N'...'
+        Bind,   // :name, :"name", :1
+        Symbol
+    };
+    Kind kind;
+    int start;
+    int end; // one past the last character
+};
+
+// The code tokens of the text in order. An unterminated literal, quoted name or comment
+// runs to the end of the text.
+QList<Token> tokens(const QString &sql);
 
 // Bind variable names in order of first appearance, without the colon, upper-cased unless
 // quoted (":id" → "ID", ":\"x\"" → "x", ":1" → "1"). Each name once.
