@@ -203,21 +203,29 @@ bool sessionInTransaction(OraSession *session)
     }
 }
 
+// Opens a dictionary query on the DBA_ view, or on the ALL_ view when the user may not
+// read the DBA_ one; an error of the second reaches the caller.
+void openDictionary(OraQuery *dict, const QString &dbaSql, const QString &allSql)
+{
+    dict->close();
+    dict->setSql(dbaSql);
+    try {
+        dict->open();
+    } catch (const OraDbException &) {
+        dict->close();
+        dict->setSql(allSql);
+        dict->open();
+    }
+}
+
 // Reads the columns of a table in column order, quoted where needed.
 QStringList tableColumns(OraQuery *dict, const QString &owner, const QString &table)
 {
     const QString tail = QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral(" ") +
                          QStringLiteral("AND TABLE_NAME = ") + literal(table) + QStringLiteral(" ") +
                          QStringLiteral("ORDER BY COLUMN_ID ");
-    dict->close();
-    dict->setSql(QStringLiteral("SELECT COLUMN_NAME FROM DBA_TAB_COLUMNS ") + tail);
-    try {
-        dict->open();
-    } catch (const OraDbException &) {
-        dict->close();
-        dict->setSql(QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS ") + tail);
-        dict->open();
-    }
+    openDictionary(dict, QStringLiteral("SELECT COLUMN_NAME FROM DBA_TAB_COLUMNS ") + tail,
+                   QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS ") + tail);
     QStringList columns;
     for (int i = 0; i < dict->recordCount(); ++i) {
         const QString name = dict->value(i, 0).toString();
@@ -404,9 +412,9 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
     }
 
     if (!w->ExecCancelRequested) {
-        // 5.1-5.2
-        QElapsedTimer start;
-        start.start();
+        // 5.1-5.2: the running time counts from here, the execution time from the send.
+        QElapsedTimer firstStart;
+        firstStart.start();
         const QString test = StatementText::testText(statement);
         if (!session->inTransaction() &&
             (statementType == 3 || statementType == 5 || statementType == 9 ||
@@ -437,7 +445,8 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
         }
 
         // 5.5-5.6
-        start.restart();
+        QElapsedTimer start;
+        start.start();
         setPanel(w, k, r, 0, kRunning);
         try {
             dict->close();
@@ -460,7 +469,7 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
         }
 
         // 5.7
-        pollExecuting(w, dict, k, r, start);
+        pollExecuting(w, dict, k, r, firstStart);
 
         // 5.8
         QCoreApplication::processEvents();
@@ -623,15 +632,8 @@ bool TfmSQLChild::IsEditableSelect(const QString &text)
                          QStringLiteral(" ") + QStringLiteral("AND OWNER = ") + literal(ref.owner) +
                          QStringLiteral(" ") + QStringLiteral("AND OBJECT_NAME = ") + literal(ref.table) +
                          QStringLiteral(" ");
-    DictQuery->close();
-    DictQuery->setSql(QStringLiteral("SELECT OBJECT_NAME FROM DBA_OBJECTS ") + tail);
-    try {
-        DictQuery->open();
-    } catch (const OraDbException &) {
-        DictQuery->close();
-        DictQuery->setSql(QStringLiteral("SELECT OBJECT_NAME FROM ALL_OBJECTS ") + tail);
-        DictQuery->open();
-    }
+    openDictionary(DictQuery, QStringLiteral("SELECT OBJECT_NAME FROM DBA_OBJECTS ") + tail,
+                   QStringLiteral("SELECT OBJECT_NAME FROM ALL_OBJECTS ") + tail);
     const bool found = DictQuery->recordCount() > 0;
     DictQuery->close();
     if (found) {

@@ -1,7 +1,10 @@
 #include "worksheet/StatementText.h"
 
+#include "oradb/SqlText.h"
+
 #include <QList>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -91,7 +94,7 @@ QString removeBlockComments(QString s)
     return s;
 }
 
-// ---- a lexer for the rules that must respect literals ----
+// ---- character classes for the rules that must respect literals ----
 
 enum class Lex : unsigned char
 {
@@ -102,105 +105,38 @@ enum class Lex : unsigned char
     QuotedName
 };
 
-QChar closingDelimiter(QChar open)
-{
-    switch (open.unicode()) {
-    case '[':
-        return u']';
-    case '(':
-        return u')';
-    case '{':
-        return u'}';
-    case '<':
-        return u'>';
-    default:
-        return open;
-    }
-}
-
-// The class of every character of the text. Line breaks that end a line comment are
-// code; an unterminated literal, quoted name or comment runs to the end.
+// The class of every character of the text, from the data-access layer's tokens:
+// what lies between two tokens is blanks and comments. Line breaks that end a line
+// comment are code; an unterminated literal, quoted name or comment runs to the end.
 QList<Lex> classify(const QString &s)
 {
     const qsizetype n = s.size();
     QList<Lex> cls(n, Lex::Code);
-    auto mark = [&](qsizetype from, qsizetype to, Lex kind) {
-        for (qsizetype k = from; k < to && k < n; ++k)
-            cls[k] = kind;
-    };
-    auto at = [&](qsizetype k) { return k < n ? s[k] : QChar(); };
-    // The end (one past the closing quote) of a '...' literal whose quote is at q.
-    auto plainLiteralEnd = [&](qsizetype q) {
-        qsizetype j = q + 1;
-        while (j < n) {
-            if (s[j] == u'\'') {
-                if (at(j + 1) == u'\'') {
-                    j += 2;
-                    continue;
-                }
-                return j + 1;
-            }
-            ++j;
-        }
-        return n;
-    };
-    // The end of a q'X...X' literal whose quote is at q.
-    auto quotedLiteralEnd = [&](qsizetype q) {
-        if (q + 1 >= n)
-            return n;
-        const QChar close = closingDelimiter(s[q + 1]);
-        for (qsizetype j = q + 2; j + 1 < n; ++j) {
-            if (s[j] == close && s[j + 1] == u'\'')
-                return j + 2;
-        }
-        return n;
-    };
-
     qsizetype i = 0;
-    while (i < n) {
-        const QChar c = s[i];
-        const bool tokenStart = i == 0 || !isWordChar(s[i - 1]);
-        if (c == u'-' && at(i + 1) == u'-') {
-            qsizetype j = i;
-            while (j < n && !isLineBreak(s[j]))
-                ++j;
-            mark(i, j, Lex::LineComment);
-            i = j;
-        } else if (c == u'/' && at(i + 1) == u'*') {
-            const qsizetype close = s.indexOf(QLatin1String("*/"), i + 2);
-            const qsizetype j = close < 0 ? n : close + 2;
-            mark(i, j, Lex::BlockComment);
-            i = j;
-        } else if (c == u'\'') {
-            const qsizetype j = plainLiteralEnd(i);
-            mark(i, j, Lex::Literal);
-            i = j;
-        } else if (tokenStart && (c == u'q' || c == u'Q') && at(i + 1) == u'\'') {
-            const qsizetype j = quotedLiteralEnd(i + 1);
-            mark(i, j, Lex::Literal);
-            i = j;
-        } else if (tokenStart && (c == u'n' || c == u'N') && at(i + 1) == u'\'') {
-            const qsizetype j = plainLiteralEnd(i + 1);
-            mark(i, j, Lex::Literal);
-            i = j;
-        } else if (tokenStart && (c == u'n' || c == u'N') && (at(i + 1) == u'q' || at(i + 1) == u'Q') &&
-                   at(i + 2) == u'\'') {
-            const qsizetype j = quotedLiteralEnd(i + 2);
-            mark(i, j, Lex::Literal);
-            i = j;
-        } else if (c == u'"') {
-            const qsizetype close = s.indexOf(u'"', i + 1);
-            const qsizetype j = close < 0 ? n : close + 1;
-            mark(i, j, Lex::QuotedName);
-            i = j;
-        } else if (isWordChar(c)) {
-            // A word is skipped whole, so that a q or N inside it starts no literal.
-            while (i < n && isWordChar(s[i]))
+    auto markComments = [&](qsizetype end) {
+        while (i < end) {
+            if (s[i] == u'-' && i + 1 < end && s[i + 1] == u'-') {
+                while (i < end && !isLineBreak(s[i]))
+                    cls[i++] = Lex::LineComment;
+            } else if (s[i] == u'/' && i + 1 < end && s[i + 1] == u'*') {
+                const qsizetype close = s.indexOf(QLatin1String("*/"), i + 2);
+                const qsizetype j = close < 0 ? end : std::min(end, close + 2);
+                while (i < j)
+                    cls[i++] = Lex::BlockComment;
+            } else {
                 ++i;
-        } else {
-            ++i;
+            }
         }
+    };
+    for (const SqlText::Token &t : SqlText::tokens(s)) {
+        markComments(t.start);
+        const Lex kind = t.kind == SqlText::Token::String   ? Lex::Literal
+                         : t.kind == SqlText::Token::Quoted ? Lex::QuotedName
+                                                            : Lex::Code;
+        for (i = t.start; i < t.end; ++i)
+            cls[i] = kind;
     }
+    markComments(n);
     return cls;
 }
 
@@ -235,30 +171,6 @@ bool isWordAt(const QString &s, const QList<Lex> &cls, qsizetype i, QLatin1Strin
     if (i + n < s.size() && isWordChar(s[i + n]))
         return false;
     return QStringView(s).mid(i, n).compare(keyword, Qt::CaseInsensitive) == 0;
-}
-
-struct LineColumn
-{
-    int line = 1;
-    int column = 1;
-};
-
-LineColumn lineColumnOf(const QString &s, qsizetype offset)
-{
-    LineColumn p;
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < offset && i < s.size();) {
-        const int br = lineBreakAt(s, i);
-        if (br > 0) {
-            ++p.line;
-            i += br;
-            lineStart = i;
-        } else {
-            ++i;
-        }
-    }
-    p.column = int(offset - lineStart) + 1;
-    return p;
 }
 
 // Where the select list of a query begins: after its SELECT keyword, after an optimizer
@@ -642,7 +554,7 @@ RowIdRewrite rewriteWithRowId(const QString &statement, const QString &tableName
         if (star + 1 < w.size() && !isBlank(w[star + 1]))
             replacement.append(u' ');
         rewrite.sql = w.left(star) + replacement + w.mid(star + 1);
-        const LineColumn at = lineColumnOf(w, star);
+        const SqlText::Position at = SqlText::positionOf(w, int(star));
         rewrite.line = at.line;
         rewrite.insertAt = at.column;
         rewrite.inserted = int(replacement.size()) - 1;
@@ -650,7 +562,7 @@ RowIdRewrite rewriteWithRowId(const QString &statement, const QString &tableName
     }
     const QLatin1StringView rowId(" ROWID,");
     rewrite.sql = w.left(list) + rowId + w.mid(list);
-    const LineColumn at = lineColumnOf(w, list);
+    const SqlText::Position at = SqlText::positionOf(w, int(list));
     rewrite.line = at.line;
     rewrite.insertAt = at.column;
     rewrite.inserted = int(rowId.size());

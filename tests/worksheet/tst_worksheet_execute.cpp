@@ -8,6 +8,7 @@
 #include "oradb/OraResultModel.h"
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
+#include "saved/SQLList.h"
 #include "worksheet/StatementText.h"
 
 #include "TestHome.h"
@@ -107,6 +108,35 @@ private:
     {
         QAction *a = fmSQLMain->command(QString::fromLatin1(name));
         return a && a->isEnabled();
+    }
+
+    bool commandShown(const char *name) const
+    {
+        QAction *a = fmSQLMain->command(QString::fromLatin1(name));
+        return a && a->isVisible();
+    }
+
+    // The state of a command, a menu or both by the item's name: 1 enabled, 0 disabled,
+    // -1 when the main window has no such item. A command that nothing handles yet
+    // stays disabled, so it counts as enabled where it would be.
+    int itemState(const QString &name, bool executing) const
+    {
+        QAction *action = fmSQLMain->command(name);
+        QMenu *menu = fmSQLMain->menu(name);
+        if (!action && !menu)
+            return -1;
+        const bool actionOn =
+            action && (action->isEnabled() || (!executing && !fmSQLMain->hasCommandHandler(name)));
+        const bool menuOn = menu && menu->menuAction()->isEnabled();
+        if (executing)
+            return actionOn || menuOn ? 1 : 0;
+        return (!action || actionOn) && (!menu || menuOn) ? 1 : 0;
+    }
+
+    // Enabled, or would be if something handled it.
+    bool commandOffered(const char *name) const
+    {
+        return commandEnabled(name) || !fmSQLMain->hasCommandHandler(QString::fromLatin1(name));
     }
 
     void saveScreenshot(QWidget *w, const QString &name)
@@ -275,6 +305,16 @@ private slots:
             QCOMPARE(m_ws->TabResultPages[k]->count(), 50);
             QCOMPARE(panel(m_ws, 49, 0), QStringLiteral("1 件選択されました。"));
             QVERIFY(!m_boxes.contains(QStringLiteral("一括で実行できるSQL文は50件までです。")));
+
+            // A statement from the display conditions finds no room for its result.
+            m_boxes.clear();
+            m_ws->PendingSQL = QStringLiteral("SELECT * FROM EMP");
+            m_ws->ExecuteSQL();
+            QCOMPARE(m_boxes, QStringList{QStringLiteral("これ以上結果タブを作成することは出来ません。")});
+            QVERIFY(m_ws->PendingSQL.isEmpty());
+            QCOMPARE(m_ws->TabResultPages[k]->count(), 50);
+            QCOMPARE(m_ws->ResultSQL[k][0], QStringLiteral("SELECT 0 FROM DUAL"));
+            QVERIFY(commandEnabled("dxExecute"));
         } else {
             QCOMPARE(m_boxes, QStringList{QStringLiteral("一括で実行できるSQL文は50件までです。")});
             QVERIFY(m_ws->TabResultPages[k]->count() <= 1);
@@ -290,6 +330,125 @@ private slots:
         QCOMPARE(m_ws->TabResultPages[tab(m_ws)]->count(), 1);
         QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("1 件選択されました。"));
         QCOMPARE(asked(QStringLiteral("全体を実行しますか？")), 0);
+    }
+
+    void pendingStatementRunsWithoutQuestionsOrHistory()
+    {
+        QTreeWidget *history = fmSQLHistory->dxHistory;
+        const int entries = history->topLevelItemCount();
+        m_ws->currentEditor()->setText(QStringLiteral("DELETE FROM EMP;\nDELETE FROM D10"));
+        m_ws->ConditionOwner = QStringLiteral("SCOTT");
+        m_ws->ConditionName = QStringLiteral("EMP");
+        m_ws->ConditionKind = QStringLiteral("TABLE");
+        m_ws->PendingSQL = QStringLiteral("SELECT * FROM SCOTT.EMP WHERE EMPNO = 1");
+        fmSQLMain->command(QStringLiteral("dxExecute"))->trigger();
+
+        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_ws->PendingSQL.isEmpty());
+        const int k = tab(m_ws);
+        QCOMPARE(m_ws->TabResultPages[k]->count(), 1);
+        QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("1 件選択されました。"));
+        const ConditionObjR condition = m_ws->ResultConditions[k][0];
+        QCOMPARE(condition.Owner, QStringLiteral("SCOTT"));
+        QCOMPARE(condition.Name, QStringLiteral("EMP"));
+        QCOMPARE(condition.Kind, QStringLiteral("TABLE"));
+        QVERIFY(m_ws->ConditionOwner.isEmpty() && m_ws->ConditionName.isEmpty() &&
+                m_ws->ConditionKind.isEmpty());
+        QCOMPARE(history->topLevelItemCount(), entries);
+
+        // The next run of the editor's text carries no conditions.
+        execute(m_ws, QStringLiteral("SELECT * FROM EMP"));
+        QVERIFY(m_ws->ResultConditions[tab(m_ws)][0].Owner.isEmpty());
+    }
+
+    void trailingSemicolon_data()
+    {
+        QTest::addColumn<QString>("pending"); // run as a pending statement, else typed
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("insert loses it") << "pending"
+                                         << "INSERT INTO EMP (EMPNO) VALUES (130);"
+                                         << "INSERT INTO EMP (EMPNO) VALUES (130)";
+        QTest::newRow("procedure keeps it")
+            << QString() << "CREATE OR REPLACE PROCEDURE SEMI_P IS\nBEGIN\n  NULL;\nEND;"
+            << "CREATE OR REPLACE PROCEDURE SEMI_P IS\nBEGIN\n  NULL;\nEND;";
+    }
+    void trailingSemicolon()
+    {
+        QFETCH(QString, pending);
+        QFETCH(QString, sql);
+        QFETCH(QString, sent);
+        if (pending.isEmpty()) {
+            execute(m_ws, sql);
+        } else {
+            m_ws->PendingSQL = sql;
+            m_ws->ExecuteSQL();
+        }
+        QVERIFY2(panel(m_ws, 0, 0).endsWith(QStringLiteral("しました。")) ||
+                     panel(m_ws, 0, 0) == QStringLiteral("SQLの実行が完了しました。"),
+                 qPrintable(panel(m_ws, 0, 0) + resultText(m_ws, 0)));
+        QCOMPARE(m_ws->ExecStatements.value(0).trimmed(), sent);
+        QVERIFY(resultText(m_ws, 0).contains(sent + QStringLiteral("\n\n")));
+        m_ws->Session->rollback();
+    }
+
+    // ---- the command state ----
+
+    void executingStateSwitchesTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"dxFile",       "dxConnect",      "dxDisConnect",  "dxDbInfo",
+                                 "dxOpen",       "dxSave",         "dxSaveAs",      "dxPreview",
+                                 "dxPrint",      "dxEnd",          "dxSearch",      "dxReplace",
+                                 "dxCreateCode", "dxFont",         "dxResultFont",  "dxObjFont",
+                                 "dxObject",     "dxSecurity",     "dxObjSearch",   "dxRefresh",
+                                 "dxExecute",    "dxPrnSelRslt",   "dxCopyRsltAll", "dxChangeView",
+                                 "dxExecPlan",   "dxFieldWidth",   "dxAddTab",      "dxDelTab",
+                                 "dxClearTab",   "dxDelAllTab",    "dxResultClose", "dxResultAllClose",
+                                 "dxDebug",      "dxQueryBuilder", "dxOption",      "dxWindow",
+                                 "dxHelp"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void executingStateSwitchesTheMainWindow()
+    {
+        QFETCH(QString, name);
+        m_ws->SetExecutingMenus(1);
+        QCOMPARE(itemState(name, true), 0);
+        QVERIFY(commandEnabled("dxCancel"));
+        for (QAction *button : fmSQLMain->bar(6)->actions())
+            QVERIFY(!button->isEnabled());
+        m_ws->SetExecutingMenus(0);
+        QCOMPARE(itemState(name, false), 1);
+        QVERIFY(!commandEnabled("dxCancel"));
+        for (QAction *button : fmSQLMain->bar(6)->actions())
+            QVERIFY(button->isEnabled());
+    }
+
+    void firstResultDecidesTheGridCommands_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("editable");
+        QTest::newRow("editable with rows") << "SELECT * FROM EMP" << true;
+        QTest::newRow("editable without rows, then one with rows")
+            << "SELECT * FROM EMP WHERE EMPNO < 0;\nSELECT * FROM EMP" << false;
+        QTest::newRow("read-only query, then an editable one")
+            << "SELECT COUNT(*) FROM EMP;\nSELECT * FROM EMP" << false;
+    }
+    void firstResultDecidesTheGridCommands()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, editable);
+        execute(m_ws, sql);
+        QVERIFY(!commandEnabled("dxApplyGrid1"));
+        QVERIFY(!commandShown("dxApplyGrid1"));
+        for (const char *name : {"dxApplyGrid2", "dxAddRec", "dxDelRec", "dxAddCopyRec"}) {
+            QVERIFY2(editable ? commandOffered(name) : !commandEnabled(name), name);
+            QVERIFY2(commandShown(name) == editable, name);
+        }
+        for (const char *name : {"dxResultToTbl", "dxResultToView"}) {
+            QVERIFY2(commandOffered(name), name);
+            QVERIFY2(commandShown(name), name);
+        }
     }
 
     // ---- errors ----
@@ -392,6 +551,20 @@ private slots:
         QVERIFY(m_ws->Session->inTransaction());
     }
 
+    void declinedDataDefinitionQuestionRunsNothing()
+    {
+        m_answers.insert(QStringLiteral("データ定義命令文はロールバックできません。"), Answer::No);
+        execute(m_ws, QStringLiteral("INSERT INTO EMP (EMPNO) VALUES (82);\nCREATE TABLE TD1 (N NUMBER);\n"
+                                     "CREATE TABLE TD2 (N NUMBER)"));
+        QCOMPARE(asked(QStringLiteral("データ定義命令文はロールバックできません。")), 1);
+        QVERIFY(m_ws->ResultSQL.value(tab(m_ws)).join(QString()).isEmpty());
+        QVERIFY(!m_ws->Session->inTransaction());
+        QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM USER_TABLES WHERE TABLE_NAME = 'TD1'")),
+                 QStringLiteral("0"));
+        QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM EMP WHERE EMPNO = 82")),
+                 QStringLiteral("0"));
+    }
+
     void updateOrDeleteWithoutWhereAsks_data()
     {
         QTest::addColumn<QString>("sql");
@@ -441,6 +614,11 @@ private slots:
         QVERIFY(!m_ws->Session->inTransaction());
         QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM EMP WHERE EMPNO = 90")),
                  QStringLiteral("0"));
+        QVERIFY(!commandEnabled("dxDebug"));
+        for (const char *name : {"dxResultToTbl", "dxResultToView", "dxAddRec"}) {
+            QVERIFY2(!commandEnabled(name), name);
+            QVERIFY2(!commandShown(name), name);
+        }
     }
 
     // ---- history ----
@@ -460,8 +638,17 @@ private slots:
         QVERIFY(top->text(TfmSQLHistory::dxHName).startsWith(QStringLiteral("実行履歴")));
         QCOMPARE(list->currentItem(), top);
 
-        execute(m_ws, QStringLiteral("SELECT 2 FROM DUAL"));
+        // The same text again renews the newest entry's name and time only.
+        const QString name = top->text(TfmSQLHistory::dxHName);
+        QTest::qWait(20);
+        execute(m_ws, QStringLiteral("  SELECT 2 FROM DUAL\n"));
         QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItem(0), top);
+        QVERIFY(top->text(TfmSQLHistory::dxHName) != name);
+        QCOMPARE(top->text(TfmSQLHistory::dxHNo), QStringLiteral("1"));
+        QCOMPARE(top->text(TfmSQLHistory::dxHBody).trimmed(), QStringLiteral("SELECT 2 FROM DUAL"));
+        QCOMPARE(list->topLevelItem(1)->text(TfmSQLHistory::dxHBody).trimmed(),
+                 QStringLiteral("SELECT 1 FROM DUAL"));
 
         // A full list drops its oldest entry.
         Settings.HistoryCnt = QStringLiteral("2");
@@ -470,9 +657,13 @@ private slots:
         QCOMPARE(list->topLevelItem(1)->text(TfmSQLHistory::dxHBody).trimmed(),
                  QStringLiteral("SELECT 2 FROM DUAL"));
 
+        // Without SaveSql no entry, but the history file is written all the same.
+        const QString file = SQLList::folder() + QStringLiteral("/History.xml");
+        QVERIFY(QFile::remove(file));
         Settings.SaveSql = false;
         execute(m_ws, QStringLiteral("SELECT 4 FROM DUAL"));
         QCOMPARE(list->topLevelItemCount(), 2);
+        QVERIFY(QFileInfo(file).size() > 0);
     }
 
     // ---- a long fetch ----
