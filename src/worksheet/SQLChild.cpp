@@ -131,6 +131,32 @@ W *placeFilling(QWidget *host, W *child, const char *name)
     return child;
 }
 
+// Runs action for every open worksheet of the main window.
+template <typename Action>
+void forEachWorksheet(Action action)
+{
+    if (!fmSQLMain)
+        return;
+    for (WorksheetWindow *w : fmSQLMain->worksheets()) {
+        if (auto *child = dynamic_cast<TfmSQLChild *>(w))
+            action(child);
+    }
+}
+
+// The first open worksheet for which test holds; nullptr when none.
+template <typename Test>
+TfmSQLChild *firstWorksheet(Test test)
+{
+    if (!fmSQLMain)
+        return nullptr;
+    for (WorksheetWindow *w : fmSQLMain->worksheets()) {
+        auto *child = dynamic_cast<TfmSQLChild *>(w);
+        if (child && test(child))
+            return child;
+    }
+    return nullptr;
+}
+
 // A splitter pane collapsed to nothing counts as closed.
 bool paneOpen(QSplitter *splitter, int index)
 {
@@ -245,14 +271,9 @@ void TfmSQLChild::registerCommands()
                                  on([](TfmSQLChild *c) { c->CloseResultTabs(1); }));
 
     optionTargets().applyToWorksheetEditors = [] {
-        if (!fmSQLMain)
-            return;
-        for (WorksheetWindow *w : fmSQLMain->worksheets()) {
-            auto *child = dynamic_cast<TfmSQLChild *>(w);
-            if (!child)
-                continue;
-            bool ok = false;
-            const int stops = Settings.TabStops.trimmed().toInt(&ok);
+        bool ok = false;
+        const int stops = Settings.TabStops.trimmed().toInt(&ok);
+        forEachWorksheet([&](TfmSQLChild *child) {
             for (QsciScintilla *editor : std::as_const(child->TabEditors)) {
                 editor->setTabWidth(ok && stops > 0 ? stops : 4);
                 editor->setIndentationWidth(ok && stops > 0 ? stops : 4);
@@ -267,15 +288,10 @@ void TfmSQLChild::registerCommands()
                     child->AdjustEditorScrollBars(view);
                 }
             }
-        }
+        });
     };
     optionTargets().applyToWorksheetGrids = [] {
-        if (!fmSQLMain)
-            return;
-        for (WorksheetWindow *w : fmSQLMain->worksheets()) {
-            auto *child = dynamic_cast<TfmSQLChild *>(w);
-            if (!child)
-                continue;
+        forEachWorksheet([](TfmSQLChild *child) {
             for (int k = 0; k < child->ResultGrids.size(); ++k) {
                 if (!child->resultsShown(k))
                     continue;
@@ -284,7 +300,7 @@ void TfmSQLChild::registerCommands()
                         grid->applyResultSettings();
                 }
             }
-        }
+        });
     };
 }
 
@@ -579,16 +595,10 @@ bool TfmSQLChild::InitWorksheet()
         const int previous = fmSQLMain ? fmSQLMain->PreviousWorksheetTag : -1;
         m_started = false;
         m_subWindow ? m_subWindow->close() : close();
-        if (fmSQLMain) {
-            for (WorksheetWindow *w : fmSQLMain->worksheets()) {
-                auto *other = dynamic_cast<TfmSQLChild *>(w);
-                if (other && other != this && other->sessionTag() == previous) {
-                    if (other->m_subWindow)
-                        fmSQLMain->mdiArea()->setActiveSubWindow(other->m_subWindow);
-                    break;
-                }
-            }
-        }
+        TfmSQLChild *other = firstWorksheet(
+            [this, previous](TfmSQLChild *c) { return c != this && c->sessionTag() == previous; });
+        if (other && other->m_subWindow)
+            fmSQLMain->mdiArea()->setActiveSubWindow(other->m_subWindow);
         return false;
     };
 
@@ -870,16 +880,12 @@ void TfmSQLChild::FormDeactivate()
         return;
     // An executing worksheet keeps the focus; the activation in progress is
     // finished first.
-    for (WorksheetWindow *w : fmSQLMain->worksheets()) {
-        auto *child = dynamic_cast<TfmSQLChild *>(w);
-        if (child && child->ExecutingSQL) {
-            QPointer<QMdiSubWindow> target = child->m_subWindow;
-            QTimer::singleShot(0, child, [target] {
-                if (target && fmSQLMain)
-                    fmSQLMain->mdiArea()->setActiveSubWindow(target);
-            });
-            return;
-        }
+    if (TfmSQLChild *child = firstWorksheet([](TfmSQLChild *c) { return c->ExecutingSQL; })) {
+        QPointer<QMdiSubWindow> target = child->m_subWindow;
+        QTimer::singleShot(0, child, [target] {
+            if (target && fmSQLMain)
+                fmSQLMain->mdiArea()->setActiveSubWindow(target);
+        });
     }
 }
 
