@@ -19,6 +19,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -360,6 +361,14 @@ RunEnd queryRun(Batch &b, int r)
                     StatementText::finalTime(fetchMs) + QStringLiteral("秒") + QStringLiteral("\n\n") +
                     statement + QStringLiteral("\n\n"));
     w->showResultGrid(k, r, editable);
+    // The column search starts on no column and offers the names in order.
+    if (k < w->SearchColumnIndexes.size() && r < w->SearchColumnIndexes[k].size())
+        w->SearchColumnIndexes[k][r] = -1;
+    if (QComboBox *combo = element(w->ColumnSearchCombos, k, r)) {
+        const QSignalBlocker block(combo);
+        combo->model()->sort(0);
+        combo->setCurrentIndex(-1);
+    }
     if (QsciScintilla *view = element(w->ResultTextViews, k, r))
         view->setVisible(false);
     setPanel(w, k, r, 0,

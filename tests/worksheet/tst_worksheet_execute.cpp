@@ -15,6 +15,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -285,6 +286,23 @@ private slots:
         }
     }
 
+    void columnSearchOffersTheNamesInOrder()
+    {
+        m_ws->currentEditor()->setText(QStringLiteral("SELECT ENAME, \"note\", EMPNO FROM EMP"));
+        m_ws->ExecuteSQL();
+        const int k = tab(m_ws);
+        QComboBox *combo = m_ws->ColumnSearchCombos[k][0];
+        QStringList names;
+        for (int i = 0; i < combo->count(); ++i)
+            names << combo->itemText(i);
+        QCOMPARE(names, (QStringList{"EMPNO", "ENAME", "note"}));
+        QCOMPARE(combo->currentText(), QString());
+        QCOMPARE(m_ws->SearchColumnIndexes[k][0], -1);
+        // The grid keeps the query's own order.
+        QCOMPARE(m_ws->ResultGrids[k][0]->model()->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("ENAME"));
+    }
+
     void statementLimit_data()
     {
         QTest::addColumn<int>("count");
@@ -422,6 +440,21 @@ private slots:
         QVERIFY(!commandEnabled("dxCancel"));
         for (QAction *button : fmSQLMain->bar(6)->actions())
             QVERIFY(button->isEnabled());
+    }
+
+    void recentFilesCommandFollowsItsList()
+    {
+        const QString path = QDir(testHomePath()).filePath(QStringLiteral("recent.sql"));
+        m_ws->SetExecutingMenus(0);
+        QVERIFY(!commandEnabled("dxUseFile"));
+        fmSQLMain->recordRecentFile(path);
+        QVERIFY(commandEnabled("dxUseFile"));
+        // An execution leaves the list's command alone; the idle state offers it again.
+        m_ws->SetExecutingMenus(1);
+        QVERIFY(commandEnabled("dxUseFile"));
+        QVERIFY(!fmSQLMain->menu(QStringLiteral("dxFile"))->menuAction()->isEnabled());
+        m_ws->SetExecutingMenus(0);
+        QVERIFY(commandEnabled("dxUseFile"));
     }
 
     void firstResultDecidesTheGridCommands_data()
