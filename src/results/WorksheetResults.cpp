@@ -344,6 +344,12 @@ void TfmSQLChild::bindResultTab(int k, int r)
     QComboBox *searchCombo = ColumnSearchCombos[k][r];
     QSplitter *columnSplitter = ResultSplitters[k][r];
     QsciScintilla *textView = ResultTextViews[k][r];
+    // Table opening may complete the same first tab once more: its bindings are
+    // made anew, never twice.
+    for (QObject *sender : {static_cast<QObject *>(columnList), static_cast<QObject *>(searchCombo),
+                            static_cast<QObject *>(columnSplitter)})
+        disconnect(sender, nullptr, this, nullptr);
+    disconnect(grid, &ResultGrid::currentCellChanged, this, nullptr);
     toolPanel->hide();
     grid->setEditActionsReadOnly(ReadOnlyConnection);
     grid->setEditing(false);

@@ -573,6 +573,18 @@ private slots:
         // The completed tab's column list drives its grid.
         w->ColumnLists[0][0]->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
         QVERIFY(w->ResultGrids[0][0]->isColumnHidden(0));
+
+        // Completed once more after its results were closed: one binding each.
+        w->CloseResultTabs(1);
+        w->setResultsShown(0, true);
+        w->AddSQLTab(3);
+        dataset->open();
+        QVERIFY(dataset->waitForFinished(10000));
+        w->showResultGrid(0, 0, false);
+        QCOMPARE(w->ColumnLists[0][0]->topLevelItemCount(), 2);
+        w->SearchColumnIndexes[0][0] = -1;
+        emit w->ColumnLists[0][0]->itemDoubleClicked(w->ColumnLists[0][0]->topLevelItem(1), 1);
+        QCOMPARE(w->SearchColumnIndexes[0][0], 1);
     }
 
     void gutterFollowsTheSettings_data()
