@@ -350,6 +350,26 @@ private slots:
         QCOMPARE(asked(QStringLiteral("全体を実行しますか？")), 0);
     }
 
+    void onlyTheSelectionRunsWithoutTheQuestion()
+    {
+        QsciScintilla *editor = m_ws->currentEditor();
+        editor->setText(QStringLiteral("SELECT 1 FROM DUAL;\nSELECT ENAME FROM EMP WHERE EMPNO = 2;\n"
+                                       "SELECT 3 FROM DUAL;"));
+        editor->setSelection(1, 0, 2, 0);
+        fmSQLMain->command(QStringLiteral("dxExecute"))->trigger();
+        QCOMPARE(asked(QStringLiteral("全体を実行しますか？")), 0);
+        QCOMPARE(m_ws->TabResultPages[tab(m_ws)]->count(), 1);
+        QCOMPARE(m_ws->ResultTables[tab(m_ws)][0]->displayText(0, 1), QStringLiteral("BLAKE"));
+        QCOMPARE(fmSQLHistory->dxHistory->topLevelItem(0)->text(TfmSQLHistory::dxHBody).trimmed(),
+                 QStringLiteral("SELECT ENAME FROM EMP WHERE EMPNO = 2;"));
+
+        // Comments alone run nothing, whatever the last execution left behind.
+        execute(m_ws, QStringLiteral("-- SELECT 4 FROM DUAL;\n/* SELECT 5 FROM DUAL */"));
+        QVERIFY(m_ws->ExecStatements.isEmpty());
+        QCOMPARE(m_ws->ResultTables[tab(m_ws)][0]->displayText(0, 1), QStringLiteral("BLAKE"));
+        QVERIFY(m_boxes.isEmpty());
+    }
+
     void pendingStatementRunsWithoutQuestionsOrHistory()
     {
         QTreeWidget *history = fmSQLHistory->dxHistory;
