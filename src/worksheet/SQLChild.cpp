@@ -446,6 +446,8 @@ void TfmSQLChild::buildControls()
     dxObjProperty = placeFilling(GroupBox1, new QTreeWidget(GroupBox1), "dxObjProperty");
     GroupBox1->layout()->setContentsMargins(2, 2, 2, 2);
     dxObjProperty->setColumnCount(5);
+    // The columns take their titles from what the panel shows.
+    dxObjProperty->setHeaderLabels(QStringList(5, QString()));
     dxObjProperty->setRootIsDecorated(false);
     sbObjProperty = placeFilling(GroupBox1, new QLabel(GroupBox1), "sbObjProperty");
     splObjProperty->setCollapsible(0, false);
