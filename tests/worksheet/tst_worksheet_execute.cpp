@@ -804,6 +804,29 @@ private slots:
         QVERIFY(!commandEnabled("dxCommit"));
     }
 
+    void escWhileAQueryRunsEndsTheBatch()
+    {
+        TfmSQLChild *ws = m_ws;
+        QElapsedTimer sinceEsc;
+        QTimer::singleShot(300, this, [&] {
+            sinceEsc.start();
+            pressKey(ws, Qt::Key_Escape);
+        });
+        execute(ws, QStringLiteral("SELECT COUNT(*) FROM T1000 A, T1000 B, D10 C;\nSELECT 1 FROM DUAL"));
+        QVERIFY(sinceEsc.isValid());
+        QVERIFY2(sinceEsc.elapsed() < 1000, qPrintable(QString::number(sinceEsc.elapsed())));
+        // The running result and the one that never ran both say so; nothing was fetched.
+        for (int r = 0; r < 2; ++r) {
+            QCOMPARE(panel(ws, r, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
+            QCOMPARE(panel(ws, r, 1), QString());
+            QCOMPARE(ws->ResultTables[tab(ws)][r]->recordCount(), 0);
+        }
+        QVERIFY(!ws->ExecutingSQL);
+        QVERIFY(commandEnabled("dxExecute"));
+        QVERIFY(ws->dxObjTree->isEnabled());
+        ws->Session->ping();
+    }
+
     // ---- commit and rollback ----
 
     void commitAndRollbackAskOnlyInATransaction_data()
