@@ -1006,6 +1006,39 @@ private slots:
                  m_main->command(QStringLiteral("dxCapsLock2"))->icon().cacheKey());
     }
 
+    void caretPositionFollowsTheTabAndTheWorksheet()
+    {
+        TfmSQLChild *first = open();
+        QVERIFY(first);
+        QAction *caret = m_main->command(QStringLiteral("dxStatic"));
+        first->AddSQLTab(1);
+        first->TabEditors[1]->setText(QStringLiteral("SELECT 1\r\nFROM DUAL\r\nWHERE 1 = 1"));
+        first->TabEditors[1]->setCursorPosition(2, 3);
+        QCoreApplication::processEvents(); // the editor reports its caret when it updates
+        QCOMPARE(caret->text(), QStringLiteral("3 行, 4 列"));
+        first->pgcSQL->setCurrentIndex(0);
+        QCOMPARE(caret->text(), QStringLiteral("1 行, 1 列"));
+        first->pgcSQL->setCurrentIndex(1);
+        QCOMPARE(caret->text(), QStringLiteral("3 行, 4 列"));
+
+        // Another worksheet shows its own caret; coming back shows this one's again,
+        // with the text view's caret in the position panel of a result in text form.
+        first->AddSQLTab(4);
+        const int r = first->TabResultPages[1]->count() - 1;
+        first->TabResultPages[1]->setCurrentIndex(r);
+        first->ResultTextViews[1][r]->setText(QStringLiteral("line\r\n").repeated(1200));
+        first->ResultTextViews[1][r]->setCursorPosition(1099, 2);
+        QCoreApplication::processEvents();
+        first->ResultStatusBars[1][r]->setPanelText(3, QString());
+        TfmSQLChild *second = open();
+        QVERIFY(second);
+        QCOMPARE(caret->text(), QStringLiteral("1 行, 1 列"));
+        m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+        QCOMPARE(activeSQLChild(), first);
+        QCOMPARE(caret->text(), QStringLiteral("3 行, 4 列"));
+        QCOMPARE(first->ResultStatusBars[1][r]->panelText(3), QStringLiteral("1,100 行, 3 列"));
+    }
+
     void sessionBarButtonShowsItsWorksheet()
     {
         TfmSQLChild *first = open();
