@@ -371,6 +371,11 @@ void TfmSQLChild::bindResultTab(int k, int r)
     columnList->setFont(listFont);
     columnList->header()->setFont(listFont);
     columnList->setStyleSheet(QStringLiteral("QTreeView::item { height: 19px; }"));
+    // The field the column search found stays marked while the focus is in the search.
+    QPalette listPalette = columnList->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        listPalette.setColor(QPalette::Inactive, role, listPalette.color(QPalette::Active, role));
+    columnList->setPalette(listPalette);
     // A click on a title sorts the list; it starts in the order of the fields.
     columnList->header()->setSortIndicator(-1, Qt::AscendingOrder);
     columnList->setSortingEnabled(true);
