@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -118,26 +119,18 @@ private:
     }
 
     // The state of a command, a menu or both by the item's name: 1 enabled, 0 disabled,
-    // -1 when the main window has no such item. A command that nothing handles yet
-    // stays disabled, so it counts as enabled where it would be.
+    // -1 when the main window has no such item.
     int itemState(const QString &name, bool executing) const
     {
         QAction *action = fmSQLMain->command(name);
         QMenu *menu = fmSQLMain->menu(name);
         if (!action && !menu)
             return -1;
-        const bool actionOn =
-            action && (action->isEnabled() || (!executing && !fmSQLMain->hasCommandHandler(name)));
+        const bool actionOn = action && action->isEnabled();
         const bool menuOn = menu && menu->menuAction()->isEnabled();
         if (executing)
             return actionOn || menuOn ? 1 : 0;
         return (!action || actionOn) && (!menu || menuOn) ? 1 : 0;
-    }
-
-    // Enabled, or would be if something handled it.
-    bool commandOffered(const char *name) const
-    {
-        return commandEnabled(name) || !fmSQLMain->hasCommandHandler(QString::fromLatin1(name));
     }
 
     void saveScreenshot(QWidget *w, const QString &name)
@@ -155,6 +148,14 @@ private slots:
     {
         MessageBoxes::setResponder([this](const MessageBoxes::Request &r) { return answer(r); });
         m_shell = std::make_unique<Shell>();
+        // Commands of parts not built here stay disabled without a handler; a stand-in
+        // lets their state show.
+        for (const char *name :
+             {"dxSearch", "dxReplace", "dxCreateCode", "dxObjSearch", "dxPrnSelRslt", "dxCopyRsltAll",
+              "dxExecPlan", "dxFieldWidth", "dxDebug", "dxDbInfo", "dxApplyGrid2", "dxAddRec", "dxDelRec",
+              "dxAddCopyRec", "dxResultToTbl", "dxResultToView", "dxUseFile"})
+            if (!fmSQLMain->hasCommandHandler(QString::fromLatin1(name)))
+                fmSQLMain->setCommandHandler(QString::fromLatin1(name), [] {});
         m_sid = newSid();
         m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
         for (const char *sql : {
@@ -450,6 +451,15 @@ private slots:
     void executingStateSwitchesTheMainWindow()
     {
         QFETCH(QString, name);
+        // A hidden action cannot be enabled; show it for the test.
+        QAction *action = fmSQLMain->command(name);
+        const bool shown = !action || action->isVisible();
+        if (action)
+            action->setVisible(true);
+        auto hideAgain = qScopeGuard([&] {
+            if (action)
+                action->setVisible(shown);
+        });
         m_ws->SetExecutingMenus(1);
         QCOMPARE(itemState(name, true), 0);
         QVERIFY(commandEnabled("dxCancel"));
@@ -495,11 +505,11 @@ private slots:
         QVERIFY(!commandEnabled("dxApplyGrid1"));
         QVERIFY(!commandShown("dxApplyGrid1"));
         for (const char *name : {"dxApplyGrid2", "dxAddRec", "dxDelRec", "dxAddCopyRec"}) {
-            QVERIFY2(editable ? commandOffered(name) : !commandEnabled(name), name);
+            QVERIFY2(editable ? commandEnabled(name) : !commandEnabled(name), name);
             QVERIFY2(commandShown(name) == editable, name);
         }
         for (const char *name : {"dxResultToTbl", "dxResultToView"}) {
-            QVERIFY2(commandOffered(name), name);
+            QVERIFY2(commandEnabled(name), name);
             QVERIFY2(commandShown(name), name);
         }
     }
@@ -659,6 +669,10 @@ private slots:
         closeWorksheet(m_ws);
         m_ws = open(QStringLiteral("SCOTT"), QStringLiteral("tiger"), true);
         QVERIFY(m_ws);
+        QAction *debug = fmSQLMain->command(QStringLiteral("dxDebug"));
+        const bool debugShown = debug->isVisible();
+        debug->setVisible(true);
+        auto hideAgain = qScopeGuard([&] { debug->setVisible(debugShown); });
         execute(m_ws, QStringLiteral("INSERT INTO EMP (EMPNO) VALUES (90);\nSELECT * FROM EMP"));
         QVERIFY(resultText(m_ws, 0).startsWith(
             QStringLiteral("読み取り専用モードで接続している為、SQL文は実行されませんでした。")));
@@ -812,8 +826,9 @@ private slots:
             sinceEsc.start();
             pressKey(ws, Qt::Key_Escape);
         });
-        execute(ws, QStringLiteral("SELECT COUNT(*) FROM T1000 A, T1000 B, D10 C;\nSELECT 1 FROM DUAL"));
-        QVERIFY(sinceEsc.isValid());
+        execute(ws, QStringLiteral(
+                        "SELECT MAX(A.N + B.N + C.N) FROM T1000 A, T1000 B, D10 C;\nSELECT 1 FROM DUAL"));
+        QVERIFY2(sinceEsc.isValid(), qPrintable(m_boxes.join(u'|') + panel(ws, 0, 0) + resultText(ws, 0)));
         QVERIFY2(sinceEsc.elapsed() < 1000, qPrintable(QString::number(sinceEsc.elapsed())));
         // The running result and the one that never ran both say so; nothing was fetched.
         for (int r = 0; r < 2; ++r) {
