@@ -452,6 +452,9 @@ void TfmSQLChild::buildControls()
     sbObjProperty = placeFilling(GroupBox1, new QLabel(GroupBox1), "sbObjProperty");
     splObjProperty->setCollapsible(0, false);
     splObjProperty->setCollapsible(1, true);
+    // The property panel keeps its height; the object list takes what is left.
+    splObjProperty->setStretchFactor(0, 1);
+    splObjProperty->setStretchFactor(1, 0);
 
     pnlSQL = new QWidget(splSQL);
     pnlSQL->setObjectName(QStringLiteral("pnlSQL"));
@@ -725,11 +728,14 @@ void TfmSQLChild::readLayoutValues()
         objProperty = reg.readString(QStringLiteral("ObjProperty")) != QLatin1String("False");
     }
     const int treeWidth = Settings.ObjTreeW > 0 ? Settings.ObjTreeW : 140;
-    const int total = std::max(splSQL->width(), treeWidth + 200);
+    // The panes share what the handle leaves; sizes that add up to more would be
+    // scaled down, and the stored width would shrink from one start to the next.
+    const int total = std::max(splSQL->width() - splSQL->handleWidth(), treeWidth + 200);
     splSQL->setSizes({objectTree ? treeWidth : 0, total - (objectTree ? treeWidth : 0)});
     m_objTreeOpen = objectTree;
     const int propertyHeight = Settings.ObjPropertyH > 0 ? Settings.ObjPropertyH : 280;
-    const int totalHeight = std::max(splObjProperty->height(), propertyHeight + 100);
+    const int totalHeight =
+        std::max(splObjProperty->height() - splObjProperty->handleWidth(), propertyHeight + 100);
     splObjProperty->setSizes(
         {totalHeight - (objProperty ? propertyHeight : 0), objProperty ? propertyHeight : 0});
     m_propertyOpen = objProperty;

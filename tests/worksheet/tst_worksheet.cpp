@@ -478,6 +478,10 @@ private slots:
         TfmSQLChild *w = open();
         QVERIFY(w);
         QCOMPARE(w->splSQL->sizes().value(0), treeWidth);
+        // A wider window gives the SQL tabs the room.
+        w->parentWidget()->resize(w->parentWidget()->width() + 150, w->parentWidget()->height());
+        QCoreApplication::processEvents();
+        QCOMPARE(w->splSQL->sizes().value(0), treeWidth);
 
         // Moving a closed splitter writes nothing.
         Registry().deleteKey(Registry::ProductKey);
@@ -485,6 +489,41 @@ private slots:
         Registry reg;
         reg.openKey(Registry::ProductKey, true);
         QCOMPARE(reg.valueExists(QStringLiteral("ObjTreeW")), treeWidth != 0);
+    }
+
+    void propertyPanelAtStart_data()
+    {
+        QTest::addColumn<QVariant>("objPropertyH");
+        QTest::addColumn<QString>("objProperty");
+        QTest::addColumn<int>("height");
+        QTest::newRow("defaults") << QVariant() << QString() << 280;
+        QTest::newRow("stored height") << QVariant(150) << QStringLiteral("True") << 150;
+        QTest::newRow("height as text") << QVariant(QStringLiteral("150")) << QString() << 280;
+        QTest::newRow("closed") << QVariant(150) << QStringLiteral("False") << 0;
+    }
+    void propertyPanelAtStart()
+    {
+        QFETCH(QVariant, objPropertyH);
+        QFETCH(QString, objProperty);
+        QFETCH(int, height);
+        {
+            Registry reg;
+            reg.openKey(Registry::ProductKey, true);
+            if (objPropertyH.typeId() == QMetaType::Int)
+                reg.writeInteger(QStringLiteral("ObjPropertyH"), objPropertyH.toInt());
+            else if (objPropertyH.isValid())
+                reg.writeString(QStringLiteral("ObjPropertyH"), objPropertyH.toString());
+            if (!objProperty.isEmpty())
+                reg.writeString(QStringLiteral("ObjProperty"), objProperty);
+        }
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->splObjProperty->sizes().value(1), height);
+        // A taller window gives the object list the room, not the property panel.
+        w->parentWidget()->resize(w->parentWidget()->width(), w->parentWidget()->height() + 150);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->splObjProperty->sizes().value(1), height);
+        QCOMPARE(w->pnlObjProperty->height(), height);
     }
 
     void objectPanelDraggedShutAndOpenAgain()
