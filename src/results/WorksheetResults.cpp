@@ -306,6 +306,9 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     columnLayout->addWidget(columnList, 1);
     columnSplitter->setCollapsible(0, false);
     columnSplitter->setCollapsible(1, true);
+    // The column list keeps its width; the grid takes what is left.
+    columnSplitter->setStretchFactor(0, 1);
+    columnSplitter->setStretchFactor(1, 0);
 
     SearchColumnIndexes[k][r] = 0;
     ResultSQL[k][r].clear();

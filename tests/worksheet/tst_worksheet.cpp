@@ -978,6 +978,12 @@ private slots:
         QCOMPARE(w->SearchColumnIndexes[0][r], 0);
 
         QSplitter *splitter = w->ResultSplitters[0][r];
+        // A wider window gives the grid the room.
+        const int listWidth = w->ColumnListPanels[0][r]->width();
+        w->parentWidget()->resize(w->parentWidget()->width() + 150, w->parentWidget()->height());
+        QCoreApplication::processEvents();
+        QCOMPARE(w->ColumnListPanels[0][r]->width(), listWidth);
+
         const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
         splitter->setSizes({total, 0});
         emit splitter->splitterMoved(total, 1);
