@@ -10,6 +10,7 @@
 #include "oradb/OraQuery.h"
 #include "oradb/OraScript.h"
 #include "oradb/OraSession.h"
+#include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
@@ -589,7 +590,7 @@ void endState(TfmSQLChild *w, int k)
         setCommand(QString::fromLatin1(name), !w->ReadOnlyConnection, !w->ReadOnlyConnection);
 
     if (Settings.Beep1)
-        QApplication::beep();
+        Desktop::beep();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }

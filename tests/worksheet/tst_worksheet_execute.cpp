@@ -6,6 +6,7 @@
 
 #include "app/Settings.h"
 #include "oradb/OraResultModel.h"
+#include "platform/Desktop.h"
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
 #include "saved/SQLList.h"
@@ -261,6 +262,8 @@ private slots:
             << "SELECT ROWID, EMPNO, ENAME, \"note\" FROM SCOTT.EMP E WHERE EMPNO > 0";
         QTest::newRow("comment before the query") << "/* all */ SELECT ENAME FROM EMP;"
                                                   << "/* all */ SELECT ROWID, ENAME FROM EMP";
+        QTest::newRow("FROM inside a literal first") << "SELECT ' FROM X ' A, ENAME FROM EMP"
+                                                     << "SELECT ROWID, ' FROM X ' A, ENAME FROM EMP";
         QTest::newRow("name in lower case") << "select * from emp" << QString();
         QTest::newRow("distinct") << "SELECT DISTINCT ENAME FROM EMP" << QString();
         QTest::newRow("view") << "SELECT * FROM EMPV" << QString();
@@ -534,6 +537,36 @@ private slots:
         QVERIFY(!ws->TabResultPages[k]->isHidden());
         ws->TabResultPages[k]->setCurrentIndex(1);
         saveScreenshot(ws->window(), QStringLiteral("worksheet_error.png"));
+    }
+
+    void queryFailingWhileItRunsShowsTheError()
+    {
+        execute(m_ws, QStringLiteral("SELECT TO_NUMBER('x') FROM DUAL"));
+        const int k = tab(m_ws);
+        QCOMPARE(caption(m_ws, 0), QStringLiteral("結果1 ×"));
+        QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("エラーが発生しました。"));
+        QCOMPARE(panel(m_ws, 0, 1), QString());
+        QVERIFY2(resultText(m_ws, 0).startsWith(QStringLiteral("エラーが発生しました。\n\nORA-")),
+                 qPrintable(resultText(m_ws, 0)));
+        QVERIFY(!m_ws->ResultGrids[k][0]->isVisible());
+        QVERIFY(m_ws->ResultTextViews[k][0]->isVisible());
+        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(!m_ws->ExecutingSQL);
+    }
+
+    void batchEndBeepsWhenAsked_data()
+    {
+        QTest::addColumn<bool>("beep");
+        QTest::newRow("Beep1 on") << true;
+        QTest::newRow("Beep1 off") << false;
+    }
+    void batchEndBeepsWhenAsked()
+    {
+        QFETCH(bool, beep);
+        Settings.Beep1 = beep;
+        const int before = Desktop::beepCount();
+        execute(m_ws, QStringLiteral("SELECT 1 FROM DUAL"));
+        QCOMPARE(Desktop::beepCount() - before, beep ? 1 : 0);
     }
 
     void queryErrorStopsOrGoesOn_data()
