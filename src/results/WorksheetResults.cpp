@@ -100,8 +100,8 @@ bool isRowIdField(const OraField &field)
 void TfmSQLChild::bindToolButton(QToolButton *button, const QString &item)
 {
     // The view switch is the worksheet's own; the others run the main window's item.
-    // The plan button is meant for the plan of the result's own statement, where the
-    // menu item takes the editor's; until explain plan exists both go the same way.
+    // The plan button is meant for the plan of the result's own statement; until
+    // explain plan exists it runs the menu item like the others.
     if (item == QLatin1String("dxChangeView")) {
         connect(button, &QToolButton::clicked, this, [this] { SwitchResultView(); });
         return;
