@@ -774,7 +774,8 @@ private slots:
         int rowsSeen = 0;
         QString fetchText, timeText;
         bool refusedClose = false, cancelEnabled = false, executeDisabled = false;
-        bool fileMenuDisabled = false, sessionBarDisabled = false;
+        bool fileMenuDisabled = false, sessionBarDisabled = false, commitDisabled = false,
+             treesDisabled = false;
         QElapsedTimer sinceEsc;
         QTimer probe;
         probe.setInterval(20);
@@ -797,10 +798,15 @@ private slots:
             for (QAction *button : fmSQLMain->bar(6)->actions())
                 sessionBarDisabled = sessionBarDisabled && !button->isEnabled();
             executeDisabled = !commandEnabled("dxExecute");
+            commitDisabled = !commandEnabled("dxCommit") && !commandEnabled("dxRollback");
+            treesDisabled = !ws->dxObjTree->isEnabled() && !ws->dxSecurity->isEnabled();
             sinceEsc.start();
             pressKey(ws, Qt::Key_Escape);
         });
         probe.start();
+        // An open transaction: Commit and Rollback are offered until the execution starts.
+        execute(ws, QStringLiteral("INSERT INTO D10 VALUES (99)"));
+        QVERIFY(commandEnabled("dxCommit"));
         execute(ws, QStringLiteral("SELECT A.N A, B.N B, C.N C FROM T1000 A, T1000 B, D10 C"));
         probe.stop();
 
@@ -814,6 +820,8 @@ private slots:
         QVERIFY(executeDisabled);
         QVERIFY(fileMenuDisabled);
         QVERIFY(sessionBarDisabled);
+        QVERIFY(commitDisabled);
+        QVERIFY(treesDisabled);
 
         const int k = tab(ws);
         QCOMPARE(panel(ws, 0, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
@@ -828,8 +836,10 @@ private slots:
         QVERIFY(fmSQLMain->menu(QStringLiteral("dxFile"))->menuAction()->isEnabled());
         for (QAction *button : fmSQLMain->bar(6)->actions())
             QVERIFY(button->isEnabled());
-        // The session is still there: no transaction was open, nothing was killed.
+        // The session is still there: without ALTER SYSTEM nothing was killed.
         ws->Session->ping();
+        QVERIFY(ws->Session->inTransaction());
+        ws->Session->rollback();
     }
 
     void escStopsALongNonQueryAndRollsItBack()
