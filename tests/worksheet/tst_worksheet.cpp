@@ -118,6 +118,19 @@ QString panelLayoutFault(ResultStatusBar *bar)
     return {};
 }
 
+// Stores a value at the product key as an integer or a string by its type; an
+// invalid value or an empty text leaves the value absent.
+void storeValue(const QString &name, const QVariant &value)
+{
+    Registry reg;
+    reg.openKey(Registry::ProductKey, true);
+    reg.deleteValue(name);
+    if (value.typeId() == QMetaType::Int)
+        reg.writeInteger(name, value.toInt());
+    else if (!value.toString().isEmpty())
+        reg.writeString(name, value.toString());
+}
+
 QString registryText(const QString &name)
 {
     Registry reg;
@@ -467,14 +480,8 @@ private slots:
         QFETCH(QVariant, objTreeW);
         QFETCH(QString, objectTree);
         QFETCH(int, treeWidth);
-        {
-            Registry reg;
-            reg.openKey(Registry::ProductKey, true);
-            if (objTreeW.isValid())
-                reg.writeInteger(QStringLiteral("ObjTreeW"), objTreeW.toInt());
-            if (!objectTree.isEmpty())
-                reg.writeString(QStringLiteral("ObjectTree"), objectTree);
-        }
+        storeValue(QStringLiteral("ObjTreeW"), objTreeW);
+        storeValue(QStringLiteral("ObjectTree"), objectTree);
         TfmSQLChild *w = open();
         QVERIFY(w);
         QCOMPARE(w->splSQL->sizes().value(0), treeWidth);
@@ -506,16 +513,8 @@ private slots:
         QFETCH(QVariant, objPropertyH);
         QFETCH(QString, objProperty);
         QFETCH(int, height);
-        {
-            Registry reg;
-            reg.openKey(Registry::ProductKey, true);
-            if (objPropertyH.typeId() == QMetaType::Int)
-                reg.writeInteger(QStringLiteral("ObjPropertyH"), objPropertyH.toInt());
-            else if (objPropertyH.isValid())
-                reg.writeString(QStringLiteral("ObjPropertyH"), objPropertyH.toString());
-            if (!objProperty.isEmpty())
-                reg.writeString(QStringLiteral("ObjProperty"), objProperty);
-        }
+        storeValue(QStringLiteral("ObjPropertyH"), objPropertyH);
+        storeValue(QStringLiteral("ObjProperty"), objProperty);
         TfmSQLChild *w = open();
         QVERIFY(w);
         QCOMPARE(w->splObjProperty->sizes().value(1), height);
@@ -550,11 +549,7 @@ private slots:
 
     void firstWorksheetShowsTheSessionBarWhenAsked()
     {
-        {
-            Registry reg;
-            reg.openKey(Registry::ProductKey, true);
-            reg.writeString(QStringLiteral("SessionBar"), QStringLiteral("True"));
-        }
+        storeValue(QStringLiteral("SessionBar"), QStringLiteral("True"));
         m_main->bar(6)->hide();
         QVERIFY(open());
         QVERIFY(!m_main->bar(6)->isHidden());
@@ -755,15 +750,7 @@ private slots:
         QVERIFY(w);
         w->parentWidget()->resize(900, 800);
         QCoreApplication::processEvents();
-        {
-            Registry reg;
-            reg.openKey(Registry::ProductKey, true);
-            reg.deleteValue(QStringLiteral("EditorHeight"));
-            if (stored.typeId() == QMetaType::Int)
-                reg.writeInteger(QStringLiteral("EditorHeight"), stored.toInt());
-            else if (stored.isValid())
-                reg.writeString(QStringLiteral("EditorHeight"), stored.toString());
-        }
+        storeValue(QStringLiteral("EditorHeight"), stored);
         w->AddSQLTab(4);
         QVERIFY(w->resultsShown(0));
         QCOMPARE(w->TabResultPages[0]->count(), 2);
