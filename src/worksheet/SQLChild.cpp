@@ -471,24 +471,24 @@ void TfmSQLChild::buildControls()
                 menu->popup(pgcSQL->tabBar()->mapToGlobal(pos));
     });
 
-    connect(splSQL, &QSplitter::splitterMoved, this, [this] {
-        const bool open = paneOpen(splSQL, 0);
-        if (open != m_objTreeOpen) {
-            m_objTreeOpen = open;
-            open ? splSQLAfterOpen() : splSQLAfterClose();
-        } else {
-            splSQLMoved();
-        }
-    });
-    connect(splObjProperty, &QSplitter::splitterMoved, this, [this] {
-        const bool open = paneOpen(splObjProperty, 1);
-        if (open != m_propertyOpen) {
-            m_propertyOpen = open;
-            open ? splObjPropertyAfterOpen() : splObjPropertyAfterClose();
-        } else {
-            splObjPropertyMoved();
-        }
-    });
+    // A drag that shuts or reopens a pane counts as closing or opening the splitter;
+    // any other drag is a move.
+    auto onSplitter = [this](QSplitter *splitter, int pane, bool &wasOpen, void (TfmSQLChild::*opened)(),
+                             void (TfmSQLChild::*closed)(), void (TfmSQLChild::*moved)()) {
+        connect(splitter, &QSplitter::splitterMoved, this, [=, this, &wasOpen] {
+            const bool open = paneOpen(splitter, pane);
+            if (open == wasOpen) {
+                (this->*moved)();
+                return;
+            }
+            wasOpen = open;
+            (this->*(open ? opened : closed))();
+        });
+    };
+    onSplitter(splSQL, 0, m_objTreeOpen, &TfmSQLChild::splSQLAfterOpen, &TfmSQLChild::splSQLAfterClose,
+               &TfmSQLChild::splSQLMoved);
+    onSplitter(splObjProperty, 1, m_propertyOpen, &TfmSQLChild::splObjPropertyAfterOpen,
+               &TfmSQLChild::splObjPropertyAfterClose, &TfmSQLChild::splObjPropertyMoved);
 }
 
 void TfmSQLChild::setWorksheetCaption(int number)
