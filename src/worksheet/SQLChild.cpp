@@ -1097,8 +1097,9 @@ void TfmSQLChild::WaitTimerTimer()
         WaitTimer->stop();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    if (WaitMsg)
-        WaitMsg->show();
+    // The latest box created is the one the running operation updates.
+    if (fmWaitMsg)
+        fmWaitMsg->show();
 }
 
 // ---- events ----

@@ -16,7 +16,6 @@
 #include "app/WorksheetWindow.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -239,8 +238,6 @@ public:
     QString caption() const { return m_caption; }
     QString sessionBarCaption() const { return m_barCaption; }
     QAction *sessionBarButton() const { return m_barButton; }
-    // The wait box shown by WaitTimer; the latest one created.
-    QPointer<TfmWaitMsg> WaitMsg;
 
     // ---- SQL tabs (SQLTabs.cpp) ----
     void AddSQLTab(int mode);

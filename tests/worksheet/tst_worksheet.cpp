@@ -19,6 +19,7 @@
 #include "saved/SQLHistory.h"
 #include "saved/SQLList.h"
 #include "worksheet/SQLChild.h"
+#include "worksheet/WaitMsg.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
@@ -36,6 +37,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -1171,6 +1173,26 @@ private slots:
         m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(third->parentWidget()));
         QCOMPARE(activeSQLChild(), third);
         QCOMPARE(Desktop::beepCount(), before + 1);
+    }
+
+    void waitTimerShowsTheNewestBox()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->WaitTimer->interval(), 3000);
+        QVERIFY(!w->WaitTimer->isActive());
+        auto *first = new TfmWaitMsg(w);
+        auto *second = new TfmWaitMsg(w);
+        QCOMPARE(fmWaitMsg, second);
+        w->WaitTimer->start();
+        w->WaitTimerTimer();
+        QVERIFY(!w->WaitTimer->isActive());
+        QVERIFY(second->isVisible());
+        QVERIFY(!first->isVisible());
+        second->hide();
+        delete second;
+        delete first;
+        QVERIFY(!fmWaitMsg);
     }
 
     void commandsActOnTheActiveWorksheet()
