@@ -34,8 +34,8 @@ struct TableRef
     QString owner;
     QString table;
 };
-bool editableSelectTable(const QString &text, const QStringList &reservedWords,
-                         const QString &loginUser, TableRef *table);
+bool editableSelectTable(const QString &text, const QStringList &reservedWords, const QString &loginUser,
+                         TableRef *table);
 
 // ---- the query run ----
 
@@ -61,8 +61,7 @@ struct RowIdRewrite
     int insertAt = 0; // column (1-based) on that line where text was inserted
     int inserted = 0; // characters inserted there
 };
-RowIdRewrite rewriteWithRowId(const QString &statement, const QString &tableName,
-                              const QStringList &columns);
+RowIdRewrite rewriteWithRowId(const QString &statement, const QString &tableName, const QStringList &columns);
 // Maps an error column on the rewritten text back to the user's statement.
 int mapErrorColumn(const RowIdRewrite &rewrite, int line, int column);
 
