@@ -8,6 +8,7 @@
 #include "oradb/OraSession.h"
 #include "platform/MessageBoxes.h"
 #include "results/ResultStatusBar.h"
+#include "worksheet/StatementText.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,13 +48,6 @@ void waitUntilIdle(OraQuery *q, int timeoutMs)
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }
-}
-
-QString quotedName(const QString &name)
-{
-    QString n = name;
-    n.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + n + u'\'';
 }
 
 bool isNumber(const QString &text)
@@ -156,13 +150,7 @@ void TfmSQLChild::CancelExecution()
             OraQuery query(second.get());
             query.setAutoCommit(false);
             query.setParamCheck(false);
-            const QString privilege = quotedName(QStringLiteral("ALTER SYSTEM"));
-            query.setSql(QStringLiteral("SELECT B.PRIVILEGE ") +
-                         QStringLiteral("FROM USER_ROLE_PRIVS A, ROLE_SYS_PRIVS B ") +
-                         QStringLiteral("WHERE A.GRANTED_ROLE = B.ROLE ") +
-                         QStringLiteral("AND B.PRIVILEGE = ") + privilege + QStringLiteral(" ") +
-                         QStringLiteral("UNION ") + QStringLiteral("SELECT PRIVILEGE FROM USER_SYS_PRIVS ") +
-                         QStringLiteral("WHERE PRIVILEGE = ") + privilege + QStringLiteral(" "));
+            query.setSql(StatementText::privilegeTestSql(QStringLiteral("ALTER SYSTEM")));
             query.open();
             const bool mayKill = query.recordCount() > 0;
             query.close();

@@ -14,6 +14,7 @@
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
 #include "saved/SQLHistory.h"
+#include "worksheet/StatementText.h"
 #include "worksheet/WaitMsg.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -635,25 +636,12 @@ bool TfmSQLChild::InitWorksheet()
         DictQuery->open();
         ServerBanner = DictQuery->recordCount() > 0 ? DictQuery->fieldText(0) : QString();
         DictQuery->close();
-        ServerMajorVersion = 0;
-        const int release = ServerBanner.indexOf(QLatin1String("Release"));
-        if (release >= 0) {
-            const QString rest = ServerBanner.mid(release + 8);
-            const int dot = rest.indexOf(QLatin1Char('.'));
-            if (dot >= 0)
-                ServerMajorVersion = rest.left(dot).trimmed().toInt();
-        }
+        ServerMajorVersion = StatementText::serverMajorVersion(ServerBanner);
 
         enter(14);
         SessionSID.clear();
         SessionSerial.clear();
-        const QString quoted = QStringLiteral("'SELECT ANY DICTIONARY'");
-        DictQuery->setSql(QStringLiteral("SELECT B.PRIVILEGE ") +
-                          QStringLiteral("FROM USER_ROLE_PRIVS A, ROLE_SYS_PRIVS B ") +
-                          QStringLiteral("WHERE A.GRANTED_ROLE = B.ROLE ") +
-                          QStringLiteral("AND B.PRIVILEGE = ") + quoted + QStringLiteral(" ") +
-                          QStringLiteral("UNION ") + QStringLiteral("SELECT PRIVILEGE FROM USER_SYS_PRIVS ") +
-                          QStringLiteral("WHERE PRIVILEGE = ") + quoted + QStringLiteral(" "));
+        DictQuery->setSql(StatementText::privilegeTestSql(QStringLiteral("SELECT ANY DICTIONARY")));
         DictQuery->open();
         const bool mayReadDictionary = DictQuery->recordCount() > 0;
         DictQuery->close();

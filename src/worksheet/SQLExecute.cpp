@@ -37,13 +37,6 @@ const QString kCancelled = QStringLiteral("ユーザーによりキャンセル�
 const QString kErrorOccurred = QStringLiteral("エラーが発生しました。");
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 
-QString literal(const QString &value)
-{
-    QString v = value;
-    v.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + v + u'\'';
-}
-
 // The server's text ends in its own line break; the echoed statement must start two
 // lines below it so that the shown line number points at it.
 QString errorTextLine(const QString &message)
@@ -223,8 +216,9 @@ void openDictionary(OraQuery *dict, const QString &dbaSql, const QString &allSql
 // Reads the columns of a table in column order, quoted where needed.
 QStringList tableColumns(OraQuery *dict, const QString &owner, const QString &table)
 {
-    const QString tail = QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral(" ") +
-                         QStringLiteral("AND TABLE_NAME = ") + literal(table) + QStringLiteral(" ") +
+    const QString tail = QStringLiteral("WHERE OWNER = ") + StatementText::quotedLiteral(owner) +
+                         QStringLiteral(" ") + QStringLiteral("AND TABLE_NAME = ") +
+                         StatementText::quotedLiteral(table) + QStringLiteral(" ") +
                          QStringLiteral("ORDER BY COLUMN_ID ");
     openDictionary(dict, QStringLiteral("SELECT COLUMN_NAME FROM DBA_TAB_COLUMNS ") + tail,
                    QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS ") + tail);
@@ -638,10 +632,10 @@ bool TfmSQLChild::IsEditableSelect(const QString &text)
     StatementText::TableRef ref;
     if (!StatementText::editableSelectTable(text, SqlLexer::reservedWords(), LoginUser, &ref))
         return false;
-    const QString tail = QStringLiteral("WHERE OBJECT_TYPE = ") + QStringLiteral("'TABLE'") +
-                         QStringLiteral(" ") + QStringLiteral("AND OWNER = ") + literal(ref.owner) +
-                         QStringLiteral(" ") + QStringLiteral("AND OBJECT_NAME = ") + literal(ref.table) +
-                         QStringLiteral(" ");
+    const QString tail =
+        QStringLiteral("WHERE OBJECT_TYPE = ") + QStringLiteral("'TABLE'") + QStringLiteral(" ") +
+        QStringLiteral("AND OWNER = ") + StatementText::quotedLiteral(ref.owner) + QStringLiteral(" ") +
+        QStringLiteral("AND OBJECT_NAME = ") + StatementText::quotedLiteral(ref.table) + QStringLiteral(" ");
     openDictionary(DictQuery, QStringLiteral("SELECT OBJECT_NAME FROM DBA_OBJECTS ") + tail,
                    QStringLiteral("SELECT OBJECT_NAME FROM ALL_OBJECTS ") + tail);
     const bool found = DictQuery->recordCount() > 0;

@@ -682,6 +682,24 @@ QString positionMessage(int line, int column)
            QStringLiteral("列目でエラーが発生しました。");
 }
 
+QString quotedLiteral(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString privilegeTestSql(const QString &privilege)
+{
+    const QString name = quotedLiteral(privilege);
+    return QStringLiteral("SELECT B.PRIVILEGE ") +
+           QStringLiteral("FROM USER_ROLE_PRIVS A, ROLE_SYS_PRIVS B ") +
+           QStringLiteral("WHERE A.GRANTED_ROLE = B.ROLE ") + QStringLiteral("AND B.PRIVILEGE = ") + name +
+           QStringLiteral(" ") + QStringLiteral("UNION ") +
+           QStringLiteral("SELECT PRIVILEGE FROM USER_SYS_PRIVS ") + QStringLiteral("WHERE PRIVILEGE = ") +
+           name + QStringLiteral(" ");
+}
+
 int serverMajorVersion(const QString &banner)
 {
     const qsizetype release = banner.indexOf(QLatin1String("Release"));
