@@ -4,6 +4,7 @@
 #include "app/Option.h"
 #include "app/SQLMain.h"
 #include "app/Settings.h"
+#include "editor/EditorHost.h"
 #include "editor/SqlLexer.h"
 #include "oradb/OraDbError.h"
 #include "oradb/OraQuery.h"
@@ -270,6 +271,11 @@ void TfmSQLChild::registerCommands()
                                  on([](TfmSQLChild *c) { c->CloseResultTabs(0); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxResultAllClose"),
                                  on([](TfmSQLChild *c) { c->CloseResultTabs(1); }));
+    registerOpenTableCommands();
+    registerExplainCommands();
+    registerFormatCommands();
+    registerEditorCommands();
+    registerSearchCommands();
 
     optionTargets().applyToWorksheetEditors = [] {
         bool ok = false;
@@ -865,9 +871,10 @@ void TfmSQLChild::FormActivate()
     if (resultsShown(k) && r >= 0 && r < ResultTextViews[k].size() && ResultTextViews[k][r] &&
         !ResultTextViews[k][r]->isHidden())
         ResultTextSelectionChanged(ResultTextViews[k][r]);
-    // A statement handed over in PendingSQL (the display conditions of a table)
-    // is to be opened here as table data (OpenTableData), which does not exist yet;
-    // until then it stays pending.
+    // A statement handed over by the display conditions or the query builder runs
+    // once the worksheet is active again.
+    if (!PendingSQL.isEmpty())
+        OpenTableData();
 }
 
 void TfmSQLChild::FormDeactivate()
@@ -989,6 +996,9 @@ bool TfmSQLChild::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         if (fmSQLMain)
             fmSQLMain->setInsertMode(!EditorInsertMode);
         return false;
+    case Qt::Key_F3:
+        SearchAgain();
+        return true;
     case Qt::Key_Escape:
         if (fmSQLMain) {
             QAction *execute = fmSQLMain->command(QStringLiteral("dxExecute"));

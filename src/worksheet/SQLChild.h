@@ -12,6 +12,13 @@
 //   worksheet/SQLCancel.cpp         cancel, commit, rollback, command state
 //   results/WorksheetResults.cpp    result tabs and their handlers
 //   browser/WorksheetBrowser.cpp    the object tree's roots
+//   worksheet/SQLOpenTable.cpp      table opening and re-query
+//   worksheet/SQLExplain.cpp        explain plan
+//   worksheet/SQLFormat.cpp         formatting
+//   worksheet/SQLSaved.cpp          favourites entry and history recall
+//   worksheet/SQLEditorEvents.cpp   the SQL editors' events and editing commands
+//   worksheet/SQLCompletion.cpp     code completion in the SQL editors
+//   worksheet/SQLSearch.cpp         find, replace and F3
 
 #include "app/WorksheetWindow.h"
 
@@ -24,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+class EditorHost;
 class OraQuery;
 class OraResultModel;
 class OraSession;
@@ -299,6 +307,53 @@ public:
     void CommitSession();
     void RollbackSession();
 
+    // ---- table opening and re-query (SQLOpenTable.cpp) ----
+    // Runs the statement in PendingSQL in a result tab of the current SQL tab and
+    // always leaves PendingSQL empty.
+    void OpenTableData();
+    // Runs the current result tab's statement again in place.
+    void RequeryResult();
+    // The object tree's open commands: kind "TABLE" or "VIEW"; withConditions
+    // opens the display-conditions dialog first.
+    void OpenObjectData(const QString &kind, bool withConditions);
+    // Shows the display-conditions dialog modally for ConditionOwner, ConditionName
+    // and ConditionKind; the dialog leaves its statement in PendingSQL. Empty until
+    // the dialog is installed.
+    static std::function<void(TfmSQLChild *)> ConditionDialogOpener;
+    static void registerOpenTableCommands();
+
+    // ---- explain plan (SQLExplain.cpp) ----
+    // source 0: the editor's statements; 1: the current result tab's statement.
+    void ExplainPlan(int source);
+    static void registerExplainCommands();
+
+    // ---- formatting, favourites and history (SQLFormat.cpp, SQLSaved.cpp) ----
+    void FormatSQL();
+    void AddToFavorites();
+    void PreviousHistorySQL();
+    void NextHistorySQL();
+    static void registerFormatCommands();
+
+    // ---- editor events and editing commands (SQLEditorEvents.cpp) ----
+    // The worksheet as an editor window (code 0): its main editor is the active
+    // SQL tab's editor.
+    EditorHost *editorHost();
+    // Binds the editor events of a new SQL tab's editor.
+    void bindEditorEvents(QsciScintilla *editor);
+    void CommentLines();
+    void UncommentLines();
+    static void registerEditorCommands();
+
+    // ---- code completion (SQLCompletion.cpp) ----
+    // Binds the completion of a new SQL tab's editor.
+    void bindCompletion(QsciScintilla *editor);
+
+    // ---- find and replace (SQLSearch.cpp) ----
+    // F3: searches again in the active SQL tab's editor through the start-up
+    // instance of the find dialog.
+    void SearchAgain();
+    static void registerSearchCommands();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -339,6 +394,7 @@ private:
     bool m_propertyOpen = true;
     bool m_closed = false;
     bool m_active = false;
+    std::unique_ptr<EditorHost> m_editorHost;
 };
 
 // The main window's active worksheet; nullptr when none is open.

@@ -155,6 +155,8 @@ void TfmSQLChild::AddSQLTab(int mode)
     }
     editor->setText(QStringLiteral("\r\n").repeated(10));
     editor->setCursorPosition(0, 0);
+    bindEditorEvents(editor);
+    bindCompletion(editor);
     connect(editor, &QsciScintilla::cursorPositionChanged, this, [this, editor](int line, int column) {
         if (fmSQLMain && editor == currentEditor())
             fmSQLMain->setCaretPosition(line, column);

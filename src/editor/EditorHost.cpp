@@ -1,0 +1,110 @@
+#include "editor/EditorHost.h"
+
+#include "worksheet/SQLChild.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QList>
+
+#include <array>
+
+EditorHost::~EditorHost()
+{
+    unregisterEditorHost(this);
+}
+
+const EditorTraits &EditorTraits::forCode(int code)
+{
+    static const std::array<EditorTraits, 10> table = [] {
+        std::array<EditorTraits, 10> t;
+        for (int c = 0; c < 10; ++c)
+            t[c].code = c;
+        // The worksheet: caret status on the main window's format bar.
+        t[WorksheetEditor].caretStatus = true;
+        // The object-source window prints; its popup keeps the editor's own search
+        // and it lists no objects for the type kinds alone.
+        t[ObjectSourceEditor].printable = true;
+        t[ObjectSourceEditor].incrementalSearch = false;
+        t[ObjectSourceEditor].objectsForTypesAlone = false;
+        for (int c = ViewDesignerEditor; c <= PackageBodyDesignerEditor; ++c) {
+            t[c].designer = true;
+            t[c].applyButton = QStringLiteral("btnCreate");
+            t[c].printable = true;
+            t[c].caretStatus = true;
+            t[c].popupKeysModify = true;
+        }
+        t[ViewDesignerEditor].applyButton = QStringLiteral("btnApply");
+        t[ViewDesignerEditor].fixedTabStops = true;
+        t[PackageDesignerEditor].objectsForTypesAlone = false;
+        t[PackageBodyDesignerEditor].objectsForTypesAlone = false;
+        return t;
+    }();
+    return table.at(size_t(qBound(0, code, 9)));
+}
+
+OraQuery *EditorHost::dictQuery() const
+{
+    TfmSQLChild *child = activeSQLChild();
+    return child ? child->DictQuery : nullptr;
+}
+
+QStringList EditorHost::schemaNames() const
+{
+    TfmSQLChild *child = activeSQLChild();
+    return child ? child->SchemaNames : QStringList();
+}
+
+int EditorHost::editorMode() const
+{
+    TfmSQLChild *child = activeSQLChild();
+    return child ? child->EditorMode : 0;
+}
+
+namespace {
+QList<EditorHost *> &hosts()
+{
+    static QList<EditorHost *> list;
+    return list;
+}
+} // namespace
+
+void registerEditorHost(EditorHost *host)
+{
+    if (host && !hosts().contains(host))
+        hosts().append(host);
+}
+
+void unregisterEditorHost(EditorHost *host)
+{
+    hosts().removeAll(host);
+}
+
+EditorHost *editorHostFor(int code)
+{
+    if (code == WorksheetEditor) {
+        TfmSQLChild *child = activeSQLChild();
+        return child ? child->editorHost() : nullptr;
+    }
+    // The newest window of a kind is the open one.
+    for (qsizetype i = hosts().size() - 1; i >= 0; --i) {
+        if (hosts().at(i)->editorTraits().code == code)
+            return hosts().at(i);
+    }
+    return nullptr;
+}
+
+EditorHost *editorHostOf(const QsciScintilla *editor)
+{
+    if (!editor)
+        return nullptr;
+    for (qsizetype i = hosts().size() - 1; i >= 0; --i) {
+        if (hosts().at(i)->mainEditor() == editor)
+            return hosts().at(i);
+    }
+    for (QWidget *w = editor->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *child = qobject_cast<TfmSQLChild *>(w))
+            return child->TabEditors.contains(const_cast<QsciScintilla *>(editor)) ? child->editorHost()
+                                                                                   : nullptr;
+    }
+    return nullptr;
+}

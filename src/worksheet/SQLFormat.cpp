@@ -1,0 +1,5 @@
+#include "worksheet/SQLChild.h"
+
+void TfmSQLChild::FormatSQL() {}
+
+void TfmSQLChild::registerFormatCommands() {}

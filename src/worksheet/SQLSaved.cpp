@@ -1,0 +1,7 @@
+#include "worksheet/SQLChild.h"
+
+void TfmSQLChild::AddToFavorites() {}
+
+void TfmSQLChild::PreviousHistorySQL() {}
+
+void TfmSQLChild::NextHistorySQL() {}

@@ -1,0 +1,5 @@
+#include "worksheet/SQLChild.h"
+
+void TfmSQLChild::SearchAgain() {}
+
+void TfmSQLChild::registerSearchCommands() {}

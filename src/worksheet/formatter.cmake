@@ -1,0 +1,4 @@
+quarnel_ui_sources(
+    SQLFormat.cpp
+    SQLSaved.cpp
+)
