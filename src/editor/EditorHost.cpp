@@ -54,6 +54,12 @@ QStringList EditorHost::schemaNames() const
     return child ? child->SchemaNames : QStringList();
 }
 
+QString EditorHost::loginUser() const
+{
+    TfmSQLChild *child = activeSQLChild();
+    return child ? child->LoginUser : QString();
+}
+
 int EditorHost::editorMode() const
 {
     TfmSQLChild *child = activeSQLChild();

@@ -84,6 +84,8 @@ public:
     // window (nullptr and empty while no worksheet is open).
     virtual OraQuery *dictQuery() const;
     virtual QStringList schemaNames() const;
+    // The login user of the worksheet whose dictionary completion reads.
+    virtual QString loginUser() const;
     // EditorMode of the active worksheet (3: reference mode); 0 without one.
     virtual int editorMode() const;
 };

@@ -1,0 +1,3 @@
+quarnel_ui_sources(
+    Search.cpp
+)
