@@ -1,3 +1,4 @@
+quarnel_logic_sources(PlanText.cpp)
 quarnel_ui_sources(
     SQLExplain.cpp
 )

@@ -1,0 +1,1 @@
+quarnel_add_test(NAME tst_plantext SOURCES tst_plantext.cpp)
