@@ -99,11 +99,14 @@ bool isRowIdField(const OraField &field)
 
 void TfmSQLChild::bindToolButton(QToolButton *button, const QString &item)
 {
-    // The view switch is the worksheet's own; the others run the main window's item.
-    // The plan button is meant for the plan of the result's own statement; until
-    // explain plan exists it runs the menu item like the others.
+    // The view switch and the plan of the result's own statement are the worksheet's
+    // own; the others run the main window's item.
     if (item == QLatin1String("dxChangeView")) {
         connect(button, &QToolButton::clicked, this, [this] { SwitchResultView(); });
+        return;
+    }
+    if (item == QLatin1String("dxExecPlan")) {
+        connect(button, &QToolButton::clicked, this, [this] { ExplainPlan(1); });
         return;
     }
     connect(button, &QToolButton::clicked, this, [item] {

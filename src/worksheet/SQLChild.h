@@ -343,6 +343,14 @@ public:
     void CommentLines();
     void UncommentLines();
     static void registerEditorCommands();
+    // The events of every SQL tab's editor; EditorKeyDown consumes a key by
+    // setting it to 0.
+    void EditorKeyDown(QsciScintilla *sender, int &key, Qt::KeyboardModifiers shift);
+    void EditorKeyUp(QsciScintilla *sender, int key, Qt::KeyboardModifiers shift);
+    void EditorMouseUp(QsciScintilla *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void EditorSelectionChanged(QsciScintilla *sender);
+    void EditorGutterClick(QsciScintilla *sender, int line, int index, Qt::KeyboardModifiers shift);
+    void EditorScroll(QsciScintilla *sender, bool vertical, int scrollCode);
 
     // ---- code completion (SQLCompletion.cpp) ----
     // Binds the completion of a new SQL tab's editor.

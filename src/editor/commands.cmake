@@ -1,0 +1,6 @@
+quarnel_logic_sources(
+    EditorText.cpp
+)
+quarnel_ui_sources(
+    EditorCommands.cpp
+)
