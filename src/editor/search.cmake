@@ -1,3 +1,6 @@
+quarnel_logic_sources(
+    SearchSettings.cpp
+)
 quarnel_ui_sources(
     Search.cpp
 )
