@@ -300,6 +300,11 @@ public:
     QString EditableTable;
     bool PrepareExecution();
     void ExecuteSQL();
+    // DictQuery opened on the DBA_ statement, or on the ALL_ one when that raises;
+    // an error of the second reaches the caller.
+    void openDictionaryQuery(const QString &dbaSql, const QString &allSql);
+    // The table's column names in column order, quoted where needed.
+    QStringList tableColumnNames(const QString &owner, const QString &table);
 
     // ---- cancel, commit, rollback (SQLCancel.cpp) ----
     void SetExecutingMenus(int executing);

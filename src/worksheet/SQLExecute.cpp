@@ -647,6 +647,16 @@ bool TfmSQLChild::IsEditableSelect(const QString &text)
     return found;
 }
 
+void TfmSQLChild::openDictionaryQuery(const QString &dbaSql, const QString &allSql)
+{
+    openDictionary(DictQuery, dbaSql, allSql);
+}
+
+QStringList TfmSQLChild::tableColumnNames(const QString &owner, const QString &table)
+{
+    return tableColumns(DictQuery, owner, table);
+}
+
 bool TfmSQLChild::PrepareExecution()
 {
     QsciScintilla *editor = currentEditor();
