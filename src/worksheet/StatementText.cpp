@@ -584,6 +584,100 @@ bool selectsStar(const QString &statement)
     return selectStar(statement, classify(statement)) >= 0;
 }
 
+// ---- table opening ----
+
+namespace {
+
+QString withoutBlanks(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s)
+        if (!isBlank(c) && c != kFullWidthBlank)
+            out += c;
+    return out;
+}
+
+bool beginsWithSelectKeyword(const QString &s)
+{
+    return s.size() >= 6 && s.left(6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 &&
+           (s.size() == 6 || !isWordChar(s[6]));
+}
+
+} // namespace
+
+int openTableStarLine(const QString &statement)
+{
+    const QString packed = withoutBlanks(removeBlockComments(statement));
+    if (packed.size() < 7 || packed[6] != u'*')
+        return 0;
+    const QStringList lines = splitLines(statement);
+    for (int i = 0; i < lines.size(); ++i)
+        if (withoutBlanks(lines[i]).contains(u'*'))
+            return i + 1;
+    return 0;
+}
+
+OpenTableRewrite openTableWithRowId(const QString &statement, const QStringList &columns)
+{
+    OpenTableRewrite rw;
+    const QString sql = trimBlanks(statement);
+    rw.starLine = openTableStarLine(sql);
+    const QString list = columns.join(QLatin1String(", "));
+    rw.columnsLength = int(list.size());
+    if (beginsWithSelectKeyword(sql)) {
+        if (list.isEmpty()) {
+            rw.prefixed = true;
+            rw.sql = QLatin1String("SELECT ROWID,") + sql.mid(6);
+            return rw;
+        }
+        QStringList lines = splitLines(sql);
+        const int star = rw.starLine - 1;
+        const QLatin1StringView spacedStar(" * ");
+        if (star >= 0 && star < lines.size() && QString(u' ' + lines[star] + u' ').contains(spacedStar)) {
+            QString out;
+            for (int i = 0; i < lines.size(); ++i) {
+                QString line = u' ' + lines[i] + u' ';
+                if (i == star) {
+                    const qsizetype at = line.indexOf(spacedStar);
+                    rw.starColumn = int(at) + 1; // the star itself, after the pad blank
+                    line.replace(at, 3, QLatin1String(" ROWID, ") + list + u' ');
+                }
+                out += line + QLatin1String("\r\n");
+            }
+            rw.sql = out;
+            return rw;
+        }
+    }
+    rw.mended = true;
+    rw.mend = rewriteWithRowId(sql, QString(), columns);
+    rw.sql = rw.mend.sql;
+    return rw;
+}
+
+int openTableErrorColumn(const OpenTableRewrite &rewrite, int line, int column)
+{
+    if (line == 0 && column == 0)
+        return 0;
+    if (rewrite.mended)
+        return mapErrorColumn(rewrite.mend, line, column);
+    if (rewrite.prefixed) {
+        // "SELECT ROWID," stands where "SELECT" stood: seven characters more.
+        if (line != 1 || column <= 6)
+            return column;
+        return std::max(column - 7, 7);
+    }
+    if (rewrite.sql.isEmpty())
+        return column;
+    int c = column - 1; // the pad blank in front of every line
+    if (line == rewrite.starLine && c > rewrite.starColumn) {
+        // " ROWID, " + list + " " stands where " * " stood.
+        const int added = rewrite.columnsLength + 6;
+        c = c - added > rewrite.starColumn ? c - added : rewrite.starColumn;
+    }
+    return std::max(c, 1);
+}
+
 // ---- the non-query run ----
 
 QString testText(const QString &statement)

@@ -69,6 +69,36 @@ int mapErrorColumn(const RowIdRewrite &rewrite, int line, int column);
 // first token after SELECT (and a hint or ALL) is the star.
 bool selectsStar(const QString &statement);
 
+// ---- table opening ----
+
+// The star line of a table opening's query: with block comments, blanks, full-width
+// blanks and line breaks removed, the seventh character is "*"; then the 1-based
+// number of the first line that still holds "*" once its blanks are removed.
+// 0 when the select list does not start with a star.
+int openTableStarLine(const QString &statement);
+
+// The table opening's ROWID form of a query (taken trimmed). With columns (the
+// table's names, quoted where needed): every line padded with one blank at each
+// end, the first " * " of the star line replaced by " ROWID, " + the columns + " ",
+// and every line ended by CR LF. Without columns: "SELECT ROWID," in place of the
+// first six characters. A statement that does not begin with the SELECT keyword
+// (a comment or a hint first), or whose star line has no " * ", would come out
+// broken that way; it takes rewriteWithRowId instead (mended), whose sql may be
+// empty: the query then runs unchanged and read-only.
+struct OpenTableRewrite
+{
+    QString sql;
+    int starLine = 0;   // as openTableStarLine
+    int starColumn = 0; // 1-based column of the replaced star on the user's line
+    int columnsLength = 0;
+    bool prefixed = false; // "SELECT ROWID," form
+    bool mended = false;
+    RowIdRewrite mend;
+};
+OpenTableRewrite openTableWithRowId(const QString &statement, const QStringList &columns);
+// An error column on the rewritten text as a column of the user's statement.
+int openTableErrorColumn(const OpenTableRewrite &rewrite, int line, int column);
+
 // ---- the non-query run ----
 
 // The test text: block comments removed, lines cut at "--", trimmed, upper-cased,
