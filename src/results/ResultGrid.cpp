@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"
+#include "platform/Registry.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -33,7 +34,15 @@ void ResultGrid::setResultModel(OraResultModel *model)
 {
     if (model)
         model->setEditable(m_editing);
+    disconnect(m_rowsInserted);
+    disconnect(m_modelReset);
     setModel(model);
+    if (model) {
+        // Rows that arrive later are filtered as well.
+        m_rowsInserted = connect(model, &QAbstractItemModel::rowsInserted, this, [this] { applyFilter(); });
+        m_modelReset = connect(model, &QAbstractItemModel::modelReset, this, [this] { applyFilter(); });
+        applyFilter();
+    }
     emit currentCellChanged();
 }
 
@@ -109,4 +118,205 @@ void ResultGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
 {
     QTableView::currentChanged(current, previous);
     emit currentCellChanged();
+}
+
+namespace {
+
+// One condition of the local filter: a field and the value it must hold.
+struct FilterCondition
+{
+    QString field;
+    QString text;
+    bool number = false;
+    double value = 0;
+};
+
+// "A = 'x' AND B = 5"; an inner quote of a text is doubled. False when the text
+// holds anything else.
+bool parseFilter(const QString &filter, QList<FilterCondition> *conditions)
+{
+    qsizetype i = 0;
+    const qsizetype n = filter.size();
+    auto skipBlanks = [&] {
+        while (i < n && filter[i].isSpace())
+            ++i;
+    };
+    for (;;) {
+        skipBlanks();
+        FilterCondition c;
+        const qsizetype nameStart = i;
+        if (i < n && filter[i] == u'"') {
+            const qsizetype close = filter.indexOf(u'"', i + 1);
+            if (close < 0)
+                return false;
+            c.field = filter.mid(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            while (i < n && (filter[i].isLetterOrNumber() || filter[i] == u'_' || filter[i] == u'$' ||
+                             filter[i] == u'#'))
+                ++i;
+            c.field = filter.mid(nameStart, i - nameStart);
+        }
+        if (c.field.isEmpty())
+            return false;
+        skipBlanks();
+        if (i >= n || filter[i] != u'=')
+            return false;
+        ++i;
+        skipBlanks();
+        if (i < n && filter[i] == u'\'') {
+            ++i;
+            for (;;) {
+                if (i >= n)
+                    return false;
+                if (filter[i] == u'\'') {
+                    if (i + 1 < n && filter[i + 1] == u'\'') {
+                        c.text += u'\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                c.text += filter[i++];
+            }
+        } else {
+            const qsizetype start = i;
+            while (i < n && !filter[i].isSpace())
+                ++i;
+            bool ok = false;
+            c.value = filter.mid(start, i - start).toDouble(&ok);
+            if (!ok)
+                return false;
+            c.number = true;
+        }
+        conditions->append(c);
+        skipBlanks();
+        if (i >= n)
+            return true;
+        if (filter.mid(i, 3).compare(QLatin1String("AND"), Qt::CaseInsensitive) != 0 ||
+            (i + 3 < n && !filter[i + 3].isSpace()))
+            return false;
+        i += 3;
+    }
+}
+
+} // namespace
+
+void ResultGrid::saveLayout(const QString &registryKey) const
+{
+    const QAbstractItemModel *m = model();
+    if (!m)
+        return;
+    const QHeaderView *header = horizontalHeader();
+    Registry reg;
+    if (!reg.openKey(registryKey, true))
+        return;
+    reg.writeInteger(QStringLiteral("ColumnCount"), header->count());
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        const QString n = QString::number(v);
+        reg.writeString(QStringLiteral("Column") + n + QStringLiteral("Name"),
+                        m->headerData(logical, Qt::Horizontal).toString());
+        reg.writeInteger(QStringLiteral("Column") + n + QStringLiteral("Width"),
+                         header->sectionSize(logical));
+    }
+    const int sorted = header->isSortIndicatorShown() ? header->sortIndicatorSection() : -1;
+    reg.writeString(QStringLiteral("SortColumn"), sorted >= 0 && sorted < m->columnCount()
+                                                      ? m->headerData(sorted, Qt::Horizontal).toString()
+                                                      : QString());
+    reg.writeInteger(QStringLiteral("SortOrder"),
+                     header->sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0);
+    reg.writeInteger(QStringLiteral("RowHeight"), verticalHeader()->defaultSectionSize());
+}
+
+bool ResultGrid::restoreLayout(const QString &registryKey)
+{
+    Registry reg;
+    if (!reg.keyExists(registryKey) || !reg.openKey(registryKey, false))
+        return false;
+    const int count = reg.readInteger(QStringLiteral("ColumnCount"), -1);
+    if (count < 0)
+        return false;
+    const int rowHeight = reg.readInteger(QStringLiteral("RowHeight"), 0);
+    if (rowHeight > 0)
+        verticalHeader()->setDefaultSectionSize(rowHeight);
+    const QAbstractItemModel *m = model();
+    if (!m)
+        return true;
+    auto logicalOf = [m](const QString &name) {
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == name)
+                return c;
+        return -1;
+    };
+    QHeaderView *header = horizontalHeader();
+    // Columns that the new result no longer has are skipped; the saved order of the
+    // others is kept among themselves.
+    int target = 0;
+    for (int v = 0; v < count; ++v) {
+        const QString n = QString::number(v);
+        const int logical = logicalOf(reg.readString(QStringLiteral("Column") + n + QStringLiteral("Name")));
+        if (logical < 0)
+            continue;
+        header->moveSection(header->visualIndex(logical), target++);
+        const int width = reg.readInteger(QStringLiteral("Column") + n + QStringLiteral("Width"), 0);
+        if (width > 0)
+            header->resizeSection(logical, width);
+    }
+    const int sorted = logicalOf(reg.readString(QStringLiteral("SortColumn")));
+    const Qt::SortOrder order =
+        reg.readInteger(QStringLiteral("SortOrder"), 0) == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    header->setSortIndicatorShown(sorted >= 0);
+    header->setSortIndicator(sorted, order);
+    return true;
+}
+
+void ResultGrid::setFilterText(const QString &text)
+{
+    m_filterText = text;
+    applyFilter();
+}
+
+void ResultGrid::setFiltered(bool on)
+{
+    m_filtered = on;
+    applyFilter();
+}
+
+void ResultGrid::applyFilter()
+{
+    QAbstractItemModel *m = model();
+    if (!m)
+        return;
+    QList<FilterCondition> conditions;
+    const bool active =
+        m_filtered && !m_filterText.trimmed().isEmpty() && parseFilter(m_filterText, &conditions);
+    QList<int> columns;
+    for (const FilterCondition &c : std::as_const(conditions)) {
+        int found = -1;
+        for (int col = 0; col < m->columnCount() && found < 0; ++col)
+            if (m->headerData(col, Qt::Horizontal).toString().compare(c.field, Qt::CaseInsensitive) == 0)
+                found = col;
+        columns << found;
+    }
+    for (int row = 0; row < m->rowCount(); ++row) {
+        bool keep = true;
+        for (int i = 0; active && keep && i < conditions.size(); ++i) {
+            const FilterCondition &c = conditions[i];
+            if (columns[i] < 0) {
+                keep = false;
+                break;
+            }
+            const QString cell = m->data(m->index(row, columns[i]), Qt::DisplayRole).toString();
+            if (c.number) {
+                bool ok = false;
+                const double value = cell.toDouble(&ok);
+                keep = ok && value == c.value;
+            } else {
+                keep = cell == c.text;
+            }
+        }
+        setRowHidden(row, !keep);
+    }
 }

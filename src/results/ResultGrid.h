@@ -39,6 +39,24 @@ public:
     // counted without the hidden ROWID column when hasRowId.
     QString positionText(bool hasRowId) const;
 
+    // The layout (column order, widths, sort indicator and order, row height) under
+    // a registry key, for a re-query that rebuilds the columns. Visibility is left
+    // out on purpose: a re-query shows every column again.
+    void saveLayout(const QString &registryKey) const;
+    // False when the key holds no layout; columns missing from the layout keep
+    // theirs.
+    bool restoreLayout(const QString &registryKey);
+
+    // Local filter over the fetched rows: conditions "FIELD = 'text'" or
+    // "FIELD = number" joined by AND (field names without regard to case). Rows
+    // that do not match are hidden while filtered() is on.
+    void setFilterText(const QString &text);
+    QString filterText() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    // Re-applies the filter (after rows arrived).
+    void applyFilter();
+
 signals:
     // The current cell moved (for the status bar's position panel).
     void currentCellChanged();
@@ -49,4 +67,8 @@ protected:
 private:
     bool m_editing = false;
     bool m_editActionsReadOnly = false;
+    QString m_filterText;
+    bool m_filtered = false;
+    QMetaObject::Connection m_rowsInserted;
+    QMetaObject::Connection m_modelReset;
 };

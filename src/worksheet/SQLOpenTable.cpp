@@ -1,18 +1,692 @@
+// Opening a table or view into a result tab of the current SQL tab, and running a
+// result's statement again in place.
+
 #include "worksheet/SQLChild.h"
+
+#include "app/Globals.h"
+#include "app/SQLMain.h"
+#include "app/Settings.h"
+#include "oradb/OraQuery.h"
+#include "oradb/OraResultModel.h"
+#include "platform/Desktop.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Registry.h"
+#include "results/ResultGrid.h"
+#include "results/ResultStatusBar.h"
+#include "worksheet/StatementText.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QThread>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 
 std::function<void(TfmSQLChild *)> TfmSQLChild::ConditionDialogOpener;
 
-void TfmSQLChild::OpenTableData()
+namespace {
+
+constexpr int kMaxResultTabs = 50;
+
+const QString kRunning = QStringLiteral("SQLを実行しています．．．．．");
+const QString kFetching = QStringLiteral("実行結果を取得しています．．．．．");
+const QString kCancelled = QStringLiteral("ユーザーによりキャンセルされました。");
+const QString kErrorOccurred = QStringLiteral("エラーが発生しました。");
+const QString kFirstCell = QStringLiteral("1 行, 1 列");
+
+// Where a result grid leaves its layout while its result is queried again.
+QString layoutKey()
 {
-    PendingSQL.clear();
+    return Registry::ProductKey + QStringLiteral("\\TfmSQLChild");
 }
 
-void TfmSQLChild::RequeryResult() {}
+// The execution time as the first timing line shows it: "5.004" or "1 分15.000".
+QString executionTimeText(qint64 ms)
+{
+    const qint64 s = ms / 1000;
+    const QString fraction = QStringLiteral("%1").arg(ms % 1000, 3, 10, QLatin1Char('0'));
+    if (s < 60)
+        return QString::number(s) + u'.' + fraction;
+    return QString::number(s / 60) + QStringLiteral(" 分") + QString::number(s % 60) + u'.' + fraction;
+}
+
+// The live text of a re-query: from a minute on without a blank after "分".
+QString requeryRunningTime(qint64 ms)
+{
+    const qint64 e = ms / 1000;
+    if (e < 60)
+        return QStringLiteral("経過時間 ： ") + QString::number(e) + QStringLiteral(" 秒");
+    return QStringLiteral("経過時間 ： ") + QString::number(e / 60) + QStringLiteral(" 分") +
+           QString::number(e % 60) + QStringLiteral(" 秒");
+}
+
+// Each run of blank lines becomes one line break.
+QString withoutBlankLines(QString text)
+{
+    for (;;) {
+        const qsizetype before = text.size();
+        text.replace(QLatin1String("\r\n\r\n"), QLatin1String("\r\n"));
+        text.replace(QLatin1String("\n\n"), QLatin1String("\n"));
+        text.replace(QLatin1String("\r\r"), QLatin1String("\r"));
+        if (text.size() == before)
+            return text;
+    }
+}
+
+// The owner and table after the first FROM of an opened statement, quotes removed,
+// letter case as written; owner is loginUser without a qualifier.
+void tableAfterFrom(const QString &statement, const QString &loginUser, QString *owner, QString *table)
+{
+    QString text = statement;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    text.replace(QChar(0x3000), u' ');
+    const qsizetype from = text.indexOf(QLatin1String("FROM"), 0, Qt::CaseInsensitive);
+    text = from < 0 ? QString() : text.mid(from + 4).trimmed();
+    const qsizetype blank = text.indexOf(u' ');
+    if (blank >= 0)
+        text.truncate(blank);
+    text.remove(u'"');
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot >= 0) {
+        *owner = text.left(dot);
+        *table = text.mid(dot + 1);
+    } else {
+        *owner = loginUser;
+        *table = text;
+    }
+}
+
+void enableTrees(TfmSQLChild *w, bool on)
+{
+    if (w->dxObjTree)
+        w->dxObjTree->setEnabled(on);
+    if (w->dxSecurity)
+        w->dxSecurity->setEnabled(on);
+}
+
+void setCommand(const QString &name, bool enabled, std::optional<bool> visible = std::nullopt)
+{
+    if (!fmSQLMain)
+        return;
+    fmSQLMain->setCommandEnabled(name, enabled);
+    if (visible)
+        if (QAction *action = fmSQLMain->command(name))
+            action->setVisible(*visible);
+}
+
+// A failure the error handler did not record (a cancel is not a failure).
+void takeUnreportedError(TfmSQLChild *w, OraQuery *q)
+{
+    if (!w->LastErrorText.isEmpty() || w->ExecCancelRequested)
+        return;
+    const OraDbError &error = q->lastError();
+    if (error.isError() && error.code != 1013)
+        w->LastErrorText = error.message;
+}
+
+void pollExecuting(TfmSQLChild *w, OraQuery *q, ResultStatusBar *bar, const QElapsedTimer &start,
+                   QString (*liveText)(qint64))
+{
+    while (q->executing() && !w->ExecCancelRequested) {
+        bar->setPanelText(3, liveText(start.elapsed()));
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+}
+
+void pollFetching(TfmSQLChild *w, OraQuery *q, ResultStatusBar *bar, const QElapsedTimer &start,
+                  QString (*liveText)(qint64))
+{
+    while (q->fetching() && !w->ExecCancelRequested) {
+        bar->setPanelText(3, liveText(start.elapsed()));
+        bar->setPanelText(1, QStringLiteral("データ取得 ： ") +
+                                 StatementText::groupedNumber(q->recordCount()) +
+                                 QStringLiteral(" レコード"));
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+}
+
+// The result tab's error state for a statement that failed while it ran.
+void showFailure(TfmSQLChild *w, int p, int q, const QString &error)
+{
+    w->ExecutingSQL = false;
+    enableTrees(w, true);
+    w->ResultGrids[p][q]->hide();
+    w->setColumnListShown(p, q, false);
+    QsciScintilla *view = w->ResultTextViews[p][q];
+    view->show();
+    view->raise();
+    view->setText(kErrorOccurred + QStringLiteral("\n\n") + error);
+    ResultStatusBar *bar = w->ResultStatusBars[p][q];
+    bar->setPanelText(0, kErrorOccurred);
+    bar->setPanelText(1, QString());
+    bar->setPanelText(2, QString());
+    bar->setPanelText(3, kFirstCell);
+    w->TabResultPages[p]->setTabText(q,
+                                     QStringLiteral("結果") + QString::number(q + 1) + QStringLiteral(" ×"));
+}
+
+void showTableMissing(TfmSQLChild *w, const QString &kind)
+{
+    const QString what =
+        kind == QLatin1String("VIEW") ? QStringLiteral("ビュー") : QStringLiteral("テーブル");
+    MessageBoxes::warning(w, what + u'"' + w->SelectedSchema + QStringLiteral("\".\"") + w->SelectedObject +
+                                 u'"' + QStringLiteral("は存在しません。"));
+}
+
+QString quotedName(const QString &name)
+{
+    return NeedsDoubleQuote(name, 0) ? u'"' + name + u'"' : name;
+}
+
+} // namespace
+
+void TfmSQLChild::OpenTableData()
+{
+    const int p = currentTabIndex();
+    if (p < 0 || !Session || !DictQuery) {
+        PendingSQL.clear();
+        return;
+    }
+    QTabWidget *pages = TabResultPages[p];
+
+    // 1: hidden result tabs count as well.
+    if (pages->count() >= kMaxResultTabs) {
+        PendingSQL.clear();
+        MessageBoxes::warning(this, QStringLiteral("これ以上結果タブを作成することは出来ません。"));
+        return;
+    }
+
+    // 2-3
+    SetExecutingMenus(1);
+    QCoreApplication::processEvents();
+    QWidget *top = window();
+    top->setUpdatesEnabled(false);
+    bool anyText = false;
+    for (QsciScintilla *view : std::as_const(ResultTextViews[p]))
+        anyText = anyText || (view && !view->text().isEmpty());
+    AddSQLTab(resultsShown(p) || anyText ? 4 : 3);
+    const int q = pages->count() - 1;
+    pages->setCurrentIndex(q);
+
+    // 4
+    if (!ConditionOwner.isEmpty())
+        ResultConditions[p][q] = ConditionObjR{ConditionOwner, ConditionName, ConditionKind};
+    ConditionOwner.clear();
+    ConditionName.clear();
+    ConditionKind.clear();
+
+    // 5
+    setResultsShown(p, true);
+    ResultStatusBar *bar = ResultStatusBars[p][q];
+    bar->fitPanelWidths(bar->width());
+    top->setUpdatesEnabled(true);
+
+    OraQuery *dataset = ResultTables[p][q];
+    QsciScintilla *view = ResultTextViews[p][q];
+    ResultGrid *grid = ResultGrids[p][q];
+
+    try {
+        // 6
+        ExecResultIndex = q;
+        PendingSQL = withoutBlankLines(PendingSQL);
+        view->setText(PendingSQL);
+        ResultSQLMemos[p][q]->setPlainText(PendingSQL);
+        ExecutingSQL = true;
+    } catch (const std::exception &e) {
+        MessageBoxes::warning(this, QString::fromUtf8(e.what()));
+    }
+
+    StatementText::OpenTableRewrite rewrite;
+    bool editable = false;
+    try {
+        // 7
+        enableTrees(this, false);
+        editable = IsEditableSelect(PendingSQL.trimmed());
+        QString owner;
+        QString table;
+        if (editable)
+            tableAfterFrom(PendingSQL, LoginUser, &owner, &table);
+
+        // 8
+        QString statement = PendingSQL.trimmed();
+        dataset->setKeyFields(QString());
+        if (editable) {
+            dataset->setKeyFields(QStringLiteral("ROWID"));
+            QStringList columns;
+            if (StatementText::openTableStarLine(statement) > 0)
+                columns = tableColumnNames(owner, table);
+            rewrite = StatementText::openTableWithRowId(statement, columns);
+            if (rewrite.sql.isEmpty()) {
+                // No form with ROWID would run: the rows stay read-only.
+                editable = false;
+                dataset->setKeyFields(QString());
+            } else {
+                statement = rewrite.sql;
+            }
+        }
+
+        // 9
+        ExecCancelRequested = false;
+        if (statement.trimmed().endsWith(u';'))
+            statement = statement.trimmed().chopped(1);
+        QElapsedTimer start;
+        start.start();
+        ResultSQL[p][q] = statement;
+        LastErrorText.clear();
+        dataset->close();
+        dataset->setSql(QString());
+        dataset->setSql(statement);
+        dataset->setNonBlocking(true);
+        // Parsing first lets an error of the text come back with its position.
+        dataset->prepare();
+        dataset->open();
+
+        // 10
+        bar->setPanelText(0, kRunning);
+        for (int panel = 1; panel <= 3; ++panel)
+            bar->setPanelText(panel, QString());
+        pollExecuting(this, dataset, bar, start, &StatementText::runningTime);
+        QCoreApplication::processEvents();
+        takeUnreportedError(this, dataset);
+
+        qint64 executionMs = 0;
+        QElapsedTimer fetchStart;
+        if (LastErrorText.isEmpty() && !ExecCancelRequested) {
+            // 12
+            executionMs = start.elapsed();
+            view->setText(QStringLiteral("SQL実行時間 ： ") + executionTimeText(executionMs) +
+                          QStringLiteral(" 秒") + QStringLiteral("\n\n\n") + PendingSQL +
+                          QStringLiteral("\n\n"));
+            bar->setPanelText(0, kFetching);
+            bar->setPanelText(2, QString());
+            bar->setPanelText(3, QString());
+            fetchStart.start();
+            pollFetching(this, dataset, bar, start, &StatementText::runningTime);
+            // An error while fetching fails the run as well.
+            QCoreApplication::processEvents();
+            takeUnreportedError(this, dataset);
+        }
+
+        if (!LastErrorText.isEmpty()) {
+            // 11
+            showFailure(this, p, q, LastErrorText);
+        } else if (ExecCancelRequested) {
+            // 13
+            CancelExecution();
+            ExecutingSQL = false;
+            enableTrees(this, true);
+        } else {
+            // 14
+            const qint64 fetchMs = fetchStart.elapsed();
+            view->setText(QStringLiteral("SQL実行時間 ： ") + StatementText::finalTime(executionMs) +
+                          QStringLiteral("秒") + QStringLiteral("\n\n") +
+                          QStringLiteral("取得データ出力時間 ： ") + StatementText::finalTime(fetchMs) +
+                          QStringLiteral("秒") + QStringLiteral("\n\n") + PendingSQL +
+                          QStringLiteral("\n\n"));
+            showResultGrid(p, q, editable);
+            SearchColumnIndexes[p][q] = -1;
+            if (QComboBox *combo = ColumnSearchCombos[p][q]) {
+                const QSignalBlocker block(combo);
+                combo->model()->sort(0);
+                combo->setCurrentIndex(-1);
+            }
+            view->hide();
+            bar->setPanelText(0, StatementText::groupedNumber(dataset->recordCount()) +
+                                     QStringLiteral(" 件選択されました。"));
+            bar->setPanelText(1, QString());
+            if (dataset->recordCount() == 0) {
+                bar->setPanelText(3, QStringLiteral("0 行, 0 列"));
+            } else {
+                bar->setPanelText(3, kFirstCell);
+                dataset->first();
+            }
+            ResultPanels[p][q]->show();
+            ResultToolPanels[p][q]->show();
+            for (const char *name : {"dxPrnSelRslt", "dxCopyRsltAll", "dxSaveBinary", "dxWriteBinary"})
+                setCommand(QLatin1String(name), true);
+        }
+
+        // 15
+        enableTrees(this, true);
+        ExecutingSQL = false;
+        if (dataset->isActive() && dataset->recordCount() > 0)
+            dataset->first();
+    } catch (const std::exception &e) {
+        // 16
+        const QString message = [&] {
+            if (const auto *ora = dynamic_cast<const OraDbException *>(&e))
+                return ora->message();
+            return QString::fromUtf8(e.what());
+        }();
+        ExecutingSQL = false;
+        enableTrees(this, true);
+        grid->hide();
+        setColumnListShown(p, q, false);
+        view->show();
+        view->raise();
+        const int row = dataset->errorLine();
+        const int col = dataset->errorColumn();
+        const QString previous = view->text();
+        if (row != 0 || col != 0) {
+            const int line = row + 4;
+            const int column = editable ? StatementText::openTableErrorColumn(rewrite, row, col) : col;
+            const QString shownLine = StatementText::groupedNumber(line);
+            const QString shownColumn = StatementText::groupedNumber(column);
+            QString text = message;
+            if (!text.endsWith(u'\n'))
+                text += u'\n';
+            view->setText(StatementText::positionMessage(line, column) + QStringLiteral("\n\n") + text +
+                          u'\n' + previous);
+            bar->setPanelText(0, kErrorOccurred + QStringLiteral(" （") + shownLine + QStringLiteral("行、") +
+                                     shownColumn + QStringLiteral("列）"));
+        } else {
+            view->setText(message + QStringLiteral("\n\n") + previous);
+            bar->setPanelText(0, kErrorOccurred);
+        }
+        bar->setPanelText(1, QString());
+        bar->setPanelText(2, QString());
+        bar->setPanelText(3, kFirstCell);
+        pages->setTabText(q, QStringLiteral("結果") + QString::number(q + 1) + QStringLiteral(" ×"));
+    }
+
+    // 17: the edit state, the buttons and the SQL edit as after an execution.
+    SetExecutingMenus(0);
+    const QString position = bar->panelText(3);
+    setResultEditState(p, q, 4);
+    bar->setPanelText(3, position);
+    const bool keyed = !dataset->keyFields().isEmpty();
+    const bool records = dataset->isActive() && dataset->recordCount() > 0;
+    if (!ReadOnlyConnection && keyed && !records)
+        for (const char *name : {"dxApplyGrid2", "dxAddRec", "dxDelRec", "dxAddCopyRec"})
+            setCommand(QLatin1String(name), false, false);
+    QString shown = PendingSQL;
+    shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    shown.replace(u'\r', u' ');
+    shown.replace(u'\n', u' ');
+    ResultSQLEdits[p][q]->setText(shown);
+    ResultSQLEdits[p][q]->setCursorPosition(0);
+    PendingSQL.clear();
+    if (Settings.AdjustCol && grid->isVisible())
+        FitResultColumns(p, q);
+    if (Settings.Beep1)
+        Desktop::beep();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void TfmSQLChild::RequeryResult()
+{
+    // 1
+    const int p = currentTabIndex();
+    const int q = currentResultIndex();
+    if (p < 0 || q < 0 || q >= ResultTables[p].size() || !ResultTables[p][q])
+        return;
+    OraQuery *dataset = ResultTables[p][q];
+    // A closed dataset no longer knows its statement type; a statement kept in
+    // ResultSQL came from a query run all the same.
+    if (dataset->statementType() != 4 && (dataset->statementType() != 0 || ResultSQL[p][q].isEmpty()))
+        return;
+    QsciScintilla *view = ResultTextViews[p][q];
+    ResultGrid *grid = ResultGrids[p][q];
+    ResultStatusBar *bar = ResultStatusBars[p][q];
+    const QString key = layoutKey();
+
+    // 2
+    const bool gridShown = view->isHidden();
+    bool cancelled = false;
+    bool failed = false;
+
+    try {
+        // 3
+        SetExecutingMenus(1);
+        enableTrees(this, false);
+        setEnabled(false);
+
+        // 4
+        grid->saveLayout(key);
+
+        // 5
+        ExecCancelRequested = false;
+        QElapsedTimer start;
+        start.start();
+        grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        const QString filter = grid->filterText();
+        grid->setResultModel(nullptr);
+        grid->setFiltered(false);
+        grid->setFilterText(QString());
+        // Errors of the statement show in the result tab, as those of an execution do.
+        ExecutingSQL = true;
+        LastErrorText.clear();
+        dataset->close();
+        dataset->setFetchRows(Settings.FetchRows > 0 ? Settings.FetchRows : 25);
+        dataset->setSql(ResultSQL[p][q]);
+        dataset->setNonBlocking(true);
+        try {
+            dataset->prepare();
+            dataset->open();
+        } catch (const OraDbException &e) {
+            LastErrorText = e.message();
+        }
+
+        // 6
+        bar->setPanelText(0, kRunning);
+        pollExecuting(this, dataset, bar, start, &requeryRunningTime);
+        QCoreApplication::processEvents();
+        takeUnreportedError(this, dataset);
+        cancelled = ExecCancelRequested;
+
+        if (!cancelled && LastErrorText.isEmpty()) {
+            // 7
+            const qint64 executionMs = start.elapsed();
+            const QString memo = ResultSQLMemos[p][q]->toPlainText();
+            view->setText(QStringLiteral("SQL実行時間 ： ") + StatementText::finalTime(executionMs) +
+                          QStringLiteral("秒") + QStringLiteral("\n\n") + memo + QStringLiteral("\n\n"));
+            bar->setPanelText(0, kFetching);
+            QElapsedTimer fetchStart;
+            fetchStart.start();
+            pollFetching(this, dataset, bar, start, &requeryRunningTime);
+            QCoreApplication::processEvents();
+            takeUnreportedError(this, dataset);
+            cancelled = ExecCancelRequested;
+
+            if (!cancelled && LastErrorText.isEmpty()) {
+                // 9
+                const bool keyed = !dataset->keyFields().isEmpty();
+                showResultGrid(p, q, keyed);
+                if (!filter.isEmpty()) {
+                    grid->setFilterText(filter);
+                    grid->setFiltered(true);
+                }
+                const qint64 fetchMs = fetchStart.elapsed();
+                view->setText(QStringLiteral("SQL実行時間 ： ") + StatementText::finalTime(executionMs) +
+                              QStringLiteral("秒") + QStringLiteral("\n\n") +
+                              QStringLiteral("取得データ出力時間 ： ") + StatementText::finalTime(fetchMs) +
+                              QStringLiteral("秒") + QStringLiteral("\n\n") + memo + QStringLiteral("\n\n"));
+                view->hide();
+                bar->setPanelText(0, StatementText::groupedNumber(dataset->recordCount()) +
+                                         QStringLiteral(" 件選択されました。"));
+                bar->setPanelText(1, QString());
+            }
+        }
+        ExecutingSQL = false;
+
+        if (cancelled) {
+            // 8
+            dataset->close();
+            bar->setPanelText(0, kCancelled);
+            bar->setPanelText(1, QString());
+            grid->hide();
+            setColumnListShown(p, q, false);
+            ResultToolPanels[p][q]->hide();
+            view->show();
+            view->raise();
+        } else if (!LastErrorText.isEmpty()) {
+            failed = true;
+            showFailure(this, p, q, LastErrorText);
+        }
+
+        // 10
+        if (!failed) {
+            bar->setPanelText(2, QString());
+            bar->setPanelText(3, QString());
+        }
+        setEnabled(true);
+        setFocus();
+        SetExecutingMenus(0);
+        enableTrees(this, true);
+        if (!failed && dataset->isActive() && dataset->recordCount() > 0) {
+            bar->setPanelText(3, kFirstCell);
+            if (QAbstractItemModel *model = grid->model())
+                grid->setCurrentIndex(model->index(0, std::min(1, model->columnCount() - 1)));
+            dataset->first();
+        }
+    } catch (const std::exception &e) {
+        // 11
+        ExecutingSQL = false;
+        dataset->close();
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        MessageBoxes::warning(this, QString::fromUtf8(e.what()));
+        setEnabled(true);
+        setFocus();
+        SetExecutingMenus(0);
+        enableTrees(this, true);
+    }
+
+    // 12: the layout comes back whatever happened, and the key goes.
+    grid->restoreLayout(key);
+    {
+        Registry reg;
+        reg.deleteKey(key);
+    }
+    AdjustEditorScrollBars(view);
+    if (!cancelled && !failed) {
+        grid->setVisible(gridShown);
+        setColumnListShown(p, q, gridShown && Settings.SearchCol);
+        view->setVisible(!gridShown);
+        (gridShown ? static_cast<QWidget *>(grid) : static_cast<QWidget *>(view))->raise();
+    }
+
+    // 13
+    const bool keyed = !dataset->keyFields().isEmpty();
+    const bool editable = keyed && !ReadOnlyConnection;
+    grid->setEditing(editable);
+    ResultApplyButtons[p][q]->setEnabled(editable);
+    ResultAddButtons[p][q]->setEnabled(editable);
+    ResultDeleteButtons[p][q]->setEnabled(editable);
+    setCommand(QStringLiteral("dxApplyGrid1"), false, false);
+    for (const char *name : {"dxApplyGrid2", "dxAddRec", "dxDelRec", "dxAddCopyRec"})
+        setCommand(QLatin1String(name), editable, editable);
+    for (const char *name : {"dxResultToTbl", "dxResultToView"})
+        setCommand(QLatin1String(name), !ReadOnlyConnection, !ReadOnlyConnection);
+    if (fmSQLMain)
+        if (QAction *image = fmSQLMain->command(QStringLiteral("dxApplyGrid2")))
+            ResultApplyButtons[p][q]->setIcon(image->icon());
+    for (QToolButton *button : {ResultViewButtons[p][q], ResultRequeryButtons[p][q], ResultPlanButtons[p][q],
+                                ResultOutputButtons[p][q]})
+        button->setEnabled(true);
+    for (const char *name : {"dxCopySelRec", "dxFixedCol", "dxResultClose", "dxResultAllClose",
+                             "dxPrnSelRslt", "dxCopyRsltAll", "dxSaveBinary", "dxWriteBinary"})
+        setCommand(QLatin1String(name), true);
+    QToolButton *anchor =
+        ResultDeleteButtons[p][q]->isEnabled() ? ResultApplyButtons[p][q] : ResultOutputButtons[p][q];
+    QLabel *label = ResultSQLLabels[p][q];
+    label->move(anchor->geometry().right() + 1 + 12, label->y());
+    QLineEdit *edit = ResultSQLEdits[p][q];
+    edit->move(label->geometry().right() + 1, edit->y());
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
 
 void TfmSQLChild::OpenObjectData(const QString &kind, bool withConditions)
 {
-    Q_UNUSED(kind);
-    Q_UNUSED(withConditions);
+    if (!dxObjTree || !DictQuery)
+        return;
+    QTreeWidgetItem *node = dxObjTree->currentItem();
+    int level = 0;
+    for (QTreeWidgetItem *up = node; up && up->parent(); up = up->parent())
+        ++level;
+    if (!node || level != 2 || node->text(dxObjType) != kind)
+        return;
+    GetSelectedObject();
+
+    const bool view = kind == QLatin1String("VIEW");
+    const QString tail = QStringLiteral("WHERE OWNER = ") + StatementText::quotedLiteral(SelectedSchema) +
+                         QStringLiteral(" ") +
+                         (view ? QStringLiteral("AND VIEW_NAME = ") : QStringLiteral("AND TABLE_NAME = ")) +
+                         StatementText::quotedLiteral(SelectedObject) + QStringLiteral(" ");
+    try {
+        if (view)
+            openDictionaryQuery(QStringLiteral("SELECT VIEW_NAME FROM DBA_VIEWS ") + tail,
+                                QStringLiteral("SELECT VIEW_NAME FROM ALL_VIEWS ") + tail);
+        else
+            openDictionaryQuery(QStringLiteral("SELECT TABLE_NAME FROM DBA_TABLES ") + tail,
+                                QStringLiteral("SELECT TABLE_NAME FROM ALL_TABLES ") + tail);
+    } catch (const OraDbException &e) {
+        reportApplicationError(e.error());
+        return;
+    }
+    const bool found = DictQuery->recordCount() > 0;
+    DictQuery->close();
+    if (!found) {
+        showTableMissing(this, kind);
+        return;
+    }
+
+    if (!withConditions) {
+        ConditionOwner.clear();
+        ConditionName.clear();
+        ConditionKind.clear();
+        PendingSQL = QStringLiteral("SELECT * FROM ") + quotedName(SelectedSchema) + u'.' +
+                     quotedName(SelectedObject) + (view ? QString() : QStringLiteral(" "));
+        OpenTableData();
+        return;
+    }
+
+    ConditionOwner = SelectedSchema;
+    ConditionName = SelectedObject;
+    ConditionKind = kind;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (ConditionDialogOpener)
+        ConditionDialogOpener(this);
+    QApplication::restoreOverrideCursor();
+    if (TfmSQLChild *active = activeSQLChild())
+        if (!active->PendingSQL.isEmpty())
+            active->OpenTableData();
 }
 
-void TfmSQLChild::registerOpenTableCommands() {}
+void TfmSQLChild::registerOpenTableCommands()
+{
+    if (!fmSQLMain)
+        return;
+    auto on = [](void (*action)(TfmSQLChild *)) {
+        return [action] {
+            if (TfmSQLChild *child = activeSQLChild())
+                action(child);
+        };
+    };
+    fmSQLMain->setCommandHandler(QStringLiteral("dxOpenAll"), on([](TfmSQLChild *c) {
+                                     c->OpenObjectData(QStringLiteral("TABLE"), false);
+                                 }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxViewExecute"), on([](TfmSQLChild *c) {
+                                     c->OpenObjectData(QStringLiteral("VIEW"), false);
+                                 }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxAddCondition"), on([](TfmSQLChild *c) {
+                                     c->OpenObjectData(QStringLiteral("TABLE"), true);
+                                 }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxViewCondition"),
+                                 on([](TfmSQLChild *c) { c->OpenObjectData(QStringLiteral("VIEW"), true); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxReQuery"), on([](TfmSQLChild *c) { c->RequeryResult(); }));
+}
