@@ -69,7 +69,7 @@ TfmMyFavorite::TfmMyFavorite(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("お気に入り"));
     menuBar()->setObjectName(QStringLiteral("dxFavoriteMenu"));
     menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    QMenu *editMenu = menuBar()->addMenu(QStringLiteral("編集(&E)"));
 
     auto *splitter = new QSplitter(this);
     dxFavorite = new QTreeWidget(splitter);
@@ -79,11 +79,12 @@ TfmMyFavorite::TfmMyFavorite(QWidget *parent) : QMainWindow(parent)
     for (int c = dxFBody; c <= dxNodeNo; ++c)
         dxFavorite->setColumnHidden(c, true);
     const SavedWindowParts parts =
-        finishSavedWindow(this, splitter, dxFavorite, dxFBody, QStringLiteral("MyFavorite"),
-                          QStringLiteral("fmMyFavorite"), 513, 684);
+        finishSavedWindow(this, FavoritesEditor, editMenu, splitter, dxFavorite, dxFBody,
+                          QStringLiteral("MyFavorite"), QStringLiteral("fmMyFavorite"), 513, 684);
     edtSQL = parts.edtSQL;
     dxPopUpEdt = parts.dxPopUpEdt;
     dxSetSQL = parts.dxSetSQL;
+    m_editorHost = parts.host;
 
     QDir().mkpath(SQLList::folder());
     SQLList::makeBackup(favoritesFile(), favoritesBackup());
@@ -130,4 +131,9 @@ void TfmMyFavorite::SaveFavorites()
 void TfmMyFavorite::applyEditorSettings()
 {
     applySavedEditorSettings(edtSQL);
+}
+
+EditorHost *TfmMyFavorite::editorHost() const
+{
+    return m_editorHost;
 }

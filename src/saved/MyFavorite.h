@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+class EditorHost;
 class QsciScintilla;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -41,6 +42,12 @@ public:
     QsciScintilla *edtSQL = nullptr;
     QMenu *dxPopUpEdt = nullptr;
     QAction *dxSetSQL = nullptr;
+
+    // The window as an editor window (its Edit menu, popup, find and completion).
+    EditorHost *editorHost() const;
+
+private:
+    EditorHost *m_editorHost = nullptr;
 };
 
 extern TfmMyFavorite *fmMyFavorite;

@@ -34,7 +34,7 @@ TfmSQLHistory::TfmSQLHistory(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("実行履歴"));
     menuBar()->setObjectName(QStringLiteral("dxHistoryMenu"));
     menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    QMenu *editMenu = menuBar()->addMenu(QStringLiteral("編集(&E)"));
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
     dxHistory = new QTreeWidget(splitter);
@@ -47,11 +47,12 @@ TfmSQLHistory::TfmSQLHistory(QWidget *parent) : QMainWindow(parent)
     dxHistory->setRootIsDecorated(false);
     dxHistory->setSelectionMode(QAbstractItemView::ExtendedSelection);
     const SavedWindowParts parts =
-        finishSavedWindow(this, splitter, dxHistory, dxHBody, QStringLiteral("SQLHistory"),
-                          QStringLiteral("fmSQLHistory"), 513, 528);
+        finishSavedWindow(this, HistoryEditor, editMenu, splitter, dxHistory, dxHBody,
+                          QStringLiteral("SQLHistory"), QStringLiteral("fmSQLHistory"), 513, 528);
     edtSQL = parts.edtSQL;
     dxPopUpEdt = parts.dxPopUpEdt;
     dxSetSQL = parts.dxSetSQL;
+    m_editorHost = parts.host;
 
     SQLList::makeBackup(historyFile(), historyBackup());
     setRows(SQLList::parseHistory(SQLList::readFile(historyFile())));
@@ -107,4 +108,9 @@ void TfmSQLHistory::SaveHistory(int keepBackup)
 void TfmSQLHistory::applyEditorSettings()
 {
     applySavedEditorSettings(edtSQL);
+}
+
+EditorHost *TfmSQLHistory::editorHost() const
+{
+    return m_editorHost;
 }

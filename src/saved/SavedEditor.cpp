@@ -2,7 +2,11 @@
 
 #include "app/SQLMain.h"
 #include "app/Settings.h"
+#include "editor/CompletionPopup.h"
+#include "editor/EditorCommands.h"
+#include "editor/Search.h"
 
+#include <QAction>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSplitter>
@@ -16,6 +20,22 @@ constexpr int LineNumberMargin = 0;
 constexpr int GutterMargin = 1;
 
 } // namespace
+
+SavedEditorHost::SavedEditorHost(int code, QMainWindow *window, QsciScintilla *editor)
+    : QObject(window), m_code(code), m_editor(editor)
+{
+    registerEditorHost(this);
+}
+
+const EditorTraits &SavedEditorHost::editorTraits() const
+{
+    return EditorTraits::forCode(m_code);
+}
+
+QWidget *SavedEditorHost::hostWindow() const
+{
+    return static_cast<QWidget *>(parent());
+}
 
 QsciScintilla *createSavedEditor(QWidget *parent)
 {
@@ -41,9 +61,9 @@ void applySavedEditorSettings(QsciScintilla *editor)
         editor->setMarginWidth(LineNumberMargin, 0);
 }
 
-SavedWindowParts finishSavedWindow(QMainWindow *window, QSplitter *splitter, QTreeWidget *list,
-                                   int bodyColumn, const QString &sizeKey, const QString &sizeName,
-                                   int defaultHeight, int defaultWidth)
+SavedWindowParts finishSavedWindow(QMainWindow *window, int code, QMenu *editMenu, QSplitter *splitter,
+                                   QTreeWidget *list, int bodyColumn, const QString &sizeKey,
+                                   const QString &sizeName, int defaultHeight, int defaultWidth)
 {
     SavedWindowParts parts;
     parts.edtSQL = createSavedEditor(splitter);
@@ -54,10 +74,22 @@ SavedWindowParts finishSavedWindow(QMainWindow *window, QSplitter *splitter, QTr
     // Putting the text into a worksheet belongs to the worksheet, which sets it up.
     parts.dxSetSQL->setEnabled(false);
     QsciScintilla *editor = parts.edtSQL;
-    QMenu *popup = parts.dxPopUpEdt;
-    editor->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(editor, &QWidget::customContextMenuRequested, window,
-                     [editor, popup](const QPoint &pos) { popup->popup(editor->mapToGlobal(pos)); });
+    auto *host = new SavedEditorHost(code, window, editor);
+    parts.host = host;
+    parts.dxPopUpEdt->addSeparator();
+    EditorCommands::fillEditorPopup(host, parts.dxPopUpEdt);
+    EditorCommands::fillEditMenu(host, editMenu);
+    EditorCommands::bindEditor(host, editor, parts.dxPopUpEdt);
+    attachCompletion(host, editor);
+    // F3 searches again in the editor, whichever control of the window has the focus.
+    auto *searchAgain = new QAction(window);
+    searchAgain->setShortcut(QKeySequence(Qt::Key_F3));
+    searchAgain->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(searchAgain);
+    QObject::connect(searchAgain, &QAction::triggered, window, [host, editor] {
+        editor->setFocus();
+        searchAgainIn(host);
+    });
     QObject::connect(list, &QTreeWidget::currentItemChanged, window,
                      [editor, bodyColumn](QTreeWidgetItem *item) {
                          editor->setText(item ? item->text(bodyColumn) : QString());

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "editor/EditorHost.h"
+
+#include <QObject>
+
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -15,6 +19,22 @@ QsciScintilla *createSavedEditor(QWidget *parent);
 // Tab stops, gutter and line numbers from Settings.
 void applySavedEditorSettings(QsciScintilla *editor);
 
+// The favourites (code 8) and history (code 9) windows as editor windows: their one
+// editor takes the shared editing commands, completion and find. It lives as long
+// as its window and is registered for the find dialog meanwhile.
+class SavedEditorHost : public QObject, public EditorHost
+{
+public:
+    SavedEditorHost(int code, QMainWindow *window, QsciScintilla *editor);
+    const EditorTraits &editorTraits() const override;
+    QsciScintilla *mainEditor() const override { return m_editor; }
+    QWidget *hostWindow() const override;
+
+private:
+    int m_code;
+    QsciScintilla *m_editor;
+};
+
 // The part the favourites and history windows share: the editor beside the list, showing
 // the SQL of the focused item, with its popup menu; then the main window's menu look and
 // the window's stored size.
@@ -23,7 +43,10 @@ struct SavedWindowParts
     QsciScintilla *edtSQL = nullptr;
     QMenu *dxPopUpEdt = nullptr;
     QAction *dxSetSQL = nullptr;
+    SavedEditorHost *host = nullptr;
 };
-SavedWindowParts finishSavedWindow(QMainWindow *window, QSplitter *splitter, QTreeWidget *list,
-                                   int bodyColumn, const QString &sizeKey, const QString &sizeName,
-                                   int defaultHeight, int defaultWidth);
+// code is the window's editor code; editMenu its Edit menu, which takes the shared
+// editing commands.
+SavedWindowParts finishSavedWindow(QMainWindow *window, int code, QMenu *editMenu, QSplitter *splitter,
+                                   QTreeWidget *list, int bodyColumn, const QString &sizeKey,
+                                   const QString &sizeName, int defaultHeight, int defaultWidth);
