@@ -1,3 +1,6 @@
+quarnel_logic_sources(
+    CodeCompletion.cpp
+)
 quarnel_ui_sources(
     CompletionPopup.cpp
 )

@@ -1,6 +1,10 @@
 #include "worksheet/SQLChild.h"
 
+#include "editor/CompletionPopup.h"
+
+// Every SQL tab's editor completes with the worksheet's own dictionary query and
+// user names: the worksheet is its host.
 void TfmSQLChild::bindCompletion(QsciScintilla *editor)
 {
-    Q_UNUSED(editor);
+    attachCompletion(editorHost(), editor);
 }
