@@ -17,8 +17,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -151,7 +151,7 @@ private slots:
                  "INSERT INTO scott.EMP VALUES (2, 'BLAKE', 'b')",
                  "INSERT INTO scott.EMP VALUES (3, 'CLARK', 'c')",
                  "CREATE VIEW scott.EMPV AS SELECT EMPNO, ENAME FROM scott.EMP",
-                 "CREATE TABLE scott.NONE (N NUMBER)",
+                 "CREATE TABLE scott.NOROWS (N NUMBER)",
                  "CREATE TABLE scott.D10 (N NUMBER)",
                  "CREATE TABLE scott.T1000 (N NUMBER)",
                  "CREATE USER \"mixed\" IDENTIFIED BY pw",
@@ -285,9 +285,9 @@ private slots:
                               << "SELECT * FROM SCOTT.EMPV" << 3;
         QTest::newRow("empty table") << "dxOpenAll"
                                      << "TABLE"
-                                     << "NONE"
-                                     << "SELECT * FROM SCOTT.NONE "
-                                     << " SELECT ROWID, N FROM SCOTT.NONE \r\n"
+                                     << "NOROWS"
+                                     << "SELECT * FROM SCOTT.NOROWS "
+                                     << " SELECT ROWID, N FROM SCOTT.NOROWS \r\n"
                                      << 0;
     }
     void openTableOrView()
