@@ -66,8 +66,7 @@ private:
 
     bool waitForPopup()
     {
-        QTRY_VERIFY_WITH_TIMEOUT_IMPL(completion()->popupOpen(), 5000);
-        return completion()->popupOpen();
+        return QTest::qWaitFor([this] { return completion()->popupOpen(); }, 5000);
     }
 
     QStringList names() const
