@@ -48,26 +48,6 @@ QString layoutKey()
     return Registry::ProductKey + QStringLiteral("\\TfmSQLChild");
 }
 
-// The execution time as the first timing line shows it: "5.004" or "1 分15.000".
-QString executionTimeText(qint64 ms)
-{
-    const qint64 s = ms / 1000;
-    const QString fraction = QStringLiteral("%1").arg(ms % 1000, 3, 10, QLatin1Char('0'));
-    if (s < 60)
-        return QString::number(s) + u'.' + fraction;
-    return QString::number(s / 60) + QStringLiteral(" 分") + QString::number(s % 60) + u'.' + fraction;
-}
-
-// The live text of a re-query: from a minute on without a blank after "分".
-QString requeryRunningTime(qint64 ms)
-{
-    const qint64 e = ms / 1000;
-    if (e < 60)
-        return QStringLiteral("経過時間 ： ") + QString::number(e) + QStringLiteral(" 秒");
-    return QStringLiteral("経過時間 ： ") + QString::number(e / 60) + QStringLiteral(" 分") +
-           QString::number(e % 60) + QStringLiteral(" 秒");
-}
-
 // Each run of blank lines becomes one line break.
 QString withoutBlankLines(QString text)
 {
@@ -306,9 +286,9 @@ void TfmSQLChild::OpenTableData()
         if (LastErrorText.isEmpty() && !ExecCancelRequested) {
             // 12
             executionMs = start.elapsed();
-            view->setText(QStringLiteral("SQL実行時間 ： ") + executionTimeText(executionMs) +
-                          QStringLiteral(" 秒") + QStringLiteral("\n\n\n") + PendingSQL +
-                          QStringLiteral("\n\n"));
+            view->setText(QStringLiteral("SQL実行時間 ： ") +
+                          StatementText::openingExecutionTime(executionMs) + QStringLiteral(" 秒") +
+                          QStringLiteral("\n\n\n") + PendingSQL + QStringLiteral("\n\n"));
             bar->setPanelText(0, kFetching);
             bar->setPanelText(2, QString());
             bar->setPanelText(3, QString());
@@ -482,7 +462,7 @@ void TfmSQLChild::RequeryResult()
 
         // 6
         bar->setPanelText(0, kRunning);
-        pollExecuting(this, dataset, bar, start, &requeryRunningTime);
+        pollExecuting(this, dataset, bar, start, &StatementText::requeryRunningTime);
         QCoreApplication::processEvents();
         takeUnreportedError(this, dataset);
         cancelled = ExecCancelRequested;
@@ -496,7 +476,7 @@ void TfmSQLChild::RequeryResult()
             bar->setPanelText(0, kFetching);
             QElapsedTimer fetchStart;
             fetchStart.start();
-            pollFetching(this, dataset, bar, start, &requeryRunningTime);
+            pollFetching(this, dataset, bar, start, &StatementText::requeryRunningTime);
             QCoreApplication::processEvents();
             takeUnreportedError(this, dataset);
             cancelled = ExecCancelRequested;

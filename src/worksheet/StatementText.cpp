@@ -655,6 +655,24 @@ OpenTableRewrite openTableWithRowId(const QString &statement, const QStringList 
     return rw;
 }
 
+QString openingExecutionTime(qint64 ms)
+{
+    const qint64 s = ms / 1000;
+    const QString fraction = QStringLiteral("%1").arg(ms % 1000, 3, 10, QLatin1Char('0'));
+    if (s < 60)
+        return QString::number(s) + u'.' + fraction;
+    return QString::number(s / 60) + QStringLiteral(" 分") + QString::number(s % 60) + u'.' + fraction;
+}
+
+QString requeryRunningTime(qint64 ms)
+{
+    const qint64 e = ms / 1000;
+    if (e < 60)
+        return QStringLiteral("経過時間 ： ") + QString::number(e) + QStringLiteral(" 秒");
+    return QStringLiteral("経過時間 ： ") + QString::number(e / 60) + QStringLiteral(" 分") +
+           QString::number(e % 60) + QStringLiteral(" 秒");
+}
+
 int openTableErrorColumn(const OpenTableRewrite &rewrite, int line, int column)
 {
     if (line == 0 && column == 0)

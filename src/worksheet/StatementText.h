@@ -121,6 +121,11 @@ QString withoutTrailingSemicolon(const QString &statement);
 QString runningTime(qint64 ms);
 // "5.004", "1分 15.000".
 QString finalTime(qint64 ms);
+// The execution time of a table opening while its rows come: "5.004",
+// "1 分15.000".
+QString openingExecutionTime(qint64 ms);
+// The live text of a re-query: "経過時間 ： 5 秒", "経過時間 ： 1 分15 秒".
+QString requeryRunningTime(qint64 ms);
 // "#,##0".
 QString groupedNumber(qint64 n);
 // "7行、5列目でエラーが発生しました。" for line and column as shown (the caller adds 4).

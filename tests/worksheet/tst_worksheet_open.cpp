@@ -262,6 +262,35 @@ private slots:
         QCOMPARE(StatementText::openTableErrorColumn(rw, sent.first, sent.second), user.second);
     }
 
+    void timingTexts_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("live");
+        QTest::addColumn<QString>("requeryLive");
+        QTest::addColumn<QString>("executed");
+        QTest::addColumn<QString>("final");
+        QTest::newRow("5 s") << qint64(5004) << "経過時間 ： 5 秒"
+                             << "経過時間 ： 5 秒"
+                             << "5.004"
+                             << "5.004";
+        QTest::newRow("65 s") << qint64(65007) << "経過時間 ： 1 分 5 秒"
+                              << "経過時間 ： 1 分5 秒"
+                              << "1 分5.007"
+                              << "1分 5.007";
+    }
+    void timingTexts()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(QString, live);
+        QFETCH(QString, requeryLive);
+        QFETCH(QString, executed);
+        QFETCH(QString, final);
+        QCOMPARE(StatementText::runningTime(ms), live);
+        QCOMPARE(StatementText::requeryRunningTime(ms), requeryLive);
+        QCOMPARE(StatementText::openingExecutionTime(ms), executed);
+        QCOMPARE(StatementText::finalTime(ms), final);
+    }
+
     // ---- opening ----
 
     void openTableOrView_data()
