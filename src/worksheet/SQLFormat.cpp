@@ -1,5 +1,46 @@
 #include "worksheet/SQLChild.h"
 
-void TfmSQLChild::FormatSQL() {}
+#include "app/SQLMain.h"
+#include "app/Settings.h"
+#include "worksheet/SqlFormatter.h"
 
-void TfmSQLChild::registerFormatCommands() {}
+#include <Qsci/qsciscintilla.h>
+
+void TfmSQLChild::FormatSQL()
+{
+    QsciScintilla *editor = currentEditor();
+    if (!editor || editor->text().trimmed().isEmpty())
+        return;
+    if (!SplitStatements() || ExecStatements.isEmpty() || ExecStatements.first().isEmpty())
+        return;
+    const QString formatted = SqlFormatter::formatStatements(ExecStatements, Settings.ChgLineComma);
+
+    // The statements came from the selection only when it held more than blanks;
+    // a selection of blanks made them the whole text, which then must be what is
+    // replaced, or the text would be there twice.
+    const bool fromSelection = !editor->selectedText().trimmed().isEmpty();
+    if (!fromSelection)
+        editor->selectAll();
+    // Replacing through the selection keeps the change undoable.
+    editor->replaceSelectedText(formatted);
+    AdjustEditorScrollBars(editor);
+}
+
+void TfmSQLChild::registerFormatCommands()
+{
+    if (!fmSQLMain)
+        return;
+    auto on = [](void (*action)(TfmSQLChild *)) {
+        return [action] {
+            if (TfmSQLChild *child = activeSQLChild())
+                action(child);
+        };
+    };
+    fmSQLMain->setCommandHandler(QStringLiteral("dxSQLAnalysis"), on([](TfmSQLChild *c) { c->FormatSQL(); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxToFavorite"),
+                                 on([](TfmSQLChild *c) { c->AddToFavorites(); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxPrevSQL"),
+                                 on([](TfmSQLChild *c) { c->PreviousHistorySQL(); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxNextSQL"),
+                                 on([](TfmSQLChild *c) { c->NextHistorySQL(); }));
+}

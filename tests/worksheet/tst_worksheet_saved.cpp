@@ -1,0 +1,380 @@
+// The worksheet's SQL layout command, its entry into the favourites and its recall
+// of executed statements from the history, on a real worksheet of the embedded
+// engine, driven through the main window's commands.
+
+#include "WorksheetFixture.h"
+
+#include "app/Settings.h"
+#include "saved/MyFavorite.h"
+#include "worksheet/SqlFormatter.h"
+
+#include "TestHome.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace worksheettest;
+
+namespace {
+
+QString crlf(const QStringList &lines)
+{
+    QStringList out;
+    for (QString line : lines)
+        out << line.replace(QLatin1String("[tab]"), QLatin1String("\t"));
+    return out.join(QLatin1String("\r\n"));
+}
+
+// Every node of the favourites tree below the root in depth-first order.
+void collect(QTreeWidgetItem *item, QList<QTreeWidgetItem *> *nodes)
+{
+    for (int i = 0; i < item->childCount(); ++i) {
+        nodes->append(item->child(i));
+        collect(item->child(i), nodes);
+    }
+}
+
+} // namespace
+
+class TestWorksheetSaved : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Shell> m_shell;
+    QString m_sid;
+    std::unique_ptr<OraSession> m_system;
+    QPointer<TfmSQLChild> m_ws;
+    QStringList m_boxes;
+
+    void trigger(const char *name)
+    {
+        QAction *command = fmSQLMain->command(QString::fromLatin1(name));
+        QVERIFY2(command, name);
+        QVERIFY2(command->isEnabled(), name);
+        command->trigger();
+    }
+
+    QsciScintilla *editor() const { return m_ws->currentEditor(); }
+
+    void execute(const QString &text)
+    {
+        editor()->setText(text);
+        trigger("dxExecute");
+    }
+
+    QTreeWidget *favorites() const { return fmMyFavorite->dxFavorite; }
+    QTreeWidgetItem *root() const { return fmMyFavorite->rootNode(); }
+    QTreeWidget *history() const { return fmSQLHistory->dxHistory; }
+
+    // A folder "Work" holding the item "Old", and the item "Loose" below the root.
+    void resetFavorites()
+    {
+        SQLList::FavoriteNode old{
+            QStringLiteral("Old"), QStringLiteral("select 1 from dual"), QStringLiteral("1"), 2, {}};
+        SQLList::FavoriteNode work{QStringLiteral("Work"), QString(), QStringLiteral("0"), 1, {old}};
+        SQLList::FavoriteNode loose{
+            QStringLiteral("Loose"), QStringLiteral("select 2 from dual"), QStringLiteral("1"), 3, {}};
+        fmMyFavorite->setFavorites({work, loose});
+        favorites()->setCurrentItem(nullptr);
+    }
+
+    QTreeWidgetItem *favoriteNode(const QString &title) const
+    {
+        const QList<QTreeWidgetItem *> found =
+            favorites()->findItems(title, Qt::MatchExactly | Qt::MatchRecursive, TfmMyFavorite::dxFTitle);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        MessageBoxes::setResponder([this](const MessageBoxes::Request &r) {
+            m_boxes << r.text;
+            return r.buttons == MessageBoxes::Buttons::YesNo ||
+                           r.buttons == MessageBoxes::Buttons::YesNoCancel
+                       ? MessageBoxes::Answer::Yes
+                       : MessageBoxes::Answer::Ok;
+        });
+        m_shell = std::make_unique<Shell>();
+        fmMyFavorite = new TfmMyFavorite(fmSQLMain);
+        fmMyFavorite->setWindowFlag(Qt::Window, true);
+        m_sid = newSid();
+        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
+        for (const char *sql : {"CREATE USER scott IDENTIFIED BY tiger", "GRANT CONNECT, RESOURCE TO scott",
+                                "CREATE TABLE scott.T (A NUMBER, B NUMBER)"})
+            m_system->executeDirect(QString::fromLatin1(sql));
+    }
+
+    void init()
+    {
+        m_boxes.clear();
+        m_ws = openWorksheet(m_sid, QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        QVERIFY(m_ws);
+        Settings.ChgLineComma = false;
+        Settings.SaveSql = true;
+        Settings.HistoryCnt = QStringLiteral("50");
+        Settings.AutoCommit = false;
+        Settings.Beep1 = false;
+    }
+
+    void cleanup()
+    {
+        if (m_ws)
+            closeWorksheet(m_ws);
+        m_ws = nullptr;
+    }
+
+    void cleanupTestCase()
+    {
+        fmMyFavorite = nullptr; // freed with the main window
+        m_system.reset();
+        m_shell.reset();
+    }
+
+    // ---- formatting ----
+
+    void formatWholeText_data()
+    {
+        QTest::addColumn<bool>("commaAtLineStart");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("comma at line end")
+            << false
+            << crlf({"select ", "[tab]a, ", "[tab]b ", "from ", "[tab]t ", "where ", "[tab]x = 1 ",
+                     "[tab]and y = 2 ", "order by ", "[tab]a;", "", "delete ", "from ", "[tab]t"});
+        QTest::newRow("comma at line start")
+            << true
+            << crlf({"select ", "[tab]a", "[tab], b ", "from ", "[tab]t ", "where ", "[tab]x = 1 ",
+                     "[tab]and y = 2 ", "order by ", "[tab]a;", "", "delete ", "from ", "[tab]t"});
+    }
+
+    void formatWholeText()
+    {
+        QFETCH(bool, commaAtLineStart);
+        QFETCH(QString, expected);
+        Settings.ChgLineComma = commaAtLineStart;
+        // The comment after the last statement is a statement of its own with nothing
+        // to run, which is left out.
+        const QString typed = QStringLiteral("select a, b\r\nfrom t where x = 1 and y = 2 order by a;\r\n"
+                                             "delete from t;\r\n"
+                                             "-- only a comment\r\n");
+        editor()->setText(typed);
+        trigger("dxSQLAnalysis");
+        QCOMPARE(editor()->text(), expected);
+        QVERIFY(m_boxes.isEmpty());
+        // One undo step brings the typed text back.
+        editor()->undo();
+        QCOMPARE(editor()->text(), typed);
+    }
+
+    void formatSelectionOnly()
+    {
+        const QString before = QStringLiteral("-- first line\r\n");
+        const QString after = QStringLiteral("\r\nselect x from y");
+        editor()->setText(before + QStringLiteral("select a, b from t") + after);
+        editor()->setSelection(1, 0, 1, 18);
+        QCOMPARE(editor()->selectedText(), QStringLiteral("select a, b from t"));
+        trigger("dxSQLAnalysis");
+        QCOMPARE(editor()->text(),
+                 before + crlf({"select ", "[tab]a, ", "[tab]b ", "from ", "[tab]t"}) + after);
+    }
+
+    // A selection of blanks alone makes the whole text the one to format; the
+    // whole text is then replaced, not the blanks.
+    void formatBlankSelection()
+    {
+        editor()->setText(QStringLiteral("select a from t     "));
+        editor()->setSelection(0, 16, 0, 19);
+        QVERIFY(editor()->hasSelectedText());
+        trigger("dxSQLAnalysis");
+        QCOMPARE(editor()->text(), crlf({"select ", "[tab]a ", "from ", "[tab]t"}));
+    }
+
+    void formatNothingToDo_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("blanks") << QStringLiteral("  \r\n\t ");
+        QTest::newRow("comments only") << QStringLiteral("-- a note\r\n/* and another */");
+    }
+
+    void formatNothingToDo()
+    {
+        QFETCH(QString, text);
+        editor()->setText(text);
+        trigger("dxSQLAnalysis");
+        QCOMPARE(editor()->text(), text);
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    // Literals and comments come through the editor command untouched, and the
+    // statements stay separate when the first ends in a comment.
+    void formatKeepsLiteralsAndComments()
+    {
+        editor()->setText(
+            QStringLiteral("select 'a,  from' c -- why, where\r\nfrom t\r\n;\r\nselect 2 from dual"));
+        trigger("dxSQLAnalysis");
+        const QString formatted = editor()->text();
+        QCOMPARE(formatted, crlf({"select ", "[tab]'a,  from' c -- why, where", "from ", "[tab]t;", "",
+                                  "select ", "[tab]2 ", "from ", "[tab]dual"}));
+        // What the worksheet would run from it: still two statements, the same ones.
+        editor()->selectAll(false);
+        QVERIFY(m_ws->SplitStatements());
+        QCOMPARE(m_ws->ExecStatements.size(), 2);
+    }
+
+    // ---- favourites ----
+
+    void addToFavorites_data()
+    {
+        QTest::addColumn<QString>("focused"); // title of the focused node, empty: none
+        QTest::addColumn<QString>("parent");  // title of the new item's parent
+        QTest::newRow("no focused node") << QString() << QStringLiteral("お気に入り");
+        QTest::newRow("root focused") << QStringLiteral("お気に入り") << QStringLiteral("お気に入り");
+        QTest::newRow("folder focused") << QStringLiteral("Work") << QStringLiteral("Work");
+        QTest::newRow("item in a folder focused") << QStringLiteral("Old") << QStringLiteral("Work");
+        QTest::newRow("item below the root focused")
+            << QStringLiteral("Loose") << QStringLiteral("お気に入り");
+    }
+
+    void addToFavorites()
+    {
+        QFETCH(QString, focused);
+        QFETCH(QString, parent);
+        resetFavorites();
+        if (!focused.isEmpty()) {
+            QTreeWidgetItem *node = favoriteNode(focused);
+            QVERIFY(node);
+            favorites()->setCurrentItem(node);
+        }
+        QTreeWidgetItem *parentNode = favoriteNode(parent);
+        QVERIFY(parentNode);
+        const int childrenBefore = parentNode->childCount();
+
+        const QString text = QStringLiteral("  select a from t\r\n");
+        editor()->setText(text);
+        const QString earliest = QStringLiteral("SQL") +
+                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+        trigger("dxToFavorite");
+        const QString latest = QStringLiteral("SQL") +
+                               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+
+        QCOMPARE(parentNode->childCount(), childrenBefore + 1);
+        QTreeWidgetItem *added = parentNode->child(parentNode->childCount() - 1);
+        QCOMPARE(added->text(TfmMyFavorite::dxFBody), text);
+        QCOMPARE(added->text(TfmMyFavorite::dxFType), QStringLiteral("1"));
+        const QString name = added->text(TfmMyFavorite::dxFTitle);
+        QVERIFY2(QRegularExpression(QStringLiteral("^SQL\\d{17}$")).match(name).hasMatch(), qPrintable(name));
+        QVERIFY2(earliest <= name && name <= latest, qPrintable(name));
+        QCOMPARE(favorites()->currentItem(), added);
+        QVERIFY(added->isSelected());
+        QCOMPARE(fmMyFavorite->edtSQL->text(), text);
+
+        // Every node numbered 1, 2, 3 ... depth-first, the new one included.
+        QList<QTreeWidgetItem *> nodes;
+        collect(root(), &nodes);
+        for (int i = 0; i < nodes.size(); ++i)
+            QCOMPARE(nodes[i]->text(TfmMyFavorite::dxNodeNo), QString::number(i + 1));
+        QVERIFY(fmMyFavorite->isHidden());
+    }
+
+    void addSelectionToFavorites()
+    {
+        resetFavorites();
+        editor()->setText(QStringLiteral("select a from t;\r\nselect b from t;"));
+        editor()->setSelection(1, 0, 1, 15);
+        trigger("dxToFavorite");
+        QTreeWidgetItem *added = root()->child(root()->childCount() - 1);
+        QCOMPARE(added->text(TfmMyFavorite::dxFBody), QStringLiteral("select b from t"));
+    }
+
+    void addBlankTextToFavorites_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("selectBlanks");
+        QTest::newRow("blank editor") << QStringLiteral(" \r\n\t  ") << false;
+        QTest::newRow("blank selection") << QStringLiteral("select a from t     ") << true;
+    }
+
+    void addBlankTextToFavorites()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, selectBlanks);
+        resetFavorites();
+        editor()->setText(text);
+        if (selectBlanks)
+            editor()->setSelection(0, 16, 0, 19);
+        QList<QTreeWidgetItem *> before;
+        collect(root(), &before);
+        trigger("dxToFavorite");
+        QList<QTreeWidgetItem *> after;
+        collect(root(), &after);
+        QCOMPARE(after.size(), before.size());
+    }
+
+    // ---- history ----
+
+    void recallHistory()
+    {
+        history()->clear();
+        // Nothing recorded: the commands leave the editor alone.
+        editor()->setText(QStringLiteral("typed"));
+        trigger("dxPrevSQL");
+        trigger("dxNextSQL");
+        QCOMPARE(editor()->text(), QStringLiteral("typed"));
+
+        for (const char *sql : {"SELECT 1 FROM DUAL", "SELECT 2 FROM DUAL", "SELECT 3 FROM DUAL"})
+            execute(QString::fromLatin1(sql));
+        QCOMPARE(history()->topLevelItemCount(), 3);
+        QCOMPARE(history()->currentItem(), history()->topLevelItem(0));
+        auto entry = [](int n) { return QStringLiteral("SELECT %1 FROM DUAL\r\n\r\n").arg(n); };
+
+        // Right after an execution the newest entry is focused: Previous loads the one before it.
+        trigger("dxPrevSQL");
+        QCOMPARE(editor()->text(), entry(2));
+        QCOMPARE(history()->currentItem(), history()->topLevelItem(1));
+        QVERIFY(history()->topLevelItem(1)->isSelected());
+        QCOMPARE(history()->selectedItems().size(), 1);
+        QCOMPARE(fmSQLHistory->edtSQL->text(), entry(2));
+        trigger("dxPrevSQL");
+        QCOMPARE(editor()->text(), entry(1));
+
+        // At the oldest entry Previous changes nothing.
+        editor()->setText(QStringLiteral("typed"));
+        trigger("dxPrevSQL");
+        QCOMPARE(editor()->text(), QStringLiteral("typed"));
+        QCOMPARE(history()->currentItem(), history()->topLevelItem(2));
+
+        trigger("dxNextSQL");
+        QCOMPARE(editor()->text(), entry(2));
+        trigger("dxNextSQL");
+        QCOMPARE(editor()->text(), entry(3));
+        QCOMPARE(history()->currentItem(), history()->topLevelItem(0));
+
+        // At the newest entry Next changes nothing.
+        editor()->setText(QStringLiteral("typed"));
+        trigger("dxNextSQL");
+        QCOMPARE(editor()->text(), QStringLiteral("typed"));
+
+        // With no entry focused the position is before the newest one.
+        history()->setCurrentItem(nullptr);
+        trigger("dxNextSQL");
+        QCOMPARE(editor()->text(), QStringLiteral("typed"));
+        trigger("dxPrevSQL");
+        QCOMPARE(editor()->text(), entry(3));
+        QCOMPARE(history()->currentItem(), history()->topLevelItem(0));
+
+        // A new execution moves the position back to its own, newest entry.
+        trigger("dxPrevSQL");
+        execute(QStringLiteral("SELECT 4 FROM DUAL"));
+        trigger("dxPrevSQL");
+        QCOMPARE(editor()->text(), entry(3));
+        QVERIFY(m_boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestWorksheetSaved)
+#include "tst_worksheet_saved.moc"
