@@ -239,7 +239,7 @@ private slots:
                                             }
                                             QVERIFY(d->btnSearch->isDefault());
                                             QCOMPARE(d->btnSearch->text(), QStringLiteral("検索"));
-                                            QCOMPARE(QApplication::focusWidget(), d->edtSearch);
+                                            QCOMPARE(d->focusWidget(), d->edtSearch);
                                         });
         QVERIFY(run.shown);
         QVERIFY(run.freed);
