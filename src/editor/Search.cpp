@@ -141,7 +141,8 @@ public:
     // and, for whole words, matches inside a word do not count.
     std::optional<Match> first(const QString &text, int pos, int to) const
     {
-        const QString head = text.left(to);
+        // A view, not a copy: a backward search calls this once per match.
+        const QStringView head = QStringView(text).left(to);
         while (pos <= head.size()) {
             const QRegularExpressionMatch m = m_re.match(head, pos);
             if (!m.hasMatch())
@@ -172,8 +173,9 @@ public:
     {
         if (end <= start)
             return std::nullopt;
-        const QRegularExpressionMatch m = m_re.match(text.left(end), start, QRegularExpression::NormalMatch,
-                                                     QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch m =
+            m_re.match(QStringView(text).left(end), start, QRegularExpression::NormalMatch,
+                       QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch() || m.capturedEnd() != end || !acceptable(text, start, end))
             return std::nullopt;
         return Match{start, end, m};
