@@ -297,6 +297,7 @@ void EditorCompletion::showPopup(const QStringList &entries)
         at.setY(qMax(0, at.y() - height -
                             int(m_editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, m_startLine))));
     m_popup->move(at);
+    m_typed.clear();
     m_popup->show();
     m_popup->raise();
     setCurrent(0);
@@ -360,7 +361,30 @@ void EditorCompletion::caretMoved()
         closePopup();
         return;
     }
-    setCurrent(findEntry(m_entries, typedText()));
+    // Only a change of the typed text moves the current entry; arrow keys keep theirs.
+    const QString typed = typedText();
+    if (typed != m_typed) {
+        m_typed = typed;
+        setCurrent(findEntry(m_entries, typed));
+    }
+}
+
+bool EditorCompletion::popupKey(const QKeyEvent *event) const
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    default:
+        return false;
+    }
 }
 
 bool EditorCompletion::handleKey(QKeyEvent *event)
@@ -420,9 +444,30 @@ bool EditorCompletion::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_editor) {
         switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // The popup's keys go to the popup before any command of the window.
+            if (popupOpen() && popupKey(static_cast<QKeyEvent *>(event))) {
+                // The windows' key preview takes Esc before the editor sees it; the
+                // popup closes here, where the key arrives first.
+                if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+                    if (m_host && m_host->editorTraits().popupKeysModify && !m_host->isLoading())
+                        m_host->markModified();
+                    closePopup();
+                }
+                event->accept();
+                return true;
+            }
+            break;
         case QEvent::KeyPress:
-            if (popupOpen())
-                return handleKey(static_cast<QKeyEvent *>(event));
+            if (popupOpen()) {
+                // The editor reports its caret only when it next updates its view; the
+                // popup follows the text as it stands before each key.
+                caretMoved();
+                if (popupOpen() && handleKey(static_cast<QKeyEvent *>(event)))
+                    return true;
+                if (popupOpen())
+                    QMetaObject::invokeMethod(this, &EditorCompletion::caretMoved, Qt::QueuedConnection);
+            }
             break;
         case QEvent::FocusOut: {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

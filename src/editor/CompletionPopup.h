@@ -62,6 +62,7 @@ private:
     void caretMoved();
     QString typedText() const;
     bool handleKey(QKeyEvent *event);
+    bool popupKey(const QKeyEvent *event) const;
 
     EditorHost *m_host;
     QsciScintilla *m_editor;
@@ -70,6 +71,7 @@ private:
     long m_startPos = -1; // position after the "." while the popup is open
     int m_startLine = -1;
     QStringList m_entries;
+    QString m_typed; // the text typed since the popup opened, as last searched
     int m_dropDownCount = 8;
     QPointer<QFrame> m_popup;
     QTreeWidget *m_list = nullptr;

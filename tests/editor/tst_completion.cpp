@@ -59,6 +59,7 @@ private:
         const qsizetype at = text.indexOf(u'|');
         text.remove(at, 1);
         editor()->setText(text);
+        QApplication::setActiveWindow(m_ws->window());
         editor()->setFocus();
         editor()->setCursorPosition(0, int(at));
         QTest::keyClicks(editor(), typed);
@@ -225,11 +226,14 @@ private slots:
         typeAt(QStringLiteral("SELECT | FROM EMP E"), QStringLiteral("E."));
         QVERIFY(waitForPopup());
         QTest::keyClicks(editor(), QStringLiteral("n"));
+        QCoreApplication::processEvents();
         QCOMPARE(completion()->currentIndex(), 2); // note
         QTest::keyClicks(editor(), QStringLiteral("x"));
+        QCoreApplication::processEvents();
         QCOMPARE(completion()->currentIndex(), -1);
         QTest::keyClick(editor(), Qt::Key_Backspace);
         QTest::keyClick(editor(), Qt::Key_Backspace);
+        QCoreApplication::processEvents();
         QCOMPARE(completion()->currentIndex(), 0);
         QTest::keyClick(editor(), Qt::Key_Escape);
         QVERIFY(!completion()->popupOpen());
