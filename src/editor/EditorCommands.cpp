@@ -339,20 +339,38 @@ void commentEditorLines(QsciScintilla *editor, bool commentOut)
     editor->getCursorPosition(&caretLine, &caretIndex);
     const EditorText::LineRange range =
         EditorText::commentRange(editor->hasSelectedText(), lineFrom, lineTo, indexTo, caretLine);
+    const bool hadSelection = editor->hasSelectedText();
+    QList<int> changed;
     editor->beginUndoAction();
     for (int line = range.first; line <= range.last && line < editor->lines(); ++line) {
         QString text = editor->text(line);
         while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
             text.chop(1);
         if (commentOut) {
-            if (EditorText::commentLine(text) != text)
-                editor->insertAt(QStringLiteral("--"), line, 0);
-        } else if (EditorText::uncommentLine(text) != text) {
+            if (EditorText::commentLine(text) == text)
+                continue;
+            editor->insertAt(QStringLiteral("--"), line, 0);
+        } else {
+            if (EditorText::uncommentLine(text) == text)
+                continue;
             const long start = editor->positionFromLineIndex(line, 0);
             editor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, start, 2L);
         }
+        changed.append(line);
     }
     editor->endUndoAction();
+    // The selection keeps covering the same text, so that the command can be
+    // repeated or undone on it.
+    const auto shifted = [&changed, commentOut](int line, int index) {
+        if (index == 0 || !changed.contains(line))
+            return index;
+        return commentOut ? index + 2 : std::max(0, index - 2);
+    };
+    if (hadSelection) {
+        editor->setSelection(lineFrom, shifted(lineFrom, indexFrom), lineTo, shifted(lineTo, indexTo));
+    } else {
+        editor->setCursorPosition(caretLine, shifted(caretLine, caretIndex));
+    }
 }
 
 void indentEditorLines(QsciScintilla *editor, bool add)
