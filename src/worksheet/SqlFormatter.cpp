@@ -1,6 +1,10 @@
 #include "worksheet/SqlFormatter.h"
 
+#include "oradb/OraScript.h"
+
 #include <QList>
+
+#include <algorithm>
 
 namespace SqlFormatter {
 
@@ -137,19 +141,6 @@ QString unmask(const QString &text, const QStringList &spans)
     return out;
 }
 
-// Blanks and control characters at both ends removed; other white space (an
-// ideographic blank in particular) belongs to the text.
-QString trimmed(const QString &s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
-
 // A blank followed by a line break becomes that blank; any other line break
 // becomes a blank.
 QString oneLine(const QString &s)
@@ -192,13 +183,13 @@ bool startsJoinForm(const QString &upper)
 }
 
 // The length of the JOIN form at the start of cur, 0 when none.
-qsizetype joinFormLength(const QString &cur)
+qsizetype joinFormLength(QStringView cur)
 {
     static const QStringList forms = {QStringLiteral("INNER JOIN "), QStringLiteral("LEFT OUTER JOIN "),
                                       QStringLiteral("RIGHT OUTER JOIN "), QStringLiteral("FULL OUTER JOIN "),
                                       QStringLiteral("CROSS JOIN ")};
     for (const QString &form : forms)
-        if (cur.size() >= form.size() && cur.left(form.size()).toUpper() == form)
+        if (cur.size() >= form.size() && cur.left(form.size()).toString().toUpper() == form)
             return form.size();
     return 0;
 }
@@ -211,31 +202,78 @@ QString lastLineIndent(const QString &out)
     return lineStart < out.size() && out.at(lineStart) == kTab ? QString(kTab) : QString();
 }
 
+// What is left to lay out (cur) is always a piece of the text from a cursor on:
+// the passes move the cursor instead of copying the rest, so that a long
+// statement takes no longer per word than a short one. The first trim of cur
+// also drops the blanks at the text's end, which the limit then leaves out.
+class Cursor
+{
+public:
+    explicit Cursor(const QString &text) : m_text(text), m_limit(text.size())
+    {
+        m_trimmedEnd = text.size();
+        while (m_trimmedEnd > 0 && text.at(m_trimmedEnd - 1).unicode() <= 32)
+            --m_trimmedEnd;
+    }
+
+    bool isEmpty() const { return m_pos >= m_limit; }
+    qsizetype pos() const { return m_pos; }
+    QChar at(qsizetype k) const { return m_text.at(k); }
+    // The index of the first c in cur, -1 when none.
+    qsizetype find(QChar c) const
+    {
+        const qsizetype k = m_text.indexOf(c, m_pos);
+        return k >= 0 && k < m_limit ? k : -1;
+    }
+    QStringView view(qsizetype from, qsizetype to) const { return QStringView(m_text).mid(from, to - from); }
+    QStringView upTo(qsizetype to) const { return view(m_pos, to); }
+    QStringView rest() const { return view(m_pos, m_limit); }
+    qsizetype limit() const { return m_limit; }
+
+    // cur becomes the text from k on, untrimmed.
+    void moveTo(qsizetype k) { m_pos = k; }
+    // cur becomes the text from k on, trimmed.
+    void moveTrimmedTo(qsizetype k)
+    {
+        m_limit = std::min(m_limit, m_trimmedEnd);
+        while (k < m_limit && m_text.at(k).unicode() <= 32)
+            ++k;
+        m_pos = std::min(k, m_limit);
+    }
+
+private:
+    const QString &m_text;
+    qsizetype m_limit;
+    qsizetype m_trimmedEnd;
+    qsizetype m_pos = 0;
+};
+
 QString keywordPass(const QString &statement)
 {
+    const QString text = oneLine(statement);
+    Cursor cur(text);
     QString out;
-    QString cur = oneLine(statement);
     // A "--" comment ended the last word: what follows must start a new line.
     bool afterLineComment = false;
-    auto append = [&](const QString &text, bool startsLine) {
+    auto append = [&](QStringView piece, bool startsLine) {
         if (afterLineComment && !startsLine)
             out += kLineBreak + lastLineIndent(out);
         afterLineComment = false;
-        out += text;
+        out += piece;
     };
 
     qsizetype blank;
-    while ((blank = cur.indexOf(kBlank)) >= 0) {
-        const QString word = cur.left(blank);
-        const QString upper = word.toUpper();
-        const QString rest = cur.mid(blank + 1);
+    while ((blank = cur.find(kBlank)) >= 0) {
+        const QStringView word = cur.upTo(blank);
+        const QString upper = word.toString().toUpper();
+        const qsizetype rest = blank + 1;
 
         if (startsJoinForm(upper)) {
-            if (const qsizetype length = joinFormLength(cur)) {
+            if (const qsizetype length = joinFormLength(cur.rest())) {
                 const bool newLine = !out.isEmpty();
                 append(newLine ? QString(kLineBreak + kTab) : QString(), newLine);
-                out += cur.left(length);
-                cur = cur.mid(length);
+                out += cur.upTo(cur.pos() + length);
+                cur.moveTo(cur.pos() + length);
                 continue;
             }
         }
@@ -244,13 +282,14 @@ QString keywordPass(const QString &statement)
             append(newLine ? kLineBreak : QString(), newLine);
             if (upper == QLatin1String("AND") || upper == QLatin1String("OR"))
                 out += kTab;
-            out += word + kBlank;
+            out += word;
+            out += kBlank;
             if (upper == QLatin1String("SELECT") || upper == QLatin1String("FROM") ||
                 upper == QLatin1String("WHERE") || upper == QLatin1String("BY")) {
                 out += kLineBreak + kTab;
-                cur = trimmed(rest);
+                cur.moveTrimmedTo(rest);
             } else {
-                cur = rest;
+                cur.moveTo(rest);
             }
             continue;
         }
@@ -260,56 +299,56 @@ QString keywordPass(const QString &statement)
             append(word, false);
             afterLineComment = true;
         } else {
-            append(word + kBlank, false);
+            append(cur.upTo(rest), false);
         }
-        cur = trimmed(rest);
+        cur.moveTrimmedTo(rest);
     }
     if (!cur.isEmpty())
-        append(cur, false);
-    if (out.endsWith(kLineCommentMark))
-        out += kLineBreak;
+        append(cur.rest(), false);
     return out;
-}
-
-bool insideParentheses(const QString &cur, qsizetype comma)
-{
-    for (qsizetype k = comma - 1; k >= 0; --k) {
-        if (cur.at(k) == u'(')
-            return true;
-        if (cur.at(k) == u')')
-            break;
-    }
-    for (qsizetype k = comma + 1; k < cur.size(); ++k) {
-        if (cur.at(k) == u')')
-            return true;
-        if (cur.at(k) == u'(')
-            return false;
-    }
-    return false;
 }
 
 QString commaPass(const QString &text, bool commaAtLineStart)
 {
+    // nextParenthesis[i]: the first "(" or ")" at i or after it, text.size() when none.
+    QList<qsizetype> nextParenthesis(text.size() + 1, text.size());
+    for (qsizetype k = text.size() - 1; k >= 0; --k)
+        nextParenthesis[k] = text.at(k) == u'(' || text.at(k) == u')' ? k : nextParenthesis[k + 1];
+
+    Cursor cur(text);
+    auto insideParentheses = [&](qsizetype comma) {
+        for (qsizetype k = comma - 1; k >= cur.pos(); --k) {
+            if (text.at(k) == u'(')
+                return true;
+            if (text.at(k) == u')')
+                break;
+        }
+        const qsizetype next = nextParenthesis[comma + 1];
+        return next < cur.limit() && text.at(next) == u')';
+    };
+
     QString out;
-    QString cur = text;
     while (!cur.isEmpty()) {
-        const qsizetype comma = cur.indexOf(u',');
+        const qsizetype comma = cur.find(u',');
         if (comma < 0) {
             if (out.endsWith(u','))
                 out += kBlank;
-            out += cur;
+            out += cur.rest();
             break;
         }
-        if (insideParentheses(cur, comma)) {
-            out += cur.left(comma + 1) + kBlank;
+        if (insideParentheses(comma)) {
+            out += cur.upTo(comma + 1);
+            out += kBlank;
         } else if (!commaAtLineStart) {
-            out += cur.left(comma + 1) + kBlank + kLineBreak + kTab;
+            out += cur.upTo(comma + 1);
+            out += kBlank + kLineBreak + kTab;
         } else {
             if (!out.isEmpty())
                 out += kBlank;
-            out += cur.left(comma) + kLineBreak + kTab + u',';
+            out += cur.upTo(comma);
+            out += kLineBreak + kTab + u',';
         }
-        cur = trimmed(cur.mid(comma + 1));
+        cur.moveTrimmedTo(comma + 1);
     }
     return out;
 }
@@ -319,16 +358,38 @@ QString commaPass(const QString &text, bool commaAtLineStart)
 QString formatStatement(const QString &statement, bool commaAtLineStart)
 {
     const Masked masked = mask(statement);
-    return unmask(commaPass(keywordPass(masked.text), commaAtLineStart), masked.spans);
+    QString out = commaPass(keywordPass(masked.text), commaAtLineStart);
+    // Whatever follows the statement must not run on inside its last "--" comment.
+    if (out.endsWith(kLineCommentMark))
+        out += kLineBreak;
+    return unmask(out, masked.spans);
+}
+
+bool keepsOwnSemicolon(const QString &statement)
+{
+    const QList<OraStatement> items = OraScript::split(statement);
+    return items.size() == 1 && items.first().kind == OraStatement::Kind::Block;
 }
 
 QString formatStatements(const QStringList &statements, bool commaAtLineStart)
 {
-    QStringList parts;
-    parts.reserve(statements.size());
-    for (const QString &s : statements)
-        parts << formatStatement(s, commaAtLineStart);
-    return parts.join(QStringLiteral(";\r\n\r\n"));
+    QString out;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const QString formatted = formatStatement(statements.at(i), commaAtLineStart);
+        out += formatted;
+        if (i + 1 == statements.size())
+            break;
+        if (keepsOwnSemicolon(statements.at(i))) {
+            // A block runs up to a "/" line: a ";" after its own would leave the
+            // next statement inside it.
+            if (!formatted.endsWith(kLineBreak))
+                out += kLineBreak;
+            out += QStringLiteral("/") + kLineBreak + kLineBreak;
+        } else {
+            out += QStringLiteral(";") + kLineBreak + kLineBreak;
+        }
+    }
+    return out;
 }
 
 } // namespace SqlFormatter

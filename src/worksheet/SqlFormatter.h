@@ -17,7 +17,12 @@ namespace SqlFormatter {
 QString formatStatement(const QString &statement, bool commaAtLineStart);
 
 // Every statement formatted, joined by ";" and two line breaks; no ";" after the
-// last one.
+// last one. A block (which keeps its own closing ";") is followed by a "/" line
+// instead, so that the statements after it stay statements of their own.
 QString formatStatements(const QStringList &statements, bool commaAtLineStart);
+
+// True when the script splitter keeps the statement whole with its own closing
+// ";" (an anonymous block or stored code).
+bool keepsOwnSemicolon(const QString &statement);
 
 } // namespace SqlFormatter

@@ -4,6 +4,8 @@
 
 #include "worksheet/SqlFormatter.h"
 
+#include "oradb/OraScript.h"
+
 #include <QTest>
 
 using SqlFormatter::formatStatement;
@@ -200,6 +202,9 @@ private slots:
         QTest::newRow("line comment last keeps its line break")
             << QStringLiteral("select a from t -- end") << false
             << lines({"select ", "[tab]a ", "from ", "[tab]t -- end", ""});
+        QTest::newRow("line comment last, after a separating comma")
+            << QStringLiteral("select a, b from t -- end") << true
+            << lines({"select ", "[tab]a", "[tab], b ", "from ", "[tab]t -- end", ""});
         QTest::newRow("line comment glued to a word") << QStringLiteral("select a--x\nfrom t") << false
                                                       << lines({"select ", "[tab]a--x", "from ", "[tab]t"});
         QTest::newRow("unclosed literal runs to the end")
@@ -214,6 +219,55 @@ private slots:
         const QString actual = formatStatement(statement, commaAtLineStart);
         QVERIFY2(actual == expected,
                  qPrintable(QStringLiteral("\n%1\n---- expected\n%2").arg(shown(actual), shown(expected))));
+    }
+
+    void blockFollowedByStatement()
+    {
+        const QString joined = formatStatements(
+            {QStringLiteral("begin\r\n  null;\r\nend;"), QStringLiteral("select 1 from dual")}, false);
+        QCOMPARE(joined, lines({"begin null; end;", "/", "", "select ", "[tab]1 ", "from ", "[tab]dual"}));
+    }
+
+    // Run again, the formatted script holds the same statements of the same kinds:
+    // blocks stay blocks and nothing after a block runs on inside it.
+    void statementsSurviveFormatting_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("anonymous block between queries") << QStringLiteral(
+            "select a from t;\r\nbegin\r\n  update t set a = 1 where b = 2;\r\nend;\r\n/\r\n"
+            "select b from u");
+        QTest::newRow("stored procedure with OR REPLACE") << QStringLiteral(
+            "create or replace procedure p is\r\nbegin\r\n  delete from t where a = 1 or b = 2;"
+            "\r\nend;\r\n/\r\ndelete from u");
+        QTest::newRow("block ending in a comment") << QStringLiteral(
+            "declare x number;\r\nbegin\r\n  select 1 into x from dual;\r\nend; -- done\r\n/\r\n"
+            "select 2 from dual");
+        QTest::newRow("literal with a semicolon, comment with a semicolon")
+            << QStringLiteral("select 'a;b' from t -- c;\r\n;\r\nselect 2 from dual");
+    }
+
+    void statementsSurviveFormatting()
+    {
+        QFETCH(QString, script);
+        auto statements = [](const QString &text) {
+            QStringList texts;
+            QList<OraStatement::Kind> kinds;
+            for (const OraStatement &item : OraScript::split(text)) {
+                texts << item.text;
+                kinds << item.kind;
+            }
+            return std::make_pair(texts, kinds);
+        };
+        const auto [before, kindsBefore] = statements(script);
+        for (const bool commaAtLineStart : {false, true}) {
+            const QString formatted = formatStatements(before, commaAtLineStart);
+            const auto [after, kindsAfter] = statements(formatted);
+            QVERIFY2(kindsAfter == kindsBefore, qPrintable(shown(formatted)));
+            QCOMPARE(after.size(), before.size());
+            // Each statement is its own formatted text again.
+            for (qsizetype i = 0; i < before.size(); ++i)
+                QCOMPARE(after.at(i), formatStatement(before.at(i), commaAtLineStart).trimmed());
+        }
     }
 
     // A statement that ends in a "--" comment must not swallow the ";" that
