@@ -7,16 +7,59 @@
 #include "app/Settings.h"
 #include "editor/CodeCompletion.h"
 #include "editor/CompletionPopup.h"
+#include "editor/EditorHost.h"
 
 #include "TestHome.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 using namespace worksheettest;
 using namespace CodeCompletion;
+
+namespace {
+// A stand-in for a stored-code designer: its source editor, its apply button and the
+// Modified and Loading flags.
+class DesignerWindow : public QWidget, public EditorHost
+{
+public:
+    explicit DesignerWindow(int code) : m_code(code)
+    {
+        setWindowFlag(Qt::Window, true);
+        edtSource = new QsciScintilla(this);
+        btnCreate = new QPushButton(QStringLiteral("作成"), this);
+        btnCreate->setEnabled(false);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(edtSource);
+        layout->addWidget(btnCreate);
+        resize(600, 400);
+        registerEditorHost(this);
+        attachCompletion(this, edtSource);
+    }
+    const EditorTraits &editorTraits() const override { return EditorTraits::forCode(m_code); }
+    QsciScintilla *mainEditor() const override { return edtSource; }
+    QWidget *hostWindow() const override { return const_cast<DesignerWindow *>(this); }
+    bool isLoading() const override { return Loading; }
+    void markModified() override
+    {
+        Modified = true;
+        btnCreate->setEnabled(true);
+    }
+    bool isModified() const override { return Modified; }
+
+    QsciScintilla *edtSource = nullptr;
+    QPushButton *btnCreate = nullptr;
+    bool Modified = false;
+    bool Loading = false;
+
+private:
+    int m_code;
+};
+} // namespace
 
 class TestCompletion : public QObject
 {
@@ -115,6 +158,7 @@ private slots:
                  "CREATE TABLE hr.JOBS (JOB_ID NUMBER, TITLE VARCHAR2(10))",
                  "CREATE PUBLIC SYNONYM JOBS FOR hr.JOBS",
                  "GRANT SELECT ON hr.JOBS TO scott",
+                 "CREATE TYPE scott.ADDR AS OBJECT (CITY VARCHAR2(20))",
              })
             m_system->executeDirect(QString::fromLatin1(sql));
         for (int i = 1; i <= 9; ++i)
@@ -300,6 +344,62 @@ private slots:
         QCOMPARE(completion()->entries().size(), entries);
         QCOMPARE(completion()->dropDownCount(), rows);
         QCOMPARE(completion()->currentIndex(), 0);
+    }
+
+    // The designers take the active worksheet's dictionary; their popup keys set them
+    // modified, and the package editors list no objects for the type kinds alone.
+    void designers_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("procedure") << int(ProcedureDesignerEditor) << false
+                                   << QStringList{"<object type> ADDR"} << true;
+        QTest::newRow("procedure, loading")
+            << int(ProcedureDesignerEditor) << true << QStringList{"<object type> ADDR"} << false;
+        QTest::newRow("package") << int(PackageDesignerEditor) << false << QStringList{} << false;
+        QTest::newRow("history window")
+            << int(HistoryEditor) << false << QStringList{"<object type> ADDR"} << false;
+    }
+    void designers()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, loading);
+        QFETCH(QStringList, entries);
+        QFETCH(bool, modified);
+        QVERIFY(open(QStringLiteral("SCOTT"), QStringLiteral("tiger")));
+        for (bool *kind : {&Settings.Supple1, &Settings.Supple3, &Settings.Supple4})
+            *kind = false;
+        Settings.Supple13 = true;
+        const QString marker = QStringLiteral("SELECT 'untouched' FROM DUAL");
+        m_ws->DictQuery->setSql(marker);
+
+        DesignerWindow designer(code);
+        designer.Loading = loading;
+        designer.show();
+        QApplication::setActiveWindow(&designer);
+        designer.edtSource->setFocus();
+        QTest::keyClicks(designer.edtSource, QStringLiteral("x := scott."));
+        EditorCompletion *c = EditorCompletion::of(designer.edtSource);
+        QVERIFY(c);
+        if (entries.isEmpty()) {
+            QTest::qWait(EditorCompletion::Pause * 4);
+            QVERIFY(!c->popupOpen());
+            QCOMPARE(m_ws->DictQuery->sql(), marker);
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([c] { return c->popupOpen(); }, 5000));
+        QStringList got;
+        for (const QString &entry : c->entries())
+            got << entryParts(entry).kind + u' ' + entryName(entry);
+        QCOMPARE(got, entries);
+        QVERIFY(!designer.btnCreate->isEnabled());
+        QTest::keyClick(designer.edtSource, Qt::Key_Down);
+        QCOMPARE(designer.Modified, modified);
+        QCOMPARE(designer.btnCreate->isEnabled(), modified);
+        QTest::keyClick(designer.edtSource, Qt::Key_Return);
+        QCOMPARE(designer.edtSource->text(), QStringLiteral("x := scott.ADDR"));
     }
 
     void optionsOff_data()
