@@ -20,8 +20,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace worksheettest;
@@ -343,6 +345,25 @@ private slots:
         m_designer->popup->hide();
     }
 
+    void previewOpensMaximised()
+    {
+        bool seen = false;
+        bool maximised = false;
+        QTimer closer;
+        closer.setInterval(50);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget())) {
+                seen = true;
+                maximised = dialog->windowState().testFlag(Qt::WindowMaximized);
+                dialog->reject();
+            }
+        });
+        closer.start();
+        EditorCommands::preview(m_designer.get());
+        QVERIFY(seen);
+        QVERIFY(maximised);
+    }
+
     void favoritesEditMenuUndo()
     {
         TfmMyFavorite favorites;
@@ -411,6 +432,13 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(edit->text(0), QStringLiteral("select 1\r\n"));
         QCOMPARE(edit->text(1), QStringLiteral("from dual\r\n"));
+
+        // The right button opens the main window's editor popup.
+        QMenu *popup = fmSQLMain->popup(QStringLiteral("dxEditorPopup"));
+        QVERIFY(popup);
+        QTest::mouseClick(edit->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(60, 5));
+        QTRY_VERIFY(popup->isVisible());
+        popup->hide();
 
         // The gutter selects the line of the active tab's editor.
         edit->setCursorPosition(0, 0);
