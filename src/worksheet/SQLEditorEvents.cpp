@@ -26,10 +26,11 @@ public:
     QStringList schemaNames() const override { return m_child->SchemaNames; }
     QString loginUser() const override { return m_child->LoginUser; }
     int editorMode() const override { return m_child->EditorMode; }
+    // The main window formats the same text from the active tab's caret.
     void showCaretStatus(const QString &text) override
     {
-        if (fmSQLMain)
-            fmSQLMain->command(QStringLiteral("dxStatic"))->setText(text);
+        Q_UNUSED(text);
+        m_child->EditorSelectionChanged(m_child->currentEditor());
     }
 
 private:

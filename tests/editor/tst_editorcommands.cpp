@@ -390,6 +390,25 @@ private slots:
         QCOMPARE(editorHostFor(FavoritesEditor), favorites.editorHost());
     }
 
+    void historyWindowCommands()
+    {
+        TfmSQLHistory history;
+        history.show();
+        QCOMPARE(editorHostFor(HistoryEditor), history.editorHost());
+        QsciScintilla *edit = history.edtSQL;
+        edit->setText(eolText({QStringLiteral("select 1"), QStringLiteral("from dual")}));
+        QAction *selectAll = menuItem(&history, QStringLiteral("dxSelectAll"));
+        QVERIFY(selectAll);
+        QCOMPARE(selectAll->text(), QStringLiteral("すべて選択(A)"));
+        selectAll->trigger();
+        QCOMPARE(edit->selectedText(), edit->text());
+        // Tab with the selection indents both lines instead of replacing them.
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QVERIFY(edit->text(0).startsWith(QLatin1Char('\t')));
+        QVERIFY(edit->text(1).startsWith(QLatin1Char('\t')));
+        QVERIFY(edit->text().contains(QLatin1String("from dual")));
+    }
+
     void worksheetCommentAndCaret()
     {
         Shell shell;
