@@ -109,17 +109,18 @@ private slots:
         QTest::addColumn<QString>("result");
         const QString sql = QStringLiteral("select 'abc' from t -- note");
         QTest::newRow("upper, whole text with literals and comments")
-            << sql << QString() << int(Conversion::Upper) << true << QStringLiteral("SELECT 'ABC' FROM T -- NOTE");
+            << sql << QString() << int(Conversion::Upper) << true
+            << QStringLiteral("SELECT 'ABC' FROM T -- NOTE");
         QTest::newRow("upper, the selection only")
             << sql << QStringLiteral("'abc'") << int(Conversion::Upper) << false << QStringLiteral("'ABC'");
-        QTest::newRow("lower, whole text") << QStringLiteral("SELECT X") << QString() << int(Conversion::Lower)
-                                           << true << QStringLiteral("select x");
-        QTest::newRow("full width, selection") << QStringLiteral("a AB1 b") << QStringLiteral("AB1")
-                                               << int(Conversion::FullWidth) << false
-                                               << QStringLiteral("ＡＢ１");
-        QTest::newRow("half width, whole text") << QStringLiteral("ＳＥＬＥＣＴ　１") << QString()
-                                                << int(Conversion::HalfWidth) << true
-                                                << QStringLiteral("SELECT 1");
+        QTest::newRow("lower, whole text") << QStringLiteral("SELECT X") << QString()
+                                           << int(Conversion::Lower) << true << QStringLiteral("select x");
+        QTest::newRow("full width, selection")
+            << QStringLiteral("a AB1 b") << QStringLiteral("AB1") << int(Conversion::FullWidth) << false
+            << QStringLiteral("ＡＢ１");
+        QTest::newRow("half width, whole text")
+            << QStringLiteral("ＳＥＬＥＣＴ　１") << QString() << int(Conversion::HalfWidth) << true
+            << QStringLiteral("SELECT 1");
     }
 
     void convertSelectionOrAll()
