@@ -217,6 +217,7 @@ void TfmSQLChild::OpenTableData()
     QsciScintilla *view = ResultTextViews[p][q];
     ResultGrid *grid = ResultGrids[p][q];
 
+    bool handedOver = false;
     try {
         // 6
         ExecResultIndex = q;
@@ -224,162 +225,166 @@ void TfmSQLChild::OpenTableData()
         view->setText(PendingSQL);
         ResultSQLMemos[p][q]->setPlainText(PendingSQL);
         ExecutingSQL = true;
+        handedOver = true;
     } catch (const std::exception &e) {
+        ExecutingSQL = false;
         MessageBoxes::warning(this, QString::fromUtf8(e.what()));
     }
 
     StatementText::OpenTableRewrite rewrite;
     bool editable = false;
-    try {
-        // 7
-        enableTrees(this, false);
-        editable = IsEditableSelect(PendingSQL.trimmed());
-        QString owner;
-        QString table;
-        if (editable)
-            tableAfterFrom(PendingSQL, LoginUser, &owner, &table);
+    // A failure to hand the statement over was reported; only the epilogue follows.
+    if (handedOver)
+        try {
+            // 7
+            enableTrees(this, false);
+            editable = IsEditableSelect(PendingSQL.trimmed());
+            QString owner;
+            QString table;
+            if (editable)
+                tableAfterFrom(PendingSQL, LoginUser, &owner, &table);
 
-        // 8
-        QString statement = PendingSQL.trimmed();
-        dataset->setKeyFields(QString());
-        if (editable) {
-            dataset->setKeyFields(QStringLiteral("ROWID"));
-            QStringList columns;
-            if (StatementText::openTableStarLine(statement) > 0)
-                columns = tableColumnNames(owner, table);
-            rewrite = StatementText::openTableWithRowId(statement, columns);
-            if (rewrite.sql.isEmpty()) {
-                // No form with ROWID would run: the rows stay read-only.
-                editable = false;
-                dataset->setKeyFields(QString());
-            } else {
-                statement = rewrite.sql;
+            // 8
+            QString statement = PendingSQL.trimmed();
+            dataset->setKeyFields(QString());
+            if (editable) {
+                dataset->setKeyFields(QStringLiteral("ROWID"));
+                QStringList columns;
+                if (StatementText::openTableStarLine(statement) > 0)
+                    columns = tableColumnNames(owner, table);
+                rewrite = StatementText::openTableWithRowId(statement, columns);
+                if (rewrite.sql.isEmpty()) {
+                    // No form with ROWID would run: the rows stay read-only.
+                    editable = false;
+                    dataset->setKeyFields(QString());
+                } else {
+                    statement = rewrite.sql;
+                }
             }
-        }
 
-        // 9
-        ExecCancelRequested = false;
-        if (statement.trimmed().endsWith(u';'))
-            statement = statement.trimmed().chopped(1);
-        QElapsedTimer start;
-        start.start();
-        ResultSQL[p][q] = statement;
-        LastErrorText.clear();
-        dataset->close();
-        dataset->setSql(QString());
-        dataset->setSql(statement);
-        dataset->setNonBlocking(true);
-        // Parsing first lets an error of the text come back with its position.
-        dataset->prepare();
-        dataset->open();
+            // 9
+            ExecCancelRequested = false;
+            if (statement.trimmed().endsWith(u';'))
+                statement = statement.trimmed().chopped(1);
+            QElapsedTimer start;
+            start.start();
+            ResultSQL[p][q] = statement;
+            LastErrorText.clear();
+            dataset->close();
+            dataset->setSql(QString());
+            dataset->setSql(statement);
+            dataset->setNonBlocking(true);
+            // Parsing first lets an error of the text come back with its position.
+            dataset->prepare();
+            dataset->open();
 
-        // 10
-        bar->setPanelText(0, kRunning);
-        for (int panel = 1; panel <= 3; ++panel)
-            bar->setPanelText(panel, QString());
-        pollExecuting(this, dataset, bar, start, &StatementText::runningTime);
-        QCoreApplication::processEvents();
-        takeUnreportedError(this, dataset);
-
-        qint64 executionMs = 0;
-        QElapsedTimer fetchStart;
-        if (LastErrorText.isEmpty() && !ExecCancelRequested) {
-            // 12
-            executionMs = start.elapsed();
-            view->setText(QStringLiteral("SQL実行時間 ： ") +
-                          StatementText::openingExecutionTime(executionMs) + QStringLiteral(" 秒") +
-                          QStringLiteral("\n\n\n") + PendingSQL + QStringLiteral("\n\n"));
-            bar->setPanelText(0, kFetching);
-            bar->setPanelText(2, QString());
-            bar->setPanelText(3, QString());
-            fetchStart.start();
-            pollFetching(this, dataset, bar, start, &StatementText::runningTime);
-            // An error while fetching fails the run as well.
+            // 10
+            bar->setPanelText(0, kRunning);
+            for (int panel = 1; panel <= 3; ++panel)
+                bar->setPanelText(panel, QString());
+            pollExecuting(this, dataset, bar, start, &StatementText::runningTime);
             QCoreApplication::processEvents();
             takeUnreportedError(this, dataset);
-        }
 
-        if (!LastErrorText.isEmpty()) {
-            // 11
-            showFailure(this, p, q, LastErrorText);
-        } else if (ExecCancelRequested) {
-            // 13
-            CancelExecution();
+            qint64 executionMs = 0;
+            QElapsedTimer fetchStart;
+            if (LastErrorText.isEmpty() && !ExecCancelRequested) {
+                // 12
+                executionMs = start.elapsed();
+                view->setText(QStringLiteral("SQL実行時間 ： ") +
+                              StatementText::openingExecutionTime(executionMs) + QStringLiteral(" 秒") +
+                              QStringLiteral("\n\n\n") + PendingSQL + QStringLiteral("\n\n"));
+                bar->setPanelText(0, kFetching);
+                bar->setPanelText(2, QString());
+                bar->setPanelText(3, QString());
+                fetchStart.start();
+                pollFetching(this, dataset, bar, start, &StatementText::runningTime);
+                // An error while fetching fails the run as well.
+                QCoreApplication::processEvents();
+                takeUnreportedError(this, dataset);
+            }
+
+            if (!LastErrorText.isEmpty()) {
+                // 11
+                showFailure(this, p, q, LastErrorText);
+            } else if (ExecCancelRequested) {
+                // 13
+                CancelExecution();
+                ExecutingSQL = false;
+                enableTrees(this, true);
+            } else {
+                // 14
+                const qint64 fetchMs = fetchStart.elapsed();
+                view->setText(QStringLiteral("SQL実行時間 ： ") + StatementText::finalTime(executionMs) +
+                              QStringLiteral("秒") + QStringLiteral("\n\n") +
+                              QStringLiteral("取得データ出力時間 ： ") + StatementText::finalTime(fetchMs) +
+                              QStringLiteral("秒") + QStringLiteral("\n\n") + PendingSQL +
+                              QStringLiteral("\n\n"));
+                showResultGrid(p, q, editable);
+                SearchColumnIndexes[p][q] = -1;
+                if (QComboBox *combo = ColumnSearchCombos[p][q]) {
+                    const QSignalBlocker block(combo);
+                    combo->model()->sort(0);
+                    combo->setCurrentIndex(-1);
+                }
+                view->hide();
+                bar->setPanelText(0, StatementText::groupedNumber(dataset->recordCount()) +
+                                         QStringLiteral(" 件選択されました。"));
+                bar->setPanelText(1, QString());
+                if (dataset->recordCount() == 0) {
+                    bar->setPanelText(3, QStringLiteral("0 行, 0 列"));
+                } else {
+                    bar->setPanelText(3, kFirstCell);
+                    dataset->first();
+                }
+                ResultPanels[p][q]->show();
+                ResultToolPanels[p][q]->show();
+                for (const char *name : {"dxPrnSelRslt", "dxCopyRsltAll", "dxSaveBinary", "dxWriteBinary"})
+                    setCommand(QLatin1String(name), true);
+            }
+
+            // 15
+            enableTrees(this, true);
+            ExecutingSQL = false;
+            if (dataset->isActive() && dataset->recordCount() > 0)
+                dataset->first();
+        } catch (const std::exception &e) {
+            // 16
+            const QString message = [&] {
+                if (const auto *ora = dynamic_cast<const OraDbException *>(&e))
+                    return ora->message();
+                return QString::fromUtf8(e.what());
+            }();
             ExecutingSQL = false;
             enableTrees(this, true);
-        } else {
-            // 14
-            const qint64 fetchMs = fetchStart.elapsed();
-            view->setText(QStringLiteral("SQL実行時間 ： ") + StatementText::finalTime(executionMs) +
-                          QStringLiteral("秒") + QStringLiteral("\n\n") +
-                          QStringLiteral("取得データ出力時間 ： ") + StatementText::finalTime(fetchMs) +
-                          QStringLiteral("秒") + QStringLiteral("\n\n") + PendingSQL +
-                          QStringLiteral("\n\n"));
-            showResultGrid(p, q, editable);
-            SearchColumnIndexes[p][q] = -1;
-            if (QComboBox *combo = ColumnSearchCombos[p][q]) {
-                const QSignalBlocker block(combo);
-                combo->model()->sort(0);
-                combo->setCurrentIndex(-1);
-            }
-            view->hide();
-            bar->setPanelText(0, StatementText::groupedNumber(dataset->recordCount()) +
-                                     QStringLiteral(" 件選択されました。"));
-            bar->setPanelText(1, QString());
-            if (dataset->recordCount() == 0) {
-                bar->setPanelText(3, QStringLiteral("0 行, 0 列"));
+            grid->hide();
+            setColumnListShown(p, q, false);
+            view->show();
+            view->raise();
+            const int row = dataset->errorLine();
+            const int col = dataset->errorColumn();
+            const QString previous = view->text();
+            if (row != 0 || col != 0) {
+                const int line = row + 4;
+                const int column = editable ? StatementText::openTableErrorColumn(rewrite, row, col) : col;
+                const QString shownLine = StatementText::groupedNumber(line);
+                const QString shownColumn = StatementText::groupedNumber(column);
+                QString text = message;
+                if (!text.endsWith(u'\n'))
+                    text += u'\n';
+                view->setText(StatementText::positionMessage(line, column) + QStringLiteral("\n\n") + text +
+                              u'\n' + previous);
+                bar->setPanelText(0, kErrorOccurred + QStringLiteral(" （") + shownLine +
+                                         QStringLiteral("行、") + shownColumn + QStringLiteral("列）"));
             } else {
-                bar->setPanelText(3, kFirstCell);
-                dataset->first();
+                view->setText(message + QStringLiteral("\n\n") + previous);
+                bar->setPanelText(0, kErrorOccurred);
             }
-            ResultPanels[p][q]->show();
-            ResultToolPanels[p][q]->show();
-            for (const char *name : {"dxPrnSelRslt", "dxCopyRsltAll", "dxSaveBinary", "dxWriteBinary"})
-                setCommand(QLatin1String(name), true);
+            bar->setPanelText(1, QString());
+            bar->setPanelText(2, QString());
+            bar->setPanelText(3, kFirstCell);
+            pages->setTabText(q, QStringLiteral("結果") + QString::number(q + 1) + QStringLiteral(" ×"));
         }
-
-        // 15
-        enableTrees(this, true);
-        ExecutingSQL = false;
-        if (dataset->isActive() && dataset->recordCount() > 0)
-            dataset->first();
-    } catch (const std::exception &e) {
-        // 16
-        const QString message = [&] {
-            if (const auto *ora = dynamic_cast<const OraDbException *>(&e))
-                return ora->message();
-            return QString::fromUtf8(e.what());
-        }();
-        ExecutingSQL = false;
-        enableTrees(this, true);
-        grid->hide();
-        setColumnListShown(p, q, false);
-        view->show();
-        view->raise();
-        const int row = dataset->errorLine();
-        const int col = dataset->errorColumn();
-        const QString previous = view->text();
-        if (row != 0 || col != 0) {
-            const int line = row + 4;
-            const int column = editable ? StatementText::openTableErrorColumn(rewrite, row, col) : col;
-            const QString shownLine = StatementText::groupedNumber(line);
-            const QString shownColumn = StatementText::groupedNumber(column);
-            QString text = message;
-            if (!text.endsWith(u'\n'))
-                text += u'\n';
-            view->setText(StatementText::positionMessage(line, column) + QStringLiteral("\n\n") + text +
-                          u'\n' + previous);
-            bar->setPanelText(0, kErrorOccurred + QStringLiteral(" （") + shownLine + QStringLiteral("行、") +
-                                     shownColumn + QStringLiteral("列）"));
-        } else {
-            view->setText(message + QStringLiteral("\n\n") + previous);
-            bar->setPanelText(0, kErrorOccurred);
-        }
-        bar->setPanelText(1, QString());
-        bar->setPanelText(2, QString());
-        bar->setPanelText(3, kFirstCell);
-        pages->setTabText(q, QStringLiteral("結果") + QString::number(q + 1) + QStringLiteral(" ×"));
-    }
 
     // 17: the edit state, the buttons and the SQL edit as after an execution.
     SetExecutingMenus(0);
