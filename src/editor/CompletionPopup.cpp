@@ -85,7 +85,7 @@ bool EditorCompletion::popupOpen() const
 
 int EditorCompletion::currentIndex() const
 {
-    if (!m_list || !m_list->currentItem() || !m_list->currentItem()->isSelected())
+    if (!m_popup || !m_list->currentItem() || !m_list->currentItem()->isSelected())
         return -1;
     return m_list->indexOfTopLevelItem(m_list->currentItem());
 }
@@ -284,9 +284,10 @@ void EditorCompletion::showPopup(const QStringList &entries)
     // Height for the rows shown, below the caret line at the column after the ".".
     const int rowHeight = qMax(m_list->sizeHintForRow(0), m_list->fontMetrics().height());
     const int rows = qMin(int(entries.size()), m_dropDownCount);
-    const int height = rows * rowHeight + 2 * m_list->frameWidth() + 8 +
-                       m_popup->layout()->contentsMargins().top() +
-                       m_popup->layout()->contentsMargins().bottom() + 12;
+    const QMargins margins = m_popup->layout()->contentsMargins();
+    const int height = rows * rowHeight + 2 * m_list->frameWidth() + 2 * m_popup->frameWidth() +
+                       margins.top() + margins.bottom() +
+                       m_popup->findChild<QSizeGrip *>()->sizeHint().height();
     const int x = int(m_editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, m_startPos));
     const int y = int(m_editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, m_startPos)) +
                   int(m_editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, m_startLine));
@@ -313,7 +314,7 @@ void EditorCompletion::closePopup()
 
 void EditorCompletion::setCurrent(int index)
 {
-    if (!m_list)
+    if (!m_popup)
         return;
     if (index < 0 || index >= m_list->topLevelItemCount()) {
         m_list->clearSelection();

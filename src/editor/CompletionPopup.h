@@ -42,7 +42,7 @@ public:
     int currentIndex() const;
     // Rows the popup shows at most: 20 for more than 8 entries, else 8.
     int dropDownCount() const { return m_dropDownCount; }
-    QTreeWidget *list() const { return m_list; }
+    QTreeWidget *list() const { return m_popup ? m_list : nullptr; }
     QFrame *popup() const { return m_popup; }
 
 protected:

@@ -343,6 +343,9 @@ private slots:
         QVERIFY(waitForPopup());
         QCOMPARE(completion()->entries().size(), entries);
         QCOMPARE(completion()->dropDownCount(), rows);
+        // Every entry shows without scrolling when it fits in the rows.
+        QTreeWidget *list = completion()->list();
+        QVERIFY(list->viewport()->height() >= entries * list->sizeHintForRow(0));
         QCOMPARE(completion()->currentIndex(), 0);
     }
 
