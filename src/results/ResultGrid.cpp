@@ -39,7 +39,9 @@ void ResultGrid::setResultModel(OraResultModel *model)
     setModel(model);
     if (model) {
         // Rows that arrive later are filtered as well.
-        m_rowsInserted = connect(model, &QAbstractItemModel::rowsInserted, this, [this] { applyFilter(); });
+        m_rowsInserted =
+            connect(model, &QAbstractItemModel::rowsInserted, this,
+                    [this](const QModelIndex &, int first, int last) { applyFilter(first, last); });
         m_modelReset = connect(model, &QAbstractItemModel::modelReset, this, [this] { applyFilter(); });
         applyFilter();
     }
@@ -286,6 +288,12 @@ void ResultGrid::setFiltered(bool on)
 
 void ResultGrid::applyFilter()
 {
+    if (model())
+        applyFilter(0, model()->rowCount() - 1);
+}
+
+void ResultGrid::applyFilter(int first, int last)
+{
     QAbstractItemModel *m = model();
     if (!m)
         return;
@@ -300,7 +308,15 @@ void ResultGrid::applyFilter()
                 found = col;
         columns << found;
     }
-    for (int row = 0; row < m->rowCount(); ++row) {
+    if (!active) {
+        if (m_rowsHidden) {
+            for (int row = 0; row < m->rowCount(); ++row)
+                setRowHidden(row, false);
+            m_rowsHidden = false;
+        }
+        return;
+    }
+    for (int row = qMax(0, first); row <= last && row < m->rowCount(); ++row) {
         bool keep = true;
         for (int i = 0; active && keep && i < conditions.size(); ++i) {
             const FilterCondition &c = conditions[i];
@@ -318,5 +334,6 @@ void ResultGrid::applyFilter()
             }
         }
         setRowHidden(row, !keep);
+        m_rowsHidden = m_rowsHidden || !keep;
     }
 }

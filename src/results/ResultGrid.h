@@ -56,6 +56,8 @@ public:
     bool filtered() const { return m_filtered; }
     // Re-applies the filter (after rows arrived).
     void applyFilter();
+    // The filter over rows first..last only (rows that arrived while fetching).
+    void applyFilter(int first, int last);
 
 signals:
     // The current cell moved (for the status bar's position panel).
@@ -69,6 +71,9 @@ private:
     bool m_editActionsReadOnly = false;
     QString m_filterText;
     bool m_filtered = false;
+    // Whether any row is hidden by the filter: without one, rows arriving while a
+    // large result is fetched cost nothing.
+    bool m_rowsHidden = false;
     QMetaObject::Connection m_rowsInserted;
     QMetaObject::Connection m_modelReset;
 };
