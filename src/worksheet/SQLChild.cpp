@@ -242,16 +242,37 @@ void TfmSQLChild::installOpener()
     TfmConnect::setWorksheetOpener([](TfmConnect &dialog) -> QWidget * { return openFor(dialog); });
 }
 
+std::function<void()> TfmSQLChild::forActiveChild(void (*action)(TfmSQLChild *))
+{
+    return [action] {
+        if (TfmSQLChild *child = activeSQLChild())
+            action(child);
+    };
+}
+
+void TfmSQLChild::setMainCommand(const QString &name, bool enabled, std::optional<bool> visible)
+{
+    if (!fmSQLMain)
+        return;
+    fmSQLMain->setCommandEnabled(name, enabled);
+    if (visible)
+        if (QAction *action = fmSQLMain->command(name))
+            action->setVisible(*visible);
+}
+
+void TfmSQLChild::enableTrees(bool on)
+{
+    if (dxObjTree)
+        dxObjTree->setEnabled(on);
+    if (dxSecurity)
+        dxSecurity->setEnabled(on);
+}
+
 void TfmSQLChild::registerCommands()
 {
     if (!fmSQLMain)
         return;
-    auto on = [](void (*action)(TfmSQLChild *)) {
-        return [action] {
-            if (TfmSQLChild *child = activeSQLChild())
-                action(child);
-        };
-    };
+    const auto on = &TfmSQLChild::forActiveChild;
     fmSQLMain->setCommandHandler(QStringLiteral("dxExecute"), on([](TfmSQLChild *c) { c->ExecuteSQL(); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxCancel"),
                                  on([](TfmSQLChild *c) { c->ExecCancelRequested = true; }));

@@ -30,6 +30,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class EditorHost;
 class OraQuery;
@@ -81,6 +82,12 @@ public:
     // main window exists.
     static void installOpener();
     static void registerCommands();
+    // A main-window command handler that runs action on the active worksheet, if any.
+    static std::function<void()> forActiveChild(void (*action)(TfmSQLChild *));
+    // Enables a main-window command and, when visible is given, shows or hides it.
+    static void setMainCommand(const QString &name, bool enabled, std::optional<bool> visible = std::nullopt);
+    // The object and security trees are off while a statement runs.
+    void enableTrees(bool on);
 
     // The number of the last worksheet started.
     static int ConnectionCounter;

@@ -171,24 +171,6 @@ void routeDictionaryErrors(OraQuery *dict)
                      [](const OraDbError &error) { reportApplicationError(error); });
 }
 
-void enableTrees(TfmSQLChild *w, bool on)
-{
-    if (w->dxObjTree)
-        w->dxObjTree->setEnabled(on);
-    if (w->dxSecurity)
-        w->dxSecurity->setEnabled(on);
-}
-
-void setCommand(const QString &name, bool enabled, std::optional<bool> visible = std::nullopt)
-{
-    if (!fmSQLMain)
-        return;
-    fmSQLMain->setCommandEnabled(name, enabled);
-    if (visible)
-        if (QAction *action = fmSQLMain->command(name))
-            action->setVisible(*visible);
-}
-
 bool sessionInTransaction(OraSession *session)
 {
     try {
@@ -345,7 +327,7 @@ RunEnd queryRun(Batch &b, int r)
     if (w->ExecCancelRequested) {
         w->CancelExecution();
         w->ExecutingSQL = false;
-        enableTrees(w, true);
+        w->enableTrees(true);
         return RunEnd::EndBatch;
     }
 
@@ -536,7 +518,7 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
     dict->setNonBlocking(false);
     if (w->ExecCancelRequested) {
         w->CancelExecution();
-        enableTrees(w, true);
+        w->enableTrees(true);
         return RunEnd::EndBatch;
     }
     if (QWidget *tools = element(w->ResultToolPanels, k, r))
@@ -560,12 +542,12 @@ int preparedType(TfmSQLChild *w, const QString &statement)
 void endState(TfmSQLChild *w, int k)
 {
     const bool inTransaction = sessionInTransaction(w->Session);
-    setCommand(QStringLiteral("dxCommit"), inTransaction);
-    setCommand(QStringLiteral("dxRollback"), inTransaction);
+    TfmSQLChild::setMainCommand(QStringLiteral("dxCommit"), inTransaction);
+    TfmSQLChild::setMainCommand(QStringLiteral("dxRollback"), inTransaction);
 
     w->ExecutingSQL = false;
     w->SetExecutingMenus(0);
-    enableTrees(w, true);
+    w->enableTrees(true);
 
     const int results = k < w->ResultTables.size() ? int(w->ResultTables[k].size()) : 0;
     for (int r = 0; r < w->ExecStatements.size() && r < results; ++r)
@@ -576,12 +558,13 @@ void endState(TfmSQLChild *w, int k)
         const bool editable = !w->ReadOnlyConnection && first &&
                               first->keyFields().compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0 &&
                               first->recordCount() > 0;
-        setCommand(QStringLiteral("dxApplyGrid1"), false, false);
+        TfmSQLChild::setMainCommand(QStringLiteral("dxApplyGrid1"), false, false);
         for (const char *name : {"dxApplyGrid2", "dxAddRec", "dxDelRec", "dxAddCopyRec"})
-            setCommand(QString::fromLatin1(name), editable, editable);
+            TfmSQLChild::setMainCommand(QString::fromLatin1(name), editable, editable);
     }
     for (const char *name : {"dxResultToTbl", "dxResultToView"})
-        setCommand(QString::fromLatin1(name), !w->ReadOnlyConnection, !w->ReadOnlyConnection);
+        TfmSQLChild::setMainCommand(QString::fromLatin1(name), !w->ReadOnlyConnection,
+                                    !w->ReadOnlyConnection);
 
     if (Settings.Beep1)
         Desktop::beep();
@@ -760,9 +743,9 @@ void TfmSQLChild::ExecuteSQL()
 
     // 3-5
     SetExecutingMenus(1);
-    enableTrees(this, false);
-    setCommand(QStringLiteral("dxCommit"), false);
-    setCommand(QStringLiteral("dxRollback"), false);
+    enableTrees(false);
+    TfmSQLChild::setMainCommand(QStringLiteral("dxCommit"), false);
+    TfmSQLChild::setMainCommand(QStringLiteral("dxRollback"), false);
     QCoreApplication::processEvents();
     showResultArea(this, k);
     FreeResultTabs(1);

@@ -47,21 +47,11 @@ T *element(const QList<QList<T *>> &list, int k, int r)
     return list[k][r];
 }
 
-void setCommand(const QString &name, bool enabled, std::optional<bool> visible = std::nullopt)
-{
-    if (!fmSQLMain)
-        return;
-    fmSQLMain->setCommandEnabled(name, enabled);
-    if (visible)
-        if (QAction *action = fmSQLMain->command(name))
-            action->setVisible(*visible);
-}
-
 void disableResultCommands()
 {
     for (const char *name : {"dxPrnSelRslt", "dxCopyRsltAll", "dxCopySelRec", "dxFixedCol", "dxResultClose",
                              "dxResultAllClose", "dxFieldWidth"})
-        setCommand(QLatin1String(name), false);
+        TfmSQLChild::setMainCommand(QLatin1String(name), false);
 }
 
 bool sessionInTransaction(OraSession *session)
@@ -320,10 +310,11 @@ void TfmSQLChild::ExplainPlan(int source)
                 if (QLineEdit *edit = element(ResultSQLEdits, k, q))
                     edit->hide();
                 for (const char *name : {"dxApplyGrid1", "dxAddRec", "dxDelRec", "dxAddCopyRec"})
-                    setCommand(QLatin1String(name), false, false);
+                    TfmSQLChild::setMainCommand(QLatin1String(name), false, false);
                 disableResultCommands();
                 for (const char *name : {"dxResultToTbl", "dxResultToView"})
-                    setCommand(QLatin1String(name), !ReadOnlyConnection, !ReadOnlyConnection);
+                    TfmSQLChild::setMainCommand(QLatin1String(name), !ReadOnlyConnection,
+                                                !ReadOnlyConnection);
             }
         }
     } catch (const std::exception &e) {

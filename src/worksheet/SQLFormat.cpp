@@ -30,12 +30,7 @@ void TfmSQLChild::registerFormatCommands()
 {
     if (!fmSQLMain)
         return;
-    auto on = [](void (*action)(TfmSQLChild *)) {
-        return [action] {
-            if (TfmSQLChild *child = activeSQLChild())
-                action(child);
-        };
-    };
+    const auto on = &TfmSQLChild::forActiveChild;
     fmSQLMain->setCommandHandler(QStringLiteral("dxSQLAnalysis"), on([](TfmSQLChild *c) { c->FormatSQL(); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxToFavorite"),
                                  on([](TfmSQLChild *c) { c->AddToFavorites(); }));

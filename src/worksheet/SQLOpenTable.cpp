@@ -86,24 +86,6 @@ void tableAfterFrom(const QString &statement, const QString &loginUser, QString 
     }
 }
 
-void enableTrees(TfmSQLChild *w, bool on)
-{
-    if (w->dxObjTree)
-        w->dxObjTree->setEnabled(on);
-    if (w->dxSecurity)
-        w->dxSecurity->setEnabled(on);
-}
-
-void setCommand(const QString &name, bool enabled, std::optional<bool> visible = std::nullopt)
-{
-    if (!fmSQLMain)
-        return;
-    fmSQLMain->setCommandEnabled(name, enabled);
-    if (visible)
-        if (QAction *action = fmSQLMain->command(name))
-            action->setVisible(*visible);
-}
-
 // A failure the error handler did not record (a cancel is not a failure).
 void takeUnreportedError(TfmSQLChild *w, OraQuery *q)
 {
@@ -141,7 +123,7 @@ void pollFetching(TfmSQLChild *w, OraQuery *q, ResultStatusBar *bar, const QElap
 void showFailure(TfmSQLChild *w, int p, int q, const QString &error)
 {
     w->ExecutingSQL = false;
-    enableTrees(w, true);
+    w->enableTrees(true);
     w->ResultGrids[p][q]->hide();
     w->setColumnListShown(p, q, false);
     QsciScintilla *view = w->ResultTextViews[p][q];
@@ -237,7 +219,7 @@ void TfmSQLChild::OpenTableData()
     if (handedOver)
         try {
             // 7
-            enableTrees(this, false);
+            enableTrees(false);
             editable = IsEditableSelect(PendingSQL.trimmed());
             QString owner;
             QString table;
@@ -311,7 +293,7 @@ void TfmSQLChild::OpenTableData()
                 // 13
                 CancelExecution();
                 ExecutingSQL = false;
-                enableTrees(this, true);
+                enableTrees(true);
             } else {
                 // 14
                 const qint64 fetchMs = fetchStart.elapsed();
@@ -340,11 +322,11 @@ void TfmSQLChild::OpenTableData()
                 ResultPanels[p][q]->show();
                 ResultToolPanels[p][q]->show();
                 for (const char *name : {"dxPrnSelRslt", "dxCopyRsltAll", "dxSaveBinary", "dxWriteBinary"})
-                    setCommand(QLatin1String(name), true);
+                    TfmSQLChild::setMainCommand(QLatin1String(name), true);
             }
 
             // 15
-            enableTrees(this, true);
+            enableTrees(true);
             ExecutingSQL = false;
             if (dataset->isActive() && dataset->recordCount() > 0)
                 dataset->first();
@@ -356,7 +338,7 @@ void TfmSQLChild::OpenTableData()
                 return QString::fromUtf8(e.what());
             }();
             ExecutingSQL = false;
-            enableTrees(this, true);
+            enableTrees(true);
             grid->hide();
             setColumnListShown(p, q, false);
             view->show();
@@ -395,7 +377,7 @@ void TfmSQLChild::OpenTableData()
     const bool records = dataset->isActive() && dataset->recordCount() > 0;
     if (!ReadOnlyConnection && keyed && !records)
         for (const char *name : {"dxApplyGrid2", "dxAddRec", "dxDelRec", "dxAddCopyRec"})
-            setCommand(QLatin1String(name), false, false);
+            TfmSQLChild::setMainCommand(QLatin1String(name), false, false);
     QString shown = PendingSQL;
     shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
     shown.replace(u'\r', u' ');
@@ -436,7 +418,7 @@ void TfmSQLChild::RequeryResult()
     try {
         // 3
         SetExecutingMenus(1);
-        enableTrees(this, false);
+        enableTrees(false);
         setEnabled(false);
 
         // 4
@@ -530,7 +512,7 @@ void TfmSQLChild::RequeryResult()
         setEnabled(true);
         setFocus();
         SetExecutingMenus(0);
-        enableTrees(this, true);
+        enableTrees(true);
         if (!failed && dataset->isActive() && dataset->recordCount() > 0) {
             bar->setPanelText(3, kFirstCell);
             if (QAbstractItemModel *model = grid->model())
@@ -547,7 +529,7 @@ void TfmSQLChild::RequeryResult()
         setEnabled(true);
         setFocus();
         SetExecutingMenus(0);
-        enableTrees(this, true);
+        enableTrees(true);
     }
 
     // 12: the layout comes back whatever happened, and the key goes.
@@ -571,11 +553,11 @@ void TfmSQLChild::RequeryResult()
     ResultApplyButtons[p][q]->setEnabled(editable);
     ResultAddButtons[p][q]->setEnabled(editable);
     ResultDeleteButtons[p][q]->setEnabled(editable);
-    setCommand(QStringLiteral("dxApplyGrid1"), false, false);
+    TfmSQLChild::setMainCommand(QStringLiteral("dxApplyGrid1"), false, false);
     for (const char *name : {"dxApplyGrid2", "dxAddRec", "dxDelRec", "dxAddCopyRec"})
-        setCommand(QLatin1String(name), editable, editable);
+        TfmSQLChild::setMainCommand(QLatin1String(name), editable, editable);
     for (const char *name : {"dxResultToTbl", "dxResultToView"})
-        setCommand(QLatin1String(name), !ReadOnlyConnection, !ReadOnlyConnection);
+        TfmSQLChild::setMainCommand(QLatin1String(name), !ReadOnlyConnection, !ReadOnlyConnection);
     if (fmSQLMain)
         if (QAction *image = fmSQLMain->command(QStringLiteral("dxApplyGrid2")))
             ResultApplyButtons[p][q]->setIcon(image->icon());
@@ -584,7 +566,7 @@ void TfmSQLChild::RequeryResult()
         button->setEnabled(true);
     for (const char *name : {"dxCopySelRec", "dxFixedCol", "dxResultClose", "dxResultAllClose",
                              "dxPrnSelRslt", "dxCopyRsltAll", "dxSaveBinary", "dxWriteBinary"})
-        setCommand(QLatin1String(name), true);
+        TfmSQLChild::setMainCommand(QLatin1String(name), true);
     QToolButton *anchor =
         ResultDeleteButtons[p][q]->isEnabled() ? ResultApplyButtons[p][q] : ResultOutputButtons[p][q];
     QLabel *label = ResultSQLLabels[p][q];
@@ -656,12 +638,7 @@ void TfmSQLChild::registerOpenTableCommands()
 {
     if (!fmSQLMain)
         return;
-    auto on = [](void (*action)(TfmSQLChild *)) {
-        return [action] {
-            if (TfmSQLChild *child = activeSQLChild())
-                action(child);
-        };
-    };
+    const auto on = &TfmSQLChild::forActiveChild;
     fmSQLMain->setCommandHandler(QStringLiteral("dxOpenAll"), on([](TfmSQLChild *c) {
                                      c->OpenObjectData(QStringLiteral("TABLE"), false);
                                  }));
