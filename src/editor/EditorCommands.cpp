@@ -24,6 +24,7 @@
 #include <QPrinter>
 
 #include <functional>
+#include <optional>
 
 namespace EditorCommands {
 
@@ -265,6 +266,26 @@ void addClipboardItems(EditorHost *host, QMenu *menu)
     addItem(menu, "dxSelectAll", selectAllCaption, [host] { selectAll(host); });
 }
 
+// The selection, the caret and the lines that a line command covers.
+struct LinesAtCaret
+{
+    explicit LinesAtCaret(QsciScintilla *editor)
+    {
+        editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+        editor->getCursorPosition(&caretLine, &caretIndex);
+        hasSelection = editor->hasSelectedText();
+        range = EditorText::commentRange(hasSelection, lineFrom, lineTo, indexTo, caretLine);
+    }
+    int lineFrom = 0;
+    int indexFrom = 0;
+    int lineTo = 0;
+    int indexTo = 0;
+    int caretLine = 0;
+    int caretIndex = 0;
+    bool hasSelection = false;
+    EditorText::LineRange range;
+};
+
 } // namespace
 
 bool referenceModeBlocks(EditorHost *host)
@@ -304,11 +325,9 @@ void copy(EditorHost *host)
     QsciScintilla *source = copySource(host);
     if (!source)
         return;
-    if (isDesigner(host)) {
-        Desktop::WaitCursor wait;
-        source->copy();
-        return;
-    }
+    std::optional<Desktop::WaitCursor> wait;
+    if (isDesigner(host))
+        wait.emplace();
     source->copy();
 }
 
@@ -317,11 +336,9 @@ void selectAll(EditorHost *host)
     QsciScintilla *source = copySource(host);
     if (!source)
         return;
-    if (isDesigner(host)) {
-        Desktop::WaitCursor wait;
-        source->selectAll(true);
-        return;
-    }
+    std::optional<Desktop::WaitCursor> wait;
+    if (isDesigner(host))
+        wait.emplace();
     source->selectAll(true);
 }
 
@@ -329,17 +346,9 @@ void commentEditorLines(QsciScintilla *editor, bool commentOut)
 {
     if (!editor || editor->isReadOnly())
         return;
-    int lineFrom = 0;
-    int indexFrom = 0;
-    int lineTo = 0;
-    int indexTo = 0;
-    int caretLine = 0;
-    int caretIndex = 0;
-    editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-    editor->getCursorPosition(&caretLine, &caretIndex);
-    const EditorText::LineRange range =
-        EditorText::commentRange(editor->hasSelectedText(), lineFrom, lineTo, indexTo, caretLine);
-    const bool hadSelection = editor->hasSelectedText();
+    const LinesAtCaret at(editor);
+    const EditorText::LineRange &range = at.range;
+    const bool hadSelection = at.hasSelection;
     QList<int> changed;
     editor->beginUndoAction();
     for (int line = range.first; line <= range.last && line < editor->lines(); ++line) {
@@ -367,9 +376,10 @@ void commentEditorLines(QsciScintilla *editor, bool commentOut)
         return commentOut ? index + 2 : std::max(0, index - 2);
     };
     if (hadSelection) {
-        editor->setSelection(lineFrom, shifted(lineFrom, indexFrom), lineTo, shifted(lineTo, indexTo));
+        editor->setSelection(at.lineFrom, shifted(at.lineFrom, at.indexFrom), at.lineTo,
+                             shifted(at.lineTo, at.indexTo));
     } else {
-        editor->setCursorPosition(caretLine, shifted(caretLine, caretIndex));
+        editor->setCursorPosition(at.caretLine, shifted(at.caretLine, at.caretIndex));
     }
 }
 
@@ -377,17 +387,8 @@ void indentEditorLines(QsciScintilla *editor, bool add)
 {
     if (!editor || editor->isReadOnly())
         return;
-    int lineFrom = 0;
-    int indexFrom = 0;
-    int lineTo = 0;
-    int indexTo = 0;
-    int caretLine = 0;
-    int caretIndex = 0;
-    editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-    editor->getCursorPosition(&caretLine, &caretIndex);
     // The same lines as a comment covers.
-    const EditorText::LineRange range =
-        EditorText::commentRange(editor->hasSelectedText(), lineFrom, lineTo, indexTo, caretLine);
+    const EditorText::LineRange range = LinesAtCaret(editor).range;
     editor->beginUndoAction();
     for (int line = range.first; line <= range.last; ++line) {
         if (add)

@@ -3,6 +3,7 @@
 // the popup's entries are accepted, and what happens when nothing is found.
 
 #include "../worksheet/WorksheetFixture.h"
+#include "DesignerWindow.h"
 
 #include "app/Settings.h"
 #include "editor/CodeCompletion.h"
@@ -22,42 +23,11 @@ using namespace worksheettest;
 using namespace CodeCompletion;
 
 namespace {
-// A stand-in for a stored-code designer: its source editor, its apply button and the
-// Modified and Loading flags.
-class DesignerWindow : public QWidget, public EditorHost
+// A designer whose source editor carries the completion.
+class DesignerWindow : public editortest::DesignerWindow
 {
 public:
-    explicit DesignerWindow(int code) : m_code(code)
-    {
-        setWindowFlag(Qt::Window, true);
-        edtSource = new QsciScintilla(this);
-        btnCreate = new QPushButton(QStringLiteral("作成"), this);
-        btnCreate->setEnabled(false);
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(edtSource);
-        layout->addWidget(btnCreate);
-        resize(600, 400);
-        registerEditorHost(this);
-        attachCompletion(this, edtSource);
-    }
-    const EditorTraits &editorTraits() const override { return EditorTraits::forCode(m_code); }
-    QsciScintilla *mainEditor() const override { return edtSource; }
-    QWidget *hostWindow() const override { return const_cast<DesignerWindow *>(this); }
-    bool isLoading() const override { return Loading; }
-    void markModified() override
-    {
-        Modified = true;
-        btnCreate->setEnabled(true);
-    }
-    bool isModified() const override { return Modified; }
-
-    QsciScintilla *edtSource = nullptr;
-    QPushButton *btnCreate = nullptr;
-    bool Modified = false;
-    bool Loading = false;
-
-private:
-    int m_code;
+    explicit DesignerWindow(int code) : editortest::DesignerWindow(code) { attachCompletion(this, edit); }
 };
 } // namespace
 
@@ -379,12 +349,12 @@ private slots:
         m_ws->DictQuery->setSql(marker);
 
         DesignerWindow designer(code);
-        designer.Loading = loading;
+        designer.loading = loading;
         designer.show();
         QApplication::setActiveWindow(&designer);
-        designer.edtSource->setFocus();
-        QTest::keyClicks(designer.edtSource, QStringLiteral("x := scott."));
-        EditorCompletion *c = EditorCompletion::of(designer.edtSource);
+        designer.edit->setFocus();
+        QTest::keyClicks(designer.edit, QStringLiteral("x := scott."));
+        EditorCompletion *c = EditorCompletion::of(designer.edit);
         QVERIFY(c);
         if (entries.isEmpty()) {
             QTest::qWait(EditorCompletion::Pause * 4);
@@ -398,11 +368,11 @@ private slots:
             got << entryParts(entry).kind + u' ' + entryName(entry);
         QCOMPARE(got, entries);
         QVERIFY(!designer.btnCreate->isEnabled());
-        QTest::keyClick(designer.edtSource, Qt::Key_Down);
-        QCOMPARE(designer.Modified, modified);
+        QTest::keyClick(designer.edit, Qt::Key_Down);
+        QCOMPARE(designer.isModified(), modified);
         QCOMPARE(designer.btnCreate->isEnabled(), modified);
-        QTest::keyClick(designer.edtSource, Qt::Key_Return);
-        QCOMPARE(designer.edtSource->text(), QStringLiteral("x := scott.ADDR"));
+        QTest::keyClick(designer.edit, Qt::Key_Return);
+        QCOMPARE(designer.edit->text(), QStringLiteral("x := scott.ADDR"));
     }
 
     void optionsOff_data()

@@ -4,6 +4,7 @@
 // commands and caret status.
 
 #include "../worksheet/WorksheetFixture.h"
+#include "DesignerWindow.h"
 
 #include "app/Settings.h"
 #include "editor/EditorCommands.h"
@@ -30,68 +31,19 @@ using namespace worksheettest;
 
 namespace {
 
-// A stored-code designer as the commands see it (the procedure designer's traits).
-class DesignerWindow : public QWidget, public EditorHost
+// A procedure designer with the commands' popup and events on its editor.
+class DesignerWindow : public editortest::DesignerWindow
 {
 public:
     DesignerWindow()
     {
-        auto *layout = new QVBoxLayout(this);
-        edit = new QsciScintilla(this);
-        edit->setUtf8(true);
-        edit->setEolMode(QsciScintilla::EolWindows);
-        edit->setMarginWidth(1, 16);
-        // The designers' tab stops are the TabStops setting.
-        edit->setTabWidth(4);
-        edit->setIndentationsUseTabs(false);
-        preview = new QsciScintilla(this);
-        preview->setReadOnly(true);
-        btnCreate = new QPushButton(QStringLiteral("作成"), this);
-        btnCreate->setObjectName(QStringLiteral("btnCreate"));
-        btnCreate->setEnabled(false);
-        lblStatic = new QLabel(QStringLiteral("1 行, 1 桁"), this);
-        layout->addWidget(edit);
-        layout->addWidget(preview);
-        layout->addWidget(btnCreate);
-        layout->addWidget(lblStatic);
+        mode = 0;
         popup = new QMenu(this);
         EditorCommands::fillEditorPopup(this, popup);
         EditorCommands::bindEditor(this, edit, popup);
-        registerEditorHost(this);
-        resize(600, 400);
     }
 
-    const EditorTraits &editorTraits() const override
-    {
-        return EditorTraits::forCode(ProcedureDesignerEditor);
-    }
-    QsciScintilla *mainEditor() const override { return edit; }
-    QsciScintilla *previewEditor() const override { return preview; }
-    QWidget *hostWindow() const override { return const_cast<DesignerWindow *>(this); }
-    bool isLoading() const override { return loading; }
-    void markModified() override
-    {
-        ++modifiedCount;
-        btnCreate->setEnabled(true);
-    }
-    bool isModified() const override { return modifiedCount > 0; }
-    void MakeSQL() override
-    {
-        ++makeSqlCount;
-        preview->setText(QStringLiteral("CREATE OR REPLACE ") + edit->text());
-    }
-    void showCaretStatus(const QString &text) override { lblStatic->setText(text); }
-    int editorMode() const override { return mode; }
-
-    QsciScintilla *edit = nullptr;
-    QsciScintilla *preview = nullptr;
-    QPushButton *btnCreate = nullptr;
-    QLabel *lblStatic = nullptr;
     QMenu *popup = nullptr;
-    int modifiedCount = 0;
-    int makeSqlCount = 0;
-    bool loading = false;
-    int mode = 0;
 };
 
 using Command = void (*)(EditorHost *);

@@ -3,6 +3,7 @@
 // stored fields, and F3 through the hidden instance.
 
 #include "../worksheet/WorksheetFixture.h"
+#include "DesignerWindow.h"
 
 #include "app/Settings.h"
 #include "editor/EditorHost.h"
@@ -60,32 +61,7 @@ QString stored(const char *name)
     return reg.readString(QString::fromLatin1(name));
 }
 
-// A stored-code designer as the find dialog sees it: its main editor and a
-// Modified flag that counts how often it was set.
-class TestDesigner : public QWidget, public EditorHost
-{
-public:
-    explicit TestDesigner(int code) : m_traits(EditorTraits::forCode(code))
-    {
-        edt = new QsciScintilla(this);
-        edt->setUtf8(true);
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(edt);
-        resize(400, 300);
-        registerEditorHost(this);
-    }
-    const EditorTraits &editorTraits() const override { return m_traits; }
-    QsciScintilla *mainEditor() const override { return edt; }
-    QWidget *hostWindow() const override { return const_cast<TestDesigner *>(this); }
-    void markModified() override { ++modifiedCount; }
-    bool isModified() const override { return modifiedCount > 0; }
-
-    QsciScintilla *edt = nullptr;
-    int modifiedCount = 0;
-
-private:
-    EditorTraits m_traits;
-};
+using editortest::DesignerWindow;
 
 struct DialogRun
 {
@@ -104,7 +80,7 @@ private:
     std::unique_ptr<Shell> m_shell;
     QString m_sid;
     QPointer<TfmSQLChild> m_ws;
-    std::unique_ptr<TestDesigner> m_proc;
+    std::unique_ptr<DesignerWindow> m_proc;
     QList<MessageBoxes::Request> m_boxes;
 
     QsciScintilla *wsEditor() const { return m_ws->currentEditor(); }
@@ -169,7 +145,7 @@ private slots:
         QVERIFY(m_ws);
         // A procedure designer is open beside the worksheet all along: searches
         // aimed at the worksheet must leave it alone.
-        m_proc = std::make_unique<TestDesigner>(ProcedureDesignerEditor);
+        m_proc = std::make_unique<DesignerWindow>(ProcedureDesignerEditor);
     }
 
     void init()
@@ -177,7 +153,7 @@ private slots:
         m_boxes.clear();
         Settings.Beep1 = false;
         m_proc->modifiedCount = 0;
-        m_proc->edt->setText(QStringLiteral("EMP EMP EMP"));
+        m_proc->edit->setText(QStringLiteral("EMP EMP EMP"));
         QApplication::setActiveWindow(fmSQLMain);
         wsEditor()->setFocus();
     }
@@ -273,7 +249,7 @@ private slots:
         QVERIFY(run.openAfterAct);
         QCOMPARE(boxTexts(), QStringList{QStringLiteral("「from」が見つかりません。")});
         QCOMPARE(m_boxes.first().icon, MessageBoxes::Icon::Information);
-        QCOMPARE(m_proc->edt->selectedText(), QString());
+        QCOMPARE(m_proc->edit->selectedText(), QString());
         QCOMPARE(m_proc->modifiedCount, 0);
     }
 
@@ -292,7 +268,7 @@ private slots:
         QFETCH(bool, beep);
 
         Settings.Beep1 = beep;
-        QsciScintilla *e = designer ? m_proc->edt : wsEditor();
+        QsciScintilla *e = designer ? m_proc->edit : wsEditor();
         e->setText(QStringLiteral("SELECT * FROM emp e JOIN EMP2 x ON 1=1 WHERE Emp.a = emp"));
         // The caret after the first match: the search starts at the top of the editor.
         select(e, 18, 18);
@@ -322,7 +298,7 @@ private slots:
         QCOMPARE(Desktop::beepCount() - beeps, beep ? 1 : 0);
         QCOMPARE(m_proc->modifiedCount, designer ? 1 : 0);
         if (!designer)
-            QCOMPARE(m_proc->edt->text(), QStringLiteral("EMP EMP EMP"));
+            QCOMPARE(m_proc->edit->text(), QStringLiteral("EMP EMP EMP"));
         // One undo brings the whole text back.
         e->undo();
         QCOMPARE(e->text(), QStringLiteral("SELECT * FROM emp e JOIN EMP2 x ON 1=1 WHERE Emp.a = emp"));
@@ -331,7 +307,7 @@ private slots:
     void replaceAllWithoutMatchShowsNoMessage()
     {
         Settings.Beep1 = true;
-        QsciScintilla *e = m_proc->edt;
+        QsciScintilla *e = m_proc->edit;
         const int beeps = Desktop::beepCount();
         const DialogRun run = runDialog([&] { openSearchDialog(m_proc.get(), true); },
                                         [&](TfmSearch *d) {
@@ -351,7 +327,7 @@ private slots:
     // A single replace marks the designer; a find never does.
     void replaceAndFindInDesigner()
     {
-        QsciScintilla *e = m_proc->edt;
+        QsciScintilla *e = m_proc->edit;
         select(e, 0, 0);
         const DialogRun run = runDialog([&] { openSearchDialog(m_proc.get(), true); },
                                         [&](TfmSearch *d) {
@@ -394,7 +370,7 @@ private slots:
         QVERIFY(!run.openAfterAct);
         QVERIFY(m_boxes.isEmpty());
         QCOMPARE(e->text(), QStringLiteral("EMP"));
-        QCOMPARE(m_proc->edt->text(), QStringLiteral("EMP EMP EMP"));
+        QCOMPARE(m_proc->edit->text(), QStringLiteral("EMP EMP EMP"));
     }
 
     // ---- the key Search and F3 ----
@@ -475,7 +451,7 @@ private slots:
         QCOMPARE(selection(e), qMakePair(22, 26));
         QCOMPARE(QApplication::focusWidget(), e);
         QVERIFY(m_boxes.isEmpty());
-        QCOMPARE(m_proc->edt->selectedText(), QString());
+        QCOMPARE(m_proc->edit->selectedText(), QString());
         // The hidden instance wrote back what it searched with, not stale fields.
         QCOMPARE(stored("SearchString"), QStringLiteral("beta"));
         QCOMPARE(stored("SearchOp1"), QStringLiteral("True"));
@@ -493,10 +469,10 @@ private slots:
         SearchFields f;
         f.SearchString = QStringLiteral("EMP");
         QVERIFY(SearchSettings::write(f));
-        select(m_proc->edt, 1, 1);
+        select(m_proc->edit, 1, 1);
         searchAgainIn(m_proc.get());
         QCOMPARE(SearchTarget, int(ProcedureDesignerEditor));
-        QCOMPARE(selection(m_proc->edt), qMakePair(4, 7));
+        QCOMPARE(selection(m_proc->edit), qMakePair(4, 7));
         QCOMPARE(m_proc->modifiedCount, 0);
     }
 
