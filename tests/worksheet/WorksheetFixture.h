@@ -17,12 +17,14 @@
 
 #include "../app/FakePasswordStore.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -112,6 +114,36 @@ inline void pressKey(TfmSQLChild *worksheet, Qt::Key key)
 }
 
 // Closes a worksheet as the user does; true when it closed.
+// What the user sees of the current SQL tab's result tab r.
+inline int tab(TfmSQLChild *ws)
+{
+    return ws->currentTabIndex();
+}
+inline int resultCount(TfmSQLChild *ws)
+{
+    return ws->TabResultPages[tab(ws)]->count();
+}
+inline QString resultText(TfmSQLChild *ws, int r)
+{
+    return ws->ResultTextViews[tab(ws)][r]->text();
+}
+inline QString caption(TfmSQLChild *ws, int r)
+{
+    return ws->TabResultPages[tab(ws)]->tabText(r);
+}
+
+// The main window's command state by the item's name.
+inline bool commandEnabled(const char *name)
+{
+    QAction *a = fmSQLMain->command(QString::fromLatin1(name));
+    return a && a->isEnabled();
+}
+inline bool commandShown(const char *name)
+{
+    QAction *a = fmSQLMain->command(QString::fromLatin1(name));
+    return a && a->isVisible();
+}
+
 inline bool closeWorksheet(TfmSQLChild *worksheet)
 {
     QPointer<TfmSQLChild> guard(worksheet);

@@ -90,11 +90,8 @@ private:
             ws->ExecuteSQL();
     }
 
-    int tab(TfmSQLChild *ws) const { return ws->currentTabIndex(); }
     ResultStatusBar *bar(TfmSQLChild *ws, int r) const { return ws->ResultStatusBars[tab(ws)][r]; }
     QString panel(TfmSQLChild *ws, int r, int p) const { return bar(ws, r)->panelText(p); }
-    QString resultText(TfmSQLChild *ws, int r) const { return ws->ResultTextViews[tab(ws)][r]->text(); }
-    QString caption(TfmSQLChild *ws, int r) const { return ws->TabResultPages[tab(ws)]->tabText(r); }
     int gridRows(TfmSQLChild *ws, int r) const
     {
         ResultGrid *grid = ws->ResultGrids[tab(ws)][r];
@@ -105,18 +102,6 @@ private:
     {
         auto s = session(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
         return scalar(*s, sql);
-    }
-
-    bool commandEnabled(const char *name) const
-    {
-        QAction *a = fmSQLMain->command(QString::fromLatin1(name));
-        return a && a->isEnabled();
-    }
-
-    bool commandShown(const char *name) const
-    {
-        QAction *a = fmSQLMain->command(QString::fromLatin1(name));
-        return a && a->isVisible();
     }
 
     // The state of a command, a menu or both by the item's name: 1 enabled, 0 disabled,

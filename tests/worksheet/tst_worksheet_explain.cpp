@@ -54,19 +54,9 @@ private:
         return ws;
     }
 
-    int tab(TfmSQLChild *ws) const { return ws->currentTabIndex(); }
-    int resultCount(TfmSQLChild *ws) const { return ws->TabResultPages[tab(ws)]->count(); }
-    QString resultText(TfmSQLChild *ws, int r) const { return ws->ResultTextViews[tab(ws)][r]->text(); }
-    QString caption(TfmSQLChild *ws, int r) const { return ws->TabResultPages[tab(ws)]->tabText(r); }
     QString panel(TfmSQLChild *ws, int r, int p) const
     {
         return ws->ResultStatusBars[tab(ws)][r]->panelText(p);
-    }
-
-    bool commandEnabled(const char *name) const
-    {
-        QAction *a = fmSQLMain->command(QString::fromLatin1(name));
-        return a && a->isEnabled();
     }
 
     // Explain plan as the user asks for it: the Query menu's command.

@@ -57,24 +57,9 @@ private:
         return ws;
     }
 
-    int tab(TfmSQLChild *ws) const { return ws->currentTabIndex(); }
     QString panel(TfmSQLChild *ws, int r, int p) const
     {
         return ws->ResultStatusBars[tab(ws)][r]->panelText(p);
-    }
-    QString resultText(TfmSQLChild *ws, int r) const { return ws->ResultTextViews[tab(ws)][r]->text(); }
-    QString caption(TfmSQLChild *ws, int r) const { return ws->TabResultPages[tab(ws)]->tabText(r); }
-    int resultCount(TfmSQLChild *ws) const { return ws->TabResultPages[tab(ws)]->count(); }
-
-    bool commandEnabled(const char *name) const
-    {
-        QAction *a = fmSQLMain->command(QString::fromLatin1(name));
-        return a && a->isEnabled();
-    }
-    bool commandShown(const char *name) const
-    {
-        QAction *a = fmSQLMain->command(QString::fromLatin1(name));
-        return a && a->isVisible();
     }
 
     // Runs a statement as another window hands it over.
