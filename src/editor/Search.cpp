@@ -603,8 +603,13 @@ void TfmSearch::btnSearchClick(QObject *sender)
     }
     const int count = tag == 0 ? 0 : result.replaced;
 
-    if (count > 0 && SearchTarget >= ViewDesignerEditor && SearchTarget <= PackageBodyDesignerEditor && host)
+    // A replacement changes the designer's source like any edit: its DDL preview
+    // follows, so that what it shows is what the designer would create.
+    if (count > 0 && SearchTarget >= ViewDesignerEditor && SearchTarget <= PackageBodyDesignerEditor &&
+        host) {
         host->markModified();
+        host->MakeSQL();
+    }
 
     QWidget *boxParent = isVisible() ? static_cast<QWidget *>(this) : (editor ? editor->window() : nullptr);
     if (result.outcome == EditorSearch::Outcome::BadPattern) {

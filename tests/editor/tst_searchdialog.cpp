@@ -153,6 +153,7 @@ private slots:
         m_boxes.clear();
         Settings.Beep1 = false;
         m_proc->modifiedCount = 0;
+        m_proc->makeSqlCount = 0;
         m_proc->edit->setText(QStringLiteral("EMP EMP EMP"));
         QApplication::setActiveWindow(fmSQLMain);
         wsEditor()->setFocus();
@@ -297,6 +298,10 @@ private slots:
         QCOMPARE(m_boxes.first().icon, MessageBoxes::Icon::Information);
         QCOMPARE(Desktop::beepCount() - beeps, beep ? 1 : 0);
         QCOMPARE(m_proc->modifiedCount, designer ? 1 : 0);
+        // The designer's DDL preview is rebuilt from the replaced source.
+        QCOMPARE(m_proc->makeSqlCount, designer ? 1 : 0);
+        if (designer)
+            QCOMPARE(m_proc->preview->text(), QStringLiteral("CREATE OR REPLACE ") + e->text());
         if (!designer)
             QCOMPARE(m_proc->edit->text(), QStringLiteral("EMP EMP EMP"));
         // One undo brings the whole text back.
@@ -338,9 +343,11 @@ private slots:
                                             d->btnSearch->click();
                                             QCOMPARE(selection(e), qMakePair(0, 3));
                                             QCOMPARE(m_proc->modifiedCount, 0);
+                                            QCOMPARE(m_proc->makeSqlCount, 0);
                                             d->btnReplace->click();
                                             QCOMPARE(e->text(), QStringLiteral("T EMP EMP"));
                                             QCOMPARE(m_proc->modifiedCount, 1);
+                                            QCOMPARE(m_proc->makeSqlCount, 1);
                                             // The next match is selected for the next click.
                                             QCOMPARE(selection(e), qMakePair(2, 5));
                                             d->btnReplace->click();
