@@ -330,8 +330,6 @@ void TfmSQLChild::registerExplainCommands()
 {
     if (!fmSQLMain)
         return;
-    fmSQLMain->setCommandHandler(QStringLiteral("dxExecPlan"), [] {
-        if (TfmSQLChild *child = activeSQLChild())
-            child->ExplainPlan(0);
-    });
+    fmSQLMain->setCommandHandler(QStringLiteral("dxExecPlan"),
+                                 forActiveChild([](TfmSQLChild *c) { c->ExplainPlan(0); }));
 }
