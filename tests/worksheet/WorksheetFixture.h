@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
 
 namespace worksheettest {
@@ -142,6 +143,26 @@ inline bool commandShown(const char *name)
 {
     QAction *a = fmSQLMain->command(QString::fromLatin1(name));
     return a && a->isVisible();
+}
+
+// Answers every message box with Yes (OK where there is no Yes) and keeps its text.
+inline void recordBoxes(QStringList *boxes)
+{
+    MessageBoxes::setResponder([boxes](const MessageBoxes::Request &r) {
+        boxes->append(r.text);
+        return r.buttons == MessageBoxes::Buttons::YesNo || r.buttons == MessageBoxes::Buttons::YesNoCancel
+                   ? MessageBoxes::Answer::Yes
+                   : MessageBoxes::Answer::Ok;
+    });
+}
+
+// Commands of parts not built here stay disabled without a handler; a stand-in
+// lets their state show.
+inline void standInHandlers(std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        if (!fmSQLMain->hasCommandHandler(QString::fromLatin1(name)))
+            fmSQLMain->setCommandHandler(QString::fromLatin1(name), [] {});
 }
 
 inline bool closeWorksheet(TfmSQLChild *worksheet)

@@ -101,20 +101,10 @@ private:
 private slots:
     void initTestCase()
     {
-        MessageBoxes::setResponder([this](const MessageBoxes::Request &r) {
-            m_boxes << r.text;
-            return r.buttons == MessageBoxes::Buttons::YesNo ||
-                           r.buttons == MessageBoxes::Buttons::YesNoCancel
-                       ? Answer::Yes
-                       : Answer::Ok;
-        });
+        recordBoxes(&m_boxes);
         m_shell = std::make_unique<Shell>();
-        // Commands of parts not built here stay disabled without a handler; a stand-in
-        // lets their state show.
-        for (const char *name : {"dxPrnSelRslt", "dxCopyRsltAll", "dxFieldWidth", "dxApplyGrid2", "dxAddRec",
-                                 "dxDelRec", "dxAddCopyRec", "dxResultToTbl", "dxResultToView"})
-            if (!fmSQLMain->hasCommandHandler(QString::fromLatin1(name)))
-                fmSQLMain->setCommandHandler(QString::fromLatin1(name), [] {});
+        standInHandlers({"dxPrnSelRslt", "dxCopyRsltAll", "dxFieldWidth", "dxApplyGrid2", "dxAddRec",
+                         "dxDelRec", "dxAddCopyRec", "dxResultToTbl", "dxResultToView"});
         m_sid = newSid();
         m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
         for (const char *sql : {

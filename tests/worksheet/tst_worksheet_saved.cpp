@@ -93,13 +93,7 @@ private:
 private slots:
     void initTestCase()
     {
-        MessageBoxes::setResponder([this](const MessageBoxes::Request &r) {
-            m_boxes << r.text;
-            return r.buttons == MessageBoxes::Buttons::YesNo ||
-                           r.buttons == MessageBoxes::Buttons::YesNoCancel
-                       ? MessageBoxes::Answer::Yes
-                       : MessageBoxes::Answer::Ok;
-        });
+        recordBoxes(&m_boxes);
         m_shell = std::make_unique<Shell>();
         fmMyFavorite = new TfmMyFavorite(fmSQLMain);
         fmMyFavorite->setWindowFlag(Qt::Window, true);
