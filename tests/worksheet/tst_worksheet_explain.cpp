@@ -20,7 +20,6 @@
 #include <QToolButton>
 
 using namespace worksheettest;
-using MessageBoxes::Answer;
 
 namespace {
 

@@ -26,7 +26,6 @@
 #include <QTreeWidget>
 
 using namespace worksheettest;
-using MessageBoxes::Answer;
 
 namespace {
 
