@@ -649,9 +649,9 @@ OpenTableRewrite openTableWithRowId(const QString &statement, const QStringList 
             return rw;
         }
     }
-    rw.mended = true;
-    rw.mend = rewriteWithRowId(sql, QString(), columns);
-    rw.sql = rw.mend.sql;
+    rw.general = true;
+    rw.generalRewrite = rewriteWithRowId(sql, QString(), columns);
+    rw.sql = rw.generalRewrite.sql;
     return rw;
 }
 
@@ -677,8 +677,8 @@ int openTableErrorColumn(const OpenTableRewrite &rewrite, int line, int column)
 {
     if (line == 0 && column == 0)
         return 0;
-    if (rewrite.mended)
-        return mapErrorColumn(rewrite.mend, line, column);
+    if (rewrite.general)
+        return mapErrorColumn(rewrite.generalRewrite, line, column);
     if (rewrite.prefixed) {
         // "SELECT ROWID," stands where "SELECT" stood: seven characters more.
         if (line != 1 || column <= 6)

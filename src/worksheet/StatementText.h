@@ -83,7 +83,7 @@ int openTableStarLine(const QString &statement);
 // and every line ended by CR LF. Without columns: "SELECT ROWID," in place of the
 // first six characters. A statement that does not begin with the SELECT keyword
 // (a comment or a hint first), or whose star line has no " * ", would come out
-// broken that way; it takes rewriteWithRowId instead (mended), whose sql may be
+// broken that way; it takes rewriteWithRowId instead, whose sql may be
 // empty: the query then runs unchanged and read-only.
 struct OpenTableRewrite
 {
@@ -92,8 +92,8 @@ struct OpenTableRewrite
     int starColumn = 0; // 1-based column of the replaced star on the user's line
     int columnsLength = 0;
     bool prefixed = false; // "SELECT ROWID," form
-    bool mended = false;
-    RowIdRewrite mend;
+    bool general = false;  // the general rewrite below was taken
+    RowIdRewrite generalRewrite;
 };
 OpenTableRewrite openTableWithRowId(const QString &statement, const QStringList &columns);
 // An error column on the rewritten text as a column of the user's statement.

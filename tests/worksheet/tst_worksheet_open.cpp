@@ -216,8 +216,8 @@ private slots:
                                     << "NOSUCH";
         QTest::newRow("column list") << "SELECT ENAME, NOSUCH FROM T"
                                      << "NOSUCH";
-        QTest::newRow("mended") << "/* x */ SELECT NOSUCH FROM T"
-                                << "NOSUCH";
+        QTest::newRow("leading comment") << "/* x */ SELECT NOSUCH FROM T"
+                                         << "NOSUCH";
     }
     void rowIdErrorColumns()
     {
