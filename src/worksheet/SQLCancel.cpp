@@ -185,7 +185,7 @@ void TfmSQLChild::CancelExecution()
         else if (q)
             q->close();
         if (bar) {
-            bar->setPanelText(0, QStringLiteral("ユーザーによりキャンセルされました。"));
+            bar->setPanelText(0, ResultStatusText::kCancelled);
             bar->setPanelText(1, QString());
             bar->setPanelText(3, QString());
         }

@@ -27,14 +27,12 @@
 #include <QThread>
 #include <QTreeWidget>
 
+using namespace ResultStatusText;
+
 namespace {
 
 constexpr int kMaxStatements = 50;
 
-const QString kRunning = QStringLiteral("SQLを実行しています．．．．．");
-const QString kFetching = QStringLiteral("実行結果を取得しています．．．．．");
-const QString kCancelled = QStringLiteral("ユーザーによりキャンセルされました。");
-const QString kErrorOccurred = QStringLiteral("エラーが発生しました。");
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 
 // The server's text ends in its own line break; the echoed statement must start two

@@ -32,14 +32,12 @@
 
 std::function<void(TfmSQLChild *)> TfmSQLChild::ConditionDialogOpener;
 
+using namespace ResultStatusText;
+
 namespace {
 
 constexpr int kMaxResultTabs = 50;
 
-const QString kRunning = QStringLiteral("SQLを実行しています．．．．．");
-const QString kFetching = QStringLiteral("実行結果を取得しています．．．．．");
-const QString kCancelled = QStringLiteral("ユーザーによりキャンセルされました。");
-const QString kErrorOccurred = QStringLiteral("エラーが発生しました。");
 const QString kFirstCell = QStringLiteral("1 行, 1 列");
 
 // Where a result grid leaves its layout while its result is queried again.

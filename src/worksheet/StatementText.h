@@ -152,3 +152,12 @@ struct HistoryEntry
 HistoryEntry historyEntry(const QString &executedText, const QDateTime &when);
 
 } // namespace StatementText
+
+// The state texts of a result's first status panel that the execution, the table
+// opening and the cancel share.
+namespace ResultStatusText {
+inline const QString kRunning = QStringLiteral("SQLを実行しています．．．．．");
+inline const QString kFetching = QStringLiteral("実行結果を取得しています．．．．．");
+inline const QString kCancelled = QStringLiteral("ユーザーによりキャンセルされました。");
+inline const QString kErrorOccurred = QStringLiteral("エラーが発生しました。");
+} // namespace ResultStatusText
