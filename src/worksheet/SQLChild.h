@@ -359,7 +359,8 @@ public:
     // setting it to 0.
     void EditorKeyDown(QsciScintilla *sender, int &key, Qt::KeyboardModifiers shift);
     void EditorKeyUp(QsciScintilla *sender, int key, Qt::KeyboardModifiers shift);
-    void EditorMouseUp(QsciScintilla *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void EditorMouseUp(QsciScintilla *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                       int y);
     void EditorSelectionChanged(QsciScintilla *sender);
     void EditorGutterClick(QsciScintilla *sender, int line, int index, Qt::KeyboardModifiers shift);
     void EditorScroll(QsciScintilla *sender, bool vertical, int scrollCode);
