@@ -1,6 +1,7 @@
 #include "worksheet/SqlFormatter.h"
 
 #include "oradb/OraScript.h"
+#include "oradb/ScriptLexing.h"
 
 #include <QList>
 
@@ -36,21 +37,9 @@ bool isIdentifierChar(QChar c)
 // start such a literal.
 QChar quoteDelimiterClose(QChar open)
 {
-    switch (open.unicode()) {
-    case u'[':
-        return u']';
-    case u'{':
-        return u'}';
-    case u'(':
-        return u')';
-    case u'<':
-        return u'>';
-    default:
-        break;
-    }
     if (open.isSpace() || open == u'\'' || open.isNull())
         return QChar();
-    return open;
+    return scriptlexing::closingQuoteDelimiter(open);
 }
 
 // The index just past the span that starts at i, or -1 when no span starts there.
