@@ -31,17 +31,11 @@ public:
 };
 } // namespace
 
-class TestCompletion : public QObject
+class TestCompletion : public QObject, private WorksheetTestState
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Shell> m_shell;
-    QString m_sid;
-    std::unique_ptr<OraSession> m_system;
-    QPointer<TfmSQLChild> m_ws;
-    QStringList m_boxes;
-
     TfmSQLChild *open(const QString &user, const QString &password)
     {
         m_ws = openWorksheet(m_sid, user, password);
@@ -140,17 +134,11 @@ private slots:
 
     void cleanup()
     {
-        if (m_ws)
-            closeWorksheet(m_ws);
-        m_ws = nullptr;
+        closeCaseWorksheet();
         m_boxes.clear();
     }
 
-    void cleanupTestCase()
-    {
-        m_system.reset();
-        m_shell.reset();
-    }
+    void cleanupTestCase() { releaseShell(); }
 
     // The ALL views: scott may not read the DBA views.
     void schemaObjects()

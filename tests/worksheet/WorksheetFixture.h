@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 
@@ -173,5 +174,35 @@ inline bool closeWorksheet(TfmSQLChild *worksheet)
     QCoreApplication::processEvents();
     return closed;
 }
+
+// What a worksheet test keeps between its cases: the main window, the database,
+// a system session on it, the worksheet of the running case and the texts of the
+// boxes shown.
+struct WorksheetTestState
+{
+    std::unique_ptr<Shell> m_shell;
+    QString m_sid;
+    std::unique_ptr<OraSession> m_system;
+    QPointer<TfmSQLChild> m_ws;
+    QStringList m_boxes;
+
+    // After a case: closes the worksheet the case left open, also one left
+    // waiting for a cancel.
+    void closeCaseWorksheet()
+    {
+        if (m_ws) {
+            m_ws->ExecCancelRequested = false;
+            closeWorksheet(m_ws);
+        }
+        m_ws = nullptr;
+    }
+
+    // After the last case.
+    void releaseShell()
+    {
+        m_system.reset();
+        m_shell.reset();
+    }
+};
 
 } // namespace worksheettest

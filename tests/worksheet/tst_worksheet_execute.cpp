@@ -32,16 +32,11 @@
 using namespace worksheettest;
 using MessageBoxes::Answer;
 
-class TestWorksheetExecute : public QObject
+class TestWorksheetExecute : public QObject, private WorksheetTestState
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Shell> m_shell;
-    QString m_sid;
-    std::unique_ptr<OraSession> m_system;
-    QPointer<TfmSQLChild> m_ws;
-    QStringList m_boxes;
     // Answers by the start of the box's text; Yes or Ok otherwise.
     QHash<QString, Answer> m_answers;
 
@@ -181,20 +176,9 @@ private slots:
         QVERIFY(m_ws);
     }
 
-    void cleanup()
-    {
-        if (m_ws) {
-            m_ws->ExecCancelRequested = false;
-            closeWorksheet(m_ws);
-        }
-        m_ws = nullptr;
-    }
+    void cleanup() { closeCaseWorksheet(); }
 
-    void cleanupTestCase()
-    {
-        m_system.reset();
-        m_shell.reset();
-    }
+    void cleanupTestCase() { releaseShell(); }
 
     // ---- results ----
 

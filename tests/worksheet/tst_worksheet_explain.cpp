@@ -27,17 +27,11 @@ const QString kHeader = QStringLiteral("******************** 実行計画 ******
 
 } // namespace
 
-class TestWorksheetExplain : public QObject
+class TestWorksheetExplain : public QObject, private WorksheetTestState
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Shell> m_shell;
-    QString m_sid;
-    std::unique_ptr<OraSession> m_system;
-    QPointer<TfmSQLChild> m_ws;
-    QStringList m_boxes;
-
     TfmSQLChild *open(const QString &user = QStringLiteral("SCOTT"),
                       const QString &password = QStringLiteral("tiger"))
     {
@@ -134,19 +128,12 @@ private slots:
 
     void cleanup()
     {
-        if (m_ws) {
-            if (m_ws->Session && m_ws->Session->inTransaction())
-                m_ws->Session->rollback();
-            closeWorksheet(m_ws);
-        }
-        m_ws = nullptr;
+        if (m_ws && m_ws->Session && m_ws->Session->inTransaction())
+            m_ws->Session->rollback();
+        closeCaseWorksheet();
     }
 
-    void cleanupTestCase()
-    {
-        m_system.reset();
-        m_shell.reset();
-    }
+    void cleanupTestCase() { releaseShell(); }
 
     // ---- plans of the editor's statements ----
 

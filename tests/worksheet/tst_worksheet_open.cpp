@@ -34,17 +34,11 @@ const QString kEmpColumns = QStringLiteral("EMPNO, ENAME, \"note\"");
 
 } // namespace
 
-class TestWorksheetOpen : public QObject
+class TestWorksheetOpen : public QObject, private WorksheetTestState
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Shell> m_shell;
-    QString m_sid;
-    std::unique_ptr<OraSession> m_system;
-    QPointer<TfmSQLChild> m_ws;
-    QStringList m_boxes;
-
     TfmSQLChild *open(bool readOnly = false)
     {
         TfmSQLChild *ws = openWorksheet(m_sid, QStringLiteral("SCOTT"), QStringLiteral("tiger"), readOnly);
@@ -150,20 +144,9 @@ private slots:
         QVERIFY(m_ws);
     }
 
-    void cleanup()
-    {
-        if (m_ws) {
-            m_ws->ExecCancelRequested = false;
-            closeWorksheet(m_ws);
-        }
-        m_ws = nullptr;
-    }
+    void cleanup() { closeCaseWorksheet(); }
 
-    void cleanupTestCase()
-    {
-        m_system.reset();
-        m_shell.reset();
-    }
+    void cleanupTestCase() { releaseShell(); }
 
     // ---- the ROWID form, without windows ----
 

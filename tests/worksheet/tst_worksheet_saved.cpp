@@ -40,17 +40,11 @@ void collect(QTreeWidgetItem *item, QList<QTreeWidgetItem *> *nodes)
 
 } // namespace
 
-class TestWorksheetSaved : public QObject
+class TestWorksheetSaved : public QObject, private WorksheetTestState
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Shell> m_shell;
-    QString m_sid;
-    std::unique_ptr<OraSession> m_system;
-    QPointer<TfmSQLChild> m_ws;
-    QStringList m_boxes;
-
     void trigger(const char *name)
     {
         QAction *command = fmSQLMain->command(QString::fromLatin1(name));
@@ -116,18 +110,12 @@ private slots:
         Settings.Beep1 = false;
     }
 
-    void cleanup()
-    {
-        if (m_ws)
-            closeWorksheet(m_ws);
-        m_ws = nullptr;
-    }
+    void cleanup() { closeCaseWorksheet(); }
 
     void cleanupTestCase()
     {
         fmMyFavorite = nullptr; // freed with the main window
-        m_system.reset();
-        m_shell.reset();
+        releaseShell();
     }
 
     // ---- formatting ----
