@@ -2,7 +2,7 @@
 // and the executable end to end against a fresh embedded database, up to loading the
 // HR sample schema and querying it.
 
-#include "engine/cli/SqlPlusScript.h"
+#include "cli/SqlPlusScript.h"
 
 #include "EngineTestSupport.h"
 #include "TestHome.h"

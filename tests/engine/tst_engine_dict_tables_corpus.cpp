@@ -2,7 +2,7 @@
 // ORA- error: its tables, identity columns, keys, checks, indexes, views and comments, then its
 // rows, and what its views show.
 
-#include "engine/cli/SqlPlusScript.h"
+#include "cli/SqlPlusScript.h"
 
 #include "EngineTestSupport.h"
 #include "TestHome.h"

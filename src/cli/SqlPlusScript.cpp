@@ -1,4 +1,4 @@
-#include "engine/cli/SqlPlusScript.h"
+#include "cli/SqlPlusScript.h"
 
 #include "oradb/ScriptLexing.h"
 

@@ -3,7 +3,7 @@
 // text; errors and notes go to standard error, so the rows stay machine-readable.
 
 #include "engine/Engine.h"
-#include "engine/cli/SqlPlusScript.h"
+#include "cli/SqlPlusScript.h"
 #include "platform/Cp932.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,0 @@
-quarnel_logic_sources(
-    CodeCompletion.cpp
-)
-quarnel_ui_sources(
-    CompletionPopup.cpp
-)

@@ -1,6 +1,0 @@
-quarnel_logic_sources(
-    SearchSettings.cpp
-)
-quarnel_ui_sources(
-    Search.cpp
-)

@@ -1,4 +1,0 @@
-# Stored code: procedures, functions, packages, bodies and triggers kept as stored objects.
-quarnel_logic_sources(
-    ExecutorCode.cpp
-)

@@ -1,2 +1,0 @@
-# Tables and indexes: options, partitions, identity columns, constraint states, statistics.
-quarnel_logic_sources(ExecutorTable.cpp)

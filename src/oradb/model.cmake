@@ -1,4 +1,0 @@
-# The result model a grid views.
-quarnel_logic_sources(
-    OraResultModel.cpp
-)

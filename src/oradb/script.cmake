@@ -1,2 +1,0 @@
-# The script splitter: statements of a script with their places in it.
-quarnel_logic_sources(OraScript.cpp ScriptLexing.cpp)

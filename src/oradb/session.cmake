@@ -1,4 +1,0 @@
-# Sessions of the data-access layer.
-quarnel_logic_sources(
-    OraSession.cpp
-)

@@ -1,4 +1,0 @@
-quarnel_ui_sources(
-    ResultGrid.cpp
-    ResultStatusBar.cpp
-)

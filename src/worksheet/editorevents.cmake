@@ -1,3 +1,0 @@
-quarnel_ui_sources(
-    SQLEditorEvents.cpp
-)

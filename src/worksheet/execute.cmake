@@ -1,4 +1,0 @@
-quarnel_ui_sources(
-    SQLCancel.cpp
-    SQLExecute.cpp
-)

@@ -1,4 +1,0 @@
-quarnel_logic_sources(PlanText.cpp)
-quarnel_ui_sources(
-    SQLExplain.cpp
-)

@@ -1,1 +1,0 @@
-quarnel_logic_sources(StatementText.cpp)

@@ -1,2 +1,0 @@
-quarnel_add_test(NAME tst_engine_lexer SOURCES tst_engine_lexer.cpp)
-quarnel_add_test(NAME tst_engine_parser SOURCES tst_engine_parser.cpp)

@@ -1,1 +1,0 @@
-quarnel_add_test(NAME tst_engine_dict_objects SOURCES tst_engine_dict_objects.cpp EngineTestSupport.cpp)

@@ -1,2 +1,0 @@
-quarnel_add_test(NAME tst_engine_dictionary_statements SOURCES tst_engine_dictionary_statements.cpp)
-quarnel_add_test(NAME tst_engine_dictionary_sql SOURCES tst_engine_dictionary_sql.cpp EngineTestSupport.cpp)

@@ -1,1 +1,0 @@
-quarnel_add_test(NAME tst_engine_translator SOURCES tst_engine_translator.cpp)

@@ -1,3 +1,0 @@
-quarnel_add_test(NAME tst_engine_values SOURCES tst_engine_values.cpp)
-quarnel_add_test(NAME tst_engine_values_dates SOURCES tst_engine_values_dates.cpp)
-quarnel_add_test(NAME tst_engine_values_functions SOURCES tst_engine_values_functions.cpp)

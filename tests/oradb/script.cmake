@@ -1,1 +1,0 @@
-quarnel_add_test(NAME tst_oradb_script SOURCES tst_oradb_script.cpp)

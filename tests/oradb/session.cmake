@@ -1,1 +1,0 @@
-quarnel_add_test(NAME tst_oradb_session SOURCES tst_oradb_session.cpp)

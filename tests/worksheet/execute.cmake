@@ -1,1 +1,0 @@
-quarnel_add_test(NAME tst_worksheet_execute SOURCES tst_worksheet_execute.cpp GUI)

@@ -1,1 +1,0 @@
-quarnel_add_test(NAME tst_statementtext SOURCES tst_statementtext.cpp)
