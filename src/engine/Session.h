@@ -83,7 +83,7 @@ public:
     QString nlsTimestampFormat() const override { return m_functions.nlsTimestampFormat; }
     QString databaseName() const override { return m_database->globalName(); }
 
-    // ---- internals shared with the statement and the executor ----
+    // ---- internals shared with the statement, the resolver and the execution context ----
     sqlite3 *db() const { return m_db; }
     Database &database() const { return *m_database; }
     const FunctionContext &functions() const { return m_functions; }
@@ -124,7 +124,8 @@ public:
     void invalidateCache();
     quint64 generation(); // changes whenever cached translations become stale
 
-    // The executor (DDL, DCL, session, system and transaction statements).
+    // Statements other than queries and DML: transaction control here, the rest through the
+    // executor (ExecDispatch.h).
     qint64 executeOther(const ast::Statement &statement);
     int functionCodeOf(const ast::Statement &statement) const;
 

@@ -19,26 +19,26 @@ private slots:
         QTest::addColumn<QString>("ident");
         QTest::newRow("plain") << "SCOTT"
                                << "EMP"
-                               << R"("SCOTT"."EMP")"
-                               << R"("EMP")";
+                               << "\"SCOTT\".\"EMP\""
+                               << "\"EMP\"";
         QTest::newRow("mixed case and space") << "Scott"
                                               << "my table"
-                                              << R"("Scott"."my table")"
-                                              << R"("my table")";
+                                              << "\"Scott\".\"my table\""
+                                              << "\"my table\"";
         // An embedded quote is doubled, else the text ends the name early and the rest
         // becomes SQL.
         QTest::newRow("quote in name") << "SCOTT"
-                                       << R"(A"B)"
-                                       << R"("SCOTT"."A""B")"
-                                       << R"("A""B")";
-        QTest::newRow("quote in owner") << R"(O"X)"
+                                       << "A\"B"
+                                       << "\"SCOTT\".\"A\"\"B\""
+                                       << "\"A\"\"B\"";
+        QTest::newRow("quote in owner") << "O\"X"
                                         << "T"
-                                        << R"("O""X"."T")"
-                                        << R"("T")";
+                                        << "\"O\"\"X\".\"T\""
+                                        << "\"T\"";
         QTest::newRow("quote at both ends") << "S"
-                                            << R"("T")"
-                                            << R"("S"."""T""")"
-                                            << R"("""T""")";
+                                            << "\"T\""
+                                            << "\"S\".\"\"\"T\"\"\""
+                                            << "\"\"\"T\"\"\"";
     }
 
     void quoting()
