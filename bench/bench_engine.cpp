@@ -291,7 +291,7 @@ bool measureLocksAndCancel(const engine::ConnectParams &base)
                 throw std::runtime_error("NOWAIT did not fail with ORA-00054");
         });
         writer->commit();
-        std::printf("read beside an open write: %.2f ms, alone %.2f ms; ratio %.2f (target <= 2.00)\n",
+        std::printf("read beside an open write: %.3f ms, alone %.3f ms; ratio %.2f (target <= 2.00)\n",
                     lockedRead, plainRead, lockedRead / plainRead);
         std::printf("blocked insert gave up after %.0f ms of a %d ms lock timeout; ratio %.2f "
                     "(target 0.83 to 1.50)\n",
