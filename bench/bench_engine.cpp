@@ -4,7 +4,10 @@
 //  (b) parsing and translating a typical 1 KB query takes under 100 us, and a repeated
 //      text skips the work through the session's cache. Translation is timed with a
 //      resolver that answers from memory, so catalog lookups and SQLite's own prepare are
-//      shown apart from it.
+//      shown apart from it;
+//  (c) locks and cancel: a reader is not slowed by an open write transaction, a blocked
+//      writer waits its lock timeout and NOWAIT does not, and a cancel stops a long query
+//      soon after it is asked for; each as a ratio to its own baseline.
 // Usage: bench_engine [ROWS]   (default 1000000; figures from a Release build)
 #include "BenchRows.h"
 
@@ -21,7 +24,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -226,6 +234,116 @@ QString typicalQuery(int variant)
         .arg(variant);
 }
 
+int oraCode(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const engine::OraException &e) {
+        return e.code();
+    }
+    return 0;
+}
+
+double bestOfMs(int rounds, const std::function<void()> &f)
+{
+    double best = 0;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (i == 0 || ms < best)
+            best = ms;
+    }
+    return best;
+}
+
+// (c): the figures the engine's tests only check the order of.
+bool measureLocksAndCancel(const engine::ConnectParams &base)
+{
+    constexpr int lockTimeoutMs = 300;
+    constexpr int cancelAfterMs = 300;
+    try {
+        auto writer = engine::connect(base);
+        writer->execute(QStringLiteral("CREATE TABLE bench_locks (n NUMBER)"));
+        writer->execute(QStringLiteral("INSERT INTO bench_locks VALUES (1)"));
+        writer->commit();
+        engine::ConnectParams p = base;
+        p.lockTimeoutMs = lockTimeoutMs;
+        auto other = engine::connect(p);
+        auto count = [&] {
+            auto st = other->prepare(QStringLiteral("SELECT COUNT(*) FROM bench_locks"));
+            st->execute();
+            st->next();
+        };
+        const double plainRead = bestOfMs(20, count);
+        writer->execute(QStringLiteral("INSERT INTO bench_locks VALUES (2)"));
+        const double lockedRead = bestOfMs(20, count);
+        const double waited = bestOfMs(1, [&] {
+            if (oraCode([&] { other->execute(QStringLiteral("INSERT INTO bench_locks VALUES (3)")); }) != 54)
+                throw std::runtime_error("the blocked insert did not fail with ORA-00054");
+        });
+        const double nowait = bestOfMs(1, [&] {
+            if (oraCode([&] {
+                    auto st = other->prepare(QStringLiteral("SELECT * FROM bench_locks FOR UPDATE NOWAIT"));
+                    st->execute();
+                }) != 54)
+                throw std::runtime_error("NOWAIT did not fail with ORA-00054");
+        });
+        writer->commit();
+        std::printf("read beside an open write: %.3f ms, alone %.3f ms; ratio %.2f (target <= 2.00)\n",
+                    lockedRead, plainRead, lockedRead / plainRead);
+        std::printf("blocked insert gave up after %.0f ms of a %d ms lock timeout; ratio %.2f "
+                    "(target 0.83 to 1.50)\n",
+                    waited, lockTimeoutMs, waited / lockTimeoutMs);
+        std::printf("NOWAIT gave up after %.1f ms; ratio to the lock timeout %.2f (target < 0.67)\n", nowait,
+                    nowait / lockTimeoutMs);
+
+        auto s = engine::connect(base);
+        s->execute(
+            QStringLiteral("CREATE TABLE bench_cancel AS SELECT ROWNUM r FROM bench_digits WHERE n < 30"));
+        double worst = 0;
+        for (int round = 0; round < 3; ++round) {
+            auto st = s->prepare(QStringLiteral(
+                "SELECT COUNT(*) FROM bench_cancel a, bench_cancel b, bench_cancel c, bench_cancel d, "
+                "bench_cancel e, bench_cancel f WHERE a.r + b.r > c.r - d.r + e.r - f.r"));
+            QElapsedTimer timer;
+            std::atomic<qint64> cancelledAt{0};
+            std::thread canceller([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(cancelAfterMs));
+                cancelledAt = timer.nsecsElapsed();
+                s->cancel();
+            });
+            timer.start();
+            const int code = oraCode([&] {
+                st->execute();
+                while (st->next()) {
+                }
+            });
+            const qint64 stoppedAt = timer.nsecsElapsed();
+            canceller.join();
+            if (code != 1013)
+                throw std::runtime_error("the query was not cancelled");
+            worst = std::max(worst, (stoppedAt - cancelledAt) / 1e6);
+        }
+        std::printf("cancel stopped a running query within %.1f ms (worst of 3); ratio to the %d ms it "
+                    "had run %.2f (target < 0.33)\n",
+                    worst, cancelAfterMs, worst / cancelAfterMs);
+        s->execute(QStringLiteral("DROP TABLE bench_cancel"));
+        s->close();
+        other->close();
+        writer->execute(QStringLiteral("DROP TABLE bench_locks"));
+        writer->close();
+    } catch (const engine::OraException &e) {
+        fail("measuring locks and cancel failed", e);
+        return false;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "measuring locks and cancel failed: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -376,5 +494,9 @@ int main(int argc, char *argv[])
     }
     sqlite3_close(raw);
     session->close();
+
+    // (c) locks and cancel
+    if (!measureLocksAndCancel(params))
+        return 1;
     return 0;
 }

@@ -241,7 +241,7 @@ QString sqlLiteral(const QString &text)
 
 QString quotedName(const QString &owner, const QString &name)
 {
-    return u'"' + owner + QLatin1String("\".\"") + name + u'"';
+    return sqlIdent(owner) + u'.' + sqlIdent(name);
 }
 
 namespace catalog {

@@ -67,7 +67,7 @@ QVariant sqlScalar(sqlite3 *db, const QString &sql, const QVariantList &binds = 
 QString sqlIdent(const QString &name);
 // Quotes a text literal for SQLite.
 QString sqlLiteral(const QString &text);
-// An Oracle name as it shows in messages: "OWNER"."NAME".
+// An Oracle name as it shows in messages and generated SQL: "OWNER"."NAME", quotes doubled.
 QString quotedName(const QString &owner, const QString &name);
 
 namespace catalog {

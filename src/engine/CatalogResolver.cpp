@@ -2,11 +2,19 @@
 // the privilege checks Oracle makes (ORA-00942 when the user may not see the object,
 // ORA-01031 when it may see it but lacks the privilege).
 
+#include "engine/ExecObjects.h"
+#include "engine/ExecTables.h"
 #include "engine/Session.h"
 
 namespace engine {
 
 namespace {
+
+void revalidateSynonym(SessionImpl &session, const catalog::ObjectRow &synonym)
+{
+    exec::ExecContext ctx(session);
+    exec::objects::revalidateSynonym(ctx, synonym);
+}
 
 QString privilegeName(Privilege p)
 {
@@ -104,7 +112,7 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
                 if (const auto pub = catalog::findObject(db, QStringLiteral("PUBLIC"), object);
                     pub && pub->type == QLatin1String("SYNONYM")) {
                     if (pub->status != QLatin1String("VALID"))
-                        m_session.revalidateSynonym(*pub);
+                        revalidateSynonym(m_session, *pub);
                     const QVariant target =
                         sqlScalar(db,
                                   QStringLiteral("SELECT table_owner || '.' || table_name FROM "
@@ -124,7 +132,7 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
         }
         if (row->type == QLatin1String("SYNONYM")) {
             if (row->status != QLatin1String("VALID"))
-                m_session.revalidateSynonym(*row);
+                revalidateSynonym(m_session, *row);
             const QVariant target = sqlScalar(
                 db,
                 QStringLiteral(
@@ -153,10 +161,15 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
                 throwOra(visible ? 1031 : 942, lang, {}, offset);
             }
         }
-        if (row->temporary)
-            m_session.ensureTemporaryTable(*row);
-        if (row->type == QLatin1String("VIEW") && row->status != QLatin1String("VALID"))
-            m_session.revalidateView(*row, offset); // a view left INVALID by DDL recompiles at its next use
+        if (row->temporary) {
+            exec::ExecContext ctx(m_session);
+            exec::tables::ensureTemporaryTable(ctx, *row);
+        }
+        // A view left INVALID by DDL recompiles at its next use.
+        if (row->type == QLatin1String("VIEW") && row->status != QLatin1String("VALID")) {
+            exec::ExecContext ctx(m_session);
+            exec::objects::revalidateView(ctx, *row, offset);
+        }
         TableRef ref;
         ref.owner = row->owner;
         ref.name = row->name;
@@ -192,7 +205,7 @@ SequenceRef SessionResolver::resolveSequence(const QString &schema, const QStrin
             throwOra(2289, lang, {}, offset);
         if (row->type == QLatin1String("SYNONYM")) {
             if (row->status != QLatin1String("VALID"))
-                m_session.revalidateSynonym(*row);
+                revalidateSynonym(m_session, *row);
             const QVariant target = sqlScalar(
                 db,
                 QStringLiteral(
@@ -212,6 +225,11 @@ SequenceRef SessionResolver::resolveSequence(const QString &schema, const QStrin
         return SequenceRef{row->owner, row->name, row->id};
     }
     m_session.fail(1775, {}, offset);
+}
+
+const ColumnInfo *SessionResolver::blockVariable(const QString &name)
+{
+    return m_session.blockVariable(name);
 }
 
 } // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/Session.h"
 
 #include "engine/DateTime.h"
+#include "engine/ExecDispatch.h"
+#include "engine/ExecTables.h"
 #include "engine/Functions.h"
 #include "engine/Parser.h"
 #include "engine/PasswordHash.h"
@@ -1370,6 +1372,106 @@ void StatementImpl::close()
     release();
     m_done = true;
     m_executed = false;
+}
+
+// ---- statements other than queries and DML ----
+
+qint64 SessionImpl::executeOther(const ast::Statement &statement)
+{
+    switch (statement.kind) {
+    case ast::StatementKind::Commit:
+    case ast::StatementKind::Rollback:
+    case ast::StatementKind::Savepoint:
+    case ast::StatementKind::SetTransaction:
+        executeTransaction(static_cast<const ast::TransactionStatement &>(statement));
+        return 0;
+    default:
+        break;
+    }
+    exec::ExecContext context(*this);
+    return exec::execute(context, statement);
+}
+
+int SessionImpl::functionCodeOf(const ast::Statement &statement) const
+{
+    return exec::functionCode(statement);
+}
+
+void SessionImpl::runDdl(const std::function<void()> &work)
+{
+    // DDL commits the open transaction first, then runs as its own transaction.
+    commitWork();
+    sqlExec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        work();
+        sqlExec(m_db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (!sqlite3_get_autocommit(m_db)) {
+            char *error = nullptr;
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, &error);
+            sqlite3_free(error);
+        }
+        m_database->bumpSchemaVersion();
+        invalidateCache();
+        throw;
+    }
+    clearTemporaryRows(true);
+    m_database->bumpSchemaVersion();
+    invalidateCache();
+    m_privilegeVersion = 0; // re-read at the next call
+    checkUsable();
+}
+
+void SessionImpl::executeTransaction(const ast::TransactionStatement &s)
+{
+    switch (s.kind) {
+    case ast::StatementKind::Commit:
+        commitWork();
+        return;
+    case ast::StatementKind::Rollback:
+        if (s.savepoint.isEmpty()) {
+            rollbackWork();
+            return;
+        } else {
+            const QString name = s.savepoint.text;
+            const qsizetype at = m_savepoints.lastIndexOf(name);
+            if (!m_inTransaction || at < 0)
+                fail(1086, {name}, s.savepoint.offset);
+            sqlExec(m_db, QStringLiteral("ROLLBACK TO ") + sqlIdent(QStringLiteral("q$sp_") + name));
+            m_savepoints.resize(at + 1);
+        }
+        return;
+    case ast::StatementKind::Savepoint: {
+        const QString name = s.savepoint.text;
+        beginWrite();
+        sqlExec(m_db, QStringLiteral("SAVEPOINT ") + sqlIdent(QStringLiteral("q$sp_") + name));
+        m_savepoints.append(name);
+        return;
+    }
+    default:
+        return; // SET TRANSACTION: nothing to set up
+    }
+}
+
+void SessionImpl::clearTemporaryRows(bool onCommit)
+{
+    for (auto it = m_temporaryTables.cbegin(); it != m_temporaryTables.cend(); ++it) {
+        if (onCommit && !it.value())
+            continue;
+        char *error = nullptr;
+        const QString sql =
+            QStringLiteral("DELETE FROM temp.") + sqlIdent(QStringLiteral("G") + QString::number(it.key()));
+        sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        sqlite3_free(error);
+    }
+}
+
+const ColumnInfo *SessionImpl::blockVariable(const QString &name) const
+{
+    if (!m_blockVariables)
+        return nullptr;
+    const auto it = m_blockVariables->constFind(name);
+    return it == m_blockVariables->constEnd() ? nullptr : &it.value();
 }
 
 } // namespace engine

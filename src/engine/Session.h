@@ -1,8 +1,9 @@
 #pragma once
 
 // The engine's sessions and statements: one SQLite connection per session, Oracle's
-// transaction rules on top of it, and the executor of everything that is not a query
-// or DML.
+// transaction rules on top of it, and the cache of translations. Statements that are not
+// queries or DML go to the executor's handlers by subject (ExecDispatch.h), which reach
+// the session through an exec::ExecContext.
 
 #include "engine/Ast.h"
 #include "engine/Catalog.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -25,6 +27,9 @@ namespace engine {
 
 class SessionImpl;
 class StatementImpl;
+namespace exec {
+class ExecContext;
+}
 
 class SessionResolver : public Resolver
 {
@@ -78,7 +83,7 @@ public:
     QString nlsTimestampFormat() const override { return m_functions.nlsTimestampFormat; }
     QString databaseName() const override { return m_database->globalName(); }
 
-    // ---- internals shared with the statement and the executor ----
+    // ---- internals shared with the statement, the resolver and the execution context ----
     sqlite3 *db() const { return m_db; }
     Database &database() const { return *m_database; }
     const FunctionContext &functions() const { return m_functions; }
@@ -119,7 +124,8 @@ public:
     void invalidateCache();
     quint64 generation(); // changes whenever cached translations become stale
 
-    // The executor (DDL, DCL, session, system and transaction statements).
+    // Statements other than queries and DML: transaction control here, the rest through the
+    // executor (ExecDispatch.h).
     qint64 executeOther(const ast::Statement &statement);
     int functionCodeOf(const ast::Statement &statement) const;
 
@@ -145,88 +151,19 @@ private:
     void runControl(ControlStatement which);
     void finalizeControl();
 
-    // Executor parts (Executor*.cpp).
-    void executeAlterSession(const ast::AlterSessionStatement &s);
-    void executeAlterSystem(const ast::AlterSystemStatement &s);
+    // Transaction control and the DDL rule: commit before, run as a transaction of its own.
     void executeTransaction(const ast::TransactionStatement &s);
-    qint64 executeExplain(const ast::ExplainPlanStatement &s);
     void runDdl(const std::function<void()> &work);
-    void executeCreateTable(const ast::CreateTableStatement &s);
-    void executeAlterTable(const ast::AlterTableStatement &s);
-    void executeDrop(const ast::DropStatement &s);
-    void executeTruncate(const ast::TruncateStatement &s);
-    void executeCreateIndex(const ast::CreateIndexStatement &s);
-    void executeCreateSequence(const ast::SequenceStatement &s);
-    void executeAlterSequence(const ast::SequenceStatement &s);
-    void executeCreateView(const ast::CreateViewStatement &s);
-    void executeCreateSynonym(const ast::CreateSynonymStatement &s);
-    void executeComment(const ast::CommentStatement &s);
-    void executeCreateUser(const ast::UserStatement &s);
-    void executeAlterUser(const ast::UserStatement &s);
-    void executeCreateRole(const ast::UserStatement &s);
-    void executeGrant(const ast::GrantStatement &s);
-    void executeRevoke(const ast::GrantStatement &s);
-    // accounts: roles, profiles, tablespaces, directories, dropping accounts
-    void executeAlterRole(const ast::UserStatement &s);
-    void executeProfile(const ast::ProfileStatement &s);
-    void executeCreateTablespace(const ast::SpaceStatement &s);
-    void executeCreateDirectory(const ast::SpaceStatement &s);
-    bool executeDropAccount(const ast::DropStatement &s);
-    void applyQuotas(const ast::UserStatement &s);
-    void applyProxies(const ast::UserStatement &s);
-    void applyDefaultRoles(const ast::UserStatement &s);
-    QString checkedProfile(const ast::Name &profile);
 
 public:
-    // Used by the executor's helpers.
-    QString schemaOf(const ast::QualifiedName &name) const;
-    catalog::ObjectRow tableForDdl(const ast::QualifiedName &name, bool mustOwnOrAny,
-                                   const QString &anyPrivilege);
-    void addConstraint(const catalog::ObjectRow &table, const ast::ConstraintDef &def,
-                       const QString &inlineColumn, const QString &statementText);
-    void createConstraintTriggers(const catalog::ConstraintRow &c, bool temporary = false);
-    // A global temporary table's rows live in a temporary SQLite table of each connection,
-    // made on first use.
-    void ensureTemporaryTable(const catalog::ObjectRow &table);
+    // Global temporary tables: rows deleted at commit (ON COMMIT DELETE ROWS) or at the end
+    // of the session; tables made in a rolled-back transaction are made again at next use.
     void clearTemporaryRows(bool onCommit);
     void forgetRolledBackTemporaryTables();
-    void dropConstraintTriggers(const catalog::ConstraintRow &c);
-    void validateConstraint(const catalog::ConstraintRow &c);
-    qint64 createKeyIndex(const catalog::ObjectRow &table, const QString &name, const QStringList &columns,
-                          bool generated, int duplicateError, int offset);
-    void dropKeyIndex(const catalog::ConstraintRow &c);
-    void dropConstraint(const catalog::ConstraintRow &c, bool cascade);
-    void dropTableObject(const catalog::ObjectRow &table, bool cascadeConstraints);
-    void modifyColumn(const catalog::ObjectRow &table, const ast::ColumnDef &column);
-    void dropColumns(const catalog::ObjectRow &table, const std::vector<ast::Name> &names);
-    void renameColumn(const catalog::ObjectRow &table, const ast::Name &from, const ast::Name &to);
-    void dropConstraintTriggersOfTable(const catalog::ObjectRow &table);
-    void recreateConstraintTriggersOfTable(const catalog::ObjectRow &table);
-    void checkNameFree(const QString &owner, const QString &name, int offset);
-    QString systemConstraintName();
-    // Stored code (ExecutorCode.cpp).
-    void executeCreateCode(const ast::PlSqlStatement &s);
-    void storeTypeSource(const ast::PlSqlStatement &s); // after the type's catalog rows are written
-    void executeAlterCode(const ast::AlterCodeStatement &s);
-    bool dropStoredCode(const ast::DropStatement &s); // false: not a kind of stored code
-    void dropTriggersOn(qint64 objectId); // a table or view goes: its triggers too, code naming it INVALID
-    // tables and indexes: options, identity columns, constraint states, partitions, statistics
-    void recordTableOptions(qint64 tableId, const ast::CreateTableStatement &s);
-    void recordConstraintState(qint64 constraintId, const ast::ConstraintDef &def);
-    void recordIndexOptions(qint64 indexId, const catalog::ObjectRow &table,
-                            const ast::CreateIndexStatement &s);
-    void modifyConstraintState(const catalog::ObjectRow &table, const ast::AlterTableAction &a);
-    void renameConstraint(const catalog::ObjectRow &table, const ast::AlterTableAction &a);
-    void alterTableOption(const catalog::ObjectRow &table, const ast::AlterTableAction &a);
-    void identitySequence(const catalog::ObjectRow &table, const ast::ColumnDef &d, bool create);
-    void modifyIdentity(const catalog::ObjectRow &table, const ast::ColumnDef &d);
-    void relaxNotNull(const QString &storageName, const QString &column, int offset);
-    void dropColumnConstraints(const catalog::ObjectRow &table, const std::vector<ast::Name> &names);
-    void executeAlterIndex(const ast::Statement &s);
-    void executeAnalyze(const ast::Statement &s);
-    // anonymous PL/SQL blocks (ExecutorBlock.cpp)
-    qint64 executeBlock(const ast::PlSqlStatement &s);
+    // The running anonymous block's variable of that name, or nullptr.
     const ColumnInfo *blockVariable(const QString &name) const;
+    // A query naming objects through a database link runs on the link's session, or nullptr.
+    std::unique_ptr<Statement> prepareThroughLink(const QString &sql);
 
 private:
     std::shared_ptr<Database> m_database;
@@ -255,33 +192,14 @@ private:
     SessionResolver m_resolver;
     sqlite3_stmt *m_control[2] = {nullptr, nullptr};
     QHash<qint64, bool> m_temporaryTables; // made in this connection → rows deleted at commit
-    bool m_recordOnly = false;             // constraints of a temporary table: catalog only
-    const QHash<QString, ColumnInfo> *m_blockVariables = nullptr; // the running block's variables
+    std::optional<QHash<QString, ColumnInfo>> m_blockVariables; // the running block's variables
+    QHash<QString, std::shared_ptr<Session>> m_links;           // open database links of this session
     friend class StatementImpl;
+    friend class exec::ExecContext;
 
-    // ---- other schema objects: views, synonyms, clusters, database links, types (ExecutorObjects.cpp) ----
-public:
-    void executeObjectDdl(const ast::ObjectDdlStatement &s);
-    void executeCreateType(const ast::TypeSpecStatement &s);
-    bool dropOtherObject(const ast::DropStatement &s); // clusters, types, database links
-    void createClusterIndex(const ast::CreateIndexStatement &s);
-    void placeTableInCluster(const ast::CreateTableStatement &s);
-    void createObjectTable(const ast::CreateTableStatement &s);
-    void createTableWithObjectColumns(const ast::CreateTableStatement &s);
-    void revalidateView(const catalog::ObjectRow &view, int offset);
-    void revalidateSynonym(const catalog::ObjectRow &synonym);
-    void recordDependencies(qint64 objectId, const QList<TableRef> &references);
-    void recordSequenceStart(qint64 sequenceId);
+    // Database links (SessionLinks.cpp).
     void closeDatabaseLink(const QString &name, int offset);
-    std::unique_ptr<Statement> prepareThroughLink(const QString &sql);
-
-private:
-    void compileView(qint64 id, const QString &text, const QStringList &columnNames);
-    void createCluster(const ast::ObjectDdlStatement &s);
-    void alterCluster(const ast::ObjectDdlStatement &s);
-    void createDatabaseLink(const ast::ObjectDdlStatement &s);
     std::shared_ptr<Session> linkSession(const QString &name, int offset);
-    QHash<QString, std::shared_ptr<Session>> m_links; // open database links of this session
 };
 
 class StatementImpl : public Statement
@@ -340,12 +258,5 @@ struct DictionaryView
 const DictionaryView *findDictionaryView(const QString &name);
 void refreshSessionTable(sqlite3 *db, const QList<SessionInfo> &sessions);
 void refreshSessionRoles(sqlite3 *db, const QSet<QString> &roles, const QSet<QString> &privileges);
-
-// The Oracle type of a column definition.
-ColumnInfo columnInfoFor(const ast::DataType &type, Language language);
-
-// DDL number literals in scientific notation (1.0E28) as plain integer text.
-QString integerLiteralText(const QString &text);
-ast::SequenceOptions normalisedSequenceOptions(const ast::SequenceOptions &options);
 
 } // namespace engine

@@ -136,6 +136,25 @@ private slots:
                            "CREATE PACKAGE BODY p IS PROCEDURE x IS BEGIN NULL; END; BEGIN g := 1; END p;"}
             << "VALID"
             << "";
+        // Block words inside literals, comments and conditional compilation do not count.
+        QTest::newRow("q-quotes and comments")
+            << QStringList{"CREATE PROCEDURE p IS v VARCHAR2(20) := q'[END; END;]'; /* END; */\n"
+                           "BEGIN v := nq'{END;}'; v := 'it''s END;'; -- END;\nEND;"}
+            << "VALID"
+            << "";
+        QTest::newRow("conditional compilation")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN $IF $$DEBUG $THEN NULL; $ELSE NULL; $END END;"}
+            << "VALID"
+            << "";
+        QTest::newRow("outer join and ranges")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER := 1.5e3; BEGIN SELECT COUNT(*) INTO v FROM emp "
+                           "a, "
+                           "emp b WHERE a.empno = b.empno(+); FOR i IN 1..v LOOP NULL; END LOOP; END;"}
+            << "VALID"
+            << "";
+        QTest::newRow("last END without its semicolon")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN NULL; END"} << "INVALID"
+            << "1|31|103|ERROR";
         QTest::newRow("call specification")
             << QStringList{"CREATE FUNCTION p RETURN NUMBER AS LANGUAGE JAVA NAME 'X.y() return int';"}
             << "VALID"

@@ -4,6 +4,7 @@
 // construct answers ORA-03001 naming it, before anything in the block runs. The PL/SQL engine
 // that compiles and runs stored code replaces this file's interpreter when it comes.
 
+#include "engine/ExecBlock.h"
 #include "engine/Lexer.h"
 #include "engine/Parser.h"
 #include "engine/Session.h"
@@ -59,7 +60,7 @@ class BlockReader
 public:
     BlockReader(const QString &text, Language language,
                 const std::function<void(int, QStringList, int)> &fail)
-        : m_text(text), m_lexer(text, language), m_language(language), m_fail(fail)
+        : m_text(text), m_lexer(m_text, language), m_fail(fail)
     {
         m_lexer.setLenient(true);
         m_lexer.setCollectBinds(false);
@@ -70,6 +71,9 @@ public:
                 break;
         }
     }
+
+    BlockReader(const BlockReader &) = delete;
+    BlockReader &operator=(const BlockReader &) = delete;
 
     Block read()
     {
@@ -380,9 +384,10 @@ private:
         m_pos = end + 1;
     }
 
-    const QString &m_text;
+    // The reader keeps its own copy of the text: the lexer refers to it for as long as the
+    // reader lives, whatever becomes of the caller's string.
+    const QString m_text;
     Lexer m_lexer;
-    Language m_language;
     std::function<void(int, QStringList, int)> m_fail;
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
@@ -395,54 +400,44 @@ tr::Cat categoryOf(OraType t)
 
 } // namespace
 
-const ColumnInfo *SessionResolver::blockVariable(const QString &name)
-{
-    return m_session.blockVariable(name);
-}
-
-const ColumnInfo *SessionImpl::blockVariable(const QString &name) const
-{
-    if (!m_blockVariables)
-        return nullptr;
-    const auto it = m_blockVariables->constFind(name);
-    return it == m_blockVariables->constEnd() ? nullptr : &it.value();
-}
-
-qint64 SessionImpl::executeBlock(const ast::PlSqlStatement &statement)
+qint64 exec::block::executeBlock(ExecContext &ctx, const ast::PlSqlStatement &statement)
 {
     const QString &text = statement.text;
-    const Language lang = language();
+    const Language lang = ctx.language();
     BlockReader reader(text, lang, [&](int code, const QStringList &args, int offset) {
-        fail(code, args, offset < 0 ? statement.offset : offset);
+        ctx.fail(code, args, offset < 0 ? statement.offset : offset);
     });
     Block block = reader.read();
 
+    // The block's variables are in view of its statements while it runs, and only then.
     struct Scope
     {
-        SessionImpl &s;
-        explicit Scope(SessionImpl &session, const QHash<QString, ColumnInfo> *vars) : s(session)
+        ExecContext &ctx;
+        Scope(ExecContext &context, const QHash<QString, ColumnInfo> &variables) : ctx(context)
         {
-            s.m_blockVariables = vars;
+            ctx.setBlockVariables(variables);
         }
-        ~Scope() { s.m_blockVariables = nullptr; }
-    } scope(*this, &block.infos);
+        ~Scope() { ctx.setBlockVariables(std::nullopt); }
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+    } scope(ctx, block.infos);
 
     // A statement of the block, translated with the variables in view (never cached).
     auto prepared = [&](const QString &sql) {
         auto t = std::make_shared<PreparedText>();
         t->key = sql;
         t->statement = parseStatement(sql, lang);
-        t->version = generation();
+        t->version = ctx.generation();
         switch (t->statement->kind) {
         case ast::StatementKind::Select:
         case ast::StatementKind::Insert:
         case ast::StatementKind::Update:
         case ast::StatementKind::Delete:
         case ast::StatementKind::Merge:
-            t->translation = std::make_shared<Translation>(translate(*t->statement, m_resolver));
+            t->translation = std::make_shared<Translation>(translate(*t->statement, ctx.resolver()));
             break;
         default:
-            fail(3001, {QStringLiteral("PL/SQL")}, statement.offset);
+            ctx.fail(3001, {QStringLiteral("PL/SQL")}, statement.offset);
         }
         return t;
     };
@@ -451,7 +446,7 @@ qint64 SessionImpl::executeBlock(const ast::PlSqlStatement &statement)
         for (int k = 0; k < names.size(); ++k) {
             const auto it = block.index.constFind(names[k]);
             if (it == block.index.constEnd())
-                fail(1008);
+                ctx.fail(1008);
             inner.bind(k, block.variables[size_t(it.value())].value);
         }
     };
@@ -509,20 +504,20 @@ qint64 SessionImpl::executeBlock(const ast::PlSqlStatement &statement)
         }
         if (!wrapped.isEmpty())
             text = prepared(QStringLiteral("SELECT ") + wrapped + from);
-        StatementImpl inner(shared_from_this(), text);
-        bindVariables(inner);
+        const auto inner = ctx.statement(text);
+        bindVariables(*inner);
         QVariant value;
         try {
-            inner.execute();
-            if (inner.next())
-                value = inner.value(0);
+            inner->execute();
+            if (inner->next())
+                value = inner->value(0);
         } catch (OraException &e) {
-            inner.close();
+            inner->close();
             if (e.code() == 1438)
-                fail(6502, {QStringLiteral(": number precision too large")});
+                ctx.fail(6502, {QStringLiteral(": number precision too large")});
             throw;
         }
-        inner.close();
+        inner->close();
         if (value.typeId() == QMetaType::QDateTime) {
             const QDateTime dt = value.toDateTime();
             value = target == tr::Cat::Ts
@@ -534,7 +529,7 @@ qint64 SessionImpl::executeBlock(const ast::PlSqlStatement &statement)
             const bool chars = v.info.dataLength > v.info.charLength;
             const qsizetype size = chars ? s.size() : s.toUtf8().size();
             if (v.info.type != OraType::Clob && size > v.info.charLength)
-                fail(6502, {QStringLiteral(": character string buffer too small")});
+                ctx.fail(6502, {QStringLiteral(": character string buffer too small")});
             if ((v.info.type == OraType::Char || v.info.type == OraType::NChar) &&
                 s.size() < v.info.charLength)
                 s = s.leftJustified(v.info.charLength, u' ');
@@ -542,16 +537,16 @@ qint64 SessionImpl::executeBlock(const ast::PlSqlStatement &statement)
         }
         if (target == tr::Cat::Raw && !value.isNull() && v.info.type == OraType::Raw &&
             value.toByteArray().size() > v.info.dataLength)
-            fail(6502, {QStringLiteral(": raw variable length too long")});
+            ctx.fail(6502, {QStringLiteral(": raw variable length too long")});
         if (v.notNull && value.isNull())
-            fail(6502);
+            ctx.fail(6502);
         v.value = value;
     };
 
-    const bool opened = !m_inTransaction;
+    const bool opened = !ctx.inTransaction();
     bool ownTransaction = opened;
-    beginWrite();
-    sqlExec(m_db, QStringLiteral("SAVEPOINT \"q$block\""));
+    ctx.beginWrite();
+    sqlExec(ctx.db(), QStringLiteral("SAVEPOINT \"q$block\""));
     try {
         for (Variable &v : block.variables)
             if (!v.initial.isEmpty())
@@ -562,36 +557,36 @@ qint64 SessionImpl::executeBlock(const ast::PlSqlStatement &statement)
                 evaluate(block.variables[size_t(s.target)], s.text);
                 break;
             case Step::Kind::Sql: {
-                StatementImpl inner(shared_from_this(), prepared(s.text));
-                bindVariables(inner);
-                inner.execute();
-                inner.close();
+                const auto inner = ctx.statement(prepared(s.text));
+                bindVariables(*inner);
+                inner->execute();
+                inner->close();
                 break;
             }
             case Step::Kind::Commit:
             case Step::Kind::Rollback:
                 // The work so far ends here; what follows is a transaction of its own.
-                sqlExec(m_db, QStringLiteral("RELEASE \"q$block\""));
+                sqlExec(ctx.db(), QStringLiteral("RELEASE \"q$block\""));
                 if (s.kind == Step::Kind::Commit)
-                    commitWork();
+                    ctx.commitWork();
                 else
-                    rollbackWork();
-                beginWrite();
+                    ctx.rollbackWork();
+                ctx.beginWrite();
                 ownTransaction = true;
-                sqlExec(m_db, QStringLiteral("SAVEPOINT \"q$block\""));
+                sqlExec(ctx.db(), QStringLiteral("SAVEPOINT \"q$block\""));
                 break;
             }
         }
     } catch (OraException &e) {
         char *error = nullptr;
-        sqlite3_exec(m_db, "ROLLBACK TO \"q$block\"; RELEASE \"q$block\"", nullptr, nullptr, &error);
+        sqlite3_exec(ctx.db(), "ROLLBACK TO \"q$block\"; RELEASE \"q$block\"", nullptr, nullptr, &error);
         sqlite3_free(error);
         if (ownTransaction)
-            rollbackWork();
+            ctx.rollbackWork();
         e.setOffset(-1);
         throw;
     }
-    sqlExec(m_db, QStringLiteral("RELEASE \"q$block\""));
+    sqlExec(ctx.db(), QStringLiteral("RELEASE \"q$block\""));
     return 1;
 }
 

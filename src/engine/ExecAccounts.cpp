@@ -1,7 +1,7 @@
 // Accounts and privileges: CREATE/ALTER USER, CREATE ROLE, GRANT, REVOKE.
 
+#include "engine/ExecAccounts.h"
 #include "engine/PasswordHash.h"
-#include "engine/Session.h"
 
 #include <sqlite3.h>
 
@@ -135,21 +135,21 @@ QString accountStatus(bool expired, bool locked)
 
 } // namespace
 
-void SessionImpl::executeCreateUser(const ast::UserStatement &s)
+void exec::accounts::executeCreateUser(ExecContext &ctx, const ast::UserStatement &s)
 {
-    requirePrivilege(QStringLiteral("CREATE USER"), s.offset);
+    ctx.requirePrivilege(QStringLiteral("CREATE USER"), s.offset);
     const QString name = s.name.text;
-    if (catalog::findUser(m_db, name))
-        fail(1920, {name}, s.name.offset);
+    if (catalog::findUser(ctx.db(), name))
+        ctx.fail(1920, {name}, s.name.offset);
     if (!s.hasPassword && s.identifiedOther.isEmpty())
-        fail(988, {}, s.offset);
+        ctx.fail(988, {}, s.offset);
     if (s.hasPassword && s.password.isEmpty())
-        fail(988, {}, s.offset);
+        ctx.fail(988, {}, s.offset);
     const Authentication auth = authenticationOf(s);
     auto checkTablespaceRole = [&](const ast::Name &n, bool temporary) {
-        const int code = tablespaceRoleError(m_db, n.text, temporary);
+        const int code = tablespaceRoleError(ctx.db(), n.text, temporary);
         if (code)
-            fail(code, {n.text}, n.offset);
+            ctx.fail(code, {n.text}, n.offset);
     };
     auto tablespace = [&](const ast::Name &n, const QString &fallback) {
         if (n.isEmpty())
@@ -159,17 +159,18 @@ void SessionImpl::executeCreateUser(const ast::UserStatement &s)
     };
     const QString defaultTs = tablespace(s.defaultTablespace, QStringLiteral("USERS"));
     const QString tempTs = tablespace(s.temporaryTablespace, QStringLiteral("TEMP"));
-    const QString profile = checkedProfile(s.profile);
+    const QString profile = checkedProfile(ctx, s.profile);
     const QString status = accountStatus(s.passwordExpire, s.accountLock == 1);
     const qint64 id = std::max<qint64>(
-        100, sqlScalar(m_db, QStringLiteral("SELECT MAX(user_id) FROM \"q$users\"")).toLongLong() + 1);
+        100, sqlScalar(ctx.db(), QStringLiteral("SELECT MAX(user_id) FROM \"q$users\"")).toLongLong() + 1);
     const QString now = catalog::nowText();
     const bool password = auth.type == QLatin1String("PASSWORD");
-    SqlQuery q(m_db, QStringLiteral(
-                         "INSERT INTO \"q$users\"(user_id, name, is_role, password_hash, account_status, "
-                         "lock_date, default_tablespace, temporary_tablespace, profile, created, auth_type, "
-                         "external_name, password_marker, password_changed, expiry_date) "
-                         "VALUES (?1, ?2, 0, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?9, ?13)"));
+    SqlQuery q(
+        ctx.db(),
+        QStringLiteral("INSERT INTO \"q$users\"(user_id, name, is_role, password_hash, account_status, "
+                       "lock_date, default_tablespace, temporary_tablespace, profile, created, auth_type, "
+                       "external_name, password_marker, password_changed, expiry_date) "
+                       "VALUES (?1, ?2, 0, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?9, ?13)"));
     q.bind(1, id).bind(2, name).bind(3, password ? QVariant(PasswordHash::hash(s.password)) : QVariant());
     q.bind(4, status).bind(5, status.contains(QLatin1String("LOCKED")) ? QVariant(now) : QVariant());
     q.bind(6, defaultTs).bind(7, tempTs).bind(8, profile).bind(9, now).bind(10, auth.type);
@@ -177,48 +178,49 @@ void SessionImpl::executeCreateUser(const ast::UserStatement &s)
     q.bind(12, password ? QVariant(catalog::newPasswordMarker()) : QVariant());
     q.bind(13, s.passwordExpire ? QVariant(now) : QVariant());
     q.run();
-    applyQuotas(s);
+    applyQuotas(ctx, s);
 }
 
-void SessionImpl::executeAlterUser(const ast::UserStatement &s)
+void exec::accounts::executeAlterUser(ExecContext &ctx, const ast::UserStatement &s)
 {
     QList<ast::Name> names{s.name};
     for (const ast::Name &n : s.clients)
         names.append(n);
     for (const ast::Name &n : std::as_const(names)) {
-        const auto account = catalog::findUser(m_db, n.text);
+        const auto account = catalog::findUser(ctx.db(), n.text);
         if (!account || account->isRole)
-            fail(1918, {n.text}, n.offset);
+            ctx.fail(1918, {n.text}, n.offset);
     }
     const QString name = s.name.text;
-    const bool onlyOwnPassword = name == m_user && s.hasPassword && s.accountLock == -1 &&
+    const bool onlyOwnPassword = name == ctx.user() && s.hasPassword && s.accountLock == -1 &&
                                  !s.passwordExpire && s.defaultTablespace.isEmpty() &&
                                  s.temporaryTablespace.isEmpty() && s.profile.isEmpty() &&
                                  s.defaultRoleText.isEmpty() && s.quotas.empty() && s.proxyGrant == -1;
     if (!onlyOwnPassword)
-        requirePrivilege(QStringLiteral("ALTER USER"), s.offset);
-    const auto account = catalog::findUser(m_db, name);
+        ctx.requirePrivilege(QStringLiteral("ALTER USER"), s.offset);
+    const auto account = catalog::findUser(ctx.db(), name);
     if (s.hasPassword || !s.identifiedOther.isEmpty()) {
         if (s.hasPassword && s.password.isEmpty())
-            fail(988, {}, s.offset);
+            ctx.fail(988, {}, s.offset);
         const Authentication auth = authenticationOf(s);
         const bool password = auth.type == QLatin1String("PASSWORD");
-        SqlQuery q(m_db, QStringLiteral("UPDATE \"q$users\" SET password_hash = ?2, auth_type = ?3, "
-                                        "external_name = ?4, password_marker = ?5, password_changed = ?6, "
-                                        "expiry_date = NULL WHERE name = ?1"));
+        SqlQuery q(ctx.db(),
+                   QStringLiteral("UPDATE \"q$users\" SET password_hash = ?2, auth_type = ?3, "
+                                  "external_name = ?4, password_marker = ?5, password_changed = ?6, "
+                                  "expiry_date = NULL WHERE name = ?1"));
         q.bind(1, name).bind(2, password ? QVariant(PasswordHash::hash(s.password)) : QVariant());
         q.bind(3, auth.type).bind(4, auth.externalName.isEmpty() ? QVariant() : QVariant(auth.externalName));
         q.bind(5, password ? QVariant(catalog::newPasswordMarker()) : QVariant()).bind(6, catalog::nowText());
         q.run();
         if (account->accountStatus.startsWith(QLatin1String("EXPIRED"))) {
-            SqlQuery u(m_db,
+            SqlQuery u(ctx.db(),
                        QStringLiteral("UPDATE \"q$users\" SET account_status = CASE WHEN account_status LIKE "
                                       "'%LOCKED%' THEN 'LOCKED' ELSE 'OPEN' END WHERE name = ?1"));
             u.bind(1, name).run();
         }
     }
     if (s.accountLock != -1 || s.passwordExpire) {
-        const auto now = catalog::findUser(m_db, name);
+        const auto now = catalog::findUser(ctx.db(), name);
         bool locked = now->accountStatus.contains(QLatin1String("LOCKED"));
         bool expired = now->accountStatus.startsWith(QLatin1String("EXPIRED"));
         const bool wasLocked = locked;
@@ -226,7 +228,7 @@ void SessionImpl::executeAlterUser(const ast::UserStatement &s)
             locked = s.accountLock == 1;
         if (s.passwordExpire)
             expired = true;
-        SqlQuery q(m_db,
+        SqlQuery q(ctx.db(),
                    QStringLiteral("UPDATE \"q$users\" SET account_status = ?2, lock_date = CASE WHEN ?3 "
                                   "THEN COALESCE(?5, lock_date) END, expiry_date = CASE WHEN ?4 THEN "
                                   "COALESCE(expiry_date, ?6) END WHERE name = ?1"));
@@ -238,81 +240,81 @@ void SessionImpl::executeAlterUser(const ast::UserStatement &s)
         q.bind(6, catalog::nowText()).run();
     }
     auto checkTablespaceRole = [&](const ast::Name &n, bool temporary) {
-        const int code = tablespaceRoleError(m_db, n.text, temporary);
+        const int code = tablespaceRoleError(ctx.db(), n.text, temporary);
         if (code)
-            fail(code, {n.text}, n.offset);
+            ctx.fail(code, {n.text}, n.offset);
     };
     auto setTablespace = [&](const ast::Name &n, const char *column) {
         if (n.isEmpty())
             return;
         checkTablespaceRole(n, &n == &s.temporaryTablespace);
         SqlQuery q(
-            m_db,
+            ctx.db(),
             QStringLiteral("UPDATE \"q$users\" SET %1 = ?2 WHERE name = ?1").arg(QLatin1String(column)));
         q.bind(1, name).bind(2, n.text).run();
     };
     setTablespace(s.defaultTablespace, "default_tablespace");
     setTablespace(s.temporaryTablespace, "temporary_tablespace");
     if (!s.profile.isEmpty()) {
-        SqlQuery q(m_db, QStringLiteral("UPDATE \"q$users\" SET profile = ?2 WHERE name = ?1"));
-        q.bind(1, name).bind(2, checkedProfile(s.profile)).run();
+        SqlQuery q(ctx.db(), QStringLiteral("UPDATE \"q$users\" SET profile = ?2 WHERE name = ?1"));
+        q.bind(1, name).bind(2, checkedProfile(ctx, s.profile)).run();
     }
-    applyQuotas(s);
-    applyDefaultRoles(s);
-    applyProxies(s);
+    applyQuotas(ctx, s);
+    applyDefaultRoles(ctx, s);
+    applyProxies(ctx, s);
 }
 
-void SessionImpl::executeCreateRole(const ast::UserStatement &s)
+void exec::accounts::executeCreateRole(ExecContext &ctx, const ast::UserStatement &s)
 {
-    requirePrivilege(QStringLiteral("CREATE ROLE"), s.offset);
+    ctx.requirePrivilege(QStringLiteral("CREATE ROLE"), s.offset);
     const QString name = s.name.text;
-    if (catalog::findUser(m_db, name))
-        fail(1921, {name}, s.name.offset);
+    if (catalog::findUser(ctx.db(), name))
+        ctx.fail(1921, {name}, s.name.offset);
     if (s.hasPassword && s.password.isEmpty())
-        fail(1979, {name}, s.offset);
+        ctx.fail(1979, {name}, s.offset);
     const qint64 id = std::max<qint64>(
-        100, sqlScalar(m_db, QStringLiteral("SELECT MAX(user_id) FROM \"q$users\"")).toLongLong() + 1);
-    SqlQuery q(m_db,
+        100, sqlScalar(ctx.db(), QStringLiteral("SELECT MAX(user_id) FROM \"q$users\"")).toLongLong() + 1);
+    SqlQuery q(ctx.db(),
                QStringLiteral("INSERT INTO \"q$users\"(user_id, name, is_role, created, password_required) "
                               "VALUES (?1, ?2, 1, ?3, 'NO')"));
     q.bind(1, id).bind(2, name).bind(3, catalog::nowText()).run();
-    setRoleAuthentication(m_db, name, s);
+    setRoleAuthentication(ctx.db(), name, s);
     // The creator may pass the role on.
-    SqlQuery g(m_db,
+    SqlQuery g(ctx.db(),
                QStringLiteral("INSERT OR REPLACE INTO \"q$roleprivs\"(grantee, granted_role, admin_option, "
                               "default_role) VALUES (?1, ?2, 'YES', 'YES')"));
-    g.bind(1, m_user).bind(2, name).run();
+    g.bind(1, ctx.user()).bind(2, name).run();
 }
 
-void SessionImpl::executeAlterRole(const ast::UserStatement &s)
+void exec::accounts::executeAlterRole(ExecContext &ctx, const ast::UserStatement &s)
 {
     const QString name = s.name.text;
-    const auto role = catalog::findUser(m_db, name);
+    const auto role = catalog::findUser(ctx.db(), name);
     if (!role || !role->isRole || name == QLatin1String("PUBLIC"))
-        fail(1919, {name}, s.name.offset);
-    const bool admin = !sqlScalar(m_db,
+        ctx.fail(1919, {name}, s.name.offset);
+    const bool admin = !sqlScalar(ctx.db(),
                                   QStringLiteral("SELECT 1 FROM \"q$roleprivs\" WHERE grantee = ?1 AND "
                                                  "granted_role = ?2 AND admin_option = 'YES'"),
-                                  {m_user, name})
+                                  {ctx.user(), name})
                             .isNull();
     if (!admin)
-        requirePrivilege(QStringLiteral("ALTER ANY ROLE"), s.offset);
+        ctx.requirePrivilege(QStringLiteral("ALTER ANY ROLE"), s.offset);
     if (!s.hasPassword && s.identifiedOther.isEmpty())
-        fail(922, {}, s.offset);
+        ctx.fail(922, {}, s.offset);
     if (s.hasPassword && s.password.isEmpty())
-        fail(1979, {name}, s.offset);
-    setRoleAuthentication(m_db, name, s);
+        ctx.fail(1979, {name}, s.offset);
+    setRoleAuthentication(ctx.db(), name, s);
 }
 
-void SessionImpl::executeGrant(const ast::GrantStatement &s)
+void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s)
 {
     const bool revoke = s.kind == ast::StatementKind::Revoke;
     QStringList grantees;
     for (const ast::Name &g : s.grantees) {
         if (g.text != QLatin1String("PUBLIC")) {
-            const auto account = catalog::findUser(m_db, g.text);
+            const auto account = catalog::findUser(ctx.db(), g.text);
             if (!account)
-                fail(1917, {g.text}, g.offset);
+                ctx.fail(1917, {g.text}, g.offset);
         }
         grantees.append(g.text);
     }
@@ -323,30 +325,31 @@ void SessionImpl::executeGrant(const ast::GrantStatement &s)
         QString owner;
         if (s.onDirectory) {
             owner = QStringLiteral("SYS");
-            SqlQuery d(m_db,
+            SqlQuery d(ctx.db(),
                        QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE owner = 'SYS' AND name = ?1 "
                                       "AND type = 'DIRECTORY'"));
             d.bind(1, s.object.last().text);
             if (d.next())
-                object = catalog::objectById(m_db, d.integer(0));
+                object = catalog::objectById(ctx.db(), d.integer(0));
         } else {
-            owner = schemaOf(s.object);
-            object = catalog::findObject(m_db, owner, s.object.last().text);
+            owner = ctx.schemaOf(s.object);
+            object = catalog::findObject(ctx.db(), owner, s.object.last().text);
             if (!object && s.object.parts.size() == 1)
-                object = catalog::findObject(m_db, QStringLiteral("PUBLIC"), s.object.last().text);
+                object = catalog::findObject(ctx.db(), QStringLiteral("PUBLIC"), s.object.last().text);
             // A grant on a synonym is a grant on what it names (a local object).
             for (int depth = 0; object && object->type == QLatin1String("SYNONYM") && depth < 16; ++depth) {
-                SqlQuery t(m_db, QStringLiteral("SELECT table_owner, table_name, db_link FROM \"q$synonyms\" "
-                                                "WHERE obj_id = ?1"));
+                SqlQuery t(ctx.db(),
+                           QStringLiteral("SELECT table_owner, table_name, db_link FROM \"q$synonyms\" "
+                                          "WHERE obj_id = ?1"));
                 t.bind(1, object->id);
                 if (!t.next() || !t.isNull(2))
-                    fail(942, {}, s.object.offset);
+                    ctx.fail(942, {}, s.object.offset);
                 owner = t.text(0);
-                object = catalog::findObject(m_db, owner, t.text(1));
+                object = catalog::findObject(ctx.db(), owner, t.text(1));
             }
         }
         if (!object || object->type == QLatin1String("SYNONYM"))
-            fail(942, {}, s.object.offset);
+            ctx.fail(942, {}, s.object.offset);
         struct Wanted
         {
             QString privilege;
@@ -356,7 +359,7 @@ void SessionImpl::executeGrant(const ast::GrantStatement &s)
         QList<Wanted> privileges;
         const QStringList tableColumns = [&] {
             QStringList names;
-            for (const ColumnInfo &c : catalog::columns(m_db, object->id))
+            for (const ColumnInfo &c : catalog::columns(ctx.db(), object->id))
                 names.append(c.name);
             return names;
         }();
@@ -372,84 +375,88 @@ void SessionImpl::executeGrant(const ast::GrantStatement &s)
                 } else if (directoryPrivileges.contains(name) && p.columns.empty()) {
                     privileges.append({name, {}, p.offset});
                 } else {
-                    fail(990, {}, p.offset);
+                    ctx.fail(990, {}, p.offset);
                 }
                 continue;
             }
             if (all) {
                 if (!p.columns.empty())
-                    fail(990, {}, p.offset);
+                    ctx.fail(990, {}, p.offset);
                 for (const QString &a : privilegesForAll(object->type))
                     privileges.append({a, {}, p.offset});
                 continue;
             }
             if (!kObjectPrivileges.contains(name))
-                fail(990, {}, p.offset);
+                ctx.fail(990, {}, p.offset);
             QStringList columns;
             if (!p.columns.empty()) {
                 const bool byColumn = name == QLatin1String("INSERT") || name == QLatin1String("UPDATE") ||
                                       name == QLatin1String("REFERENCES");
                 if (revoke)
-                    fail(1750, {}, p.offset);
+                    ctx.fail(1750, {}, p.offset);
                 if (!byColumn)
-                    fail(990, {}, p.offset);
+                    ctx.fail(990, {}, p.offset);
                 for (const ast::Name &c : p.columns) {
                     if (!tableColumns.contains(c.text))
-                        fail(904, {c.text}, c.offset);
+                        ctx.fail(904, {c.text}, c.offset);
                     if (!columns.contains(c.text))
                         columns.append(c.text);
                 }
             }
             privileges.append({name, columns, p.offset});
         }
-        const bool owns = owner == m_user || isSys();
+        const bool owns = owner == ctx.user() || ctx.isSys();
         for (const Wanted &wanted : std::as_const(privileges)) {
             const QString &privilege = wanted.privilege;
             const bool grantable =
-                !owns && !sqlScalar(m_db,
+                !owns && !sqlScalar(ctx.db(),
                                     QStringLiteral(
                                         "SELECT 1 FROM \"q$objprivs\" WHERE obj_id = ?1 AND grantee = ?2 AND "
                                         "privilege = ?3 AND grantable = 'YES'"),
-                                    {object->id, m_user, privilege})
+                                    {object->id, ctx.user(), privilege})
                               .isNull();
-            if (!owns && !grantable && !hasPrivilege(QStringLiteral("GRANT ANY OBJECT PRIVILEGE")))
-                fail(revoke ? 1927 : 1031, {}, s.offset);
+            if (!owns && !grantable && !ctx.hasPrivilege(QStringLiteral("GRANT ANY OBJECT PRIVILEGE")))
+                ctx.fail(revoke ? 1927 : 1031, {}, s.offset);
             // Who passes the privilege on: the holder of the GRANT option, else the owner (also
             // when GRANT ANY OBJECT PRIVILEGE stands in for the owner).
-            const QString grantor = grantable ? m_user : owner;
+            const QString grantor = grantable ? ctx.user() : owner;
             for (const QString &grantee : std::as_const(grantees)) {
                 if (revoke) {
-                    SqlQuery q(m_db, QStringLiteral(
-                                         "DELETE FROM \"q$objprivs\" WHERE obj_id = ?1 AND grantee = ?2 AND "
-                                         "privilege = ?3"));
+                    SqlQuery q(
+                        ctx.db(),
+                        QStringLiteral("DELETE FROM \"q$objprivs\" WHERE obj_id = ?1 AND grantee = ?2 AND "
+                                       "privilege = ?3"));
                     q.bind(1, object->id).bind(2, grantee).bind(3, privilege).run();
-                    int removed = sqlite3_changes(m_db);
+                    int removed = sqlite3_changes(ctx.db());
                     // Taking a privilege from the whole table takes it from each column too.
-                    SqlQuery c(m_db, QStringLiteral(
-                                         "DELETE FROM \"q$colprivs\" WHERE obj_id = ?1 AND grantee = ?2 AND "
-                                         "privilege = ?3"));
+                    SqlQuery c(
+                        ctx.db(),
+                        QStringLiteral("DELETE FROM \"q$colprivs\" WHERE obj_id = ?1 AND grantee = ?2 AND "
+                                       "privilege = ?3"));
                     c.bind(1, object->id).bind(2, grantee).bind(3, privilege).run();
-                    removed += sqlite3_changes(m_db);
-                    revokeGrantsMadeBy(m_db, object->id, privilege, grantee);
+                    removed += sqlite3_changes(ctx.db());
+                    revokeGrantsMadeBy(ctx.db(), object->id, privilege, grantee);
                     if (removed == 0 && s.privileges.size() == 1 &&
                         !s.privileges.front().name.toUpper().startsWith(QLatin1String("ALL")))
-                        fail(1927, {}, s.offset);
+                        ctx.fail(1927, {}, s.offset);
                     continue;
                 }
                 if (grantee == owner)
-                    fail(1749, {}, s.offset);
+                    ctx.fail(1749, {}, s.offset);
                 const QString grantable = s.withGrantOption ? QStringLiteral("YES") : QStringLiteral("NO");
                 if (wanted.columns.isEmpty()) {
-                    SqlQuery q(m_db, QStringLiteral(
-                                         "INSERT OR REPLACE INTO \"q$objprivs\"(obj_id, grantee, grantor, "
-                                         "privilege, grantable) VALUES (?1, ?2, ?3, ?4, ?5)"));
+                    SqlQuery q(
+                        ctx.db(),
+                        QStringLiteral("INSERT OR REPLACE INTO \"q$objprivs\"(obj_id, grantee, grantor, "
+                                       "privilege, grantable) VALUES (?1, ?2, ?3, ?4, ?5)"));
                     q.bind(1, object->id).bind(2, grantee).bind(3, grantor).bind(4, privilege);
                     q.bind(5, grantable).run();
                     continue;
                 }
-                SqlQuery q(m_db, QStringLiteral(
-                                     "INSERT OR REPLACE INTO \"q$colprivs\"(obj_id, column_name, grantee, "
-                                     "grantor, privilege, grantable) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+                SqlQuery q(
+                    ctx.db(),
+                    QStringLiteral("INSERT OR REPLACE INTO \"q$colprivs\"(obj_id, column_name, grantee, "
+                                   "grantor, privilege, grantable) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
                 for (const QString &column : wanted.columns) {
                     q.reset();
                     q.bind(1, object->id).bind(2, column).bind(3, grantee).bind(4, grantor);
@@ -470,35 +477,36 @@ void SessionImpl::executeGrant(const ast::GrantStatement &s)
             const QStringList names = name == QLatin1String("ALL PRIVILEGES") ? system : QStringList{name};
             for (const QString &privilege : names) {
                 if (isAdministrative) {
-                    if (!isSys())
-                        fail(1031, {}, p.offset);
-                } else if (!isSys() && !hasPrivilege(QStringLiteral("GRANT ANY PRIVILEGE"))) {
+                    if (!ctx.isSys())
+                        ctx.fail(1031, {}, p.offset);
+                } else if (!ctx.isSys() && !ctx.hasPrivilege(QStringLiteral("GRANT ANY PRIVILEGE"))) {
                     const bool admin =
-                        !sqlScalar(m_db,
+                        !sqlScalar(ctx.db(),
                                    QStringLiteral(
                                        "SELECT 1 FROM \"q$sysprivs\" WHERE grantee = ?1 AND privilege = ?2 "
                                        "AND admin_option = 'YES'"),
-                                   {m_user, privilege})
+                                   {ctx.user(), privilege})
                              .isNull();
                     if (!admin)
-                        fail(1031, {}, p.offset);
+                        ctx.fail(1031, {}, p.offset);
                 }
                 for (const QString &grantee : std::as_const(grantees)) {
                     if (revoke) {
-                        SqlQuery q(m_db,
+                        SqlQuery q(ctx.db(),
                                    QStringLiteral(
                                        "DELETE FROM \"q$sysprivs\" WHERE grantee = ?1 AND privilege = ?2"));
                         q.bind(1, grantee).bind(2, privilege).run();
-                        if (sqlite3_changes(m_db) == 0 && names.size() == 1)
-                            fail(1952, {grantee}, p.offset);
+                        if (sqlite3_changes(ctx.db()) == 0 && names.size() == 1)
+                            ctx.fail(1952, {grantee}, p.offset);
                     } else {
                         if (isAdministrative && grantee == QLatin1String("PUBLIC"))
-                            fail(1031, {}, p.offset);
-                        SqlQuery q(m_db, QStringLiteral(
-                                             "INSERT INTO \"q$sysprivs\"(grantee, privilege, admin_option) "
-                                             "VALUES (?1, ?2, ?3) ON CONFLICT(grantee, privilege) DO UPDATE "
-                                             "SET admin_option = CASE WHEN excluded.admin_option = 'YES' "
-                                             "THEN 'YES' ELSE admin_option END"));
+                            ctx.fail(1031, {}, p.offset);
+                        SqlQuery q(
+                            ctx.db(),
+                            QStringLiteral("INSERT INTO \"q$sysprivs\"(grantee, privilege, admin_option) "
+                                           "VALUES (?1, ?2, ?3) ON CONFLICT(grantee, privilege) DO UPDATE "
+                                           "SET admin_option = CASE WHEN excluded.admin_option = 'YES' "
+                                           "THEN 'YES' ELSE admin_option END"));
                         q.bind(1, grantee).bind(2, privilege);
                         q.bind(3, s.withAdminOption ? QStringLiteral("YES") : QStringLiteral("NO")).run();
                     }
@@ -506,46 +514,48 @@ void SessionImpl::executeGrant(const ast::GrantStatement &s)
             }
             continue;
         }
-        const auto role = catalog::findUser(m_db, name);
+        const auto role = catalog::findUser(ctx.db(), name);
         if (!role || !role->isRole || name == QLatin1String("PUBLIC")) {
             if (kObjectPrivileges.contains(name) || name == QLatin1String("ALL"))
-                fail(990, {}, p.offset);
-            fail(1919, {name}, p.offset);
+                ctx.fail(990, {}, p.offset);
+            ctx.fail(1919, {name}, p.offset);
         }
-        if (!isSys() && !hasPrivilege(QStringLiteral("GRANT ANY ROLE"))) {
+        if (!ctx.isSys() && !ctx.hasPrivilege(QStringLiteral("GRANT ANY ROLE"))) {
             const bool admin =
-                !sqlScalar(m_db,
+                !sqlScalar(ctx.db(),
                            QStringLiteral("SELECT 1 FROM \"q$roleprivs\" WHERE grantee = ?1 AND "
                                           "granted_role = ?2 AND admin_option = 'YES'"),
-                           {m_user, name})
+                           {ctx.user(), name})
                      .isNull();
             if (!admin)
-                fail(1031, {}, p.offset);
+                ctx.fail(1031, {}, p.offset);
         }
         for (const QString &grantee : std::as_const(grantees)) {
             if (revoke) {
-                SqlQuery q(m_db, QStringLiteral(
-                                     "DELETE FROM \"q$roleprivs\" WHERE grantee = ?1 AND granted_role = ?2"));
+                SqlQuery q(
+                    ctx.db(),
+                    QStringLiteral("DELETE FROM \"q$roleprivs\" WHERE grantee = ?1 AND granted_role = ?2"));
                 q.bind(1, grantee).bind(2, name).run();
-                if (sqlite3_changes(m_db) == 0)
-                    fail(1951, {name, grantee}, p.offset);
+                if (sqlite3_changes(ctx.db()) == 0)
+                    ctx.fail(1951, {name, grantee}, p.offset);
                 continue;
             }
             if (grantee == name)
-                fail(1934, {}, p.offset);
+                ctx.fail(1934, {}, p.offset);
             // A role granted to itself through other roles would loop.
-            if (const auto account = catalog::findUser(m_db, grantee); account && account->isRole) {
-                const catalog::PrivilegeSet reach = catalog::privilegesOf(m_db, name);
+            if (const auto account = catalog::findUser(ctx.db(), grantee); account && account->isRole) {
+                const catalog::PrivilegeSet reach = catalog::privilegesOf(ctx.db(), name);
                 if (reach.roles.contains(grantee))
-                    fail(1934, {}, p.offset);
+                    ctx.fail(1934, {}, p.offset);
             }
-            SqlQuery q(m_db, QStringLiteral(
-                                 "INSERT INTO \"q$roleprivs\"(grantee, granted_role, admin_option, "
-                                 "default_role) VALUES (?1, ?2, ?3, CASE WHEN (SELECT default_roles FROM "
-                                 "\"q$users\" WHERE name = ?1) IN ('NONE', 'LIST') THEN 'NO' ELSE 'YES' END) "
-                                 "ON CONFLICT(grantee, granted_role) "
-                                 "DO UPDATE SET admin_option = CASE WHEN excluded.admin_option = 'YES' THEN "
-                                 "'YES' ELSE admin_option END"));
+            SqlQuery q(
+                ctx.db(),
+                QStringLiteral("INSERT INTO \"q$roleprivs\"(grantee, granted_role, admin_option, "
+                               "default_role) VALUES (?1, ?2, ?3, CASE WHEN (SELECT default_roles FROM "
+                               "\"q$users\" WHERE name = ?1) IN ('NONE', 'LIST') THEN 'NO' ELSE 'YES' END) "
+                               "ON CONFLICT(grantee, granted_role) "
+                               "DO UPDATE SET admin_option = CASE WHEN excluded.admin_option = 'YES' THEN "
+                               "'YES' ELSE admin_option END"));
             q.bind(1, grantee)
                 .bind(2, name)
                 .bind(3, s.withAdminOption ? QStringLiteral("YES") : QStringLiteral("NO"));
@@ -554,9 +564,9 @@ void SessionImpl::executeGrant(const ast::GrantStatement &s)
     }
 }
 
-void SessionImpl::executeRevoke(const ast::GrantStatement &s)
+void exec::accounts::executeRevoke(ExecContext &ctx, const ast::GrantStatement &s)
 {
-    executeGrant(s);
+    executeGrant(ctx, s);
 }
 
 } // namespace engine

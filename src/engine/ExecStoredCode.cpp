@@ -4,7 +4,9 @@
 // what the dictionary lists about them: subprograms, arguments, trigger headers, trigger
 // columns and the objects the source names.
 
-#include "engine/Session.h"
+#include "engine/ExecStoredCode.h"
+#include "engine/ExecTables.h"
+#include "engine/Lexer.h"
 
 #include <QRegularExpression>
 
@@ -14,8 +16,11 @@ namespace engine {
 
 namespace {
 
-// ---- a small scanner over PL/SQL text ----
+// ---- PL/SQL text as tokens ----
 
+// A token as the checks below read it: the engine's lexer (lenient, as for any PL/SQL text)
+// gives the kinds and offsets, and a bind-like :NEW becomes ':' and NEW, as the trigger
+// scan reads it.
 struct Tok
 {
     enum Type
@@ -27,7 +32,7 @@ struct Tok
         Op
     };
     Type type = Op;
-    QString text;  // as written (quotes removed for Quoted)
+    QString text;  // as written (quotes removed for Quoted, the value for String)
     QString upper; // Word: upper case; others: text
     int offset = 0;
     int end = 0;
@@ -38,103 +43,91 @@ struct Tok
     QString name() const { return type == Quoted ? text : upper; }
 };
 
-bool wordChar(QChar c)
+// Conditional compilation's $IF, $END and $$NAME are words of their own here (an $END is
+// not an END): the lexer reads a leading '$', '#' or '_' as a character apart.
+QList<Tok> joinDollarWords(const QString &s, const QList<Tok> &toks)
 {
-    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+    auto leading = [](const Tok &t) {
+        return t.type == Tok::Op && (t.text == u'$' || t.text == u'#' || t.text == u'_');
+    };
+    QList<Tok> out;
+    for (qsizetype i = 0; i < toks.size(); ++i) {
+        if (!leading(toks[i])) {
+            out.append(toks[i]);
+            continue;
+        }
+        Tok w = toks[i];
+        while (i + 1 < toks.size() && toks[i + 1].offset == w.end &&
+               (leading(toks[i + 1]) || toks[i + 1].type == Tok::Word || toks[i + 1].type == Tok::Number))
+            w.end = toks[++i].end;
+        w.type = Tok::Word;
+        w.text = s.mid(w.offset, w.end - w.offset);
+        w.upper = w.text.toUpper();
+        out.append(w);
+    }
+    return out;
 }
 
 QList<Tok> scan(const QString &s)
 {
     QList<Tok> out;
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = s.at(i);
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        if (c == u'-' && i + 1 < n && s.at(i + 1) == u'-') {
-            while (i < n && s.at(i) != u'\n')
-                ++i;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
-            const qsizetype e = s.indexOf(QLatin1String("*/"), i + 2);
-            i = e < 0 ? n : e + 2;
-            continue;
-        }
+    auto add = [&](Tok::Type type, int offset, int end, const QString &text) {
         Tok t;
-        t.offset = int(i);
-        if ((c == u'q' || c == u'Q') && i + 2 < n && s.at(i + 1) == u'\'') {
-            QChar close = s.at(i + 2);
-            if (close == u'[')
-                close = u']';
-            else if (close == u'(')
-                close = u')';
-            else if (close == u'{')
-                close = u'}';
-            else if (close == u'<')
-                close = u'>';
-            qsizetype e = i + 3;
-            while (e + 1 < n && !(s.at(e) == close && s.at(e + 1) == u'\''))
-                ++e;
-            t.type = Tok::String;
-            t.text = s.mid(i + 3, e - i - 3);
-            i = std::min(n, e + 2);
-        } else if (c == u'\'') {
-            qsizetype e = i + 1;
-            QString v;
-            while (e < n) {
-                if (s.at(e) == u'\'') {
-                    if (e + 1 < n && s.at(e + 1) == u'\'') {
-                        v += u'\'';
-                        e += 2;
-                        continue;
-                    }
-                    break;
-                }
-                v += s.at(e++);
-            }
-            t.type = Tok::String;
-            t.text = v;
-            i = std::min(n, e + 1);
-        } else if (c == u'"') {
-            qsizetype e = s.indexOf(u'"', i + 1);
-            if (e < 0)
-                e = n;
-            t.type = Tok::Quoted;
-            t.text = s.mid(i + 1, e - i - 1);
-            i = std::min(n, e + 1);
-        } else if (c.isDigit()) {
-            qsizetype e = i;
-            while (e < n && (s.at(e).isDigit() || s.at(e) == u'.') &&
-                   !(s.at(e) == u'.' && e + 1 < n && s.at(e + 1) == u'.'))
-                ++e;
-            t.type = Tok::Number;
-            t.text = s.mid(i, e - i);
-            i = e;
-        } else if (wordChar(c)) {
-            qsizetype e = i;
-            while (e < n && wordChar(s.at(e)))
-                ++e;
-            t.type = Tok::Word;
-            t.text = s.mid(i, e - i);
-            i = e;
-        } else {
-            t.type = Tok::Op;
-            static const char *const pairs[] = {":=", "=>", "..", "||", "<=", ">=", "<>", "!=", "**"};
-            t.text = QString(c);
-            for (const char *p : pairs)
-                if (s.mid(i, 2) == QLatin1String(p))
-                    t.text = QString::fromLatin1(p);
-            i += t.text.size();
-        }
-        t.upper = t.type == Tok::Word ? t.text.toUpper() : t.text;
-        t.end = int(i);
+        t.type = type;
+        t.text = text;
+        t.upper = type == Tok::Word ? text.toUpper() : text;
+        t.offset = offset;
+        t.end = end;
         out.append(t);
+    };
+    auto op = [&](int offset, int length) { add(Tok::Op, offset, offset + length, s.mid(offset, length)); };
+    sql::Lexer lexer(s);
+    lexer.setLenient(true);
+    lexer.setCollectBinds(false);
+    for (;;) {
+        const sql::Token t = lexer.next();
+        const int offset = t.offset;
+        switch (t.type) {
+        case sql::TokenType::End:
+            // The lexer ends a statement at a final ';'; in PL/SQL source it is a token.
+            if (offset < s.size() && s.at(offset) == u';')
+                op(offset, 1);
+            return joinDollarWords(s, out);
+        case sql::TokenType::Identifier:
+            add(Tok::Word, offset, t.end(), lexer.view(t).toString());
+            break;
+        case sql::TokenType::QuotedIdentifier:
+            add(Tok::Quoted, offset, t.end(), lexer.identifier(t));
+            break;
+        case sql::TokenType::String:
+            add(Tok::String, offset, t.end(), lexer.stringValue(t));
+            break;
+        case sql::TokenType::Number:
+            add(Tok::Number, offset, t.end(), lexer.view(t).toString());
+            break;
+        case sql::TokenType::Bind: {
+            op(offset, 1);
+            const int from = offset + 1;
+            const QString name = s.mid(from, t.end() - from);
+            if (name.startsWith(u'"'))
+                add(Tok::Quoted, from, t.end(), name.mid(1, name.size() - 2));
+            else
+                add(name.at(0).isDigit() ? Tok::Number : Tok::Word, from, t.end(), name);
+            break;
+        }
+        case sql::TokenType::Operator:
+            if (t.op() == sql::TokenOp::OuterJoin) { // (+) reads as its three characters
+                op(offset, 1);
+                op(offset + 1, 1);
+                op(offset + 2, 1);
+            } else {
+                op(offset, t.length);
+            }
+            break;
+        case sql::TokenType::Comment:
+            break;
+        }
     }
-    return out;
 }
 
 // LINE and POSITION (1-based) of an offset in the source.
@@ -1033,17 +1026,17 @@ void catalog::compileCode(sqlite3 *db, qint64 objectId)
     compileUnit(db, objectId);
 }
 
-void SessionImpl::executeCreateCode(const ast::PlSqlStatement &s)
+void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &s)
 {
     const QString type = s.unitType;
-    const QString owner = schemaOf(s.name);
+    const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
-    const bool own = owner == m_user;
+    const bool own = owner == ctx.user();
     const bool trigger = type == QLatin1String("TRIGGER");
     const bool typeBody = type == QLatin1String("TYPE BODY");
     if (!s.name.dblink.isEmpty())
-        fail(3001, {QStringLiteral("CREATE ") + type + QStringLiteral(" over a database link")},
-             s.name.offset);
+        ctx.fail(3001, {QStringLiteral("CREATE ") + type + QStringLiteral(" over a database link")},
+                 s.name.offset);
     {
         const QString any = trigger    ? QStringLiteral("CREATE ANY TRIGGER")
                             : typeBody ? QStringLiteral("CREATE ANY TYPE")
@@ -1051,12 +1044,12 @@ void SessionImpl::executeCreateCode(const ast::PlSqlStatement &s)
         const QString plain = trigger    ? QStringLiteral("CREATE TRIGGER")
                               : typeBody ? QStringLiteral("CREATE TYPE")
                                          : QStringLiteral("CREATE PROCEDURE");
-        if (!hasPrivilege(any) && !(own && hasPrivilege(plain)))
-            fail(1031, {}, s.offset);
+        if (!ctx.hasPrivilege(any) && !(own && ctx.hasPrivilege(plain)))
+            ctx.fail(1031, {}, s.offset);
     }
-    const auto account = catalog::findUser(m_db, owner);
+    const auto account = catalog::findUser(ctx.db(), owner);
     if (!account || account->isRole)
-        fail(1918, {owner}, s.name.offset);
+        ctx.fail(1918, {owner}, s.name.offset);
 
     QList<int> origin;
     const QString source = storedSourceOf(s, &origin);
@@ -1073,7 +1066,9 @@ void SessionImpl::executeCreateCode(const ast::PlSqlStatement &s)
         int i = 2;
         if (i + 1 < toks.size() && toks[i].isOp(".") && toks[i + 1].isName())
             i += 2;
-        auto bad = [&](int k) { fail(4079, {}, k < toks.size() ? textOffset(toks[k].offset) : s.offset); };
+        auto bad = [&](int k) {
+            ctx.fail(4079, {}, k < toks.size() ? textOffset(toks[k].offset) : s.offset);
+        };
         if (i < toks.size() && toks[i].is("INSTEAD") && i + 1 < toks.size() && toks[i + 1].is("OF")) {
             th.timing = QStringLiteral("INSTEAD OF");
             i += 2;
@@ -1081,7 +1076,7 @@ void SessionImpl::executeCreateCode(const ast::PlSqlStatement &s)
             th.timing = toks[i].upper;
             ++i;
         } else if (i < toks.size() && toks[i].is("FOR")) {
-            fail(3001, {QStringLiteral("COMPOUND TRIGGER")}, s.offset);
+            ctx.fail(3001, {QStringLiteral("COMPOUND TRIGGER")}, s.offset);
         } else {
             bad(i);
         }
@@ -1127,7 +1122,7 @@ void SessionImpl::executeCreateCode(const ast::PlSqlStatement &s)
             bad(i);
         ++i;
         if (i < toks.size() && toks[i].is("NESTED"))
-            fail(3001, {QStringLiteral("NESTED TABLE trigger")}, s.offset);
+            ctx.fail(3001, {QStringLiteral("NESTED TABLE trigger")}, s.offset);
         if (i < toks.size() && toks[i].is("DATABASE")) {
             th.target = QStringLiteral("DATABASE");
             th.targetOwner = QStringLiteral("SYS");
@@ -1189,7 +1184,7 @@ void SessionImpl::executeCreateCode(const ast::PlSqlStatement &s)
                 th.disabled = t.is("DISABLE");
                 ++i;
             } else if (t.is("FOLLOWS") || t.is("PRECEDES")) {
-                fail(3001, {QStringLiteral("CREATE TRIGGER ") + t.upper}, s.offset);
+                ctx.fail(3001, {QStringLiteral("CREATE TRIGGER ") + t.upper}, s.offset);
             } else if (t.is("WHEN")) {
                 th.descriptionEnd = toks[i - 1].end;
                 ++i;
@@ -1221,78 +1216,79 @@ void SessionImpl::executeCreateCode(const ast::PlSqlStatement &s)
         else if (!toks[i].is("DECLARE") && !toks[i].is("BEGIN"))
             bad(i);
         if (!th.whenClause.isEmpty() && !th.forEachRow)
-            fail(4077, {}, s.offset);
+            ctx.fail(4077, {}, s.offset);
 
         if (dml) {
-            base = catalog::findObject(m_db, th.targetOwner, th.targetName);
+            base = catalog::findObject(ctx.db(), th.targetOwner, th.targetName);
             if (!base || (base->type != QLatin1String("TABLE") && base->type != QLatin1String("VIEW"))) {
                 // the offset of the target in the statement
-                fail(942, {}, textOffset(th.targetOffset));
+                ctx.fail(942, {}, textOffset(th.targetOffset));
             }
             th.target = base->type;
             if (th.targetOwner == QLatin1String("SYS") && owner != QLatin1String("SYS"))
-                fail(4089, {}, s.offset);
+                ctx.fail(4089, {}, s.offset);
             if (th.target == QLatin1String("VIEW") && th.timing != QLatin1String("INSTEAD OF"))
-                fail(25001, {}, s.offset);
+                ctx.fail(25001, {}, s.offset);
             if (th.target == QLatin1String("TABLE") && th.timing == QLatin1String("INSTEAD OF"))
-                fail(25002, {}, s.offset);
-            if (th.targetOwner != owner && !hasPrivilege(QStringLiteral("CREATE ANY TRIGGER")))
-                fail(1031, {}, s.offset);
+                ctx.fail(25002, {}, s.offset);
+            if (th.targetOwner != owner && !ctx.hasPrivilege(QStringLiteral("CREATE ANY TRIGGER")))
+                ctx.fail(1031, {}, s.offset);
             if (th.target == QLatin1String("VIEW"))
                 th.forEachRow = true; // INSTEAD OF triggers are row triggers
         } else if (th.target == QLatin1String("DATABASE")) {
-            requirePrivilege(QStringLiteral("ADMINISTER DATABASE TRIGGER"), s.offset);
-        } else if (th.targetOwner != owner && !hasPrivilege(QStringLiteral("CREATE ANY TRIGGER"))) {
-            fail(1031, {}, s.offset);
+            ctx.requirePrivilege(QStringLiteral("ADMINISTER DATABASE TRIGGER"), s.offset);
+        } else if (th.targetOwner != owner && !ctx.hasPrivilege(QStringLiteral("CREATE ANY TRIGGER"))) {
+            ctx.fail(1031, {}, s.offset);
         }
     }
 
     // The object row: new, or replaced keeping its id and creation time.
     qint64 id = 0;
-    if (const auto existing = findCode(m_db, owner, name, nameSpace)) {
+    if (const auto existing = findCode(ctx.db(), owner, name, nameSpace)) {
         if (!s.orReplace || existing->type != type)
-            fail(955, {}, s.name.offset);
+            ctx.fail(955, {}, s.name.offset);
         id = existing->id;
-        catalog::touchObject(m_db, id);
-        catalog::invalidateDependents(m_db, id);
+        catalog::touchObject(ctx.db(), id);
+        catalog::invalidateDependents(ctx.db(), id);
     } else {
         if (nameSpace == 1)
-            checkNameFree(owner, name, s.name.offset);
-        id = catalog::addObject(m_db, owner, name, type, QString(), nameSpace);
+            tables::checkNameFree(ctx, owner, name, s.name.offset);
+        id = catalog::addObject(ctx.db(), owner, name, type, QString(), nameSpace);
     }
-    catalog::forgetCode(m_db, id);
-    catalog::storeSource(m_db, id, source);
+    catalog::forgetCode(ctx.db(), id);
+    catalog::storeSource(ctx.db(), id, source);
     {
-        SqlQuery q(m_db,
+        SqlQuery q(ctx.db(),
                    QStringLiteral("INSERT OR IGNORE INTO \"q$code\"(obj_id, debuginfo) VALUES (?1, 'F')"));
         q.bind(1, id).run();
     }
     if (trigger)
-        recordTrigger(m_db, id, th, base ? base->id : 0, source, toks);
-    compileUnit(m_db, id);
+        recordTrigger(ctx.db(), id, th, base ? base->id : 0, source, toks);
+    compileUnit(ctx.db(), id);
     if (type == QLatin1String("PACKAGE")) {
         // a changed specification leaves the body to be compiled again
-        if (const auto body = findCode(m_db, owner, name, 2)) {
-            SqlQuery q(m_db, QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
+        if (const auto body = findCode(ctx.db(), owner, name, 2)) {
+            SqlQuery q(ctx.db(),
+                       QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
             q.bind(1, body->id).run();
         }
     }
 }
 
-void SessionImpl::executeAlterCode(const ast::AlterCodeStatement &a)
+void exec::code::executeAlterCode(ExecContext &ctx, const ast::AlterCodeStatement &a)
 {
-    const QString owner = schemaOf(a.name);
+    const QString owner = ctx.schemaOf(a.name);
     const QString name = a.name.last().text;
     const bool trigger = a.objectType == QLatin1String("TRIGGER");
-    const auto object = findCode(m_db, owner, name, trigger ? 3 : 1);
+    const auto object = findCode(ctx.db(), owner, name, trigger ? 3 : 1);
     if (!object || object->type != a.objectType)
-        fail(trigger ? 4080 : 4043, {name}, a.name.offset);
-    if (owner != m_user &&
-        !hasPrivilege(trigger ? QStringLiteral("ALTER ANY TRIGGER") : QStringLiteral("ALTER ANY PROCEDURE")))
-        fail(1031, {}, a.offset);
-    catalog::touchObject(m_db, object->id);
+        ctx.fail(trigger ? 4080 : 4043, {name}, a.name.offset);
+    if (owner != ctx.user() && !ctx.hasPrivilege(trigger ? QStringLiteral("ALTER ANY TRIGGER")
+                                                         : QStringLiteral("ALTER ANY PROCEDURE")))
+        ctx.fail(1031, {}, a.offset);
+    catalog::touchObject(ctx.db(), object->id);
     if (a.action != QLatin1String("COMPILE")) {
-        SqlQuery q(m_db, QStringLiteral("UPDATE \"q$triggers\" SET status = ?2 WHERE obj_id = ?1"));
+        SqlQuery q(ctx.db(), QStringLiteral("UPDATE \"q$triggers\" SET status = ?2 WHERE obj_id = ?1"));
         q.bind(1, object->id)
             .bind(2, a.action == QLatin1String("ENABLE") ? QStringLiteral("ENABLED")
                                                          : QStringLiteral("DISABLED"))
@@ -1303,20 +1299,20 @@ void SessionImpl::executeAlterCode(const ast::AlterCodeStatement &a)
     if (a.part != QLatin1String("BODY"))
         units.append(object->id);
     if (a.objectType == QLatin1String("PACKAGE") && a.part != QLatin1String("SPECIFICATION")) {
-        const auto body = findCode(m_db, owner, name, 2);
+        const auto body = findCode(ctx.db(), owner, name, 2);
         if (body)
             units.append(body->id);
         else if (a.part == QLatin1String("BODY"))
-            fail(4043, {name}, a.name.offset);
+            ctx.fail(4043, {name}, a.name.offset);
     }
     for (qint64 id : std::as_const(units)) {
-        compileUnit(m_db, id);
-        SqlQuery q(m_db, QStringLiteral("UPDATE \"q$code\" SET debuginfo = ?2 WHERE obj_id = ?1"));
+        compileUnit(ctx.db(), id);
+        SqlQuery q(ctx.db(), QStringLiteral("UPDATE \"q$code\" SET debuginfo = ?2 WHERE obj_id = ?1"));
         q.bind(1, id).bind(2, a.debug ? QStringLiteral("T") : QStringLiteral("F")).run();
     }
 }
 
-bool SessionImpl::dropStoredCode(const ast::DropStatement &s)
+bool exec::code::dropStoredCode(ExecContext &ctx, const ast::DropStatement &s)
 {
     const QString type = s.objectType;
     int nameSpace = 0;
@@ -1325,58 +1321,58 @@ bool SessionImpl::dropStoredCode(const ast::DropStatement &s)
             nameSpace = kNamespaceOf[i];
     if (nameSpace == 0)
         return false;
-    const QString owner = schemaOf(s.name);
+    const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
     const bool trigger = type == QLatin1String("TRIGGER");
-    const auto object = findCode(m_db, owner, name, nameSpace);
+    const auto object = findCode(ctx.db(), owner, name, nameSpace);
     if (!object || object->type != type)
-        fail(trigger ? 4080 : 4043, {name}, s.name.offset);
-    if (owner != m_user) {
+        ctx.fail(trigger ? 4080 : 4043, {name}, s.name.offset);
+    if (owner != ctx.user()) {
         const QString any = trigger                              ? QStringLiteral("DROP ANY TRIGGER")
                             : type == QLatin1String("TYPE BODY") ? QStringLiteral("DROP ANY TYPE")
                                                                  : QStringLiteral("DROP ANY PROCEDURE");
-        requirePrivilege(any, s.offset);
+        ctx.requirePrivilege(any, s.offset);
     }
     QList<qint64> ids{object->id};
     if (type == QLatin1String("PACKAGE"))
-        if (const auto body = findCode(m_db, owner, name, 2))
+        if (const auto body = findCode(ctx.db(), owner, name, 2))
             ids.append(body->id);
     for (qint64 id : std::as_const(ids)) {
-        catalog::invalidateDependents(m_db, id);
-        catalog::forgetCode(m_db, id);
-        SqlQuery d1(m_db, QStringLiteral("DELETE FROM \"q$objprivs\" WHERE obj_id = ?1"));
+        catalog::invalidateDependents(ctx.db(), id);
+        catalog::forgetCode(ctx.db(), id);
+        SqlQuery d1(ctx.db(), QStringLiteral("DELETE FROM \"q$objprivs\" WHERE obj_id = ?1"));
         d1.bind(1, id).run();
-        SqlQuery d2(m_db, QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
+        SqlQuery d2(ctx.db(), QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
         d2.bind(1, id).run();
     }
     return true;
 }
 
-void SessionImpl::dropTriggersOn(qint64 objectId)
+void exec::code::dropTriggersOn(ExecContext &ctx, qint64 objectId)
 {
-    catalog::invalidateDependents(m_db, objectId);
+    catalog::invalidateDependents(ctx.db(), objectId);
     QList<qint64> ids;
     {
-        SqlQuery q(m_db, QStringLiteral("SELECT obj_id FROM \"q$triggers\" WHERE base_obj_id = ?1"));
+        SqlQuery q(ctx.db(), QStringLiteral("SELECT obj_id FROM \"q$triggers\" WHERE base_obj_id = ?1"));
         q.bind(1, objectId);
         while (q.next())
             ids.append(q.integer(0));
     }
     for (qint64 id : std::as_const(ids)) {
-        catalog::forgetCode(m_db, id);
-        SqlQuery d(m_db, QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
+        catalog::forgetCode(ctx.db(), id);
+        SqlQuery d(ctx.db(), QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
         d.bind(1, id).run();
     }
 }
 
 // A type specification keeps its source like stored code, so that DBA_SOURCE shows it.
-void SessionImpl::storeTypeSource(const ast::PlSqlStatement &s)
+void exec::code::storeTypeSource(ExecContext &ctx, const ast::PlSqlStatement &s)
 {
-    const auto type = catalog::findObject(m_db, schemaOf(s.name), s.name.last().text);
+    const auto type = catalog::findObject(ctx.db(), ctx.schemaOf(s.name), s.name.last().text);
     if (!type || type->type != QLatin1String("TYPE"))
         return;
     QList<int> origin;
-    catalog::storeSource(m_db, type->id, storedSourceOf(s, &origin));
+    catalog::storeSource(ctx.db(), type->id, storedSourceOf(s, &origin));
 }
 
 } // namespace engine

@@ -1,19 +1,16 @@
-// The executor for the schema objects that are neither tables nor stored code: views (with
-// their constraints, dependencies and revalidation), synonyms, clusters, database links and
-// object types. Also the queries sent through a database link.
+// The schema objects that are neither tables nor stored code: views (with their
+// constraints, dependencies and revalidation), synonyms, clusters, database links and object
+// types. The queries sent through a database link are the session's (SessionLinks.cpp).
 //
-// Database-link passwords are sealed with a random key kept in the database's q$meta: an
-// HMAC-SHA256 keystream in counter mode (encryption key) and an HMAC-SHA256 tag (a separate
-// key) over the nonce and the ciphertext. No view returns them.
+// Database-link passwords are sealed at rest (LinkPasswordSeal.h); no view returns them.
 
+#include "engine/ExecObjects.h"
+#include "engine/ExecTables.h"
 #include "engine/Lexer.h"
+#include "engine/LinkPasswordSeal.h"
 #include "engine/Parser.h"
-#include "engine/Session.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
-#include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -33,76 +30,6 @@ TableRef referenceTo(const catalog::ObjectRow &object)
     ref.kind = object.type;
     ref.objectId = object.id;
     return ref;
-}
-
-// ---- sealed link passwords ----
-
-QByteArray hmac(const QByteArray &key, const QByteArray &data)
-{
-    return QMessageAuthenticationCode::hash(data, key, QCryptographicHash::Sha256);
-}
-
-QByteArray linkKey(sqlite3 *db)
-{
-    const QByteArray key =
-        sqlScalar(db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = 'link_key'")).toByteArray();
-    if (key.size() < 32)
-        throwInternal(QStringLiteral("link key"));
-    return key;
-}
-
-QByteArray keystream(const QByteArray &key, const QByteArray &nonce, qsizetype length)
-{
-    QByteArray out;
-    for (quint32 counter = 0; out.size() < length; ++counter) {
-        QByteArray block = nonce;
-        block.append(char(counter >> 24))
-            .append(char(counter >> 16))
-            .append(char(counter >> 8))
-            .append(char(counter));
-        out += hmac(key, block);
-    }
-    out.truncate(length);
-    return out;
-}
-
-QByteArray sealPassword(sqlite3 *db, const QString &password)
-{
-    const QByteArray master = linkKey(db);
-    const QByteArray encKey = hmac(master, QByteArrayLiteral("link-password-encryption"));
-    const QByteArray macKey = hmac(master, QByteArrayLiteral("link-password-authentication"));
-    QByteArray nonce(16, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(nonce.data()),
-                                         reinterpret_cast<quint32 *>(nonce.data() + nonce.size()));
-    QByteArray data = password.toUtf8();
-    const QByteArray stream = keystream(encKey, nonce, data.size());
-    for (qsizetype i = 0; i < data.size(); ++i)
-        data[i] = char(data[i] ^ stream[i]);
-    QByteArray sealed = QByteArray(1, '\x01') + nonce + data;
-    return sealed + hmac(macKey, sealed);
-}
-
-std::optional<QString> openPassword(sqlite3 *db, const QByteArray &sealed)
-{
-    if (sealed.size() < 1 + 16 + 32 || sealed.at(0) != '\x01')
-        return std::nullopt;
-    const QByteArray master = linkKey(db);
-    const QByteArray encKey = hmac(master, QByteArrayLiteral("link-password-encryption"));
-    const QByteArray macKey = hmac(master, QByteArrayLiteral("link-password-authentication"));
-    const QByteArray body = sealed.left(sealed.size() - 32);
-    const QByteArray tag = sealed.right(32);
-    const QByteArray expected = hmac(macKey, body);
-    unsigned char diff = 0;
-    for (int i = 0; i < 32; ++i)
-        diff |= static_cast<unsigned char>(tag[i] ^ expected[i]);
-    if (diff != 0)
-        return std::nullopt;
-    const QByteArray nonce = body.mid(1, 16);
-    QByteArray data = body.mid(17);
-    const QByteArray stream = keystream(encKey, nonce, data.size());
-    for (qsizetype i = 0; i < data.size(); ++i)
-        data[i] = char(data[i] ^ stream[i]);
-    return QString::fromUtf8(data);
 }
 
 // ---- helpers ----
@@ -157,17 +84,6 @@ qint64 nextPrime(qint64 n)
     }
 }
 
-// The SID a link's USING text names: a plain SID, or the service at the end of an
-// easy-connect string (//host:port/SID).
-QString sidOfConnectString(const QString &text)
-{
-    QString s = text.trimmed();
-    if (s.contains(u'/'))
-        s = s.section(u'/', -1);
-    s = s.section(u':', 0, 0).section(u'.', 0, 0);
-    return s.toUpper();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- number literals of DDL
@@ -213,20 +129,22 @@ ast::SequenceOptions normalisedSequenceOptions(const ast::SequenceOptions &o)
     return n;
 }
 
-void SessionImpl::recordSequenceStart(qint64 sequenceId)
+void exec::objects::recordSequenceStart(ExecContext &ctx, qint64 sequenceId)
 {
-    SqlQuery q(m_db, QStringLiteral("UPDATE \"q$sequences\" SET start_with = last_number WHERE obj_id = ?1"));
+    SqlQuery q(ctx.db(),
+               QStringLiteral("UPDATE \"q$sequences\" SET start_with = last_number WHERE obj_id = ?1"));
     q.bind(1, sequenceId).run();
 }
 
 // ---------------------------------------------------------------- dependencies
 
-void SessionImpl::recordDependencies(qint64 objectId, const QList<TableRef> &references)
+void exec::objects::recordDependencies(ExecContext &ctx, qint64 objectId, const QList<TableRef> &references)
 {
-    SqlQuery d(m_db, QStringLiteral("DELETE FROM \"q$dependencies\" WHERE obj_id = ?1"));
+    SqlQuery d(ctx.db(), QStringLiteral("DELETE FROM \"q$dependencies\" WHERE obj_id = ?1"));
     d.bind(1, objectId).run();
-    SqlQuery q(m_db, QStringLiteral("INSERT INTO \"q$dependencies\"(obj_id, ref_obj_id, ref_owner, ref_name, "
-                                    "ref_type) VALUES (?1, ?2, ?3, ?4, ?5)"));
+    SqlQuery q(ctx.db(),
+               QStringLiteral("INSERT INTO \"q$dependencies\"(obj_id, ref_obj_id, ref_owner, ref_name, "
+                              "ref_type) VALUES (?1, ?2, ?3, ?4, ?5)"));
     QSet<qint64> seen;
     for (const TableRef &r : references) {
         if (r.objectId == objectId || seen.contains(r.objectId))
@@ -236,6 +154,141 @@ void SessionImpl::recordDependencies(qint64 objectId, const QList<TableRef> &ref
         q.bind(1, objectId).bind(2, r.objectId).bind(3, r.owner).bind(4, r.name).bind(5, r.kind);
         q.run();
     }
+}
+
+// ---------------------------------------------------------------- sequences
+
+void exec::objects::executeCreateSequence(ExecContext &ctx, const ast::SequenceStatement &s)
+{
+    const QString owner = ctx.schemaOf(s.name);
+    const QString name = s.name.last().text;
+    ctx.requirePrivilege(owner == ctx.user() ? QStringLiteral("CREATE SEQUENCE")
+                                             : QStringLiteral("CREATE ANY SEQUENCE"),
+                         s.offset);
+    tables::checkNameFree(ctx, owner, name, s.name.offset);
+    const ast::SequenceOptions o = normalisedSequenceOptions(s.options);
+    auto number = [&](const QString &text, qint64 fallback) -> qint64 {
+        if (text.isEmpty())
+            return fallback;
+        bool ok = false;
+        const qint64 v = text.toLongLong(&ok);
+        if (!ok) {
+            // Beyond 64 bits: the largest value this engine counts to.
+            if (QRegularExpression(QStringLiteral("^-?\\d+$")).match(text).hasMatch())
+                return text.startsWith(u'-') ? std::numeric_limits<qint64>::min() + 1
+                                             : std::numeric_limits<qint64>::max();
+            ctx.fail(1722, {}, s.offset);
+        }
+        return v;
+    };
+    const qint64 increment = number(o.incrementBy, 1);
+    if (increment == 0)
+        ctx.fail(4002, {}, s.offset);
+    const bool ascending = increment > 0;
+    const qint64 minValue = o.noMinValue || o.minValue.isEmpty()
+                                ? (ascending ? 1 : std::numeric_limits<qint64>::min() + 1)
+                                : number(o.minValue, 1);
+    const QString minText =
+        o.noMinValue || o.minValue.isEmpty()
+            ? (ascending ? QStringLiteral("1") : QStringLiteral("-9999999999999999999999999999"))
+            : o.minValue;
+    QString maxText = ascending ? QStringLiteral("9999999999999999999999999999") : QStringLiteral("-1");
+    qint64 maxValue = ascending ? std::numeric_limits<qint64>::max() : -1;
+    if (!o.noMaxValue && !o.maxValue.isEmpty()) {
+        maxText = o.maxValue;
+        maxValue = number(o.maxValue, maxValue);
+    }
+    if (minValue >= maxValue)
+        ctx.fail(4004, {}, s.offset);
+    const qint64 start = number(o.startWith, ascending ? minValue : maxValue);
+    if (start < minValue)
+        ctx.fail(4006, {}, s.offset);
+    if (start > maxValue)
+        ctx.fail(4008, {}, s.offset);
+    const qint64 cache = o.noCache ? 0 : number(o.cache, 20);
+    const qint64 id = catalog::addObject(ctx.db(), owner, name, QStringLiteral("SEQUENCE"), QString(), 1);
+    SqlQuery q(
+        ctx.db(),
+        QStringLiteral("INSERT INTO \"q$sequences\"(obj_id, min_value, max_value, increment_by, cycle_flag, "
+                       "order_flag, cache_size, last_number) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
+    q.bind(1, id).bind(2, minText).bind(3, maxText).bind(4, increment);
+    q.bind(5, o.cycle == 1 ? QStringLiteral("Y") : QStringLiteral("N"));
+    q.bind(6, o.order == 1 ? QStringLiteral("Y") : QStringLiteral("N"));
+    q.bind(7, cache).bind(8, QString::number(start));
+    q.run();
+    objects::recordSequenceStart(ctx, id);
+}
+
+void exec::objects::executeAlterSequence(ExecContext &ctx, const ast::SequenceStatement &s)
+{
+    const QString owner = ctx.schemaOf(s.name);
+    const auto object = catalog::findObject(ctx.db(), owner, s.name.last().text);
+    if (!object || object->type != QLatin1String("SEQUENCE"))
+        ctx.fail(2289, {}, s.name.offset);
+    if (owner != ctx.user() && !ctx.hasPrivilege(QStringLiteral("ALTER ANY SEQUENCE")) &&
+        !catalog::hasObjectPrivilege(ctx.db(), object->id, QStringLiteral("ALTER"), ctx.user(),
+                                     ctx.privileges().roles))
+        ctx.fail(1031, {}, s.offset);
+    const ast::SequenceOptions o = normalisedSequenceOptions(s.options);
+    if (!o.startWith.isEmpty())
+        ctx.fail(2283, {}, s.offset);
+    // The values handed out so far are written first; the sequence then restarts from the catalog.
+    ctx.database().flushSequences(ctx.db());
+    ctx.database().forgetSequence(object->id);
+    auto row = catalog::sequenceById(ctx.db(), object->id);
+    if (!row)
+        ctx.fail(2289, {}, s.name.offset);
+    auto number = [&](const QString &text) -> qint64 {
+        bool ok = false;
+        const qint64 v = text.toLongLong(&ok);
+        if (!ok) {
+            if (QRegularExpression(QStringLiteral("^-?\\d+$")).match(text).hasMatch())
+                return text.startsWith(u'-') ? std::numeric_limits<qint64>::min() + 1
+                                             : std::numeric_limits<qint64>::max();
+            ctx.fail(1722, {}, s.offset);
+        }
+        return v;
+    };
+    qint64 increment = o.incrementBy.isEmpty() ? row->increment : number(o.incrementBy);
+    if (increment == 0)
+        ctx.fail(4002, {}, s.offset);
+    qint64 minValue = o.noMinValue           ? (increment > 0 ? 1 : std::numeric_limits<qint64>::min() + 1)
+                      : o.minValue.isEmpty() ? row->minValue
+                                             : number(o.minValue);
+    const QString minText =
+        o.noMinValue ? (increment > 0 ? QStringLiteral("1") : QStringLiteral("-9999999999999999999999999999"))
+        : o.minValue.isEmpty()
+            ? sqlScalar(ctx.db(), QStringLiteral("SELECT min_value FROM \"q$sequences\" WHERE obj_id = ?1"),
+                        {object->id})
+                  .toString()
+            : o.minValue;
+    QString maxText =
+        o.noMaxValue ? (increment > 0 ? QStringLiteral("9999999999999999999999999999") : QStringLiteral("-1"))
+        : o.maxValue.isEmpty() ? row->maxValue
+                               : o.maxValue;
+    bool ok = false;
+    const qint64 maxValue = maxText.toLongLong(&ok);
+    const qint64 effectiveMax = ok ? maxValue : std::numeric_limits<qint64>::max();
+    if (minValue >= effectiveMax)
+        ctx.fail(4004, {}, s.offset);
+    if (increment > 0 && row->lastNumber - increment > effectiveMax && !o.maxValue.isEmpty())
+        ctx.fail(4009, {}, s.offset);
+    // The next value continues from the last one by the new step, as Oracle's does.
+    const qint64 next = row->lastNumber - row->increment + increment;
+    SqlQuery q(ctx.db(),
+               QStringLiteral("UPDATE \"q$sequences\" SET min_value = ?2, max_value = ?3, increment_by = ?4, "
+                              "cycle_flag = ?5, cache_size = ?6, last_number = ?7, order_flag = "
+                              "COALESCE(?8, order_flag) WHERE obj_id = ?1"));
+    q.bind(7, QString::number(next));
+    q.bind(8,
+           o.order == -1 ? QVariant() : QVariant(o.order == 1 ? QStringLiteral("Y") : QStringLiteral("N")));
+    q.bind(1, object->id).bind(2, minText).bind(3, maxText).bind(4, increment);
+    q.bind(5, o.cycle == -1 ? (row->cycle ? QStringLiteral("Y") : QStringLiteral("N"))
+                            : (o.cycle == 1 ? QStringLiteral("Y") : QStringLiteral("N")));
+    q.bind(6, o.noCache ? 0 : (o.cache.isEmpty() ? row->cache : number(o.cache)));
+    q.run();
+    objects::recordSequenceStart(ctx, object->id);
+    catalog::touchObject(ctx.db(), object->id);
 }
 
 // ---------------------------------------------------------------- views
@@ -251,84 +304,72 @@ QString viewStorage(qint64 id)
 
 // Translates a view's query and (re)makes its SQLite view, columns and dependencies.
 // Throws the translation's error; the catalog is unchanged then.
-void SessionImpl::compileView(qint64 id, const QString &text, const QStringList &columnNames)
+void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text,
+                                const QStringList &columnNames)
 {
-    const ast::StatementPtr parsed = parseStatement(text, m_functions.language);
+    const ast::StatementPtr parsed = parseStatement(text, ctx.language());
     if (parsed->kind != StatementKind::Select)
-        fail(928);
+        ctx.fail(928);
     // The query is the owner's: its names resolve in the owner's schema, with the owner's rights.
-    const auto view = catalog::objectById(m_db, id);
+    const auto view = catalog::objectById(ctx.db(), id);
     if (!view)
-        fail(942);
-    struct AsOwner
-    {
-        SessionImpl &s;
-        QString user, schema;
-        catalog::PrivilegeSet privileges;
-        ~AsOwner()
-        {
-            s.m_user = user;
-            s.m_schema = schema;
-            s.m_privileges = privileges;
+        ctx.fail(942);
+    ctx.runAs(view->owner, [&] {
+        const Translation t = translate(*parsed, ctx.resolver());
+        if (!t.parameterNames.isEmpty())
+            ctx.fail(1027);
+        QList<ColumnInfo> columns = t.columns;
+        if (!columnNames.isEmpty()) {
+            if (columnNames.size() != columns.size())
+                ctx.fail(1730);
+            for (int i = 0; i < columns.size(); ++i)
+                columns[i].name = columnNames.at(i);
         }
-    } restore{*this, m_user, m_schema, m_privileges};
-    if (view->owner != m_user) {
-        m_privileges = catalog::privilegesOf(m_db, view->owner);
-        m_user = view->owner;
-    }
-    m_schema = view->owner;
-    const Translation t = translate(*parsed, m_resolver);
-    if (!t.parameterNames.isEmpty())
-        fail(1027);
-    QList<ColumnInfo> columns = t.columns;
-    if (!columnNames.isEmpty()) {
-        if (columnNames.size() != columns.size())
-            fail(1730);
-        for (int i = 0; i < columns.size(); ++i)
-            columns[i].name = columnNames.at(i);
-    }
-    QSet<QString> seen;
-    for (const ColumnInfo &c : columns) {
-        if (seen.contains(c.name))
-            fail(957);
-        seen.insert(c.name);
-    }
-    QStringList names;
-    for (const ColumnInfo &c : columns)
-        names.append(sqlIdent(c.name));
-    sqlExec(m_db, QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(viewStorage(id)));
-    sqlExec(m_db, QStringLiteral("CREATE VIEW ") + sqlIdent(viewStorage(id)) + QStringLiteral(" (") +
-                      names.join(QStringLiteral(", ")) + QStringLiteral(") AS ") + t.sql);
-    SqlQuery del(m_db, QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ?1"));
-    del.bind(1, id).run();
-    SqlQuery insert(m_db,
-                    QStringLiteral("INSERT INTO \"q$columns\"(obj_id, column_id, name, type_name, ora_type, "
-                                   "data_length, char_length, data_precision, data_scale, nullable) VALUES "
-                                   "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
-    for (int i = 0; i < columns.size(); ++i) {
-        const ColumnInfo &c = columns.at(i);
-        insert.reset();
-        insert.bind(1, id).bind(2, i + 1).bind(3, c.name).bind(4, c.typeName).bind(5, int(c.type));
-        insert.bind(6, c.dataLength).bind(7, c.charLength);
-        insert.bind(8, c.precision < 0 ? QVariant() : QVariant(c.precision));
-        insert.bind(9, c.scale == -1 ? QVariant() : QVariant(c.scale));
-        insert.bind(10, c.nullable ? QStringLiteral("Y") : QStringLiteral("N"));
-        insert.run();
-    }
-    recordDependencies(id, t.tables);
-    SqlQuery status(m_db, QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
-    status.bind(1, id).run();
+        QSet<QString> seen;
+        for (const ColumnInfo &c : columns) {
+            if (seen.contains(c.name))
+                ctx.fail(957);
+            seen.insert(c.name);
+        }
+        QStringList names;
+        for (const ColumnInfo &c : columns)
+            names.append(sqlIdent(c.name));
+        sqlExec(ctx.db(), QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(viewStorage(id)));
+        sqlExec(ctx.db(), QStringLiteral("CREATE VIEW ") + sqlIdent(viewStorage(id)) + QStringLiteral(" (") +
+                              names.join(QStringLiteral(", ")) + QStringLiteral(") AS ") + t.sql);
+        SqlQuery del(ctx.db(), QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ?1"));
+        del.bind(1, id).run();
+        SqlQuery insert(
+            ctx.db(),
+            QStringLiteral("INSERT INTO \"q$columns\"(obj_id, column_id, name, type_name, ora_type, "
+                           "data_length, char_length, data_precision, data_scale, nullable) VALUES "
+                           "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
+        for (int i = 0; i < columns.size(); ++i) {
+            const ColumnInfo &c = columns.at(i);
+            insert.reset();
+            insert.bind(1, id).bind(2, i + 1).bind(3, c.name).bind(4, c.typeName).bind(5, int(c.type));
+            insert.bind(6, c.dataLength).bind(7, c.charLength);
+            insert.bind(8, c.precision < 0 ? QVariant() : QVariant(c.precision));
+            insert.bind(9, c.scale == -1 ? QVariant() : QVariant(c.scale));
+            insert.bind(10, c.nullable ? QStringLiteral("Y") : QStringLiteral("N"));
+            insert.run();
+        }
+        recordDependencies(ctx, id, t.tables);
+        SqlQuery status(ctx.db(),
+                        QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
+        status.bind(1, id).run();
+    });
 }
 
-void SessionImpl::executeCreateView(const ast::CreateViewStatement &s)
+void exec::objects::executeCreateView(ExecContext &ctx, const ast::CreateViewStatement &s)
 {
-    const QString owner = schemaOf(s.name);
+    const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
-    requirePrivilege(owner == m_user ? QStringLiteral("CREATE VIEW") : QStringLiteral("CREATE ANY VIEW"),
-                     s.offset);
-    const auto existing = catalog::findObject(m_db, owner, name);
+    ctx.requirePrivilege(
+        owner == ctx.user() ? QStringLiteral("CREATE VIEW") : QStringLiteral("CREATE ANY VIEW"), s.offset);
+    const auto existing = catalog::findObject(ctx.db(), owner, name);
     if (existing && !(s.orReplace && existing->type == QLatin1String("VIEW")))
-        fail(955, {}, s.name.offset);
+        ctx.fail(955, {}, s.name.offset);
     QStringList columnNames;
     for (const ast::Name &n : s.columns)
         columnNames.append(n.text);
@@ -336,26 +377,28 @@ void SessionImpl::executeCreateView(const ast::CreateViewStatement &s)
     if (existing) {
         id = existing->id;
         const QString ids = QString::number(id);
-        sqlExec(m_db, QStringLiteral("DELETE FROM \"q$views\" WHERE obj_id = ") + ids +
-                          QStringLiteral("; DELETE FROM \"q$constraints\" WHERE table_id = ") + ids +
-                          QStringLiteral(" AND type IN ('O', 'V')"));
-        catalog::touchObject(m_db, id);
+        sqlExec(ctx.db(), QStringLiteral("DELETE FROM \"q$views\" WHERE obj_id = ") + ids +
+                              QStringLiteral("; DELETE FROM \"q$constraints\" WHERE table_id = ") + ids +
+                              QStringLiteral(" AND type IN ('O', 'V')"));
+        catalog::touchObject(ctx.db(), id);
     } else {
-        id = catalog::addObject(m_db, owner, name, QStringLiteral("VIEW"), QStringLiteral("V"), 1);
+        id = catalog::addObject(ctx.db(), owner, name, QStringLiteral("VIEW"), QStringLiteral("V"), 1);
     }
-    SqlQuery v(m_db, QStringLiteral("INSERT INTO \"q$views\"(obj_id, text, read_only, check_option) VALUES "
-                                    "(?1, ?2, ?3, ?4)"));
+    SqlQuery v(ctx.db(),
+               QStringLiteral("INSERT INTO \"q$views\"(obj_id, text, read_only, check_option) VALUES "
+                              "(?1, ?2, ?3, ?4)"));
     v.bind(1, id).bind(2, s.queryText).bind(3, s.readOnly ? QStringLiteral("Y") : QStringLiteral("N"));
     v.bind(4, s.checkOption ? QStringLiteral("Y") : QStringLiteral("N")).run();
     // The column list is kept for recompiling.
     {
-        SqlQuery names(m_db, QStringLiteral("UPDATE \"q$views\" SET column_names = ?2 WHERE obj_id = ?1"));
+        SqlQuery names(ctx.db(),
+                       QStringLiteral("UPDATE \"q$views\" SET column_names = ?2 WHERE obj_id = ?1"));
         names.bind(1, id)
             .bind(2, columnNames.isEmpty() ? QVariant() : QVariant(columnNames.join(u'\n')))
             .run();
     }
     try {
-        compileView(id, s.queryText, columnNames);
+        compileView(ctx, id, s.queryText, columnNames);
     } catch (OraException &e) {
         if (!s.force) {
             if (e.error().offset >= 0 && s.query)
@@ -363,19 +406,19 @@ void SessionImpl::executeCreateView(const ast::CreateViewStatement &s)
             throw;
         }
         // FORCE: the view exists without a valid query until the objects it names do.
-        sqlExec(m_db, QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(viewStorage(id)));
-        SqlQuery del(m_db, QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ?1"));
+        sqlExec(ctx.db(), QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(viewStorage(id)));
+        SqlQuery del(ctx.db(), QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ?1"));
         del.bind(1, id).run();
-        SqlQuery status(m_db,
+        SqlQuery status(ctx.db(),
                         QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
         status.bind(1, id).run();
     }
     if (s.readOnly || s.checkOption) {
         const QString constraint =
-            s.constraintName.isEmpty() ? systemConstraintName() : s.constraintName.text;
-        if (catalog::findConstraint(m_db, owner, constraint))
-            fail(2264, {}, s.constraintName.offset);
-        SqlQuery c(m_db,
+            s.constraintName.isEmpty() ? tables::systemConstraintName(ctx) : s.constraintName.text;
+        if (catalog::findConstraint(ctx.db(), owner, constraint))
+            ctx.fail(2264, {}, s.constraintName.offset);
+        SqlQuery c(ctx.db(),
                    QStringLiteral("INSERT INTO \"q$constraints\"(owner, name, table_id, type, columns, "
                                   "status, validated, generated, last_change) VALUES (?1, ?2, ?3, ?4, '', "
                                   "'ENABLED', 'NOT VALIDATED', ?5, ?6)"));
@@ -387,85 +430,89 @@ void SessionImpl::executeCreateView(const ast::CreateViewStatement &s)
     }
 }
 
-void SessionImpl::revalidateView(const catalog::ObjectRow &view, int offset)
+void exec::objects::revalidateView(ExecContext &ctx, const catalog::ObjectRow &view, int offset)
 {
-    SqlQuery q(m_db, QStringLiteral("SELECT text, column_names FROM \"q$views\" WHERE obj_id = ?1"));
+    SqlQuery q(ctx.db(), QStringLiteral("SELECT text, column_names FROM \"q$views\" WHERE obj_id = ?1"));
     q.bind(1, view.id);
     if (!q.next())
-        fail(942, {}, offset);
+        ctx.fail(942, {}, offset);
     const QString text = q.text(0);
     const QStringList columnNames = q.isNull(1) ? QStringList() : q.text(1).split(u'\n', Qt::SkipEmptyParts);
     q.reset();
-    sqlExec(m_db, QStringLiteral("SAVEPOINT \"q$revalidate\""));
+    sqlExec(ctx.db(), QStringLiteral("SAVEPOINT \"q$revalidate\""));
     try {
-        compileView(view.id, text, columnNames);
+        compileView(ctx, view.id, text, columnNames);
     } catch (const OraException &) {
         char *error = nullptr;
-        sqlite3_exec(m_db, "ROLLBACK TO \"q$revalidate\"; RELEASE \"q$revalidate\"", nullptr, nullptr,
+        sqlite3_exec(ctx.db(), "ROLLBACK TO \"q$revalidate\"; RELEASE \"q$revalidate\"", nullptr, nullptr,
                      &error);
         sqlite3_free(error);
-        fail(4063, {QStringLiteral("view ") + quotedName(view.owner, view.name)}, offset);
+        ctx.fail(4063, {QStringLiteral("view ") + quotedName(view.owner, view.name)}, offset);
     }
-    sqlExec(m_db, QStringLiteral("RELEASE \"q$revalidate\""));
+    sqlExec(ctx.db(), QStringLiteral("RELEASE \"q$revalidate\""));
 }
 
 // ---------------------------------------------------------------- synonyms
 
-void SessionImpl::executeCreateSynonym(const ast::CreateSynonymStatement &s)
+void exec::objects::executeCreateSynonym(ExecContext &ctx, const ast::CreateSynonymStatement &s)
 {
-    const QString owner = s.isPublic ? QStringLiteral("PUBLIC") : schemaOf(s.name);
+    const QString owner = s.isPublic ? QStringLiteral("PUBLIC") : ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
     if (s.isPublic)
-        requirePrivilege(QStringLiteral("CREATE PUBLIC SYNONYM"), s.offset);
+        ctx.requirePrivilege(QStringLiteral("CREATE PUBLIC SYNONYM"), s.offset);
     else
-        requirePrivilege(owner == m_user ? QStringLiteral("CREATE SYNONYM")
-                                         : QStringLiteral("CREATE ANY SYNONYM"),
-                         s.offset);
-    const auto existing = catalog::findObject(m_db, owner, name);
+        ctx.requirePrivilege(owner == ctx.user() ? QStringLiteral("CREATE SYNONYM")
+                                                 : QStringLiteral("CREATE ANY SYNONYM"),
+                             s.offset);
+    const auto existing = catalog::findObject(ctx.db(), owner, name);
     qint64 id = 0;
     if (existing) {
         if (!(s.orReplace && existing->type == QLatin1String("SYNONYM")))
-            fail(955, {}, s.name.offset);
+            ctx.fail(955, {}, s.name.offset);
         id = existing->id;
-        catalog::touchObject(m_db, id);
-        SqlQuery valid(m_db, QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
+        catalog::touchObject(ctx.db(), id);
+        SqlQuery valid(ctx.db(),
+                       QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
         valid.bind(1, id).run();
     } else {
-        id = catalog::addObject(m_db, owner, name, QStringLiteral("SYNONYM"), QString(), 1);
+        id = catalog::addObject(ctx.db(), owner, name, QStringLiteral("SYNONYM"), QString(), 1);
     }
     const bool remote = !s.target.dblink.isEmpty();
     const QString targetOwner =
-        s.target.hasSchema() ? s.target.parts.front().text : (remote ? QString() : m_schema);
+        s.target.hasSchema() ? s.target.parts.front().text : (remote ? QString() : ctx.schema());
     const QString targetName = s.target.last().text;
     if (targetOwner == owner && targetName == name && !remote)
-        fail(1471, {}, s.target.offset);
-    SqlQuery q(m_db, QStringLiteral("INSERT OR REPLACE INTO \"q$synonyms\"(obj_id, table_owner, table_name, "
-                                    "db_link) VALUES (?1, ?2, ?3, ?4)"));
+        ctx.fail(1471, {}, s.target.offset);
+    SqlQuery q(ctx.db(),
+               QStringLiteral("INSERT OR REPLACE INTO \"q$synonyms\"(obj_id, table_owner, table_name, "
+                              "db_link) VALUES (?1, ?2, ?3, ?4)"));
     q.bind(1, id).bind(2, targetOwner.isEmpty() ? QVariant() : QVariant(targetOwner)).bind(3, targetName);
     q.bind(4, remote ? QVariant(s.target.dblink.text) : QVariant()).run();
     QList<TableRef> refs;
     if (!remote) {
-        if (const auto target = catalog::findObject(m_db, targetOwner, targetName))
+        if (const auto target = catalog::findObject(ctx.db(), targetOwner, targetName))
             refs.append(referenceTo(*target));
     }
-    recordDependencies(id, refs);
+    recordDependencies(ctx, id, refs);
 }
 
 // A synonym left INVALID becomes valid again once its target exists.
-void SessionImpl::revalidateSynonym(const catalog::ObjectRow &synonym)
+void exec::objects::revalidateSynonym(ExecContext &ctx, const catalog::ObjectRow &synonym)
 {
-    SqlQuery q(m_db, QStringLiteral(
-                         "SELECT table_owner, table_name, db_link FROM \"q$synonyms\" WHERE obj_id = ?1"));
+    SqlQuery q(
+        ctx.db(),
+        QStringLiteral("SELECT table_owner, table_name, db_link FROM \"q$synonyms\" WHERE obj_id = ?1"));
     q.bind(1, synonym.id);
     if (!q.next() || !q.isNull(2))
         return;
-    const auto target = catalog::findObject(m_db, q.text(0), q.text(1));
+    const auto target = catalog::findObject(ctx.db(), q.text(0), q.text(1));
     q.reset();
     if (!target)
         return;
     try {
-        recordDependencies(synonym.id, {referenceTo(*target)});
-        SqlQuery status(m_db, QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
+        recordDependencies(ctx, synonym.id, {referenceTo(*target)});
+        SqlQuery status(ctx.db(),
+                        QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
         status.bind(1, synonym.id).run();
     } catch (const OraException &) {
         // another session holds the catalog: the status waits for a later use
@@ -490,31 +537,32 @@ std::optional<catalog::ObjectRow> findCluster(sqlite3 *db, const QString &owner,
 
 } // namespace
 
-void SessionImpl::createCluster(const ast::ObjectDdlStatement &s)
+void exec::objects::createCluster(ExecContext &ctx, const ast::ObjectDdlStatement &s)
 {
-    const QString owner = schemaOf(s.name);
+    const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
-    requirePrivilege(
-        owner == m_user ? QStringLiteral("CREATE CLUSTER") : QStringLiteral("CREATE ANY CLUSTER"), s.offset);
-    if (!catalog::findUser(m_db, owner))
-        fail(1918, {owner}, s.name.offset);
-    checkNameFree(owner, name, s.name.offset);
-    if (findCluster(m_db, owner, name))
-        fail(955, {}, s.name.offset);
+    ctx.requirePrivilege(owner == ctx.user() ? QStringLiteral("CREATE CLUSTER")
+                                             : QStringLiteral("CREATE ANY CLUSTER"),
+                         s.offset);
+    if (!catalog::findUser(ctx.db(), owner))
+        ctx.fail(1918, {owner}, s.name.offset);
+    tables::checkNameFree(ctx, owner, name, s.name.offset);
+    if (findCluster(ctx.db(), owner, name))
+        ctx.fail(955, {}, s.name.offset);
     QString tablespace = s.tablespace.text;
     if (tablespace.isEmpty())
-        tablespace = catalog::findUser(m_db, owner)->defaultTablespace;
-    if (sqlScalar(m_db, QStringLiteral("SELECT 1 FROM \"q$tablespaces\" WHERE name = ?1"), {tablespace})
+        tablespace = catalog::findUser(ctx.db(), owner)->defaultTablespace;
+    if (sqlScalar(ctx.db(), QStringLiteral("SELECT 1 FROM \"q$tablespaces\" WHERE name = ?1"), {tablespace})
             .isNull())
-        fail(959, {tablespace}, s.offset);
+        ctx.fail(959, {tablespace}, s.offset);
     QSet<QString> seen;
     for (const ast::ColumnDef &c : s.columns) {
         if (seen.contains(c.name.text))
-            fail(957, {}, c.offset);
+            ctx.fail(957, {}, c.offset);
         seen.insert(c.name.text);
     }
-    const qint64 id = catalog::addObject(m_db, owner, name, QStringLiteral("CLUSTER"), QString(), 5);
-    SqlQuery q(m_db,
+    const qint64 id = catalog::addObject(ctx.db(), owner, name, QStringLiteral("CLUSTER"), QString(), 5);
+    SqlQuery q(ctx.db(),
                QStringLiteral("INSERT INTO \"q$clusters\"(obj_id, cluster_type, key_size, hashkeys, "
                               "hash_expression, tablespace, single_table) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
                               "?7)"));
@@ -524,13 +572,13 @@ void SessionImpl::createCluster(const ast::ObjectDdlStatement &s)
     q.bind(5, s.hashExpression.isEmpty() ? QVariant() : QVariant(s.hashExpression));
     q.bind(6, tablespace).bind(7, s.singleTable ? QStringLiteral("Y") : QStringLiteral("N")).run();
     // The key columns are the cluster's own columns (DBA_TAB_COLUMNS lists them under its name).
-    SqlQuery insert(m_db,
+    SqlQuery insert(ctx.db(),
                     QStringLiteral("INSERT INTO \"q$columns\"(obj_id, column_id, name, type_name, ora_type, "
                                    "data_length, char_length, data_precision, data_scale, nullable, "
                                    "char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 'Y', ?10)"));
     int position = 0;
     for (const ast::ColumnDef &c : s.columns) {
-        const ColumnInfo info = columnInfoFor(c.type, m_functions.language);
+        const ColumnInfo info = columnInfoFor(c.type, ctx.language());
         insert.reset();
         insert.bind(1, id).bind(2, ++position).bind(3, c.name.text).bind(4, info.typeName);
         insert.bind(5, int(info.type)).bind(6, info.dataLength).bind(7, info.charLength);
@@ -541,48 +589,48 @@ void SessionImpl::createCluster(const ast::ObjectDdlStatement &s)
     }
 }
 
-void SessionImpl::alterCluster(const ast::ObjectDdlStatement &s)
+void exec::objects::alterCluster(ExecContext &ctx, const ast::ObjectDdlStatement &s)
 {
-    const QString owner = schemaOf(s.name);
-    const auto cluster = findCluster(m_db, owner, s.name.last().text);
+    const QString owner = ctx.schemaOf(s.name);
+    const auto cluster = findCluster(ctx.db(), owner, s.name.last().text);
     if (!cluster)
-        fail(943, {}, s.name.offset);
-    if (owner != m_user)
-        requirePrivilege(QStringLiteral("ALTER ANY CLUSTER"), s.offset);
+        ctx.fail(943, {}, s.name.offset);
+    if (owner != ctx.user())
+        ctx.requirePrivilege(QStringLiteral("ALTER ANY CLUSTER"), s.offset);
     if (!s.size.isEmpty()) {
-        SqlQuery q(m_db, QStringLiteral("UPDATE \"q$clusters\" SET key_size = ?2 WHERE obj_id = ?1"));
+        SqlQuery q(ctx.db(), QStringLiteral("UPDATE \"q$clusters\" SET key_size = ?2 WHERE obj_id = ?1"));
         q.bind(1, cluster->id).bind(2, s.size.toLongLong()).run();
     }
-    catalog::touchObject(m_db, cluster->id);
+    catalog::touchObject(ctx.db(), cluster->id);
 }
 
-bool SessionImpl::dropOtherObject(const ast::DropStatement &s)
+bool exec::objects::dropOtherObject(ExecContext &ctx, const ast::DropStatement &s)
 {
     const QString type = s.objectType;
     if (type == QLatin1String("DATABASE LINK")) {
         const QString name = s.name.last().text;
-        const QString owner = s.isPublic ? QStringLiteral("PUBLIC") : m_user;
+        const QString owner = s.isPublic ? QStringLiteral("PUBLIC") : ctx.user();
         if (s.isPublic)
-            requirePrivilege(QStringLiteral("DROP PUBLIC DATABASE LINK"), s.offset);
-        if (sqlScalar(m_db, QStringLiteral("SELECT 1 FROM \"q$db_links\" WHERE owner = ?1 AND name = ?2"),
+            ctx.requirePrivilege(QStringLiteral("DROP PUBLIC DATABASE LINK"), s.offset);
+        if (sqlScalar(ctx.db(), QStringLiteral("SELECT 1 FROM \"q$db_links\" WHERE owner = ?1 AND name = ?2"),
                       {owner, name})
                 .isNull())
-            fail(2024, {}, s.name.offset);
-        SqlQuery q(m_db, QStringLiteral("DELETE FROM \"q$db_links\" WHERE owner = ?1 AND name = ?2"));
+            ctx.fail(2024, {}, s.name.offset);
+        SqlQuery q(ctx.db(), QStringLiteral("DELETE FROM \"q$db_links\" WHERE owner = ?1 AND name = ?2"));
         q.bind(1, owner).bind(2, name).run();
-        m_links.remove(name);
+        ctx.forgetDatabaseLink(name);
         return true;
     }
     if (type == QLatin1String("CLUSTER")) {
-        const QString owner = schemaOf(s.name);
-        const auto cluster = findCluster(m_db, owner, s.name.last().text);
+        const QString owner = ctx.schemaOf(s.name);
+        const auto cluster = findCluster(ctx.db(), owner, s.name.last().text);
         if (!cluster)
-            fail(943, {}, s.name.offset);
-        if (owner != m_user)
-            requirePrivilege(QStringLiteral("DROP ANY CLUSTER"), s.offset);
+            ctx.fail(943, {}, s.name.offset);
+        if (owner != ctx.user())
+            ctx.requirePrivilege(QStringLiteral("DROP ANY CLUSTER"), s.offset);
         QList<qint64> tables;
         {
-            SqlQuery q(m_db,
+            SqlQuery q(ctx.db(),
                        QStringLiteral("SELECT DISTINCT table_id FROM \"q$cluster_tables\" WHERE cluster_id = "
                                       "?1 ORDER BY table_id"));
             q.bind(1, cluster->id);
@@ -590,12 +638,12 @@ bool SessionImpl::dropOtherObject(const ast::DropStatement &s)
                 tables.append(q.integer(0));
         }
         if (!tables.isEmpty() && !s.includingTables)
-            fail(951, {}, s.name.offset);
+            ctx.fail(951, {}, s.name.offset);
         for (qint64 t : std::as_const(tables))
-            if (const auto table = catalog::objectById(m_db, t))
-                dropTableObject(*table, s.cascade);
+            if (const auto table = catalog::objectById(ctx.db(), t))
+                tables::dropTableObject(ctx, *table, s.cascade);
         const QString id = QString::number(cluster->id);
-        sqlExec(m_db,
+        sqlExec(ctx.db(),
                 QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id IN (SELECT obj_id FROM \"q$indexes\" "
                                "WHERE table_id = ") +
                     id + QStringLiteral("); DELETE FROM \"q$indexes\" WHERE table_id = ") + id +
@@ -605,82 +653,82 @@ bool SessionImpl::dropOtherObject(const ast::DropStatement &s)
         return true;
     }
     if (type == QLatin1String("TYPE")) {
-        const QString owner = schemaOf(s.name);
-        const auto object = catalog::findObject(m_db, owner, s.name.last().text);
+        const QString owner = ctx.schemaOf(s.name);
+        const auto object = catalog::findObject(ctx.db(), owner, s.name.last().text);
         if (!object || object->type != QLatin1String("TYPE"))
-            fail(4043, {s.name.last().text}, s.name.offset);
-        if (owner != m_user)
-            requirePrivilege(QStringLiteral("DROP ANY TYPE"), s.offset);
+            ctx.fail(4043, {s.name.last().text}, s.name.offset);
+        if (owner != ctx.user())
+            ctx.requirePrivilege(QStringLiteral("DROP ANY TYPE"), s.offset);
         if (!s.force &&
-            !sqlScalar(m_db,
+            !sqlScalar(ctx.db(),
                        QStringLiteral("SELECT 1 FROM \"q$dependencies\" d JOIN \"q$objects\" o ON "
                                       "o.obj_id = d.obj_id WHERE d.ref_obj_id = ?1 AND o.type IN "
                                       "('TYPE', 'TABLE')"),
                        {object->id})
                  .isNull())
-            fail(2303, {}, s.name.offset);
-        SqlQuery q(m_db,
+            ctx.fail(2303, {}, s.name.offset);
+        SqlQuery q(ctx.db(),
                    QStringLiteral("DELETE FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 AND type IN "
                                   "('TYPE', 'TYPE BODY')"));
         q.bind(1, owner).bind(2, object->name).run();
-        SqlQuery p(m_db, QStringLiteral("DELETE FROM \"q$objprivs\" WHERE obj_id = ?1"));
+        SqlQuery p(ctx.db(), QStringLiteral("DELETE FROM \"q$objprivs\" WHERE obj_id = ?1"));
         p.bind(1, object->id).run();
         return true;
     }
     return false;
 }
 
-void SessionImpl::createClusterIndex(const ast::CreateIndexStatement &s)
+void exec::objects::createClusterIndex(ExecContext &ctx, const ast::CreateIndexStatement &s)
 {
-    const QString clusterOwner = schemaOf(s.table);
-    const auto cluster = findCluster(m_db, clusterOwner, s.table.last().text);
+    const QString clusterOwner = ctx.schemaOf(s.table);
+    const auto cluster = findCluster(ctx.db(), clusterOwner, s.table.last().text);
     if (!cluster)
-        fail(943, {}, s.table.offset);
-    const QString owner = schemaOf(s.name);
+        ctx.fail(943, {}, s.table.offset);
+    const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
-    if (owner != m_user || clusterOwner != m_user)
-        requirePrivilege(QStringLiteral("CREATE ANY INDEX"), s.offset);
-    if (catalog::findIndex(m_db, owner, name))
-        fail(955, {}, s.name.offset);
-    if (sqlScalar(m_db, QStringLiteral("SELECT cluster_type FROM \"q$clusters\" WHERE obj_id = ?1"),
+    if (owner != ctx.user() || clusterOwner != ctx.user())
+        ctx.requirePrivilege(QStringLiteral("CREATE ANY INDEX"), s.offset);
+    if (catalog::findIndex(ctx.db(), owner, name))
+        ctx.fail(955, {}, s.name.offset);
+    if (sqlScalar(ctx.db(), QStringLiteral("SELECT cluster_type FROM \"q$clusters\" WHERE obj_id = ?1"),
                   {cluster->id})
             .toString() == QLatin1String("HASH"))
-        fail(3001, {QStringLiteral("index on a hash cluster")}, s.table.offset);
-    if (!sqlScalar(m_db, QStringLiteral("SELECT 1 FROM \"q$indexes\" WHERE table_id = ?1"), {cluster->id})
+        ctx.fail(3001, {QStringLiteral("index on a hash cluster")}, s.table.offset);
+    if (!sqlScalar(ctx.db(), QStringLiteral("SELECT 1 FROM \"q$indexes\" WHERE table_id = ?1"), {cluster->id})
              .isNull())
-        fail(1408, {}, s.offset);
+        ctx.fail(1408, {}, s.offset);
     QStringList keys;
-    for (const ColumnInfo &c : catalog::columns(m_db, cluster->id))
+    for (const ColumnInfo &c : catalog::columns(ctx.db(), cluster->id))
         keys.append(c.name);
-    const qint64 id = catalog::addObject(m_db, owner, name, QStringLiteral("INDEX"), QString(), 4);
+    const qint64 id = catalog::addObject(ctx.db(), owner, name, QStringLiteral("INDEX"), QString(), 4);
     QString tablespace = s.tablespace.text;
     if (tablespace.isEmpty())
         tablespace =
-            sqlScalar(m_db, QStringLiteral("SELECT tablespace FROM \"q$clusters\" WHERE obj_id = ?1"),
+            sqlScalar(ctx.db(), QStringLiteral("SELECT tablespace FROM \"q$clusters\" WHERE obj_id = ?1"),
                       {cluster->id})
                 .toString();
-    SqlQuery q(m_db,
+    SqlQuery q(ctx.db(),
                QStringLiteral("INSERT INTO \"q$indexes\"(obj_id, table_id, uniqueness, columns, tablespace) "
                               "VALUES (?1, ?2, 'NONUNIQUE', ?3, ?4)"));
     q.bind(1, id).bind(2, cluster->id).bind(3, keys.join(u'\n')).bind(4, tablespace).run();
 }
 
-void SessionImpl::placeTableInCluster(const ast::CreateTableStatement &s)
+void exec::objects::placeTableInCluster(ExecContext &ctx, const ast::CreateTableStatement &s)
 {
-    const QString clusterOwner = schemaOf(s.cluster);
-    const auto cluster = findCluster(m_db, clusterOwner, s.cluster.last().text);
+    const QString clusterOwner = ctx.schemaOf(s.cluster);
+    const auto cluster = findCluster(ctx.db(), clusterOwner, s.cluster.last().text);
     if (!cluster)
-        fail(943, {}, s.cluster.offset);
-    const auto table = catalog::findObject(m_db, schemaOf(s.name), s.name.last().text);
+        ctx.fail(943, {}, s.cluster.offset);
+    const auto table = catalog::findObject(ctx.db(), ctx.schemaOf(s.name), s.name.last().text);
     if (!table)
-        fail(942, {}, s.name.offset);
+        ctx.fail(942, {}, s.name.offset);
     if (table->temporary)
-        fail(3001, {QStringLiteral("temporary table in a cluster")}, s.cluster.offset);
-    const QList<ColumnInfo> keys = catalog::columns(m_db, cluster->id);
+        ctx.fail(3001, {QStringLiteral("temporary table in a cluster")}, s.cluster.offset);
+    const QList<ColumnInfo> keys = catalog::columns(ctx.db(), cluster->id);
     if (int(s.clusterColumns.size()) != keys.size())
-        fail(922, {}, s.cluster.offset);
-    const QList<ColumnInfo> columns = catalog::columns(m_db, table->id);
-    SqlQuery q(m_db,
+        ctx.fail(922, {}, s.cluster.offset);
+    const QList<ColumnInfo> columns = catalog::columns(ctx.db(), table->id);
+    SqlQuery q(ctx.db(),
                QStringLiteral("INSERT INTO \"q$cluster_tables\"(table_id, cluster_id, position, tab_column, "
                               "clu_column) VALUES (?1, ?2, ?3, ?4, ?5)"));
     for (int i = 0; i < keys.size(); ++i) {
@@ -689,7 +737,7 @@ void SessionImpl::placeTableInCluster(const ast::CreateTableStatement &s)
         for (const ColumnInfo &c : columns)
             found = found || c.name == n.text;
         if (!found)
-            fail(904, {n.text}, n.offset);
+            ctx.fail(904, {n.text}, n.offset);
         q.reset();
         q.bind(1, table->id)
             .bind(2, cluster->id)
@@ -702,25 +750,25 @@ void SessionImpl::placeTableInCluster(const ast::CreateTableStatement &s)
 
 // CREATE TABLE t OF type: a table with the type's attributes as columns, which depends on the
 // type. Attributes of object or REF types are beyond what tables here can hold.
-void SessionImpl::createObjectTable(const ast::CreateTableStatement &s)
+void exec::objects::createObjectTable(ExecContext &ctx, const ast::CreateTableStatement &s)
 {
-    const QString typeOwner = schemaOf(s.ofType);
-    const auto type = catalog::findObject(m_db, typeOwner, s.ofType.last().text);
+    const QString typeOwner = ctx.schemaOf(s.ofType);
+    const auto type = catalog::findObject(ctx.db(), typeOwner, s.ofType.last().text);
     if (!type || type->type != QLatin1String("TYPE"))
-        fail(902, {}, s.ofType.offset);
-    if (sqlScalar(m_db, QStringLiteral("SELECT typecode FROM \"q$types\" WHERE obj_id = ?1"), {type->id})
+        ctx.fail(902, {}, s.ofType.offset);
+    if (sqlScalar(ctx.db(), QStringLiteral("SELECT typecode FROM \"q$types\" WHERE obj_id = ?1"), {type->id})
             .toString() != QLatin1String("OBJECT"))
-        fail(902, {}, s.ofType.offset);
+        ctx.fail(902, {}, s.ofType.offset);
     ast::CreateTableStatement table = s;
     table.ofType = {};
     table.columns.clear();
-    SqlQuery q(m_db,
+    SqlQuery q(ctx.db(),
                QStringLiteral("SELECT name, type_mod, type_owner, type_name, length, precision, scale FROM "
                               "\"q$type_attrs\" WHERE obj_id = ?1 ORDER BY attr_no"));
     q.bind(1, type->id);
     while (q.next()) {
         if (!q.isNull(1) || !q.isNull(2))
-            fail(3001, {QStringLiteral("object table with object attributes")}, s.ofType.offset);
+            ctx.fail(3001, {QStringLiteral("object table with object attributes")}, s.ofType.offset);
         ast::ColumnDef c;
         c.name.text = q.text(0);
         c.offset = s.ofType.offset;
@@ -748,22 +796,22 @@ void SessionImpl::createObjectTable(const ast::CreateTableStatement &s)
         for (const ast::ColumnDef &c : table.columns)
             found = found || c.name.text == given.name.text;
         if (!found)
-            fail(904, {given.name.text}, given.offset);
+            ctx.fail(904, {given.name.text}, given.offset);
     }
-    executeCreateTable(table);
-    const auto created = catalog::findObject(m_db, schemaOf(s.name), s.name.last().text);
+    tables::executeCreateTable(ctx, table);
+    const auto created = catalog::findObject(ctx.db(), ctx.schemaOf(s.name), s.name.last().text);
     if (!created)
-        fail(942, {}, s.name.offset);
-    SqlQuery o(m_db,
+        ctx.fail(942, {}, s.name.offset);
+    SqlQuery o(ctx.db(),
                QStringLiteral("INSERT INTO \"q$object_tables\"(table_id, type_owner, type_name) VALUES (?1, "
                               "?2, ?3)"));
     o.bind(1, created->id).bind(2, type->owner).bind(3, type->name).run();
-    recordDependencies(created->id, {referenceTo(*type)});
+    recordDependencies(ctx, created->id, {referenceTo(*type)});
 }
 
 // Columns of object types and REF columns are recorded with their type (DATA_TYPE_OWNER,
 // DATA_TYPE_MOD, DBA_REFS); their values are kept opaque, as RAW.
-void SessionImpl::createTableWithObjectColumns(const ast::CreateTableStatement &s)
+void exec::objects::createTableWithObjectColumns(ExecContext &ctx, const ast::CreateTableStatement &s)
 {
     struct Pending
     {
@@ -771,7 +819,7 @@ void SessionImpl::createTableWithObjectColumns(const ast::CreateTableStatement &
     };
     QList<Pending> pending;
     ast::CreateTableStatement table = s;
-    const QString tableOwner = schemaOf(s.name);
+    const QString tableOwner = ctx.schemaOf(s.name);
     for (ast::ColumnDef &c : table.columns) {
         QString typeName = c.type.name;
         if (typeName.isEmpty())
@@ -783,39 +831,40 @@ void SessionImpl::createTableWithObjectColumns(const ast::CreateTableStatement &
         } else {
             bool builtin = true;
             try {
-                columnInfoFor(c.type, m_functions.language);
+                columnInfoFor(c.type, ctx.language());
             } catch (const OraException &e) {
                 builtin = e.code() != 902; // else a user-defined type, or nothing at all
             }
             if (builtin) {
                 if (!c.scope.parts.empty())
-                    fail(922, {}, c.scope.offset);
+                    ctx.fail(922, {}, c.scope.offset);
                 continue;
             }
         }
         p.owner = typeName.contains(u'.') ? typeName.section(u'.', 0, 0) : tableOwner;
         p.name = typeName.contains(u'.') ? typeName.section(u'.', 1) : typeName;
-        const auto type = catalog::findObject(m_db, p.owner, p.name);
+        const auto type = catalog::findObject(ctx.db(), p.owner, p.name);
         if (!type || type->type != QLatin1String("TYPE"))
-            fail(902, {}, c.type.offset);
+            ctx.fail(902, {}, c.type.offset);
         if (!p.mod.isEmpty() &&
-            sqlScalar(m_db, QStringLiteral("SELECT typecode FROM \"q$types\" WHERE obj_id = ?1"), {type->id})
+            sqlScalar(ctx.db(), QStringLiteral("SELECT typecode FROM \"q$types\" WHERE obj_id = ?1"),
+                      {type->id})
                     .toString() != QLatin1String("OBJECT"))
-            fail(902, {}, c.type.offset);
+            ctx.fail(902, {}, c.type.offset);
         if (!c.scope.parts.empty()) {
             if (p.mod.isEmpty())
-                fail(922, {}, c.scope.offset);
-            p.scopeOwner = schemaOf(c.scope);
+                ctx.fail(922, {}, c.scope.offset);
+            p.scopeOwner = ctx.schemaOf(c.scope);
             p.scopeTable = c.scope.last().text;
             const QVariant scopeType = sqlScalar(
-                m_db,
+                ctx.db(),
                 QStringLiteral("SELECT t.type_owner || '.' || t.type_name FROM \"q$object_tables\" t JOIN "
                                "\"q$objects\" o ON o.obj_id = t.table_id WHERE o.owner = ?1 AND o.name = ?2"),
                 {p.scopeOwner, p.scopeTable});
             if (scopeType.isNull())
-                fail(942, {}, c.scope.offset);
+                ctx.fail(942, {}, c.scope.offset);
             if (scopeType.toString() != type->owner + u'.' + type->name)
-                fail(932, {type->owner + u'.' + type->name, scopeType.toString()}, c.scope.offset);
+                ctx.fail(932, {type->owner + u'.' + type->name, scopeType.toString()}, c.scope.offset);
         }
         p.column = c.name.text;
         p.owner = type->owner;
@@ -826,16 +875,16 @@ void SessionImpl::createTableWithObjectColumns(const ast::CreateTableStatement &
         c.type.length = 2000;
         c.type.offset = c.offset;
     }
-    executeCreateTable(table);
+    tables::executeCreateTable(ctx, table);
     if (pending.isEmpty())
         return;
-    const auto created = catalog::findObject(m_db, tableOwner, s.name.last().text);
+    const auto created = catalog::findObject(ctx.db(), tableOwner, s.name.last().text);
     if (!created)
-        fail(942, {}, s.name.offset);
-    SqlQuery q(m_db,
+        ctx.fail(942, {}, s.name.offset);
+    SqlQuery q(ctx.db(),
                QStringLiteral("INSERT INTO \"q$column_types\"(obj_id, column_name, type_mod, type_owner, "
                               "type_name, scope_owner, scope_table) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
-    SqlQuery u(m_db,
+    SqlQuery u(ctx.db(),
                QStringLiteral("UPDATE \"q$columns\" SET type_name = ?3 WHERE obj_id = ?1 AND name = ?2"));
     QList<TableRef> refs;
     for (const Pending &p : std::as_const(pending)) {
@@ -846,168 +895,73 @@ void SessionImpl::createTableWithObjectColumns(const ast::CreateTableStatement &
         q.bind(7, p.scopeTable.isEmpty() ? QVariant() : QVariant(p.scopeTable)).run();
         u.reset();
         u.bind(1, created->id).bind(2, p.column).bind(3, p.name).run();
-        if (const auto type = catalog::findObject(m_db, p.owner, p.name))
+        if (const auto type = catalog::findObject(ctx.db(), p.owner, p.name))
             refs.append(referenceTo(*type));
     }
-    recordDependencies(created->id, refs);
+    recordDependencies(ctx, created->id, refs);
 }
 
 // ---------------------------------------------------------------- database links
 
-void SessionImpl::createDatabaseLink(const ast::ObjectDdlStatement &s)
+void exec::objects::createDatabaseLink(ExecContext &ctx, const ast::ObjectDdlStatement &s)
 {
-    requirePrivilege(s.isPublic ? QStringLiteral("CREATE PUBLIC DATABASE LINK")
-                                : QStringLiteral("CREATE DATABASE LINK"),
-                     s.offset);
-    const QString owner = s.isPublic ? QStringLiteral("PUBLIC") : m_user;
+    ctx.requirePrivilege(s.isPublic ? QStringLiteral("CREATE PUBLIC DATABASE LINK")
+                                    : QStringLiteral("CREATE DATABASE LINK"),
+                         s.offset);
+    const QString owner = s.isPublic ? QStringLiteral("PUBLIC") : ctx.user();
     const QString name = s.name.last().text;
-    if (!sqlScalar(m_db, QStringLiteral("SELECT 1 FROM \"q$db_links\" WHERE owner = ?1 AND name = ?2"),
+    if (!sqlScalar(ctx.db(), QStringLiteral("SELECT 1 FROM \"q$db_links\" WHERE owner = ?1 AND name = ?2"),
                    {owner, name})
              .isNull())
-        fail(2011, {}, s.name.offset);
-    SqlQuery q(m_db,
+        ctx.fail(2011, {}, s.name.offset);
+    SqlQuery q(ctx.db(),
                QStringLiteral("INSERT INTO \"q$db_links\"(owner, name, username, password, host, created) "
                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
     q.bind(1, owner).bind(2, name);
     const bool fixedUser = !s.connectUser.isEmpty() && s.connectUser.text != QLatin1String("CURRENT_USER");
     q.bind(3, s.connectUser.isEmpty() ? QVariant() : QVariant(s.connectUser.text));
-    q.bind(4, fixedUser ? QVariant(sealPassword(m_db, s.password)) : QVariant());
+    q.bind(4, fixedUser ? QVariant(linkseal::seal(linkseal::databaseKey(ctx.db()), s.password)) : QVariant());
     q.bind(5, s.usingText.isEmpty() ? QVariant() : QVariant(s.usingText)).bind(6, catalog::nowText()).run();
-}
-
-void SessionImpl::closeDatabaseLink(const QString &name, int offset)
-{
-    if (!m_links.contains(name))
-        fail(2081, {}, offset);
-    if (m_links.value(name)->inTransaction())
-        fail(2080, {}, offset);
-    m_links.take(name)->close();
-}
-
-std::shared_ptr<Session> SessionImpl::linkSession(const QString &name, int offset)
-{
-    if (auto open = m_links.value(name))
-        return open;
-    SqlQuery q(m_db,
-               QStringLiteral("SELECT username, password, host FROM \"q$db_links\" WHERE name = ?1 AND owner "
-                              "IN (?2, 'PUBLIC') ORDER BY CASE owner WHEN 'PUBLIC' THEN 1 ELSE 0 END"));
-    q.bind(1, name).bind(2, m_user);
-    if (!q.next())
-        fail(2019, {}, offset);
-    // Connected-user and current-user links would need the session's own password, which the
-    // engine does not keep.
-    if (q.isNull(1))
-        fail(3001, {QStringLiteral("database link without CONNECT TO user IDENTIFIED BY")}, offset);
-    const QString user = q.text(0);
-    const QByteArray sealed = q.value(1).toByteArray();
-    const QString sid = sidOfConnectString(q.text(2).isEmpty() ? m_database->globalName() : q.text(2));
-    q.reset();
-    if (sid.isEmpty() || !QFileInfo::exists(databaseFileForSid(sid)))
-        fail(12154, {}, offset);
-    ConnectParams params;
-    params.sid = sid;
-    params.user = u'"' + user + u'"';
-    if (!sealed.isEmpty()) {
-        const auto password = openPassword(m_db, sealed);
-        if (!password)
-            fail(1017, {}, offset);
-        params.password = *password;
-    }
-    params.program = m_info.program;
-    params.osUser = m_info.osUser;
-    params.machine = m_info.machine;
-    auto session = engine::connect(params);
-    m_links.insert(name, session);
-    return session;
-}
-
-// A query that names objects through one database link runs on a session of the linked
-// database, with the link's credentials; the names lose their @link there.
-std::unique_ptr<Statement> SessionImpl::prepareThroughLink(const QString &sql)
-{
-    std::vector<sql::Token> tokens;
-    try {
-        tokens = sql::Lexer::tokenize(sql);
-    } catch (const OraException &) {
-        return nullptr;
-    }
-    if (tokens.empty() ||
-        !(tokens.front().keyword() == sql::K_SELECT || tokens.front().keyword() == sql::K_WITH))
-        return nullptr;
-    QString link;
-    int linkOffset = -1;
-    QList<QPair<int, int>> cuts;
-    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (tokens[i].op() != sql::TokenOp::At)
-            continue;
-        size_t j = i + 1;
-        if (tokens[j].type != sql::TokenType::Identifier &&
-            tokens[j].type != sql::TokenType::QuotedIdentifier)
-            return nullptr;
-        const bool quoted = tokens[j].type == sql::TokenType::QuotedIdentifier;
-        int end = tokens[j].end();
-        while (j + 2 < tokens.size() && tokens[j + 1].op() == sql::TokenOp::Dot &&
-               tokens[j + 2].type == sql::TokenType::Identifier) {
-            j += 2;
-            end = tokens[j].end();
-        }
-        const QString name = quoted ? sql.mid(tokens[i + 1].offset + 1, tokens[i + 1].length - 2)
-                                    : sql.mid(tokens[i + 1].offset, end - tokens[i + 1].offset).toUpper();
-        if (!link.isEmpty() && link != name)
-            fail(3001, {QStringLiteral("query over several database links")}, tokens[i].offset);
-        link = name;
-        if (linkOffset < 0)
-            linkOffset = tokens[i + 1].offset;
-        cuts.append({tokens[i].offset, end});
-        i = j;
-    }
-    if (link.isEmpty())
-        return nullptr;
-    QString remote = sql;
-    for (auto it = cuts.crbegin(); it != cuts.crend(); ++it)
-        remote.remove(it->first, it->second - it->first);
-    auto session = linkSession(link, linkOffset);
-    return session->prepare(remote);
 }
 
 // ---------------------------------------------------------------- object types
 
-void SessionImpl::executeCreateType(const ast::TypeSpecStatement &s)
+void exec::objects::executeCreateType(ExecContext &ctx, const ast::TypeSpecStatement &s)
 {
-    const QString owner = schemaOf(s.name);
+    const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
-    requirePrivilege(owner == m_user ? QStringLiteral("CREATE TYPE") : QStringLiteral("CREATE ANY TYPE"),
-                     s.offset);
-    if (!catalog::findUser(m_db, owner))
-        fail(1918, {owner}, s.name.offset);
-    const auto existing = catalog::findObject(m_db, owner, name);
+    ctx.requirePrivilege(
+        owner == ctx.user() ? QStringLiteral("CREATE TYPE") : QStringLiteral("CREATE ANY TYPE"), s.offset);
+    if (!catalog::findUser(ctx.db(), owner))
+        ctx.fail(1918, {owner}, s.name.offset);
+    const auto existing = catalog::findObject(ctx.db(), owner, name);
     qint64 id = 0;
     if (existing) {
         if (existing->type != QLatin1String("TYPE"))
-            fail(955, {}, s.name.offset);
+            ctx.fail(955, {}, s.name.offset);
         const bool incomplete =
-            sqlScalar(m_db, QStringLiteral("SELECT incomplete FROM \"q$types\" WHERE obj_id = ?1"),
+            sqlScalar(ctx.db(), QStringLiteral("SELECT incomplete FROM \"q$types\" WHERE obj_id = ?1"),
                       {existing->id})
                 .toString() == QLatin1String("YES");
         if (!s.orReplace && !incomplete)
-            fail(955, {}, s.name.offset);
+            ctx.fail(955, {}, s.name.offset);
         if (!incomplete && !s.force &&
-            !sqlScalar(m_db,
+            !sqlScalar(ctx.db(),
                        QStringLiteral("SELECT 1 FROM \"q$dependencies\" d JOIN \"q$objects\" o ON o.obj_id = "
                                       "d.obj_id WHERE d.ref_obj_id = ?1 AND o.type IN ('TYPE', 'TABLE')"),
                        {existing->id})
                  .isNull())
-            fail(2303, {}, s.name.offset);
+            ctx.fail(2303, {}, s.name.offset);
         id = existing->id;
         const QString ids = QString::number(id);
-        sqlExec(m_db, QStringLiteral("DELETE FROM \"q$types\" WHERE obj_id = ") + ids +
-                          QStringLiteral("; DELETE FROM \"q$type_attrs\" WHERE obj_id = ") + ids +
-                          QStringLiteral("; DELETE FROM \"q$type_methods\" WHERE obj_id = ") + ids +
-                          QStringLiteral("; DELETE FROM \"q$method_params\" WHERE obj_id = ") + ids +
-                          QStringLiteral("; DELETE FROM \"q$method_results\" WHERE obj_id = ") + ids);
-        catalog::touchObject(m_db, id);
+        sqlExec(ctx.db(), QStringLiteral("DELETE FROM \"q$types\" WHERE obj_id = ") + ids +
+                              QStringLiteral("; DELETE FROM \"q$type_attrs\" WHERE obj_id = ") + ids +
+                              QStringLiteral("; DELETE FROM \"q$type_methods\" WHERE obj_id = ") + ids +
+                              QStringLiteral("; DELETE FROM \"q$method_params\" WHERE obj_id = ") + ids +
+                              QStringLiteral("; DELETE FROM \"q$method_results\" WHERE obj_id = ") + ids);
+        catalog::touchObject(ctx.db(), id);
     } else {
-        id = catalog::addObject(m_db, owner, name, QStringLiteral("TYPE"), QString(), 1);
+        id = catalog::addObject(ctx.db(), owner, name, QStringLiteral("TYPE"), QString(), 1);
     }
 
     // Every user type named must exist (or be this one); the type is INVALID otherwise.
@@ -1020,7 +974,7 @@ void SessionImpl::executeCreateType(const ast::TypeSpecStatement &s)
         out.owner = r.owner.isEmpty() ? owner : r.owner;
         if (out.owner == owner && out.name == name)
             return out;
-        const auto target = catalog::findObject(m_db, out.owner, out.name);
+        const auto target = catalog::findObject(ctx.db(), out.owner, out.name);
         if (!target || target->type != QLatin1String("TYPE")) {
             valid = false;
             return out;
@@ -1037,8 +991,8 @@ void SessionImpl::executeCreateType(const ast::TypeSpecStatement &s)
 
     const bool collection = s.typeKind == QLatin1String("VARRAY") || s.typeKind == QLatin1String("TABLE");
     {
-        SqlQuery q(
-            m_db, QStringLiteral("INSERT INTO \"q$types\"(obj_id, typecode, coll_type, upper_bound, "
+        SqlQuery q(ctx.db(), QStringLiteral(
+                                 "INSERT INTO \"q$types\"(obj_id, typecode, coll_type, upper_bound, "
                                  "elem_type_mod, elem_type_owner, elem_type_name, elem_length, "
                                  "elem_precision, elem_scale, supertype_owner, supertype_name, final, "
                                  "instantiable, incomplete) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
@@ -1068,7 +1022,7 @@ void SessionImpl::executeCreateType(const ast::TypeSpecStatement &s)
         q.run();
     }
     {
-        SqlQuery q(m_db,
+        SqlQuery q(ctx.db(),
                    QStringLiteral("INSERT INTO \"q$type_attrs\"(obj_id, attr_no, name, type_mod, type_owner, "
                                   "type_name, length, precision, scale) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
                                   "?8, ?9)"));
@@ -1076,7 +1030,7 @@ void SessionImpl::executeCreateType(const ast::TypeSpecStatement &s)
         QSet<QString> seen;
         for (const ast::TypeAttribute &a : s.attributes) {
             if (seen.contains(a.name))
-                fail(957, {}, s.offset);
+                ctx.fail(957, {}, s.offset);
             seen.insert(a.name);
             const ast::TypeReference t = resolve(a.type);
             q.reset();
@@ -1087,14 +1041,14 @@ void SessionImpl::executeCreateType(const ast::TypeSpecStatement &s)
         }
     }
     {
-        SqlQuery m(m_db,
+        SqlQuery m(ctx.db(),
                    QStringLiteral("INSERT INTO \"q$type_methods\"(obj_id, method_no, name, method_type, "
                                   "is_static, is_function, parameters, results) VALUES (?1, ?2, ?3, ?4, ?5, "
                                   "?6, ?7, ?8)"));
-        SqlQuery p(
-            m_db, QStringLiteral("INSERT INTO \"q$method_params\"(obj_id, method_no, param_no, name, mode, "
+        SqlQuery p(ctx.db(), QStringLiteral(
+                                 "INSERT INTO \"q$method_params\"(obj_id, method_no, param_no, name, mode, "
                                  "type_mod, type_owner, type_name) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
-        SqlQuery r(m_db,
+        SqlQuery r(ctx.db(),
                    QStringLiteral("INSERT INTO \"q$method_results\"(obj_id, method_no, type_mod, type_owner, "
                                   "type_name) VALUES (?1, ?2, ?3, ?4, ?5)"));
         int no = 0;
@@ -1135,37 +1089,38 @@ void SessionImpl::executeCreateType(const ast::TypeSpecStatement &s)
             }
         }
     }
-    recordDependencies(id, references);
-    SqlQuery status(m_db, QStringLiteral("UPDATE \"q$objects\" SET status = ?2 WHERE obj_id = ?1"));
+    recordDependencies(ctx, id, references);
+    SqlQuery status(ctx.db(), QStringLiteral("UPDATE \"q$objects\" SET status = ?2 WHERE obj_id = ?1"));
     status.bind(1, id).bind(2, valid ? QStringLiteral("VALID") : QStringLiteral("INVALID")).run();
 }
 
 // ---------------------------------------------------------------- dispatch
 
-void SessionImpl::executeObjectDdl(const ast::ObjectDdlStatement &s)
+void exec::objects::executeObjectDdl(ExecContext &ctx, const ast::ObjectDdlStatement &s)
 {
     if (s.action == QLatin1String("CREATE CLUSTER")) {
-        createCluster(s);
+        createCluster(ctx, s);
     } else if (s.action == QLatin1String("ALTER CLUSTER")) {
-        alterCluster(s);
+        alterCluster(ctx, s);
     } else if (s.action == QLatin1String("CREATE DATABASE LINK")) {
-        createDatabaseLink(s);
+        createDatabaseLink(ctx, s);
     } else if (s.action == QLatin1String("ALTER VIEW")) {
-        const QString owner = schemaOf(s.name);
-        const auto view = catalog::findObject(m_db, owner, s.name.last().text);
+        const QString owner = ctx.schemaOf(s.name);
+        const auto view = catalog::findObject(ctx.db(), owner, s.name.last().text);
         if (!view || view->type != QLatin1String("VIEW"))
-            fail(942, {}, s.name.offset);
-        if (owner != m_user)
-            requirePrivilege(QStringLiteral("ALTER ANY TABLE"), s.offset);
+            ctx.fail(942, {}, s.name.offset);
+        if (owner != ctx.user())
+            ctx.requirePrivilege(QStringLiteral("ALTER ANY TABLE"), s.offset);
         // A view that still has errors stays INVALID: ALTER ... COMPILE succeeds with a warning.
         try {
-            revalidateView(*view, s.name.offset);
+            revalidateView(ctx, *view, s.name.offset);
         } catch (const OraException &) {
-            SqlQuery q(m_db, QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
+            SqlQuery q(ctx.db(),
+                       QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
             q.bind(1, view->id).run();
         }
     } else {
-        fail(3001, {s.action}, s.offset);
+        ctx.fail(3001, {s.action}, s.offset);
     }
 }
 

@@ -1,6 +1,11 @@
-// DDL: tables, constraints, indexes, sequences, views, synonyms, comments.
+// Tables and indexes: CREATE/ALTER TABLE, constraints and the SQLite triggers that enforce
+// them, columns, global temporary tables, indexes, comments, TRUNCATE, RENAME and DROP of
+// every kind (other subjects drop their own objects through it).
 
-#include "engine/Session.h"
+#include "engine/ExecTables.h"
+#include "engine/ExecAccounts.h"
+#include "engine/ExecObjects.h"
+#include "engine/ExecStoredCode.h"
 
 #include <QRegularExpression>
 
@@ -223,50 +228,45 @@ ColumnInfo columnInfoFor(const ast::DataType &type, Language language)
 
 // ---------------------------------------------------------------- helpers
 
-QString SessionImpl::schemaOf(const ast::QualifiedName &name) const
+void exec::tables::checkNameFree(ExecContext &ctx, const QString &owner, const QString &name, int offset)
 {
-    return name.hasSchema() ? name.parts.front().text : m_schema;
+    if (catalog::findObject(ctx.db(), owner, name))
+        ctx.fail(955, {}, offset);
 }
 
-void SessionImpl::checkNameFree(const QString &owner, const QString &name, int offset)
-{
-    if (catalog::findObject(m_db, owner, name))
-        fail(955, {}, offset);
-}
-
-QString SessionImpl::systemConstraintName()
+QString exec::tables::systemConstraintName(ExecContext &ctx)
 {
     const qint64 next =
-        sqlScalar(m_db, QStringLiteral("SELECT COALESCE(MAX(con_id), 0) + 1 FROM \"q$constraints\""))
+        sqlScalar(ctx.db(), QStringLiteral("SELECT COALESCE(MAX(con_id), 0) + 1 FROM \"q$constraints\""))
             .toLongLong();
     return QStringLiteral("SYS_C%1").arg(next + 7000, 7, 10, QLatin1Char('0'));
 }
 
-catalog::ObjectRow SessionImpl::tableForDdl(const ast::QualifiedName &name, bool mustOwnOrAny,
-                                            const QString &anyPrivilege)
+catalog::ObjectRow exec::tables::tableForDdl(ExecContext &ctx, const ast::QualifiedName &name,
+                                             bool mustOwnOrAny, const QString &anyPrivilege)
 {
-    const QString owner = schemaOf(name);
-    const auto object = catalog::findObject(m_db, owner, name.last().text);
+    const QString owner = ctx.schemaOf(name);
+    const auto object = catalog::findObject(ctx.db(), owner, name.last().text);
     if (!object || object->type != QLatin1String("TABLE"))
-        fail(942, {}, name.offset);
-    if (mustOwnOrAny && owner != m_user && !isSys() && !hasPrivilege(anyPrivilege)) {
-        if (catalog::hasAnyObjectPrivilege(m_db, object->id, m_user, m_privileges.roles))
-            fail(1031, {}, name.offset);
-        fail(942, {}, name.offset);
+        ctx.fail(942, {}, name.offset);
+    if (mustOwnOrAny && owner != ctx.user() && !ctx.isSys() && !ctx.hasPrivilege(anyPrivilege)) {
+        if (catalog::hasAnyObjectPrivilege(ctx.db(), object->id, ctx.user(), ctx.privileges().roles))
+            ctx.fail(1031, {}, name.offset);
+        ctx.fail(942, {}, name.offset);
     }
-    if (owner == QLatin1String("SYS") && !isSys() && object->storageName.startsWith(QLatin1String("q$")))
-        fail(1031, {}, name.offset);
+    if (owner == QLatin1String("SYS") && !ctx.isSys() && object->storageName.startsWith(QLatin1String("q$")))
+        ctx.fail(1031, {}, name.offset);
     return *object;
 }
 
 // ---------------------------------------------------------------- constraints
 
-void SessionImpl::addConstraint(const catalog::ObjectRow &table, const ConstraintDef &def,
-                                const QString &inlineColumn, const QString &)
+void exec::tables::addConstraint(ExecContext &ctx, const catalog::ObjectRow &table, const ConstraintDef &def,
+                                 const QString &inlineColumn, const QString &)
 {
     if (def.type == ConstraintDef::Type::Null)
         return;
-    const QList<ColumnInfo> cols = catalog::columns(m_db, table.id);
+    const QList<ColumnInfo> cols = catalog::columns(ctx.db(), table.id);
     QStringList columns;
     if (def.columns.empty()) {
         if (!inlineColumn.isEmpty())
@@ -278,19 +278,19 @@ void SessionImpl::addConstraint(const catalog::ObjectRow &table, const Constrain
                 if (c.name == n.text)
                     found = true;
             if (!found)
-                fail(904, {n.text}, n.offset);
+                ctx.fail(904, {n.text}, n.offset);
             columns.append(n.text);
         }
     }
     if (columns.isEmpty() && def.type != ConstraintDef::Type::Check)
-        fail(904, {}, def.offset);
+        ctx.fail(904, {}, def.offset);
 
     QString name = def.name.text;
     const bool generated = name.isEmpty();
     if (generated)
-        name = systemConstraintName();
-    else if (catalog::findConstraint(m_db, table.owner, name))
-        fail(2264, {}, def.name.offset);
+        name = systemConstraintName(ctx);
+    else if (catalog::findConstraint(ctx.db(), table.owner, name))
+        ctx.fail(2264, {}, def.name.offset);
 
     catalog::ConstraintRow row;
     row.owner = table.owner;
@@ -307,8 +307,9 @@ void SessionImpl::addConstraint(const catalog::ObjectRow &table, const Constrain
         row.searchCondition = sqlIdent(columns.first()) + QStringLiteral(" IS NOT NULL");
         row.checkSql = row.searchCondition;
         {
-            SqlQuery q(m_db, QStringLiteral(
-                                 "UPDATE \"q$columns\" SET nullable = 'N' WHERE obj_id = ?1 AND name = ?2"));
+            SqlQuery q(
+                ctx.db(),
+                QStringLiteral("UPDATE \"q$columns\" SET nullable = 'N' WHERE obj_id = ?1 AND name = ?2"));
             q.bind(1, table.id).bind(2, columns.first()).run();
         }
         break;
@@ -316,33 +317,34 @@ void SessionImpl::addConstraint(const catalog::ObjectRow &table, const Constrain
     case ConstraintDef::Type::Unique: {
         const bool primary = def.type == ConstraintDef::Type::PrimaryKey;
         row.type = primary ? QStringLiteral("P") : QStringLiteral("U");
-        for (const auto &other : catalog::constraintsOf(m_db, table.id)) {
+        for (const auto &other : catalog::constraintsOf(ctx.db(), table.id)) {
             if (primary && other.type == QLatin1String("P"))
-                fail(2260, {}, def.offset);
+                ctx.fail(2260, {}, def.offset);
             if ((other.type == QLatin1String("P") || other.type == QLatin1String("U")) &&
                 other.columns == columns)
-                fail(2261, {}, def.offset);
+                ctx.fail(2261, {}, def.offset);
         }
         // An existing index on exactly these columns serves the constraint, as Oracle does.
-        for (const auto &index : catalog::indexesOf(m_db, table.id))
+        for (const auto &index : catalog::indexesOf(ctx.db(), table.id))
             if (index.columns == columns)
                 row.indexId = index.id;
-        if (m_recordOnly) {
+        if (ctx.recordOnly) {
             // A temporary table's keys get their indexes with each session's instance.
         } else if (!row.indexId && !def.disabled) {
-            row.indexId = createKeyIndex(table, name, columns, generated, primary ? 2437 : 2299, def.offset);
+            row.indexId =
+                createKeyIndex(ctx, table, name, columns, generated, primary ? 2437 : 2299, def.offset);
         } else if (row.indexId) {
             // The constraint's index: the index must be unique for the key to hold.
             const QString uniqueness =
-                sqlScalar(m_db, QStringLiteral("SELECT uniqueness FROM \"q$indexes\" WHERE obj_id = ?1"),
+                sqlScalar(ctx.db(), QStringLiteral("SELECT uniqueness FROM \"q$indexes\" WHERE obj_id = ?1"),
                           {row.indexId})
                     .toString();
             if (uniqueness != QLatin1String("UNIQUE"))
-                fail(3001, {QStringLiteral("non-unique index for a key constraint")}, def.offset);
+                ctx.fail(3001, {QStringLiteral("non-unique index for a key constraint")}, def.offset);
         }
-        if (primary && !def.disabled && !m_recordOnly) {
+        if (primary && !def.disabled && !ctx.recordOnly) {
             for (const QString &c : columns) {
-                SqlQuery q(m_db,
+                SqlQuery q(ctx.db(),
                            QStringLiteral(
                                "UPDATE \"q$columns\" SET nullable = 'N' WHERE obj_id = ?1 AND name = ?2"));
                 q.bind(1, table.id).bind(2, c).run();
@@ -354,8 +356,8 @@ void SessionImpl::addConstraint(const catalog::ObjectRow &table, const Constrain
                                                         QStringLiteral("\"\\1\" IS NULL"))
                                       .join(QStringLiteral(" OR ")) +
                                   QStringLiteral(" LIMIT 1");
-            if (!sqlScalar(m_db, nulls).isNull())
-                fail(2437, {table.owner + u'.' + name}, def.offset);
+            if (!sqlScalar(ctx.db(), nulls).isNull())
+                ctx.fail(2437, {table.owner + u'.' + name}, def.offset);
         }
         break;
     }
@@ -363,35 +365,35 @@ void SessionImpl::addConstraint(const catalog::ObjectRow &table, const Constrain
         row.type = QStringLiteral("C");
         row.searchCondition = def.checkText;
         if (!def.check)
-            fail(936, {}, def.offset);
-        TableRef ref = tableRefOf(m_db, table);
-        row.checkSql = translateTableExpression(*def.check, ref, m_resolver);
+            ctx.fail(936, {}, def.offset);
+        TableRef ref = tableRefOf(ctx.db(), table);
+        row.checkSql = translateTableExpression(*def.check, ref, ctx.resolver());
         break;
     }
     case ConstraintDef::Type::ForeignKey: {
         row.type = QStringLiteral("R");
         const QString refOwner = def.refTable.hasSchema() ? def.refTable.parts.front().text : table.owner;
-        const auto parent = catalog::findObject(m_db, refOwner, def.refTable.last().text);
+        const auto parent = catalog::findObject(ctx.db(), refOwner, def.refTable.last().text);
         if (!parent || parent->type != QLatin1String("TABLE"))
-            fail(942, {}, def.refTable.offset);
-        if (parent->owner != m_user && !isSys() && parent->owner != table.owner &&
-            !catalog::hasObjectPrivilege(m_db, parent->id, QStringLiteral("REFERENCES"), m_user,
-                                         m_privileges.roles))
-            fail(1031, {}, def.refTable.offset);
+            ctx.fail(942, {}, def.refTable.offset);
+        if (parent->owner != ctx.user() && !ctx.isSys() && parent->owner != table.owner &&
+            !catalog::hasObjectPrivilege(ctx.db(), parent->id, QStringLiteral("REFERENCES"), ctx.user(),
+                                         ctx.privileges().roles))
+            ctx.fail(1031, {}, def.refTable.offset);
         QStringList refColumns;
         for (const ast::Name &n : def.refColumns)
             refColumns.append(n.text);
         std::optional<catalog::ConstraintRow> key;
-        for (const auto &c : catalog::constraintsOf(m_db, parent->id)) {
+        for (const auto &c : catalog::constraintsOf(ctx.db(), parent->id)) {
             if (refColumns.isEmpty() ? c.type == QLatin1String("P")
                                      : ((c.type == QLatin1String("P") || c.type == QLatin1String("U")) &&
                                         c.columns == refColumns))
                 key = c;
         }
         if (!key)
-            fail(2270, {}, def.refTable.offset);
+            ctx.fail(2270, {}, def.refTable.offset);
         if (key->columns.size() != columns.size())
-            fail(key->columns.size() > columns.size() ? 2256 : 2256, {}, def.offset);
+            ctx.fail(key->columns.size() > columns.size() ? 2256 : 2256, {}, def.offset);
         row.refConstraintId = key->id;
         deleteRule = def.onDelete.isEmpty() ? QStringLiteral("NO ACTION") : def.onDelete;
         row.deleteRule = deleteRule;
@@ -402,10 +404,10 @@ void SessionImpl::addConstraint(const catalog::ObjectRow &table, const Constrain
     }
 
     SqlQuery insert(
-        m_db, QStringLiteral("INSERT INTO \"q$constraints\"(owner, name, table_id, type, columns, "
-                             "search_condition, check_sql, ref_con_id, delete_rule, status, validated, "
-                             "generated, index_id, last_change) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
-                             "?9, ?10, ?11, ?12, ?13, ?14)"));
+        ctx.db(), QStringLiteral("INSERT INTO \"q$constraints\"(owner, name, table_id, type, columns, "
+                                 "search_condition, check_sql, ref_con_id, delete_rule, status, validated, "
+                                 "generated, index_id, last_change) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+                                 "?9, ?10, ?11, ?12, ?13, ?14)"));
     insert.bind(1, row.owner).bind(2, row.name).bind(3, row.tableId).bind(4, row.type);
     insert.bind(5, joinColumns(row.columns)).bind(6, row.searchCondition).bind(7, row.checkSql);
     insert.bind(8, row.refConstraintId ? QVariant(row.refConstraintId) : QVariant());
@@ -416,25 +418,26 @@ void SessionImpl::addConstraint(const catalog::ObjectRow &table, const Constrain
     insert.bind(13, row.indexId ? QVariant(row.indexId) : QVariant());
     insert.bind(14, catalog::nowText());
     insert.run();
-    row.id = sqlite3_last_insert_rowid(m_db);
-    recordConstraintState(row.id, def);
-    if (row.status == QLatin1String("ENABLED") && !m_recordOnly) {
-        validateConstraint(row);
-        createConstraintTriggers(row);
+    row.id = sqlite3_last_insert_rowid(ctx.db());
+    recordConstraintState(ctx, row.id, def);
+    if (row.status == QLatin1String("ENABLED") && !ctx.recordOnly) {
+        validateConstraint(ctx, row);
+        createConstraintTriggers(ctx, row);
     }
 }
 
-qint64 SessionImpl::createKeyIndex(const catalog::ObjectRow &table, const QString &name,
-                                   const QStringList &columns, bool generated, int duplicateError, int offset)
+qint64 exec::tables::createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &table, const QString &name,
+                                    const QStringList &columns, bool generated, int duplicateError,
+                                    int offset)
 {
     // Oracle names the index of a key after its constraint.
-    if (catalog::findIndex(m_db, table.owner, name))
-        fail(955, {}, offset);
+    if (catalog::findIndex(ctx.db(), table.owner, name))
+        ctx.fail(955, {}, offset);
     const qint64 indexId =
-        catalog::addObject(m_db, table.owner, name, QStringLiteral("INDEX"), QStringLiteral("I"), 4);
-    SqlQuery gen(m_db, QStringLiteral("UPDATE \"q$objects\" SET generated = ?2 WHERE obj_id = ?1"));
+        catalog::addObject(ctx.db(), table.owner, name, QStringLiteral("INDEX"), QStringLiteral("I"), 4);
+    SqlQuery gen(ctx.db(), QStringLiteral("UPDATE \"q$objects\" SET generated = ?2 WHERE obj_id = ?1"));
     gen.bind(1, indexId).bind(2, generated ? QStringLiteral("Y") : QStringLiteral("N")).run();
-    SqlQuery q(m_db,
+    SqlQuery q(ctx.db(),
                QStringLiteral("INSERT INTO \"q$indexes\"(obj_id, table_id, uniqueness, columns, tablespace) "
                               "VALUES (?1, ?2, 'UNIQUE', ?3, 'USERS')"));
     q.bind(1, indexId).bind(2, table.id).bind(3, joinColumns(columns)).run();
@@ -442,32 +445,32 @@ qint64 SessionImpl::createKeyIndex(const catalog::ObjectRow &table, const QStrin
     const QString sql = QStringLiteral("CREATE UNIQUE INDEX ") +
                         sqlIdent(QStringLiteral("I") + QString::number(indexId)) + QStringLiteral(" ON ") +
                         sqlIdent(table.storageName) + QStringLiteral(" (") + identList(columns) + u')';
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(ctx.db(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         sqlite3_free(error);
-        fail(duplicateError, {table.owner + u'.' + name}, offset);
+        ctx.fail(duplicateError, {table.owner + u'.' + name}, offset);
     }
     return indexId;
 }
 
-void SessionImpl::dropKeyIndex(const catalog::ConstraintRow &c)
+void exec::tables::dropKeyIndex(ExecContext &ctx, const catalog::ConstraintRow &c)
 {
     if (!c.indexId)
         return;
-    const auto index = catalog::objectById(m_db, c.indexId);
+    const auto index = catalog::objectById(ctx.db(), c.indexId);
     if (!index || index->name != c.name)
         return; // an index of its own, which stays
-    sqlExec(m_db, QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(index->storageName));
-    SqlQuery d1(m_db, QStringLiteral("DELETE FROM \"q$indexes\" WHERE obj_id = ?1"));
+    sqlExec(ctx.db(), QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(index->storageName));
+    SqlQuery d1(ctx.db(), QStringLiteral("DELETE FROM \"q$indexes\" WHERE obj_id = ?1"));
     d1.bind(1, index->id).run();
-    SqlQuery d2(m_db, QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
+    SqlQuery d2(ctx.db(), QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
     d2.bind(1, index->id).run();
-    SqlQuery u(m_db, QStringLiteral("UPDATE \"q$constraints\" SET index_id = NULL WHERE con_id = ?1"));
+    SqlQuery u(ctx.db(), QStringLiteral("UPDATE \"q$constraints\" SET index_id = NULL WHERE con_id = ?1"));
     u.bind(1, c.id).run();
 }
 
-void SessionImpl::validateConstraint(const catalog::ConstraintRow &c)
+void exec::tables::validateConstraint(ExecContext &ctx, const catalog::ConstraintRow &c)
 {
-    const auto table = catalog::objectById(m_db, c.tableId);
+    const auto table = catalog::objectById(ctx.db(), c.tableId);
     if (!table)
         return;
     const QString qualified = c.owner + u'.' + c.name;
@@ -476,13 +479,14 @@ void SessionImpl::validateConstraint(const catalog::ConstraintRow &c)
             return;
         const QString sql = QStringLiteral("SELECT 1 FROM ") + sqlIdent(table->storageName) +
                             QStringLiteral(" WHERE NOT (") + c.checkSql + QStringLiteral(") LIMIT 1");
-        if (!sqlScalar(m_db, sql).isNull())
-            fail(c.searchCondition.endsWith(QLatin1String(" IS NOT NULL")) && c.columns.size() == 1 ? 2296
-                                                                                                    : 2293,
-                 {qualified});
+        if (!sqlScalar(ctx.db(), sql).isNull())
+            ctx.fail(c.searchCondition.endsWith(QLatin1String(" IS NOT NULL")) && c.columns.size() == 1
+                         ? 2296
+                         : 2293,
+                     {qualified});
     } else if (c.type == QLatin1String("R")) {
-        const auto key = catalog::constraintById(m_db, c.refConstraintId);
-        const auto parent = key ? catalog::objectById(m_db, key->tableId) : std::nullopt;
+        const auto key = catalog::constraintById(ctx.db(), c.refConstraintId);
+        const auto parent = key ? catalog::objectById(ctx.db(), key->tableId) : std::nullopt;
         if (!key || !parent)
             return;
         const QString sql = QStringLiteral("SELECT 1 FROM ") + sqlIdent(table->storageName) +
@@ -491,14 +495,14 @@ void SessionImpl::validateConstraint(const catalog::ConstraintRow &c)
                             sqlIdent(parent->storageName) + QStringLiteral(" p WHERE ") +
                             equalsList(key->columns, QStringLiteral("p."), c.columns, QStringLiteral("c.")) +
                             QStringLiteral(") LIMIT 1");
-        if (!sqlScalar(m_db, sql).isNull())
-            fail(2298, {qualified});
+        if (!sqlScalar(ctx.db(), sql).isNull())
+            ctx.fail(2298, {qualified});
     }
 }
 
-void SessionImpl::createConstraintTriggers(const catalog::ConstraintRow &c, bool temporary)
+void exec::tables::createConstraintTriggers(ExecContext &ctx, const catalog::ConstraintRow &c, bool temporary)
 {
-    const auto table = catalog::objectById(m_db, c.tableId);
+    const auto table = catalog::objectById(ctx.db(), c.tableId);
     if (!table)
         return;
     const QString base = QStringLiteral("q$c") + QString::number(c.id) + u'_';
@@ -506,12 +510,13 @@ void SessionImpl::createConstraintTriggers(const catalog::ConstraintRow &c, bool
     const QString storage = sqlIdent(table->storageName);
     QStringList sql;
     QSet<QString> names;
-    for (const ColumnInfo &col : catalog::columns(m_db, table->id))
+    for (const ColumnInfo &col : catalog::columns(ctx.db(), table->id))
         names.insert(col.name);
 
     auto notNullTriggers = [&](const QString &column, const QString &suffix) {
         // Columns declared NOT NULL in SQLite already refuse NULLs with their own message.
-        SqlQuery info(m_db, QStringLiteral("SELECT \"notnull\" FROM pragma_table_info(?1) WHERE name = ?2"));
+        SqlQuery info(ctx.db(),
+                      QStringLiteral("SELECT \"notnull\" FROM pragma_table_info(?1) WHERE name = ?2"));
         info.bind(1, table->storageName).bind(2, column);
         if (info.next() && info.integer(0) != 0)
             return;
@@ -547,8 +552,8 @@ void SessionImpl::createConstraintTriggers(const catalog::ConstraintRow &c, bool
         for (const QString &column : c.columns)
             notNullTriggers(column, QStringLiteral("n%1").arg(k++));
     } else if (c.type == QLatin1String("R")) {
-        const auto key = catalog::constraintById(m_db, c.refConstraintId);
-        const auto parent = key ? catalog::objectById(m_db, key->tableId) : std::nullopt;
+        const auto key = catalog::constraintById(ctx.db(), c.refConstraintId);
+        const auto parent = key ? catalog::objectById(ctx.db(), key->tableId) : std::nullopt;
         if (!key || !parent)
             return;
         const QString parentStorage = sqlIdent(parent->storageName);
@@ -601,15 +606,15 @@ void SessionImpl::createConstraintTriggers(const catalog::ConstraintRow &c, bool
     for (QString statement : std::as_const(sql)) {
         if (temporary)
             statement.replace(0, 15, QStringLiteral("CREATE TEMP TRIGGER "));
-        sqlExec(m_db, statement);
+        sqlExec(ctx.db(), statement);
     }
 }
 
-void SessionImpl::dropConstraintTriggers(const catalog::ConstraintRow &c)
+void exec::tables::dropConstraintTriggers(ExecContext &ctx, const catalog::ConstraintRow &c)
 {
     QStringList names;
     {
-        SqlQuery q(m_db,
+        SqlQuery q(ctx.db(),
                    QStringLiteral(
                        "SELECT name FROM sqlite_master WHERE type = 'trigger' AND substr(name, 1, ?2) = ?1"));
         const QString prefix = QStringLiteral("q$c") + QString::number(c.id) + u'_';
@@ -618,63 +623,63 @@ void SessionImpl::dropConstraintTriggers(const catalog::ConstraintRow &c)
             names.append(q.text(0));
     }
     for (const QString &n : names)
-        sqlExec(m_db, QStringLiteral("DROP TRIGGER IF EXISTS ") + sqlIdent(n));
+        sqlExec(ctx.db(), QStringLiteral("DROP TRIGGER IF EXISTS ") + sqlIdent(n));
 }
 
-void SessionImpl::dropConstraint(const catalog::ConstraintRow &c, bool cascade)
+void exec::tables::dropConstraint(ExecContext &ctx, const catalog::ConstraintRow &c, bool cascade)
 {
     if (c.type == QLatin1String("P") || c.type == QLatin1String("U")) {
-        SqlQuery q(m_db, QStringLiteral("SELECT con_id FROM \"q$constraints\" WHERE ref_con_id = ?1"));
+        SqlQuery q(ctx.db(), QStringLiteral("SELECT con_id FROM \"q$constraints\" WHERE ref_con_id = ?1"));
         q.bind(1, c.id);
         QList<qint64> children;
         while (q.next())
             children.append(q.integer(0));
         if (!children.isEmpty() && !cascade)
-            fail(2273);
+            ctx.fail(2273);
         for (qint64 id : children)
-            if (const auto child = catalog::constraintById(m_db, id))
-                dropConstraint(*child, false);
+            if (const auto child = catalog::constraintById(ctx.db(), id))
+                dropConstraint(ctx, *child, false);
     }
-    dropConstraintTriggers(c);
+    dropConstraintTriggers(ctx, c);
     if (c.type == QLatin1String("P") || c.type == QLatin1String("U"))
-        dropKeyIndex(c); // the index goes with the constraint when the constraint created it
+        dropKeyIndex(ctx, c); // the index goes with the constraint when the constraint created it
     if (c.type == QLatin1String("P")) {
         // Columns stay NOT NULL only where the table declares it.
-        const auto table = catalog::objectById(m_db, c.tableId);
+        const auto table = catalog::objectById(ctx.db(), c.tableId);
         for (const QString &column : c.columns) {
-            SqlQuery info(m_db,
+            SqlQuery info(ctx.db(),
                           QStringLiteral("SELECT \"notnull\" FROM pragma_table_info(?1) WHERE name = ?2"));
             info.bind(1, table ? table->storageName : QString()).bind(2, column);
             if (info.next() && info.integer(0) == 0) {
-                SqlQuery u(m_db,
+                SqlQuery u(ctx.db(),
                            QStringLiteral(
                                "UPDATE \"q$columns\" SET nullable = 'Y' WHERE obj_id = ?1 AND name = ?2"));
                 u.bind(1, c.tableId).bind(2, column).run();
             }
         }
     }
-    SqlQuery d(m_db, QStringLiteral("DELETE FROM \"q$constraints\" WHERE con_id = ?1"));
+    SqlQuery d(ctx.db(), QStringLiteral("DELETE FROM \"q$constraints\" WHERE con_id = ?1"));
     d.bind(1, c.id).run();
 }
 
 // ---------------------------------------------------------------- CREATE TABLE
 
-void SessionImpl::executeCreateTable(const ast::CreateTableStatement &s)
+void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableStatement &s)
 {
-    const QString owner = schemaOf(s.name);
+    const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
     if (!s.name.dblink.isEmpty())
-        fail(3001, {QStringLiteral("CREATE TABLE over a database link")}, s.name.offset);
-    if (owner == m_user)
-        requirePrivilege(QStringLiteral("CREATE TABLE"), s.offset);
+        ctx.fail(3001, {QStringLiteral("CREATE TABLE over a database link")}, s.name.offset);
+    if (owner == ctx.user())
+        ctx.requirePrivilege(QStringLiteral("CREATE TABLE"), s.offset);
     else
-        requirePrivilege(QStringLiteral("CREATE ANY TABLE"), s.offset);
-    const auto account = catalog::findUser(m_db, owner);
+        ctx.requirePrivilege(QStringLiteral("CREATE ANY TABLE"), s.offset);
+    const auto account = catalog::findUser(ctx.db(), owner);
     if (!account || account->isRole)
-        fail(1918, {owner}, s.name.offset);
+        ctx.fail(1918, {owner}, s.name.offset);
     if (s.globalTemporary) {
         if (s.asQuery)
-            fail(3001, {QStringLiteral("CREATE GLOBAL TEMPORARY TABLE AS SELECT")}, s.offset);
+            ctx.fail(3001, {QStringLiteral("CREATE GLOBAL TEMPORARY TABLE AS SELECT")}, s.offset);
         auto foreign = [](const std::vector<ConstraintDef> &list) {
             for (const ConstraintDef &c : list)
                 if (c.type == ConstraintDef::Type::ForeignKey)
@@ -685,14 +690,14 @@ void SessionImpl::executeCreateTable(const ast::CreateTableStatement &s)
         for (const ast::ColumnDef &d : s.columns)
             hasForeign = hasForeign || foreign(d.constraints);
         if (hasForeign)
-            fail(14455, {}, s.offset);
+            ctx.fail(14455, {}, s.offset);
     }
-    checkNameFree(owner, name, s.name.offset);
+    checkNameFree(ctx, owner, name, s.name.offset);
     if (!s.tablespace.isEmpty() &&
-        sqlScalar(m_db, QStringLiteral("SELECT 1 FROM \"q$tablespaces\" WHERE name = ?1"),
+        sqlScalar(ctx.db(), QStringLiteral("SELECT 1 FROM \"q$tablespaces\" WHERE name = ?1"),
                   {s.tablespace.text})
             .isNull())
-        fail(959, {s.tablespace.text}, s.tablespace.offset);
+        ctx.fail(959, {s.tablespace.text}, s.tablespace.offset);
 
     QList<ColumnInfo> columns;
     QList<const ast::ColumnDef *> defs;
@@ -701,39 +706,39 @@ void SessionImpl::executeCreateTable(const ast::CreateTableStatement &s)
         ast::SelectStatement select;
         select.query = s.asQuery;
         select.text = s.text;
-        query = translate(select, m_resolver);
+        query = translate(select, ctx.resolver());
         if (!query->parameterNames.isEmpty())
-            fail(1027, {}, s.offset);
+            ctx.fail(1027, {}, s.offset);
         columns = query->columns;
         if (!s.columns.empty()) {
             if (int(s.columns.size()) != columns.size())
-                fail(1730, {}, s.offset);
+                ctx.fail(1730, {}, s.offset);
             for (int i = 0; i < columns.size(); ++i)
                 columns[i].name = s.columns.at(i).name.text;
         }
         for (ColumnInfo &c : columns) {
             if (c.name.isEmpty() || c.name.contains(u'(') || c.name.contains(u' '))
-                fail(998, {}, s.offset);
+                ctx.fail(998, {}, s.offset);
             c.nullable = true;
         }
     } else {
         for (const ast::ColumnDef &d : s.columns) {
-            ColumnInfo c = columnInfoFor(d.type, m_functions.language);
+            ColumnInfo c = columnInfoFor(d.type, ctx.language());
             c.name = d.name.text;
             columns.append(c);
             defs.append(&d);
         }
     }
     if (columns.isEmpty())
-        fail(906, {}, s.offset);
+        ctx.fail(906, {}, s.offset);
     QSet<QString> seen;
     for (int i = 0; i < columns.size(); ++i) {
         if (seen.contains(columns.at(i).name))
-            fail(957, {}, i < int(s.columns.size()) ? s.columns.at(i).name.offset : s.offset);
+            ctx.fail(957, {}, i < int(s.columns.size()) ? s.columns.at(i).name.offset : s.offset);
         seen.insert(columns.at(i).name);
     }
     if (columns.size() > 1000)
-        fail(1792, {}, s.offset);
+        ctx.fail(1792, {}, s.offset);
 
     // Columns that the table itself declares NOT NULL: inline NOT NULL and primary key columns.
     QSet<QString> declaredNotNull;
@@ -747,19 +752,19 @@ void SessionImpl::executeCreateTable(const ast::CreateTableStatement &s)
             for (const ast::Name &n : c.columns)
                 declaredNotNull.insert(n.text);
 
-    const qint64 id = catalog::addObject(m_db, owner, name, QStringLiteral("TABLE"),
+    const qint64 id = catalog::addObject(ctx.db(), owner, name, QStringLiteral("TABLE"),
                                          s.globalTemporary ? QStringLiteral("G") : QStringLiteral("T"), 1);
     const QString storage =
         (s.globalTemporary ? QStringLiteral("G") : QStringLiteral("T")) + QString::number(id);
     if (s.globalTemporary) {
-        SqlQuery t(m_db, QStringLiteral("UPDATE \"q$objects\" SET temporary = 'Y' WHERE obj_id = ?1"));
+        SqlQuery t(ctx.db(), QStringLiteral("UPDATE \"q$objects\" SET temporary = 'Y' WHERE obj_id = ?1"));
         t.bind(1, id).run();
-        SqlQuery m(m_db, QStringLiteral("INSERT OR REPLACE INTO \"q$meta\"(key, value) VALUES (?1, ?2)"));
+        SqlQuery m(ctx.db(), QStringLiteral("INSERT OR REPLACE INTO \"q$meta\"(key, value) VALUES (?1, ?2)"));
         m.bind(1, QString(QStringLiteral("temporary:") + QString::number(id)));
         m.bind(2, s.onCommitPreserveRows ? QStringLiteral("PRESERVE") : QStringLiteral("DELETE")).run();
     }
     {
-        SqlQuery q(m_db, QStringLiteral("UPDATE \"q$objects\" SET tablespace = ?2 WHERE obj_id = ?1"));
+        SqlQuery q(ctx.db(), QStringLiteral("UPDATE \"q$objects\" SET tablespace = ?2 WHERE obj_id = ?1"));
         q.bind(1, id).bind(2, s.tablespace.isEmpty()
                                   ? (account->defaultTablespace.isEmpty() ? QStringLiteral("USERS")
                                                                           : account->defaultTablespace)
@@ -771,8 +776,8 @@ void SessionImpl::executeCreateTable(const ast::CreateTableStatement &s)
         definitions.append(sqlIdent(c.name) +
                            (declaredNotNull.contains(c.name) ? QStringLiteral(" NOT NULL") : QString()));
     if (!s.globalTemporary)
-        sqlExec(m_db, QStringLiteral("CREATE TABLE ") + sqlIdent(storage) + QStringLiteral(" (") +
-                          definitions.join(QStringLiteral(", ")) + u')');
+        sqlExec(ctx.db(), QStringLiteral("CREATE TABLE ") + sqlIdent(storage) + QStringLiteral(" (") +
+                              definitions.join(QStringLiteral(", ")) + u')');
 
     TableRef ref;
     ref.owner = owner;
@@ -785,10 +790,11 @@ void SessionImpl::executeCreateTable(const ast::CreateTableStatement &s)
         ref.columnDefaults.append(QString());
 
     SqlQuery insert(
-        m_db, QStringLiteral("INSERT INTO \"q$columns\"(obj_id, column_id, name, type_name, ora_type, "
-                             "data_length, char_length, data_precision, data_scale, nullable, "
-                             "default_text, default_sql, char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
-                             "?9, ?10, ?11, ?12, ?13)"));
+        ctx.db(),
+        QStringLiteral("INSERT INTO \"q$columns\"(obj_id, column_id, name, type_name, ora_type, "
+                       "data_length, char_length, data_precision, data_scale, nullable, "
+                       "default_text, default_sql, char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+                       "?9, ?10, ?11, ?12, ?13)"));
     for (int i = 0; i < columns.size(); ++i) {
         const ColumnInfo &c = columns.at(i);
         QString defaultText, defaultSql;
@@ -798,7 +804,7 @@ void SessionImpl::executeCreateTable(const ast::CreateTableStatement &s)
             charUsed = d->type.charSemantics;
             if (d->defaultExpr) {
                 defaultText = d->defaultText;
-                defaultSql = translateTableExpression(*d->defaultExpr, ref, m_resolver);
+                defaultSql = translateTableExpression(*d->defaultExpr, ref, ctx.resolver());
                 ref.columnDefaults[i] = defaultSql;
             }
         }
@@ -819,35 +825,35 @@ void SessionImpl::executeCreateTable(const ast::CreateTableStatement &s)
 
     const catalog::ObjectRow table{
         id, owner, name, QStringLiteral("TABLE"), storage, QStringLiteral("VALID"), s.globalTemporary};
-    m_recordOnly = s.globalTemporary;
+    ctx.recordOnly = s.globalTemporary;
     try {
         for (int i = 0; i < defs.size(); ++i)
             for (const ConstraintDef &c : defs.at(i)->constraints)
-                addConstraint(table, c, columns.at(i).name, s.text);
+                addConstraint(ctx, table, c, columns.at(i).name, s.text);
         for (const ConstraintDef &c : s.constraints)
-            addConstraint(table, c, QString(), s.text);
+            addConstraint(ctx, table, c, QString(), s.text);
     } catch (...) {
-        m_recordOnly = false;
+        ctx.recordOnly = false;
         throw;
     }
-    m_recordOnly = false;
+    ctx.recordOnly = false;
 
     if (query) {
         QStringList names;
         for (const ColumnInfo &c : columns)
             names.append(sqlIdent(c.name));
-        sqlExec(m_db, QStringLiteral("INSERT INTO ") + sqlIdent(storage) + QStringLiteral(" (") +
-                          names.join(QStringLiteral(", ")) + QStringLiteral(") ") + query->sql);
+        sqlExec(ctx.db(), QStringLiteral("INSERT INTO ") + sqlIdent(storage) + QStringLiteral(" (") +
+                              names.join(QStringLiteral(", ")) + QStringLiteral(") ") + query->sql);
     }
-    recordTableOptions(id, s);
+    recordTableOptions(ctx, id, s);
 }
 
-void SessionImpl::ensureTemporaryTable(const catalog::ObjectRow &table)
+void exec::tables::ensureTemporaryTable(ExecContext &ctx, const catalog::ObjectRow &table)
 {
-    if (m_temporaryTables.contains(table.id))
+    if (ctx.temporaryTables().contains(table.id))
         return;
-    const QList<ColumnInfo> columns = catalog::columns(m_db, table.id);
-    const QList<catalog::ConstraintRow> constraints = catalog::constraintsOf(m_db, table.id);
+    const QList<ColumnInfo> columns = catalog::columns(ctx.db(), table.id);
+    const QList<catalog::ConstraintRow> constraints = catalog::constraintsOf(ctx.db(), table.id);
     QSet<QString> notNull;
     for (const auto &c : constraints)
         if (c.status == QLatin1String("ENABLED") &&
@@ -860,86 +866,74 @@ void SessionImpl::ensureTemporaryTable(const catalog::ObjectRow &table)
     for (const ColumnInfo &c : columns)
         definitions.append(sqlIdent(c.name) +
                            (notNull.contains(c.name) ? QStringLiteral(" NOT NULL") : QString()));
-    sqlExec(m_db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + sqlIdent(table.storageName) +
-                      QStringLiteral(" (") + definitions.join(QStringLiteral(", ")) + u')');
+    sqlExec(ctx.db(), QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + sqlIdent(table.storageName) +
+                          QStringLiteral(" (") + definitions.join(QStringLiteral(", ")) + u')');
     for (const auto &c : constraints) {
         if (c.status != QLatin1String("ENABLED"))
             continue;
         if (c.type == QLatin1String("P") || c.type == QLatin1String("U"))
-            sqlExec(m_db, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS temp.") +
-                              sqlIdent(QStringLiteral("q$k") + QString::number(c.id)) +
-                              QStringLiteral(" ON ") + sqlIdent(table.storageName) + QStringLiteral(" (") +
-                              identList(c.columns) + u')');
+            sqlExec(ctx.db(), QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS temp.") +
+                                  sqlIdent(QStringLiteral("q$k") + QString::number(c.id)) +
+                                  QStringLiteral(" ON ") + sqlIdent(table.storageName) +
+                                  QStringLiteral(" (") + identList(c.columns) + u')');
         else if (c.type == QLatin1String("C") &&
                  !(notNull.contains(c.columns.value(0)) &&
                    c.searchCondition == sqlIdent(c.columns.value(0)) + QStringLiteral(" IS NOT NULL")))
-            createConstraintTriggers(c, true);
+            createConstraintTriggers(ctx, c, true);
     }
-    const QString mode = sqlScalar(m_db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = ?1"),
+    const QString mode = sqlScalar(ctx.db(), QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = ?1"),
                                    {QString(QStringLiteral("temporary:") + QString::number(table.id))})
                              .toString();
-    m_temporaryTables.insert(table.id, mode != QLatin1String("PRESERVE"));
-}
-
-void SessionImpl::clearTemporaryRows(bool onCommit)
-{
-    for (auto it = m_temporaryTables.cbegin(); it != m_temporaryTables.cend(); ++it) {
-        if (onCommit && !it.value())
-            continue;
-        char *error = nullptr;
-        const QString sql =
-            QStringLiteral("DELETE FROM temp.") + sqlIdent(QStringLiteral("G") + QString::number(it.key()));
-        sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-        sqlite3_free(error);
-    }
+    ctx.temporaryTables().insert(table.id, mode != QLatin1String("PRESERVE"));
 }
 
 // ---------------------------------------------------------------- ALTER TABLE
 
-void SessionImpl::executeAlterTable(const ast::AlterTableStatement &s)
+void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStatement &s)
 {
-    const catalog::ObjectRow table = tableForDdl(s.name, true, QStringLiteral("ALTER ANY TABLE"));
+    const catalog::ObjectRow table = tableForDdl(ctx, s.name, true, QStringLiteral("ALTER ANY TABLE"));
     if (table.temporary)
-        fail(3001, {QStringLiteral("ALTER TABLE of a temporary table")}, s.offset);
+        ctx.fail(3001, {QStringLiteral("ALTER TABLE of a temporary table")}, s.offset);
     using Type = ast::AlterTableAction::Type;
     for (const ast::AlterTableAction &a : s.actions) {
         switch (a.type) {
         case Type::AddConstraints:
             for (const ConstraintDef &c : a.constraints)
-                addConstraint(table, c, QString(), s.text);
+                addConstraint(ctx, table, c, QString(), s.text);
             break;
         case Type::AddColumns: {
-            QList<ColumnInfo> existing = catalog::columns(m_db, table.id);
-            const bool empty = sqlScalar(m_db, QStringLiteral("SELECT 1 FROM ") +
-                                                   sqlIdent(table.storageName) + QStringLiteral(" LIMIT 1"))
-                                   .isNull();
+            QList<ColumnInfo> existing = catalog::columns(ctx.db(), table.id);
+            const bool empty =
+                sqlScalar(ctx.db(), QStringLiteral("SELECT 1 FROM ") + sqlIdent(table.storageName) +
+                                        QStringLiteral(" LIMIT 1"))
+                    .isNull();
             for (const ast::ColumnDef &d : a.columns) {
                 for (const ColumnInfo &c : existing)
                     if (c.name == d.name.text)
-                        fail(1430, {}, d.name.offset);
-                ColumnInfo c = columnInfoFor(d.type, m_functions.language);
+                        ctx.fail(1430, {}, d.name.offset);
+                ColumnInfo c = columnInfoFor(d.type, ctx.language());
                 c.name = d.name.text;
                 bool notNull = false;
                 for (const ConstraintDef &k : d.constraints)
                     if (k.type == ConstraintDef::Type::NotNull || k.type == ConstraintDef::Type::PrimaryKey)
                         notNull = true;
-                TableRef ref = tableRefOf(m_db, table);
+                TableRef ref = tableRefOf(ctx.db(), table);
                 QString defaultSql;
                 if (d.defaultExpr)
-                    defaultSql = translateTableExpression(*d.defaultExpr, ref, m_resolver);
+                    defaultSql = translateTableExpression(*d.defaultExpr, ref, ctx.resolver());
                 if (notNull && defaultSql.isEmpty() && !empty)
-                    fail(1758, {}, d.offset);
+                    ctx.fail(1758, {}, d.offset);
                 // SQLite can add a NOT NULL column only with a constant default; the triggers of
                 // the constraint enforce it instead.
-                sqlExec(m_db, QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +
-                                  QStringLiteral(" ADD COLUMN ") + sqlIdent(c.name));
+                sqlExec(ctx.db(), QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +
+                                      QStringLiteral(" ADD COLUMN ") + sqlIdent(c.name));
                 if (!defaultSql.isEmpty())
-                    sqlExec(m_db, QStringLiteral("UPDATE ") + sqlIdent(table.storageName) +
-                                      QStringLiteral(" SET ") + sqlIdent(c.name) + QStringLiteral(" = ") +
-                                      defaultSql);
+                    sqlExec(ctx.db(), QStringLiteral("UPDATE ") + sqlIdent(table.storageName) +
+                                          QStringLiteral(" SET ") + sqlIdent(c.name) + QStringLiteral(" = ") +
+                                          defaultSql);
                 const int position = existing.size() + 1;
                 SqlQuery insert(
-                    m_db,
+                    ctx.db(),
                     QStringLiteral("INSERT INTO \"q$columns\"(obj_id, column_id, name, type_name, "
                                    "ora_type, data_length, char_length, data_precision, data_scale, "
                                    "nullable, default_text, default_sql, char_used) VALUES (?1, ?2, ?3, "
@@ -958,7 +952,7 @@ void SessionImpl::executeAlterTable(const ast::AlterTableStatement &s)
                 insert.run();
                 existing.append(c);
                 for (const ConstraintDef &k : d.constraints)
-                    addConstraint(table, k, c.name, s.text);
+                    addConstraint(ctx, table, k, c.name, s.text);
             }
             break;
         }
@@ -968,32 +962,32 @@ void SessionImpl::executeAlterTable(const ast::AlterTableStatement &s)
             std::optional<catalog::ConstraintRow> target;
             if (a.type == Type::DropConstraint) {
                 if (a.names.empty())
-                    fail(2443, {}, a.offset);
-                target = catalog::findConstraint(m_db, table.owner, a.names.front().text);
+                    ctx.fail(2443, {}, a.offset);
+                target = catalog::findConstraint(ctx.db(), table.owner, a.names.front().text);
                 if (target && target->tableId != table.id)
                     target.reset();
             } else {
                 QStringList cols;
                 for (const ast::Name &n : a.names)
                     cols.append(n.text);
-                for (const auto &c : catalog::constraintsOf(m_db, table.id))
+                for (const auto &c : catalog::constraintsOf(ctx.db(), table.id))
                     if (a.type == Type::DropPrimaryKey ? c.type == QLatin1String("P")
                                                        : (c.type == QLatin1String("U") && c.columns == cols))
                         target = c;
             }
             if (!target)
-                fail(a.type == Type::DropConstraint ? 2443 : 2441, {}, a.offset);
-            dropConstraint(*target, a.cascade);
+                ctx.fail(a.type == Type::DropConstraint ? 2443 : 2441, {}, a.offset);
+            dropConstraint(ctx, *target, a.cascade);
             break;
         }
         case Type::EnableConstraint:
         case Type::DisableConstraint: {
             if (a.names.empty())
-                fail(2430, {}, a.offset);
+                ctx.fail(2430, {}, a.offset);
             for (const ast::Name &n : a.names) {
-                auto c = catalog::findConstraint(m_db, table.owner, n.text);
+                auto c = catalog::findConstraint(ctx.db(), table.owner, n.text);
                 if (!c || c->tableId != table.id)
-                    fail(2430, {table.owner + u'.' + n.text}, n.offset);
+                    ctx.fail(2430, {table.owner + u'.' + n.text}, n.offset);
                 const bool enable = a.type == Type::EnableConstraint;
                 if (enable == (c->status == QLatin1String("ENABLED")))
                     continue;
@@ -1001,32 +995,34 @@ void SessionImpl::executeAlterTable(const ast::AlterTableStatement &s)
                 if (enable) {
                     if (key && !c->indexId) {
                         // An index of the same columns serves again, else the key gets its own.
-                        for (const auto &index : catalog::indexesOf(m_db, table.id))
+                        for (const auto &index : catalog::indexesOf(ctx.db(), table.id))
                             if (index.columns == c->columns && index.unique)
                                 c->indexId = index.id;
                         if (!c->indexId)
                             c->indexId =
-                                createKeyIndex(table, c->name, c->columns, c->generated,
+                                createKeyIndex(ctx, table, c->name, c->columns, c->generated,
                                                c->type == QLatin1String("P") ? 2437 : 2299, n.offset);
-                        SqlQuery u(m_db, QStringLiteral(
-                                             "UPDATE \"q$constraints\" SET index_id = ?2 WHERE con_id = ?1"));
+                        SqlQuery u(
+                            ctx.db(),
+                            QStringLiteral("UPDATE \"q$constraints\" SET index_id = ?2 WHERE con_id = ?1"));
                         u.bind(1, c->id).bind(2, c->indexId).run();
                     }
-                    validateConstraint(*c);
-                    createConstraintTriggers(*c);
+                    validateConstraint(ctx, *c);
+                    createConstraintTriggers(ctx, *c);
                 } else {
                     if (key)
-                        dropKeyIndex(*c);
+                        dropKeyIndex(ctx, *c);
                     if ((c->type == QLatin1String("P") || c->type == QLatin1String("U")) && !a.cascade) {
-                        SqlQuery q(m_db, QStringLiteral("SELECT 1 FROM \"q$constraints\" WHERE ref_con_id = "
-                                                        "?1 AND status = 'ENABLED'"));
+                        SqlQuery q(ctx.db(),
+                                   QStringLiteral("SELECT 1 FROM \"q$constraints\" WHERE ref_con_id = "
+                                                  "?1 AND status = 'ENABLED'"));
                         q.bind(1, c->id);
                         if (q.next())
-                            fail(2297, {c->owner + u'.' + c->name}, n.offset);
+                            ctx.fail(2297, {c->owner + u'.' + c->name}, n.offset);
                     }
-                    dropConstraintTriggers(*c);
+                    dropConstraintTriggers(ctx, *c);
                 }
-                SqlQuery u(m_db,
+                SqlQuery u(ctx.db(),
                            QStringLiteral(
                                "UPDATE \"q$constraints\" SET status = ?2, validated = ?3, last_change = ?4 "
                                "WHERE con_id = ?1"));
@@ -1039,90 +1035,91 @@ void SessionImpl::executeAlterTable(const ast::AlterTableStatement &s)
         }
         case Type::DropColumns:
             if (a.cascade)
-                dropColumnConstraints(table, a.names);
-            dropColumns(table, a.names);
+                dropColumnConstraints(ctx, table, a.names);
+            dropColumns(ctx, table, a.names);
             break;
         case Type::RenameColumn:
             if (a.names.empty())
-                fail(904, {}, a.offset);
-            renameColumn(table, a.names.front(), a.newName);
+                ctx.fail(904, {}, a.offset);
+            renameColumn(ctx, table, a.names.front(), a.newName);
             break;
         case Type::ModifyColumns:
             for (const ast::ColumnDef &d : a.columns) {
                 if (d.identity)
-                    modifyIdentity(table, d);
+                    modifyIdentity(ctx, table, d);
                 else
-                    modifyColumn(table, d);
+                    modifyColumn(ctx, table, d);
             }
             break;
         // constraint states, constraint names, storage options
         case Type::ModifyConstraint:
-            modifyConstraintState(table, a);
+            modifyConstraintState(ctx, table, a);
             break;
         case Type::RenameConstraint:
-            renameConstraint(table, a);
+            renameConstraint(ctx, table, a);
             break;
         case Type::Other:
-            alterTableOption(table, a);
+            alterTableOption(ctx, table, a);
             break;
         case Type::RenameTo: {
-            checkNameFree(table.owner, a.newName.text, a.newName.offset);
-            SqlQuery q(m_db, QStringLiteral("UPDATE \"q$objects\" SET name = ?2 WHERE obj_id = ?1"));
+            checkNameFree(ctx, table.owner, a.newName.text, a.newName.offset);
+            SqlQuery q(ctx.db(), QStringLiteral("UPDATE \"q$objects\" SET name = ?2 WHERE obj_id = ?1"));
             q.bind(1, table.id).bind(2, a.newName.text).run();
             break;
         }
         default:
-            fail(3001, {QStringLiteral("ALTER TABLE ") + a.text.simplified().section(u' ', 0, 1).toUpper()},
-                 a.offset);
+            ctx.fail(3001,
+                     {QStringLiteral("ALTER TABLE ") + a.text.simplified().section(u' ', 0, 1).toUpper()},
+                     a.offset);
         }
     }
-    catalog::touchObject(m_db, table.id);
+    catalog::touchObject(ctx.db(), table.id);
 }
 
-void SessionImpl::modifyColumn(const catalog::ObjectRow &table, const ast::ColumnDef &d)
+void exec::tables::modifyColumn(ExecContext &ctx, const catalog::ObjectRow &table, const ast::ColumnDef &d)
 {
-    const QList<ColumnInfo> columns = catalog::columns(m_db, table.id);
+    const QList<ColumnInfo> columns = catalog::columns(ctx.db(), table.id);
     const QString name = d.name.text;
     qsizetype index = -1;
     for (qsizetype i = 0; i < columns.size(); ++i)
         if (columns.at(i).name == name)
             index = i;
     if (index < 0)
-        fail(904, {name}, d.name.offset);
+        ctx.fail(904, {name}, d.name.offset);
     const ColumnInfo old = columns.at(index);
     const QString column = sqlIdent(name);
     const QString storage = sqlIdent(table.storageName);
     auto hasValues = [&] {
-        return !sqlScalar(m_db, QStringLiteral("SELECT 1 FROM ") + storage + QStringLiteral(" WHERE ") +
-                                    column + QStringLiteral(" IS NOT NULL LIMIT 1"))
+        return !sqlScalar(ctx.db(), QStringLiteral("SELECT 1 FROM ") + storage + QStringLiteral(" WHERE ") +
+                                        column + QStringLiteral(" IS NOT NULL LIMIT 1"))
                     .isNull();
     };
     if (!d.type.name.isEmpty()) {
-        const ColumnInfo c = columnInfoFor(d.type, m_functions.language);
+        const ColumnInfo c = columnInfoFor(d.type, ctx.language());
         const bool character = c.type == OraType::Varchar2 || c.type == OraType::Char ||
                                c.type == OraType::NVarchar2 || c.type == OraType::NChar;
         if (hasValues()) {
             // Stored values stay as they are, so only changes they all meet already pass.
             if (c.type != old.type)
-                fail(1439, {}, d.type.offset);
+                ctx.fail(1439, {}, d.type.offset);
             if (character) {
-                const qint64 longest = sqlScalar(m_db, QStringLiteral("SELECT MAX(length(") + column +
-                                                           QStringLiteral(")) FROM ") + storage)
+                const qint64 longest = sqlScalar(ctx.db(), QStringLiteral("SELECT MAX(length(") + column +
+                                                               QStringLiteral(")) FROM ") + storage)
                                            .toLongLong();
                 if (longest > c.charLength)
-                    fail(1441, {}, d.type.offset);
+                    ctx.fail(1441, {}, d.type.offset);
                 if (c.type == OraType::Char && c.charLength != old.charLength)
-                    fail(1439, {}, d.type.offset);
+                    ctx.fail(1439, {}, d.type.offset);
             }
             if (c.type == OraType::Number) {
                 const int oldIntegers = old.precision < 0 ? 1000 : old.precision - qMax(old.scale, 0);
                 const int newIntegers = c.precision < 0 ? 1000 : c.precision - qMax(c.scale, 0);
                 if (newIntegers < oldIntegers || (old.scale != -1 && c.scale != -1 && c.scale < old.scale) ||
                     (old.scale == -1 && c.scale != -1))
-                    fail(1440, {}, d.type.offset);
+                    ctx.fail(1440, {}, d.type.offset);
             }
         }
-        SqlQuery q(m_db,
+        SqlQuery q(ctx.db(),
                    QStringLiteral("UPDATE \"q$columns\" SET type_name = ?3, ora_type = ?4, data_length = ?5, "
                                   "char_length = ?6, data_precision = ?7, data_scale = ?8, char_used = ?9 "
                                   "WHERE obj_id = ?1 AND name = ?2"));
@@ -1135,33 +1132,35 @@ void SessionImpl::modifyColumn(const catalog::ObjectRow &table, const ast::Colum
         q.run();
     }
     if (d.defaultExpr) {
-        TableRef ref = tableRefOf(m_db, table);
-        const QString sql = translateTableExpression(*d.defaultExpr, ref, m_resolver);
-        SqlQuery q(m_db, QStringLiteral("UPDATE \"q$columns\" SET default_text = ?3, default_sql = ?4 WHERE "
-                                        "obj_id = ?1 AND name = ?2"));
+        TableRef ref = tableRefOf(ctx.db(), table);
+        const QString sql = translateTableExpression(*d.defaultExpr, ref, ctx.resolver());
+        SqlQuery q(ctx.db(),
+                   QStringLiteral("UPDATE \"q$columns\" SET default_text = ?3, default_sql = ?4 WHERE "
+                                  "obj_id = ?1 AND name = ?2"));
         q.bind(1, table.id).bind(2, name).bind(3, d.defaultText).bind(4, sql).run();
     }
     for (const ConstraintDef &c : d.constraints) {
         if (c.type == ConstraintDef::Type::Null) {
             if (old.nullable)
-                fail(1451, {}, c.offset);
+                ctx.fail(1451, {}, c.offset);
             bool dropped = false;
-            for (const auto &k : catalog::constraintsOf(m_db, table.id)) {
+            for (const auto &k : catalog::constraintsOf(ctx.db(), table.id)) {
                 if (k.type == QLatin1String("P") && k.columns.contains(name))
-                    fail(1451, {}, c.offset);
+                    ctx.fail(1451, {}, c.offset);
                 if (k.type == QLatin1String("C") && k.columns == QStringList{name} &&
                     k.searchCondition == column + QStringLiteral(" IS NOT NULL")) {
-                    SqlQuery info(m_db, QStringLiteral(
-                                            "SELECT \"notnull\" FROM pragma_table_info(?1) WHERE name = ?2"));
+                    SqlQuery info(
+                        ctx.db(),
+                        QStringLiteral("SELECT \"notnull\" FROM pragma_table_info(?1) WHERE name = ?2"));
                     info.bind(1, table.storageName).bind(2, name);
                     if (info.next() && info.integer(0) != 0)
-                        relaxNotNull(table.storageName, name, c.offset);
-                    dropConstraint(k, false);
+                        relaxNotNull(ctx, table.storageName, name, c.offset);
+                    dropConstraint(ctx, k, false);
                     dropped = true;
                 }
             }
             if (dropped) {
-                SqlQuery u(m_db,
+                SqlQuery u(ctx.db(),
                            QStringLiteral(
                                "UPDATE \"q$columns\" SET nullable = 'Y' WHERE obj_id = ?1 AND name = ?2"));
                 u.bind(1, table.id).bind(2, name).run();
@@ -1170,100 +1169,105 @@ void SessionImpl::modifyColumn(const catalog::ObjectRow &table, const ast::Colum
         }
         if (c.type == ConstraintDef::Type::NotNull) {
             if (!old.nullable)
-                fail(1442, {}, c.offset);
-            if (!sqlScalar(m_db, QStringLiteral("SELECT 1 FROM ") + storage + QStringLiteral(" WHERE ") +
-                                     column + QStringLiteral(" IS NULL LIMIT 1"))
+                ctx.fail(1442, {}, c.offset);
+            if (!sqlScalar(ctx.db(), QStringLiteral("SELECT 1 FROM ") + storage + QStringLiteral(" WHERE ") +
+                                         column + QStringLiteral(" IS NULL LIMIT 1"))
                      .isNull())
-                fail(2296, {table.owner + u'.' + (c.name.isEmpty() ? QStringLiteral("SYS_C") : c.name.text)},
-                     c.offset);
+                ctx.fail(2296,
+                         {table.owner + u'.' + (c.name.isEmpty() ? QStringLiteral("SYS_C") : c.name.text)},
+                         c.offset);
         }
-        addConstraint(table, c, name, QString());
+        addConstraint(ctx, table, c, name, QString());
     }
 }
 
-void SessionImpl::dropColumns(const catalog::ObjectRow &table, const std::vector<ast::Name> &names)
+void exec::tables::dropColumns(ExecContext &ctx, const catalog::ObjectRow &table,
+                               const std::vector<ast::Name> &names)
 {
-    QList<ColumnInfo> columns = catalog::columns(m_db, table.id);
+    QList<ColumnInfo> columns = catalog::columns(ctx.db(), table.id);
     for (const ast::Name &n : names) {
         bool found = false;
         for (const ColumnInfo &c : std::as_const(columns))
             if (c.name == n.text)
                 found = true;
         if (!found)
-            fail(904, {n.text}, n.offset);
+            ctx.fail(904, {n.text}, n.offset);
     }
     if (int(names.size()) >= columns.size())
-        fail(12983, {}, names.front().offset);
+        ctx.fail(12983, {}, names.front().offset);
     for (const ast::Name &n : names) {
         const QString name = n.text;
         const QString quoted = sqlIdent(name);
         // Constraints and indexes on the column alone go with it, as in Oracle; a key of
         // several columns stops the drop.
-        for (const auto &c : catalog::constraintsOf(m_db, table.id)) {
+        for (const auto &c : catalog::constraintsOf(ctx.db(), table.id)) {
             const bool uses = c.columns.contains(name) || c.checkSql.contains(quoted);
             if (!uses)
                 continue;
             if (c.columns.size() > 1 || (c.type == QLatin1String("C") && c.columns.isEmpty() &&
                                          c.checkSql.count(QLatin1Char('"')) > 2))
-                fail(12991, {}, n.offset);
-            dropConstraint(c, true);
+                ctx.fail(12991, {}, n.offset);
+            dropConstraint(ctx, c, true);
         }
-        for (const auto &index : catalog::indexesOf(m_db, table.id)) {
+        for (const auto &index : catalog::indexesOf(ctx.db(), table.id)) {
             if (!index.columns.contains(name))
                 continue;
-            sqlExec(m_db, QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(index.storageName));
-            SqlQuery d1(m_db, QStringLiteral("DELETE FROM \"q$indexes\" WHERE obj_id = ?1"));
+            sqlExec(ctx.db(), QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(index.storageName));
+            SqlQuery d1(ctx.db(), QStringLiteral("DELETE FROM \"q$indexes\" WHERE obj_id = ?1"));
             d1.bind(1, index.id).run();
-            SqlQuery d2(m_db, QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
+            SqlQuery d2(ctx.db(), QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
             d2.bind(1, index.id).run();
         }
-        dropConstraintTriggersOfTable(table);
+        dropConstraintTriggersOfTable(ctx, table);
         char *error = nullptr;
         const QString sql = QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +
                             QStringLiteral(" DROP COLUMN ") + quoted;
-        const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        const int rc = sqlite3_exec(ctx.db(), sql.toUtf8().constData(), nullptr, nullptr, &error);
         const QString message = QString::fromUtf8(error ? error : "");
         sqlite3_free(error);
         if (rc != SQLITE_OK)
-            fail(3001, {QStringLiteral("DROP COLUMN (%1)").arg(message)}, n.offset);
-        recreateConstraintTriggersOfTable(table);
-        SqlQuery d(m_db, QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ?1 AND name = ?2"));
+            ctx.fail(3001, {QStringLiteral("DROP COLUMN (%1)").arg(message)}, n.offset);
+        recreateConstraintTriggersOfTable(ctx, table);
+        SqlQuery d(ctx.db(), QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ?1 AND name = ?2"));
         d.bind(1, table.id).bind(2, name).run();
-        SqlQuery c(m_db, QStringLiteral("DELETE FROM \"q$comments\" WHERE obj_id = ?1 AND column_name = ?2"));
+        SqlQuery c(ctx.db(),
+                   QStringLiteral("DELETE FROM \"q$comments\" WHERE obj_id = ?1 AND column_name = ?2"));
         c.bind(1, table.id).bind(2, name).run();
     }
     // Column positions close up.
     sqlExec(
-        m_db,
+        ctx.db(),
         QStringLiteral("UPDATE \"q$columns\" SET column_id = -column_id WHERE obj_id = %1").arg(table.id));
-    sqlExec(m_db, QStringLiteral(
-                      "UPDATE \"q$columns\" SET column_id = (SELECT COUNT(*) FROM \"q$columns\" o WHERE "
-                      "o.obj_id = \"q$columns\".obj_id AND o.column_id >= \"q$columns\".column_id) WHERE "
-                      "obj_id = %1")
-                      .arg(table.id));
+    sqlExec(ctx.db(), QStringLiteral(
+                          "UPDATE \"q$columns\" SET column_id = (SELECT COUNT(*) FROM \"q$columns\" o WHERE "
+                          "o.obj_id = \"q$columns\".obj_id AND o.column_id >= \"q$columns\".column_id) WHERE "
+                          "obj_id = %1")
+                          .arg(table.id));
 }
 
-void SessionImpl::renameColumn(const catalog::ObjectRow &table, const ast::Name &from, const ast::Name &to)
+void exec::tables::renameColumn(ExecContext &ctx, const catalog::ObjectRow &table, const ast::Name &from,
+                                const ast::Name &to)
 {
-    const QList<ColumnInfo> columns = catalog::columns(m_db, table.id);
+    const QList<ColumnInfo> columns = catalog::columns(ctx.db(), table.id);
     bool found = false;
     for (const ColumnInfo &c : columns) {
         if (c.name == to.text)
-            fail(957, {}, to.offset);
+            ctx.fail(957, {}, to.offset);
         if (c.name == from.text)
             found = true;
     }
     if (!found)
-        fail(904, {from.text}, from.offset);
+        ctx.fail(904, {from.text}, from.offset);
     // The engine's triggers name the column; they are rebuilt around the rename.
-    dropConstraintTriggersOfTable(table);
-    sqlExec(m_db, QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +
-                      QStringLiteral(" RENAME COLUMN ") + sqlIdent(from.text) + QStringLiteral(" TO ") +
-                      sqlIdent(to.text));
-    SqlQuery q(m_db, QStringLiteral("UPDATE \"q$columns\" SET name = ?3 WHERE obj_id = ?1 AND name = ?2"));
+    dropConstraintTriggersOfTable(ctx, table);
+    sqlExec(ctx.db(), QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +
+                          QStringLiteral(" RENAME COLUMN ") + sqlIdent(from.text) + QStringLiteral(" TO ") +
+                          sqlIdent(to.text));
+    SqlQuery q(ctx.db(),
+               QStringLiteral("UPDATE \"q$columns\" SET name = ?3 WHERE obj_id = ?1 AND name = ?2"));
     q.bind(1, table.id).bind(2, from.text).bind(3, to.text).run();
     SqlQuery cm(
-        m_db,
+        ctx.db(),
         QStringLiteral("UPDATE \"q$comments\" SET column_name = ?3 WHERE obj_id = ?1 AND column_name = ?2"));
     cm.bind(1, table.id).bind(2, from.text).bind(3, to.text).run();
     auto renamed = [&](QStringList list) {
@@ -1272,267 +1276,271 @@ void SessionImpl::renameColumn(const catalog::ObjectRow &table, const ast::Name 
                 c = to.text;
         return list.join(QLatin1Char('\n'));
     };
-    for (const auto &c : catalog::constraintsOf(m_db, table.id)) {
+    for (const auto &c : catalog::constraintsOf(ctx.db(), table.id)) {
         QString check = c.checkSql;
         check.replace(sqlIdent(from.text), sqlIdent(to.text));
         QString condition = c.searchCondition;
         if (c.generated || condition == sqlIdent(from.text) + QStringLiteral(" IS NOT NULL"))
             condition.replace(sqlIdent(from.text), sqlIdent(to.text));
-        SqlQuery u(m_db, QStringLiteral("UPDATE \"q$constraints\" SET columns = ?2, check_sql = ?3, "
-                                        "search_condition = ?4 WHERE con_id = ?1"));
+        SqlQuery u(ctx.db(), QStringLiteral("UPDATE \"q$constraints\" SET columns = ?2, check_sql = ?3, "
+                                            "search_condition = ?4 WHERE con_id = ?1"));
         u.bind(1, c.id).bind(2, renamed(c.columns)).bind(3, check).bind(4, condition).run();
     }
-    for (const auto &index : catalog::indexesOf(m_db, table.id)) {
-        SqlQuery u(m_db, QStringLiteral("UPDATE \"q$indexes\" SET columns = ?2 WHERE obj_id = ?1"));
+    for (const auto &index : catalog::indexesOf(ctx.db(), table.id)) {
+        SqlQuery u(ctx.db(), QStringLiteral("UPDATE \"q$indexes\" SET columns = ?2 WHERE obj_id = ?1"));
         u.bind(1, index.id).bind(2, renamed(index.columns)).run();
     }
-    recreateConstraintTriggersOfTable(table);
+    recreateConstraintTriggersOfTable(ctx, table);
 }
 
-void SessionImpl::dropConstraintTriggersOfTable(const catalog::ObjectRow &table)
+void exec::tables::dropConstraintTriggersOfTable(ExecContext &ctx, const catalog::ObjectRow &table)
 {
-    for (const auto &c : catalog::constraintsOf(m_db, table.id))
-        dropConstraintTriggers(c);
-    for (const auto &c : catalog::referencingConstraints(m_db, table.id))
-        dropConstraintTriggers(c);
+    for (const auto &c : catalog::constraintsOf(ctx.db(), table.id))
+        dropConstraintTriggers(ctx, c);
+    for (const auto &c : catalog::referencingConstraints(ctx.db(), table.id))
+        dropConstraintTriggers(ctx, c);
 }
 
-void SessionImpl::recreateConstraintTriggersOfTable(const catalog::ObjectRow &table)
+void exec::tables::recreateConstraintTriggersOfTable(ExecContext &ctx, const catalog::ObjectRow &table)
 {
     QSet<qint64> done;
-    QList<catalog::ConstraintRow> all = catalog::constraintsOf(m_db, table.id);
-    all += catalog::referencingConstraints(m_db, table.id);
+    QList<catalog::ConstraintRow> all = catalog::constraintsOf(ctx.db(), table.id);
+    all += catalog::referencingConstraints(ctx.db(), table.id);
     for (const auto &c : std::as_const(all)) {
         if (done.contains(c.id) || c.status != QLatin1String("ENABLED"))
             continue;
         done.insert(c.id);
-        createConstraintTriggers(c);
+        createConstraintTriggers(ctx, c);
     }
 }
 
 // ---------------------------------------------------------------- DROP, TRUNCATE
 
-void SessionImpl::dropTableObject(const catalog::ObjectRow &table, bool cascadeConstraints)
+void exec::tables::dropTableObject(ExecContext &ctx, const catalog::ObjectRow &table, bool cascadeConstraints)
 {
     // Foreign keys of other tables that point here.
-    for (const auto &fk : catalog::referencingConstraints(m_db, table.id)) {
+    for (const auto &fk : catalog::referencingConstraints(ctx.db(), table.id)) {
         if (fk.tableId == table.id)
             continue;
         if (!cascadeConstraints)
-            fail(2449);
-        dropConstraint(fk, false);
+            ctx.fail(2449);
+        dropConstraint(ctx, fk, false);
     }
-    for (const auto &c : catalog::constraintsOf(m_db, table.id))
-        dropConstraintTriggers(c);
-    for (const auto &index : catalog::indexesOf(m_db, table.id)) {
-        SqlQuery d(m_db, QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
+    for (const auto &c : catalog::constraintsOf(ctx.db(), table.id))
+        dropConstraintTriggers(ctx, c);
+    for (const auto &index : catalog::indexesOf(ctx.db(), table.id)) {
+        SqlQuery d(ctx.db(), QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
         d.bind(1, index.id).run();
     }
     const QString id = QString::number(table.id);
-    dropTriggersOn(table.id);
-    sqlExec(m_db, QStringLiteral("DROP TABLE IF EXISTS ") + sqlIdent(table.storageName));
+    code::dropTriggersOn(ctx, table.id);
+    sqlExec(ctx.db(), QStringLiteral("DROP TABLE IF EXISTS ") + sqlIdent(table.storageName));
     if (table.temporary) {
-        m_temporaryTables.remove(table.id);
-        SqlQuery m(m_db, QStringLiteral("DELETE FROM \"q$meta\" WHERE key = ?1"));
+        ctx.temporaryTables().remove(table.id);
+        SqlQuery m(ctx.db(), QStringLiteral("DELETE FROM \"q$meta\" WHERE key = ?1"));
         m.bind(1, QString(QStringLiteral("temporary:") + id)).run();
     }
-    sqlExec(m_db, QStringLiteral("DELETE FROM \"q$indexes\" WHERE table_id = ") + id +
-                      QStringLiteral("; DELETE FROM \"q$constraints\" WHERE table_id = ") + id +
-                      QStringLiteral("; DELETE FROM \"q$columns\" WHERE obj_id = ") + id +
-                      QStringLiteral("; DELETE FROM \"q$comments\" WHERE obj_id = ") + id +
-                      QStringLiteral("; DELETE FROM \"q$objprivs\" WHERE obj_id = ") + id +
-                      QStringLiteral("; DELETE FROM \"q$objects\" WHERE obj_id = ") + id);
+    sqlExec(ctx.db(), QStringLiteral("DELETE FROM \"q$indexes\" WHERE table_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$constraints\" WHERE table_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$columns\" WHERE obj_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$comments\" WHERE obj_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$objprivs\" WHERE obj_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$objects\" WHERE obj_id = ") + id);
 }
 
-void SessionImpl::executeDrop(const ast::DropStatement &s)
+void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
 {
     const QString type = s.objectType;
-    if (executeDropAccount(s)) // profiles, directories, tablespaces; an account's own rows
+    if (accounts::executeDropAccount(ctx, s)) // profiles, directories, tablespaces; an account's own rows
         return;
     if (type == QLatin1String("USER") || type == QLatin1String("ROLE")) {
         const QString name = s.name.last().text;
-        const auto account = catalog::findUser(m_db, name);
+        const auto account = catalog::findUser(ctx.db(), name);
         const bool role = type == QLatin1String("ROLE");
         if (!account || account->isRole != role || name == QLatin1String("PUBLIC"))
-            fail(role ? 1919 : 1918, {name}, s.name.offset);
+            ctx.fail(role ? 1919 : 1918, {name}, s.name.offset);
         if (role) {
             const bool admin =
-                !sqlScalar(m_db,
+                !sqlScalar(ctx.db(),
                            QStringLiteral("SELECT 1 FROM \"q$roleprivs\" WHERE grantee = ?1 AND "
                                           "granted_role = ?2 AND admin_option = 'YES'"),
-                           {m_user, name})
+                           {ctx.user(), name})
                      .isNull();
             if (!admin)
-                requirePrivilege(QStringLiteral("DROP ANY ROLE"), s.offset);
+                ctx.requirePrivilege(QStringLiteral("DROP ANY ROLE"), s.offset);
         } else {
-            requirePrivilege(QStringLiteral("DROP USER"), s.offset);
+            ctx.requirePrivilege(QStringLiteral("DROP USER"), s.offset);
             if (name == QLatin1String("SYS") || name == QLatin1String("SYSTEM"))
-                fail(1031, {}, s.name.offset);
-            for (const SessionInfo &i : m_database->sessions())
+                ctx.fail(1031, {}, s.name.offset);
+            for (const SessionInfo &i : ctx.database().sessions())
                 if (i.user == name)
-                    fail(1940, {}, s.name.offset);
+                    ctx.fail(1940, {}, s.name.offset);
             QList<catalog::ObjectRow> owned;
             {
-                SqlQuery q(m_db, QStringLiteral(
-                                     "SELECT obj_id FROM \"q$objects\" WHERE owner = ?1 ORDER BY obj_id"));
+                SqlQuery q(
+                    ctx.db(),
+                    QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE owner = ?1 ORDER BY obj_id"));
                 q.bind(1, name);
                 QList<qint64> ids;
                 while (q.next())
                     ids.append(q.integer(0));
                 for (qint64 id : ids)
-                    if (auto o = catalog::objectById(m_db, id))
+                    if (auto o = catalog::objectById(ctx.db(), id))
                         owned.append(*o);
             }
             if (!owned.isEmpty() && !s.cascade)
-                fail(1922, {name}, s.name.offset);
+                ctx.fail(1922, {name}, s.name.offset);
             for (const auto &o : owned) {
-                if (!catalog::objectById(m_db, o.id))
+                if (!catalog::objectById(ctx.db(), o.id))
                     continue;
                 if (o.type == QLatin1String("TABLE")) {
-                    dropTableObject(o, true);
+                    dropTableObject(ctx, o, true);
                 } else {
                     if (o.type == QLatin1String("VIEW"))
-                        sqlExec(m_db, QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(o.storageName));
+                        sqlExec(ctx.db(), QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(o.storageName));
                     if (o.type == QLatin1String("INDEX"))
-                        sqlExec(m_db, QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(o.storageName));
+                        sqlExec(ctx.db(), QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(o.storageName));
                     const QString id = QString::number(o.id);
-                    catalog::forgetCode(m_db, o.id);
+                    catalog::forgetCode(ctx.db(), o.id);
                     // a view's columns and comments go too: the id is given out again
-                    sqlExec(m_db, QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ") + id +
-                                      QStringLiteral("; DELETE FROM \"q$comments\" WHERE obj_id = ") + id);
-                    sqlExec(m_db, QStringLiteral("DELETE FROM \"q$sequences\" WHERE obj_id = ") + id +
-                                      QStringLiteral("; DELETE FROM \"q$views\" WHERE obj_id = ") + id +
-                                      QStringLiteral("; DELETE FROM \"q$synonyms\" WHERE obj_id = ") + id +
-                                      QStringLiteral("; DELETE FROM \"q$indexes\" WHERE obj_id = ") + id +
-                                      QStringLiteral("; DELETE FROM \"q$objprivs\" WHERE obj_id = ") + id +
-                                      QStringLiteral("; DELETE FROM \"q$objects\" WHERE obj_id = ") + id);
-                    m_database->forgetSequence(o.id);
+                    sqlExec(ctx.db(), QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ") + id +
+                                          QStringLiteral("; DELETE FROM \"q$comments\" WHERE obj_id = ") +
+                                          id);
+                    sqlExec(ctx.db(),
+                            QStringLiteral("DELETE FROM \"q$sequences\" WHERE obj_id = ") + id +
+                                QStringLiteral("; DELETE FROM \"q$views\" WHERE obj_id = ") + id +
+                                QStringLiteral("; DELETE FROM \"q$synonyms\" WHERE obj_id = ") + id +
+                                QStringLiteral("; DELETE FROM \"q$indexes\" WHERE obj_id = ") + id +
+                                QStringLiteral("; DELETE FROM \"q$objprivs\" WHERE obj_id = ") + id +
+                                QStringLiteral("; DELETE FROM \"q$objects\" WHERE obj_id = ") + id);
+                    ctx.database().forgetSequence(o.id);
                 }
             }
         }
-        SqlQuery d1(m_db, QStringLiteral("DELETE FROM \"q$users\" WHERE name = ?1"));
+        SqlQuery d1(ctx.db(), QStringLiteral("DELETE FROM \"q$users\" WHERE name = ?1"));
         d1.bind(1, name).run();
-        SqlQuery d2(m_db, QStringLiteral("DELETE FROM \"q$sysprivs\" WHERE grantee = ?1"));
+        SqlQuery d2(ctx.db(), QStringLiteral("DELETE FROM \"q$sysprivs\" WHERE grantee = ?1"));
         d2.bind(1, name).run();
-        SqlQuery d3(m_db,
+        SqlQuery d3(ctx.db(),
                     QStringLiteral("DELETE FROM \"q$roleprivs\" WHERE grantee = ?1 OR granted_role = ?1"));
         d3.bind(1, name).run();
-        SqlQuery d4(m_db, QStringLiteral("DELETE FROM \"q$objprivs\" WHERE grantee = ?1 OR grantor = ?1"));
+        SqlQuery d4(ctx.db(),
+                    QStringLiteral("DELETE FROM \"q$objprivs\" WHERE grantee = ?1 OR grantor = ?1"));
         d4.bind(1, name).run();
         return;
     }
 
-    if (dropStoredCode(s) || dropOtherObject(s))
+    if (code::dropStoredCode(ctx, s) || objects::dropOtherObject(ctx, s))
         return;
-    const QString owner = s.isPublic ? QStringLiteral("PUBLIC") : schemaOf(s.name);
+    const QString owner = s.isPublic ? QStringLiteral("PUBLIC") : ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
-    const bool own = owner == m_user;
+    const bool own = owner == ctx.user();
     if (type == QLatin1String("INDEX")) {
-        const auto index = catalog::findIndex(m_db, owner, name);
+        const auto index = catalog::findIndex(ctx.db(), owner, name);
         if (!index)
-            fail(1418, {}, s.name.offset);
+            ctx.fail(1418, {}, s.name.offset);
         if (!own)
-            requirePrivilege(QStringLiteral("DROP ANY INDEX"), s.offset);
+            ctx.requirePrivilege(QStringLiteral("DROP ANY INDEX"), s.offset);
         if (!sqlScalar(
-                 m_db,
+                 ctx.db(),
                  QStringLiteral("SELECT 1 FROM \"q$constraints\" WHERE index_id = ?1 AND type IN ('P','U')"),
                  {index->id})
                  .isNull())
-            fail(2429, {}, s.name.offset);
-        sqlExec(m_db, QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(index->storageName));
-        SqlQuery d1(m_db, QStringLiteral("DELETE FROM \"q$indexes\" WHERE obj_id = ?1"));
+            ctx.fail(2429, {}, s.name.offset);
+        sqlExec(ctx.db(), QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(index->storageName));
+        SqlQuery d1(ctx.db(), QStringLiteral("DELETE FROM \"q$indexes\" WHERE obj_id = ?1"));
         d1.bind(1, index->id).run();
-        SqlQuery d2(m_db, QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
+        SqlQuery d2(ctx.db(), QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
         d2.bind(1, index->id).run();
         return;
     }
-    const auto object = catalog::findObject(m_db, owner, name);
+    const auto object = catalog::findObject(ctx.db(), owner, name);
     const QString expected = type == QLatin1String("SYNONYM") ? QStringLiteral("SYNONYM") : type;
     if (!object || object->type != expected) {
         if (type == QLatin1String("TABLE") || type == QLatin1String("VIEW"))
-            fail(942, {}, s.name.offset);
+            ctx.fail(942, {}, s.name.offset);
         if (type == QLatin1String("SEQUENCE"))
-            fail(2289, {}, s.name.offset);
+            ctx.fail(2289, {}, s.name.offset);
         if (type == QLatin1String("SYNONYM"))
-            fail(1434, {}, s.name.offset);
-        fail(4043, {name}, s.name.offset);
+            ctx.fail(1434, {}, s.name.offset);
+        ctx.fail(4043, {name}, s.name.offset);
     }
     if (type == QLatin1String("TABLE")) {
         if (!own)
-            requirePrivilege(QStringLiteral("DROP ANY TABLE"), s.offset);
-        if (owner == QLatin1String("SYS") && !isSys())
-            fail(1031, {}, s.offset);
-        dropTableObject(*object, s.cascade);
+            ctx.requirePrivilege(QStringLiteral("DROP ANY TABLE"), s.offset);
+        if (owner == QLatin1String("SYS") && !ctx.isSys())
+            ctx.fail(1031, {}, s.offset);
+        dropTableObject(ctx, *object, s.cascade);
         return;
     }
     if (type == QLatin1String("VIEW")) {
         if (!own)
-            requirePrivilege(QStringLiteral("DROP ANY VIEW"), s.offset);
-        sqlExec(m_db, QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(object->storageName));
-        dropTriggersOn(object->id);
+            ctx.requirePrivilege(QStringLiteral("DROP ANY VIEW"), s.offset);
+        sqlExec(ctx.db(), QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(object->storageName));
+        code::dropTriggersOn(ctx, object->id);
     } else if (type == QLatin1String("SEQUENCE")) {
         if (!own)
-            requirePrivilege(QStringLiteral("DROP ANY SEQUENCE"), s.offset);
-        m_database->forgetSequence(object->id);
+            ctx.requirePrivilege(QStringLiteral("DROP ANY SEQUENCE"), s.offset);
+        ctx.database().forgetSequence(object->id);
     } else if (type == QLatin1String("SYNONYM")) {
         if (s.isPublic)
-            requirePrivilege(QStringLiteral("DROP PUBLIC SYNONYM"), s.offset);
+            ctx.requirePrivilege(QStringLiteral("DROP PUBLIC SYNONYM"), s.offset);
         else if (!own)
-            requirePrivilege(QStringLiteral("DROP ANY SYNONYM"), s.offset);
+            ctx.requirePrivilege(QStringLiteral("DROP ANY SYNONYM"), s.offset);
     } else {
-        fail(3001, {QStringLiteral("DROP ") + type}, s.offset);
+        ctx.fail(3001, {QStringLiteral("DROP ") + type}, s.offset);
     }
     const QString id = QString::number(object->id);
-    sqlExec(m_db, QStringLiteral("DELETE FROM \"q$sequences\" WHERE obj_id = ") + id +
-                      QStringLiteral("; DELETE FROM \"q$views\" WHERE obj_id = ") + id +
-                      QStringLiteral("; DELETE FROM \"q$synonyms\" WHERE obj_id = ") + id +
-                      QStringLiteral("; DELETE FROM \"q$columns\" WHERE obj_id = ") + id +
-                      QStringLiteral("; DELETE FROM \"q$comments\" WHERE obj_id = ") + id +
-                      QStringLiteral("; DELETE FROM \"q$objprivs\" WHERE obj_id = ") + id +
-                      QStringLiteral("; DELETE FROM \"q$objects\" WHERE obj_id = ") + id);
+    sqlExec(ctx.db(), QStringLiteral("DELETE FROM \"q$sequences\" WHERE obj_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$views\" WHERE obj_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$synonyms\" WHERE obj_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$columns\" WHERE obj_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$comments\" WHERE obj_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$objprivs\" WHERE obj_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$objects\" WHERE obj_id = ") + id);
 }
 
-void SessionImpl::executeTruncate(const ast::TruncateStatement &s)
+void exec::tables::executeTruncate(ExecContext &ctx, const ast::TruncateStatement &s)
 {
-    const catalog::ObjectRow table = tableForDdl(s.name, true, QStringLiteral("DROP ANY TABLE"));
+    const catalog::ObjectRow table = tableForDdl(ctx, s.name, true, QStringLiteral("DROP ANY TABLE"));
     if (table.temporary)
-        ensureTemporaryTable(table);
-    for (const auto &fk : catalog::referencingConstraints(m_db, table.id))
+        ensureTemporaryTable(ctx, table);
+    for (const auto &fk : catalog::referencingConstraints(ctx.db(), table.id))
         if (fk.tableId != table.id && fk.status == QLatin1String("ENABLED"))
-            fail(2266, {}, s.name.offset);
+            ctx.fail(2266, {}, s.name.offset);
     // Self-references must not block emptying the table.
     QList<catalog::ConstraintRow> self;
-    for (const auto &fk : catalog::referencingConstraints(m_db, table.id))
+    for (const auto &fk : catalog::referencingConstraints(ctx.db(), table.id))
         if (fk.tableId == table.id && fk.status == QLatin1String("ENABLED")) {
             self.append(fk);
-            dropConstraintTriggers(fk);
+            dropConstraintTriggers(ctx, fk);
         }
-    sqlExec(m_db, QStringLiteral("DELETE FROM ") + sqlIdent(table.storageName));
+    sqlExec(ctx.db(), QStringLiteral("DELETE FROM ") + sqlIdent(table.storageName));
     for (const auto &fk : std::as_const(self))
-        createConstraintTriggers(fk);
-    catalog::touchObject(m_db, table.id);
+        createConstraintTriggers(ctx, fk);
+    catalog::touchObject(ctx.db(), table.id);
 }
 
-// ---------------------------------------------------------------- INDEX, SEQUENCE, VIEW, SYNONYM, COMMENT
+// ---------------------------------------------------------------- INDEX, COMMENT, RENAME
 
-void SessionImpl::executeCreateIndex(const ast::CreateIndexStatement &s)
+void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexStatement &s)
 {
     if (s.onCluster) {
-        createClusterIndex(s);
+        objects::createClusterIndex(ctx, s);
         return;
     }
-    const catalog::ObjectRow table = tableForDdl(s.table, false, QString());
+    const catalog::ObjectRow table = tableForDdl(ctx, s.table, false, QString());
     if (table.temporary)
-        fail(3001, {QStringLiteral("CREATE INDEX on a temporary table")}, s.offset);
-    const QString owner = schemaOf(s.name);
+        ctx.fail(3001, {QStringLiteral("CREATE INDEX on a temporary table")}, s.offset);
+    const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
-    if (owner != m_user || table.owner != m_user) {
-        if (!(owner == m_user && table.owner == m_user))
-            requirePrivilege(QStringLiteral("CREATE ANY INDEX"), s.offset);
+    if (owner != ctx.user() || table.owner != ctx.user()) {
+        if (!(owner == ctx.user() && table.owner == ctx.user()))
+            ctx.requirePrivilege(QStringLiteral("CREATE ANY INDEX"), s.offset);
     }
-    if (catalog::findIndex(m_db, owner, name))
-        fail(955, {}, s.name.offset);
-    TableRef ref = tableRefOf(m_db, table);
+    if (catalog::findIndex(ctx.db(), owner, name))
+        ctx.fail(955, {}, s.name.offset);
+    TableRef ref = tableRefOf(ctx.db(), table);
     QStringList names;
     QStringList terms;
     for (const ast::IndexColumn &c : s.columns) {
@@ -1544,11 +1552,11 @@ void SessionImpl::executeCreateIndex(const ast::CreateIndexStatement &s)
                 if (info.name == column)
                     found = true;
             if (!found)
-                fail(904, {column}, c.expr->offset);
+                ctx.fail(904, {column}, c.expr->offset);
             names.append(column);
             term = sqlIdent(column);
         } else if (c.expr) {
-            term = u'(' + translateTableExpression(*c.expr, ref, m_resolver) + u')';
+            term = u'(' + translateTableExpression(*c.expr, ref, ctx.resolver()) + u')';
             names.append(c.text);
         }
         if (c.descending)
@@ -1556,12 +1564,13 @@ void SessionImpl::executeCreateIndex(const ast::CreateIndexStatement &s)
         terms.append(term);
     }
     if (terms.isEmpty())
-        fail(906, {}, s.offset);
-    for (const auto &index : catalog::indexesOf(m_db, table.id))
+        ctx.fail(906, {}, s.offset);
+    for (const auto &index : catalog::indexesOf(ctx.db(), table.id))
         if (index.columns == names)
-            fail(1408, {}, s.offset);
-    const qint64 id = catalog::addObject(m_db, owner, name, QStringLiteral("INDEX"), QStringLiteral("I"), 4);
-    SqlQuery q(m_db,
+            ctx.fail(1408, {}, s.offset);
+    const qint64 id =
+        catalog::addObject(ctx.db(), owner, name, QStringLiteral("INDEX"), QStringLiteral("I"), 4);
+    SqlQuery q(ctx.db(),
                QStringLiteral("INSERT INTO \"q$indexes\"(obj_id, table_id, uniqueness, columns, tablespace) "
                               "VALUES (?1, ?2, ?3, ?4, ?5)"));
     q.bind(1, id)
@@ -1575,182 +1584,62 @@ void SessionImpl::executeCreateIndex(const ast::CreateIndexStatement &s)
                         QStringLiteral(" ON ") + sqlIdent(table.storageName) + QStringLiteral(" (") +
                         terms.join(QStringLiteral(", ")) + u')';
     char *error = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(ctx.db(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : "");
         sqlite3_free(error);
         if (message.startsWith(QLatin1String("UNIQUE")))
-            fail(1452, {}, s.offset);
-        throw OraException(mapSqliteError(SQLITE_ERROR, message, s.kind));
+            ctx.fail(1452, {}, s.offset);
+        throw OraException(ctx.mapSqliteError(SQLITE_ERROR, message, s.kind));
     }
-    recordIndexOptions(id, table, s);
+    recordIndexOptions(ctx, id, table, s);
 }
 
-void SessionImpl::executeCreateSequence(const ast::SequenceStatement &s)
-{
-    const QString owner = schemaOf(s.name);
-    const QString name = s.name.last().text;
-    requirePrivilege(owner == m_user ? QStringLiteral("CREATE SEQUENCE")
-                                     : QStringLiteral("CREATE ANY SEQUENCE"),
-                     s.offset);
-    checkNameFree(owner, name, s.name.offset);
-    const ast::SequenceOptions o = normalisedSequenceOptions(s.options);
-    auto number = [&](const QString &text, qint64 fallback) -> qint64 {
-        if (text.isEmpty())
-            return fallback;
-        bool ok = false;
-        const qint64 v = text.toLongLong(&ok);
-        if (!ok) {
-            // Beyond 64 bits: the largest value this engine counts to.
-            if (QRegularExpression(QStringLiteral("^-?\\d+$")).match(text).hasMatch())
-                return text.startsWith(u'-') ? std::numeric_limits<qint64>::min() + 1
-                                             : std::numeric_limits<qint64>::max();
-            fail(1722, {}, s.offset);
-        }
-        return v;
-    };
-    const qint64 increment = number(o.incrementBy, 1);
-    if (increment == 0)
-        fail(4002, {}, s.offset);
-    const bool ascending = increment > 0;
-    const qint64 minValue = o.noMinValue || o.minValue.isEmpty()
-                                ? (ascending ? 1 : std::numeric_limits<qint64>::min() + 1)
-                                : number(o.minValue, 1);
-    const QString minText =
-        o.noMinValue || o.minValue.isEmpty()
-            ? (ascending ? QStringLiteral("1") : QStringLiteral("-9999999999999999999999999999"))
-            : o.minValue;
-    QString maxText = ascending ? QStringLiteral("9999999999999999999999999999") : QStringLiteral("-1");
-    qint64 maxValue = ascending ? std::numeric_limits<qint64>::max() : -1;
-    if (!o.noMaxValue && !o.maxValue.isEmpty()) {
-        maxText = o.maxValue;
-        maxValue = number(o.maxValue, maxValue);
-    }
-    if (minValue >= maxValue)
-        fail(4004, {}, s.offset);
-    const qint64 start = number(o.startWith, ascending ? minValue : maxValue);
-    if (start < minValue)
-        fail(4006, {}, s.offset);
-    if (start > maxValue)
-        fail(4008, {}, s.offset);
-    const qint64 cache = o.noCache ? 0 : number(o.cache, 20);
-    const qint64 id = catalog::addObject(m_db, owner, name, QStringLiteral("SEQUENCE"), QString(), 1);
-    SqlQuery q(
-        m_db,
-        QStringLiteral("INSERT INTO \"q$sequences\"(obj_id, min_value, max_value, increment_by, cycle_flag, "
-                       "order_flag, cache_size, last_number) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
-    q.bind(1, id).bind(2, minText).bind(3, maxText).bind(4, increment);
-    q.bind(5, o.cycle == 1 ? QStringLiteral("Y") : QStringLiteral("N"));
-    q.bind(6, o.order == 1 ? QStringLiteral("Y") : QStringLiteral("N"));
-    q.bind(7, cache).bind(8, QString::number(start));
-    q.run();
-    recordSequenceStart(id);
-}
-
-void SessionImpl::executeAlterSequence(const ast::SequenceStatement &s)
-{
-    const QString owner = schemaOf(s.name);
-    const auto object = catalog::findObject(m_db, owner, s.name.last().text);
-    if (!object || object->type != QLatin1String("SEQUENCE"))
-        fail(2289, {}, s.name.offset);
-    if (owner != m_user && !hasPrivilege(QStringLiteral("ALTER ANY SEQUENCE")) &&
-        !catalog::hasObjectPrivilege(m_db, object->id, QStringLiteral("ALTER"), m_user, m_privileges.roles))
-        fail(1031, {}, s.offset);
-    const ast::SequenceOptions o = normalisedSequenceOptions(s.options);
-    if (!o.startWith.isEmpty())
-        fail(2283, {}, s.offset);
-    // The values handed out so far are written first; the sequence then restarts from the catalog.
-    m_database->flushSequences(m_db);
-    m_database->forgetSequence(object->id);
-    auto row = catalog::sequenceById(m_db, object->id);
-    if (!row)
-        fail(2289, {}, s.name.offset);
-    auto number = [&](const QString &text) -> qint64 {
-        bool ok = false;
-        const qint64 v = text.toLongLong(&ok);
-        if (!ok) {
-            if (QRegularExpression(QStringLiteral("^-?\\d+$")).match(text).hasMatch())
-                return text.startsWith(u'-') ? std::numeric_limits<qint64>::min() + 1
-                                             : std::numeric_limits<qint64>::max();
-            fail(1722, {}, s.offset);
-        }
-        return v;
-    };
-    qint64 increment = o.incrementBy.isEmpty() ? row->increment : number(o.incrementBy);
-    if (increment == 0)
-        fail(4002, {}, s.offset);
-    qint64 minValue = o.noMinValue           ? (increment > 0 ? 1 : std::numeric_limits<qint64>::min() + 1)
-                      : o.minValue.isEmpty() ? row->minValue
-                                             : number(o.minValue);
-    const QString minText =
-        o.noMinValue ? (increment > 0 ? QStringLiteral("1") : QStringLiteral("-9999999999999999999999999999"))
-        : o.minValue.isEmpty()
-            ? sqlScalar(m_db, QStringLiteral("SELECT min_value FROM \"q$sequences\" WHERE obj_id = ?1"),
-                        {object->id})
-                  .toString()
-            : o.minValue;
-    QString maxText =
-        o.noMaxValue ? (increment > 0 ? QStringLiteral("9999999999999999999999999999") : QStringLiteral("-1"))
-        : o.maxValue.isEmpty() ? row->maxValue
-                               : o.maxValue;
-    bool ok = false;
-    const qint64 maxValue = maxText.toLongLong(&ok);
-    const qint64 effectiveMax = ok ? maxValue : std::numeric_limits<qint64>::max();
-    if (minValue >= effectiveMax)
-        fail(4004, {}, s.offset);
-    if (increment > 0 && row->lastNumber - increment > effectiveMax && !o.maxValue.isEmpty())
-        fail(4009, {}, s.offset);
-    // The next value continues from the last one by the new step, as Oracle's does.
-    const qint64 next = row->lastNumber - row->increment + increment;
-    SqlQuery q(m_db,
-               QStringLiteral("UPDATE \"q$sequences\" SET min_value = ?2, max_value = ?3, increment_by = ?4, "
-                              "cycle_flag = ?5, cache_size = ?6, last_number = ?7, order_flag = "
-                              "COALESCE(?8, order_flag) WHERE obj_id = ?1"));
-    q.bind(7, QString::number(next));
-    q.bind(8,
-           o.order == -1 ? QVariant() : QVariant(o.order == 1 ? QStringLiteral("Y") : QStringLiteral("N")));
-    q.bind(1, object->id).bind(2, minText).bind(3, maxText).bind(4, increment);
-    q.bind(5, o.cycle == -1 ? (row->cycle ? QStringLiteral("Y") : QStringLiteral("N"))
-                            : (o.cycle == 1 ? QStringLiteral("Y") : QStringLiteral("N")));
-    q.bind(6, o.noCache ? 0 : (o.cache.isEmpty() ? row->cache : number(o.cache)));
-    q.run();
-    recordSequenceStart(object->id);
-    catalog::touchObject(m_db, object->id);
-}
-
-// CREATE VIEW and CREATE SYNONYM: ExecutorObjects.cpp
-
-void SessionImpl::executeComment(const ast::CommentStatement &s)
+void exec::tables::executeComment(ExecContext &ctx, const ast::CommentStatement &s)
 {
     ast::QualifiedName tableName = s.name;
     QString column;
     if (s.onColumn) {
         if (tableName.parts.size() < 2)
-            fail(904, {}, s.name.offset);
+            ctx.fail(904, {}, s.name.offset);
         column = tableName.parts.back().text;
         tableName.parts.pop_back();
     }
-    const QString owner = schemaOf(tableName);
-    const auto object = catalog::findObject(m_db, owner, tableName.last().text);
+    const QString owner = ctx.schemaOf(tableName);
+    const auto object = catalog::findObject(ctx.db(), owner, tableName.last().text);
     if (!object || (object->type != QLatin1String("TABLE") && object->type != QLatin1String("VIEW")))
-        fail(942, {}, s.name.offset);
-    if (owner != m_user)
-        requirePrivilege(QStringLiteral("COMMENT ANY TABLE"), s.offset);
+        ctx.fail(942, {}, s.name.offset);
+    if (owner != ctx.user())
+        ctx.requirePrivilege(QStringLiteral("COMMENT ANY TABLE"), s.offset);
     if (s.onColumn) {
         bool found = false;
-        for (const ColumnInfo &c : catalog::columns(m_db, object->id))
+        for (const ColumnInfo &c : catalog::columns(ctx.db(), object->id))
             if (c.name == column)
                 found = true;
         if (!found)
-            fail(904, {column}, s.name.offset);
+            ctx.fail(904, {column}, s.name.offset);
     }
     SqlQuery q(
-        m_db,
+        ctx.db(),
         QStringLiteral(
             "INSERT OR REPLACE INTO \"q$comments\"(obj_id, column_name, comments) VALUES (?1, ?2, ?3)"));
     q.bind(1, object->id)
         .bind(2, column)
         .bind(3, s.comment.isEmpty() ? QVariant() : QVariant(s.comment))
         .run();
+}
+
+// RENAME works on the user's own tables, views, sequences and synonyms.
+void exec::tables::executeRename(ExecContext &ctx, const ast::RenameStatement &r)
+{
+    const auto object = catalog::findObject(ctx.db(), ctx.schema(), r.from.text);
+    if (!object || object->type == QLatin1String("INDEX"))
+        ctx.fail(942, {}, r.from.offset);
+    if (object->owner != ctx.user() && !ctx.isSys())
+        ctx.fail(1765, {}, r.from.offset);
+    checkNameFree(ctx, ctx.schema(), r.to.text, r.to.offset);
+    SqlQuery q(ctx.db(),
+               QStringLiteral("UPDATE \"q$objects\" SET name = ?2, last_ddl = ?3 WHERE obj_id = ?1"));
+    q.bind(1, object->id).bind(2, r.to.text).bind(3, catalog::nowText()).run();
 }
 
 } // namespace engine

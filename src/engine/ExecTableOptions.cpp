@@ -2,7 +2,7 @@
 // states, partitions (recorded; the rows stay in one SQLite table), index kinds,
 // ALTER INDEX, ANALYZE statistics and index usage monitoring.
 
-#include "engine/Session.h"
+#include "engine/ExecTables.h"
 
 #include <QRegularExpression>
 
@@ -288,24 +288,24 @@ QString storageLogging(const QStringList &clauses)
 
 // ---------------------------------------------------------------- CREATE TABLE
 
-void SessionImpl::recordTableOptions(qint64 tableId, const ast::CreateTableStatement &s)
+void exec::tables::recordTableOptions(ExecContext &ctx, qint64 tableId, const ast::CreateTableStatement &s)
 {
-    const auto table = catalog::objectById(m_db, tableId);
+    const auto table = catalog::objectById(ctx.db(), tableId);
     if (!table)
         return;
-    const auto account = catalog::findUser(m_db, table->owner);
+    const auto account = catalog::findUser(ctx.db(), table->owner);
     const QString defaultTablespace = account ? account->defaultTablespace : QStringLiteral("USERS");
     const QString tablespace = s.tablespace.isEmpty() ? defaultTablespace : s.tablespace.text;
     const Partitioning partitioning = partitioningOf(s.ignoredClauses, int(tableId % 100000));
     for (const PartitionDef &p : partitioning.partitions)
-        checkTablespace(m_db, p.tablespace, [&] { fail(959, {p.tablespace}, s.offset); });
+        checkTablespace(ctx.db(), p.tablespace, [&] { ctx.fail(959, {p.tablespace}, s.offset); });
     if (partitioning.present && s.globalTemporary)
-        fail(14451, {}, s.offset);
+        ctx.fail(14451, {}, s.offset);
 
-    SqlQuery info(
-        m_db, QStringLiteral("INSERT OR REPLACE INTO \"q$tabinfo\"(obj_id, tablespace, iot_type, logging, "
-                             "cache, degree, monitoring, compression) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-                             "?7, ?8)"));
+    SqlQuery info(ctx.db(), QStringLiteral(
+                                "INSERT OR REPLACE INTO \"q$tabinfo\"(obj_id, tablespace, iot_type, logging, "
+                                "cache, degree, monitoring, compression) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+                                "?7, ?8)"));
     info.bind(1, tableId);
     // A temporary table and a partitioned table have no segment of their own.
     info.bind(2, s.globalTemporary || partitioning.present ? QVariant() : QVariant(tablespace));
@@ -320,20 +320,21 @@ void SessionImpl::recordTableOptions(qint64 tableId, const ast::CreateTableState
                                                               : QStringLiteral("DISABLED"));
     info.run();
     if (partitioning.present)
-        writePartitions(m_db, tableId, partitioning, tablespace);
+        writePartitions(ctx.db(), tableId, partitioning, tablespace);
 
     for (const ast::ColumnDef &d : s.columns)
         if (d.identity)
-            identitySequence(*table, d, true);
+            identitySequence(ctx, *table, d, true);
 }
 
 // Identity columns draw from a sequence of their own, named after the table's number.
-void SessionImpl::identitySequence(const catalog::ObjectRow &table, const ast::ColumnDef &d, bool create)
+void exec::tables::identitySequence(ExecContext &ctx, const catalog::ObjectRow &table,
+                                    const ast::ColumnDef &d, bool create)
 {
     const QString sequence = QStringLiteral("ISEQ$$_") + QString::number(table.id);
-    auto existing = catalog::findObject(m_db, table.owner, sequence);
+    auto existing = catalog::findObject(ctx.db(), table.owner, sequence);
     if (!create && !existing)
-        fail(30673, {}, d.offset);
+        ctx.fail(30673, {}, d.offset);
     QString start, increment, minValue, maxValue, cache;
     int cycle = -1;
     bool limitValue = false;
@@ -346,7 +347,7 @@ void SessionImpl::identitySequence(const catalog::ObjectRow &table, const ast::C
         bool ok = false;
         text.toLongLong(&ok);
         if (!ok)
-            fail(1722, {}, d.offset);
+            ctx.fail(1722, {}, d.offset);
         return text;
     };
     for (int i = 0; i < o.size(); ++i) {
@@ -373,41 +374,42 @@ void SessionImpl::identitySequence(const catalog::ObjectRow &table, const ast::C
             cycle = isWord(o, i, "CYCLE") ? 1 : 0;
         } else if (!(isWord(o, i, "NOMINVALUE") || isWord(o, i, "NOMAXVALUE") || isWord(o, i, "ORDER") ||
                      isWord(o, i, "NOORDER") || o.at(i).text == QLatin1String("-"))) {
-            fail(3001, {QStringLiteral("identity option ") + o.at(i).text}, d.offset);
+            ctx.fail(3001, {QStringLiteral("identity option ") + o.at(i).text}, d.offset);
         }
     }
     if (!increment.isEmpty() && increment.toLongLong() == 0)
-        fail(4002, {}, d.offset);
+        ctx.fail(4002, {}, d.offset);
     if (!existing) {
         const qint64 id =
-            catalog::addObject(m_db, table.owner, sequence, QStringLiteral("SEQUENCE"), QString(), 1);
-        SqlQuery q(m_db,
+            catalog::addObject(ctx.db(), table.owner, sequence, QStringLiteral("SEQUENCE"), QString(), 1);
+        SqlQuery q(ctx.db(),
                    QStringLiteral("INSERT INTO \"q$sequences\"(obj_id, min_value, max_value, increment_by, "
                                   "cycle_flag, order_flag, cache_size, last_number) VALUES (?1, '1', "
                                   "'9999999999999999999999999999', 1, 'N', 'N', 20, '1')"));
         q.bind(1, id).run();
-        SqlQuery g(m_db, QStringLiteral("UPDATE \"q$objects\" SET generated = 'Y' WHERE obj_id = ?1"));
+        SqlQuery g(ctx.db(), QStringLiteral("UPDATE \"q$objects\" SET generated = 'Y' WHERE obj_id = ?1"));
         g.bind(1, id).run();
-        existing = catalog::findObject(m_db, table.owner, sequence);
+        existing = catalog::findObject(ctx.db(), table.owner, sequence);
     } else {
         // The values handed out so far are written first; the sequence then goes on from the catalog.
-        m_database->flushSequences(m_db);
-        m_database->forgetSequence(existing->id);
+        ctx.database().flushSequences(ctx.db());
+        ctx.database().forgetSequence(existing->id);
     }
-    const auto row = catalog::sequenceById(m_db, existing->id);
+    const auto row = catalog::sequenceById(ctx.db(), existing->id);
     const qint64 step = increment.isEmpty() ? (row ? row->increment : 1) : increment.toLongLong();
     if (limitValue) {
         // Past the highest (or lowest) value the column holds.
         const QVariant edge = sqlScalar(
-            m_db, QStringLiteral("SELECT ") + (step > 0 ? QStringLiteral("MAX(") : QStringLiteral("MIN(")) +
-                      sqlIdent(d.name.text) + QStringLiteral(") FROM ") + sqlIdent(table.storageName));
+            ctx.db(), QStringLiteral("SELECT ") +
+                          (step > 0 ? QStringLiteral("MAX(") : QStringLiteral("MIN(")) +
+                          sqlIdent(d.name.text) + QStringLiteral(") FROM ") + sqlIdent(table.storageName));
         start = edge.isNull() ? QString() : QString::number(qint64(edge.toDouble()) + step);
     }
     auto set = [&](const char *column, const QString &value) {
         if (value.isEmpty())
             return;
-        SqlQuery u(m_db, QStringLiteral("UPDATE \"q$sequences\" SET ") + QLatin1String(column) +
-                             QStringLiteral(" = ?2 WHERE obj_id = ?1"));
+        SqlQuery u(ctx.db(), QStringLiteral("UPDATE \"q$sequences\" SET ") + QLatin1String(column) +
+                                 QStringLiteral(" = ?2 WHERE obj_id = ?1"));
         u.bind(1, existing->id).bind(2, value).run();
     };
     set("increment_by", increment);
@@ -418,8 +420,8 @@ void SessionImpl::identitySequence(const catalog::ObjectRow &table, const ast::C
     set("last_number", start);
     if (!create)
         return;
-    SqlQuery u(m_db, QStringLiteral("UPDATE \"q$columns\" SET default_text = ?3, default_sql = ?4 "
-                                    "WHERE obj_id = ?1 AND name = ?2"));
+    SqlQuery u(ctx.db(), QStringLiteral("UPDATE \"q$columns\" SET default_text = ?3, default_sql = ?4 "
+                                        "WHERE obj_id = ?1 AND name = ?2"));
     u.bind(1, table.id).bind(2, d.name.text);
     u.bind(3, QString(quotedName(table.owner, sequence) + QStringLiteral(".nextval")));
     u.bind(4, QString(QStringLiteral("ora_nextval(") + sqlLiteral(table.owner) + QStringLiteral(", ") +
@@ -433,43 +435,46 @@ void SessionImpl::identitySequence(const catalog::ObjectRow &table, const ast::C
         ast::ConstraintDef c;
         c.type = ast::ConstraintDef::Type::NotNull;
         c.offset = d.offset;
-        addConstraint(table, c, d.name.text, QString());
+        addConstraint(ctx, table, c, d.name.text, QString());
     }
 }
 
 // DROP (columns) CASCADE CONSTRAINTS: every constraint on a dropped column goes first,
 // with the foreign keys that reference it.
-void SessionImpl::dropColumnConstraints(const catalog::ObjectRow &table, const std::vector<ast::Name> &names)
+void exec::tables::dropColumnConstraints(ExecContext &ctx, const catalog::ObjectRow &table,
+                                         const std::vector<ast::Name> &names)
 {
     QSet<QString> dropped;
     for (const ast::Name &n : names)
         dropped.insert(n.text);
-    for (const auto &c : catalog::constraintsOf(m_db, table.id)) {
+    for (const auto &c : catalog::constraintsOf(ctx.db(), table.id)) {
         bool uses = false;
         for (const QString &column : c.columns)
             uses = uses || dropped.contains(column);
-        if (uses && catalog::constraintById(m_db, c.id))
-            dropConstraint(c, true);
+        if (uses && catalog::constraintById(ctx.db(), c.id))
+            dropConstraint(ctx, c, true);
     }
 }
 
-void SessionImpl::modifyIdentity(const catalog::ObjectRow &table, const ast::ColumnDef &d)
+void exec::tables::modifyIdentity(ExecContext &ctx, const catalog::ObjectRow &table, const ast::ColumnDef &d)
 {
     bool found = false;
-    for (const ColumnInfo &c : catalog::columns(m_db, table.id))
+    for (const ColumnInfo &c : catalog::columns(ctx.db(), table.id))
         found = found || c.name == d.name.text;
     if (!found)
-        fail(904, {d.name.text}, d.name.offset);
-    identitySequence(table, d, false);
+        ctx.fail(904, {d.name.text}, d.name.offset);
+    identitySequence(ctx, table, d, false);
 }
 
 // A column the SQLite table declares NOT NULL becomes nullable by editing the table's
 // definition in place, which SQLite allows for this change since it leaves the stored rows
 // as they are.
-void SessionImpl::relaxNotNull(const QString &storageName, const QString &column, int offset)
+void exec::tables::relaxNotNull(ExecContext &ctx, const QString &storageName, const QString &column,
+                                int offset)
 {
     const QString sql =
-        sqlScalar(m_db, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1"),
+        sqlScalar(ctx.db(),
+                  QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1"),
                   {storageName})
             .toString();
     static const QRegularExpression notNull(QStringLiteral("\\s+NOT\\s+NULL(?=\\s*[,)])"),
@@ -486,32 +491,33 @@ void SessionImpl::relaxNotNull(const QString &storageName, const QString &column
     }
     const QRegularExpressionMatch m = at < 0 ? QRegularExpressionMatch() : notNull.match(sql, at);
     if (at < 0 || !m.hasMatch() || m.capturedStart() != at)
-        fail(3001, {QStringLiteral("MODIFY NULL of a column created NOT NULL")}, offset);
+        ctx.fail(3001, {QStringLiteral("MODIFY NULL of a column created NOT NULL")}, offset);
     const QString changed = sql.left(at) + sql.mid(m.capturedEnd());
-    const qint64 version = sqlScalar(m_db, QStringLiteral("PRAGMA schema_version")).toLongLong();
-    sqlExec(m_db, QStringLiteral("PRAGMA writable_schema = ON"));
+    const qint64 version = sqlScalar(ctx.db(), QStringLiteral("PRAGMA schema_version")).toLongLong();
+    sqlExec(ctx.db(), QStringLiteral("PRAGMA writable_schema = ON"));
     try {
-        SqlQuery u(m_db,
+        SqlQuery u(ctx.db(),
                    QStringLiteral("UPDATE sqlite_schema SET sql = ?2 WHERE type = 'table' AND name = ?1"));
         u.bind(1, storageName).bind(2, changed).run();
-        sqlExec(m_db, QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+        sqlExec(ctx.db(), QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
     } catch (...) {
-        sqlExec(m_db, QStringLiteral("PRAGMA writable_schema = OFF"));
+        sqlExec(ctx.db(), QStringLiteral("PRAGMA writable_schema = OFF"));
         throw;
     }
-    sqlExec(m_db, QStringLiteral("PRAGMA writable_schema = OFF"));
+    sqlExec(ctx.db(), QStringLiteral("PRAGMA writable_schema = OFF"));
 }
 
 // ---------------------------------------------------------------- constraints
 
-void SessionImpl::recordConstraintState(qint64 constraintId, const ast::ConstraintDef &def)
+void exec::tables::recordConstraintState(ExecContext &ctx, qint64 constraintId, const ast::ConstraintDef &def)
 {
     if (def.initiallyDeferred && !def.deferrable)
-        fail(2447, {}, def.offset);
+        ctx.fail(2447, {}, def.offset);
     const bool validated = def.disabled ? def.validate : !def.noValidate;
     if (def.type == ast::ConstraintDef::Type::Check && def.columns.empty()) {
         // An out-of-line check lists the columns its condition names.
-        SqlQuery k(m_db, QStringLiteral("SELECT table_id, columns FROM \"q$constraints\" WHERE con_id = ?1"));
+        SqlQuery k(ctx.db(),
+                   QStringLiteral("SELECT table_id, columns FROM \"q$constraints\" WHERE con_id = ?1"));
         k.bind(1, constraintId);
         if (k.next() && k.text(1).isEmpty()) {
             const qint64 tableId = k.integer(0);
@@ -520,14 +526,15 @@ void SessionImpl::recordConstraintState(qint64 constraintId, const ast::Constrai
                 if (!w.group && !w.text.startsWith(u'\''))
                     named.insert(w.text);
             QStringList columns;
-            for (const ColumnInfo &c : catalog::columns(m_db, tableId))
+            for (const ColumnInfo &c : catalog::columns(ctx.db(), tableId))
                 if (named.contains(c.name))
                     columns << c.name;
-            SqlQuery u(m_db, QStringLiteral("UPDATE \"q$constraints\" SET columns = ?2 WHERE con_id = ?1"));
+            SqlQuery u(ctx.db(),
+                       QStringLiteral("UPDATE \"q$constraints\" SET columns = ?2 WHERE con_id = ?1"));
             u.bind(1, constraintId).bind(2, columns.join(u'\n')).run();
         }
     }
-    SqlQuery q(m_db,
+    SqlQuery q(ctx.db(),
                QStringLiteral("UPDATE \"q$constraints\" SET defer_mode = ?2, defer_initial = ?3, rely = ?4, "
                               "validated = ?5 WHERE con_id = ?1"));
     q.bind(1, constraintId);
@@ -538,14 +545,15 @@ void SessionImpl::recordConstraintState(qint64 constraintId, const ast::Constrai
     q.run();
 }
 
-void SessionImpl::modifyConstraintState(const catalog::ObjectRow &table, const ast::AlterTableAction &a)
+void exec::tables::modifyConstraintState(ExecContext &ctx, const catalog::ObjectRow &table,
+                                         const ast::AlterTableAction &a)
 {
     if (a.names.empty())
-        fail(2443, {}, a.offset);
+        ctx.fail(2443, {}, a.offset);
     const ast::Name &name = a.names.front();
-    auto c = catalog::findConstraint(m_db, table.owner, name.text);
+    auto c = catalog::findConstraint(ctx.db(), table.owner, name.text);
     if (!c || c->tableId != table.id)
-        fail(2430, {table.owner + u'.' + name.text}, name.offset);
+        ctx.fail(2430, {table.owner + u'.' + name.text}, name.offset);
     // Only the states the clause names change; its words after the constraint's name say which.
     const QList<Word> w = wordsOf(a.text);
     int i = 0;
@@ -553,7 +561,8 @@ void SessionImpl::modifyConstraintState(const catalog::ObjectRow &table, const a
         ++i;
     i += 2;
     const QString deferrable =
-        sqlScalar(m_db, QStringLiteral("SELECT defer_mode FROM \"q$constraints\" WHERE con_id = ?1"), {c->id})
+        sqlScalar(ctx.db(), QStringLiteral("SELECT defer_mode FROM \"q$constraints\" WHERE con_id = ?1"),
+                  {c->id})
             .toString();
     for (; i < w.size(); ++i) {
         QString column, value;
@@ -563,7 +572,7 @@ void SessionImpl::modifyConstraintState(const catalog::ObjectRow &table, const a
             value = w.at(i).text == QLatin1String("DEFERRED") ? QStringLiteral("DEFERRED")
                                                               : QStringLiteral("IMMEDIATE");
             if (value == QLatin1String("DEFERRED") && deferrable != QLatin1String("DEFERRABLE"))
-                fail(2447, {}, a.offset);
+                ctx.fail(2447, {}, a.offset);
         } else if (isWord(w, i, "RELY") || isWord(w, i, "NORELY")) {
             column = QStringLiteral("rely");
             value = isWord(w, i, "RELY") ? QStringLiteral("RELY") : QString();
@@ -571,15 +580,15 @@ void SessionImpl::modifyConstraintState(const catalog::ObjectRow &table, const a
             column = QStringLiteral("validated");
             const bool validate = isWord(w, i, "VALIDATE");
             if (validate && c->status == QLatin1String("ENABLED"))
-                validateConstraint(*c);
+                validateConstraint(ctx, *c);
             value = validate ? QStringLiteral("VALIDATED") : QStringLiteral("NOT VALIDATED");
         } else if (isWord(w, i, "DEFERRABLE") || isWord(w, i, "NOT")) {
-            fail(3001, {QStringLiteral("MODIFY CONSTRAINT ") + w.at(i).text}, a.offset);
+            ctx.fail(3001, {QStringLiteral("MODIFY CONSTRAINT ") + w.at(i).text}, a.offset);
         } else {
-            fail(3001, {QStringLiteral("MODIFY CONSTRAINT ") + w.at(i).text}, a.offset);
+            ctx.fail(3001, {QStringLiteral("MODIFY CONSTRAINT ") + w.at(i).text}, a.offset);
         }
-        SqlQuery u(m_db, QStringLiteral("UPDATE \"q$constraints\" SET ") + column +
-                             QStringLiteral(" = ?2, last_change = ?3 WHERE con_id = ?1"));
+        SqlQuery u(ctx.db(), QStringLiteral("UPDATE \"q$constraints\" SET ") + column +
+                                 QStringLiteral(" = ?2, last_change = ?3 WHERE con_id = ?1"));
         u.bind(1, c->id)
             .bind(2, value.isEmpty() ? QVariant() : QVariant(value))
             .bind(3, catalog::nowText())
@@ -587,28 +596,30 @@ void SessionImpl::modifyConstraintState(const catalog::ObjectRow &table, const a
     }
 }
 
-void SessionImpl::renameConstraint(const catalog::ObjectRow &table, const ast::AlterTableAction &a)
+void exec::tables::renameConstraint(ExecContext &ctx, const catalog::ObjectRow &table,
+                                    const ast::AlterTableAction &a)
 {
     if (a.names.empty())
-        fail(2443, {}, a.offset);
-    auto c = catalog::findConstraint(m_db, table.owner, a.names.front().text);
+        ctx.fail(2443, {}, a.offset);
+    auto c = catalog::findConstraint(ctx.db(), table.owner, a.names.front().text);
     if (!c || c->tableId != table.id)
-        fail(2443, {}, a.names.front().offset);
-    if (catalog::findConstraint(m_db, table.owner, a.newName.text))
-        fail(2264, {}, a.newName.offset);
+        ctx.fail(2443, {}, a.names.front().offset);
+    if (catalog::findConstraint(ctx.db(), table.owner, a.newName.text))
+        ctx.fail(2264, {}, a.newName.offset);
     // The engine's checks name the constraint in their messages: they are made again.
     const bool enabled = c->status == QLatin1String("ENABLED");
     if (enabled)
-        dropConstraintTriggers(*c);
-    SqlQuery u(m_db, QStringLiteral("UPDATE \"q$constraints\" SET name = ?2, generated = 'USER NAME', "
-                                    "last_change = ?3 WHERE con_id = ?1"));
+        dropConstraintTriggers(ctx, *c);
+    SqlQuery u(ctx.db(), QStringLiteral("UPDATE \"q$constraints\" SET name = ?2, generated = 'USER NAME', "
+                                        "last_change = ?3 WHERE con_id = ?1"));
     u.bind(1, c->id).bind(2, a.newName.text).bind(3, catalog::nowText()).run();
     c->name = a.newName.text;
     if (enabled && !table.temporary)
-        createConstraintTriggers(*c);
+        createConstraintTriggers(ctx, *c);
 }
 
-void SessionImpl::alterTableOption(const catalog::ObjectRow &table, const ast::AlterTableAction &a)
+void exec::tables::alterTableOption(ExecContext &ctx, const catalog::ObjectRow &table,
+                                    const ast::AlterTableAction &a)
 {
     const QList<Word> w = wordsOf(a.text);
     const QString first = w.isEmpty() ? QString() : w.first().text;
@@ -617,8 +628,8 @@ void SessionImpl::alterTableOption(const catalog::ObjectRow &table, const ast::A
                                         QStringLiteral("STORAGE"),   QStringLiteral("COMPRESS"),
                                         QStringLiteral("NOCOMPRESS")};
     auto set = [&](const char *column, const QString &value) {
-        SqlQuery u(m_db, QStringLiteral("UPDATE \"q$tabinfo\" SET ") + QLatin1String(column) +
-                             QStringLiteral(" = ?2 WHERE obj_id = ?1"));
+        SqlQuery u(ctx.db(), QStringLiteral("UPDATE \"q$tabinfo\" SET ") + QLatin1String(column) +
+                                 QStringLiteral(" = ?2 WHERE obj_id = ?1"));
         u.bind(1, table.id).bind(2, value).run();
     };
     if (first == QLatin1String("LOGGING") || first == QLatin1String("NOLOGGING")) {
@@ -634,7 +645,7 @@ void SessionImpl::alterTableOption(const catalog::ObjectRow &table, const ast::A
         for (int i = 1; i + 1 < w.size(); ++i) {
             if (isWord(w, i, "TABLESPACE")) {
                 const QString ts = w.at(i + 1).text;
-                checkTablespace(m_db, ts, [&] { fail(959, {ts}, a.offset); });
+                checkTablespace(ctx.db(), ts, [&] { ctx.fail(959, {ts}, a.offset); });
                 set("tablespace", ts);
             }
         }
@@ -643,15 +654,15 @@ void SessionImpl::alterTableOption(const catalog::ObjectRow &table, const ast::A
             set("compression",
                 first == QLatin1String("COMPRESS") ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
     } else {
-        fail(3001, {QStringLiteral("ALTER TABLE ") + a.text.simplified().section(u' ', 0, 1).toUpper()},
-             a.offset);
+        ctx.fail(3001, {QStringLiteral("ALTER TABLE ") + a.text.simplified().section(u' ', 0, 1).toUpper()},
+                 a.offset);
     }
 }
 
 // ---------------------------------------------------------------- indexes
 
-void SessionImpl::recordIndexOptions(qint64 indexId, const catalog::ObjectRow &table,
-                                     const ast::CreateIndexStatement &s)
+void exec::tables::recordIndexOptions(ExecContext &ctx, qint64 indexId, const catalog::ObjectRow &table,
+                                      const ast::CreateIndexStatement &s)
 {
     bool functionBased = false;
     QStringList descend;
@@ -661,27 +672,27 @@ void SessionImpl::recordIndexOptions(qint64 indexId, const catalog::ObjectRow &t
         descend << (c.descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
     }
     if (s.bitmap && s.reverse)
-        fail(2158, {}, s.offset);
+        ctx.fail(2158, {}, s.offset);
     QString type = s.bitmap ? QStringLiteral("BITMAP") : QStringLiteral("NORMAL");
     if (functionBased)
         type = QStringLiteral("FUNCTION-BASED ") + type;
     if (s.reverse)
         type += QStringLiteral("/REV");
-    SqlQuery q(m_db,
+    SqlQuery q(ctx.db(),
                QStringLiteral("INSERT OR REPLACE INTO \"q$indinfo\"(obj_id, index_type, descend, logging, "
                               "degree) VALUES (?1, ?2, ?3, ?4, ?5)"));
     q.bind(1, indexId).bind(2, type).bind(3, descend.join(u'\n')).bind(4, storageLogging(s.ignoredClauses));
     q.bind(5, clausesMention(s.ignoredClauses, "PARALLEL") ? QStringLiteral("DEFAULT") : QStringLiteral("1"));
     q.run();
     if (!s.tablespace.isEmpty())
-        checkTablespace(m_db, s.tablespace.text,
-                        [&] { fail(959, {s.tablespace.text}, s.tablespace.offset); });
-    const auto account = catalog::findUser(m_db, table.owner);
+        checkTablespace(ctx.db(), s.tablespace.text,
+                        [&] { ctx.fail(959, {s.tablespace.text}, s.tablespace.offset); });
+    const auto account = catalog::findUser(ctx.db(), table.owner);
     const QString tablespace = s.tablespace.isEmpty()
                                    ? (account ? account->defaultTablespace : QStringLiteral("USERS"))
                                    : s.tablespace.text;
     {
-        SqlQuery t(m_db, QStringLiteral("UPDATE \"q$indexes\" SET tablespace = ?2 WHERE obj_id = ?1"));
+        SqlQuery t(ctx.db(), QStringLiteral("UPDATE \"q$indexes\" SET tablespace = ?2 WHERE obj_id = ?1"));
         t.bind(1, indexId).bind(2, tablespace).run();
     }
     Partitioning p = partitioningOf(s.ignoredClauses, int(indexId % 100000));
@@ -690,14 +701,16 @@ void SessionImpl::recordIndexOptions(qint64 indexId, const catalog::ObjectRow &t
     if (p.locality == QLatin1String("LOCAL")) {
         // A local index follows the table's partitions: their names unless it names its own.
         SqlQuery head(
-            m_db, QStringLiteral("SELECT partitioning_type, key_count FROM \"q$partobj\" WHERE obj_id = ?1"));
+            ctx.db(),
+            QStringLiteral("SELECT partitioning_type, key_count FROM \"q$partobj\" WHERE obj_id = ?1"));
         head.bind(1, table.id);
         if (!head.next())
-            fail(14016, {}, s.offset);
+            ctx.fail(14016, {}, s.offset);
         p.type = head.text(0);
         p.keyCount = int(head.integer(1));
-        SqlQuery parts(m_db, QStringLiteral("SELECT name, high_value FROM \"q$partitions\" WHERE obj_id = ?1 "
-                                            "ORDER BY position"));
+        SqlQuery parts(ctx.db(),
+                       QStringLiteral("SELECT name, high_value FROM \"q$partitions\" WHERE obj_id = ?1 "
+                                      "ORDER BY position"));
         parts.bind(1, table.id);
         int k = 0;
         QList<PartitionDef> own = p.partitions;
@@ -714,23 +727,23 @@ void SessionImpl::recordIndexOptions(qint64 indexId, const catalog::ObjectRow &t
     } else {
         p.locality = QStringLiteral("GLOBAL");
         if (p.type != QLatin1String("RANGE") && p.type != QLatin1String("HASH"))
-            fail(14151, {}, s.offset);
+            ctx.fail(14151, {}, s.offset);
     }
     for (const PartitionDef &d : p.partitions)
-        checkTablespace(m_db, d.tablespace, [&] { fail(959, {d.tablespace}, s.offset); });
-    writePartitions(m_db, indexId, p, tablespace);
-    SqlQuery t(m_db, QStringLiteral("UPDATE \"q$indexes\" SET tablespace = NULL WHERE obj_id = ?1"));
+        checkTablespace(ctx.db(), d.tablespace, [&] { ctx.fail(959, {d.tablespace}, s.offset); });
+    writePartitions(ctx.db(), indexId, p, tablespace);
+    SqlQuery t(ctx.db(), QStringLiteral("UPDATE \"q$indexes\" SET tablespace = NULL WHERE obj_id = ?1"));
     t.bind(1, indexId).run();
 }
 
-void SessionImpl::executeAlterIndex(const ast::Statement &s)
+void exec::tables::executeAlterIndex(ExecContext &ctx, const ast::Statement &s)
 {
     const QList<Word> w = wordsOf(s.text);
     // ALTER INDEX [schema.]name ...
     if (w.size() < 3)
-        fail(1418, {}, s.offset);
+        ctx.fail(1418, {}, s.offset);
     const QString written = w.at(2).text;
-    QString owner = m_schema;
+    QString owner = ctx.schema();
     QString name = written;
     int i = 3;
     if (!w.at(2).quoted && written.contains(u'.')) {
@@ -745,16 +758,16 @@ void SessionImpl::executeAlterIndex(const ast::Statement &s)
         name = w.at(4).text;
         i = 5;
     }
-    const auto index = catalog::findIndex(m_db, owner, name);
+    const auto index = catalog::findIndex(ctx.db(), owner, name);
     if (!index)
-        fail(1418, {}, s.offset);
-    if (owner != m_user)
-        requirePrivilege(QStringLiteral("ALTER ANY INDEX"), s.offset);
+        ctx.fail(1418, {}, s.offset);
+    if (owner != ctx.user())
+        ctx.requirePrivilege(QStringLiteral("ALTER ANY INDEX"), s.offset);
     auto setInfo = [&](const QString &assignments, const QVariantList &values) {
-        sqlExec(m_db,
+        sqlExec(ctx.db(),
                 QStringLiteral("INSERT OR IGNORE INTO \"q$indinfo\"(obj_id) VALUES (%1)").arg(index->id));
-        SqlQuery u(m_db, QStringLiteral("UPDATE \"q$indinfo\" SET ") + assignments +
-                             QStringLiteral(" WHERE obj_id = ?1"));
+        SqlQuery u(ctx.db(), QStringLiteral("UPDATE \"q$indinfo\" SET ") + assignments +
+                                 QStringLiteral(" WHERE obj_id = ?1"));
         u.bind(1, index->id);
         for (int k = 0; k < values.size(); ++k)
             u.bind(k + 2, values.at(k));
@@ -762,9 +775,9 @@ void SessionImpl::executeAlterIndex(const ast::Statement &s)
     };
     if (isWord(w, i, "RENAME") && isWord(w, i + 1, "TO") && i + 2 < w.size()) {
         const QString to = w.at(i + 2).text;
-        if (catalog::findIndex(m_db, owner, to))
-            fail(955, {}, s.offset);
-        SqlQuery u(m_db,
+        if (catalog::findIndex(ctx.db(), owner, to))
+            ctx.fail(955, {}, s.offset);
+        SqlQuery u(ctx.db(),
                    QStringLiteral("UPDATE \"q$objects\" SET name = ?2, last_ddl = ?3 WHERE obj_id = ?1"));
         u.bind(1, index->id).bind(2, to).bind(3, catalog::nowText()).run();
         return;
@@ -778,31 +791,32 @@ void SessionImpl::executeAlterIndex(const ast::Statement &s)
             else if (isWord(w, k, "TABLESPACE"))
                 tablespace = w.at(k + 1).text;
         }
-        checkTablespace(m_db, tablespace, [&] { fail(959, {tablespace}, s.offset); });
+        checkTablespace(ctx.db(), tablespace, [&] { ctx.fail(959, {tablespace}, s.offset); });
         if (!partition.isEmpty()) {
             const QVariant found = sqlScalar(
-                m_db, QStringLiteral("SELECT 1 FROM \"q$partitions\" WHERE obj_id = ?1 AND name = ?2"),
+                ctx.db(), QStringLiteral("SELECT 1 FROM \"q$partitions\" WHERE obj_id = ?1 AND name = ?2"),
                 {index->id, partition});
             if (found.isNull())
-                fail(2149, {}, s.offset);
+                ctx.fail(2149, {}, s.offset);
             if (!tablespace.isEmpty()) {
-                SqlQuery u(m_db,
+                SqlQuery u(ctx.db(),
                            QStringLiteral("UPDATE \"q$partitions\" SET tablespace = ?3 WHERE obj_id = ?1 "
                                           "AND name = ?2"));
                 u.bind(1, index->id).bind(2, partition).bind(3, tablespace).run();
             }
         } else {
-            if (!sqlScalar(m_db, QStringLiteral("SELECT 1 FROM \"q$partobj\" WHERE obj_id = ?1"), {index->id})
+            if (!sqlScalar(ctx.db(), QStringLiteral("SELECT 1 FROM \"q$partobj\" WHERE obj_id = ?1"),
+                           {index->id})
                      .isNull())
-                fail(14086, {}, s.offset);
+                ctx.fail(14086, {}, s.offset);
             if (!tablespace.isEmpty()) {
-                SqlQuery u(m_db,
+                SqlQuery u(ctx.db(),
                            QStringLiteral("UPDATE \"q$indexes\" SET tablespace = ?2 WHERE obj_id = ?1"));
                 u.bind(1, index->id).bind(2, tablespace).run();
             }
-            sqlExec(m_db, QStringLiteral("REINDEX ") + sqlIdent(index->storageName));
+            sqlExec(ctx.db(), QStringLiteral("REINDEX ") + sqlIdent(index->storageName));
         }
-        catalog::touchObject(m_db, index->id);
+        catalog::touchObject(ctx.db(), index->id);
         return;
     }
     if ((isWord(w, i, "MONITORING") || isWord(w, i, "NOMONITORING")) && isWord(w, i + 1, "USAGE")) {
@@ -825,19 +839,19 @@ void SessionImpl::executeAlterIndex(const ast::Statement &s)
                 {isWord(w, i, "PARALLEL") ? QStringLiteral("DEFAULT") : QStringLiteral("1")});
         return;
     }
-    fail(3001, {QStringLiteral("ALTER INDEX ") + (i < w.size() ? w.at(i).text : QString())}, s.offset);
+    ctx.fail(3001, {QStringLiteral("ALTER INDEX ") + (i < w.size() ? w.at(i).text : QString())}, s.offset);
 }
 
 // ---------------------------------------------------------------- ANALYZE
 
-void SessionImpl::executeAnalyze(const ast::Statement &s)
+void exec::tables::executeAnalyze(ExecContext &ctx, const ast::Statement &s)
 {
     const QList<Word> w = wordsOf(s.text);
     // ANALYZE TABLE|INDEX [schema.]name {COMPUTE|ESTIMATE|DELETE} STATISTICS ...
     if (w.size() < 3 || !(isWord(w, 1, "TABLE") || isWord(w, 1, "INDEX")))
-        fail(3001, {QStringLiteral("ANALYZE ") + (w.size() > 1 ? w.at(1).text : QString())}, s.offset);
+        ctx.fail(3001, {QStringLiteral("ANALYZE ") + (w.size() > 1 ? w.at(1).text : QString())}, s.offset);
     const bool onTable = isWord(w, 1, "TABLE");
-    QString owner = m_schema;
+    QString owner = ctx.schema();
     QString name = w.at(2).text;
     int i = 3;
     if (!w.at(2).quoted && name.contains(u'.')) {
@@ -854,14 +868,15 @@ void SessionImpl::executeAnalyze(const ast::Statement &s)
     if (!(action == QLatin1String("COMPUTE") || action == QLatin1String("ESTIMATE") ||
           action == QLatin1String("DELETE")) ||
         !isWord(w, i + 1, "STATISTICS"))
-        fail(3001, {QStringLiteral("ANALYZE ... ") + action}, s.offset);
+        ctx.fail(3001, {QStringLiteral("ANALYZE ... ") + action}, s.offset);
     const bool remove = action == QLatin1String("DELETE");
     const QString now = catalog::nowText();
 
     auto analyzeIndex = [&](qint64 indexId, const catalog::ObjectRow &table) {
-        sqlExec(m_db, QStringLiteral("INSERT OR IGNORE INTO \"q$indinfo\"(obj_id) VALUES (%1)").arg(indexId));
+        sqlExec(ctx.db(),
+                QStringLiteral("INSERT OR IGNORE INTO \"q$indinfo\"(obj_id) VALUES (%1)").arg(indexId));
         if (remove) {
-            SqlQuery u(m_db,
+            SqlQuery u(ctx.db(),
                        QStringLiteral("UPDATE \"q$indinfo\" SET blevel = NULL, leaf_blocks = NULL, "
                                       "distinct_keys = NULL, avg_leaf_blocks_per_key = NULL, "
                                       "avg_data_blocks_per_key = NULL, clustering_factor = NULL, num_rows = "
@@ -870,10 +885,11 @@ void SessionImpl::executeAnalyze(const ast::Statement &s)
             return;
         }
         const QStringList columns =
-            sqlScalar(m_db, QStringLiteral("SELECT columns FROM \"q$indexes\" WHERE obj_id = ?1"), {indexId})
+            sqlScalar(ctx.db(), QStringLiteral("SELECT columns FROM \"q$indexes\" WHERE obj_id = ?1"),
+                      {indexId})
                 .toString()
                 .split(u'\n');
-        const QList<ColumnInfo> tableColumns = catalog::columns(m_db, table.id);
+        const QList<ColumnInfo> tableColumns = catalog::columns(ctx.db(), table.id);
         QStringList terms;
         for (const QString &c : columns)
             for (const ColumnInfo &t : tableColumns)
@@ -881,26 +897,29 @@ void SessionImpl::executeAnalyze(const ast::Statement &s)
                     terms << sqlIdent(c);
         const QString storage = sqlIdent(table.storageName);
         const qint64 rows =
-            terms.isEmpty() ? sqlScalar(m_db, QStringLiteral("SELECT COUNT(*) FROM ") + storage).toLongLong()
-                            : sqlScalar(m_db, QStringLiteral("SELECT COUNT(*) FROM ") + storage +
-                                                  QStringLiteral(" WHERE ") +
-                                                  terms.join(QStringLiteral(" IS NOT NULL OR ")) +
-                                                  QStringLiteral(" IS NOT NULL"))
-                                  .toLongLong();
+            terms.isEmpty()
+                ? sqlScalar(ctx.db(), QStringLiteral("SELECT COUNT(*) FROM ") + storage).toLongLong()
+                : sqlScalar(ctx.db(), QStringLiteral("SELECT COUNT(*) FROM ") + storage +
+                                          QStringLiteral(" WHERE ") +
+                                          terms.join(QStringLiteral(" IS NOT NULL OR ")) +
+                                          QStringLiteral(" IS NOT NULL"))
+                      .toLongLong();
         const qint64 distinct =
-            terms.isEmpty() ? rows
-                            : sqlScalar(m_db, QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT ") +
-                                                  terms.join(QStringLiteral(", ")) +
-                                                  QStringLiteral(" FROM ") + storage + QStringLiteral(")"))
-                                  .toLongLong();
+            terms.isEmpty()
+                ? rows
+                : sqlScalar(ctx.db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT ") +
+                                          terms.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                                          storage + QStringLiteral(")"))
+                      .toLongLong();
         // Block figures of an 8K block: about 200 keys to a leaf block, 50 rows to a table block.
         const qint64 leafBlocks = rows == 0 ? 0 : (rows + 199) / 200;
         const qint64 dataBlocks = rows == 0 ? 0 : (rows + 49) / 50;
-        SqlQuery u(m_db, QStringLiteral(
-                             "UPDATE \"q$indinfo\" SET blevel = ?2, leaf_blocks = ?3, distinct_keys = ?4, "
-                             "avg_leaf_blocks_per_key = ?5, avg_data_blocks_per_key = ?6, "
-                             "clustering_factor = ?7, num_rows = ?8, sample_size = ?8, last_analyzed = "
-                             "?9 WHERE obj_id = ?1"));
+        SqlQuery u(
+            ctx.db(),
+            QStringLiteral("UPDATE \"q$indinfo\" SET blevel = ?2, leaf_blocks = ?3, distinct_keys = ?4, "
+                           "avg_leaf_blocks_per_key = ?5, avg_data_blocks_per_key = ?6, "
+                           "clustering_factor = ?7, num_rows = ?8, sample_size = ?8, last_analyzed = "
+                           "?9 WHERE obj_id = ?1"));
         u.bind(1, indexId).bind(2, leafBlocks > 1 ? 1 : 0).bind(3, leafBlocks).bind(4, distinct);
         u.bind(5, distinct == 0 ? 0 : std::max<qint64>(1, leafBlocks / distinct));
         u.bind(6, distinct == 0 ? 0 : std::max<qint64>(1, dataBlocks / distinct));
@@ -909,38 +928,40 @@ void SessionImpl::executeAnalyze(const ast::Statement &s)
     };
 
     if (onTable) {
-        const auto object = catalog::findObject(m_db, owner, name);
+        const auto object = catalog::findObject(ctx.db(), owner, name);
         if (!object || object->type != QLatin1String("TABLE"))
-            fail(942, {}, s.offset);
-        if (owner != m_user)
-            requirePrivilege(QStringLiteral("ANALYZE ANY"), s.offset);
-        sqlExec(m_db,
+            ctx.fail(942, {}, s.offset);
+        if (owner != ctx.user())
+            ctx.requirePrivilege(QStringLiteral("ANALYZE ANY"), s.offset);
+        sqlExec(ctx.db(),
                 QStringLiteral("INSERT OR IGNORE INTO \"q$tabinfo\"(obj_id) VALUES (%1)").arg(object->id));
         if (remove) {
-            SqlQuery u(m_db, QStringLiteral(
-                                 "UPDATE \"q$tabinfo\" SET num_rows = NULL, blocks = NULL, empty_blocks = "
-                                 "NULL, avg_space = NULL, chain_cnt = NULL, avg_row_len = NULL, "
-                                 "avg_space_freelist_blocks = NULL, num_freelist_blocks = NULL, "
-                                 "sample_size = NULL, last_analyzed = NULL WHERE obj_id = ?1"));
+            SqlQuery u(
+                ctx.db(),
+                QStringLiteral("UPDATE \"q$tabinfo\" SET num_rows = NULL, blocks = NULL, empty_blocks = "
+                               "NULL, avg_space = NULL, chain_cnt = NULL, avg_row_len = NULL, "
+                               "avg_space_freelist_blocks = NULL, num_freelist_blocks = NULL, "
+                               "sample_size = NULL, last_analyzed = NULL WHERE obj_id = ?1"));
             u.bind(1, object->id).run();
         } else if (!object->temporary) {
             const QString storage = sqlIdent(object->storageName);
             QStringList lengths;
-            for (const ColumnInfo &c : catalog::columns(m_db, object->id))
+            for (const ColumnInfo &c : catalog::columns(ctx.db(), object->id))
                 lengths << QStringLiteral("COALESCE(length(CAST(") + sqlIdent(c.name) +
                                QStringLiteral(" AS BLOB)), 0) + 1");
-            SqlQuery q(m_db, QStringLiteral("SELECT COUNT(*), COALESCE(AVG(") +
-                                 lengths.join(QStringLiteral(" + ")) + QStringLiteral("), 0) FROM ") +
-                                 storage);
+            SqlQuery q(ctx.db(), QStringLiteral("SELECT COUNT(*), COALESCE(AVG(") +
+                                     lengths.join(QStringLiteral(" + ")) + QStringLiteral("), 0) FROM ") +
+                                     storage);
             q.next();
             const qint64 rows = q.integer(0);
             const qint64 rowLength = rows == 0 ? 0 : qint64(q.value(1).toDouble() + 3.5);
             const qint64 blocks = rows == 0 ? 0 : std::max<qint64>(1, (rows * rowLength + 7199) / 7200);
-            SqlQuery u(m_db, QStringLiteral(
-                                 "UPDATE \"q$tabinfo\" SET num_rows = ?2, blocks = ?3, empty_blocks = ?4, "
-                                 "avg_space = ?5, chain_cnt = 0, avg_row_len = ?6, "
-                                 "avg_space_freelist_blocks = 0, num_freelist_blocks = 0, sample_size = "
-                                 "?7, last_analyzed = ?8 WHERE obj_id = ?1"));
+            SqlQuery u(
+                ctx.db(),
+                QStringLiteral("UPDATE \"q$tabinfo\" SET num_rows = ?2, blocks = ?3, empty_blocks = ?4, "
+                               "avg_space = ?5, chain_cnt = 0, avg_row_len = ?6, "
+                               "avg_space_freelist_blocks = 0, num_freelist_blocks = 0, sample_size = "
+                               "?7, last_analyzed = ?8 WHERE obj_id = ?1"));
             u.bind(1, object->id).bind(2, rows).bind(3, blocks).bind(4, rows == 0 ? 8 : 3);
             u.bind(5, blocks == 0 ? 8060 : std::max<qint64>(0, 8060 - (rows * rowLength) / blocks));
             u.bind(6, rowLength)
@@ -949,19 +970,20 @@ void SessionImpl::executeAnalyze(const ast::Statement &s)
             u.run();
         }
         if (!object->temporary)
-            for (const auto &index : catalog::indexesOf(m_db, object->id))
+            for (const auto &index : catalog::indexesOf(ctx.db(), object->id))
                 analyzeIndex(index.id, *object);
         return;
     }
-    const auto index = catalog::findIndex(m_db, owner, name);
+    const auto index = catalog::findIndex(ctx.db(), owner, name);
     if (!index)
-        fail(1418, {}, s.offset);
-    if (owner != m_user)
-        requirePrivilege(QStringLiteral("ANALYZE ANY"), s.offset);
+        ctx.fail(1418, {}, s.offset);
+    if (owner != ctx.user())
+        ctx.requirePrivilege(QStringLiteral("ANALYZE ANY"), s.offset);
     const qint64 tableId =
-        sqlScalar(m_db, QStringLiteral("SELECT table_id FROM \"q$indexes\" WHERE obj_id = ?1"), {index->id})
+        sqlScalar(ctx.db(), QStringLiteral("SELECT table_id FROM \"q$indexes\" WHERE obj_id = ?1"),
+                  {index->id})
             .toLongLong();
-    const auto table = catalog::objectById(m_db, tableId);
+    const auto table = catalog::objectById(ctx.db(), tableId);
     if (table)
         analyzeIndex(index->id, *table);
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+// Session and system statements: ALTER SESSION, ALTER SYSTEM, EXPLAIN PLAN.
+
+#include "engine/ExecContext.h"
+
+namespace engine::exec::session {
+
+void executeAlterSession(ExecContext &ctx, const ast::AlterSessionStatement &s);
+void executeAlterSystem(ExecContext &ctx, const ast::AlterSystemStatement &s);
+qint64 executeExplain(ExecContext &ctx, const ast::ExplainPlanStatement &s);
+
+} // namespace engine::exec::session

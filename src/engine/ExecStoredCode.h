@@ -1,0 +1,17 @@
+#pragma once
+
+// Stored code: procedures, functions, packages, type bodies and triggers as stored objects.
+
+#include "engine/ExecContext.h"
+
+namespace engine::exec::code {
+
+void executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &s);
+void executeAlterCode(ExecContext &ctx, const ast::AlterCodeStatement &s);
+bool dropStoredCode(ExecContext &ctx, const ast::DropStatement &s); // false: not a kind of stored code
+// A table or view goes: its triggers too, code naming it INVALID.
+void dropTriggersOn(ExecContext &ctx, qint64 objectId);
+void storeTypeSource(ExecContext &ctx,
+                     const ast::PlSqlStatement &s); // after the type's catalog rows are written
+
+} // namespace engine::exec::code
