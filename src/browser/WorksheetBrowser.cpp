@@ -1,5 +1,6 @@
 #include "worksheet/SQLChild.h"
 
+#include "dictionary/DictStatements.h"
 #include "oradb/OraQuery.h"
 
 #include <QTreeWidget>
@@ -7,14 +8,7 @@
 QStringList TfmSQLChild::readUserNames()
 {
     QStringList users;
-    try {
-        DictQuery->setSql(QStringLiteral("SELECT USERNAME FROM DBA_USERS ORDER BY USERNAME "));
-        DictQuery->open();
-    } catch (const OraDbException &) {
-        DictQuery->close();
-        DictQuery->setSql(QStringLiteral("SELECT USERNAME FROM ALL_USERS ORDER BY USERNAME "));
-        DictQuery->open();
-    }
+    openDictionaryQuery(dict::userNames());
     for (int row = 0; row < DictQuery->recordCount(); ++row)
         users << DictQuery->displayText(row, 0);
     DictQuery->close();

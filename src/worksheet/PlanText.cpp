@@ -29,15 +29,6 @@ QString planTableName(const QString &owner)
     return u'"' + owner + QStringLiteral("\".\"PLAN_TABLE\"");
 }
 
-QString planTableCheckSql(const QString &owner, bool dba)
-{
-    return QStringLiteral("SELECT OBJECT_NAME FROM ") +
-           (dba ? QStringLiteral("DBA_OBJECTS ") : QStringLiteral("ALL_OBJECTS ")) +
-           QStringLiteral("WHERE OWNER = ") + StatementText::quotedLiteral(owner) + QStringLiteral(" ") +
-           QStringLiteral("AND OBJECT_NAME = ") + QStringLiteral("'PLAN_TABLE'") + QStringLiteral(" ") +
-           QStringLiteral("AND OBJECT_TYPE = ") + QStringLiteral("'TABLE'") + QStringLiteral(" ");
-}
-
 QString missingPlanTableMessage()
 {
     return QStringLiteral("\"PLAN_TABLE\"テーブルが存在しません。\n"

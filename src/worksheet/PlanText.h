@@ -28,8 +28,6 @@ QString header();
 // The owner in double quotes, ".", and PLAN_TABLE in double quotes.
 QString planTableName(const QString &owner);
 
-// The existence test of the owner's PLAN_TABLE on DBA_OBJECTS (dba) or ALL_OBJECTS.
-QString planTableCheckSql(const QString &owner, bool dba);
 // The two-line warning when the plan table is missing.
 QString missingPlanTableMessage();
 

@@ -4,18 +4,20 @@
 #include "worksheet/SQLChild.h"
 
 #include "app/SQLMain.h"
+#include "dictionary/DictStatements.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraSession.h"
 #include "platform/MessageBoxes.h"
 #include "results/ResultStatusBar.h"
 #include "worksheet/StatementText.h"
+#include "worksheet/WorksheetRun.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QTabWidget>
-#include <QThread>
 #include <QToolBar>
+
+using namespace WorksheetRun;
 
 namespace {
 
@@ -30,25 +32,6 @@ const char *const kSwitched[] = {
 };
 // Menus of the menu bar switched the same way.
 const char *const kMenus[] = {"dxFile", "dxObject", "dxSecurity", "dxWindow", "dxHelp"};
-
-void enableItem(const QString &name, bool on)
-{
-    if (fmSQLMain->command(name)) {
-        fmSQLMain->setCommandEnabled(name, on);
-    } else if (QMenu *menu = fmSQLMain->menu(name)) {
-        menu->menuAction()->setEnabled(on);
-    }
-}
-
-void waitUntilIdle(OraQuery *q, int timeoutMs)
-{
-    QElapsedTimer wait;
-    wait.start();
-    while ((q->executing() || q->fetching()) && wait.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-}
 
 bool isNumber(const QString &text)
 {
@@ -88,10 +71,8 @@ void endTransaction(TfmSQLChild *w, bool commit)
         MessageBoxes::warning(w, e.message());
         return;
     }
-    if (fmSQLMain) {
-        fmSQLMain->setCommandEnabled(QStringLiteral("dxCommit"), false);
-        fmSQLMain->setCommandEnabled(QStringLiteral("dxRollback"), false);
-    }
+    setCommand(QStringLiteral("dxCommit"), false);
+    setCommand(QStringLiteral("dxRollback"), false);
     QApplication::restoreOverrideCursor();
 }
 
@@ -103,16 +84,16 @@ void TfmSQLChild::SetExecutingMenus(int executing)
         return;
     const bool idle = executing == 0;
     for (const char *name : kSwitched)
-        enableItem(QString::fromLatin1(name), idle);
+        setCommandOrMenu(QString::fromLatin1(name), idle);
     for (const char *name : kMenus)
-        enableItem(QString::fromLatin1(name), idle);
-    fmSQLMain->setCommandEnabled(QStringLiteral("dxCancel"), !idle);
-    fmSQLMain->setCommandEnabled(QStringLiteral("dxDebug"), idle && !ReadOnlyConnection);
+        setCommandOrMenu(QString::fromLatin1(name), idle);
+    setCommand(QStringLiteral("dxCancel"), !idle);
+    setCommand(QStringLiteral("dxDebug"), idle && !ReadOnlyConnection);
     if (idle) {
         // Enabled only while the recent-file list holds files.
         fmSQLMain->rebuildRecentFileList();
-        fmSQLMain->setCommandEnabled(QStringLiteral("dxSaveBinary"), true);
-        fmSQLMain->setCommandEnabled(QStringLiteral("dxWriteBinary"), true);
+        setCommand(QStringLiteral("dxSaveBinary"), true);
+        setCommand(QStringLiteral("dxWriteBinary"), true);
     }
     if (QToolBar *sessionBar = fmSQLMain->bar(6))
         for (QAction *button : sessionBar->actions())
@@ -123,10 +104,10 @@ void TfmSQLChild::CancelExecution()
 {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const int k = currentTabIndex();
-    const int tabs = k >= 0 && k < ResultTables.size() ? int(ResultTables[k].size()) : 0;
+    const int tabs = k >= 0 && k < Results.size() ? int(Results[k].size()) : 0;
 
     // The result that was fetching keeps what it has: stop its fetch at once.
-    OraQuery *running = ExecResultIndex < tabs ? ResultTables[k][ExecResultIndex] : nullptr;
+    OraQuery *running = ExecResultIndex < tabs ? Results[k][ExecResultIndex].table : nullptr;
     const bool keepRows = running && running->isQuery() && !running->fields().isEmpty();
     if (keepRows) {
         running->breakExec();
@@ -156,10 +137,7 @@ void TfmSQLChild::CancelExecution()
             query.close();
             // Only the worksheet's own session, and only while it holds an open transaction.
             if (mayKill && isNumber(SessionSID) && isNumber(SessionSerial)) {
-                query.setSql(QStringLiteral("SELECT TADDR FROM V$SESSION ") + QStringLiteral("WHERE SID = ") +
-                             SessionSID.trimmed() + QStringLiteral(" ") +
-                             QStringLiteral("AND TYPE = 'USER' ") + QStringLiteral("AND TADDR IS NOT NULL ") +
-                             QStringLiteral("AND OSUSER IS NOT NULL "));
+                query.setSql(dict::sessionTransaction(SessionSID.trimmed()));
                 query.open();
                 const bool inTransaction = query.recordCount() > 0;
                 query.close();
@@ -175,11 +153,11 @@ void TfmSQLChild::CancelExecution()
     }
 
     for (int i = std::max(0, ExecResultIndex); i < tabs; ++i) {
-        ResultStatusBar *bar = i < ResultStatusBars[k].size() ? ResultStatusBars[k][i] : nullptr;
+        ResultStatusBar *bar = i < Results[k].size() ? Results[k][i].statusBar : nullptr;
         if (bar)
             bar->setPanelText(0, QStringLiteral("キャンセル中です．．．．．"));
         QCoreApplication::processEvents();
-        OraQuery *q = ResultTables[k][i];
+        OraQuery *q = Results[k][i].table;
         if (keepRows && q == running)
             showResultGrid(k, i, q->keyFields().compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0);
         else if (q)

@@ -4,6 +4,7 @@
 #include "app/Option.h"
 #include "app/SQLMain.h"
 #include "app/Settings.h"
+#include "dictionary/DictStatements.h"
 #include "editor/EditorHost.h"
 #include "editor/SqlLexer.h"
 #include "oradb/OraDbError.h"
@@ -17,6 +18,7 @@
 #include "saved/SQLHistory.h"
 #include "worksheet/StatementText.h"
 #include "worksheet/WaitMsg.h"
+#include "worksheet/WorksheetRun.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -205,10 +207,10 @@ TfmSQLChild *TfmSQLChild::openFor(TfmConnect &dialog)
     connect(fmSQLMain, &TfmSQLMain::editorFontSizeChanged, child,
             [child](int size) { child->setEditorFontPart(QString(), size); });
     connect(fmSQLMain, &TfmSQLMain::resultFontChanged, child, [child] {
-        for (const QList<ResultGrid *> &grids : std::as_const(child->ResultGrids)) {
-            for (ResultGrid *grid : grids) {
-                if (grid)
-                    grid->applyResultSettings();
+        for (const QList<ResultTab> &tabs : std::as_const(child->Results)) {
+            for (const ResultTab &tab : tabs) {
+                if (tab.grid)
+                    tab.grid->applyResultSettings();
             }
         }
     });
@@ -252,12 +254,7 @@ std::function<void()> TfmSQLChild::forActiveChild(void (*action)(TfmSQLChild *))
 
 void TfmSQLChild::setMainCommand(const QString &name, bool enabled, std::optional<bool> visible)
 {
-    if (!fmSQLMain)
-        return;
-    fmSQLMain->setCommandEnabled(name, enabled);
-    if (visible)
-        if (QAction *action = fmSQLMain->command(name))
-            action->setVisible(*visible);
+    WorksheetRun::setCommand(name, enabled, visible);
 }
 
 void TfmSQLChild::enableTrees(bool on)
@@ -308,24 +305,24 @@ void TfmSQLChild::registerCommands()
                 applyGutterSettings(editor);
                 child->AdjustEditorScrollBars(editor);
             }
-            for (const QList<QsciScintilla *> &views : std::as_const(child->ResultTextViews)) {
-                for (QsciScintilla *view : views) {
-                    if (!view)
+            for (const QList<ResultTab> &tabs : std::as_const(child->Results)) {
+                for (const ResultTab &tab : tabs) {
+                    if (!tab.textView)
                         continue;
-                    applyGutterSettings(view);
-                    child->AdjustEditorScrollBars(view);
+                    applyGutterSettings(tab.textView);
+                    child->AdjustEditorScrollBars(tab.textView);
                 }
             }
         });
     };
     optionTargets().applyToWorksheetGrids = [] {
         forEachWorksheet([](TfmSQLChild *child) {
-            for (int k = 0; k < child->ResultGrids.size(); ++k) {
+            for (int k = 0; k < child->Results.size(); ++k) {
                 if (!child->resultsShown(k))
                     continue;
-                for (ResultGrid *grid : std::as_const(child->ResultGrids[k])) {
-                    if (grid)
-                        grid->applyResultSettings();
+                for (const ResultTab &tab : std::as_const(child->Results[k])) {
+                    if (tab.grid)
+                        tab.grid->applyResultSettings();
                 }
             }
         });
@@ -659,7 +656,7 @@ bool TfmSQLChild::InitWorksheet()
         Session->executeDirect(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = JAPANESE "));
 
         enter(13);
-        DictQuery->setSql(QStringLiteral("SELECT BANNER FROM V$VERSION "));
+        DictQuery->setSql(dict::serverBanner());
         DictQuery->open();
         ServerBanner = DictQuery->recordCount() > 0 ? DictQuery->fieldText(0) : QString();
         DictQuery->close();
@@ -673,8 +670,7 @@ bool TfmSQLChild::InitWorksheet()
         const bool mayReadDictionary = DictQuery->recordCount() > 0;
         DictQuery->close();
         if (mayReadDictionary) {
-            DictQuery->setSql(
-                QStringLiteral("SELECT SID, SERIAL# FROM V$SESSION WHERE AUDSID = USERENV('SESSIONID') "));
+            DictQuery->setSql(dict::ownSession());
             DictQuery->open();
             if (DictQuery->recordCount() > 0) {
                 SessionSID = DictQuery->fieldText(0);
@@ -889,9 +885,9 @@ void TfmSQLChild::FormActivate()
     }
     const int k = currentTabIndex();
     const int r = currentResultIndex();
-    if (resultsShown(k) && r >= 0 && r < ResultTextViews[k].size() && ResultTextViews[k][r] &&
-        !ResultTextViews[k][r]->isHidden())
-        ResultTextSelectionChanged(ResultTextViews[k][r]);
+    if (resultsShown(k) && r >= 0 && r < Results[k].size() && Results[k][r].textView &&
+        !Results[k][r].textView->isHidden())
+        ResultTextSelectionChanged(Results[k][r].textView);
     // A statement handed over by the display conditions or the query builder runs
     // once the worksheet is active again.
     if (!PendingSQL.isEmpty())
@@ -991,11 +987,11 @@ void TfmSQLChild::FormResize()
 {
     for (int k = 0; k < TabEditors.size(); ++k) {
         AdjustEditorScrollBars(TabEditors[k]);
-        for (int r = 0; r < ResultStatusBars[k].size(); ++r) {
-            if (resultsShown(k) && ResultStatusBars[k][r])
-                ResultStatusBars[k][r]->fitPanelWidths(ResultStatusBars[k][r]->width());
-            if (ResultTextViews[k][r])
-                AdjustEditorScrollBars(ResultTextViews[k][r]);
+        for (int r = 0; r < Results[k].size(); ++r) {
+            if (resultsShown(k) && Results[k][r].statusBar)
+                Results[k][r].statusBar->fitPanelWidths(Results[k][r].statusBar->width());
+            if (Results[k][r].textView)
+                AdjustEditorScrollBars(Results[k][r].textView);
         }
     }
 }
@@ -1074,9 +1070,9 @@ void TfmSQLChild::splSQLMoved()
         return;
     for (int k = 0; k < TabEditors.size(); ++k) {
         AdjustEditorScrollBars(TabEditors[k]);
-        for (QsciScintilla *view : std::as_const(ResultTextViews[k])) {
-            if (view)
-                AdjustEditorScrollBars(view);
+        for (const ResultTab &tab : std::as_const(Results[k])) {
+            if (tab.textView)
+                AdjustEditorScrollBars(tab.textView);
         }
     }
     dxObjTree->setColumnWidth(dxObjName, dxObjTree->width() - 4);

@@ -10,7 +10,7 @@
 //   worksheet/SQLTabs.cpp           SQL tabs
 //   worksheet/SQLExecute.cpp        splitting, classification, execution
 //   worksheet/SQLCancel.cpp         cancel, commit, rollback, command state
-//   results/WorksheetResults.cpp    result tabs and their handlers
+//   worksheet/SQLResults.cpp        result tabs and their handlers
 //   browser/WorksheetBrowser.cpp    the object tree's roots
 //   worksheet/SQLOpenTable.cpp      table opening and re-query
 //   worksheet/SQLExplain.cpp        explain plan
@@ -54,6 +54,9 @@ class ResultGrid;
 class ResultStatusBar;
 class TfmConnect;
 class TfmWaitMsg;
+namespace dict {
+struct DictStatement;
+}
 
 // Owner, name and kind ("TABLE" or "VIEW") of the table or view whose display
 // conditions produced a result.
@@ -62,6 +65,87 @@ struct ConditionObjR
     QString Owner;
     QString Name;
     QString Kind;
+};
+
+// One result tab of a SQL tab: its dataset, its controls and the statement it ran.
+struct ResultTab
+{
+    OraQuery *table = nullptr;
+    OraResultModel *dataSource = nullptr;
+    // The page in the SQL tab's result pages; every control below lives in it.
+    QWidget *sheet = nullptr;
+    QWidget *panel = nullptr;
+    QWidget *toolPanel = nullptr;
+    // The tool strip in its order.
+    QToolButton *viewButton = nullptr;
+    QToolButton *planButton = nullptr;
+    QToolButton *requeryButton = nullptr;
+    QToolButton *outputButton = nullptr;
+    QToolButton *addButton = nullptr;
+    QToolButton *deleteButton = nullptr;
+    QToolButton *applyButton = nullptr;
+    QLabel *sqlLabel = nullptr;
+    QLineEdit *sqlEdit = nullptr;
+    ResultGrid *grid = nullptr;
+    ResultStatusBar *statusBar = nullptr;
+    // Holds the result panel beside the column list panel.
+    QSplitter *splitter = nullptr;
+    QWidget *columnListPanel = nullptr;
+    QWidget *columnSearchPanel = nullptr;
+    QLabel *columnSearchLabel = nullptr;
+    QComboBox *columnSearchCombo = nullptr;
+    QTreeWidget *columnList = nullptr;
+    // The field the column search marks; -1: none.
+    int searchColumnIndex = 0;
+    QsciScintilla *textView = nullptr;
+    QPlainTextEdit *sqlMemo = nullptr;
+    // The statement as it was sent.
+    QString sql;
+    ConditionObjR condition;
+};
+
+// One field of every result tab, indexed [k][r] like the result tabs themselves.
+// It reads and writes the ResultTab list it was made for; it owns nothing.
+template <typename T, T ResultTab::*Field>
+class ResultTabField
+{
+public:
+    // The field of the result tabs of one SQL tab.
+    class Tab
+    {
+    public:
+        explicit Tab(QList<ResultTab> *tabs) : m_tabs(tabs) {}
+        T &operator[](qsizetype r) const { return (*m_tabs)[r].*Field; }
+        T value(qsizetype r) const { return r >= 0 && r < size() ? (*m_tabs)[r].*Field : T(); }
+        qsizetype size() const { return m_tabs->size(); }
+        bool isEmpty() const { return m_tabs->isEmpty(); }
+        QList<T> toList() const
+        {
+            QList<T> out;
+            out.reserve(size());
+            for (const ResultTab &tab : std::as_const(*m_tabs))
+                out.append(tab.*Field);
+            return out;
+        }
+
+    private:
+        QList<ResultTab> *m_tabs;
+    };
+
+    explicit ResultTabField(QList<QList<ResultTab>> &results) : m_results(&results) {}
+    ResultTabField(const ResultTabField &) = delete;
+    ResultTabField &operator=(const ResultTabField &) = delete;
+
+    Tab operator[](qsizetype k) const { return Tab(&(*m_results)[k]); }
+    qsizetype size() const { return m_results->size(); }
+    // A copy of SQL tab k's fields; empty when there is no SQL tab k.
+    QList<T> value(qsizetype k) const
+    {
+        return k >= 0 && k < size() ? Tab(&(*m_results)[k]).toList() : QList<T>();
+    }
+
+private:
+    QList<QList<ResultTab>> *m_results;
 };
 
 class TfmSQLChild : public QWidget, public WorksheetWindow
@@ -192,33 +276,41 @@ public:
     QList<QTabWidget *> TabResultPages;
 
     // ---- per SQL tab and result tab [k][r] ----
-    QList<QList<OraQuery *>> ResultTables;
-    QList<QList<OraResultModel *>> ResultDataSources;
-    QList<QList<QWidget *>> ResultSheets;
-    QList<QList<QWidget *>> ResultPanels;
-    QList<QList<QWidget *>> ResultToolPanels;
-    QList<QList<QToolButton *>> ResultViewButtons;
-    QList<QList<QToolButton *>> ResultPlanButtons;
-    QList<QList<QToolButton *>> ResultRequeryButtons;
-    QList<QList<QToolButton *>> ResultOutputButtons;
-    QList<QList<QToolButton *>> ResultAddButtons;
-    QList<QList<QToolButton *>> ResultDeleteButtons;
-    QList<QList<QToolButton *>> ResultApplyButtons;
-    QList<QList<QLabel *>> ResultSQLLabels;
-    QList<QList<QLineEdit *>> ResultSQLEdits;
-    QList<QList<ResultGrid *>> ResultGrids;
-    QList<QList<ResultStatusBar *>> ResultStatusBars;
-    QList<QList<QSplitter *>> ResultSplitters;
-    QList<QList<QWidget *>> ColumnListPanels;
-    QList<QList<QWidget *>> ColumnSearchPanels;
-    QList<QList<QLabel *>> ColumnSearchLabels;
-    QList<QList<QComboBox *>> ColumnSearchCombos;
-    QList<QList<QTreeWidget *>> ColumnLists;
-    QList<QList<int>> SearchColumnIndexes;
-    QList<QList<QsciScintilla *>> ResultTextViews;
-    QList<QList<QPlainTextEdit *>> ResultSQLMemos;
-    QList<QStringList> ResultSQL;
-    QList<QList<ConditionObjR>> ResultConditions;
+    // Results[k] holds the result tabs of SQL tab k in page order; a result tab is
+    // added, freed and closed as one ResultTab.
+    QList<QList<ResultTab>> Results;
+    // The result tab [k][r], or nullptr when there is none.
+    ResultTab *resultTab(int k, int r);
+
+    // One field of every result tab, read as [k][r] under the names other windows
+    // and the tests use.
+    ResultTabField<OraQuery *, &ResultTab::table> ResultTables{Results};
+    ResultTabField<OraResultModel *, &ResultTab::dataSource> ResultDataSources{Results};
+    ResultTabField<QWidget *, &ResultTab::sheet> ResultSheets{Results};
+    ResultTabField<QWidget *, &ResultTab::panel> ResultPanels{Results};
+    ResultTabField<QWidget *, &ResultTab::toolPanel> ResultToolPanels{Results};
+    ResultTabField<QToolButton *, &ResultTab::viewButton> ResultViewButtons{Results};
+    ResultTabField<QToolButton *, &ResultTab::planButton> ResultPlanButtons{Results};
+    ResultTabField<QToolButton *, &ResultTab::requeryButton> ResultRequeryButtons{Results};
+    ResultTabField<QToolButton *, &ResultTab::outputButton> ResultOutputButtons{Results};
+    ResultTabField<QToolButton *, &ResultTab::addButton> ResultAddButtons{Results};
+    ResultTabField<QToolButton *, &ResultTab::deleteButton> ResultDeleteButtons{Results};
+    ResultTabField<QToolButton *, &ResultTab::applyButton> ResultApplyButtons{Results};
+    ResultTabField<QLabel *, &ResultTab::sqlLabel> ResultSQLLabels{Results};
+    ResultTabField<QLineEdit *, &ResultTab::sqlEdit> ResultSQLEdits{Results};
+    ResultTabField<ResultGrid *, &ResultTab::grid> ResultGrids{Results};
+    ResultTabField<ResultStatusBar *, &ResultTab::statusBar> ResultStatusBars{Results};
+    ResultTabField<QSplitter *, &ResultTab::splitter> ResultSplitters{Results};
+    ResultTabField<QWidget *, &ResultTab::columnListPanel> ColumnListPanels{Results};
+    ResultTabField<QWidget *, &ResultTab::columnSearchPanel> ColumnSearchPanels{Results};
+    ResultTabField<QLabel *, &ResultTab::columnSearchLabel> ColumnSearchLabels{Results};
+    ResultTabField<QComboBox *, &ResultTab::columnSearchCombo> ColumnSearchCombos{Results};
+    ResultTabField<QTreeWidget *, &ResultTab::columnList> ColumnLists{Results};
+    ResultTabField<int, &ResultTab::searchColumnIndex> SearchColumnIndexes{Results};
+    ResultTabField<QsciScintilla *, &ResultTab::textView> ResultTextViews{Results};
+    ResultTabField<QPlainTextEdit *, &ResultTab::sqlMemo> ResultSQLMemos{Results};
+    ResultTabField<QString, &ResultTab::sql> ResultSQL{Results};
+    ResultTabField<ConditionObjR, &ResultTab::condition> ResultConditions{Results};
 
     // The current SQL tab and its current result tab, read anew at each call
     // (-1 when there is none).
@@ -268,7 +360,7 @@ public:
     void setResultsShown(int k, bool shown);
     bool resultsShown(int k) const;
 
-    // ---- result tabs (WorksheetResults.cpp) ----
+    // ---- result tabs (SQLResults.cpp) ----
     void FreeResultTabs(int mode);
     // Closes the current result tab (0) or all result tabs (1) of SQL tab k
     // (-1: the current SQL tab).
@@ -307,9 +399,9 @@ public:
     QString EditableTable;
     bool PrepareExecution();
     void ExecuteSQL();
-    // DictQuery opened on the DBA_ statement, or on the ALL_ one when that raises;
-    // an error of the second reaches the caller.
-    void openDictionaryQuery(const QString &dbaSql, const QString &allSql);
+    // DictQuery opened on the DBA_ form, or on the ALL_ one when that raises; an
+    // error of the second reaches the caller.
+    void openDictionaryQuery(const dict::DictStatement &statement);
     // The table's column names in column order, quoted where needed.
     QStringList tableColumnNames(const QString &owner, const QString &table);
 
@@ -397,8 +489,6 @@ private:
     void readLayoutValues();
     void applyStartSettings();
     void closeSessionQuietly();
-    // Grows or shrinks every array by SQL tab and result tab to n SQL tabs.
-    void resizeResultArrays(int n);
     void bindToolButton(QToolButton *button, const QString &item);
     // Font name (when not empty) and size (when above 0) of every SQL editor.
     void setEditorFontPart(const QString &family, int pointSize);

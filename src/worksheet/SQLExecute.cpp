@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "app/SQLMain.h"
 #include "app/Settings.h"
+#include "dictionary/DictStatements.h"
 #include "editor/SqlLexer.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraScript.h"
@@ -16,6 +17,7 @@
 #include "results/ResultStatusBar.h"
 #include "saved/SQLHistory.h"
 #include "worksheet/StatementText.h"
+#include "worksheet/WorksheetRun.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -28,6 +30,7 @@
 #include <QTreeWidget>
 
 using namespace ResultStatusText;
+using namespace WorksheetRun;
 
 namespace {
 
@@ -56,72 +59,6 @@ struct Batch
     bool transactionAnswered = false;
 };
 
-ResultStatusBar *statusBar(TfmSQLChild *w, int k, int r)
-{
-    if (k < 0 || k >= w->ResultStatusBars.size() || r < 0 || r >= w->ResultStatusBars[k].size())
-        return nullptr;
-    return w->ResultStatusBars[k][r];
-}
-
-void setPanel(TfmSQLChild *w, int k, int r, int panel, const QString &text)
-{
-    if (ResultStatusBar *bar = statusBar(w, k, r))
-        bar->setPanelText(panel, text);
-}
-
-template <typename T>
-T *element(const QList<QList<T *>> &list, int k, int r)
-{
-    if (k < 0 || k >= list.size() || r < 0 || r >= list[k].size())
-        return nullptr;
-    return list[k][r];
-}
-
-void setTextView(TfmSQLChild *w, int k, int r, const QString &text)
-{
-    if (QsciScintilla *view = element(w->ResultTextViews, k, r))
-        view->setText(text);
-}
-
-QString textView(TfmSQLChild *w, int k, int r)
-{
-    QsciScintilla *view = element(w->ResultTextViews, k, r);
-    return view ? view->text() : QString();
-}
-
-void showTextViewInFront(TfmSQLChild *w, int k, int r, bool hideGrid)
-{
-    if (hideGrid) {
-        if (ResultGrid *grid = element(w->ResultGrids, k, r)) {
-            grid->setVisible(false);
-            w->setColumnListShown(k, r, false);
-        }
-    }
-    if (QsciScintilla *view = element(w->ResultTextViews, k, r)) {
-        view->setVisible(true);
-        view->raise();
-    }
-}
-
-void setResultCaption(TfmSQLChild *w, int k, int r, bool failed)
-{
-    if (k < 0 || k >= w->TabResultPages.size() || !w->TabResultPages[k])
-        return;
-    w->TabResultPages[k]->setTabText(r, QStringLiteral("結果") + QString::number(r + 1) +
-                                            (failed ? QStringLiteral(" ×") : QString()));
-}
-
-// Waits while the statement works, showing the time since start; false when the user
-// cancelled.
-void pollExecuting(TfmSQLChild *w, OraQuery *q, int k, int r, const QElapsedTimer &start)
-{
-    while (q->executing() && !w->ExecCancelRequested) {
-        setPanel(w, k, r, 3, StatementText::runningTime(start.elapsed()));
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-}
-
 // The display of an error that ended a run.
 void showRunError(TfmSQLChild *w, int k, int r, const QString &statement, const QString &message, int line,
                   int column, bool nonQueryRun, bool hideGrid)
@@ -147,16 +84,6 @@ void showRunError(TfmSQLChild *w, int k, int r, const QString &statement, const 
     setResultCaption(w, k, r, true);
 }
 
-// Takes a failure that did not reach the error handler (a cancel is not a failure).
-void takeUnreportedError(TfmSQLChild *w, OraQuery *q)
-{
-    if (!w->LastErrorText.isEmpty() || w->ExecCancelRequested)
-        return;
-    const OraDbError &error = q->lastError();
-    if (error.isError() && error.code != 1013)
-        w->LastErrorText = error.message;
-}
-
 // Errors of the non-blocking statements on DictQuery come back on this thread and
 // must reach the application's error handler like those of the result datasets.
 void routeDictionaryErrors(OraQuery *dict)
@@ -169,45 +96,31 @@ void routeDictionaryErrors(OraQuery *dict)
                      [](const OraDbError &error) { reportApplicationError(error); });
 }
 
-bool sessionInTransaction(OraSession *session)
+// Opens a dictionary query on the DBA_ form, or on the ALL_ form when the user may not
+// read the DBA_ view; an error of the second reaches the caller.
+void openDictionary(OraQuery *query, const dict::DictStatement &statement)
 {
+    query->close();
+    query->setSql(statement.dba);
     try {
-        return session && session->inTransaction();
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
-// Opens a dictionary query on the DBA_ view, or on the ALL_ view when the user may not
-// read the DBA_ one; an error of the second reaches the caller.
-void openDictionary(OraQuery *dict, const QString &dbaSql, const QString &allSql)
-{
-    dict->close();
-    dict->setSql(dbaSql);
-    try {
-        dict->open();
+        query->open();
     } catch (const OraDbException &) {
-        dict->close();
-        dict->setSql(allSql);
-        dict->open();
+        query->close();
+        query->setSql(statement.all);
+        query->open();
     }
 }
 
 // Reads the columns of a table in column order, quoted where needed.
-QStringList tableColumns(OraQuery *dict, const QString &owner, const QString &table)
+QStringList tableColumns(OraQuery *query, const QString &owner, const QString &table)
 {
-    const QString tail = QStringLiteral("WHERE OWNER = ") + StatementText::quotedLiteral(owner) +
-                         QStringLiteral(" ") + QStringLiteral("AND TABLE_NAME = ") +
-                         StatementText::quotedLiteral(table) + QStringLiteral(" ") +
-                         QStringLiteral("ORDER BY COLUMN_ID ");
-    openDictionary(dict, QStringLiteral("SELECT COLUMN_NAME FROM DBA_TAB_COLUMNS ") + tail,
-                   QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS ") + tail);
+    openDictionary(query, dict::tableColumns(owner, table));
     QStringList columns;
-    for (int i = 0; i < dict->recordCount(); ++i) {
-        const QString name = dict->value(i, 0).toString();
+    for (int i = 0; i < query->recordCount(); ++i) {
+        const QString name = query->value(i, 0).toString();
         columns.append(NeedsDoubleQuote(name, 0) ? u'"' + name + u'"' : name);
     }
-    dict->close();
+    query->close();
     return columns;
 }
 
@@ -215,7 +128,8 @@ RunEnd queryRun(Batch &b, int r)
 {
     TfmSQLChild *w = b.w;
     const int k = b.k;
-    OraQuery *q = element(w->ResultTables, k, r);
+    ResultTab *tab = w->resultTab(k, r);
+    OraQuery *q = tab ? tab->table : nullptr;
     if (!q)
         return RunEnd::Next;
 
@@ -223,8 +137,8 @@ RunEnd queryRun(Batch &b, int r)
     QString statement = StatementText::removeEmptyLines(w->ExecStatements[r]);
     w->ExecStatements[r] = statement;
     setTextView(w, k, r, statement);
-    if (QPlainTextEdit *memo = element(w->ResultSQLMemos, k, r))
-        memo->setPlainText(statement);
+    if (ResultTab *tab = w->resultTab(k, r); tab && tab->sqlMemo)
+        tab->sqlMemo->setPlainText(statement);
     statement = StatementText::emptyCommentLines(statement);
     w->ExecStatements[r] = statement;
 
@@ -256,8 +170,8 @@ RunEnd queryRun(Batch &b, int r)
     sql = StatementText::withoutTrailingSemicolon(sql.trimmed());
     QElapsedTimer start;
     start.start();
-    if (k < w->ResultSQL.size() && r < w->ResultSQL[k].size())
-        w->ResultSQL[k][r] = sql;
+    if ((tab = w->resultTab(k, r)))
+        tab->sql = sql;
     w->LastErrorText.clear();
     try {
         q->close();
@@ -279,7 +193,7 @@ RunEnd queryRun(Batch &b, int r)
         setPanel(w, k, r, panel, QString());
 
     // 8: execution poll.
-    pollExecuting(w, q, k, r, start);
+    pollExecuting(w, q, statusBar(w, k, r), start, &StatementText::runningTime);
 
     qint64 executionMs = 0;
     QElapsedTimer fetchStart;
@@ -298,28 +212,14 @@ RunEnd queryRun(Batch &b, int r)
         takeUnreportedError(w, q);
         if (w->LastErrorText.isEmpty() && !q->fields().isEmpty())
             w->showResultGrid(k, r, editable);
-        while (q->fetching() && !w->ExecCancelRequested) {
-            setPanel(w, k, r, 3, StatementText::runningTime(start.elapsed()));
-            setPanel(w, k, r, 1,
-                     QStringLiteral("データ取得 ： ") + StatementText::groupedNumber(q->recordCount()) +
-                         QStringLiteral(" レコード"));
-            QCoreApplication::processEvents();
-            QThread::msleep(1);
-        }
+        pollFetching(w, q, statusBar(w, k, r), start, &StatementText::runningTime);
     }
 
     // 10
     QCoreApplication::processEvents();
     takeUnreportedError(w, q);
     if (!w->LastErrorText.isEmpty()) {
-        w->ExecutingSQL = false;
-        showTextViewInFront(w, k, r, true);
-        setTextView(w, k, r, kErrorOccurred + QStringLiteral("\n\n") + w->LastErrorText);
-        setPanel(w, k, r, 0, kErrorOccurred);
-        setPanel(w, k, r, 1, QString());
-        setPanel(w, k, r, 2, QString());
-        setPanel(w, k, r, 3, QStringLiteral("1 行, 1 列"));
-        setResultCaption(w, k, r, true);
+        showRunFailure(w, k, r, w->LastErrorText);
         return Settings.ErrorStop ? RunEnd::EndBatch : RunEnd::Next;
     }
     if (w->ExecCancelRequested) {
@@ -337,20 +237,22 @@ RunEnd queryRun(Batch &b, int r)
                     statement + QStringLiteral("\n\n"));
     w->showResultGrid(k, r, editable);
     // The column search starts on no column and offers the names in order.
-    if (k < w->SearchColumnIndexes.size() && r < w->SearchColumnIndexes[k].size())
-        w->SearchColumnIndexes[k][r] = -1;
-    if (QComboBox *combo = element(w->ColumnSearchCombos, k, r)) {
+    // Events ran since the start: the tab is looked up anew.
+    tab = w->resultTab(k, r);
+    if (tab)
+        tab->searchColumnIndex = -1;
+    if (QComboBox *combo = tab ? tab->columnSearchCombo : nullptr) {
         const QSignalBlocker block(combo);
         combo->model()->sort(0);
         combo->setCurrentIndex(-1);
     }
-    if (QsciScintilla *view = element(w->ResultTextViews, k, r))
-        view->setVisible(false);
+    if (tab && tab->textView)
+        tab->textView->setVisible(false);
     setPanel(w, k, r, 0,
              StatementText::groupedNumber(q->recordCount()) + QStringLiteral(" 件選択されました。"));
     setPanel(w, k, r, 1, QString());
-    if (QWidget *tools = element(w->ResultToolPanels, k, r))
-        tools->setVisible(true);
+    if (tab && tab->toolPanel)
+        tab->toolPanel->setVisible(true);
 
     // 11
     w->ExecutingSQL = false;
@@ -370,8 +272,8 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
 
     // 1-2
     setTextView(w, k, r, statement);
-    if (QPlainTextEdit *memo = element(w->ResultSQLMemos, k, r))
-        memo->setPlainText(statement);
+    if (ResultTab *tab = w->resultTab(k, r); tab && tab->sqlMemo)
+        tab->sqlMemo->setPlainText(statement);
     if (w->ReadOnlyConnection) {
         setTextView(w, k, r,
                     QStringLiteral("読み取り専用モードで接続している為、SQL文は実行されませんでした。\n\n") +
@@ -453,7 +355,7 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
         }
 
         // 5.7
-        pollExecuting(w, dict, k, r, firstStart);
+        pollExecuting(w, dict, statusBar(w, k, r), firstStart, &StatementText::runningTime);
 
         // 5.8
         QCoreApplication::processEvents();
@@ -473,12 +375,7 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
                 return RunEnd::EndBatch;
         } else if (w->ExecCancelRequested) {
             dict->breakExec();
-            QElapsedTimer wait;
-            wait.start();
-            while (dict->executing() && wait.elapsed() < 10000) {
-                QCoreApplication::processEvents();
-                QThread::msleep(1);
-            }
+            waitUntilIdle(dict, 10000);
             if (sessionInTransaction(session))
                 session->rollback();
             setTextView(w, k, r, statement + kCrLf2);
@@ -519,8 +416,8 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
         w->enableTrees(true);
         return RunEnd::EndBatch;
     }
-    if (QWidget *tools = element(w->ResultToolPanels, k, r))
-        tools->setVisible(true);
+    if (ResultTab *tab = w->resultTab(k, r); tab && tab->toolPanel)
+        tab->toolPanel->setVisible(true);
     return RunEnd::Next;
 }
 
@@ -540,29 +437,29 @@ int preparedType(TfmSQLChild *w, const QString &statement)
 void endState(TfmSQLChild *w, int k)
 {
     const bool inTransaction = sessionInTransaction(w->Session);
-    TfmSQLChild::setMainCommand(QStringLiteral("dxCommit"), inTransaction);
-    TfmSQLChild::setMainCommand(QStringLiteral("dxRollback"), inTransaction);
+    setCommand(QStringLiteral("dxCommit"), inTransaction);
+    setCommand(QStringLiteral("dxRollback"), inTransaction);
 
     w->ExecutingSQL = false;
     w->SetExecutingMenus(0);
     w->enableTrees(true);
 
-    const int results = k < w->ResultTables.size() ? int(w->ResultTables[k].size()) : 0;
+    const int results = k < w->Results.size() ? int(w->Results[k].size()) : 0;
     for (int r = 0; r < w->ExecStatements.size() && r < results; ++r)
         w->setResultEditState(k, r, preparedType(w, w->ExecStatements[r]));
 
     if (!w->ExecStatements.isEmpty() && preparedType(w, w->ExecStatements.first()) == 4) {
-        OraQuery *first = element(w->ResultTables, k, 0);
+        const ResultTab *firstTab = w->resultTab(k, 0);
+        OraQuery *first = firstTab ? firstTab->table : nullptr;
         const bool editable = !w->ReadOnlyConnection && first &&
                               first->keyFields().compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0 &&
                               first->recordCount() > 0;
-        TfmSQLChild::setMainCommand(QStringLiteral("dxApplyGrid1"), false, false);
+        setCommand(QStringLiteral("dxApplyGrid1"), false, false);
         for (const char *name : {"dxApplyGrid2", "dxAddRec", "dxDelRec", "dxAddCopyRec"})
-            TfmSQLChild::setMainCommand(QString::fromLatin1(name), editable, editable);
+            setCommand(QString::fromLatin1(name), editable, editable);
     }
     for (const char *name : {"dxResultToTbl", "dxResultToView"})
-        TfmSQLChild::setMainCommand(QString::fromLatin1(name), !w->ReadOnlyConnection,
-                                    !w->ReadOnlyConnection);
+        setCommand(QString::fromLatin1(name), !w->ReadOnlyConnection, !w->ReadOnlyConnection);
 
     if (Settings.Beep1)
         Desktop::beep();
@@ -613,12 +510,7 @@ bool TfmSQLChild::IsEditableSelect(const QString &text)
     StatementText::TableRef ref;
     if (!StatementText::editableSelectTable(text, SqlLexer::reservedWords(), LoginUser, &ref))
         return false;
-    const QString tail =
-        QStringLiteral("WHERE OBJECT_TYPE = ") + QStringLiteral("'TABLE'") + QStringLiteral(" ") +
-        QStringLiteral("AND OWNER = ") + StatementText::quotedLiteral(ref.owner) + QStringLiteral(" ") +
-        QStringLiteral("AND OBJECT_NAME = ") + StatementText::quotedLiteral(ref.table) + QStringLiteral(" ");
-    openDictionary(DictQuery, QStringLiteral("SELECT OBJECT_NAME FROM DBA_OBJECTS ") + tail,
-                   QStringLiteral("SELECT OBJECT_NAME FROM ALL_OBJECTS ") + tail);
+    openDictionary(DictQuery, dict::objectExists(QStringLiteral("TABLE"), ref.owner, ref.table));
     const bool found = DictQuery->recordCount() > 0;
     DictQuery->close();
     if (found) {
@@ -628,9 +520,9 @@ bool TfmSQLChild::IsEditableSelect(const QString &text)
     return found;
 }
 
-void TfmSQLChild::openDictionaryQuery(const QString &dbaSql, const QString &allSql)
+void TfmSQLChild::openDictionaryQuery(const dict::DictStatement &statement)
 {
-    openDictionary(DictQuery, dbaSql, allSql);
+    openDictionary(DictQuery, statement);
 }
 
 QStringList TfmSQLChild::tableColumnNames(const QString &owner, const QString &table)
@@ -742,8 +634,8 @@ void TfmSQLChild::ExecuteSQL()
     // 3-5
     SetExecutingMenus(1);
     enableTrees(false);
-    TfmSQLChild::setMainCommand(QStringLiteral("dxCommit"), false);
-    TfmSQLChild::setMainCommand(QStringLiteral("dxRollback"), false);
+    setCommand(QStringLiteral("dxCommit"), false);
+    setCommand(QStringLiteral("dxRollback"), false);
     QCoreApplication::processEvents();
     showResultArea(this, k);
     FreeResultTabs(1);
@@ -754,8 +646,8 @@ void TfmSQLChild::ExecuteSQL()
         for (int r = 0; r < ExecStatements.size(); ++r) {
             // 6.1
             ExecResultIndex = r;
-            if (!ConditionOwner.isEmpty() && k < ResultConditions.size() && r < ResultConditions[k].size())
-                ResultConditions[k][r] = ConditionObjR{ConditionOwner, ConditionName, ConditionKind};
+            if (ResultTab *tab = resultTab(k, r); tab && !ConditionOwner.isEmpty())
+                tab->condition = ConditionObjR{ConditionOwner, ConditionName, ConditionKind};
             ConditionOwner.clear();
             ConditionName.clear();
             ConditionKind.clear();

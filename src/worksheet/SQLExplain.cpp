@@ -12,6 +12,7 @@
 
 #include "app/SQLMain.h"
 #include "app/Settings.h"
+#include "dictionary/DictStatements.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraSession.h"
 #include "platform/Desktop.h"
@@ -20,6 +21,7 @@
 #include "results/ResultStatusBar.h"
 #include "worksheet/PlanText.h"
 #include "worksheet/StatementText.h"
+#include "worksheet/WorksheetRun.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -34,63 +36,51 @@
 #include <memory>
 #include <optional>
 
+using namespace WorksheetRun;
+
 namespace {
 
 constexpr int kMaxPlans = 10;
 const QString kSavepoint = QStringLiteral("QUARNEL_EXPLAIN_PLAN");
 
-template <typename T>
-T *element(const QList<QList<T *>> &list, int k, int r)
-{
-    if (k < 0 || k >= list.size() || r < 0 || r >= list[k].size())
-        return nullptr;
-    return list[k][r];
-}
-
 void disableResultCommands()
 {
     for (const char *name : {"dxPrnSelRslt", "dxCopyRsltAll", "dxCopySelRec", "dxFixedCol", "dxResultClose",
                              "dxResultAllClose", "dxFieldWidth"})
-        TfmSQLChild::setMainCommand(QLatin1String(name), false);
+        setCommand(QLatin1String(name), false);
 }
 
-bool sessionInTransaction(OraSession *session)
+// A plan has no rows to edit: the edit buttons and the statement line go.
+void hideEditControls(const ResultTab *tab)
 {
-    try {
-        return session && session->inTransaction();
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
-void showTextViewInFront(TfmSQLChild *w, int k, int r)
-{
-    if (ResultGrid *grid = element(w->ResultGrids, k, r)) {
-        grid->hide();
-        w->setColumnListShown(k, r, false);
-    }
-    if (QsciScintilla *view = element(w->ResultTextViews, k, r)) {
-        view->show();
-        view->raise();
-    }
+    if (!tab)
+        return;
+    for (QToolButton *button : {tab->applyButton, tab->addButton, tab->deleteButton})
+        if (button)
+            button->hide();
+    if (tab->sqlLabel)
+        tab->sqlLabel->hide();
+    if (tab->sqlEdit)
+        tab->sqlEdit->hide();
 }
 
 // True when the owner's PLAN_TABLE exists; the ALL_ view answers for a user who may
 // not read the DBA_ one.
-bool planTableExists(OraQuery *dict, const QString &owner)
+bool planTableExists(OraQuery *query, const QString &owner)
 {
-    dict->close();
-    dict->setNonBlocking(false);
-    dict->setSql(PlanText::planTableCheckSql(owner, true));
+    query->close();
+    query->setNonBlocking(false);
+    const dict::DictStatement check = dict::planTableExists(owner);
+    query->setSql(check.dba);
     try {
-        dict->open();
+        query->open();
     } catch (const OraDbException &) {
-        dict->close();
-        dict->setSql(PlanText::planTableCheckSql(owner, false));
-        dict->open();
+        query->close();
+        query->setSql(check.all);
+        query->open();
     }
-    const bool found = dict->recordCount() > 0;
-    dict->close();
+    const bool found = query->recordCount() > 0;
+    query->close();
     return found;
 }
 
@@ -153,7 +143,8 @@ void TfmSQLChild::ExplainPlan(int source)
     int q = -1;
     if (source == 1) {
         q = currentResultIndex();
-        QPlainTextEdit *memo = element(ResultSQLMemos, k, q);
+        const ResultTab *tab = resultTab(k, q);
+        QPlainTextEdit *memo = tab ? tab->sqlMemo : nullptr;
         const QString statement = memo ? memo->toPlainText().trimmed() : QString();
         if (statement.isEmpty()) {
             MessageBoxes::warning(this, noSql);
@@ -216,7 +207,8 @@ void TfmSQLChild::ExplainPlan(int source)
             const int r = source == 0 ? i : q;
             if (source == 0)
                 ExecResultIndex = r;
-            QsciScintilla *view = element(ResultTextViews, k, r);
+            const ResultTab *tab = resultTab(k, r);
+            QsciScintilla *view = tab ? tab->textView : nullptr;
             if (!view)
                 continue;
             showTextViewInFront(this, k, r);
@@ -225,8 +217,8 @@ void TfmSQLChild::ExplainPlan(int source)
                 statement.chop(1);
             if (source == 0) {
                 view->setText(statement);
-                if (QPlainTextEdit *memo = element(ResultSQLMemos, k, r))
-                    memo->setPlainText(statement);
+                if (tab->sqlMemo)
+                    tab->sqlMemo->setPlainText(statement);
             }
 
             OraQuery work(plan.session());
@@ -260,10 +252,8 @@ void TfmSQLChild::ExplainPlan(int source)
                 showTextViewInFront(this, k, r);
                 view->setText(
                     PlanText::errorText(work.errorLine(), work.errorColumn(), message, view->text()));
-                if (TabResultPages[k])
-                    TabResultPages[k]->setTabText(r, QStringLiteral("結果") + QString::number(r + 1) +
-                                                         QStringLiteral(" ×"));
-                if (ResultStatusBar *bar = element(ResultStatusBars, k, r)) {
+                setResultCaption(this, k, r, true);
+                if (ResultStatusBar *bar = statusBar(this, k, r)) {
                     bar->setPanelText(0, QStringLiteral("エラーが発生しました!!"));
                     bar->setPanelText(3, QStringLiteral("1 行, 1 列"));
                 }
@@ -271,50 +261,40 @@ void TfmSQLChild::ExplainPlan(int source)
             }
 
             if (source == 0) {
-                for (const auto *buttons : {&ResultApplyButtons, &ResultAddButtons, &ResultDeleteButtons})
-                    if (QToolButton *button = element(*buttons, k, r))
-                        button->hide();
-                if (QLabel *label = element(ResultSQLLabels, k, r))
-                    label->hide();
-                if (QLineEdit *edit = element(ResultSQLEdits, k, r))
-                    edit->hide();
-                if (QToolButton *button = element(ResultViewButtons, k, r)) {
-                    button->hide();
-                    button->setEnabled(false);
+                hideEditControls(resultTab(k, r));
+                if (const ResultTab *shown = resultTab(k, r)) {
+                    if (shown->viewButton) {
+                        shown->viewButton->hide();
+                        shown->viewButton->setEnabled(false);
+                    }
+                    if (shown->planButton) {
+                        shown->planButton->move(4, shown->planButton->y());
+                        shown->planButton->show();
+                        shown->planButton->setEnabled(true);
+                    }
+                    if (shown->toolPanel)
+                        shown->toolPanel->show();
                 }
-                if (QToolButton *button = element(ResultPlanButtons, k, r)) {
-                    button->move(4, button->y());
-                    button->show();
-                    button->setEnabled(true);
-                }
-                if (QWidget *tools = element(ResultToolPanels, k, r))
-                    tools->show();
                 disableResultCommands();
             }
         }
 
         // Afterwards.
         if (source == 0) {
-            for (QsciScintilla *view : std::as_const(ResultTextViews[k]))
-                if (view)
-                    AdjustEditorScrollBars(view);
+            for (const ResultTab &tab : std::as_const(Results[k]))
+                if (tab.textView)
+                    AdjustEditorScrollBars(tab.textView);
         } else {
-            AdjustEditorScrollBars(element(ResultTextViews, k, q));
-            OraQuery *dataset = element(ResultTables, k, q);
+            const ResultTab *tab = resultTab(k, q);
+            AdjustEditorScrollBars(tab ? tab->textView : nullptr);
+            OraQuery *dataset = tab ? tab->table : nullptr;
             if (dataset && dataset->statementType() == 4) {
-                for (const auto *buttons : {&ResultApplyButtons, &ResultAddButtons, &ResultDeleteButtons})
-                    if (QToolButton *button = element(*buttons, k, q))
-                        button->hide();
-                if (QLabel *label = element(ResultSQLLabels, k, q))
-                    label->hide();
-                if (QLineEdit *edit = element(ResultSQLEdits, k, q))
-                    edit->hide();
+                hideEditControls(tab);
                 for (const char *name : {"dxApplyGrid1", "dxAddRec", "dxDelRec", "dxAddCopyRec"})
-                    TfmSQLChild::setMainCommand(QLatin1String(name), false, false);
+                    setCommand(QLatin1String(name), false, false);
                 disableResultCommands();
                 for (const char *name : {"dxResultToTbl", "dxResultToView"})
-                    TfmSQLChild::setMainCommand(QLatin1String(name), !ReadOnlyConnection,
-                                                !ReadOnlyConnection);
+                    setCommand(QLatin1String(name), !ReadOnlyConnection, !ReadOnlyConnection);
             }
         }
     } catch (const std::exception &e) {

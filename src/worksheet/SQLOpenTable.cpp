@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "app/SQLMain.h"
 #include "app/Settings.h"
+#include "dictionary/DictStatements.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"
 #include "platform/Desktop.h"
@@ -14,6 +15,7 @@
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
 #include "worksheet/StatementText.h"
+#include "worksheet/WorksheetRun.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -25,7 +27,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -33,6 +34,7 @@
 std::function<void(TfmSQLChild *)> TfmSQLChild::ConditionDialogOpener;
 
 using namespace ResultStatusText;
+using namespace WorksheetRun;
 
 namespace {
 
@@ -84,59 +86,6 @@ void tableAfterFrom(const QString &statement, const QString &loginUser, QString 
     }
 }
 
-// A failure the error handler did not record (a cancel is not a failure).
-void takeUnreportedError(TfmSQLChild *w, OraQuery *q)
-{
-    if (!w->LastErrorText.isEmpty() || w->ExecCancelRequested)
-        return;
-    const OraDbError &error = q->lastError();
-    if (error.isError() && error.code != 1013)
-        w->LastErrorText = error.message;
-}
-
-void pollExecuting(TfmSQLChild *w, OraQuery *q, ResultStatusBar *bar, const QElapsedTimer &start,
-                   QString (*liveText)(qint64))
-{
-    while (q->executing() && !w->ExecCancelRequested) {
-        bar->setPanelText(3, liveText(start.elapsed()));
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-}
-
-void pollFetching(TfmSQLChild *w, OraQuery *q, ResultStatusBar *bar, const QElapsedTimer &start,
-                  QString (*liveText)(qint64))
-{
-    while (q->fetching() && !w->ExecCancelRequested) {
-        bar->setPanelText(3, liveText(start.elapsed()));
-        bar->setPanelText(1, QStringLiteral("データ取得 ： ") +
-                                 StatementText::groupedNumber(q->recordCount()) +
-                                 QStringLiteral(" レコード"));
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-}
-
-// The result tab's error state for a statement that failed while it ran.
-void showFailure(TfmSQLChild *w, int p, int q, const QString &error)
-{
-    w->ExecutingSQL = false;
-    w->enableTrees(true);
-    w->ResultGrids[p][q]->hide();
-    w->setColumnListShown(p, q, false);
-    QsciScintilla *view = w->ResultTextViews[p][q];
-    view->show();
-    view->raise();
-    view->setText(kErrorOccurred + QStringLiteral("\n\n") + error);
-    ResultStatusBar *bar = w->ResultStatusBars[p][q];
-    bar->setPanelText(0, kErrorOccurred);
-    bar->setPanelText(1, QString());
-    bar->setPanelText(2, QString());
-    bar->setPanelText(3, kFirstCell);
-    w->TabResultPages[p]->setTabText(q,
-                                     QStringLiteral("結果") + QString::number(q + 1) + QStringLiteral(" ×"));
-}
-
 void showTableMissing(TfmSQLChild *w, const QString &kind)
 {
     const QString what =
@@ -174,28 +123,28 @@ void TfmSQLChild::OpenTableData()
     QWidget *top = window();
     top->setUpdatesEnabled(false);
     bool anyText = false;
-    for (QsciScintilla *view : std::as_const(ResultTextViews[p]))
-        anyText = anyText || (view && !view->text().isEmpty());
+    for (const ResultTab &tab : std::as_const(Results[p]))
+        anyText = anyText || (tab.textView && !tab.textView->text().isEmpty());
     AddSQLTab(resultsShown(p) || anyText ? 4 : 3);
     const int q = pages->count() - 1;
     pages->setCurrentIndex(q);
 
     // 4
     if (!ConditionOwner.isEmpty())
-        ResultConditions[p][q] = ConditionObjR{ConditionOwner, ConditionName, ConditionKind};
+        Results[p][q].condition = ConditionObjR{ConditionOwner, ConditionName, ConditionKind};
     ConditionOwner.clear();
     ConditionName.clear();
     ConditionKind.clear();
 
     // 5
     setResultsShown(p, true);
-    ResultStatusBar *bar = ResultStatusBars[p][q];
+    ResultStatusBar *bar = Results[p][q].statusBar;
     bar->fitPanelWidths(bar->width());
     top->setUpdatesEnabled(true);
 
-    OraQuery *dataset = ResultTables[p][q];
-    QsciScintilla *view = ResultTextViews[p][q];
-    ResultGrid *grid = ResultGrids[p][q];
+    OraQuery *dataset = Results[p][q].table;
+    QsciScintilla *view = Results[p][q].textView;
+    ResultGrid *grid = Results[p][q].grid;
 
     bool handedOver = false;
     try {
@@ -203,7 +152,7 @@ void TfmSQLChild::OpenTableData()
         ExecResultIndex = q;
         PendingSQL = withoutBlankLines(PendingSQL);
         view->setText(PendingSQL);
-        ResultSQLMemos[p][q]->setPlainText(PendingSQL);
+        Results[p][q].sqlMemo->setPlainText(PendingSQL);
         ExecutingSQL = true;
         handedOver = true;
     } catch (const std::exception &e) {
@@ -248,7 +197,7 @@ void TfmSQLChild::OpenTableData()
                 statement = statement.trimmed().chopped(1);
             QElapsedTimer start;
             start.start();
-            ResultSQL[p][q] = statement;
+            Results[p][q].sql = statement;
             LastErrorText.clear();
             dataset->close();
             dataset->setSql(QString());
@@ -286,7 +235,8 @@ void TfmSQLChild::OpenTableData()
 
             if (!LastErrorText.isEmpty()) {
                 // 11
-                showFailure(this, p, q, LastErrorText);
+                showRunFailure(this, p, q, LastErrorText);
+                enableTrees(true);
             } else if (ExecCancelRequested) {
                 // 13
                 CancelExecution();
@@ -301,8 +251,8 @@ void TfmSQLChild::OpenTableData()
                               QStringLiteral("秒") + QStringLiteral("\n\n") + PendingSQL +
                               QStringLiteral("\n\n"));
                 showResultGrid(p, q, editable);
-                SearchColumnIndexes[p][q] = -1;
-                if (QComboBox *combo = ColumnSearchCombos[p][q]) {
+                Results[p][q].searchColumnIndex = -1;
+                if (QComboBox *combo = Results[p][q].columnSearchCombo) {
                     const QSignalBlocker block(combo);
                     combo->model()->sort(0);
                     combo->setCurrentIndex(-1);
@@ -317,10 +267,10 @@ void TfmSQLChild::OpenTableData()
                     bar->setPanelText(3, kFirstCell);
                     dataset->first();
                 }
-                ResultPanels[p][q]->show();
-                ResultToolPanels[p][q]->show();
+                Results[p][q].panel->show();
+                Results[p][q].toolPanel->show();
                 for (const char *name : {"dxPrnSelRslt", "dxCopyRsltAll", "dxSaveBinary", "dxWriteBinary"})
-                    TfmSQLChild::setMainCommand(QLatin1String(name), true);
+                    setCommand(QLatin1String(name), true);
             }
 
             // 15
@@ -363,7 +313,7 @@ void TfmSQLChild::OpenTableData()
             bar->setPanelText(1, QString());
             bar->setPanelText(2, QString());
             bar->setPanelText(3, kFirstCell);
-            pages->setTabText(q, QStringLiteral("結果") + QString::number(q + 1) + QStringLiteral(" ×"));
+            setResultCaption(this, p, q, true);
         }
 
     // 17: the edit state, the buttons and the SQL edit as after an execution.
@@ -375,13 +325,13 @@ void TfmSQLChild::OpenTableData()
     const bool records = dataset->isActive() && dataset->recordCount() > 0;
     if (!ReadOnlyConnection && keyed && !records)
         for (const char *name : {"dxApplyGrid2", "dxAddRec", "dxDelRec", "dxAddCopyRec"})
-            TfmSQLChild::setMainCommand(QLatin1String(name), false, false);
+            setCommand(QLatin1String(name), false, false);
     QString shown = PendingSQL;
     shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
     shown.replace(u'\r', u' ');
     shown.replace(u'\n', u' ');
-    ResultSQLEdits[p][q]->setText(shown);
-    ResultSQLEdits[p][q]->setCursorPosition(0);
+    Results[p][q].sqlEdit->setText(shown);
+    Results[p][q].sqlEdit->setCursorPosition(0);
     PendingSQL.clear();
     if (Settings.AdjustCol && grid->isVisible())
         FitResultColumns(p, q);
@@ -396,16 +346,16 @@ void TfmSQLChild::RequeryResult()
     // 1
     const int p = currentTabIndex();
     const int q = currentResultIndex();
-    if (p < 0 || q < 0 || q >= ResultTables[p].size() || !ResultTables[p][q])
+    if (p < 0 || q < 0 || q >= Results[p].size() || !Results[p][q].table)
         return;
-    OraQuery *dataset = ResultTables[p][q];
+    OraQuery *dataset = Results[p][q].table;
     // A closed dataset no longer knows its statement type; a statement kept in
     // ResultSQL came from a query run all the same.
-    if (dataset->statementType() != 4 && (dataset->statementType() != 0 || ResultSQL[p][q].isEmpty()))
+    if (dataset->statementType() != 4 && (dataset->statementType() != 0 || Results[p][q].sql.isEmpty()))
         return;
-    QsciScintilla *view = ResultTextViews[p][q];
-    ResultGrid *grid = ResultGrids[p][q];
-    ResultStatusBar *bar = ResultStatusBars[p][q];
+    QsciScintilla *view = Results[p][q].textView;
+    ResultGrid *grid = Results[p][q].grid;
+    ResultStatusBar *bar = Results[p][q].statusBar;
     const QString key = layoutKey();
 
     // 2
@@ -436,7 +386,7 @@ void TfmSQLChild::RequeryResult()
         LastErrorText.clear();
         dataset->close();
         dataset->setFetchRows(Settings.FetchRows > 0 ? Settings.FetchRows : 25);
-        dataset->setSql(ResultSQL[p][q]);
+        dataset->setSql(Results[p][q].sql);
         dataset->setNonBlocking(true);
         try {
             dataset->prepare();
@@ -455,7 +405,7 @@ void TfmSQLChild::RequeryResult()
         if (!cancelled && LastErrorText.isEmpty()) {
             // 7
             const qint64 executionMs = start.elapsed();
-            const QString memo = ResultSQLMemos[p][q]->toPlainText();
+            const QString memo = Results[p][q].sqlMemo->toPlainText();
             view->setText(QStringLiteral("SQL実行時間 ： ") + StatementText::finalTime(executionMs) +
                           QStringLiteral("秒") + QStringLiteral("\n\n") + memo + QStringLiteral("\n\n"));
             bar->setPanelText(0, kFetching);
@@ -494,12 +444,13 @@ void TfmSQLChild::RequeryResult()
             bar->setPanelText(1, QString());
             grid->hide();
             setColumnListShown(p, q, false);
-            ResultToolPanels[p][q]->hide();
+            Results[p][q].toolPanel->hide();
             view->show();
             view->raise();
         } else if (!LastErrorText.isEmpty()) {
             failed = true;
-            showFailure(this, p, q, LastErrorText);
+            showRunFailure(this, p, q, LastErrorText);
+            enableTrees(true);
         }
 
         // 10
@@ -548,28 +499,27 @@ void TfmSQLChild::RequeryResult()
     const bool keyed = !dataset->keyFields().isEmpty();
     const bool editable = keyed && !ReadOnlyConnection;
     grid->setEditing(editable);
-    ResultApplyButtons[p][q]->setEnabled(editable);
-    ResultAddButtons[p][q]->setEnabled(editable);
-    ResultDeleteButtons[p][q]->setEnabled(editable);
-    TfmSQLChild::setMainCommand(QStringLiteral("dxApplyGrid1"), false, false);
+    Results[p][q].applyButton->setEnabled(editable);
+    Results[p][q].addButton->setEnabled(editable);
+    Results[p][q].deleteButton->setEnabled(editable);
+    setCommand(QStringLiteral("dxApplyGrid1"), false, false);
     for (const char *name : {"dxApplyGrid2", "dxAddRec", "dxDelRec", "dxAddCopyRec"})
-        TfmSQLChild::setMainCommand(QLatin1String(name), editable, editable);
+        setCommand(QLatin1String(name), editable, editable);
     for (const char *name : {"dxResultToTbl", "dxResultToView"})
-        TfmSQLChild::setMainCommand(QLatin1String(name), !ReadOnlyConnection, !ReadOnlyConnection);
-    if (fmSQLMain)
-        if (QAction *image = fmSQLMain->command(QStringLiteral("dxApplyGrid2")))
-            ResultApplyButtons[p][q]->setIcon(image->icon());
-    for (QToolButton *button : {ResultViewButtons[p][q], ResultRequeryButtons[p][q], ResultPlanButtons[p][q],
-                                ResultOutputButtons[p][q]})
+        setCommand(QLatin1String(name), !ReadOnlyConnection, !ReadOnlyConnection);
+    if (QAction *image = mainCommand(QStringLiteral("dxApplyGrid2")))
+        Results[p][q].applyButton->setIcon(image->icon());
+    for (QToolButton *button : {Results[p][q].viewButton, Results[p][q].requeryButton,
+                                Results[p][q].planButton, Results[p][q].outputButton})
         button->setEnabled(true);
     for (const char *name : {"dxCopySelRec", "dxFixedCol", "dxResultClose", "dxResultAllClose",
                              "dxPrnSelRslt", "dxCopyRsltAll", "dxSaveBinary", "dxWriteBinary"})
-        TfmSQLChild::setMainCommand(QLatin1String(name), true);
+        setCommand(QLatin1String(name), true);
     QToolButton *anchor =
-        ResultDeleteButtons[p][q]->isEnabled() ? ResultApplyButtons[p][q] : ResultOutputButtons[p][q];
-    QLabel *label = ResultSQLLabels[p][q];
+        Results[p][q].deleteButton->isEnabled() ? Results[p][q].applyButton : Results[p][q].outputButton;
+    QLabel *label = Results[p][q].sqlLabel;
     label->move(anchor->geometry().right() + 1 + 12, label->y());
-    QLineEdit *edit = ResultSQLEdits[p][q];
+    QLineEdit *edit = Results[p][q].sqlEdit;
     edit->move(label->geometry().right() + 1, edit->y());
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
@@ -588,17 +538,9 @@ void TfmSQLChild::OpenObjectData(const QString &kind, bool withConditions)
     GetSelectedObject();
 
     const bool view = kind == QLatin1String("VIEW");
-    const QString tail = QStringLiteral("WHERE OWNER = ") + StatementText::quotedLiteral(SelectedSchema) +
-                         QStringLiteral(" ") +
-                         (view ? QStringLiteral("AND VIEW_NAME = ") : QStringLiteral("AND TABLE_NAME = ")) +
-                         StatementText::quotedLiteral(SelectedObject) + QStringLiteral(" ");
     try {
-        if (view)
-            openDictionaryQuery(QStringLiteral("SELECT VIEW_NAME FROM DBA_VIEWS ") + tail,
-                                QStringLiteral("SELECT VIEW_NAME FROM ALL_VIEWS ") + tail);
-        else
-            openDictionaryQuery(QStringLiteral("SELECT TABLE_NAME FROM DBA_TABLES ") + tail,
-                                QStringLiteral("SELECT TABLE_NAME FROM ALL_TABLES ") + tail);
+        openDictionaryQuery(view ? dict::viewExists(SelectedSchema, SelectedObject)
+                                 : dict::tableExists(SelectedSchema, SelectedObject));
     } catch (const OraDbException &e) {
         reportApplicationError(e.error());
         return;

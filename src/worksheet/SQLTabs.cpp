@@ -174,8 +174,8 @@ void TfmSQLChild::AddSQLTab(int mode)
     connect(splitter, &QSplitter::splitterMoved, this, [this] {
         const int kk = currentTabIndex();
         const int rr = currentResultIndex();
-        if (kk >= 0 && rr >= 0 && rr < ResultTextViews[kk].size() && ResultTextViews[kk][rr])
-            AdjustEditorScrollBars(ResultTextViews[kk][rr]);
+        if (kk >= 0 && rr >= 0 && rr < Results[kk].size() && Results[kk][rr].textView)
+            AdjustEditorScrollBars(Results[kk][rr].textView);
         ResultPagesResize();
     });
     connect(resultPages, &QTabWidget::currentChanged, this, [this] { ResultPagesChange(); });
@@ -189,7 +189,7 @@ void TfmSQLChild::AddSQLTab(int mode)
     TabEditors.append(editor);
     TabSplitters.append(splitter);
     TabResultPages.append(resultPages);
-    resizeResultArrays(n);
+    Results.resize(n);
     buildResultTab(k, 0, true);
 
     pgcSQL->setCurrentIndex(k);

@@ -1,15 +1,24 @@
 // Every dictionary statement the application sends must prepare, execute and fetch on
 // the engine: the DBA_ form as SYSTEM, the ALL_ / USER_ form as a plain user. The
-// statements live in dictionary_statements.sql, the objects they ask about in
-// dictionary_fixture.sql; both files describe their own format.
+// statements come from the program's own builders (the dictionary module, the code
+// completion and the statement texts), applied to the objects of
+// dictionary_fixture.sql. dictionary_statements.sql holds, as this test's own
+// fixture, the statements of windows that no builder produces yet; both files
+// describe their own format.
 
+#include "dictionary/DictStatements.h"
+#include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
 #include "engine/PasswordHash.h"
+#include "worksheet/StatementText.h"
 
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
+
+#include <functional>
 
 using namespace engine;
 
@@ -116,6 +125,87 @@ QList<DictionaryStatement> dictionaryStatements(QString *problem)
     return out;
 }
 
+// The program's builders applied to the fixture's names. A pair gives a "dba" entry
+// and an "all" entry; a statement with one form is sent as the users it is meant for.
+QList<DictionaryStatement> builtStatements()
+{
+    const QString owner = QStringLiteral("DSOWN");
+    const QString table = QStringLiteral("DS_EMP");
+    QList<DictionaryStatement> out;
+    auto pair = [&out](const QString &key, const dict::DictStatement &built) {
+        out.append({key, QStringLiteral("dba"), QString(), built.dba});
+        out.append({key, QStringLiteral("all"), QString(), built.all});
+    };
+    auto single = [&out](const QString &key, const QString &form, const QString &sql) {
+        out.append({key, form, QString(), sql});
+    };
+    auto completion = [&pair](const QString &key, const std::function<QString(bool)> &build) {
+        pair(key, dict::DictStatement{build(true), build(false)});
+    };
+
+    single(QStringLiteral("session/privilege-test"), QStringLiteral("any"),
+           StatementText::privilegeTestSql(QStringLiteral("SELECT ANY DICTIONARY")));
+    single(QStringLiteral("session/server-banner"), QStringLiteral("any"), dict::serverBanner());
+    single(QStringLiteral("session/own-sid"), QStringLiteral("dba"), dict::ownSession());
+    single(QStringLiteral("session/transaction-address"), QStringLiteral("dba"),
+           dict::sessionTransaction(QStringLiteral("1")));
+    pair(QStringLiteral("object-tree/schema-roots"), dict::userNames());
+    pair(QStringLiteral("open-table/table-exists"), dict::tableExists(owner, table));
+    pair(QStringLiteral("open-table/view-exists"), dict::viewExists(owner, QStringLiteral("DS_EMP_V")));
+    pair(QStringLiteral("editable-select/table-exists"),
+         dict::objectExists(QStringLiteral("TABLE"), owner, table));
+    pair(QStringLiteral("editable-select/star-columns"), dict::tableColumns(owner, table));
+    pair(QStringLiteral("explain-plan/plan-table-exists"), dict::planTableExists(owner));
+
+    // Code completion, with every kind chosen and in both orders.
+    CodeCompletion::Options every;
+    for (bool &kind : every.kinds)
+        kind = true;
+    CodeCompletion::Options byKind = every;
+    byKind.objectsByKind = true;
+    byKind.columnsByName = true;
+    const QList<CodeCompletion::TableName> candidates = {{owner, table},
+                                                         {QString(), QStringLiteral("DS_EMP_V")}};
+    completion(QStringLiteral("completion/object-names"),
+               [&](bool dba) { return CodeCompletion::objectListSql(owner, every, dba); });
+    completion(QStringLiteral("completion/object-names-by-kind"),
+               [&](bool dba) { return CodeCompletion::objectListSql(owner, byKind, dba); });
+    completion(QStringLiteral("completion/table-or-view-exists"), [&](bool dba) {
+        return CodeCompletion::tableTestSql({QString(), table}, dba);
+    });
+    completion(QStringLiteral("completion/owned-table-or-view-exists"), [&](bool dba) {
+        return CodeCompletion::tableTestSql({owner, table}, dba);
+    });
+    completion(QStringLiteral("completion/public-synonym"),
+               [&](bool dba) { return CodeCompletion::publicSynonymSql(QStringLiteral("DS_SYN"), dba); });
+    completion(QStringLiteral("completion/candidate-kinds"),
+               [&](bool dba) { return CodeCompletion::kindTestSql(candidates, dba); });
+    completion(QStringLiteral("completion/candidate-columns"),
+               [&](bool dba) { return CodeCompletion::columnListSql(candidates, every, dba); });
+    completion(QStringLiteral("completion/candidate-columns-by-name"),
+               [&](bool dba) { return CodeCompletion::columnListSql(candidates, byKind, dba); });
+    return out;
+}
+
+// The statements of both sources; a key in both is reported as a problem, so that a
+// statement a builder has taken over leaves the fixture file.
+QList<DictionaryStatement> allStatements(QString *problem)
+{
+    QList<DictionaryStatement> out = builtStatements();
+    QSet<QString> built;
+    for (const DictionaryStatement &d : std::as_const(out))
+        built.insert(d.key);
+    for (const DictionaryStatement &d : dictionaryStatements(problem)) {
+        if (built.contains(d.key)) {
+            *problem = QStringLiteral("%1: built by the program; remove it from dictionary_statements.sql")
+                           .arg(d.key);
+            return {};
+        }
+        out.append(d);
+    }
+    return out;
+}
+
 QString literal(const QString &value)
 {
     QString v = value;
@@ -174,6 +264,7 @@ private slots:
         QVERIFY(!fixtureStatements().isEmpty());
         QString problem;
         QVERIFY2(!dictionaryStatements(&problem).isEmpty(), qPrintable(problem));
+        QVERIFY2(!allStatements(&problem).isEmpty(), qPrintable(problem));
     }
 
     // Runs before the statements: the fixture's DDL, one row per statement.
@@ -207,7 +298,7 @@ private slots:
         QTest::addColumn<QString>("sql");
         QString problem;
         QSet<QString> seen;
-        for (const DictionaryStatement &d : dictionaryStatements(&problem)) {
+        for (const DictionaryStatement &d : allStatements(&problem)) {
             QStringList users;
             if (d.form != QLatin1String("all"))
                 users << QStringLiteral("SYSTEM");
@@ -252,7 +343,7 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QString problem;
-        for (const DictionaryStatement &d : dictionaryStatements(&problem)) {
+        for (const DictionaryStatement &d : allStatements(&problem)) {
             if (d.form == QLatin1String("dba") && d.sql.contains(QLatin1String("DBA_"))) {
                 QString sql = d.sql;
                 sql.replace(QLatin1String("${LOGIN}"), literal(QStringLiteral("DSUSER")));

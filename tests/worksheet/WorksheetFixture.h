@@ -10,6 +10,7 @@
 #include "oradb/OraQuery.h"
 #include "oradb/OraSession.h"
 #include "platform/MessageBoxes.h"
+#include "results/ResultStatusBar.h"
 #include "saved/SQLHistory.h"
 #include "worksheet/SQLChild.h"
 
@@ -27,7 +28,9 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -113,6 +116,24 @@ inline void pressKey(TfmSQLChild *worksheet, Qt::Key key)
         target = QApplication::focusWidget();
     }
     QTest::keyClick(target ? target : static_cast<QWidget *>(worksheet->currentEditor()), key);
+}
+
+// Runs action once, from the event loop, as soon as the running time of the current
+// SQL tab's result tab r shows: the statement is then underway, however loaded the
+// machine. The probe must outlive the run the caller starts next.
+inline void whenRunning(QTimer &probe, TfmSQLChild *ws, int r, std::function<void()> action)
+{
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, &probe, [&probe, ws, r, action = std::move(action)] {
+        const int k = ws->currentTabIndex();
+        if (k < 0 || r >= ws->ResultStatusBars.value(k).size() || !ws->ResultStatusBars[k][r])
+            return;
+        if (!ws->ResultStatusBars[k][r]->panelText(3).startsWith(QStringLiteral("経過時間 ： ")))
+            return;
+        probe.stop();
+        action();
+    });
+    probe.start();
 }
 
 // Closes a worksheet as the user does; true when it closed.

@@ -82,12 +82,6 @@ private slots:
     void statements()
     {
         const QString id = QStringLiteral("'QUARNEL_EXPLAIN'");
-        QCOMPARE(PlanText::planTableCheckSql(QStringLiteral("SCOTT"), true),
-                 QStringLiteral("SELECT OBJECT_NAME FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' "
-                                "AND OBJECT_NAME = 'PLAN_TABLE' AND OBJECT_TYPE = 'TABLE' "));
-        QCOMPARE(PlanText::planTableCheckSql(QStringLiteral("O'NEIL"), false),
-                 QStringLiteral("SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OWNER = 'O''NEIL' "
-                                "AND OBJECT_NAME = 'PLAN_TABLE' AND OBJECT_TYPE = 'TABLE' "));
         QCOMPARE(
             PlanText::deleteSql(QStringLiteral("SCOTT"), id),
             QStringLiteral("DELETE FROM \"SCOTT\".\"PLAN_TABLE\" WHERE STATEMENT_ID = 'QUARNEL_EXPLAIN' "));

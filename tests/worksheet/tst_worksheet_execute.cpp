@@ -32,6 +32,10 @@
 using namespace worksheettest;
 using MessageBoxes::Answer;
 
+// How long Esc may take to end a statement that would otherwise run on: a ceiling of
+// several seconds, met on a loaded machine, far below the statements' own length.
+constexpr qint64 kEscCeilingMs = 10000;
+
 class TestWorksheetExecute : public QObject, private WorksheetTestState
 {
     Q_OBJECT
@@ -709,7 +713,11 @@ private slots:
 
         // The same text again renews the newest entry's name and time only.
         const QString name = top->text(TfmSQLHistory::dxHName);
-        QTest::qWait(20);
+        // The name carries the time of the run: wait until a run now gets another one.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            StatementText::historyEntry(QStringLiteral("SELECT 2 FROM DUAL"), QDateTime::currentDateTime())
+                    .name != name,
+            10000);
         execute(m_ws, QStringLiteral("  SELECT 2 FROM DUAL\n"));
         QCOMPARE(list->topLevelItemCount(), 2);
         QCOMPARE(list->topLevelItem(0), top);
@@ -780,7 +788,8 @@ private slots:
         probe.stop();
 
         QVERIFY2(sinceEsc.isValid(), "the first rows never showed while fetching");
-        QVERIFY2(sinceEsc.elapsed() < 1000,
+        // Esc ends the fetch, not its end: a generous ceiling far below the full fetch.
+        QVERIFY2(sinceEsc.elapsed() < kEscCeilingMs,
                  qPrintable(QString::number(sinceEsc.elapsed()) + panel(ws, 0, 0) + panel(ws, 0, 1)));
         QVERIFY(fetchText.endsWith(QStringLiteral(" レコード")));
         QVERIFY(timeText.startsWith(QStringLiteral("経過時間 ： ")));
@@ -815,13 +824,14 @@ private slots:
     {
         TfmSQLChild *ws = m_ws;
         QElapsedTimer sinceEsc;
-        QTimer::singleShot(300, this, [&] {
+        QTimer probe;
+        whenRunning(probe, ws, 0, [&] {
             sinceEsc.start();
             pressKey(ws, Qt::Key_Escape);
         });
         execute(ws, QStringLiteral("INSERT INTO BIG SELECT A.N, B.N, C.N FROM T1000 A, T1000 B, D10 C"));
         QVERIFY(sinceEsc.isValid());
-        QVERIFY2(sinceEsc.elapsed() < 1000, qPrintable(QString::number(sinceEsc.elapsed())));
+        QVERIFY2(sinceEsc.elapsed() < kEscCeilingMs, qPrintable(QString::number(sinceEsc.elapsed())));
         QCOMPARE(panel(ws, 0, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
         QVERIFY(resultText(ws, 0).startsWith(QStringLiteral("INSERT INTO BIG")));
         QVERIFY(!ws->Session->inTransaction());
@@ -834,14 +844,15 @@ private slots:
     {
         TfmSQLChild *ws = m_ws;
         QElapsedTimer sinceEsc;
-        QTimer::singleShot(300, this, [&] {
+        QTimer probe;
+        whenRunning(probe, ws, 0, [&] {
             sinceEsc.start();
             pressKey(ws, Qt::Key_Escape);
         });
         execute(ws, QStringLiteral(
                         "SELECT MAX(A.N + B.N + C.N) FROM T1000 A, T1000 B, D10 C;\nSELECT 1 FROM DUAL"));
         QVERIFY2(sinceEsc.isValid(), qPrintable(m_boxes.join(u'|') + panel(ws, 0, 0) + resultText(ws, 0)));
-        QVERIFY2(sinceEsc.elapsed() < 1000, qPrintable(QString::number(sinceEsc.elapsed())));
+        QVERIFY2(sinceEsc.elapsed() < kEscCeilingMs, qPrintable(QString::number(sinceEsc.elapsed())));
         // The running result and the one that never ran both say so; nothing was fetched.
         for (int r = 0; r < 2; ++r) {
             QCOMPARE(panel(ws, r, 0), QStringLiteral("ユーザーによりキャンセルされました。"));

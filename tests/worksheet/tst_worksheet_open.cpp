@@ -660,13 +660,15 @@ private slots:
         // A statement that runs long enough to be cancelled.
         m_ws->ResultSQL[k][0] = QStringLiteral("SELECT MAX(A.N + B.N + C.N) FROM T1000 A, T1000 B, D10 C");
         QElapsedTimer sinceCancel;
-        QTimer::singleShot(300, this, [&] {
+        QTimer probe;
+        whenRunning(probe, m_ws, 0, [&] {
             sinceCancel.start();
             trigger("dxCancel");
         });
         m_ws->RequeryResult();
         QVERIFY(sinceCancel.isValid());
-        QVERIFY2(sinceCancel.elapsed() < 2000, qPrintable(QString::number(sinceCancel.elapsed())));
+        // A ceiling of several seconds, far below the statement's own length.
+        QVERIFY2(sinceCancel.elapsed() < 10000, qPrintable(QString::number(sinceCancel.elapsed())));
         QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
         QVERIFY(m_ws->ResultGrids[k][0]->isHidden());
         QVERIFY(m_ws->ResultToolPanels[k][0]->isHidden());

@@ -6,6 +6,7 @@
 #include "oradb/OraResultModel.h"
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
+#include "worksheet/WorksheetRun.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -27,6 +28,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace WorksheetRun;
+
 namespace {
 
 const int ColumnPanelWidth = 180;
@@ -34,20 +37,6 @@ const int ColumnPanelWidth = 180;
 QString grouped(int number)
 {
     return QLocale(QLocale::English).toString(number);
-}
-
-QAction *mainCommand(const QString &name)
-{
-    return fmSQLMain ? fmSQLMain->command(name) : nullptr;
-}
-
-void setCommandState(const QString &name, bool enabled, bool visible)
-{
-    if (!fmSQLMain)
-        return;
-    fmSQLMain->setCommandEnabled(name, enabled);
-    if (QAction *action = fmSQLMain->command(name))
-        action->setVisible(visible);
 }
 
 // The seven tool buttons in their order on the strip: the item whose image they
@@ -68,12 +57,11 @@ const ToolButtonItem ToolButtonItems[7] = {
     {"dxApplyGrid2", "dxApplyGrid1", "dxApplyGrid1"},
 };
 
-// The seven tool buttons of result [k][r] in their order on the strip.
-QList<QToolButton *> toolButtonsOf(const TfmSQLChild &w, int k, int r)
+// The seven tool buttons of a result tab in their order on the strip.
+QList<QToolButton *> toolButtonsOf(const ResultTab &tab)
 {
-    return {w.ResultViewButtons[k][r],   w.ResultPlanButtons[k][r], w.ResultRequeryButtons[k][r],
-            w.ResultOutputButtons[k][r], w.ResultAddButtons[k][r],  w.ResultDeleteButtons[k][r],
-            w.ResultApplyButtons[k][r]};
+    return {tab.viewButton, tab.planButton,   tab.requeryButton, tab.outputButton,
+            tab.addButton,  tab.deleteButton, tab.applyButton};
 }
 
 // Image, hint, place and size of the tool button at position i of the strip; it
@@ -115,78 +103,19 @@ void TfmSQLChild::bindToolButton(QToolButton *button, const QString &item)
     });
 }
 
-void TfmSQLChild::resizeResultArrays(int n)
+ResultTab *TfmSQLChild::resultTab(int k, int r)
 {
-    ResultTables.resize(n);
-    ResultDataSources.resize(n);
-    ResultSheets.resize(n);
-    ResultPanels.resize(n);
-    ResultToolPanels.resize(n);
-    ResultViewButtons.resize(n);
-    ResultPlanButtons.resize(n);
-    ResultRequeryButtons.resize(n);
-    ResultOutputButtons.resize(n);
-    ResultAddButtons.resize(n);
-    ResultDeleteButtons.resize(n);
-    ResultApplyButtons.resize(n);
-    ResultSQLLabels.resize(n);
-    ResultSQLEdits.resize(n);
-    ResultGrids.resize(n);
-    ResultStatusBars.resize(n);
-    ResultSplitters.resize(n);
-    ColumnListPanels.resize(n);
-    ColumnSearchPanels.resize(n);
-    ColumnSearchLabels.resize(n);
-    ColumnSearchCombos.resize(n);
-    ColumnLists.resize(n);
-    SearchColumnIndexes.resize(n);
-    ResultTextViews.resize(n);
-    ResultSQLMemos.resize(n);
-    ResultSQL.resize(n);
-    ResultConditions.resize(n);
-}
-
-// Every inner array of k to r + 1 elements.
-static void growInner(TfmSQLChild *w, int k, int r)
-{
-    const int n = r + 1;
-    auto grow = [n](auto &list) {
-        if (list.size() < n)
-            list.resize(n);
-    };
-    grow(w->ResultTables[k]);
-    grow(w->ResultDataSources[k]);
-    grow(w->ResultSheets[k]);
-    grow(w->ResultPanels[k]);
-    grow(w->ResultToolPanels[k]);
-    grow(w->ResultViewButtons[k]);
-    grow(w->ResultPlanButtons[k]);
-    grow(w->ResultRequeryButtons[k]);
-    grow(w->ResultOutputButtons[k]);
-    grow(w->ResultAddButtons[k]);
-    grow(w->ResultDeleteButtons[k]);
-    grow(w->ResultApplyButtons[k]);
-    grow(w->ResultSQLLabels[k]);
-    grow(w->ResultSQLEdits[k]);
-    grow(w->ResultGrids[k]);
-    grow(w->ResultStatusBars[k]);
-    grow(w->ResultSplitters[k]);
-    grow(w->ColumnListPanels[k]);
-    grow(w->ColumnSearchPanels[k]);
-    grow(w->ColumnSearchLabels[k]);
-    grow(w->ColumnSearchCombos[k]);
-    grow(w->ColumnLists[k]);
-    if (w->SearchColumnIndexes[k].size() < n)
-        w->SearchColumnIndexes[k].resize(n, 0);
-    grow(w->ResultTextViews[k]);
-    grow(w->ResultSQLMemos[k]);
-    grow(w->ResultSQL[k]);
-    grow(w->ResultConditions[k]);
+    if (k < 0 || k >= Results.size() || r < 0 || r >= Results[k].size())
+        return nullptr;
+    return &Results[k][r];
 }
 
 void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
 {
-    growInner(this, k, r);
+    if (k >= Results.size())
+        Results.resize(k + 1);
+    if (Results[k].size() <= r)
+        Results[k].resize(r + 1);
 
     auto *dataset = new OraQuery(Session, this);
     dataset->setAutoCommit(false);
@@ -198,23 +127,23 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     connect(dataset, &OraQuery::errorOccurred, this,
             [](const OraDbError &error) { reportApplicationError(error); });
     auto *source = new OraResultModel(dataset, this);
-    ResultTables[k][r] = dataset;
-    ResultDataSources[k][r] = source;
+    Results[k][r].table = dataset;
+    Results[k][r].dataSource = source;
 
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("ResultSheet"));
     TabResultPages[k]->addTab(sheet, QStringLiteral("結果") + QString::number(r + 1));
-    ResultSheets[k][r] = sheet;
+    Results[k][r].sheet = sheet;
     auto *sheetLayout = new QVBoxLayout(sheet);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
     sheetLayout->setSpacing(0);
 
     auto *columnSplitter = new QSplitter(Qt::Horizontal, sheet);
-    ResultSplitters[k][r] = columnSplitter;
+    Results[k][r].splitter = columnSplitter;
     sheetLayout->addWidget(columnSplitter, 1);
 
     auto *panel = new QWidget(columnSplitter);
-    ResultPanels[k][r] = panel;
+    Results[k][r].panel = panel;
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(2, 2, 2, 2);
     panelLayout->setSpacing(0);
@@ -223,7 +152,7 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     toolPanel->setObjectName(QStringLiteral("ResultToolPanel"));
     toolPanel->setFixedHeight(22);
     toolPanel->installEventFilter(this);
-    ResultToolPanels[k][r] = toolPanel;
+    Results[k][r].toolPanel = toolPanel;
     panelLayout->addWidget(toolPanel);
 
     QList<QToolButton *> buttons;
@@ -238,24 +167,24 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
         }
         buttons << button;
     }
-    ResultViewButtons[k][r] = buttons[0];
-    ResultPlanButtons[k][r] = buttons[1];
-    ResultRequeryButtons[k][r] = buttons[2];
-    ResultOutputButtons[k][r] = buttons[3];
-    ResultAddButtons[k][r] = buttons[4];
-    ResultDeleteButtons[k][r] = buttons[5];
-    ResultApplyButtons[k][r] = buttons[6];
+    Results[k][r].viewButton = buttons[0];
+    Results[k][r].planButton = buttons[1];
+    Results[k][r].requeryButton = buttons[2];
+    Results[k][r].outputButton = buttons[3];
+    Results[k][r].addButton = buttons[4];
+    Results[k][r].deleteButton = buttons[5];
+    Results[k][r].applyButton = buttons[6];
 
     auto *sqlLabel = new QLabel(QStringLiteral("SQL ： "), toolPanel);
     sqlLabel->adjustSize();
     sqlLabel->move(sqlLabel->x(), 4);
     sqlLabel->hide();
-    ResultSQLLabels[k][r] = sqlLabel;
+    Results[k][r].sqlLabel = sqlLabel;
     auto *sqlEdit = new QLineEdit(toolPanel);
     sqlEdit->setReadOnly(true);
     sqlEdit->setFocusPolicy(Qt::ClickFocus);
     sqlEdit->hide();
-    ResultSQLEdits[k][r] = sqlEdit;
+    Results[k][r].sqlEdit = sqlEdit;
 
     auto *area = new QWidget(panel);
     auto *areaLayout = new QGridLayout(area);
@@ -263,7 +192,7 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     panelLayout->addWidget(area, 1);
 
     auto *grid = new ResultGrid(area);
-    ResultGrids[k][r] = grid;
+    Results[k][r].grid = grid;
     areaLayout->addWidget(grid, 0, 0);
 
     auto *textView = new QsciScintilla(area);
@@ -273,32 +202,32 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     textView->setUtf8(true);
     textView->setEolMode(QsciScintilla::EolWindows);
     areaLayout->addWidget(textView, 0, 0);
-    ResultTextViews[k][r] = textView;
+    Results[k][r].textView = textView;
     connect(textView, &QsciScintilla::cursorPositionChanged, this,
             [this, textView] { ResultTextSelectionChanged(textView); });
 
     auto *memo = new QPlainTextEdit(area);
     memo->hide();
     areaLayout->addWidget(memo, 0, 0);
-    ResultSQLMemos[k][r] = memo;
+    Results[k][r].sqlMemo = memo;
 
     auto *columnPanel = new QWidget(columnSplitter);
     columnPanel->setObjectName(QStringLiteral("ColumnListPanel"));
     columnPanel->hide();
-    ColumnListPanels[k][r] = columnPanel;
+    Results[k][r].columnListPanel = columnPanel;
     auto *columnLayout = new QVBoxLayout(columnPanel);
     columnLayout->setContentsMargins(2, 2, 2, 2);
     auto *searchPanel = new QWidget(columnPanel);
-    ColumnSearchPanels[k][r] = searchPanel;
+    Results[k][r].columnSearchPanel = searchPanel;
     auto *searchLayout = new QHBoxLayout(searchPanel);
     searchLayout->setContentsMargins(2, 0, 2, 0);
     auto *searchLabel = new QLabel(QStringLiteral("検索 ： "), searchPanel);
-    ColumnSearchLabels[k][r] = searchLabel;
+    Results[k][r].columnSearchLabel = searchLabel;
     auto *searchCombo = new QComboBox(searchPanel);
     searchCombo->setObjectName(QStringLiteral("ColumnSearchCombo"));
     searchCombo->setEditable(true);
     searchCombo->setMaxVisibleItems(20);
-    ColumnSearchCombos[k][r] = searchCombo;
+    Results[k][r].columnSearchCombo = searchCombo;
     searchLayout->addWidget(searchLabel);
     searchLayout->addWidget(searchCombo, 1);
     columnLayout->addWidget(searchPanel);
@@ -307,7 +236,7 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     columnList->setHeaderLabels({QStringLiteral("表示"), QStringLiteral("フィールド名")});
     columnList->header()->setDefaultAlignment(Qt::AlignCenter);
     columnList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ColumnLists[k][r] = columnList;
+    Results[k][r].columnList = columnList;
     columnLayout->addWidget(columnList, 1);
     columnSplitter->setCollapsible(0, false);
     columnSplitter->setCollapsible(1, true);
@@ -315,12 +244,12 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     columnSplitter->setStretchFactor(0, 1);
     columnSplitter->setStretchFactor(1, 0);
 
-    SearchColumnIndexes[k][r] = 0;
-    ResultSQL[k][r].clear();
-    ResultConditions[k][r] = {};
+    Results[k][r].searchColumnIndex = 0;
+    Results[k][r].sql.clear();
+    Results[k][r].condition = {};
 
     auto *statusBar = new ResultStatusBar(sheet);
-    ResultStatusBars[k][r] = statusBar;
+    Results[k][r].statusBar = statusBar;
     sheetLayout->addWidget(statusBar);
     // A bar built inside hidden result pages has no width of its own yet; its
     // panels are fitted again whenever it is laid out anew.
@@ -335,8 +264,8 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     }
 
     bindResultTab(k, r);
-    if (ResultStatusBars[k].value(0)) {
-        const int barWidth = ResultStatusBars[k][0]->width();
+    if (Results[k][0].statusBar) {
+        const int barWidth = Results[k][0].statusBar->width();
         statusBar->fitPanelWidths(barWidth);
     }
 }
@@ -345,13 +274,13 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
 // placeholder: the full build and mode 3 share them.
 void TfmSQLChild::bindResultTab(int k, int r)
 {
-    QWidget *panel = ResultPanels[k][r];
-    QWidget *toolPanel = ResultToolPanels[k][r];
-    ResultGrid *grid = ResultGrids[k][r];
-    QTreeWidget *columnList = ColumnLists[k][r];
-    QComboBox *searchCombo = ColumnSearchCombos[k][r];
-    QSplitter *columnSplitter = ResultSplitters[k][r];
-    QsciScintilla *textView = ResultTextViews[k][r];
+    QWidget *panel = Results[k][r].panel;
+    QWidget *toolPanel = Results[k][r].toolPanel;
+    ResultGrid *grid = Results[k][r].grid;
+    QTreeWidget *columnList = Results[k][r].columnList;
+    QComboBox *searchCombo = Results[k][r].columnSearchCombo;
+    QSplitter *columnSplitter = Results[k][r].splitter;
+    QsciScintilla *textView = Results[k][r].textView;
     // Table opening may complete the same first tab once more: its bindings are
     // made anew, never twice.
     for (QObject *sender : {static_cast<QObject *>(columnList), static_cast<QObject *>(searchCombo),
@@ -365,11 +294,11 @@ void TfmSQLChild::bindResultTab(int k, int r)
     // The position panel follows the grid's current cell, except while an export
     // or a copy walks through the rows.
     connect(grid, &ResultGrid::currentCellChanged, this, [this, k, r, grid] {
-        if (ResultOutputKind != 0 || k >= ResultTables.size() || r >= ResultTables[k].size())
+        if (ResultOutputKind != 0 || k >= Results.size() || r >= Results[k].size())
             return;
-        OraQuery *dataset = ResultTables[k][r];
+        OraQuery *dataset = Results[k][r].table;
         if (dataset && dataset->isActive() && grid->resultModel())
-            ResultStatusBars[k][r]->setPanelText(3, grid->positionText(!dataset->keyFields().isEmpty()));
+            Results[k][r].statusBar->setPanelText(3, grid->positionText(!dataset->keyFields().isEmpty()));
     });
     // The check column keeps its width; the field names take the rest.
     columnList->setColumnWidth(0, 40);
@@ -402,7 +331,7 @@ void TfmSQLChild::bindResultTab(int k, int r)
     });
     connect(columnList, &QTreeWidget::itemDoubleClicked, this, [this, k, r, grid](QTreeWidgetItem *item) {
         const int field = item->data(0, Qt::UserRole).toInt();
-        SearchColumnIndexes[k][r] = SearchColumnIndexes[k][r] == field ? -1 : field;
+        Results[k][r].searchColumnIndex = Results[k][r].searchColumnIndex == field ? -1 : field;
         if (grid->model() && grid->currentIndex().isValid())
             grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), field));
         grid->viewport()->update();
@@ -433,15 +362,15 @@ void TfmSQLChild::bindResultTab(int k, int r)
     });
     connect(columnSplitter, &QSplitter::splitterMoved, this, [this, k, r, columnSplitter] {
         const int current = currentResultIndex();
-        if (currentTabIndex() >= 0 && current >= 0 && current < ResultTextViews[currentTabIndex()].size())
-            AdjustEditorScrollBars(ResultTextViews[currentTabIndex()][current]);
+        if (currentTabIndex() >= 0 && current >= 0 && current < Results[currentTabIndex()].size())
+            AdjustEditorScrollBars(Results[currentTabIndex()][current].textView);
         const bool open = columnSplitter->sizes().value(1) > 0;
         if (open != Settings.SearchCol) {
             Settings.SearchCol = open;
             Settings.saveSearchCol();
-            if (!open && SearchColumnIndexes[k].size() > r) {
-                SearchColumnIndexes[k][r] = -1;
-                ResultGrids[k][r]->viewport()->update();
+            if (!open && Results[k].size() > r) {
+                Results[k][r].searchColumnIndex = -1;
+                Results[k][r].grid->viewport()->update();
             }
         }
     });
@@ -451,7 +380,7 @@ void TfmSQLChild::bindResultTab(int k, int r)
         if (QMenu *menu = fmSQLMain ? fmSQLMain->popup(QStringLiteral("dxColSearchPopup")) : nullptr)
             menu->popup(columnList->viewport()->mapToGlobal(pos));
     });
-    ColumnListPanels[k][r]->installEventFilter(this);
+    Results[k][r].columnListPanel->installEventFilter(this);
     searchCombo->installEventFilter(this);
 
     textView->show();
@@ -497,14 +426,14 @@ bool TfmSQLChild::resultControlEvent(QObject *watched, QEvent *event)
 
 void TfmSQLChild::completeResultTab(int k)
 {
-    if (k < 0 || ResultSheets[k].isEmpty())
+    if (k < 0 || Results[k].isEmpty())
         return;
     // The placeholder's objects stay; only what it lacks is set.
-    OraQuery *dataset = ResultTables[k][0];
+    OraQuery *dataset = Results[k][0].table;
     dataset->setFetchRows(Settings.FetchRows > 0 ? Settings.FetchRows : 25);
     TabResultPages[k]->setTabText(0, QStringLiteral("結果1"));
     TabResultPages[k]->setTabVisible(0, true);
-    const QList<QToolButton *> buttons = toolButtonsOf(*this, k, 0);
+    const QList<QToolButton *> buttons = toolButtonsOf(Results[k][0]);
     for (int i = 0; i < buttons.size(); ++i) {
         QToolButton *button = buttons[i];
         dressToolButton(button, i);
@@ -512,9 +441,9 @@ void TfmSQLChild::completeResultTab(int k)
         disconnect(button, &QToolButton::clicked, this, nullptr);
         bindToolButton(button, QLatin1String(ToolButtonItems[i].handler));
     }
-    ColumnSearchPanels[k][0]->show();
-    ColumnSearchLabels[k][0]->show();
-    ColumnSearchCombos[k][0]->show();
+    Results[k][0].columnSearchPanel->show();
+    Results[k][0].columnSearchLabel->show();
+    Results[k][0].columnSearchCombo->show();
     bindResultTab(k, 0);
 }
 
@@ -534,52 +463,21 @@ void TfmSQLChild::FreeResultTabs(int mode)
         return;
     if (TabResultPages[k]->count() > 0)
         TabResultPages[k]->setCurrentIndex(0);
-    for (int r = ResultSheets[k].size() - 1; r >= 0; --r) {
-        if (ResultGrids[k].value(r))
-            ResultGrids[k][r]->setResultModel(nullptr);
-        if (OraQuery *dataset = ResultTables[k].value(r)) {
+    for (int r = int(Results[k].size()) - 1; r >= 0; --r) {
+        if (Results[k][r].grid)
+            Results[k][r].grid->setResultModel(nullptr);
+        if (OraQuery *dataset = Results[k][r].table) {
             dataset->close();
             delete dataset;
         }
-        delete ResultDataSources[k].value(r);
-        delete ResultSheets[k].value(r);
-        if (mode == 0) {
-            // The arrays keep their lengths; nothing reads them while the worksheet
-            // closes, but no entry is left naming a destroyed object.
-            ResultTables[k][r] = nullptr;
-            ResultDataSources[k][r] = nullptr;
-            ResultSheets[k][r] = nullptr;
-        }
+        delete Results[k][r].dataSource;
+        delete Results[k][r].sheet;
+        // The controls went with their sheet: no entry is left naming a destroyed
+        // object, and mode 0 keeps the number of result tabs.
+        Results[k][r] = ResultTab{};
     }
-    if (mode != 1)
-        return;
-    ResultTables[k].clear();
-    ResultDataSources[k].clear();
-    ResultApplyButtons[k].clear();
-    ResultAddButtons[k].clear();
-    ResultDeleteButtons[k].clear();
-    ResultPlanButtons[k].clear();
-    ResultViewButtons[k].clear();
-    ResultRequeryButtons[k].clear();
-    ResultOutputButtons[k].clear();
-    ResultSQLLabels[k].clear();
-    ResultSQLEdits[k].clear();
-    ResultToolPanels[k].clear();
-    ResultStatusBars[k].clear();
-    ResultGrids[k].clear();
-    ResultSplitters[k].clear();
-    ColumnSearchCombos[k].clear();
-    ColumnSearchLabels[k].clear();
-    ColumnSearchPanels[k].clear();
-    ColumnLists[k].clear();
-    SearchColumnIndexes[k].clear();
-    ColumnListPanels[k].clear();
-    ResultPanels[k].clear();
-    ResultTextViews[k].clear();
-    ResultSQLMemos[k].clear();
-    ResultSheets[k].clear();
-    ResultSQL[k].clear();
-    ResultConditions[k].clear();
+    if (mode == 1)
+        Results[k].clear();
 }
 
 void TfmSQLChild::CloseResultTabs(int mode, int k)
@@ -598,7 +496,7 @@ void TfmSQLChild::CloseResultTabs(int mode, int k)
         tabs << pages->currentIndex();
     }
     for (int r : std::as_const(tabs)) {
-        if (OraQuery *dataset = ResultTables[k].value(r))
+        if (OraQuery *dataset = resultTab(k, r) ? Results[k][r].table : nullptr)
             dataset->close();
         pages->setTabVisible(r, false);
     }
@@ -614,19 +512,19 @@ void TfmSQLChild::SwitchResultView()
 {
     const int k = currentTabIndex();
     const int r = currentResultIndex();
-    if (k < 0 || r < 0 || r >= ResultTables[k].size())
+    if (k < 0 || r < 0 || r >= Results[k].size())
         return;
-    OraQuery *dataset = ResultTables[k][r];
+    OraQuery *dataset = Results[k][r].table;
     if (!dataset || !dataset->isActive() || dataset->fields().isEmpty())
         return;
-    QsciScintilla *textView = ResultTextViews[k][r];
-    ResultGrid *grid = ResultGrids[k][r];
+    QsciScintilla *textView = Results[k][r].textView;
+    ResultGrid *grid = Results[k][r].grid;
     if (!textView->isHidden()) {
         textView->hide();
         grid->show();
         grid->raise();
         setColumnListShown(k, r, Settings.SearchCol);
-        ResultStatusBars[k][r]->setPanelText(3, grid->positionText(!dataset->keyFields().isEmpty()));
+        Results[k][r].statusBar->setPanelText(3, grid->positionText(!dataset->keyFields().isEmpty()));
     } else {
         textView->show();
         textView->raise();
@@ -639,10 +537,10 @@ void TfmSQLChild::SwitchResultView()
 
 void TfmSQLChild::FitResultColumns(int k, int r)
 {
-    if (!resultsShown(k) || r < 0 || r >= ResultGrids[k].size())
+    if (!resultsShown(k) || r < 0 || r >= Results[k].size())
         return;
-    ResultGrid *grid = ResultGrids[k][r];
-    ResultStatusBar *bar = ResultStatusBars[k][r];
+    ResultGrid *grid = Results[k][r].grid;
+    ResultStatusBar *bar = Results[k][r].statusBar;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bar->setPanelText(1, QStringLiteral("フィールド幅を調整しています．．．．．"));
     QCoreApplication::processEvents();
@@ -675,54 +573,56 @@ void TfmSQLChild::ResultPagesChange()
     const int k = currentTabIndex();
     const int r = currentResultIndex();
     // A page being added reports itself before its controls exist.
-    if (k < 0 || r < 0 || r >= ResultTables[k].size() || !ResultTables[k][r] || !ResultGrids[k][r] ||
-        !ResultApplyButtons[k][r])
+    if (k < 0 || r < 0 || r >= Results[k].size() || !Results[k][r].table || !Results[k][r].grid ||
+        !Results[k][r].applyButton)
         return;
-    OraQuery *dataset = ResultTables[k][r];
+    OraQuery *dataset = Results[k][r].table;
     const bool keyed = !dataset->keyFields().isEmpty();
     const bool editable = keyed && !ReadOnlyConnection && dataset->isActive();
     const bool pending = editable && dataset->updatesPending();
-    ResultGrids[k][r]->setEditing(editable);
-    ResultApplyButtons[k][r]->setEnabled(editable);
-    ResultAddButtons[k][r]->setEnabled(editable);
-    ResultDeleteButtons[k][r]->setEnabled(editable);
+    Results[k][r].grid->setEditing(editable);
+    Results[k][r].applyButton->setEnabled(editable);
+    Results[k][r].addButton->setEnabled(editable);
+    Results[k][r].deleteButton->setEnabled(editable);
     if (QAction *image =
             mainCommand(pending ? QStringLiteral("dxApplyGrid1") : QStringLiteral("dxApplyGrid2")))
-        ResultApplyButtons[k][r]->setIcon(image->icon());
-    setCommandState(QStringLiteral("dxApplyGrid1"), pending, pending);
-    setCommandState(QStringLiteral("dxApplyGrid2"), editable && !pending, editable && !pending);
+        Results[k][r].applyButton->setIcon(image->icon());
+    setCommand(QStringLiteral("dxApplyGrid1"), pending, pending);
+    setCommand(QStringLiteral("dxApplyGrid2"), editable && !pending, editable && !pending);
     for (const char *name : {"dxAddRec", "dxDelRec", "dxAddCopyRec"})
-        setCommandState(QLatin1String(name), editable, editable);
+        setCommand(QLatin1String(name), editable, editable);
     const bool query = dataset->isActive() && !dataset->fields().isEmpty();
     for (const char *name : {"dxResultToTbl", "dxResultToView"})
-        setCommandState(QLatin1String(name), query && !ReadOnlyConnection, query && !ReadOnlyConnection);
+        setCommand(QLatin1String(name), query && !ReadOnlyConnection, query && !ReadOnlyConnection);
 }
 
 void TfmSQLChild::ResultTextSelectionChanged(QsciScintilla *view)
 {
-    for (int k = 0; k < ResultTextViews.size(); ++k) {
-        const int r = ResultTextViews[k].indexOf(view);
+    for (int k = 0; k < Results.size(); ++k) {
+        int r = int(Results[k].size()) - 1;
+        while (r >= 0 && Results[k][r].textView != view)
+            --r;
         if (r < 0)
             continue;
         int line = 0;
         int column = 0;
         view->getCursorPosition(&line, &column);
-        if (ResultStatusBars[k].value(r))
-            ResultStatusBars[k][r]->setPanelText(3, grouped(line + 1) + QStringLiteral(" 行, ") +
-                                                        grouped(column + 1) + QStringLiteral(" 列"));
+        if (Results[k][r].statusBar)
+            Results[k][r].statusBar->setPanelText(3, grouped(line + 1) + QStringLiteral(" 行, ") +
+                                                         grouped(column + 1) + QStringLiteral(" 列"));
         return;
     }
 }
 
 void TfmSQLChild::setColumnListShown(int k, int r, bool shown)
 {
-    QWidget *columnPanel = ColumnListPanels[k][r];
-    QSplitter *splitter = ResultSplitters[k][r];
+    QWidget *columnPanel = Results[k][r].columnListPanel;
+    QSplitter *splitter = Results[k][r].splitter;
     if (shown) {
-        ColumnSearchPanels[k][r]->show();
-        ColumnSearchLabels[k][r]->show();
-        ColumnSearchCombos[k][r]->show();
-        ColumnLists[k][r]->show();
+        Results[k][r].columnSearchPanel->show();
+        Results[k][r].columnSearchLabel->show();
+        Results[k][r].columnSearchCombo->show();
+        Results[k][r].columnList->show();
         columnPanel->show();
         const int total = std::max(splitter->width(), ColumnPanelWidth * 2);
         splitter->setSizes({total - ColumnPanelWidth, ColumnPanelWidth});
@@ -733,11 +633,11 @@ void TfmSQLChild::setColumnListShown(int k, int r, bool shown)
 
 void TfmSQLChild::showResultGrid(int k, int r, bool hideRowId)
 {
-    OraQuery *dataset = ResultTables[k][r];
-    ResultGrid *grid = ResultGrids[k][r];
-    grid->setResultModel(ResultDataSources[k][r]);
-    QTreeWidget *columnList = ColumnLists[k][r];
-    QComboBox *combo = ColumnSearchCombos[k][r];
+    OraQuery *dataset = Results[k][r].table;
+    ResultGrid *grid = Results[k][r].grid;
+    grid->setResultModel(Results[k][r].dataSource);
+    QTreeWidget *columnList = Results[k][r].columnList;
+    QComboBox *combo = Results[k][r].columnSearchCombo;
     const QSignalBlocker listBlock(columnList);
     const QSignalBlocker comboBlock(combo);
     columnList->clear();
@@ -757,8 +657,8 @@ void TfmSQLChild::showResultGrid(int k, int r, bool hideRowId)
     }
     combo->setCurrentIndex(-1);
     combo->setEditText(QString());
-    ResultSQLMemos[k][r]->hide();
-    ResultTextViews[k][r]->hide();
+    Results[k][r].sqlMemo->hide();
+    Results[k][r].textView->hide();
     grid->show();
     grid->raise();
     setColumnListShown(k, r, Settings.SearchCol);
@@ -766,15 +666,15 @@ void TfmSQLChild::showResultGrid(int k, int r, bool hideRowId)
 
 void TfmSQLChild::setResultEditState(int k, int r, int statementType)
 {
-    OraQuery *dataset = ResultTables[k][r];
-    ResultGrid *grid = ResultGrids[k][r];
-    ResultStatusBar *bar = ResultStatusBars[k][r];
-    QWidget *toolPanel = ResultToolPanels[k][r];
-    QLineEdit *sqlEdit = ResultSQLEdits[k][r];
-    QLabel *sqlLabel = ResultSQLLabels[k][r];
-    QString statement = ResultSQL[k].value(r);
+    OraQuery *dataset = Results[k][r].table;
+    ResultGrid *grid = Results[k][r].grid;
+    ResultStatusBar *bar = Results[k][r].statusBar;
+    QWidget *toolPanel = Results[k][r].toolPanel;
+    QLineEdit *sqlEdit = Results[k][r].sqlEdit;
+    QLabel *sqlLabel = Results[k][r].sqlLabel;
+    QString statement = Results[k][r].sql;
     if (statement.isEmpty())
-        statement = ResultSQLMemos[k][r]->toPlainText();
+        statement = Results[k][r].sqlMemo->toPlainText();
     statement.replace(QLatin1String("\r\n"), QLatin1String(" "));
     statement.replace(QLatin1Char('\n'), QLatin1Char(' '));
     statement.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -787,39 +687,39 @@ void TfmSQLChild::setResultEditState(int k, int r, int statementType)
         const bool keyed = !dataset->keyFields().isEmpty();
         const bool editable = keyed && !ReadOnlyConnection;
         grid->setEditing(editable);
-        ResultApplyButtons[k][r]->setEnabled(editable);
-        ResultAddButtons[k][r]->setEnabled(editable);
-        ResultDeleteButtons[k][r]->setEnabled(editable);
+        Results[k][r].applyButton->setEnabled(editable);
+        Results[k][r].addButton->setEnabled(editable);
+        Results[k][r].deleteButton->setEnabled(editable);
         if (ReadOnlyConnection) {
             for (const QString &name : gridCommands)
-                setCommandState(name, false, false);
-            setCommandState(QStringLiteral("dxResultToTbl"), false, false);
-            setCommandState(QStringLiteral("dxResultToView"), false, false);
+                setCommand(name, false, false);
+            setCommand(QStringLiteral("dxResultToTbl"), false, false);
+            setCommand(QStringLiteral("dxResultToView"), false, false);
         } else if (keyed) {
-            setCommandState(QStringLiteral("dxApplyGrid1"), false, false);
-            setCommandState(QStringLiteral("dxApplyGrid2"), true, true);
+            setCommand(QStringLiteral("dxApplyGrid1"), false, false);
+            setCommand(QStringLiteral("dxApplyGrid2"), true, true);
             for (const char *name :
                  {"dxAddRec", "dxDelRec", "dxAddCopyRec", "dxResultToTbl", "dxResultToView"})
-                setCommandState(QLatin1String(name), true, true);
+                setCommand(QLatin1String(name), true, true);
         } else {
             for (const QString &name : gridCommands)
-                setCommandState(name, false, false);
-            setCommandState(QStringLiteral("dxResultToTbl"), true, true);
-            setCommandState(QStringLiteral("dxResultToView"), true, true);
+                setCommand(name, false, false);
+            setCommand(QStringLiteral("dxResultToTbl"), true, true);
+            setCommand(QStringLiteral("dxResultToView"), true, true);
         }
         int left = 4;
-        for (QToolButton *button : toolButtonsOf(*this, k, r)) {
+        for (QToolButton *button : toolButtonsOf(Results[k][r])) {
             button->setGeometry(left, 1, 20, 20);
             button->show();
             left += 24;
         }
-        ResultViewButtons[k][r]->setEnabled(true);
-        ResultPlanButtons[k][r]->setEnabled(true);
-        ResultRequeryButtons[k][r]->setEnabled(true);
-        ResultOutputButtons[k][r]->setEnabled(true);
+        Results[k][r].viewButton->setEnabled(true);
+        Results[k][r].planButton->setEnabled(true);
+        Results[k][r].requeryButton->setEnabled(true);
+        Results[k][r].outputButton->setEnabled(true);
         for (const char *name :
              {"dxSelAllGrid", "dxCopySelRec", "dxFixedCol", "dxResultClose", "dxResultAllClose"})
-            setCommandState(QLatin1String(name), true, true);
+            setCommand(QLatin1String(name), true, true);
         if (dataset->recordCount() == 0) {
             bar->setPanelText(3, QStringLiteral("0 行, 0 列"));
         } else {
@@ -833,29 +733,29 @@ void TfmSQLChild::setResultEditState(int k, int r, int statementType)
             }
         }
         QToolButton *anchor =
-            ResultDeleteButtons[k][r]->isEnabled() ? ResultApplyButtons[k][r] : ResultOutputButtons[k][r];
+            Results[k][r].deleteButton->isEnabled() ? Results[k][r].applyButton : Results[k][r].outputButton;
         sqlLabel->move(anchor->geometry().right() + 1 + 12, 4);
     } else {
         grid->setEditing(false);
-        ResultApplyButtons[k][r]->setEnabled(false);
-        ResultAddButtons[k][r]->setEnabled(false);
-        ResultDeleteButtons[k][r]->setEnabled(false);
+        Results[k][r].applyButton->setEnabled(false);
+        Results[k][r].addButton->setEnabled(false);
+        Results[k][r].deleteButton->setEnabled(false);
         for (const QString &name : gridCommands)
-            setCommandState(name, false, false);
-        setCommandState(QStringLiteral("dxResultToTbl"), false, false);
-        setCommandState(QStringLiteral("dxResultToView"), false, false);
-        ResultViewButtons[k][r]->setEnabled(true);
+            setCommand(name, false, false);
+        setCommand(QStringLiteral("dxResultToTbl"), false, false);
+        setCommand(QStringLiteral("dxResultToView"), false, false);
+        Results[k][r].viewButton->setEnabled(true);
         // Re-query and output have nothing to work on after a non-query.
-        ResultRequeryButtons[k][r]->hide();
-        ResultOutputButtons[k][r]->hide();
-        int left = ResultViewButtons[k][r]->geometry().right() + 1 + 4;
-        for (QToolButton *button : {ResultPlanButtons[k][r], ResultAddButtons[k][r],
-                                    ResultDeleteButtons[k][r], ResultApplyButtons[k][r]}) {
+        Results[k][r].requeryButton->hide();
+        Results[k][r].outputButton->hide();
+        int left = Results[k][r].viewButton->geometry().right() + 1 + 4;
+        for (QToolButton *button : {Results[k][r].planButton, Results[k][r].addButton,
+                                    Results[k][r].deleteButton, Results[k][r].applyButton}) {
             button->setGeometry(left, 1, 20, 20);
             left += 24;
         }
         bar->setPanelText(3, QStringLiteral("1 行, 1 列"));
-        ResultPlanButtons[k][r]->setEnabled(true);
+        Results[k][r].planButton->setEnabled(true);
         sqlLabel->hide();
     }
 
@@ -864,17 +764,17 @@ void TfmSQLChild::setResultEditState(int k, int r, int statementType)
         sqlLabel->show();
         sqlEdit->move(sqlLabel->geometry().right() + 1, 1);
     } else {
-        sqlEdit->move(ResultPlanButtons[k][r]->geometry().right() + 1 + 8, 1);
+        sqlEdit->move(Results[k][r].planButton->geometry().right() + 1 + 8, 1);
     }
     sqlEdit->setText(statement);
     sqlEdit->setCursorPosition(0);
     sqlEdit->resize(std::max(toolPanel->width() - sqlEdit->x() - 2, 20), 20);
     sqlEdit->show();
-    ResultTextViews[k][r]->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ResultTextViews[k][r]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    bar->fitPanelWidths(ResultStatusBars[k].value(0) ? ResultStatusBars[k][0]->width() : bar->width());
+    Results[k][r].textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Results[k][r].textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    bar->fitPanelWidths(Results[k][0].statusBar ? Results[k][0].statusBar->width() : bar->width());
     AdjustEditorScrollBars(TabEditors[k]);
-    AdjustEditorScrollBars(ResultTextViews[k][r]);
+    AdjustEditorScrollBars(Results[k][r].textView);
     if (query && Settings.AdjustCol && grid->isVisible())
         FitResultColumns(k, r);
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+// The dictionary statements the program sends, each built by a function named for
+// what it asks. A statement on the DBA_ views comes with its ALL_ form, which the
+// program sends when the user may not read the DBA_ views (the DBA_ form then
+// raises); a statement with one form returns its text alone.
+//
+// Names and values are joined into the text as quoted literals. The texts keep the
+// blank the program has always sent after each clause: the tests compare them
+// exactly, and the engine's dictionary test runs every one of them.
+
+#include <QString>
+
+namespace dict {
+
+struct DictStatement
+{
+    QString dba;
+    QString all;
+    bool operator==(const DictStatement &other) const = default;
+};
+
+// ---- the session ----
+// The server's version line.
+QString serverBanner();
+// SID and SERIAL# of the caller's own session.
+QString ownSession();
+// A row when the session with that SID holds an open transaction; sid is a number
+// the caller has checked (it is joined as it is).
+QString sessionTransaction(const QString &sid);
+
+// ---- accounts ----
+// Every user name, in name order.
+DictStatement userNames();
+
+// ---- objects ----
+// A row when the owner has an object of that kind and name (kind: "TABLE", ...).
+DictStatement objectExists(const QString &kind, const QString &owner, const QString &name);
+// A row when the owner has that table.
+DictStatement tableExists(const QString &owner, const QString &table);
+// A row when the owner has that view.
+DictStatement viewExists(const QString &owner, const QString &view);
+// The table's column names in column order.
+DictStatement tableColumns(const QString &owner, const QString &table);
+// A row when the owner has a PLAN_TABLE table.
+DictStatement planTableExists(const QString &owner);
+
+} // namespace dict
