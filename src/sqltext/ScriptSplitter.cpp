@@ -101,6 +101,8 @@ public:
         if (atEnd) {
             if (m_inCommand)
                 emitCommand();
+            // The last line ends with the script.
+            lineEnded();
             if (m_open)
                 close(ScriptItem::Terminator::EndOfScript, m_item.end, m_item.end);
         }

@@ -25,12 +25,13 @@
 //   item. A blank line ends nothing. Line ends may be LF, CR LF or CR, mixed.
 //
 // Dialect::Client follows the line-mode client where the worksheet does not: a ";" ends
-// an ordinary statement only as the last token of code on its line (comments may follow),
-// a "-" that ends a line of an ordinary statement joins the next line (joinedDashes), and
-// any Unicode space counts as a blank.
+// an ordinary statement only as the last token of code on its line (comments after it on
+// that line belong to no item), a "-" that ends a line of an ordinary statement joins the
+// next line (joinedDashes), and any Unicode space counts as a blank.
 //
-// Splitting never fails, and nothing of the script is lost: between two items (and
-// before the first and after the last) stand only blanks, line ends, ";" and "/" lines.
+// Splitting never fails. In the worksheet dialect nothing of the script is lost: between
+// two items (and before the first and after the last) stand only blanks, line ends, ";"
+// and "/" lines.
 
 #include <QLatin1StringView>
 #include <QList>

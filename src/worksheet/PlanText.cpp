@@ -1,6 +1,6 @@
 #include "worksheet/PlanText.h"
 
-#include "worksheet/StatementText.h"
+#include "sqltext/SqlQuote.h"
 
 #include <QStringList>
 
@@ -33,7 +33,7 @@ QString planTableCheckSql(const QString &owner, bool dba)
 {
     return QStringLiteral("SELECT OBJECT_NAME FROM ") +
            (dba ? QStringLiteral("DBA_OBJECTS ") : QStringLiteral("ALL_OBJECTS ")) +
-           QStringLiteral("WHERE OWNER = ") + StatementText::quotedLiteral(owner) + QStringLiteral(" ") +
+           QStringLiteral("WHERE OWNER = ") + sqltext::quoteLiteral(owner) + QStringLiteral(" ") +
            QStringLiteral("AND OBJECT_NAME = ") + QStringLiteral("'PLAN_TABLE'") + QStringLiteral(" ") +
            QStringLiteral("AND OBJECT_TYPE = ") + QStringLiteral("'TABLE'") + QStringLiteral(" ");
 }

@@ -15,6 +15,7 @@
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
 #include "saved/SQLHistory.h"
+#include "sqltext/SqlQuote.h"
 #include "worksheet/StatementText.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -196,16 +197,16 @@ void openDictionary(OraQuery *dict, const QString &dbaSql, const QString &allSql
 // Reads the columns of a table in column order, quoted where needed.
 QStringList tableColumns(OraQuery *dict, const QString &owner, const QString &table)
 {
-    const QString tail = QStringLiteral("WHERE OWNER = ") + StatementText::quotedLiteral(owner) +
+    const QString tail = QStringLiteral("WHERE OWNER = ") + sqltext::quoteLiteral(owner) +
                          QStringLiteral(" ") + QStringLiteral("AND TABLE_NAME = ") +
-                         StatementText::quotedLiteral(table) + QStringLiteral(" ") +
+                         sqltext::quoteLiteral(table) + QStringLiteral(" ") +
                          QStringLiteral("ORDER BY COLUMN_ID ");
     openDictionary(dict, QStringLiteral("SELECT COLUMN_NAME FROM DBA_TAB_COLUMNS ") + tail,
                    QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS ") + tail);
     QStringList columns;
     for (int i = 0; i < dict->recordCount(); ++i) {
         const QString name = dict->value(i, 0).toString();
-        columns.append(NeedsDoubleQuote(name, 0) ? u'"' + name + u'"' : name);
+        columns.append(sqltext::identifierAsWritten(name, NeedsDoubleQuote(name, 0)));
     }
     dict->close();
     return columns;
@@ -615,8 +616,8 @@ bool TfmSQLChild::IsEditableSelect(const QString &text)
         return false;
     const QString tail =
         QStringLiteral("WHERE OBJECT_TYPE = ") + QStringLiteral("'TABLE'") + QStringLiteral(" ") +
-        QStringLiteral("AND OWNER = ") + StatementText::quotedLiteral(ref.owner) + QStringLiteral(" ") +
-        QStringLiteral("AND OBJECT_NAME = ") + StatementText::quotedLiteral(ref.table) + QStringLiteral(" ");
+        QStringLiteral("AND OWNER = ") + sqltext::quoteLiteral(ref.owner) + QStringLiteral(" ") +
+        QStringLiteral("AND OBJECT_NAME = ") + sqltext::quoteLiteral(ref.table) + QStringLiteral(" ");
     openDictionary(DictQuery, QStringLiteral("SELECT OBJECT_NAME FROM DBA_OBJECTS ") + tail,
                    QStringLiteral("SELECT OBJECT_NAME FROM ALL_OBJECTS ") + tail);
     const bool found = DictQuery->recordCount() > 0;

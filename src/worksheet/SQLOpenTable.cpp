@@ -13,6 +13,7 @@
 #include "platform/Registry.h"
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
+#include "sqltext/SqlQuote.h"
 #include "worksheet/StatementText.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -143,11 +144,6 @@ void showTableMissing(TfmSQLChild *w, const QString &kind)
         kind == QLatin1String("VIEW") ? QStringLiteral("ビュー") : QStringLiteral("テーブル");
     MessageBoxes::warning(w, what + u'"' + w->SelectedSchema + QStringLiteral("\".\"") + w->SelectedObject +
                                  u'"' + QStringLiteral("は存在しません。"));
-}
-
-QString quotedName(const QString &name)
-{
-    return NeedsDoubleQuote(name, 0) ? u'"' + name + u'"' : name;
 }
 
 } // namespace
@@ -588,10 +584,10 @@ void TfmSQLChild::OpenObjectData(const QString &kind, bool withConditions)
     GetSelectedObject();
 
     const bool view = kind == QLatin1String("VIEW");
-    const QString tail = QStringLiteral("WHERE OWNER = ") + StatementText::quotedLiteral(SelectedSchema) +
+    const QString tail = QStringLiteral("WHERE OWNER = ") + sqltext::quoteLiteral(SelectedSchema) +
                          QStringLiteral(" ") +
                          (view ? QStringLiteral("AND VIEW_NAME = ") : QStringLiteral("AND TABLE_NAME = ")) +
-                         StatementText::quotedLiteral(SelectedObject) + QStringLiteral(" ");
+                         sqltext::quoteLiteral(SelectedObject) + QStringLiteral(" ");
     try {
         if (view)
             openDictionaryQuery(QStringLiteral("SELECT VIEW_NAME FROM DBA_VIEWS ") + tail,
@@ -614,8 +610,11 @@ void TfmSQLChild::OpenObjectData(const QString &kind, bool withConditions)
         ConditionOwner.clear();
         ConditionName.clear();
         ConditionKind.clear();
-        PendingSQL = QStringLiteral("SELECT * FROM ") + quotedName(SelectedSchema) + u'.' +
-                     quotedName(SelectedObject) + (view ? QString() : QStringLiteral(" "));
+        PendingSQL = QStringLiteral("SELECT * FROM ") +
+                     sqltext::identifierAsWritten(SelectedSchema, NeedsDoubleQuote(SelectedSchema, 0)) +
+                     u'.' +
+                     sqltext::identifierAsWritten(SelectedObject, NeedsDoubleQuote(SelectedObject, 0)) +
+                     (view ? QString() : QStringLiteral(" "));
         OpenTableData();
         return;
     }
