@@ -160,6 +160,15 @@ private:
         return 0;
     }
 
+    bool spansLines(const Token &t) const
+    {
+        for (qsizetype i = t.start; i < t.end; ++i) {
+            if (isLineBreak(m_text[i]))
+                return true;
+        }
+        return false;
+    }
+
     QStringView piece(const Token &t) const { return QStringView(m_text).mid(t.start, t.length()); }
 
     void open(qsizetype start)
@@ -209,7 +218,7 @@ private:
             if (!m_open)
                 open(t.start);
             m_item.end = trimmedEnd(t.start, t.end);
-            if (piece(t).contains(u'\n') || piece(t).contains(u'\r')) {
+            if (t.kind == TokenKind::BlockComment && spansLines(t)) {
                 // A new line begins inside the comment: nothing of code before it on that line.
                 m_lineCodeSeen = false;
                 m_lastCode = -1;
@@ -223,11 +232,12 @@ private:
         }
     }
 
+    bool isChar(const Token &t, char16_t c) const { return t.length() == 1 && m_text[t.start] == c; }
+
     void code(const Token &t)
     {
-        const QStringView text = piece(t);
         if (!m_lineCodeSeen) {
-            if (text == u"/" && onlyBlanksBefore(t.start) && trimmedEnd(t.end, lineEnd(t.end)) == t.end) {
+            if (isChar(t, u'/') && onlyBlanksBefore(t.start) && trimmedEnd(t.end, lineEnd(t.end)) == t.end) {
                 // A "/" line ends what is open; after a finished item it ends nothing more.
                 if (m_open)
                     close(ScriptItem::Terminator::SlashLine, m_item.end, t.end);
@@ -239,7 +249,7 @@ private:
         }
         m_lineCodeSeen = true;
 
-        const bool semicolon = text == u";";
+        const bool semicolon = isChar(t, u';');
         if (semicolon && !m_open)
             return; // between items
         if (semicolon && m_mode != Mode::Block) {
@@ -260,7 +270,7 @@ private:
         if (m_item.codeStart < 0)
             m_item.codeStart = t.start;
         if (m_mode == Mode::Undecided)
-            decide(t, text);
+            decide(t, piece(t));
         m_codeSeen = true;
         m_item.end = trimmedEnd(t.start, t.end);
         m_lastCode = t.start;

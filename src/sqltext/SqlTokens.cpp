@@ -16,6 +16,14 @@ bool isSpaceChar(char16_t c)
     return c <= 0x20 || c == 0xFEFF || QChar::isSpace(c);
 }
 
+bool wordChar(char16_t u)
+{
+    if (u < 0x80)
+        return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
+               u == u'_' || u == u'$' || u == u'#';
+    return QChar::isLetterOrNumber(u);
+}
+
 bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
@@ -44,12 +52,12 @@ QChar qQuoteClose(QChar open)
 class Reader
 {
 public:
-    explicit Reader(QStringView text) : s(text), n(text.size()) {}
+    explicit Reader(QStringView text) : s(text.utf16()), n(text.size()) {}
 
     Token at(qsizetype p) const
     {
-        const char16_t c = s[p].unicode();
-        const char16_t next = p + 1 < n ? s[p + 1].unicode() : u'\0';
+        const char16_t c = s[p];
+        const char16_t next = p + 1 < n ? s[p + 1] : u'\0';
 
         if (c == u'\r')
             return {TokenKind::LineEnd, p, next == u'\n' ? p + 2 : p + 1};
@@ -57,21 +65,22 @@ public:
             return {TokenKind::LineEnd, p, p + 1};
         if (isSpaceChar(c)) {
             qsizetype e = p + 1;
-            while (e < n && isSpaceChar(s[e].unicode()))
+            while (e < n && isSpaceChar(s[e]))
                 ++e;
             return {TokenKind::Space, p, e};
         }
         if (c == u'-' && next == u'-') {
             qsizetype e = p + 2;
-            while (e < n && !isLineBreak(s[e].unicode()))
+            while (e < n && !isLineBreak(s[e]))
                 ++e;
             return {TokenKind::LineComment, p, e};
         }
         if (c == u'/' && next == u'*') {
-            const qsizetype close = s.indexOf(u"*/", p + 2);
-            if (close < 0)
-                return {TokenKind::BlockComment, p, n, false};
-            return {TokenKind::BlockComment, p, close + 2};
+            for (qsizetype i = p + 2; i + 1 < n; ++i) {
+                if (s[i] == u'*' && s[i + 1] == u'/')
+                    return {TokenKind::BlockComment, p, i + 2};
+            }
+            return {TokenKind::BlockComment, p, n, false};
         }
         if (c == u'\'')
             return quoted(TokenKind::String, p, p + 1, u'\'');
@@ -91,9 +100,9 @@ public:
         }
         if (isDigit(c) || (c == u'.' && isDigit(next)))
             return number(p);
-        if (isWordChar(QChar(c))) {
+        if (wordChar(c)) {
             qsizetype e = p + 1;
-            while (e < n && isWordChar(s[e]))
+            while (e < n && wordChar(s[e]))
                 ++e;
             return {TokenKind::Word, p, e};
         }
@@ -101,9 +110,9 @@ public:
             Token t = quoted(TokenKind::Bind, p, p + 2, u'"');
             return t;
         }
-        if (c == u':' && next != u'\0' && isWordChar(QChar(next))) {
+        if (c == u':' && next != u'\0' && wordChar(next)) {
             qsizetype e = p + 2;
-            while (e < n && isWordChar(s[e]))
+            while (e < n && wordChar(s[e]))
                 ++e;
             return {TokenKind::Bind, p, e};
         }
@@ -136,8 +145,8 @@ private:
     {
         if (open >= n)
             return {TokenKind::String, start, 0};
-        const QChar close = qQuoteClose(s[open]);
-        if (close.isNull())
+        const char16_t close = qQuoteClose(QChar(s[open])).unicode();
+        if (close == 0)
             return {TokenKind::String, start, 0};
         for (qsizetype i = open + 1; i + 1 < n; ++i) {
             if (s[i] == close && s[i + 1] == u'\'')
@@ -149,28 +158,28 @@ private:
     Token number(qsizetype p) const
     {
         qsizetype e = p;
-        while (e < n && isDigit(s[e].unicode()))
+        while (e < n && isDigit(s[e]))
             ++e;
         // "1..10" is a range: the dots are no fraction.
         if (e < n && s[e] == u'.' && !(e + 1 < n && s[e + 1] == u'.')) {
             ++e;
-            while (e < n && isDigit(s[e].unicode()))
+            while (e < n && isDigit(s[e]))
                 ++e;
         }
         if (e < n && (s[e] == u'e' || s[e] == u'E')) {
             qsizetype x = e + 1;
             if (x < n && (s[x] == u'+' || s[x] == u'-'))
                 ++x;
-            if (x < n && isDigit(s[x].unicode())) {
-                while (x < n && isDigit(s[x].unicode()))
+            if (x < n && isDigit(s[x])) {
+                while (x < n && isDigit(s[x]))
                     ++x;
                 e = x;
             }
         }
         // Letters glued to the digits make one name-like token ("1abc", "2q"): no quote
         // opens inside it.
-        if (e < n && isWordChar(s[e])) {
-            while (e < n && isWordChar(s[e]))
+        if (e < n && wordChar(s[e])) {
+            while (e < n && wordChar(s[e]))
                 ++e;
             return {TokenKind::Word, p, e};
         }
@@ -203,7 +212,7 @@ private:
         }
     }
 
-    QStringView s;
+    const char16_t *s;
     qsizetype n;
 };
 
@@ -211,11 +220,7 @@ private:
 
 bool isWordChar(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
-               u == u'_' || u == u'$' || u == u'#';
-    return c.isLetterOrNumber();
+    return wordChar(c.unicode());
 }
 
 Token tokenAt(QStringView text, qsizetype pos)
