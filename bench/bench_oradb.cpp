@@ -4,14 +4,18 @@
 //  (b) a non-blocking open shows its first page (25 rows) in under 50 ms, whatever the
 //      table's size (a 1,000-row and the full table are compared);
 //  (c) the fully fetched result holds at most 2 bytes per byte of its values as text
-//      (the displayed texts, UTF-8).
+//      (the displayed texts, UTF-8);
+//  (d) splitting a script of more than 1 MB into statements costs at most 10 times one
+//      plain pass over its characters.
 // Usage: bench_oradb [ROWS]   (default 1000000; figures from a Release build)
 #include "BenchRows.h"
 
 #include "engine/Engine.h"
 #include "engine/PasswordHash.h"
 #include "oradb/OraQuery.h"
+#include "oradb/OraScript.h"
 #include "oradb/OraSession.h"
+#include "sqltext/SqlTokens.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,6 +48,47 @@ double firstPageMs(OraSession &session, const QString &sql)
         std::printf("  (only %d records)\n", q.recordCount());
     q.close();
     return ms;
+}
+
+// (d): the best of five splits of a large script against a pass that reads each character
+// once; returns the ratio.
+double splitRatio()
+{
+    const QString unit =
+        QStringLiteral("-- row %1\n"
+                       "INSERT INTO t (id, name, note) VALUES (%1, 'name;%1', q'[it's; %1]');\n"
+                       "/* block comment; */ UPDATE t SET note = 'x''y' WHERE id = %1;\n"
+                       "CREATE OR REPLACE PROCEDURE p%1 IS\nBEGIN\n  NULL; -- ;\nEND;\n/\n");
+    QString script;
+    int units = 0;
+    while (script.size() < 1100 * 1000)
+        script += unit.arg(units++);
+    double pass = 0, split = 0;
+    // Kept so that the pass is not optimised away.
+    volatile qsizetype seen = 0;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer t;
+        t.start();
+        qsizetype words = 0;
+        for (const QChar c : std::as_const(script)) {
+            if (sqltext::isWordChar(c) || c == u'\n')
+                ++words;
+        }
+        const double passNs = double(t.nsecsElapsed());
+        t.restart();
+        const qsizetype statements = OraScript::split(script).size();
+        const double splitNs = double(t.nsecsElapsed());
+        if (round == 0 || passNs < pass)
+            pass = passNs;
+        if (round == 0 || splitNs < split)
+            split = splitNs;
+        seen = seen + words + statements;
+    }
+    std::printf(
+        "(d) script split: %lld characters, %d statements, one pass %.1f ms, split %.1f ms: ratio %.2f "
+        "(limit 10.00)\n",
+        static_cast<long long>(script.size()), units * 3, pass / 1e6, split / 1e6, split / pass);
+    return split / pass;
 }
 
 qint64 residentBytes()
@@ -146,5 +191,7 @@ int main(int argc, char *argv[])
                 "resident growth %.1f MB (ratio %.2f)\n",
                 text.textBytes / 1e6, q.memoryUsed() / 1e6, double(q.memoryUsed()) / double(text.textBytes),
                 (rssAfter - rssBefore) / 1e6, double(rssAfter - rssBefore) / double(text.textBytes));
+
+    splitRatio();
     return 0;
 }

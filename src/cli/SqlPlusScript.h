@@ -8,6 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+namespace sqltext {
+class ScriptSplitter;
+struct ScriptItem;
+} // namespace sqltext
+
 namespace engine {
 
 struct ScriptItem
@@ -49,9 +56,14 @@ ScriptPosition scriptPosition(const ScriptItem &item, int offset);
 QStringList statementKeywords(const QString &text, int max = 4);
 
 // Fed one line at a time, so a client can run each statement as soon as it is complete.
+// The splitting itself is sqltext::ScriptSplitter's, in its client dialect; this gives its
+// items the client's form (lines and columns, command arguments, EXECUTE as a block).
 class SqlPlusScriptSplitter
 {
 public:
+    SqlPlusScriptSplitter();
+    ~SqlPlusScriptSplitter();
+
     // A line without its line end; a trailing '\r' is dropped.
     void addLine(const QString &line);
     // The script ended: an unterminated statement becomes an item.
@@ -63,44 +75,16 @@ public:
     static QList<ScriptItem> split(const QString &script);
 
 private:
-    enum class Mode
-    {
-        Unknown,
-        Sql,
-        PlSql
-    };
-    enum class Lex
-    {
-        Normal,
-        String,
-        QuotedName,
-        BlockComment
-    };
+    void collect();
+    void convert(const sqltext::ScriptItem &item);
+    int lineOf(qsizetype offset) const;
+    int columnOf(qsizetype offset) const;
+    QString clientText(qsizetype from, qsizetype to, const QList<qsizetype> &joinedDashes) const;
 
-    void startStatement(const QString &line, int column);
-    void continueStatement(const QString &line);
-    // Scans one line of statement text; true when a ';' is its last significant token
-    // (its index in *semicolon).
-    bool scanLine(const QString &line, int from, int *semicolon);
-    bool handleCommand(const QString &line, int start);
-    void emitStatement(bool terminated);
-    void emitCommand();
-
+    std::unique_ptr<sqltext::ScriptSplitter> m_splitter;
+    QList<qsizetype> m_lineStarts; // the offset of each line's first character
+    int m_lineNo = 0;              // lines given so far
     QList<ScriptItem> m_ready;
-    int m_lineNo = 0;
-
-    bool m_inStatement = false;
-    bool m_inLeadingComment = false;
-    Mode m_mode = Mode::Unknown;
-    Lex m_lex = Lex::Normal;
-    QChar m_quoteClose; // the character that closes a q'' string, or '\'' for an ordinary one
-    bool m_qQuote = false;
-    QStringList m_lines; // the statement's lines; the first from its start column
-    int m_startLine = 0;
-    int m_startColumn = 0;
-
-    bool m_inCommand = false; // a command continued with '-'
-    ScriptItem m_command;
 };
 
 } // namespace engine

@@ -1,6 +1,6 @@
 #include "dictionary/DictStatements.h"
 
-#include "worksheet/StatementText.h"
+#include "sqltext/SqlQuote.h"
 
 namespace dict {
 
@@ -9,7 +9,7 @@ namespace {
 // The one way a value enters a dictionary statement.
 QString literal(const QString &value)
 {
-    return StatementText::quotedLiteral(value);
+    return sqltext::quoteLiteral(value);
 }
 
 // The same statement on the DBA_ and on the ALL_ view: select runs up to the view,

@@ -2,7 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/Settings.h"
-#include "worksheet/StatementText.h"
+#include "sqltext/SqlQuote.h"
 
 namespace CodeCompletion {
 
@@ -18,7 +18,7 @@ bool isBlank(QChar c)
 
 QString literal(const QString &text)
 {
-    return StatementText::quotedLiteral(text);
+    return sqltext::quoteLiteral(text);
 }
 
 // "X = 'N' AND OWNER = 'O'" joined by " OR ", the owner left out when unknown.
@@ -275,7 +275,7 @@ QString entryName(const QString &entry)
 QString insertText(const QString &entry)
 {
     const QString name = entryName(entry);
-    return NeedsDoubleQuote(name, 0) ? u'"' + name + u'"' : name;
+    return sqltext::identifierAsWritten(name, NeedsDoubleQuote(name, 0));
 }
 
 EntryParts entryParts(const QString &entry)

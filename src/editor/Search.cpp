@@ -5,6 +5,7 @@
 #include "editor/EditorHost.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
+#include "sqltext/SqlTokens.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -108,11 +109,6 @@ private:
     bool m_utf8;
 };
 
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
 struct Match
 {
     int start = 0;
@@ -214,9 +210,9 @@ private:
     {
         if (!m_settings.WholeWordsOnly)
             return true;
-        if (s > 0 && isWordChar(text.at(s - 1)) && isWordChar(text.at(s)))
+        if (s > 0 && sqltext::isWordChar(text.at(s - 1)) && sqltext::isWordChar(text.at(s)))
             return false;
-        if (e < text.size() && isWordChar(text.at(e)) && isWordChar(text.at(e - 1)))
+        if (e < text.size() && sqltext::isWordChar(text.at(e)) && sqltext::isWordChar(text.at(e - 1)))
             return false;
         return true;
     }

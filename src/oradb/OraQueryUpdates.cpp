@@ -5,17 +5,11 @@
 
 #include "engine/Engine.h"
 #include "oradb/OraSession.h"
+#include "sqltext/SqlQuote.h"
 
 #include <QMutexLocker>
 
 namespace {
-
-QString quotedName(const QString &name)
-{
-    QString n = name;
-    n.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + n + u'"';
-}
 
 bool sameValue(const QVariant &a, const QVariant &b)
 {
@@ -313,7 +307,8 @@ void OraQuery::applyUpdates()
         for (int c = 0; c < m_fields.size(); ++c) {
             if (c == rid || sameValue(values.value(c), base.value(c)))
                 continue;
-            sets.append(quotedName(m_fields[c].name) + QStringLiteral(" = :P") + QString::number(c + 1));
+            sets.append(sqltext::quoteIdentifier(m_fields[c].name) + QStringLiteral(" = :P") +
+                        QString::number(c + 1));
             op.binds.append(values.value(c));
         }
         if (sets.isEmpty())
@@ -336,7 +331,7 @@ void OraQuery::applyUpdates()
             const QVariant v = m_inserted[i].values.value(c);
             if (v.isNull() && !columns.isEmpty())
                 continue; // the column's default applies
-            columns.append(quotedName(m_fields[c].name));
+            columns.append(sqltext::quoteIdentifier(m_fields[c].name));
             values.append(QStringLiteral(":P") + QString::number(c + 1));
             op.binds.append(v);
         }

@@ -1,119 +1,42 @@
 #include "oradb/SqlText.h"
 
+#include "sqltext/SqlTokens.h"
+
 #include <QList>
 
 namespace SqlText {
 
 namespace {
 
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
-}
-
-QChar closingOf(QChar open)
-{
-    switch (open.unicode()) {
-    case '[':
-        return u']';
-    case '(':
-        return u')';
-    case '{':
-        return u'}';
-    case '<':
-        return u'>';
-    default:
-        return open;
-    }
-}
-
 // Code tokens of the text; comments and blanks are left out. An unterminated literal, quoted
-// name or comment runs to the end of the text.
+// name or comment runs to the end of the text. Operators come one character at a time.
 QList<Token> tokenize(const QString &s)
 {
     QList<Token> out;
-    const int n = int(s.size());
-    int i = 0;
-    auto skipString = [&](int from) { // from: index after the opening quote
-        int j = from;
-        while (j < n) {
-            if (s[j] == u'\'') {
-                if (j + 1 < n && s[j + 1] == u'\'') {
-                    j += 2;
-                    continue;
-                }
-                return j + 1;
-            }
-            ++j;
+    for (const sqltext::Token &t : sqltext::tokenize(s)) {
+        const int start = int(t.start);
+        const int end = int(t.end);
+        switch (t.kind) {
+        case sqltext::TokenKind::Word:
+        case sqltext::TokenKind::Number:
+            out.append({Token::Word, start, end});
+            break;
+        case sqltext::TokenKind::QuotedName:
+            out.append({Token::Quoted, start, end});
+            break;
+        case sqltext::TokenKind::String:
+            out.append({Token::String, start, end});
+            break;
+        case sqltext::TokenKind::Bind:
+            out.append({Token::Bind, start, end});
+            break;
+        case sqltext::TokenKind::Operator:
+            for (int i = start; i < end; ++i)
+                out.append({Token::Symbol, i, i + 1});
+            break;
+        default:
+            break;
         }
-        return n;
-    };
-    while (i < n) {
-        const QChar c = s[i];
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            while (i < n && s[i] != u'\n' && s[i] != u'\r')
-                ++i;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            const int close = int(s.indexOf(QLatin1String("*/"), i + 2));
-            i = close < 0 ? n : close + 2;
-            continue;
-        }
-        const int start = i;
-        if (c == u'\'') {
-            i = skipString(i + 1);
-            out.append({Token::String, start, i});
-            continue;
-        }
-        if (c == u'"') {
-            const int close = int(s.indexOf(u'"', i + 1));
-            i = close < 0 ? n : close + 1;
-            out.append({Token::Quoted, start, i});
-            continue;
-        }
-        if (c == u':' && i + 1 < n && (isWordChar(s[i + 1]) || s[i + 1] == u'"')) {
-            if (s[i + 1] == u'"') {
-                const int close = int(s.indexOf(u'"', i + 2));
-                i = close < 0 ? n : close + 1;
-            } else {
-                i += 1;
-                while (i < n && isWordChar(s[i]))
-                    ++i;
-            }
-            out.append({Token::Bind, start, i});
-            continue;
-        }
-        if (isWordChar(c)) {
-            // q'[...]' and nq'<...>' literals, N'...' national literals.
-            int j = i;
-            if ((s[j] == u'n' || s[j] == u'N') && j + 1 < n && (s[j + 1] == u'q' || s[j + 1] == u'Q'))
-                ++j;
-            if ((s[j] == u'q' || s[j] == u'Q') && j + 2 < n && s[j + 1] == u'\'') {
-                const QChar close = closingOf(s[j + 2]);
-                int k = j + 3;
-                while (k < n && !(s[k] == close && k + 1 < n && s[k + 1] == u'\''))
-                    ++k;
-                i = k < n ? k + 2 : n;
-                out.append({Token::String, start, i});
-                continue;
-            }
-            if ((c == u'n' || c == u'N') && i + 1 < n && s[i + 1] == u'\'') {
-                i = skipString(i + 2);
-                out.append({Token::String, start, i});
-                continue;
-            }
-            while (i < n && isWordChar(s[i]))
-                ++i;
-            out.append({Token::Word, start, i});
-            continue;
-        }
-        ++i;
-        out.append({Token::Symbol, start, i});
     }
     return out;
 }

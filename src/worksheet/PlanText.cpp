@@ -1,6 +1,6 @@
 #include "worksheet/PlanText.h"
 
-#include "worksheet/StatementText.h"
+#include "sqltext/SqlQuote.h"
 
 #include <QStringList>
 

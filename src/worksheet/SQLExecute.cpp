@@ -16,6 +16,7 @@
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
 #include "saved/SQLHistory.h"
+#include "sqltext/SqlQuote.h"
 #include "worksheet/StatementText.h"
 #include "worksheet/WorksheetRun.h"
 
@@ -118,7 +119,7 @@ QStringList tableColumns(OraQuery *query, const QString &owner, const QString &t
     QStringList columns;
     for (int i = 0; i < query->recordCount(); ++i) {
         const QString name = query->value(i, 0).toString();
-        columns.append(NeedsDoubleQuote(name, 0) ? u'"' + name + u'"' : name);
+        columns.append(sqltext::identifierAsWritten(name, NeedsDoubleQuote(name, 0)));
     }
     query->close();
     return columns;

@@ -19,8 +19,8 @@
 #include "platform/MessageBoxes.h"
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
+#include "sqltext/SqlQuote.h"
 #include "worksheet/PlanText.h"
-#include "worksheet/StatementText.h"
 #include "worksheet/WorksheetRun.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -182,7 +182,7 @@ void TfmSQLChild::ExplainPlan(int source)
     setResultsShown(k, true);
 
     const QString owner = LoginUser;
-    const QString id = StatementText::quotedLiteral(Settings.ExplainID);
+    const QString id = sqltext::quoteLiteral(Settings.ExplainID);
     try {
         // Every check comes before anything is written.
         if (!planTableExists(DictQuery, owner)) {

@@ -14,6 +14,7 @@
 #include "platform/Registry.h"
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
+#include "sqltext/SqlQuote.h"
 #include "worksheet/StatementText.h"
 #include "worksheet/WorksheetRun.h"
 
@@ -92,11 +93,6 @@ void showTableMissing(TfmSQLChild *w, const QString &kind)
         kind == QLatin1String("VIEW") ? QStringLiteral("ビュー") : QStringLiteral("テーブル");
     MessageBoxes::warning(w, what + u'"' + w->SelectedSchema + QStringLiteral("\".\"") + w->SelectedObject +
                                  u'"' + QStringLiteral("は存在しません。"));
-}
-
-QString quotedName(const QString &name)
-{
-    return NeedsDoubleQuote(name, 0) ? u'"' + name + u'"' : name;
 }
 
 } // namespace
@@ -556,8 +552,11 @@ void TfmSQLChild::OpenObjectData(const QString &kind, bool withConditions)
         ConditionOwner.clear();
         ConditionName.clear();
         ConditionKind.clear();
-        PendingSQL = QStringLiteral("SELECT * FROM ") + quotedName(SelectedSchema) + u'.' +
-                     quotedName(SelectedObject) + (view ? QString() : QStringLiteral(" "));
+        PendingSQL = QStringLiteral("SELECT * FROM ") +
+                     sqltext::identifierAsWritten(SelectedSchema, NeedsDoubleQuote(SelectedSchema, 0)) +
+                     u'.' +
+                     sqltext::identifierAsWritten(SelectedObject, NeedsDoubleQuote(SelectedObject, 0)) +
+                     (view ? QString() : QStringLiteral(" "));
         OpenTableData();
         return;
     }

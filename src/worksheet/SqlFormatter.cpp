@@ -1,7 +1,7 @@
 #include "worksheet/SqlFormatter.h"
 
 #include "oradb/OraScript.h"
-#include "oradb/ScriptLexing.h"
+#include "sqltext/SqlTokens.h"
 
 #include <QList>
 
@@ -28,90 +28,29 @@ struct Masked
     QStringList spans; // in text order, one per mark
 };
 
-bool isIdentifierChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
-}
-
-// The closing delimiter of q'<open>...<close>'; a null QChar when open cannot
-// start such a literal.
-QChar quoteDelimiterClose(QChar open)
-{
-    if (open.isSpace() || open == u'\'' || open.isNull())
-        return QChar();
-    return scriptlexing::closingQuoteDelimiter(open);
-}
-
-// The index just past the span that starts at i, or -1 when no span starts there.
-// Unclosed literals and comments run to the end.
-qsizetype spanEnd(const QString &s, qsizetype i, bool *lineComment)
-{
-    const qsizetype n = s.size();
-    const QChar c = s.at(i);
-    *lineComment = false;
-    auto next = [&](qsizetype k) { return k < n ? s.at(k) : QChar(); };
-
-    if (c == kSpanMark || c == kLineCommentMark)
-        return i + 1;
-    if (c == u'-' && next(i + 1) == u'-') {
-        qsizetype k = i + 2;
-        while (k < n && s.at(k) != u'\r' && s.at(k) != u'\n')
-            ++k;
-        *lineComment = true;
-        return k;
-    }
-    if (c == u'/' && next(i + 1) == u'*') {
-        const qsizetype close = s.indexOf(QLatin1String("*/"), i + 2);
-        return close < 0 ? n : close + 2;
-    }
-    if (c == u'\'' || c == u'"') {
-        qsizetype k = i + 1;
-        while (k < n) {
-            if (s.at(k) == c) {
-                if (next(k + 1) == c) {
-                    k += 2;
-                    continue;
-                }
-                return k + 1;
-            }
-            ++k;
-        }
-        return n;
-    }
-    // q'[...]', also after N: the prefix must start a token of its own.
-    if ((c == u'q' || c == u'Q' || c == u'n' || c == u'N') && (i == 0 || !isIdentifierChar(s.at(i - 1)))) {
-        qsizetype k = i;
-        if (c == u'n' || c == u'N')
-            ++k;
-        if (next(k) != u'q' && next(k) != u'Q')
-            return -1;
-        if (next(k + 1) != u'\'')
-            return -1;
-        const QChar close = quoteDelimiterClose(next(k + 2));
-        if (close.isNull())
-            return -1;
-        const QString closing = QString(close) + u'\'';
-        const qsizetype end = s.indexOf(closing, k + 3);
-        return end < 0 ? n : end + 2;
-    }
-    return -1;
-}
-
 Masked mask(const QString &s)
 {
     Masked m;
     m.text.reserve(s.size());
-    qsizetype i = 0;
-    while (i < s.size()) {
-        bool lineComment = false;
-        const qsizetype end = spanEnd(s, i, &lineComment);
-        if (end < 0) {
-            m.text += s.at(i++);
+    for (const sqltext::Token &t : sqltext::tokenize(s)) {
+        const QStringView piece = QStringView(s).mid(t.start, t.length());
+        const bool quotedBind = t.kind == sqltext::TokenKind::Bind && piece.size() > 1 && piece[1] == u'"';
+        if (t.kind == sqltext::TokenKind::String || t.kind == sqltext::TokenKind::QuotedName ||
+            t.kind == sqltext::TokenKind::BlockComment || t.kind == sqltext::TokenKind::LineComment ||
+            quotedBind) {
+            m.spans << piece.toString();
+            m.text += t.kind == sqltext::TokenKind::LineComment ? kLineCommentMark : kSpanMark;
             continue;
         }
-        m.spans << s.mid(i, end - i);
-        m.text += lineComment ? kLineCommentMark : kSpanMark;
-        i = end;
+        for (const QChar c : piece) {
+            // A mark typed into the text stands for itself.
+            if (c == kSpanMark || c == kLineCommentMark) {
+                m.spans << QString(c);
+                m.text += kSpanMark;
+            } else {
+                m.text += c;
+            }
+        }
     }
     return m;
 }

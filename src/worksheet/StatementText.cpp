@@ -1,6 +1,8 @@
 #include "worksheet/StatementText.h"
 
 #include "oradb/SqlText.h"
+#include "sqltext/SqlQuote.h"
+#include "sqltext/SqlTokens.h"
 
 #include <QList>
 
@@ -23,11 +25,6 @@ bool isBlank(QChar c)
 bool isLineBreak(QChar c)
 {
     return c == u'\r' || c == u'\n';
-}
-
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
 }
 
 QString trimBlanks(const QString &s)
@@ -105,38 +102,32 @@ enum class Lex : unsigned char
     QuotedName
 };
 
-// The class of every character of the text, from the data-access layer's tokens:
-// what lies between two tokens is blanks and comments. Line breaks that end a line
+// The class of every character of the text, from its tokens. Line breaks that end a line
 // comment are code; an unterminated literal, quoted name or comment runs to the end.
 QList<Lex> classify(const QString &s)
 {
-    const qsizetype n = s.size();
-    QList<Lex> cls(n, Lex::Code);
-    qsizetype i = 0;
-    auto markComments = [&](qsizetype end) {
-        while (i < end) {
-            if (s[i] == u'-' && i + 1 < end && s[i + 1] == u'-') {
-                while (i < end && !isLineBreak(s[i]))
-                    cls[i++] = Lex::LineComment;
-            } else if (s[i] == u'/' && i + 1 < end && s[i + 1] == u'*') {
-                const qsizetype close = s.indexOf(QLatin1String("*/"), i + 2);
-                const qsizetype j = close < 0 ? end : std::min(end, close + 2);
-                while (i < j)
-                    cls[i++] = Lex::BlockComment;
-            } else {
-                ++i;
-            }
+    QList<Lex> cls(s.size(), Lex::Code);
+    for (const sqltext::Token &t : sqltext::tokenize(s)) {
+        Lex kind = Lex::Code;
+        switch (t.kind) {
+        case sqltext::TokenKind::LineComment:
+            kind = Lex::LineComment;
+            break;
+        case sqltext::TokenKind::BlockComment:
+            kind = Lex::BlockComment;
+            break;
+        case sqltext::TokenKind::String:
+            kind = Lex::Literal;
+            break;
+        case sqltext::TokenKind::QuotedName:
+            kind = Lex::QuotedName;
+            break;
+        default:
+            continue;
         }
-    };
-    for (const SqlText::Token &t : SqlText::tokens(s)) {
-        markComments(t.start);
-        const Lex kind = t.kind == SqlText::Token::String   ? Lex::Literal
-                         : t.kind == SqlText::Token::Quoted ? Lex::QuotedName
-                                                            : Lex::Code;
-        for (i = t.start; i < t.end; ++i)
+        for (qsizetype i = t.start; i < t.end; ++i)
             cls[i] = kind;
     }
-    markComments(n);
     return cls;
 }
 
@@ -166,9 +157,9 @@ bool isWordAt(const QString &s, const QList<Lex> &cls, qsizetype i, QLatin1Strin
     const qsizetype n = keyword.size();
     if (i < 0 || i + n > s.size() || cls[i] != Lex::Code)
         return false;
-    if (i > 0 && isWordChar(s[i - 1]) && cls[i - 1] == Lex::Code)
+    if (i > 0 && sqltext::isWordChar(s[i - 1]) && cls[i - 1] == Lex::Code)
         return false;
-    if (i + n < s.size() && isWordChar(s[i + n]))
+    if (i + n < s.size() && sqltext::isWordChar(s[i + n]))
         return false;
     return QStringView(s).mid(i, n).compare(keyword, Qt::CaseInsensitive) == 0;
 }
@@ -601,7 +592,7 @@ QString withoutBlanks(const QString &s)
 bool beginsWithSelectKeyword(const QString &s)
 {
     return s.size() >= 6 && s.left(6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 &&
-           (s.size() == 6 || !isWordChar(s[6]));
+           (s.size() == 6 || !sqltext::isWordChar(s[6]));
 }
 
 } // namespace
@@ -794,16 +785,9 @@ QString positionMessage(int line, int column)
            QStringLiteral("列目でエラーが発生しました。");
 }
 
-QString quotedLiteral(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + quoted + u'\'';
-}
-
 QString privilegeTestSql(const QString &privilege)
 {
-    const QString name = quotedLiteral(privilege);
+    const QString name = sqltext::quoteLiteral(privilege);
     return QStringLiteral("SELECT B.PRIVILEGE ") +
            QStringLiteral("FROM USER_ROLE_PRIVS A, ROLE_SYS_PRIVS B ") +
            QStringLiteral("WHERE A.GRANTED_ROLE = B.ROLE ") + QStringLiteral("AND B.PRIVILEGE = ") + name +

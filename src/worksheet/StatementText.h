@@ -131,8 +131,6 @@ QString groupedNumber(qint64 n);
 // "7行、5列目でエラーが発生しました。" for line and column as shown (the caller adds 4).
 QString positionMessage(int line, int column);
 
-// A text as a single-quoted SQL literal, inner quotes doubled.
-QString quotedLiteral(const QString &text);
 // The query that returns a row when the session's user holds the system privilege,
 // granted directly or through a role.
 QString privilegeTestSql(const QString &privilege);

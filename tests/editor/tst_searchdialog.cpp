@@ -539,6 +539,12 @@ private slots:
                                          << "ab"
                                          << ""
                                          << "w" << 0 << 0 << 0 << found << 0 << "abc xab ab" << 8 << 10;
+        // "$" and "#" belong to a name, as everywhere the editor reads SQL.
+        QTest::newRow("find whole word, $ and # in names")
+            << "v$ab x#ab ab"
+            << "ab"
+            << ""
+            << "w" << 0 << 0 << 0 << found << 0 << "v$ab x#ab ab" << 10 << 12;
         QTest::newRow("find regex") << "x1 y22"
                                     << "[a-z]\\d\\d"
                                     << ""

@@ -1,6 +1,6 @@
 // The script splitter: one table of small scripts per rule, the places of statements
 // in the script, and every script of the corpus (nothing lost, exact counts for a few
-// files counted by hand, speed on a large script).
+// files counted by hand, a large script).
 
 #include "oradb/OraScript.h"
 
@@ -492,7 +492,7 @@ void TestOraScript::corpusCounts()
     }
 }
 
-// A script of more than 1 MB splits well under a second.
+// A script of more than 1 MB splits whole (bench_oradb measures how fast).
 void TestOraScript::largeScript()
 {
     const QString unit =
@@ -512,7 +512,6 @@ void TestOraScript::largeScript()
     const qint64 ms = timer.elapsed();
     qInfo("%lld characters in %lld ms", qlonglong(script.size()), ms);
     QCOMPARE(statements.size(), units * 3);
-    QVERIFY2(ms < 500, qPrintable(QStringLiteral("%1 ms").arg(ms)));
     QCOMPARE(coverageFault(script, statements), QString());
 }
 

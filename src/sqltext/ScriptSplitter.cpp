@@ -1,0 +1,452 @@
+#include "sqltext/ScriptSplitter.h"
+
+#include "sqltext/SqlTokens.h"
+
+namespace sqltext {
+
+namespace {
+
+struct CommandName
+{
+    const char *name;
+    int minLength; // the shortest abbreviation the client accepts
+};
+
+constexpr CommandName commandNames[] = {
+    {"ACCEPT", 3},   {"BREAK", 3},     {"BTITLE", 3},    {"CLEAR", 2},      {"COLUMN", 3},   {"COMPUTE", 4},
+    {"CONNECT", 4},  {"DEFINE", 3},    {"DESCRIBE", 4},  {"DISCONNECT", 4}, {"EXECUTE", 4},  {"EXIT", 4},
+    {"HOST", 2},     {"PASSWORD", 5},  {"PAUSE", 3},     {"PRINT", 3},      {"PROMPT", 3},   {"QUIT", 4},
+    {"REMARK", 3},   {"REPFOOTER", 5}, {"REPHEADER", 5}, {"SET", 3},        {"SHOW", 3},     {"SPOOL", 3},
+    {"START", 3},    {"STORE", 3},     {"TIMING", 4},    {"TTITLE", 3},     {"UNDEFINE", 5}, {"VARIABLE", 3},
+    {"WHENEVER", 8},
+};
+
+constexpr const char *createModifiers[] = {"OR",  "REPLACE", "EDITIONABLE", "NONEDITIONABLE",
+                                           "AND", "RESOLVE", "COMPILE",     "NOFORCE"};
+constexpr const char *storedCodeKinds[] = {"PROCEDURE", "FUNCTION", "PACKAGE", "TRIGGER",
+                                           "TYPE",      "LIBRARY",  "JAVA"};
+
+template <std::size_t N>
+bool isOneOf(QStringView word, const char *const (&names)[N])
+{
+    for (const char *name : names) {
+        if (word.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+} // namespace
+
+QLatin1StringView clientCommand(QStringView word)
+{
+    for (const CommandName &c : commandNames) {
+        const QLatin1StringView name(c.name);
+        if (word.size() >= c.minLength && word.size() <= name.size() &&
+            name.startsWith(word, Qt::CaseInsensitive))
+            return name;
+    }
+    return {};
+}
+
+QStringList leadingWords(QStringView text, int max)
+{
+    QStringList words;
+    qsizetype p = 0;
+    while (p < text.size() && words.size() < max) {
+        const Token t = tokenAt(text, p);
+        p = t.end;
+        const QStringView piece = text.mid(t.start, t.length());
+        if (t.kind == TokenKind::Word || t.kind == TokenKind::Number)
+            words.append(piece.toString().toUpper());
+        else if (t.kind == TokenKind::Operator && piece == u"<<")
+            words.append(piece.toString());
+        else if (isCode(t.kind))
+            break;
+    }
+    return words;
+}
+
+class ScriptSplitter::Impl
+{
+public:
+    explicit Impl(Dialect dialect) : m_dialect(dialect) {}
+
+    // Splits the whole lines that have come (everything when atEnd).
+    void process(bool atEnd)
+    {
+        const qsizetype limit = atEnd ? m_text.size() : completeLinesEnd();
+        while (m_pos < limit) {
+            if (m_inCommand) {
+                if (!continueCommand(limit, atEnd))
+                    break;
+                continue;
+            }
+            const Token t = tokenAt(m_text, m_pos);
+            if (t.end > limit || (!t.terminated && !atEnd))
+                break;
+            m_pos = t.end;
+            take(t);
+        }
+        if (atEnd) {
+            if (m_inCommand)
+                emitCommand();
+            // The last line ends with the script.
+            lineEnded();
+            if (m_open)
+                close(ScriptItem::Terminator::EndOfScript, m_item.end, m_item.end);
+        }
+    }
+
+    Dialect m_dialect;
+    QString m_text;
+    qsizetype m_pos = 0;
+    QList<ScriptItem> m_ready;
+
+private:
+    enum class Mode
+    {
+        Undecided,
+        Sql,
+        Block
+    };
+
+    bool isBlank(QChar c) const
+    {
+        return c.unicode() <= 0x20 || c.unicode() == 0xFEFF || (m_dialect == Dialect::Client && c.isSpace());
+    }
+
+    qsizetype trimmedEnd(qsizetype from, qsizetype to) const
+    {
+        while (to > from && isBlank(m_text[to - 1]))
+            --to;
+        return to;
+    }
+
+    qsizetype lineEnd(qsizetype p) const
+    {
+        while (p < m_text.size() && !isLineBreak(m_text[p]))
+            ++p;
+        return p;
+    }
+
+    bool onlyBlanksBefore(qsizetype p) const
+    {
+        while (p > 0 && !isLineBreak(m_text[p - 1])) {
+            if (!isBlank(m_text[p - 1]))
+                return false;
+            --p;
+        }
+        return true;
+    }
+
+    // The end of the last whole line: a CR at the very end may still get its LF.
+    qsizetype completeLinesEnd() const
+    {
+        for (qsizetype i = m_text.size() - 1; i >= 0; --i) {
+            if (m_text[i] == u'\n' || (m_text[i] == u'\r' && i + 1 < m_text.size()))
+                return i + 1;
+        }
+        return 0;
+    }
+
+    bool spansLines(const Token &t) const
+    {
+        for (qsizetype i = t.start; i < t.end; ++i) {
+            if (isLineBreak(m_text[i]))
+                return true;
+        }
+        return false;
+    }
+
+    QStringView piece(const Token &t) const { return QStringView(m_text).mid(t.start, t.length()); }
+
+    void open(qsizetype start)
+    {
+        m_open = true;
+        m_item = ScriptItem();
+        m_item.start = start;
+        m_item.end = start;
+        m_mode = Mode::Undecided;
+        m_createSeen = false;
+        m_codeSeen = false;
+    }
+
+    void close(ScriptItem::Terminator terminator, qsizetype end, qsizetype terminatorEnd)
+    {
+        m_item.kind = m_mode == Mode::Block ? ScriptItem::Kind::Block : ScriptItem::Kind::Sql;
+        m_item.terminator = terminator;
+        m_item.end = end;
+        m_item.terminatorEnd = terminatorEnd;
+        if (m_item.end > m_item.start)
+            m_ready.append(m_item);
+        m_open = false;
+        m_lastCode = -1;
+    }
+
+    void take(Token t)
+    {
+        switch (t.kind) {
+        case TokenKind::LineEnd:
+            lineEnded();
+            return;
+        case TokenKind::Space: {
+            // A blank of the tokenizer that this dialect does not count as one is text.
+            qsizetype first = t.start;
+            while (first < t.end && isBlank(m_text[first]))
+                ++first;
+            if (first == t.end)
+                return;
+            t.start = first;
+            t.end = trimmedEnd(first, t.end);
+            t.kind = TokenKind::Operator;
+            code(t);
+            return;
+        }
+        case TokenKind::LineComment:
+        case TokenKind::BlockComment:
+            if (!m_open)
+                open(t.start);
+            m_item.end = trimmedEnd(t.start, t.end);
+            if (t.kind == TokenKind::BlockComment && spansLines(t)) {
+                // A new line begins inside the comment: nothing of code before it on that line.
+                m_lineCodeSeen = false;
+                m_lastCode = -1;
+            } else {
+                m_commentAfterLastCode = true;
+            }
+            return;
+        default:
+            code(t);
+            return;
+        }
+    }
+
+    bool isChar(const Token &t, char16_t c) const { return t.length() == 1 && m_text[t.start] == c; }
+
+    void code(const Token &t)
+    {
+        if (!m_lineCodeSeen) {
+            if (isChar(t, u'/') && onlyBlanksBefore(t.start) && trimmedEnd(t.end, lineEnd(t.end)) == t.end) {
+                // A "/" line ends what is open; after a finished item it ends nothing more.
+                if (m_open)
+                    close(ScriptItem::Terminator::SlashLine, m_item.end, t.end);
+                m_lineCodeSeen = true;
+                return;
+            }
+            if ((!m_open || m_item.codeStart < 0) && startCommand(t.start))
+                return;
+        }
+        m_lineCodeSeen = true;
+
+        const bool semicolon = isChar(t, u';');
+        if (semicolon && !m_open)
+            return; // between items
+        if (semicolon && m_mode != Mode::Block) {
+            if (m_dialect == Dialect::Worksheet) {
+                close(ScriptItem::Terminator::Semicolon, m_item.end, t.end);
+                return;
+            }
+            // The client ends the statement only when nothing but comments follows on the line.
+            m_endBeforeSemicolon = m_item.end;
+            m_item.end = t.end;
+            m_lastCode = t.start;
+            m_lastCodeEnd = t.end;
+            m_commentAfterLastCode = false;
+            return;
+        }
+        if (!m_open)
+            open(t.start);
+        if (m_item.codeStart < 0)
+            m_item.codeStart = t.start;
+        if (m_mode == Mode::Undecided)
+            decide(t, piece(t));
+        m_codeSeen = true;
+        m_item.end = trimmedEnd(t.start, t.end);
+        m_lastCode = t.start;
+        m_lastCodeEnd = t.end;
+        m_commentAfterLastCode = false;
+    }
+
+    void decide(const Token &t, QStringView text)
+    {
+        if (!m_codeSeen && t.kind == TokenKind::Operator && text == u"<<") {
+            m_mode = Mode::Block;
+        } else if (t.kind != TokenKind::Word) {
+            m_mode = Mode::Sql;
+        } else if (!m_createSeen) {
+            if (text.compare(u"BEGIN", Qt::CaseInsensitive) == 0 ||
+                text.compare(u"DECLARE", Qt::CaseInsensitive) == 0)
+                m_mode = Mode::Block;
+            else if (text.compare(u"CREATE", Qt::CaseInsensitive) == 0)
+                m_createSeen = true;
+            else
+                m_mode = Mode::Sql;
+        } else if (!isOneOf(text, createModifiers)) {
+            m_mode = isOneOf(text, storedCodeKinds) ? Mode::Block : Mode::Sql;
+        }
+    }
+
+    void lineEnded()
+    {
+        if (m_open && m_dialect == Dialect::Client && m_mode != Mode::Block && m_lastCode >= 0) {
+            const QChar last = m_text[m_lastCode];
+            if (last == u';' && m_lastCodeEnd == m_lastCode + 1) {
+                close(ScriptItem::Terminator::Semicolon, m_endBeforeSemicolon, m_lastCodeEnd);
+            } else if (last == u'-' && m_lastCodeEnd == m_lastCode + 1 && !m_commentAfterLastCode) {
+                m_item.joinedDashes.append(m_lastCode);
+            }
+        }
+        m_lineCodeSeen = false;
+        m_lastCode = -1;
+        m_commentAfterLastCode = false;
+    }
+
+    // A client command at p (its line's first code): the command item, up to its line's
+    // end. False when none starts there.
+    bool startCommand(qsizetype p)
+    {
+        const qsizetype n = m_text.size();
+        QLatin1StringView name;
+        qsizetype argumentStart = p;
+        if (m_text[p] == u'@') {
+            name = p + 1 < n && m_text[p + 1] == u'@' ? QLatin1StringView("@@") : QLatin1StringView("@");
+            argumentStart = p + name.size();
+        } else {
+            qsizetype q = p;
+            while (q < n && isAsciiLetter(m_text[q]))
+                ++q;
+            if (q == p || (q < n && (isWordChar(m_text[q]) || m_text[q] == u'"' || m_text[q] == u'\'')))
+                return false;
+            name = clientCommand(QStringView(m_text).mid(p, q - p));
+            if (name.isEmpty())
+                return false;
+            argumentStart = q;
+            if (name == QLatin1StringView("SET")) {
+                // SET TRANSACTION, SET ROLE and SET CONSTRAINT[S] are SQL.
+                const QStringList next = leadingWords(QStringView(m_text).mid(q, lineEnd(q) - q), 1);
+                const QString word = next.value(0);
+                if (word == u"TRANSACTION" || word == u"ROLE" || word == u"CONSTRAINT" ||
+                    word == u"CONSTRAINTS")
+                    return false;
+            }
+        }
+        if (!m_open)
+            open(p);
+        m_item.codeStart = p;
+        m_item.command = name;
+        m_item.argumentStart = argumentStart;
+        const qsizetype e = lineEnd(p);
+        m_item.end = trimmedEnd(p, e);
+        m_pos = e;
+        // Remarks and prompts are free text, where a final dash is just a dash.
+        m_commandMayContinue = name != QLatin1StringView("REMARK") && name != QLatin1StringView("PROMPT");
+        if (m_commandMayContinue && m_text[m_item.end - 1] == u'-')
+            m_inCommand = true;
+        else
+            emitCommand();
+        return true;
+    }
+
+    // m_pos is at the line break after a continued command line. False when the next
+    // line has not come whole yet.
+    bool continueCommand(qsizetype limit, bool atEnd)
+    {
+        const Token br = tokenAt(m_text, m_pos);
+        const qsizetype from = br.end;
+        const qsizetype e = lineEnd(from);
+        if (br.end > limit || (!atEnd && e >= limit))
+            return false;
+        const qsizetype last = trimmedEnd(from, e);
+        if (last == from) {
+            // A blank line (or the end) ends the command; the line break stays a gap.
+            emitCommand();
+            return true;
+        }
+        m_pos = e;
+        m_item.end = last;
+        if (m_text[last - 1] != u'-')
+            emitCommand();
+        return true;
+    }
+
+    void emitCommand()
+    {
+        m_inCommand = false;
+        m_item.kind = ScriptItem::Kind::Command;
+        m_item.terminator = ScriptItem::Terminator::LineEnd;
+        m_item.terminatorEnd = m_item.end;
+        m_ready.append(m_item);
+        m_open = false;
+        m_lastCode = -1;
+        m_lineCodeSeen = true;
+    }
+
+    // The open item.
+    bool m_open = false;
+    ScriptItem m_item;
+    Mode m_mode = Mode::Undecided;
+    bool m_createSeen = false;
+    bool m_codeSeen = false;
+    qsizetype m_endBeforeSemicolon = 0;
+
+    // The current line: whether code stood on it, and its last token of code.
+    bool m_lineCodeSeen = false;
+    qsizetype m_lastCode = -1;
+    qsizetype m_lastCodeEnd = -1;
+    bool m_commentAfterLastCode = false;
+
+    // A command continued with "-" on its next line.
+    bool m_inCommand = false;
+    bool m_commandMayContinue = false;
+};
+
+ScriptSplitter::ScriptSplitter(Dialect dialect) : d(std::make_unique<Impl>(dialect)) {}
+
+ScriptSplitter::~ScriptSplitter() = default;
+
+void ScriptSplitter::append(QStringView text)
+{
+    d->m_text += text;
+    d->process(false);
+}
+
+void ScriptSplitter::finish()
+{
+    d->process(true);
+}
+
+bool ScriptSplitter::hasItem() const
+{
+    return !d->m_ready.isEmpty();
+}
+
+ScriptItem ScriptSplitter::takeItem()
+{
+    return d->m_ready.takeFirst();
+}
+
+const QString &ScriptSplitter::script() const
+{
+    return d->m_text;
+}
+
+QList<ScriptItem> ScriptSplitter::split(const QString &script, Dialect dialect)
+{
+    Impl impl(dialect);
+    impl.m_text = script;
+    impl.process(true);
+    return std::move(impl.m_ready);
+}
+
+} // namespace sqltext
