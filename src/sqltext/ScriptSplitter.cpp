@@ -92,11 +92,14 @@ public:
                     break;
                 continue;
             }
-            const Token t = tokenAt(m_text, m_pos);
+            Token t = tokenAt(m_text, m_pos);
+            const bool cut = cutAtSlashLine(t, limit, atEnd);
             if (t.end > limit || (!t.terminated && !atEnd))
                 break;
             m_pos = t.end;
             take(t);
+            if (cut)
+                lineEnded(); // the line break before the "/" line was inside the token
         }
         if (atEnd) {
             if (m_inCommand)
@@ -230,6 +233,41 @@ private:
             code(t);
             return;
         }
+    }
+
+    // The client ends an open statement at a "/" line even inside a literal or a comment,
+    // as line-mode clients do (a stray quote then costs one statement, not the rest of the
+    // script); the worksheet reads literals and comments whole. Cuts t before that line.
+    bool cutAtSlashLine(Token &t, qsizetype limit, bool atEnd) const
+    {
+        if (m_dialect != Dialect::Client)
+            return false;
+        const bool literal = t.kind == TokenKind::String || t.kind == TokenKind::QuotedName;
+        const bool comment = t.kind == TokenKind::BlockComment && m_open && m_item.codeStart >= 0;
+        if (!literal && !comment)
+            return false;
+        const qsizetype n = m_text.size();
+        for (qsizetype i = t.start; i < t.end; ++i) {
+            if (!isLineBreak(m_text[i]) || (m_text[i] == u'\r' && i + 1 < n && m_text[i + 1] == u'\n'))
+                continue;
+            const qsizetype lineStart = i + 1;
+            qsizetype p = lineStart;
+            while (p < n && !isLineBreak(m_text[p]) && isBlank(m_text[p]))
+                ++p;
+            if (p >= n || m_text[p] != u'/')
+                continue;
+            qsizetype q = p + 1;
+            while (q < n && !isLineBreak(m_text[q]) && isBlank(m_text[q]))
+                ++q;
+            if (q < n && !isLineBreak(m_text[q]))
+                continue;
+            if ((q >= n && !atEnd) || q > limit)
+                return false; // that line may still go on
+            t.end = lineStart;
+            t.terminated = true;
+            return true;
+        }
+        return false;
     }
 
     bool isChar(const Token &t, char16_t c) const { return t.length() == 1 && m_text[t.start] == c; }

@@ -93,10 +93,15 @@ void TestScriptSplitter::dialects_data()
                                       << QStringList{"S:\u3000select 1"} << QStringList{"S:select 1"};
 
     // Where both agree.
-    QTest::newRow("block kept whole")
+    // A "/" line inside a literal or a comment ends the client's statement, never the worksheet's.
+    QTest::newRow("slash line inside a literal of a block")
         << QStringLiteral("BEGIN\n  x := '\n/\n';\nEND;\n/\nselect 1 from dual;")
         << QStringList{"B:BEGIN\n  x := '\n/\n';\nEND;", "S:select 1 from dual"}
-        << QStringList{"B:BEGIN\n  x := '\n/\n';\nEND;", "S:select 1 from dual"};
+        << QStringList{"B:BEGIN\n  x := '", "S:';\nEND;", "S:select 1 from dual"};
+    QTest::newRow("slash line inside a comment of a statement")
+        << QStringLiteral("select 1 /* a\r\n  /  \r\n*/ from dual;\r\nselect 2 from dual;\r\n")
+        << QStringList{"S:select 1 /* a\r\n  /  \r\n*/ from dual", "S:select 2 from dual"}
+        << QStringList{"S:select 1 /* a", "S:*/ from dual", "S:select 2 from dual"};
     QTest::newRow("stored code")
         << QStringLiteral(
                "create or replace\n  package body p as\n  procedure x is begin null; end;\nend;\n/\n"
@@ -129,9 +134,9 @@ void TestScriptSplitter::dialects_data()
         << QStringLiteral("begin null; end;\r/\r\nselect 1\rfrom dual;\r\n")
         << QStringList{"B:begin null; end;", "S:select 1\rfrom dual"}
         << QStringList{"B:begin null; end;", "S:select 1\rfrom dual"};
-    QTest::newRow("unclosed literal runs to the end")
+    QTest::newRow("unclosed literal")
         << QStringLiteral("select 'a;\n/\nb;\n") << QStringList{"S:select 'a;\n/\nb;"}
-        << QStringList{"S:select 'a;\n/\nb;"};
+        << QStringList{"S:select 'a;", "S:b"};
     QTest::newRow("unclosed comment runs to the end")
         << QStringLiteral("commit;\n/* a;\n/\n") << QStringList{"S:commit", "S:/* a;\n/|"}
         << QStringList{"S:commit", "S:/* a;\n/|"};
