@@ -4,7 +4,8 @@
 //  (b) a non-blocking open shows its first page (25 rows) in under 50 ms, whatever the
 //      table's size (a 1,000-row and the full table are compared);
 //  (c) the fully fetched result holds at most 2 bytes per byte of its values as text
-//      (the displayed texts, UTF-8).
+//      (the displayed texts, UTF-8);
+//  (d) cancelling a running non-blocking query ends it within 100 ms.
 // Usage: bench_oradb [ROWS]   (default 1000000; figures from a Release build)
 #include "BenchRows.h"
 
@@ -46,6 +47,24 @@ double firstPageMs(OraSession &session, const QString &sql)
     return ms;
 }
 
+// Time from BreakExec on a long cross join until the query has stopped.
+double cancelMs(OraSession &session)
+{
+    OraQuery q(&session);
+    q.setNonBlocking(true);
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM small_rows a, small_rows b, small_rows c"));
+    q.open();
+    QThread::msleep(50);
+    QElapsedTimer t;
+    t.start();
+    q.breakExec();
+    while (q.executing() || q.fetching()) {
+        QCoreApplication::processEvents();
+        QThread::usleep(100);
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
 qint64 residentBytes()
 {
     QFile f(QStringLiteral("/proc/self/statm"));
@@ -61,6 +80,7 @@ int main(int argc, char *argv[])
 {
     QTemporaryDir home;
     qputenv("QUARNEL_HOME", QFile::encodeName(home.path()));
+    OraSession::setDefaultDataFolder(home.path());
     QCoreApplication app(argc, argv);
     engine::PasswordHash::setIterations(1000);
     const qint64 rows = argc > 1 ? std::max<qint64>(1, QByteArray(argv[1]).toLongLong()) : 1000000;
@@ -96,6 +116,7 @@ int main(int argc, char *argv[])
 
     engine::ConnectParams params;
     params.sid = QStringLiteral("BENCH");
+    params.dataFolder = home.path();
     params.user = QStringLiteral("SYSTEM");
     params.password = QStringLiteral("bench");
     params.program = QStringLiteral("bench_oradb");
@@ -133,6 +154,12 @@ int main(int argc, char *argv[])
     std::printf(
         "(b) first 25 rows, non-blocking: %.2f ms on 1,000 rows, %.2f ms on %lld rows (limit 50 ms)\n", small,
         large, static_cast<long long>(filled));
+
+    // (d) the cancel of a running query, worst of five.
+    double cancel = 0;
+    for (int round = 0; round < 5; ++round)
+        cancel = std::max(cancel, cancelMs(session));
+    std::printf("(d) cancel of a running query: %.1f ms (limit 100 ms)\n", cancel);
 
     // (c) memory of the fully fetched result against its text.
     const bench::FetchResult text = fetchEngine(*direct, true);

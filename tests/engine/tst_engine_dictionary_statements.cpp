@@ -3,6 +3,7 @@
 // statements live in dictionary_statements.sql, the objects they ask about in
 // dictionary_fixture.sql; both files describe their own format.
 
+#include "TestHome.h"
 #include "engine/Engine.h"
 #include "engine/PasswordHash.h"
 
@@ -137,6 +138,7 @@ private:
         if (!s) {
             ConnectParams p;
             p.sid = kSid;
+            p.dataFolder = testDataFolder();
             p.user = user;
             p.password = user == QLatin1String("SYSTEM") ? QStringLiteral("manager") : user.toLower();
             p.program = QStringLiteral("tst_engine_dictionary_statements");
