@@ -389,7 +389,7 @@ int main(int argc, char *argv[])
         chainMs(20000);
         const double shortChain = chainMs(20000);
         const double longChain = chainMs(200000);
-        std::printf("parse of 20,000 and 200,000 ORs: %.1f ms, %.1f ms; ratio %.1f (linear 10, limit 30)\n",
+        std::printf("parse of 20,000 and 200,000 ORs: %.1f ms, %.1f ms; ratio %.1f (linear: 10)\n",
                     shortChain, longChain, longChain / shortChain);
     } catch (const engine::OraException &e) {
         fail("preparing the typical query failed", e);

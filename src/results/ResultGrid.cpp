@@ -1,6 +1,7 @@
 #include "results/ResultGrid.h"
 
 #include "app/Settings.h"
+#include "oradb/OraNumber.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"
 #include "platform/Registry.h"
