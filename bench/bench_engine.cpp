@@ -485,9 +485,30 @@ int main(int argc, char *argv[])
         std::printf("parse: %.1f us per query\n", parseUs);
         std::printf("parse + translate: %.1f us per query (target < 100 us)\n", translateUs);
         std::printf("SQLite prepare of the translation: %.1f us\n", sqlitePrepareUs);
+        // The same bound as a ratio, which holds on any machine and build: the engine's own
+        // front end against the work SQLite does on its output anyway.
+        if (sqlitePrepareUs > 0)
+            std::printf("parse / SQLite prepare: %.2f; parse + translate / SQLite prepare: %.2f\n",
+                        parseUs / sqlitePrepareUs, translateUs / sqlitePrepareUs);
         std::printf("Session::prepare, distinct texts (with catalog lookups): %.1f us\n", distinctUs);
         std::printf("Session::prepare, repeated text (cached): %.2f us; distinct/repeated ratio %.0f\n",
                     repeatedUs, distinctUs / repeatedUs);
+
+        // Long operator chains: ten times the operators must cost about ten times the time
+        // (a parser that rescans or recurses per operator shows a hundredfold).
+        auto chainMs = [](int operators) {
+            const QString sql = QStringLiteral("SELECT 1 FROM dual WHERE ") +
+                                QStringLiteral("a = 1 OR ").repeated(operators) + QStringLiteral("a = 2");
+            QElapsedTimer c;
+            c.start();
+            engine::parseStatement(sql);
+            return c.nsecsElapsed() / 1e6;
+        };
+        chainMs(20000);
+        const double shortChain = chainMs(20000);
+        const double longChain = chainMs(200000);
+        std::printf("parse of 20,000 and 200,000 ORs: %.1f ms, %.1f ms; ratio %.1f (linear: 10)\n",
+                    shortChain, longChain, longChain / shortChain);
     } catch (const engine::OraException &e) {
         fail("preparing the typical query failed", e);
         return 1;

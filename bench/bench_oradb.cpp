@@ -7,6 +7,7 @@
 //      (the displayed texts, UTF-8);
 //  (d) splitting a script of more than 1 MB into statements costs at most 10 times one
 //      plain pass over its characters.
+//  (e) cancelling a running non-blocking query ends it within 100 ms.
 // Usage: bench_oradb [ROWS]   (default 1000000; figures from a Release build)
 #include "BenchRows.h"
 
@@ -91,6 +92,24 @@ double splitRatio()
     return split / pass;
 }
 
+// Time from BreakExec on a long cross join until the query has stopped.
+double cancelMs(OraSession &session)
+{
+    OraQuery q(&session);
+    q.setNonBlocking(true);
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM small_rows a, small_rows b, small_rows c"));
+    q.open();
+    QThread::msleep(50);
+    QElapsedTimer t;
+    t.start();
+    q.breakExec();
+    while (q.executing() || q.fetching()) {
+        QCoreApplication::processEvents();
+        QThread::usleep(100);
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
 qint64 residentBytes()
 {
     QFile f(QStringLiteral("/proc/self/statm"));
@@ -106,6 +125,7 @@ int main(int argc, char *argv[])
 {
     QTemporaryDir home;
     qputenv("QUARNEL_HOME", QFile::encodeName(home.path()));
+    OraSession::setDefaultDataFolder(home.path());
     QCoreApplication app(argc, argv);
     engine::PasswordHash::setIterations(1000);
     const qint64 rows = argc > 1 ? std::max<qint64>(1, QByteArray(argv[1]).toLongLong()) : 1000000;
@@ -141,6 +161,7 @@ int main(int argc, char *argv[])
 
     engine::ConnectParams params;
     params.sid = QStringLiteral("BENCH");
+    params.dataFolder = home.path();
     params.user = QStringLiteral("SYSTEM");
     params.password = QStringLiteral("bench");
     params.program = QStringLiteral("bench_oradb");
@@ -178,6 +199,12 @@ int main(int argc, char *argv[])
     std::printf(
         "(b) first 25 rows, non-blocking: %.2f ms on 1,000 rows, %.2f ms on %lld rows (limit 50 ms)\n", small,
         large, static_cast<long long>(filled));
+
+    // (e) the cancel of a running query, worst of five.
+    double cancel = 0;
+    for (int round = 0; round < 5; ++round)
+        cancel = std::max(cancel, cancelMs(session));
+    std::printf("(e) cancel of a running query: %.1f ms (limit 100 ms)\n", cancel);
 
     // (c) memory of the fully fetched result against its text.
     const bench::FetchResult text = fetchEngine(*direct, true);

@@ -5,7 +5,9 @@
 #include "app/Settings.h"
 #include "app/UpdateCheck.h"
 #include "app/VersionCheck.h"
+#include "oradb/OraSession.h"
 #include "platform/CodePage.h"
+#include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 #include "querybuilder/QueryBuilder.h"
 #include "saved/MyFavorite.h"
@@ -73,6 +75,10 @@ bool start(SingleInstance &instance)
 
     if (!instance.acquire())
         return false;
+
+    // The data-access layer knows no folder of its own: the embedded databases live in
+    // the program's data folder.
+    OraSession::setDefaultDataFolder(Paths::dataFolder());
 
     Settings.loadAtProgramStart();
     QCoreApplication::processEvents();

@@ -2,9 +2,10 @@
 // server's own line-mode client. Query rows go to standard output as tab-separated
 // text; errors and notes go to standard error, so the rows stay machine-readable.
 
-#include "engine/Engine.h"
 #include "cli/SqlPlusScript.h"
+#include "engine/Engine.h"
 #include "platform/Cp932.h"
+#include "platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -469,6 +470,7 @@ int main(int argc, char *argv[])
         }
     }
     options.params.program = QStringLiteral("quarnel-sql");
+    options.params.dataFolder = Paths::dataFolder();
     options.params.osUser = osUserName();
     options.params.machine = QSysInfo::machineHostName();
 

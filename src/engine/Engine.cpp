@@ -1,15 +1,14 @@
 #include "engine/Engine.h"
 
 #include "engine/Session.h"
-#include "platform/Paths.h"
 
 #include <QDir>
 
 namespace engine {
 
-QString databaseFileForSid(const QString &sid)
+QString databaseFileForSid(const QString &dataFolder, const QString &sid)
 {
-    return QDir(Paths::dataFolder())
+    return QDir(dataFolder)
         .filePath(QStringLiteral("Database/") + sid.trimmed().toUpper() + QStringLiteral(".qdb"));
 }
 

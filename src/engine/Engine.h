@@ -25,9 +25,12 @@ enum class ConnectMode
 
 struct ConnectParams
 {
-    QString sid;          // database name; the file is databaseFileForSid(sid) unless databasePath is set
+    QString sid; // database name; the file is databaseFileForSid(dataFolder, sid) unless databasePath is set
     QString databasePath; // explicit file, for tools and tests
-    QString user;         // as typed; unquoted names are folded to upper case
+    // The program's data folder, which holds the databases named by SID (and those a
+    // database link names). The engine knows no folder of its own.
+    QString dataFolder;
+    QString user; // as typed; unquoted names are folded to upper case
     QString password;
     ConnectMode mode = ConnectMode::Normal;
     QString program;          // V$SESSION.PROGRAM
@@ -37,7 +40,7 @@ struct ConnectParams
 };
 
 // <data folder>/Database/<SID>.qdb (the SID in upper case).
-QString databaseFileForSid(const QString &sid);
+QString databaseFileForSid(const QString &dataFolder, const QString &sid);
 
 class Statement
 {

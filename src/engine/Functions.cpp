@@ -1589,7 +1589,7 @@ void registerOracleFunctions(sqlite3 *db, FunctionContext *context)
                                    nullptr);
     sqlite3_create_window_function(db, "ora_avg", 1, flags, context, sumStep, avgFinal, avgValue, sumInverse,
                                    nullptr);
-    registerCorpusFunctions(db, context);
+    registerListaggFunctions(db, context);
 }
 
 } // namespace engine

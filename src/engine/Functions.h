@@ -26,8 +26,8 @@ struct FunctionContext
 
 // Registers the functions below on a connection.
 void registerOracleFunctions(sqlite3 *db, FunctionContext *context);
-// LISTAGG (FunctionsCorpus.cpp), registered by the above.
-void registerCorpusFunctions(sqlite3 *db, FunctionContext *context);
+// LISTAGG (FunctionsListagg.cpp), registered by the above.
+void registerListaggFunctions(sqlite3 *db, FunctionContext *context);
 
 // Names (all deterministic unless marked; n = NUMBER, d = DATE, t = TIMESTAMP, s = text):
 //  numbers   ora_num(x)               any value → NUMBER (text converts, ORA-01722)

@@ -7,7 +7,6 @@
 #include "engine/Parser.h"
 #include "engine/PasswordHash.h"
 #include "engine/RowId.h"
-#include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -198,11 +197,20 @@ void SessionImpl::connectTo(const ConnectParams &params)
     const Language lang = Language::English;
     QString path = params.databasePath;
     QString globalName = params.sid.trimmed().toUpper();
-    if (path.isEmpty())
-        path = databaseFileForSid(params.sid);
+    if (path.isEmpty()) {
+        // Without a folder the SID would name a file relative to whatever the current
+        // directory happens to be.
+        if (params.dataFolder.isEmpty())
+            throw OraException(OraError{
+                12154,
+                oraMessage(12154, lang) + QStringLiteral(" (no data folder for database %1)").arg(globalName),
+                -1});
+        path = databaseFileForSid(params.dataFolder, params.sid);
+    }
     if (globalName.isEmpty())
         globalName = QFileInfo(path).completeBaseName().toUpper();
     m_lockTimeoutMs = params.lockTimeoutMs;
+    m_dataFolder = params.dataFolder;
 
     QString user = foldName(params.user);
     const catalog::FileState state = catalog::inspectFile(path);

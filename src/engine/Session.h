@@ -189,6 +189,8 @@ private:
     quint64 m_cacheVersion = 0;
     quint64 m_generation = 1;
     int m_lockTimeoutMs = 5000;
+    // Where the databases a link names by SID are found.
+    QString m_dataFolder;
     SessionResolver m_resolver;
     sqlite3_stmt *m_control[2] = {nullptr, nullptr};
     QHash<qint64, bool> m_temporaryTables; // made in this connection → rows deleted at commit

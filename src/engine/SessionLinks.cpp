@@ -52,10 +52,11 @@ std::shared_ptr<Session> SessionImpl::linkSession(const QString &name, int offse
     const QByteArray sealed = q.value(1).toByteArray();
     const QString sid = sidOfConnectString(q.text(2).isEmpty() ? m_database->globalName() : q.text(2));
     q.reset();
-    if (sid.isEmpty() || !QFileInfo::exists(databaseFileForSid(sid)))
+    if (sid.isEmpty() || !QFileInfo::exists(databaseFileForSid(m_dataFolder, sid)))
         fail(12154, {}, offset);
     ConnectParams params;
     params.sid = sid;
+    params.dataFolder = m_dataFolder;
     params.user = u'"' + user + u'"';
     if (!sealed.isEmpty()) {
         const auto password = linkseal::open(linkseal::databaseKey(m_db), sealed);

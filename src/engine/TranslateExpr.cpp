@@ -1701,7 +1701,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
 {
     {
         TExpr special;
-        if (corpusFunction(e, scope, special))
+        if (specialFunction(e, scope, special))
             return special;
     }
     const QString name = functionName(e);

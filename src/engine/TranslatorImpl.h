@@ -44,6 +44,15 @@ struct TExpr
     qint64 rowidObject = 0;
 };
 
+// An expression of the given SQL and type.
+inline TExpr typedExpr(const QString &sql, const ColumnInfo &info)
+{
+    TExpr t;
+    t.sql = sql;
+    t.info = info;
+    return t;
+}
+
 // Where the columns of a block go when ROWNUM must cut the rows before grouping or
 // sorting: into a derived table whose select list collects what the block uses.
 struct Redirect
@@ -188,13 +197,15 @@ private:
     TExpr resolveRowid(Scope &scope, const ast::Expr &e, int parts); // parts: qualifier length
 
 public:
-    // query forms of the sample schemas (TranslateCorpus.cpp)
+    // GROUPING SETS, ROLLUP and CUBE (TranslateGrouping.cpp)
     struct GroupingState;
-    bool corpusFunction(const ast::Expr &e, Scope &scope, TExpr &out);
     bool groupingSetsBlock(const ast::QueryBlock &b, const std::vector<ast::OrderItem> &orderBy, Scope *outer,
                            QueryResult &result);
     bool groupingNull(const ast::Expr &e, Scope &scope, TExpr &out);
     int groupingBit(const ast::Expr &e, Scope &scope);
+    // Functions with a form or a package of their own: UTL_RAW's casts, LISTAGG ... WITHIN
+    // GROUP, GROUPING and GROUPING_ID, IS JSON; and JSON_TABLE (TranslateSpecialForms.cpp).
+    bool specialFunction(const ast::Expr &e, Scope &scope, TExpr &out);
     Source jsonTableSource(const ast::TableSource &ts, Scope &scope);
     std::shared_ptr<GroupingState> grouping; // the set of GROUPING SETS being translated
     QSet<QString> extraGroupKeys;            // ... whose left-out keys stand as NULL

@@ -1,8 +1,7 @@
 #include "oradb/OraQuery.h"
 
-#include "engine/DateTime.h"
 #include "engine/Engine.h"
-#include "engine/Number.h"
+#include "engine/Values.h"
 #include "oradb/OraSession.h"
 
 #include <QMutexLocker>
@@ -745,13 +744,12 @@ QString OraQuery::displayText(int row, int column) const
     case QMetaType::LongLong:
         return QString::number(v.toLongLong());
     case QMetaType::Double:
-        return engine::Number::fromDouble(v.toDouble()).toText();
+        return engine::decimalText(engine::decimalFromDouble(v.toDouble()));
     case QMetaType::QDateTime:
         try {
             const bool timestamp = f.typeName.startsWith(QLatin1String("TIMESTAMP"));
-            return engine::dateToChar(engine::DateTime::fromQDateTime(v.toDateTime()),
-                                      timestamp ? m_timestampFormat : m_dateFormat,
-                                      engine::dateLanguageFromNls(m_dateLanguage), language);
+            return engine::formatDateTime(v.toDateTime(), timestamp ? m_timestampFormat : m_dateFormat,
+                                          m_dateLanguage, language);
         } catch (const std::exception &) {
             return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         }
@@ -762,8 +760,8 @@ QString OraQuery::displayText(int row, int column) const
     }
     if (f.kind == OraField::Kind::Integer || f.kind == OraField::Kind::Float) {
         const QString text = v.toString();
-        if (const auto n = engine::Number::parse(QStringView(text)))
-            return n->toText();
+        if (const auto n = engine::parseDecimal(text))
+            return engine::decimalText(*n);
         return text;
     }
     return v.toString();

@@ -15,6 +15,20 @@ QString quoted(const QString &text)
     return u'\'' + out + u'\'';
 }
 
+// Set once at start-up, read by every session that opens afterwards, possibly on another
+// thread.
+QMutex &defaultFolderLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QString &defaultFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 bool isLostCode(int code)
 {
     return code == 28 || code == 3113 || code == 3114 || code == 1012;
@@ -23,6 +37,18 @@ bool isLostCode(int code)
 } // namespace
 
 OraSession::OraSession(QObject *parent) : QObject(parent) {}
+
+QString OraSession::defaultDataFolder()
+{
+    QMutexLocker lock(&defaultFolderLock());
+    return defaultFolder();
+}
+
+void OraSession::setDefaultDataFolder(const QString &folder)
+{
+    QMutexLocker lock(&defaultFolderLock());
+    defaultFolder() = folder;
+}
 
 OraSession::~OraSession()
 {
@@ -75,6 +101,7 @@ void OraSession::open()
     }
     engine::ConnectParams p;
     p.sid = sid;
+    p.dataFolder = dataFolder();
     p.user = m_username;
     p.password = m_password;
     p.mode = m_mode == ConnectMode::SysDba    ? engine::ConnectMode::SysDba
@@ -239,6 +266,7 @@ std::unique_ptr<OraSession> OraSession::clone(QObject *parent) const
     other->m_connectPrompt = m_connectPrompt;
     other->m_dateFormat = m_dateFormat;
     other->m_dateLanguage = m_dateLanguage;
+    other->m_dataFolder = m_dataFolder;
     other->m_onError = m_onError;
     other->open();
     return other;

@@ -62,6 +62,12 @@ public:
     void setDateFormat(const QString &format) { m_dateFormat = format; }
     QString dateLanguage() const { return m_dateLanguage; }
     void setDateLanguage(const QString &language) { m_dateLanguage = language; }
+    // The folder whose Database/ subfolder holds the embedded databases named by SID. Empty:
+    // the process-wide default, which the program sets at start-up to its data folder.
+    QString dataFolder() const { return m_dataFolder.isEmpty() ? defaultDataFolder() : m_dataFolder; }
+    void setDataFolder(const QString &folder) { m_dataFolder = folder; }
+    static QString defaultDataFolder();
+    static void setDefaultDataFolder(const QString &folder);
     QVariant tag() const { return m_tag; }
     void setTag(const QVariant &tag) { m_tag = tag; }
     void setOnError(ErrorHandler handler) { m_onError = std::move(handler); }
@@ -123,6 +129,7 @@ private:
     bool m_connectPrompt = false;
     QString m_dateFormat;
     QString m_dateLanguage;
+    QString m_dataFolder;
     QVariant m_tag;
     ErrorHandler m_onError;
 

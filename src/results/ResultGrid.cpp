@@ -1,6 +1,7 @@
 #include "results/ResultGrid.h"
 
 #include "app/Settings.h"
+#include "oradb/OraNumber.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"
 #include "platform/Registry.h"
@@ -130,7 +131,8 @@ struct FilterCondition
     QString field;
     QString text;
     bool number = false;
-    double value = 0;
+    // Exact: NUMBER values beyond a double's 15 or so digits must not match their neighbours.
+    OraNumber value;
 };
 
 // "A = 'x' AND B = 5"; an inner quote of a text is doubled. False when the text
@@ -186,10 +188,10 @@ bool parseFilter(const QString &filter, QList<FilterCondition> *conditions)
             const qsizetype start = i;
             while (i < n && !filter[i].isSpace())
                 ++i;
-            bool ok = false;
-            c.value = filter.mid(start, i - start).toDouble(&ok);
-            if (!ok)
+            const auto value = OraNumber::parse(QStringView(filter).mid(start, i - start));
+            if (!value)
                 return false;
+            c.value = *value;
             c.number = true;
         }
         conditions->append(c);
@@ -326,9 +328,8 @@ void ResultGrid::applyFilter(int first, int last)
             }
             const QString cell = m->data(m->index(row, columns[i]), Qt::DisplayRole).toString();
             if (c.number) {
-                bool ok = false;
-                const double value = cell.toDouble(&ok);
-                keep = ok && value == c.value;
+                const auto value = OraNumber::parse(cell);
+                keep = value && *value == c.value;
             } else {
                 keep = cell == c.text;
             }

@@ -7,11 +7,17 @@
 
 namespace enginetest {
 
+QString databaseFile(const QString &sid)
+{
+    return engine::databaseFileForSid(testDataFolder(), sid);
+}
+
 engine::ConnectParams connectParams(const QString &sid, const QString &user, const QString &password,
                                     engine::ConnectMode mode)
 {
     engine::ConnectParams p;
     p.sid = sid;
+    p.dataFolder = testDataFolder();
     p.user = user;
     p.password = password;
     p.mode = mode;

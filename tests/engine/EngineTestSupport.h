@@ -13,7 +13,11 @@
 
 namespace enginetest {
 
-// Connection parameters naming this test executable as the session's program.
+// The file of the database named by SID in this test's data folder.
+QString databaseFile(const QString &sid);
+
+// Connection parameters naming this test executable as the session's program, with this
+// test's data folder.
 engine::ConnectParams connectParams(const QString &sid, const QString &user, const QString &password,
                                     engine::ConnectMode mode = engine::ConnectMode::Normal);
 

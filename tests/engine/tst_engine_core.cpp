@@ -42,7 +42,7 @@ private slots:
     void createsDatabaseOnFirstConnection()
     {
         const QString sid = newSid();
-        const QString file = databaseFileForSid(sid);
+        const QString file = enginetest::databaseFile(sid);
         QVERIFY(file.startsWith(testHomePath()));
         QVERIFY(file.endsWith(QStringLiteral("/Database/") + sid + QStringLiteral(".qdb")));
         QVERIFY(!QFile::exists(file));
@@ -133,7 +133,7 @@ private slots:
                      &message),
                  12154);
         QVERIFY2(message.contains(QStringLiteral("NOSUCH")), qPrintable(message));
-        QVERIFY(!QFile::exists(databaseFileForSid(QStringLiteral("NOSUCH"))));
+        QVERIFY(!QFile::exists(enginetest::databaseFile(QStringLiteral("NOSUCH"))));
     }
 
     void foreignFileLeftUntouched_data()
@@ -149,7 +149,7 @@ private slots:
     {
         QFETCH(QByteArray, content);
         const QString sid = newSid();
-        const QString file = databaseFileForSid(sid);
+        const QString file = enginetest::databaseFile(sid);
         QDir().mkpath(QFileInfo(file).absolutePath());
         {
             QFile f(file);
@@ -220,7 +220,7 @@ private slots:
         QString sid;
         auto sys = newDatabase(&sid);
         // The file holds password hashes: its owner alone may read it.
-        QCOMPARE(QFile::permissions(databaseFileForSid(sid)) &
+        QCOMPARE(QFile::permissions(enginetest::databaseFile(sid)) &
                      (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
         auto s = engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));

@@ -225,12 +225,12 @@ private slots:
         m_scott->execute(
             QStringLiteral("CREATE DATABASE LINK lost CONNECT TO a IDENTIFIED BY b USING 'NOSUCHDB'"));
         QCOMPARE(errorCode([&] { scalar(*m_scott, QStringLiteral("SELECT * FROM DUAL@lost")); }), 12154);
-        QVERIFY(!QFile::exists(databaseFileForSid(QStringLiteral("NOSUCHDB"))));
+        QVERIFY(!QFile::exists(enginetest::databaseFile(QStringLiteral("NOSUCHDB"))));
 
         // The password is sealed in the file, never in the clear.
         m_scott->execute(QStringLiteral("CREATE DATABASE LINK marker CONNECT TO scott IDENTIFIED BY "
                                         "\"Unmistakable_Secret_42\" USING 'x'"));
-        QFile file(databaseFileForSid(m_sid));
+        QFile file(enginetest::databaseFile(m_sid));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.readAll().contains("Unmistakable_Secret_42"));
 

@@ -372,7 +372,7 @@ private slots:
         QVERIFY(connectAs(QStringLiteral("U1"), QStringLiteral("Other0815")));
         // Neither password is in the database file.
         m_system.reset();
-        QFile file(databaseFileForSid(m_sid));
+        QFile file(enginetest::databaseFile(m_sid));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         for (const char *secret : {"Secret4711", "Other0815", "Rolepass815"})

@@ -6,6 +6,7 @@
 // fixture, the statements of windows that no builder produces yet; both files
 // describe their own format.
 
+#include "TestHome.h"
 #include "dictionary/DictStatements.h"
 #include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
@@ -227,6 +228,7 @@ private:
         if (!s) {
             ConnectParams p;
             p.sid = kSid;
+            p.dataFolder = testDataFolder();
             p.user = user;
             p.password = user == QLatin1String("SYSTEM") ? QStringLiteral("manager") : user.toLower();
             p.program = QStringLiteral("tst_engine_dictionary_statements");

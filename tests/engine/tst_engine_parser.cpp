@@ -1,6 +1,5 @@
 #include "engine/Parser.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
@@ -221,7 +220,7 @@ private slots:
     void corpusScriptsParse_data();
     void corpusScriptsParse();
     void anyTextGivesStatementOrOraError();
-    void typicalQueryIsFast();
+    void typicalQueryParses();
 };
 
 void TestEngineParser::expressions_data()
@@ -1261,9 +1260,8 @@ void TestEngineParser::anyTextGivesStatementOrOraError()
     }
     QVERIFY(outcomes > 8000);
 
-    // pathological sizes finish promptly and without exhausting the stack
-    QElapsedTimer timer;
-    timer.start();
+    // pathological sizes finish (within the test's time-out) without exhausting the stack;
+    // that their cost grows linearly is measured by bench_engine
     QStringList inList;
     for (int i = 0; i < 100000; ++i)
         inList << QString::number(i);
@@ -1282,10 +1280,9 @@ void TestEngineParser::anyTextGivesStatementOrOraError()
         if (QTest::currentTestFailed())
             return;
     }
-    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
 }
 
-void TestEngineParser::typicalQueryIsFast()
+void TestEngineParser::typicalQueryParses()
 {
     const QString sql = uR"(SELECT e.employee_id, e.first_name || ' ' || e.last_name AS full_name, e.email,
        d.department_name, j.job_title, l.city, c.country_name,
@@ -1303,17 +1300,11 @@ void TestEngineParser::typicalQueryIsFast()
    AND NOT EXISTS (SELECT 1 FROM job_history x WHERE x.employee_id = e.employee_id AND x.end_date > SYSDATE)
  ORDER BY d.department_name, e.last_name NULLS LAST, 3 DESC)"_s;
     QVERIFY(sql.size() > 900);
+    // Its speed is measured by bench_engine; here it must parse, the same way every time.
+    const ast::StatementPtr first = parseStatement(sql);
+    QVERIFY(first);
     for (int i = 0; i < 50; ++i)
-        parseStatement(sql);
-    const int runs = 2000;
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < runs; ++i)
-        parseStatement(sql);
-    const double micros = double(timer.nsecsElapsed()) / 1000.0 / runs;
-    qInfo("parsing a %d-character query: %.1f us", int(sql.size()), micros);
-    // generous: this also runs in debug builds and on busy machines
-    QVERIFY2(micros < 1000, qPrintable(QString::number(micros)));
+        QCOMPARE(parseStatement(sql)->kind, first->kind);
 }
 
 QTEST_GUILESS_MAIN(TestEngineParser)

@@ -134,7 +134,7 @@ private slots:
     void plans();
     void anyInput();
     void longAndDeep();
-    void speed();
+    void typicalQueryTranslatesRepeatably();
 
 private:
     void exec(const QString &sql);
@@ -951,9 +951,9 @@ void TestTranslator::longAndDeep()
     QCOMPARE(run(u"SELECT "_s + nested + u" FROM dual"_s), u"61"_s);
 }
 
-void TestTranslator::speed()
+void TestTranslator::typicalQueryTranslatesRepeatably()
 {
-    // a typical query of about 1 KB: translation alone stays far below 100 µs
+    // a typical query of about 1 KB
     const QString sql =
         u"SELECT e.empno, e.ename, e.job, NVL(e.comm, 0) + e.sal total, TO_CHAR(e.hiredate, 'YYYY/MM/DD') "
         u"hired, "
@@ -969,16 +969,12 @@ void TestTranslator::speed()
         u"AND e.ename NOT IN (SELECT ename FROM emp WHERE mgr IS NULL) "
         u"ORDER BY d.dname, e.sal DESC, 2"_s;
     const ast::StatementPtr s = parseStatement(sql);
-    translate(*s, m_resolver);
-    QElapsedTimer timer;
-    timer.start();
-    const int rounds =
-        qEnvironmentVariableIntValue("TR_ROUNDS") > 0 ? qEnvironmentVariableIntValue("TR_ROUNDS") : 200;
-    for (int i = 0; i < rounds; ++i)
-        translate(*s, m_resolver);
-    const double micros = timer.nsecsElapsed() / 1000.0 / rounds;
-    qInfo("translation of a %d-character query: %.1f us", int(sql.size()), micros);
-    QVERIFY(micros < 1000); // generous against slow machines; the goal is < 100 µs
+    // Its speed is measured by bench_engine; here the translation must be repeatable, since
+    // the session's cache relies on one text giving one translation.
+    const Translation first = translate(*s, m_resolver);
+    QVERIFY(!first.sql.isEmpty());
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(translate(*s, m_resolver).sql, first.sql);
 }
 
 QTEST_GUILESS_MAIN(TestTranslator)

@@ -6,7 +6,6 @@
 
 #include "oradb/SqlText.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -389,14 +388,10 @@ private slots:
         q.open();
         QThread::msleep(50);
         QVERIFY(q.executing());
-        QElapsedTimer timer;
-        timer.start();
         q.breakExec();
-        while (q.executing() || q.fetching()) {
-            QCoreApplication::processEvents();
-            QThread::msleep(1);
-        }
-        QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
+        // The cross join runs for minutes: ending within the wait means the cancel stopped it.
+        // How fast it stops is measured by bench_oradb.
+        QTRY_VERIFY_WITH_TIMEOUT(!q.executing() && !q.fetching(), 10000);
         QCOMPARE(q.errorCode(), 1013);
         QCOMPARE(codes, QList<int>{1013});
         QCOMPARE(threads.first(), QThread::currentThread());

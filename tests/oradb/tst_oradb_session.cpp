@@ -191,6 +191,49 @@ private slots:
         QCOMPARE(other->password(), QStringLiteral("tiger"));
         QCOMPARE(s->connectString(), QStringLiteral("scott/tiger@embedded:1521:") + sid);
     }
+
+    // A database named by SID lives in <data folder>/Database/<SID>.qdb: the session's own
+    // folder when set (kept by a clone), else the process-wide default.
+    void databaseFileInDataFolder()
+    {
+        QCOMPARE(OraSession::defaultDataFolder(), testDataFolder());
+        const QString sid = newDatabase();
+        QVERIFY(
+            QFile::exists(testDataFolder() + QStringLiteral("/Database/") + sid + QStringLiteral(".qdb")));
+
+        const QString folder = testHomePath() + QStringLiteral("/other");
+        OraSession s;
+        s.setDataFolder(folder);
+        s.setUsername(QStringLiteral("system"));
+        s.setPassword(QStringLiteral("manager"));
+        s.setServer(QStringLiteral("embedded:1521:elsewhere"));
+        s.open();
+        QVERIFY(s.connected());
+        QVERIFY(QFile::exists(folder + QStringLiteral("/Database/ELSEWHERE.qdb")));
+        QVERIFY(!QFile::exists(testDataFolder() + QStringLiteral("/Database/ELSEWHERE.qdb")));
+        auto other = s.clone();
+        QVERIFY(other->connected());
+        QCOMPARE(other->dataFolder(), folder);
+    }
+
+    // Without any data folder a SID names no file: the open fails and nothing is created
+    // relative to the current directory.
+    void noDataFolderRefusesSid()
+    {
+        const QString saved = OraSession::defaultDataFolder();
+        OraSession::setDefaultDataFolder(QString());
+        const auto restore = qScopeGuard([&] { OraSession::setDefaultDataFolder(saved); });
+        QString message;
+        QCOMPARE(errorCode(
+                     [] {
+                         session(QStringLiteral("NOFOLDER"), QStringLiteral("system"),
+                                 QStringLiteral("manager"));
+                     },
+                     &message),
+                 12154);
+        QVERIFY2(message.contains(QStringLiteral("NOFOLDER")), qPrintable(message));
+        QVERIFY(!QFile::exists(QStringLiteral("Database/NOFOLDER.qdb")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOraDbSession)

@@ -420,6 +420,58 @@ private slots:
         QCOMPARE(grid.positionText(false), QStringLiteral("0 行, 0 列"));
     }
 
+    // The local filter compares numbers exactly: beyond a double's digits two different
+    // values must not match each other, while 5, 5.0 and 50E-1 are one number.
+    void gridFilterComparesNumbersExactly_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("20 digits, last differs") << QStringLiteral("N = 12345678901234567890.2")
+                                                 << QStringList{QStringLiteral("12345678901234567890.2")};
+        QTest::newRow("40 digits") << QStringLiteral("N = 1234567890123456789012345678901234567891")
+                                   << QStringList{QStringLiteral("1234567890123456789012345678901234567891")};
+        QTest::newRow("trailing zeros") << QStringLiteral("N = 5.00") << QStringList{QStringLiteral("5")};
+        QTest::newRow("exponent") << QStringLiteral("N = 50E-1") << QStringList{QStringLiteral("5")};
+        QTest::newRow("leading zero") << QStringLiteral("N = 0.5") << QStringList{QStringLiteral(".5")};
+        QTest::newRow("negative") << QStringLiteral("N = -0.5") << QStringList{QStringLiteral("-.5")};
+        QTest::newRow("no such value") << QStringLiteral("N = 6") << QStringList{};
+        QTest::newRow("not a number: no filter")
+            << QStringLiteral("N = 5x")
+            << QStringList{QStringLiteral("12345678901234567890.1"),
+                           QStringLiteral("12345678901234567890.2"),
+                           QStringLiteral("1234567890123456789012345678901234567890"),
+                           QStringLiteral("1234567890123456789012345678901234567891"),
+                           QStringLiteral("5"),
+                           QStringLiteral(".5"),
+                           QStringLiteral("-.5")};
+    }
+
+    void gridFilterComparesNumbersExactly()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, shown);
+        OraQuery q(m_session.get());
+        q.setFetchAll(true);
+        q.setSql(QStringLiteral(
+            "SELECT 12345678901234567890.1 n FROM dual UNION ALL "
+            "SELECT 12345678901234567890.2 FROM dual UNION ALL "
+            "SELECT 1234567890123456789012345678901234567890 FROM dual UNION ALL "
+            "SELECT 1234567890123456789012345678901234567891 FROM dual UNION ALL "
+            "SELECT 5 FROM dual UNION ALL SELECT .5 FROM dual UNION ALL SELECT -.5 FROM dual"));
+        OraResultModel model(&q);
+        ResultGrid grid;
+        grid.setResultModel(&model);
+        q.open();
+        QCOMPARE(model.rowCount(), 7);
+        grid.setFilterText(filter);
+        grid.setFiltered(true);
+        QStringList rows;
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (!grid.isRowHidden(row))
+                rows << model.data(model.index(row, 0), Qt::DisplayRole).toString();
+        QCOMPARE(rows, shown);
+    }
+
     void gridEditingSwitch()
     {
         OraQuery q(m_session.get());

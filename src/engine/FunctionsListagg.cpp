@@ -188,7 +188,7 @@ void listaggFinal(sqlite3_context *ctx)
 
 } // namespace
 
-void registerCorpusFunctions(sqlite3 *db, FunctionContext *context)
+void registerListaggFunctions(sqlite3 *db, FunctionContext *context)
 {
     sqlite3_create_function_v2(db, "ora_listagg", -1, SQLITE_UTF8 | SQLITE_INNOCUOUS, context, nullptr,
                                listaggStep, listaggFinal, nullptr);
