@@ -1,6 +1,6 @@
 #include "app/Option.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
 #include "saved/MyFavorite.h"

@@ -2,9 +2,9 @@
 
 #include "app/Connect.h"
 #include "app/SQLMain.h"
-#include "app/Settings.h"
 #include "app/UpdateCheck.h"
 #include "app/VersionCheck.h"
+#include "core/Settings.h"
 #include "platform/CodePage.h"
 #include "platform/SingleInstance.h"
 #include "querybuilder/QueryBuilder.h"

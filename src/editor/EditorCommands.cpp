@@ -1,7 +1,7 @@
 #include "editor/EditorCommands.h"
 
-#include "app/Globals.h"
-#include "app/Settings.h"
+#include "core/EditingKeys.h"
+#include "core/Settings.h"
 #include "editor/EditorHost.h"
 #include "editor/EditorScrollBars.h"
 #include "editor/EditorText.h"

@@ -1,7 +1,7 @@
 #include "editor/Search.h"
 
 #include "app/SQLMain.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "editor/EditorHost.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"

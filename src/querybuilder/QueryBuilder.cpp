@@ -1,7 +1,7 @@
 #include "querybuilder/QueryBuilder.h"
 
 #include "app/SQLMain.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/Registry.h"
 
 #include <QMenuBar>

@@ -1,7 +1,7 @@
 #include "saved/SavedEditor.h"
 
 #include "app/SQLMain.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "editor/CompletionPopup.h"
 #include "editor/EditorCommands.h"
 #include "editor/Search.h"

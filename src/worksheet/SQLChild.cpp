@@ -3,7 +3,7 @@
 #include "app/Connect.h"
 #include "app/Option.h"
 #include "app/SQLMain.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "editor/EditorHost.h"
 #include "editor/SqlLexer.h"
 #include "oradb/OraDbError.h"

@@ -1,7 +1,7 @@
 // The options dialog: its checks, what it writes and what it changes in open windows.
 #include "TestHome.h"
 #include "app/Option.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
 #include "saved/MyFavorite.h"

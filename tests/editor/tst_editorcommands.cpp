@@ -6,7 +6,7 @@
 #include "../worksheet/WorksheetFixture.h"
 #include "DesignerWindow.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "editor/EditorCommands.h"
 #include "editor/EditorHost.h"
 #include "saved/MyFavorite.h"
