@@ -8,6 +8,14 @@
 
 SettingsStore Settings;
 
+SettingsStore::WriteStatus SettingsStore::takeWriteStatus()
+{
+    const std::optional<Registry::WriteFailure> failure = Registry::takeWriteFailure();
+    if (!failure)
+        return {};
+    return {false, failure->file, failure->reason};
+}
+
 namespace {
 
 const QString kTrue = QStringLiteral("True");

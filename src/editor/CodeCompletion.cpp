@@ -2,7 +2,6 @@
 
 #include "core/IdentifierQuoting.h"
 #include "core/Settings.h"
-#include "worksheet/StatementText.h"
 
 namespace CodeCompletion {
 
@@ -18,7 +17,9 @@ bool isBlank(QChar c)
 
 QString literal(const QString &text)
 {
-    return StatementText::quotedLiteral(text);
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + quoted + u'\'';
 }
 
 // "X = 'N' AND OWNER = 'O'" joined by " OR ", the owner left out when unknown.

@@ -1,6 +1,6 @@
 #include "editor/Search.h"
 
-#include "app/SQLMain.h"
+#include "core/ShellWindow.h"
 #include "core/Settings.h"
 #include "editor/EditorHost.h"
 #include "platform/Desktop.h"
@@ -665,7 +665,8 @@ TfmSearch *fmSearch()
     QPointer<TfmSearch> &instance = startupInstance();
     if (!instance) {
         // Lives as long as the main window (the whole run); never shown.
-        instance = new TfmSearch(fmSQLMain, true);
+        ShellWindow *shell = ShellWindow::current();
+        instance = new TfmSearch(shell ? shell->shellWidget() : nullptr, true);
     }
     return instance;
 }

@@ -1,6 +1,5 @@
 #include "saved/MyFavorite.h"
 
-#include "app/SQLMain.h"
 #include "core/Settings.h"
 #include "saved/SavedEditor.h"
 

@@ -1,6 +1,5 @@
 #include "saved/SQLHistory.h"
 
-#include "app/SQLMain.h"
 #include "core/Settings.h"
 #include "saved/SavedEditor.h"
 

@@ -1,6 +1,6 @@
 #include "saved/SavedEditor.h"
 
-#include "app/SQLMain.h"
+#include "core/ShellWindow.h"
 #include "core/Settings.h"
 #include "editor/CompletionPopup.h"
 #include "editor/EditorCommands.h"
@@ -97,8 +97,8 @@ SavedWindowParts finishSavedWindow(QMainWindow *window, int code, QMenu *editMen
     splitter->setStretchFactor(1, 1);
     window->setCentralWidget(splitter);
 
-    if (fmSQLMain)
-        fmSQLMain->applyMenuLookTo(window);
+    if (const ShellWindow *shell = ShellWindow::current())
+        shell->applyMenuLookTo(window);
     const WindowSize size = readWindowSize(sizeKey, sizeName, defaultHeight, defaultWidth);
     window->resize(size.width, size.height);
     if (size.maximized)
