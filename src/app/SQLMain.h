@@ -49,7 +49,7 @@ public:
     QAction *command(const QString &name) const override;
     QMenu *menu(const QString &name) const;           // menus and submenus by item name
     QMenu *popup(const QString &name) const override; // "dxEditorPopup", "dxTablePopup", ...
-    QToolBar *bar(int number) const;         // 1 to 6; 0 has no toolbar (the menu bar)
+    QToolBar *bar(int number) const;                  // 1 to 6; 0 has no toolbar (the menu bar)
 
     // Gives a command its operation. Until then the command stays disabled.
     void setCommandHandler(const QString &name, std::function<void()> handler);

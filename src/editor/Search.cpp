@@ -1,7 +1,7 @@
 #include "editor/Search.h"
 
-#include "core/ShellWindow.h"
 #include "core/Settings.h"
+#include "core/ShellWindow.h"
 #include "editor/EditorHost.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"

@@ -1,7 +1,7 @@
 #include "querybuilder/QueryBuilder.h"
 
-#include "core/ShellWindow.h"
 #include "core/Settings.h"
+#include "core/ShellWindow.h"
 #include "platform/Registry.h"
 
 #include <QMenuBar>

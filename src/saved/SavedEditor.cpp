@@ -1,7 +1,7 @@
 #include "saved/SavedEditor.h"
 
-#include "core/ShellWindow.h"
 #include "core/Settings.h"
+#include "core/ShellWindow.h"
 #include "editor/CompletionPopup.h"
 #include "editor/EditorCommands.h"
 #include "editor/Search.h"

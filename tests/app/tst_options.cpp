@@ -9,9 +9,9 @@
 #include "saved/SQLHistory.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -270,7 +270,8 @@ private slots:
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY2(m_boxes.first().startsWith(QStringLiteral("設定を保存できませんでした。\n") + file + u'\n'),
                  qPrintable(m_boxes.first()));
-        QVERIFY(m_boxes.first().size() > QStringLiteral("設定を保存できませんでした。\n").size() + file.size() + 1);
+        QVERIFY(m_boxes.first().size() >
+                QStringLiteral("設定を保存できませんでした。\n").size() + file.size() + 1);
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->Modified);
 
@@ -278,7 +279,8 @@ private slots:
         QVERIFY(dialog->ApplyOptions());
         QVERIFY(m_boxes.isEmpty());
         QTRY_VERIFY(dialog.isNull());
-        QCOMPARE(stored(QStringLiteral("Option\\Query"), QStringLiteral("AutoCommit")), QStringLiteral("True"));
+        QCOMPARE(stored(QStringLiteral("Option\\Query"), QStringLiteral("AutoCommit")),
+                 QStringLiteral("True"));
     }
 
     // Choosing which colour to show is no change.

@@ -102,7 +102,7 @@ const QMap<QString, QString> &filesCountedElsewhere()
 // out; includes within a folder do not count.
 FolderGraph readIncludes(const QString &srcDir, QStringList *problems)
 {
-    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*"([^"]+)") "),
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
                                             QRegularExpression::MultilineOption);
     const QDir root(srcDir);
     QSet<QString> folders;
