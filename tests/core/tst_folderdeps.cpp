@@ -77,7 +77,7 @@ private:
         }
     }
 
-    const FolderGraph &m_graph;
+    const FolderGraph m_graph;
     QMap<QString, int> m_index;
     QMap<QString, int> m_low;
     QStringList m_stack;
@@ -136,11 +136,6 @@ FolderGraph readIncludes(const QString &srcDir, QStringList *problems)
                 continue;
             graph[from][to].append(relative + QStringLiteral(": ") + header);
         }
-    }
-    for (auto entry = filesCountedElsewhere().cbegin(); entry != filesCountedElsewhere().cend(); ++entry) {
-        if (!QFile::exists(root.filePath(entry.key())))
-            problems->append(entry.key() +
-                             QStringLiteral(" has moved: its entry in filesCountedElsewhere goes"));
     }
     return graph;
 }
@@ -204,7 +199,8 @@ private slots:
         QFETCH(QStringList, edges);
         QFETCH(QStringList, cycles);
         QStringList found;
-        for (const QStringList &cycle : CycleFinder(graphOf(edges)).cycles())
+        const CycleFinder finder(graphOf(edges));
+        for (const QStringList &cycle : finder.cycles())
             found << cycle.join(u',');
         QCOMPARE(found, cycles);
     }
@@ -266,10 +262,17 @@ private slots:
         const QString srcDir = QDir(source).filePath(QStringLiteral("src"));
         QVERIFY(QDir(srcDir).exists());
         QStringList problems;
+        for (auto entry = filesCountedElsewhere().cbegin(); entry != filesCountedElsewhere().cend();
+             ++entry) {
+            if (!QFile::exists(QDir(srcDir).filePath(entry.key())))
+                problems << entry.key() +
+                                QStringLiteral(" has moved: its entry in filesCountedElsewhere goes");
+        }
         const FolderGraph graph = readIncludes(srcDir, &problems);
         // Enough edges that a broken reader cannot pass for a clean tree.
         QVERIFY(graph.value(QStringLiteral("worksheet")).contains(QStringLiteral("editor")));
-        for (const QStringList &cycle : CycleFinder(graph).cycles()) {
+        const CycleFinder finder(graph);
+        for (const QStringList &cycle : finder.cycles()) {
             problems
                 << QStringLiteral("the folders %1 include each other:").arg(cycle.join(QStringLiteral(", ")));
             for (const QString &line : edgesWithin(graph, cycle))
