@@ -268,6 +268,9 @@ void TfmSQLChild::enableTrees(bool on)
         dxSecurity->setEnabled(on);
 }
 
+static void reportToActiveWorksheet(const std::exception &error);
+static void reportOraErrorToActiveWorksheet(const OraDbError &error);
+
 void TfmSQLChild::registerCommands()
 {
     if (!fmSQLMain)
