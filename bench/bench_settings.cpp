@@ -1,7 +1,7 @@
 // How much a worksheet start pays for reading its settings through the registry
 // stand-in, against reading the same file's values straight from QSettings.
 // Prints a ratio; both sides run in the same process on the same file.
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/ConnectMsg.h"
 #include "app/KeychainPasswordStore.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/MessageBoxes.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "app/ConnectionList.h"
 
-#include "app/Globals.h"
+#include "core/Scramble.h"
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"

@@ -1,7 +1,7 @@
 #include "app/NewVersion.h"
 
-#include "app/Settings.h"
 #include "app/UpdateCheck.h"
+#include "core/Settings.h"
 #include "platform/Desktop.h"
 
 #include <QHBoxLayout>

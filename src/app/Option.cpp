@@ -1,6 +1,6 @@
 #include "app/Option.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
 #include "saved/MyFavorite.h"
@@ -624,7 +624,15 @@ bool TfmOption::ApplyOptions()
             fmSQLHistory->trimTo(*limit);
     }
 
+    s.takeWriteStatus();
     s.saveOptions();
+    // The settings are in effect now, but a file that did not take them must not
+    // pass for saved: the dialog stays open with its changes.
+    if (const SettingsStore::WriteStatus status = s.takeWriteStatus(); !status.ok) {
+        MessageBoxes::error(this, QStringLiteral("設定を保存できませんでした。\n") + status.file + u'\n' +
+                                      status.reason);
+        return false;
+    }
     Modified = false;
     if (cbWhole1->isChecked())
         Desktop::beep();

@@ -1,6 +1,6 @@
 #include "app/RecentFiles.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include <QFileInfo>
 

@@ -2,15 +2,16 @@
 
 #include "app/Connect.h"
 #include "app/FileChooser.h"
-#include "app/Globals.h"
 #include "app/MainCommands.h"
 #include "app/Option.h"
 #include "app/RecentFiles.h"
-#include "app/Settings.h"
 #include "app/SqlTabFiles.h"
 #include "app/UpdateCheck.h"
 #include "app/Version.h"
 #include "app/WorksheetWindow.h"
+#include "core/Settings.h"
+#include "editor/EditorCommands.h"
+#include "editor/EditorHost.h"
 #include "editor/SqlLexer.h"
 #include "platform/CodePage.h"
 #include "platform/Desktop.h"
@@ -103,6 +104,7 @@ WindowSize sizeOf(const QWidget *window)
 TfmSQLMain::TfmSQLMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("fmSQLMain"));
+    ShellWindow::registerWindow(this);
     setWindowTitle(QStringLiteral("Quarnel"));
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
@@ -125,6 +127,7 @@ TfmSQLMain::~TfmSQLMain()
     m_mdiArea = nullptr;
     if (fmSQLMain == this)
         fmSQLMain = nullptr;
+    ShellWindow::unregisterWindow(this);
 }
 
 void TfmSQLMain::bringToFront()
@@ -503,6 +506,11 @@ WorksheetWindow *TfmSQLMain::activeWorksheet() const
     return sub ? dynamic_cast<WorksheetWindow *>(sub->widget()) : nullptr;
 }
 
+QWidget *TfmSQLMain::activeWorksheetWidget() const
+{
+    return dynamic_cast<QWidget *>(activeWorksheet());
+}
+
 QList<WorksheetWindow *> TfmSQLMain::worksheets() const
 {
     QList<WorksheetWindow *> list;
@@ -858,135 +866,86 @@ void TfmSQLMain::dxItalicClick()
 
 // ---- edit menu ----
 
-namespace {
-
-// Runs an editing step on the current SQL tab's editor. Most steps change the
-// text, and the scroll bars then follow it.
-template <typename F>
-void onEditor(SqlTabDocument *tab, bool adjust, F &&step)
+// The Edit menu and the worksheet's popup run the shared editor commands on the
+// active worksheet, so that they behave as every other editor window's popup and
+// keys do, guards included.
+EditorHost *TfmSQLMain::activeEditorHost() const
 {
-    if (!tab || !tab->editor())
-        return;
-    step(tab->editor());
-    if (adjust)
-        tab->adjustScrollBars();
+    WorksheetWindow *worksheet = activeWorksheet();
+    return worksheet ? worksheet->editorHost() : nullptr;
 }
-
-// The selection converted, or the whole text when nothing is selected.
-void convertText(SqlTabDocument *tab, const std::function<QString(const QString &)> &convert)
-{
-    onEditor(tab, true, [&convert](QsciScintilla *editor) {
-        const QString selected = editor->selectedText();
-        if (!selected.isEmpty()) {
-            editor->replaceSelectedText(convert(selected));
-            return;
-        }
-        const QString converted = convert(editor->text());
-        // One undoable step that keeps the caret, instead of a new document.
-        editor->selectAll(true);
-        editor->replaceSelectedText(converted);
-    });
-}
-
-void indentLines(QsciScintilla *editor, bool add)
-{
-    if (!editor->hasSelectedText()) {
-        editor->SendScintilla(add ? QsciScintillaBase::SCI_TAB : QsciScintillaBase::SCI_BACKTAB);
-        return;
-    }
-    int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-    editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-    // A selection that ends at the start of a line leaves that line alone.
-    if (indexTo == 0 && lineTo > lineFrom)
-        --lineTo;
-    editor->beginUndoAction();
-    for (int line = lineFrom; line <= lineTo; ++line) {
-        if (add)
-            editor->indent(line);
-        else
-            editor->unindent(line);
-    }
-    editor->endUndoAction();
-}
-
-} // namespace
 
 void TfmSQLMain::dxUndoClick()
 {
-    onEditor(currentSqlTab(), true, [](QsciScintilla *e) { e->undo(); });
+    EditorCommands::undo(activeEditorHost());
 }
 
 void TfmSQLMain::dxRedoClick()
 {
-    onEditor(currentSqlTab(), true, [](QsciScintilla *e) { e->redo(); });
+    EditorCommands::redo(activeEditorHost());
 }
 
 void TfmSQLMain::dxCutClick()
 {
-    onEditor(currentSqlTab(), true, [](QsciScintilla *e) { e->cut(); });
+    EditorCommands::cut(activeEditorHost());
 }
 
 void TfmSQLMain::dxCopyClick()
 {
-    onEditor(currentSqlTab(), false, [](QsciScintilla *e) {
-        // Copy is also the result grid's key; it copies from the editor only when
-        // the editor has the focus.
-        if (!e->hasFocus())
-            return;
-        Desktop::WaitCursor wait;
-        e->copy();
-    });
+    EditorHost *host = activeEditorHost();
+    // Copy is also the result grid's key; it copies from the editor only when the
+    // editor has the focus.
+    if (!host || !host->mainEditor() || !host->mainEditor()->hasFocus())
+        return;
+    Desktop::WaitCursor wait;
+    EditorCommands::copy(host);
 }
 
 void TfmSQLMain::dxPasteClick()
 {
-    onEditor(currentSqlTab(), true, [](QsciScintilla *e) {
-        Desktop::WaitCursor wait;
-        e->paste();
-    });
+    Desktop::WaitCursor wait;
+    EditorCommands::paste(activeEditorHost());
 }
 
 void TfmSQLMain::dxDeleteClick()
 {
-    onEditor(currentSqlTab(), true, [](QsciScintilla *e) { e->removeSelectedText(); });
+    EditorCommands::deleteSelection(activeEditorHost());
 }
 
 void TfmSQLMain::dxSelectAllClick()
 {
-    onEditor(currentSqlTab(), false, [](QsciScintilla *e) {
-        Desktop::WaitCursor wait;
-        e->selectAll(true);
-    });
+    Desktop::WaitCursor wait;
+    EditorCommands::selectAll(activeEditorHost());
 }
 
 void TfmSQLMain::dxToUpperClick()
 {
-    convertText(currentSqlTab(), [](const QString &t) { return QLocale::system().toUpper(t); });
+    EditorCommands::toUpper(activeEditorHost());
 }
 
 void TfmSQLMain::dxToLowerClick()
 {
-    convertText(currentSqlTab(), [](const QString &t) { return QLocale::system().toLower(t); });
+    EditorCommands::toLower(activeEditorHost());
 }
 
 void TfmSQLMain::dxToFullWidthClick()
 {
-    convertText(currentSqlTab(), [](const QString &t) { return ConvertCharWidth(t, 0); });
+    EditorCommands::toFullWidth(activeEditorHost());
 }
 
 void TfmSQLMain::dxToHalfWidthClick()
 {
-    convertText(currentSqlTab(), [](const QString &t) { return ConvertCharWidth(t, 1); });
+    EditorCommands::toHalfWidth(activeEditorHost());
 }
 
 void TfmSQLMain::dxAddIndentClick()
 {
-    onEditor(currentSqlTab(), true, [](QsciScintilla *e) { indentLines(e, true); });
+    EditorCommands::addIndent(activeEditorHost());
 }
 
 void TfmSQLMain::dxDelIndentClick()
 {
-    onEditor(currentSqlTab(), true, [](QsciScintilla *e) { indentLines(e, false); });
+    EditorCommands::delIndent(activeEditorHost());
 }
 
 // ---- window and help menus ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MenuStyle.h"
+#include "core/ShellWindow.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -8,6 +9,7 @@
 
 #include <functional>
 
+class EditorHost;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -29,7 +31,7 @@ extern bool EditorInsertMode;
 // every menu, toolbar and popup of the program. Commands are actions named after
 // their items ("dxExecute"); a command whose operation another subsystem provides
 // stays disabled until that subsystem gives it a handler (setCommandHandler).
-class TfmSQLMain : public QMainWindow
+class TfmSQLMain : public QMainWindow, public ShellWindow
 {
     Q_OBJECT
 public:
@@ -38,20 +40,22 @@ public:
 
     QMdiArea *mdiArea() const { return m_mdiArea; }
 
+    QWidget *shellWidget() override { return this; }
+
     // Brings the window forward when a second start of the program asks for it.
     void bringToFront();
 
     // ---- commands ----
-    QAction *command(const QString &name) const;
-    QMenu *menu(const QString &name) const;  // menus and submenus by item name
-    QMenu *popup(const QString &name) const; // "dxEditorPopup", "dxTablePopup", ...
-    QToolBar *bar(int number) const;         // 1 to 6; 0 has no toolbar (the menu bar)
+    QAction *command(const QString &name) const override;
+    QMenu *menu(const QString &name) const;           // menus and submenus by item name
+    QMenu *popup(const QString &name) const override; // "dxEditorPopup", "dxTablePopup", ...
+    QToolBar *bar(int number) const;                  // 1 to 6; 0 has no toolbar (the menu bar)
 
     // Gives a command its operation. Until then the command stays disabled.
     void setCommandHandler(const QString &name, std::function<void()> handler);
     bool hasCommandHandler(const QString &name) const;
     // Enables a command only when it has an operation; disabling always works.
-    void setCommandEnabled(const QString &name, bool enabled);
+    void setCommandEnabled(const QString &name, bool enabled) override;
 
     // Disable 1 switches off every command that needs a worksheet, 0 switches them
     // on (apart from the commands that the worksheet enables later).
@@ -60,6 +64,7 @@ public:
     // ---- worksheets ----
     // The active MDI child as a worksheet; nullptr when there is none.
     WorksheetWindow *activeWorksheet() const;
+    QWidget *activeWorksheetWidget() const override;
     QList<WorksheetWindow *> worksheets() const;
     // The window list and the session bar: a worksheet adds its entry when it starts
     // and removes it when it closes. The caption is the key.
@@ -85,7 +90,7 @@ public:
     // ---- view ----
     MenuStyle::Style menuStyle() const { return m_menuStyle; }
     // Gives another window's menus and toolbars the main window's menu font and style.
-    void applyMenuLookTo(QWidget *window) const;
+    void applyMenuLookTo(QWidget *window) const override;
     QFont menuFont() const;
     QComboBox *fontSizeBox() const { return m_fontSize; }
     QFontComboBox *fontNameBox() const { return m_fontName; }
@@ -168,6 +173,7 @@ private:
     void writeToolbarFlags();
     void fillMenu(QMenu *menu, const QStringList &entries);
     SqlTabDocument *currentSqlTab() const;
+    EditorHost *activeEditorHost() const;
     bool loadIntoTab(SqlTabDocument *tab, const QString &path);
     bool saveTabAs(SqlTabDocument *tab);
     void printTab(bool preview);

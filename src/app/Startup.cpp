@@ -2,9 +2,9 @@
 
 #include "app/Connect.h"
 #include "app/SQLMain.h"
-#include "app/Settings.h"
 #include "app/UpdateCheck.h"
 #include "app/VersionCheck.h"
+#include "core/Settings.h"
 #include "oradb/OraSession.h"
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
@@ -12,7 +12,6 @@
 #include "querybuilder/QueryBuilder.h"
 #include "saved/MyFavorite.h"
 #include "saved/SQLHistory.h"
-#include "worksheet/SQLChild.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -33,6 +32,12 @@ QPointer<TfmSQLMain> &mainWindow()
 {
     static QPointer<TfmSQLMain> window;
     return window;
+}
+
+std::function<void()> &windowsCreatedHook()
+{
+    static std::function<void()> hook;
+    return hook;
 }
 
 // The long-lived windows are windows of their own that belong to the main window:
@@ -56,11 +61,17 @@ void createWindows()
     fmSQLHistory = createOwnedWindow<TfmSQLHistory>(fmSQLMain);
     fmQueryBuilder = createOwnedWindow<TfmQueryBuilder>(fmSQLMain);
     fmConnect = new TfmConnect(fmSQLMain);
-    TfmSQLChild::registerCommands();
+    if (windowsCreatedHook())
+        windowsCreatedHook()();
 
     FavoritesWindowHandle = fmMyFavorite->winId();
     HistoryWindowHandle = fmSQLHistory->winId();
     QueryBuilderWindowHandle = fmQueryBuilder->winId();
+}
+
+void setWindowsCreatedHook(std::function<void()> hook)
+{
+    windowsCreatedHook() = std::move(hook);
 }
 
 bool start(SingleInstance &instance)

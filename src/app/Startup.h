@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QApplication;
 class SingleInstance;
 
@@ -27,8 +29,14 @@ inline constexpr char MutexName[] = "Quarnel - velmoor";
 bool start(SingleInstance &instance);
 
 // Creates the main, favourites, history, query-builder and connection windows in
-// that order (none shown) and keeps the handles. Part of start().
+// that order (none shown) and keeps the handles, then runs the windows-created
+// hook. Part of start().
 void createWindows();
+
+// Runs once the main window exists, before anything is shown: the program's
+// composition root gives the main window the worksheet's commands there, since the
+// start-up may not include the worksheet.
+void setWindowsCreatedHook(std::function<void()> hook);
 
 // After the message loop: frees the long-lived windows.
 void finish();

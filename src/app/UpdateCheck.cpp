@@ -1,8 +1,8 @@
 #include "app/UpdateCheck.h"
 
 #include "app/NewVersion.h"
-#include "app/Settings.h"
 #include "app/VersionCheck.h"
+#include "core/Settings.h"
 #include "platform/Desktop.h"
 #include "platform/HttpClient.h"
 #include "platform/MessageBoxes.h"

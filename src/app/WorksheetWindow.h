@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 
+class EditorHost;
 class QObject;
 class QsciScintilla;
 
@@ -49,4 +50,7 @@ public:
 
     // The current SQL tab; nullptr when the worksheet has none.
     virtual SqlTabDocument *currentSqlTab() = 0;
+    // The worksheet as an editor window: the Edit menu's commands run the shared
+    // editor commands on it, with their guards.
+    virtual EditorHost *editorHost() = 0;
 };

@@ -1,7 +1,7 @@
 #include "editor/CodeCompletion.h"
 
-#include "app/Globals.h"
-#include "app/Settings.h"
+#include "core/IdentifierQuoting.h"
+#include "core/Settings.h"
 #include "sqltext/SqlQuote.h"
 
 namespace CodeCompletion {

@@ -1,9 +1,9 @@
 #include "editor/CompletionPopup.h"
 
+#include "core/ApplicationErrors.h"
 #include "editor/CodeCompletion.h"
 #include "editor/EditorHost.h"
 #include "oradb/OraQuery.h"
-#include "worksheet/SQLChild.h"
 
 #include <Qsci/qsciscintilla.h>
 

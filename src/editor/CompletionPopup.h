@@ -8,6 +8,7 @@
 class EditorHost;
 class OraQuery;
 class QFrame;
+class QKeyEvent;
 class QsciScintilla;
 class QTreeWidget;
 

@@ -1,7 +1,7 @@
 #include "editor/EditorCommands.h"
 
-#include "app/Globals.h"
-#include "app/Settings.h"
+#include "core/EditingKeys.h"
+#include "core/Settings.h"
 #include "editor/EditorHost.h"
 #include "editor/EditorScrollBars.h"
 #include "editor/EditorText.h"
@@ -59,7 +59,7 @@ void afterTextChange(EditorHost *host, QsciScintilla *editor, const QString &bef
 }
 
 // Runs a text-changing step on the main editor: the guard first, the designer's
-// bookkeeping after.
+// bookkeeping (or a plain window's scroll bars) after.
 void changeText(EditorHost *host, const std::function<void(QsciScintilla *)> &step)
 {
     QsciScintilla *editor = editorOf(host);
@@ -68,6 +68,7 @@ void changeText(EditorHost *host, const std::function<void(QsciScintilla *)> &st
     const QString before = editor->text();
     step(editor);
     afterTextChange(host, editor, before);
+    adjustIfPlain(host, editor);
 }
 
 // Cut, paste and delete set a designer modified before they run, as typing does.
@@ -296,13 +297,11 @@ bool referenceModeBlocks(EditorHost *host)
 void undo(EditorHost *host)
 {
     changeText(host, [](QsciScintilla *e) { e->undo(); });
-    adjustIfPlain(host, editorOf(host));
 }
 
 void redo(EditorHost *host)
 {
     changeText(host, [](QsciScintilla *e) { e->redo(); });
-    adjustIfPlain(host, editorOf(host));
 }
 
 void cut(EditorHost *host)
@@ -412,11 +411,13 @@ void uncomment(EditorHost *host)
 void toUpper(EditorHost *host)
 {
     convertEditor(host, EditorText::Conversion::Upper, true);
+    adjustIfPlain(host, editorOf(host));
 }
 
 void toLower(EditorHost *host)
 {
     convertEditor(host, EditorText::Conversion::Lower, true);
+    adjustIfPlain(host, editorOf(host));
 }
 
 void toFullWidth(EditorHost *host)

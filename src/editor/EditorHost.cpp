@@ -1,6 +1,7 @@
 #include "editor/EditorHost.h"
 
-#include "worksheet/SQLChild.h"
+#include "core/ShellWindow.h"
+#include "editor/ConnectionContext.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -42,28 +43,34 @@ const EditorTraits &EditorTraits::forCode(int code)
     return table.at(size_t(qBound(0, code, 9)));
 }
 
+ConnectionContext *activeConnectionContext()
+{
+    const ShellWindow *shell = ShellWindow::current();
+    return shell ? dynamic_cast<ConnectionContext *>(shell->activeWorksheetWidget()) : nullptr;
+}
+
 OraQuery *EditorHost::dictQuery() const
 {
-    TfmSQLChild *child = activeSQLChild();
-    return child ? child->DictQuery : nullptr;
+    ConnectionContext *context = activeConnectionContext();
+    return context ? context->dictQuery() : nullptr;
 }
 
 QStringList EditorHost::schemaNames() const
 {
-    TfmSQLChild *child = activeSQLChild();
-    return child ? child->SchemaNames : QStringList();
+    ConnectionContext *context = activeConnectionContext();
+    return context ? context->schemaNames() : QStringList();
 }
 
 QString EditorHost::loginUser() const
 {
-    TfmSQLChild *child = activeSQLChild();
-    return child ? child->LoginUser : QString();
+    ConnectionContext *context = activeConnectionContext();
+    return context ? context->loginUser() : QString();
 }
 
 int EditorHost::editorMode() const
 {
-    TfmSQLChild *child = activeSQLChild();
-    return child ? child->EditorMode : 0;
+    ConnectionContext *context = activeConnectionContext();
+    return context ? context->editorMode() : 0;
 }
 
 namespace {
@@ -88,8 +95,8 @@ void unregisterEditorHost(EditorHost *host)
 EditorHost *editorHostFor(int code)
 {
     if (code == WorksheetEditor) {
-        TfmSQLChild *child = activeSQLChild();
-        return child ? child->editorHost() : nullptr;
+        ConnectionContext *context = activeConnectionContext();
+        return context ? context->editorHost() : nullptr;
     }
     // The newest window of a kind is the open one.
     for (qsizetype i = hosts().size() - 1; i >= 0; --i) {
@@ -108,9 +115,8 @@ EditorHost *editorHostOf(const QsciScintilla *editor)
             return hosts().at(i);
     }
     for (QWidget *w = editor->parentWidget(); w; w = w->parentWidget()) {
-        if (auto *child = qobject_cast<TfmSQLChild *>(w))
-            return child->TabEditors.contains(const_cast<QsciScintilla *>(editor)) ? child->editorHost()
-                                                                                   : nullptr;
+        if (auto *context = dynamic_cast<ConnectionContext *>(w))
+            return context->ownsSqlEditor(editor) ? context->editorHost() : nullptr;
     }
     return nullptr;
 }

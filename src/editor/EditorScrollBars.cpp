@@ -1,6 +1,6 @@
 #include "editor/EditorScrollBars.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,6 +1,6 @@
 #include "editor/EditorText.h"
 
-#include "app/Globals.h"
+#include "core/WidthConversion.h"
 
 #include <QLocale>
 

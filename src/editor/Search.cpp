@@ -1,7 +1,7 @@
 #include "editor/Search.h"
 
-#include "app/SQLMain.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
+#include "core/ShellWindow.h"
 #include "editor/EditorHost.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
@@ -661,7 +661,8 @@ TfmSearch *fmSearch()
     QPointer<TfmSearch> &instance = startupInstance();
     if (!instance) {
         // Lives as long as the main window (the whole run); never shown.
-        instance = new TfmSearch(fmSQLMain, true);
+        ShellWindow *shell = ShellWindow::current();
+        instance = new TfmSearch(shell ? shell->shellWidget() : nullptr, true);
     }
     return instance;
 }

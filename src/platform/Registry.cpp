@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include <utility>
+
 // The file keeps each value's kind beside its text, so that a string "25" and an
 // integer 25 stay apart after a round trip (a plain INI file would lose that):
 //
@@ -183,7 +185,51 @@ Registry::Registry()
 
 Registry::~Registry()
 {
+    syncFile();
+}
+
+namespace {
+
+QMutex failureMutex;
+std::optional<Registry::WriteFailure> firstFailure;
+
+// Why the settings could not write file, as near to the system's words as a check
+// after the fact can get.
+QString failureReason(const QString &file, QSettings::Status status)
+{
+    const QFileInfo info(file);
+    if (info.isDir())
+        return QStringLiteral("同じ名前のフォルダーがあります。");
+    if (info.exists()) {
+        QFile probe(file);
+        if (!probe.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+            return probe.errorString();
+    } else if (!QFileInfo(info.absolutePath()).isWritable()) {
+        return QStringLiteral("フォルダーに書き込めません。");
+    }
+    return status == QSettings::FormatError ? QStringLiteral("ファイルの形式が正しくありません。")
+                                            : QStringLiteral("ファイルに書き込めませんでした。");
+}
+
+} // namespace
+
+bool Registry::syncFile()
+{
     m_settings->sync();
+    if (!m_written || m_settings->status() == QSettings::NoError)
+        return true;
+    const QString file = m_settings->fileName();
+    const QString reason = failureReason(file, m_settings->status());
+    QMutexLocker lock(&failureMutex);
+    if (!firstFailure)
+        firstFailure = WriteFailure{file, reason};
+    return false;
+}
+
+std::optional<Registry::WriteFailure> Registry::takeWriteFailure()
+{
+    QMutexLocker lock(&failureMutex);
+    return std::exchange(firstFailure, std::nullopt);
 }
 
 bool Registry::openKey(const QString &key, bool canCreate)
@@ -332,6 +378,7 @@ SharedIndex &sharedIndex()
 
 void Registry::changed()
 {
+    m_written = true;
     SharedIndex &shared = sharedIndex();
     QMutexLocker lock(&shared.mutex);
     ++shared.generation;
@@ -383,7 +430,7 @@ QString Registry::canonicalPath(const QString &path) const
     return canonicalPath(path.left(slash)) + path.mid(slash);
 }
 
-void Registry::flush()
+bool Registry::flush()
 {
-    m_settings->sync();
+    return syncFile();
 }

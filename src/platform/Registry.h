@@ -60,7 +60,19 @@ public:
     bool deleteValue(const QString &name);
 
     // Writes pending changes to the file now (they are written on destruction too).
-    void flush();
+    // False when the file could not be written.
+    bool flush();
+
+    // A write of the registry file that failed: the file and why.
+    struct WriteFailure
+    {
+        QString file;
+        QString reason;
+    };
+    // The first write that failed since the last call, for any Registry of the
+    // process; the call clears it. A dialog that writes settings asks after writing,
+    // so that a failed write is reported instead of passing for a saved one.
+    static std::optional<WriteFailure> takeWriteFailure();
 
     // Key path of the program's own settings.
     static const QString ProductKey;
@@ -74,11 +86,13 @@ public:
 private:
     const CaseIndex &caseIndex() const;
     void changed();
+    bool syncFile();
     QString canonicalPath(const QString &path) const;
     QString valuePath(const QString &name) const;
 
     std::unique_ptr<QSettings> m_settings;
     QString m_current;
     bool m_open = false;
+    bool m_written = false;                           // changes made through this instance
     mutable std::shared_ptr<const CaseIndex> m_index; // dropped on every change
 };

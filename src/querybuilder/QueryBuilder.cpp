@@ -1,7 +1,7 @@
 #include "querybuilder/QueryBuilder.h"
 
-#include "app/SQLMain.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
+#include "core/ShellWindow.h"
 #include "platform/Registry.h"
 
 #include <QMenuBar>
@@ -25,8 +25,8 @@ TfmQueryBuilder::TfmQueryBuilder(QWidget *parent) : QMainWindow(parent)
     pnlFrom1->setObjectName(QStringLiteral("pnlFrom1"));
     setCentralWidget(vertical);
 
-    if (fmSQLMain)
-        fmSQLMain->applyMenuLookTo(this);
+    if (const ShellWindow *shell = ShellWindow::current())
+        shell->applyMenuLookTo(this);
     const WindowSize size =
         readWindowSize(QStringLiteral("QueryBuilder"), QStringLiteral("fmQueryBuilder"), 743, 787);
     resize(size.width, size.height);

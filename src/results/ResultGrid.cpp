@@ -1,6 +1,6 @@
 #include "results/ResultGrid.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "oradb/OraNumber.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"

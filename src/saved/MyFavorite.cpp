@@ -1,7 +1,6 @@
 #include "saved/MyFavorite.h"
 
-#include "app/SQLMain.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "saved/SavedEditor.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "saved/SavedEditor.h"
 
-#include "app/SQLMain.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
+#include "core/ShellWindow.h"
 #include "editor/CompletionPopup.h"
 #include "editor/EditorCommands.h"
 #include "editor/Search.h"
@@ -97,8 +97,8 @@ SavedWindowParts finishSavedWindow(QMainWindow *window, int code, QMenu *editMen
     splitter->setStretchFactor(1, 1);
     window->setCentralWidget(splitter);
 
-    if (fmSQLMain)
-        fmSQLMain->applyMenuLookTo(window);
+    if (const ShellWindow *shell = ShellWindow::current())
+        shell->applyMenuLookTo(window);
     const WindowSize size = readWindowSize(sizeKey, sizeName, defaultHeight, defaultWidth);
     window->resize(size.width, size.height);
     if (size.maximized)

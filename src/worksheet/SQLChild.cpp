@@ -3,7 +3,7 @@
 #include "app/Connect.h"
 #include "app/Option.h"
 #include "app/SQLMain.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "dictionary/DictStatements.h"
 #include "editor/EditorHost.h"
 #include "editor/SqlLexer.h"
@@ -265,10 +265,14 @@ void TfmSQLChild::enableTrees(bool on)
         dxSecurity->setEnabled(on);
 }
 
+static void reportToActiveWorksheet(const std::exception &error);
+static void reportOraErrorToActiveWorksheet(const OraDbError &error);
+
 void TfmSQLChild::registerCommands()
 {
     if (!fmSQLMain)
         return;
+    setApplicationErrorSink({reportToActiveWorksheet, reportOraErrorToActiveWorksheet});
     const auto on = &TfmSQLChild::forActiveChild;
     fmSQLMain->setCommandHandler(QStringLiteral("dxExecute"), on([](TfmSQLChild *c) { c->ExecuteSQL(); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxCancel"),
@@ -334,12 +338,10 @@ TfmSQLChild *activeSQLChild()
     return fmSQLMain ? dynamic_cast<TfmSQLChild *>(fmSQLMain->activeWorksheet()) : nullptr;
 }
 
-void reportApplicationError(const std::exception &error)
+// The application's error sink: the active worksheet's AppException, or the
+// default error box while no worksheet is open.
+static void reportToActiveWorksheet(const std::exception &error)
 {
-    if (const auto *ora = dynamic_cast<const OraDbException *>(&error)) {
-        reportApplicationError(ora->error());
-        return;
-    }
     if (TfmSQLChild *child = activeSQLChild()) {
         child->AppException(error);
         return;
@@ -347,13 +349,40 @@ void reportApplicationError(const std::exception &error)
     MessageBoxes::error(fmSQLMain, QString::fromUtf8(error.what()));
 }
 
-void reportApplicationError(const OraDbError &error)
+static void reportOraErrorToActiveWorksheet(const OraDbError &error)
 {
     if (TfmSQLChild *child = activeSQLChild()) {
         child->AppException(error);
         return;
     }
     MessageBoxes::error(fmSQLMain, error.message);
+}
+
+// ---- ConnectionContext ----
+
+OraQuery *TfmSQLChild::dictQuery() const
+{
+    return DictQuery;
+}
+
+QStringList TfmSQLChild::schemaNames() const
+{
+    return SchemaNames;
+}
+
+QString TfmSQLChild::loginUser() const
+{
+    return LoginUser;
+}
+
+int TfmSQLChild::editorMode() const
+{
+    return EditorMode;
+}
+
+bool TfmSQLChild::ownsSqlEditor(const QsciScintilla *editor) const
+{
+    return TabEditors.contains(const_cast<QsciScintilla *>(editor));
 }
 
 // ---- WorksheetWindow ----

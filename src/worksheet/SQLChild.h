@@ -21,6 +21,8 @@
 //   worksheet/SQLSearch.cpp         find, replace and F3
 
 #include "app/WorksheetWindow.h"
+#include "core/ApplicationErrors.h"
+#include "editor/ConnectionContext.h"
 
 #include <QList>
 #include <QString>
@@ -148,7 +150,7 @@ private:
     QList<QList<ResultTab>> *m_results;
 };
 
-class TfmSQLChild : public QWidget, public WorksheetWindow
+class TfmSQLChild : public QWidget, public WorksheetWindow, public ConnectionContext
 {
     Q_OBJECT
 public:
@@ -184,6 +186,13 @@ public:
     bool mayClose() override;
     ShutdownRollback rollBackForShutdown() override;
     SqlTabDocument *currentSqlTab() override;
+
+    // ---- ConnectionContext ----
+    OraQuery *dictQuery() const override;
+    QStringList schemaNames() const override;
+    QString loginUser() const override;
+    int editorMode() const override;
+    bool ownsSqlEditor(const QsciScintilla *editor) const override;
 
     // ---- connection fields ----
     QString LoginUser;
@@ -441,7 +450,7 @@ public:
     // ---- editor events and editing commands (SQLEditorEvents.cpp) ----
     // The worksheet as an editor window (code 0): its main editor is the active
     // SQL tab's editor.
-    EditorHost *editorHost();
+    EditorHost *editorHost() override;
     // Binds the editor events of a new SQL tab's editor.
     void bindEditorEvents(QsciScintilla *editor);
     void CommentLines();
@@ -510,9 +519,3 @@ private:
 
 // The main window's active worksheet; nullptr when none is open.
 TfmSQLChild *activeSQLChild();
-
-// The application-wide error sink: the active worksheet's AppException, or the
-// default error box while no worksheet is open. Errors of non-blocking queries and
-// of the execution come here.
-void reportApplicationError(const std::exception &error);
-void reportApplicationError(const OraDbError &error);

@@ -11,7 +11,7 @@
 #include "worksheet/SQLChild.h"
 
 #include "app/SQLMain.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "dictionary/DictStatements.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraSession.h"

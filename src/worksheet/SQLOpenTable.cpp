@@ -3,9 +3,9 @@
 
 #include "worksheet/SQLChild.h"
 
-#include "app/Globals.h"
 #include "app/SQLMain.h"
-#include "app/Settings.h"
+#include "core/IdentifierQuoting.h"
+#include "core/Settings.h"
 #include "dictionary/DictStatements.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"

@@ -1,7 +1,7 @@
 #include "worksheet/SQLChild.h"
 
 #include "app/SQLMain.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"
 #include "results/ResultGrid.h"

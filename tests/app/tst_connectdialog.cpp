@@ -3,7 +3,7 @@
 #include "TestHome.h"
 #include "app/Connect.h"
 #include "app/ConnectMsg.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
 

@@ -2,7 +2,7 @@
 #include "FakePasswordStore.h"
 #include "TestHome.h"
 #include "app/ConnectionList.h"
-#include "app/Globals.h"
+#include "core/Scramble.h"
 #include "platform/Cp932.h"
 
 #include <QDir>

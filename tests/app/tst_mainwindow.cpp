@@ -1,9 +1,10 @@
 #include "app/FileChooser.h"
 #include "app/MainCommands.h"
 #include "app/SQLMain.h"
-#include "app/Settings.h"
 #include "app/SqlTabFiles.h"
 #include "app/WorksheetWindow.h"
+#include "core/Settings.h"
+#include "editor/EditorHost.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Paths.h"
@@ -50,11 +51,27 @@ public:
     int scrollBarAdjustments = 0;
 };
 
+class FakeWorksheet;
+
+// The worksheet as an editor window: its main editor is the current tab's.
+class FakeEditorHost : public EditorHost
+{
+public:
+    explicit FakeEditorHost(FakeWorksheet *worksheet) : m_worksheet(worksheet) {}
+    const EditorTraits &editorTraits() const override { return EditorTraits::forCode(WorksheetEditor); }
+    QsciScintilla *mainEditor() const override;
+    QWidget *hostWindow() const override;
+
+private:
+    FakeWorksheet *m_worksheet;
+};
+
 // A worksheet with SQL tabs and a session whose shut-down answer the test sets.
 class FakeWorksheet : public QWidget, public WorksheetWindow
 {
 public:
     explicit FakeWorksheet(int tag) : m_tag(tag) {}
+    EditorHost *editorHost() override { return &host; }
 
     int sessionTag() const override { return m_tag; }
     bool mayClose() override { return !executing; }
@@ -71,9 +88,21 @@ public:
     ShutdownRollback rollback = ShutdownRollback::NoTransaction;
     int rollbackCalls = 0;
 
+    FakeEditorHost host{this};
+
 private:
     int m_tag;
 };
+
+QsciScintilla *FakeEditorHost::mainEditor() const
+{
+    return m_worksheet->current ? m_worksheet->current->editor() : nullptr;
+}
+
+QWidget *FakeEditorHost::hostWindow() const
+{
+    return m_worksheet;
+}
 
 QString readValue(const QString &subKey, const QString &name)
 {
@@ -674,20 +703,30 @@ private slots:
         QsciScintilla &editor = worksheet->tabs[0].edit;
         editor.setText(QStringLiteral("select a\nfrom t"));
 
+        // Every conversion fits the editor's scroll bars afterwards, which gives them
+        // a fixed policy.
+        int fitted = 0;
+        const auto convert = [&](const char *name) {
+            editor.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            w->command(name)->trigger();
+            if (editor.verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded)
+                ++fitted;
+        };
+
         // With a selection only the selection changes.
         editor.setSelection(0, 0, 0, 6);
-        w->command("dxToUpper")->trigger();
+        convert("dxToUpper");
         QCOMPARE(editor.text(), QStringLiteral("SELECT a\nfrom t"));
         // Without one, the whole text.
         editor.setCursorPosition(0, 0);
-        w->command("dxToUpper")->trigger();
+        convert("dxToUpper");
         QCOMPARE(editor.text(), QStringLiteral("SELECT A\nFROM T"));
-        w->command("dxToFullWidth")->trigger();
+        convert("dxToFullWidth");
         QCOMPARE(editor.text(), QString::fromUtf8("ＳＥＬＥＣＴ　Ａ\nＦＲＯＭ　Ｔ"));
-        w->command("dxToHalfWidth")->trigger();
-        w->command("dxToLower")->trigger();
+        convert("dxToHalfWidth");
+        convert("dxToLower");
         QCOMPARE(editor.text(), QStringLiteral("select a\nfrom t"));
-        QCOMPARE(worksheet->tabs[0].scrollBarAdjustments, 5);
+        QCOMPARE(fitted, 5);
 
         // Indent works on every selected line and comes back off the same way.
         editor.setIndentationsUseTabs(false);
@@ -703,6 +742,23 @@ private slots:
         QCOMPARE(editor.text(), QStringLiteral("    select a\n    from t"));
         w->command("dxRedo")->trigger();
         QCOMPARE(editor.text(), QStringLiteral("select a\nfrom t"));
+
+        // Without a selection the caret line is indented, as the editors' popups and
+        // keys do, rather than a tab typed at the caret.
+        editor.setCursorPosition(0, 3);
+        w->command("dxAddIndent")->trigger();
+        QCOMPARE(editor.text(), QStringLiteral("    select a\nfrom t"));
+        w->command("dxDelIndent")->trigger();
+        QCOMPARE(editor.text(), QStringLiteral("select a\nfrom t"));
+
+        // A read-only editor keeps its text.
+        editor.setReadOnly(true);
+        editor.setSelection(0, 0, 0, 6);
+        for (const char *name : {"dxToUpper", "dxToFullWidth", "dxAddIndent", "dxDelete", "dxCut"}) {
+            w->command(name)->trigger();
+            QCOMPARE(editor.text(), QStringLiteral("select a\nfrom t"));
+        }
+        editor.setReadOnly(false);
 
         // The other tab is not touched.
         QCOMPARE(worksheet->tabs[1].edit.text(), QString());

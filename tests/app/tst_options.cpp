@@ -1,14 +1,17 @@
 // The options dialog: its checks, what it writes and what it changes in open windows.
 #include "TestHome.h"
 #include "app/Option.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "saved/MyFavorite.h"
 #include "saved/SQLHistory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -247,6 +250,37 @@ private slots:
             dialog->Modified = false;
             dialog->reject();
         }
+    }
+
+    // A settings file that cannot be written is reported, and the dialog stays open
+    // with its changes instead of closing as if it had saved; once the file can be
+    // written again, OK saves and closes.
+    void failedWriteIsReportedAndKeepsTheDialog()
+    {
+        QPointer<TfmOption> dialog = new TfmOption;
+        dialog->show();
+        dialog->cbQuery1->setChecked(true);
+        // A folder in the file's place stops every user, root included.
+        const QString file = Paths::registryFile();
+        QFile::remove(file);
+        QVERIFY(QDir().mkdir(file));
+        const bool applied = dialog->ApplyOptions();
+        QDir().rmdir(file);
+        QVERIFY(!applied);
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.first().startsWith(QStringLiteral("設定を保存できませんでした。\n") + file + u'\n'),
+                 qPrintable(m_boxes.first()));
+        QVERIFY(m_boxes.first().size() >
+                QStringLiteral("設定を保存できませんでした。\n").size() + file.size() + 1);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->Modified);
+
+        m_boxes.clear();
+        QVERIFY(dialog->ApplyOptions());
+        QVERIFY(m_boxes.isEmpty());
+        QTRY_VERIFY(dialog.isNull());
+        QCOMPARE(stored(QStringLiteral("Option\\Query"), QStringLiteral("AutoCommit")),
+                 QStringLiteral("True"));
     }
 
     // Choosing which colour to show is no change.

@@ -1,6 +1,6 @@
 // The favourites and history files and the windows that keep them.
 #include "TestHome.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/Cp932.h"
 #include "saved/MyFavorite.h"
 #include "saved/SQLHistory.h"

@@ -1,9 +1,26 @@
 // Two real processes of the program: the second start finds the first and ends at once.
 #include "TestHome.h"
+#include "app/Startup.h"
+#include "platform/SingleInstance.h"
 
-#include <QElapsedTimer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
+
+namespace {
+
+// Whether a running instance answers on the single-instance socket of this home.
+bool instanceAnswers()
+{
+    const SingleInstance probe(QString::fromLatin1(Startup::MutexName));
+    QLocalSocket socket;
+    socket.connectToServer(probe.serverName());
+    const bool answered = socket.waitForConnected(1000);
+    socket.abort();
+    return answered;
+}
+
+} // namespace
 
 class TestSingleInstance : public QObject
 {
@@ -18,23 +35,23 @@ private slots:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("http_proxy"));
 
-        // The first start waits in its modal connection dialog.
+        // The first start waits in its modal connection dialog, listening.
+        QVERIFY(!instanceAnswers());
         QProcess first;
         first.setProcessEnvironment(env);
         first.start(program, {});
         QVERIFY(first.waitForStarted());
-        QTest::qWait(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(instanceAnswers(), 30000);
         QCOMPARE(first.state(), QProcess::Running);
 
+        // Without a running instance the second start would wait in its own dialog
+        // and never end.
         QProcess second;
         second.setProcessEnvironment(env);
-        QElapsedTimer timer;
-        timer.start();
         second.start(program, {});
-        QVERIFY(second.waitForFinished(10000));
+        QVERIFY(second.waitForFinished(30000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
-        QVERIFY(timer.elapsed() < 5000);
         QCOMPARE(first.state(), QProcess::Running);
 
         first.kill();

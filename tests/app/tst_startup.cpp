@@ -4,8 +4,8 @@
 #include "TestHome.h"
 #include "app/Connect.h"
 #include "app/SQLMain.h"
-#include "app/Settings.h"
 #include "app/Startup.h"
+#include "core/Settings.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Paths.h"
@@ -14,6 +14,7 @@
 #include "querybuilder/QueryBuilder.h"
 #include "saved/MyFavorite.h"
 #include "saved/SQLHistory.h"
+#include "worksheet/SQLChild.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -81,6 +82,8 @@ private slots:
         m_clock.start();
         MessageBoxes::setResponder([](const MessageBoxes::Request &) { return MessageBoxes::Answer::Ok; });
         TfmConnect::setPasswordStore(std::make_shared<FakePasswordStore>());
+        // As the program's main does: the worksheet's commands once the main window exists.
+        Startup::setWindowsCreatedHook(&TfmSQLChild::registerCommands);
         TfmConnect::setWorksheetOpener([this](TfmConnect &) -> QWidget * {
             ++m_opened;
             m_mainVisibleAtOpen = fmSQLMain && fmSQLMain->isVisible();

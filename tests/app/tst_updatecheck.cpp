@@ -2,8 +2,8 @@
 // loopback address.
 #include "TestHome.h"
 #include "app/NewVersion.h"
-#include "app/Settings.h"
 #include "app/UpdateCheck.h"
+#include "core/Settings.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
 

@@ -5,7 +5,7 @@
 #include "../worksheet/WorksheetFixture.h"
 #include "DesignerWindow.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "editor/CodeCompletion.h"
 #include "editor/CompletionPopup.h"
 #include "editor/EditorHost.h"

@@ -6,7 +6,7 @@
 #include "../worksheet/WorksheetFixture.h"
 #include "DesignerWindow.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "editor/EditorCommands.h"
 #include "editor/EditorHost.h"
 #include "saved/MyFavorite.h"
@@ -415,6 +415,71 @@ private slots:
         edit->setCursorPosition(0, 0);
         ws->EditorGutterClick(edit, 1, 0, Qt::NoModifier);
         QCOMPARE(edit->selectedText(), QStringLiteral("from dual\r\n"));
+        QVERIFY(closeWorksheet(ws));
+    }
+
+    // The worksheet's Edit menu (which is also its popup) and the popup of every
+    // other editor window run the same commands: the same text and selection give
+    // the same result in both.
+    void worksheetMenuAgreesWithTheEditorPopups()
+    {
+        Shell shell;
+        const QString sid = newSid();
+        {
+            auto system = session(sid, QStringLiteral("system"), QStringLiteral("manager"));
+            system->executeDirect(QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"));
+            system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE TO scott"));
+        }
+        TfmSQLChild *ws = openWorksheet(sid, QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        QVERIFY(ws);
+        TfmMyFavorite favorites;
+        favorites.show();
+
+        struct Case
+        {
+            const char *command;
+            QString text;
+            int lineFrom, indexFrom, lineTo, indexTo; // a caret when both ends agree
+            QString expected;
+        };
+        const QString twoLines = QStringLiteral("select a\nfrom t");
+        const QString indented = QStringLiteral("    select a\nfrom t");
+        const Case cases[] = {
+            {"dxAddIndent", twoLines, 0, 3, 0, 3, indented},
+            {"dxDelIndent", indented, 0, 6, 0, 6, twoLines},
+            {"dxAddIndent", twoLines, 0, 2, 1, 2, QStringLiteral("    select a\n    from t")},
+            {"dxToUpper", twoLines, 0, 0, 0, 6, QStringLiteral("SELECT a\nfrom t")},
+            {"dxToUpper", twoLines, 1, 1, 1, 1, QStringLiteral("SELECT A\nFROM T")},
+            {"dxToFullWidth", QStringLiteral("ab"), 0, 0, 0, 0, QStringLiteral("ａｂ")},
+        };
+        const auto prepare = [](QsciScintilla *edit, const Case &c) {
+            edit->setIndentationsUseTabs(false);
+            edit->setIndentationWidth(4);
+            edit->setText(c.text);
+            if (c.lineFrom == c.lineTo && c.indexFrom == c.indexTo)
+                edit->setCursorPosition(c.lineFrom, c.indexFrom);
+            else
+                edit->setSelection(c.lineFrom, c.indexFrom, c.lineTo, c.indexTo);
+        };
+        const auto popupItem = [&favorites](const char *name) -> QAction * {
+            for (QAction *action : favorites.dxPopUpEdt->actions())
+                if (action->objectName() == QLatin1String(name))
+                    return action;
+            return nullptr;
+        };
+        for (const Case &c : cases) {
+            const QByteArray row = QByteArray(c.command) + " on " + c.text.toUtf8();
+            QsciScintilla *worksheetEdit = ws->currentEditor();
+            prepare(worksheetEdit, c);
+            fmSQLMain->command(QString::fromLatin1(c.command))->trigger();
+            QVERIFY2(worksheetEdit->text() == c.expected, row.constData());
+
+            prepare(favorites.edtSQL, c);
+            QAction *item = popupItem(c.command);
+            QVERIFY2(item, row.constData());
+            item->trigger();
+            QVERIFY2(favorites.edtSQL->text() == c.expected, row.constData());
+        }
         QVERIFY(closeWorksheet(ws));
     }
 };

@@ -2,7 +2,10 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 class TestRegistry : public QObject
@@ -146,6 +149,64 @@ private slots:
         QCOMPARE(reg.readString(QStringLiteral("AutoCommit")), QStringLiteral("True"));
         QCOMPARE(reg.readString(QStringLiteral("Legacy")), QStringLiteral("plain text"));
         QCOMPARE(reg.readInteger(QStringLiteral("FetchRows"), 25), 25);
+    }
+
+    // A write that does not reach the file is kept until it is asked for, once; a
+    // good write and plain reading report nothing.
+    void failedWriteIsReportedOnce_data()
+    {
+        QTest::addColumn<bool>("folderInPlace");
+        QTest::newRow("a folder in the file's place") << true;
+        QTest::newRow("a read-only file") << false;
+    }
+    void failedWriteIsReportedOnce()
+    {
+        QFETCH(bool, folderInPlace);
+        const QString key = QStringLiteral("SOFTWARE\\Velmoor\\Quarnel\\Option\\Query");
+        const QString file = Paths::registryFile();
+        {
+            Registry reg;
+            QVERIFY(reg.openKey(key, true));
+            reg.writeString(QStringLiteral("A"), QStringLiteral("1"));
+            QVERIFY(reg.flush());
+        }
+        QVERIFY(!Registry::takeWriteFailure());
+
+        if (folderInPlace) {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkdir(file));
+        } else {
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        }
+        const auto restore = qScopeGuard([&] {
+            if (folderInPlace)
+                QDir().rmdir(file);
+            else
+                QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        });
+        if (!folderInPlace && QFileInfo(file).isWritable())
+            QSKIP("this user writes read-only files (root)");
+
+        bool flushed = true;
+        {
+            Registry reg;
+            QVERIFY(reg.openKey(key, true));
+            reg.writeString(QStringLiteral("B"), QStringLiteral("2"));
+            flushed = reg.flush();
+            reg.writeString(QStringLiteral("C"), QStringLiteral("3"));
+        }
+        QVERIFY(!flushed);
+        const std::optional<Registry::WriteFailure> failure = Registry::takeWriteFailure();
+        QVERIFY(failure.has_value());
+        QCOMPARE(failure->file, file);
+        QVERIFY(!failure->reason.isEmpty());
+        QVERIFY(!Registry::takeWriteFailure());
+        {
+            Registry reg;
+            reg.openKey(key, false);
+            reg.readString(QStringLiteral("A"));
+        }
+        QVERIFY(!Registry::takeWriteFailure());
     }
 };
 

@@ -6,7 +6,7 @@
 
 #include "app/Option.h"
 #include "app/SQLMain.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "editor/EditorScrollBars.h"
 #include "editor/SqlLexer.h"
 #include "oradb/OraResultModel.h"

@@ -6,7 +6,7 @@
 #include "app/Connect.h"
 #include "app/ConnectMsg.h"
 #include "app/SQLMain.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "engine/PasswordHash.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"

@@ -4,7 +4,7 @@
 
 #include "WorksheetFixture.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "oradb/OraResultModel.h"
 #include "platform/Desktop.h"
 #include "results/ResultGrid.h"

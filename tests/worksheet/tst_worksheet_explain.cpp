@@ -5,7 +5,7 @@
 
 #include "WorksheetFixture.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/Desktop.h"
 #include "results/ResultStatusBar.h"
 #include "worksheet/PlanText.h"

@@ -5,7 +5,7 @@
 
 #include "WorksheetFixture.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "oradb/OraResultModel.h"
 #include "platform/Registry.h"
 #include "results/ResultGrid.h"

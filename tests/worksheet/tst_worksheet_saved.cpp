@@ -4,7 +4,7 @@
 
 #include "WorksheetFixture.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "saved/MyFavorite.h"
 #include "worksheet/SqlFormatter.h"
 

@@ -174,6 +174,17 @@ struct SettingsStore
     void loadObjPropertyH();
     void loadEditorHeight();
 
+    // The outcome of the writers: the first write that failed since the last check,
+    // with the file and its error. Taking it clears it, so a dialog takes it once
+    // before writing (to drop older failures) and once after.
+    struct WriteStatus
+    {
+        bool ok = true;
+        QString file;
+        QString reason;
+    };
+    WriteStatus takeWriteStatus();
+
     // Writers of the editing dialogs.
     void saveOptions() const; // Query, Editor (never FColor1), ResultGrid, Object, General
     void saveOptionTab() const;

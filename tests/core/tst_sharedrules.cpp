@@ -1,12 +1,16 @@
-#include "app/Globals.h"
-#include "app/Settings.h"
+#include "core/EditingKeys.h"
+#include "core/IdentifierQuoting.h"
+#include "core/ReservedWords.h"
+#include "core/Scramble.h"
+#include "core/Settings.h"
+#include "core/WidthConversion.h"
 
 #include <QSet>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-class TestGlobals : public QObject
+class TestSharedRules : public QObject
 {
     Q_OBJECT
 
@@ -25,7 +29,7 @@ private slots:
     void isEditingKey();
 };
 
-void TestGlobals::reservedWords()
+void TestSharedRules::reservedWords()
 {
     const QStringList &words = ReservedWords();
     QCOMPARE(words.size(), 771);
@@ -54,7 +58,7 @@ void TestGlobals::reservedWords()
     QVERIFY(!isReservedWord(QString()));
 }
 
-void TestGlobals::needsDoubleQuote_data()
+void TestSharedRules::needsDoubleQuote_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("mode");
@@ -97,7 +101,7 @@ void TestGlobals::needsDoubleQuote_data()
     QTest::newRow("& mode 1") << u"&"_s << 1 << true;
 }
 
-void TestGlobals::needsDoubleQuote()
+void TestSharedRules::needsDoubleQuote()
 {
     QFETCH(QString, name);
     QFETCH(int, mode);
@@ -106,7 +110,7 @@ void TestGlobals::needsDoubleQuote()
     QCOMPARE(NeedsDoubleQuote(name, mode), quoted);
 }
 
-void TestGlobals::scrambleIsItsOwnInverse_data()
+void TestSharedRules::scrambleIsItsOwnInverse_data()
 {
     QTest::addColumn<QByteArray>("text");
 
@@ -121,7 +125,7 @@ void TestGlobals::scrambleIsItsOwnInverse_data()
     QTest::newRow("every byte from the blank") << all;
 }
 
-void TestGlobals::scrambleIsItsOwnInverse()
+void TestSharedRules::scrambleIsItsOwnInverse()
 {
     QFETCH(QByteArray, text);
 
@@ -133,7 +137,7 @@ void TestGlobals::scrambleIsItsOwnInverse()
     QCOMPARE(ScrambleText(scrambled, key), text);
 }
 
-void TestGlobals::scrambleStopsAtNul()
+void TestSharedRules::scrambleStopsAtNul()
 {
     const QByteArray text("ab\0cd", 5);
     QCOMPARE(ScrambleText(text, 0x1F), ScrambleText(QByteArray("ab"), 0x1F));
@@ -141,7 +145,7 @@ void TestGlobals::scrambleStopsAtNul()
     QCOMPARE(ScrambleText(QByteArray("\0x", 2), 0x1F), QByteArray());
 }
 
-void TestGlobals::scrambleUsesSettingsKey()
+void TestSharedRules::scrambleUsesSettingsKey()
 {
     const quint8 saved = Settings.ScrambleKey;
     Settings.ScrambleKey = 0x2A;
@@ -153,7 +157,7 @@ void TestGlobals::scrambleUsesSettingsKey()
     QCOMPARE(SettingsStore().ScrambleKey, quint8(0x1F));
 }
 
-void TestGlobals::defaultKeyKeepsTypedBytesOffSeparators()
+void TestSharedRules::defaultKeyKeepsTypedBytesOffSeparators()
 {
     // Bytes a typed password can hold: printable ASCII, CP932 lead and trail bytes,
     // half-width katakana.
@@ -172,7 +176,7 @@ void TestGlobals::defaultKeyKeepsTypedBytesOffSeparators()
     }
 }
 
-void TestGlobals::convertCharWidth_data()
+void TestSharedRules::convertCharWidth_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("toHalfWidth");
@@ -191,7 +195,7 @@ void TestGlobals::convertCharWidth_data()
     QTest::newRow("NUL first") << u"\0cd"_s << 1 << QString();
 }
 
-void TestGlobals::convertCharWidth()
+void TestSharedRules::convertCharWidth()
 {
     QFETCH(QString, text);
     QFETCH(int, toHalfWidth);
@@ -200,7 +204,7 @@ void TestGlobals::convertCharWidth()
     QCOMPARE(ConvertCharWidth(text, toHalfWidth), expected);
 }
 
-void TestGlobals::isEditingKey_data()
+void TestSharedRules::isEditingKey_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("ctrl");
@@ -243,7 +247,7 @@ void TestGlobals::isEditingKey_data()
     QTest::newRow("code 0") << 0 << false << false;
 }
 
-void TestGlobals::isEditingKey()
+void TestSharedRules::isEditingKey()
 {
     QFETCH(int, key);
     QFETCH(bool, ctrl);
@@ -252,5 +256,5 @@ void TestGlobals::isEditingKey()
     QCOMPARE(IsEditingKey(quint16(key), ctrl), editing);
 }
 
-QTEST_GUILESS_MAIN(TestGlobals)
-#include "tst_globals.moc"
+QTEST_GUILESS_MAIN(TestSharedRules)
+#include "tst_sharedrules.moc"

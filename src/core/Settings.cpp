@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include "platform/Registry.h"
 
@@ -7,6 +7,14 @@
 #include <utility>
 
 SettingsStore Settings;
+
+SettingsStore::WriteStatus SettingsStore::takeWriteStatus()
+{
+    const std::optional<Registry::WriteFailure> failure = Registry::takeWriteFailure();
+    if (!failure)
+        return {};
+    return {false, failure->file, failure->reason};
+}
 
 namespace {
 

@@ -1,8 +1,4 @@
-#include "app/Globals.h"
-
-#include "app/Settings.h"
-#include "platform/CharWidth.h"
-#include "platform/Cp932.h"
+#include "core/ReservedWords.h"
 
 #include <QSet>
 
@@ -135,18 +131,6 @@ QString asciiUpper(const QString &text)
     return upper;
 }
 
-bool isAsciiLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool isIdentifierChar(char c, int mode)
-{
-    if (isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#')
-        return true;
-    return mode == 1 && (c == '@' || c == '.');
-}
-
 } // namespace
 
 const QStringList &ReservedWords()
@@ -166,72 +150,4 @@ const QStringList &ReservedWords()
 bool isReservedWord(const QString &word)
 {
     return reservedWordSet().contains(asciiUpper(word));
-}
-
-bool NeedsDoubleQuote(const QString &name, int mode)
-{
-    if (isReservedWord(name))
-        return true;
-    // The rules are stated on Shift-JIS bytes: a character that has no such bytes
-    // cannot be written without quotes either.
-    const Cp932::Encoded encoded = Cp932::encode(name);
-    if (!encoded.ok())
-        return true;
-    const QByteArray &bytes = encoded.bytes;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (Cp932::isLeadByte(c))
-            return true;
-        if (i == 0 && !isAsciiLetter(c))
-            return true;
-        if (!isIdentifierChar(c, mode))
-            return true;
-        if (c >= 'a' && c <= 'z')
-            return true;
-    }
-    return false;
-}
-
-QByteArray ScrambleText(const QByteArray &text, quint8 key)
-{
-    const qsizetype nul = text.indexOf('\0');
-    QByteArray out = nul < 0 ? text : text.left(nul);
-    for (char &c : out)
-        c = char(uchar(c) ^ key);
-    return out;
-}
-
-QByteArray ScrambleText(const QByteArray &text)
-{
-    // The default key 0x1F flips only the low five bits, so a byte of 0x20 or above
-    // stays at 0x20 or above. Every byte a typed password holds is there (printable
-    // ASCII, CP932 lead and trail bytes, half-width katakana), while NUL, TAB, CR and
-    // LF, which would cut the text or break the connection list's lines, are below it.
-    return ScrambleText(text, Settings.ScrambleKey);
-}
-
-QString ConvertCharWidth(const QString &text, int toHalfWidth)
-{
-    if (text.isEmpty())
-        return text;
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    const QStringView part = nul < 0 ? QStringView(text) : QStringView(text).left(nul);
-    return toHalfWidth == 0 ? CharWidth::toFullWidth(part) : CharWidth::toHalfWidth(part);
-}
-
-bool IsEditingKey(quint16 key, bool ctrlDown)
-{
-    // Ctrl+C copies; Ctrl+V and Ctrl+X change the text and pass as letters.
-    if (key == 67 && ctrlDown)
-        return false;
-    return (key >= 48 && key <= 57)                                    // digits
-           || (key >= 65 && key <= 90)                                 // letters
-           || (key >= 96 && key <= 111)                                // numeric keypad
-           || key == 32                                                // Space
-           || key == 8                                                 // Backspace
-           || key == 9                                                 // Tab
-           || key == 46                                                // Delete
-           || key == 13                                                // Enter
-           || (key >= 186 && key <= 192) || (key >= 219 && key <= 222) // punctuation
-           || key == 226; // the extra backslash key of Japanese keyboards
 }
