@@ -364,12 +364,7 @@ private slots:
     void worksheetCommentAndCaret()
     {
         Shell shell;
-        const QString sid = newSid();
-        {
-            auto system = session(sid, QStringLiteral("system"), QStringLiteral("manager"));
-            system->executeDirect(QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"));
-            system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE TO scott"));
-        }
+        const QString sid = newDatabaseWithScott();
         TfmSQLChild *ws = openWorksheet(sid, QStringLiteral("SCOTT"), QStringLiteral("tiger"));
         QVERIFY(ws);
         ws->AddSQLTab(1);
@@ -424,12 +419,7 @@ private slots:
     void worksheetMenuAgreesWithTheEditorPopups()
     {
         Shell shell;
-        const QString sid = newSid();
-        {
-            auto system = session(sid, QStringLiteral("system"), QStringLiteral("manager"));
-            system->executeDirect(QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"));
-            system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE TO scott"));
-        }
+        const QString sid = newDatabaseWithScott();
         TfmSQLChild *ws = openWorksheet(sid, QStringLiteral("SCOTT"), QStringLiteral("tiger"));
         QVERIFY(ws);
         TfmMyFavorite favorites;

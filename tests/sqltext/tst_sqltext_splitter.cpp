@@ -219,9 +219,10 @@ void TestScriptSplitter::itemsComeWhenComplete()
     splitter.append(u"FORMAT a10\nbegin\n");
     QCOMPARE(taken(), QStringList{"COLUMN a -\nFORMAT a10"});
     splitter.append(u"  x := 'a\n/\n';\nend;\n");
-    QCOMPARE(taken(), QStringList{});
+    // A slash line ends the block even inside its literal; the rest waits for its own.
+    QCOMPARE(taken(), QStringList{"begin\n  x := 'a"});
     splitter.append(u"/\nselect 2 from dual");
-    QCOMPARE(taken(), QStringList{"begin\n  x := 'a\n/\n';\nend;"});
+    QCOMPARE(taken(), QStringList{"';\nend;"});
     splitter.finish();
     QCOMPARE(taken(), QStringList{"select 2 from dual"});
 }

@@ -53,6 +53,16 @@ inline std::unique_ptr<OraSession> session(const QString &sid, const QString &us
     return s;
 }
 
+// A new database with the user SCOTT (password tiger, CONNECT and RESOURCE); its SID.
+inline QString newDatabaseWithScott()
+{
+    const QString sid = newSid();
+    auto system = session(sid, QStringLiteral("system"), QStringLiteral("manager"));
+    system->executeDirect(QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"));
+    system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE TO scott"));
+    return sid;
+}
+
 // One value of a one-row query, as displayed; "<none>" without a row.
 inline QString scalar(OraSession &s, const QString &sql)
 {
