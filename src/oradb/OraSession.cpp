@@ -2,18 +2,12 @@
 
 #include "engine/Engine.h"
 #include "oradb/OraQuery.h"
+#include "sqltext/SqlQuote.h"
 
 #include <QMutexLocker>
 #include <QSysInfo>
 
 namespace {
-
-QString quoted(const QString &text)
-{
-    QString out = text;
-    out.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + out + u'\'';
-}
 
 // Set once at start-up, read by every session that opens afterwards, possibly on another
 // thread.
@@ -117,10 +111,10 @@ void OraSession::open()
             auto session = engine::connect(p);
             if (!m_dateFormat.isEmpty())
                 session->execute(QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = ") +
-                                 quoted(m_dateFormat));
+                                 sqltext::quoteLiteral(m_dateFormat));
             if (!m_dateLanguage.isEmpty())
                 session->execute(QStringLiteral("ALTER SESSION SET NLS_DATE_LANGUAGE = ") +
-                                 quoted(m_dateLanguage));
+                                 sqltext::quoteLiteral(m_dateLanguage));
             m_engine = std::move(session);
         } catch (const std::exception &e) {
             error = convert(e);

@@ -5,6 +5,7 @@
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"
 #include "platform/Registry.h"
+#include "sqltext/SqlTokens.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -139,69 +140,57 @@ struct FilterCondition
 // holds anything else.
 bool parseFilter(const QString &filter, QList<FilterCondition> *conditions)
 {
-    qsizetype i = 0;
-    const qsizetype n = filter.size();
-    auto skipBlanks = [&] {
-        while (i < n && filter[i].isSpace())
-            ++i;
+    using sqltext::TokenKind;
+    QList<sqltext::Token> tokens;
+    for (const sqltext::Token &t : sqltext::tokenize(filter)) {
+        if (t.kind != TokenKind::Space && t.kind != TokenKind::LineEnd)
+            tokens.append(t);
+    }
+    const auto piece = [&](const sqltext::Token &t) { return QStringView(filter).mid(t.start, t.length()); };
+    // The text between the outer quotes with every doubled quote made one.
+    const auto unquoted = [&](const sqltext::Token &t, QChar quote) {
+        return piece(t).mid(1, t.length() - 2).toString().replace(QString(2, quote), QString(quote));
     };
+    qsizetype k = 0;
     for (;;) {
-        skipBlanks();
+        if (k + 3 > tokens.size())
+            return false;
+        const sqltext::Token &name = tokens[k];
         FilterCondition c;
-        const qsizetype nameStart = i;
-        if (i < n && filter[i] == u'"') {
-            const qsizetype close = filter.indexOf(u'"', i + 1);
-            if (close < 0)
-                return false;
-            c.field = filter.mid(i + 1, close - i - 1);
-            i = close + 1;
-        } else {
-            while (i < n && (filter[i].isLetterOrNumber() || filter[i] == u'_' || filter[i] == u'$' ||
-                             filter[i] == u'#'))
-                ++i;
-            c.field = filter.mid(nameStart, i - nameStart);
-        }
-        if (c.field.isEmpty())
+        if (name.kind == TokenKind::Word)
+            c.field = piece(name).toString();
+        else if (name.kind == TokenKind::QuotedName && name.terminated && name.length() > 2)
+            c.field = unquoted(name, u'"');
+        else
             return false;
-        skipBlanks();
-        if (i >= n || filter[i] != u'=')
+        if (piece(tokens[k + 1]) != u"=")
             return false;
-        ++i;
-        skipBlanks();
-        if (i < n && filter[i] == u'\'') {
-            ++i;
-            for (;;) {
-                if (i >= n)
-                    return false;
-                if (filter[i] == u'\'') {
-                    if (i + 1 < n && filter[i + 1] == u'\'') {
-                        c.text += u'\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                c.text += filter[i++];
-            }
-        } else {
-            const qsizetype start = i;
-            while (i < n && !filter[i].isSpace())
-                ++i;
-            const auto value = OraNumber::parse(QStringView(filter).mid(start, i - start));
-            if (!value)
+        const sqltext::Token &value = tokens[k + 2];
+        k += 3;
+        if (value.kind == TokenKind::String) {
+            if (!value.terminated || filter[value.start] != u'\'')
                 return false;
-            c.value = *value;
+            c.text = unquoted(value, u'\'');
+        } else {
+            // A sign belongs to the number right behind it.
+            qsizetype end = value.end;
+            if ((piece(value) == u"-" || piece(value) == u"+") && k < tokens.size() &&
+                tokens[k].kind == TokenKind::Number && tokens[k].start == value.end)
+                end = tokens[k++].end;
+            else if (value.kind != TokenKind::Number)
+                return false;
+            const auto number = OraNumber::parse(QStringView(filter).mid(value.start, end - value.start));
+            if (!number)
+                return false;
+            c.value = *number;
             c.number = true;
         }
         conditions->append(c);
-        skipBlanks();
-        if (i >= n)
+        if (k == tokens.size())
             return true;
-        if (filter.mid(i, 3).compare(QLatin1String("AND"), Qt::CaseInsensitive) != 0 ||
-            (i + 3 < n && !filter[i + 3].isSpace()))
+        if (tokens[k].kind != TokenKind::Word || piece(tokens[k]).compare(u"AND", Qt::CaseInsensitive) != 0)
             return false;
-        i += 3;
+        ++k;
     }
 }
 

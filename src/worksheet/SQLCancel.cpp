@@ -9,6 +9,7 @@
 #include "oradb/OraSession.h"
 #include "platform/MessageBoxes.h"
 #include "results/ResultStatusBar.h"
+#include "sqltext/SqlQuote.h"
 #include "worksheet/StatementText.h"
 #include "worksheet/WorksheetRun.h"
 
@@ -142,8 +143,9 @@ void TfmSQLChild::CancelExecution()
                 const bool inTransaction = query.recordCount() > 0;
                 query.close();
                 if (inTransaction) {
-                    query.setSql(QStringLiteral("ALTER SYSTEM KILL SESSION '") + SessionSID.trimmed() + u',' +
-                                 SessionSerial.trimmed() + u'\'');
+                    query.setSql(QStringLiteral("ALTER SYSTEM KILL SESSION ") +
+                                 sqltext::quoteLiteral(
+                                     QString(SessionSID.trimmed() + u',' + SessionSerial.trimmed())));
                     query.execute();
                 }
             }

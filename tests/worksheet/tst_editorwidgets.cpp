@@ -119,6 +119,25 @@ class TestEditorWidgets : public QObject
     Q_OBJECT
 
 private:
+    // The first column of the rows a grid over the query's result shows with the filter on.
+    QStringList rowsShownByFilter(const QString &sql, const QString &filter)
+    {
+        OraQuery q(m_session.get());
+        q.setFetchAll(true);
+        q.setSql(sql);
+        OraResultModel model(&q);
+        ResultGrid grid;
+        grid.setResultModel(&model);
+        q.open();
+        grid.setFilterText(filter);
+        grid.setFiltered(true);
+        QStringList rows;
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (!grid.isRowHidden(row))
+                rows << model.data(model.index(row, 0), Qt::DisplayRole).toString();
+        return rows;
+    }
+
     QString m_sid;
     std::unique_ptr<OraSession> m_session;
 
@@ -450,26 +469,46 @@ private slots:
     {
         QFETCH(QString, filter);
         QFETCH(QStringList, shown);
-        OraQuery q(m_session.get());
-        q.setFetchAll(true);
-        q.setSql(QStringLiteral(
-            "SELECT 12345678901234567890.1 n FROM dual UNION ALL "
-            "SELECT 12345678901234567890.2 FROM dual UNION ALL "
-            "SELECT 1234567890123456789012345678901234567890 FROM dual UNION ALL "
-            "SELECT 1234567890123456789012345678901234567891 FROM dual UNION ALL "
-            "SELECT 5 FROM dual UNION ALL SELECT .5 FROM dual UNION ALL SELECT -.5 FROM dual"));
-        OraResultModel model(&q);
-        ResultGrid grid;
-        grid.setResultModel(&model);
-        q.open();
-        QCOMPARE(model.rowCount(), 7);
-        grid.setFilterText(filter);
-        grid.setFiltered(true);
-        QStringList rows;
-        for (int row = 0; row < model.rowCount(); ++row)
-            if (!grid.isRowHidden(row))
-                rows << model.data(model.index(row, 0), Qt::DisplayRole).toString();
-        QCOMPARE(rows, shown);
+        QCOMPARE(rowsShownByFilter(QStringLiteral("SELECT 12345678901234567890.1 n FROM dual UNION ALL "
+                                                  "SELECT 12345678901234567890.2 FROM dual UNION ALL "
+                                                  "SELECT 1234567890123456789012345678901234567890 FROM dual "
+                                                  "UNION ALL "
+                                                  "SELECT 1234567890123456789012345678901234567891 FROM dual "
+                                                  "UNION ALL "
+                                                  "SELECT 5 FROM dual UNION ALL SELECT .5 FROM dual UNION "
+                                                  "ALL SELECT -.5 FROM dual"),
+                                   filter),
+                 shown);
+    }
+
+    // Text conditions are read as SQL reads them: a doubled quote is one quote, AND inside
+    // a literal is text, a field may be a quoted name; anything else shows every row.
+    void gridFilterReadsTextLikeSql_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList all{QStringLiteral("it's"), QStringLiteral("a AND b"), QStringLiteral("x")};
+        QTest::newRow("doubled quote")
+            << QStringLiteral("T = 'it''s'") << QStringList{QStringLiteral("it's")};
+        QTest::newRow("AND inside the literal")
+            << QStringLiteral("T = 'a AND b'") << QStringList{QStringLiteral("a AND b")};
+        QTest::newRow("quoted field, two conditions")
+            << QStringLiteral("\"T\" = 'x' and N = 3") << QStringList{QStringLiteral("x")};
+        QTest::newRow("no blanks") << QStringLiteral("T='x'AND N=3") << QStringList{QStringLiteral("x")};
+        QTest::newRow("unclosed literal: no filter") << QStringLiteral("T = 'x") << all;
+        QTest::newRow("q-quote is not a filter value") << QStringLiteral("T = q'[x]'") << all;
+        QTest::newRow("OR: no filter") << QStringLiteral("T = 'x' OR N = 1") << all;
+    }
+
+    void gridFilterReadsTextLikeSql()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, shown);
+        QCOMPARE(
+            rowsShownByFilter(QStringLiteral("SELECT 'it''s' t, 1 n FROM dual UNION ALL SELECT 'a AND b', "
+                                             "2 FROM dual UNION ALL SELECT 'x', 3 FROM dual"),
+                              filter),
+            shown);
     }
 
     void gridEditingSwitch()
