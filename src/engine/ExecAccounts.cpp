@@ -135,6 +135,15 @@ QString accountStatus(bool expired, bool locked)
 
 } // namespace
 
+bool exec::accounts::holdsRoleWithAdmin(ExecContext &ctx, const QString &role)
+{
+    return !sqlScalar(ctx.db(),
+                      QStringLiteral("SELECT 1 FROM \"q$roleprivs\" WHERE grantee = ?1 AND granted_role = ?2 "
+                                     "AND admin_option = 'YES'"),
+                      {ctx.user(), role})
+                .isNull();
+}
+
 void exec::accounts::executeCreateUser(ExecContext &ctx, const ast::UserStatement &s)
 {
     ctx.requirePrivilege(QStringLiteral("CREATE USER"), s.offset);
@@ -292,11 +301,7 @@ void exec::accounts::executeAlterRole(ExecContext &ctx, const ast::UserStatement
     const auto role = catalog::findUser(ctx.db(), name);
     if (!role || !role->isRole || name == QLatin1String("PUBLIC"))
         ctx.fail(1919, {name}, s.name.offset);
-    const bool admin = !sqlScalar(ctx.db(),
-                                  QStringLiteral("SELECT 1 FROM \"q$roleprivs\" WHERE grantee = ?1 AND "
-                                                 "granted_role = ?2 AND admin_option = 'YES'"),
-                                  {ctx.user(), name})
-                            .isNull();
+    const bool admin = exec::accounts::holdsRoleWithAdmin(ctx, name);
     if (!admin)
         ctx.requirePrivilege(QStringLiteral("ALTER ANY ROLE"), s.offset);
     if (!s.hasPassword && s.identifiedOther.isEmpty())
@@ -521,12 +526,7 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
             ctx.fail(1919, {name}, p.offset);
         }
         if (!ctx.isSys() && !ctx.hasPrivilege(QStringLiteral("GRANT ANY ROLE"))) {
-            const bool admin =
-                !sqlScalar(ctx.db(),
-                           QStringLiteral("SELECT 1 FROM \"q$roleprivs\" WHERE grantee = ?1 AND "
-                                          "granted_role = ?2 AND admin_option = 'YES'"),
-                           {ctx.user(), name})
-                     .isNull();
+            const bool admin = exec::accounts::holdsRoleWithAdmin(ctx, name);
             if (!admin)
                 ctx.fail(1031, {}, p.offset);
         }

@@ -19,6 +19,9 @@ void executeCreateTablespace(ExecContext &ctx, const ast::SpaceStatement &s);
 void executeCreateDirectory(ExecContext &ctx, const ast::SpaceStatement &s);
 bool executeDropAccount(ExecContext &ctx, const ast::DropStatement &s); // false: not an account kind
 
+// Whether the current user was granted the role WITH ADMIN OPTION.
+bool holdsRoleWithAdmin(ExecContext &ctx, const QString &role);
+
 // Parts of CREATE/ALTER USER.
 QString checkedProfile(ExecContext &ctx, const ast::Name &profile);
 void applyQuotas(ExecContext &ctx, const ast::UserStatement &s);

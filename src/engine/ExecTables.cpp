@@ -1360,12 +1360,7 @@ void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
         if (!account || account->isRole != role || name == QLatin1String("PUBLIC"))
             ctx.fail(role ? 1919 : 1918, {name}, s.name.offset);
         if (role) {
-            const bool admin =
-                !sqlScalar(ctx.db(),
-                           QStringLiteral("SELECT 1 FROM \"q$roleprivs\" WHERE grantee = ?1 AND "
-                                          "granted_role = ?2 AND admin_option = 'YES'"),
-                           {ctx.user(), name})
-                     .isNull();
+            const bool admin = exec::accounts::holdsRoleWithAdmin(ctx, name);
             if (!admin)
                 ctx.requirePrivilege(QStringLiteral("DROP ANY ROLE"), s.offset);
         } else {
