@@ -204,7 +204,7 @@ public:
     bool groupingNull(const ast::Expr &e, Scope &scope, TExpr &out);
     int groupingBit(const ast::Expr &e, Scope &scope);
     // Functions with a form or a package of their own: UTL_RAW's casts, LISTAGG ... WITHIN
-    // GROUP, GROUPING and GROUPING_ID, IS JSON; and JSON_TABLE (TranslateSpecialForms.cpp).
+    // GROUP, GROUPING and GROUPING_ID, IS JSON; and JSON_TABLE (TranslateFunctionSyntax.cpp).
     bool specialFunction(const ast::Expr &e, Scope &scope, TExpr &out);
     Source jsonTableSource(const ast::TableSource &ts, Scope &scope);
     std::shared_ptr<GroupingState> grouping; // the set of GROUPING SETS being translated
