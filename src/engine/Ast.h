@@ -406,6 +406,15 @@ struct MergeStatement : Statement
     ExprPtr insertWhere;
 };
 
+// NESTED TABLE column STORE AS storage [(...)] [RETURN [AS] LOCATOR | VALUE]
+struct NestedTableClause
+{
+    Name column;
+    Name storage;
+    bool userSpecified = false; // a storage clause of its own in parentheses
+    bool locator = false;       // RETURN AS LOCATOR (else VALUE)
+};
+
 struct CreateTableStatement : Statement
 {
     CreateTableStatement() : Statement(StatementKind::CreateTable) {}
@@ -421,6 +430,7 @@ struct CreateTableStatement : Statement
     QualifiedName cluster;      // CLUSTER c (cols): empty when not clustered
     std::vector<Name> clusterColumns;
     QualifiedName ofType; // CREATE TABLE t OF type: empty for relational tables
+    std::vector<NestedTableClause> nestedTables;
 };
 
 struct AlterTableAction

@@ -626,6 +626,7 @@ void bootstrap(sqlite3 *db, const QString &globalName, const QString &passwordHa
     bootstrapTables(db);
     bootstrapSecurity(db);
     bootstrapObjects(db);
+    bootstrapStorage(db);
 }
 
 std::optional<UserRow> findUser(sqlite3 *db, const QString &name)

@@ -188,6 +188,8 @@ bool hasAnyObjectPrivilege(sqlite3 *db, qint64 objectId, const QString &user, co
 
 // Tables and indexes: the catalog of their options, partitions and statistics (part of bootstrap).
 void bootstrapTables(sqlite3 *db);
+// Nested-table storage (ExecTableStorage.cpp; part of bootstrap, after the object catalog).
+void bootstrapStorage(sqlite3 *db);
 
 // Oracle's system privilege names that GRANT accepts.
 const QStringList &systemPrivilegeNames();

@@ -3,6 +3,7 @@
 // ORA-01031 when it may see it but lacks the privilege).
 
 #include "engine/ExecObjects.h"
+#include "engine/ExecTableStorage.h"
 #include "engine/ExecTables.h"
 #include "engine/Session.h"
 
@@ -161,6 +162,8 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
                 throwOra(visible ? 1031 : 942, lang, {}, offset);
             }
         }
+        if (row->type == QLatin1String("TABLE") && catalog::isNestedStorage(db, row->id))
+            throwOra(22812, lang, {}, offset);
         if (row->temporary) {
             exec::ExecContext ctx(m_session);
             exec::tables::ensureTemporaryTable(ctx, *row);

@@ -9,6 +9,7 @@
 #include "engine/ExecObjects.h"
 #include "engine/ExecSession.h"
 #include "engine/ExecStoredCode.h"
+#include "engine/ExecTableStorage.h"
 #include "engine/ExecTables.h"
 
 namespace engine {
@@ -51,6 +52,7 @@ qint64 exec::execute(ExecContext &ctx, const ast::Statement &statement)
                 objects::createObjectTable(ctx, create);
             else
                 objects::createTableWithObjectColumns(ctx, create);
+            storage::createNestedTables(ctx, create);
             if (!create.cluster.parts.empty())
                 objects::placeTableInCluster(ctx, create);
         });

@@ -3,6 +3,7 @@
 // ALTER INDEX, ANALYZE statistics and index usage monitoring.
 
 #include "engine/ExecTables.h"
+#include "engine/ExecTableStorage.h"
 
 #include <QRegularExpression>
 
@@ -759,8 +760,10 @@ void exec::tables::executeAlterIndex(ExecContext &ctx, const ast::Statement &s)
         i = 5;
     }
     const auto index = catalog::findIndex(ctx.db(), owner, name);
-    if (!index)
+    if (!index) {
+        storage::refuseLobIndex(ctx, owner, name, s.offset);
         ctx.fail(1418, {}, s.offset);
+    }
     if (owner != ctx.user())
         ctx.requirePrivilege(QStringLiteral("ALTER ANY INDEX"), s.offset);
     auto setInfo = [&](const QString &assignments, const QVariantList &values) {

@@ -6,6 +6,7 @@
 #include "engine/ExecAccounts.h"
 #include "engine/ExecObjects.h"
 #include "engine/ExecStoredCode.h"
+#include "engine/ExecTableStorage.h"
 
 #include <QRegularExpression>
 
@@ -216,6 +217,11 @@ ColumnInfo columnInfoFor(const ast::DataType &type, Language language)
         c.type = OraType::Blob;
         c.typeName = QStringLiteral("BLOB");
         c.dataLength = 4000;
+    } else if (n == QLatin1String("MLSLABEL")) {
+        // Kept for old trusted-database schemas: recorded as Oracle lists it, held as bytes.
+        c.type = OraType::Raw;
+        c.typeName = QStringLiteral("MLSLABEL");
+        c.dataLength = 255;
     } else if (n == QLatin1String("ROWID")) {
         c.type = OraType::RowId;
         c.typeName = QStringLiteral("ROWID");
@@ -1318,6 +1324,7 @@ void exec::tables::recreateConstraintTriggersOfTable(ExecContext &ctx, const cat
 
 void exec::tables::dropTableObject(ExecContext &ctx, const catalog::ObjectRow &table, bool cascadeConstraints)
 {
+    storage::dropNestedTablesOf(ctx, table.id);
     // Foreign keys of other tables that point here.
     for (const auto &fk : catalog::referencingConstraints(ctx.db(), table.id)) {
         if (fk.tableId == table.id)
@@ -1432,8 +1439,10 @@ void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
     const bool own = owner == ctx.user();
     if (type == QLatin1String("INDEX")) {
         const auto index = catalog::findIndex(ctx.db(), owner, name);
-        if (!index)
+        if (!index) {
+            storage::refuseLobIndex(ctx, owner, name, s.name.offset);
             ctx.fail(1418, {}, s.name.offset);
+        }
         if (!own)
             ctx.requirePrivilege(QStringLiteral("DROP ANY INDEX"), s.offset);
         if (!sqlScalar(
@@ -1465,6 +1474,7 @@ void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
             ctx.requirePrivilege(QStringLiteral("DROP ANY TABLE"), s.offset);
         if (owner == QLatin1String("SYS") && !ctx.isSys())
             ctx.fail(1031, {}, s.offset);
+        storage::refuseNestedStorageDrop(ctx, object->id, s.name.offset);
         dropTableObject(ctx, *object, s.cascade);
         return;
     }

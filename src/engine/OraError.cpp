@@ -369,6 +369,15 @@ const MessageText kMessages[] = {
     {14451, "unsupported feature with temporary table", "一時表ではサポートされていない機能です。"},
     {14455, "attempt to create referential integrity constraint on temporary table",
      "一時表に参照整合性制約を作成しようとしました。"},
+    // nested tables and LOBs
+    {22812, "cannot reference nested table column's storage table",
+     "ネストした表の列の記憶表は参照できません。"},
+    {22864, "cannot ALTER or DROP LOB indexes", "LOB索引をALTERまたはDROPできません。"},
+    {22912, "specified column or attribute is not a nested table type",
+     "指定された列または属性はネストした表タイプではありません。"},
+    {22913, "must specify table name for nested table column or attribute",
+     "ネストした表の列または属性には表名を指定する必要があります。"},
+    {22914, "DROP of nested tables not supported", "ネストした表のDROPはサポートされていません。"},
     // stored code
     {25001, "cannot create this trigger type on views", "ビューにはこのタイプのトリガーを作成できません。"},
     {25002, "cannot create INSTEAD OF triggers on tables", "表にはINSTEAD OFトリガーを作成できません。"},

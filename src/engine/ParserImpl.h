@@ -188,6 +188,7 @@ private:
     StatementPtr parseMerge();
     StatementPtr parseCreate();
     StatementPtr parseCreateTable(int offset, bool globalTemporary);
+    NestedTableClause parseNestedTableClause();
     StatementPtr parseCreateIndex(int offset, bool unique, bool bitmap);
     StatementPtr parseSequence(int offset, StatementKind kind);
     StatementPtr parseCreateView(int offset, bool orReplace, bool force);

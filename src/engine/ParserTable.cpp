@@ -180,7 +180,7 @@ DataType Parser::parseDataType()
                word == QLatin1String("NCLOB") || word == QLatin1String("BLOB") ||
                word == QLatin1String("BFILE") || word == QLatin1String("ROWID") ||
                word == QLatin1String("BINARY_FLOAT") || word == QLatin1String("BINARY_DOUBLE") ||
-               word == QLatin1String("XMLTYPE")) {
+               word == QLatin1String("XMLTYPE") || word == QLatin1String("MLSLABEL")) {
         d.name = word;
     } else if (isReservedKeyword(Keyword(t.code))) {
         failAt(902, t.offset);
@@ -541,6 +541,10 @@ StatementPtr Parser::parseCreateTable(int offset, bool globalTemporary)
             st->clusterColumns = parseNameList(904);
             continue;
         }
+        if (isWord("NESTED") && isKw(K_TABLE, 1)) {
+            st->nestedTables.push_back(parseNestedTableClause());
+            continue;
+        }
         if (!isWordIn(starters))
             fail(922);
         st->ignoredClauses << skipClause(starters);
@@ -554,6 +558,36 @@ StatementPtr Parser::parseCreateTable(int offset, bool globalTemporary)
             failAt(902, c.offset);
     expectEnd();
     return st;
+}
+
+NestedTableClause Parser::parseNestedTableClause()
+{
+    take(); // NESTED
+    take(); // TABLE
+    NestedTableClause n;
+    n.column = takeName(904);
+    // [NOT] SUBSTITUTABLE AT ALL LEVELS: the element's substitutability, not recorded
+    if (acceptKw(K_NOT) || isWord("SUBSTITUTABLE")) {
+        expectWord("SUBSTITUTABLE");
+        expectWord("AT", 905);
+        expectWord("ALL", 905);
+        expectWord("LEVELS", 905);
+    }
+    expectWord("STORE", 905);
+    expectKw(K_AS);
+    n.storage = takeName(903);
+    if (isOp(TokenOp::LParen)) {
+        skipBalanced();
+        n.userSpecified = true;
+    }
+    if (acceptWord("RETURN")) {
+        acceptKw(K_AS);
+        if (acceptWord("LOCATOR"))
+            n.locator = true;
+        else
+            expectWord("VALUE", 905);
+    }
+    return n;
 }
 
 StatementPtr Parser::parseCreateIndex(int offset, bool unique, bool bitmap)

@@ -289,6 +289,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
         if (account->accountStatus == QLatin1String("EXPIRED") ||
             account->accountStatus.startsWith(QLatin1String("EXPIRED &")))
             throw OraException(makeError(28001, lang));
+        keepLoginForLinks(user, params.password);
         m_mode = params.mode;
         if (params.mode != ConnectMode::Normal) {
             const QString needed =

@@ -196,6 +196,11 @@ private:
     QHash<qint64, bool> m_temporaryTables; // made in this connection → rows deleted at commit
     std::optional<QHash<QString, ColumnInfo>> m_blockVariables; // the running block's variables
     QHash<QString, std::shared_ptr<Session>> m_links;           // open database links of this session
+    // The login, for links that connect as the session's own user: the password sealed under
+    // a key of this session only, so that it is nowhere in memory in the clear between uses.
+    QString m_loginUser;
+    QByteArray m_loginKey, m_loginSealed;
+    void keepLoginForLinks(const QString &user, const QString &password);
     friend class StatementImpl;
     friend class exec::ExecContext;
 

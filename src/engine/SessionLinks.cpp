@@ -7,6 +7,7 @@
 #include "engine/Session.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 namespace engine {
 
@@ -24,6 +25,15 @@ QString sidOfConnectString(const QString &text)
 }
 
 } // namespace
+
+void SessionImpl::keepLoginForLinks(const QString &user, const QString &password)
+{
+    m_loginUser = user;
+    m_loginKey = QByteArray(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(m_loginKey.data()),
+                                         reinterpret_cast<quint32 *>(m_loginKey.data() + m_loginKey.size()));
+    m_loginSealed = linkseal::seal(m_loginKey, password);
+}
 
 void SessionImpl::closeDatabaseLink(const QString &name, int offset)
 {
@@ -44,12 +54,12 @@ std::shared_ptr<Session> SessionImpl::linkSession(const QString &name, int offse
     q.bind(1, name).bind(2, m_user);
     if (!q.next())
         fail(2019, {}, offset);
-    // Connected-user and current-user links would need the session's own password, which the
-    // engine does not keep.
-    if (q.isNull(1))
-        fail(3001, {QStringLiteral("database link without CONNECT TO user IDENTIFIED BY")}, offset);
-    const QString user = q.text(0);
-    const QByteArray sealed = q.value(1).toByteArray();
+    // A link without CONNECT TO, or CONNECT TO CURRENT_USER, connects as the session's own
+    // user with the session's own password.
+    const bool ownUser = q.isNull(0) || q.text(0) == QLatin1String("CURRENT_USER");
+    const QString user = ownUser ? m_loginUser : q.text(0);
+    const QByteArray key = ownUser ? m_loginKey : linkseal::databaseKey(m_db);
+    const QByteArray sealed = ownUser ? m_loginSealed : q.value(1).toByteArray();
     const QString sid = sidOfConnectString(q.text(2).isEmpty() ? m_database->globalName() : q.text(2));
     q.reset();
     if (sid.isEmpty() || !QFileInfo::exists(databaseFileForSid(m_dataFolder, sid)))
@@ -59,7 +69,7 @@ std::shared_ptr<Session> SessionImpl::linkSession(const QString &name, int offse
     params.dataFolder = m_dataFolder;
     params.user = u'"' + user + u'"';
     if (!sealed.isEmpty()) {
-        const auto password = linkseal::open(linkseal::databaseKey(m_db), sealed);
+        const auto password = linkseal::open(key, sealed);
         if (!password)
             fail(1017, {}, offset);
         params.password = *password;

@@ -3,6 +3,7 @@
 // forms are made from it.
 
 #include "engine/SystemViews.h"
+#include "engine/SystemViewsStorage.h"
 
 #include <QByteArray>
 #include <QList>
@@ -60,10 +61,11 @@ const char *const kTableSql =
     "\"CACHE\", 'ENABLED' AS \"TABLE_LOCK\", t.sample_size AS \"SAMPLE_SIZE\", t.last_analyzed AS "
     "\"LAST_ANALYZED\", CASE WHEN p.obj_id IS NULL THEN 'NO' ELSE 'YES' END AS \"PARTITIONED\", t.iot_type "
     "AS "
-    "\"IOT_TYPE\", CASE WHEN t.table_type IS NOT NULL THEN 'SYSTEM GENERATED' END AS \"OBJECT_ID_TYPE\", "
-    "t.table_type_owner AS \"TABLE_TYPE_OWNER\", t.table_type AS \"TABLE_TYPE\", o.temporary AS "
+    "\"IOT_TYPE\", CASE WHEN ot.table_id IS NOT NULL THEN 'SYSTEM GENERATED' END AS \"OBJECT_ID_TYPE\", "
+    "ot.type_owner AS \"TABLE_TYPE_OWNER\", ot.type_name AS \"TABLE_TYPE\", o.temporary AS "
     "\"TEMPORARY\", "
-    "'N' AS \"SECONDARY\", 'NO' AS \"NESTED\", CASE WHEN (o.temporary = 'N' AND p.obj_id IS NULL) THEN "
+    "'N' AS \"SECONDARY\", CASE WHEN nt.storage_id IS NULL THEN 'NO' ELSE 'YES' END AS \"NESTED\", CASE WHEN "
+    "(o.temporary = 'N' AND p.obj_id IS NULL) THEN "
     "'DEFAULT' END AS \"BUFFER_POOL\", CASE WHEN "
     "(o.temporary = 'N' AND p.obj_id IS NULL) THEN 'DEFAULT' END AS \"FLASH_CACHE\", CASE WHEN (o.temporary "
     "= 'N' AND p.obj_id IS NULL) THEN 'DEFAULT' END AS \"CELL_FLASH_CACHE\", "
@@ -77,8 +79,12 @@ const char *const kTableSql =
     "WHEN t.compression = 'ENABLED' THEN 'BASIC' END AS \"COMPRESS_FOR\", 'NO' AS \"DROPPED\", 'NO' AS "
     "\"READ_ONLY\", CASE WHEN (o.temporary = 'N' AND p.obj_id IS NULL) THEN 'YES' ELSE 'N/A' END AS "
     "\"SEGMENT_CREATED\", 'DEFAULT' AS "
-    "\"RESULT_CACHE\", o.obj_id AS \"q$obj\" FROM main.\"q$objects\" o LEFT JOIN main.\"q$tabinfo\" t ON "
-    "t.obj_id = o.obj_id LEFT JOIN main.\"q$partobj\" p ON p.obj_id = o.obj_id WHERE o.type = 'TABLE'";
+    "\"RESULT_CACHE\", o.obj_id AS \"q$obj\", ot.table_id AS \"q$objtab\" FROM main.\"q$objects\" o LEFT "
+    "JOIN "
+    "main.\"q$tabinfo\" t ON t.obj_id = o.obj_id LEFT JOIN main.\"q$partobj\" p ON p.obj_id = o.obj_id LEFT "
+    "JOIN "
+    "main.\"q$object_tables\" ot ON ot.table_id = o.obj_id LEFT JOIN main.\"q$nested_tables\" nt ON "
+    "nt.storage_id = o.obj_id WHERE o.type = 'TABLE'";
 
 // A newline-separated list of names as a JSON array, for json_each.
 #define QUARNEL_JSON_LIST(x)                                                                                 \
@@ -103,7 +109,8 @@ const char *const kColColumns =
 
 const char *const kColumnSql =
     "SELECT o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", c.name AS \"COLUMN_NAME\", c.type_name AS "
-    "\"DATA_TYPE\", c.data_type_mod AS \"DATA_TYPE_MOD\", c.data_type_owner AS \"DATA_TYPE_OWNER\", "
+    "\"DATA_TYPE\", COALESCE(c.data_type_mod, ct.type_mod) AS \"DATA_TYPE_MOD\", COALESCE(c.data_type_owner, "
+    "ct.type_owner) AS \"DATA_TYPE_OWNER\", "
     "c.data_length AS \"DATA_LENGTH\", c.data_precision AS \"DATA_PRECISION\", c.data_scale AS "
     "\"DATA_SCALE\", "
     "COALESCE(c.nullable, 'Y') AS \"NULLABLE\", c.column_id AS \"COLUMN_ID\", length(c.default_text) AS "
@@ -122,7 +129,9 @@ const char *const kColumnSql =
     "CASE WHEN o.type = 'TABLE' THEN c.column_id END AS \"SEGMENT_COLUMN_ID\", c.column_id AS "
     "\"INTERNAL_COLUMN_ID\", 'NONE' AS \"HISTOGRAM\", c.name AS \"QUALIFIED_COL_NAME\", o.obj_id AS "
     "\"q$obj\" "
-    "FROM main.\"q$objects\" o JOIN main.\"q$columns\" c ON c.obj_id = o.obj_id WHERE o.type IN ('TABLE', "
+    "FROM main.\"q$objects\" o JOIN main.\"q$columns\" c ON c.obj_id = o.obj_id LEFT JOIN "
+    "main.\"q$column_types\" ct ON ct.obj_id = o.obj_id AND ct.column_name = c.name WHERE o.type IN "
+    "('TABLE', "
     "'VIEW', 'CLUSTER')";
 
 const char *const kTabCommentColumns = "OWNER V30|TABLE_NAME V30|TABLE_TYPE V11|COMMENTS V4000";
@@ -386,18 +395,22 @@ struct Family
     const char *owner;           // the column USER_ filters on
     const char *userDrops;       // columns the USER_ form leaves out ("A|B")
     const char *where = nullptr; // a condition on the family's rows
+    // More rows of the same columns, made from the column names (LOB indexes among indexes).
+    QString (*more)(const QStringList &names) = nullptr;
 };
 
 const Family kFamilies[] = {
-    {"TABLES", kTableColumns, kTableSql, "OWNER", "OWNER"},
+    // Object tables are listed with ALL_TABLES and OBJECT_TABLES, never with TABLES.
+    {"TABLES", kTableColumns, kTableSql, "OWNER", "OWNER", "b.\"q$objtab\" IS NULL"},
     {"ALL_TABLES", kAllTableColumns, kTableSql, "OWNER", "OWNER"},
+    {"OBJECT_TABLES", kAllTableColumns, kTableSql, "OWNER", "OWNER", "b.\"q$objtab\" IS NOT NULL"},
     {"TAB_COLUMNS", kColumnColumns, kColumnSql, "OWNER", "OWNER"},
     {"TAB_COLS", kColColumns, kColumnSql, "OWNER", "OWNER"},
     {"TAB_COMMENTS", kTabCommentColumns, kTabCommentSql, "OWNER", "OWNER"},
     {"COL_COMMENTS", kColCommentColumns, kColCommentSql, "OWNER", "OWNER"},
     {"CONSTRAINTS", kConstraintColumns, kConstraintSql, "OWNER", ""},
     {"CONS_COLUMNS", kConsColumnColumns, kConsColumnSql, "OWNER", ""},
-    {"INDEXES", kIndexColumns, kIndexSql, "OWNER", "OWNER"},
+    {"INDEXES", kIndexColumns, kIndexSql, "OWNER", "OWNER", nullptr, storageviews::lobIndexRows},
     {"IND_COLUMNS", kIndColumnColumns, kIndKeySql, "INDEX_OWNER", "INDEX_OWNER|TABLE_OWNER"},
     {"IND_EXPRESSIONS", kIndExpressionColumns, kIndKeySql, "INDEX_OWNER", "INDEX_OWNER|TABLE_OWNER",
      "b.\"q$isexpr\""},
@@ -405,6 +418,8 @@ const Family kFamilies[] = {
     {"TAB_PARTITIONS", kTabPartitionColumns, kTabPartitionSql, "TABLE_OWNER", "TABLE_OWNER"},
     {"PART_INDEXES", kPartIndexColumns, kPartIndexSql, "OWNER", "OWNER"},
     {"IND_PARTITIONS", kIndPartitionColumns, kIndPartitionSql, "INDEX_OWNER", "INDEX_OWNER"},
+    {"LOBS", storageviews::kLobColumns, storageviews::kLobSql, "OWNER", "OWNER"},
+    {"NESTED_TABLES", storageviews::kNestedTableColumns, storageviews::kNestedTableSql, "OWNER", "OWNER"},
 };
 
 // The family's column list as a select list over its rows; the expression column of
@@ -440,7 +455,16 @@ std::vector<ViewDefinition> buildDefinitions()
     for (const Family &f : kFamilies) {
         const QStringList parts = QString::fromLatin1(f.columns).split(u'|');
         const QStringList names = columnNames(parts);
-        const QString from = QStringLiteral(" FROM (") + QString::fromUtf8(f.sql) + QStringLiteral(") b");
+        QString rows = QString::fromUtf8(f.sql);
+        if (f.more) {
+            QStringList quoted;
+            for (const QString &n : names)
+                quoted << u'"' + n + u'"';
+            rows = QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) +
+                   QStringLiteral(", \"q$obj\" FROM (") + rows + QStringLiteral(") UNION ALL ") +
+                   f.more(names);
+        }
+        const QString from = QStringLiteral(" FROM (") + rows + QStringLiteral(") b");
         const QString condition = f.where ? QString::fromLatin1(f.where) : QString();
         const QString all =
             QString::fromLatin1(kVisible).replace(QLatin1String("@OWNER@"), QString::fromLatin1(f.owner));

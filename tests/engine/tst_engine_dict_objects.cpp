@@ -215,7 +215,6 @@ private slots:
         QCOMPARE(
             scalar(*m_scott, QStringLiteral("SELECT USERNAME FROM USER_DB_LINKS WHERE DB_LINK = 'MINE'")),
             QStringLiteral("CURRENT_USER"));
-        QCOMPARE(errorCode([&] { scalar(*m_scott, QStringLiteral("SELECT * FROM DUAL@mine")); }), 3001);
         m_scott->execute(QStringLiteral("DROP DATABASE LINK mine"));
         QCOMPARE(
             errorCode([&] { m_scott->execute(QStringLiteral("ALTER SESSION CLOSE DATABASE LINK far")); }),
@@ -241,6 +240,65 @@ private slots:
         QCOMPARE(errorCode([&] { m_scott->execute(QStringLiteral("DROP DATABASE LINK far")); }), 2024);
         QCOMPARE(rows(*m_sys, QStringLiteral("SELECT DB_LINK FROM DBA_DB_LINKS ORDER BY 1")),
                  QStringList({"LOST", "MARKER"}));
+    }
+
+    // Links without a stored user connect as the session's own user, with its own password,
+    // to the linked database; a user the linked database does not know (or knows with another
+    // password) is refused there.
+    void databaseLinksOfTheOwnUser_data()
+    {
+        QTest::addColumn<QString>("connectTo"); // the link's CONNECT TO clause
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("code"); // of the query through the link
+        QTest::newRow("current user") << "CONNECT TO CURRENT_USER"
+                                      << "scott"
+                                      << "tiger" << 0;
+        QTest::newRow("connected user") << ""
+                                        << "scott"
+                                        << "tiger" << 0;
+        QTest::newRow("quoted current user") << "CONNECT TO current_user"
+                                             << "scott"
+                                             << "tiger" << 0;
+        QTest::newRow("other password there") << ""
+                                              << "jones"
+                                              << "steel" << 1017;
+        QTest::newRow("unknown there") << "CONNECT TO CURRENT_USER"
+                                       << "blake"
+                                       << "black" << 1017;
+    }
+
+    void databaseLinksOfTheOwnUser()
+    {
+        QFETCH(QString, connectTo);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(int, code);
+        QString localSid, remoteSid;
+        auto localSys = newDatabase(&localSid);
+        auto remoteSys = newDatabase(&remoteSid);
+        for (const QString &u : {QStringLiteral("jones"), QStringLiteral("blake")}) {
+            localSys->execute(QStringLiteral("CREATE USER %1 IDENTIFIED BY %2")
+                                  .arg(u, u == QLatin1String("jones") ? "steel" : "black"));
+            localSys->execute(QStringLiteral("GRANT CREATE SESSION, CREATE DATABASE LINK TO %1").arg(u));
+        }
+        remoteSys->execute(QStringLiteral("CREATE USER jones IDENTIFIED BY other"));
+        remoteSys->execute(QStringLiteral("GRANT CREATE SESSION TO jones"));
+        auto remoteScott =
+            engine::connect(connectParams(remoteSid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        run(*remoteScott, {QStringLiteral("CREATE TABLE far_t (id NUMBER)"),
+                           QStringLiteral("INSERT INTO far_t VALUES (7)"), QStringLiteral("COMMIT")});
+
+        auto local = engine::connect(connectParams(localSid, user, password));
+        local->execute(QStringLiteral("CREATE DATABASE LINK own %1 USING '%2'").arg(connectTo, remoteSid));
+        QCOMPARE(scalar(*local, QStringLiteral("SELECT USERNAME FROM USER_DB_LINKS")),
+                 connectTo.isEmpty() ? QString() : QStringLiteral("CURRENT_USER"));
+        QCOMPARE(errorCode([&] {
+                     QCOMPARE(scalar(*local, QStringLiteral("SELECT USER FROM DUAL@own")), user.toUpper());
+                     QCOMPARE(scalar(*local, QStringLiteral("SELECT COUNT(*) FROM scott.far_t@own")),
+                              QStringLiteral("1"));
+                 }),
+                 code);
     }
 
     // ---------------------------------------------------------------- clusters
