@@ -1315,6 +1315,32 @@ void fnHexToRaw(sqlite3_context *c, int, sqlite3_value **v)
     sqlite3_result_blob64(c, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
 }
 
+// A RAW column's value: bytes (text as hexadecimal digits) no longer than the column.
+void fnStoreRaw(sqlite3_context *c, int, sqlite3_value **v)
+{
+    if (isNull(v[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    std::string bytes;
+    if (sqlite3_value_type(v[0]) == SQLITE_BLOB) {
+        bytes.assign(static_cast<const char *>(sqlite3_value_blob(v[0])), size_t(sqlite3_value_bytes(v[0])));
+    } else {
+        Text t;
+        textOf(v[0], t);
+        bytes = bytesFromHex(c, t.view);
+    }
+    if (bytes.empty())
+        throw NullResult{};
+    const qint64 maxLength = isNull(v[1]) ? -1 : integerOf(c, v[1]);
+    if (maxLength > 0 && qint64(bytes.size()) > maxLength) {
+        if (isNull(v[2]))
+            fail(c, 12899);
+        fail(c, 12899, {qtext(v[2]), QString::number(bytes.size()), QString::number(maxLength)});
+    }
+    sqlite3_result_blob64(c, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+}
+
 void fnText(sqlite3_context *c, int, sqlite3_value **v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_TEXT) {
@@ -1565,6 +1591,7 @@ const Definition kFunctions[] = {
     ORA_FN("ora_chr", 1, 1, fnChr),
     ORA_FN("ora_ascii", 1, 1, fnAscii),
     ORA_FN("ora_store_text", 5, 5, fnStoreText),
+    ORA_FN("ora_store_raw", 3, 3, fnStoreRaw),
     ORA_FN("ora_rawtohex", 1, 1, fnRawToHex),
     ORA_FN("ora_hextoraw", 1, 1, fnHexToRaw),
     ORA_FN("ora_text", 1, 1, fnText),

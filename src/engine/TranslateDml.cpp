@@ -50,6 +50,8 @@ QString Translator::storeValue(const TExpr &value, const ColumnInfo &c, const QS
     case OraType::Timestamp:
         return toTs(value, offset).sql;
     case OraType::Raw:
+        return QStringLiteral("ora_store_raw(") + toRaw(value, offset).sql + QStringLiteral(", ") +
+               QString::number(c.dataLength) + QStringLiteral(", ") + columnLabel(tableLabel, c) + u')';
     case OraType::LongRaw:
     case OraType::Blob:
         return toRaw(value, offset).sql;

@@ -404,7 +404,8 @@ TExpr Translator::toRaw(TExpr e, int offset)
         e.info = rawInfo(0);
         return e;
     case TExpr::Kind::Bind:
-        return e;
+        // Bytes stay as they are; text is hexadecimal digits, as Oracle reads it for RAW.
+        return typed(call("ora_hextoraw", e.sql), rawInfo(0));
     default:
         break;
     }

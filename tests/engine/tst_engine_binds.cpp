@@ -1,0 +1,225 @@
+// Typed binds against a real database file: text, numbers, bytes and NULL bound into every
+// kind of DML and query, with Oracle's implicit conversions (text to NUMBER and DATE, bytes
+// to RAW, LONG RAW and BLOB) and its errors when a value does not convert.
+
+#include "EngineTestSupport.h"
+
+#include "engine/Engine.h"
+#include "engine/PasswordHash.h"
+
+#include <QtTest>
+
+using namespace engine;
+using namespace enginetest;
+
+class TestEngineBinds : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::shared_ptr<Session> m_s;
+
+    // Runs sql with the values bound in order; the statement's rows as text when it is a query.
+    QStringList execute(const QString &sql, const QVariantList &values)
+    {
+        auto st = m_s->prepare(sql);
+        for (int i = 0; i < values.size(); ++i)
+            st->bind(i, values.at(i));
+        st->execute();
+        QStringList out;
+        if (!st->isQuery())
+            return out;
+        while (st->next()) {
+            QStringList cells;
+            for (int i = 0; i < st->columns().size(); ++i)
+                cells << st->displayText(i);
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PasswordHash::setIterations(1000);
+        QFile::remove(databaseFile(QStringLiteral("BINDS")));
+        m_s = engine::connect(
+            connectParams(QStringLiteral("BINDS"), QStringLiteral("system"), QStringLiteral("manager")));
+        run(*m_s,
+            {QStringLiteral("CREATE TABLE b (id NUMBER, n NUMBER, n2 NUMBER(5,2), d DATE, v VARCHAR2(20), "
+                            "c CHAR(3), r RAW(4), bl BLOB, cl CLOB)"),
+             QStringLiteral("CREATE TABLE blr (id NUMBER, lr LONG RAW)"),
+             QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'")});
+    }
+
+    void init()
+    {
+        run(*m_s,
+            {QStringLiteral("DELETE FROM b"), QStringLiteral("DELETE FROM blr"),
+             QStringLiteral("INSERT INTO b (id, n, d, v) VALUES (1, 42, DATE '2024-03-05', 'forty-two')"),
+             QStringLiteral("INSERT INTO b (id, n, d, v) VALUES (2, -7.5, DATE '1999-12-31', 'minus')")});
+    }
+
+    void binds_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("check"); // a query whose rows show the outcome
+        QTest::addColumn<QStringList>("expected");
+
+        const QString row3 = QStringLiteral("SELECT %1 FROM b WHERE id = 3");
+        const QString insert = QStringLiteral("INSERT INTO b (id, %1) VALUES (3, :1)");
+        auto add = [&](const char *name, const QString &column, const QVariant &value, const QString &shown,
+                       const QString &expression = {}) {
+            QTest::newRow(name) << insert.arg(column) << QVariantList{value}
+                                << row3.arg(expression.isEmpty() ? column : expression) << QStringList{shown};
+        };
+        // text to NUMBER
+        add("number from text", "n", "42", "42");
+        add("number from text with blanks", "n", "  -1.5e2 ", "-150");
+        add("number from text, plus sign and fraction", "n", "+.25", ".25");
+        add("number from text rounded to the scale", "n2", "123.456", "123.46");
+        add("number from an integer", "n", 7, "7");
+        add("number from a double", "n", 0.5, ".5");
+        add("number from an empty text is NULL", "n", "", "null", "NVL(TO_CHAR(n), 'null')");
+        add("number from NULL", "n", QVariant(), "null", "NVL(TO_CHAR(n), 'null')");
+        // text to DATE through NLS_DATE_FORMAT, leniently
+        add("date from text", "d", "2024-03-05 13:14:15", "2024-03-05 13:14:15");
+        add("date without time", "d", "2024-03-05", "2024-03-05 00:00:00");
+        add("date with one-digit month and day", "d", "2024-3-5 7:08", "2024-03-05 07:08:00");
+        add("date from a date", "d", QDate(2001, 2, 3), "2001-02-03 00:00:00");
+        add("date from a date and time", "d", QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)),
+            "2001-02-03 04:05:06");
+        // numbers and dates into text columns
+        add("text from a number", "v", 12.5, "12.5");
+        add("text from text", "v", "plain", "plain");
+        add("char padded", "c", "a", "a  |3", "c || '|' || LENGTH(c)");
+        // bytes
+        add("raw from bytes", "r", QByteArray("\x01\xAB", 2), "01AB");
+        add("raw from hex text", "r", "0aff", "0AFF");
+        add("raw from an odd number of hex digits", "r", "ABC", "0ABC");
+        add("blob from bytes", "bl", QByteArray("\x00\x01\x02", 3), "set", "NVL2(bl, 'set', 'null')");
+        add("clob from text", "cl", "long text", "long text", "TO_CHAR(cl)");
+        QTest::newRow("long raw from bytes")
+            << "INSERT INTO blr (id, lr) VALUES (1, :b)" << QVariantList{QByteArray("\xDE\xAD\xBE\xEF", 4)}
+            << "SELECT COUNT(*) FROM blr WHERE id = 1" << QStringList{"1"};
+
+        // every statement kind, with text where numbers and dates are compared
+        QTest::newRow("query: number = text")
+            << "SELECT id FROM b WHERE n = :1" << QVariantList{" 42 "} << "" << QStringList{"1"};
+        QTest::newRow("query: number < text")
+            << "SELECT id FROM b WHERE n < :1 ORDER BY id" << QVariantList{"0"} << "" << QStringList{"2"};
+        QTest::newRow("query: date = text")
+            << "SELECT id FROM b WHERE d = :d" << QVariantList{"1999-12-31"} << "" << QStringList{"2"};
+        QTest::newRow("query: date between texts")
+            << "SELECT id FROM b WHERE d BETWEEN :a AND :b" << QVariantList{"2024-1-1", "2024-12-31 23:59"}
+            << "" << QStringList{"1"};
+        QTest::newRow("query: arithmetic on a text bind")
+            << "SELECT n + :1 FROM b WHERE id = 1" << QVariantList{"8"} << "" << QStringList{"50"};
+        QTest::newRow("query: IN list of texts") << "SELECT id FROM b WHERE n IN (:1, :2) ORDER BY id"
+                                                 << QVariantList{"-7.5", "42"} << "" << QStringList{"1", "2"};
+        QTest::newRow("query: NULL matches nothing")
+            << "SELECT COUNT(*) FROM b WHERE n = :1" << QVariantList{QVariant()} << "" << QStringList{"0"};
+        QTest::newRow("update: number and date from text")
+            << "UPDATE b SET n = :n, d = :d WHERE id = :id" << QVariantList{" 1e3", "2020-2-29", "2"}
+            << "SELECT n || ' ' || TO_CHAR(d, 'YYYY-MM-DD') FROM b WHERE id = 2"
+            << QStringList{"1000 2020-02-29"};
+        QTest::newRow("delete: key from text")
+            << "DELETE FROM b WHERE id = :1" << QVariantList{"1"} << "SELECT id FROM b" << QStringList{"2"};
+        QTest::newRow("merge: values from text")
+            << "MERGE INTO b t USING (SELECT :1 AS k, :2 AS nv FROM DUAL) s ON (t.id = s.k) WHEN MATCHED "
+               "THEN "
+               "UPDATE SET t.n = s.nv WHEN NOT MATCHED THEN INSERT (id, n) VALUES (s.k, s.nv)"
+            << QVariantList{"2", "99"} << "SELECT n FROM b WHERE id = 2" << QStringList{"99"};
+        QTest::newRow("insert select with binds")
+            << "INSERT INTO b (id, n) SELECT :1, n * :2 FROM b WHERE id = 1" << QVariantList{"3", "2"}
+            << "SELECT n FROM b WHERE id = 3" << QStringList{"84"};
+    }
+
+    void binds()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, check);
+        QFETCH(QStringList, expected);
+        QStringList result;
+        QString message;
+        QCOMPARE(errorCode(
+                     [&] {
+                         result = check.isEmpty() ? execute(sql, values)
+                                                  : (execute(sql, values), rows(*m_s, check));
+                     },
+                     &message),
+                 0);
+        QCOMPARE(result, expected);
+    }
+
+    void bytesKeepEveryByte()
+    {
+        const QByteArray bytes("\x00\xFF\x10\x00\x7F", 5);
+        execute(QStringLiteral("INSERT INTO b (id, r, bl) VALUES (4, :1, :2)"), {bytes.left(4), bytes});
+        auto st = m_s->prepare(QStringLiteral("SELECT r, bl FROM b WHERE id = 4"));
+        st->execute();
+        QVERIFY(st->next());
+        QCOMPARE(st->value(0).toByteArray(), bytes.left(4));
+        QCOMPARE(st->value(1).toByteArray(), bytes);
+        execute(QStringLiteral("INSERT INTO blr (id, lr) VALUES (2, :1)"), {bytes});
+        auto lr = m_s->prepare(QStringLiteral("SELECT lr FROM blr WHERE id = 2"));
+        lr->execute();
+        QVERIFY(lr->next());
+        QCOMPARE(lr->value(0).toByteArray(), bytes);
+    }
+
+    void badValues_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<int>("code");
+        QTest::newRow("blanks only into NUMBER")
+            << "INSERT INTO b (id, n) VALUES (5, :1)" << QVariantList{"   "} << 1722;
+        QTest::newRow("letters into NUMBER")
+            << "INSERT INTO b (id, n) VALUES (5, :1)" << QVariantList{"12a"} << 1722;
+        QTest::newRow("two signs") << "INSERT INTO b (id, n) VALUES (5, :1)" << QVariantList{"--1"} << 1722;
+        QTest::newRow("too many digits for the precision")
+            << "INSERT INTO b (id, n2) VALUES (5, :1)" << QVariantList{"12345"} << 1438;
+        QTest::newRow("letters compared with a number")
+            << "SELECT id FROM b WHERE n = :1" << QVariantList{"x"} << 1722;
+        QTest::newRow("month 13") << "INSERT INTO b (id, d) VALUES (5, :1)" << QVariantList{"2024-13-01"}
+                                  << 1843;
+        QTest::newRow("day 32") << "INSERT INTO b (id, d) VALUES (5, :1)" << QVariantList{"2024-01-32"}
+                                << 1847;
+        QTest::newRow("hour 25") << "UPDATE b SET d = :1" << QVariantList{"2024-01-01 25:00"} << 1850;
+        QTest::newRow("text too long")
+            << "INSERT INTO b (id, c) VALUES (5, :1)" << QVariantList{"abcd"} << 12899;
+        QTest::newRow("bytes too long for RAW(4)")
+            << "INSERT INTO b (id, r) VALUES (5, :1)" << QVariantList{QByteArray(5, 'x')} << 12899;
+        QTest::newRow("not hex into RAW")
+            << "INSERT INTO b (id, r) VALUES (5, :1)" << QVariantList{"0XYZ"} << 1465;
+        QTest::newRow("hex too long for RAW(4)")
+            << "INSERT INTO b (id, r) VALUES (5, :1)" << QVariantList{"0102030405"} << 12899;
+    }
+
+    void badValues()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(int, code);
+        QCOMPARE(errorCode([&] { execute(sql, values); }), code);
+        // Nothing of the failing statement stays.
+        QCOMPARE(rows(*m_s, QStringLiteral("SELECT id FROM b ORDER BY id")), QStringList({"1", "2"}));
+    }
+
+    void wrongBindNames()
+    {
+        auto st = m_s->prepare(QStringLiteral("SELECT id FROM b WHERE n = :val"));
+        QCOMPARE(errorCode([&] { st->bind(QStringLiteral("other"), 1); }), 1036);
+        QCOMPARE(errorCode([&] { st->bind(1, 1); }), 1036);
+        st->bind(QStringLiteral(":VAL"), QStringLiteral("42"));
+        st->execute();
+        QVERIFY(st->next());
+        QCOMPARE(st->displayText(0), QStringLiteral("1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineBinds)
+#include "tst_engine_binds.moc"
