@@ -214,6 +214,7 @@ private slots:
         auto st = m_s->prepare(QStringLiteral("SELECT id FROM b WHERE n = :val"));
         QCOMPARE(errorCode([&] { st->bind(QStringLiteral("other"), 1); }), 1036);
         QCOMPARE(errorCode([&] { st->bind(1, 1); }), 1036);
+        QCOMPARE(errorCode([&] { st->execute(); }), 1008);
         st->bind(QStringLiteral(":VAL"), QStringLiteral("42"));
         st->execute();
         QVERIFY(st->next());
