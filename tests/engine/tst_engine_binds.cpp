@@ -154,6 +154,47 @@ private slots:
         QCOMPARE(result, expected);
     }
 
+    // Text becomes a DATE through the session's NLS_DATE_FORMAT, as leniently as Oracle reads
+    // it: missing time fields, one-digit fields, other punctuation, month names in any case.
+    void datesFollowTheSessionFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // YYYY-MM-DD HH24:MI:SS
+        QTest::newRow("DD-MON-RR") << "DD-MON-RR"
+                                   << "05-MAR-24"
+                                   << "2024-03-05 00:00:00";
+        QTest::newRow("DD-MON-RR, one digit, lower case") << "DD-MON-RR"
+                                                          << "5-mar-99"
+                                                          << "1999-03-05 00:00:00";
+        QTest::newRow("RR-MM-DD, one digits") << "RR-MM-DD"
+                                              << "24-3-5"
+                                              << "2024-03-05 00:00:00";
+        QTest::newRow("slashes for dashes") << "YYYY/MM/DD"
+                                            << "2024-03-05"
+                                            << "2024-03-05 00:00:00";
+        QTest::newRow("time left out") << "YYYY/MM/DD HH24:MI:SS"
+                                       << "2024/3/5"
+                                       << "2024-03-05 00:00:00";
+        QTest::newRow("seconds left out") << "YYYY/MM/DD HH24:MI:SS"
+                                          << "2024/3/5 9:7"
+                                          << "2024-03-05 09:07:00";
+    }
+
+    void datesFollowTheSessionFormat()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        m_s->execute(QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = '%1'").arg(format));
+        QString message;
+        const int code = errorCode(
+            [&] { execute(QStringLiteral("INSERT INTO b (id, d) VALUES (3, :1)"), {text}); }, &message);
+        m_s->execute(QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'"));
+        QVERIFY2(code == 0, qPrintable(message));
+        QCOMPARE(scalar(*m_s, QStringLiteral("SELECT d FROM b WHERE id = 3")), expected);
+    }
+
     void bytesKeepEveryByte()
     {
         const QByteArray bytes("\x00\xFF\x10\x00\x7F", 5);

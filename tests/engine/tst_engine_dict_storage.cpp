@@ -318,6 +318,13 @@ private slots:
                                                  "'LAB3'")),
                  QStringLiteral("MLSLABEL"));
         m_scott->execute(QStringLiteral("DROP TABLE labelled"));
+        // A cluster key of the type, as the cluster designer offers it.
+        m_scott->execute(QStringLiteral("CREATE CLUSTER lab_c (lab MLSLABEL, id NUMBER(4))"));
+        QCOMPARE(
+            rows(*m_scott, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, DATA_LENGTH FROM USER_TAB_COLUMNS "
+                                          "WHERE TABLE_NAME = 'LAB_C' ORDER BY COLUMN_ID")),
+            QStringList({"LAB|MLSLABEL|255", "ID|NUMBER|22"}));
+        m_scott->execute(QStringLiteral("DROP CLUSTER lab_c"));
         // Still a reserved word: not a name.
         QCOMPARE(errorCode([&] { m_scott->execute(QStringLiteral("CREATE TABLE mlslabel (x NUMBER)")); }),
                  903);

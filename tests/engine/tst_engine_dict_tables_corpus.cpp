@@ -119,8 +119,13 @@ void TestEngineDictTablesCorpus::dictionaryShowsTheSchema_data()
         << "SELECT COUNT(*) n FROM user_constraints c JOIN user_indexes i ON i.index_name = c.index_name "
            "WHERE c.constraint_type IN ('P', 'U') AND c.constraint_name = i.index_name"
         << "N\n11\n";
+    // 18 of the schema and the LOB indexes of its three LOB columns.
     QTest::newRow("indexes") << "SELECT COUNT(*) n FROM user_indexes"
-                             << "N\n18\n";
+                             << "N\n21\n";
+    QTest::newRow("LOB indexes")
+        << "SELECT l.table_name, l.column_name FROM user_lobs l JOIN user_indexes i ON i.index_name = "
+           "l.index_name AND i.index_type = 'LOB' ORDER BY 1, 2"
+        << "TABLE_NAME\tCOLUMN_NAME\nPRODUCTS\tPRODUCT_DETAILS\nPRODUCTS\tPRODUCT_IMAGE\nSTORES\tLOGO\n";
     QTest::newRow("a composite key's columns")
         << "SELECT column_name, position FROM user_cons_columns WHERE constraint_name = 'ORDER_ITEMS_PK' "
            "ORDER BY position"
