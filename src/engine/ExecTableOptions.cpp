@@ -2,8 +2,8 @@
 // states, partitions (recorded; the rows stay in one SQLite table), index kinds,
 // ALTER INDEX, ANALYZE statistics and index usage monitoring.
 
-#include "engine/ExecTables.h"
 #include "engine/ExecTableStorage.h"
+#include "engine/ExecTables.h"
 
 #include <QRegularExpression>
 
