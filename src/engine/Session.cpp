@@ -214,6 +214,16 @@ void SessionImpl::connectTo(const ConnectParams &params)
 
     QString user = foldName(params.user);
     const catalog::FileState state = catalog::inspectFile(path);
+    if (state == catalog::FileState::Empty) {
+        // Whatever left an empty file there (a failed copy, a placeholder) did not mean a new
+        // database: taking it over would hide that the real file is missing.
+        throw OraException(OraError{
+            1122,
+            QStringLiteral("ORA-01122: database file failed verification check: \"%1\" is an empty file, not a "
+                           "database of this engine; it was left unchanged")
+                .arg(QDir::toNativeSeparators(path)),
+            -1});
+    }
     if (state == catalog::FileState::Foreign) {
         throw OraException(OraError{
             1122,
@@ -222,7 +232,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
                 .arg(QDir::toNativeSeparators(path)),
             -1});
     }
-    const bool creating = state == catalog::FileState::Missing || state == catalog::FileState::Empty;
+    const bool creating = state == catalog::FileState::Missing;
     if (creating) {
         if (params.password.isEmpty() && (user == QLatin1String("SYS") || user == QLatin1String("SYSTEM")))
             throw OraException(makeError(1017, lang));
