@@ -565,6 +565,9 @@ TExpr Translator::literal(const Expr &e)
 {
     switch (e.kind) {
     case ExprKind::String: {
+        // Oracle's limit is in bytes of the database character set (AL32UTF8 here).
+        if (e.text.size() > 1000 && e.text.toUtf8().size() > 4000)
+            fail(1704, {}, e.offset);
         TExpr t = typed(quoteLiteral(e.text),
                         textInfo(std::max<int>(1, e.text.size()),
                                  e.name == QLatin1String("N") ? OraType::NChar : OraType::Char));
@@ -755,7 +758,7 @@ TExpr Translator::expr(const Expr *e, Scope &scope)
         const QueryResult r = subquery(*e->query, scope, e->offset);
         if (r.columns.size() != 1)
             fail(913, {}, e->offset);
-        return typed(QStringLiteral("(") + r.sql + QLatin1Char(')'), unnamed(r.columns.front()));
+        return typed(QStringLiteral("(") + singleRow(r) + QLatin1Char(')'), unnamed(r.columns.front()));
     }
     case ExprKind::Tuple:
         if (e->args.size() == 1)
@@ -1221,7 +1224,7 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
             for (const auto &a : l.args)
                 ls << expr(a.get(), scope).sql;
             return condExpr(QStringLiteral("((") + ls.join(QStringLiteral(", ")) + QStringLiteral(") ") +
-                            cmp + QStringLiteral(" (") + q.sql + QStringLiteral("))"));
+                            cmp + QStringLiteral(" (") + singleRow(q) + QStringLiteral("))"));
         }
         fail(920, {}, e.offset);
     }
@@ -1252,6 +1255,8 @@ TExpr Translator::inList(const Expr &e, Scope &scope)
     if (e.args.size() < 2 || !e.args[0])
         fail(936, {}, e.offset);
     const Expr &left = *e.args[0];
+    if (e.args.size() > 1001)
+        fail(1795, {}, e.args[1001] ? e.args[1001]->offset : e.offset);
     const QString notWord = e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (");
     if (left.kind == ExprKind::Tuple && left.args.size() > 1) {
         const size_t n = left.args.size();

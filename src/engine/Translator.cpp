@@ -763,7 +763,9 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     scope.aggregatesAllowed = true;
     scope.windowsAllowed = true;
     scope.rownumAllowed = true;
-    scope.sequencesAllowed = sequencesAtTop && queryDepth == 1;
+    // Oracle forbids NEXTVAL and CURRVAL where one row of the result is not one row read
+    scope.sequencesAllowed =
+        sequencesAtTop && queryDepth == 1 && !b.distinct && b.groupBy.empty() && orderBy.empty() && !grouping;
     QList<ColumnInfo> columns;
     QStringList itemSql;
     QList<bool> itemExact;
@@ -840,9 +842,12 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
         orderByPosition.push_back(position);
     }
 
+    // The empty set of GROUPING SETS (ROLLUP's and CUBE's grand total) is one group of every
+    // row, aggregates or not: a count no one reads makes SQLite aggregate the block.
+    const bool grandTotal = groupingActive && groupSql.isEmpty();
     // Oracle's grouping rules
-    if (!b.groupBy.empty() || scope.hasAggregate) {
-        const int code = b.groupBy.empty() ? 937 : 979;
+    if (!b.groupBy.empty() || scope.hasAggregate || grandTotal) {
+        const int code = b.groupBy.empty() && !grandTotal ? 937 : 979;
         scope.rownumAllowed = false;
         for (const auto &item : b.items) {
             if (item.expr && item.expr->kind == ExprKind::Star)
@@ -866,6 +871,8 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
             sql += QStringLiteral(", ");
         sql += itemSql[i] + QStringLiteral(" AS c") + QString::number(i + 1);
     }
+    if (grandTotal)
+        sql += QStringLiteral(", count(*) AS q0");
     QString body;
     if (!from.isEmpty())
         body += QStringLiteral(" FROM ") + from;
@@ -1043,6 +1050,7 @@ Translation translate(const ast::Statement &statement, Resolver &resolver)
         t.unsupported(statement.feature.isEmpty() ? QStringLiteral("this statement") : statement.feature,
                       statement.offset);
     }
+    tr::numberSequenceCalls(out);
     return out;
 }
 
