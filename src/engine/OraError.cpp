@@ -185,6 +185,7 @@ const MessageText kMessages[] = {
      "必須(NOT NULL)列を追加するには表が空である必要があります。"},
     {1765, "specifying owner's name of the table is not allowed", "表の所有者名は指定できません。"},
     {1775, "looping chain of synonyms", "シノニムの連鎖がループしています。"},
+    {1778, "maximum subquery nesting level exceeded", "副問合せのネスト・レベルの最大値を超えました。"},
     {1780, "string literal required", "文字列リテラルが必要です。"},
     {1785, "ORDER BY item must be the number of a SELECT-list expression",
      "ORDER BYの項目はSELECTリストの式の番号である必要があります。"},

@@ -848,6 +848,18 @@ OraError SessionImpl::mapSqliteError(int rc, const QString &message, ast::Statem
         }
         return makeError(1, lang, {name});
     }
+    // SQLite's own limits, as Oracle's error for the same limit
+    if (message.startsWith(QLatin1String("parser stack overflow")) ||
+        message.startsWith(QLatin1String("Expression tree is too large")))
+        return makeError(1778, lang);
+    if (message.startsWith(QLatin1String("too many columns")))
+        return makeError(1792, lang);
+    if (message.startsWith(QLatin1String("too many arguments on function")))
+        return makeError(939, lang);
+    if (message.startsWith(QLatin1String("too many references to")) ||
+        message.startsWith(QLatin1String("too many terms in compound SELECT")) ||
+        message.startsWith(QLatin1String("at most 64 tables in a join")))
+        return makeError(3001, lang, {QStringLiteral("a statement of this size")});
     if (message.contains(QLatin1String("because it is a view")))
         return makeError(1732, lang);
     if (message.startsWith(QLatin1String("CHECK constraint failed")))

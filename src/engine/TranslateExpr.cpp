@@ -1139,6 +1139,7 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
         // calls nested about a hundred deep, and a || b || ... of many columns is common.
         TExpr acc = expr(n, scope);
         std::vector<TExpr> run;
+        bool runDated = false; // kept as the run grows: a scan per operand made long chains quadratic
         QString runOp;
         int runOffset = -1;
         std::function<TExpr(size_t, size_t)> balanced = [&](size_t from, size_t to) -> TExpr {
@@ -1153,6 +1154,7 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
             if (run.size() > 1)
                 acc = balanced(0, run.size());
             run.clear();
+            runDated = false;
             runOp.clear();
         };
         auto dated = [](const TExpr &x) { return catOf(x) == Cat::Date || catOf(x) == Cat::Ts; };
@@ -1160,17 +1162,18 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
             const Expr &node = **it;
             const TExpr right = expr(node.args[1].get(), scope);
             const QString &o = node.text;
-            const bool associative =
-                o == QLatin1String("||") || (o == QLatin1String("+") && !dated(acc) && !dated(right) &&
-                                             (run.empty() || std::none_of(run.begin(), run.end(), dated)));
+            const bool associative = o == QLatin1String("||") ||
+                                     (o == QLatin1String("+") && !dated(acc) && !dated(right) && !runDated);
             if (associative) {
                 if (runOp != o) {
                     flush();
                     run.push_back(acc);
+                    runDated = dated(acc);
                     runOp = o;
                     runOffset = node.offset;
                 }
                 run.push_back(right);
+                runDated = runDated || dated(right);
                 continue;
             }
             flush();

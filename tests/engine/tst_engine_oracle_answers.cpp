@@ -11,6 +11,8 @@
 
 #include <QtTest>
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -45,6 +47,8 @@ private slots:
     void nextvalPerRow();
     void limits_data();
     void limits();
+    void largeStatements_data();
+    void largeStatements();
 
 private:
     std::shared_ptr<Session> m_s;
@@ -356,6 +360,39 @@ void TestEngineOracleAnswers::limits_data()
 }
 
 void TestEngineOracleAnswers::limits()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+    QCOMPARE(outcome(*m_s, statement), expected);
+}
+
+void TestEngineOracleAnswers::largeStatements_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+    auto chain = [](int n, const std::function<QString(int)> &op) {
+        QString sql = QStringLiteral("SELECT 0 x FROM dual");
+        for (int i = 1; i < n; ++i)
+            sql += op(i) + QStringLiteral("SELECT %1 FROM dual").arg(i % 50);
+        return QStringLiteral("SELECT COUNT(*), SUM(x) FROM (%1)").arg(sql);
+    };
+    // SQLite takes 500 members in a compound query
+    QTest::newRow("10,000 UNION ALL branches")
+        << chain(10000, [](int) { return QStringLiteral(" UNION ALL "); }) << "10000|245000";
+    QTest::newRow("1,200 UNION branches")
+        << chain(1200, [](int) { return QStringLiteral(" UNION "); }) << "50|1225";
+    // operators of equal rank apply left to right: every third UNION removes the duplicates so far
+    QTest::newRow("1,200 mixed branches") << chain(1200, [](int i) {
+        return i % 3 ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
+    }) << "52|1322";
+    QTest::newRow("100,000 terms")
+        << QStringLiteral("SELECT 1%1 FROM dual").arg(QStringLiteral("+1").repeated(99999)) << "100000";
+    QTest::newRow("too many branches")
+        << chain(40000, [](int) { return QStringLiteral(" UNION ALL "); }) << "ORA-03001";
+}
+
+// Statements far beyond what users type still answer, or answer an Oracle error.
+void TestEngineOracleAnswers::largeStatements()
 {
     QFETCH(QString, statement);
     QFETCH(QString, expected);
