@@ -519,7 +519,7 @@ int main(int argc, char *argv[])
             session->prepare(sql);
             return c.nsecsElapsed() / 1e6;
         };
-        auto terms = [](int n) {
+        auto terms = [](int n) -> QString {
             return QStringLiteral("SELECT 1") + QStringLiteral("+1").repeated(n - 1) +
                    QStringLiteral(" FROM dual");
         };
