@@ -509,6 +509,34 @@ int main(int argc, char *argv[])
         const double longChain = chainMs(200000);
         std::printf("parse of 20,000 and 200,000 ORs: %.1f ms, %.1f ms; ratio %.1f (linear: 10)\n",
                     shortChain, longChain, longChain / shortChain);
+
+        // Large statements through the session (parse, translate): an expression of 10,000 and of
+        // 100,000 terms, and compound queries of 1,000 and 10,000 UNION ALL branches, which
+        // SQLite takes only as compounds of compounds.
+        auto prepareMs = [&](const QString &sql) {
+            QElapsedTimer c;
+            c.start();
+            session->prepare(sql);
+            return c.nsecsElapsed() / 1e6;
+        };
+        auto terms = [](int n) -> QString {
+            return QStringLiteral("SELECT 1") + QStringLiteral("+1").repeated(n - 1) +
+                   QStringLiteral(" FROM dual");
+        };
+        prepareMs(terms(10001));
+        const double fewTerms = prepareMs(terms(10000)), manyTerms = prepareMs(terms(100000));
+        std::printf("expression of 10,000 and 100,000 terms: %.1f ms, %.1f ms; ratio %.1f (linear: 10)\n",
+                    fewTerms, manyTerms, manyTerms / fewTerms);
+        auto branches = [](int n) {
+            QStringList b;
+            for (int i = 0; i < n; ++i)
+                b << QStringLiteral("SELECT %1 FROM dual").arg(i);
+            return b.join(QStringLiteral(" UNION ALL "));
+        };
+        prepareMs(branches(1001));
+        const double fewBranches = prepareMs(branches(1000)), manyBranches = prepareMs(branches(10000));
+        std::printf("UNION ALL of 1,000 and 10,000 branches: %.1f ms, %.1f ms; ratio %.1f (linear: 10)\n",
+                    fewBranches, manyBranches, manyBranches / fewBranches);
     } catch (const engine::OraException &e) {
         fail("preparing the typical query failed", e);
         return 1;

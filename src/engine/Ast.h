@@ -248,6 +248,21 @@ struct Query
     bool noWait = false;
     int waitSeconds = -1;
     int offset = -1;
+
+    Query() = default;
+    Query(const Query &) = default;
+    Query(Query &&) = default;
+    Query &operator=(const Query &) = default;
+    Query &operator=(Query &&) = default;
+    // A chain of set operators is a left-deep tree as long as the chain: released link by
+    // link, where recursion would run off the stack's end.
+    ~Query()
+    {
+        while (left && left.use_count() == 1 && left->left) {
+            QueryPtr next = std::move(left->left);
+            left = std::move(next);
+        }
+    }
 };
 
 // ---- constraints and columns, for CREATE/ALTER TABLE ----

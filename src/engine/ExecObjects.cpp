@@ -318,6 +318,8 @@ void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text
         const Translation t = translate(*parsed, ctx.resolver());
         if (!t.parameterNames.isEmpty())
             ctx.fail(1027);
+        if (t.usesSequences)
+            ctx.fail(2287);
         QList<ColumnInfo> columns = t.columns;
         if (!columnNames.isEmpty()) {
             if (columnNames.size() != columns.size())

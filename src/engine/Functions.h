@@ -28,6 +28,9 @@ struct FunctionContext
 void registerOracleFunctions(sqlite3 *db, FunctionContext *context);
 // LISTAGG (FunctionsListagg.cpp), registered by the above.
 void registerListaggFunctions(sqlite3 *db, FunctionContext *context);
+// Statement rules (FunctionsChecks.cpp), registered by the above: ora_single(x) (aggregate: the
+// one value of a scalar subquery, ORA-01427 at a second row), ora_raise(code), ora_round_ts(t, n).
+void registerCheckFunctions(sqlite3 *db, FunctionContext *context);
 
 // Names (all deterministic unless marked; n = NUMBER, d = DATE, t = TIMESTAMP, s = text):
 //  numbers   ora_num(x)               any value → NUMBER (text converts, ORA-01722)

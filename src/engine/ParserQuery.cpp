@@ -77,7 +77,10 @@ QueryPtr Parser::parseQuery()
 QueryPtr Parser::parseSetExpression()
 {
     QueryPtr left = parseQueryTerm();
-    for (;;) {
+    // A chain is a left-deep tree as long as itself, which is released by recursion: bounded
+    // well below what the stack holds (and SQLite takes 65,535 table references at most).
+    constexpr int kMaxMembers = 32767;
+    for (int members = 1;; ++members) {
         QString op;
         const Token t = peek();
         if (isKw(K_UNION)) {
@@ -94,6 +97,8 @@ QueryPtr Parser::parseSetExpression()
         }
         if (!left->orderBy.empty() || left->forUpdate)
             failAt(933, t.offset);
+        if (members >= kMaxMembers)
+            unsupported(QStringLiteral("compound query of more than %1 queries").arg(kMaxMembers), t.offset);
         auto q = std::make_shared<Query>();
         q->setOp = op;
         q->offset = left->offset;

@@ -7,6 +7,7 @@
 #include "engine/Parser.h"
 #include "engine/PasswordHash.h"
 #include "engine/RowId.h"
+#include "engine/StatementEndChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +81,18 @@ void sequenceFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     QString error;
     const QVariant v = (s->*Step)(argText(argv[0]), argText(argv[1]), &error);
+    if (!error.isEmpty())
+        setResultError(ctx, error);
+    else
+        setResultVariant(ctx, v);
+}
+
+void fnNextvalInRow(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *s = static_cast<SessionImpl *>(sqlite3_user_data(ctx));
+    QString error;
+    const QVariant v = s->sequenceInRow(argText(argv[0]), argText(argv[1]), sqlite3_value_int(argv[2]),
+                                        sqlite3_value_int(argv[3]), &error);
     if (!error.isEmpty())
         setResultError(ctx, error);
     else
@@ -214,6 +227,17 @@ void SessionImpl::connectTo(const ConnectParams &params)
 
     QString user = foldName(params.user);
     const catalog::FileState state = catalog::inspectFile(path);
+    if (state == catalog::FileState::Empty) {
+        // Whatever left an empty file there (a failed copy, a placeholder) did not mean a new
+        // database: taking it over would hide that the real file is missing.
+        throw OraException(
+            OraError{1122,
+                     QStringLiteral(
+                         "ORA-01122: database file failed verification check: \"%1\" is an empty file, not a "
+                         "database of this engine; it was left unchanged")
+                         .arg(QDir::toNativeSeparators(path)),
+                     -1});
+    }
     if (state == catalog::FileState::Foreign) {
         throw OraException(OraError{
             1122,
@@ -222,7 +246,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
                 .arg(QDir::toNativeSeparators(path)),
             -1});
     }
-    const bool creating = state == catalog::FileState::Missing || state == catalog::FileState::Empty;
+    const bool creating = state == catalog::FileState::Missing;
     if (creating) {
         if (params.password.isEmpty() && (user == QLatin1String("SYS") || user == QLatin1String("SYSTEM")))
             throw OraException(makeError(1017, lang));
@@ -362,6 +386,8 @@ void SessionImpl::registerSessionFunctions()
     const int flags = SQLITE_UTF8;
     sqlite3_create_function_v2(m_db, "ora_nextval", 2, flags, this,
                                sequenceFunction<&SessionImpl::sequenceNext>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "ora_nextval", 4, flags, this, fnNextvalInRow, nullptr, nullptr,
+                               nullptr);
     sqlite3_create_function_v2(m_db, "ora_currval", 2, flags, this,
                                sequenceFunction<&SessionImpl::sequenceCurrent>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "ora_user", 0, flags, this, fnUser, nullptr, nullptr, nullptr);
@@ -679,6 +705,26 @@ QVariant SessionImpl::sequenceNext(const QString &owner, const QString &name, QS
     return ok ? QVariant(v) : QVariant(r.value);
 }
 
+QVariant SessionImpl::sequenceInRow(const QString &owner, const QString &name, int group, int reference,
+                                    QString *error)
+{
+    RowSequence &row = m_rowSequences[owner + u'.' + name];
+    if (row.execution != m_executions || row.group != group || row.seen.contains(reference) ||
+        row.seen.isEmpty()) {
+        const QVariant v = sequenceNext(owner, name, error);
+        if (!error->isEmpty()) {
+            m_rowSequences.remove(owner + u'.' + name);
+            return {};
+        }
+        row.execution = m_executions;
+        row.group = group;
+        row.seen.clear();
+        row.value = v;
+    }
+    row.seen.insert(reference);
+    return row.value;
+}
+
 QVariant SessionImpl::sequenceCurrent(const QString &owner, const QString &name, QString *error)
 {
     const auto object = catalog::findObject(m_db, owner, name);
@@ -803,6 +849,18 @@ OraError SessionImpl::mapSqliteError(int rc, const QString &message, ast::Statem
         }
         return makeError(1, lang, {name});
     }
+    // SQLite's own limits, as Oracle's error for the same limit
+    if (message.startsWith(QLatin1String("parser stack overflow")) ||
+        message.startsWith(QLatin1String("Expression tree is too large")))
+        return makeError(1778, lang);
+    if (message.startsWith(QLatin1String("too many columns")))
+        return makeError(1792, lang);
+    if (message.startsWith(QLatin1String("too many arguments on function")))
+        return makeError(939, lang);
+    if (message.startsWith(QLatin1String("too many references to")) ||
+        message.startsWith(QLatin1String("too many terms in compound SELECT")) ||
+        message.startsWith(QLatin1String("at most 64 tables in a join")))
+        return makeError(3001, lang, {QStringLiteral("a statement of this size")});
     if (message.contains(QLatin1String("because it is a view")))
         return makeError(1732, lang);
     if (message.startsWith(QLatin1String("CHECK constraint failed")))
@@ -1089,6 +1147,7 @@ void StatementImpl::failStep(int rc)
 void StatementImpl::execute()
 {
     m_session->checkUsable();
+    ++m_session->m_executions;
     release();
     m_rows = 0;
     m_lastRowId.clear();
@@ -1176,44 +1235,81 @@ void StatementImpl::execute()
         release();
         throw;
     }
-    int rc;
-    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
-    }
-    qint64 rows = rc == SQLITE_DONE ? sqlite3_changes64(db) : 0;
-    // A statement that needs several SQLite statements (MERGE) runs the rest in the same
-    // savepoint, so that it succeeds or fails as one.
-    for (const QString &extra : m_text->translation->extraSql) {
-        if (rc != SQLITE_DONE)
-            break;
-        sqlite3_stmt *more = nullptr;
-        const QByteArray utf8 = extra.toUtf8();
-        rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &more, nullptr);
-        if (rc == SQLITE_OK) {
-            bindAll(more);
-            while ((rc = sqlite3_step(more)) == SQLITE_ROW) {
+    // The statement and the further SQLite statements of its translation (MERGE), in the same
+    // savepoint, so that it succeeds or fails as one; on failure the error, SQLite's message kept
+    // before finalize clears it.
+    qint64 rows = 0;
+    auto runAll = [&](OraError &error) {
+        int rc;
+        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+        }
+        if (rc == SQLITE_DONE)
+            rows = sqlite3_changes64(db);
+        for (const QString &extra : m_text->translation->extraSql) {
+            if (rc != SQLITE_DONE)
+                break;
+            sqlite3_stmt *more = nullptr;
+            const QByteArray utf8 = extra.toUtf8();
+            rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &more, nullptr);
+            if (rc == SQLITE_OK) {
+                bindAll(more);
+                while ((rc = sqlite3_step(more)) == SQLITE_ROW) {
+                }
+                if (rc == SQLITE_DONE)
+                    rows += sqlite3_changes64(db);
             }
-            if (rc == SQLITE_DONE)
-                rows += sqlite3_changes64(db);
+            if (rc != SQLITE_DONE)
+                error = m_session->mapSqliteError(rc, QString::fromUtf8(sqlite3_errmsg(db)), statement.kind);
+            sqlite3_finalize(more);
+            if (rc != SQLITE_DONE) {
+                sqlite3_reset(m_stmt);
+                return false;
+            }
         }
         if (rc != SQLITE_DONE) {
-            // Keep the failing statement's message before finalize clears it.
-            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-            const OraError error = m_session->mapSqliteError(rc, message, statement.kind);
-            sqlite3_finalize(more);
+            error = m_session->mapSqliteError(rc, QString::fromUtf8(sqlite3_errmsg(db)), statement.kind);
             sqlite3_reset(m_stmt);
-            m_session->undoStatement();
-            if (opened)
-                m_session->rollbackWork();
-            m_session->clearCancel();
-            release();
-            throw OraException(error);
+            return false;
         }
-        sqlite3_finalize(more);
+        return true;
+    };
+    auto deferKeyChecks = [&](const OraError &e) {
+        const ast::StatementKind kind = statement.kind;
+        if (kind != ast::StatementKind::Insert && kind != ast::StatementKind::Update &&
+            kind != ast::StatementKind::Delete && kind != ast::StatementKind::Merge)
+            return false;
+        const bool singleInsert =
+            kind == ast::StatementKind::Insert && !static_cast<const ast::InsertStatement &>(statement).query;
+        return StatementEndChecks::mayDefer(
+            db, m_text->translation->targetStorage, e.code,
+            kind == ast::StatementKind::Update || kind == ast::StatementKind::Merge, singleInsert);
+    };
+    OraError error;
+    bool ok = runAll(error);
+    if (!ok && !m_session->cancelPending() && deferKeyChecks(error)) {
+        // Keys are Oracle's at the end of the statement: once more without row-by-row checks.
+        const OraError first = error;
+        m_session->undoStatement();
+        StatementEndChecks checks;
+        try {
+            m_session->statementSavepoint();
+            if (checks.suspend(db, m_text->translation->targetStorage)) {
+                ok = runAll(error);
+                if (ok)
+                    checks.restore(
+                        [&](int rc, const QString &message) {
+                            return m_session->mapSqliteError(rc, message, statement.kind);
+                        },
+                        first, m_session->functions().language);
+            }
+        } catch (const OraException &e) {
+            ok = false;
+            error = e.error();
+        }
+        if (!ok && error.code != first.code && error.code != 1 && error.code != 2291 && error.code != 2292)
+            error = first;
     }
-    if (rc != SQLITE_DONE) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-        const OraError error = m_session->mapSqliteError(rc, message, statement.kind);
-        sqlite3_reset(m_stmt);
+    if (!ok) {
         m_session->undoStatement();
         if (opened)
             m_session->rollbackWork();

@@ -132,6 +132,10 @@ public:
     // Session functions.
     QVariant sequenceNext(const QString &owner, const QString &name, QString *error);
     QVariant sequenceCurrent(const QString &owner, const QString &name, QString *error);
+    // NEXTVAL as a statement names it: one new value per row for all its references (group: the
+    // SQLite statement of the translation; a reference met again starts the next row).
+    QVariant sequenceInRow(const QString &owner, const QString &name, int group, int reference,
+                           QString *error);
     QVariant userenv(const QString &parameter, bool sysContext, QString *error) const;
 
     SessionResolver &resolver() { return m_resolver; }
@@ -180,6 +184,15 @@ private:
     std::atomic<bool> m_inTransaction{false}; // read from other threads (the worksheet's commands)
     QStringList m_savepoints;
     QHash<qint64, QString> m_currvals;
+    struct RowSequence
+    {
+        quint64 execution = 0;
+        int group = -1;
+        QSet<int> seen; // the references of the current row given its value
+        QVariant value;
+    };
+    QHash<QString, RowSequence> m_rowSequences;
+    quint64 m_executions = 0; // statements executed, so that a row never spans two
     QHash<QString, qint64> m_sequenceIds;
     quint64 m_sequenceIdVersion = 0;
     std::atomic<bool> m_cancel{false};

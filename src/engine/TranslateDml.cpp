@@ -47,8 +47,14 @@ QString Translator::storeValue(const TExpr &value, const ColumnInfo &c, const QS
     }
     case OraType::Date:
         return toDate(value, offset).sql;
-    case OraType::Timestamp:
-        return toTs(value, offset).sql;
+    case OraType::Timestamp: {
+        // TIMESTAMP(n) keeps n fractional digits, rounded (13:20:22.7 in TIMESTAMP(0) is 13:20:23)
+        const QString v = toTs(value, offset).sql;
+        if (c.scale < 0 || c.scale >= 9)
+            return v;
+        return QStringLiteral("ora_round_ts(") + v + QStringLiteral(", ") + QString::number(c.scale) +
+               QLatin1Char(')');
+    }
     case OraType::Raw:
         return QStringLiteral("ora_store_raw(") + toRaw(value, offset).sql + QStringLiteral(", ") +
                QString::number(c.dataLength) + QStringLiteral(", ") + columnLabel(tableLabel, c) + u')';
@@ -220,8 +226,8 @@ static QStringList setClauses(Translator &t, const std::vector<ast::SetClause> &
                 names << quoteIdent(ref.columns[cols[k]].name);
             }
             const QString sub = QStringLiteral("(SELECT ") + values.join(QStringLiteral(", ")) +
-                                QStringLiteral(" FROM (") + r.sql + QStringLiteral(") AS ") + quoteIdent(q) +
-                                QLatin1Char(')');
+                                QStringLiteral(" FROM (") + t.singleRow(r) + QStringLiteral(") AS ") +
+                                quoteIdent(q) + QLatin1Char(')');
             if (cols.size() == 1)
                 parts << names.front() + QStringLiteral(" = ") + sub;
             else
@@ -335,11 +341,12 @@ void Translator::merge(const ast::MergeStatement &s)
                          n.offset);
         Source &target = scope.sources.front();
         const QStringList sets = setClauses(*this, s.updateSets, ref, target, scope, s.offset);
+        QString matched = onSql;
+        if (s.updateWhere)
+            matched += QStringLiteral(" AND ") + condition(s.updateWhere.get(), scope);
         QString sql = QStringLiteral("UPDATE ") + target.fromSql + QStringLiteral(" SET ") +
                       sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + scope.sources[1].fromSql +
-                      QStringLiteral(" WHERE ") + onSql;
-        if (s.updateWhere)
-            sql += QStringLiteral(" AND ") + condition(s.updateWhere.get(), scope);
+                      QStringLiteral(" WHERE ") + matched + stableSetCheck(target, scope.sources[1], matched);
         statements << sql;
         if (s.deleteWhere)
             statements << QStringLiteral("DELETE FROM ") + target.fromSql +

@@ -566,6 +566,9 @@ TExpr Translator::literal(const Expr &e)
 {
     switch (e.kind) {
     case ExprKind::String: {
+        // Oracle's limit is in bytes of the database character set (AL32UTF8 here).
+        if (e.text.size() > 1000 && e.text.toUtf8().size() > 4000)
+            fail(1704, {}, e.offset);
         TExpr t = typed(quoteLiteral(e.text),
                         textInfo(std::max<int>(1, e.text.size()),
                                  e.name == QLatin1String("N") ? OraType::NChar : OraType::Char));
@@ -756,7 +759,7 @@ TExpr Translator::expr(const Expr *e, Scope &scope)
         const QueryResult r = subquery(*e->query, scope, e->offset);
         if (r.columns.size() != 1)
             fail(913, {}, e->offset);
-        return typed(QStringLiteral("(") + r.sql + QLatin1Char(')'), unnamed(r.columns.front()));
+        return typed(QStringLiteral("(") + singleRow(r) + QLatin1Char(')'), unnamed(r.columns.front()));
     }
     case ExprKind::Tuple:
         if (e->args.size() == 1)
@@ -1137,6 +1140,7 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
         // calls nested about a hundred deep, and a || b || ... of many columns is common.
         TExpr acc = expr(n, scope);
         std::vector<TExpr> run;
+        bool runDated = false; // kept as the run grows: a scan per operand made long chains quadratic
         QString runOp;
         int runOffset = -1;
         std::function<TExpr(size_t, size_t)> balanced = [&](size_t from, size_t to) -> TExpr {
@@ -1151,6 +1155,7 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
             if (run.size() > 1)
                 acc = balanced(0, run.size());
             run.clear();
+            runDated = false;
             runOp.clear();
         };
         auto dated = [](const TExpr &x) { return catOf(x) == Cat::Date || catOf(x) == Cat::Ts; };
@@ -1158,17 +1163,18 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
             const Expr &node = **it;
             const TExpr right = expr(node.args[1].get(), scope);
             const QString &o = node.text;
-            const bool associative =
-                o == QLatin1String("||") || (o == QLatin1String("+") && !dated(acc) && !dated(right) &&
-                                             (run.empty() || std::none_of(run.begin(), run.end(), dated)));
+            const bool associative = o == QLatin1String("||") ||
+                                     (o == QLatin1String("+") && !dated(acc) && !dated(right) && !runDated);
             if (associative) {
                 if (runOp != o) {
                     flush();
                     run.push_back(acc);
+                    runDated = dated(acc);
                     runOp = o;
                     runOffset = node.offset;
                 }
                 run.push_back(right);
+                runDated = runDated || dated(right);
                 continue;
             }
             flush();
@@ -1222,7 +1228,7 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
             for (const auto &a : l.args)
                 ls << expr(a.get(), scope).sql;
             return condExpr(QStringLiteral("((") + ls.join(QStringLiteral(", ")) + QStringLiteral(") ") +
-                            cmp + QStringLiteral(" (") + q.sql + QStringLiteral("))"));
+                            cmp + QStringLiteral(" (") + singleRow(q) + QStringLiteral("))"));
         }
         fail(920, {}, e.offset);
     }
@@ -1253,6 +1259,8 @@ TExpr Translator::inList(const Expr &e, Scope &scope)
     if (e.args.size() < 2 || !e.args[0])
         fail(936, {}, e.offset);
     const Expr &left = *e.args[0];
+    if (e.args.size() > 1001)
+        fail(1795, {}, e.args[1001] ? e.args[1001]->offset : e.offset);
     const QString notWord = e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (");
     if (left.kind == ExprKind::Tuple && left.args.size() > 1) {
         const size_t n = left.args.size();

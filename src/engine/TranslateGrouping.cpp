@@ -154,7 +154,16 @@ bool Translator::groupingSetsBlock(const ast::QueryBlock &b, const std::vector<a
         const QueryResult r = block(copy, {}, outer);
         if (columns.isEmpty())
             columns = r.columns;
-        parts << r.sql;
+        if (s.empty()) {
+            // the grand total's block carries a count of its own (see block())
+            QStringList names;
+            for (int i = 0; i < r.columns.size(); ++i)
+                names << QStringLiteral("c") + QString::number(i + 1);
+            parts << QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                         QStringLiteral(" FROM (") + r.sql + QLatin1Char(')');
+        } else {
+            parts << r.sql;
+        }
     }
     for (ColumnInfo &c : columns)
         c.nullable = true;

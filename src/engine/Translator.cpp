@@ -763,7 +763,9 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     scope.aggregatesAllowed = true;
     scope.windowsAllowed = true;
     scope.rownumAllowed = true;
-    scope.sequencesAllowed = sequencesAtTop && queryDepth == 1;
+    // Oracle forbids NEXTVAL and CURRVAL where one row of the result is not one row read
+    scope.sequencesAllowed =
+        sequencesAtTop && queryDepth == 1 && !b.distinct && b.groupBy.empty() && orderBy.empty() && !grouping;
     QList<ColumnInfo> columns;
     QStringList itemSql;
     QList<bool> itemExact;
@@ -840,9 +842,12 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
         orderByPosition.push_back(position);
     }
 
+    // The empty set of GROUPING SETS (ROLLUP's and CUBE's grand total) is one group of every
+    // row, aggregates or not: a count no one reads makes SQLite aggregate the block.
+    const bool grandTotal = groupingActive && groupSql.isEmpty();
     // Oracle's grouping rules
-    if (!b.groupBy.empty() || scope.hasAggregate) {
-        const int code = b.groupBy.empty() ? 937 : 979;
+    if (!b.groupBy.empty() || scope.hasAggregate || grandTotal) {
+        const int code = b.groupBy.empty() && !grandTotal ? 937 : 979;
         scope.rownumAllowed = false;
         for (const auto &item : b.items) {
             if (item.expr && item.expr->kind == ExprKind::Star)
@@ -866,6 +871,8 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
             sql += QStringLiteral(", ");
         sql += itemSql[i] + QStringLiteral(" AS c") + QString::number(i + 1);
     }
+    if (grandTotal)
+        sql += QStringLiteral(", count(*) AS q0");
     QString body;
     if (!from.isEmpty())
         body += QStringLiteral(" FROM ") + from;
@@ -917,37 +924,87 @@ QueryResult Translator::query(const ast::Query &q, Scope *outer)
     if (q.block) {
         r = block(*q.block, q.orderBy, outer);
     } else if (q.left && q.right) {
-        const QueryResult l = query(*q.left, outer);
-        const QueryResult rr = query(*q.right, outer);
-        const int at = q.right->offset >= 0 ? q.right->offset : q.offset;
-        if (l.columns.size() != rr.columns.size())
-            fail(1789, {}, at);
-        QList<ColumnInfo> columns = l.columns;
-        for (int i = 0; i < columns.size(); ++i) {
-            const Cat ca = catOfType(l.columns[i].type), cb = catOfType(rr.columns[i].type);
-            // NULL and bind columns are VARCHAR2(4000): they fit with anything
-            if (ca != cb && !(ca == Cat::Text && l.columns[i].dataLength == 4000) &&
-                !(cb == Cat::Text && rr.columns[i].dataLength == 4000))
-                fail(1790, {}, at);
-            if (ca == Cat::Text && cb != Cat::Text)
-                columns[i] = rr.columns[i];
-            columns[i].name = l.columns[i].name;
-            columns[i].nullable = true;
-            if (ca == Cat::Text && cb == Cat::Text)
-                columns[i].dataLength = std::max(l.columns[i].dataLength, rr.columns[i].dataLength);
+        // A chain of set operators is a left-deep tree as long as the chain: it is walked
+        // without recursion, and cut into nested compounds below SQLite's limit of 500 members
+        // (set operators apply left to right, so the nesting keeps the meaning).
+        std::vector<const ast::Query *> spine;
+        for (const ast::Query *n = &q; n->left && n->right; n = n->left.get()) {
+            if (n != &q && (!n->with.empty() || !n->orderBy.empty() || n->forUpdate))
+                break;
+            spine.push_back(n);
         }
-        QString op = q.setOp;
-        if (op == QLatin1String("MINUS"))
-            op = QStringLiteral("EXCEPT");
-        if (op != QLatin1String("UNION") && op != QLatin1String("UNION ALL") &&
-            op != QLatin1String("INTERSECT") && op != QLatin1String("EXCEPT"))
-            fail(933, {}, at);
-        const QString ls =
-            l.compoundSafe ? l.sql : QStringLiteral("SELECT * FROM (") + l.sql + QLatin1Char(')');
-        const QString rs = rr.compoundSafe && !rr.compound
-                               ? rr.sql
-                               : QStringLiteral("SELECT * FROM (") + rr.sql + QLatin1Char(')');
-        r.sql = ls + QLatin1Char(' ') + op + QLatin1Char(' ') + rs;
+        QList<ColumnInfo> columns;
+        QStringList parts; // the members, each fit to stand in a compound
+        QStringList ops;   // ops[k] joins parts[k] and parts[k + 1]
+        {
+            QueryResult first = query(*spine.back()->left, outer);
+            parts << (first.compoundSafe ? first.sql
+                                         : QStringLiteral("SELECT * FROM (") + first.sql + QLatin1Char(')'));
+            columns = std::move(first.columns);
+        }
+        for (auto node = spine.rbegin(); node != spine.rend(); ++node) {
+            const ast::Query &c = **node;
+            const QueryResult rr = query(*c.right, outer);
+            const int at = c.right->offset >= 0 ? c.right->offset : c.offset;
+            if (columns.size() != rr.columns.size())
+                fail(1789, {}, at);
+            for (int i = 0; i < columns.size(); ++i) {
+                const Cat ca = catOfType(columns[i].type), cb = catOfType(rr.columns[i].type);
+                // NULL and bind columns are VARCHAR2(4000): they fit with anything
+                if (ca != cb && !(ca == Cat::Text && columns[i].dataLength == 4000) &&
+                    !(cb == Cat::Text && rr.columns[i].dataLength == 4000))
+                    fail(1790, {}, at);
+                const QString name = columns[i].name;
+                const int length = columns[i].dataLength;
+                if (ca == Cat::Text && cb != Cat::Text)
+                    columns[i] = rr.columns[i];
+                columns[i].name = name;
+                columns[i].nullable = true;
+                if (ca == Cat::Text && cb == Cat::Text)
+                    columns[i].dataLength = std::max(length, rr.columns[i].dataLength);
+            }
+            QString op = c.setOp;
+            if (op == QLatin1String("MINUS"))
+                op = QStringLiteral("EXCEPT");
+            if (op != QLatin1String("UNION") && op != QLatin1String("UNION ALL") &&
+                op != QLatin1String("INTERSECT") && op != QLatin1String("EXCEPT"))
+                fail(933, {}, at);
+            ops << op;
+            parts << (rr.compoundSafe && !rr.compound
+                          ? rr.sql
+                          : QStringLiteral("SELECT * FROM (") + rr.sql + QLatin1Char(')'));
+        }
+        constexpr int kMembers = 400; // SQLite allows 500 members in one compound
+        QString sql;
+        if (ops.size() < kMembers) {
+            sql = parts.front();
+            for (int k = 0; k < ops.size(); ++k)
+                sql += QLatin1Char(' ') + ops[k] + QLatin1Char(' ') + parts[k + 1];
+        } else if (ops.count(ops.front()) == ops.size() && ops.front() != QLatin1String("EXCEPT")) {
+            // one associative operator: compounds of compounds, as shallow as they can be
+            const QString join = QLatin1Char(' ') + ops.front() + QLatin1Char(' ');
+            while (parts.size() > kMembers) {
+                QStringList grouped;
+                for (qsizetype i = 0; i < parts.size(); i += kMembers)
+                    grouped << QStringLiteral("SELECT * FROM (") + parts.mid(i, kMembers).join(join) +
+                                   QLatin1Char(')');
+                parts = std::move(grouped);
+            }
+            sql = parts.join(join);
+        } else {
+            // operators apply left to right: each compound of kMembers is the first member of the next
+            sql = parts.front();
+            int members = 1;
+            for (int k = 0; k < ops.size(); ++k) {
+                if (members >= kMembers) {
+                    sql = QStringLiteral("SELECT * FROM (") + sql + QLatin1Char(')');
+                    members = 1;
+                }
+                sql += QLatin1Char(' ') + ops[k] + QLatin1Char(' ') + parts[k + 1];
+                ++members;
+            }
+        }
+        r.sql = std::move(sql);
         r.columns = columns;
         r.compound = true;
         Scope none;
@@ -1043,6 +1100,7 @@ Translation translate(const ast::Statement &statement, Resolver &resolver)
         t.unsupported(statement.feature.isEmpty() ? QStringLiteral("this statement") : statement.feature,
                       statement.offset);
     }
+    tr::numberSequenceCalls(out);
     return out;
 }
 

@@ -86,6 +86,7 @@ struct Translation
     QHash<QString, int> sourceTables; // SQLite alias of a FROM source → index in tables (plans)
     bool aggregateQuery = false;      // the outermost block aggregates without GROUP BY (plans)
     bool rowLimited = false;          // the outermost block is cut by ROWNUM (plans)
+    bool usesSequences = false;       // names a sequence's NEXTVAL or CURRVAL
 };
 
 // Queries and DML: SELECT, INSERT, UPDATE, DELETE, MERGE. Throws OraException with offsets

@@ -212,6 +212,13 @@ public:
     const ast::QueryBlock *groupingBlock = nullptr;
     bool groupingActive = false; // translating that block's select list, HAVING and ORDER BY
 
+    // Oracle's rules SQLite does not keep (TranslateChecks.cpp): a scalar subquery's query
+    // that raises ORA-01427 at a second row (columns c1..cn, no row: NULLs).
+    QString singleRow(const QueryResult &r) const;
+    // MERGE: a condition for the UPDATE's WHERE that raises ORA-30926 when a target row is
+    // matched by more than one source row (matched: ON and the branch's WHERE).
+    QString stableSetCheck(const Source &target, const Source &source, const QString &matched) const;
+
 public:
     int queryDepth = 0;
     bool sequencesAtTop = false; // NEXTVAL / CURRVAL allowed in the outermost select list
@@ -224,6 +231,9 @@ private:
     QHash<QString, int> m_tableIndex;
     std::vector<Cte> m_ctes;
 };
+
+// Gives the sequence calls of a finished translation one value per row (TranslateChecks.cpp).
+void numberSequenceCalls(Translation &out);
 
 // Helpers
 QString quoteIdent(const QString &s);

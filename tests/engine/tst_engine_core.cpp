@@ -139,6 +139,7 @@ private slots:
     void foreignFileLeftUntouched_data()
     {
         QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
         QTest::newRow("text") << QByteArray("hello, this is not a database\n");
         QByteArray sqlite("SQLite format 3");
         sqlite.append('\0');
@@ -160,7 +161,7 @@ private slots:
         const int code = errorCode(
             [&] { engine::connect(connectParams(sid, QStringLiteral("SYS"), QStringLiteral("x"))); },
             &message);
-        QVERIFY(code != 0);
+        QCOMPARE(code, 1122);
         QVERIFY2(message.contains(QFileInfo(file).fileName()), qPrintable(message));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));

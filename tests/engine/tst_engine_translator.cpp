@@ -98,6 +98,15 @@ void nextval(sqlite3_context *c, int, sqlite3_value **)
     sqlite3_result_int64(c, ++g_sequence);
 }
 
+// NEXTVAL as statements name it: (owner, name, statement, reference); the first reference of a
+// row draws the value (the rows of these cases name reference 0 first).
+void nextvalInRow(sqlite3_context *c, int, sqlite3_value **v)
+{
+    if (sqlite3_value_int(v[3]) == 0)
+        ++g_sequence;
+    sqlite3_result_int64(c, g_sequence);
+}
+
 void currval(sqlite3_context *c, int, sqlite3_value **)
 {
     sqlite3_result_int64(c, g_sequence);
@@ -217,6 +226,7 @@ void TestTranslator::initTestCase()
     m_context.nlsDateFormat = u"YYYY/MM/DD HH24:MI:SS"_s;
     registerOracleFunctions(m_db, &m_context);
     sqlite3_create_function(m_db, "ora_nextval", 2, SQLITE_UTF8, nullptr, nextval, nullptr, nullptr);
+    sqlite3_create_function(m_db, "ora_nextval", 4, SQLITE_UTF8, nullptr, nextvalInRow, nullptr, nullptr);
     sqlite3_create_function(m_db, "ora_currval", 2, SQLITE_UTF8, nullptr, currval, nullptr, nullptr);
     sqlite3_create_function(m_db, "ora_user", 0, SQLITE_UTF8, nullptr, userFn, nullptr, nullptr);
 
