@@ -1,3 +1,4 @@
+#include "app/CommandGlyphs.h"
 #include "app/FileChooser.h"
 #include "app/MainCommands.h"
 #include "app/SQLMain.h"
@@ -22,13 +23,17 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontComboBox>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <memory>
@@ -334,6 +339,57 @@ private slots:
         QCOMPARE(w->bar(6)->windowTitle(), QStringLiteral("接続"));
     }
 
+    // The glyph table names commands that exist and icons that the build put into the
+    // resources, each 16 x 16, with the theme's licence beside them.
+    void glyphTableNamesCommandsAndIcons()
+    {
+        const QList<CommandGlyphs::Entry> &table = CommandGlyphs::table();
+        QVERIFY(table.size() > 40);
+        QSet<QString> commands;
+        for (const CommandGlyphs::Entry &glyph : table) {
+            QVERIFY2(MainCommands::find(glyph.command), qPrintable(glyph.command));
+            QVERIFY2(!commands.contains(glyph.command), qPrintable(glyph.command));
+            commands.insert(glyph.command);
+            const QImage image(CommandGlyphs::resourcePath(glyph.icon));
+            QVERIFY2(!image.isNull(), qPrintable(glyph.icon));
+            QCOMPARE(image.size(), QSize(16, 16));
+        }
+        QVERIFY(QFile::exists(QStringLiteral(":/glyphs/COPYING-adwaita-icon-theme")));
+        // Comments, blank lines and lines of another shape are no entries.
+        const QList<CommandGlyphs::Entry> parsed = CommandGlyphs::parse(
+            QStringLiteral("# note\n\n  dxOpen   document-open-symbolic  \ndxSave\ndxA b c\n"));
+        QCOMPARE(parsed.size(), 1);
+        QCOMPARE(parsed.constFirst().command, QStringLiteral("dxOpen"));
+        QCOMPARE(parsed.constFirst().icon, QStringLiteral("document-open-symbolic"));
+    }
+
+    // Every command button of the toolbars shows a glyph and no text; its caption is its
+    // hint. Menu items carry the same glyph beside their caption.
+    void toolbarButtonsShowGlyphsWithTheCaptionAsHint()
+    {
+        TfmSQLMain *w = createWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (int n = 1; n <= 5; ++n) {
+            for (QAction *action : w->bar(n)->actions()) {
+                const MainCommands::Command *c = MainCommands::find(action->objectName());
+                if (action->isSeparator() || !c || !action->isVisible() ||
+                    (c->kind != MainCommands::Kind::Command && c->kind != MainCommands::Kind::Check))
+                    continue;
+                QVERIFY2(!action->icon().isNull(), qPrintable(c->name));
+                auto *button = qobject_cast<QToolButton *>(w->bar(n)->widgetForAction(action));
+                QVERIFY2(button, qPrintable(c->name));
+                QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+                QCOMPARE(button->toolTip(), c->hint);
+            }
+        }
+        QVERIFY(!w->command("dxOpen")->icon().isNull());
+        QVERIFY(w->menu("dxFile")->actions().contains(w->command("dxOpen")));
+        QVERIFY(!QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
+        // No fitting icon: none is drawn.
+        QVERIFY(w->command("dxArrangeH")->icon().isNull());
+    }
+
     void creationRestoresTheWindowAndMakesTheDataFolders()
     {
         QDir(Paths::dataFolder()).removeRecursively();
@@ -376,9 +432,10 @@ private slots:
     {
         TfmSQLMain *w = createWindow();
         w->UpdateSessionMenus(0);
-        for (const char *name :
-             {"dxOpen", "dxSave", "dxDisConnect", "dxView", "dxArrangeH", "dxQueryBuilder"})
+        for (const char *name : {"dxOpen", "dxSave", "dxDisConnect", "dxView", "dxArrangeH"})
             QVERIFY2(w->command(name)->isEnabled(), name);
+        // The query builder's window is not built yet: its command stays off.
+        QVERIFY(!w->command("dxQueryBuilder")->isEnabled());
         for (const char *name : {"dxCancel", "dxCommit", "dxRollback", "dxPrnSelRslt", "dxCopyRsltAll"})
             QVERIFY2(!w->command(name)->isEnabled(), name);
         // An empty recent-file list stays off.
@@ -533,6 +590,29 @@ private slots:
         QCOMPARE(readRecentFiles().constFirst(), a);
         QCOMPARE(readRecentFiles().at(1), QString());
         QCOMPARE(worksheet->tabs[0].text, QStringLiteral("select 1\nfrom dual"));
+    }
+
+    // The dialogs show the filter texts as written, and "すべてのファイル (*.*)" lists
+    // every file, also one without an extension.
+    void openAndSaveFiltersShowTheirTexts()
+    {
+        TfmSQLMain *w = createWindow();
+        openWorksheet(1);
+        w->command("dxOpen")->trigger();
+        w->command("dxSaveAs")->trigger();
+        QCOMPARE(m_fileRequests.size(), 2);
+        for (const FileChooser::Request &request : std::as_const(m_fileRequests)) {
+            QFileDialog dialog;
+            FileChooser::configure(dialog, request);
+            auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(combo);
+            QStringList shown;
+            for (int i = 0; i < combo->count(); ++i)
+                shown << combo->itemText(i);
+            QCOMPARE(shown, (QStringList{QStringLiteral("SQL ファイル (*.sql)"),
+                                         QStringLiteral("すべてのファイル (*.*)")}));
+            QCOMPARE(dialog.nameFilters().constLast(), QStringLiteral("すべてのファイル (*.*) (*)"));
+        }
     }
 
     void saveWritesTheCurrentTabsOwnFile()

@@ -108,9 +108,9 @@ private slots:
     {
         recordBoxes(&m_boxes);
         m_shell = std::make_unique<Shell>();
-        standInHandlers({"dxPrnSelRslt", "dxCopyRsltAll", "dxExecPlan", "dxApplyGrid2", "dxAddRec",
-                         "dxDelRec", "dxAddCopyRec", "dxResultToTbl", "dxResultToView", "dxFixedCol",
-                         "dxSelAllGrid", "dxCopySelRec"});
+        standInHandlers({"dxPrnSelRslt", "dxCopyRsltAll", "dxExecPlan", "dxApplyGrid1", "dxApplyGrid2",
+                         "dxAddRec", "dxDelRec", "dxAddCopyRec", "dxResultToTbl", "dxResultToView",
+                         "dxFixedCol", "dxSelAllGrid", "dxCopySelRec"});
         m_sid = newSid();
         m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
         for (const char *sql : {
