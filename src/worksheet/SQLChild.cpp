@@ -806,7 +806,7 @@ void TfmSQLChild::applyStartSettings()
     if (fmSQLMain) {
         if (QFontComboBox *box = fmSQLMain->fontNameBox()) {
             const QSignalBlocker block(box);
-            box->setCurrentText(fontName);
+            box->setCurrentFont(QFont(fontName));
         }
         if (QComboBox *box = fmSQLMain->fontSizeBox()) {
             const QSignalBlocker block(box);

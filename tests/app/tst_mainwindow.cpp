@@ -1,12 +1,18 @@
+#include "ClippedCaptions.h"
 #include "app/CommandGlyphs.h"
+#include "app/ConnectMsg.h"
 #include "app/FileChooser.h"
 #include "app/MainCommands.h"
+#include "app/NewVersion.h"
 #include "app/SQLMain.h"
 #include "app/SqlTabFiles.h"
+#include "app/UpdateCheck.h"
+#include "app/Version.h"
 #include "app/WorksheetWindow.h"
 #include "core/Settings.h"
 #include "editor/EditorHost.h"
 #include "platform/CodePage.h"
+#include "platform/InstalledFonts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -14,6 +20,7 @@
 #include "querybuilder/QueryBuilder.h"
 #include "saved/MyFavorite.h"
 #include "saved/SQLHistory.h"
+#include "worksheet/WaitMsg.h"
 
 #include "TestHome.h"
 
@@ -390,6 +397,33 @@ private slots:
         QVERIFY(w->command("dxArrangeH")->icon().isNull());
     }
 
+    // The shell's small boxes show every caption whole at the default font.
+    void smallDialogsShowTheirCaptionsWhole_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const char *name : {"version", "new version", "connection failed", "wait"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void smallDialogsShowTheirCaptionsWhole()
+    {
+        QFETCH(QString, dialog);
+        TfmSQLMain *w = createWindow();
+        LatestVersion = QStringLiteral("1.2.13");
+        std::unique_ptr<QDialog> box;
+        if (dialog == QLatin1String("version"))
+            box = std::make_unique<TfmVersion>(w);
+        else if (dialog == QLatin1String("new version"))
+            box = std::make_unique<TfmNewVersion>(w);
+        else if (dialog == QLatin1String("connection failed"))
+            box = std::make_unique<TfmConnectMsg>(w);
+        else
+            box = std::make_unique<TfmWaitMsg>(w);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        const QStringList clipped = clippedCaptions(box.get());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+    }
+
     void creationRestoresTheWindowAndMakesTheDataFolders()
     {
         QDir(Paths::dataFolder()).removeRecursively();
@@ -404,9 +438,9 @@ private slots:
         QVERIFY(!w->isMaximized());
         QVERIFY(QFileInfo(Paths::dataFolder() + "/Connection").isDir());
         // The menus keep the main window's font on a Japanese system and take the
-        // Japanese UI font elsewhere.
+        // Japanese UI font elsewhere, drawn with the installed family that stands in for it.
         if (CodePage::isNotJapaneseCodePage()) {
-            QCOMPARE(w->menuBar()->font().family(), QStringLiteral("MS UI Gothic"));
+            QCOMPARE(w->menuBar()->font().family(), InstalledFonts::family(QStringLiteral("MS UI Gothic")));
             QCOMPARE(w->menuBar()->font().pointSize(), 9);
         }
         cleanup();

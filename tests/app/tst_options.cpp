@@ -100,7 +100,8 @@ private slots:
             dialog.PageControl1->setCurrentIndex(page);
             QCoreApplication::processEvents();
             const QStringList clipped = clippedCaptions(&dialog);
-            QVERIFY2(clipped.isEmpty(), qPrintable(dialog.PageControl1->tabText(page) + u'\n' + clipped.join(u'\n')));
+            QVERIFY2(clipped.isEmpty(),
+                     qPrintable(dialog.PageControl1->tabText(page) + u'\n' + clipped.join(u'\n')));
             QVERIFY(dialog.grab().save(folder + QStringLiteral("/options-%1.png").arg(page)));
         }
     }

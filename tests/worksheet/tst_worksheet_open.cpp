@@ -15,13 +15,13 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabWidget>
-#include <QClipboard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -399,14 +399,26 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("copied");
-        QTest::newRow("plain") << "dxCopyNTable" << "EMP" << "EMP";
-        QTest::newRow("lower case") << "dxCopyNTable" << "emp" << "\"emp\"";
-        QTest::newRow("blank") << "dxCopyNView" << "MY VIEW" << "\"MY VIEW\"";
-        QTest::newRow("double-byte") << "dxCopyNTable" << "社員" << "\"社員\"";
-        QTest::newRow("reserved word") << "dxCopyNSequence" << "ORDER" << "\"ORDER\"";
-        QTest::newRow("link with a domain") << "dxCopyNDbLink" << "REMOTE.EXAMPLE.COM@SALES"
+        QTest::newRow("plain") << "dxCopyNTable"
+                               << "EMP"
+                               << "EMP";
+        QTest::newRow("lower case") << "dxCopyNTable"
+                                    << "emp"
+                                    << "\"emp\"";
+        QTest::newRow("blank") << "dxCopyNView"
+                               << "MY VIEW"
+                               << "\"MY VIEW\"";
+        QTest::newRow("double-byte") << "dxCopyNTable"
+                                     << "社員"
+                                     << "\"社員\"";
+        QTest::newRow("reserved word") << "dxCopyNSequence"
+                                       << "ORDER"
+                                       << "\"ORDER\"";
+        QTest::newRow("link with a domain") << "dxCopyNDbLink"
+                                            << "REMOTE.EXAMPLE.COM@SALES"
                                             << "REMOTE.EXAMPLE.COM@SALES";
-        QTest::newRow("link in lower case") << "dxCopyNDbLink" << "remote.example.com"
+        QTest::newRow("link in lower case") << "dxCopyNDbLink"
+                                            << "remote.example.com"
                                             << "\"remote.example.com\"";
     }
     void copyObjectName()
