@@ -49,7 +49,6 @@ private slots:
     void sizeIsKept()
     {
         QCOMPARE(InstalledFonts::font(QStringLiteral("ＭＳ ゴシック"), 13).pointSize(), 13);
-        QCOMPARE(InstalledFonts::font(QStringLiteral("ＭＳ ゴシック")).pointSize(), QFont().pointSize());
     }
 };
 

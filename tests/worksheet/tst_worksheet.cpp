@@ -870,7 +870,7 @@ private slots:
         QVERIFY(!grid->editing());
         QVERIFY(!w->ResultApplyButtons[k][r]->isEnabled());
         QVERIFY(!w->ResultAddButtons[k][r]->isEnabled());
-        standInHandlers({"dxApplyGrid1"});
+        worksheettest::standInHandlers({"dxApplyGrid1"});
         w->setResultEditState(k, r, 4);
 
         QVERIFY(!grid->isHidden());
@@ -988,7 +988,7 @@ private slots:
 
     void switchingResultTabsSetsTheirCommands()
     {
-        standInHandlers({"dxApplyGrid1"});
+        worksheettest::standInHandlers({"dxApplyGrid1"});
         TfmSQLChild *w = open();
         QVERIFY(w);
         const int editable = showQueryResult(w, QStringLiteral("SELECT ROWID, EMPNO FROM EMP"), true);
