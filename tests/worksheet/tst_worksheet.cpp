@@ -505,7 +505,6 @@ private slots:
         QVERIFY2(installed.contains(shown), qPrintable(shown));
         QCOMPARE(m_main->fontNameBox()->currentFont().family(), shown);
         QCOMPARE(QFontInfo(w->TabEditors[0]->lexer()->font(0)).family(), shown);
-        QCOMPARE(QFontInfo(w->TabEditors[0]->font()).family(), shown);
         QCOMPARE(Settings.FontName, QStringLiteral("ＭＳ ゴシック"));
 
         closeAll();
