@@ -46,10 +46,7 @@ private slots:
             QCOMPARE(QFontInfo(InstalledFonts::font(stored, 11)).family().toLower(), drawn.toLower());
     }
 
-    void sizeIsKept()
-    {
-        QCOMPARE(InstalledFonts::font(QStringLiteral("ＭＳ ゴシック"), 13).pointSize(), 13);
-    }
+    void sizeIsKept() { QCOMPARE(InstalledFonts::font(QStringLiteral("ＭＳ ゴシック"), 13).pointSize(), 13); }
 };
 
 QTEST_MAIN(TestInstalledFonts)
