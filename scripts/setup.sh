@@ -6,7 +6,7 @@ PACKAGES=(
   g++ cmake ninja-build pkgconf ccache
   qt6-base-dev qt6-translations-l10n
   libqscintilla2-qt6-dev libxlsxwriter-dev libminizip-dev libsqlite3-dev qtkeychain-qt6-dev
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic adwaita-icon-theme
 )
 
 missing=()

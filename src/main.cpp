@@ -9,8 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quarnel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quarnel"));
+    Startup::nameApplication();
     Desktop::installJapaneseTranslation(app);
     TfmSQLChild::installOpener();
     Startup::setWindowsCreatedHook(&TfmSQLChild::registerCommands);

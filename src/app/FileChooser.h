@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 // The open and save dialogs of the main window. Tests answer them through a
@@ -14,10 +16,19 @@ struct Request
 {
     bool save = false;
     QString title;
-    QString filter; // in Qt's form: "SQL ファイル (*.sql);;すべてのファイル (*)"
+    // Pairs of shown text and pattern, "|" between all: "SQL ファイル (*.sql)|*.sql|...".
+    QString filter;
     QString folder;
     QString defaultSuffix;
 };
+
+// The dialog's name filters for a Request's filter: each shown text with its pattern in
+// a trailing group that the dialog reads but does not show. "*.*" matches every file
+// on this system only as "*", so it becomes that.
+QStringList nameFilters(const QString &filter);
+
+// Sets up the program's own file dialog for a request (choose() shows it).
+void configure(QFileDialog &dialog, const Request &request);
 
 // The chosen path; empty when the dialog was cancelled.
 QString choose(QWidget *parent, const Request &request);

@@ -1,5 +1,6 @@
 #include "app/SQLMain.h"
 
+#include "app/CommandGlyphs.h"
 #include "app/Connect.h"
 #include "app/FileChooser.h"
 #include "app/MainCommands.h"
@@ -15,6 +16,7 @@
 #include "editor/SqlLexer.h"
 #include "platform/CodePage.h"
 #include "platform/Desktop.h"
+#include "platform/InstalledFonts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -44,7 +46,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QStyle>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -59,7 +60,7 @@ namespace {
 
 using MainCommands::Kind;
 
-const QString kSqlFilter = QString::fromUtf16(u"SQL ファイル (*.sql);;すべてのファイル (*)");
+const QString kSqlFilter = QString::fromUtf16(u"SQL ファイル (*.sql)|*.sql|すべてのファイル (*.*)|*.*");
 
 // Commands that UpdateSessionMenus leaves off: the worksheet enables them when
 // they apply.
@@ -227,25 +228,11 @@ void TfmSQLMain::buildCommands()
     }
     command(QStringLiteral("dxCapsLock1"))->setIcon(capsLockIcon(true));
     command(QStringLiteral("dxCapsLock2"))->setIcon(capsLockIcon(false));
-    // The result tabs' tool buttons show these items' images and nothing else, so they need
-    // one; the style's standard icons stand in.
-    const struct
-    {
-        const char *name;
-        QStyle::StandardPixmap pixmap;
-    } images[] = {
-        {"dxChangeView", QStyle::SP_FileDialogDetailedView},
-        {"dxExecPlan", QStyle::SP_FileDialogInfoView},
-        {"dxReQuery", QStyle::SP_BrowserReload},
-        {"dxPrnSelRslt", QStyle::SP_DialogSaveButton},
-        {"dxAddRec", QStyle::SP_FileIcon},
-        {"dxDelRec", QStyle::SP_TrashIcon},
-        {"dxApplyGrid1", QStyle::SP_DialogApplyButton},
-        {"dxApplyGrid2", QStyle::SP_DialogOkButton},
-    };
-    for (const auto &image : images)
-        if (QAction *action = command(QLatin1String(image.name)))
-            action->setIcon(style()->standardIcon(image.pixmap));
+    // Toolbar buttons with a glyph show only the glyph and take the caption as hint;
+    // the result tabs' tool buttons borrow the same glyphs.
+    for (const CommandGlyphs::Entry &glyph : CommandGlyphs::table())
+        if (QAction *action = command(glyph.command))
+            action->setIcon(CommandGlyphs::icon(glyph.command));
 }
 
 void TfmSQLMain::fillMenu(QMenu *target, const QStringList &entries)
@@ -302,10 +289,8 @@ void TfmSQLMain::buildBars()
             else
                 toolBar->addAction(command(entry));
         }
-        if (b.number == 5) {
-            toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            // Only the Caps Lock item shows its picture; the others have none.
-        }
+        toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        toolBar->setIconSize(QSize(16, 16));
         if (b.number == 5)
             addToolBarBreak(Qt::TopToolBarArea);
         addToolBar(Qt::TopToolBarArea, toolBar);
@@ -336,7 +321,8 @@ void TfmSQLMain::wireShellCommands()
     on("dxArrangeV", &TfmSQLMain::dxArrangeVClick);
     on("dxCascade", &TfmSQLMain::dxCascadeClick);
     on("dxExecHistory", &TfmSQLMain::dxExecHistoryClick);
-    on("dxQueryBuilder", &TfmSQLMain::dxQueryBuilderClick);
+    // dxQueryBuilder stays unwired, and so disabled, until its window is filled:
+    // showing the empty window would offer a command that does nothing.
     on("dxMyFavorite", &TfmSQLMain::dxMyFavoriteClick);
     on("dxOption", &TfmSQLMain::dxOptionClick);
     on("dxVersion", &TfmSQLMain::dxVersionClick);
@@ -423,7 +409,7 @@ void TfmSQLMain::FormCreate()
     QDir().mkpath(Paths::dataFolder() + QStringLiteral("/Connection"));
 
     if (CodePage::isNotJapaneseCodePage()) {
-        QFont font(QStringLiteral("MS UI Gothic"), 9);
+        const QFont font = InstalledFonts::font(QStringLiteral("MS UI Gothic"), 9);
         menuBar()->setFont(font);
         for (QToolBar *toolBar : std::as_const(m_bars)) {
             if (toolBar)
@@ -753,12 +739,12 @@ void TfmSQLMain::dxFontClick(QAction *item)
         initial.setBold(FontStyleText::isBold(Settings.FontStyle));
         initial.setItalic(FontStyleText::isItalic(Settings.FontStyle));
     } else if (name == QLatin1String("dxResultFont")) {
-        initial = QFont(Settings.ResultFontName);
+        initial = QFont(InstalledFonts::family(Settings.ResultFontName));
         initial.setPointSize(qMax(1, Settings.ResultFontSize));
         initial.setBold(FontStyleText::isBold(Settings.ResultFontStyle));
         initial.setItalic(FontStyleText::isItalic(Settings.ResultFontStyle));
     } else {
-        initial = QFont(Settings.ObjFontName);
+        initial = QFont(InstalledFonts::family(Settings.ObjFontName));
         initial.setPointSize(qMax(1, Settings.ObjFontSize.toInt()));
         initial.setBold(FontStyleText::isBold(Settings.ObjFontStyle));
         initial.setItalic(FontStyleText::isItalic(Settings.ObjFontStyle));

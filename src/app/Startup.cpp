@@ -14,6 +14,7 @@
 #include "saved/SQLHistory.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 
 int NotJapaneseCodePage = 0;
@@ -50,6 +51,24 @@ T *createOwnedWindow(QWidget *owner)
     return window;
 }
 
+// Notes a request to end the program (the session ending, a quit posted to the
+// application) that arrives while start-up lets pending messages through; before the
+// message loop runs, nothing else would act on it.
+class QuitWatch : public QObject
+{
+public:
+    QuitWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
+            seen = true;
+        return false;
+    }
+};
+
 } // namespace
 
 void createWindows()
@@ -67,6 +86,11 @@ void createWindows()
     FavoritesWindowHandle = fmMyFavorite->winId();
     HistoryWindowHandle = fmSQLHistory->winId();
     QueryBuilderWindowHandle = fmQueryBuilder->winId();
+}
+
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quarnel"));
 }
 
 void setWindowsCreatedHook(std::function<void()> hook)
@@ -92,7 +116,12 @@ bool start(SingleInstance &instance)
     OraSession::setDefaultDataFolder(Paths::dataFolder());
 
     Settings.loadAtProgramStart();
-    QCoreApplication::processEvents();
+    {
+        QuitWatch watch;
+        QCoreApplication::processEvents();
+        if (watch.seen)
+            return false;
+    }
 
     createWindows();
     QObject::connect(&instance, &SingleInstance::activationRequested, fmSQLMain, &TfmSQLMain::bringToFront);

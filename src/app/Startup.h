@@ -23,8 +23,13 @@ namespace Startup {
 // The mutex name that the single-instance socket is named after.
 inline constexpr char MutexName[] = "Quarnel - velmoor";
 
+// Names the application. It sets no display name: the platform windows would append
+// one to every title ("接続 — Quarnel"), and the windows' captions are exact.
+void nameApplication();
+
 // Everything before the message loop. Returns false when the program should end at
-// once: another instance runs and has been asked to come forward. Otherwise the
+// once: another instance runs and has been asked to come forward, or the application
+// was told to quit while start-up let the pending messages through. Otherwise the
 // windows exist, the connection has been offered and the update check has run.
 bool start(SingleInstance &instance);
 

@@ -62,7 +62,9 @@ HttpClient &client()
     static HttpClient http;
     // A neutral agent of our own rather than the toolkit's default.
     static const bool agentSet = (http.setUserAgent(QByteArrayLiteral("Quarnel/1.2.12")), true);
+    static const bool acceptSet = (http.setAccept(QByteArrayLiteral("text/html, */*")), true);
     Q_UNUSED(agentSet);
+    Q_UNUSED(acceptSet);
     return http;
 }
 

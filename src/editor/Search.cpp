@@ -10,6 +10,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -412,9 +413,6 @@ Result replace(QsciScintilla *editor, const EditorSearchSettings &settings)
 
 namespace {
 const char *const kTag = "Tag";
-const int kWidth = 381;
-const int kReplaceHeight = 228;
-const int kFindHeight = 214;
 
 QString s(const char16_t *text)
 {
@@ -446,56 +444,81 @@ void TfmSearch::FormCreate()
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };
+    // Laid out from the font: the Japanese captions take the width they need.
     Label1 = new QLabel(s(u"検索する文字列"), this);
-    named(Label1, "Label1")->setGeometry(8, 8, 272, 16);
+    named(Label1, "Label1");
     edtSearch = new QLineEdit(this);
-    named(edtSearch, "edtSearch")->setGeometry(8, 24, 272, 22);
+    named(edtSearch, "edtSearch");
     Label2 = new QLabel(s(u"置換後の文字列"), this);
-    named(Label2, "Label2")->setGeometry(8, 52, 272, 16);
+    named(Label2, "Label2");
     edtReplace = new QLineEdit(this);
-    named(edtReplace, "edtReplace")->setGeometry(8, 68, 272, 22);
+    named(edtReplace, "edtReplace");
+    edtSearch->setMinimumWidth(edtSearch->fontMetrics().averageCharWidth() * 36);
 
     cbSearchOp1 = new QCheckBox(s(u"大文字と小文字を区別する"), this);
-    named(cbSearchOp1, "cbSearchOp1")->setGeometry(8, 96, 272, 18);
+    named(cbSearchOp1, "cbSearchOp1");
     cbSearchOp2 = new QCheckBox(s(u"ワード検索"), this);
-    named(cbSearchOp2, "cbSearchOp2")->setGeometry(8, 116, 272, 18);
+    named(cbSearchOp2, "cbSearchOp2");
     cbSearchOp3 = new QCheckBox(s(u"正規表現検索"), this);
-    named(cbSearchOp3, "cbSearchOp3")->setGeometry(8, 136, 272, 18);
+    named(cbSearchOp3, "cbSearchOp3");
 
-    auto group = [this, &named](const char *name, const QString &title, int x, int width, const char *first,
+    auto group = [this, &named](const char *name, const QString &title, const char *first,
                                 const QString &firstText, const char *second, const QString &secondText,
                                 QRadioButton *&a, QRadioButton *&b) {
         auto *box = new QGroupBox(title, this);
-        named(box, name)->setGeometry(x, 160, width, 60);
+        named(box, name);
         a = new QRadioButton(firstText, box);
-        named(a, first)->setGeometry(8, 16, width - 12, 18);
+        named(a, first);
         b = new QRadioButton(secondText, box);
-        named(b, second)->setGeometry(8, 36, width - 12, 18);
+        named(b, second);
+        auto *column = new QVBoxLayout(box);
+        column->addWidget(a);
+        column->addWidget(b);
         a->setChecked(true);
         return box;
     };
-    GroupBox1 = group("GroupBox1", s(u" 検索方向 "), 8, 117, "rbForward", s(u"前方検索"), "rbBackward",
+    GroupBox1 = group("GroupBox1", s(u" 検索方向 "), "rbForward", s(u"前方検索"), "rbBackward",
                       s(u"後方検索"), rbForward, rbBackward);
-    GroupBox2 = group("GroupBox2", s(u" 検索範囲 "), 131, 117, "rbGlobal", s(u"エディタ全体"),
-                      "rbSelectedText", s(u"選択範囲"), rbGlobal, rbSelectedText);
-    GroupBox3 = group("GroupBox3", s(u" 検索開始位置 "), 254, 119, "rbFromCursor", s(u"カーソル位置から"),
+    GroupBox2 = group("GroupBox2", s(u" 検索範囲 "), "rbGlobal", s(u"エディタ全体"), "rbSelectedText",
+                      s(u"選択範囲"), rbGlobal, rbSelectedText);
+    GroupBox3 = group("GroupBox3", s(u" 検索開始位置 "), "rbFromCursor", s(u"カーソル位置から"),
                       "rbEntireScope", s(u"検索範囲の先頭から"), rbFromCursor, rbEntireScope);
 
-    auto button = [this, &named](const char *name, const QString &caption, int y, int tag) {
+    auto button = [this, &named](const char *name, const QString &caption, int tag) {
         auto *b = new QPushButton(caption, this);
-        named(b, name)->setGeometry(290, y, 83, 25);
+        named(b, name);
         b->setProperty(kTag, tag);
         b->setAutoDefault(false);
         return b;
     };
-    btnSearch = button("btnSearch", s(u"検索"), 24, 0);
+    btnSearch = button("btnSearch", s(u"検索"), 0);
     btnSearch->setDefault(true);
-    btnCancel = button("btnCancel", s(u"キャンセル"), 54, 0);
-    btnReplace = button("btnReplace", s(u"置換"), 84, 1);
-    btnReplaceAll = button("btnReplaceAll", s(u"すべて置換"), 114, 2);
+    btnCancel = button("btnCancel", s(u"キャンセル"), 0);
+    btnReplace = button("btnReplace", s(u"置換"), 1);
+    btnReplaceAll = button("btnReplaceAll", s(u"すべて置換"), 2);
     for (QPushButton *b : {btnSearch, btnReplace, btnReplaceAll})
         connect(b, &QPushButton::clicked, this, [this, b] { btnSearchClick(b); });
     connect(btnCancel, &QPushButton::clicked, this, &TfmSearch::btnCancelClick);
+
+    auto *fieldsColumn = new QVBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{Label1, edtSearch, Label2, edtReplace, cbSearchOp1,
+                                                       cbSearchOp2, cbSearchOp3})
+        fieldsColumn->addWidget(w);
+    auto *buttonsColumn = new QVBoxLayout;
+    for (QWidget *w : {btnSearch, btnCancel, btnReplace, btnReplaceAll})
+        buttonsColumn->addWidget(w);
+    buttonsColumn->addStretch();
+    auto *top = new QHBoxLayout;
+    top->addLayout(fieldsColumn, 1);
+    top->addLayout(buttonsColumn);
+    auto *groups = new QHBoxLayout;
+    for (QGroupBox *box : {GroupBox1, GroupBox2, GroupBox3})
+        groups->addWidget(box);
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addLayout(groups);
+    // Not resizable: the size follows the captions and the font.
+    all->setSizeConstraint(QLayout::SetFixedSize);
 
     QWidget *order[] = {edtSearch,     edtReplace, cbSearchOp1, cbSearchOp2,    cbSearchOp3,
                         rbForward,     rbBackward, rbGlobal,    rbSelectedText, rbFromCursor,
@@ -511,19 +534,12 @@ void TfmSearch::FormCreate()
     if (SearchReplaceMode && !m_startup) {
         setWindowTitle(s(u"置換"));
         GroupBox2->setTitle(s(u" 置換範囲 "));
-        setFixedSize(kWidth, kReplaceHeight);
     } else {
         for (QWidget *w : {static_cast<QWidget *>(Label2), static_cast<QWidget *>(edtReplace),
                            static_cast<QWidget *>(btnReplace), static_cast<QWidget *>(btnReplaceAll)}) {
             w->hide();
             w->setFocusPolicy(Qt::NoFocus);
         }
-        cbSearchOp1->move(cbSearchOp1->x(), 52);
-        cbSearchOp2->move(cbSearchOp2->x(), 72);
-        cbSearchOp3->move(cbSearchOp3->x(), 92);
-        for (QGroupBox *box : {GroupBox1, GroupBox2, GroupBox3})
-            box->move(box->x(), 116);
-        setFixedSize(kWidth, kFindHeight);
     }
     edtSearch->setFocus();
 }

@@ -21,6 +21,11 @@ void HttpClient::setProxy(const QString &host, quint16 port)
     m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
 }
 
+void HttpClient::setAccept(const QByteArray &accept)
+{
+    m_accept = accept;
+}
+
 void HttpClient::clearProxy()
 {
     m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
@@ -30,9 +35,11 @@ HttpClient::Result HttpClient::get(const QUrl &url, int timeoutMs)
 {
     Result result;
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!m_userAgent.isEmpty())
         request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
+    if (!m_accept.isEmpty())
+        request.setRawHeader(QByteArrayLiteral("Accept"), m_accept);
     request.setTransferTimeout(timeoutMs);
     QNetworkReply *reply = m_manager->get(request);
 

@@ -27,14 +27,18 @@ public:
 
     // Sent with every request instead of Qt's default.
     void setUserAgent(const QByteArray &userAgent);
+    // The Accept header of every request; none when empty.
+    void setAccept(const QByteArray &accept);
 
     void setProxy(const QString &host, quint16 port);
     void clearProxy();
 
-    // Waits at most timeoutMs for the whole answer; a slower server counts as a failure.
+    // Waits at most timeoutMs for the whole answer; a slower server counts as a failure,
+    // and so does a redirect, which is not followed.
     Result get(const QUrl &url, int timeoutMs);
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_manager;
     QByteArray m_userAgent;
+    QByteArray m_accept;
 };

@@ -1,7 +1,13 @@
 #include "platform/MessageBoxes.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace MessageBoxes {
 
@@ -101,6 +107,25 @@ QString defaultTitle(Icon icon)
     return QString();
 }
 
+// Japanese text has no blanks to wrap at, so a wrapped line breaks inside a word
+// ("見つかりませ" / "ん。"). The program's messages put their own line breaks; a
+// line that fits on the screen is shown whole: the label is at least that wide, so the
+// box's own wrapping never has to break it.
+static void keepLinesWhole(QMessageBox &box, const QString &text)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString &line : text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QScreen *screen = box.screen();
+    const int room = screen ? screen->availableGeometry().width() * 4 / 5 : 1200;
+    if (widest <= room)
+        label->setMinimumWidth(widest + metrics.averageCharWidth());
+}
+
 Answer show(QWidget *parent, const Request &request)
 {
     if (responder())
@@ -110,7 +135,17 @@ Answer show(QWidget *parent, const Request &request)
                     parent);
     box.setDefaultButton(toStandard(request.defaultAnswer));
     box.setEscapeButton(toStandard(escapeAnswer(request.buttons)));
-    switch (box.exec()) {
+    keepLinesWhole(box, request.text);
+    // Not every window manager gives the activation back when the box closes, and an
+    // inactive window's shortcuts (F8) are dead although typing still arrives: hand
+    // the focus back to where it was, window first.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const int result = box.exec();
+    if (focus) {
+        focus->window()->activateWindow();
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    switch (result) {
     case QMessageBox::Ok:
         return Answer::Ok;
     case QMessageBox::Cancel:

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QMap>
 #include <QMutex>
 #include <QSettings>
 #include <QTextStream>
@@ -115,32 +116,33 @@ bool readRegistryFile(QIODevice &device, QSettings::SettingsMap &map)
 
 bool writeRegistryFile(QIODevice &device, const QSettings::SettingsMap &map)
 {
-    // Group the values by key; the map is ordered by full path, so a key's values
-    // arrive together.
+    // The map is ordered by full path, so a key's values and its subkeys' values
+    // interleave ("Quarnel/FormSize/..." sorts before "Quarnel/MenuStyle"): gather
+    // each key's values first, so that its section is written once.
+    QMap<QString, QList<QSettings::SettingsMap::const_iterator>> sections;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const qsizetype slash = it.key().lastIndexOf(u'/');
+        sections[slash < 0 ? QString() : it.key().left(slash)].append(it);
+    }
     QTextStream out(&device);
     out.setEncoding(QStringConverter::Utf8);
-    QString current;
     bool first = true;
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const QString &path = it.key();
-        const qsizetype slash = path.lastIndexOf(u'/');
-        QString section = slash < 0 ? QString() : path.left(slash);
-        const QString name = slash < 0 ? path : path.mid(slash + 1);
-        if (first || section != current) {
-            if (!section.isEmpty()) {
-                if (!first)
-                    out << '\n';
-                out << '[' << QString(section).replace(u'/', u'\\') << "]\n";
-            }
-            current = section;
-            first = false;
+    for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
+        if (!section.key().isEmpty()) {
+            if (!first)
+                out << '\n';
+            out << '[' << QString(section.key()).replace(u'/', u'\\') << "]\n";
         }
-        out << escape(name, true) << '=';
-        if (it.value().typeId() == QMetaType::Int)
-            out << kIntegerTag << it.value().toInt();
-        else
-            out << kStringTag << escape(it.value().toString(), false);
-        out << '\n';
+        first = false;
+        for (const auto &it : section.value()) {
+            const qsizetype slash = it.key().lastIndexOf(u'/');
+            out << escape(it.key().mid(slash + 1), true) << '=';
+            if (it.value().typeId() == QMetaType::Int)
+                out << kIntegerTag << it.value().toInt();
+            else
+                out << kStringTag << escape(it.value().toString(), false);
+            out << '\n';
+        }
     }
     out.flush();
     return out.status() == QTextStream::Ok;

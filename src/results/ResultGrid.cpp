@@ -4,6 +4,7 @@
 #include "oradb/OraNumber.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"
+#include "platform/InstalledFonts.h"
 #include "platform/Registry.h"
 #include "sqltext/SqlTokens.h"
 
@@ -84,7 +85,7 @@ void ResultGrid::applyResultSettings()
 {
     QFont f = font();
     if (!Settings.ResultFontName.isEmpty())
-        f.setFamily(Settings.ResultFontName);
+        f.setFamily(InstalledFonts::family(Settings.ResultFontName));
     if (Settings.ResultFontSize > 0)
         f.setPointSize(Settings.ResultFontSize);
     // Only the three stored styles change it; any other text keeps the style.

@@ -11,6 +11,7 @@
 #include "oradb/OraQuery.h"
 #include "oradb/OraSession.h"
 #include "platform/Desktop.h"
+#include "platform/InstalledFonts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
 #include "results/ResultGrid.h"
@@ -435,7 +436,7 @@ QsciScintilla *TfmSQLChild::currentEditor() const
 
 void TfmSQLChild::FormCreate()
 {
-    QFont formFont(QStringLiteral("MS UI Gothic"));
+    QFont formFont(InstalledFonts::family(QStringLiteral("MS UI Gothic")));
     formFont.setPixelSize(12);
     setFont(formFont);
     buildControls();
@@ -785,7 +786,8 @@ void TfmSQLChild::applyStartSettings()
 {
     Settings.loadAtWorksheetStart();
 
-    QFont objFont(Settings.ObjFontName.isEmpty() ? QStringLiteral("MS UI Gothic") : Settings.ObjFontName);
+    QFont objFont(InstalledFonts::family(Settings.ObjFontName.isEmpty() ? QStringLiteral("MS UI Gothic")
+                                                                        : Settings.ObjFontName));
     bool ok = false;
     const int objSize = Settings.ObjFontSize.toInt(&ok);
     objFont.setPointSize(ok && objSize > 0 ? objSize : 10);
@@ -796,14 +798,15 @@ void TfmSQLChild::applyStartSettings()
     dxObjProperty->header()->setFont(objFont);
 
     QsciScintilla *first = TabEditors.first();
-    const QString fontName =
-        Settings.FontName.isEmpty() ? QStringLiteral("ＭＳ ゴシック") : Settings.FontName;
+    // The stored name stays as it is; the box and the editors name the family drawn with.
+    const QString fontName = InstalledFonts::family(
+        Settings.FontName.isEmpty() ? QStringLiteral("ＭＳ ゴシック") : Settings.FontName);
     const QString fontSizeText = Settings.FontSize.isEmpty() ? QStringLiteral("11") : Settings.FontSize;
     const int fontSize = fontSizeText.toInt(&ok);
     if (fmSQLMain) {
         if (QFontComboBox *box = fmSQLMain->fontNameBox()) {
             const QSignalBlocker block(box);
-            box->setCurrentText(fontName);
+            box->setCurrentFont(QFont(fontName));
         }
         if (QComboBox *box = fmSQLMain->fontSizeBox()) {
             const QSignalBlocker block(box);

@@ -429,6 +429,9 @@ public:
     // The object tree's open commands: kind "TABLE" or "VIEW"; withConditions
     // opens the display-conditions dialog first.
     void OpenObjectData(const QString &kind, bool withConditions);
+    // The copy-name commands: the focused object's name, quoted where generated SQL
+    // would quote it, to the clipboard; nothing unless an object node is focused.
+    void CopyObjectName();
     // Shows the display-conditions dialog modally for ConditionOwner, ConditionName
     // and ConditionKind; the dialog leaves its statement in PendingSQL. Empty until
     // the dialog is installed.

@@ -24,6 +24,8 @@ void TfmSQLChild::FormatSQL()
     // Replacing through the selection keeps the change undoable.
     editor->replaceSelectedText(formatted);
     AdjustEditorScrollBars(editor);
+    // The long line the view was scrolled along is gone; the lines start at column 1.
+    editor->SendScintilla(QsciScintilla::SCI_SETXOFFSET, 0UL);
 }
 
 void TfmSQLChild::registerFormatCommands()

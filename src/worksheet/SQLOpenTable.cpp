@@ -3,6 +3,7 @@
 
 #include "worksheet/SQLChild.h"
 
+#include "app/MainCommands.h"
 #include "app/SQLMain.h"
 #include "core/IdentifierQuoting.h"
 #include "core/Settings.h"
@@ -21,6 +22,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -493,7 +495,7 @@ void TfmSQLChild::RequeryResult()
 
     // 13
     const bool keyed = !dataset->keyFields().isEmpty();
-    const bool editable = keyed && !ReadOnlyConnection;
+    const bool editable = keyed && !ReadOnlyConnection && gridEditingBuilt();
     grid->setEditing(editable);
     Results[p][q].applyButton->setEnabled(editable);
     Results[p][q].addButton->setEnabled(editable);
@@ -573,6 +575,22 @@ void TfmSQLChild::OpenObjectData(const QString &kind, bool withConditions)
             active->OpenTableData();
 }
 
+void TfmSQLChild::CopyObjectName()
+{
+    if (!dxObjTree)
+        return;
+    QTreeWidgetItem *node = dxObjTree->currentItem();
+    int level = 0;
+    for (QTreeWidgetItem *up = node; up && up->parent(); up = up->parent())
+        ++level;
+    if (!node || level != 2)
+        return;
+    GetSelectedObject();
+    // Mode 1 lets a link name's "@" and "." pass, so "REMOTE.EXAMPLE.COM" stays bare.
+    QGuiApplication::clipboard()->setText(
+        sqltext::identifierAsWritten(SelectedObject, NeedsDoubleQuote(SelectedObject, 1)));
+}
+
 void TfmSQLChild::registerOpenTableCommands()
 {
     if (!fmSQLMain)
@@ -590,4 +608,7 @@ void TfmSQLChild::registerOpenTableCommands()
     fmSQLMain->setCommandHandler(QStringLiteral("dxViewCondition"),
                                  on([](TfmSQLChild *c) { c->OpenObjectData(QStringLiteral("VIEW"), true); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxReQuery"), on([](TfmSQLChild *c) { c->RequeryResult(); }));
+    for (const MainCommands::Command &c : MainCommands::commands())
+        if (c.name.startsWith(QLatin1String("dxCopyN")))
+            fmSQLMain->setCommandHandler(c.name, on([](TfmSQLChild *w) { w->CopyObjectName(); }));
 }

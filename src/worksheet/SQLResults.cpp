@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"
+#include "platform/InstalledFonts.h"
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
 #include "worksheet/WorksheetRun.h"
@@ -196,7 +197,7 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     areaLayout->addWidget(grid, 0, 0);
 
     auto *textView = new QsciScintilla(area);
-    textView->setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 10));
+    textView->setFont(InstalledFonts::font(QStringLiteral("ＭＳ ゴシック"), 10));
     applyGutterSettings(textView);
     textView->setReadOnly(true);
     textView->setUtf8(true);
@@ -578,7 +579,7 @@ void TfmSQLChild::ResultPagesChange()
         return;
     OraQuery *dataset = Results[k][r].table;
     const bool keyed = !dataset->keyFields().isEmpty();
-    const bool editable = keyed && !ReadOnlyConnection && dataset->isActive();
+    const bool editable = keyed && !ReadOnlyConnection && dataset->isActive() && gridEditingBuilt();
     const bool pending = editable && dataset->updatesPending();
     Results[k][r].grid->setEditing(editable);
     Results[k][r].applyButton->setEnabled(editable);
@@ -685,7 +686,7 @@ void TfmSQLChild::setResultEditState(int k, int r, int statementType)
 
     if (query) {
         const bool keyed = !dataset->keyFields().isEmpty();
-        const bool editable = keyed && !ReadOnlyConnection;
+        const bool editable = keyed && !ReadOnlyConnection && gridEditingBuilt();
         grid->setEditing(editable);
         Results[k][r].applyButton->setEnabled(editable);
         Results[k][r].addButton->setEnabled(editable);

@@ -1,5 +1,6 @@
 #include "worksheet/WaitMsg.h"
 
+#include "platform/InstalledFonts.h"
 #include "worksheet/SQLChild.h"
 
 #include <QGuiApplication>
@@ -34,7 +35,7 @@ TfmWaitMsg::TfmWaitMsg(QWidget *owner)
     setWindowTitle(QStringLiteral("Quarnel"));
     setModal(false);
     resize(237, 106);
-    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
+    setFont(InstalledFonts::font(QStringLiteral("ＭＳ Ｐゴシック"), 9));
 
     Label2 = placedLabel(this, QStringLiteral("Label2"), 12, 12);
     Label2->setText(QStringLiteral("オブジェクトソースを取得しています。"));

@@ -149,6 +149,11 @@ void setCommand(const QString &name, bool enabled, std::optional<bool> visible)
             action->setVisible(*visible);
 }
 
+bool commandWired(const QString &name)
+{
+    return fmSQLMain && fmSQLMain->hasCommandHandler(name);
+}
+
 void setCommandOrMenu(const QString &name, bool enabled)
 {
     if (!fmSQLMain)

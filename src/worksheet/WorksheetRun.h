@@ -56,6 +56,14 @@ void showRunFailure(TfmSQLChild *w, int k, int r, const QString &message);
 QAction *mainCommand(const QString &name);
 // Enables a command and, when visible is given, shows or hides it.
 void setCommand(const QString &name, bool enabled, std::optional<bool> visible = std::nullopt);
+// Whether some part of the program has given the command its operation.
+bool commandWired(const QString &name);
+// The result grids are editable only once applying the edits is built: an edit that
+// could not be applied would be lost without a word.
+inline bool gridEditingBuilt()
+{
+    return commandWired(QStringLiteral("dxApplyGrid1"));
+}
 // Enables a command, or the menu of that name when there is no such command.
 void setCommandOrMenu(const QString &name, bool enabled);
 

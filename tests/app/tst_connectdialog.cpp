@@ -1,4 +1,5 @@
 // The connection dialog as the user meets it, up to the worksheet it opens.
+#include "ClippedCaptions.h"
 #include "FakePasswordStore.h"
 #include "TestHome.h"
 #include "app/Connect.h"
@@ -7,14 +8,19 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -398,6 +404,54 @@ private slots:
         QCOMPARE(warnings.size(), 1);
         QCOMPARE(dialog.entries().size(), 2);
         QVERIFY(!readList().contains("secret"));
+    }
+
+    // At the default font every caption of the dialog shows whole.
+    void captionsShowWhole()
+    {
+        TfmConnect dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QStringList clipped = clippedCaptions(&dialog);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(folder);
+        QVERIFY(dialog.grab().save(folder + QStringLiteral("/connect.png")));
+    }
+
+    // The real box of the keyring warning: each of its lines fits the label, so none is
+    // broken inside a word.
+    void keyringWarningLinesStayWhole()
+    {
+        MessageBoxes::setResponder(nullptr);
+        auto answerAgain = qScopeGuard([this] {
+            MessageBoxes::setResponder([this](const MessageBoxes::Request &r) {
+                m_boxes.append(r.text);
+                return m_answer;
+            });
+        });
+        const QString text = QStringLiteral("パスワードを保存できるキーリング（シークレット サービス）が"
+                                            "見つかりません。\nパスワードは保存されません。");
+        QStringList tooWide;
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = true;
+            auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            const QFontMetrics metrics(label->font());
+            for (const QString &line : text.split(u'\n'))
+                if (metrics.horizontalAdvance(line) > label->contentsRect().width())
+                    tooWide << line;
+            const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+            QDir().mkpath(folder);
+            box->grab().save(folder + QStringLiteral("/keyring.png"));
+            box->accept();
+        });
+        MessageBoxes::warning(nullptr, text);
+        QVERIFY(seen);
+        QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(u'\n')));
     }
 
     // Cancel and Esc save the list and free the dialog.

@@ -1,11 +1,18 @@
+#include "ClippedCaptions.h"
+#include "app/CommandGlyphs.h"
+#include "app/ConnectMsg.h"
 #include "app/FileChooser.h"
 #include "app/MainCommands.h"
+#include "app/NewVersion.h"
 #include "app/SQLMain.h"
 #include "app/SqlTabFiles.h"
+#include "app/UpdateCheck.h"
+#include "app/Version.h"
 #include "app/WorksheetWindow.h"
 #include "core/Settings.h"
 #include "editor/EditorHost.h"
 #include "platform/CodePage.h"
+#include "platform/InstalledFonts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -13,6 +20,7 @@
 #include "querybuilder/QueryBuilder.h"
 #include "saved/MyFavorite.h"
 #include "saved/SQLHistory.h"
+#include "worksheet/WaitMsg.h"
 
 #include "TestHome.h"
 
@@ -22,13 +30,17 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontComboBox>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <memory>
@@ -334,6 +346,84 @@ private slots:
         QCOMPARE(w->bar(6)->windowTitle(), QStringLiteral("接続"));
     }
 
+    // The glyph table names commands that exist and icons that the build put into the
+    // resources, each 16 x 16, with the theme's licence beside them.
+    void glyphTableNamesCommandsAndIcons()
+    {
+        const QList<CommandGlyphs::Entry> &table = CommandGlyphs::table();
+        QVERIFY(table.size() > 40);
+        QSet<QString> commands;
+        for (const CommandGlyphs::Entry &glyph : table) {
+            QVERIFY2(MainCommands::find(glyph.command), qPrintable(glyph.command));
+            QVERIFY2(!commands.contains(glyph.command), qPrintable(glyph.command));
+            commands.insert(glyph.command);
+            const QImage image(CommandGlyphs::resourcePath(glyph.icon));
+            QVERIFY2(!image.isNull(), qPrintable(glyph.icon));
+            QCOMPARE(image.size(), QSize(16, 16));
+        }
+        QVERIFY(QFile::exists(QStringLiteral(":/glyphs/COPYING-adwaita-icon-theme")));
+        // Comments, blank lines and lines of another shape are no entries.
+        const QList<CommandGlyphs::Entry> parsed = CommandGlyphs::parse(
+            QStringLiteral("# note\n\n  dxOpen   document-open-symbolic  \ndxSave\ndxA b c\n"));
+        QCOMPARE(parsed.size(), 1);
+        QCOMPARE(parsed.constFirst().command, QStringLiteral("dxOpen"));
+        QCOMPARE(parsed.constFirst().icon, QStringLiteral("document-open-symbolic"));
+    }
+
+    // Every command button of the toolbars shows a glyph and no text; its caption is its
+    // hint. Menu items carry the same glyph beside their caption.
+    void toolbarButtonsShowGlyphsWithTheCaptionAsHint()
+    {
+        TfmSQLMain *w = createWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (int n = 1; n <= 5; ++n) {
+            for (QAction *action : w->bar(n)->actions()) {
+                const MainCommands::Command *c = MainCommands::find(action->objectName());
+                if (action->isSeparator() || !c || !action->isVisible() ||
+                    (c->kind != MainCommands::Kind::Command && c->kind != MainCommands::Kind::Check))
+                    continue;
+                QVERIFY2(!action->icon().isNull(), qPrintable(c->name));
+                auto *button = qobject_cast<QToolButton *>(w->bar(n)->widgetForAction(action));
+                QVERIFY2(button, qPrintable(c->name));
+                QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+                QCOMPARE(button->toolTip(), c->hint);
+            }
+        }
+        QVERIFY(!w->command("dxOpen")->icon().isNull());
+        QVERIFY(w->menu("dxFile")->actions().contains(w->command("dxOpen")));
+        QVERIFY(!QCoreApplication::testAttribute(Qt::AA_DontShowIconsInMenus));
+        // No fitting icon: none is drawn.
+        QVERIFY(w->command("dxArrangeH")->icon().isNull());
+    }
+
+    // The shell's small boxes show every caption whole at the default font.
+    void smallDialogsShowTheirCaptionsWhole_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const char *name : {"version", "new version", "connection failed", "wait"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void smallDialogsShowTheirCaptionsWhole()
+    {
+        QFETCH(QString, dialog);
+        TfmSQLMain *w = createWindow();
+        LatestVersion = QStringLiteral("1.2.13");
+        std::unique_ptr<QDialog> box;
+        if (dialog == QLatin1String("version"))
+            box = std::make_unique<TfmVersion>(w);
+        else if (dialog == QLatin1String("new version"))
+            box = std::make_unique<TfmNewVersion>(w);
+        else if (dialog == QLatin1String("connection failed"))
+            box = std::make_unique<TfmConnectMsg>(w);
+        else
+            box = std::make_unique<TfmWaitMsg>(w);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        const QStringList clipped = clippedCaptions(box.get());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+    }
+
     void creationRestoresTheWindowAndMakesTheDataFolders()
     {
         QDir(Paths::dataFolder()).removeRecursively();
@@ -348,9 +438,9 @@ private slots:
         QVERIFY(!w->isMaximized());
         QVERIFY(QFileInfo(Paths::dataFolder() + "/Connection").isDir());
         // The menus keep the main window's font on a Japanese system and take the
-        // Japanese UI font elsewhere.
+        // Japanese UI font elsewhere, drawn with the installed family that stands in for it.
         if (CodePage::isNotJapaneseCodePage()) {
-            QCOMPARE(w->menuBar()->font().family(), QStringLiteral("MS UI Gothic"));
+            QCOMPARE(w->menuBar()->font().family(), InstalledFonts::family(QStringLiteral("MS UI Gothic")));
             QCOMPARE(w->menuBar()->font().pointSize(), 9);
         }
         cleanup();
@@ -376,9 +466,10 @@ private slots:
     {
         TfmSQLMain *w = createWindow();
         w->UpdateSessionMenus(0);
-        for (const char *name :
-             {"dxOpen", "dxSave", "dxDisConnect", "dxView", "dxArrangeH", "dxQueryBuilder"})
+        for (const char *name : {"dxOpen", "dxSave", "dxDisConnect", "dxView", "dxArrangeH"})
             QVERIFY2(w->command(name)->isEnabled(), name);
+        // The query builder's window is not built yet: its command stays off.
+        QVERIFY(!w->command("dxQueryBuilder")->isEnabled());
         for (const char *name : {"dxCancel", "dxCommit", "dxRollback", "dxPrnSelRslt", "dxCopyRsltAll"})
             QVERIFY2(!w->command(name)->isEnabled(), name);
         // An empty recent-file list stays off.
@@ -533,6 +624,29 @@ private slots:
         QCOMPARE(readRecentFiles().constFirst(), a);
         QCOMPARE(readRecentFiles().at(1), QString());
         QCOMPARE(worksheet->tabs[0].text, QStringLiteral("select 1\nfrom dual"));
+    }
+
+    // The dialogs show the filter texts as written, and "すべてのファイル (*.*)" lists
+    // every file, also one without an extension.
+    void openAndSaveFiltersShowTheirTexts()
+    {
+        TfmSQLMain *w = createWindow();
+        openWorksheet(1);
+        w->command("dxOpen")->trigger();
+        w->command("dxSaveAs")->trigger();
+        QCOMPARE(m_fileRequests.size(), 2);
+        for (const FileChooser::Request &request : std::as_const(m_fileRequests)) {
+            QFileDialog dialog;
+            FileChooser::configure(dialog, request);
+            auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(combo);
+            QStringList shown;
+            for (int i = 0; i < combo->count(); ++i)
+                shown << combo->itemText(i);
+            QCOMPARE(shown, (QStringList{QStringLiteral("SQL ファイル (*.sql)"),
+                                         QStringLiteral("すべてのファイル (*.*)")}));
+            QCOMPARE(dialog.nameFilters().constLast(), QStringLiteral("すべてのファイル (*.*) (*)"));
+        }
     }
 
     void saveWritesTheCurrentTabsOwnFile()

@@ -1,4 +1,5 @@
 // The options dialog: its checks, what it writes and what it changes in open windows.
+#include "ClippedCaptions.h"
 #include "TestHome.h"
 #include "app/Option.h"
 #include "core/Settings.h"
@@ -85,6 +86,24 @@ private slots:
         m_boxes.clear();
         m_answer = MessageBoxes::Answer::Yes;
         m_editorsApplied = m_gridsApplied = m_colorsApplied = m_repainted = 0;
+    }
+
+    // At the default font every caption of every page shows whole.
+    void captionsShowWhole()
+    {
+        TfmOption dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(folder);
+        for (int page = 0; page < dialog.PageControl1->count(); ++page) {
+            dialog.PageControl1->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            const QStringList clipped = clippedCaptions(&dialog);
+            QVERIFY2(clipped.isEmpty(),
+                     qPrintable(dialog.PageControl1->tabText(page) + u'\n' + clipped.join(u'\n')));
+            QVERIFY(dialog.grab().save(folder + QStringLiteral("/options-%1.png").arg(page)));
+        }
     }
 
     void refusedInputs_data()

@@ -3,9 +3,11 @@
 #include "FakePasswordStore.h"
 #include "TestHome.h"
 #include "app/Connect.h"
+#include "app/Option.h"
 #include "app/SQLMain.h"
 #include "app/Startup.h"
 #include "core/Settings.h"
+#include "editor/Search.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Paths.h"
@@ -26,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace {
 
@@ -279,6 +282,51 @@ private slots:
         QVERIFY(picture.save(file));
         QVERIFY(QFileInfo(file).size() > 1000);
         delete dialog;
+    }
+
+    // The title the desktop shows is the caption itself. A platform window appends the
+    // application's display name to every title once one is set; the program sets none
+    // (the display name then follows the application name, which shows it is unset).
+    void nativeTitlesAreTheCaptions()
+    {
+        Startup::nameApplication();
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Quarnel"));
+        QCoreApplication::setApplicationName(QStringLiteral("Renamed"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Renamed"));
+        Startup::nameApplication();
+
+        Settings.loadAtMainWindowCreation();
+        TfmSQLMain main;
+        main.show();
+        auto *connect = new TfmConnect(&main);
+        auto *options = new TfmOption(&main);
+        auto *search = new TfmSearch(&main);
+        const QList<std::pair<QWidget *, QString>> windows{{&main, QStringLiteral("Quarnel")},
+                                                           {connect, QStringLiteral("接続")},
+                                                           {options, QStringLiteral("オプション")},
+                                                           {search, QStringLiteral("検索")}};
+        for (const auto &[window, caption] : windows) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QCOMPARE(window->windowHandle()->title(), caption);
+            QCOMPARE(window->windowTitle(), caption);
+        }
+        delete search;
+        delete options;
+        delete connect;
+    }
+
+    // Told to quit while the pending messages are let through: no window is created, no
+    // dialog shown. Last, because a quit without a running loop stays in force for
+    // every later modal loop of this process.
+    void quitDuringStartCreatesNoWindow()
+    {
+        SingleInstance instance(QString::fromLatin1(Startup::MutexName));
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+        QVERIFY(!Startup::start(instance));
+        QVERIFY(!fmSQLMain);
+        QVERIFY(!fmConnect);
+        QCOMPARE(m_dialogsShown, 0);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "../worksheet/WorksheetFixture.h"
 #include "DesignerWindow.h"
 
+#include "ClippedCaptions.h"
 #include "core/Settings.h"
 #include "editor/EditorHost.h"
 #include "editor/Search.h"
@@ -16,6 +17,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,50 +176,54 @@ private slots:
     {
         QTest::addColumn<QString>("commandName");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<int>("height");
         QTest::addColumn<bool>("replaceControls");
         QTest::addColumn<QString>("scopeTitle");
-        QTest::addColumn<int>("op1Top");
-        QTest::addColumn<int>("groupTop");
 
         QTest::newRow("find") << "dxSearch"
-                              << "検索" << 214 << false << " 検索範囲 " << 52 << 116;
+                              << "検索" << false << " 検索範囲 ";
         QTest::newRow("replace") << "dxReplace"
-                                 << "置換" << 228 << true << " 置換範囲 " << 96 << 160;
+                                 << "置換" << true << " 置換範囲 ";
     }
 
+    // The dialog is laid out from its font: fixed in size, the options under the fields,
+    // the three groups under the options, and no caption cut short.
     void layouts()
     {
         QFETCH(QString, commandName);
         QFETCH(QString, caption);
-        QFETCH(int, height);
         QFETCH(bool, replaceControls);
         QFETCH(QString, scopeTitle);
-        QFETCH(int, op1Top);
-        QFETCH(int, groupTop);
 
         SearchTarget = FavoritesEditor;
-        const DialogRun run = runDialog([&] { command(commandName.toLatin1().constData()); },
-                                        [&](TfmSearch *d) {
-                                            QCOMPARE(d->windowTitle(), caption);
-                                            QCOMPARE(d->width(), 381);
-                                            QCOMPARE(d->height(), height);
-                                            QCOMPARE(d->Label2->isVisible(), replaceControls);
-                                            QCOMPARE(d->edtReplace->isVisible(), replaceControls);
-                                            QCOMPARE(d->btnReplace->isVisible(), replaceControls);
-                                            QCOMPARE(d->btnReplaceAll->isVisible(), replaceControls);
-                                            QCOMPARE(d->GroupBox2->title(), scopeTitle);
-                                            QCOMPARE(d->GroupBox1->title(), QStringLiteral(" 検索方向 "));
-                                            QCOMPARE(d->cbSearchOp1->y(), op1Top);
-                                            QCOMPARE(d->cbSearchOp3->y(), op1Top + 40);
-                                            for (QGroupBox *g : {d->GroupBox1, d->GroupBox2, d->GroupBox3}) {
-                                                QCOMPARE(g->y(), groupTop);
-                                                QVERIFY(g->geometry().bottom() < height);
-                                            }
-                                            QVERIFY(d->btnSearch->isDefault());
-                                            QCOMPARE(d->btnSearch->text(), QStringLiteral("検索"));
-                                            QCOMPARE(d->focusWidget(), d->edtSearch);
-                                        });
+        const DialogRun run = runDialog(
+            [&] { command(commandName.toLatin1().constData()); },
+            [&](TfmSearch *d) {
+                QCOMPARE(d->windowTitle(), caption);
+                QCOMPARE(d->minimumSize(), d->maximumSize());
+                QCOMPARE(d->Label2->isVisible(), replaceControls);
+                QCOMPARE(d->edtReplace->isVisible(), replaceControls);
+                QCOMPARE(d->btnReplace->isVisible(), replaceControls);
+                QCOMPARE(d->btnReplaceAll->isVisible(), replaceControls);
+                QCOMPARE(d->GroupBox2->title(), scopeTitle);
+                QCOMPARE(d->GroupBox1->title(), QStringLiteral(" 検索方向 "));
+                QWidget *above = replaceControls ? d->edtReplace : d->edtSearch;
+                QVERIFY(d->cbSearchOp1->y() > above->geometry().bottom());
+                QVERIFY(d->cbSearchOp3->y() > d->cbSearchOp1->y());
+                for (QGroupBox *g : {d->GroupBox1, d->GroupBox2, d->GroupBox3}) {
+                    QVERIFY(g->y() > d->cbSearchOp3->geometry().bottom());
+                    QVERIFY(g->geometry().bottom() < d->height());
+                    QVERIFY(g->geometry().right() < d->width());
+                }
+                const QStringList clipped = clippedCaptions(d);
+                QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+                QVERIFY(d->btnSearch->isDefault());
+                QCOMPARE(d->btnSearch->text(), QStringLiteral("検索"));
+                QCOMPARE(d->focusWidget(), d->edtSearch);
+                const QString folder =
+                    QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+                QDir().mkpath(folder);
+                d->grab().save(folder + QStringLiteral("/search-") + commandName + QStringLiteral(".png"));
+            });
         QVERIFY(run.shown);
         QVERIFY(run.freed);
         // The command aimed the dialog at the worksheet, whatever was searched before.

@@ -77,6 +77,45 @@ private slots:
         QVERIFY(server.m_requests[0].startsWith("GET /sql/error/1.2.12.txt HTTP/1.1"));
     }
 
+    // A redirect is a failure like any other answer but success: it is not followed, so
+    // the server is asked once and the target never.
+    void redirectIsAFailure_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("moved permanently") << 301;
+        QTest::newRow("found") << 302;
+        QTest::newRow("temporary redirect") << 307;
+    }
+    void redirectIsAFailure()
+    {
+        QFETCH(int, status);
+        TinyServer target(response(200, "1"));
+        const QByteArray location = target.url(QStringLiteral("/sql/error/1.2.12.txt")).toEncoded();
+        TinyServer server("HTTP/1.1 " + QByteArray::number(status) + " X\r\nLocation: " + location +
+                          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        HttpClient client;
+        client.clearProxy();
+        const HttpClient::Result r = client.get(server.url(QStringLiteral("/sql/error/1.2.12.txt")), 5000);
+        QVERIFY(!r.ok);
+        QVERIFY(r.body.isEmpty());
+        QCOMPARE(server.m_requests.size(), 1);
+        QVERIFY(target.m_requests.isEmpty());
+    }
+
+    void acceptAndAgentAreSent()
+    {
+        TinyServer server(response(200, "1"));
+        HttpClient client;
+        client.clearProxy();
+        client.setAccept("text/html, */*");
+        client.setUserAgent("Agent/1");
+        QVERIFY(client.get(server.url(QStringLiteral("/sql/version.txt")), 5000).ok);
+        QCOMPARE(server.m_requests.size(), 1);
+        const QByteArray request = server.m_requests[0];
+        QVERIFY2(request.contains("\r\nAccept: text/html, */*\r\n"), request.constData());
+        QVERIFY2(request.contains("\r\nUser-Agent: Agent/1\r\n"), request.constData());
+    }
+
     void silentServerTimesOut()
     {
         TinyServer server{QByteArray()};

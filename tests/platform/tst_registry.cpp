@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 
 class TestRegistry : public QObject
@@ -135,6 +136,54 @@ private slots:
         QVERIFY(reg.deleteValue(QStringLiteral("File2")));
         QVERIFY(!reg.deleteValue(QStringLiteral("File2")));
         QVERIFY(!reg.valueExists(QStringLiteral("File2")));
+    }
+
+    // The product key's own values sort between its subkeys' ("FormSize" < "MenuStyle" <
+    // "Option"); the file still names each key once, and a file that repeats a section,
+    // as earlier versions wrote it, reads the same.
+    void eachSectionIsWrittenOnce()
+    {
+        const QString product = QStringLiteral("SOFTWARE\\Velmoor\\Quarnel");
+        const QList<std::pair<QString, QString>> values{
+            {product, QStringLiteral("MenuStyle")},
+            {product + QStringLiteral("\\FormSize\\SQLMain"), QStringLiteral("fmSQLMainH")},
+            {product, QStringLiteral("StandardBar")},
+            {product + QStringLiteral("\\Option\\Editor"), QStringLiteral("TabStops")},
+            {product, QStringLiteral("ZBar")},
+            {product + QStringLiteral("\\RecentFile"), QStringLiteral("File1")},
+        };
+        {
+            Registry reg;
+            for (const auto &[key, name] : values) {
+                QVERIFY(reg.openKey(key, true));
+                reg.writeString(name, name + QStringLiteral("-value"));
+                reg.closeKey();
+            }
+            QVERIFY(reg.flush());
+        }
+        QFile file(Paths::registryFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        QStringList headers;
+        for (const QString &line : lines)
+            if (line.startsWith(u'['))
+                headers << line;
+        QCOMPARE(headers.size(), 4);
+        QCOMPARE(QSet<QString>(headers.cbegin(), headers.cend()).size(), headers.size());
+        file.close();
+
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(
+            "[SOFTWARE\\Velmoor\\Quarnel]\nMenuStyle=sz:3\n\n[SOFTWARE\\Velmoor\\Quarnel\\RecentFile]\n"
+            "File1=sz:a.sql\n\n[SOFTWARE\\Velmoor\\Quarnel]\nStandardBar=sz:False\n");
+        file.close();
+        Registry reg;
+        QVERIFY(reg.openKey(product, false));
+        QCOMPARE(reg.readString(QStringLiteral("MenuStyle")), QStringLiteral("3"));
+        QCOMPARE(reg.readString(QStringLiteral("StandardBar")), QStringLiteral("False"));
+        reg.closeKey();
+        QVERIFY(reg.openKey(product + QStringLiteral("\\RecentFile"), false));
+        QCOMPARE(reg.readString(QStringLiteral("File1")), QStringLiteral("a.sql"));
     }
 
     void damagedLinesDoNotLoseTheRest()

@@ -26,6 +26,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFontComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -454,6 +458,62 @@ private slots:
         QCOMPARE(w->TabEditors[2]->lexer()->font(0).family(), font.family());
     }
 
+    // The stored "ＭＳ ゴシック" is not installed here: the editors draw with the installed
+    // Japanese family, the font box names that family, and the stored name stays.
+    // At 1,400 x 900 with a worksheet open every bar shows all its buttons as glyphs: no
+    // overflow chevron hides commit or rollback. The picture is kept under the build folder.
+    void toolbarsFitWithGlyphs()
+    {
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        m_main->resize(1400, 900);
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        QTRY_COMPARE(m_main->width(), 1400);
+        QCoreApplication::processEvents();
+        for (int n = 1; n <= 6; ++n) {
+            QToolBar *bar = m_main->bar(n);
+            if (!bar->isVisible())
+                continue;
+            const auto *chevron = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            QVERIFY2(!chevron || !chevron->isVisible(), qPrintable(bar->windowTitle()));
+        }
+        for (const char *name : {"dxCommit", "dxRollback", "dxExecute", "dxCancel"}) {
+            QAction *action = m_main->command(QString::fromLatin1(name));
+            QWidget *button = m_main->bar(3)->widgetForAction(action);
+            QVERIFY2(button && button->isVisible(), name);
+            QVERIFY(!action->icon().isNull());
+            QVERIFY(m_main->bar(3)->rect().contains(button->geometry()));
+        }
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(folder);
+        QVERIFY(m_main->grab().save(folder + QStringLiteral("/main-1400x900-glyphs.png")));
+    }
+
+    void storedFontThatIsNotInstalled()
+    {
+        const QString fontKey = Registry::ProductKey + QStringLiteral("\\Font");
+        {
+            Registry reg;
+            QVERIFY(reg.openKey(fontKey, true));
+            reg.writeString(QStringLiteral("FontName"), QStringLiteral("ＭＳ ゴシック"));
+        }
+        const QStringList installed = QFontDatabase::families();
+        QVERIFY(!installed.contains(QStringLiteral("ＭＳ ゴシック")));
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        const QString shown = m_main->fontNameBox()->currentText();
+        QVERIFY2(installed.contains(shown), qPrintable(shown));
+        QCOMPARE(m_main->fontNameBox()->currentFont().family(), shown);
+        QCOMPARE(QFontInfo(w->TabEditors[0]->lexer()->font(0)).family(), shown);
+        QCOMPARE(Settings.FontName, QStringLiteral("ＭＳ ゴシック"));
+
+        closeAll();
+        m_main->close();
+        Registry reg;
+        QVERIFY(reg.openKey(fontKey, false));
+        QCOMPARE(reg.readString(QStringLiteral("FontName")), QStringLiteral("ＭＳ ゴシック"));
+    }
+
     void fontBoxesReachEveryEditor()
     {
         TfmSQLChild *w = open();
@@ -802,8 +862,16 @@ private slots:
         w->TabResultPages[k]->setCurrentIndex(r);
         w->showResultGrid(k, r, true);
         w->setResultEditState(k, r, 4);
-
         ResultGrid *grid = w->ResultGrids[k][r];
+
+        // Until applying edits is built, a keyed result is not editable: an edit that
+        // could not be applied would be lost.
+        QVERIFY(!grid->editing());
+        QVERIFY(!w->ResultApplyButtons[k][r]->isEnabled());
+        QVERIFY(!w->ResultAddButtons[k][r]->isEnabled());
+        worksheettest::standInHandlers({"dxApplyGrid1"});
+        w->setResultEditState(k, r, 4);
+
         QVERIFY(!grid->isHidden());
         QVERIFY(w->ResultTextViews[k][r]->isHidden());
         QVERIFY(grid->isColumnHidden(0));
@@ -919,6 +987,7 @@ private slots:
 
     void switchingResultTabsSetsTheirCommands()
     {
+        worksheettest::standInHandlers({"dxApplyGrid1"});
         TfmSQLChild *w = open();
         QVERIFY(w);
         const int editable = showQueryResult(w, QStringLiteral("SELECT ROWID, EMPNO FROM EMP"), true);

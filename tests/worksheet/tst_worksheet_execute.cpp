@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -133,7 +135,7 @@ private slots:
         for (const char *name :
              {"dxSearch", "dxReplace", "dxCreateCode", "dxObjSearch", "dxPrnSelRslt", "dxCopyRsltAll",
               "dxExecPlan", "dxFieldWidth", "dxDebug", "dxDbInfo", "dxApplyGrid2", "dxAddRec", "dxDelRec",
-              "dxAddCopyRec", "dxResultToTbl", "dxResultToView", "dxUseFile"})
+              "dxAddCopyRec", "dxResultToTbl", "dxResultToView", "dxUseFile", "dxQueryBuilder"})
             if (!fmSQLMain->hasCommandHandler(QString::fromLatin1(name)))
                 fmSQLMain->setCommandHandler(QString::fromLatin1(name), [] {});
         m_sid = newSid();
@@ -613,6 +615,45 @@ private slots:
         QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM USER_TABLES WHERE TABLE_NAME = 'TQ3'")),
                  QStringLiteral("0"));
         QVERIFY(m_ws->Session->inTransaction());
+    }
+
+    // A real question box takes the focus while it is open; once it is answered, the
+    // editor has the focus again and F8 runs the next statement without a click.
+    void f8RunsAgainAfterTheDataDefinitionQuestion()
+    {
+        fmSQLMain->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fmSQLMain));
+        QApplication::setActiveWindow(fmSQLMain);
+        QsciScintilla *editor = m_ws->currentEditor();
+        editor->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), editor);
+
+        MessageBoxes::setResponder(nullptr);
+        auto answerAgain = qScopeGuard([this] {
+            MessageBoxes::setResponder([this](const MessageBoxes::Request &r) { return answer(r); });
+        });
+        int questions = 0;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, this, [&questions] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->button(QMessageBox::Yes))
+                return;
+            ++questions;
+            box->button(QMessageBox::Yes)->click();
+        });
+        answering.start(20);
+
+        editor->setText(QStringLiteral("CREATE TABLE TF1 (N NUMBER)"));
+        QTest::keyClick(editor, Qt::Key_F8);
+        QTRY_COMPARE(questions, 1);
+        QTRY_COMPARE(panel(m_ws, 0, 0), QStringLiteral("SQLの実行が完了しました。"));
+        answering.stop();
+
+        QTRY_COMPARE(QApplication::focusWidget(), editor);
+        editor->setText(QStringLiteral("SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME = 'TF1'"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        QTRY_COMPARE(panel(m_ws, 0, 0), QStringLiteral("1 件選択されました。"));
+        m_ws->Session->executeDirect(QStringLiteral("DROP TABLE TF1"));
     }
 
     void declinedDataDefinitionQuestionRunsNothing()

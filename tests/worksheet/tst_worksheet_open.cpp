@@ -4,6 +4,7 @@
 // that survive a re-query.
 
 #include "WorksheetFixture.h"
+#include "app/MainCommands.h"
 
 #include "core/Settings.h"
 #include "oradb/OraResultModel.h"
@@ -14,6 +15,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -108,9 +110,9 @@ private slots:
     {
         recordBoxes(&m_boxes);
         m_shell = std::make_unique<Shell>();
-        standInHandlers({"dxPrnSelRslt", "dxCopyRsltAll", "dxExecPlan", "dxApplyGrid2", "dxAddRec",
-                         "dxDelRec", "dxAddCopyRec", "dxResultToTbl", "dxResultToView", "dxFixedCol",
-                         "dxSelAllGrid", "dxCopySelRec"});
+        standInHandlers({"dxPrnSelRslt", "dxCopyRsltAll", "dxExecPlan", "dxApplyGrid1", "dxApplyGrid2",
+                         "dxAddRec", "dxDelRec", "dxAddCopyRec", "dxResultToTbl", "dxResultToView",
+                         "dxFixedCol", "dxSelAllGrid", "dxCopySelRec"});
         m_sid = newSid();
         m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
         for (const char *sql : {
@@ -388,6 +390,65 @@ private slots:
         const int k = tab(m_ws);
         QCOMPARE(m_ws->ResultSQLMemos[k][0]->toPlainText(), QStringLiteral("SELECT * FROM \"mixed\".LOWT "));
         QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("0 件選択されました。"));
+    }
+
+    // ---- copy the object name ----
+
+    void copyObjectName_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("plain") << "dxCopyNTable"
+                               << "EMP"
+                               << "EMP";
+        QTest::newRow("lower case") << "dxCopyNTable"
+                                    << "emp"
+                                    << "\"emp\"";
+        QTest::newRow("blank") << "dxCopyNView"
+                               << "MY VIEW"
+                               << "\"MY VIEW\"";
+        QTest::newRow("double-byte") << "dxCopyNTable"
+                                     << "社員"
+                                     << "\"社員\"";
+        QTest::newRow("reserved word") << "dxCopyNSequence"
+                                       << "ORDER"
+                                       << "\"ORDER\"";
+        QTest::newRow("link with a domain") << "dxCopyNDbLink"
+                                            << "REMOTE.EXAMPLE.COM@SALES"
+                                            << "REMOTE.EXAMPLE.COM@SALES";
+        QTest::newRow("link in lower case") << "dxCopyNDbLink"
+                                            << "remote.example.com"
+                                            << "\"remote.example.com\"";
+    }
+    void copyObjectName()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        QFETCH(QString, copied);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        focusObject(m_ws, QStringLiteral("SCOTT"), QStringLiteral("TABLE"), name);
+        trigger(command.toLatin1().constData());
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    }
+
+    // All fifteen items work, and only on an object node: a folder copies nothing.
+    void copyNameNeedsAnObjectNode()
+    {
+        int items = 0;
+        for (const MainCommands::Command &c : MainCommands::commands()) {
+            if (!c.name.startsWith(QLatin1String("dxCopyN")))
+                continue;
+            ++items;
+            QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+            focusObject(m_ws, QStringLiteral("SCOTT"), QStringLiteral("TABLE"), QStringLiteral("DEPT"), 1);
+            trigger(c.name.toLatin1().constData());
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+            focusObject(m_ws, QStringLiteral("SCOTT"), QStringLiteral("TABLE"), QStringLiteral("DEPT"));
+            trigger(c.name.toLatin1().constData());
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("DEPT"));
+        }
+        QCOMPARE(items, 15);
     }
 
     void conditionsDialogHandsOverItsStatement_data()

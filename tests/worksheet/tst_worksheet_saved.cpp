@@ -176,6 +176,26 @@ private slots:
         QCOMPARE(editor()->text(), crlf({"select ", "[tab]a ", "from ", "[tab]t"}));
     }
 
+    // The view was scrolled along a long line that formatting breaks up: afterwards the
+    // lines show from column 1, and the caret stays after the inserted text.
+    void formatScrollsBackToTheFirstColumn()
+    {
+        QString columns;
+        for (int i = 0; i < 60; ++i)
+            columns += QStringLiteral("column_%1, ").arg(i);
+        editor()->setText(QStringLiteral("select ") + columns + QStringLiteral("last_one from t"));
+        editor()->setCursorPosition(0, editor()->text().size());
+        editor()->SendScintilla(QsciScintilla::SCI_SETXOFFSET, 3000UL);
+        QVERIFY(editor()->SendScintilla(QsciScintilla::SCI_GETXOFFSET) > 0);
+        trigger("dxSQLAnalysis");
+        QVERIFY(editor()->text().startsWith(QStringLiteral("select \r\n")));
+        QCOMPARE(editor()->SendScintilla(QsciScintilla::SCI_GETXOFFSET), 0L);
+        int line = 0;
+        int column = 0;
+        editor()->getCursorPosition(&line, &column);
+        QCOMPARE(line, editor()->lines() - 1);
+    }
+
     void formatNothingToDo_data()
     {
         QTest::addColumn<QString>("text");

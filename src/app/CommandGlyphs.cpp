@@ -1,0 +1,55 @@
+#include "app/CommandGlyphs.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
+namespace CommandGlyphs {
+
+QList<Entry> parse(const QString &text)
+{
+    QList<Entry> entries;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString &raw : text.split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList fields = line.split(blanks, Qt::SkipEmptyParts);
+        if (fields.size() != 2)
+            continue;
+        entries.append(Entry{fields.at(0), fields.at(1)});
+    }
+    return entries;
+}
+
+const QList<Entry> &table()
+{
+    static const QList<Entry> entries = [] {
+        QFile file(QStringLiteral(":/glyphs/glyphs.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QList<Entry>();
+        return parse(QString::fromUtf8(file.readAll()));
+    }();
+    return entries;
+}
+
+QString resourcePath(const QString &icon)
+{
+    return QStringLiteral(":/glyphs/") + icon + QStringLiteral(".png");
+}
+
+QIcon icon(const QString &command)
+{
+    static const QHash<QString, QString> byCommand = [] {
+        QHash<QString, QString> map;
+        for (const Entry &e : table())
+            map.insert(e.command, e.icon);
+        return map;
+    }();
+    const auto it = byCommand.constFind(command);
+    if (it == byCommand.constEnd())
+        return QIcon();
+    return QIcon(resourcePath(*it));
+}
+
+} // namespace CommandGlyphs
