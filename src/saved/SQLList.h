@@ -43,7 +43,9 @@ QString readFile(const QString &path);
 
 // The writers' common steps: with nothing to write, deletes file and backup.
 // Otherwise rewrites the file through a temporary file; after a successful write
-// the backup goes unless keepBackup. A failed write leaves the file as it was.
-bool writeFile(const QString &file, const QString &backup, const QString &text, bool empty, bool keepBackup);
+// the backup goes unless keepBackup. A failed write leaves the file as it was and
+// puts the system's reason into error.
+bool writeFile(const QString &file, const QString &backup, const QString &text, bool empty, bool keepBackup,
+               QString *error = nullptr);
 
 } // namespace SQLList
