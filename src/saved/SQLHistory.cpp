@@ -47,7 +47,10 @@ QString historyBackup()
     return SQLList::folder() + QStringLiteral("/HistoryBK.xml");
 }
 
-const QString SearchKey = Registry::ProductKey + QStringLiteral("\\SQLHistory");
+QString searchKey()
+{
+    return Registry::ProductKey + QStringLiteral("\\SQLHistory");
+}
 
 constexpr int RowHeight = 19;
 
@@ -194,7 +197,7 @@ TfmSQLHistory::TfmSQLHistory(QWidget *parent) : QMainWindow(parent)
             if (stored > 0)
                 paneHeight = stored;
         }
-        if (reg.openKey(SearchKey, false))
+        if (reg.openKey(searchKey(), false))
             edtSearchStr->setText(reg.readString(QStringLiteral("SearchString")));
     }
     cxSplitter1->setSizes({paneHeight, std::max(1, height() - paneHeight)});
@@ -346,7 +349,7 @@ void TfmSQLHistory::btnSearchClick()
         return;
     {
         Registry reg;
-        if (reg.openKey(SearchKey, true))
+        if (reg.openKey(searchKey(), true))
             reg.writeString(QStringLiteral("SearchString"), needle);
     }
     const int count = dxHistory->topLevelItemCount();

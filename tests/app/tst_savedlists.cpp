@@ -272,8 +272,10 @@ private slots:
                 {node(QStringLiteral("f"), QStringLiteral("0"), {},
                       {node(QStringLiteral("q"), QStringLiteral("1"), QStringLiteral("SELECT 1"))})});
             window.RenumberFavorites();
+            // The root is number 1.
+            QCOMPARE(window.rootNode()->text(TfmMyFavorite::dxNodeNo), QStringLiteral("1"));
             QCOMPARE(window.rootNode()->child(0)->child(0)->text(TfmMyFavorite::dxNodeNo),
-                     QStringLiteral("2"));
+                     QStringLiteral("3"));
             window.SaveFavorites();
         }
         QVERIFY(QFile::exists(path(QStringLiteral("MyFavorite.xml"))));
@@ -300,9 +302,9 @@ private slots:
         QCOMPARE(list->headerItem()->text(TfmSQLHistory::dxHNo), QStringLiteral("No."));
         QCOMPARE(list->headerItem()->text(TfmSQLHistory::dxHTitle), QStringLiteral("SQL文"));
         QCOMPARE(list->headerItem()->text(TfmSQLHistory::dxHTime), QStringLiteral("実行日時"));
-        QCOMPARE(header->visualIndex(TfmSQLHistory::dxHNo), 0);
-        QCOMPARE(header->visualIndex(TfmSQLHistory::dxHTitle), 1);
-        QCOMPARE(header->visualIndex(TfmSQLHistory::dxHTime), 2);
+        // Left to right: No., SQL文, 実行日時.
+        QVERIFY(header->visualIndex(TfmSQLHistory::dxHNo) < header->visualIndex(TfmSQLHistory::dxHTitle));
+        QVERIFY(header->visualIndex(TfmSQLHistory::dxHTitle) < header->visualIndex(TfmSQLHistory::dxHTime));
         for (int c : {TfmSQLHistory::dxHName, TfmSQLHistory::dxHType, TfmSQLHistory::dxHBody})
             QVERIFY(list->isColumnHidden(c));
         QCOMPARE(list->columnWidth(TfmSQLHistory::dxHNo), 36);

@@ -292,8 +292,8 @@ private slots:
         QVERIFY(added->isSelected());
         QCOMPARE(fmMyFavorite->edtSQL->text(), text);
 
-        // Every node numbered 1, 2, 3 ... depth-first, the new one included.
-        QList<QTreeWidgetItem *> nodes;
+        // Every node numbered 1, 2, 3 ... depth-first from the root, the new one included.
+        QList<QTreeWidgetItem *> nodes{root()};
         collect(root(), &nodes);
         for (int i = 0; i < nodes.size(); ++i)
             QCOMPARE(nodes[i]->text(TfmMyFavorite::dxNodeNo), QString::number(i + 1));
