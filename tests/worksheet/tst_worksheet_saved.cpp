@@ -5,7 +5,9 @@
 #include "WorksheetFixture.h"
 
 #include "core/Settings.h"
+#include "editor/EditorHost.h"
 #include "editor/Search.h"
+#include "editor/SearchSettings.h"
 #include "platform/Cp932.h"
 #include "platform/TextFile.h"
 #include "saved/MyFavorite.h"
@@ -582,7 +584,10 @@ private slots:
         fmSQLHistory->show();
         fmSQLHistory->edtSQL->setText(QStringLiteral("SELECT A\r\nFROM DUAL\r\n"));
         fmSQLHistory->edtSQL->setCursorPosition(0, 0);
-        fmSearch()->edtSearch->setText(QStringLiteral("dual"));
+        // What the find dialog searched for last.
+        SearchFields last;
+        last.SearchString = QStringLiteral("dual");
+        QVERIFY(SearchSettings::write(last));
         QAction *again = fmSQLHistory->findChild<QAction *>(QStringLiteral("dxSearchAgain"));
         QVERIFY(again);
         again->trigger();
