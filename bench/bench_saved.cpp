@@ -71,18 +71,20 @@ int main(int argc, char *argv[])
     const QString file = SQLList::folder() + QStringLiteral("/History.xml");
     const qint64 fileSize = QFileInfo(file).size();
 
-    QElapsedTimer t;
-    t.start();
-    for (int r = 0; r < rounds; ++r)
-        record(history, statement(1000 + r));
-    const qint64 recordNs = t.nsecsElapsed();
-
-    const QByteArray bytes = Cp932::encode(SQLList::formatHistory(history.rows())).bytes;
+    // Alternating the two spreads the machine's other load over both.
     const QString plain = home.path() + QStringLiteral("/plain.xml");
-    t.restart();
-    for (int r = 0; r < rounds; ++r)
+    qint64 recordNs = 0;
+    qint64 baselineNs = 0;
+    QElapsedTimer t;
+    for (int r = 0; r < rounds; ++r) {
+        t.start();
+        record(history, statement(1000 + r));
+        recordNs += t.nsecsElapsed();
+        const QByteArray bytes = Cp932::encode(SQLList::formatHistory(history.rows())).bytes;
+        t.start();
         TextFile::writeAtomically(plain, bytes);
-    const qint64 baselineNs = t.nsecsElapsed();
+        baselineNs += t.nsecsElapsed();
+    }
 
     std::printf("history file: %lld bytes, %d entries\n", static_cast<long long>(fileSize),
                 int(history.dxHistory->topLevelItemCount()));

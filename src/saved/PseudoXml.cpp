@@ -28,36 +28,46 @@ Writer::Writer(const QString &rootTag) : m_root(rootTag)
     m_text = header() + Crlf + startTag(rootTag) + Crlf;
 }
 
-QString Writer::indent() const
-{
-    return QString(m_depth, u'\t');
-}
-
 void Writer::begin(const QString &tag)
 {
-    m_text += indent() + startTag(tag) + Crlf;
+    m_text += startLine(tag, m_depth);
     ++m_depth;
 }
 
 void Writer::end(const QString &tag)
 {
     --m_depth;
-    m_text += indent() + endTag(tag) + Crlf;
+    m_text += endLine(tag, m_depth);
 }
 
 void Writer::field(const QString &tag, const QString &value)
 {
-    QString text = value;
-    text.replace(Crlf, QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    text.replace(u'\n', Crlf);
-    m_text += indent() + startTag(tag) + text + endTag(tag) + Crlf;
+    m_text += fieldLines(tag, value, m_depth);
 }
 
 QString Writer::finish()
 {
     m_text += endTag(m_root) + Crlf;
     return m_text;
+}
+
+QString startLine(const QString &tag, int depth)
+{
+    return QString(depth, u'\t') + startTag(tag) + Crlf;
+}
+
+QString endLine(const QString &tag, int depth)
+{
+    return QString(depth, u'\t') + endTag(tag) + Crlf;
+}
+
+QString fieldLines(const QString &tag, const QString &value, int depth)
+{
+    QString text = value;
+    text.replace(Crlf, QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(u'\n', Crlf);
+    return QString(depth, u'\t') + startTag(tag) + text + endTag(tag) + Crlf;
 }
 
 QStringList splitLines(const QString &text)

@@ -31,12 +31,16 @@ public:
     QString finish();
 
 private:
-    QString indent() const;
-
     QString m_root;
     QString m_text;
     int m_depth = 1;
 };
+
+// Single lines of the form at a nesting depth (TABs), each ended by CR LF, for
+// writers that put a file together from pieces. A field's value may hold line breaks.
+QString startLine(const QString &tag, int depth);
+QString endLine(const QString &tag, int depth);
+QString fieldLines(const QString &tag, const QString &value, int depth);
 
 // The file's lines, without their line ends (CR LF, LF or CR LF mixed).
 QStringList splitLines(const QString &text);

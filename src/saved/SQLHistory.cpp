@@ -270,28 +270,67 @@ void TfmSQLHistory::trimTo(int limit)
         delete dxHistory->takeTopLevelItem(dxHistory->topLevelItemCount() - 1);
 }
 
+namespace {
+
+// The texts are usually the very strings the record was made from; comparing their
+// buffers first spares comparing 20 KB per row.
+bool sameText(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+bool sameRow(const SQLList::HistoryRow &a, const SQLList::HistoryRow &b)
+{
+    return a.name == b.name && a.time == b.time && sameText(a.title, b.title) && sameText(a.body, b.body);
+}
+
+} // namespace
+
 bool TfmSQLHistory::SaveHistory(int keepBackup)
 {
-    QList<SQLList::HistoryRow> list = rows();
-    QString text = SQLList::formatHistory(list);
-    // Encoding is the costly part: try the whole file once, and look for the
-    // entries CP932 cannot hold only when it fails.
-    if (!list.isEmpty() && !Cp932::encode(text).ok()) {
-        QString firstError;
-        list.removeIf([&firstError](const SQLList::HistoryRow &row) {
-            const Cp932::Encoded e = Cp932::encode(QString(row.name + row.title + row.time + row.body));
-            if (!e.ok() && firstError.isEmpty())
-                firstError = e.error;
-            return !e.ok();
-        });
-        if (!firstError.isEmpty() && !m_unencodableTold) {
-            m_unencodableTold = true;
-            MessageBoxes::warning(savedBoxParent(this), SavedMessages::historyEntryNotSaved(firstError));
+    QHash<const QTreeWidgetItem *, EncodedRecord> records;
+    records.reserve(dxHistory->topLevelItemCount());
+    qsizetype size = 0;
+    for (int i = 0; i < dxHistory->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = dxHistory->topLevelItem(i);
+        SQLList::HistoryRow row;
+        row.name = item->text(dxHName);
+        row.time = item->text(dxHTime);
+        row.title = item->text(dxHTitle);
+        row.body = item->text(dxHBody);
+        const auto known = m_records.constFind(item);
+        if (known != m_records.cend() && sameRow(known->row, row)) {
+            records.insert(item, *known);
+        } else {
+            const Cp932::Encoded encoded = Cp932::encode(SQLList::HistoryForm::recordRest(row));
+            records.insert(item, {row, encoded.bytes, encoded.error});
         }
-        text = SQLList::formatHistory(list);
+        size += records.value(item).bytes.size() + 64;
+    }
+    m_records = records;
+
+    QByteArray bytes = SQLList::HistoryForm::opening().toLatin1();
+    bytes.reserve(size + 256);
+    int written = 0;
+    QString firstError;
+    for (int i = 0; i < dxHistory->topLevelItemCount(); ++i) {
+        const EncodedRecord &record = *m_records.constFind(dxHistory->topLevelItem(i));
+        // An entry the file cannot hold stays in the list only.
+        if (!record.error.isEmpty()) {
+            if (firstError.isEmpty())
+                firstError = record.error;
+            continue;
+        }
+        bytes += SQLList::HistoryForm::recordStart(++written).toLatin1();
+        bytes += record.bytes;
+    }
+    bytes += SQLList::HistoryForm::closing().toLatin1();
+    if (!firstError.isEmpty() && !m_unencodableTold) {
+        m_unencodableTold = true;
+        MessageBoxes::warning(savedBoxParent(this), SavedMessages::historyEntryNotSaved(firstError));
     }
     QString error;
-    if (SQLList::writeFile(historyFile(), historyBackup(), text, list.isEmpty(), keepBackup != 0, &error))
+    if (SQLList::writeBytes(historyFile(), historyBackup(), bytes, written == 0, keepBackup != 0, &error))
         return true;
     // The shut-down write is the last chance: it is told even after an earlier one.
     if (!m_writeFailureTold || keepBackup == 0) {

@@ -2,6 +2,8 @@
 
 #include "saved/SQLList.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QMainWindow>
 
 class EditorHost;
@@ -92,6 +94,17 @@ protected:
 
 private:
     void showBody(QTreeWidgetItem *item, bool emptyLineAfter);
+
+    // Each row's record as last written, in CP932, with the texts it was made from:
+    // an execution changes one row, and encoding the other 299 again would cost most
+    // of the write.
+    struct EncodedRecord
+    {
+        SQLList::HistoryRow row;
+        QByteArray bytes; // from FILE_NAME to the record's end tag
+        QString error;    // a character CP932 cannot hold
+    };
+    QHash<const QTreeWidgetItem *, EncodedRecord> m_records;
 
     EditorHost *m_editorHost = nullptr;
     bool m_writeFailureTold = false;

@@ -1,5 +1,6 @@
 #include "saved/SQLList.h"
 
+#include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "saved/PseudoXml.h"
@@ -86,20 +87,42 @@ QList<FavoriteNode> parseFavorites(const QString &text)
     return root;
 }
 
+namespace HistoryForm {
+
+QString opening()
+{
+    return PseudoXml::header() + QStringLiteral("\r\n<HISTORY>\r\n");
+}
+
+QString recordStart(int number)
+{
+    return PseudoXml::startLine(QStringLiteral("SQL_FILE"), 1) +
+           PseudoXml::fieldLines(QStringLiteral("FILE_NO"), QString::number(number), 2);
+}
+
+QString recordRest(const HistoryRow &row)
+{
+    return PseudoXml::fieldLines(QStringLiteral("FILE_NAME"), row.name, 2) +
+           PseudoXml::fieldLines(QStringLiteral("TITLE"), row.title, 2) +
+           PseudoXml::fieldLines(QStringLiteral("TIME"), row.time, 2) +
+           PseudoXml::fieldLines(QStringLiteral("SQL_BODY"), row.body, 2) +
+           PseudoXml::endLine(QStringLiteral("SQL_FILE"), 1);
+}
+
+QString closing()
+{
+    return QStringLiteral("</HISTORY>\r\n");
+}
+
+} // namespace HistoryForm
+
 QString formatHistory(const QList<HistoryRow> &rows)
 {
-    PseudoXml::Writer out(QStringLiteral("HISTORY"));
+    QString out = HistoryForm::opening();
     int number = 0;
-    for (const HistoryRow &row : rows) {
-        out.begin(QStringLiteral("SQL_FILE"));
-        out.field(QStringLiteral("FILE_NO"), QString::number(++number));
-        out.field(QStringLiteral("FILE_NAME"), row.name);
-        out.field(QStringLiteral("TITLE"), row.title);
-        out.field(QStringLiteral("TIME"), row.time);
-        out.field(QStringLiteral("SQL_BODY"), row.body);
-        out.end(QStringLiteral("SQL_FILE"));
-    }
-    return out.finish();
+    for (const HistoryRow &row : rows)
+        out += HistoryForm::recordStart(++number) + HistoryForm::recordRest(row);
+    return out + HistoryForm::closing();
 }
 
 QList<HistoryRow> parseHistory(const QString &text)
@@ -138,23 +161,43 @@ QString readFile(const QString &path)
     return TextFile::readCp932(path).value_or(QString());
 }
 
+namespace {
+
+bool prepareFolder(const QString &file, QString *error)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    if (QDir().mkpath(folder))
+        return true;
+    if (error)
+        *error = QStringLiteral("フォルダ「%1」を作成できません。").arg(QDir::toNativeSeparators(folder));
+    return false;
+}
+
+} // namespace
+
 bool writeFile(const QString &file, const QString &backup, const QString &text, bool empty, bool keepBackup,
                QString *error)
+{
+    const Cp932::Encoded encoded = Cp932::encode(text);
+    if (!empty && !encoded.ok()) {
+        if (error)
+            *error = encoded.error;
+        return false;
+    }
+    return writeBytes(file, backup, encoded.bytes, empty, keepBackup, error);
+}
+
+bool writeBytes(const QString &file, const QString &backup, const QByteArray &bytes, bool empty,
+                bool keepBackup, QString *error)
 {
     if (empty) {
         QFile::remove(file);
         QFile::remove(backup);
         return true;
     }
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("フォルダ「%1」を作成できません。").arg(QDir::toNativeSeparators(folder));
-        return false;
-    }
     // The rewrite goes through a temporary file, so a failure leaves the last good
     // file in place; the backup then stays as well.
-    if (!TextFile::writeCp932(file, text, error))
+    if (!prepareFolder(file, error) || !TextFile::writeAtomically(file, bytes, error))
         return false;
     if (!keepBackup)
         QFile::remove(backup);

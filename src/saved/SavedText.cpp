@@ -24,11 +24,14 @@ qsizetype charBytes(char32_t ch)
 // The number of characters of text (in UTF-16 units) that fit in max bytes.
 qsizetype fittingLength(const QString &text, qsizetype max)
 {
-    const Cp932::Encoded encoded = Cp932::encode(text);
+    // No character takes more than two bytes, nor less than one.
+    if (text.size() <= max / 2)
+        return text.size();
+    const Cp932::Encoded encoded = Cp932::encode(QStringView(text).left(max));
     if (encoded.ok()) {
         const QByteArray &bytes = encoded.bytes;
         if (bytes.size() <= max)
-            return text.size();
+            return std::min(text.size(), max);
         qsizetype cut = max;
         // A double-byte character that starts at the last byte allowed goes whole.
         if (Cp932::isDoubleByteAt(bytes, max - 1) &&
@@ -90,6 +93,10 @@ QString historyTitle(const QString &text)
 QString maskPasswords(const QString &text)
 {
     using sqltext::TokenKind;
+    // Most texts hold neither word: they are not read token by token.
+    if (!text.contains(QLatin1StringView("IDENTIFIED"), Qt::CaseInsensitive) &&
+        !text.contains(QLatin1StringView("CONN"), Qt::CaseInsensitive))
+        return text;
     const QList<sqltext::Token> tokens = sqltext::tokenize(text);
     // The tokens of code, by their index in tokens.
     QList<qsizetype> code;
