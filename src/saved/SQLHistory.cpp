@@ -115,10 +115,13 @@ TfmSQLHistory::TfmSQLHistory(QWidget *parent) : QMainWindow(parent)
     dxHistory->setColumnCount(6);
     dxHistory->setHeaderLabels({QStringLiteral("No."), QString(), QStringLiteral("実行日時"),
                                 QStringLiteral("SQL文"), QString(), QString()});
+    QHeaderView *header = dxHistory->header();
+    // The hidden columns go last: one left between shown sections after a move keeps
+    // its width in the positions of the sections after it.
+    header->moveSection(header->visualIndex(dxHName), header->count() - 1);
+    header->moveSection(header->visualIndex(dxHTitle), 1);
     for (int c : {dxHName, dxHType, dxHBody})
         dxHistory->setColumnHidden(c, true);
-    QHeaderView *header = dxHistory->header();
-    header->moveSection(header->visualIndex(dxHTitle), 1);
     header->setStretchLastSection(false);
     dxHistory->setColumnWidth(dxHNo, 36);
     dxHistory->setColumnWidth(dxHTitle, 240);

@@ -309,6 +309,8 @@ private slots:
             QVERIFY(list->isColumnHidden(c));
         QCOMPARE(list->columnWidth(TfmSQLHistory::dxHNo), 36);
         QCOMPARE(list->columnWidth(TfmSQLHistory::dxHTime), 116);
+        // No gap where the hidden columns are.
+        QCOMPARE(header->sectionPosition(TfmSQLHistory::dxHTime), 36 + 240);
     }
 
     // Steps: "0" ... a click that finds that row, "-" a click that wraps silently,
