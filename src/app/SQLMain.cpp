@@ -1263,7 +1263,8 @@ void TfmSQLMain::saveLongLivedWindows()
         writeWindowSize(QStringLiteral("SQLHistory"), QStringLiteral("fmSQLHistory"), sizeOf(fmSQLHistory),
                         513, 528);
         if (!fmSQLHistory->isMaximized()) {
-            const int height = fmSQLHistory->dxHistory ? fmSQLHistory->dxHistory->height() : 0;
+            // The list's pane (search bar and list), which the window restores.
+            const int height = fmSQLHistory->pnlSQLList ? fmSQLHistory->pnlSQLList->height() : 0;
             writeIntegerValue(QStringLiteral("FormSize\\SQLHistory"), QStringLiteral("dxHistoryH"),
                               height == 0 ? 189 : height);
         }
@@ -1273,7 +1274,8 @@ void TfmSQLMain::saveLongLivedWindows()
         writeWindowSize(QStringLiteral("MyFavorite"), QStringLiteral("fmMyFavorite"), sizeOf(fmMyFavorite),
                         513, 684);
         if (!fmMyFavorite->isMaximized()) {
-            const int left = fmMyFavorite->dxFavorite ? fmMyFavorite->dxFavorite->x() : 0;
+            // The tree panel's width, which the window restores.
+            const int left = fmMyFavorite->Panel1 ? fmMyFavorite->Panel1->width() : 0;
             writeIntegerValue(QStringLiteral("FormSize\\MyFavorite"), QStringLiteral("dxFavoriteL"),
                               left == 0 ? 145 : left);
         }

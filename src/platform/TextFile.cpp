@@ -21,10 +21,26 @@ QString nativePath(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+std::function<bool(const QString &)> &failureHook()
+{
+    static std::function<bool(const QString &)> hook;
+    return hook;
+}
+
 } // namespace
+
+void setWriteFailureHook(std::function<bool(const QString &path)> hook)
+{
+    failureHook() = std::move(hook);
+}
 
 bool writeAtomically(const QString &path, const QByteArray &data, QString *error)
 {
+    if (failureHook() && failureHook()(path)) {
+        setError(error, QStringLiteral("ファイル「%1」を書き込めません。\n%2")
+                            .arg(nativePath(path), QStringLiteral("デバイスに空き領域がありません。")));
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         setError(

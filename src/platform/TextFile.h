@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Reading and rewriting the program's own files. A rewrite goes to a temporary file
@@ -15,6 +16,11 @@ bool writeAtomically(const QString &path, const QByteArray &data, QString *error
 // Writes text in the ANSI code page (CP932). A character CP932 cannot hold fails the
 // write before anything is touched, and the error names it.
 bool writeCp932(const QString &path, const QString &text, QString *error = nullptr);
+
+// For tests: while set, a write to a path the hook returns true for fails before
+// anything is touched, as a full disk would (root writes read-only folders, so
+// those prove nothing). An empty hook ends it.
+void setWriteFailureHook(std::function<bool(const QString &path)> hook);
 
 std::optional<QByteArray> read(const QString &path, QString *error = nullptr);
 

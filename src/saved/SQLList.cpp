@@ -1,7 +1,9 @@
 #include "saved/SQLList.h"
 
+#include "platform/Cp932.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "saved/PseudoXml.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,80 +13,22 @@ namespace SQLList {
 
 namespace {
 
-const QString Header = QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>");
-const QString Crlf = QStringLiteral("\r\n");
-
-QString field(const QString &tag, const QString &value)
-{
-    return QStringLiteral("\t\t<") + tag + u'>' + value + QStringLiteral("</") + tag + u'>' + Crlf;
-}
-
-// A multi-line value keeps its lines; the file's line ends are CR LF.
-QString bodyField(const QString &value)
-{
-    QString text = value;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\n', Crlf);
-    return field(QStringLiteral("SQL_BODY"), text);
-}
-
-QStringList splitLines(const QString &text)
-{
-    QStringList lines = text.split(u'\n');
-    for (QString &line : lines)
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    return lines;
-}
-
-// A field on one line: TABs anywhere are dropped, then the tags are cut off by
-// their lengths; the names are not compared.
-QString singleLineValue(QString line, const QString &tag)
-{
-    line.remove(u'\t');
-    const qsizetype start = tag.size() + 2;
-    const qsizetype end = tag.size() + 3;
-    if (line.size() < start + end)
-        return {};
-    return line.mid(start, line.size() - start - end);
-}
-
-// SQL_BODY, which may run over several lines; *index is left on its last line.
-QString bodyValue(const QStringList &lines, qsizetype *index)
-{
-    static const QString open = QStringLiteral("<SQL_BODY>");
-    static const QString close = QStringLiteral("</SQL_BODY>");
-    QString first = lines.value(*index);
-    first.remove(u'\t');
-    if (first.contains(close))
-        return singleLineValue(first, QStringLiteral("SQL_BODY"));
-    const qsizetype at = first.indexOf(open);
-    QString value = at < 0 ? QString() : first.mid(at + open.size());
-    while (*index + 1 < lines.size()) {
-        ++*index;
-        const QString &line = lines.at(*index);
-        const qsizetype end = line.indexOf(close);
-        if (end >= 0) {
-            value += u'\n' + line.left(end);
-            break;
-        }
-        value += u'\n' + line;
-    }
-    return value;
-}
+using PseudoXml::multiLineValue;
+using PseudoXml::singleLineValue;
+using PseudoXml::splitLines;
 
 void formatNodes(const QList<FavoriteNode> &nodes, int parentNumber, bool underRoot, int *counter,
-                 QString *out)
+                 PseudoXml::Writer *out)
 {
     for (const FavoriteNode &node : nodes) {
         const int number = ++*counter;
-        *out += QStringLiteral("\t<NODE>") + Crlf;
-        *out += field(QStringLiteral("NODE_NO"), QString::number(number));
-        *out += field(QStringLiteral("P_NODE_NO"), underRoot ? QString() : QString::number(parentNumber));
-        *out += field(QStringLiteral("FILE_NAME"), node.title);
-        *out += field(QStringLiteral("FILE_TYPE"), node.type);
-        *out += bodyField(underRoot && node.type == u"0" ? QString() : node.body);
-        *out += QStringLiteral("\t</NODE>") + Crlf;
+        out->begin(QStringLiteral("NODE"));
+        out->field(QStringLiteral("NODE_NO"), QString::number(number));
+        out->field(QStringLiteral("P_NODE_NO"), underRoot ? QString() : QString::number(parentNumber));
+        out->field(QStringLiteral("FILE_NAME"), node.title);
+        out->field(QStringLiteral("FILE_TYPE"), node.type);
+        out->field(QStringLiteral("SQL_BODY"), underRoot && node.type == u"0" ? QString() : node.body);
+        out->end(QStringLiteral("NODE"));
         formatNodes(node.children, number, false, counter, out);
     }
 }
@@ -109,11 +53,10 @@ QString folder()
 
 QString formatFavorites(const QList<FavoriteNode> &rootChildren)
 {
-    QString out = Header + Crlf + QStringLiteral("<FAVORITE>") + Crlf;
+    PseudoXml::Writer out(QStringLiteral("FAVORITE"));
     int counter = 0;
     formatNodes(rootChildren, 0, true, &counter, &out);
-    out += QStringLiteral("</FAVORITE>") + Crlf;
-    return out;
+    return out.finish();
 }
 
 QList<FavoriteNode> parseFavorites(const QString &text)
@@ -132,7 +75,7 @@ QList<FavoriteNode> parseFavorites(const QString &text)
         node.title = singleLineValue(lines.value(i + 3), QStringLiteral("FILE_NAME"));
         node.type = singleLineValue(lines.value(i + 4), QStringLiteral("FILE_TYPE"));
         i += 5;
-        const QString body = bodyValue(lines, &i);
+        const QString body = multiLineValue(lines, &i, QStringLiteral("SQL_BODY"));
         node.body = node.type == u"1" ? body : QString();
         node.number = number.toInt();
         if (parent.isEmpty()) {
@@ -144,21 +87,42 @@ QList<FavoriteNode> parseFavorites(const QString &text)
     return root;
 }
 
+namespace HistoryForm {
+
+QString opening()
+{
+    return PseudoXml::header() + QStringLiteral("\r\n<HISTORY>\r\n");
+}
+
+QString recordStart(int number)
+{
+    return PseudoXml::startLine(QStringLiteral("SQL_FILE"), 1) +
+           PseudoXml::fieldLines(QStringLiteral("FILE_NO"), QString::number(number), 2);
+}
+
+QString recordRest(const HistoryRow &row)
+{
+    return PseudoXml::fieldLines(QStringLiteral("FILE_NAME"), row.name, 2) +
+           PseudoXml::fieldLines(QStringLiteral("TITLE"), row.title, 2) +
+           PseudoXml::fieldLines(QStringLiteral("TIME"), row.time, 2) +
+           PseudoXml::fieldLines(QStringLiteral("SQL_BODY"), row.body, 2) +
+           PseudoXml::endLine(QStringLiteral("SQL_FILE"), 1);
+}
+
+QString closing()
+{
+    return QStringLiteral("</HISTORY>\r\n");
+}
+
+} // namespace HistoryForm
+
 QString formatHistory(const QList<HistoryRow> &rows)
 {
-    QString out = Header + Crlf + QStringLiteral("<HISTORY>") + Crlf;
+    QString out = HistoryForm::opening();
     int number = 0;
-    for (const HistoryRow &row : rows) {
-        out += QStringLiteral("\t<SQL_FILE>") + Crlf;
-        out += field(QStringLiteral("FILE_NO"), QString::number(++number));
-        out += field(QStringLiteral("FILE_NAME"), row.name);
-        out += field(QStringLiteral("TITLE"), row.title);
-        out += field(QStringLiteral("TIME"), row.time);
-        out += bodyField(row.body);
-        out += QStringLiteral("\t</SQL_FILE>") + Crlf;
-    }
-    out += QStringLiteral("</HISTORY>") + Crlf;
-    return out;
+    for (const HistoryRow &row : rows)
+        out += HistoryForm::recordStart(++number) + HistoryForm::recordRest(row);
+    return out + HistoryForm::closing();
 }
 
 QList<HistoryRow> parseHistory(const QString &text)
@@ -176,7 +140,7 @@ QList<HistoryRow> parseHistory(const QString &text)
         row.title = singleLineValue(lines.value(i + 2), QStringLiteral("TITLE"));
         row.time = singleLineValue(lines.value(i + 3), QStringLiteral("TIME"));
         i += 4;
-        row.body = bodyValue(lines, &i);
+        row.body = multiLineValue(lines, &i, QStringLiteral("SQL_BODY"));
         rows.append(row);
     }
     return rows;
@@ -197,18 +161,43 @@ QString readFile(const QString &path)
     return TextFile::readCp932(path).value_or(QString());
 }
 
-bool writeFile(const QString &file, const QString &backup, const QString &text, bool empty, bool keepBackup)
+namespace {
+
+bool prepareFolder(const QString &file, QString *error)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    if (QDir().mkpath(folder))
+        return true;
+    if (error)
+        *error = QStringLiteral("フォルダ「%1」を作成できません。").arg(QDir::toNativeSeparators(folder));
+    return false;
+}
+
+} // namespace
+
+bool writeFile(const QString &file, const QString &backup, const QString &text, bool empty, bool keepBackup,
+               QString *error)
+{
+    const Cp932::Encoded encoded = Cp932::encode(text);
+    if (!empty && !encoded.ok()) {
+        if (error)
+            *error = encoded.error;
+        return false;
+    }
+    return writeBytes(file, backup, encoded.bytes, empty, keepBackup, error);
+}
+
+bool writeBytes(const QString &file, const QString &backup, const QByteArray &bytes, bool empty,
+                bool keepBackup, QString *error)
 {
     if (empty) {
         QFile::remove(file);
         QFile::remove(backup);
         return true;
     }
-    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-        return false;
     // The rewrite goes through a temporary file, so a failure leaves the last good
     // file in place; the backup then stays as well.
-    if (!TextFile::writeCp932(file, text))
+    if (!prepareFolder(file, error) || !TextFile::writeAtomically(file, bytes, error))
         return false;
     if (!keepBackup)
         QFile::remove(backup);

@@ -3,14 +3,17 @@
 #include "core/Settings.h"
 #include "core/ShellWindow.h"
 #include "editor/CompletionPopup.h"
+#include "editor/ConnectionContext.h"
 #include "editor/EditorCommands.h"
+#include "editor/EditorScrollBars.h"
 #include "editor/Search.h"
+#include "saved/SavedText.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSplitter>
-#include <QTreeWidget>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -18,6 +21,29 @@ namespace {
 
 constexpr int LineNumberMargin = 0;
 constexpr int GutterMargin = 1;
+
+// "クエリータブへ表示" follows whether a worksheet is open whenever the window is
+// shown or activated.
+class SetSqlState : public QObject
+{
+public:
+    SetSqlState(QObject *window, QAction *action) : QObject(window), m_action(action)
+    {
+        window->installEventFilter(this);
+    }
+    void update() { m_action->setEnabled(activeWorksheetEditor() != nullptr); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+            update();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAction *m_action;
+};
 
 } // namespace
 
@@ -62,8 +88,8 @@ void applySavedEditorSettings(QsciScintilla *editor)
 }
 
 SavedWindowParts finishSavedWindow(QMainWindow *window, int code, QMenu *editMenu, QSplitter *splitter,
-                                   QTreeWidget *list, int bodyColumn, const QString &sizeKey,
-                                   const QString &sizeName, int defaultHeight, int defaultWidth)
+                                   const QString &sizeKey, const QString &sizeName, int defaultHeight,
+                                   int defaultWidth)
 {
     SavedWindowParts parts;
     parts.edtSQL = createSavedEditor(splitter);
@@ -71,9 +97,12 @@ SavedWindowParts finishSavedWindow(QMainWindow *window, int code, QMenu *editMen
     parts.dxPopUpEdt->setObjectName(QStringLiteral("dxPopUpEdt"));
     parts.dxSetSQL = parts.dxPopUpEdt->addAction(QStringLiteral("クエリータブへ表示"));
     parts.dxSetSQL->setObjectName(QStringLiteral("dxSetSQL"));
-    // Putting the text into a worksheet belongs to the worksheet, which sets it up.
     parts.dxSetSQL->setEnabled(false);
     QsciScintilla *editor = parts.edtSQL;
+    QObject::connect(parts.dxSetSQL, &QAction::triggered, window,
+                     [window, editor] { insertIntoWorksheet(window, editor); });
+    auto *state = new SetSqlState(window, parts.dxSetSQL);
+    QObject::connect(parts.dxPopUpEdt, &QMenu::aboutToShow, state, [state] { state->update(); });
     auto *host = new SavedEditorHost(code, window, editor);
     parts.host = host;
     parts.dxPopUpEdt->addSeparator();
@@ -83,6 +112,7 @@ SavedWindowParts finishSavedWindow(QMainWindow *window, int code, QMenu *editMen
     attachCompletion(host, editor);
     // F3 searches again in the editor, whichever control of the window has the focus.
     auto *searchAgain = new QAction(window);
+    searchAgain->setObjectName(QStringLiteral("dxSearchAgain"));
     searchAgain->setShortcut(QKeySequence(Qt::Key_F3));
     searchAgain->setShortcutContext(Qt::WindowShortcut);
     window->addAction(searchAgain);
@@ -90,10 +120,6 @@ SavedWindowParts finishSavedWindow(QMainWindow *window, int code, QMenu *editMen
         editor->setFocus();
         searchAgainIn(host);
     });
-    QObject::connect(list, &QTreeWidget::currentItemChanged, window,
-                     [editor, bodyColumn](QTreeWidgetItem *item) {
-                         editor->setText(item ? item->text(bodyColumn) : QString());
-                     });
     splitter->setStretchFactor(1, 1);
     window->setCentralWidget(splitter);
 
@@ -104,4 +130,43 @@ SavedWindowParts finishSavedWindow(QMainWindow *window, int code, QMenu *editMen
     if (size.maximized)
         window->setWindowState(Qt::WindowMaximized);
     return parts;
+}
+
+QsciScintilla *activeWorksheetEditor()
+{
+    ConnectionContext *context = activeConnectionContext();
+    EditorHost *host = context ? context->editorHost() : nullptr;
+    return host ? host->mainEditor() : nullptr;
+}
+
+bool insertIntoWorksheet(QMainWindow *window, QsciScintilla *source)
+{
+    QsciScintilla *target = activeWorksheetEditor();
+    if (!source || source->text().isEmpty() || !target)
+        return false;
+    const QString inserted = SavedText::textToInsert(source->selectedText(), source->text());
+    // The caret, or the start of the selection, which is kept in the part after.
+    const long at = target->hasSelectedText()
+                        ? target->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART)
+                        : target->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const QString before = target->text(0, int(at));
+    const QString whole = target->text();
+    target->setText(SavedText::insertOnOwnLines(whole, before.size(), inserted));
+    window->hide();
+    AdjustEditorScrollBars(target);
+    return true;
+}
+
+void showSavedText(QsciScintilla *editor, const QString &text)
+{
+    editor->setText(text);
+    AdjustEditorScrollBars(editor);
+}
+
+QWidget *savedBoxParent(QWidget *window)
+{
+    if (window->isVisible())
+        return window;
+    ShellWindow *shell = ShellWindow::current();
+    return shell ? shell->shellWidget() : window;
 }

@@ -47,6 +47,24 @@ struct SavedWindowParts
 };
 // code is the window's editor code; editMenu its Edit menu, which takes the shared
 // editing commands.
+// The window shows the focused item's text itself. "クエリータブへ表示" (dxSetSQL)
+// puts the editor's text into the active worksheet and is enabled only while one
+// is open.
 SavedWindowParts finishSavedWindow(QMainWindow *window, int code, QMenu *editMenu, QSplitter *splitter,
-                                   QTreeWidget *list, int bodyColumn, const QString &sizeKey,
-                                   const QString &sizeName, int defaultHeight, int defaultWidth);
+                                   const QString &sizeKey, const QString &sizeName, int defaultHeight,
+                                   int defaultWidth);
+
+// The SQL editor of the active worksheet's active SQL tab; nullptr with no worksheet.
+QsciScintilla *activeWorksheetEditor();
+
+// "クエリータブへ表示" of the favourites and history windows: the source editor's
+// selection, or its whole text, on lines of its own at the caret (or the selection's
+// start) of the active worksheet's SQL tab; then the window hides. Does nothing when
+// the source is empty or no worksheet is open; true when the text went in.
+bool insertIntoWorksheet(QMainWindow *window, QsciScintilla *source);
+
+// Shows text in the editor from its start and sets its scroll bars.
+void showSavedText(QsciScintilla *editor, const QString &text);
+
+// The window itself when shown, else the main window: the parent of a box.
+QWidget *savedBoxParent(QWidget *window);

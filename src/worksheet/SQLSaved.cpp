@@ -59,32 +59,22 @@ void TfmSQLChild::AddToFavorites()
     if (!editor || !fmMyFavorite || !fmMyFavorite->dxFavorite)
         return;
     const QString text = editor->hasSelectedText() ? editor->selectedText() : editor->text();
-    if (text.trimmed().isEmpty())
+    if (text.trimmed().isEmpty() || !TfmMyFavorite::acceptsText(text, this))
         return;
-    const QString name = favoriteName(QDateTime::currentDateTime());
-
-    QTreeWidget *tree = fmMyFavorite->dxFavorite;
     QTreeWidgetItem *root = fmMyFavorite->rootNode();
     if (!root)
         return;
-    // No focused node counts as the root.
-    QTreeWidgetItem *focused = tree->currentItem();
-    QTreeWidgetItem *parent = root;
-    if (focused && focused->parent())
-        parent = focused->text(TfmMyFavorite::dxFType) == QLatin1String("0") ? focused : focused->parent();
-
-    auto *item = new QTreeWidgetItem(parent);
-    item->setText(TfmMyFavorite::dxFTitle, name);
-    item->setText(TfmMyFavorite::dxFBody, text);
-    item->setText(TfmMyFavorite::dxFType, QStringLiteral("1"));
-    tree->setCurrentItem(item);
-    item->setSelected(true);
-
+    QTreeWidgetItem *item =
+        fmMyFavorite->addNode(fmMyFavorite->placementParent(), favoriteName(QDateTime::currentDateTime()),
+                              text, QStringLiteral("1"));
+    fmMyFavorite->focusNewItem(item);
     if (QsciScintilla *shown = fmMyFavorite->edtSQL) {
         shown->setText(text);
         AdjustEditorScrollBars(shown);
     }
     fmMyFavorite->RenumberFavorites();
+    // Kept at once: an item added here must survive a crash.
+    fmMyFavorite->writeFavorites();
 }
 
 void TfmSQLChild::PreviousHistorySQL()

@@ -1,6 +1,7 @@
 #include "worksheet/StatementText.h"
 
 #include "oradb/SqlText.h"
+#include "saved/SavedText.h"
 #include "sqltext/SqlQuote.h"
 #include "sqltext/SqlTokens.h"
 
@@ -812,24 +813,11 @@ int serverMajorVersion(const QString &banner)
 
 HistoryEntry historyEntry(const QString &executedText, const QDateTime &when)
 {
-    constexpr qsizetype kTitleMax = 10000;
-    const QStringList lines = splitLines(trimBlanks(executedText));
-
-    auto cut = [](QString s, qsizetype max) {
-        if (s.size() > max) {
-            s.truncate(max);
-            // Half a surrogate pair is no character.
-            if (s.back().isHighSurrogate())
-                s.chop(1);
-        }
-        return s;
-    };
-    QStringList titleLines;
-    for (const QString &line : lines)
-        titleLines << cut(line, kTitleMax);
-
+    // A password typed into the worksheet is never kept: not in the list, the title
+    // or the file.
+    const QStringList lines = splitLines(trimBlanks(SavedText::maskPasswords(executedText)));
     HistoryEntry entry;
-    entry.title = cut(titleLines.join(u' '), kTitleMax);
+    entry.title = SavedText::historyTitle(lines.join(u' '));
     entry.name = QStringLiteral("実行履歴") + when.toString(QLatin1String("yyyyMMddhhmmsszzz"));
     entry.time = when.toString(QLatin1String("yyyy/MM/dd hh:mm"));
     entry.body = lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n");

@@ -141,12 +141,13 @@ int serverMajorVersion(const QString &banner);
 // A history entry of an execution.
 struct HistoryEntry
 {
-    QString title; // lines joined by blanks, at most 10000 characters
+    QString title; // lines joined by blanks, at most 10000 CP932 bytes
     QString name;  // "実行履歴" + date and time, seconds and milliseconds zero-padded
     QString time;  // "YYYY/MM/DD hh:mm"
     QString body;  // the executed text trimmed, each line ended by CR LF
     QString type;  // "2"
 };
+// Passwords in the text are masked (SavedText::maskPasswords) before anything is taken.
 HistoryEntry historyEntry(const QString &executedText, const QDateTime &when);
 
 } // namespace StatementText

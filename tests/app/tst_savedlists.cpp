@@ -2,14 +2,30 @@
 #include "TestHome.h"
 #include "core/Settings.h"
 #include "platform/Cp932.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/TextFile.h"
 #include "saved/MyFavorite.h"
 #include "saved/SQLHistory.h"
+#include "saved/SQLHistoryOP.h"
 #include "saved/SQLList.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <utility>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -57,14 +73,101 @@ void writeAll(const QString &file, const QByteArray &data)
     f.write(data);
 }
 
+HistoryRow row(const QString &title, const QString &body = {})
+{
+    HistoryRow r;
+    r.name = QStringLiteral("実行履歴") + title;
+    r.title = title;
+    r.time = QStringLiteral("2026/12/14 01:00");
+    r.body = body.isEmpty() ? title + QStringLiteral("\r\n") : body;
+    return r;
+}
+
+// Answers the next input box with text (an empty text cancels it).
+void answerInput(const QString &text)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (text.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->setTextValue(text);
+            dialog->accept();
+        }
+    });
+    timer->start();
+}
+
+QString stored(const QString &subKey, const QString &name)
+{
+    Registry reg;
+    reg.openKey(Registry::ProductKey + u'\\' + subKey, true);
+    return reg.valueExists(name) ? reg.readString(name) : QStringLiteral("<absent>");
+}
+
+// Folders "A" (holding folder "A1" with item "x", and item "y") and item "z" below the root.
+QList<FavoriteNode> sampleTree()
+{
+    return {
+        node(QStringLiteral("A"), QStringLiteral("0"), {},
+             {node(QStringLiteral("A1"), QStringLiteral("0"), {},
+                   {node(QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("SELECT 'x' FROM DUAL"))}),
+              node(QStringLiteral("y"), QStringLiteral("1"), QStringLiteral("SELECT 'y' FROM DUAL"))}),
+        node(QStringLiteral("z"), QStringLiteral("1"), QStringLiteral("SELECT 'z' FROM DUAL"))};
+}
+
+QTreeWidgetItem *byTitle(TfmMyFavorite &window, const QString &title)
+{
+    if (title == QStringLiteral("root"))
+        return window.rootNode();
+    const QList<QTreeWidgetItem *> found =
+        window.dxFavorite->findItems(title, Qt::MatchExactly | Qt::MatchRecursive, TfmMyFavorite::dxFTitle);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// The tree as "title(children)" below the root.
+QString outline(const QTreeWidgetItem *item)
+{
+    QStringList parts;
+    for (int i = 0; i < item->childCount(); ++i) {
+        const QTreeWidgetItem *child = item->child(i);
+        parts << child->text(TfmMyFavorite::dxFTitle) +
+                     (child->childCount() ? u'(' + outline(child) + u')' : QString());
+    }
+    return parts.join(u' ');
+}
+
 } // namespace
 
 class TestSavedLists : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { Settings.loadAtMainWindowCreation(); }
-    void init() { QDir(SQLList::folder()).removeRecursively(); }
+    void initTestCase()
+    {
+        Settings.loadAtMainWindowCreation();
+        MessageBoxes::setResponder([this](const MessageBoxes::Request &r) {
+            m_requests.append(r);
+            if (r.buttons == MessageBoxes::Buttons::YesNo || r.buttons == MessageBoxes::Buttons::YesNoCancel)
+                return m_answer;
+            return MessageBoxes::Answer::Ok;
+        });
+    }
+    void init()
+    {
+        QDir(SQLList::folder()).removeRecursively();
+        m_requests.clear();
+        m_answer = MessageBoxes::Answer::Yes;
+        Settings.Beep1 = false;
+        TextFile::setWriteFailureHook({});
+    }
+    void cleanup() { TextFile::setWriteFailureHook({}); }
 
     // Folders three levels deep come back in the same shape and order; numbers
     // follow the pre-order and parents come first.
@@ -141,7 +244,8 @@ private slots:
         TfmSQLHistory window;
         QCOMPARE(window.dxHistory->topLevelItemCount(), 3);
         QCOMPARE(window.dxHistory->currentItem(), window.dxHistory->topLevelItem(0));
-        QCOMPARE(window.edtSQL->text(), r.body);
+        QVERIFY(window.dxHistory->topLevelItem(0)->isSelected());
+        QCOMPARE(window.edtSQL->text(), r.body + QStringLiteral("\r\n"));
         QCOMPARE(readAll(path(QStringLiteral("HistoryBK.xml"))), original);
 
         window.trimTo(1);
@@ -157,22 +261,6 @@ private slots:
         QVERIFY(!QFile::exists(path(QStringLiteral("History.xml"))));
     }
 
-    // A write that fails leaves the last good file and its backup in place.
-    void failedWriteKeepsFiles()
-    {
-        HistoryRow r;
-        r.body = QStringLiteral("A");
-        const QByteArray good = Cp932::encode(SQLList::formatHistory({r})).bytes;
-        writeAll(path(QStringLiteral("History.xml")), good);
-        TfmSQLHistory window;
-        HistoryRow bad = r;
-        bad.body = QStringLiteral("SELECT '😀' FROM DUAL");
-        window.setRows({bad});
-        window.SaveHistory(0);
-        QCOMPARE(readAll(path(QStringLiteral("History.xml"))), good);
-        QCOMPARE(readAll(path(QStringLiteral("HistoryBK.xml"))), good);
-    }
-
     void favouritesWindowSaves()
     {
         {
@@ -184,8 +272,10 @@ private slots:
                 {node(QStringLiteral("f"), QStringLiteral("0"), {},
                       {node(QStringLiteral("q"), QStringLiteral("1"), QStringLiteral("SELECT 1"))})});
             window.RenumberFavorites();
+            // The root is number 1.
+            QCOMPARE(window.rootNode()->text(TfmMyFavorite::dxNodeNo), QStringLiteral("1"));
             QCOMPARE(window.rootNode()->child(0)->child(0)->text(TfmMyFavorite::dxNodeNo),
-                     QStringLiteral("2"));
+                     QStringLiteral("3"));
             window.SaveFavorites();
         }
         QVERIFY(QFile::exists(path(QStringLiteral("MyFavorite.xml"))));
@@ -201,6 +291,534 @@ private slots:
         again.SaveFavorites();
         QVERIFY(!QFile::exists(path(QStringLiteral("MyFavorite.xml"))));
     }
+
+    // ---- history window ----
+
+    void historyColumns()
+    {
+        TfmSQLHistory window;
+        QTreeWidget *list = window.dxHistory;
+        const QHeaderView *header = list->header();
+        QCOMPARE(list->headerItem()->text(TfmSQLHistory::dxHNo), QStringLiteral("No."));
+        QCOMPARE(list->headerItem()->text(TfmSQLHistory::dxHTitle), QStringLiteral("SQL文"));
+        QCOMPARE(list->headerItem()->text(TfmSQLHistory::dxHTime), QStringLiteral("実行日時"));
+        // Left to right: No., SQL文, 実行日時.
+        QVERIFY(header->visualIndex(TfmSQLHistory::dxHNo) < header->visualIndex(TfmSQLHistory::dxHTitle));
+        QVERIFY(header->visualIndex(TfmSQLHistory::dxHTitle) < header->visualIndex(TfmSQLHistory::dxHTime));
+        for (int c : {TfmSQLHistory::dxHName, TfmSQLHistory::dxHType, TfmSQLHistory::dxHBody})
+            QVERIFY(list->isColumnHidden(c));
+        QCOMPARE(list->columnWidth(TfmSQLHistory::dxHNo), 36);
+        QCOMPARE(list->columnWidth(TfmSQLHistory::dxHTime), 116);
+        // No gap where the hidden columns are.
+        QCOMPARE(header->sectionPosition(TfmSQLHistory::dxHTime), 36 + 240);
+    }
+
+    // Steps: "0" ... a click that finds that row, "-" a click that wraps silently,
+    // "!" a click that tells nothing was found, "=" a click that does nothing.
+    void titleSearch_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("lower case finds upper case, wraps, starts again") << "select" << 0 << "0 2 - 0";
+        QTest::newRow("from a clicked row") << "select" << 1 << "2 - 0";
+        QTest::newRow("match in the last row") << "delete" << 0 << "3 3";
+        QTest::newRow("nothing matches") << "merge" << 0 << "! !";
+        QTest::newRow("position past the end") << "select" << 4 << "= =";
+        QTest::newRow("empty search text") << "" << 0 << "=";
+    }
+    void titleSearch()
+    {
+        QFETCH(QString, search);
+        QFETCH(int, start);
+        QFETCH(QString, steps);
+        TfmSQLHistory window;
+        window.setRows({row(QStringLiteral("SELECT A FROM T")), row(QStringLiteral("UPDATE T SET A = 1")),
+                        row(QStringLiteral("Select b\r\nfrom t"), QStringLiteral("Select b\r\nfrom t\r\n")),
+                        row(QStringLiteral("DELETE FROM T"))});
+        window.SearchPosition = start;
+        window.edtSearchStr->setText(search);
+        for (const QString &step : steps.split(u' ')) {
+            m_requests.clear();
+            QTreeWidgetItem *before = window.dxHistory->currentItem();
+            QTest::mouseClick(window.btnSearch, Qt::LeftButton);
+            if (step == u"!") {
+                QCOMPARE(m_requests.size(), 1);
+                QCOMPARE(m_requests.first().text, QStringLiteral("文字列が見つかりませんでした。"));
+                QCOMPARE(window.SearchPosition, 0);
+            } else if (step == u"-" || step == u"=") {
+                QVERIFY(m_requests.isEmpty());
+                QCOMPARE(window.dxHistory->currentItem(), before);
+            } else {
+                QVERIFY(m_requests.isEmpty());
+                const int index = step.toInt();
+                QTreeWidgetItem *found = window.dxHistory->topLevelItem(index);
+                QCOMPARE(window.dxHistory->currentItem(), found);
+                QCOMPARE(window.dxHistory->selectedItems(), QList<QTreeWidgetItem *>{found});
+                QCOMPARE(window.edtSQL->text(), found->text(TfmSQLHistory::dxHBody));
+                // The match is selected in the editor; a match across the joined
+                // lines selects from the start.
+                const QString selected = window.edtSQL->selectedText();
+                QCOMPARE(selected.size(), search.size());
+                QVERIFY(window.edtSQL->text().startsWith(selected) ||
+                        selected.compare(search, Qt::CaseInsensitive) == 0);
+            }
+        }
+        if (!search.isEmpty())
+            QCOMPARE(stored(QStringLiteral("SQLHistory"), QStringLiteral("SearchString")), search);
+    }
+
+    // One selected row shows its text with an empty line after it; several clear the editor.
+    void showingRows()
+    {
+        TfmSQLHistory window;
+        window.setRows({row(QStringLiteral("A")), row(QStringLiteral("B")), row(QStringLiteral("C"))});
+        window.show();
+        QTreeWidget *list = window.dxHistory;
+        const QRect second = list->visualItemRect(list->topLevelItem(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(window.edtSQL->text(), QStringLiteral("B\r\n\r\n"));
+        QCOMPARE(window.SearchPosition, 1);
+        const QRect third = list->visualItemRect(list->topLevelItem(2));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, third.center());
+        QCOMPARE(list->selectedItems().size(), 2);
+        QCOMPARE(window.edtSQL->text(), QString());
+        QCOMPARE(window.SearchPosition, 2);
+    }
+
+    void deleteRows()
+    {
+        TfmSQLHistory window;
+        window.setRows({row(QStringLiteral("A")), row(QStringLiteral("B")), row(QStringLiteral("C")),
+                        row(QStringLiteral("D"))});
+        QTreeWidget *list = window.dxHistory;
+        list->topLevelItem(1)->setSelected(true);
+        list->topLevelItem(3)->setSelected(true);
+        m_answer = MessageBoxes::Answer::No;
+        window.dxDelHistory->trigger();
+        QCOMPARE(list->topLevelItemCount(), 4);
+        QCOMPARE(m_requests.last().text, QStringLiteral("実行履歴を削除しますか？"));
+        QCOMPARE(m_requests.last().defaultAnswer, MessageBoxes::Answer::Yes);
+        m_answer = MessageBoxes::Answer::Yes;
+        window.dxDelHistory->trigger();
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(TfmSQLHistory::dxHTitle), QStringLiteral("C"));
+        QCOMPARE(list->topLevelItem(0)->text(TfmSQLHistory::dxHNo), QStringLiteral("1"));
+        // The file is written at the next execution, not here.
+        QVERIFY(!QFile::exists(path(QStringLiteral("History.xml"))));
+    }
+
+    // "全削除" asks with No focused, and takes the backup with the file.
+    void deleteAll()
+    {
+        TfmSQLHistory window;
+        window.setRows({row(QStringLiteral("A"))});
+        window.dxDelHistoryAll->trigger();
+        QVERIFY(m_requests.isEmpty());
+        QCOMPARE(window.dxHistory->topLevelItemCount(), 1);
+
+        QVERIFY(window.SaveHistory(1));
+        SQLList::makeBackup(path(QStringLiteral("History.xml")), path(QStringLiteral("HistoryBK.xml")));
+        m_answer = MessageBoxes::Answer::No;
+        window.dxDelHistoryAll->trigger();
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests.first().text, QStringLiteral("実行履歴をすべて削除しますか？"));
+        QCOMPARE(m_requests.first().defaultAnswer, MessageBoxes::Answer::No);
+        QVERIFY(QFile::exists(path(QStringLiteral("History.xml"))));
+        m_answer = MessageBoxes::Answer::Yes;
+        window.dxDelHistoryAll->trigger();
+        QCOMPARE(window.dxHistory->topLevelItemCount(), 0);
+        QCOMPARE(window.edtSQL->text(), QString());
+        QVERIFY(!QFile::exists(path(QStringLiteral("History.xml"))));
+        QVERIFY(!QFile::exists(path(QStringLiteral("HistoryBK.xml"))));
+    }
+
+    // An entry CP932 cannot hold stays listed, is left out of the file and is told
+    // once a run, naming the character.
+    void unencodableEntryStaysInMemory()
+    {
+        TfmSQLHistory window;
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        window.setRows({row(QStringLiteral("SELECT '") + emoji + QStringLiteral("' FROM DUAL")),
+                        row(QStringLiteral("SELECT 'あ' FROM DUAL"))});
+        QVERIFY(window.SaveHistory(1));
+        QVERIFY(window.SaveHistory(1));
+        QCOMPARE(window.dxHistory->topLevelItemCount(), 2);
+        const QList<HistoryRow> written =
+            SQLList::parseHistory(Cp932::decode(readAll(path(QStringLiteral("History.xml")))));
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(written.first().title, QStringLiteral("SELECT 'あ' FROM DUAL"));
+        QCOMPARE(written.first().number, QStringLiteral("1"));
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests.first().icon, MessageBoxes::Icon::Warning);
+        QVERIFY2(m_requests.first().text.contains(emoji), qPrintable(m_requests.first().text));
+    }
+
+    // A failed write keeps the last good file whole, is told once a run (and again
+    // at shut-down), and the list stays for the next write.
+    void failedWriteIsTold()
+    {
+        TfmSQLHistory window;
+        window.setRows({row(QStringLiteral("A"))});
+        QVERIFY(window.SaveHistory(1));
+        const QByteArray good = readAll(path(QStringLiteral("History.xml")));
+        window.setRows({row(QStringLiteral("B")), row(QStringLiteral("A"))});
+        TextFile::setWriteFailureHook(
+            [](const QString &file) { return file.endsWith(QStringLiteral("History.xml")); });
+        QVERIFY(!window.SaveHistory(1));
+        QVERIFY(!window.SaveHistory(1));
+        QCOMPARE(readAll(path(QStringLiteral("History.xml"))), good);
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests.first().icon, MessageBoxes::Icon::Error);
+        QVERIFY2(m_requests.first().text.startsWith(
+                     QStringLiteral("実行履歴をファイルに保存できませんでした。\n")),
+                 qPrintable(m_requests.first().text));
+        QVERIFY(m_requests.first().text.contains(QStringLiteral("History.xml")));
+        QVERIFY(!window.SaveHistory(0));
+        QCOMPARE(m_requests.size(), 2);
+        TextFile::setWriteFailureHook({});
+        QVERIFY(window.SaveHistory(1));
+        QCOMPARE(SQLList::parseHistory(Cp932::decode(readAll(path(QStringLiteral("History.xml"))))).size(),
+                 2);
+    }
+
+    // ---- options dialog ----
+
+    void optionsAskOnlyAfterAChange()
+    {
+        Settings.SaveSql = true;
+        Settings.LastSql = false;
+        Settings.HistoryCnt = QStringLiteral("50");
+        QPointer<TfmSQLHistoryOP> dialog = new TfmSQLHistoryOP;
+        dialog->show();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("実行履歴 - オプション"));
+        QVERIFY(dialog->cbSQLList1->isChecked());
+        QVERIFY(!dialog->cbSQLList2->isChecked());
+        QCOMPARE(dialog->dxHistoryCnt->value(), 50);
+        QCOMPARE(dialog->dxHistoryCnt->maximum(), 300);
+        QCOMPARE(dialog->dxHistoryCnt->minimum(), 1);
+        QVERIFY(!dialog->OptionsModified);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(m_requests.isEmpty());
+        QTRY_VERIFY(dialog.isNull());
+
+        dialog = new TfmSQLHistoryOP;
+        dialog->show();
+        QTest::mouseClick(dialog->cbSQLList2, Qt::LeftButton);
+        dialog->dxHistoryCnt->setValue(7);
+        QVERIFY(dialog->OptionsModified);
+        m_answer = MessageBoxes::Answer::Cancel;
+        dialog->btnCancel->click();
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests.first().text, QStringLiteral("オプションが変更されています。保存しますか？"));
+        QCOMPARE(m_requests.first().buttons, MessageBoxes::Buttons::YesNoCancel);
+        QVERIFY(dialog->isVisible());
+        m_answer = MessageBoxes::Answer::Yes;
+        dialog->btnCancel->click();
+        QTRY_VERIFY(dialog.isNull());
+        QVERIFY(Settings.LastSql);
+        QCOMPARE(Settings.HistoryCnt, QStringLiteral("7"));
+        QCOMPARE(stored(QStringLiteral("Option\\SQLHistory"), QStringLiteral("SaveSql")),
+                 QStringLiteral("True"));
+        QCOMPARE(stored(QStringLiteral("Option\\SQLHistory"), QStringLiteral("LastSql")),
+                 QStringLiteral("True"));
+        QCOMPARE(stored(QStringLiteral("Option\\SQLHistory"), QStringLiteral("HistoryCnt")),
+                 QStringLiteral("7"));
+    }
+
+    // A settings file that cannot be written is reported and the dialog stays open.
+    void optionsWriteFailureIsReported()
+    {
+        QPointer<TfmSQLHistoryOP> dialog = new TfmSQLHistoryOP;
+        dialog->show();
+        QTest::mouseClick(dialog->cbSQLList1, Qt::LeftButton);
+        const QString file = Paths::registryFile();
+        QFile::remove(file);
+        QVERIFY(QDir().mkdir(file));
+        dialog->btnOK->click();
+        QDir().rmdir(file);
+        QCOMPARE(m_requests.size(), 1);
+        QVERIFY2(m_requests.first().text.startsWith(QStringLiteral("設定を保存できませんでした。\n") + file),
+                 qPrintable(m_requests.first().text));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->OptionsModified);
+        dialog->btnOK->click();
+        QTRY_VERIFY(dialog.isNull());
+        QCOMPARE(stored(QStringLiteral("Option\\SQLHistory"), QStringLiteral("SaveSql")),
+                 Settings.SaveSql ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+
+    // ---- favourites window ----
+
+    void placementRule_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("parent");
+        QTest::newRow("nothing focused") << QString() << "root";
+        QTest::newRow("root") << "root"
+                              << "root";
+        QTest::newRow("folder") << "A"
+                                << "A";
+        QTest::newRow("sub-folder") << "A1"
+                                    << "A1";
+        QTest::newRow("item in a sub-folder") << "x"
+                                              << "A1";
+        QTest::newRow("item in a folder") << "y"
+                                          << "A";
+        QTest::newRow("item below the root") << "z"
+                                             << "root";
+    }
+    void placementRule()
+    {
+        QFETCH(QString, focused);
+        QFETCH(QString, parent);
+        TfmMyFavorite window;
+        window.setFavorites(sampleTree());
+        QTreeWidgetItem *focus = focused.isEmpty() ? nullptr : byTitle(window, focused);
+        QCOMPARE(TfmMyFavorite::placementParent(window.rootNode(), focus), byTitle(window, parent));
+    }
+
+    void dragAndDrop_data()
+    {
+        QTest::addColumn<QString>("dragged");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("outline");
+        const QString same = QStringLiteral("A(A1(x) y) z");
+        QTest::newRow("root onto a folder") << "root"
+                                            << "A" << same;
+        QTest::newRow("item onto a folder") << "z"
+                                            << "A1"
+                                            << "A(A1(x z) y)";
+        QTest::newRow("item onto the root") << "x"
+                                            << "root"
+                                            << "A(A1 y) z x";
+        QTest::newRow("folder onto the root") << "A1"
+                                              << "root"
+                                              << "A(y) z A1(x)";
+        QTest::newRow("item onto an item") << "z"
+                                           << "x"
+                                           << "A(A1(z x) y)";
+        QTest::newRow("folder onto an item") << "A1"
+                                             << "z"
+                                             << "A(y) A1(x) z";
+        QTest::newRow("folder onto a folder") << "A1"
+                                              << "A"
+                                              << "A1(x) A(y) z";
+        QTest::newRow("folder onto its own sub-folder") << "A"
+                                                        << "A1" << same;
+        QTest::newRow("folder onto its own item") << "A"
+                                                  << "x" << same;
+        QTest::newRow("onto itself") << "y"
+                                     << "y" << same;
+    }
+    void dragAndDrop()
+    {
+        QFETCH(QString, dragged);
+        QFETCH(QString, target);
+        QFETCH(QString, outline);
+        TfmMyFavorite window;
+        window.setFavorites(sampleTree());
+        QTreeWidgetItem *node = byTitle(window, dragged);
+        window.dxFavorite->setCurrentItem(node);
+        const bool moved = window.dropNode(node, byTitle(window, target));
+        QCOMPARE(::outline(window.rootNode()), outline);
+        QCOMPARE(moved, outline != QStringLiteral("A(A1(x) y) z"));
+        if (moved) {
+            QCOMPARE(window.dxFavorite->currentItem(), node);
+            QVERIFY(node->isSelected());
+            // Renumbered and written at once.
+            QCOMPARE(window.rootNode()->child(0)->text(TfmMyFavorite::dxNodeNo), QStringLiteral("2"));
+            const QList<FavoriteNode> written =
+                SQLList::parseFavorites(Cp932::decode(readAll(path(QStringLiteral("MyFavorite.xml")))));
+            QCOMPARE(shape(written), shape(window.favorites()));
+        }
+        QVERIFY(m_requests.isEmpty());
+    }
+
+    // Save as, new folder and the deletions, each written to the file at once; the
+    // question about a left item comes only for an SQL item.
+    void favouritesCommands()
+    {
+        TfmMyFavorite window;
+        window.setFavorites(sampleTree());
+        window.show();
+        QTreeWidget *tree = window.dxFavorite;
+        auto written = [this] {
+            return shape(
+                SQLList::parseFavorites(Cp932::decode(readAll(path(QStringLiteral("MyFavorite.xml"))))));
+        };
+
+        // Nothing typed: a warning, no input box.
+        tree->setCurrentItem(window.rootNode());
+        QCOMPARE(window.edtSQL->text(), QString());
+        window.dxSaveAsSQL->trigger();
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests.first().text, QStringLiteral("SQL文が入力されていません。"));
+        m_requests.clear();
+
+        // Text typed while the root is focused is not asked about when the focus moves.
+        window.edtSQL->setText(QStringLiteral("SELECT 1 FROM DUAL"));
+        tree->setCurrentItem(byTitle(window, QStringLiteral("y")));
+        QVERIFY(m_requests.isEmpty());
+        QCOMPARE(window.edtSQL->text(), QStringLiteral("SELECT 'y' FROM DUAL\r\n"));
+
+        // Save as with an item in a folder focused: the new item goes into that folder.
+        window.edtSQL->setText(QStringLiteral("SELECT 2 FROM DUAL"));
+        m_answer = MessageBoxes::Answer::No;
+        answerInput(QStringLiteral("二番"));
+        window.dxSaveAsSQL->trigger();
+        // The item left ("y") differs from the editor: the question comes first.
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests.first().text, QStringLiteral("SQLファイルを保存しますか？"));
+        QTreeWidgetItem *added = byTitle(window, QStringLiteral("二番"));
+        QVERIFY(added);
+        QCOMPARE(added->parent(), byTitle(window, QStringLiteral("A")));
+        QCOMPARE(tree->currentItem(), added);
+        QCOMPARE(added->text(TfmMyFavorite::dxFBody), QStringLiteral("SELECT 2 FROM DUAL"));
+        QCOMPARE(byTitle(window, QStringLiteral("y"))->text(TfmMyFavorite::dxFBody),
+                 QStringLiteral("SELECT 'y' FROM DUAL"));
+        QCOMPARE(written(), shape(window.favorites()));
+        m_requests.clear();
+
+        // Save: the item takes the editor's text.
+        m_answer = MessageBoxes::Answer::Yes;
+        window.edtSQL->setText(QStringLiteral("SELECT 3 FROM DUAL"));
+        window.dxSaveSQL->trigger();
+        QCOMPARE(added->text(TfmMyFavorite::dxFBody), QStringLiteral("SELECT 3 FROM DUAL"));
+        QCOMPARE(written(), shape(window.favorites()));
+
+        // A new folder beside the focused item, not focused.
+        answerInput(QStringLiteral("新フォルダ"));
+        window.dxNewFolder->trigger();
+        QTreeWidgetItem *folder = byTitle(window, QStringLiteral("新フォルダ"));
+        QVERIFY(folder);
+        QCOMPARE(folder->parent(), byTitle(window, QStringLiteral("A")));
+        QCOMPARE(tree->currentItem(), added);
+        QCOMPARE(written(), shape(window.favorites()));
+
+        // A cancelled input box adds nothing.
+        const QString before = outline(window.rootNode());
+        answerInput(QString());
+        window.dxNewFolder->trigger();
+        QCOMPARE(outline(window.rootNode()), before);
+
+        // Deleting the item.
+        m_requests.clear();
+        window.dxDeleteSQL->trigger();
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests.first().text, QStringLiteral("SQLファイルを削除しますか？"));
+        QCOMPARE(m_requests.first().defaultAnswer, MessageBoxes::Answer::Yes);
+        QVERIFY(!byTitle(window, QStringLiteral("二番")));
+        QCOMPARE(written(), shape(window.favorites()));
+
+        // Deleting a folder with everything in it; the question names it.
+        m_requests.clear();
+        tree->setCurrentItem(byTitle(window, QStringLiteral("A")));
+        window.dxDelFolder->trigger();
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests.first().text,
+                 QStringLiteral("フォルダ'A'とフォルダ内のすべてのファイルを削除してもよろしいですか？"));
+        QCOMPARE(outline(window.rootNode()), QStringLiteral("z"));
+        QCOMPARE(written(), shape(window.favorites()));
+        // The backup of the start stays until the shut-down write.
+        QVERIFY(window.SaveFavorites());
+        QVERIFY(!QFile::exists(path(QStringLiteral("MyFavoriteBK.xml"))));
+    }
+
+    // Titles and texts that CP932 cannot hold never enter the favourites.
+    void unencodableTextIsRefused()
+    {
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        TfmMyFavorite window;
+        window.setFavorites(sampleTree());
+        window.show();
+        window.dxFavorite->setCurrentItem(window.rootNode());
+        window.edtSQL->setText(QStringLiteral("SELECT 1 FROM DUAL"));
+        answerInput(QStringLiteral("名前") + emoji);
+        window.dxSaveAsSQL->trigger();
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests.first().text, Cp932::unencodableMessage(0x1F600));
+        QCOMPARE(outline(window.rootNode()), QStringLiteral("A(A1(x) y) z"));
+
+        // An in-place edit of a title goes back to the old title.
+        m_requests.clear();
+        QTreeWidgetItem *z = byTitle(window, QStringLiteral("z"));
+        z->setText(TfmMyFavorite::dxFTitle, QStringLiteral("z") + emoji);
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(z->text(TfmMyFavorite::dxFTitle), QStringLiteral("z"));
+        // An accepted edit is written at once.
+        z->setText(TfmMyFavorite::dxFTitle, QStringLiteral("ぜっと"));
+        QVERIFY(Cp932::decode(readAll(path(QStringLiteral("MyFavorite.xml"))))
+                    .contains(QStringLiteral("<FILE_NAME>ぜっと</FILE_NAME>")));
+    }
+
+    // In-place editing of a title starts only after a click on the tree.
+    void titleLock()
+    {
+        TfmMyFavorite window;
+        window.setFavorites(sampleTree());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTreeWidget *tree = window.dxFavorite;
+        QTreeWidgetItem *z = byTitle(window, QStringLiteral("z"));
+        tree->setCurrentItem(z);
+        QVERIFY(window.TitleLocked);
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_F2);
+        QVERIFY(!tree->isPersistentEditorOpen(z, 0) && !tree->findChild<QLineEdit *>());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(z).center());
+        QVERIFY(!window.TitleLocked);
+        QTest::keyClick(tree, Qt::Key_F2);
+        QVERIFY(tree->findChild<QLineEdit *>());
+    }
+
+    void stateImages()
+    {
+        TfmMyFavorite window;
+        window.setFavorites(sampleTree());
+        QTreeWidgetItem *a = byTitle(window, QStringLiteral("A"));
+        QCOMPARE(TfmMyFavorite::stateIndex(window.rootNode()), 3);
+        QCOMPARE(TfmMyFavorite::stateIndex(a), 0);
+        a->setExpanded(true);
+        QCOMPARE(TfmMyFavorite::stateIndex(a), 1);
+        QCOMPARE(TfmMyFavorite::stateIndex(byTitle(window, QStringLiteral("z"))), 2);
+    }
+
+    // Both windows with rows and items, saved as pictures under the build folder.
+    void screenshots()
+    {
+        TfmSQLHistory history;
+        history.setRows({row(QStringLiteral("SELECT * FROM 社員 WHERE 部署 = '営業'"),
+                             QStringLiteral("SELECT *\r\nFROM 社員\r\nWHERE 部署 = '営業'\r\n")),
+                         row(QStringLiteral("SELECT * FROM DUAL"))});
+        history.renumber();
+        history.resize(640, 520);
+        history.show();
+        TfmMyFavorite favourites;
+        favourites.setFavorites(sampleTree());
+        favourites.dxFavorite->expandAll();
+        favourites.dxFavorite->setCurrentItem(byTitle(favourites, QStringLiteral("x")));
+        favourites.resize(700, 520);
+        favourites.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&history));
+        QVERIFY(QTest::qWaitForWindowExposed(&favourites));
+        QFontMetrics metrics(history.dxHistory->font());
+        for (const QChar c : QStringLiteral("実行日時検索お気に入り"))
+            QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
+        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screenshots");
+        QDir().mkpath(folder);
+        for (const auto &[window, name] :
+             {std::pair<QWidget *, QString>{&history, QStringLiteral("history.png")},
+              {&favourites, QStringLiteral("favourites.png")}}) {
+            const QString file = folder + u'/' + name;
+            QVERIFY(window->grab().save(file));
+            QVERIFY(QFileInfo(file).size() > 1000);
+        }
+    }
+
+private:
+    QList<MessageBoxes::Request> m_requests;
+    MessageBoxes::Answer m_answer = MessageBoxes::Answer::Yes;
 };
 
 QTEST_MAIN(TestSavedLists)

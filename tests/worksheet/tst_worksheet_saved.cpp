@@ -5,7 +5,13 @@
 #include "WorksheetFixture.h"
 
 #include "core/Settings.h"
+#include "editor/EditorHost.h"
+#include "editor/Search.h"
+#include "editor/SearchSettings.h"
+#include "platform/Cp932.h"
+#include "platform/TextFile.h"
 #include "saved/MyFavorite.h"
+#include "saved/SQLList.h"
 #include "worksheet/SqlFormatter.h"
 
 #include "TestHome.h"
@@ -13,7 +19,9 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -36,6 +44,37 @@ void collect(QTreeWidgetItem *item, QList<QTreeWidgetItem *> *nodes)
         nodes->append(item->child(i));
         collect(item->child(i), nodes);
     }
+}
+
+QString savedFile(const QString &name)
+{
+    return SQLList::folder() + u'/' + name;
+}
+
+QString readFile(const QString &name)
+{
+    QFile f(savedFile(name));
+    return f.open(QIODevice::ReadOnly) ? Cp932::decode(f.readAll()) : QString();
+}
+
+// History.xml as the Part lays it out, for the rows given.
+QString expectedFile(const QList<QTreeWidgetItem *> &rows)
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<HISTORY>\r\n");
+    int n = 0;
+    for (const QTreeWidgetItem *row : rows) {
+        text += QStringLiteral("\t<SQL_FILE>\r\n\t\t<FILE_NO>%1</FILE_NO>\r\n").arg(++n);
+        text += QStringLiteral("\t\t<FILE_NAME>") + row->text(TfmSQLHistory::dxHName) +
+                QStringLiteral("</FILE_NAME>\r\n");
+        text += QStringLiteral("\t\t<TITLE>") + row->text(TfmSQLHistory::dxHTitle) +
+                QStringLiteral("</TITLE>\r\n");
+        text +=
+            QStringLiteral("\t\t<TIME>") + row->text(TfmSQLHistory::dxHTime) + QStringLiteral("</TIME>\r\n");
+        text += QStringLiteral("\t\t<SQL_BODY>") + row->text(TfmSQLHistory::dxHBody) +
+                QStringLiteral("</SQL_BODY>\r\n");
+        text += QStringLiteral("\t</SQL_FILE>\r\n");
+    }
+    return text + QStringLiteral("</HISTORY>\r\n");
 }
 
 } // namespace
@@ -275,8 +314,8 @@ private slots:
         QVERIFY(added->isSelected());
         QCOMPARE(fmMyFavorite->edtSQL->text(), text);
 
-        // Every node numbered 1, 2, 3 ... depth-first, the new one included.
-        QList<QTreeWidgetItem *> nodes;
+        // Every node numbered 1, 2, 3 ... depth-first from the root, the new one included.
+        QList<QTreeWidgetItem *> nodes{root()};
         collect(root(), &nodes);
         for (int i = 0; i < nodes.size(); ++i)
             QCOMPARE(nodes[i]->text(TfmMyFavorite::dxNodeNo), QString::number(i + 1));
@@ -375,6 +414,214 @@ private slots:
         trigger("dxPrevSQL");
         QCOMPARE(editor()->text(), entry(3));
         QVERIFY(m_boxes.isEmpty());
+    }
+
+    // ---- recording, the history file, and hand-back ----
+
+    // Surrounding blanks and a line break make no new row: the row takes the second
+    // run's name and time. The file is rewritten after each run; a restart reads it.
+    void recordingSameTextTwice()
+    {
+        history()->clear();
+        execute(QStringLiteral("SELECT * FROM DUAL"));
+        QCOMPARE(history()->topLevelItemCount(), 1);
+        const QString firstName = history()->topLevelItem(0)->text(TfmSQLHistory::dxHName);
+        QCOMPARE(readFile(QStringLiteral("History.xml")), expectedFile({history()->topLevelItem(0)}));
+        QTest::qWait(5); // the names differ in their milliseconds
+        execute(QStringLiteral("  SELECT * FROM DUAL  \r\n"));
+        QCOMPARE(history()->topLevelItemCount(), 1);
+        QTreeWidgetItem *row = history()->topLevelItem(0);
+        QVERIFY(row->text(TfmSQLHistory::dxHName) > firstName);
+        QCOMPARE(row->text(TfmSQLHistory::dxHNo), QStringLiteral("1"));
+        QCOMPARE(row->text(TfmSQLHistory::dxHTitle), QStringLiteral("SELECT * FROM DUAL"));
+        QCOMPARE(row->text(TfmSQLHistory::dxHBody), QStringLiteral("SELECT * FROM DUAL\r\n"));
+        QCOMPARE(fmSQLHistory->edtSQL->text(), QStringLiteral("SELECT * FROM DUAL\r\n\r\n"));
+        const QString file = readFile(QStringLiteral("History.xml"));
+        QCOMPARE(file, expectedFile({row}));
+
+        // A restart: the backup holds the file as the start found it, the rows come
+        // back with the first focused, and a normal shut-down drops the backup.
+        TfmSQLHistory restarted;
+        QCOMPARE(readFile(QStringLiteral("HistoryBK.xml")), file);
+        QCOMPARE(restarted.dxHistory->topLevelItemCount(), 1);
+        QCOMPARE(restarted.dxHistory->currentItem(), restarted.dxHistory->topLevelItem(0));
+        QCOMPARE(restarted.dxHistory->topLevelItem(0)->text(TfmSQLHistory::dxHName),
+                 row->text(TfmSQLHistory::dxHName));
+        QVERIFY(restarted.SaveHistory(0));
+        QVERIFY(!QFile::exists(savedFile(QStringLiteral("HistoryBK.xml"))));
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    void recordingKeepsHistoryCnt()
+    {
+        history()->clear();
+        Settings.HistoryCnt = QStringLiteral("3");
+        for (const char *sql :
+             {"SELECT 1 FROM DUAL", "SELECT 2 FROM DUAL", "SELECT 3 FROM DUAL", "SELECT 4 FROM DUAL"})
+            execute(QString::fromLatin1(sql));
+        QCOMPARE(history()->topLevelItemCount(), 3);
+        QStringList titles;
+        for (int i = 0; i < 3; ++i) {
+            titles << history()->topLevelItem(i)->text(TfmSQLHistory::dxHTitle);
+            QCOMPARE(history()->topLevelItem(i)->text(TfmSQLHistory::dxHNo), QString::number(i + 1));
+        }
+        QCOMPARE(titles, QStringList({"SELECT 4 FROM DUAL", "SELECT 3 FROM DUAL", "SELECT 2 FROM DUAL"}));
+    }
+
+    // The password never reaches the list, the title or either file.
+    void passwordsAreNotRecorded()
+    {
+        history()->clear();
+        closeCaseWorksheet();
+        m_ws = openWorksheet(m_sid, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+        QVERIFY(m_ws);
+        execute(QStringLiteral("CREATE USER QH IDENTIFIED BY s3cret"));
+        QTRY_COMPARE(
+            scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_USERS WHERE USERNAME = 'QH'")),
+            QStringLiteral("1"));
+        QTreeWidgetItem *row = history()->topLevelItem(0);
+        QCOMPARE(row->text(TfmSQLHistory::dxHTitle), QStringLiteral("CREATE USER QH IDENTIFIED BY ********"));
+        for (int c = 0; c < history()->columnCount(); ++c)
+            QVERIFY(!row->text(c).contains(QStringLiteral("s3cret")));
+        QVERIFY(!fmSQLHistory->edtSQL->text().contains(QStringLiteral("s3cret")));
+        fmSQLHistory->SaveHistory(0);
+        for (const char *name : {"History.xml", "HistoryBK.xml"})
+            QVERIFY(!readFile(QString::fromLatin1(name)).contains(QStringLiteral("s3cret")));
+        QVERIFY(readFile(QStringLiteral("History.xml")).contains(QStringLiteral("IDENTIFIED BY ********")));
+    }
+
+    // A history write that fails keeps the old file whole and is told once.
+    void failedHistoryWriteIsTold()
+    {
+        history()->clear();
+        execute(QStringLiteral("SELECT 1 FROM DUAL"));
+        const QString good = readFile(QStringLiteral("History.xml"));
+        QVERIFY(!good.isEmpty());
+        TextFile::setWriteFailureHook(
+            [](const QString &file) { return file.endsWith(QStringLiteral("/History.xml")); });
+        const auto unhook = qScopeGuard([] { TextFile::setWriteFailureHook({}); });
+        m_boxes.clear();
+        execute(QStringLiteral("SELECT 2 FROM DUAL"));
+        execute(QStringLiteral("SELECT 3 FROM DUAL"));
+        QCOMPARE(readFile(QStringLiteral("History.xml")), good);
+        const QStringList told = m_boxes.filter(QStringLiteral("実行履歴をファイルに保存できませんでした。"));
+        QCOMPARE(told.size(), 1);
+        // The executions ran, and the list keeps them for the next write.
+        QCOMPARE(history()->topLevelItemCount(), 3);
+        TextFile::setWriteFailureHook({});
+        execute(QStringLiteral("SELECT 4 FROM DUAL"));
+        QVERIFY(readFile(QStringLiteral("History.xml")).contains(QStringLiteral("SELECT 2 FROM DUAL")));
+    }
+
+    // An entry CP932 cannot hold stays listed, is left out of the file, and warns once.
+    void unencodableEntry()
+    {
+        history()->clear();
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        m_boxes.clear();
+        execute(QStringLiteral("SELECT '") + emoji + QStringLiteral("' FROM DUAL"));
+        execute(QStringLiteral("SELECT 'x") + emoji + QStringLiteral("' FROM DUAL"));
+        QCOMPARE(history()->topLevelItemCount(), 2);
+        QVERIFY(!QFile::exists(savedFile(QStringLiteral("History.xml"))) ||
+                !readFile(QStringLiteral("History.xml")).contains(QStringLiteral("SELECT '")));
+        execute(QStringLiteral("SELECT 5 FROM DUAL"));
+        QVERIFY(readFile(QStringLiteral("History.xml")).contains(QStringLiteral("SELECT 5 FROM DUAL")));
+        QVERIFY(!readFile(QStringLiteral("History.xml")).contains(QStringLiteral("SELECT 'x")));
+        const QStringList warned = m_boxes.filter(emoji);
+        QCOMPARE(warned.size(), 1);
+    }
+
+    // Three selected rows become three SQL items where the placement rule puts them,
+    // named after the rows, and are written to the favourites file at once.
+    void moveRowsToFavorites()
+    {
+        history()->clear();
+        for (const char *sql :
+             {"SELECT 1 FROM DUAL", "SELECT 2 FROM DUAL", "SELECT 3 FROM DUAL", "SELECT 4 FROM DUAL"})
+            execute(QString::fromLatin1(sql));
+        resetFavorites();
+        favorites()->setCurrentItem(favoriteNode(QStringLiteral("Old")));
+        QTreeWidgetItem *work = favoriteNode(QStringLiteral("Work"));
+        QStringList names;
+        history()->clearSelection();
+        for (int i = 0; i < 3; ++i) {
+            history()->topLevelItem(i)->setSelected(true);
+            names.prepend(history()->topLevelItem(i)->text(TfmSQLHistory::dxHName));
+        }
+        fmSQLHistory->dxToFavorite->trigger();
+        QCOMPARE(history()->topLevelItemCount(), 1);
+        QCOMPARE(history()->topLevelItem(0)->text(TfmSQLHistory::dxHTitle),
+                 QStringLiteral("SELECT 1 FROM DUAL"));
+        QCOMPARE(history()->topLevelItem(0)->text(TfmSQLHistory::dxHNo), QStringLiteral("1"));
+        QCOMPARE(work->childCount(), 4);
+        for (int i = 0; i < 3; ++i) {
+            QTreeWidgetItem *item = work->child(i + 1);
+            QCOMPARE(item->text(TfmMyFavorite::dxFTitle), names.at(i));
+            QCOMPARE(item->text(TfmMyFavorite::dxFType), QStringLiteral("1"));
+        }
+        QCOMPARE(work->child(1)->text(TfmMyFavorite::dxFBody), QStringLiteral("SELECT 2 FROM DUAL\r\n"));
+        const QString file = readFile(QStringLiteral("MyFavorite.xml"));
+        for (const QString &name : std::as_const(names))
+            QVERIFY2(file.contains(QStringLiteral("<FILE_NAME>") + name + QStringLiteral("</FILE_NAME>")),
+                     qPrintable(name));
+    }
+
+    // "クエリータブへ表示" from either window puts the text at the caret of the active
+    // SQL tab and hides the window; with no worksheet it is off and does nothing.
+    void handBackToWorksheet_data()
+    {
+        QTest::addColumn<bool>("fromHistory");
+        QTest::newRow("history") << true;
+        QTest::newRow("favourites") << false;
+    }
+    void handBackToWorksheet()
+    {
+        QFETCH(bool, fromHistory);
+        QMainWindow *window =
+            fromHistory ? static_cast<QMainWindow *>(fmSQLHistory) : static_cast<QMainWindow *>(fmMyFavorite);
+        QsciScintilla *source = fromHistory ? fmSQLHistory->edtSQL : fmMyFavorite->edtSQL;
+        QAction *setSql = fromHistory ? fmSQLHistory->dxSetSQL : fmMyFavorite->dxSetSQL;
+        window->show();
+        QVERIFY(setSql->isEnabled());
+        source->setText(QStringLiteral("SELECT 9 FROM DUAL\r\n\r\n"));
+        editor()->setText(QStringLiteral("AB"));
+        editor()->setCursorPosition(0, 1);
+        setSql->trigger();
+        QCOMPARE(editor()->text(), QStringLiteral("A\r\nSELECT 9 FROM DUAL\r\n\r\n\r\nB"));
+        QVERIFY(window->isHidden());
+
+        closeCaseWorksheet();
+        window->show();
+        QVERIFY(!setSql->isEnabled());
+        setSql->trigger();
+        QVERIFY(window->isVisible());
+        window->hide();
+    }
+
+    // F3 in the history window repeats the find dialog's search in its editor.
+    void f3RepeatsTheSearch()
+    {
+        fmSQLHistory->show();
+        fmSQLHistory->edtSQL->setText(QStringLiteral("SELECT A\r\nFROM DUAL\r\n"));
+        fmSQLHistory->edtSQL->setCursorPosition(0, 0);
+        // What the find dialog searched for last.
+        SearchFields last;
+        last.SearchString = QStringLiteral("dual");
+        QVERIFY(SearchSettings::write(last));
+        QAction *again = fmSQLHistory->findChild<QAction *>(QStringLiteral("dxSearchAgain"));
+        QVERIFY(again);
+        again->trigger();
+        QCOMPARE(SearchTarget, int(HistoryEditor));
+        QCOMPARE(fmSQLHistory->edtSQL->selectedText(), QStringLiteral("DUAL"));
+        fmSQLHistory->hide();
+    }
+
+    void addedFavoriteIsWrittenAtOnce()
+    {
+        resetFavorites();
+        editor()->setText(QStringLiteral("select 42 from dual"));
+        trigger("dxToFavorite");
+        QVERIFY(readFile(QStringLiteral("MyFavorite.xml")).contains(QStringLiteral("select 42 from dual")));
     }
 };
 
