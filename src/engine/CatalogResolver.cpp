@@ -5,6 +5,7 @@
 #include "engine/ExecObjects.h"
 #include "engine/ExecTables.h"
 #include "engine/Session.h"
+#include "engine/ViewStorage.h"
 
 namespace engine {
 
@@ -170,6 +171,8 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
             exec::ExecContext ctx(m_session);
             exec::objects::revalidateView(ctx, *row, offset);
         }
+        if (row->type == QLatin1String("VIEW"))
+            catalog::ensureViewStorage(db, row->id);
         TableRef ref;
         ref.owner = row->owner;
         ref.name = row->name;

@@ -9,6 +9,7 @@
 #include "engine/Lexer.h"
 #include "engine/LinkPasswordSeal.h"
 #include "engine/Parser.h"
+#include "engine/ViewStorage.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -140,20 +141,10 @@ void exec::objects::recordSequenceStart(ExecContext &ctx, qint64 sequenceId)
 
 void exec::objects::recordDependencies(ExecContext &ctx, qint64 objectId, const QList<TableRef> &references)
 {
-    SqlQuery d(ctx.db(), QStringLiteral("DELETE FROM \"q$dependencies\" WHERE obj_id = ?1"));
-    d.bind(1, objectId).run();
-    SqlQuery q(ctx.db(),
-               QStringLiteral("INSERT INTO \"q$dependencies\"(obj_id, ref_obj_id, ref_owner, ref_name, "
-                              "ref_type) VALUES (?1, ?2, ?3, ?4, ?5)"));
-    QSet<qint64> seen;
-    for (const TableRef &r : references) {
-        if (r.objectId == objectId || seen.contains(r.objectId))
-            continue;
-        seen.insert(r.objectId);
-        q.reset();
-        q.bind(1, objectId).bind(2, r.objectId).bind(3, r.owner).bind(4, r.name).bind(5, r.kind);
-        q.run();
-    }
+    QList<catalog::DependencyTarget> targets;
+    for (const TableRef &r : references)
+        targets.append({r.objectId, r.owner, r.name, r.kind});
+    catalog::recordDependencies(ctx.db(), objectId, targets);
 }
 
 // ---------------------------------------------------------------- sequences
@@ -221,6 +212,11 @@ void exec::objects::executeCreateSequence(ExecContext &ctx, const ast::SequenceS
 
 void exec::objects::executeAlterSequence(ExecContext &ctx, const ast::SequenceStatement &s)
 {
+    const ast::SequenceOptions &given = s.options;
+    if (given.startWith.isEmpty() && given.incrementBy.isEmpty() && given.minValue.isEmpty() &&
+        given.maxValue.isEmpty() && given.cache.isEmpty() && !given.noMinValue && !given.noMaxValue &&
+        !given.noCache && given.cycle < 0 && given.order < 0)
+        ctx.fail(2286, {}, int(s.text.trimmed().size()));
     const QString owner = ctx.schemaOf(s.name);
     const auto object = catalog::findObject(ctx.db(), owner, s.name.last().text);
     if (!object || object->type != QLatin1String("SEQUENCE"))
@@ -334,9 +330,9 @@ void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text
         QStringList names;
         for (const ColumnInfo &c : columns)
             names.append(sqlIdent(c.name));
-        sqlExec(ctx.db(), QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(viewStorage(id)));
-        sqlExec(ctx.db(), QStringLiteral("CREATE VIEW ") + sqlIdent(viewStorage(id)) + QStringLiteral(" (") +
-                              names.join(QStringLiteral(", ")) + QStringLiteral(") AS ") + t.sql);
+        catalog::storeViewQuery(ctx.db(), id, viewStorage(id),
+                                QStringLiteral("(") + names.join(QStringLiteral(", ")) +
+                                    QStringLiteral(") AS ") + t.sql);
         SqlQuery del(ctx.db(), QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ?1"));
         del.bind(1, id).run();
         SqlQuery insert(
@@ -406,7 +402,7 @@ void exec::objects::executeCreateView(ExecContext &ctx, const ast::CreateViewSta
             throw;
         }
         // FORCE: the view exists without a valid query until the objects it names do.
-        sqlExec(ctx.db(), QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(viewStorage(id)));
+        catalog::dropViewStorage(ctx.db(), id, viewStorage(id));
         SqlQuery del(ctx.db(), QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ?1"));
         del.bind(1, id).run();
         SqlQuery status(ctx.db(),
