@@ -1090,6 +1090,27 @@ void exec::objects::executeCreateType(ExecContext &ctx, const ast::TypeSpecState
     status.bind(1, id).bind(2, valid ? QStringLiteral("VALID") : QStringLiteral("INVALID")).run();
 }
 
+// ---------------------------------------------------------------- recycle bin
+
+// Dropped objects are purged at once: the recycle bin is always empty, so there is nothing
+// to purge, and no object to name.
+void exec::objects::purgeRecycleBin(ExecContext &ctx, const ast::ObjectDdlStatement &s)
+{
+    if (s.action == QLatin1String("PURGE DBA_RECYCLEBIN")) {
+        if (!ctx.isSys())
+            ctx.fail(1031, {}, s.offset);
+    } else if (s.action == QLatin1String("PURGE TABLE") || s.action == QLatin1String("PURGE INDEX")) {
+        ctx.fail(38307, {}, s.name.offset);
+    } else if (s.action == QLatin1String("PURGE TABLESPACE")) {
+        if (sqlScalar(ctx.db(), QStringLiteral("SELECT 1 FROM \"q$tablespaces\" WHERE name = ?1"),
+                      {s.tablespace.text})
+                .isNull())
+            ctx.fail(959, {s.tablespace.text}, s.tablespace.offset);
+        if (!s.connectUser.isEmpty() && !catalog::findUser(ctx.db(), s.connectUser.text))
+            ctx.fail(1918, {s.connectUser.text}, s.connectUser.offset);
+    }
+}
+
 // ---------------------------------------------------------------- dispatch
 
 void exec::objects::executeObjectDdl(ExecContext &ctx, const ast::ObjectDdlStatement &s)
@@ -1115,6 +1136,8 @@ void exec::objects::executeObjectDdl(ExecContext &ctx, const ast::ObjectDdlState
                        QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
             q.bind(1, view->id).run();
         }
+    } else if (s.action.startsWith(QLatin1String("PURGE "))) {
+        purgeRecycleBin(ctx, s);
     } else {
         ctx.fail(3001, {s.action}, s.offset);
     }

@@ -150,7 +150,6 @@ void checkStoredInKeyOrder(exec::ExecContext &ctx, const catalog::ObjectRow &tab
         ctx.fail(1409, {}, offset);
 }
 
-
 QString raise(int code, const QString &argument)
 {
     return QStringLiteral("SELECT RAISE(ABORT, ") +
@@ -1556,7 +1555,6 @@ void exec::tables::executeTruncate(ExecContext &ctx, const ast::TruncateStatemen
 }
 
 // ---------------------------------------------------------------- INDEX, COMMENT, RENAME
-
 
 void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexStatement &s)
 {

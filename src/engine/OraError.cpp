@@ -410,6 +410,8 @@ const MessageText kMessages[] = {
      "ON句で参照される列は更新できません: %1", "Columns referenced in the ON Clause cannot be updated",
      "ON句で参照される列は更新できません。"},
     // JSON
+    {38302, "invalid PURGE option", "PURGEオプションが無効です。"},
+    {38307, "object not in RECYCLE BIN", "オブジェクトはごみ箱にありません。"},
     {40441, "JSON syntax error", "JSON構文エラーです。"},
     {40597, "JSON path expression syntax error", "JSONパス式の構文エラーです。"},
 };
