@@ -142,8 +142,13 @@ void exec::objects::recordSequenceStart(ExecContext &ctx, qint64 sequenceId)
 void exec::objects::recordDependencies(ExecContext &ctx, qint64 objectId, const QList<TableRef> &references)
 {
     QList<catalog::DependencyTarget> targets;
-    for (const TableRef &r : references)
+    for (const TableRef &r : references) {
+        // A name read through synonyms depends on each of them as on what they name.
+        for (qint64 id : r.throughSynonyms)
+            if (const auto synonym = catalog::objectById(ctx.db(), id))
+                targets.append({id, synonym->owner, synonym->name, synonym->type});
         targets.append({r.objectId, r.owner, r.name, r.kind});
+    }
     catalog::recordDependencies(ctx.db(), objectId, targets);
 }
 

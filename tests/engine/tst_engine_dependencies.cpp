@@ -90,8 +90,8 @@ void TestEngineDependencies::dropInvalidatesTheWholeChain()
     const QString chain = QStringLiteral("'VB1', 'VB2', 'SB2', 'VB3'");
     QCOMPARE(statusOf(chain), QStringLiteral("SB2:VALID VB1:VALID VB2:VALID VB3:VALID"));
     QCOMPARE(rows(*m_s, QStringLiteral("SELECT name, referenced_name, referenced_type FROM user_dependencies "
-                                       "WHERE name IN ('VB1', 'VB2', 'SB2', 'VB3') ORDER BY name")),
-             QStringList({"SB2|VB2|VIEW", "VB1|T|TABLE", "VB2|VB1|VIEW", "VB3|SB2|SYNONYM"}));
+                                       "WHERE name IN ('VB1', 'VB2', 'SB2', 'VB3') ORDER BY 1, 2")),
+             QStringList({"SB2|VB2|VIEW", "VB1|T|TABLE", "VB2|VB1|VIEW", "VB3|SB2|SYNONYM", "VB3|VB2|VIEW"}));
 
     m_s->execute(QStringLiteral("DROP TABLE t"));
     QCOMPARE(statusOf(chain), QStringLiteral("SB2:INVALID VB1:INVALID VB2:INVALID VB3:INVALID"));
@@ -109,6 +109,10 @@ void TestEngineDependencies::useRecompilesTheChain()
     QCOMPARE(rows(*m_s, QStringLiteral("SELECT a FROM vb3")), QStringList{"2"});
     QCOMPARE(statusOf(QStringLiteral("'VB1', 'VB2', 'SB2', 'VB3'")),
              QStringLiteral("SB2:VALID VB1:VALID VB2:VALID VB3:VALID"));
+    // Through the synonym: dropping it leaves the view that reads it INVALID, and with errors.
+    m_s->execute(QStringLiteral("DROP SYNONYM sb2"));
+    QCOMPARE(statusOf(QStringLiteral("'VB2', 'VB3'")), QStringLiteral("VB2:VALID VB3:INVALID"));
+    QCOMPARE(errorCode([&] { rows(*m_s, QStringLiteral("SELECT * FROM vb3")); }), 4063);
 }
 
 void TestEngineDependencies::alterViewCompile()
