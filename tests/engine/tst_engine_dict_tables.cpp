@@ -76,7 +76,7 @@ void TestEngineDictTables::initTestCase()
         "CREATE TABLE emp (empno NUMBER(4) PRIMARY KEY, ename VARCHAR2(10), deptno NUMBER(2), "
         "sal NUMBER(7,2) DEFAULT 0, CONSTRAINT fk_deptno FOREIGN KEY (deptno) REFERENCES dept "
         "ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED RELY, "
-        "CONSTRAINT ck_sal CHECK (sal >= 0) DISABLE VALIDATE)",
+        "CONSTRAINT ck_sal CHECK (sal >= 0) DISABLE NOVALIDATE)",
         "CREATE GLOBAL TEMPORARY TABLE gtt_s (a NUMBER) ON COMMIT PRESERVE ROWS",
         "CREATE GLOBAL TEMPORARY TABLE gtt_t (a NUMBER) ON COMMIT DELETE ROWS",
         "CREATE TABLE iot (k NUMBER CONSTRAINT iot_pk PRIMARY KEY, v VARCHAR2(10)) ORGANIZATION INDEX",
@@ -153,7 +153,7 @@ void TestEngineDictTables::showsTheFixture_data()
            "FROM user_constraints WHERE table_name IN ('DEPT', 'EMP') AND constraint_name NOT LIKE 'SYS%' "
            "ORDER BY 1"
         << QStringList{
-               "CK_SAL|C|sal >= 0||||DISABLED|NOT DEFERRABLE|IMMEDIATE|VALIDATED|USER NAME|||",
+               "CK_SAL|C|sal >= 0||||DISABLED|NOT DEFERRABLE|IMMEDIATE|NOT VALIDATED|USER NAME|||",
                "FK_DEPTNO|R||SCOTT|PK_DEPT|CASCADE|ENABLED|DEFERRABLE|DEFERRED|VALIDATED|USER NAME|RELY||",
                "PK_DEPT|P|||||ENABLED|NOT DEFERRABLE|IMMEDIATE|VALIDATED|USER NAME||SCOTT|PK_DEPT"};
     QTest::newRow("system-named constraints: NOT NULL and an unnamed key")

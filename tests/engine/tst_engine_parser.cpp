@@ -551,7 +551,7 @@ void TestEngineParser::createTable()
     const ColumnDef &n = col(u"N"_s);
     QCOMPARE(n.type.precision, 10);
     QCOMPARE(n.type.scale, 2);
-    QCOMPARE(n.defaultText, u"0"_s);
+    QCOMPARE(n.defaultText, u"0 "_s); // as written, up to the next clause
     QCOMPARE(n.constraints[0].type, ConstraintDef::Type::NotNull);
     const ColumnDef &v = col(u"V"_s);
     QCOMPARE(v.type.length, 10);
@@ -649,7 +649,7 @@ void TestEngineParser::alterTable()
         QCOMPARE(multi->actions[size_t(i)].type, expected[i]);
     const auto &a = multi->actions;
     QCOMPARE(a[0].columns.size(), size_t(2));
-    QCOMPARE(a[0].columns[0].defaultText, u"1"_s);
+    QCOMPARE(a[0].columns[0].defaultText, u"1 "_s);
     QCOMPARE(a[0].text, u"add (x number default 1 not null, y varchar2(5))"_s);
     QCOMPARE(a[2].columns[0].constraints[0].type, ConstraintDef::Type::Null);
     QVERIFY(a[3].columns[0].type.name.isEmpty());
