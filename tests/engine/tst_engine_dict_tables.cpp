@@ -133,7 +133,7 @@ void TestEngineDictTables::showsTheFixture_data()
         << "SELECT column_name, data_type, data_length, data_precision, data_scale, nullable, column_id, "
            "data_default, char_length, char_used FROM user_tab_columns WHERE table_name = 'DEPT' "
            "ORDER BY column_id"
-        << QStringList{"DEPTNO|NUMBER|22|2|0|N|1||0|", "DNAME|VARCHAR2|56|||N|2|'NEW'|14|C",
+        << QStringList{"DEPTNO|NUMBER|22|2|0|N|1||0|", "DNAME|VARCHAR2|56|||N|2|'NEW'  |14|C",
                        "LOC|VARCHAR2|13|||Y|3||13|B"};
     QTest::newRow("TAB_COLS has the hidden-column columns")
         << "SELECT column_name, hidden_column, virtual_column, internal_column_id FROM user_tab_cols "

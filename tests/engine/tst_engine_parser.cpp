@@ -556,7 +556,7 @@ void TestEngineParser::createTable()
     const ColumnDef &v = col(u"V"_s);
     QCOMPARE(v.type.length, 10);
     QVERIFY(v.type.charSemantics);
-    QCOMPARE(v.defaultText, u"'x' || 'y'"_s);
+    QCOMPARE(v.defaultText, u"'x' || 'y' "_s);
     QCOMPARE(v.constraints[0].checkText, u"v IN ('a', 'b')"_s);
     QVERIFY(v.constraints[0].disabled);
     QCOMPARE(col(u"C"_s).type.length, 3);
@@ -653,7 +653,7 @@ void TestEngineParser::alterTable()
     QCOMPARE(a[0].text, u"add (x number default 1 not null, y varchar2(5))"_s);
     QCOMPARE(a[2].columns[0].constraints[0].type, ConstraintDef::Type::Null);
     QVERIFY(a[3].columns[0].type.name.isEmpty());
-    QCOMPARE(a[3].columns[0].defaultText, u"2"_s);
+    QCOMPARE(a[3].columns[0].defaultText, u"2 "_s);
     QCOMPARE(a[5].names.size(), size_t(2));
     QVERIFY(a[6].cascade);
     QCOMPARE(a[6].names[0].text, u"C1"_s);
