@@ -1,4 +1,5 @@
 #include "engine/Catalog.h"
+#include "engine/SqliteErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -62,12 +63,13 @@ SqlQuery::SqlQuery(sqlite3 *db, const QString &sql) : m_db(db)
         }
     }
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
-                           nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &m_stmt, nullptr);
+        rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        throwInternal(message);
+        throwSqliteFailure(db, rc, message);
     }
     QMutexLocker lock(&statementCacheMutex);
     auto &perConnection = statementCache()[db];
@@ -148,11 +150,7 @@ bool SqlQuery::next()
         return false;
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     sqlite3_reset(m_stmt);
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        throw OraException(oraError(54, catalogLanguage()));
-    if (message.startsWith(QLatin1String("ORA-")))
-        throw OraException(OraError{message.mid(4, 5).toInt(), message, -1});
-    throwInternal(message);
+    throwSqliteFailure(m_db, rc, message);
 }
 
 void SqlQuery::run()
@@ -207,11 +205,7 @@ void sqlExec(sqlite3 *db, const QString &sql)
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
         sqlite3_free(error);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            throw OraException(oraError(54, catalogLanguage()));
-        if (message.startsWith(QLatin1String("ORA-")))
-            throw OraException(OraError{message.mid(4, 5).toInt(), message, -1});
-        throwInternal(message);
+        throwSqliteFailure(db, rc, message);
     }
 }
 

@@ -3,6 +3,7 @@
 // The catalog: the engine's own tables (prefix q$) inside each database file, the
 // bootstrap of a new database and the lookups the executor and the resolver need.
 
+#include "engine/Dependencies.h"
 #include "engine/OraError.h"
 #include "engine/Translator.h"
 #include "engine/Types.h"
@@ -21,8 +22,8 @@ struct sqlite3_stmt;
 
 namespace engine {
 
-// A prepared statement on a raw connection, for the catalog's own SQL. Failures are
-// internal errors (ORA-00600) unless the caller maps them.
+// A prepared statement on a raw connection, for the catalog's own SQL. Failures raise the
+// Oracle error for SQLite's (SqliteErrors.h).
 class SqlQuery
 {
 public:
@@ -60,7 +61,8 @@ void sqlExec(sqlite3 *db, const QString &sql);
 // The first column of the first row, or a null QVariant.
 QVariant sqlScalar(sqlite3 *db, const QString &sql, const QVariantList &binds = {});
 
-// "ORA-00600: internal error code, arguments: [...]" with the SQLite message.
+// "ORA-00600: internal error code, arguments: [...]" for a fault of the engine (never SQLite's text:
+// SqliteErrors.h maps SQLite's failures).
 [[noreturn]] void throwInternal(const QString &what);
 
 // Quotes an identifier for SQLite: "NAME" with embedded quotes doubled.
@@ -201,8 +203,7 @@ void storeSource(sqlite3 *db, qint64 objectId, const QString &source);
 // Compiles stored code as far as the engine does: the light check of its source (status and
 // errors), its subprograms and arguments and the objects it names.
 void compileCode(sqlite3 *db, qint64 objectId);
-// Code that names the object (directly or through other code) turns INVALID.
-void invalidateDependents(sqlite3 *db, qint64 objectId);
+// (What depends on an object, and the INVALID status that follows a change: Dependencies.h.)
 // Removes what the catalog keeps of an object's code (source, errors, trigger, arguments...).
 void forgetCode(sqlite3 *db, qint64 objectId);
 // ---- accounts: profiles, quotas, proxies, column grants, workspaces, consumer groups

@@ -6,6 +6,7 @@
 #include "engine/ExecTableStorage.h"
 #include "engine/ExecTables.h"
 #include "engine/Session.h"
+#include "engine/ViewStorage.h"
 
 namespace engine {
 
@@ -105,6 +106,7 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
 
     QString owner = schema.isEmpty() ? m_session.currentSchema() : schema;
     QString object = name;
+    QList<qint64> synonyms; // what the name went through: the object depends on them too
     for (int depth = 0; depth < 16; ++depth) {
         const auto row = catalog::findObject(db, owner, object);
         if (!row) {
@@ -121,6 +123,7 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
                                   {pub->id});
                     owner = target.toString().section(u'.', 0, 0);
                     object = target.toString().section(u'.', 1);
+                    synonyms.append(pub->id);
                     continue;
                 }
                 if (const DictionaryView *v = findDictionaryView(object))
@@ -141,6 +144,7 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
                 {row->id});
             owner = target.toString().section(u'.', 0, 0);
             object = target.toString().section(u'.', 1);
+            synonyms.append(row->id);
             continue;
         }
         if (row->type != QLatin1String("TABLE") && row->type != QLatin1String("VIEW"))
@@ -173,7 +177,10 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
             exec::ExecContext ctx(m_session);
             exec::objects::revalidateView(ctx, *row, offset);
         }
+        if (row->type == QLatin1String("VIEW"))
+            catalog::ensureViewStorage(db, row->id);
         TableRef ref;
+        ref.throughSynonyms = synonyms;
         ref.owner = row->owner;
         ref.name = row->name;
         ref.kind = row->type;

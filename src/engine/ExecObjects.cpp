@@ -9,6 +9,7 @@
 #include "engine/Lexer.h"
 #include "engine/LinkPasswordSeal.h"
 #include "engine/Parser.h"
+#include "engine/ViewStorage.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -140,20 +141,15 @@ void exec::objects::recordSequenceStart(ExecContext &ctx, qint64 sequenceId)
 
 void exec::objects::recordDependencies(ExecContext &ctx, qint64 objectId, const QList<TableRef> &references)
 {
-    SqlQuery d(ctx.db(), QStringLiteral("DELETE FROM \"q$dependencies\" WHERE obj_id = ?1"));
-    d.bind(1, objectId).run();
-    SqlQuery q(ctx.db(),
-               QStringLiteral("INSERT INTO \"q$dependencies\"(obj_id, ref_obj_id, ref_owner, ref_name, "
-                              "ref_type) VALUES (?1, ?2, ?3, ?4, ?5)"));
-    QSet<qint64> seen;
+    QList<catalog::DependencyTarget> targets;
     for (const TableRef &r : references) {
-        if (r.objectId == objectId || seen.contains(r.objectId))
-            continue;
-        seen.insert(r.objectId);
-        q.reset();
-        q.bind(1, objectId).bind(2, r.objectId).bind(3, r.owner).bind(4, r.name).bind(5, r.kind);
-        q.run();
+        // A name read through synonyms depends on each of them as on what they name.
+        for (qint64 id : r.throughSynonyms)
+            if (const auto synonym = catalog::objectById(ctx.db(), id))
+                targets.append({id, synonym->owner, synonym->name, synonym->type});
+        targets.append({r.objectId, r.owner, r.name, r.kind});
     }
+    catalog::recordDependencies(ctx.db(), objectId, targets);
 }
 
 // ---------------------------------------------------------------- sequences
@@ -221,6 +217,11 @@ void exec::objects::executeCreateSequence(ExecContext &ctx, const ast::SequenceS
 
 void exec::objects::executeAlterSequence(ExecContext &ctx, const ast::SequenceStatement &s)
 {
+    const ast::SequenceOptions &given = s.options;
+    if (given.startWith.isEmpty() && given.incrementBy.isEmpty() && given.minValue.isEmpty() &&
+        given.maxValue.isEmpty() && given.cache.isEmpty() && !given.noMinValue && !given.noMaxValue &&
+        !given.noCache && given.cycle < 0 && given.order < 0)
+        ctx.fail(2286, {}, int(s.text.trimmed().size()));
     const QString owner = ctx.schemaOf(s.name);
     const auto object = catalog::findObject(ctx.db(), owner, s.name.last().text);
     if (!object || object->type != QLatin1String("SEQUENCE"))
@@ -336,9 +337,9 @@ void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text
         QStringList names;
         for (const ColumnInfo &c : columns)
             names.append(sqlIdent(c.name));
-        sqlExec(ctx.db(), QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(viewStorage(id)));
-        sqlExec(ctx.db(), QStringLiteral("CREATE VIEW ") + sqlIdent(viewStorage(id)) + QStringLiteral(" (") +
-                              names.join(QStringLiteral(", ")) + QStringLiteral(") AS ") + t.sql);
+        catalog::storeViewQuery(ctx.db(), id, viewStorage(id),
+                                QStringLiteral("(") + names.join(QStringLiteral(", ")) +
+                                    QStringLiteral(") AS ") + t.sql);
         SqlQuery del(ctx.db(), QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ?1"));
         del.bind(1, id).run();
         SqlQuery insert(
@@ -408,7 +409,7 @@ void exec::objects::executeCreateView(ExecContext &ctx, const ast::CreateViewSta
             throw;
         }
         // FORCE: the view exists without a valid query until the objects it names do.
-        sqlExec(ctx.db(), QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(viewStorage(id)));
+        catalog::dropViewStorage(ctx.db(), id, viewStorage(id));
         SqlQuery del(ctx.db(), QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ?1"));
         del.bind(1, id).run();
         SqlQuery status(ctx.db(),
@@ -1096,6 +1097,27 @@ void exec::objects::executeCreateType(ExecContext &ctx, const ast::TypeSpecState
     status.bind(1, id).bind(2, valid ? QStringLiteral("VALID") : QStringLiteral("INVALID")).run();
 }
 
+// ---------------------------------------------------------------- recycle bin
+
+// Dropped objects are purged at once: the recycle bin is always empty, so there is nothing
+// to purge, and no object to name.
+void exec::objects::purgeRecycleBin(ExecContext &ctx, const ast::ObjectDdlStatement &s)
+{
+    if (s.action == QLatin1String("PURGE DBA_RECYCLEBIN")) {
+        if (!ctx.isSys())
+            ctx.fail(1031, {}, s.offset);
+    } else if (s.action == QLatin1String("PURGE TABLE") || s.action == QLatin1String("PURGE INDEX")) {
+        ctx.fail(38307, {}, s.name.offset);
+    } else if (s.action == QLatin1String("PURGE TABLESPACE")) {
+        if (sqlScalar(ctx.db(), QStringLiteral("SELECT 1 FROM \"q$tablespaces\" WHERE name = ?1"),
+                      {s.tablespace.text})
+                .isNull())
+            ctx.fail(959, {s.tablespace.text}, s.tablespace.offset);
+        if (!s.connectUser.isEmpty() && !catalog::findUser(ctx.db(), s.connectUser.text))
+            ctx.fail(1918, {s.connectUser.text}, s.connectUser.offset);
+    }
+}
+
 // ---------------------------------------------------------------- dispatch
 
 void exec::objects::executeObjectDdl(ExecContext &ctx, const ast::ObjectDdlStatement &s)
@@ -1121,6 +1143,8 @@ void exec::objects::executeObjectDdl(ExecContext &ctx, const ast::ObjectDdlState
                        QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
             q.bind(1, view->id).run();
         }
+    } else if (s.action.startsWith(QLatin1String("PURGE "))) {
+        purgeRecycleBin(ctx, s);
     } else {
         ctx.fail(3001, {s.action}, s.offset);
     }

@@ -35,6 +35,7 @@ void compileView(ExecContext &ctx, qint64 id, const QString &text, const QString
 void createCluster(ExecContext &ctx, const ast::ObjectDdlStatement &s);
 void alterCluster(ExecContext &ctx, const ast::ObjectDdlStatement &s);
 void createDatabaseLink(ExecContext &ctx, const ast::ObjectDdlStatement &s);
+void purgeRecycleBin(ExecContext &ctx, const ast::ObjectDdlStatement &s);
 
 } // namespace engine::exec::objects
 

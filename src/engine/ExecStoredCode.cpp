@@ -416,16 +416,6 @@ void storeSource(sqlite3 *db, qint64 objectId, const QString &source)
     }
 }
 
-void invalidateDependents(sqlite3 *db, qint64 objectId)
-{
-    SqlQuery q(
-        db, QStringLiteral("WITH RECURSIVE d(id) AS (SELECT obj_id FROM \"q$code_deps\" WHERE ref_obj_id = "
-                           "?1 UNION SELECT c.obj_id FROM \"q$code_deps\" c JOIN d ON c.ref_obj_id = d.id) "
-                           "UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id IN (SELECT id FROM d) "
-                           "AND obj_id <> ?1"));
-    q.bind(1, objectId).run();
-}
-
 void forgetCode(sqlite3 *db, qint64 objectId)
 {
     const QString id = QString::number(objectId);

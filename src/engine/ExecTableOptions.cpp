@@ -567,6 +567,15 @@ void exec::tables::modifyConstraintState(ExecContext &ctx, const catalog::Object
             .toString();
     for (; i < w.size(); ++i) {
         QString column, value;
+        if (isWord(w, i, "ENABLE") || isWord(w, i, "DISABLE")) {
+            const bool enable = isWord(w, i, "ENABLE");
+            int validate = -1;
+            if (isWord(w, i + 1, "VALIDATE") || isWord(w, i + 1, "NOVALIDATE"))
+                validate = isWord(w, ++i, "VALIDATE") ? 1 : 0;
+            setConstraintState(ctx, table, *c, enable, validate, false, a.offset);
+            c = catalog::constraintById(ctx.db(), c->id);
+            continue;
+        }
         if (isWord(w, i, "INITIALLY") && i + 1 < w.size()) {
             ++i;
             column = QStringLiteral("defer_initial");

@@ -7,8 +7,10 @@
 #include "engine/ExecObjects.h"
 #include "engine/ExecStoredCode.h"
 #include "engine/ExecTableStorage.h"
+#include "engine/ViewStorage.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -97,6 +99,56 @@ QString allNotNull(const QStringList &columns, const QString &prefix)
     for (const QString &c : columns)
         parts.append(prefix + sqlIdent(c) + QStringLiteral(" IS NOT NULL"));
     return parts.join(QStringLiteral(" AND "));
+}
+
+// The columns of a table made from a query are named by the query: an expression needs an alias.
+// The names come from the first branch of a compound query.
+void requireColumnAliases(exec::ExecContext &ctx, const ast::Query &query)
+{
+    const ast::Query *q = &query;
+    while (!q->block && q->left)
+        q = q->left.get();
+    if (!q->block)
+        return;
+    static const QSet<QString> pseudo = {QStringLiteral("ROWNUM"),       QStringLiteral("LEVEL"),
+                                         QStringLiteral("SYSDATE"),      QStringLiteral("SYSTIMESTAMP"),
+                                         QStringLiteral("USER"),         QStringLiteral("UID"),
+                                         QStringLiteral("CURRENT_DATE"), QStringLiteral("ROWID")};
+    for (const ast::SelectItem &item : q->block->items) {
+        if (!item.alias.isEmpty() || !item.expr)
+            continue;
+        const ast::Expr &e = *item.expr;
+        const bool column = e.kind == ast::ExprKind::Star ||
+                            (e.kind == ast::ExprKind::Column && !e.parts.empty() &&
+                             !(e.parts.size() == 1 && pseudo.contains(e.parts.front().text)) &&
+                             e.parts.back().text != QLatin1String("NEXTVAL") &&
+                             e.parts.back().text != QLatin1String("CURRVAL"));
+        if (!column)
+            ctx.fail(998, {}, item.offset >= 0 ? item.offset : e.offset);
+    }
+}
+
+// NOSORT promises rows stored in the order of the key: Oracle checks the promise as it builds
+// the index. Rows whose key is all NULL are not in the index and do not count.
+void checkStoredInKeyOrder(exec::ExecContext &ctx, const catalog::ObjectRow &table, const QStringList &terms,
+                           int offset)
+{
+    QStringList present;
+    for (QString term : terms) {
+        if (term.endsWith(QLatin1String(" DESC")))
+            term.chop(5);
+        present.append(term + QStringLiteral(" IS NOT NULL"));
+    }
+    const QString order = terms.join(QStringLiteral(", "));
+    const QVariant unordered =
+        sqlScalar(ctx.db(), QStringLiteral(
+                                "SELECT 1 FROM (SELECT ROW_NUMBER() OVER (ORDER BY rowid) AS a, ROW_NUMBER() "
+                                "OVER (ORDER BY ") +
+                                order + QStringLiteral(", rowid) AS b FROM ") + sqlIdent(table.storageName) +
+                                QStringLiteral(" WHERE ") + present.join(QStringLiteral(" OR ")) +
+                                QStringLiteral(") WHERE a <> b LIMIT 1"));
+    if (!unordered.isNull())
+        ctx.fail(1409, {}, offset);
 }
 
 QString raise(int code, const QString &argument)
@@ -330,23 +382,17 @@ void exec::tables::addConstraint(ExecContext &ctx, const catalog::ObjectRow &tab
                 other.columns == columns)
                 ctx.fail(2261, {}, def.offset);
         }
-        // An existing index on exactly these columns serves the constraint, as Oracle does.
-        for (const auto &index : catalog::indexesOf(ctx.db(), table.id))
-            if (index.columns == columns)
-                row.indexId = index.id;
+        // USING INDEX name: that index; else an existing index that leads with the key.
+        if (!def.usingIndex.parts.empty()) {
+            row.indexId = keyIndexNamed(ctx, table, def.usingIndex, columns);
+        } else {
+            row.indexId = keyIndexFor(ctx, table.id, columns);
+        }
         if (ctx.recordOnly) {
             // A temporary table's keys get their indexes with each session's instance.
         } else if (!row.indexId && !def.disabled) {
             row.indexId =
                 createKeyIndex(ctx, table, name, columns, generated, primary ? 2437 : 2299, def.offset);
-        } else if (row.indexId) {
-            // The constraint's index: the index must be unique for the key to hold.
-            const QString uniqueness =
-                sqlScalar(ctx.db(), QStringLiteral("SELECT uniqueness FROM \"q$indexes\" WHERE obj_id = ?1"),
-                          {row.indexId})
-                    .toString();
-            if (uniqueness != QLatin1String("UNIQUE"))
-                ctx.fail(3001, {QStringLiteral("non-unique index for a key constraint")}, def.offset);
         }
         if (primary && !def.disabled && !ctx.recordOnly) {
             for (const QString &c : columns) {
@@ -427,8 +473,15 @@ void exec::tables::addConstraint(ExecContext &ctx, const catalog::ObjectRow &tab
     row.id = sqlite3_last_insert_rowid(ctx.db());
     recordConstraintState(ctx, row.id, def);
     if (row.status == QLatin1String("ENABLED") && !ctx.recordOnly) {
-        validateConstraint(ctx, row);
+        if (row.type == QLatin1String("P") || row.type == QLatin1String("U"))
+            enforceKey(ctx, table, row, def.offset);
+        // ENABLE NOVALIDATE leaves the rows there unchecked; new rows are checked.
+        if (!def.noValidate)
+            validateConstraint(ctx, row);
         createConstraintTriggers(ctx, row);
+    } else if (def.disabled && def.validate && !ctx.recordOnly) {
+        validateConstraint(ctx, row);
+        createDisabledValidatedGuard(ctx, row);
     }
 }
 
@@ -460,6 +513,7 @@ qint64 exec::tables::createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &
 
 void exec::tables::dropKeyIndex(ExecContext &ctx, const catalog::ConstraintRow &c)
 {
+    sqlExec(ctx.db(), QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(keyEnforcementIndex(c.id)));
     if (!c.indexId)
         return;
     const auto index = catalog::objectById(ctx.db(), c.indexId);
@@ -712,6 +766,8 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
         ast::SelectStatement select;
         select.query = s.asQuery;
         select.text = s.text;
+        if (s.columns.empty())
+            requireColumnAliases(ctx, *s.asQuery);
         query = translate(select, ctx.resolver());
         if (!query->parameterNames.isEmpty())
             ctx.fail(1027, {}, s.offset);
@@ -988,54 +1044,35 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
         }
         case Type::EnableConstraint:
         case Type::DisableConstraint: {
-            if (a.names.empty())
-                ctx.fail(2430, {}, a.offset);
+            const ast::ConstraintDef state =
+                a.constraints.empty() ? ast::ConstraintDef() : a.constraints.front();
+            const int validate = state.validate ? 1 : state.noValidate ? 0 : -1;
+            const bool enable = a.type == Type::EnableConstraint;
+            if (a.names.empty()) {
+                // ENABLE/DISABLE PRIMARY KEY or UNIQUE (columns): the key of the table.
+                std::optional<catalog::ConstraintRow> target;
+                QStringList columns;
+                for (const ast::Name &n : state.columns)
+                    columns.append(n.text);
+                for (const auto &c : catalog::constraintsOf(ctx.db(), table.id))
+                    if ((state.type == ast::ConstraintDef::Type::PrimaryKey &&
+                         c.type == QLatin1String("P")) ||
+                        (state.type == ast::ConstraintDef::Type::Unique && c.type == QLatin1String("U") &&
+                         c.columns == columns))
+                        target = c;
+                if (!target) {
+                    if (state.type == ast::ConstraintDef::Type::PrimaryKey)
+                        ctx.fail(enable ? 2432 : 2433, {}, a.offset);
+                    ctx.fail(enable ? 2434 : 2435, {columns.join(u',')}, a.offset);
+                }
+                setConstraintState(ctx, table, *target, enable, validate, a.cascade, a.offset);
+                break;
+            }
             for (const ast::Name &n : a.names) {
                 auto c = catalog::findConstraint(ctx.db(), table.owner, n.text);
                 if (!c || c->tableId != table.id)
                     ctx.fail(2430, {table.owner + u'.' + n.text}, n.offset);
-                const bool enable = a.type == Type::EnableConstraint;
-                if (enable == (c->status == QLatin1String("ENABLED")))
-                    continue;
-                const bool key = c->type == QLatin1String("P") || c->type == QLatin1String("U");
-                if (enable) {
-                    if (key && !c->indexId) {
-                        // An index of the same columns serves again, else the key gets its own.
-                        for (const auto &index : catalog::indexesOf(ctx.db(), table.id))
-                            if (index.columns == c->columns && index.unique)
-                                c->indexId = index.id;
-                        if (!c->indexId)
-                            c->indexId =
-                                createKeyIndex(ctx, table, c->name, c->columns, c->generated,
-                                               c->type == QLatin1String("P") ? 2437 : 2299, n.offset);
-                        SqlQuery u(
-                            ctx.db(),
-                            QStringLiteral("UPDATE \"q$constraints\" SET index_id = ?2 WHERE con_id = ?1"));
-                        u.bind(1, c->id).bind(2, c->indexId).run();
-                    }
-                    validateConstraint(ctx, *c);
-                    createConstraintTriggers(ctx, *c);
-                } else {
-                    if (key)
-                        dropKeyIndex(ctx, *c);
-                    if ((c->type == QLatin1String("P") || c->type == QLatin1String("U")) && !a.cascade) {
-                        SqlQuery q(ctx.db(),
-                                   QStringLiteral("SELECT 1 FROM \"q$constraints\" WHERE ref_con_id = "
-                                                  "?1 AND status = 'ENABLED'"));
-                        q.bind(1, c->id);
-                        if (q.next())
-                            ctx.fail(2297, {c->owner + u'.' + c->name}, n.offset);
-                    }
-                    dropConstraintTriggers(ctx, *c);
-                }
-                SqlQuery u(ctx.db(),
-                           QStringLiteral(
-                               "UPDATE \"q$constraints\" SET status = ?2, validated = ?3, last_change = ?4 "
-                               "WHERE con_id = ?1"));
-                u.bind(1, c->id).bind(2, enable ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
-                u.bind(3, enable ? QStringLiteral("VALIDATED") : QStringLiteral("NOT VALIDATED"))
-                    .bind(4, catalog::nowText());
-                u.run();
+                setConstraintState(ctx, table, *c, enable, validate, a.cascade, n.offset);
             }
             break;
         }
@@ -1229,10 +1266,11 @@ void exec::tables::dropColumns(ExecContext &ctx, const catalog::ObjectRow &table
         const QString sql = QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +
                             QStringLiteral(" DROP COLUMN ") + quoted;
         const int rc = sqlite3_exec(ctx.db(), sql.toUtf8().constData(), nullptr, nullptr, &error);
-        const QString message = QString::fromUtf8(error ? error : "");
         sqlite3_free(error);
+        // What keeps the column from going (an expression index, a key of several columns) is
+        // SQLite's to say, in SQLite's words: the user sees the unsupported operation.
         if (rc != SQLITE_OK)
-            ctx.fail(3001, {QStringLiteral("DROP COLUMN (%1)").arg(message)}, n.offset);
+            ctx.fail(3001, {QStringLiteral("DROP COLUMN")}, n.offset);
         recreateConstraintTriggersOfTable(ctx, table);
         SqlQuery d(ctx.db(), QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ?1 AND name = ?2"));
         d.bind(1, table.id).bind(2, name).run();
@@ -1399,7 +1437,7 @@ void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
                     dropTableObject(ctx, o, true);
                 } else {
                     if (o.type == QLatin1String("VIEW"))
-                        sqlExec(ctx.db(), QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(o.storageName));
+                        catalog::dropViewStorage(ctx.db(), o.id, o.storageName);
                     if (o.type == QLatin1String("INDEX"))
                         sqlExec(ctx.db(), QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(o.storageName));
                     const QString id = QString::number(o.id);
@@ -1481,7 +1519,7 @@ void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
     if (type == QLatin1String("VIEW")) {
         if (!own)
             ctx.requirePrivilege(QStringLiteral("DROP ANY VIEW"), s.offset);
-        sqlExec(ctx.db(), QStringLiteral("DROP VIEW IF EXISTS ") + sqlIdent(object->storageName));
+        catalog::dropViewStorage(ctx.db(), object->id, object->storageName);
         code::dropTriggersOn(ctx, object->id);
     } else if (type == QLatin1String("SEQUENCE")) {
         if (!own)
@@ -1573,6 +1611,10 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
     for (const auto &index : catalog::indexesOf(ctx.db(), table.id))
         if (index.columns == names)
             ctx.fail(1408, {}, s.offset);
+    if (std::any_of(s.ignoredClauses.begin(), s.ignoredClauses.end(), [](const QString &c) {
+            return c.startsWith(QLatin1String("NOSORT"), Qt::CaseInsensitive);
+        }))
+        checkStoredInKeyOrder(ctx, table, terms, s.offset);
     const qint64 id =
         catalog::addObject(ctx.db(), owner, name, QStringLiteral("INDEX"), QStringLiteral("I"), 4);
     SqlQuery q(ctx.db(),

@@ -44,6 +44,19 @@ void dropConstraintTriggersOfTable(ExecContext &ctx, const catalog::ObjectRow &t
 void recreateConstraintTriggersOfTable(ExecContext &ctx, const catalog::ObjectRow &table);
 void dropColumnConstraints(ExecContext &ctx, const catalog::ObjectRow &table,
                            const std::vector<ast::Name> &names);
+// ENABLE or DISABLE; validate: 1 VALIDATE, 0 NOVALIDATE, -1 as the word leaves it (ExecConstraintStates.cpp).
+void setConstraintState(ExecContext &ctx, const catalog::ObjectRow &table, catalog::ConstraintRow c,
+                        bool enable, int validate, bool cascade, int offset);
+// DISABLE VALIDATE: the triggers that refuse DML on the table (ORA-25128).
+void createDisabledValidatedGuard(ExecContext &ctx, const catalog::ConstraintRow &c);
+// The index that serves a key: one that leads with the key's columns, or the one USING INDEX names.
+qint64 keyIndexFor(ExecContext &ctx, qint64 tableId, const QStringList &columns);
+qint64 keyIndexNamed(ExecContext &ctx, const catalog::ObjectRow &table, const ast::QualifiedName &name,
+                     const QStringList &columns);
+// Keeps a key unique when the index that serves it does not (non-unique, or more columns).
+void enforceKey(ExecContext &ctx, const catalog::ObjectRow &table, const catalog::ConstraintRow &c,
+                int offset);
+QString keyEnforcementIndex(qint64 constraintId);
 
 // ---- columns ----
 void modifyColumn(ExecContext &ctx, const catalog::ObjectRow &table, const ast::ColumnDef &column);

@@ -148,7 +148,9 @@ StatementPtr Parser::parseStatementBody()
     }
     if (isWord("ANALYZE"))
         return parseWordStatement(first.offset, StatementKind::Analyze);
-    for (const char *w : {"ANALYZE", "CALL", "FLASHBACK", "PURGE", "ASSOCIATE", "DISASSOCIATE"})
+    if (isWord("PURGE"))
+        return parsePurge(first.offset);
+    for (const char *w : {"ANALYZE", "CALL", "FLASHBACK", "ASSOCIATE", "DISASSOCIATE"})
         if (isWord(w))
             unsupported(QString::fromLatin1(w), first.offset);
     failAt(900, first.offset);

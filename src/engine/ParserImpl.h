@@ -221,6 +221,7 @@ private:
     StatementPtr parseAlterCluster(int offset);
     StatementPtr parseCreateDatabaseLink(int offset, bool isPublic);
     StatementPtr parseAlterView(int offset);
+    StatementPtr parsePurge(int offset);
     StatementPtr parseCreateType(int offset, bool orReplace);
     TypeReference parseTypeReference();
     void parseTypeMember(TypeSpecStatement &st);

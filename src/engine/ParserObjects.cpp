@@ -186,4 +186,29 @@ StatementPtr Parser::parseAlterView(int offset)
     unsupported(QStringLiteral("ALTER VIEW ") + upperText(peek()), peek().offset);
 }
 
+// PURGE RECYCLEBIN | DBA_RECYCLEBIN | TABLE name | INDEX name | TABLESPACE name [USER name]
+StatementPtr Parser::parsePurge(int offset)
+{
+    take(); // PURGE
+    auto st = std::make_shared<ObjectDdlStatement>();
+    st->offset = offset;
+    if (acceptWord("RECYCLEBIN")) {
+        st->action = QStringLiteral("PURGE RECYCLEBIN");
+    } else if (acceptWord("DBA_RECYCLEBIN")) {
+        st->action = QStringLiteral("PURGE DBA_RECYCLEBIN");
+    } else if (isKw(K_TABLE) || isKw(K_INDEX)) {
+        st->action = QStringLiteral("PURGE ") + upperText(take());
+        st->name = takeQualifiedName(903, 2, false);
+    } else if (acceptKw(K_TABLESPACE)) {
+        st->action = QStringLiteral("PURGE TABLESPACE");
+        st->tablespace = takeName(959);
+        if (acceptWord("USER"))
+            st->connectUser = takeName(1918);
+    } else {
+        fail(38302);
+    }
+    expectEnd();
+    return st;
+}
+
 } // namespace engine::parsing

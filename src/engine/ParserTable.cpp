@@ -377,7 +377,9 @@ ColumnDef Parser::parseColumnDef(bool typeRequired)
                 unsupported(QStringLiteral("DEFAULT ON NULL"), peek().offset);
             const int start = peek().offset;
             col.defaultExpr = parseExpr();
-            col.defaultText = slice(start, m_prevEnd);
+            // Kept as written up to the next clause: the blanks and line breaks that follow
+            // the expression are part of DATA_DEFAULT.
+            col.defaultText = slice(start, isEnd() ? m_prevEnd : peek().offset);
         } else if (isKw(K_GENERATED)) {
             const Token g = take();
             // identity columns
@@ -783,7 +785,7 @@ StatementPtr Parser::parseAlterTable(int offset)
             c.offset = t.offset;
             c.disabled = !enable;
             if (acceptKw(K_VALIDATE))
-                c.noValidate = false;
+                c.validate = true;
             else if (acceptKw(K_NOVALIDATE))
                 c.noValidate = true;
             if (acceptKw(K_CONSTRAINT)) {

@@ -1,4 +1,5 @@
 #include "engine/Session.h"
+#include "engine/SqliteErrors.h"
 
 #include "engine/DateTime.h"
 #include "engine/ExecDispatch.h"
@@ -190,11 +191,10 @@ void SessionImpl::openConnection(const QString &path)
         sqlite3_open_v2(path.toUtf8().constData(), &m_db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw OraException(OraError{
-            1034, oraMessage(1034, Language::English) + QStringLiteral(" (%1: %2)").arg(path, message), -1});
+        throw OraException(
+            OraError{1034, oraMessage(1034, Language::English) + QStringLiteral(" (%1)").arg(path), -1});
     }
     sqlite3_extended_result_codes(m_db, 0);
     // Cancel reaches only the statement stepping at the time. sqlite3_interrupt would stay in
@@ -538,7 +538,7 @@ void SessionImpl::runControl(ControlStatement which)
     sqlite3_stmt *&stmt = m_control[int(which)];
     if (!stmt && sqlite3_prepare_v3(m_db, texts[int(which)], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
                      SQLITE_OK)
-        throwInternal(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        throwSqliteFailure(m_db, sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE)
@@ -865,10 +865,7 @@ OraError SessionImpl::mapSqliteError(int rc, const QString &message, ast::Statem
         return makeError(1732, lang);
     if (message.startsWith(QLatin1String("CHECK constraint failed")))
         return makeError(2290, lang, {message.section(QStringLiteral(": "), 1)});
-    if (message.startsWith(QLatin1String("no such table")) ||
-        message.startsWith(QLatin1String("no such column")))
-        return OraError{4063, oraMessage(4063, lang, {message}), -1};
-    return OraError{600, QStringLiteral("ORA-00600: internal error code, arguments: [%1]").arg(message), -1};
+    return sqliteFailure(m_db, rc, message, lang);
 }
 
 // ---------------------------------------------------------------- preparing
@@ -1509,6 +1506,7 @@ void SessionImpl::runDdl(const std::function<void()> &work)
     sqlExec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
     try {
         work();
+        catalog::propagateInvalidation(m_db);
         sqlExec(m_db, QStringLiteral("COMMIT"));
     } catch (...) {
         if (!sqlite3_get_autocommit(m_db)) {

@@ -214,6 +214,16 @@ namespace {
     "d.dependency_type AS \"DEPENDENCY_TYPE\" FROM main.\"q$dependencies\" d JOIN main.\"q$objects\" o ON "  \
     "o.obj_id = d.obj_id"
 
+#define Q_RECYCLE_HEAD                                                                                       \
+    "OBJECT_NAME V30|ORIGINAL_NAME V32|OPERATION V9|TYPE V25|TS_NAME V30|CREATETIME V19|DROPTIME V19|"       \
+    "DROPSCN N|PARTITION_NAME V32|CAN_UNDROP V3|CAN_PURGE V3|RELATED N|BASE_OBJECT N|PURGE_OBJECT N|SPACE N"
+
+#define Q_RECYCLE_COLUMNS                                                                                    \
+    "NULL AS \"OBJECT_NAME\", NULL AS \"ORIGINAL_NAME\", NULL AS \"OPERATION\", NULL AS \"TYPE\", NULL AS "  \
+    "\"TS_NAME\", NULL AS \"CREATETIME\", NULL AS \"DROPTIME\", NULL AS \"DROPSCN\", NULL AS "               \
+    "\"PARTITION_NAME\", NULL AS \"CAN_UNDROP\", NULL AS \"CAN_PURGE\", NULL AS \"RELATED\", NULL AS "       \
+    "\"BASE_OBJECT\", NULL AS \"PURGE_OBJECT\", NULL AS \"SPACE\" WHERE 0"
+
 #define Q_DEPENDENCY_HEAD                                                                                    \
     "NAME V30|TYPE V18|REFERENCED_OWNER V30|REFERENCED_NAME V64|REFERENCED_TYPE V18|REFERENCED_LINK_NAME "   \
     "V128|DEPENDENCY_TYPE V4"
@@ -361,6 +371,11 @@ const ViewDefinition kViews[] = {
     {"ALL_METHOD_RESULTS", false, "OWNER V30|" Q_RESULT_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_RESULT_COLUMNS " WHERE " Q_VISIBLE("o", Q_TYPE_ANY)},
     {"USER_METHOD_RESULTS", false, Q_RESULT_HEAD, "SELECT " Q_RESULT_COLUMNS " WHERE o.owner = ora_user()"},
+
+    // ---- the recycle bin: dropped objects are purged at once, so it is always empty ----
+    {"DBA_RECYCLEBIN", true, "OWNER V30|" Q_RECYCLE_HEAD, "SELECT NULL AS \"OWNER\", " Q_RECYCLE_COLUMNS},
+    {"USER_RECYCLEBIN", false, Q_RECYCLE_HEAD, "SELECT " Q_RECYCLE_COLUMNS},
+    {"RECYCLEBIN", false, Q_RECYCLE_HEAD, "SELECT " Q_RECYCLE_COLUMNS},
 };
 
 } // namespace

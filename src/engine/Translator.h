@@ -33,12 +33,13 @@ struct TableRef
 {
     QString owner;
     QString name;
-    QString kind;               // "TABLE", "VIEW"
-    qint64 objectId = 0;        // encoded into ROWIDs
-    QString storageName;        // the SQLite table or view that holds it (unquoted)
-    QList<ColumnInfo> columns;  // in order; the SQLite column names are the Oracle names
-    QStringList columnDefaults; // per column: the SQLite expression of its DEFAULT, empty when none
-    QString viewText;           // a view kept as Oracle SQL (empty when storageName is an SQLite view)
+    QString kind;                  // "TABLE", "VIEW"
+    qint64 objectId = 0;           // encoded into ROWIDs
+    QString storageName;           // the SQLite table or view that holds it (unquoted)
+    QList<ColumnInfo> columns;     // in order; the SQLite column names are the Oracle names
+    QStringList columnDefaults;    // per column: the SQLite expression of its DEFAULT, empty when none
+    QString viewText;              // a view kept as Oracle SQL (empty when storageName is an SQLite view)
+    QList<qint64> throughSynonyms; // the synonyms the name was resolved through (dependencies)
 };
 
 struct SequenceRef

@@ -459,9 +459,10 @@ private slots:
             "SELECT OBJECT_NAME || ' ' || STATUS FROM USER_OBJECTS WHERE OBJECT_TYPE IN ('PROCEDURE', "
             "'TRIGGER') ORDER BY 1");
         QCOMPARE(rows(*scott, status), (QStringList{"OTHER VALID", "P INVALID", "Q INVALID", "TRG INVALID"}));
+        // Q calls P, which stays INVALID while LOG is gone: Q cannot become VALID (PLS-00905).
         scott->execute(QStringLiteral("ALTER PROCEDURE q COMPILE"));
         QCOMPARE(scalar(*scott, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'Q'")),
-                 QStringLiteral("VALID"));
+                 QStringLiteral("INVALID"));
         scott->execute(QStringLiteral("DROP PROCEDURE q"));
         QCOMPARE(scalar(*scott, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'TRG'")),
                  QStringLiteral("INVALID"));

@@ -76,7 +76,7 @@ void TestEngineDictTables::initTestCase()
         "CREATE TABLE emp (empno NUMBER(4) PRIMARY KEY, ename VARCHAR2(10), deptno NUMBER(2), "
         "sal NUMBER(7,2) DEFAULT 0, CONSTRAINT fk_deptno FOREIGN KEY (deptno) REFERENCES dept "
         "ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED RELY, "
-        "CONSTRAINT ck_sal CHECK (sal >= 0) DISABLE VALIDATE)",
+        "CONSTRAINT ck_sal CHECK (sal >= 0) DISABLE NOVALIDATE)",
         "CREATE GLOBAL TEMPORARY TABLE gtt_s (a NUMBER) ON COMMIT PRESERVE ROWS",
         "CREATE GLOBAL TEMPORARY TABLE gtt_t (a NUMBER) ON COMMIT DELETE ROWS",
         "CREATE TABLE iot (k NUMBER CONSTRAINT iot_pk PRIMARY KEY, v VARCHAR2(10)) ORGANIZATION INDEX",
@@ -133,7 +133,7 @@ void TestEngineDictTables::showsTheFixture_data()
         << "SELECT column_name, data_type, data_length, data_precision, data_scale, nullable, column_id, "
            "data_default, char_length, char_used FROM user_tab_columns WHERE table_name = 'DEPT' "
            "ORDER BY column_id"
-        << QStringList{"DEPTNO|NUMBER|22|2|0|N|1||0|", "DNAME|VARCHAR2|56|||N|2|'NEW'|14|C",
+        << QStringList{"DEPTNO|NUMBER|22|2|0|N|1||0|", "DNAME|VARCHAR2|56|||N|2|'NEW'  |14|C",
                        "LOC|VARCHAR2|13|||Y|3||13|B"};
     QTest::newRow("TAB_COLS has the hidden-column columns")
         << "SELECT column_name, hidden_column, virtual_column, internal_column_id FROM user_tab_cols "
@@ -153,7 +153,7 @@ void TestEngineDictTables::showsTheFixture_data()
            "FROM user_constraints WHERE table_name IN ('DEPT', 'EMP') AND constraint_name NOT LIKE 'SYS%' "
            "ORDER BY 1"
         << QStringList{
-               "CK_SAL|C|sal >= 0||||DISABLED|NOT DEFERRABLE|IMMEDIATE|VALIDATED|USER NAME|||",
+               "CK_SAL|C|sal >= 0||||DISABLED|NOT DEFERRABLE|IMMEDIATE|NOT VALIDATED|USER NAME|||",
                "FK_DEPTNO|R||SCOTT|PK_DEPT|CASCADE|ENABLED|DEFERRABLE|DEFERRED|VALIDATED|USER NAME|RELY||",
                "PK_DEPT|P|||||ENABLED|NOT DEFERRABLE|IMMEDIATE|VALIDATED|USER NAME||SCOTT|PK_DEPT"};
     QTest::newRow("system-named constraints: NOT NULL and an unnamed key")

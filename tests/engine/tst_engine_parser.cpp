@@ -551,12 +551,12 @@ void TestEngineParser::createTable()
     const ColumnDef &n = col(u"N"_s);
     QCOMPARE(n.type.precision, 10);
     QCOMPARE(n.type.scale, 2);
-    QCOMPARE(n.defaultText, u"0"_s);
+    QCOMPARE(n.defaultText, u"0 "_s); // as written, up to the next clause
     QCOMPARE(n.constraints[0].type, ConstraintDef::Type::NotNull);
     const ColumnDef &v = col(u"V"_s);
     QCOMPARE(v.type.length, 10);
     QVERIFY(v.type.charSemantics);
-    QCOMPARE(v.defaultText, u"'x' || 'y'"_s);
+    QCOMPARE(v.defaultText, u"'x' || 'y' "_s);
     QCOMPARE(v.constraints[0].checkText, u"v IN ('a', 'b')"_s);
     QVERIFY(v.constraints[0].disabled);
     QCOMPARE(col(u"C"_s).type.length, 3);
@@ -649,11 +649,11 @@ void TestEngineParser::alterTable()
         QCOMPARE(multi->actions[size_t(i)].type, expected[i]);
     const auto &a = multi->actions;
     QCOMPARE(a[0].columns.size(), size_t(2));
-    QCOMPARE(a[0].columns[0].defaultText, u"1"_s);
+    QCOMPARE(a[0].columns[0].defaultText, u"1 "_s);
     QCOMPARE(a[0].text, u"add (x number default 1 not null, y varchar2(5))"_s);
     QCOMPARE(a[2].columns[0].constraints[0].type, ConstraintDef::Type::Null);
     QVERIFY(a[3].columns[0].type.name.isEmpty());
-    QCOMPARE(a[3].columns[0].defaultText, u"2"_s);
+    QCOMPARE(a[3].columns[0].defaultText, u"2 "_s);
     QCOMPARE(a[5].names.size(), size_t(2));
     QVERIFY(a[6].cascade);
     QCOMPARE(a[6].names[0].text, u"C1"_s);

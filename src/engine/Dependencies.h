@@ -1,0 +1,37 @@
+#pragma once
+
+// What depends on what (DBA_DEPENDENCIES' rows) and what follows from it: an object that
+// changes or goes leaves everything built on it, directly or through other objects, INVALID
+// until its next use or an explicit ALTER ... COMPILE recompiles it.
+//
+// Every kind of dependent object takes part through the same rows: views and synonyms record
+// theirs as they compile, and so must stored code (recordDependencies below, or the rows of
+// "q$code_deps" that the outline check of stored code keeps), so one cascade reaches them all.
+
+#include <QList>
+#include <QString>
+
+struct sqlite3;
+
+namespace engine::catalog {
+
+struct DependencyTarget
+{
+    qint64 objectId = 0;
+    QString owner;
+    QString name;
+    QString type; // TABLE, VIEW, SYNONYM, SEQUENCE, TYPE, PROCEDURE ...
+};
+
+// Replaces the objects an object depends on (its rows of DBA_DEPENDENCIES).
+void recordDependencies(sqlite3 *db, qint64 objectId, const QList<DependencyTarget> &targets);
+
+// Marks INVALID every object that depends on the object, directly or transitively. The entry
+// point for a change to an object that the catalog's triggers do not see.
+void invalidateDependents(sqlite3 *db, qint64 objectId);
+
+// Carries invalidity along the dependencies after DDL: nothing stays VALID while an object it
+// depends on is INVALID or gone. Tables, indexes and sequences keep their status.
+void propagateInvalidation(sqlite3 *db);
+
+} // namespace engine::catalog

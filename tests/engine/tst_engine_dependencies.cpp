@@ -1,0 +1,261 @@
+// What depends on what: dropping an object leaves everything built on it INVALID, through
+// views and synonyms; using a dependent recompiles it; ALTER VIEW ... COMPILE recompiles it
+// explicitly. Views that read the dictionary work in every session. And whatever fails inside
+// the storage answers an Oracle error that names no storage object and no SQLite text.
+
+#include "EngineTestSupport.h"
+#include "TestHome.h"
+
+#include "engine/Engine.h"
+#include "engine/PasswordHash.h"
+#include "engine/SqliteErrors.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using namespace engine;
+using enginetest::errorCode;
+using enginetest::rows;
+
+namespace {
+
+ConnectParams params(const QString &user, const QString &password)
+{
+    return enginetest::connectParams(QStringLiteral("DEPDB"), user, password);
+}
+
+// Text a user must never see: SQLite's names for the engine's storage and its own words.
+QString leakIn(const QString &message)
+{
+    static const QRegularExpression storage(QStringLiteral("\\b[TVIS]\\d{5,}\\b|q\\$|main\\.|temp\\.|sqlite|"
+                                                           "SQLITE|no such |constraint failed"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto m = storage.match(message);
+    return m.hasMatch() ? m.captured(0) : QString();
+}
+
+} // namespace
+
+class TestEngineDependencies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void dropInvalidatesTheWholeChain();
+    void useRecompilesTheChain();
+    void alterViewCompile();
+    void aViewWithErrorsNamesItself();
+    void viewsOverTheDictionary_data();
+    void viewsOverTheDictionary();
+    void failuresNameNoStorage_data();
+    void failuresNameNoStorage();
+    void storageFailuresMapToOracleErrors_data();
+    void storageFailuresMapToOracleErrors();
+
+private:
+    QString statusOf(const QString &names);
+    std::shared_ptr<Session> m_s;
+};
+
+void TestEngineDependencies::initTestCase()
+{
+    PasswordHash::setIterations(1000);
+    auto sys = engine::connect(params(QStringLiteral("system"), QStringLiteral("manager")));
+    for (const char *sql :
+         {"CREATE USER dep IDENTIFIED BY dep", "GRANT CONNECT, RESOURCE TO dep",
+          "GRANT CREATE VIEW, CREATE SYNONYM TO dep", "ALTER USER dep QUOTA UNLIMITED ON USERS"})
+        sys->execute(QString::fromLatin1(sql));
+    m_s = engine::connect(params(QStringLiteral("dep"), QStringLiteral("dep")));
+}
+
+QString TestEngineDependencies::statusOf(const QString &names)
+{
+    return rows(*m_s, QStringLiteral(
+                          "SELECT object_name || ':' || status FROM user_objects WHERE object_name IN (") +
+                          names + QStringLiteral(") ORDER BY object_name"))
+        .join(u' ');
+}
+
+// A table under four dependents: view VB1, view VB2 over it, synonym SB2 for VB2, and view
+// VB3 that reads the synonym.
+void TestEngineDependencies::dropInvalidatesTheWholeChain()
+{
+    enginetest::run(*m_s,
+                    {"CREATE TABLE t (a NUMBER, b VARCHAR2(10))", "INSERT INTO t VALUES (1, 'one')", "COMMIT",
+                     "CREATE VIEW vb1 AS SELECT a, b FROM t", "CREATE VIEW vb2 AS SELECT a FROM vb1",
+                     "CREATE SYNONYM sb2 FOR vb2", "CREATE VIEW vb3 AS SELECT a FROM sb2"});
+    const QString chain = QStringLiteral("'VB1', 'VB2', 'SB2', 'VB3'");
+    QCOMPARE(statusOf(chain), QStringLiteral("SB2:VALID VB1:VALID VB2:VALID VB3:VALID"));
+    QCOMPARE(rows(*m_s, QStringLiteral("SELECT name, referenced_name, referenced_type FROM user_dependencies "
+                                       "WHERE name IN ('VB1', 'VB2', 'SB2', 'VB3') ORDER BY 1, 2")),
+             QStringList({"SB2|VB2|VIEW", "VB1|T|TABLE", "VB2|VB1|VIEW", "VB3|SB2|SYNONYM", "VB3|VB2|VIEW"}));
+
+    m_s->execute(QStringLiteral("DROP TABLE t"));
+    QCOMPARE(statusOf(chain), QStringLiteral("SB2:INVALID VB1:INVALID VB2:INVALID VB3:INVALID"));
+}
+
+void TestEngineDependencies::useRecompilesTheChain()
+{
+    // Still gone: using the top of the chain fails, naming the view.
+    QString message;
+    QCOMPARE(errorCode([&] { rows(*m_s, QStringLiteral("SELECT * FROM vb3")); }, &message), 4063);
+    QVERIFY2(leakIn(message).isEmpty(), qPrintable(message));
+
+    enginetest::run(
+        *m_s, {"CREATE TABLE t (a NUMBER, b VARCHAR2(10))", "INSERT INTO t VALUES (2, 'two')", "COMMIT"});
+    QCOMPARE(rows(*m_s, QStringLiteral("SELECT a FROM vb3")), QStringList{"2"});
+    QCOMPARE(statusOf(QStringLiteral("'VB1', 'VB2', 'SB2', 'VB3'")),
+             QStringLiteral("SB2:VALID VB1:VALID VB2:VALID VB3:VALID"));
+    // Through the synonym: dropping it leaves the view that reads it INVALID, and with errors.
+    m_s->execute(QStringLiteral("DROP SYNONYM sb2"));
+    QCOMPARE(statusOf(QStringLiteral("'VB2', 'VB3'")), QStringLiteral("VB2:VALID VB3:INVALID"));
+    QCOMPARE(errorCode([&] { rows(*m_s, QStringLiteral("SELECT * FROM vb3")); }), 4063);
+}
+
+void TestEngineDependencies::alterViewCompile()
+{
+    enginetest::run(*m_s, {"CREATE TABLE c (x NUMBER)", "CREATE VIEW cv1 AS SELECT x FROM c",
+                           "CREATE VIEW cv2 AS SELECT x FROM cv1", "DROP TABLE c"});
+    QCOMPARE(statusOf(QStringLiteral("'CV1', 'CV2'")), QStringLiteral("CV1:INVALID CV2:INVALID"));
+    // With errors, the compile succeeds and the view stays INVALID.
+    m_s->execute(QStringLiteral("ALTER VIEW cv2 COMPILE"));
+    QCOMPARE(statusOf(QStringLiteral("'CV1', 'CV2'")), QStringLiteral("CV1:INVALID CV2:INVALID"));
+    enginetest::run(*m_s, {"CREATE TABLE c (x NUMBER)", "ALTER VIEW cv2 COMPILE"});
+    QCOMPARE(statusOf(QStringLiteral("'CV1', 'CV2'")), QStringLiteral("CV1:VALID CV2:VALID"));
+    // Replacing a view invalidates what reads it; a wrong name answers ORA-00942.
+    m_s->execute(QStringLiteral("CREATE OR REPLACE VIEW cv1 AS SELECT x, 1 y FROM c"));
+    QCOMPARE(statusOf(QStringLiteral("'CV1', 'CV2'")), QStringLiteral("CV1:VALID CV2:INVALID"));
+    QCOMPARE(errorCode([&] { m_s->execute(QStringLiteral("ALTER VIEW nosuch COMPILE")); }), 942);
+}
+
+void TestEngineDependencies::aViewWithErrorsNamesItself()
+{
+    enginetest::run(*m_s, {"CREATE TABLE g (x NUMBER)", "CREATE VIEW gv AS SELECT x FROM g",
+                           "ALTER TABLE g RENAME COLUMN x TO y"});
+    QString message;
+    QCOMPARE(errorCode([&] { rows(*m_s, QStringLiteral("SELECT * FROM gv")); }, &message), 4063);
+    QCOMPARE(message, QStringLiteral("ORA-04063: view \"DEP\".\"GV\" has errors"));
+}
+
+void TestEngineDependencies::viewsOverTheDictionary_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("DUAL") << QStringList{"CREATE VIEW dv AS SELECT 'x' c, dummy FROM dual"}
+                          << "SELECT c, dummy FROM dv" << QStringList{"x|X"};
+    QTest::newRow("a view over it") << QStringList{"CREATE VIEW dv2 AS SELECT c FROM dv"}
+                                    << "SELECT * FROM dv2" << QStringList{"x"};
+    QTest::newRow("a view of the file reading it")
+        << QStringList{"CREATE TABLE d3 (n NUMBER)", "INSERT INTO d3 VALUES (7)", "COMMIT",
+                       "CREATE VIEW dv3 AS SELECT n, c FROM d3, dv2"}
+        << "SELECT * FROM dv3" << QStringList{"7|x"};
+    QTest::newRow("USER_TABLES") << QStringList{"CREATE VIEW tv AS SELECT table_name FROM user_tables"}
+                                 << "SELECT * FROM tv WHERE table_name = 'D3'" << QStringList{"D3"};
+}
+
+void TestEngineDependencies::viewsOverTheDictionary()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, query);
+    QFETCH(QStringList, expected);
+    enginetest::run(*m_s, setup);
+    QCOMPARE(rows(*m_s, query), expected);
+    // Another session makes its own copy of what reads the dictionary.
+    auto other = engine::connect(params(QStringLiteral("dep"), QStringLiteral("dep")));
+    QCOMPARE(rows(*other, query), expected);
+}
+
+void TestEngineDependencies::failuresNameNoStorage_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("code");
+
+    const QStringList none;
+    QTest::newRow("duplicate key") << QStringList{"CREATE TABLE k (a NUMBER PRIMARY KEY)",
+                                                  "INSERT INTO k VALUES (1)"}
+                                   << "INSERT INTO k VALUES (1)" << 1;
+    QTest::newRow("NULL into NOT NULL")
+        << QStringList{"CREATE TABLE nn (a NUMBER NOT NULL)"} << "INSERT INTO nn VALUES (NULL)" << 1400;
+    QTest::newRow("unique index over duplicates")
+        << QStringList{"CREATE TABLE du (a NUMBER)", "INSERT INTO du VALUES (1)", "INSERT INTO du VALUES (1)"}
+        << "CREATE UNIQUE INDEX du_u ON du (a)" << 1452;
+    QTest::newRow("view over a dropped table")
+        << QStringList{"CREATE TABLE gone (a NUMBER)", "CREATE VIEW gone_v AS SELECT a FROM gone",
+                       "DROP TABLE gone"}
+        << "SELECT * FROM gone_v" << 4063;
+    QTest::newRow("FORCE view over nothing")
+        << QStringList{"CREATE FORCE VIEW fv AS SELECT a FROM nothing_here"} << "SELECT * FROM fv" << 4063;
+    QTest::newRow("DML on a read-only view")
+        << QStringList{"CREATE TABLE ro (a NUMBER)", "CREATE VIEW ro_v AS SELECT a FROM ro WITH READ ONLY"}
+        << "INSERT INTO ro_v VALUES (1)" << 1732;
+    QTest::newRow("check constraint")
+        << QStringList{"CREATE TABLE ck (a NUMBER CHECK (a > 0))"} << "INSERT INTO ck VALUES (-1)" << 2290;
+    QTest::newRow("parent key not found")
+        << QStringList{"CREATE TABLE pa (id NUMBER PRIMARY KEY)", "CREATE TABLE ch (id NUMBER REFERENCES pa)"}
+        << "INSERT INTO ch VALUES (5)" << 2291;
+    QTest::newRow("child record found")
+        << QStringList{"INSERT INTO pa VALUES (5)", "INSERT INTO ch VALUES (5)"} << "DELETE FROM pa" << 2292;
+    QTest::newRow("missing table") << none << "SELECT * FROM no_table" << 942;
+    QTest::newRow("missing column") << none << "SELECT nothing FROM dual" << 904;
+}
+
+void TestEngineDependencies::failuresNameNoStorage()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, statement);
+    QFETCH(int, code);
+    enginetest::run(*m_s, setup);
+    QString message;
+    QCOMPARE(errorCode([&] { m_s->execute(statement); }, &message), code);
+    QVERIFY2(leakIn(message).isEmpty(), qPrintable(message));
+    m_s->execute(QStringLiteral("ROLLBACK"));
+}
+
+void TestEngineDependencies::storageFailuresMapToOracleErrors_data()
+{
+    QTest::addColumn<int>("rc");
+    QTest::addColumn<QString>("sqliteMessage");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("table") << SQLITE_ERROR << "no such table: main.T73012" << 942;
+    QTest::newRow("column") << SQLITE_ERROR << "no such column: t0.\"q$x\"" << 904;
+    QTest::newRow("function") << SQLITE_ERROR << "no such function: ora_nothing" << 904;
+    QTest::newRow("ambiguous") << SQLITE_ERROR << "ambiguous column name: T73012.A" << 918;
+    QTest::newRow("aggregate") << SQLITE_ERROR << "misuse of aggregate: max()" << 934;
+    QTest::newRow("arguments") << SQLITE_ERROR << "wrong number of arguments to function substr()" << 909;
+    QTest::newRow("too many values") << SQLITE_ERROR << "sub-select returns 2 columns - expected 1" << 913;
+    QTest::newRow("not enough values") << SQLITE_ERROR << "sub-select returns 1 columns - expected 2" << 947;
+    QTest::newRow("overflow") << SQLITE_ERROR << "integer overflow" << 1426;
+    QTest::newRow("too big") << SQLITE_TOOBIG << "string or blob too big" << 1489;
+    QTest::newRow("busy") << SQLITE_BUSY << "database is locked" << 54;
+    QTest::newRow("interrupted") << SQLITE_INTERRUPT << "interrupted" << 1013;
+    QTest::newRow("no memory") << SQLITE_NOMEM << "out of memory" << 4030;
+    QTest::newRow("read-only") << SQLITE_READONLY << "attempt to write a readonly database" << 16000;
+    QTest::newRow("disk full") << SQLITE_FULL << "database or disk is full" << 27072;
+    QTest::newRow("corrupt") << SQLITE_CORRUPT << "database disk image is malformed" << 1578;
+    QTest::newRow("unknown") << SQLITE_ERROR << "near \"q$x\": syntax error in sqlite_master" << 600;
+    QTest::newRow("the engine's own error") << SQLITE_ERROR << "ORA-01476: divisor is equal to zero" << 1476;
+}
+
+void TestEngineDependencies::storageFailuresMapToOracleErrors()
+{
+    QFETCH(int, rc);
+    QFETCH(QString, sqliteMessage);
+    QFETCH(int, code);
+    const OraError e = sqliteFailure(nullptr, rc, sqliteMessage, Language::English);
+    QCOMPARE(e.code, code);
+    QVERIFY2(e.message.startsWith(QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0'))),
+             qPrintable(e.message));
+    QVERIFY2(leakIn(e.message).isEmpty(), qPrintable(e.message));
+    const OraError japanese = sqliteFailure(nullptr, rc, sqliteMessage, Language::Japanese);
+    QVERIFY2(leakIn(japanese.message).isEmpty(), qPrintable(japanese.message));
+}
+
+QTEST_GUILESS_MAIN(TestEngineDependencies)
+#include "tst_engine_dependencies.moc"
