@@ -97,6 +97,10 @@ static void requireTable(const ast::TableSourcePtr &t, Translator &tr, int offse
 
 void Translator::insert(const ast::InsertStatement &s)
 {
+    if (!s.multitable.isEmpty()) {
+        multitableInsert(s);
+        return;
+    }
     requireTable(s.table, *this, s.offset);
     out.functionCode = 3;
     const Source src = tableSource(s.table->table, s.table->alias, Privilege::Insert, s.table->offset);

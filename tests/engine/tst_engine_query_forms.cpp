@@ -1,0 +1,265 @@
+// Oracle's query forms against the HR sample schema, checked with the results the SQL
+// Language Reference prints for its examples: hierarchical queries and recursive subquery
+// factoring.
+
+#include "EngineTestSupport.h"
+
+#include "engine/Engine.h"
+#include "engine/PasswordHash.h"
+
+#include <QFileInfo>
+#include <QtTest>
+
+using namespace engine;
+using namespace enginetest;
+
+class TestEngineQueryForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void queries_data();
+    void queries();
+    void errors_data();
+    void errors();
+    void loopsInData_data();
+    void loopsInData();
+
+private:
+    std::shared_ptr<Session> m_hr;
+};
+
+void TestEngineQueryForms::initTestCase()
+{
+    PasswordHash::setIterations(1000);
+    const QString corpus = qEnvironmentVariable("QUARNEL_CORPUS_DIR");
+    const QString folder = corpus + QStringLiteral("/db-sample-schemas/human_resources/");
+    if (corpus.isEmpty() || !QFileInfo::exists(folder + QStringLiteral("hr_create.sql")))
+        QSKIP("the script corpus is missing (QUARNEL_CORPUS_DIR)");
+    QVERIFY2(QFileInfo::exists(cliPath()), qPrintable(QStringLiteral("no client at ") + cliPath()));
+    const CliResult setup = runCli({QStringLiteral("system/manager@FORMS")},
+                                   "CREATE USER hr IDENTIFIED BY hr;\nGRANT CONNECT, RESOURCE TO hr;\n"
+                                   "GRANT CREATE VIEW TO hr;\nALTER USER hr QUOTA UNLIMITED ON USERS;\n");
+    QCOMPARE(setup.exitCode, 0);
+    for (const char *script : {"hr_create.sql", "hr_populate.sql"})
+        QVERIFY(runCli({QStringLiteral("hr/hr@FORMS"), folder + QLatin1String(script)}).exitCode >= 0);
+    m_hr = engine::connect(connectParams(QStringLiteral("FORMS"), QStringLiteral("hr"), QStringLiteral("hr")));
+    QCOMPARE(scalar(*m_hr, QStringLiteral("SELECT COUNT(*) FROM employees")), QStringLiteral("107"));
+    // a small tree with a loop, for NOCYCLE and CYCLE
+    run(*m_hr, {QStringLiteral("CREATE TABLE nodes (id NUMBER, parent NUMBER, name VARCHAR2(10))"),
+                QStringLiteral("INSERT INTO nodes VALUES (1, NULL, 'a')"),
+                QStringLiteral("INSERT INTO nodes VALUES (2, 1, 'b')"),
+                QStringLiteral("INSERT INTO nodes VALUES (3, 2, 'c')"),
+                QStringLiteral("INSERT INTO nodes VALUES (4, 1, 'd')"), QStringLiteral("COMMIT")});
+}
+
+void TestEngineQueryForms::queries_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("expected");
+
+    // hierarchical queries
+    QTest::newRow("path from Kochhar, depth first by siblings")
+        << "SELECT LPAD(' ', 2*level-1)||SYS_CONNECT_BY_PATH(last_name, '/') \"Path\" FROM employees "
+           "START WITH last_name = 'Kochhar' CONNECT BY PRIOR employee_id = manager_id "
+           "ORDER SIBLINGS BY last_name"
+        << QStringList{" /Kochhar",
+                       "   /Kochhar/Baer",
+                       "   /Kochhar/Greenberg",
+                       "     /Kochhar/Greenberg/Chen",
+                       "     /Kochhar/Greenberg/Faviet",
+                       "     /Kochhar/Greenberg/Popp",
+                       "     /Kochhar/Greenberg/Sciarra",
+                       "     /Kochhar/Greenberg/Urman",
+                       "   /Kochhar/Higgins",
+                       "     /Kochhar/Higgins/Gietz",
+                       "   /Kochhar/Mavris",
+                       "   /Kochhar/Whalen"};
+    QTest::newRow("siblings descending")
+        << "SELECT last_name, LEVEL FROM employees START WITH employee_id = 101 "
+           "CONNECT BY PRIOR employee_id = manager_id AND LEVEL <= 2 ORDER SIBLINGS BY last_name DESC"
+        << QStringList{"Kochhar|1", "Whalen|2", "Mavris|2", "Higgins|2", "Greenberg|2", "Baer|2"};
+    QTest::newRow("the whole tree from King, siblings by name")
+        << "SELECT last_name, employee_id, manager_id, LEVEL FROM employees START WITH employee_id = 100 "
+           "CONNECT BY PRIOR employee_id = manager_id ORDER SIBLINGS BY last_name"
+        << QStringList{"King|100||1",         "Cambrault|148|100|2", "Bates|172|148|3", "Bloom|169|148|3",
+                       "Fox|170|148|3",       "Kumar|173|148|3",     "Ozer|168|148|3",  "Smith|171|148|3",
+                       "De Haan|102|100|2",   "Hunold|103|102|3",    "Austin|105|103|4", "Ernst|104|103|4",
+                       "Lorentz|107|103|4",   "Pataballa|106|103|4", "Errazuriz|147|100|2"};
+    QTest::newRow("connect_by_root and the path length")
+        << "SELECT last_name \"Employee\", CONNECT_BY_ROOT last_name \"Manager\", LEVEL-1 \"Pathlen\", "
+           "SYS_CONNECT_BY_PATH(last_name, '/') \"Path\" FROM employees WHERE LEVEL > 1 and department_id = 110 "
+           "CONNECT BY PRIOR employee_id = manager_id ORDER BY \"Employee\", \"Manager\", \"Pathlen\", \"Path\""
+        << QStringList{"Gietz|Higgins|1|/Higgins/Gietz", "Gietz|King|3|/King/Kochhar/Higgins/Gietz",
+                       "Gietz|Kochhar|2|/Kochhar/Higgins/Gietz", "Higgins|King|2|/King/Kochhar/Higgins",
+                       "Higgins|Kochhar|1|/Kochhar/Higgins"};
+    QTest::newRow("connect_by_root grouped in an outer query")
+        << "SELECT name, SUM(salary) \"Total_Salary\" FROM (SELECT CONNECT_BY_ROOT last_name as name, Salary "
+           "FROM employees WHERE department_id = 110 CONNECT BY PRIOR employee_id = manager_id) "
+           "GROUP BY name ORDER BY name, \"Total_Salary\""
+        << QStringList{"Gietz|8300", "Higgins|20300", "King|20300", "Kochhar|20300"};
+    QTest::newRow("leaves below level 4 in department 80")
+        << "SELECT COUNT(*), SUM(CONNECT_BY_ISLEAF) FROM employees WHERE LEVEL <= 3 AND department_id = 80 "
+           "START WITH employee_id = 100 CONNECT BY PRIOR employee_id = manager_id AND LEVEL <= 4"
+        << QStringList{"34|29"};
+    QTest::newRow("isleaf of a manager and of a clerk")
+        << "SELECT last_name, CONNECT_BY_ISLEAF, LEVEL FROM employees WHERE employee_id IN (101, 108, 109) "
+           "START WITH employee_id = 100 CONNECT BY PRIOR employee_id = manager_id ORDER BY employee_id"
+        << QStringList{"Kochhar|0|2", "Greenberg|0|3", "Faviet|1|4"};
+    QTest::newRow("prior in the select list")
+        << "SELECT last_name, PRIOR last_name FROM employees START WITH employee_id = 205 "
+           "CONNECT BY PRIOR employee_id = manager_id"
+        << QStringList{"Higgins|", "Gietz|Higgins"};
+    QTest::newRow("prior on the other side")
+        << "SELECT last_name, LEVEL FROM employees START WITH employee_id = 206 "
+           "CONNECT BY employee_id = PRIOR manager_id"
+        << QStringList{"Gietz|1", "Higgins|2", "Kochhar|3", "King|4"};
+    QTest::newRow("join before connect, filter after")
+        << "SELECT e.last_name, d.department_name, LEVEL FROM employees e, departments d "
+           "WHERE e.department_id = d.department_id AND LEVEL > 1 START WITH e.employee_id = 205 "
+           "CONNECT BY PRIOR e.employee_id = e.manager_id"
+        << QStringList{"Gietz|Accounting|2"};
+    QTest::newRow("row generator")
+        << "SELECT LEVEL, ROWNUM FROM dual CONNECT BY LEVEL <= 4" << QStringList{"1|1", "2|2", "3|3", "4|4"};
+    QTest::newRow("row generator in an aggregate")
+        << "SELECT SUM(LEVEL), COUNT(*) FROM dual CONNECT BY LEVEL <= 100" << QStringList{"5050|100"};
+    QTest::newRow("generator from an inline view")
+        << "SELECT n FROM (SELECT LEVEL n FROM dual CONNECT BY LEVEL <= 10) WHERE MOD(n, 4) = 0"
+        << QStringList{"4", "8"};
+    QTest::newRow("nocycle stops at the loop")
+        << "SELECT name, LEVEL, CONNECT_BY_ISCYCLE FROM nodes START WITH id = 1 "
+           "CONNECT BY NOCYCLE PRIOR id = parent OR (PRIOR id = 3 AND id = 1) ORDER SIBLINGS BY name"
+        << QStringList{"a|1|0", "b|2|0", "c|3|1", "d|2|0"};
+    QTest::newRow("every row a root without START WITH")
+        << "SELECT COUNT(*) FROM nodes CONNECT BY PRIOR id = parent" << QStringList{"8"};
+
+    // recursive subquery factoring
+    QTest::newRow("reports to 101")
+        << "WITH reports_to_101 (eid, emp_last, mgr_id, reportLevel) AS ("
+           " SELECT employee_id, last_name, manager_id, 0 reportLevel FROM employees WHERE employee_id = 101"
+           " UNION ALL"
+           " SELECT e.employee_id, e.last_name, e.manager_id, reportLevel+1"
+           " FROM reports_to_101 r, employees e WHERE r.eid = e.manager_id)"
+           " SELECT eid, emp_last, mgr_id, reportLevel FROM reports_to_101 ORDER BY reportLevel, eid"
+        << QStringList{"101|Kochhar|100|0",  "108|Greenberg|101|1", "200|Whalen|101|1", "203|Mavris|101|1",
+                       "204|Baer|101|1",     "205|Higgins|101|1",   "109|Faviet|108|2", "110|Chen|108|2",
+                       "111|Sciarra|108|2",  "112|Urman|108|2",     "113|Popp|108|2",   "206|Gietz|205|2"};
+    QTest::newRow("search depth first")
+        << "WITH org_chart (eid, emp_last, mgr_id, reportLevel, salary, job_id) AS ("
+           " SELECT employee_id, last_name, manager_id, 0 reportLevel, salary, job_id FROM employees"
+           " WHERE manager_id is null"
+           " UNION ALL"
+           " SELECT e.employee_id, e.last_name, e.manager_id, r.reportLevel+1 reportLevel, e.salary, e.job_id"
+           " FROM org_chart r, employees e WHERE r.eid = e.manager_id)"
+           " SEARCH DEPTH FIRST BY emp_last SET order1"
+           " SELECT lpad(' ',2*reportLevel)||emp_last emp_name, eid, mgr_id, salary, job_id"
+           " FROM org_chart WHERE order1 <= 10 ORDER BY order1"
+        << QStringList{"King|100||24000|AD_PRES",          "  Cambrault|148|100|11000|SA_MAN",
+                       "    Bates|172|148|7300|SA_REP",    "    Bloom|169|148|10000|SA_REP",
+                       "    Fox|170|148|9600|SA_REP",      "    Kumar|173|148|6100|SA_REP",
+                       "    Ozer|168|148|11500|SA_REP",    "    Smith|171|148|7400|SA_REP",
+                       "  De Haan|102|100|17000|AD_VP",    "    Hunold|103|102|9000|IT_PROG"};
+    QTest::newRow("search breadth first")
+        << "WITH t (id, name) AS (SELECT id, name FROM nodes WHERE parent IS NULL UNION ALL"
+           " SELECT n.id, n.name FROM t JOIN nodes n ON n.parent = t.id)"
+           " SEARCH BREADTH FIRST BY name DESC SET seq SELECT name, seq FROM t ORDER BY seq"
+        << QStringList{"a|1", "d|2", "b|3", "c|4"};
+    QTest::newRow("a number series")
+        << "WITH r (n) AS (SELECT 1 FROM dual UNION ALL SELECT n + 1 FROM r WHERE n < 5) SELECT SUM(n), COUNT(*) "
+           "FROM r"
+        << QStringList{"15|5"};
+    QTest::newRow("cycle marked and not followed")
+        << "WITH t (id, path) AS (SELECT id, name FROM nodes WHERE id = 1 UNION ALL"
+           " SELECT n.id, t.path || '/' || n.name FROM t JOIN nodes n ON n.parent = t.id OR (t.id = 3 AND n.id = 1))"
+           " CYCLE id SET looped TO 'Y' DEFAULT 'N' SELECT id, path, looped FROM t ORDER BY path"
+        << QStringList{"1|a|N", "2|a/b|N", "3|a/b/c|N", "1|a/b/c/a|Y", "4|a/d|N"};
+    QTest::newRow("column list on a plain WITH query")
+        << "WITH d (dept, n) AS (SELECT department_id, COUNT(*) FROM employees GROUP BY department_id)"
+           " SELECT dept, n FROM d WHERE n > 30 ORDER BY dept"
+        << QStringList{"50|45", "80|34"};
+}
+
+void TestEngineQueryForms::queries()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, expected);
+    QStringList got;
+    QString message;
+    const int code = errorCode([&] { got = rows(*m_hr, sql); }, &message);
+    QVERIFY2(code == 0, qPrintable(message));
+    QCOMPARE(got, expected);
+}
+
+void TestEngineQueryForms::errors_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("LEVEL without CONNECT BY") << "SELECT LEVEL FROM dual" << 1788;
+    QTest::newRow("PRIOR without CONNECT BY") << "SELECT PRIOR dummy FROM dual" << 976;
+    QTest::newRow("siblings without CONNECT BY") << "SELECT * FROM dual ORDER SIBLINGS BY dummy" << 30929;
+    QTest::newRow("iscycle without NOCYCLE")
+        << "SELECT CONNECT_BY_ISCYCLE FROM nodes CONNECT BY PRIOR id = parent" << 30930;
+    QTest::newRow("recursive WITH without column list")
+        << "WITH r AS (SELECT 1 n FROM dual UNION ALL SELECT n + 1 FROM r WHERE n < 3) SELECT * FROM r" << 32039;
+    QTest::newRow("recursive WITH with UNION") << "WITH r (n) AS (SELECT 1 FROM dual UNION SELECT n + 1 FROM r "
+                                                  "WHERE n < 3) SELECT * FROM r"
+                                               << 32040;
+    QTest::newRow("too many column names")
+        << "WITH r (a, b) AS (SELECT 1 FROM dual) SELECT * FROM r" << 32038;
+    QTest::newRow("SEARCH on a plain query")
+        << "WITH r (a) AS (SELECT 1 FROM dual) SEARCH DEPTH FIRST BY a SET s SELECT * FROM r" << 32480;
+    QTest::newRow("recursion repeats its row")
+        << "WITH r (n) AS (SELECT 1 FROM dual UNION ALL SELECT n FROM r) SELECT * FROM r" << 32044;
+}
+
+void TestEngineQueryForms::errors()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, code);
+    QString message;
+    QCOMPARE(errorCode([&] { rows(*m_hr, sql); }, &message), code);
+}
+
+// A loop in the data: ORA-01436 unless NOCYCLE, which returns the rows up to it and marks
+// the row whose child is its ancestor (the manager of King made one of his reports).
+void TestEngineQueryForms::loopsInData_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("without NOCYCLE")
+        << "SELECT last_name FROM employees START WITH employee_id = 100 CONNECT BY PRIOR employee_id = manager_id"
+        << QString() << 1436;
+    QTest::newRow("dual connected to itself")
+        << "SELECT LEVEL FROM dual CONNECT BY PRIOR dummy = dummy" << QString() << 1436;
+    QTest::newRow("NOCYCLE marks Russell")
+        << "SELECT last_name, LEVEL, SYS_CONNECT_BY_PATH(last_name, '/') FROM employees "
+           "WHERE CONNECT_BY_ISCYCLE = 1 START WITH employee_id = 100 "
+           "CONNECT BY NOCYCLE PRIOR employee_id = manager_id"
+        << QStringLiteral("Russell|2|/King/Russell") << 0;
+    QTest::newRow("NOCYCLE still returns every employee once")
+        << "SELECT COUNT(*), COUNT(DISTINCT employee_id) FROM employees START WITH employee_id = 100 "
+           "CONNECT BY NOCYCLE PRIOR employee_id = manager_id"
+        << QStringLiteral("107|107") << 0;
+}
+
+void TestEngineQueryForms::loopsInData()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    QFETCH(int, code);
+    run(*m_hr, {QStringLiteral("UPDATE employees SET manager_id = 145 WHERE employee_id = 100")});
+    QStringList got;
+    QString message;
+    const int actual = errorCode([&] { got = rows(*m_hr, sql); }, &message);
+    run(*m_hr, {QStringLiteral("ROLLBACK")});
+    QVERIFY2(actual == code, qPrintable(message));
+    if (code == 0)
+        QCOMPARE(got.join(u'/'), expected);
+}
+
+QTEST_GUILESS_MAIN(TestEngineQueryForms)
+#include "tst_engine_query_forms.moc"
