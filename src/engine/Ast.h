@@ -282,7 +282,7 @@ struct Query
     std::shared_ptr<QueryBlock> block; // a plain SELECT, or
     QString setOp;                     // "UNION", "UNION ALL", "INTERSECT", "MINUS" with left/right
     QueryPtr left, right;
-    std::vector<std::pair<Name, QueryPtr>> with; // WITH name AS (query), ...
+    std::vector<std::pair<Name, QueryPtr>> with;          // WITH name AS (query), ...
     std::vector<std::shared_ptr<WithDetail>> withDetails; // beside `with`: null for a plain one
     std::vector<OrderItem> orderBy;
     bool orderSiblings = false; // ORDER SIBLINGS BY (orderBy holds its items)

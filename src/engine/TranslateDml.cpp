@@ -284,9 +284,8 @@ void Translator::merge(const ast::MergeStatement &s)
     if (!s.source || !s.on)
         fail(969, {}, s.offset);
     out.functionCode = 189;
-    if (s.deleteWhere && (s.hasInsert || s.updateWhere))
-        unsupported(QStringLiteral("MERGE with DELETE WHERE and a further condition or INSERT"),
-                    s.deleteWhere->offset);
+    if (s.deleteWhere && s.hasInsert)
+        unsupported(QStringLiteral("MERGE with DELETE WHERE and INSERT"), s.deleteWhere->offset);
 
     Scope scope;
     scope.sources.push_back(tableSource(s.target->table, s.target->alias,
@@ -342,12 +341,14 @@ void Translator::merge(const ast::MergeStatement &s)
                       QStringLiteral(" WHERE ") + onSql;
         if (s.updateWhere)
             sql += QStringLiteral(" AND ") + condition(s.updateWhere.get(), scope);
+        if (s.deleteWhere && s.updateWhere)
+            statements << mergeDeleteBeforeUpdate(s, scope, onSql);
         statements << sql;
-        if (s.deleteWhere)
+        if (s.deleteWhere && !s.updateWhere)
             statements << QStringLiteral("DELETE FROM ") + target.fromSql +
                               QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") + scope.sources[1].fromSql +
-                              QStringLiteral(" WHERE ") + onSql + QStringLiteral(") AND ") +
-                              condition(s.deleteWhere.get(), scope);
+                              QStringLiteral(" WHERE ") + onSql + QStringLiteral(" AND ") +
+                              condition(s.deleteWhere.get(), scope) + QLatin1Char(')');
     }
     if (s.hasInsert) {
         QList<int> targets;

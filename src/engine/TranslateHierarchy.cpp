@@ -140,9 +140,10 @@ std::vector<const Expr *> Translator::hierarchyStart(const ast::QueryBlock &b, S
     QStringList usingNames;
     for (auto &u : scope.usingColumns)
         usingNames << baseColumn(u.second.sql);
-    h->baseSql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                 fromItems.join(QStringLiteral(", ")) +
-                 (joins.isEmpty() ? QString() : QStringLiteral(" WHERE ") + joins.join(QStringLiteral(" AND ")));
+    h->baseSql =
+        QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+        fromItems.join(QStringLiteral(", ")) +
+        (joins.isEmpty() ? QString() : QStringLiteral(" WHERE ") + joins.join(QStringLiteral(" AND ")));
 
     // The block's sources now read the hierarchy's row; copies read a candidate or a parent.
     auto remap = [&](const QString &alias) {
@@ -277,8 +278,9 @@ QString Translator::hierarchyFrom(Scope &scope)
         if (h.noCycle)
             connect += QStringLiteral(" AND NOT ") + repeatsAncestor(h);
         else
-            connect += QStringLiteral(" AND (CASE WHEN ") + h.connectSql + QStringLiteral(" THEN CASE WHEN ") +
-                       repeatsAncestor(h) + QStringLiteral(" THEN ora_connect_by_loop() ELSE 1 END ELSE 0 END)");
+            connect += QStringLiteral(" AND (CASE WHEN ") + h.connectSql +
+                       QStringLiteral(" THEN CASE WHEN ") + repeatsAncestor(h) +
+                       QStringLiteral(" THEN ora_connect_by_loop() ELSE 1 END ELSE 0 END)");
     }
     QString order = QStringLiteral("\"lvl\" DESC");
     for (const QString &o : std::as_const(h.siblingOrder))
@@ -400,8 +402,8 @@ bool Translator::hierarchyExpr(const Expr &e, Scope &scope, TExpr &out)
         const TExpr v = toText(expr(e.args[0].get(), h->rootScope), e.args[0]->offset);
         const TExpr sep = toText(expr(e.args[1].get(), h->rootScope), e.args[1]->offset);
         const TExpr first = concat(sep, v, e.offset);
-        const TExpr next = concat(concat(typedExpr(kParentValue, textInfo(4000)), sep, e.offset), v,
-                                  e.offset);
+        const TExpr next =
+            concat(concat(typedExpr(kParentValue, textInfo(4000)), sep, e.offset), v, e.offset);
         out = hierarchyCarried(*h, scope, first.sql, next.sql, textInfo(4000));
         return true;
     }

@@ -26,7 +26,8 @@ void Translator::multitableInsert(const ast::InsertStatement &s)
         const ast::InsertBranch &branch = s.branches[b];
         for (const ast::InsertInto &into : branch.intos) {
             if (!into.table || into.table->kind != ast::TableSource::Kind::Table)
-                unsupported(QStringLiteral("DML on a subquery"), into.table ? into.table->offset : into.offset);
+                unsupported(QStringLiteral("DML on a subquery"),
+                            into.table ? into.table->offset : into.offset);
             const Source target =
                 tableSource(into.table->table, into.table->alias, Privilege::Insert, into.table->offset);
             const int index = out.sourceTables.value(target.sqlAlias);
@@ -96,7 +97,7 @@ void Translator::multitableInsert(const ast::InsertStatement &s)
                 }
 
             // which rows this branch takes
-            auto holds = [&](size_t k) {
+            auto holds = [&](size_t k) -> QString {
                 return QStringLiteral("ifnull((") + condition(s.branches[k].condition.get(), scope) +
                        QStringLiteral("), 0)");
             };
@@ -112,11 +113,13 @@ void Translator::multitableInsert(const ast::InsertStatement &s)
                         if (s.branches[k].condition)
                             where << QStringLiteral("NOT ") + holds(k);
             }
-            statements << QStringLiteral("INSERT INTO ") + quoteIdent(ref.storageName) + QStringLiteral(" (") +
-                              names.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") +
-                              values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + row.fromSql +
-                              (where.isEmpty() ? QString()
-                                               : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+            statements << QStringLiteral("INSERT INTO ") + quoteIdent(ref.storageName) +
+                              QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                              QStringLiteral(") SELECT ") + values.join(QStringLiteral(", ")) +
+                              QStringLiteral(" FROM ") + row.fromSql +
+                              (where.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
         }
     }
     if (statements.isEmpty())

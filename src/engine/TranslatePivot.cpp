@@ -101,7 +101,8 @@ Source Translator::pivotSource(const ast::TableSource &ts, Scope &)
     QStringList items;
     QList<ColumnInfo> columns;
     auto add = [&](const QString &sql, ColumnInfo info, const QString &name) {
-        items << sql + QStringLiteral(" AS ") + quoteIdent(QStringLiteral("c") + QString::number(items.size() + 1));
+        items << sql + QStringLiteral(" AS ") +
+                     quoteIdent(QStringLiteral("c") + QString::number(items.size() + 1));
         info.name = name;
         info.nullable = true;
         columns << info;
@@ -169,7 +170,8 @@ Source Translator::pivotSource(const ast::TableSource &ts, Scope &)
                 add(t.sql, t.info, a.alias.isEmpty() ? heading : heading + QLatin1Char('_') + a.alias.text);
             }
         }
-        sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + src.fromSql +
+        sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+              src.fromSql +
               (group.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", ")));
     } else {
         QSet<QString> used;
@@ -213,7 +215,8 @@ Source Translator::pivotSource(const ast::TableSource &ts, Scope &)
                     fail(1790, {}, entry.offset);
                 else if (catOfType(t.info.type) == Cat::Text)
                     nameInfo[k].dataLength = std::max(nameInfo[k].dataLength, t.info.dataLength);
-                row << t.sql + QStringLiteral(" AS ") + quoteIdent(QStringLiteral("n") + QString::number(k + 1));
+                row << t.sql + QStringLiteral(" AS ") +
+                           quoteIdent(QStringLiteral("n") + QString::number(k + 1));
             }
             rowsSql << QStringLiteral("SELECT ") + row.join(QStringLiteral(", "));
         }
@@ -240,16 +243,16 @@ Source Translator::pivotSource(const ast::TableSource &ts, Scope &)
             add(pick, info, p.valueColumns[v].text);
         }
         // CROSS JOIN keeps the source the outer loop: each row's entries come together
-        sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + src.fromSql +
-              QStringLiteral(" CROSS JOIN (") + rowsSql.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS ") +
-              quoteIdent(u) +
-              (p.includeNulls ? QString()
-                              : QStringLiteral(" WHERE ") + present.join(QStringLiteral(" OR ")));
+        sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+              src.fromSql + QStringLiteral(" CROSS JOIN (") + rowsSql.join(QStringLiteral(" UNION ALL ")) +
+              QStringLiteral(") AS ") + quoteIdent(u) +
+              (p.includeNulls ? QString() : QStringLiteral(" WHERE ") + present.join(QStringLiteral(" OR ")));
     }
     QueryResult r;
     r.sql = sql;
     r.columns = columns;
-    return viewSource(r, ts.kind == ast::TableSource::Kind::Table ? ts.table.last().text : QString(), ts.alias);
+    return viewSource(r, ts.kind == ast::TableSource::Kind::Table ? ts.table.last().text : QString(),
+                      ts.alias);
 }
 
 } // namespace engine::tr

@@ -215,9 +215,10 @@ QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, co
             names.join(QStringLiteral(", ")) + QStringLiteral(") AS (SELECT ") +
             anchorItems.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + anchor.sql +
             QStringLiteral(") AS \"a\" UNION ALL ") +
-            (member.compoundSafe ? member.sql : QStringLiteral("SELECT * FROM (") + member.sql + QLatin1Char(')')) +
-            order + QStringLiteral(") SELECT ") + outItems.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-            quoteIdent(state->selfName);
+            (member.compoundSafe ? member.sql
+                                 : QStringLiteral("SELECT * FROM (") + member.sql + QLatin1Char(')')) +
+            order + QStringLiteral(") SELECT ") + outItems.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM ") + quoteIdent(state->selfName);
     r.columns = outColumns;
     r.compoundSafe = false;
     return r;
@@ -246,8 +247,8 @@ void Translator::recursiveMemberItems(Scope &scope, QStringList &itemSql, QList<
         QStringList key;
         for (int k : std::as_const(m.cycleColumns))
             key << itemSql[k];
-        const QString test = QStringLiteral("instr(") + col(alias, QStringLiteral("path")) + QStringLiteral(", ") +
-                             keyOf(key) + QStringLiteral(") > 0");
+        const QString test = QStringLiteral("instr(") + col(alias, QStringLiteral("path")) +
+                             QStringLiteral(", ") + keyOf(key) + QStringLiteral(") > 0");
         itemSql << col(alias, QStringLiteral("path")) + QStringLiteral(" || substr(") + keyOf(key) +
                        QStringLiteral(", 2)");
         itemSql << QStringLiteral("(CASE WHEN ") + test + QStringLiteral(" THEN 1 ELSE 0 END)");

@@ -925,7 +925,9 @@ QueryResult Translator::query(const ast::Query &q, Scope *outer)
             fail(936, {}, q.offset);
         const int depth = queryDepth;
         queryDepth = 2; // no sequences inside
-        Cte c{w.first.text, withQuery(w.first, *w.second, i < q.withDetails.size() ? q.withDetails[i].get() : nullptr), {}};
+        Cte c{w.first.text,
+              withQuery(w.first, *w.second, i < q.withDetails.size() ? q.withDetails[i].get() : nullptr),
+              {}};
         queryDepth = depth;
         m_ctes.push_back(std::move(c));
     }

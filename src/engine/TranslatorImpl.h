@@ -130,6 +130,7 @@ public:
     void remove(const ast::DeleteStatement &s);
     void merge(const ast::MergeStatement &s);
     void multitableInsert(const ast::InsertStatement &s); // TranslateMultiInsert.cpp
+    QString mergeDeleteBeforeUpdate(const ast::MergeStatement &s, Scope &scope, const QString &onSql);
     QString tableExpression(const ast::Expr &e, const TableRef &table);
     QString dmlWhere(const ast::ExprPtr &where, Scope &scope);
 
