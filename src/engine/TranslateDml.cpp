@@ -101,6 +101,8 @@ void Translator::insert(const ast::InsertStatement &s)
         multitableInsert(s);
         return;
     }
+    if (viewDml(s))
+        return;
     requireTable(s.table, *this, s.offset);
     out.functionCode = 3;
     const Source src = tableSource(s.table->table, s.table->alias, Privilege::Insert, s.table->offset);
@@ -252,6 +254,8 @@ static QStringList setClauses(Translator &t, const std::vector<ast::SetClause> &
 
 void Translator::update(const ast::UpdateStatement &s)
 {
+    if (viewDml(s))
+        return;
     requireTable(s.table, *this, s.offset);
     out.functionCode = 5;
     Scope scope;
@@ -266,6 +270,8 @@ void Translator::update(const ast::UpdateStatement &s)
 
 void Translator::remove(const ast::DeleteStatement &s)
 {
+    if (viewDml(s))
+        return;
     requireTable(s.table, *this, s.offset);
     out.functionCode = 9;
     Scope scope;

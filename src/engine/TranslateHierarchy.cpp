@@ -336,6 +336,17 @@ bool Translator::hierarchyExpr(const Expr &e, Scope &scope, TExpr &out)
             return false;
         word = e.text;
     } else if (e.kind == ExprKind::Function) {
+        if (e.parts.size() == 1 && e.parts[0].text == QStringLiteral("\u0001CHECK OPTION") &&
+            !e.args.empty()) {
+            // a view's WITH CHECK OPTION (TranslateViewDml.cpp): [guard,] condition
+            QString sql = QStringLiteral("(CASE WHEN ") + condition(e.args.back().get(), scope) +
+                          QStringLiteral(" THEN 1 ELSE ora_check_option() END)");
+            if (e.args.size() == 2)
+                sql = QStringLiteral("(CASE WHEN ") + condition(e.args[0].get(), scope) +
+                      QStringLiteral(" THEN ") + sql + QStringLiteral(" ELSE 0 END)");
+            out = typedExpr(sql, numberInfo());
+            return true;
+        }
         if (e.parts.size() != 1 || e.parts[0].text != QLatin1String("SYS_CONNECT_BY_PATH"))
             return false;
         word = e.parts[0].text;

@@ -39,6 +39,11 @@ struct TableRef
     QList<ColumnInfo> columns;  // in order; the SQLite column names are the Oracle names
     QStringList columnDefaults; // per column: the SQLite expression of its DEFAULT, empty when none
     QString viewText;           // a view kept as Oracle SQL (empty when storageName is an SQLite view)
+    // A view resolved for INSERT, UPDATE or DELETE: its query as written, WITH CHECK OPTION
+    // and its column list (empty when the query's headings name the columns).
+    QString viewQuery;
+    bool viewCheckOption = false;
+    QStringList viewColumns;
 };
 
 struct SequenceRef

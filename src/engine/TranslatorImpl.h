@@ -130,6 +130,9 @@ public:
     void remove(const ast::DeleteStatement &s);
     void merge(const ast::MergeStatement &s);
     void multitableInsert(const ast::InsertStatement &s); // TranslateMultiInsert.cpp
+    // INSERT, UPDATE and DELETE through a view or an inline view of one table
+    // (TranslateViewDml.cpp): false when the target is a table.
+    bool viewDml(const ast::Statement &s);
     QString mergeDeleteBeforeUpdate(const ast::MergeStatement &s, Scope &scope, const QString &onSql);
     QString tableExpression(const ast::Expr &e, const TableRef &table);
     QString dmlWhere(const ast::ExprPtr &where, Scope &scope);

@@ -332,7 +332,8 @@ void TestEngineQueryForms::pivotHeadings()
     QCOMPARE(got, expected);
 }
 
-// Statements that write: each case runs its statements, reads the check query and rolls back.
+// Statements that write: each case runs its statements, reads the check query and rolls back;
+// an expected "ORA-nnnnn" is the error of the statements instead.
 void TestEngineQueryForms::statements_data()
 {
     QTest::addColumn<QStringList>("statements");
@@ -407,6 +408,48 @@ void TestEngineQueryForms::statements_data()
                        "s.id)"
                        " WHEN MATCHED THEN UPDATE SET t.v = t.v + 4 WHERE t.v < 9 DELETE WHERE t.v > 8"}
         << "SELECT id, v FROM b4 ORDER BY id" << QStringList{"1|5", "3|9"};
+
+    // DML through views and inline views
+    const QStringList items{"CREATE TABLE items (id NUMBER, kind VARCHAR2(5), price NUMBER)",
+                            "INSERT INTO items VALUES (1, 'a', 5)", "INSERT INTO items VALUES (2, 'a', 15)",
+                            "INSERT INTO items VALUES (3, 'b', 8)"};
+    QTest::newRow("update through a view, its rows only")
+        << QStringList{"CREATE VIEW v80 AS SELECT employee_id id, last_name, salary FROM employees"
+                       " WHERE department_id = 80",
+                       "UPDATE v80 SET salary = salary + 1 WHERE id IN (145, 100)"}
+        << "SELECT employee_id, salary FROM employees WHERE employee_id IN (100, 145) ORDER BY 1"
+        << QStringList{"100|24000", "145|14001"};
+    QTest::newRow("delete through an inline view")
+        << QStringList{"DELETE FROM (SELECT id FROM nodes WHERE parent = 1)"}
+        << "SELECT id FROM nodes ORDER BY id" << QStringList{"1", "3"};
+    QTest::newRow("update through an inline view")
+        << (items + QStringList{"UPDATE (SELECT id, price p FROM items WHERE kind = 'a') v SET v.p = p * 10"
+                                " WHERE id = 2"})
+        << "SELECT id, price FROM items ORDER BY id" << QStringList{"1|5", "2|150", "3|8"};
+    QTest::newRow("insert through a view with check option")
+        << (items +
+            QStringList{"CREATE VIEW cheap AS SELECT id, price FROM items WHERE price < 10 WITH CHECK OPTION",
+                        "INSERT INTO cheap VALUES (4, 9)", "UPDATE cheap SET price = price + 1 WHERE id = 1"})
+        << "SELECT id, kind, price FROM items ORDER BY id" << QStringList{"1|a|6", "2|a|15", "3|b|8", "4||9"};
+    QTest::newRow("insert outside the check option")
+        << (items +
+            QStringList{"CREATE VIEW cheap AS SELECT id, price FROM items WHERE price < 10 WITH CHECK OPTION",
+                        "INSERT INTO cheap VALUES (4, 50)"})
+        << "SELECT 1 FROM dual" << QStringList{"ORA-01402"};
+    QTest::newRow("update outside the check option")
+        << (items +
+            QStringList{"CREATE VIEW cheap AS SELECT id, price FROM items WHERE price < 10 WITH CHECK OPTION",
+                        "UPDATE cheap SET price = 12 WHERE id = 3"})
+        << "SELECT 1 FROM dual" << QStringList{"ORA-01402"};
+    QTest::newRow("aggregate view takes no DML")
+        << (items +
+            QStringList{"CREATE VIEW totals AS SELECT kind, SUM(price) total FROM items GROUP BY kind",
+                        "DELETE FROM totals"})
+        << "SELECT 1 FROM dual" << QStringList{"ORA-01732"};
+    QTest::newRow("expression column cannot be written")
+        << (items + QStringList{"CREATE VIEW doubled AS SELECT id, price * 2 p2 FROM items",
+                                "UPDATE doubled SET p2 = 1"})
+        << "SELECT 1 FROM dual" << QStringList{"ORA-01733"};
 }
 
 void TestEngineQueryForms::statements()
@@ -422,8 +465,9 @@ void TestEngineQueryForms::statements()
     const int code = errorCode(
         [&] {
             for (const QString &sql : std::as_const(statements)) {
-                if (sql.startsWith(QLatin1String("CREATE TABLE ")))
-                    created << sql.section(u' ', 2, 2);
+                if (sql.startsWith(QLatin1String("CREATE TABLE ")) ||
+                    sql.startsWith(QLatin1String("CREATE VIEW ")))
+                    created.prepend(sql.section(u' ', 1, 2));
                 s->execute(sql);
             }
             got = rows(*s, check);
@@ -431,7 +475,11 @@ void TestEngineQueryForms::statements()
         &message);
     run(*s, {QStringLiteral("ROLLBACK")});
     for (const QString &t : std::as_const(created))
-        run(*s, {QStringLiteral("DROP TABLE ") + t + QStringLiteral(" PURGE")});
+        run(*s, {QStringLiteral("DROP ") + t});
+    if (expected.size() == 1 && expected[0].startsWith(QLatin1String("ORA-"))) {
+        QCOMPARE(code, expected[0].mid(4).toInt());
+        return;
+    }
     QVERIFY2(code == 0, qPrintable(message));
     QCOMPARE(got, expected);
 }
