@@ -101,14 +101,17 @@ void Translator::insert(const ast::InsertStatement &s)
         multitableInsert(s);
         return;
     }
-    if (viewDml(s))
+    if (s.table && s.table->kind == ast::TableSource::Kind::SubQuery && viewDml(s))
         return;
     requireTable(s.table, *this, s.offset);
     out.functionCode = 3;
     const Source src = tableSource(s.table->table, s.table->alias, Privilege::Insert, s.table->offset);
     const TableRef ref = tableOf(out, src);
-    if (ref.kind == QLatin1String("VIEW"))
+    if (ref.kind == QLatin1String("VIEW")) {
+        if (viewDml(s))
+            return;
         unsupported(QStringLiteral("INSERT into a view"), s.table->offset);
+    }
     out.targetStorage = ref.storageName;
 
     QList<int> targets;
@@ -254,7 +257,7 @@ static QStringList setClauses(Translator &t, const std::vector<ast::SetClause> &
 
 void Translator::update(const ast::UpdateStatement &s)
 {
-    if (viewDml(s))
+    if (s.table && s.table->kind == ast::TableSource::Kind::SubQuery && viewDml(s))
         return;
     requireTable(s.table, *this, s.offset);
     out.functionCode = 5;
@@ -262,6 +265,8 @@ void Translator::update(const ast::UpdateStatement &s)
     scope.sources.push_back(tableSource(s.table->table, s.table->alias, Privilege::Update, s.table->offset));
     Source &target = scope.sources.front();
     const TableRef ref = tableOf(out, target);
+    if (ref.kind == QLatin1String("VIEW") && viewDml(s))
+        return;
     out.targetStorage = ref.storageName;
     const QStringList sets = setClauses(*this, s.sets, ref, target, scope, s.offset);
     out.sql = QStringLiteral("UPDATE ") + target.fromSql + QStringLiteral(" SET ") +
@@ -270,13 +275,15 @@ void Translator::update(const ast::UpdateStatement &s)
 
 void Translator::remove(const ast::DeleteStatement &s)
 {
-    if (viewDml(s))
+    if (s.table && s.table->kind == ast::TableSource::Kind::SubQuery && viewDml(s))
         return;
     requireTable(s.table, *this, s.offset);
     out.functionCode = 9;
     Scope scope;
     scope.sources.push_back(tableSource(s.table->table, s.table->alias, Privilege::Delete, s.table->offset));
     const TableRef ref = tableOf(out, scope.sources.front());
+    if (ref.kind == QLatin1String("VIEW") && viewDml(s))
+        return;
     out.targetStorage = ref.storageName;
     out.sql = QStringLiteral("DELETE FROM ") + scope.sources.front().fromSql + dmlWhere(s.where, scope);
 }

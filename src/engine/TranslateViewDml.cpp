@@ -208,15 +208,38 @@ bool Translator::viewDml(const ast::Statement &st)
     if (containsRownum(b.where.get()))
         fail(1732, {}, at);
     view.base = b.from[0];
-    for (size_t i = 0; i < b.items.size(); ++i) {
-        const ast::SelectItem &item = b.items[i];
-        if (!item.expr || item.expr->kind == ExprKind::Star)
-            unsupported(QStringLiteral("DML through a view whose select list has *"), at);
-        if (containsAggregate(item.expr.get()) || containsRownum(item.expr.get()) ||
-            hasWindow(item.expr.get()))
+    // the view's columns; * stands for the table's columns
+    std::vector<std::pair<QString, ExprPtr>> items;
+    for (const ast::SelectItem &item : b.items) {
+        if (!item.expr)
             fail(1732, {}, at);
-        QString name = i < size_t(listed.size()) ? listed[int(i)] : heading(item);
-        view.columns.insert(name, item.expr);
+        if (item.expr->kind != ExprKind::Star) {
+            items.emplace_back(heading(item), item.expr);
+            continue;
+        }
+        const auto &t = view.base->table;
+        if (view.base->kind != ast::TableSource::Kind::Table || view.base->jsonTable || t.parts.empty())
+            unsupported(QStringLiteral("DML through a view whose select list has *"), at);
+        const TableRef baseRef = resolver.resolveTable(t.parts.size() > 1 ? t.parts[0].text : QString(),
+                                                       t.last().text, Privilege::Select, at);
+        for (const ColumnInfo &c : baseRef.columns) {
+            auto column = std::make_shared<Expr>();
+            column->kind = ExprKind::Column;
+            column->offset = item.expr->offset;
+            ast::Name n;
+            n.text = c.name;
+            n.quoted = true;
+            n.offset = item.expr->offset;
+            column->parts.push_back(n);
+            items.emplace_back(c.name, column);
+        }
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        const ExprPtr &e = items[i].second;
+        if (containsAggregate(e.get()) || containsRownum(e.get()) || hasWindow(e.get()))
+            fail(1732, {}, at);
+        const QString name = i < size_t(listed.size()) ? listed[int(i)] : items[i].first;
+        view.columns.insert(name, e);
         view.order << name;
     }
     const ViewColumns replace{view, *this};

@@ -419,6 +419,10 @@ void TestEngineQueryForms::statements_data()
                        "UPDATE v80 SET salary = salary + 1 WHERE id IN (145, 100)"}
         << "SELECT employee_id, salary FROM employees WHERE employee_id IN (100, 145) ORDER BY 1"
         << QStringList{"100|24000", "145|14001"};
+    QTest::newRow("insert through a view of all columns")
+        << (items + QStringList{"CREATE VIEW all_items AS SELECT * FROM items WHERE kind = 'b'",
+                                "INSERT INTO all_items VALUES (4, 'c', 1)", "DELETE FROM all_items"})
+        << "SELECT id, kind FROM items ORDER BY id" << QStringList{"1|a", "2|a", "4|c"};
     QTest::newRow("delete through an inline view")
         << QStringList{"DELETE FROM (SELECT id FROM nodes WHERE parent = 1)"}
         << "SELECT id FROM nodes ORDER BY id" << QStringList{"1", "3"};
