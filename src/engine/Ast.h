@@ -200,6 +200,32 @@ struct JsonTable
     std::vector<JsonTableColumn> columns;
 };
 
+// PIVOT (agg(x) [AS a], ... FOR col | (cols) IN (value [AS a], ...)) and
+// UNPIVOT [INCLUDE | EXCLUDE NULLS] (col | (cols) FOR col | (cols) IN (col | (cols) [AS value], ...)).
+struct PivotClause
+{
+    bool unpivot = false;
+    bool includeNulls = false; // UNPIVOT INCLUDE NULLS
+    struct Aggregate
+    {
+        ExprPtr call; // a Function with its arguments
+        Name alias;
+    };
+    std::vector<Aggregate> aggregates; // PIVOT
+    std::vector<Name> valueColumns;    // UNPIVOT: the columns that take the values
+    std::vector<Name> forColumns;      // PIVOT: the columns compared; UNPIVOT: the columns named
+    struct Entry
+    {
+        std::vector<ExprPtr> values; // PIVOT: the values; UNPIVOT: the names given by AS (may be empty)
+        std::vector<Name> columns;   // UNPIVOT: the columns read
+        Name alias;                  // PIVOT: AS alias
+        QString text;                // PIVOT: the value as written (the heading without an alias)
+        int offset = -1;
+    };
+    std::vector<Entry> entries;
+    int offset = -1;
+};
+
 struct TableSource
 {
     enum class Kind
@@ -220,6 +246,7 @@ struct TableSource
     std::vector<Name> usingColumns;
     int offset = -1;
     std::shared_ptr<JsonTable> jsonTable; // Table kind: JSON_TABLE(...) in place of a table
+    std::shared_ptr<PivotClause> pivot;   // Table or SubQuery: rotated by PIVOT / UNPIVOT
 };
 
 struct QueryBlock
@@ -236,13 +263,29 @@ struct QueryBlock
     int offset = -1;
 };
 
+// WITH name (columns) AS (...) SEARCH ... CYCLE ...: what a WITH query adds to its name.
+struct WithDetail
+{
+    std::vector<Name> columns; // empty: the query's own headings
+    bool searchGiven = false;
+    bool breadthFirst = false;
+    std::vector<OrderItem> searchBy;
+    Name searchSet;
+    std::vector<Name> cycleColumns; // empty: no CYCLE clause
+    Name cycleSet;
+    ExprPtr cycleValue, cycleDefault;
+    int offset = -1;
+};
+
 struct Query
 {
     std::shared_ptr<QueryBlock> block; // a plain SELECT, or
     QString setOp;                     // "UNION", "UNION ALL", "INTERSECT", "MINUS" with left/right
     QueryPtr left, right;
-    std::vector<std::pair<Name, QueryPtr>> with; // WITH name AS (query), ...
+    std::vector<std::pair<Name, QueryPtr>> with;          // WITH name AS (query), ...
+    std::vector<std::shared_ptr<WithDetail>> withDetails; // beside `with`: null for a plain one
     std::vector<OrderItem> orderBy;
+    bool orderSiblings = false; // ORDER SIBLINGS BY (orderBy holds its items)
     bool forUpdate = false;
     std::vector<ExprPtr> forUpdateOf;
     bool noWait = false;
@@ -374,13 +417,32 @@ struct SelectStatement : Statement
     QueryPtr query;
 };
 
+// One INTO of a multitable INSERT: INTO t [(columns)] [VALUES (...)].
+struct InsertInto
+{
+    TableSourcePtr table;
+    std::vector<Name> columns;
+    std::vector<ExprPtr> values; // empty: the subquery's columns in order
+    int offset = -1;
+};
+
+// WHEN condition THEN INTO ... (condition null: unconditional, or ELSE when `otherwise`)
+struct InsertBranch
+{
+    ExprPtr condition;
+    bool otherwise = false;
+    std::vector<InsertInto> intos;
+};
+
 struct InsertStatement : Statement
 {
     InsertStatement() : Statement(StatementKind::Insert) {}
     TableSourcePtr table;                   // Table kind (or SubQuery for INSERT INTO (select...))
     std::vector<Name> columns;              // empty: all columns in order
     std::vector<std::vector<ExprPtr>> rows; // VALUES (...)
-    QueryPtr query;                         // INSERT ... SELECT
+    QueryPtr query;                         // INSERT ... SELECT; the subquery of a multitable INSERT
+    QString multitable;                     // "ALL" or "FIRST" for a multitable INSERT, else empty
+    std::vector<InsertBranch> branches;     // ... its INTO clauses
 };
 
 struct SetClause

@@ -194,6 +194,20 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
                     .toString();
             if (readOnly == QLatin1String("Y"))
                 throwOra(1732, lang, {}, offset);
+            // DML through the view is translated onto its table
+            ref.viewQuery =
+                sqlScalar(db, QStringLiteral("SELECT text FROM \"q$views\" WHERE obj_id = ?1"), {row->id})
+                    .toString();
+            ref.viewCheckOption =
+                sqlScalar(db, QStringLiteral("SELECT check_option FROM \"q$views\" WHERE obj_id = ?1"),
+                          {row->id})
+                    .toString() == QLatin1String("Y");
+            const QString names =
+                sqlScalar(db, QStringLiteral("SELECT column_names FROM \"q$views\" WHERE obj_id = ?1"),
+                          {row->id})
+                    .toString();
+            if (!names.isEmpty())
+                ref.viewColumns = names.split(u'\n');
         }
         return ref;
     }

@@ -1618,6 +1618,7 @@ void registerOracleFunctions(sqlite3 *db, FunctionContext *context)
                                    nullptr);
     registerListaggFunctions(db, context);
     registerCheckFunctions(db, context);
+    registerQueryFormFunctions(db, context);
 }
 
 } // namespace engine

@@ -31,6 +31,9 @@ void registerListaggFunctions(sqlite3 *db, FunctionContext *context);
 // Statement rules (FunctionsChecks.cpp), registered by the above: ora_single(x) (aggregate: the
 // one value of a scalar subquery, ORA-01427 at a second row), ora_raise(code), ora_round_ts(t, n).
 void registerCheckFunctions(sqlite3 *db, FunctionContext *context);
+// Errors raised while rows are produced (FunctionsQueryForms.cpp), registered by the above:
+// ora_connect_by_loop() ORA-01436, ora_with_cycle() ORA-32044, ora_check_option() ORA-01402.
+void registerQueryFormFunctions(sqlite3 *db, FunctionContext *context);
 
 // Names (all deterministic unless marked; n = NUMBER, d = DATE, t = TIMESTAMP, s = text):
 //  numbers   ora_num(x)               any value → NUMBER (text converts, ORA-01722)

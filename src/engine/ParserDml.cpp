@@ -10,8 +10,10 @@ StatementPtr Parser::parseInsert()
 {
     auto st = std::make_shared<InsertStatement>();
     st->offset = take().offset;
-    if (isKw(K_ALL) || isWord("FIRST"))
-        unsupported(QStringLiteral("multitable INSERT"), peek().offset);
+    if (isKw(K_ALL) || isWord("FIRST")) {
+        parseMultitableInsert(*st);
+        return st;
+    }
     expectKw(K_INTO, 925);
     st->table = parseDmlTable();
     if (isOp(TokenOp::LParen) && !isParenthesisedQuery())
@@ -35,6 +37,60 @@ StatementPtr Parser::parseInsert()
         unsupported(QStringLiteral("LOG ERRORS clause"), peek().offset);
     expectEnd();
     return st;
+}
+
+// INSERT ALL | FIRST {INTO ...}... | {WHEN c THEN {INTO ...}...}... [ELSE {INTO ...}...] subquery
+void Parser::parseMultitableInsert(InsertStatement &st)
+{
+    st.multitable = upperText(take());
+    auto intos = [this](InsertBranch &b) {
+        if (!isKw(K_INTO))
+            fail(925);
+        while (isKw(K_INTO)) {
+            InsertInto into;
+            into.offset = take().offset;
+            into.table = parseDmlTable();
+            if (isOp(TokenOp::LParen) && !isParenthesisedQuery())
+                into.columns = parseNameList(904, true);
+            if (acceptKw(K_VALUES)) {
+                expectOp(TokenOp::LParen, 906);
+                do {
+                    into.values.push_back(parseValueOrDefault());
+                } while (acceptOp(TokenOp::Comma));
+                expectOp(TokenOp::RParen, 917);
+            }
+            b.intos.push_back(std::move(into));
+        }
+    };
+    if (isKw(K_INTO)) {
+        if (st.multitable != QLatin1String("ALL"))
+            fail(905);
+        InsertBranch b;
+        intos(b);
+        st.branches.push_back(std::move(b));
+    } else {
+        if (!isKw(K_WHEN))
+            fail(905);
+        while (acceptKw(K_WHEN)) {
+            InsertBranch b;
+            b.condition = parseCondition();
+            expectKw(K_THEN);
+            intos(b);
+            st.branches.push_back(std::move(b));
+        }
+        if (acceptKw(K_ELSE)) {
+            InsertBranch b;
+            b.otherwise = true;
+            intos(b);
+            st.branches.push_back(std::move(b));
+        }
+    }
+    if (!isQueryStart() && !isParenthesisedQuery())
+        fail(928);
+    st.query = parseQuery();
+    if (isKw(K_LOG))
+        unsupported(QStringLiteral("LOG ERRORS clause"), peek().offset);
+    expectEnd();
 }
 
 ExprPtr Parser::parseValueOrDefault()

@@ -295,6 +295,9 @@ private:
     ExprPtr parseGroupByItem();
     // query forms of the sample schemas: LISTAGG overflow, IS JSON, JSON_TABLE
     void parseListaggOverflow(Expr &e);
+    void parseWithSearchCycle(WithDetail &d);
+    std::shared_ptr<PivotClause> parsePivot();
+    void parseMultitableInsert(InsertStatement &st);
     ExprPtr parseIsJson(const ExprPtr &left, bool negated);
     std::shared_ptr<JsonTable> parseJsonTable();
     std::vector<JsonTableColumn> parseJsonColumns();

@@ -10,21 +10,32 @@ QueryPtr Parser::parseQuery()
     DepthGuard guard(*this);
     const int offset = peek().offset;
     std::vector<std::pair<Name, QueryPtr>> with;
+    std::vector<std::shared_ptr<WithDetail>> details;
     if (isKw(K_WITH)) {
         take();
         if (isKw(K_FUNCTION) || isKw(K_PROCEDURE))
             unsupported(QStringLiteral("WITH FUNCTION"), peek().offset);
         do {
             Name name = takeName(904);
-            if (isOp(TokenOp::LParen))
-                unsupported(QStringLiteral("recursive WITH clause"), peek().offset);
+            std::shared_ptr<WithDetail> detail;
+            if (isOp(TokenOp::LParen)) {
+                detail = std::make_shared<WithDetail>();
+                detail->offset = peek().offset;
+                detail->columns = parseNameList(904);
+            }
             expectKw(K_AS);
             expectOp(TokenOp::LParen, 906);
             QueryPtr q = parseQuery();
             expectOp(TokenOp::RParen, 907);
-            if (isWord("SEARCH") || isKw(K_CYCLE))
-                unsupported(QStringLiteral("recursive WITH clause"), peek().offset);
+            if (isWord("SEARCH") || isKw(K_CYCLE)) {
+                if (!detail) {
+                    detail = std::make_shared<WithDetail>();
+                    detail->offset = peek().offset;
+                }
+                parseWithSearchCycle(*detail);
+            }
             with.emplace_back(std::move(name), std::move(q));
+            details.push_back(std::move(detail));
         } while (acceptOp(TokenOp::Comma));
         if (!isQueryStart() && !isOp(TokenOp::LParen))
             fail(928);
@@ -32,9 +43,12 @@ QueryPtr Parser::parseQuery()
     QueryPtr query = parseSetExpression();
     if (!with.empty()) {
         // WITH a AS (..) (WITH b AS (..) SELECT ..): one scope holds both
-        for (auto &w : query->with)
-            with.push_back(std::move(w));
+        for (size_t i = 0; i < query->with.size(); ++i) {
+            with.push_back(std::move(query->with[i]));
+            details.push_back(i < query->withDetails.size() ? query->withDetails[i] : nullptr);
+        }
         query->with = std::move(with);
+        query->withDetails = std::move(details);
         query->offset = offset;
     }
     if (isKw(K_ORDER)) {
@@ -42,7 +56,7 @@ QueryPtr Parser::parseQuery()
         if (!query->orderBy.empty() || query->forUpdate)
             failAt(933, order.offset);
         if (acceptWord("SIBLINGS"))
-            unsupported(QStringLiteral("ORDER SIBLINGS BY"), order.offset);
+            query->orderSiblings = true;
         expectKw(K_BY, 924);
         query->orderBy = parseOrderItems();
     }
@@ -72,6 +86,35 @@ QueryPtr Parser::parseQuery()
     if (isKw(K_FETCH) || isKw(K_OFFSET))
         unsupported(QStringLiteral("row limiting clause"), peek().offset);
     return query;
+}
+
+// SEARCH {DEPTH | BREADTH} FIRST BY items SET column  and/or
+// CYCLE columns SET column TO value DEFAULT value
+void Parser::parseWithSearchCycle(WithDetail &d)
+{
+    if (acceptWord("SEARCH")) {
+        if (acceptWord("BREADTH"))
+            d.breadthFirst = true;
+        else
+            expectWord("DEPTH");
+        d.searchGiven = true;
+        expectKw(K_FIRST);
+        expectKw(K_BY, 924);
+        d.searchBy = parseOrderItems();
+        expectKw(K_SET);
+        d.searchSet = takeName(904);
+    }
+    if (acceptKw(K_CYCLE)) {
+        do {
+            d.cycleColumns.push_back(takeName(904));
+        } while (acceptOp(TokenOp::Comma));
+        expectKw(K_SET);
+        d.cycleSet = takeName(904);
+        expectKw(K_TO);
+        d.cycleValue = parsePrimary();
+        expectKw(K_DEFAULT);
+        d.cycleDefault = parsePrimary();
+    }
 }
 
 QueryPtr Parser::parseSetExpression()
@@ -330,13 +373,95 @@ TableSourcePtr Parser::parseTablePrimary(bool dml)
         if (isKw(K_VERSIONS) || (isKw(K_AS) && isKw(K_OF, 1)))
             unsupported(QStringLiteral("flashback query"), peek().offset);
     }
-    if (isKw(K_PIVOT) || isKw(K_UNPIVOT))
-        unsupported(upperText(peek()), peek().offset);
+    if ((isKw(K_PIVOT) || isKw(K_UNPIVOT)) && !dml)
+        source->pivot = parsePivot();
     if (isAliasCandidate())
         source->alias = makeName(take());
+    if ((isKw(K_PIVOT) || isKw(K_UNPIVOT)) && !dml && !source->pivot)
+        source->pivot = parsePivot();
     if (isKw(K_PIVOT) || isKw(K_UNPIVOT))
         unsupported(upperText(peek()), peek().offset);
+    if (source->pivot && source->alias.isEmpty() && isAliasCandidate())
+        source->alias = makeName(take());
     return source;
+}
+
+std::shared_ptr<PivotClause> Parser::parsePivot()
+{
+    auto p = std::make_shared<PivotClause>();
+    const Token word = take();
+    p->offset = word.offset;
+    p->unpivot = word.code == K_UNPIVOT;
+    if (isWord("XML"))
+        unsupported(QStringLiteral("PIVOT XML"), peek().offset);
+    if (p->unpivot && (isWord("INCLUDE") || isWord("EXCLUDE"))) {
+        p->includeNulls = upperText(take()) == QLatin1String("INCLUDE");
+        expectKw(K_NULLS);
+    }
+    expectOp(TokenOp::LParen, 906);
+    auto names = [this]() {
+        if (isOp(TokenOp::LParen))
+            return parseNameList(904);
+        return std::vector<Name>{takeName(904)};
+    };
+    if (p->unpivot) {
+        p->valueColumns = names();
+    } else {
+        do {
+            PivotClause::Aggregate a;
+            a.call = parseExpr();
+            if (a.call->kind != ExprKind::Function)
+                failAt(56902, a.call->offset);
+            if (acceptKw(K_AS))
+                a.alias = takeName(923);
+            else if (isIdent() && !isKw(K_FOR))
+                a.alias = makeName(take());
+            p->aggregates.push_back(std::move(a));
+        } while (acceptOp(TokenOp::Comma));
+    }
+    expectKw(K_FOR);
+    p->forColumns = names();
+    expectKw(K_IN);
+    expectOp(TokenOp::LParen, 906);
+    do {
+        PivotClause::Entry e;
+        const Token first = peek();
+        e.offset = first.offset;
+        if (p->unpivot) {
+            e.columns = names();
+            if (acceptKw(K_AS)) {
+                if (acceptOp(TokenOp::LParen)) {
+                    do {
+                        e.values.push_back(parseExpr());
+                    } while (acceptOp(TokenOp::Comma));
+                    expectOp(TokenOp::RParen, 907);
+                } else {
+                    e.values.push_back(parseExpr());
+                }
+            }
+        } else {
+            if (isKw(K_ANY) || isKw(K_SELECT))
+                unsupported(QStringLiteral("PIVOT XML"), first.offset);
+            if (p->forColumns.size() > 1 && isOp(TokenOp::LParen)) {
+                take();
+                do {
+                    e.values.push_back(parseExpr());
+                } while (acceptOp(TokenOp::Comma));
+                expectOp(TokenOp::RParen, 907);
+            } else {
+                e.values.push_back(parseExpr());
+            }
+            e.text = slice(first.offset, m_prevEnd);
+            if (acceptKw(K_AS))
+                e.alias = takeName(923);
+            else if (isIdent())
+                e.alias = makeName(take());
+        }
+        p->entries.push_back(std::move(e));
+    } while (acceptOp(TokenOp::Comma));
+    expectOp(TokenOp::RParen, 907);
+    expectOp(TokenOp::RParen, 907);
+    return p;
 }
 
 TableSourcePtr Parser::parseTableReference()

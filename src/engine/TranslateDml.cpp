@@ -105,12 +105,21 @@ static void requireTable(const ast::TableSourcePtr &t, Translator &tr, int offse
 
 void Translator::insert(const ast::InsertStatement &s)
 {
+    if (!s.multitable.isEmpty()) {
+        multitableInsert(s);
+        return;
+    }
+    if (s.table && s.table->kind == ast::TableSource::Kind::SubQuery && viewDml(s))
+        return;
     requireTable(s.table, *this, s.offset);
     out.functionCode = 3;
     const Source src = tableSource(s.table->table, s.table->alias, Privilege::Insert, s.table->offset);
     const TableRef ref = tableOf(out, src);
-    if (ref.kind == QLatin1String("VIEW"))
+    if (ref.kind == QLatin1String("VIEW")) {
+        if (viewDml(s))
+            return;
         unsupported(QStringLiteral("INSERT into a view"), s.table->offset);
+    }
     out.targetStorage = ref.storageName;
 
     QList<int> targets;
@@ -256,12 +265,16 @@ static QStringList setClauses(Translator &t, const std::vector<ast::SetClause> &
 
 void Translator::update(const ast::UpdateStatement &s)
 {
+    if (s.table && s.table->kind == ast::TableSource::Kind::SubQuery && viewDml(s))
+        return;
     requireTable(s.table, *this, s.offset);
     out.functionCode = 5;
     Scope scope;
     scope.sources.push_back(tableSource(s.table->table, s.table->alias, Privilege::Update, s.table->offset));
     Source &target = scope.sources.front();
     const TableRef ref = tableOf(out, target);
+    if (ref.kind == QLatin1String("VIEW") && viewDml(s))
+        return;
     out.targetStorage = ref.storageName;
     const QStringList sets = setClauses(*this, s.sets, ref, target, scope, s.offset);
     out.sql = QStringLiteral("UPDATE ") + target.fromSql + QStringLiteral(" SET ") +
@@ -270,11 +283,15 @@ void Translator::update(const ast::UpdateStatement &s)
 
 void Translator::remove(const ast::DeleteStatement &s)
 {
+    if (s.table && s.table->kind == ast::TableSource::Kind::SubQuery && viewDml(s))
+        return;
     requireTable(s.table, *this, s.offset);
     out.functionCode = 9;
     Scope scope;
     scope.sources.push_back(tableSource(s.table->table, s.table->alias, Privilege::Delete, s.table->offset));
     const TableRef ref = tableOf(out, scope.sources.front());
+    if (ref.kind == QLatin1String("VIEW") && viewDml(s))
+        return;
     out.targetStorage = ref.storageName;
     out.sql = QStringLiteral("DELETE FROM ") + scope.sources.front().fromSql + dmlWhere(s.where, scope);
 }
@@ -288,9 +305,8 @@ void Translator::merge(const ast::MergeStatement &s)
     if (!s.source || !s.on)
         fail(969, {}, s.offset);
     out.functionCode = 189;
-    if (s.deleteWhere && (s.hasInsert || s.updateWhere))
-        unsupported(QStringLiteral("MERGE with DELETE WHERE and a further condition or INSERT"),
-                    s.deleteWhere->offset);
+    if (s.deleteWhere && s.hasInsert)
+        unsupported(QStringLiteral("MERGE with DELETE WHERE and INSERT"), s.deleteWhere->offset);
 
     Scope scope;
     scope.sources.push_back(tableSource(s.target->table, s.target->alias,
@@ -347,12 +363,14 @@ void Translator::merge(const ast::MergeStatement &s)
         QString sql = QStringLiteral("UPDATE ") + target.fromSql + QStringLiteral(" SET ") +
                       sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + scope.sources[1].fromSql +
                       QStringLiteral(" WHERE ") + matched + stableSetCheck(target, scope.sources[1], matched);
+        if (s.deleteWhere && s.updateWhere)
+            statements << mergeDeleteBeforeUpdate(s, scope, onSql);
         statements << sql;
-        if (s.deleteWhere)
+        if (s.deleteWhere && !s.updateWhere)
             statements << QStringLiteral("DELETE FROM ") + target.fromSql +
                               QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") + scope.sources[1].fromSql +
-                              QStringLiteral(" WHERE ") + onSql + QStringLiteral(") AND ") +
-                              condition(s.deleteWhere.get(), scope);
+                              QStringLiteral(" WHERE ") + onSql + QStringLiteral(" AND ") +
+                              condition(s.deleteWhere.get(), scope) + QLatin1Char(')');
     }
     if (s.hasInsert) {
         QList<int> targets;

@@ -663,6 +663,11 @@ TExpr Translator::expr(const Expr *e, Scope &scope)
         if (groupingNull(*e, scope, left))
             return left;
     }
+    {
+        TExpr h;
+        if (hierarchyExpr(*e, scope, h))
+            return h;
+    }
     switch (e->kind) {
     case ExprKind::Null: {
         TExpr t;

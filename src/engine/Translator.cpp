@@ -68,8 +68,12 @@ Source Translator::tableSource(const ast::QualifiedName &name, const ast::Name &
         fail(933, {}, name.parts[2].offset);
     if (name.parts.size() == 1 && needed == Privilege::Select) {
         for (auto it = m_ctes.rbegin(); it != m_ctes.rend(); ++it)
-            if (it->name == name.parts[0].text)
-                return viewSource(it->result, it->name, alias);
+            if (it->name == name.parts[0].text) {
+                Source s = viewSource(it->result, it->name, alias);
+                if (!it->selfName.isEmpty())
+                    s.fromSql = quoteIdent(it->selfName) + QStringLiteral(" AS ") + quoteIdent(s.sqlAlias);
+                return s;
+            }
     }
     const QString schema = name.parts.size() > 1 ? name.parts[0].text : QString();
     const int at = name.offset >= 0 ? name.offset : offset;
@@ -115,6 +119,11 @@ struct Translator::FromBuild
 
 void Translator::registerSource(const ast::TableSource &ts, Scope &scope, FromBuild &fb)
 {
+    if (ts.pivot && ts.kind != ast::TableSource::Kind::Join) {
+        scope.sources.push_back(pivotSource(ts, scope));
+        fb.sourceOf.insert(&ts, int(scope.sources.size()) - 1);
+        return;
+    }
     switch (ts.kind) {
     case ast::TableSource::Kind::Table:
         if (ts.jsonTable) {
@@ -610,8 +619,6 @@ QString Translator::orderItem(const ast::OrderItem &item, Scope &scope, const QL
 QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::OrderItem> &orderBy,
                               Scope *outer)
 {
-    if (b.connectBy || b.startWith)
-        unsupported(QStringLiteral("CONNECT BY"), (b.connectBy ? b.connectBy : b.startWith)->offset);
     {
         QueryResult sets;
         if (groupingSetsBlock(b, orderBy, outer, sets))
@@ -631,6 +638,8 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     // WHERE: ROWNUM cuts and (+) joins come out first
     std::vector<const Expr *> conjuncts;
     splitAnd(b.where, conjuncts);
+    if (b.connectBy)
+        conjuncts = hierarchyStart(b, scope, fb, conjuncts);
     RowLimit limit;
     std::vector<const Expr *> rest;
     QHash<int, QStringList> onConds;
@@ -671,7 +680,9 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     QStringList fromItems;
     QString from;
     QStringList filters;
-    if (drivers.isEmpty()) {
+    if (scope.hierarchy) {
+        // named once the select list has said what the rows carry
+    } else if (drivers.isEmpty()) {
         for (const auto &f : b.from)
             fromItems << sourceSql(*f, scope, fb);
         from = fromItems.join(QStringLiteral(", "));
@@ -817,6 +828,8 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
         itemExact << (exactNumber(t) || t.kind != TExpr::Kind::Typed);
     }
     scope.sequencesAllowed = false;
+    if (recursiveMember)
+        recursiveMemberItems(scope, itemSql, columns, whereParts);
 
     // HAVING
     QString havingSql;
@@ -874,6 +887,8 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     if (grandTotal)
         sql += QStringLiteral(", count(*) AS q0");
     QString body;
+    if (scope.hierarchy)
+        from = hierarchyFrom(scope);
     if (!from.isEmpty())
         body += QStringLiteral(" FROM ") + from;
     if (!whereParts.isEmpty())
@@ -911,17 +926,26 @@ QueryResult Translator::query(const ast::Query &q, Scope *outer)
 {
     ++queryDepth;
     const size_t cteMark = m_ctes.size();
-    for (const auto &w : q.with) {
+    for (size_t i = 0; i < q.with.size(); ++i) {
+        const auto &w = q.with[i];
         if (!w.second)
             fail(936, {}, q.offset);
         const int depth = queryDepth;
         queryDepth = 2; // no sequences inside
-        Cte c{w.first.text, query(*w.second, nullptr)};
+        Cte c{w.first.text,
+              withQuery(w.first, *w.second, i < q.withDetails.size() ? q.withDetails[i].get() : nullptr),
+              {}};
         queryDepth = depth;
         m_ctes.push_back(std::move(c));
     }
     QueryResult r;
-    if (q.block) {
+    if (q.orderSiblings && (!q.block || !q.block->connectBy))
+        fail(30929, {}, q.offset);
+    if (q.block && q.orderSiblings) {
+        siblingsBlock = q.block.get();
+        siblingsOrder = &q.orderBy;
+        r = block(*q.block, {}, outer);
+    } else if (q.block) {
         r = block(*q.block, q.orderBy, outer);
     } else if (q.left && q.right) {
         // A chain of set operators is a left-deep tree as long as the chain: it is walked

@@ -40,6 +40,11 @@ struct TableRef
     QStringList columnDefaults;    // per column: the SQLite expression of its DEFAULT, empty when none
     QString viewText;              // a view kept as Oracle SQL (empty when storageName is an SQLite view)
     QList<qint64> throughSynonyms; // the synonyms the name was resolved through (dependencies)
+    // A view resolved for INSERT, UPDATE or DELETE: its query as written, WITH CHECK OPTION
+    // and its column list (empty when the query's headings name the columns).
+    QString viewQuery;
+    bool viewCheckOption = false;
+    QStringList viewColumns;
 };
 
 struct SequenceRef

@@ -81,9 +81,15 @@ struct Source
     QStringList columnExprs; // JSON_TABLE: each column's SQL (over sqlAlias), in place of a name
 };
 
+struct Hierarchy; // TranslateHierarchy.cpp
+
 struct Scope
 {
     Scope *parent = nullptr;
+    // A hierarchical query's block, and which of its rows this scope reads: 0 the rows of the
+    // hierarchy, 1 a candidate child (CONNECT BY), 2 its parent (PRIOR), 3 a root (START WITH).
+    Hierarchy *hierarchy = nullptr;
+    int hierarchyRole = 0;
     std::vector<Source> sources;
     std::vector<std::pair<QString, TExpr>> usingColumns; // merged USING / NATURAL columns
     bool aggregatesAllowed = false;
@@ -107,7 +113,10 @@ struct Cte
 {
     QString name;
     QueryResult result;
+    QString selfName; // a recursive WITH query's own name, read by its recursive member
 };
+
+struct RecursiveMember; // TranslateRecursiveWith.cpp
 
 class Translator
 {
@@ -120,6 +129,11 @@ public:
     void update(const ast::UpdateStatement &s);
     void remove(const ast::DeleteStatement &s);
     void merge(const ast::MergeStatement &s);
+    void multitableInsert(const ast::InsertStatement &s); // TranslateMultiInsert.cpp
+    // INSERT, UPDATE and DELETE through a view or an inline view of one table
+    // (TranslateViewDml.cpp): false when the target is a table.
+    bool viewDml(const ast::Statement &s);
+    QString mergeDeleteBeforeUpdate(const ast::MergeStatement &s, Scope &scope, const QString &onSql);
     QString tableExpression(const ast::Expr &e, const TableRef &table);
     QString dmlWhere(const ast::ExprPtr &where, Scope &scope);
 
@@ -194,6 +208,31 @@ private:
                       bool distinct);
 
     QString redirected(Redirect &r, const QString &inner);
+
+    // Hierarchical queries (TranslateHierarchy.cpp): the block's rows come from a recursive
+    // table built from its FROM clause; what is left of WHERE filters them.
+    std::vector<const ast::Expr *> hierarchyStart(const ast::QueryBlock &b, Scope &scope, FromBuild &fb,
+                                                  const std::vector<const ast::Expr *> &conjuncts);
+    QString hierarchyFrom(Scope &scope);
+    // PIVOT / UNPIVOT (TranslatePivot.cpp): the rotated source as a derived table
+    Source pivotSource(const ast::TableSource &ts, Scope &scope);
+    bool hierarchyExpr(const ast::Expr &e, Scope &scope, TExpr &out);
+    TExpr hierarchyCarried(Hierarchy &h, Scope &scope, const QString &anchor, const QString &step,
+                           const ColumnInfo &info);
+    std::vector<std::shared_ptr<Hierarchy>> m_hierarchies;
+
+public:
+    // WITH name (columns) AS (... UNION ALL ...) SEARCH ... CYCLE ... (TranslateRecursiveWith.cpp)
+    QueryResult withQuery(const ast::Name &name, const ast::Query &q, const ast::WithDetail *detail);
+    void recursiveMemberItems(Scope &scope, QStringList &itemSql, QList<ColumnInfo> &columns,
+                              QStringList &whereParts);
+    std::shared_ptr<RecursiveMember> recursiveMember;
+
+    // ORDER SIBLINGS BY: the block it belongs to and its items
+    const ast::QueryBlock *siblingsBlock = nullptr;
+    const std::vector<ast::OrderItem> *siblingsOrder = nullptr;
+
+private:
     TExpr resolveRowid(Scope &scope, const ast::Expr &e, int parts); // parts: qualifier length
 
 public:

@@ -949,7 +949,9 @@ private slots:
         QCOMPARE(errorCode([&] { s->execute(QStringLiteral("ALTER SEQUENCE sq START WITH 5")); }), 2283);
 
         s->execute(QStringLiteral("CREATE VIEW v AS SELECT id FROM t2"));
-        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("INSERT INTO v VALUES (5)")); }) != 0, true);
+        // a view of one table takes DML onto its table
+        QCOMPARE(s->execute(QStringLiteral("INSERT INTO v VALUES (5)")), 1);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t2 WHERE id = 5")), QStringLiteral("1"));
     }
 
     void anonymousBlockIsOneStatement()

@@ -1008,9 +1008,11 @@ void TestEngineParser::unsupported_data()
                                        << u"CREATE MATERIALIZED VIEW"_s << u"materialized"_s;
     QTest::newRow("alter outline") << u"ALTER OUTLINE o REBUILD"_s << u"ALTER OUTLINE"_s << u"OUTLINE"_s;
     QTest::newRow("lock table") << u"LOCK TABLE t IN EXCLUSIVE MODE"_s << u"LOCK TABLE"_s << u"LOCK"_s;
-    QTest::newRow("pivot") << u"SELECT * FROM t PIVOT (SUM(a) FOR b IN (1))"_s << u"PIVOT"_s << u"PIVOT"_s;
-    QTest::newRow("multitable insert")
-        << u"INSERT ALL INTO t VALUES (1) SELECT * FROM dual"_s << u"multitable INSERT"_s << u"ALL"_s;
+    QTest::newRow("pivot xml") << u"SELECT * FROM t PIVOT XML (SUM(a) FOR b IN (ANY))"_s << u"PIVOT XML"_s
+                               << u"XML"_s;
+    QTest::newRow("multitable insert logging errors")
+        << u"INSERT ALL INTO t VALUES (1) SELECT * FROM dual LOG ERRORS"_s << u"LOG ERRORS clause"_s
+        << u"LOG"_s;
     QTest::newRow("virtual column") << u"CREATE TABLE t (a NUMBER, b AS (a + 1))"_s << u"virtual column"_s
                                     << u"AS"_s;
     QTest::newRow("interval literal")
@@ -1028,8 +1030,6 @@ void TestEngineParser::unsupported_data()
     QTest::newRow("json_table error clause")
         << u"SELECT * FROM JSON_TABLE(x, '$' ERROR ON ERROR COLUMNS (a PATH '$.a')) r"_s
         << u"JSON_TABLE error clause"_s << u"ERROR"_s;
-    QTest::newRow("recursive with") << u"WITH r (n) AS (SELECT 1 FROM dual) SELECT * FROM r"_s
-                                    << u"recursive WITH clause"_s << u"(n)"_s;
     QTest::newRow("deep nesting") << u"SELECT "_s + QString(2000, u'(') + u'1' + QString(2000, u')') +
                                          u" FROM dual"_s
                                   << u"nesting deeper than 250 levels"_s << QString();

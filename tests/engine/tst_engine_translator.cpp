@@ -612,9 +612,9 @@ void TestTranslator::errors_data()
     QTest::newRow("outer join with ansi")
         << u"SELECT 1 FROM emp e JOIN dept d ON 1 = 1, dual WHERE e.deptno(+) = 1"_s << 25156 << -2
         << QString();
-    QTest::newRow("connect by")
-        << u"SELECT ename FROM emp START WITH mgr IS NULL CONNECT BY PRIOR empno = mgr"_s << 3001 << -2
-        << QString();
+    QTest::newRow("connect by with an outer join")
+        << u"SELECT ename FROM emp e, dept d WHERE e.deptno = d.deptno(+) CONNECT BY PRIOR empno = mgr"_s
+        << 3001 << -2 << QString();
     QTest::newRow("rownum condition")
         << u"SELECT 1 FROM emp WHERE ROWNUM > 1 OR sal > 1"_s << 3001 << -2 << QString();
     QTest::newRow("type mismatch") << u"SELECT 1 FROM emp WHERE hiredate = 5"_s << 932 << -2

@@ -1,0 +1,76 @@
+// MERGE's DELETE WHERE when the update has a WHERE condition of its own: only the rows the
+// update changes may be deleted, judged on their values after the update. The rows are
+// deleted before the update runs, with the condition read on the values the update would
+// give them (each target column the update sets stands for its new value).
+
+#include "engine/TranslatorImpl.h"
+
+namespace engine::tr {
+
+using ast::Expr;
+using ast::ExprKind;
+using ast::ExprPtr;
+
+namespace {
+
+struct Replacer
+{
+    const Source &target;
+    const Source &source;
+    const QHash<QString, ExprPtr> &values;
+    const QSet<QString> &unknown; // set from a subquery: no expression stands for them
+    const Translator &t;
+
+    bool isTarget(const Expr &e) const
+    {
+        const auto &p = e.parts;
+        if (p.size() == 2)
+            return p[0].text == target.name && target.index.contains(p[1].text);
+        return p.size() == 1 && target.index.contains(p[0].text) && !source.index.contains(p[0].text);
+    }
+
+    ExprPtr operator()(const ExprPtr &e) const
+    {
+        if (!e)
+            return e;
+        if (e->kind == ExprKind::Column && isTarget(*e)) {
+            const QString &name = e->parts.back().text;
+            if (unknown.contains(name))
+                t.unsupported(QStringLiteral("MERGE DELETE WHERE on a column set by a subquery"), e->offset);
+            return values.value(name, e);
+        }
+        auto copy = std::make_shared<Expr>(*e);
+        for (auto &a : copy->args)
+            a = (*this)(a);
+        for (auto &w : copy->whens)
+            w = {(*this)(w.first), (*this)(w.second)};
+        copy->elseExpr = (*this)(copy->elseExpr);
+        return copy;
+    }
+};
+
+} // namespace
+
+QString Translator::mergeDeleteBeforeUpdate(const ast::MergeStatement &s, Scope &scope, const QString &onSql)
+{
+    const Source &target = scope.sources[0];
+    const Source &source = scope.sources[1];
+    QHash<QString, ExprPtr> values;
+    QSet<QString> unknown;
+    for (const ast::SetClause &sc : s.updateSets) {
+        for (const ast::Name &n : sc.columns) {
+            if (sc.value && sc.columns.size() == 1 && sc.value->kind != ExprKind::Default)
+                values.insert(n.text, sc.value);
+            else
+                unknown.insert(n.text);
+        }
+    }
+    const Replacer replace{target, source, values, unknown, *this};
+    const ExprPtr after = replace(s.deleteWhere);
+    return QStringLiteral("DELETE FROM ") + target.fromSql + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") +
+           source.fromSql + QStringLiteral(" WHERE ") + onSql + QStringLiteral(" AND ") +
+           condition(s.updateWhere.get(), scope) + QStringLiteral(" AND ") + condition(after.get(), scope) +
+           QLatin1Char(')');
+}
+
+} // namespace engine::tr
