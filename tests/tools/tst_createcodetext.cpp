@@ -26,7 +26,11 @@ CreateCodeOptions unwrap(const QString &left, const QString &right)
     return o;
 }
 
-const QString kKey = Registry::ProductKey + QStringLiteral("\\CreateCode");
+// A function, not a global: the product key is another file's global.
+QString createCodeKey()
+{
+    return Registry::ProductKey + QStringLiteral("\\CreateCode");
+}
 
 } // namespace
 
@@ -169,8 +173,8 @@ private slots:
         QFETCH(bool, reverse);
         {
             Registry reg;
-            reg.deleteKey(kKey);
-            QVERIFY(reg.openKey(kKey, true));
+            reg.deleteKey(createCodeKey());
+            QVERIFY(reg.openKey(createCodeKey(), true));
             for (const QString &value : values)
                 reg.writeString(value.section(u'=', 0, 0), value.section(u'=', 1));
         }
@@ -197,7 +201,7 @@ private slots:
         QVERIFY(s.takeWriteStatus().ok);
         {
             Registry reg;
-            QVERIFY(reg.openKey(kKey, false));
+            QVERIFY(reg.openKey(createCodeKey(), false));
             QCOMPARE(reg.readString(QStringLiteral("ChangeQuote")), QStringLiteral("False"));
             QCOMPARE(reg.readString(QStringLiteral("Reverse")), QStringLiteral("True"));
             QCOMPARE(reg.valueKind(QStringLiteral("LeftCode")), Registry::ValueKind::String);

@@ -26,7 +26,11 @@ using namespace worksheettest;
 namespace {
 
 const QString kBossPassword = QStringLiteral("Zq7Secret");
-const QString kCreateCodeKey = Registry::ProductKey + QStringLiteral("\\CreateCode");
+// A function, not a global: the product key is another file's global.
+QString createCodeKey()
+{
+    return Registry::ProductKey + QStringLiteral("\\CreateCode");
+}
 
 // Runs action on the modal window of type W as soon as it is shown; the returned timer
 // must outlive the command that opens the window.
@@ -82,7 +86,7 @@ QString childValue(const QTreeWidgetItem *root, const QString &label)
 QStringList storedCreateCodeValues()
 {
     Registry reg;
-    if (!reg.openKey(kCreateCodeKey, false))
+    if (!reg.openKey(createCodeKey(), false))
         return {};
     return reg.valueNames();
 }
@@ -90,7 +94,7 @@ QStringList storedCreateCodeValues()
 void clearCreateCodeKey()
 {
     Registry reg;
-    reg.deleteKey(kCreateCodeKey);
+    reg.deleteKey(createCodeKey());
 }
 
 } // namespace
@@ -126,7 +130,7 @@ private slots:
         st.m_sid = newSid();
         st.m_system = session(st.m_sid, QStringLiteral("system"), QStringLiteral("manager"));
         for (const QString &sql : {
-                 QStringLiteral("CREATE USER boss IDENTIFIED BY ") + kBossPassword,
+                 QString(QStringLiteral("CREATE USER boss IDENTIFIED BY ") + kBossPassword),
                  QStringLiteral("GRANT CONNECT, SELECT ANY DICTIONARY TO boss"),
                  QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"),
                  QStringLiteral("GRANT CONNECT, RESOURCE TO scott"),
@@ -201,9 +205,9 @@ private slots:
             for (int i = 0; i < w->dxIniParameter->topLevelItemCount(); ++i) {
                 QTreeWidgetItem *item = w->dxIniParameter->topLevelItem(i);
                 parameters << item->text(TfmDbInfo::dxName);
-                const QString ticks = QStringLiteral("%1%2").arg(
-                    item->checkState(TfmDbInfo::dxDefault) == Qt::Checked ? 'Y' : 'N',
-                    item->checkState(TfmDbInfo::dxModifiable) == Qt::Checked ? 'Y' : 'N');
+                QString ticks;
+                for (int column : {int(TfmDbInfo::dxDefault), int(TfmDbInfo::dxModifiable)})
+                    ticks += item->checkState(column) == Qt::Checked ? u'Y' : u'N';
                 if (item->text(TfmDbInfo::dxName) == QStringLiteral("processes"))
                     processesTicks = ticks;
                 if (item->text(TfmDbInfo::dxName) == QStringLiteral("nls_language"))
@@ -297,7 +301,7 @@ private slots:
         // One empty line between sessions, each session's rows in the list's order.
         const QString sessions = text.section(QStringLiteral("セッション情報\r\n"), 1);
         QCOMPARE(sessions.count(QStringLiteral("\r\n\r\n")), w.dxSessionInfo->topLevelItemCount() - 1);
-        QCOMPARE(sessions.count(QStringLiteral("セッションID\t")), w.dxSessionInfo->topLevelItemCount());
+        QCOMPARE(sessions.count(QStringLiteral("\r\nセッションID\t")), w.dxSessionInfo->topLevelItemCount());
         QVERIFY(text.endsWith(QStringLiteral("\r\n")));
         QCOMPARE(text.count(u'\n'), text.count(QStringLiteral("\r\n")));
         QCOMPARE(text.count(u'\r'), text.count(QStringLiteral("\r\n")));
@@ -437,7 +441,7 @@ private slots:
         }
         {
             Registry reg;
-            QVERIFY(reg.openKey(kCreateCodeKey, false));
+            QVERIFY(reg.openKey(createCodeKey(), false));
             QCOMPARE(reg.readString(QStringLiteral("LeftCode")), QStringLiteral("s += \"\t"));
             QCOMPARE(reg.readString(QStringLiteral("RightCode")), QStringLiteral("\"\r\n"));
             QCOMPARE(reg.readString(QStringLiteral("CharCase")), QStringLiteral("ToUpper"));
