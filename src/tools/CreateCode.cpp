@@ -129,23 +129,23 @@ void TfmCreateCode::buildControls()
             QStringLiteral("btnTab2"), btnCrlf2, QStringLiteral("btnCrlf2"));
     layout->addLayout(edits);
 
-    auto *middle = new QHBoxLayout;
-    auto *boxes = new QVBoxLayout;
-    auto addBox = [&](QCheckBox *&box, const QString &name, const QString &caption) {
+    // The group box stands beside the three short boxes; the two long ones take the
+    // whole width below them.
+    auto *middle = new QGridLayout;
+    auto addBox = [&](QCheckBox *&box, const QString &name, const QString &caption, int row, int span) {
         box = new QCheckBox(caption, this);
         box->setObjectName(name);
-        boxes->addWidget(box);
+        middle->addWidget(box, row, 0, 1, span);
     };
-    addBox(cbReverse, QStringLiteral("cbReverse"), QStringLiteral("逆コード生成"));
-    addBox(cbToUpper, QStringLiteral("cbToUpper"), QStringLiteral("大文字に変換"));
-    addBox(cbToLower, QStringLiteral("cbToLower"), QStringLiteral("小文字に変換"));
+    addBox(cbReverse, QStringLiteral("cbReverse"), QStringLiteral("逆コード生成"), 0, 1);
+    addBox(cbToUpper, QStringLiteral("cbToUpper"), QStringLiteral("大文字に変換"), 1, 1);
+    addBox(cbToLower, QStringLiteral("cbToLower"), QStringLiteral("小文字に変換"), 2, 1);
     addBox(cbChangeQuote, QStringLiteral("cbChangeQuote"),
-           QStringLiteral("シングルクォーテーションをシングルクォーテーションx2に置換する"));
+           QStringLiteral("シングルクォーテーションをシングルクォーテーションx2に置換する"), 3, 2);
     addBox(cbLeftSpace, QStringLiteral("cbLeftSpace"),
-           QStringLiteral("逆コード生成時、文字列（左側）の前のインデント、スペースは無視する"));
+           QStringLiteral("逆コード生成時、文字列（左側）の前のインデント、スペースは無視する"), 4, 2);
     cbChangeQuote->setChecked(true);
     cbLeftSpace->setChecked(true);
-    middle->addLayout(boxes, 1);
 
     GroupBox1 = new QGroupBox(QStringLiteral(" 対象範囲 "), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -157,7 +157,8 @@ void TfmCreateCode::buildControls()
     rbRange1->setChecked(true);
     range->addWidget(rbRange1);
     range->addWidget(rbRange2);
-    middle->addWidget(GroupBox1, 0, Qt::AlignTop);
+    middle->addWidget(GroupBox1, 0, 1, 3, 1);
+    middle->setColumnStretch(0, 1);
     layout->addLayout(middle);
 
     memCode = new QPlainTextEdit(this);

@@ -286,7 +286,10 @@ void TfmDbInfo::readSessions(OraQuery &query)
 
 void TfmDbInfo::finishSessionPage(const QString &worksheetSid)
 {
+    // The width counts only rows that are shown: the labels of every session first.
+    dxSessionInfo->expandAll();
     dxSessionInfo->resizeColumnToContents(dxName2);
+    dxSessionInfo->collapseAll();
     dxSessionInfo->header()->setSectionResizeMode(dxName2, QHeaderView::Fixed);
     dxSessionInfo->header()->setStretchLastSection(true);
     for (int i = 0; i < dxSessionInfo->topLevelItemCount(); ++i) {

@@ -528,6 +528,31 @@ private slots:
         QVERIFY(d.cbToUpper->isChecked());
     }
 
+    // Every option rebuilds the preview; Esc closes without storing.
+    void previewFollowsTheOptions()
+    {
+        clearCreateCodeKey();
+        QsciScintilla *editor = m_boss->currentEditor();
+        editor->setText(QStringLiteral("  s(\"A 'x'\");\nt"));
+        TfmCreateCode d(editor, fmSQLMain);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.edtLeftCode->setCode(QStringLiteral("s(\""));
+        d.edtRightCode->setCode(QStringLiteral("\");"));
+        QCOMPARE(d.code(), QStringLiteral("s(\"  s(\"A ''x''\");\");\r\ns(\"t\");\r\n"));
+        d.cbReverse->click();
+        QCOMPARE(d.code(), QStringLiteral("A 'x'\r\nt\r\n"));
+        d.cbLeftSpace->click();
+        QCOMPARE(d.code(), QStringLiteral("  s(\"A 'x'\r\nt\r\n"));
+        editor->setSelection(1, 0, 1, 1);
+        d.rbRange2->click();
+        QCOMPARE(d.code(), QStringLiteral("t\r\n"));
+        QCOMPARE(d.memCode->toPlainText(), QStringLiteral("t\n"));
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(storedCreateCodeValues(), QStringList());
+    }
+
     // A file that does not take the options: the failure is told, nothing is copied
     // and the dialog stays open.
     void failedWriteKeepsTheDialogOpen()
