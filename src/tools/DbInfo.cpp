@@ -40,8 +40,12 @@ QTreeWidget *makeList(QWidget *page, const QStringList &headers, bool headerShow
     list->setUniformRowHeights(true);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setAlternatingRowColors(false);
+    // Grid lines; a rule of its own for the selection, which a styled item no longer
+    // paints by itself.
     list->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(mid); "
-                                       "border-right: 1px solid palette(mid); }"));
+                                       "border-right: 1px solid palette(mid); }"
+                                       "QTreeView::item:selected { background: palette(highlight); "
+                                       "color: palette(highlighted-text); }"));
     QFont font = list->font();
     font.setPointSize(kListFontSize);
     list->setFont(font);
@@ -119,7 +123,8 @@ void TfmDbInfo::showFor(TfmSQLChild *worksheet)
 
 void TfmDbInfo::buildControls()
 {
-    resize(420, 460);
+    // Wide enough for the longest session label beside its value.
+    resize(600, 480);
     auto *layout = new QVBoxLayout(this);
     pgcSessionInfo = new QTabWidget(this);
     pgcSessionInfo->setObjectName(QStringLiteral("pgcSessionInfo"));
