@@ -1,7 +1,8 @@
 // The composition root: the one file that may include every folder. It joins the
-// folders that must not include each other (the start-up and the worksheet).
+// folders that must not include each other (the start-up, the worksheet and the tools).
 #include "app/Startup.h"
 #include "platform/Desktop.h"
+#include "tools/ToolCommands.h"
 #include "worksheet/SQLChild.h"
 
 #include <QApplication>
@@ -12,6 +13,9 @@ int main(int argc, char *argv[])
     Startup::nameApplication();
     Desktop::installJapaneseTranslation(app);
     TfmSQLChild::installOpener();
-    Startup::setWindowsCreatedHook(&TfmSQLChild::registerCommands);
+    Startup::setWindowsCreatedHook([] {
+        TfmSQLChild::registerCommands();
+        ToolCommands::registerCommands();
+    });
     return Startup::run(app);
 }

@@ -329,6 +329,21 @@ void SettingsStore::loadDebugOptions()
     });
 }
 
+void SettingsStore::loadCreateCodeOptions()
+{
+    withKey(QStringLiteral("CreateCode"), [this](const Registry &reg) {
+        LeftCode = reg.readString(QStringLiteral("LeftCode"));
+        RightCode = reg.readString(QStringLiteral("RightCode"));
+        CharCase = reg.readString(QStringLiteral("CharCase"));
+        // On when empty or missing as well as for "True"; any other text is off.
+        const QString changeQuote = reg.readString(QStringLiteral("ChangeQuote"));
+        ChangeQuote = changeQuote.isEmpty() || changeQuote == kTrue;
+        CodeRange = reg.readString(QStringLiteral("CodeRange"));
+        Reverse = readDefaultOffFlag(reg, QStringLiteral("Reverse"));
+        LeftSpace = readDefaultOnFlag(reg, QStringLiteral("LeftSpace"));
+    });
+}
+
 void SettingsStore::loadObject1Options()
 {
     withKey(QStringLiteral("Option\\Object1"), [this](const Registry &reg) {
@@ -507,6 +522,19 @@ void SettingsStore::saveDebugOptions() const
         writeFlag(reg, QStringLiteral("LastDebug"), LastDebug);
         writeFlag(reg, QStringLiteral("WatchDebug"), WatchDebug);
         writeFlag(reg, QStringLiteral("AutoVarDebug"), AutoVarDebug);
+    });
+}
+
+void SettingsStore::saveCreateCodeOptions() const
+{
+    withKey(QStringLiteral("CreateCode"), [this](Registry &reg) {
+        reg.writeString(QStringLiteral("LeftCode"), LeftCode);
+        reg.writeString(QStringLiteral("RightCode"), RightCode);
+        reg.writeString(QStringLiteral("CharCase"), CharCase);
+        writeFlag(reg, QStringLiteral("ChangeQuote"), ChangeQuote);
+        reg.writeString(QStringLiteral("CodeRange"), CodeRange);
+        writeFlag(reg, QStringLiteral("Reverse"), Reverse);
+        writeFlag(reg, QStringLiteral("LeftSpace"), LeftSpace);
     });
 }
 

@@ -112,6 +112,16 @@ struct SettingsStore
     bool WatchDebug = false;
     bool AutoVarDebug = false;
 
+    // CreateCode, of the code generation dialog. CharCase ("ToUpper", "ToLower") and
+    // CodeRange ("SELECT") keep the stored text.
+    QString LeftCode;
+    QString RightCode;
+    QString CharCase;
+    bool ChangeQuote = false;
+    QString CodeRange;
+    bool Reverse = false;
+    bool LeftSpace = false;
+
     // Option
     int OptionTab = 0;
 
@@ -164,6 +174,7 @@ struct SettingsStore
     void loadAtWorksheetStart();     // Font, Query, ResultGrid, Object, General, QueryBuilder, LastSql,
                                      // SearchCol and the worksheet layout values
     void loadDebugOptions();         // Option\Debug, when the debugger window opens
+    void loadCreateCodeOptions();    // CreateCode, when the code generation dialog opens
     void loadObject1Options();       // Option\Object1, when the definition-document dialog opens
     void loadOptionTab();
     void loadOraConnect();
@@ -197,6 +208,7 @@ struct SettingsStore
     void saveHistoryOptions() const;
     void saveQueryBuilderOptions() const;
     void saveDebugOptions() const;
+    void saveCreateCodeOptions() const;
     void saveObject1Options() const;
 
     // Writers of the product-key values.
