@@ -1590,6 +1590,9 @@ void registerOracleFunctions(sqlite3 *db, FunctionContext *context)
     sqlite3_create_window_function(db, "ora_avg", 1, flags, context, sumStep, avgFinal, avgValue, sumInverse,
                                    nullptr);
     registerListaggFunctions(db, context);
+    registerRegexFunctions(db, context);
+    registerMoreFunctions(db, context);
+    registerAnalyticFunctions(db, context);
 }
 
 } // namespace engine

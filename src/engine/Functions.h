@@ -28,6 +28,11 @@ struct FunctionContext
 void registerOracleFunctions(sqlite3 *db, FunctionContext *context);
 // LISTAGG (FunctionsListagg.cpp), registered by the above.
 void registerListaggFunctions(sqlite3 *db, FunctionContext *context);
+// REGEXP_ (FunctionsRegex.cpp), further single-row functions (FunctionsMore.cpp) and the
+// analytic aggregates (FunctionsAnalytic.cpp), registered by the above.
+void registerRegexFunctions(sqlite3 *db, FunctionContext *context);
+void registerMoreFunctions(sqlite3 *db, FunctionContext *context);
+void registerAnalyticFunctions(sqlite3 *db, FunctionContext *context);
 
 // Names (all deterministic unless marked; n = NUMBER, d = DATE, t = TIMESTAMP, s = text):
 //  numbers   ora_num(x)               any value → NUMBER (text converts, ORA-01722)

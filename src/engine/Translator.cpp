@@ -614,7 +614,7 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
         unsupported(QStringLiteral("CONNECT BY"), (b.connectBy ? b.connectBy : b.startWith)->offset);
     {
         QueryResult sets;
-        if (groupingSetsBlock(b, orderBy, outer, sets))
+        if (groupingSetsBlock(b, orderBy, outer, sets) || nestedAggregateBlock(b, orderBy, outer, sets))
             return sets;
     }
     const bool groupingWasActive = groupingActive;
