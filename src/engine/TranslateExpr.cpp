@@ -200,7 +200,8 @@ QString heading(const ast::SelectItem &item)
 bool isAggregateName(const QString &name)
 {
     return name == QLatin1String("COUNT") || name == QLatin1String("SUM") || name == QLatin1String("AVG") ||
-           name == QLatin1String("MIN") || name == QLatin1String("MAX") || name == QLatin1String("LISTAGG");
+           name == QLatin1String("MIN") || name == QLatin1String("MAX") || name == QLatin1String("LISTAGG") ||
+           isStatisticalAggregateName(name);
 }
 
 QString functionName(const Expr &e)

@@ -108,6 +108,12 @@ int statisticKind(const QString &name)
 
 } // namespace
 
+bool isStatisticalAggregateName(const QString &name)
+{
+    return isStatistic(name) || name == QLatin1String("MEDIAN") || name == QLatin1String("PERCENTILE_CONT") ||
+           name == QLatin1String("PERCENTILE_DISC");
+}
+
 bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
 {
     if (e.parts.size() != 1 || e.parts[0].quoted || e.kind != ExprKind::Function)
@@ -513,8 +519,7 @@ bool isGroupCall(const Expr &e)
     if (e.kind != ExprKind::Function || e.over || e.parts.size() != 1 || e.parts[0].quoted)
         return false;
     const QString name = functionName(e);
-    return isAggregateName(name) || isStatistic(name) || e.keep || name == QLatin1String("MEDIAN") ||
-           name == QLatin1String("PERCENTILE_CONT") || name == QLatin1String("PERCENTILE_DISC");
+    return isAggregateName(name) || e.keep;
 }
 
 template <class F>

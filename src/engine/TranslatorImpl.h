@@ -246,6 +246,7 @@ bool exactNumber(const TExpr &e);
 bool exactColumn(const ColumnInfo &c);
 QString sortKey(const QString &sql, const ColumnInfo &info, bool exact);
 bool isAggregateName(const QString &name);
+bool isStatisticalAggregateName(const QString &name); // MEDIAN, VARIANCE ... (TranslateFunctionsMore.cpp)
 bool containsAggregate(const ast::Expr *e);
 bool containsRownum(const ast::Expr *e);
 bool isPseudo(const ast::Expr &e, const char *word);

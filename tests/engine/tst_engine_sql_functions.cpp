@@ -1,6 +1,7 @@
 // Oracle's single-row, regular-expression, analytic and nested group functions against a
 // real database holding the HR sample schema. Expected values are those of the SQL
-// Language Reference's examples where it gives them (on the same HR salaries).
+// Language Reference's examples where it gives them: the numbers are the reference's, the
+// names those of the sample schema's current edition (several employees were renamed).
 
 #include "EngineTestSupport.h"
 
@@ -206,10 +207,10 @@ void TestEngineSqlFunctions::regex_data()
     QTest::newRow("like: doubled vowels, any case")
         << "SELECT last_name FROM employees WHERE REGEXP_LIKE(last_name, '([aeiou])\\1', 'i') ORDER BY "
            "last_name"
-        << "Bloom/De Haan/Feeney/Gee/Greenberg/Greene/Khoo/Lee";
+        << "Bloom/Feeney/Gee/Greene/Khoo/Lee";
     QTest::newRow("not like")
-        << "SELECT COUNT(*) FROM employees WHERE NOT REGEXP_LIKE(last_name, '^[A-Z][a-z]+$')"
-        << "1";
+        << "SELECT last_name FROM employees WHERE NOT REGEXP_LIKE(last_name, '^[A-Z][a-z]+$') ORDER BY 1"
+        << "McEwen/McLeod/OConnell";
     QTest::newRow("soundex match in HR")
         << "SELECT last_name, first_name FROM employees WHERE SOUNDEX(last_name) = SOUNDEX('SMYTHE') "
            "ORDER BY last_name, first_name"
@@ -244,11 +245,37 @@ void TestEngineSqlFunctions::analytic_data()
            "PRECEDING) "
            "FROM (SELECT * FROM employees WHERE department_id = 90 ORDER BY employee_id) ORDER BY salary, "
            "employee_id"
-        << "Kochhar|17000|Kochhar/De Haan|17000|Kochhar/King|24000|Kochhar";
-    QTest::newRow("last_value: the default window ends at the row's last peer")
-        << "SELECT last_name, LAST_VALUE(last_name) OVER (ORDER BY salary) FROM employees "
-           "WHERE department_id = 90 ORDER BY salary, last_name"
-        << "De Haan|Kochhar/Kochhar|Kochhar/King|King";
+        << "Yang|17000|Yang/Garcia|17000|Yang/King|24000|Yang";
+    QTest::newRow("the default window with ORDER BY takes the row's peers")
+        << "SELECT last_name, COUNT(*) OVER (ORDER BY salary) FROM employees WHERE department_id = 90 "
+           "ORDER BY salary, last_name"
+        << "Garcia|2/Yang|2/King|3";
+    const QString gaps = QStringLiteral(
+        "WITH t AS (SELECT 1 id, 10 v FROM dual UNION ALL SELECT 2, NULL FROM dual UNION ALL SELECT 3, NULL "
+        "FROM dual UNION ALL SELECT 4, 40 FROM dual UNION ALL SELECT 5, NULL FROM dual) ");
+    QTest::newRow("last_value ignore nulls")
+        << gaps + "SELECT LAST_VALUE(v IGNORE NULLS) OVER (ORDER BY id) FROM t ORDER BY id"
+        << "10/10/10/40/40";
+    QTest::newRow("last_value respect nulls")
+        << gaps + "SELECT LAST_VALUE(v) RESPECT NULLS OVER (ORDER BY id) FROM t ORDER BY id"
+        << "10/(null)/(null)/40/(null)";
+    QTest::newRow("first_value ignore nulls, frame ahead")
+        << gaps +
+               "SELECT FIRST_VALUE(v) IGNORE NULLS OVER (ORDER BY id ROWS BETWEEN CURRENT ROW AND UNBOUNDED "
+               "FOLLOWING) FROM t ORDER BY id"
+        << "10/40/40/40/(null)";
+    QTest::newRow("lag ignore nulls")
+        << gaps + "SELECT LAG(v) IGNORE NULLS OVER (ORDER BY id) FROM t ORDER BY id"
+        << "(null)/10/10/10/40";
+    QTest::newRow("lead ignore nulls with default")
+        << gaps + "SELECT LEAD(v IGNORE NULLS, 1, -1) OVER (ORDER BY id) FROM t ORDER BY id"
+        << "40/40/40/-1/-1";
+    QTest::newRow("nth_value") << gaps + "SELECT NTH_VALUE(id, 2) OVER (ORDER BY id) FROM t ORDER BY id"
+                               << "(null)/2/2/2/2";
+    QTest::newRow("nth_value from last ignore nulls")
+        << gaps + "SELECT NTH_VALUE(v, 2) FROM LAST IGNORE NULLS OVER (ORDER BY id ROWS BETWEEN UNBOUNDED "
+                  "PRECEDING AND UNBOUNDED FOLLOWING) FROM t WHERE id < 3 OR id = 4 ORDER BY id"
+        << "10/10/10";
     QTest::newRow("last_value over the whole partition")
         << "SELECT DISTINCT LAST_VALUE(last_name) OVER (ORDER BY salary, last_name ROWS BETWEEN UNBOUNDED "
            "PRECEDING AND UNBOUNDED FOLLOWING) FROM employees WHERE department_id = 90"
@@ -256,7 +283,7 @@ void TestEngineSqlFunctions::analytic_data()
     QTest::newRow("ntile")
         << "SELECT last_name, salary, NTILE(4) OVER (ORDER BY salary DESC) FROM employees "
            "WHERE department_id = 100 ORDER BY salary DESC"
-        << "Greenberg|12008|1/Faviet|9000|1/Chen|8200|2/Urman|7800|2/Sciarra|7700|3/Popp|6900|4";
+        << "Gruenberg|12008|1/Faviet|9000|1/Chen|8200|2/Urman|7800|2/Sciarra|7700|3/Popp|6900|4";
     QTest::newRow("ratio_to_report")
         << "SELECT last_name, salary, ROUND(RATIO_TO_REPORT(salary) OVER (), 9) FROM employees "
            "WHERE job_id = 'PU_CLERK' ORDER BY salary DESC"
@@ -266,7 +293,7 @@ void TestEngineSqlFunctions::analytic_data()
         << "SELECT job_id, last_name, CUME_DIST() OVER (PARTITION BY job_id ORDER BY salary) FROM employees "
            "WHERE job_id LIKE 'PU%' ORDER BY job_id, salary"
         << "PU_CLERK|Colmenares|.2/PU_CLERK|Himuro|.4/PU_CLERK|Tobias|.6/PU_CLERK|Baida|.8/PU_CLERK|Khoo|1/"
-           "PU_MAN|Raphaely|1";
+           "PU_MAN|Li|1";
     QTest::newRow("cume_dist in exact decimals")
         << "SELECT CUME_DIST() OVER (ORDER BY employee_id) FROM employees WHERE employee_id IN (100, 101, "
            "102) "
@@ -275,7 +302,7 @@ void TestEngineSqlFunctions::analytic_data()
     QTest::newRow("percent_rank with ties")
         << "SELECT last_name, PERCENT_RANK() OVER (PARTITION BY department_id ORDER BY salary DESC) FROM "
            "employees WHERE department_id = 60 ORDER BY salary DESC, last_name"
-        << "Hunold|0/Ernst|.25/Austin|.5/Pataballa|.5/Lorentz|1";
+        << "James|0/Miller|.25/Jackson|.5/Williams|.5/Nguyen|1";
     QTest::newRow("percentile_cont and _disc by group")
         << "SELECT department_id, PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY salary DESC), "
            "PERCENTILE_DISC(0.5) WITHIN GROUP (ORDER BY salary DESC) FROM employees GROUP BY department_id "
@@ -285,7 +312,7 @@ void TestEngineSqlFunctions::analytic_data()
     QTest::newRow("percentile_cont over a partition")
         << "SELECT last_name, PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY salary) OVER (PARTITION BY "
            "department_id) FROM employees WHERE department_id = 30 ORDER BY last_name"
-        << "Baida|2850/Colmenares|2850/Himuro|2850/Khoo|2850/Raphaely|2850/Tobias|2850";
+        << "Baida|2850/Colmenares|2850/Himuro|2850/Khoo|2850/Li|2850/Tobias|2850";
     QTest::newRow("median")
         << "SELECT department_id, MEDIAN(salary) FROM employees WHERE department_id IN (20, 110) "
            "GROUP BY department_id ORDER BY 1"
@@ -304,12 +331,12 @@ void TestEngineSqlFunctions::analytic_data()
     QTest::newRow("listagg over a partition")
         << "SELECT DISTINCT department_id, LISTAGG(last_name, '; ') WITHIN GROUP (ORDER BY last_name) OVER "
            "(PARTITION BY department_id) FROM employees WHERE department_id IN (30, 60) ORDER BY 1"
-        << "30|Baida; Colmenares; Himuro; Khoo; Raphaely; Tobias/60|Austin; Ernst; Hunold; Lorentz; "
-           "Pataballa";
-    QTest::newRow("stddev and variance")
-        << "SELECT ROUND(STDDEV(salary), 5), VARIANCE(salary), ROUND(VAR_POP(salary) * 107 / 106, 1) FROM "
-           "employees"
-        << "3909.36575|15283140.5|15283140.5";
+        << "30|Baida; Colmenares; Himuro; Khoo; Li; Tobias/60|Jackson; James; Miller; Nguyen; Williams";
+    // Exact decimals: the edition's salaries differ from the reference's example by a little.
+    QTest::newRow("stddev and variance") << "SELECT ROUND(STDDEV(salary), 5), ROUND(VARIANCE(salary), 6), "
+                                            "ROUND(VAR_POP(salary) * 107 / 106, 6), "
+                                            "ROUND(STDDEV_POP(salary), 5) FROM employees"
+                                         << "3909.57973|15284813.669547|15284813.669547|3891.26778";
     QTest::newRow("var_samp of one row is null, variance 0")
         << "SELECT VAR_SAMP(salary), VARIANCE(salary), STDDEV(salary) FROM employees WHERE employee_id = 100"
         << "(null)|0|0";
