@@ -597,11 +597,12 @@ void fnBinToNum(sqlite3_context *c, int argc, sqlite3_value **v)
     resultNumber(c, n);
 }
 
-// NTILE's bucket count: a positive integer, checked before SQLite sees it.
-void fnPositive(sqlite3_context *c, int, sqlite3_value **v)
+// NTILE's bucket count and LAG's and LEAD's offsets: integers from 1 (or from the second
+// argument), checked before SQLite sees them.
+void fnPositive(sqlite3_context *c, int argc, sqlite3_value **v)
 {
     const qint64 n = integerOf(c, v[0]);
-    if (n < 1)
+    if (n < (argc > 1 ? integerOf(c, v[1]) : 1))
         outOfRange(c, v[0]);
     sqlite3_result_int64(c, n);
 }
@@ -650,7 +651,7 @@ void registerMoreFunctions(sqlite3 *db, FunctionContext *context)
         {"ora_sys_guid", 0, 0, &guarded<fnSysGuid>, false},
         {"ora_ratio", 2, 2, &guarded<fnRatio>},
         {"ora_bin_to_num", 1, 255, &guarded<fnBinToNum>},
-        {"ora_positive", 1, 1, &guarded<fnPositive>},
+        {"ora_positive", 1, 2, &guarded<fnPositive>},
     };
     for (const Definition &d : kDefinitions) {
         const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (d.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -236,7 +236,9 @@ bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
         needOrder();
         noDistinct();
         const TExpr value = arg(0);
-        const QString offset = argc > 1 ? toNum(arg(1), argOffset(1)).sql : QStringLiteral("1");
+        const QString offset = argc > 1 ? QStringLiteral("ora_positive(") + toNum(arg(1), argOffset(1)).sql +
+                                              QStringLiteral(", 0)")
+                                        : QStringLiteral("1");
         QString fallback = QStringLiteral("NULL");
         if (argc > 2)
             fallback = convertLike(arg(2), value, argOffset(2)).sql;

@@ -393,6 +393,8 @@ void TestEngineSqlFunctions::errors_data()
     QTest::newRow("lag without order")
         << "SELECT LAG(salary) OVER (PARTITION BY department_id) FROM employees" << 30485;
     QTest::newRow("lag without over") << "SELECT LAG(salary) FROM employees" << 30484;
+    QTest::newRow("lag by a negative offset")
+        << "SELECT LAG(salary, -1) OVER (ORDER BY salary) FROM employees" << 1428;
     QTest::newRow("ntile of zero") << "SELECT NTILE(0) OVER (ORDER BY salary) FROM employees" << 1428;
     QTest::newRow("ratio_to_report with order")
         << "SELECT RATIO_TO_REPORT(salary) OVER (ORDER BY salary) FROM employees" << 30487;
