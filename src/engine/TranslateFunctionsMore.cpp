@@ -338,6 +338,8 @@ bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
             InAggregate guard(inAggregate, !e.over);
             const ast::Expr *valueExpr = median ? e.args[0].get() : e.withinGroup->orderBy.front().expr.get();
             TExpr v = expr(valueExpr, scope);
+            if (continuous && (catOf(v) == Cat::Date || catOf(v) == Cat::Ts))
+                unsupported(name + QStringLiteral(" of dates"), valueExpr->offset);
             if (continuous || catOf(v) == Cat::Num || catOf(v) == Cat::Unknown) {
                 v = toNum(v, valueExpr->offset);
             } else {

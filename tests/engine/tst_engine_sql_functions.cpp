@@ -410,6 +410,7 @@ void TestEngineSqlFunctions::errors_data()
         << "SELECT MAX(MIN(COUNT(*))) FROM employees GROUP BY department_id" << 935;
     QTest::newRow("nested beside a column")
         << "SELECT department_id, MAX(COUNT(*)) FROM employees GROUP BY department_id" << 937;
+    QTest::newRow("median of dates") << "SELECT MEDIAN(hire_date) FROM employees" << 3001;
     QTest::newRow("a function still missing") << "SELECT ORA_HASH('a') FROM dual" << 3001;
 }
 
