@@ -119,6 +119,12 @@ struct Expr
     QString overflow;
     ExprPtr overflowIndicator;
     bool overflowCount = true;
+    // Analytic functions: IGNORE NULLS (FIRST_VALUE, LAST_VALUE, NTH_VALUE, LAG, LEAD) and
+    // NTH_VALUE's FROM LAST; agg(...) KEEP (DENSE_RANK FIRST|LAST ORDER BY ...): orderBy only
+    bool ignoreNulls = false;
+    bool fromLast = false;
+    std::shared_ptr<WindowSpec> keep;
+    bool keepLast = false;
 
     Expr() = default;
     Expr(const Expr &) = default;

@@ -1619,6 +1619,9 @@ void registerOracleFunctions(sqlite3 *db, FunctionContext *context)
     registerListaggFunctions(db, context);
     registerCheckFunctions(db, context);
     registerQueryFormFunctions(db, context);
+    registerRegexFunctions(db, context);
+    registerMoreFunctions(db, context);
+    registerAnalyticFunctions(db, context);
 }
 
 } // namespace engine

@@ -34,6 +34,11 @@ void registerCheckFunctions(sqlite3 *db, FunctionContext *context);
 // Errors raised while rows are produced (FunctionsQueryForms.cpp), registered by the above:
 // ora_connect_by_loop() ORA-01436, ora_with_cycle() ORA-32044, ora_check_option() ORA-01402.
 void registerQueryFormFunctions(sqlite3 *db, FunctionContext *context);
+// REGEXP_ (FunctionsRegex.cpp), further single-row functions (FunctionsMore.cpp) and the
+// analytic aggregates (FunctionsAnalytic.cpp), registered by the above.
+void registerRegexFunctions(sqlite3 *db, FunctionContext *context);
+void registerMoreFunctions(sqlite3 *db, FunctionContext *context);
+void registerAnalyticFunctions(sqlite3 *db, FunctionContext *context);
 
 // Names (all deterministic unless marked; n = NUMBER, d = DATE, t = TIMESTAMP, s = text):
 //  numbers   ora_num(x)               any value → NUMBER (text converts, ORA-01722)

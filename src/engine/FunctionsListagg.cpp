@@ -74,6 +74,7 @@ struct ListaggState
     QByteArray indicator;
     bool withCount = true;
     std::vector<int> orders;
+    qint64 arrived = 0;
 };
 
 constexpr qsizetype kLimit = 4000; // VARCHAR2's bytes in SQL
@@ -104,11 +105,12 @@ void listaggStep(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
     for (int k = 5; k < argc; k += 2)
         row.keys.push_back(Kept::of(argv[k]));
-    row.arrival = qint64(state->rows->size());
+    row.arrival = state->arrived++;
     state->rows->push_back(std::move(row));
 }
 
-void listaggFinal(sqlite3_context *ctx)
+// The result of the rows seen so far; the state stays (LISTAGG ... OVER asks once per row).
+void listaggResult(sqlite3_context *ctx)
 {
     auto *state = static_cast<ListaggState *>(sqlite3_aggregate_context(ctx, 0));
     if (!state || !state->rows) {
@@ -148,8 +150,6 @@ void listaggFinal(sqlite3_context *ctx)
     }
     if (overflow) {
         if (!state->truncate) {
-            delete state->rows;
-            state->rows = nullptr;
             const auto *context = static_cast<const FunctionContext *>(sqlite3_user_data(ctx));
             const QByteArray message =
                 oraMessage(1489, context ? context->language : Language::English).toUtf8();
@@ -177,8 +177,6 @@ void listaggFinal(sqlite3_context *ctx)
         if (kept == 0 && out.startsWith(state->separator))
             out.remove(0, state->separator.size());
     }
-    delete state->rows;
-    state->rows = nullptr;
     if (out.isEmpty()) {
         sqlite3_result_null(ctx);
         return;
@@ -186,12 +184,34 @@ void listaggFinal(sqlite3_context *ctx)
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
+void listaggFinal(sqlite3_context *ctx)
+{
+    listaggResult(ctx);
+    if (auto *state = static_cast<ListaggState *>(sqlite3_aggregate_context(ctx, 0))) {
+        delete state->rows;
+        state->rows = nullptr;
+    }
+}
+
+// A row leaving a moving window: the oldest value still held.
+void listaggInverse(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *state = static_cast<ListaggState *>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || !state->rows || state->rows->empty() || sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto &rows = *state->rows;
+    const auto oldest =
+        std::min_element(rows.begin(), rows.end(),
+                         [](const ListaggRow &a, const ListaggRow &b) { return a.arrival < b.arrival; });
+    rows.erase(oldest);
+}
+
 } // namespace
 
 void registerListaggFunctions(sqlite3 *db, FunctionContext *context)
 {
-    sqlite3_create_function_v2(db, "ora_listagg", -1, SQLITE_UTF8 | SQLITE_INNOCUOUS, context, nullptr,
-                               listaggStep, listaggFinal, nullptr);
+    sqlite3_create_window_function(db, "ora_listagg", -1, SQLITE_UTF8 | SQLITE_INNOCUOUS, context,
+                                   listaggStep, listaggFinal, listaggResult, listaggInverse, nullptr);
 }
 
 } // namespace engine

@@ -532,8 +532,11 @@ ExprPtr Parser::parseFunctionCall(ExprPtr e)
                 validateValue(*arg);
             if (isOp(TokenOp::Arrow))
                 unsupported(QStringLiteral("named argument notation"), arg->offset);
-            if (isKw(K_IGNORE) || isKw(K_RESPECT))
-                unsupported(QStringLiteral("IGNORE NULLS / RESPECT NULLS"), peek().offset);
+            if ((isKw(K_IGNORE) || isKw(K_RESPECT)) && isKw(K_NULLS, 1)) {
+                e->ignoreNulls = isKw(K_IGNORE);
+                take();
+                take();
+            }
             if (isKw(K_ON) && isWord("OVERFLOW", 1) && fname == QLatin1String("LISTAGG") && plainName) {
                 e->args.push_back(arg);
                 parseListaggOverflow(*e);
@@ -557,8 +560,7 @@ ExprPtr Parser::parseFunctionCall(ExprPtr e)
         e->withinGroup->orderBy = parseOrderItems();
         expectOp(TokenOp::RParen, 907);
     }
-    if (isKw(K_KEEP) && isOp(TokenOp::LParen, 1))
-        unsupported(QStringLiteral("KEEP (DENSE_RANK ...)"), peek().offset);
+    parseAnalyticOptions(*e);
     if (isKw(K_OVER)) {
         take();
         if (!isOp(TokenOp::LParen))
@@ -566,6 +568,41 @@ ExprPtr Parser::parseFunctionCall(ExprPtr e)
         e->over = parseWindow();
     }
     return done(e);
+}
+
+// What may stand between an analytic function's arguments and OVER: NTH_VALUE's FROM
+// FIRST|LAST, RESPECT|IGNORE NULLS, and an aggregate's KEEP (DENSE_RANK FIRST|LAST ORDER BY ...).
+void Parser::parseAnalyticOptions(Expr &e)
+{
+    const bool nth =
+        e.parts.size() == 1 && !e.parts.front().quoted && e.parts.front().text == QLatin1String("NTH_VALUE");
+    // FROM is taken only where OVER or NULLS must follow, so a table named FIRST still reads.
+    if (nth && isKw(K_FROM) && (isKw(K_FIRST, 1) || isKw(K_LAST, 1)) &&
+        (isKw(K_OVER, 2) || isKw(K_NULLS, 3))) {
+        take();
+        e.fromLast = isKw(K_LAST);
+        take();
+    }
+    if ((isKw(K_IGNORE) || isKw(K_RESPECT)) && isKw(K_NULLS, 1)) {
+        e.ignoreNulls = isKw(K_IGNORE);
+        take();
+        take();
+    }
+    if (isKw(K_KEEP) && isOp(TokenOp::LParen, 1)) {
+        take();
+        take();
+        if (!acceptWord("DENSE_RANK"))
+            fail(905);
+        if (acceptKw(K_LAST))
+            e.keepLast = true;
+        else if (!acceptKw(K_FIRST))
+            fail(905);
+        expectKw(K_ORDER);
+        expectKw(K_BY, 924);
+        e.keep = std::make_shared<WindowSpec>();
+        e.keep->orderBy = parseOrderItems();
+        expectOp(TokenOp::RParen, 907);
+    }
 }
 
 std::shared_ptr<WindowSpec> Parser::parseWindow()

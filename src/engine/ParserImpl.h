@@ -291,6 +291,7 @@ private:
     ExprPtr parseFunctionCall(ExprPtr e);
     ExprPtr parseCase();
     std::shared_ptr<WindowSpec> parseWindow();
+    void parseAnalyticOptions(Expr &e);
     ExprPtr parseValueOrDefault();
     ExprPtr parseGroupByItem();
     // query forms of the sample schemas: LISTAGG overflow, IS JSON, JSON_TABLE

@@ -97,18 +97,20 @@ bool Translator::specialFunction(const Expr &e, Scope &scope, TExpr &out)
     if (name == QLatin1String("LISTAGG")) {
         if (tableExpr)
             fail(934, {}, e.offset);
-        if (e.over)
-            unsupported(QStringLiteral("LISTAGG as an analytic function"), e.offset);
-        if (!scope.aggregatesAllowed)
+        // As an analytic function its window is the partition only.
+        if (e.over && (!e.over->orderBy.empty() || !e.over->frameText.isEmpty()))
+            fail(30487, {}, e.offset);
+        if (!e.over && !scope.aggregatesAllowed)
             fail(934, {}, e.offset);
-        if (inAggregate)
-            unsupported(QStringLiteral("nested group functions"), e.offset);
+        if (!e.over && inAggregate)
+            fail(935, {}, e.offset);
         if (e.distinct)
             unsupported(QStringLiteral("LISTAGG (DISTINCT ...)"), e.offset);
         arity(1, 2);
-        scope.hasAggregate = true;
+        if (!e.over)
+            scope.hasAggregate = true;
         const bool outerAgg = inAggregate;
-        inAggregate = true;
+        inAggregate = !e.over;
         QStringList args;
         try {
             args << toText(arg(0), argOffset(0)).sql;
@@ -138,8 +140,9 @@ bool Translator::specialFunction(const Expr &e, Scope &scope, TExpr &out)
             throw;
         }
         inAggregate = outerAgg;
-        out = typedExpr(QStringLiteral("ora_listagg(") + args.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                        textInfo(4000));
+        const QString call =
+            QStringLiteral("ora_listagg(") + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+        out = e.over ? windowFunction(e, scope, call, textInfo(4000)) : typedExpr(call, textInfo(4000));
         out.info.nullable = true;
         return true;
     }

@@ -621,7 +621,7 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
 {
     {
         QueryResult sets;
-        if (groupingSetsBlock(b, orderBy, outer, sets))
+        if (groupingSetsBlock(b, orderBy, outer, sets) || nestedAggregateBlock(b, orderBy, outer, sets))
             return sets;
     }
     const bool groupingWasActive = groupingActive;

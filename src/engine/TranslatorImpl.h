@@ -245,6 +245,10 @@ public:
     // Functions with a form or a package of their own: UTL_RAW's casts, LISTAGG ... WITHIN
     // GROUP, GROUPING and GROUPING_ID, IS JSON; and JSON_TABLE (TranslateFunctionSyntax.cpp).
     bool specialFunction(const ast::Expr &e, Scope &scope, TExpr &out);
+    // Functions beyond the first set, analytic and statistical ones (TranslateFunctionsMore.cpp).
+    bool moreFunction(const ast::Expr &e, Scope &scope, TExpr &out);
+    bool nestedAggregateBlock(const ast::QueryBlock &b, const std::vector<ast::OrderItem> &orderBy,
+                              Scope *outer, QueryResult &result);
     Source jsonTableSource(const ast::TableSource &ts, Scope &scope);
     std::shared_ptr<GroupingState> grouping; // the set of GROUPING SETS being translated
     QSet<QString> extraGroupKeys;            // ... whose left-out keys stand as NULL
@@ -291,6 +295,7 @@ bool exactNumber(const TExpr &e);
 bool exactColumn(const ColumnInfo &c);
 QString sortKey(const QString &sql, const ColumnInfo &info, bool exact);
 bool isAggregateName(const QString &name);
+bool isStatisticalAggregateName(const QString &name); // MEDIAN, VARIANCE ... (TranslateFunctionsMore.cpp)
 bool containsAggregate(const ast::Expr *e);
 bool containsRownum(const ast::Expr *e);
 bool isPseudo(const ast::Expr &e, const char *word);

@@ -625,7 +625,7 @@ void TestTranslator::errors_data()
         << u"SELECT 1 FROM dual WHERE emp_seq.NEXTVAL > 1"_s << 2287 << 25 << QString();
     QTest::newRow("too many values") << u"SELECT 1 FROM dual WHERE 1 = (SELECT 1, 2 FROM dual)"_s << 913 << -2
                                      << QString();
-    QTest::newRow("unsupported function") << u"SELECT STDDEV(sal) FROM emp"_s << 3001 << 7 << QString();
+    QTest::newRow("unsupported function") << u"SELECT ORA_HASH(ename) FROM emp"_s << 3001 << 7 << QString();
 }
 
 void TestTranslator::errors()
