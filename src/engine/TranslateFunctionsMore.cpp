@@ -542,26 +542,41 @@ void forEachChild(const Expr &e, F &&f)
         f(*e.elseExpr);
 }
 
+// Walks the tree with a stack of its own: a chain of 100,000 operators is one deep tree, and
+// recursion over it would overflow the thread's stack.
+template <class Visit>
+bool anyBelow(const Expr &root, Visit &&visit)
+{
+    std::vector<const Expr *> pending;
+    forEachChild(root, [&](const Expr &c) { pending.push_back(&c); });
+    while (!pending.empty()) {
+        const Expr *e = pending.back();
+        pending.pop_back();
+        bool descend = true;
+        if (visit(*e, descend))
+            return true;
+        if (descend)
+            forEachChild(*e, [&](const Expr &c) { pending.push_back(&c); });
+    }
+    return false;
+}
+
 bool containsGroupCall(const Expr &e)
 {
-    if (isGroupCall(e))
-        return true;
-    bool found = false;
-    forEachChild(e, [&](const Expr &c) { found = found || containsGroupCall(c); });
-    return found;
+    return isGroupCall(e) || anyBelow(e, [](const Expr &c, bool &) { return isGroupCall(c); });
 }
 
 // A group call with another in its arguments.
 bool containsNested(const Expr &e)
 {
-    if (isGroupCall(e)) {
-        bool inner = false;
-        forEachChild(e, [&](const Expr &c) { inner = inner || containsGroupCall(c); });
-        return inner;
-    }
-    bool found = false;
-    forEachChild(e, [&](const Expr &c) { found = found || containsNested(c); });
-    return found;
+    const auto nestedAt = [](const Expr &c, bool &descend) {
+        if (!isGroupCall(c))
+            return false;
+        descend = false;
+        return anyBelow(c, [](const Expr &inner, bool &) { return isGroupCall(inner); });
+    };
+    bool descend = true;
+    return nestedAt(e, descend) || (descend && anyBelow(e, nestedAt));
 }
 
 struct NestedRewrite
