@@ -1,6 +1,7 @@
 #include "engine/Functions.h"
 
 #include "engine/DateTime.h"
+#include "engine/FunctionsSupport.h"
 #include "engine/Number.h"
 #include "engine/RowId.h"
 
@@ -67,64 +68,27 @@ QString numberTextFromStorage(const char *text, int length)
 namespace {
 
 // ---------------------------------------------------------------------------------
-// Plumbing
+// Plumbing (FunctionsSupport.h holds what the other function modules share)
 
-FunctionContext *contextOf(sqlite3_context *c)
-{
-    return static_cast<FunctionContext *>(sqlite3_user_data(c));
-}
-
-Language languageOf(sqlite3_context *c)
-{
-    const FunctionContext *f = contextOf(c);
-    return f ? f->language : Language::English;
-}
+using fn::Body;
+using fn::contextOf;
+using fn::fail;
+using fn::guarded;
+using fn::integerOf;
+using fn::isContinuation;
+using fn::isNull;
+using fn::languageOf;
+using fn::NullResult;
+using fn::numberOf;
+using fn::rawText;
+using fn::resultDate;
+using fn::resultNumber;
+using fn::resultText;
 
 DateLanguage dateLanguageOf(sqlite3_context *c)
 {
     const FunctionContext *f = contextOf(c);
     return f ? dateLanguageFromNls(f->nlsDateLanguage) : DateLanguage::English;
-}
-
-// Thrown inside a function body to end it with NULL.
-struct NullResult
-{
-};
-
-[[noreturn]] void fail(sqlite3_context *c, int code, const QStringList &args = {})
-{
-    throwOra(code, languageOf(c), args);
-}
-
-using Body = void (*)(sqlite3_context *, int, sqlite3_value **);
-
-template <Body F>
-void guarded(sqlite3_context *c, int argc, sqlite3_value **argv)
-{
-    try {
-        F(c, argc, argv);
-    } catch (const NullResult &) {
-        sqlite3_result_null(c);
-    } catch (const OraException &e) {
-        sqlite3_result_error(c, e.what(), -1);
-    } catch (const std::bad_alloc &) {
-        sqlite3_result_error_nomem(c);
-    } catch (const std::exception &e) {
-        sqlite3_result_error(c, e.what(), -1);
-    }
-}
-
-bool isNull(sqlite3_value *v)
-{
-    return sqlite3_value_type(v) == SQLITE_NULL;
-}
-
-void resultText(sqlite3_context *c, std::string_view s)
-{
-    if (s.empty())
-        sqlite3_result_null(c);
-    else
-        sqlite3_result_text64(c, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void resultText(sqlite3_context *c, const QString &s)
@@ -135,59 +99,6 @@ void resultText(sqlite3_context *c, const QString &s)
     }
     const QByteArray u = s.toUtf8();
     sqlite3_result_text64(c, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-}
-
-void resultNumber(sqlite3_context *c, const Number &n)
-{
-    const NumberStorage s = numberStorage(n);
-    switch (s.kind) {
-    case NumberStorage::Integer:
-        sqlite3_result_int64(c, s.integer);
-        break;
-    case NumberStorage::Real:
-        sqlite3_result_double(c, s.real);
-        break;
-    case NumberStorage::Text:
-        sqlite3_result_text64(c, s.text.data(), s.text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        break;
-    }
-}
-
-std::string_view rawText(sqlite3_value *v)
-{
-    const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    return p ? std::string_view(p, size_t(sqlite3_value_bytes(v))) : std::string_view();
-}
-
-// Any value as a NUMBER; NULL throws NullResult.
-Number numberOf(sqlite3_context *c, sqlite3_value *v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-        throw NullResult{};
-    case SQLITE_INTEGER:
-        return Number::fromInt64(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-        return Number::fromDouble(sqlite3_value_double(v));
-    case SQLITE_TEXT: {
-        const auto n = Number::parse(rawText(v), languageOf(c));
-        if (!n)
-            fail(c, 1722);
-        return *n;
-    }
-    default:
-        fail(c, 1722);
-    }
-}
-
-qint64 integerOf(sqlite3_context *c, sqlite3_value *v)
-{
-    if (sqlite3_value_type(v) == SQLITE_INTEGER)
-        return sqlite3_value_int64(v);
-    const Number n = numberOf(c, v).truncated(0);
-    if (const auto i = n.toInt64())
-        return *i;
-    return n.isNegative() ? std::numeric_limits<qint64>::min() / 2 : std::numeric_limits<qint64>::max() / 2;
 }
 
 int intOf(sqlite3_context *c, sqlite3_value *v)
@@ -281,12 +192,6 @@ QString qtext(sqlite3_value *v)
     return QString::fromUtf8(t.view.data(), qsizetype(t.view.size()));
 }
 
-void resultDate(sqlite3_context *c, const DateTime &d)
-{
-    const std::string s = d.toDateStorage();
-    sqlite3_result_text64(c, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-}
-
 void resultTimestamp(sqlite3_context *c, const DateTime &d)
 {
     const std::string s = d.toTimestampStorage();
@@ -295,11 +200,6 @@ void resultTimestamp(sqlite3_context *c, const DateTime &d)
 
 // ---------------------------------------------------------------------------------
 // UTF-8 helpers: Oracle counts characters (AL32UTF8) where SQLite counts bytes.
-
-bool isContinuation(char b)
-{
-    return (static_cast<unsigned char>(b) & 0xC0) == 0x80;
-}
 
 qint64 charCount(std::string_view s)
 {

@@ -13,6 +13,7 @@
 
 #include <QStringList>
 
+#include <limits>
 #include <new>
 #include <string>
 #include <string_view>
@@ -86,6 +87,7 @@ inline std::string textOf(sqlite3_value *v)
     }
 }
 
+// Any value as a NUMBER; NULL throws NullResult, bytes are not a number.
 inline Number numberOf(sqlite3_context *c, sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
@@ -95,12 +97,14 @@ inline Number numberOf(sqlite3_context *c, sqlite3_value *v)
         return Number::fromInt64(sqlite3_value_int64(v));
     case SQLITE_FLOAT:
         return Number::fromDouble(sqlite3_value_double(v));
-    default: {
+    case SQLITE_TEXT: {
         const auto n = Number::parse(rawText(v), languageOf(c));
         if (!n)
             fail(c, 1722);
         return *n;
     }
+    default:
+        fail(c, 1722);
     }
 }
 
@@ -112,7 +116,7 @@ inline qint64 integerOf(sqlite3_context *c, sqlite3_value *v)
     const Number n = numberOf(c, v).truncated(0);
     if (const auto i = n.toInt64())
         return *i;
-    return n.isNegative() ? -(qint64(1) << 60) : (qint64(1) << 60);
+    return n.isNegative() ? std::numeric_limits<qint64>::min() / 2 : std::numeric_limits<qint64>::max() / 2;
 }
 
 inline DateTime dateOf(sqlite3_context *c, sqlite3_value *v)
