@@ -169,6 +169,19 @@ struct Expr
     }
 };
 
+// For walks that keep their own stack: an operator chain (a OR b OR ...) is a tree as deep as it
+// is long, too deep for recursion. Null children are pushed too; the walker skips them.
+inline void pushChildren(const Expr &e, std::vector<const Expr *> &stack)
+{
+    for (const auto &a : e.args)
+        stack.push_back(a.get());
+    for (const auto &w : e.whens) {
+        stack.push_back(w.first.get());
+        stack.push_back(w.second.get());
+    }
+    stack.push_back(e.elseExpr.get());
+}
+
 struct OrderItem
 {
     ExprPtr expr;

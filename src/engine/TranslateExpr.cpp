@@ -220,13 +220,7 @@ static bool anyOf(const Expr *root, const std::function<bool(const Expr &)> &pre
             continue;
         if (pred(*e))
             return true;
-        for (const auto &a : e->args)
-            stack.push_back(a.get());
-        for (const auto &w : e->whens) {
-            stack.push_back(w.first.get());
-            stack.push_back(w.second.get());
-        }
-        stack.push_back(e->elseExpr.get());
+        ast::pushChildren(*e, stack);
     }
     return false;
 }

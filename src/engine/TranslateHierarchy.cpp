@@ -71,13 +71,7 @@ void sourcesNamed(const Expr *root, const Scope &scope, QSet<int> &out)
                 out.insert(-2);
             continue;
         }
-        for (const auto &a : e->args)
-            stack.push_back(a.get());
-        for (const auto &w : e->whens) {
-            stack.push_back(w.first.get());
-            stack.push_back(w.second.get());
-        }
-        stack.push_back(e->elseExpr.get());
+        ast::pushChildren(*e, stack);
     }
 }
 

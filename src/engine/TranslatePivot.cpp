@@ -26,13 +26,7 @@ void columnsNamed(const Expr *root, QSet<QString> &out)
             continue;
         if (e->kind == ExprKind::Column && !e->parts.empty())
             out.insert(e->parts.back().text);
-        for (const auto &a : e->args)
-            stack.push_back(a.get());
-        for (const auto &w : e->whens) {
-            stack.push_back(w.first.get());
-            stack.push_back(w.second.get());
-        }
-        stack.push_back(e->elseExpr.get());
+        ast::pushChildren(*e, stack);
     }
 }
 

@@ -39,13 +39,7 @@ bool hasWindow(const Expr *root)
             continue;
         if (e->over)
             return true;
-        for (const auto &a : e->args)
-            stack.push_back(a.get());
-        for (const auto &w : e->whens) {
-            stack.push_back(w.first.get());
-            stack.push_back(w.second.get());
-        }
-        stack.push_back(e->elseExpr.get());
+        ast::pushChildren(*e, stack);
     }
     return false;
 }
