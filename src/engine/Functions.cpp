@@ -70,6 +70,7 @@ namespace {
 // ---------------------------------------------------------------------------------
 // Plumbing (FunctionsSupport.h holds what the other function modules share)
 
+using fn::appendUtf8;
 using fn::Body;
 using fn::contextOf;
 using fn::fail;
@@ -247,25 +248,6 @@ std::u32string decode(std::string_view s)
         i += size_t(len);
     }
     return out;
-}
-
-void appendUtf8(std::string &out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(char(cp));
-    } else if (cp < 0x800) {
-        out.push_back(char(0xC0 | (cp >> 6)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(char(0xE0 | (cp >> 12)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (cp >> 18)));
-        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    }
 }
 
 std::string encode(std::u32string_view s)
