@@ -182,6 +182,21 @@ inline void pushChildren(const Expr &e, std::vector<const Expr *> &stack)
     stack.push_back(e.elseExpr.get());
 }
 
+// A copy of e whose children are f(child), for the rewrites that rebuild a tree.
+template <class F>
+ExprPtr copyWithChildren(const ExprPtr &e, F &&f)
+{
+    auto copy = std::make_shared<Expr>(*e);
+    for (auto &a : copy->args)
+        a = f(a);
+    for (auto &w : copy->whens) {
+        w.first = f(w.first);
+        w.second = f(w.second);
+    }
+    copy->elseExpr = f(copy->elseExpr);
+    return copy;
+}
+
 struct OrderItem
 {
     ExprPtr expr;

@@ -612,7 +612,7 @@ struct NestedRewrite
                 tr.fail(935, {}, e->offset);
             return column(e);
         }
-        return copyWith(e, [this](const ast::ExprPtr &c) { return innerPart(c); });
+        return ast::copyWithChildren(e, [this](const ast::ExprPtr &c) { return innerPart(c); });
     }
 
     // Outside any group call: only outer calls and constants may stand.
@@ -621,24 +621,10 @@ struct NestedRewrite
         if (!e)
             return e;
         if (isGroupCall(*e))
-            return copyWith(e, [this](const ast::ExprPtr &c) { return innerPart(c); });
+            return ast::copyWithChildren(e, [this](const ast::ExprPtr &c) { return innerPart(c); });
         if (e->kind == ExprKind::Column || e->kind == ExprKind::Star)
             tr.fail(937, {}, e->offset);
-        return copyWith(e, [this](const ast::ExprPtr &c) { return outerPart(c); });
-    }
-
-    template <class F>
-    static ast::ExprPtr copyWith(const ast::ExprPtr &e, F &&f)
-    {
-        auto copy = std::make_shared<Expr>(*e);
-        for (auto &a : copy->args)
-            a = f(a);
-        for (auto &w : copy->whens) {
-            w.first = f(w.first);
-            w.second = f(w.second);
-        }
-        copy->elseExpr = f(copy->elseExpr);
-        return copy;
+        return ast::copyWithChildren(e, [this](const ast::ExprPtr &c) { return outerPart(c); });
     }
 };
 

@@ -39,13 +39,7 @@ struct Replacer
                 t.unsupported(QStringLiteral("MERGE DELETE WHERE on a column set by a subquery"), e->offset);
             return values.value(name, e);
         }
-        auto copy = std::make_shared<Expr>(*e);
-        for (auto &a : copy->args)
-            a = (*this)(a);
-        for (auto &w : copy->whens)
-            w = {(*this)(w.first), (*this)(w.second)};
-        copy->elseExpr = (*this)(copy->elseExpr);
-        return copy;
+        return ast::copyWithChildren(e, *this);
     }
 };
 

@@ -69,13 +69,7 @@ struct ViewColumns
             }
             return e;
         }
-        auto copy = std::make_shared<Expr>(*e);
-        for (auto &a : copy->args)
-            a = (*this)(a);
-        for (auto &w : copy->whens)
-            w = {(*this)(w.first), (*this)(w.second)};
-        copy->elseExpr = (*this)(copy->elseExpr);
-        return copy;
+        return ast::copyWithChildren(e, *this);
     }
 };
 
@@ -121,13 +115,7 @@ ExprPtr written(const ExprPtr &e, const QHash<QString, ExprPtr> &values, const Q
         }
         return e;
     }
-    auto copy = std::make_shared<Expr>(*e);
-    for (auto &a : copy->args)
-        a = written(a, values, qualifier);
-    for (auto &w : copy->whens)
-        w = {written(w.first, values, qualifier), written(w.second, values, qualifier)};
-    copy->elseExpr = written(copy->elseExpr, values, qualifier);
-    return copy;
+    return ast::copyWithChildren(e, [&](const ExprPtr &c) { return written(c, values, qualifier); });
 }
 
 } // namespace
