@@ -1,7 +1,6 @@
 // The HTTP GET against a small server on the loopback address.
 #include "platform/HttpClient.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -121,11 +120,9 @@ private slots:
         TinyServer server{QByteArray()};
         HttpClient client;
         client.clearProxy();
-        QElapsedTimer t;
-        t.start();
         const HttpClient::Result r = client.get(server.url(QStringLiteral("/sql/version.txt")), 300);
         QVERIFY(!r.ok);
-        QVERIFY(t.elapsed() < 3000);
+        QCOMPARE(r.error, QStringLiteral("timeout"));
     }
 
     void unreachableServerFails()
