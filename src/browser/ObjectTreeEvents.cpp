@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 void TfmSQLChild::dxObjTreeChangeNode()
 {
     GetSelectedObject();

@@ -18,8 +18,6 @@
 
 namespace {
 
-using Col = TfmSQLChild::ObjTreeColumn;
-
 // Collapses a node without running the collapse's unloading.
 void collapseQuietly(QTreeWidget *tree, QTreeWidgetItem *node)
 {

@@ -169,8 +169,8 @@ DictStatement folderObjects(const QString &kind, const QString &owner)
                       ownerIs(owner) + QStringLiteral("AND IOT_TYPE IS NULL ") +
                           QStringLiteral("AND NESTED = 'NO' ") + QStringLiteral("ORDER BY TABLE_NAME "));
     if (kind == QLatin1String("INDEX")) {
-        return onEach([&owner](const QString &v) {
-            auto half = [&](const char *flag, const char *exists) {
+        return onEach([&owner](const QString &v) -> QString {
+            auto half = [&](const char *flag, const char *exists) -> QString {
                 return QStringLiteral("SELECT ") + QStringLiteral("A.INDEX_NAME, ") + QLatin1String(flag) +
                        QStringLiteral("FROM ") + v + QStringLiteral("INDEXES A ") +
                        QStringLiteral("WHERE A.OWNER = ") + literal(owner) + QStringLiteral(" ") +
@@ -216,7 +216,7 @@ DictStatement folderObjects(const QString &kind, const QString &owner)
 
 DictStatement tableIndexes(const QString &owner, const QString &table)
 {
-    return onEach([&](const QString &v) {
+    return onEach([&](const QString &v) -> QString {
         return QStringLiteral("SELECT ") + QStringLiteral("A.OWNER, ") + QStringLiteral("A.INDEX_NAME, ") +
                QStringLiteral("B.CONSTRAINT_TYPE ") + QStringLiteral("FROM ") + v +
                QStringLiteral("INDEXES A, ") + v + QStringLiteral("CONSTRAINTS B ") +
