@@ -387,6 +387,31 @@ private slots:
         QCOMPARE(ws->dxObjTree->currentItem(), tables->child(2));
     }
 
+    // The security tree's sort: byte order (upper case first), each entry with its
+    // own branch.
+    void securitySort()
+    {
+        TfmSQLChild *ws = open(QStringLiteral("REFU"));
+        QVERIFY(ws);
+        auto *folder = new QTreeWidgetItem(ws->dxSecurity,
+                                           QStringList({QStringLiteral("ロール"), QStringLiteral("ROLE")}));
+        for (const char *name : {"b_role", "B_ROLE", "A_ROLE"}) {
+            auto *role =
+                new QTreeWidgetItem(folder, QStringList({QLatin1String(name), QStringLiteral("ROLE")}));
+            new QTreeWidgetItem(role, QStringList({QStringLiteral("ユーザー"), QLatin1String(name)}));
+        }
+        folder->setExpanded(true);
+        folder->child(0)->setExpanded(true);
+        ws->SelectedObject = QStringLiteral("B_ROLE");
+        ws->SortAndSelectSecurityNode(folder);
+        QCOMPARE(childNames(folder, 0),
+                 QStringList({QStringLiteral("A_ROLE"), QStringLiteral("B_ROLE"), QStringLiteral("b_role")}));
+        QCOMPARE(ws->dxSecurity->currentItem(), folder->child(1));
+        QCOMPARE(folder->child(2)->child(0)->text(1), QStringLiteral("b_role"));
+        QVERIFY(folder->child(2)->isExpanded());
+        QVERIFY(!folder->child(0)->isExpanded());
+    }
+
     // ---- clicks, keys, hints ----
 
     void columnInsertion_data()
