@@ -11,6 +11,7 @@
 #include "oradb/OraQuery.h"
 #include "platform/Desktop.h"
 
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -158,6 +159,9 @@ void TfmSQLChild::bindObjectTree()
 {
     dxObjTree->setItemDelegate(new ObjTreeDelegate(this, dxObjTree));
     dxObjTree->setIconSize(QSize(16, 16));
+    // The one visible column fills the tree's width.
+    dxObjTree->header()->setStretchLastSection(false);
+    dxObjTree->header()->setSectionResizeMode(dxObjNameST, QHeaderView::Stretch);
     // A double-click acts by the node (dxObjTreeDblClick); it never opens a branch by itself.
     dxObjTree->setExpandsOnDoubleClick(false);
     dxObjTree->setSelectionBehavior(QAbstractItemView::SelectRows);

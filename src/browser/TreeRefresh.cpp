@@ -7,6 +7,7 @@
 #include "browser/ObjectTreeRules.h"
 #include "core/ApplicationErrors.h"
 #include "oradb/OraDbError.h"
+#include "oradb/OraQuery.h"
 #include "platform/Desktop.h"
 
 #include <QSet>

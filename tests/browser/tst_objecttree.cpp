@@ -12,6 +12,7 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -68,9 +69,18 @@ QPoint centreOf(TfmSQLChild *ws, QTreeWidgetItem *node)
     return ws->dxObjTree->visualItemRect(node).center();
 }
 
+// A double-click as the user makes it: a click, then the second press.
+void doubleClick(TfmSQLChild *ws, QTreeWidgetItem *node)
+{
+    const QPoint at = centreOf(ws, node);
+    QTest::mouseClick(ws->dxObjTree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(ws->dxObjTree->viewport(), Qt::LeftButton, {}, at);
+}
+
 // Pixels of the row of node in a grab of the tree that pass the test.
 int pixelsOfRow(TfmSQLChild *ws, QTreeWidgetItem *node, const std::function<bool(QColor)> &test)
 {
+    ws->dxObjTree->scrollToItem(node);
     const QImage image = ws->dxObjTree->viewport()->grab().toImage();
     const QRect rect = ws->dxObjTree->visualItemRect(node).intersected(image.rect());
     int n = 0;
@@ -453,7 +463,7 @@ private slots:
         editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
                               static_cast<unsigned long>(text.left(caret).toUtf8().size()));
         ws->dxObjTree->setCurrentItem(node);
-        QTest::mouseDClick(ws->dxObjTree->viewport(), Qt::LeftButton, {}, centreOf(ws, node));
+        doubleClick(ws, node);
         QCOMPARE(editor->text(), expected);
         const long pos = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
         QCOMPARE(QString::fromUtf8(editor->text().toUtf8().left(pos)), beforeCaret);
@@ -528,10 +538,13 @@ private slots:
         const auto reset = qScopeGuard([] { TfmSQLChild::ConditionDialogOpener = nullptr; });
         QTreeWidgetItem *node = childNamed(openPath(ws, QStringLiteral("TREEU"), {folder}), name);
         ws->dxObjTree->setCurrentItem(node);
-        QTest::mouseDClick(ws->dxObjTree->viewport(), Qt::LeftButton, {}, centreOf(ws, node));
+        const int results = resultCount(ws);
+        doubleClick(ws, node);
         QCOMPARE(calls, QStringList({QStringLiteral("TREEU.") + name + u' ' + kind}));
         QVERIFY(!node->isExpanded());
-        QCOMPARE(resultCount(ws), 0);
+        // Closed without executing: no result.
+        QCOMPARE(resultCount(ws), results);
+        QVERIFY(ws->PendingSQL.isEmpty());
     }
 
     void rightClickPopups()
@@ -580,6 +593,9 @@ private slots:
     {
         TfmSQLChild *ws = open(QStringLiteral("TREEU"));
         QVERIFY(ws);
+        ws->parentWidget()->resize(1000, 640);
+        ws->splSQL->setSizes({260, 740});
+        QCoreApplication::processEvents();
         QTreeWidgetItem *root = rootNamed(ws, QStringLiteral("TREEU"));
         QTreeWidgetItem *emp =
             openPath(ws, QStringLiteral("TREEU"), {QStringLiteral("テーブル"), QStringLiteral("EMP")});
@@ -597,6 +613,7 @@ private slots:
         ws->dxObjTree->setCurrentItem(root);
         QCOMPARE(pixelsOfRow(ws, root, blue), 0);
         ws->dxObjTree->setCurrentItem(emp);
+        ws->dxObjTree->scrollToItem(root);
 
         const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screenshots");
         QVERIFY(QDir().mkpath(folder));
