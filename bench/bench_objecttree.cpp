@@ -84,15 +84,18 @@ int main(int argc, char **argv)
     fmSQLMain->resize(1200, 800);
     fmSQLMain->show();
 
-    TfmConnect dialog(fmSQLMain);
-    dialog.dxOraName->setText(QStringLiteral("bench"));
-    dialog.dxOraUser->setText(QStringLiteral("BENCHU"));
-    dialog.dxOraPass->setText(QStringLiteral("benchu"));
-    dialog.dxOraHost->setText(QStringLiteral("embedded"));
-    dialog.cmbOraPort->setEditText(QStringLiteral("1521"));
-    dialog.dxOraSID->setText(kSid);
-    dialog.cmbConnectMode->setCurrentIndex(0);
-    TfmSQLChild *ws = TfmSQLChild::openFor(dialog);
+    TfmSQLChild *ws = nullptr;
+    {
+        TfmConnect dialog(fmSQLMain);
+        dialog.dxOraName->setText(QStringLiteral("bench"));
+        dialog.dxOraUser->setText(QStringLiteral("BENCHU"));
+        dialog.dxOraPass->setText(QStringLiteral("benchu"));
+        dialog.dxOraHost->setText(QStringLiteral("embedded"));
+        dialog.cmbOraPort->setEditText(QStringLiteral("1521"));
+        dialog.dxOraSID->setText(kSid);
+        dialog.cmbConnectMode->setCurrentIndex(0);
+        ws = TfmSQLChild::openFor(dialog);
+    }
     if (!ws) {
         std::fprintf(stderr, "the worksheet did not connect\n");
         return 1;

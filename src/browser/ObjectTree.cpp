@@ -318,7 +318,12 @@ void TfmSQLChild::dxObjTreeExpanding(QTreeWidgetItem *node)
 {
     if (!node || !DictQuery)
         return;
-    if (dxObjTree->currentItem() != node)
+    // A branch that opens because a node inside it was focused (the tree opens the
+    // parents of the current node to show it) leaves the focus there.
+    bool focusInside = false;
+    for (QTreeWidgetItem *up = dxObjTree->currentItem(); up && !focusInside; up = up->parent())
+        focusInside = up->parent() == node;
+    if (!focusInside && dxObjTree->currentItem() != node)
         dxObjTree->setCurrentItem(node);
     GetSelectedObject();
 
