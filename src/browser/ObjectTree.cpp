@@ -195,12 +195,20 @@ QTreeWidgetItem *TfmSQLChild::newObjNode(const QString &name, const QString &kin
 
 QTreeWidgetItem *TfmSQLChild::newTableNode(const QString &name)
 {
-    QTreeWidgetItem *table = newObjNode(name, QStringLiteral("TABLE"));
-    QTreeWidgetItem *indexes = newObjNode(objtree::indexBranchCaption(), QStringLiteral("INDEX"));
-    indexes->addChild(newObjNode(QString(), QStringLiteral("INDEX")));
-    QTreeWidgetItem *columns = newObjNode(objtree::columnBranchCaption(), QStringLiteral("COLUMN"));
-    columns->addChild(newObjNode(QString(), QStringLiteral("COLUMN")));
-    table->addChildren({indexes, columns});
+    // Every table starts alike: copies of one shape share the texts of their branches,
+    // which keeps a folder of thousands of tables quick to open.
+    static const QTreeWidgetItem *const shape = [] {
+        QTreeWidgetItem *table = newObjNode(QString(), QStringLiteral("TABLE"));
+        QTreeWidgetItem *indexes = newObjNode(objtree::indexBranchCaption(), QStringLiteral("INDEX"));
+        indexes->addChild(newObjNode(QString(), QStringLiteral("INDEX")));
+        QTreeWidgetItem *columns = newObjNode(objtree::columnBranchCaption(), QStringLiteral("COLUMN"));
+        columns->addChild(newObjNode(QString(), QStringLiteral("COLUMN")));
+        table->addChildren({indexes, columns});
+        return table;
+    }();
+    QTreeWidgetItem *table = shape->clone();
+    table->setText(dxObjNameST, name);
+    table->setText(dxObjName, name);
     return table;
 }
 
