@@ -288,7 +288,8 @@ private slots:
         QVERIFY(w->dxObjTree->currentItem()->isExpanded());
         // Its opening read the kinds it owns.
         QCOMPARE(w->dxObjTree->currentItem()->childCount(), 1);
-        QCOMPARE(w->dxObjTree->currentItem()->child(0)->text(TfmSQLChild::dxObjNameST), QStringLiteral("テーブル"));
+        QCOMPARE(w->dxObjTree->currentItem()->child(0)->text(TfmSQLChild::dxObjNameST),
+                 QStringLiteral("テーブル"));
         QCOMPARE(w->SelectedSchema, QStringLiteral("SCOTT"));
         QVERIFY(w->SchemaNames.contains(QStringLiteral("SCOTT")));
         QVERIFY(!w->SchemaNames.contains(QStringLiteral("PUBLIC")));
