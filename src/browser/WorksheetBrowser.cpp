@@ -9,6 +9,7 @@ QStringList TfmSQLChild::readUserNames()
 {
     QStringList users;
     openDictionaryQuery(dict::userNames());
+    DictQuery->fetchRemaining();
     for (int row = 0; row < DictQuery->recordCount(); ++row)
         users << DictQuery->displayText(row, 0);
     DictQuery->close();
@@ -43,26 +44,6 @@ void TfmSQLChild::loadSchemaRoots()
     }
 }
 
-void TfmSQLChild::RefreshSchemaTree()
-{
-    if (!WorksheetConnected || !DictQuery)
-        return;
-    QTreeWidgetItem *current = dxObjTree->currentItem();
-    while (current && current->parent())
-        current = current->parent();
-    const QString schema = current ? current->text(dxObjName) : QString();
-    loadSchemaRoots();
-    if (schema.isEmpty())
-        return;
-    for (int i = 0; i < dxObjTree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *root = dxObjTree->topLevelItem(i);
-        if (root->text(dxObjName) == schema) {
-            dxObjTree->setCurrentItem(root);
-            break;
-        }
-    }
-}
-
 void TfmSQLChild::GetSelectedObject()
 {
     QTreeWidgetItem *node = dxObjTree->currentItem();
@@ -76,9 +57,15 @@ void TfmSQLChild::GetSelectedObject()
         root = root->parent();
         ++level;
     }
+    if (level > 4)
+        return;
     SelectedSchema = root->text(dxObjName);
-    if (level == 2)
-        SelectedObject = node->text(dxObjName);
+    // Below an object (a table's branches and their members) the object is the table.
+    QTreeWidgetItem *object = node;
+    for (int up = level; up > 2; --up)
+        object = object->parent();
+    if (level >= 2)
+        SelectedObject = object->text(dxObjName);
 }
 
 void TfmSQLChild::SetObjMenuEnabled()

@@ -45,4 +45,24 @@ DictStatement tableColumns(const QString &owner, const QString &table);
 // A row when the owner has a PLAN_TABLE table.
 DictStatement planTableExists(const QString &owner);
 
+// ---- the object tree ----
+// Each statement of the tree is one text on the DBA_ views; its ALL_ form is the same
+// text with every DBA_ view replaced by the ALL_ view of the same name.
+//
+// Whether the owner has an object of a folder kind ("TABLE", "INDEX", ... "DB LINK",
+// the fifteen kinds of the tree); a row means yes. An unknown kind gives empty texts.
+DictStatement kindExists(const QString &kind, const QString &owner);
+// The distinct OBJECT_TYPE values among the nine folder kinds kept in DBA_OBJECTS
+// ("INDEX" to "PACKAGE BODY") that the owner has.
+DictStatement objectKindsPresent(const QString &owner);
+// The objects of one folder kind in name order; the name is the first field. "INDEX"
+// adds FLG (1: the index backs a constraint), the six kinds with a status add STATUS.
+// An unknown kind gives empty texts.
+DictStatement folderObjects(const QString &kind, const QString &owner);
+// The indexes of a table, with their OWNER and the CONSTRAINT_TYPE of the constraint
+// they back (empty when none), in index name order.
+DictStatement tableIndexes(const QString &owner, const QString &table);
+// The columns of an index in column position order.
+DictStatement indexColumns(const QString &owner, const QString &index);
+
 } // namespace dict

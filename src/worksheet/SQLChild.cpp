@@ -477,10 +477,7 @@ void TfmSQLChild::buildControls()
     dxObjTree->setHeaderHidden(true);
     for (int c = dxObjName; c <= dxObjRemarks2; ++c)
         dxObjTree->setColumnHidden(c, true);
-    connect(dxObjTree, &QTreeWidget::currentItemChanged, this, [this] {
-        GetSelectedObject();
-        SetObjMenuEnabled();
-    });
+    bindObjectTree();
 
     dxSecurity = placeFilling(tabSecurity, new QTreeWidget(tabSecurity), "dxSecurity");
     dxSecurity->setColumnCount(3);

@@ -11,7 +11,11 @@
 //   worksheet/SQLExecute.cpp        splitting, classification, execution
 //   worksheet/SQLCancel.cpp         cancel, commit, rollback, command state
 //   worksheet/SQLResults.cpp        result tabs and their handlers
-//   browser/WorksheetBrowser.cpp    the object tree's roots
+//   browser/WorksheetBrowser.cpp    the object tree's roots and selection
+//   browser/TreeRefresh.cpp         tree refresh, sorts and the after-save upkeep
+//   browser/ObjectTree.cpp          the object tree's loading, images and colours
+//   browser/ObjectTreeEvents.cpp    the object tree's clicks, keys, popups and hints
+//   browser/DesignerOpeners.cpp     the designers' openers
 //   worksheet/SQLOpenTable.cpp      table opening and re-query
 //   worksheet/SQLExplain.cpp        explain plan
 //   worksheet/SQLFormat.cpp         formatting
@@ -217,7 +221,8 @@ public:
     QString SelectedRole;
     QString SelectedProfile;
     int EditorMode = 0;
-    QString TypeKind;
+    // The type designer's kind: 0 VARRAY, 1 nested table, 2 object type.
+    int TypeKind = 0;
     bool ObjectFound = false;
     QString ConditionOwner;
     QString ConditionName;
@@ -389,8 +394,10 @@ public:
     // always stays visible; the column list is shown or hidden through this.
     void setColumnListShown(int k, int r, bool shown);
 
-    // ---- object browser (WorksheetBrowser.cpp) ----
+    // ---- object browser (WorksheetBrowser.cpp, ObjectTree.cpp, ObjectTreeEvents.cpp) ----
+    // Reloads the focused branch of the object tree and opens again what was open.
     void RefreshSchemaTree();
+    // SelectedSchema and SelectedObject from the focused node.
     void GetSelectedObject();
     void SetObjMenuEnabled();
     void ShowObjProperty();
@@ -398,6 +405,59 @@ public:
     // Every user name of the database in name order: DBA_USERS, or ALL_USERS for
     // a user who may not read it.
     QStringList readUserNames();
+    // Puts the children of an object-tree node into name order (each with its own
+    // branch and expansion state) and focuses the one SelectedObject names.
+    void SortAndSelectObjectNode(QTreeWidgetItem *node);
+    // The same on a node of the security tree.
+    void SortAndSelectSecurityNode(QTreeWidgetItem *node);
+    // The tree upkeep after a designer or command saved a new object of a folder kind
+    // (PUBLIC for public synonyms and links): the node is added to its loaded folder,
+    // sorted in and focused, or the unloaded schema root is refreshed; then the
+    // selection fields, the property panel and the command state follow.
+    void ShowSavedObject(const QString &schema, const QString &kind, const QString &name);
+
+    // The object tree's events.
+    void dxObjTreeChangeNode();
+    void dxObjTreeExpanding(QTreeWidgetItem *node);
+    void dxObjTreeCollapsed(QTreeWidgetItem *node);
+    // The state image of a node; -1: the tree's default.
+    int dxObjTreeGetStateIndex(const QTreeWidgetItem *node) const;
+    void dxObjTreeDblClick();
+    // True when the key was consumed.
+    bool dxObjTreeKeyDown(int key, Qt::KeyboardModifiers shift);
+    void dxObjTreeMouseUp(Qt::MouseButton button, const QPoint &globalPos);
+    // The hint over a node: the columns of an index, else empty. Errors are swallowed.
+    QString dxObjTreeHint(QTreeWidgetItem *node);
+    // The level of an object-tree node (the number of its ancestors); -1 for none.
+    static int objTreeLevel(const QTreeWidgetItem *node);
+    // A new node of the object tree with its name and kind.
+    static QTreeWidgetItem *newObjNode(const QString &name, const QString &kind);
+    // A table node with its two branches, each unloaded.
+    static QTreeWidgetItem *newTableNode(const QString &name);
+    // The kind folders of a root by the seven existence tests; false when the schema
+    // has nothing the tree shows (the root then has no expand button).
+    bool buildSchemaFolders(QTreeWidgetItem *root);
+    // Inserts the column name at the caret of the active SQL tab's editor.
+    void InsertColumnName(const QString &name);
+
+    // ---- designer openers (DesignerOpeners.cpp) ----
+    // mode: the EditorMode the designer opens in.
+    void OpenTableEditor(int mode);
+    void OpenIndexEditor(int mode);
+    void OpenSequenceEditor(int mode);
+    void OpenViewEditor(int mode);
+    void OpenSynonymEditor(int mode);
+    void OpenFunctionEditor(int mode);
+    void OpenProcedureEditor(int mode);
+    void OpenTriggerEditor(int mode);
+    void OpenPackageEditor(int mode);
+    void OpenPackageBodyEditor(int mode);
+    void OpenTypeEditor(int mode);
+    void OpenClusterEditor(int mode);
+    void OpenDbLinkEditor(int mode);
+    void OpenUserEditor(int mode);
+    void OpenRoleEditor(int mode);
+    void OpenProfileEditor(int mode);
 
     // ---- splitting and execution (SQLExecute.cpp) ----
     bool SplitStatements();
@@ -429,6 +489,9 @@ public:
     // The object tree's open commands: kind "TABLE" or "VIEW"; withConditions
     // opens the display-conditions dialog first.
     void OpenObjectData(const QString &kind, bool withConditions);
+    // The display-conditions dialog for the object in SelectedSchema and
+    // SelectedObject (kind "TABLE" or "VIEW"), then the statement it hands back.
+    void OpenDisplayConditions(const QString &kind);
     // The copy-name commands: the focused object's name, quoted where generated SQL
     // would quote it, to the clipboard; nothing unless an object node is focused.
     void CopyObjectName();
@@ -489,6 +552,11 @@ protected:
 private:
     void FormCreate();
     void buildControls();
+    // The object tree's look and events.
+    void bindObjectTree();
+    // Loads a kind folder or a table branch; an error reaches the caller.
+    void loadKindFolder(QTreeWidgetItem *folder);
+    void loadTableBranch(QTreeWidgetItem *branch);
     void buildResultTab(int k, int r, bool placeholder);
     void bindResultTab(int k, int r);
     // The column list panel's resizing and the column search's keys; true when the

@@ -563,6 +563,11 @@ void TfmSQLChild::OpenObjectData(const QString &kind, bool withConditions)
         return;
     }
 
+    OpenDisplayConditions(kind);
+}
+
+void TfmSQLChild::OpenDisplayConditions(const QString &kind)
+{
     ConditionOwner = SelectedSchema;
     ConditionName = SelectedObject;
     ConditionKind = kind;

@@ -90,6 +90,124 @@ private slots:
         QCOMPARE(built.all, all);
     }
 
+    // The object tree's statements, piece by piece as the tree joins them. Their ALL_
+    // form is the same text on the ALL_ views.
+    void objectTree_data()
+    {
+        QTest::addColumn<DictStatement>("built");
+        QTest::addColumn<QString>("dba");
+        const QString s = QStringLiteral("SCOTT");
+        QTest::newRow("tables present")
+            << dict::kindExists(QStringLiteral("TABLE"), s)
+            << QStringLiteral("SELECT TABLE_NAME FROM DBA_TABLES WHERE OWNER = 'SCOTT' AND IOT_TYPE IS NULL "
+                              "AND NESTED = 'NO' ");
+        QTest::newRow("nine kinds present")
+            << dict::objectKindsPresent(s)
+            << QStringLiteral("SELECT DISTINCT OBJECT_TYPE FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' AND "
+                              "(OBJECT_TYPE = 'INDEX' OR OBJECT_TYPE = 'SEQUENCE' OR OBJECT_TYPE = 'VIEW' "
+                              "OR OBJECT_TYPE = 'SYNONYM' OR OBJECT_TYPE = 'FUNCTION' OR OBJECT_TYPE = "
+                              "'PROCEDURE' OR OBJECT_TYPE = 'TRIGGER' OR OBJECT_TYPE = 'PACKAGE' OR "
+                              "OBJECT_TYPE = 'PACKAGE BODY') AND OBJECT_NAME NOT LIKE 'BIN$%' ");
+        QTest::newRow("package bodies present")
+            << dict::kindExists(QStringLiteral("PACKAGE BODY"), s)
+            << QStringLiteral("SELECT DISTINCT OBJECT_TYPE FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' AND "
+                              "OBJECT_TYPE = 'PACKAGE BODY' AND OBJECT_NAME NOT LIKE 'BIN$%' ");
+        QTest::newRow("varrays present")
+            << dict::kindExists(QStringLiteral("VARRAY"), s)
+            << QStringLiteral("SELECT COLL_TYPE FROM DBA_COLL_TYPES WHERE OWNER = 'SCOTT' AND COLL_TYPE = "
+                              "'VARYING ARRAY' ");
+        QTest::newRow("nested tables present")
+            << dict::kindExists(QStringLiteral("NESTED TABLE"), s)
+            << QStringLiteral("SELECT COLL_TYPE FROM DBA_COLL_TYPES WHERE OWNER = 'SCOTT' AND COLL_TYPE = "
+                              "'TABLE' ");
+        QTest::newRow("object types present")
+            << dict::kindExists(QStringLiteral("OBJECT TYPE"), s)
+            << QStringLiteral(
+                   "SELECT TYPECODE FROM DBA_TYPES WHERE OWNER = 'SCOTT' AND TYPECODE = 'OBJECT' ");
+        QTest::newRow("clusters present")
+            << dict::kindExists(QStringLiteral("CLUSTER"), s)
+            << QStringLiteral("SELECT CLUSTER_NAME FROM DBA_CLUSTERS WHERE OWNER = 'SCOTT' ");
+        QTest::newRow("links present")
+            << dict::kindExists(QStringLiteral("DB LINK"), s)
+            << QStringLiteral("SELECT DB_LINK FROM DBA_DB_LINKS WHERE OWNER = 'SCOTT' ");
+        QTest::newRow("unknown kind") << dict::kindExists(QStringLiteral("COLUMN"), s) << QString();
+        QTest::newRow("table folder")
+            << dict::folderObjects(QStringLiteral("TABLE"), s)
+            << QStringLiteral("SELECT TABLE_NAME FROM DBA_TABLES WHERE OWNER = 'SCOTT' AND IOT_TYPE IS NULL "
+                              "AND NESTED = 'NO' ORDER BY TABLE_NAME ");
+        QTest::newRow("index folder")
+            << dict::folderObjects(QStringLiteral("INDEX"), s)
+            << QStringLiteral(
+                   "SELECT A.INDEX_NAME, 0 AS FLG FROM DBA_INDEXES A WHERE A.OWNER = 'SCOTT' AND NOT "
+                   "EXISTS(SELECT * FROM DBA_CONSTRAINTS B WHERE B.OWNER = 'SCOTT' AND A.OWNER = "
+                   "B.OWNER AND A.TABLE_NAME = B.TABLE_NAME AND A.INDEX_NAME = B.CONSTRAINT_NAME) "
+                   "UNION SELECT A.INDEX_NAME, 1 AS FLG FROM DBA_INDEXES A WHERE A.OWNER = 'SCOTT' "
+                   "AND EXISTS(SELECT * FROM DBA_CONSTRAINTS B WHERE B.OWNER = 'SCOTT' AND A.OWNER = "
+                   "B.OWNER AND A.TABLE_NAME = B.TABLE_NAME AND A.INDEX_NAME = B.CONSTRAINT_NAME) "
+                   "ORDER BY INDEX_NAME ");
+        QTest::newRow("sequence folder")
+            << dict::folderObjects(QStringLiteral("SEQUENCE"), s)
+            << QStringLiteral(
+                   "SELECT SEQUENCE_NAME FROM DBA_SEQUENCES WHERE SEQUENCE_OWNER = 'SCOTT' ORDER BY "
+                   "SEQUENCE_NAME ");
+        QTest::newRow("trigger folder")
+            << dict::folderObjects(QStringLiteral("TRIGGER"), s)
+            << QStringLiteral(
+                   "SELECT OBJECT_NAME, STATUS FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' AND OBJECT_TYPE "
+                   "= 'TRIGGER' AND OBJECT_NAME NOT LIKE 'BIN$%' ORDER BY OBJECT_NAME ");
+        QTest::newRow("synonym folder")
+            << dict::folderObjects(QStringLiteral("SYNONYM"), s)
+            << QStringLiteral(
+                   "SELECT SYNONYM_NAME FROM DBA_SYNONYMS WHERE OWNER = 'SCOTT' ORDER BY SYNONYM_NAME ");
+        QTest::newRow("nested table folder")
+            << dict::folderObjects(QStringLiteral("NESTED TABLE"), s)
+            << QStringLiteral(
+                   "SELECT TYPE_NAME FROM DBA_COLL_TYPES WHERE OWNER = 'SCOTT' AND COLL_TYPE = 'TABLE' "
+                   "ORDER BY TYPE_NAME ");
+        QTest::newRow("object type folder")
+            << dict::folderObjects(QStringLiteral("OBJECT TYPE"), s)
+            << QStringLiteral("SELECT TYPE_NAME FROM DBA_TYPES WHERE OWNER = 'SCOTT' AND TYPECODE = 'OBJECT' "
+                              "ORDER BY TYPE_NAME ");
+        QTest::newRow("link folder")
+            << dict::folderObjects(QStringLiteral("DB LINK"), s)
+            << QStringLiteral("SELECT DB_LINK FROM DBA_DB_LINKS WHERE OWNER = 'SCOTT' ORDER BY DB_LINK ");
+        QTest::newRow("table indexes")
+            << dict::tableIndexes(s, QStringLiteral("EMP"))
+            << QStringLiteral(
+                   "SELECT A.OWNER, A.INDEX_NAME, B.CONSTRAINT_TYPE FROM DBA_INDEXES A, DBA_CONSTRAINTS "
+                   "B WHERE A.TABLE_OWNER = 'SCOTT' AND A.TABLE_NAME = 'EMP' AND A.OWNER = B.OWNER (+) "
+                   "AND A.TABLE_NAME = B.TABLE_NAME (+) AND A.INDEX_NAME = B.CONSTRAINT_NAME (+) ORDER "
+                   "BY A.INDEX_NAME ");
+        QTest::newRow("index columns")
+            << dict::indexColumns(s, QStringLiteral("EMP_IX"))
+            << QStringLiteral(
+                   "SELECT COLUMN_NAME FROM DBA_IND_COLUMNS WHERE INDEX_OWNER = 'SCOTT' AND INDEX_NAME "
+                   "= 'EMP_IX' ORDER BY COLUMN_POSITION ");
+        QTest::newRow("lower-case, blank and double-byte names")
+            << dict::tableIndexes(QStringLiteral("o'k"), QStringLiteral("社員 表"))
+            << QStringLiteral(
+                   "SELECT A.OWNER, A.INDEX_NAME, B.CONSTRAINT_TYPE FROM DBA_INDEXES A, DBA_CONSTRAINTS "
+                   "B WHERE A.TABLE_OWNER = 'o''k' AND A.TABLE_NAME = '社員 表' AND A.OWNER = B.OWNER "
+                   "(+) AND A.TABLE_NAME = B.TABLE_NAME (+) AND A.INDEX_NAME = B.CONSTRAINT_NAME (+) "
+                   "ORDER BY A.INDEX_NAME ");
+    }
+
+    void objectTree()
+    {
+        QFETCH(DictStatement, built);
+        QFETCH(QString, dba);
+        QCOMPARE(built.dba, dba);
+        QCOMPARE(built.all, QString(dba).replace(QLatin1String(" DBA_"), QLatin1String(" ALL_")));
+    }
+
+    // A schema whose name looks like a view keeps its name in the ALL_ form.
+    void objectTreeOwnerLikeView()
+    {
+        const DictStatement built = dict::folderObjects(QStringLiteral("INDEX"), QStringLiteral("DBA_X"));
+        QVERIFY(built.all.contains(QLatin1String("A.OWNER = 'DBA_X'")));
+        QVERIFY(!built.all.contains(QLatin1String("FROM DBA_")));
+    }
+
     void singleForms_data()
     {
         QTest::addColumn<QString>("built");

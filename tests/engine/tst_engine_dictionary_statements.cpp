@@ -158,6 +158,20 @@ QList<DictionaryStatement> builtStatements()
     pair(QStringLiteral("editable-select/star-columns"), dict::tableColumns(owner, table));
     pair(QStringLiteral("explain-plan/plan-table-exists"), dict::planTableExists(owner));
 
+    // The object tree: every folder kind's existence test and list, a table's index and
+    // column branches and an index's columns.
+    pair(QStringLiteral("object-tree/kinds-present"), dict::objectKindsPresent(owner));
+    for (const char *kind :
+         {"TABLE", "INDEX", "SEQUENCE", "VIEW", "SYNONYM", "FUNCTION", "PROCEDURE", "TRIGGER", "PACKAGE",
+          "PACKAGE BODY", "VARRAY", "NESTED TABLE", "OBJECT TYPE", "CLUSTER", "DB LINK"}) {
+        const QString k = QString::fromLatin1(kind);
+        pair(QStringLiteral("object-tree/exists %1").arg(k), dict::kindExists(k, owner));
+        pair(QStringLiteral("object-tree/folder %1").arg(k), dict::folderObjects(k, owner));
+    }
+    pair(QStringLiteral("object-tree/table-indexes"), dict::tableIndexes(owner, table));
+    pair(QStringLiteral("object-tree/index-columns"),
+         dict::indexColumns(owner, QStringLiteral("DS_EMP_NAME_IX")));
+
     // Code completion, with every kind chosen and in both orders.
     CodeCompletion::Options every;
     for (bool &kind : every.kinds)

@@ -286,6 +286,10 @@ private slots:
         QVERIFY(w->dxObjTree->currentItem());
         QCOMPARE(w->dxObjTree->currentItem()->text(TfmSQLChild::dxObjName), QStringLiteral("SCOTT"));
         QVERIFY(w->dxObjTree->currentItem()->isExpanded());
+        // Its opening read the kinds it owns.
+        QCOMPARE(w->dxObjTree->currentItem()->childCount(), 1);
+        QCOMPARE(w->dxObjTree->currentItem()->child(0)->text(TfmSQLChild::dxObjNameST),
+                 QStringLiteral("テーブル"));
         QCOMPARE(w->SelectedSchema, QStringLiteral("SCOTT"));
         QVERIFY(w->SchemaNames.contains(QStringLiteral("SCOTT")));
         QVERIFY(!w->SchemaNames.contains(QStringLiteral("PUBLIC")));

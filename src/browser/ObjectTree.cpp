@@ -1,0 +1,420 @@
+// The object tree's lazy loading: a root reads which kinds its schema owns, a kind
+// folder its objects, a table branch its indexes or columns, each when it opens;
+// a collapse throws the level away, so the next opening reads the dictionary anew.
+
+#include "worksheet/SQLChild.h"
+
+#include "browser/ObjectTreeRules.h"
+#include "core/ApplicationErrors.h"
+#include "dictionary/DictStatements.h"
+#include "oradb/OraDbError.h"
+#include "oradb/OraQuery.h"
+#include "platform/Desktop.h"
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QTreeWidget>
+
+#include <optional>
+
+namespace {
+
+using Col = TfmSQLChild::ObjTreeColumn;
+
+const QIcon &stateImage(int index)
+{
+    static const QList<QIcon> images = [] {
+        QList<QIcon> out;
+        for (int i = 0; i < objtree::kStateImageCount; ++i)
+            out << QIcon(QStringLiteral(":/tree/state%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        return out;
+    }();
+    return images[index];
+}
+
+bool isBranchKind(const QString &kind)
+{
+    return kind == QLatin1String("INDEX") || kind == QLatin1String("COLUMN");
+}
+
+// An unloaded branch holds one placeholder: a child without a name.
+bool isUnloaded(const QTreeWidgetItem *node)
+{
+    return node->childCount() > 0 && node->child(0)->text(Col::dxObjName).isEmpty();
+}
+
+int levelOf(QModelIndex index)
+{
+    int level = 0;
+    while (index.parent().isValid()) {
+        index = index.parent();
+        ++level;
+    }
+    return level;
+}
+
+// The state images and the colours of the login user's root and of invalid objects,
+// taken from the node's hidden columns at every paint, so that whoever rewrites them
+// is shown at once.
+class ObjTreeDelegate : public QStyledItemDelegate
+{
+public:
+    ObjTreeDelegate(TfmSQLChild *worksheet, QTreeWidget *tree)
+        : QStyledItemDelegate(tree), m_worksheet(worksheet), m_tree(tree)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() != Col::dxObjNameST)
+            return;
+        const int level = levelOf(index);
+        const QString name = index.siblingAtColumn(Col::dxObjName).data().toString();
+        const QString remarks1 = index.siblingAtColumn(Col::dxObjRemarks1).data().toString();
+        const QModelIndex first = index.siblingAtColumn(0);
+        const int image = objtree::stateIndex(
+            level, index.siblingAtColumn(Col::dxObjType).data().toString(), name, remarks1,
+            m_worksheet->LoginUser, m_tree->isExpanded(first) && m_tree->model()->rowCount(first) > 0);
+        if (image >= 0) {
+            option->icon = stateImage(image);
+            option->features |= QStyleOptionViewItem::HasDecoration;
+            option->decorationSize = QSize(16, 16);
+        }
+        if (level == objtree::SchemaLevel) {
+            if (name == m_worksheet->LoginUser && !(option->state & QStyle::State_Selected))
+                option->palette.setColor(QPalette::Text, Qt::blue);
+        } else if (remarks1 == objtree::invalidRemark()) {
+            option->palette.setColor(QPalette::Text, Qt::red);
+            option->palette.setColor(QPalette::HighlightedText, Qt::red);
+        }
+    }
+
+private:
+    TfmSQLChild *m_worksheet;
+    QTreeWidget *m_tree;
+};
+
+// Keys on the tree; the hint and the right button on its viewport.
+class ObjTreeEvents : public QObject
+{
+public:
+    ObjTreeEvents(TfmSQLChild *worksheet, QTreeWidget *tree)
+        : QObject(tree), m_worksheet(worksheet), m_tree(tree)
+    {
+        tree->installEventFilter(this);
+        tree->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_tree && event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            return m_worksheet->dxObjTreeKeyDown(key->key(), key->modifiers());
+        }
+        if (watched != m_tree->viewport())
+            return false;
+        if (event->type() == QEvent::ToolTip) {
+            // Read when the pointer rests, not at every movement: one small query.
+            auto *help = static_cast<QHelpEvent *>(event);
+            const QString hint = m_worksheet->dxObjTreeHint(m_tree->itemAt(help->pos()));
+            m_tree->setToolTip(hint);
+            if (hint.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), hint, m_tree->viewport());
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            m_worksheet->dxObjTreeMouseUp(mouse->button(), mouse->globalPosition().toPoint());
+        }
+        return false;
+    }
+
+private:
+    TfmSQLChild *m_worksheet;
+    QTreeWidget *m_tree;
+};
+
+// Collapses a node without running the collapse's unloading.
+void collapseQuietly(QTreeWidget *tree, QTreeWidgetItem *node)
+{
+    const QSignalBlocker block(tree);
+    node->setExpanded(false);
+}
+
+} // namespace
+
+void TfmSQLChild::bindObjectTree()
+{
+    dxObjTree->setItemDelegate(new ObjTreeDelegate(this, dxObjTree));
+    dxObjTree->setIconSize(QSize(16, 16));
+    // The one visible column fills the tree's width.
+    dxObjTree->header()->setStretchLastSection(false);
+    dxObjTree->header()->setSectionResizeMode(dxObjNameST, QHeaderView::Stretch);
+    // A double-click acts by the node (dxObjTreeDblClick); it never opens a branch by itself.
+    dxObjTree->setExpandsOnDoubleClick(false);
+    dxObjTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    new ObjTreeEvents(this, dxObjTree);
+    connect(dxObjTree, &QTreeWidget::currentItemChanged, this, [this] { dxObjTreeChangeNode(); });
+    connect(dxObjTree, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *node) { dxObjTreeExpanding(node); });
+    connect(dxObjTree, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem *node) { dxObjTreeCollapsed(node); });
+    connect(dxObjTree, &QTreeWidget::itemDoubleClicked, this, [this] { dxObjTreeDblClick(); });
+}
+
+int TfmSQLChild::objTreeLevel(const QTreeWidgetItem *node)
+{
+    if (!node)
+        return -1;
+    int level = 0;
+    for (const QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+        ++level;
+    return level;
+}
+
+QTreeWidgetItem *TfmSQLChild::newObjNode(const QString &name, const QString &kind)
+{
+    auto *node = new QTreeWidgetItem;
+    node->setText(dxObjNameST, name);
+    node->setText(dxObjName, name);
+    node->setText(dxObjType, kind);
+    return node;
+}
+
+QTreeWidgetItem *TfmSQLChild::newTableNode(const QString &name)
+{
+    // Every table starts alike: copies of one shape share the texts of their branches,
+    // which keeps a folder of thousands of tables quick to open.
+    static const QTreeWidgetItem *const shape = [] {
+        QTreeWidgetItem *table = newObjNode(QString(), QStringLiteral("TABLE"));
+        QTreeWidgetItem *indexes = newObjNode(objtree::indexBranchCaption(), QStringLiteral("INDEX"));
+        indexes->addChild(newObjNode(QString(), QStringLiteral("INDEX")));
+        QTreeWidgetItem *columns = newObjNode(objtree::columnBranchCaption(), QStringLiteral("COLUMN"));
+        columns->addChild(newObjNode(QString(), QStringLiteral("COLUMN")));
+        table->addChildren({indexes, columns});
+        return table;
+    }();
+    QTreeWidgetItem *table = shape->clone();
+    table->setText(dxObjNameST, name);
+    table->setText(dxObjName, name);
+    return table;
+}
+
+int TfmSQLChild::dxObjTreeGetStateIndex(const QTreeWidgetItem *node) const
+{
+    if (!node)
+        return -1;
+    return objtree::stateIndex(objTreeLevel(node), node->text(dxObjType), node->text(dxObjName),
+                               node->text(dxObjRemarks1), LoginUser,
+                               node->isExpanded() && node->childCount() > 0);
+}
+
+bool TfmSQLChild::buildSchemaFolders(QTreeWidgetItem *root)
+{
+    const QString schema = root->text(dxObjName);
+    QSet<QString> present;
+    auto exists = [&](const QString &kind) {
+        openDictionaryQuery(dict::kindExists(kind, schema));
+        const bool found = DictQuery->recordCount() > 0;
+        DictQuery->close();
+        if (found)
+            present.insert(kind);
+    };
+    // Seven tests: the tables, one for the nine kinds kept in DBA_OBJECTS, then the
+    // five kept in views of their own. Everything is read before the tree changes.
+    exists(QStringLiteral("TABLE"));
+    openDictionaryQuery(dict::objectKindsPresent(schema));
+    DictQuery->fetchRemaining();
+    for (int row = 0; row < DictQuery->recordCount(); ++row)
+        present.insert(DictQuery->value(row, 0).toString());
+    DictQuery->close();
+    for (const char *kind : {"VARRAY", "NESTED TABLE", "OBJECT TYPE", "CLUSTER", "DB LINK"})
+        exists(QLatin1String(kind));
+
+    QList<QTreeWidgetItem *> folders;
+    for (const objtree::Kind &k : objtree::folderKinds()) {
+        if (!present.contains(k.kind))
+            continue;
+        QTreeWidgetItem *folder = newObjNode(k.caption, k.kind);
+        folder->addChild(newObjNode(QString(), k.kind));
+        folders << folder;
+    }
+    qDeleteAll(root->takeChildren());
+    if (folders.isEmpty()) {
+        root->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        collapseQuietly(dxObjTree, root);
+        return false;
+    }
+    root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    root->addChildren(folders);
+    return true;
+}
+
+void TfmSQLChild::loadKindFolder(QTreeWidgetItem *folder)
+{
+    const QString kind = folder->text(dxObjType);
+    const QString schema = folder->parent() ? folder->parent()->text(dxObjName) : QString();
+    openDictionaryQuery(dict::folderObjects(kind, schema));
+    DictQuery->fetchRemaining();
+    const bool table = kind == QLatin1String("TABLE");
+    const int flag = kind == QLatin1String("INDEX") ? DictQuery->fieldIndex(QStringLiteral("FLG")) : -1;
+    const int status = objtree::hasStatus(kind) ? DictQuery->fieldIndex(QStringLiteral("STATUS")) : -1;
+    const int rows = DictQuery->recordCount();
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        const QString name = DictQuery->value(row, 0).toString();
+        QTreeWidgetItem *node = table ? newTableNode(name) : newObjNode(name, kind);
+        if (flag >= 0 && DictQuery->value(row, flag).toInt() == 1)
+            node->setText(dxObjRemarks1, QStringLiteral("1"));
+        if (status >= 0 && DictQuery->value(row, status).toString() != QLatin1String("VALID")) {
+            node->setText(dxObjNameST, name + objtree::invalidMark());
+            node->setText(dxObjRemarks1, objtree::invalidRemark());
+        }
+        nodes << node;
+    }
+    DictQuery->close();
+    qDeleteAll(folder->takeChildren());
+    folder->addChildren(nodes);
+}
+
+void TfmSQLChild::loadTableBranch(QTreeWidgetItem *branch)
+{
+    const QString kind = branch->text(dxObjType);
+    QTreeWidgetItem *table = branch->parent();
+    QTreeWidgetItem *root = table ? table->parent() ? table->parent()->parent() : nullptr : nullptr;
+    if (!root)
+        return;
+    const QString schema = root->text(dxObjName);
+    const bool indexes = kind == QLatin1String("INDEX");
+    openDictionaryQuery(indexes ? dict::tableIndexes(schema, table->text(dxObjName))
+                                : dict::tableColumns(schema, table->text(dxObjName)));
+    DictQuery->fetchRemaining();
+    const int rows = DictQuery->recordCount();
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        if (!indexes) {
+            nodes << newObjNode(DictQuery->value(row, 0).toString(), kind);
+            continue;
+        }
+        QTreeWidgetItem *node = newObjNode(DictQuery->value(row, 1).toString(), kind);
+        const QString type = DictQuery->value(row, 2).toString();
+        if (type == QLatin1String("P") || type == QLatin1String("U"))
+            node->setText(dxObjRemarks1, QStringLiteral("1"));
+        node->setText(dxObjRemarks2, DictQuery->value(row, 0).toString());
+        nodes << node;
+    }
+    DictQuery->close();
+    qDeleteAll(branch->takeChildren());
+    branch->addChildren(nodes);
+}
+
+void TfmSQLChild::dxObjTreeExpanding(QTreeWidgetItem *node)
+{
+    if (!node || !DictQuery)
+        return;
+    // A branch that opens because a node inside it was focused (the tree opens the
+    // parents of the current node to show it) leaves the focus there.
+    bool focusInside = false;
+    for (QTreeWidgetItem *up = dxObjTree->currentItem(); up && !focusInside; up = up->parent())
+        focusInside = up->parent() == node;
+    if (!focusInside && dxObjTree->currentItem() != node)
+        dxObjTree->setCurrentItem(node);
+    GetSelectedObject();
+
+    const int level = objTreeLevel(node);
+    std::optional<OraDbError> failure;
+    {
+        const Desktop::WaitCursor wait;
+        try {
+            if (level == objtree::SchemaLevel && node->childCount() == 0)
+                buildSchemaFolders(node);
+            else if (level == objtree::FolderLevel && isUnloaded(node))
+                loadKindFolder(node);
+            else if (level == objtree::BranchLevel && isBranchKind(node->text(dxObjType)) && isUnloaded(node))
+                loadTableBranch(node);
+        } catch (const OraDbException &e) {
+            DictQuery->close();
+            failure = e.error();
+        }
+    }
+    if (failure) {
+        // The branch stays as it was, placeholder and all, closed: it can be opened again.
+        collapseQuietly(dxObjTree, node);
+        reportApplicationError(*failure);
+    }
+}
+
+void TfmSQLChild::dxObjTreeCollapsed(QTreeWidgetItem *node)
+{
+    const int level = objTreeLevel(node);
+    if (level < objtree::SchemaLevel || level > objtree::BranchLevel)
+        return;
+    const QString kind = node->text(dxObjType);
+    if (level == objtree::ObjectLevel && kind != QLatin1String("TABLE"))
+        return;
+    if (level == objtree::BranchLevel && !isBranchKind(kind))
+        return;
+
+    // The focus leaves the branch before its nodes go.
+    QTreeWidgetItem *current = dxObjTree->currentItem();
+    for (QTreeWidgetItem *up = current ? current->parent() : nullptr; up; up = up->parent()) {
+        if (up == node) {
+            dxObjTree->setCurrentItem(node);
+            break;
+        }
+    }
+
+    std::optional<OraDbError> failure;
+    bool kindLeft = true;
+    if (level == objtree::FolderLevel) {
+        const QString schema = node->parent()->text(dxObjName);
+        try {
+            const Desktop::WaitCursor wait;
+            openDictionaryQuery(dict::kindExists(kind, schema));
+            kindLeft = DictQuery->recordCount() > 0;
+            DictQuery->close();
+        } catch (const OraDbException &e) {
+            DictQuery->close();
+            failure = e.error();
+        }
+    }
+
+    dxObjTree->setUpdatesEnabled(false);
+    qDeleteAll(node->takeChildren());
+    switch (level) {
+    case objtree::SchemaLevel:
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        break;
+    case objtree::FolderLevel:
+        // An unanswered test keeps the placeholder, so the folder can be opened again.
+        if (kindLeft)
+            node->addChild(newObjNode(QString(), kind));
+        break;
+    case objtree::ObjectLevel: {
+        QTreeWidgetItem *fresh = newTableNode(QString());
+        node->addChildren(fresh->takeChildren());
+        delete fresh;
+        break;
+    }
+    default:
+        node->addChild(newObjNode(QString(), kind));
+        break;
+    }
+    dxObjTree->setUpdatesEnabled(true);
+    if (failure)
+        reportApplicationError(*failure);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+// The object tree's rules that need no widget: its kinds with their folder captions
+// and images, which image a node shows, what a double-click on a node does, which
+// popup a right click opens, and the name order of the tree sorts.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace objtree {
+
+// Levels of the object tree: the number of a node's ancestors.
+enum Level
+{
+    SchemaLevel = 0, // a schema root (a user or "PUBLIC")
+    FolderLevel = 1, // a kind folder
+    ObjectLevel = 2, // a schema object
+    BranchLevel = 3, // a table's "インデックス" or "フィールド"
+    MemberLevel = 4  // an index or column of that table
+};
+
+// One kind a schema folder can hold.
+struct Kind
+{
+    QString kind;    // "TABLE", ...
+    QString caption; // "テーブル", ...
+    int image;       // the state image of its objects
+};
+
+// The fifteen folder kinds, in the order their folders appear under a schema.
+const QList<Kind> &folderKinds();
+// The position of a folder kind in that order; -1 for any other text.
+int folderKindOrder(const QString &kind);
+// The folder caption of a kind; empty for any other text.
+QString folderCaption(const QString &kind);
+// Whether objects of the kind carry a compile status ("VIEW", "FUNCTION", ...).
+bool hasStatus(const QString &kind);
+
+// The captions of a table's two branches.
+inline QString indexBranchCaption()
+{
+    return QStringLiteral("インデックス");
+}
+inline QString columnBranchCaption()
+{
+    return QStringLiteral("フィールド");
+}
+// What " （無効）" marks and dxObjRemarks1 holds for an invalid object.
+inline QString invalidMark()
+{
+    return QStringLiteral(" （無効）");
+}
+inline QString invalidRemark()
+{
+    return QStringLiteral("無効");
+}
+
+// The state image of a node; -1 keeps the tree's default. openWithChildren: the node
+// is expanded and has children.
+int stateIndex(int level, const QString &kind, const QString &name, const QString &remarks1,
+               const QString &loginUser, bool openWithChildren);
+
+// The number of state images.
+constexpr int kStateImageCount = 21;
+
+// What a double-click on the focused node does.
+enum class DblClickAction
+{
+    None,
+    Toggle,            // collapse when expanded, expand otherwise
+    DisplayConditions, // open the display conditions of conditionKind
+    OpenDesigner,      // call the designer's opener in mode
+    InsertColumn       // insert the column name into the SQL editor
+};
+
+// The designers a double-click opens.
+enum class Designer
+{
+    None,
+    Index,
+    Sequence,
+    Synonym,
+    Function,
+    Procedure,
+    Trigger,
+    Package,
+    PackageBody,
+    Type,
+    Cluster,
+    DbLink
+};
+
+struct DblClick
+{
+    DblClickAction action = DblClickAction::None;
+    Designer designer = Designer::None;
+    int mode = 0;          // the designer mode: 2 edit, 3 reference, 4 index of a table
+    int typeKind = -1;     // TypeKind before the type designer opens; -1: unchanged
+    QString conditionKind; // "TABLE" or "VIEW"
+    bool operator==(const DblClick &other) const = default;
+};
+
+DblClick dblClickAction(int level, const QString &kind, bool readOnlyConnection);
+
+// The popup of a right click on a node of that level and kind; empty for none.
+QString popupFor(int level, const QString &kind);
+
+// Orders two rows by the CP932 bytes of their first texts, ties by their second
+// texts: negative, 0 or positive.
+int CompareNameRows(const QStringList &a, const QStringList &b);
+
+} // namespace objtree
