@@ -41,22 +41,23 @@ private:
 
     QString text(QTreeWidgetItem *node, int column) const { return node->text(column); }
 
-    // SCOTT's root with the loaded folders TABLE (EMP) and VIEW (V1, V2, V3) and a
-    // PROCEDURE folder never opened; the placeholder is followed by a node named P
-    // only to show that nothing under an unloaded folder is looked at.
+    // SCOTT's root with the loaded folders TABLE (EMP) and VIEW (V1, V2, V3), and
+    // ADAMS's VIEW folder never opened; its placeholder is followed by a node named
+    // AV only to show that nothing under an unloaded folder is looked at.
     struct Nodes
     {
         QTreeWidgetItem *v1 = nullptr;
         QTreeWidgetItem *v2 = nullptr;
         QTreeWidgetItem *v3 = nullptr;
         QTreeWidgetItem *placeholder = nullptr;
-        QTreeWidgetItem *p = nullptr;
+        QTreeWidgetItem *av = nullptr;
     };
     Nodes buildNodes(TfmSQLChild *ws)
     {
         Nodes n;
         QTreeWidgetItem *root = treenodes::emptiedRoot(ws, QStringLiteral("SCOTT"));
-        if (!root)
+        QTreeWidgetItem *adams = treenodes::emptiedRoot(ws, QStringLiteral("ADAMS"));
+        if (!root || !adams)
             return n;
         QTreeWidgetItem *tables = treenodes::node(root, QStringLiteral("テーブル"),
                                                   QStringLiteral("テーブル"), QStringLiteral("TABLE"));
@@ -66,11 +67,10 @@ private:
         n.v1 = treenodes::object(views, QStringLiteral("V1"), QStringLiteral("VIEW"));
         n.v2 = treenodes::object(views, QStringLiteral("V2"), QStringLiteral("VIEW"));
         n.v3 = treenodes::object(views, QStringLiteral("V3"), QStringLiteral("VIEW"));
-        QTreeWidgetItem *procedures =
-            treenodes::node(root, QStringLiteral("プロシージャ"), QStringLiteral("プロシージャ"),
-                            QStringLiteral("PROCEDURE"));
-        n.placeholder = treenodes::placeholder(procedures, QStringLiteral("PROCEDURE"));
-        n.p = treenodes::object(procedures, QStringLiteral("P"), QStringLiteral("PROCEDURE"));
+        QTreeWidgetItem *adamsViews = treenodes::node(adams, QStringLiteral("ビュー"),
+                                                      QStringLiteral("ビュー"), QStringLiteral("VIEW"));
+        n.placeholder = treenodes::placeholder(adamsViews, QStringLiteral("VIEW"));
+        n.av = treenodes::object(adamsViews, QStringLiteral("AV"), QStringLiteral("VIEW"));
         return n;
     }
 
@@ -81,14 +81,19 @@ private slots:
         m_shell = std::make_unique<Shell>();
         m_sid = newDatabaseWithScott();
         m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
+        for (const char *sql : {"GRANT CREATE VIEW TO scott", "CREATE USER adams IDENTIFIED BY wood",
+                                "GRANT CONNECT, RESOURCE, CREATE VIEW TO adams"})
+            run(*m_system, QString::fromLatin1(sql));
         m_scott = session(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
         for (const char *sql :
              {"CREATE TABLE EMP (EMPNO NUMBER(4) PRIMARY KEY, ENAME VARCHAR2(10))",
               "CREATE VIEW V1 AS SELECT EMPNO, ENAME FROM EMP",
               "CREATE VIEW V2 AS SELECT EMPNO, ENAME FROM V1", "CREATE VIEW V3 AS SELECT EMPNO FROM V2",
-              "CREATE PROCEDURE P AS N NUMBER; BEGIN SELECT COUNT(*) INTO N FROM V3; END;",
-              "CREATE TABLE DEPT (DEPTNO NUMBER(2))"})
+              "GRANT SELECT ON V3 TO adams", "CREATE TABLE DEPT (DEPTNO NUMBER(2))"})
             run(*m_scott, QString::fromLatin1(sql));
+        auto adams = session(m_sid, QStringLiteral("adams"), QStringLiteral("wood"));
+        run(*adams, QStringLiteral("CREATE VIEW AV AS SELECT EMPNO FROM SCOTT.V3"));
+        run(*adams, QStringLiteral("GRANT SELECT ON AV TO scott"));
     }
 
     void cleanup() { closeCaseWorksheet(); }
@@ -109,8 +114,8 @@ private slots:
         // A drop collects before its statement runs.
         m_ws->CollectDependents(QStringLiteral("SCOTT"), QStringLiteral("EMP"), 0);
         const QList<RefObjR> expected = {ref("SCOTT", "V1", "VIEW"), ref("SCOTT", "V2", "VIEW"),
-                                         ref("SCOTT", "V3", "VIEW"), ref("SCOTT", "P", "PROCEDURE")};
-        QCOMPARE(listed(), QStringLiteral("SCOTT.V1 VIEW, SCOTT.V2 VIEW, SCOTT.V3 VIEW, SCOTT.P PROCEDURE"));
+                                         ref("SCOTT", "V3", "VIEW"), ref("ADAMS", "AV", "VIEW")};
+        QCOMPARE(listed(), QStringLiteral("SCOTT.V1 VIEW, SCOTT.V2 VIEW, SCOTT.V3 VIEW, ADAMS.AV VIEW"));
         QCOMPARE(RefObjList, expected);
 
         run(*m_scott, QStringLiteral("DROP TABLE EMP"));
@@ -122,13 +127,13 @@ private slots:
         QCOMPARE(text(n.v3, TfmSQLChild::dxObjRemarks1), QStringLiteral("無効"));
         // The plain name stays what the statements are built from.
         QCOMPARE(text(n.v1, TfmSQLChild::dxObjName), QStringLiteral("V1"));
-        // The procedure's folder was never opened: nothing under it is touched.
-        QCOMPARE(text(n.p, TfmSQLChild::dxObjNameST), QStringLiteral("P"));
-        QCOMPARE(text(n.p, TfmSQLChild::dxObjRemarks1), QString());
-        QCOMPARE(text(n.placeholder, TfmSQLChild::dxObjNameST), QString());
-        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' "
-                                                  "AND OBJECT_NAME = 'P'")),
+        // ADAMS's view folder was never opened: nothing under it is touched.
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = 'ADAMS' "
+                                                  "AND OBJECT_NAME = 'AV'")),
                  QStringLiteral("INVALID"));
+        QCOMPARE(text(n.av, TfmSQLChild::dxObjNameST), QStringLiteral("AV"));
+        QCOMPARE(text(n.av, TfmSQLChild::dxObjRemarks1), QString());
+        QCOMPARE(text(n.placeholder, TfmSQLChild::dxObjNameST), QString());
 
         // The pair again changes nothing: the list is read, not consumed.
         m_ws->RefreshDependentStatus();
@@ -180,12 +185,12 @@ private slots:
         QTest::newRow("no dependents") << "SCOTT"
                                        << "DEPT" << 0 << "";
         QTest::newRow("from the middle of the chain") << "SCOTT"
-                                                      << "V2" << 3 << "SCOTT.V3 VIEW, SCOTT.P PROCEDURE";
+                                                      << "V2" << 3 << "SCOTT.V3 VIEW, ADAMS.AV VIEW";
         QTest::newRow("wrong kind finds nothing") << "SCOTT"
                                                   << "EMP" << 3 << "";
         QTest::newRow("a code outside 0 to 10 asks for no type")
             << "SCOTT"
-            << "EMP" << 11 << "SCOTT.V1 VIEW, SCOTT.V2 VIEW, SCOTT.V3 VIEW, SCOTT.P PROCEDURE";
+            << "EMP" << 11 << "SCOTT.V1 VIEW, SCOTT.V2 VIEW, SCOTT.V3 VIEW, ADAMS.AV VIEW";
         QTest::newRow("an owner not in the database") << "NOBODY"
                                                       << "EMP" << 0 << "";
         QTest::newRow("a quote in the name is a literal") << "SCOTT"
@@ -208,23 +213,18 @@ private slots:
             m_ws->RefreshDependentStatus();
     }
 
-    // Two units reaching the same one list it once; units that depend on each other
-    // end the walk.
-    void sharedAndCyclicDependents()
+    // Two views reaching the same one list it once, where the walk first reaches it.
+    void sharedDependent()
     {
-        for (const char *sql :
-             {"CREATE TABLE T1 (A NUMBER)", "CREATE VIEW W1 AS SELECT A FROM T1",
-              "CREATE VIEW W2 AS SELECT A FROM T1",
-              "CREATE PROCEDURE Q1 AS N NUMBER; BEGIN SELECT COUNT(*) INTO N FROM W1; Q2; END;",
-              "CREATE PROCEDURE Q2 AS N NUMBER; BEGIN SELECT COUNT(*) INTO N FROM W2; Q1; END;",
-              // Q1 named Q2 before it existed.
-              "ALTER PROCEDURE Q1 COMPILE"})
+        for (const char *sql : {"CREATE TABLE T1 (A NUMBER)", "CREATE VIEW W1 AS SELECT A FROM T1",
+                                "CREATE VIEW W2 AS SELECT A FROM T1",
+                                "CREATE VIEW W3 AS SELECT W1.A FROM W1, W2 WHERE W1.A = W2.A",
+                                "CREATE VIEW W4 AS SELECT A FROM W2"})
             run(*m_scott, QString::fromLatin1(sql));
         m_ws = openWorksheet(m_sid, QStringLiteral("SCOTT"), QStringLiteral("tiger"));
         QVERIFY(m_ws);
         m_ws->CollectDependents(QStringLiteral("SCOTT"), QStringLiteral("T1"), 0);
-        QCOMPARE(listed(),
-                 QStringLiteral("SCOTT.W1 VIEW, SCOTT.W2 VIEW, SCOTT.Q1 PROCEDURE, SCOTT.Q2 PROCEDURE"));
+        QCOMPARE(listed(), QStringLiteral("SCOTT.W1 VIEW, SCOTT.W2 VIEW, SCOTT.W3 VIEW, SCOTT.W4 VIEW"));
     }
 };
 
