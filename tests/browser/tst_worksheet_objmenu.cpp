@@ -68,7 +68,8 @@ private slots:
         // dxTruncateTbl keeps no operation: it shows what the main window's own
         // check adds to the rule.
         standInHandlers({"dxEditTable", "dxDelTable", "dxNewTable", "dxCreateTable", "dxTableExport",
-                         "dxTableImport", "dxNewUser"});
+                         "dxTableImport", "dxNewUser", "dxLockOff", "dxLockOn", "dxPassInvalidity",
+                         "dxEditUser"});
         QVERIFY(!fmSQLMain->hasCommandHandler(QStringLiteral("dxTruncateTbl")));
         m_sid = newDatabaseWithScott();
     }
@@ -126,6 +127,46 @@ private slots:
             QVERIFY2(!itemEnabled(name), name);
         m_ws->pgcObject->setCurrentIndex(0);
         QVERIFY(itemEnabled("dxCreateTable"));
+    }
+
+    // The security tree's node kind and a user's account status decide there. The
+    // security tree's own focus handling is not built yet: the test calls the
+    // operation after each focus change, as that handling will.
+    void securityNodes()
+    {
+        m_ws = openWorksheet(m_sid, QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        QVERIFY(m_ws);
+        QTreeWidget *tree = m_ws->dxSecurity;
+        tree->clear();
+        auto *root = new QTreeWidgetItem(tree, {QStringLiteral("セキュリティー")});
+        auto *users = new QTreeWidgetItem(root, {QStringLiteral("ユーザー"), QStringLiteral("SCHEMA")});
+        auto *locked = new QTreeWidgetItem(
+            users, {QStringLiteral("ADAMS"), QStringLiteral("SCHEMA"), QStringLiteral("EXPIRED & LOCKED")});
+        auto *open = new QTreeWidgetItem(
+            users, {QStringLiteral("SCOTT"), QStringLiteral("SCHEMA"), QStringLiteral("OPEN")});
+        m_ws->pgcObject->setCurrentIndex(1);
+
+        tree->setCurrentItem(locked);
+        m_ws->SetObjMenuEnabled();
+        QVERIFY(itemEnabled("dxUser"));
+        QVERIFY(itemEnabled("dxEditUser"));
+        QVERIFY(itemEnabled("dxLockOff"));
+        QVERIFY(!itemEnabled("dxLockOn"));
+        QVERIFY(!itemEnabled("dxPassInvalidity"));
+        QVERIFY(!itemEnabled("dxObjTable"));
+
+        tree->setCurrentItem(open);
+        m_ws->SetObjMenuEnabled();
+        QVERIFY(!itemEnabled("dxLockOff"));
+        QVERIFY(itemEnabled("dxLockOn"));
+        QVERIFY(itemEnabled("dxPassInvalidity"));
+
+        tree->setCurrentItem(root);
+        m_ws->SetObjMenuEnabled();
+        QVERIFY(itemEnabled("dxUser"));
+        QVERIFY(itemEnabled("dxNewUser"));
+        QVERIFY(!itemEnabled("dxEditUser"));
+        tree->clear();
     }
 
     void readOnlyConnection()
