@@ -68,12 +68,6 @@ void TfmSQLChild::GetSelectedObject()
         SelectedObject = object->text(dxObjName);
 }
 
-void TfmSQLChild::SetObjMenuEnabled()
-{
-    // The tree holds only the schema roots: no object or security command depends
-    // on its node yet, so there is nothing to narrow.
-}
-
 void TfmSQLChild::ShowObjProperty()
 {
     // The roots carry no properties of their own.

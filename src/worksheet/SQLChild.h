@@ -16,6 +16,8 @@
 //   browser/ObjectTree.cpp          the object tree's loading, images and colours
 //   browser/ObjectTreeEvents.cpp    the object tree's clicks, keys, popups and hints
 //   browser/DesignerOpeners.cpp     the designers' openers
+//   browser/ObjMenuState.cpp        the command state per tree node
+//   browser/DependentStatus.cpp     re-marking the dependents of a changed object
 //   worksheet/SQLOpenTable.cpp      table opening and re-query
 //   worksheet/SQLExplain.cpp        explain plan
 //   worksheet/SQLFormat.cpp         formatting
@@ -542,6 +544,15 @@ public:
     void SearchAgain();
     static void registerSearchCommands();
 
+    // ---- dependents' re-marking (browser/DependentStatus.cpp) ----
+    // Fills the program-wide RefObjList (browser/RefObjects.h) with the views and
+    // stored units that depend on owner.name, directly or through one another; kind
+    // is the code of refObjKindType. A drop or rename calls it before its statement,
+    // a compile or a designer's save after; RefreshDependentStatus follows.
+    void CollectDependents(const QString &owner, const QString &name, int kind);
+    // Marks the loaded object nodes of the objects in RefObjList valid or invalid.
+    void RefreshDependentStatus();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -572,6 +583,8 @@ private:
     void bindToolButton(QToolButton *button, const QString &item);
     // Font name (when not empty) and size (when above 0) of every SQL editor.
     void setEditorFontPart(const QString &family, int pointSize);
+    // The recursive step of CollectDependents, on a query of its own.
+    void CollectIndirectDependents(const QString &owner, const QString &name, const QString &kind);
 
     QString m_caption;
     QString m_barCaption;

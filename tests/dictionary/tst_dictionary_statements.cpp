@@ -1,6 +1,7 @@
 // The dictionary statements exactly as they reach the database: the DBA_ form, the
 // ALL_ form it falls back to, and how names and values are joined in.
 
+#include "dictionary/DependentStatements.h"
 #include "dictionary/DictStatements.h"
 
 #include <QtTest>
@@ -53,6 +54,35 @@ private slots:
                               "AND OBJECT_NAME = 'PLAN_TABLE' AND OBJECT_TYPE = 'TABLE' ")
             << QStringLiteral("SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OWNER = 'SCOTT' "
                               "AND OBJECT_NAME = 'PLAN_TABLE' AND OBJECT_TYPE = 'TABLE' ");
+        QTest::newRow("dependents")
+            << dict::dependents(QStringLiteral("SCOTT"), QStringLiteral("EMP"), QStringLiteral("TABLE"))
+            << QStringLiteral(
+                   "SELECT OWNER, NAME, TYPE FROM DBA_DEPENDENCIES WHERE REFERENCED_OWNER = 'SCOTT' "
+                   "AND REFERENCED_NAME = 'EMP' AND REFERENCED_TYPE = 'TABLE' AND (TYPE = 'VIEW' "
+                   "OR TYPE = 'FUNCTION' OR TYPE = 'PROCEDURE' OR TYPE = 'TRIGGER' OR TYPE = "
+                   "'PACKAGE' OR TYPE = 'PACKAGE BODY') ORDER BY OWNER, TYPE, NAME ")
+            << QStringLiteral(
+                   "SELECT OWNER, NAME, TYPE FROM ALL_DEPENDENCIES WHERE REFERENCED_OWNER = 'SCOTT' "
+                   "AND REFERENCED_NAME = 'EMP' AND REFERENCED_TYPE = 'TABLE' AND (TYPE = 'VIEW' "
+                   "OR TYPE = 'FUNCTION' OR TYPE = 'PROCEDURE' OR TYPE = 'TRIGGER' OR TYPE = "
+                   "'PACKAGE' OR TYPE = 'PACKAGE BODY') ORDER BY OWNER, TYPE, NAME ");
+        QTest::newRow("dependents of any type")
+            << dict::dependents(QStringLiteral("O'NEIL"), QStringLiteral("Emp"), std::nullopt)
+            << QStringLiteral("SELECT OWNER, NAME, TYPE FROM DBA_DEPENDENCIES WHERE REFERENCED_OWNER = "
+                              "'O''NEIL' AND REFERENCED_NAME = 'Emp' AND (TYPE = 'VIEW' OR TYPE = 'FUNCTION' "
+                              "OR TYPE = 'PROCEDURE' OR TYPE = 'TRIGGER' OR TYPE = 'PACKAGE' OR TYPE = "
+                              "'PACKAGE BODY') ORDER BY OWNER, TYPE, NAME ")
+            << QStringLiteral("SELECT OWNER, NAME, TYPE FROM ALL_DEPENDENCIES WHERE REFERENCED_OWNER = "
+                              "'O''NEIL' AND REFERENCED_NAME = 'Emp' AND (TYPE = 'VIEW' OR TYPE = 'FUNCTION' "
+                              "OR TYPE = 'PROCEDURE' OR TYPE = 'TRIGGER' OR TYPE = 'PACKAGE' OR TYPE = "
+                              "'PACKAGE BODY') ORDER BY OWNER, TYPE, NAME ");
+        QTest::newRow("objectStatus")
+            << dict::objectStatus(QStringLiteral("SCOTT"), QStringLiteral("my view"),
+                                  QStringLiteral("PACKAGE BODY"))
+            << QStringLiteral("SELECT OBJECT_NAME, STATUS FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' AND "
+                              "OBJECT_NAME = 'my view' AND OBJECT_TYPE = 'PACKAGE BODY' ")
+            << QStringLiteral("SELECT OBJECT_NAME, STATUS FROM ALL_OBJECTS WHERE OWNER = 'SCOTT' AND "
+                              "OBJECT_NAME = 'my view' AND OBJECT_TYPE = 'PACKAGE BODY' ");
 
         // Names are joined as literals: an embedded quote is doubled, case and blanks
         // are kept, and nothing of the name can end the literal early.

@@ -7,6 +7,7 @@
 // describe their own format.
 
 #include "TestHome.h"
+#include "dictionary/DependentStatements.h"
 #include "dictionary/DictStatements.h"
 #include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
@@ -157,6 +158,10 @@ QList<DictionaryStatement> builtStatements()
          dict::objectExists(QStringLiteral("TABLE"), owner, table));
     pair(QStringLiteral("editable-select/star-columns"), dict::tableColumns(owner, table));
     pair(QStringLiteral("explain-plan/plan-table-exists"), dict::planTableExists(owner));
+    pair(QStringLiteral("dependency/dependents"), dict::dependents(owner, table, QStringLiteral("TABLE")));
+    pair(QStringLiteral("dependency/dependents-of-any-type"), dict::dependents(owner, table, std::nullopt));
+    pair(QStringLiteral("dependency/dependent-status"),
+         dict::objectStatus(owner, QStringLiteral("DS_EMP_V"), QStringLiteral("VIEW")));
 
     // The object tree: every folder kind's existence test and list, a table's index and
     // column branches and an index's columns.

@@ -74,10 +74,28 @@ private:
         auto *folder = new QTreeWidgetItem(root);
         folder->setText(TfmSQLChild::dxObjName, kind == QLatin1String("VIEW") ? QStringLiteral("ビュー")
                                                                               : QStringLiteral("テーブル"));
+        folder->setText(TfmSQLChild::dxObjType, kind);
         auto *object = new QTreeWidgetItem(folder);
         object->setText(TfmSQLChild::dxObjName, name);
         object->setText(TfmSQLChild::dxObjType, kind);
         tree->setCurrentItem(level == 2 ? object : folder);
+    }
+
+    // The kind of the nodes a copy-name item belongs to ("dxCopyNPkgBody": "PACKAGE BODY").
+    static QString copyNameKind(const QString &command)
+    {
+        static const char *const kinds[][2] = {{"Table", "TABLE"},       {"Index", "INDEX"},
+                                               {"Sequence", "SEQUENCE"}, {"View", "VIEW"},
+                                               {"Synonym", "SYNONYM"},   {"Func", "FUNCTION"},
+                                               {"Proc", "PROCEDURE"},    {"Trigger", "TRIGGER"},
+                                               {"Pkg", "PACKAGE"},       {"PkgBody", "PACKAGE BODY"},
+                                               {"VArray", "VARRAY"},     {"NestTbl", "NESTED TABLE"},
+                                               {"UType", "OBJECT TYPE"}, {"Cluster", "CLUSTER"},
+                                               {"DbLink", "DB LINK"}};
+        for (const auto &[stem, kind] : kinds)
+            if (command == QLatin1String("dxCopyN") + QLatin1String(stem))
+                return QString::fromLatin1(kind);
+        return QString();
     }
 
     void trigger(const char *name)
@@ -360,12 +378,32 @@ private slots:
         QTest::newRow("missing view") << "dxViewExecute"
                                       << "VIEW"
                                       << "EMP" << 2 << "ビュー\"SCOTT\".\"EMP\"は存在しません。";
+    }
+
+    // The commands are off where they do not fit; their operation, run all the same,
+    // opens nothing either.
+    void commandsOffWhereTheyDoNotFit_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("level");
         QTest::newRow("kind folder") << "dxOpenAll"
-                                     << "TABLE"
-                                     << "EMP" << 1 << QString();
+                                     << "TABLE" << 1;
         QTest::newRow("view node, table command") << "dxOpenAll"
-                                                  << "VIEW"
-                                                  << "EMPV" << 2 << QString();
+                                                  << "VIEW" << 2;
+    }
+    void commandsOffWhereTheyDoNotFit()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, kind);
+        QFETCH(int, level);
+        focusObject(m_ws, QStringLiteral("SCOTT"), kind, QStringLiteral("EMPV"), level);
+        QVERIFY(!fmSQLMain->command(command)->isEnabled());
+        m_ws->OpenObjectData(QStringLiteral("TABLE"), false);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
+        QVERIFY(!m_ws->resultsShown(tab(m_ws)));
+        QVERIFY(m_ws->ResultSQL[tab(m_ws)][0].isEmpty());
+        QVERIFY(m_ws->PendingSQL.isEmpty());
     }
     void nodesThatDoNotFitOpenNothing()
     {
@@ -427,7 +465,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, copied);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        focusObject(m_ws, QStringLiteral("SCOTT"), QStringLiteral("TABLE"), name);
+        focusObject(m_ws, QStringLiteral("SCOTT"), copyNameKind(command), name);
         trigger(command.toLatin1().constData());
         QCOMPARE(QGuiApplication::clipboard()->text(), copied);
     }
@@ -441,10 +479,14 @@ private slots:
                 continue;
             ++items;
             QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-            focusObject(m_ws, QStringLiteral("SCOTT"), QStringLiteral("TABLE"), QStringLiteral("DEPT"), 1);
-            trigger(c.name.toLatin1().constData());
+            const QString kind = copyNameKind(c.name);
+            QVERIFY2(!kind.isEmpty(), qPrintable(c.name));
+            // Off on a folder, and the operation run there all the same copies nothing.
+            focusObject(m_ws, QStringLiteral("SCOTT"), kind, QStringLiteral("DEPT"), 1);
+            QVERIFY2(!fmSQLMain->command(c.name)->isEnabled(), qPrintable(c.name));
+            m_ws->CopyObjectName();
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
-            focusObject(m_ws, QStringLiteral("SCOTT"), QStringLiteral("TABLE"), QStringLiteral("DEPT"));
+            focusObject(m_ws, QStringLiteral("SCOTT"), kind, QStringLiteral("DEPT"));
             trigger(c.name.toLatin1().constData());
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("DEPT"));
         }
