@@ -370,11 +370,14 @@ void Translator::merge(const ast::MergeStatement &s)
             statements << mergeDeleteBeforeUpdate(s, scope, onSql);
         }
         statements << sql;
-        if (s.deleteWhere && !s.updateWhere && !s.hasInsert)
+        // A row updated and then deleted was counted by the update.
+        if (s.deleteWhere && !s.updateWhere && !s.hasInsert) {
+            out.uncountedSql.insert(int(statements.size()));
             statements << QStringLiteral("DELETE FROM ") + target.fromSql +
                               QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") + scope.sources[1].fromSql +
                               QStringLiteral(" WHERE ") + onSql + QStringLiteral(" AND ") +
                               condition(s.deleteWhere.get(), scope) + QLatin1Char(')');
+        }
     }
     if (s.hasInsert) {
         QList<int> targets;
