@@ -17,7 +17,13 @@ DateLanguage dateLanguageFromNls(QStringView nls)
     s.remove(u'\'');
     s.remove(u'"');
     s = s.trimmed();
-    return s.startsWith(QLatin1String("JAPAN")) ? DateLanguage::Japanese : DateLanguage::English;
+    if (s.startsWith(QLatin1String("JAPAN")))
+        return DateLanguage::Japanese;
+    if (s == QLatin1String("GERMAN"))
+        return DateLanguage::German;
+    if (s == QLatin1String("FRENCH"))
+        return DateLanguage::French;
+    return DateLanguage::English;
 }
 
 bool isLeapYear(int year)
@@ -430,18 +436,52 @@ const char16_t *const kDaysJa[] = {u"日曜日", u"月曜日", u"火曜日", u"�
 const char16_t *const kDaysJaShort[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土"};
 const char *const kRoman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
 
+// German and French names and abbreviations as the server's locale data spells them.
+const char16_t *const kMonthsDe[] = {u"JANUAR",    u"FEBRUAR", u"MÄRZ",     u"APRIL",
+                                     u"MAI",       u"JUNI",    u"JULI",     u"AUGUST",
+                                     u"SEPTEMBER", u"OKTOBER", u"NOVEMBER", u"DEZEMBER"};
+const char16_t *const kMonthsDeShort[] = {u"JAN", u"FEB", u"MRZ", u"APR", u"MAI", u"JUN",
+                                          u"JUL", u"AUG", u"SEP", u"OKT", u"NOV", u"DEZ"};
+const char16_t *const kDaysDe[] = {u"SONNTAG",    u"MONTAG",  u"DIENSTAG", u"MITTWOCH",
+                                   u"DONNERSTAG", u"FREITAG", u"SAMSTAG"};
+const char16_t *const kDaysDeShort[] = {u"SO", u"MO", u"DI", u"MI", u"DO", u"FR", u"SA"};
+const char16_t *const kMonthsFr[] = {u"JANVIER",   u"FÉVRIER", u"MARS",     u"AVRIL",
+                                     u"MAI",       u"JUIN",    u"JUILLET",  u"AOÛT",
+                                     u"SEPTEMBRE", u"OCTOBRE", u"NOVEMBRE", u"DÉCEMBRE"};
+const char16_t *const kMonthsFrShort[] = {u"JANV.", u"FÉVR.", u"MARS",  u"AVR.", u"MAI",  u"JUIN",
+                                          u"JUIL.", u"AOÛT",  u"SEPT.", u"OCT.", u"NOV.", u"DÉC."};
+const char16_t *const kDaysFr[] = {u"DIMANCHE", u"LUNDI",    u"MARDI", u"MERCREDI",
+                                   u"JEUDI",    u"VENDREDI", u"SAMEDI"};
+const char16_t *const kDaysFrShort[] = {u"DIM.", u"LUN.", u"MAR.", u"MER.", u"JEU.", u"VEN.", u"SAM."};
+
 QString monthName(int month, bool abbreviated, DateLanguage lang)
 {
-    if (lang == DateLanguage::Japanese)
+    switch (lang) {
+    case DateLanguage::Japanese:
         return QString::number(month) + u'月';
+    case DateLanguage::German:
+        return QString::fromUtf16(abbreviated ? kMonthsDeShort[month - 1] : kMonthsDe[month - 1]);
+    case DateLanguage::French:
+        return QString::fromUtf16(abbreviated ? kMonthsFrShort[month - 1] : kMonthsFr[month - 1]);
+    case DateLanguage::English:
+        break;
+    }
     const QString full = QLatin1String(kMonthsEn[month - 1]);
     return abbreviated ? full.left(3) : full;
 }
 
 QString dayName(int dow, bool abbreviated, DateLanguage lang)
 {
-    if (lang == DateLanguage::Japanese)
+    switch (lang) {
+    case DateLanguage::Japanese:
         return QString::fromUtf16(abbreviated ? kDaysJaShort[dow - 1] : kDaysJa[dow - 1]);
+    case DateLanguage::German:
+        return QString::fromUtf16(abbreviated ? kDaysDeShort[dow - 1] : kDaysDe[dow - 1]);
+    case DateLanguage::French:
+        return QString::fromUtf16(abbreviated ? kDaysFrShort[dow - 1] : kDaysFr[dow - 1]);
+    case DateLanguage::English:
+        break;
+    }
     const QString full = QLatin1String(kDaysEn[dow - 1]);
     return abbreviated ? full.left(3) : full;
 }
@@ -502,7 +542,8 @@ QString padNumber(qint64 v, int width, bool fm)
 
 } // namespace
 
-QString dateToChar(const DateTime &d, QStringView format, DateLanguage names, Language language)
+QString dateToChar(const DateTime &d, QStringView format, DateLanguage names, Language language,
+                   int weekStart)
 {
     const std::vector<Token> &tokens = tokenize(format, language);
     QString out;
@@ -602,7 +643,7 @@ QString dateToChar(const DateTime &d, QStringView format, DateLanguage names, La
             width = 2;
             break;
         case El::D:
-            number = d.dayOfWeek();
+            number = (d.dayOfWeek() - weekStart + 7) % 7 + 1;
             width = 1;
             break;
         case El::DAY:
@@ -1205,7 +1246,7 @@ DateTime dayStart(const DateTime &d)
     return r;
 }
 
-DateTime truncUnit(const DateTime &d, Unit unit)
+DateTime truncUnit(const DateTime &d, Unit unit, int weekStart)
 {
     DateTime r = dayStart(d);
     switch (unit) {
@@ -1250,7 +1291,7 @@ DateTime truncUnit(const DateTime &d, Unit unit)
         r = DateTime::fromJulianDay(d.julianDay() - (d.day - 1) % 7);
         break;
     case Unit::StartOfWeek:
-        r = DateTime::fromJulianDay(d.julianDay() - (d.dayOfWeek() - 1));
+        r = DateTime::fromJulianDay(d.julianDay() - (d.dayOfWeek() - weekStart + 7) % 7);
         break;
     case Unit::Day:
         break;
@@ -1267,15 +1308,15 @@ DateTime truncUnit(const DateTime &d, Unit unit)
 
 } // namespace
 
-DateTime truncDate(const DateTime &value, QStringView unit, Language language)
+DateTime truncDate(const DateTime &value, QStringView unit, Language language, int weekStart)
 {
-    return truncUnit(value, parseUnit(unit, language));
+    return truncUnit(value, parseUnit(unit, language), weekStart);
 }
 
-DateTime roundDate(const DateTime &value, QStringView unitText, Language language)
+DateTime roundDate(const DateTime &value, QStringView unitText, Language language, int weekStart)
 {
     const Unit unit = parseUnit(unitText, language);
-    const DateTime t = truncUnit(value, unit);
+    const DateTime t = truncUnit(value, unit, weekStart);
     DateTime next;
     switch (unit) {
     case Unit::Century:
@@ -1290,7 +1331,7 @@ DateTime roundDate(const DateTime &value, QStringView unitText, Language languag
         const int months = unit == Unit::Quarter ? 3 : (unit == Unit::Month ? 1 : 12);
         next = addMonths(t, months);
         if (unit == Unit::IsoYear)
-            next = truncUnit(addMonths(t, 12), Unit::IsoYear);
+            next = truncUnit(addMonths(t, 12), Unit::IsoYear, weekStart);
         break;
     }
     case Unit::Week:

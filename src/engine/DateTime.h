@@ -20,11 +20,13 @@ namespace engine {
 enum class DateLanguage
 {
     English,
-    Japanese
+    Japanese,
+    German,
+    French
 };
 
-// "JAPANESE" → Japanese; also accepts the third argument of TO_CHAR/TO_DATE,
-// "NLS_DATE_LANGUAGE = JAPANESE". Anything else is English.
+// "JAPANESE" → Japanese, "GERMAN" → German, "FRENCH" → French; also accepts the third argument
+// of TO_CHAR/TO_DATE, "NLS_DATE_LANGUAGE = JAPANESE". Anything else is English.
 DateLanguage dateLanguageFromNls(QStringView nls);
 
 bool isLeapYear(int year);
@@ -60,8 +62,10 @@ struct DateTime
     bool operator==(const DateTime &o) const = default;
 };
 
-// TO_CHAR(date, format). Errors: ORA-01821 for an unknown element.
-QString dateToChar(const DateTime &value, QStringView format, DateLanguage names, Language language);
+// TO_CHAR(date, format). Errors: ORA-01821 for an unknown element. `weekStart` is the
+// territory's first day of the week (1 = Sunday .. 7 = Saturday): element D counts from it.
+QString dateToChar(const DateTime &value, QStringView format, DateLanguage names, Language language,
+                   int weekStart = 1);
 
 // TO_DATE(text, format) and TO_TIMESTAMP, with Oracle's leniency: any punctuation matches
 // any punctuation or none, names in any case, fields missing at the end of the text take
@@ -75,7 +79,8 @@ Number monthsBetween(const DateTime &a, const DateTime &b);
 DateTime lastDay(const DateTime &value);
 DateTime addDays(const DateTime &value, const Number &days, Language language);
 // TRUNC(date, fmt) and ROUND(date, fmt); fmt empty means 'DD'. ORA-01898/01821 on a bad unit.
-DateTime truncDate(const DateTime &value, QStringView unit, Language language);
-DateTime roundDate(const DateTime &value, QStringView unit, Language language);
+// The units D, DY and DAY start the week on `weekStart` (as for dateToChar).
+DateTime truncDate(const DateTime &value, QStringView unit, Language language, int weekStart = 1);
+DateTime roundDate(const DateTime &value, QStringView unit, Language language, int weekStart = 1);
 
 } // namespace engine

@@ -2,6 +2,7 @@
 // database link), ALTER SYSTEM (kill a session, the accepted no-ops) and EXPLAIN PLAN.
 
 #include "engine/ExecSession.h"
+#include "engine/Nls.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -16,11 +17,7 @@ using ast::StatementKind;
 
 const QSet<QString> &acceptedSessionParameters()
 {
-    static const QSet<QString> names{QStringLiteral("NLS_TERRITORY"),
-                                     QStringLiteral("NLS_NUMERIC_CHARACTERS"),
-                                     QStringLiteral("NLS_CURRENCY"),
-                                     QStringLiteral("NLS_ISO_CURRENCY"),
-                                     QStringLiteral("NLS_SORT"),
+    static const QSet<QString> names{QStringLiteral("NLS_SORT"),
                                      QStringLiteral("NLS_COMP"),
                                      QStringLiteral("NLS_CALENDAR"),
                                      QStringLiteral("NLS_TIMESTAMP_TZ_FORMAT"),
@@ -64,29 +61,42 @@ const QSet<QString> &acceptedSessionParameters()
     return names;
 }
 
-bool languageIsJapanese(const QString &value, bool *known)
+// The NLS parameters whose values the engine honours (Nls.h); false for any other.
+bool applyNlsSetting(exec::ExecContext &ctx, const ast::AlterSessionStatement::Setting &setting)
 {
-    static const QSet<QString> others{QStringLiteral("AMERICAN"),
-                                      QStringLiteral("ENGLISH"),
-                                      QStringLiteral("GERMAN"),
-                                      QStringLiteral("FRENCH"),
-                                      QStringLiteral("SPANISH"),
-                                      QStringLiteral("ITALIAN"),
-                                      QStringLiteral("DUTCH"),
-                                      QStringLiteral("KOREAN"),
-                                      QStringLiteral("SIMPLIFIED CHINESE"),
-                                      QStringLiteral("TRADITIONAL CHINESE"),
-                                      QStringLiteral("PORTUGUESE"),
-                                      QStringLiteral("BRAZILIAN PORTUGUESE"),
-                                      QStringLiteral("SWEDISH"),
-                                      QStringLiteral("DANISH"),
-                                      QStringLiteral("NORWEGIAN"),
-                                      QStringLiteral("FINNISH"),
-                                      QStringLiteral("POLISH"),
-                                      QStringLiteral("RUSSIAN")};
-    const QString v = value.trimmed().toUpper();
-    *known = v == QLatin1String("JAPANESE") || others.contains(v);
-    return v == QLatin1String("JAPANESE");
+    const QString &p = setting.parameter;
+    FunctionContext &f = ctx.functions();
+    const QString upper = setting.value.trimmed().toUpper();
+    if (p == QLatin1String("NLS_LANGUAGE") || p == QLatin1String("NLS_DATE_LANGUAGE")) {
+        if (!isShippedNlsLanguage(setting.value))
+            ctx.fail(12705, {}, setting.offset);
+        // The language of messages follows NLS_LANGUAGE; the date language follows both.
+        if (p == QLatin1String("NLS_LANGUAGE")) {
+            f.language = upper == QLatin1String("JAPANESE") ? Language::Japanese : Language::English;
+            f.nlsLanguage = upper;
+        }
+        f.nlsDateLanguage = upper;
+    } else if (p == QLatin1String("NLS_TERRITORY")) {
+        const NlsTerritory *t = findNlsTerritory(setting.value);
+        if (!t)
+            ctx.fail(12705, {}, setting.offset);
+        applyNlsTerritory(f, *t);
+    } else if (p == QLatin1String("NLS_NUMERIC_CHARACTERS")) {
+        if (!isValidNumericCharacters(setting.value))
+            ctx.fail(12705, {}, setting.offset);
+        f.nlsNumericCharacters = setting.value;
+    } else if (p == QLatin1String("NLS_ISO_CURRENCY")) {
+        if (!findNlsTerritory(setting.value))
+            ctx.fail(12705, {}, setting.offset);
+        f.nlsIsoCurrency = upper;
+    } else if (p == QLatin1String("NLS_CURRENCY") || p == QLatin1String("NLS_DUAL_CURRENCY")) {
+        if (setting.value.isEmpty() || setting.value.size() > 10)
+            ctx.fail(12705, {}, setting.offset);
+        (p == QLatin1String("NLS_CURRENCY") ? f.nlsCurrency : f.nlsDualCurrency) = setting.value;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -105,19 +115,8 @@ void exec::session::executeAlterSession(ExecContext &ctx, const ast::AlterSessio
     }
     for (const auto &setting : s.settings) {
         const QString &p = setting.parameter;
-        if (p == QLatin1String("NLS_LANGUAGE")) {
-            bool known = false;
-            const bool japanese = languageIsJapanese(setting.value, &known);
-            if (!known)
-                ctx.fail(12705, {}, setting.offset);
-            ctx.functions().language = japanese ? Language::Japanese : Language::English;
-            ctx.functions().nlsDateLanguage = setting.value.toUpper();
-        } else if (p == QLatin1String("NLS_DATE_LANGUAGE")) {
-            bool known = false;
-            languageIsJapanese(setting.value, &known);
-            if (!known)
-                ctx.fail(12705, {}, setting.offset);
-            ctx.functions().nlsDateLanguage = setting.value.toUpper();
+        if (applyNlsSetting(ctx, setting)) {
+            continue;
         } else if (p == QLatin1String("NLS_DATE_FORMAT")) {
             ctx.functions().nlsDateFormat = setting.value;
         } else if (p == QLatin1String("NLS_TIMESTAMP_FORMAT")) {

@@ -2,6 +2,7 @@
 
 #include "engine/DateTime.h"
 #include "engine/FunctionsSupport.h"
+#include "engine/Nls.h"
 #include "engine/Number.h"
 #include "engine/RowId.h"
 
@@ -449,8 +450,29 @@ void fnSqrt(sqlite3_context *c, int, sqlite3_value **v)
     resultNumber(c, Number::sqrt(numberOf(c, v[0]), languageOf(c)));
 }
 
+// TO_NUMBER without a format reads the session's decimal character; the other one is no
+// decimal point then.
+Number numberInSessionForm(sqlite3_context *c, sqlite3_value *v)
+{
+    const NumberNls nls = numberNlsOf(contextOf(c));
+    if (nls.decimal == u'.' || sqlite3_value_type(v) != SQLITE_TEXT)
+        return numberOf(c, v);
+    QString text = qtext(v);
+    if (text.contains(u'.'))
+        fail(c, 1722);
+    text.replace(nls.decimal, u'.');
+    const auto n = Number::parse(QStringView(text).trimmed(), languageOf(c));
+    if (!n)
+        fail(c, 1722);
+    return *n;
+}
+
 void fnToNumber(sqlite3_context *c, int argc, sqlite3_value **v)
 {
+    if (argc == 1 && sqlite3_value_type(v[0]) == SQLITE_TEXT) {
+        resultNumber(c, numberInSessionForm(c, v[0]));
+        return;
+    }
     if (argc == 1 || sqlite3_value_type(v[0]) != SQLITE_TEXT) {
         if (argc > 1 && isNull(v[1]))
             throw NullResult{};
@@ -461,19 +483,30 @@ void fnToNumber(sqlite3_context *c, int argc, sqlite3_value **v)
         resultNumber(c, numberOf(c, v[0]));
         return;
     }
-    if (isNull(v[1]))
+    if (isNull(v[1]) || (argc > 2 && isNull(v[2])))
         throw NullResult{};
-    resultNumber(c, numberFromChar(qtext(v[0]), qtext(v[1]), languageOf(c)));
+    const NumberNls nls = argc > 2 ? parseNlsArgument(qtext(v[2]), contextOf(c), languageOf(c)).number
+                                   : numberNlsOf(contextOf(c));
+    resultNumber(c, numberFromChar(qtext(v[0]), qtext(v[1]), languageOf(c), nls));
 }
 
 void fnToCharNum(sqlite3_context *c, int argc, sqlite3_value **v)
 {
     const Number n = numberOf(c, v[0]);
     if (argc == 1) {
-        resultText(c, n.toTextUtf8());
+        const NumberNls nls = numberNlsOf(contextOf(c));
+        if (nls.decimal == u'.') {
+            resultText(c, n.toTextUtf8());
+            return;
+        }
+        resultText(c, n.toText().replace(u'.', nls.decimal));
         return;
     }
-    resultText(c, numberToChar(n, qtext(v[1]), languageOf(c)));
+    if (argc > 2 && isNull(v[2]))
+        throw NullResult{};
+    const NumberNls nls = argc > 2 ? parseNlsArgument(qtext(v[2]), contextOf(c), languageOf(c)).number
+                                   : numberNlsOf(contextOf(c));
+    resultText(c, numberToChar(n, qtext(v[1]), languageOf(c), nls));
 }
 
 void fnNumText(sqlite3_context *c, int, sqlite3_value **v)
@@ -494,10 +527,14 @@ QString nlsArgument(sqlite3_context *c, int argc, sqlite3_value **v, int index, 
 {
     names = dateLanguageOf(c);
     if (argc > index && !isNull(v[index])) {
-        // Other NLS parameters (NLS_CALENDAR=...) leave the language as it is.
         const QString nls = qtext(v[index]);
-        if (!nls.contains(u'=') || nls.contains(QLatin1String("NLS_DATE_LANGUAGE"), Qt::CaseInsensitive))
+        if (!nls.contains(u'=')) {
+            if (!isShippedNlsLanguage(nls))
+                fail(c, 12702);
             names = dateLanguageFromNls(nls);
+        } else if (const auto language = parseNlsArgument(nls, contextOf(c), languageOf(c)).dateLanguage) {
+            names = *language;
+        }
     }
     return {};
 }
@@ -551,7 +588,7 @@ void fnToCharDate(sqlite3_context *c, int argc, sqlite3_value **v)
     const int type = sqlite3_value_type(v[0]);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         // A number reached TO_CHAR's date form: format it as a number.
-        fnToCharNum(c, std::min(argc, 2), v);
+        fnToCharNum(c, argc, v);
         return;
     }
     const DateTime d = dateOf(c, v[0]);
@@ -559,7 +596,7 @@ void fnToCharDate(sqlite3_context *c, int argc, sqlite3_value **v)
     DateLanguage names;
     nlsArgument(c, argc, v, 2, names);
     const QString format = argc > 1 ? qtext(v[1]) : (f ? f->nlsDateFormat : QStringLiteral("DD-MON-RR"));
-    resultText(c, dateToChar(d, format, names, languageOf(c)));
+    resultText(c, dateToChar(d, format, names, languageOf(c), nlsTerritoryOf(f).weekStart));
 }
 
 void fnDateText(sqlite3_context *c, int, sqlite3_value **v)
@@ -641,7 +678,8 @@ void fnRoundDate(sqlite3_context *c, int argc, sqlite3_value **v)
     const DateTime d = dateOf(c, v[0]);
     if (argc > 1 && isNull(v[1]))
         throw NullResult{};
-    resultDate(c, roundDate(d, argc > 1 ? qtext(v[1]) : QString(), languageOf(c)));
+    resultDate(c, roundDate(d, argc > 1 ? qtext(v[1]) : QString(), languageOf(c),
+                            nlsTerritoryOf(contextOf(c)).weekStart));
 }
 
 void fnTruncDate(sqlite3_context *c, int argc, sqlite3_value **v)
@@ -649,7 +687,8 @@ void fnTruncDate(sqlite3_context *c, int argc, sqlite3_value **v)
     const DateTime d = dateOf(c, v[0]);
     if (argc > 1 && isNull(v[1]))
         throw NullResult{};
-    resultDate(c, truncDate(d, argc > 1 ? qtext(v[1]) : QString(), languageOf(c)));
+    resultDate(c, truncDate(d, argc > 1 ? qtext(v[1]) : QString(), languageOf(c),
+                            nlsTerritoryOf(contextOf(c)).weekStart));
 }
 
 void fnDateOfTs(sqlite3_context *c, int, sqlite3_value **v)
@@ -1434,8 +1473,8 @@ const Definition kFunctions[] = {
     ORA_FN("ora_floor", 1, 1, fnFloor),
     ORA_FN("ora_power", 2, 2, fnPower),
     ORA_FN("ora_sqrt", 1, 1, fnSqrt),
-    ORA_FN("ora_to_number", 1, 2, fnToNumber),
-    ORA_FN("ora_to_char_num", 1, 2, fnToCharNum),
+    ORA_FN("ora_to_number", 1, 3, fnToNumber),
+    ORA_FN("ora_to_char_num", 1, 3, fnToCharNum),
     ORA_FN("ora_num_text", 1, 1, fnNumText),
     ORA_FN("ora_num_cmp", 2, 2, fnNumCmp),
     ORA_FN("ora_to_date", 1, 3, fnToDate),
@@ -1504,6 +1543,7 @@ void registerOracleFunctions(sqlite3 *db, FunctionContext *context)
     registerRegexFunctions(db, context);
     registerMoreFunctions(db, context);
     registerAnalyticFunctions(db, context);
+    registerNlsFunctions(db, context);
 }
 
 } // namespace engine

@@ -22,6 +22,13 @@ struct FunctionContext
     QString nlsDateFormat = QStringLiteral("DD-MON-RR");
     QString nlsDateLanguage = QStringLiteral("AMERICAN");
     QString nlsTimestampFormat = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM");
+    // The rest of the session's NLS parameters (Nls.h reads and sets them).
+    QString nlsLanguage = QStringLiteral("AMERICAN");
+    QString nlsTerritory = QStringLiteral("AMERICA");
+    QString nlsNumericCharacters = QStringLiteral(".,");
+    QString nlsCurrency = QStringLiteral("$");
+    QString nlsIsoCurrency = QStringLiteral("AMERICA");
+    QString nlsDualCurrency = QStringLiteral("$");
 };
 
 // Registers the functions below on a connection.
@@ -39,6 +46,8 @@ void registerQueryFormFunctions(sqlite3 *db, FunctionContext *context);
 void registerRegexFunctions(sqlite3 *db, FunctionContext *context);
 void registerMoreFunctions(sqlite3 *db, FunctionContext *context);
 void registerAnalyticFunctions(sqlite3 *db, FunctionContext *context);
+// ora_nls_parameter(name) (Nls.cpp), registered by the above.
+void registerNlsFunctions(sqlite3 *db, FunctionContext *context);
 
 // Names (all deterministic unless marked; n = NUMBER, d = DATE, t = TIMESTAMP, s = text):
 //  numbers   ora_num(x)               any value → NUMBER (text converts, ORA-01722)
@@ -47,7 +56,7 @@ void registerAnalyticFunctions(sqlite3 *db, FunctionContext *context);
 //                                    the precision is exceeded (-1 = none); column text for errors
 //            ora_round(n[,d]) ora_trunc(n[,d]) ora_mod(n,n) ora_abs(n) ora_sign(n) ora_ceil(n)
 //            ora_floor(n) ora_power(n,n) ora_sqrt(n)
-//            ora_to_number(s[, fmt])  ora_to_char_num(n[, fmt])  ora_num_text(n)
+//            ora_to_number(s[, fmt[, nls]])  ora_to_char_num(n[, fmt[, nls]])  ora_num_text(n)
 //            ora_num_cmp(n,n) → -1/0/1, exact also for values stored as TEXT (beyond 17 digits)
 //  dates     ora_to_date(s[, fmt[, nls]])  (without fmt: the session's NLS_DATE_FORMAT; ORA-01861,
 //                                    ORA-01830, ORA-01843, ORA-01847 ...; without fmt a text already

@@ -645,9 +645,9 @@ struct NumberFormat
     QString currencyText;
     Sign sign = Default;
     int intDigits = 0;
-    int firstZero = -1;      // index of the first '0' among the integer digits
-    std::vector<int> groups; // integer digit counts to the left of each separator
-    QChar groupChar = u',';
+    int firstZero = -1;            // index of the first '0' among the integer digits
+    std::vector<int> groups;       // integer digit counts to the left of each separator
+    std::vector<QChar> groupChars; // the separator shown at each of them (',' or G's)
     bool point = false;
     QChar pointChar = u'.';
     int fracDigits = 0;
@@ -666,7 +666,7 @@ struct NumberFormat
     } tm = NoTm;
 };
 
-NumberFormat parseNumberFormat(QStringView f, Language language)
+NumberFormat parseNumberFormat(QStringView f, Language language, const NumberNls &nls)
 {
     NumberFormat fmt;
     qsizetype i = 0;
@@ -719,7 +719,10 @@ NumberFormat parseNumberFormat(QStringView f, Language language)
             if (fmt.currency)
                 bad();
             fmt.currency = true;
-            fmt.currencyText = c == u'C' ? QStringLiteral("USD") : QStringLiteral("$");
+            fmt.currencyText = c == u'C'   ? nls.isoCurrency
+                               : c == u'L' ? nls.currency
+                               : c == u'U' ? nls.dualCurrency
+                                           : QStringLiteral("$");
             ++i;
         } else if (c == u'B' && !digitsSeen) {
             fmt.blankZero = true;
@@ -769,12 +772,14 @@ NumberFormat parseNumberFormat(QStringView f, Language language)
             if (pointSeen || !digitsSeen)
                 bad();
             fmt.groups.push_back(fmt.intDigits);
+            fmt.groupChars.push_back(c == u'G' ? nls.group : u',');
             ++i;
         } else if (c == u'.' || c == u'D') {
             if (pointSeen)
                 bad();
             pointSeen = true;
             fmt.point = true;
+            fmt.pointChar = c == u'D' ? nls.decimal : u'.';
             digitsSeen = true;
             ++i;
         } else {
@@ -877,13 +882,13 @@ int formatWidth(const NumberFormat &fmt)
 
 } // namespace
 
-QString numberToChar(const Number &value, QStringView format, Language language)
+QString numberToChar(const Number &value, QStringView format, Language language, const NumberNls &nls)
 {
-    const NumberFormat fmt = parseNumberFormat(format, language);
+    const NumberFormat fmt = parseNumberFormat(format, language, nls);
     if (fmt.tm == NumberFormat::Tm9)
         return value.toText();
     if (fmt.tm == NumberFormat::TmE) {
-        QString s = numberToChar(value, u"9.999999999999999999999999999999999999999EEEE", language);
+        QString s = numberToChar(value, u"9.999999999999999999999999999999999999999EEEE", language, nls);
         s = s.trimmed();
         const qsizetype e = s.indexOf(u'E');
         QString mant = s.left(e);
@@ -959,7 +964,7 @@ QString numberToChar(const Number &value, QStringView format, Language language)
     size_t g = 0;
     for (int pos = 0; pos < fmt.intDigits; ++pos) {
         while (g < fmt.groups.size() && fmt.groups[g] == pos) {
-            intText += anyDigit ? fmt.groupChar : u' ';
+            intText += anyDigit ? fmt.groupChars[g] : u' ';
             ++g;
         }
         QChar ch = u' ';
@@ -973,7 +978,7 @@ QString numberToChar(const Number &value, QStringView format, Language language)
         intText += ch;
     }
     while (g < fmt.groups.size()) {
-        intText += anyDigit ? fmt.groupChar : u' ';
+        intText += anyDigit ? fmt.groupChars[g] : u' ';
         ++g;
     }
     // A zero integer part shows one 0 when there is no fraction to show.
@@ -991,9 +996,9 @@ QString numberToChar(const Number &value, QStringView format, Language language)
     return applySign(fmt, negative && !r.isZero(), body);
 }
 
-Number numberFromChar(QStringView text, QStringView format, Language language)
+Number numberFromChar(QStringView text, QStringView format, Language language, const NumberNls &nls)
 {
-    const NumberFormat fmt = parseNumberFormat(format, language);
+    const NumberFormat fmt = parseNumberFormat(format, language, nls);
     auto invalid = [&]() -> Number { throwOra(1722, language); };
     QString s = text.toString().trimmed();
     if (fmt.tm != NumberFormat::NoTm) {
@@ -1068,7 +1073,8 @@ Number numberFromChar(QStringView text, QStringView format, Language language)
         if (c.isDigit() && c.unicode() < 128) {
             (point ? fracCount : intCount)++;
             plain += c;
-        } else if (c == fmt.groupChar && !fmt.groups.empty() && !point) {
+        } else if (!point &&
+                   std::find(fmt.groupChars.begin(), fmt.groupChars.end(), c) != fmt.groupChars.end()) {
             continue;
         } else if (c == fmt.pointChar && fmt.point && !point) {
             point = true;

@@ -111,9 +111,22 @@ struct NumberStorage
 };
 NumberStorage numberStorage(const Number &n);
 
+// What the elements D, G, L, C and U of a number format model stand for (the session's
+// NLS_NUMERIC_CHARACTERS, NLS_CURRENCY, NLS_ISO_CURRENCY and NLS_DUAL_CURRENCY).
+struct NumberNls
+{
+    QChar decimal = u'.';
+    QChar group = u',';
+    QString currency = QStringLiteral("$");
+    QString isoCurrency = QStringLiteral("USD");
+    QString dualCurrency = QStringLiteral("$");
+};
+
 // Oracle's TO_CHAR(number, format) and TO_NUMBER(text, format). Format errors raise
 // ORA-01481, text that does not fit the format ORA-01722.
-QString numberToChar(const Number &n, QStringView format, Language language);
-Number numberFromChar(QStringView text, QStringView format, Language language);
+QString numberToChar(const Number &n, QStringView format, Language language,
+                     const NumberNls &nls = NumberNls());
+Number numberFromChar(QStringView text, QStringView format, Language language,
+                      const NumberNls &nls = NumberNls());
 
 } // namespace engine

@@ -1240,9 +1240,12 @@ void StatementImpl::execute()
         int rc;
         while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
         }
-        if (rc == SQLITE_DONE)
+        const QSet<int> &uncounted = m_text->translation->uncountedSql;
+        if (rc == SQLITE_DONE && !uncounted.contains(0))
             rows = sqlite3_changes64(db);
+        int index = 0;
         for (const QString &extra : m_text->translation->extraSql) {
+            ++index;
             if (rc != SQLITE_DONE)
                 break;
             sqlite3_stmt *more = nullptr;
@@ -1252,7 +1255,7 @@ void StatementImpl::execute()
                 bindAll(more);
                 while ((rc = sqlite3_step(more)) == SQLITE_ROW) {
                 }
-                if (rc == SQLITE_DONE)
+                if (rc == SQLITE_DONE && !uncounted.contains(index))
                     rows += sqlite3_changes64(db);
             }
             if (rc != SQLITE_DONE)

@@ -47,10 +47,10 @@ const ViewDefinition kViews[] = {
      "(VALUES "
      "(1, 'processes', 3, '150', 'FALSE', 'TRUE', 'user processes'), "
      "(2, 'sessions', 3, '248', 'FALSE', 'TRUE', 'user and system sessions'), "
-     "(3, 'nls_language', 2, CASE ora_userenv('LANG') WHEN 'JA' THEN 'JAPANESE' ELSE 'AMERICAN' END, 'TRUE', "
+     "(3, 'nls_language', 2, ora_nls_parameter('NLS_LANGUAGE'), 'TRUE', "
      "'TRUE', "
      "'NLS language name'), "
-     "(4, 'nls_territory', 2, CASE ora_userenv('LANG') WHEN 'JA' THEN 'JAPAN' ELSE 'AMERICA' END, 'TRUE', "
+     "(4, 'nls_territory', 2, ora_nls_parameter('NLS_TERRITORY'), 'TRUE', "
      "'TRUE', "
      "'NLS territory name'), "
      "(5, 'nls_sort', 2, 'BINARY', 'TRUE', 'FALSE', 'NLS linguistic definition name'), "
@@ -58,12 +58,14 @@ const ViewDefinition kViews[] = {
      "'NLS Oracle date format'), "
      "(7, 'nls_date_language', 2, ora_sys_context('USERENV', 'NLS_DATE_LANGUAGE'), 'TRUE', 'FALSE', "
      "'NLS date language name'), "
-     "(8, 'nls_numeric_characters', 2, '.,', 'TRUE', 'FALSE', 'NLS numeric characters'), "
+     "(8, 'nls_numeric_characters', 2, ora_nls_parameter('NLS_NUMERIC_CHARACTERS'), 'TRUE', 'FALSE', "
+     "'NLS numeric characters'), "
      "(9, 'nls_comp', 2, 'BINARY', 'TRUE', 'FALSE', 'NLS comparison'), "
      "(10, 'nls_length_semantics', 2, 'BYTE', 'TRUE', 'FALSE', 'create columns using byte or char semantics "
      "by "
      "default'), "
-     "(11, 'nls_timestamp_format', 2, 'DD-MON-RR HH.MI.SSXFF AM', 'TRUE', 'FALSE', 'time stamp format'), "
+     "(11, 'nls_timestamp_format', 2, ora_nls_parameter('NLS_TIMESTAMP_FORMAT'), 'TRUE', 'FALSE', "
+     "'time stamp format'), "
      "(12, 'db_name', 2, ora_sys_context('USERENV', 'DB_NAME'), 'FALSE', 'TRUE', 'database name specified in "
      "CREATE DATABASE'), "
      "(13, 'instance_name', 2, ora_sys_context('USERENV', 'DB_NAME'), 'FALSE', 'FALSE', 'instance name "
@@ -156,7 +158,7 @@ const QList<RegisteredView> &registeredViews()
         QList<RegisteredView> list;
         qint64 id = 100;
         for (auto group : {coreViewDefinitions(), tableViewDefinitions(), securityViewDefinitions(),
-                           objectViewDefinitions(), codeViewDefinitions()}) {
+                           objectViewDefinitions(), codeViewDefinitions(), nlsViewDefinitions()}) {
             for (const ViewDefinition &definition : group) {
                 DictionaryView v;
                 v.name = QString::fromLatin1(definition.name);
@@ -210,6 +212,8 @@ void createSystemViews(sqlite3 *db)
     // Not q$session_roles: that is where the SESSION_ROLES view lives.
     sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$enabled_roles\"(role TEXT PRIMARY KEY)");
     sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$session_privs\"(privilege TEXT PRIMARY KEY)");
+    // MERGE's rows to delete, between its update and its insert (TranslateMergeDelete.cpp).
+    sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$merge_rows\"(rid INTEGER PRIMARY KEY)");
     for (const RegisteredView &r : registeredViews()) {
         const ViewDefinition &definition = *r.definition;
         const DictionaryView &v = r.view;

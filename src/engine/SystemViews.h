@@ -21,5 +21,6 @@ std::span<const ViewDefinition> tableViewDefinitions(); // tables, columns, cons
 std::span<const ViewDefinition> securityViewDefinitions(); // users, roles, profiles, grants, quotas
 std::span<const ViewDefinition> objectViewDefinitions(); // sequences, synonyms, links, clusters, views, types
 std::span<const ViewDefinition> codeViewDefinitions();   // stored code, triggers, source, arguments
+std::span<const ViewDefinition> nlsViewDefinitions();    // NLS_SESSION/DATABASE/INSTANCE_PARAMETERS
 
 } // namespace engine

@@ -305,8 +305,6 @@ void Translator::merge(const ast::MergeStatement &s)
     if (!s.source || !s.on)
         fail(969, {}, s.offset);
     out.functionCode = 189;
-    if (s.deleteWhere && s.hasInsert)
-        unsupported(QStringLiteral("MERGE with DELETE WHERE and INSERT"), s.deleteWhere->offset);
 
     Scope scope;
     scope.sources.push_back(tableSource(s.target->table, s.target->alias,
@@ -363,14 +361,23 @@ void Translator::merge(const ast::MergeStatement &s)
         QString sql = QStringLiteral("UPDATE ") + target.fromSql + QStringLiteral(" SET ") +
                       sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + scope.sources[1].fromSql +
                       QStringLiteral(" WHERE ") + matched + stableSetCheck(target, scope.sources[1], matched);
-        if (s.deleteWhere && s.updateWhere)
+        if (s.deleteWhere && s.hasInsert) {
+            // The rows to delete are marked before the update and deleted after the insert, which
+            // must still see them as matched.
+            statements << mergeMarkDeletions(s, scope, onSql);
+            out.uncountedSql.insert(0);
+        } else if (s.deleteWhere && s.updateWhere) {
             statements << mergeDeleteBeforeUpdate(s, scope, onSql);
+        }
         statements << sql;
-        if (s.deleteWhere && !s.updateWhere)
+        // A row updated and then deleted was counted by the update.
+        if (s.deleteWhere && !s.updateWhere && !s.hasInsert) {
+            out.uncountedSql.insert(int(statements.size()));
             statements << QStringLiteral("DELETE FROM ") + target.fromSql +
                               QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") + scope.sources[1].fromSql +
                               QStringLiteral(" WHERE ") + onSql + QStringLiteral(" AND ") +
                               condition(s.deleteWhere.get(), scope) + QLatin1Char(')');
+        }
     }
     if (s.hasInsert) {
         QList<int> targets;
@@ -421,6 +428,12 @@ void Translator::merge(const ast::MergeStatement &s)
         if (s.insertWhere)
             sql += QStringLiteral(" AND ") + condition(s.insertWhere.get(), sourceOnly);
         statements << sql;
+    }
+    if (s.deleteWhere && s.hasInsert && s.hasUpdate) {
+        for (const QString &sql : mergeDeleteMarked(scope.sources[0])) {
+            statements << sql;
+            out.uncountedSql.insert(int(statements.size()) - 1);
+        }
     }
     if (statements.isEmpty())
         fail(969, {}, s.offset);

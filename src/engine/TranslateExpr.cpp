@@ -1901,7 +1901,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             break;
         }
         a = toNum(a, e.offset);
-        return typed(QStringLiteral("ora_to_char_num(") + argList(QStringList{a.sql} + rest.mid(0, 1)) +
+        return typed(QStringLiteral("ora_to_char_num(") + argList(QStringList{a.sql} + rest) +
                          QLatin1Char(')'),
                      textInfo(64));
     }
@@ -1911,8 +1911,8 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         if (argc == 1 && catOf(a) == Cat::Num)
             return typed(a.sql, numberInfo());
         QStringList parts{toText(a, e.offset).sql};
-        if (argc > 1)
-            parts << toText(arg(1), argOffset(1)).sql;
+        for (int i = 1; i < argc; ++i)
+            parts << toText(arg(i), argOffset(i)).sql;
         return typed(QStringLiteral("ora_to_number(") + argList(parts) + QLatin1Char(')'), numberInfo());
     }
     if (name == QLatin1String("ROUND") || name == QLatin1String("TRUNC")) {

@@ -2,6 +2,9 @@
 // update changes may be deleted, judged on their values after the update. The rows are
 // deleted before the update runs, with the condition read on the values the update would
 // give them (each target column the update sets stands for its new value).
+// With an INSERT branch too, the insert must still see the deleted rows as matched and its
+// own rows are never deleted: the rows are marked (in the connection's temp."q$merge_rows")
+// before the update and deleted after the insert.
 
 #include "engine/TranslatorImpl.h"
 
@@ -44,6 +47,50 @@ struct Replacer
 };
 
 } // namespace
+
+namespace {
+
+// The target rows (as `alias`) that the update changes and the DELETE WHERE then removes.
+QString deletionCondition(Translator &t, const ast::MergeStatement &s, Scope &scope, const QString &onSql)
+{
+    const Source &target = scope.sources[0];
+    const Source &source = scope.sources[1];
+    QHash<QString, ExprPtr> values;
+    QSet<QString> unknown;
+    for (const ast::SetClause &sc : s.updateSets) {
+        for (const ast::Name &n : sc.columns) {
+            if (sc.value && sc.columns.size() == 1 && sc.value->kind != ExprKind::Default)
+                values.insert(n.text, sc.value);
+            else
+                unknown.insert(n.text);
+        }
+    }
+    const Replacer replace{target, source, values, unknown, t};
+    const ExprPtr after = replace(s.deleteWhere);
+    QString sql = QStringLiteral("EXISTS (SELECT 1 FROM ") + source.fromSql + QStringLiteral(" WHERE ") + onSql;
+    if (s.updateWhere)
+        sql += QStringLiteral(" AND ") + t.condition(s.updateWhere.get(), scope);
+    return sql + QStringLiteral(" AND ") + t.condition(after.get(), scope) + QLatin1Char(')');
+}
+
+const QString kMarked = QStringLiteral("temp.\"q$merge_rows\"");
+
+} // namespace
+
+QString Translator::mergeMarkDeletions(const ast::MergeStatement &s, Scope &scope, const QString &onSql)
+{
+    const Source &target = scope.sources[0];
+    return QStringLiteral("INSERT INTO ") + kMarked + QStringLiteral(" (rid) SELECT ") + target.sqlAlias +
+           QStringLiteral(".rowid FROM ") + target.fromSql + QStringLiteral(" WHERE ") +
+           deletionCondition(*this, s, scope, onSql);
+}
+
+QStringList Translator::mergeDeleteMarked(const Source &target)
+{
+    return {QStringLiteral("DELETE FROM ") + target.fromSql + QStringLiteral(" WHERE ") + target.sqlAlias +
+                QStringLiteral(".rowid IN (SELECT rid FROM ") + kMarked + QLatin1Char(')'),
+            QStringLiteral("DELETE FROM ") + kMarked};
+}
 
 QString Translator::mergeDeleteBeforeUpdate(const ast::MergeStatement &s, Scope &scope, const QString &onSql)
 {

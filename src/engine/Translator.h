@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -89,6 +90,8 @@ struct Translation
     bool forUpdate = false;           // SELECT ... FOR UPDATE: run it inside a write transaction
     QStringList extraSql;             // further statements run in order after sql, in the same savepoint;
                                       // rows affected is the sum (MERGE)
+    QSet<int> uncountedSql;           // statements (0 = sql, k = extraSql[k - 1]) whose changes are
+                                      // bookkeeping, left out of that sum
     QHash<QString, int> sourceTables; // SQLite alias of a FROM source → index in tables (plans)
     bool aggregateQuery = false;      // the outermost block aggregates without GROUP BY (plans)
     bool rowLimited = false;          // the outermost block is cut by ROWNUM (plans)

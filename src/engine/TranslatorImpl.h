@@ -134,6 +134,9 @@ public:
     // (TranslateViewDml.cpp): false when the target is a table.
     bool viewDml(const ast::Statement &s);
     QString mergeDeleteBeforeUpdate(const ast::MergeStatement &s, Scope &scope, const QString &onSql);
+    // With an INSERT branch as well: the rows to delete are marked first, deleted last.
+    QString mergeMarkDeletions(const ast::MergeStatement &s, Scope &scope, const QString &onSql);
+    static QStringList mergeDeleteMarked(const Source &target);
     QString tableExpression(const ast::Expr &e, const TableRef &table);
     QString dmlWhere(const ast::ExprPtr &where, Scope &scope);
 

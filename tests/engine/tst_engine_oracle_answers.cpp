@@ -45,6 +45,8 @@ private slots:
     void answers_data();
     void answers();
     void nextvalPerRow();
+    void mergeRowCount_data();
+    void mergeRowCount();
     void limits_data();
     void limits();
     void largeStatements_data();
@@ -286,6 +288,42 @@ void TestEngineOracleAnswers::answers()
     if (!check.isEmpty())
         QCOMPARE(outcome(*m_s, check), checked);
     m_s->execute(QStringLiteral("ROLLBACK"));
+}
+
+// MERGE reports the rows it updated and inserted; a row updated and then deleted by DELETE WHERE
+// counts once, and its deletion is not counted again.
+void TestEngineOracleAnswers::mergeRowCount_data()
+{
+    QTest::addColumn<QString>("merge");
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<QString>("left");
+
+    const QString head =
+        QStringLiteral("MERGE INTO mc t USING (SELECT LEVEL id FROM dual CONNECT BY LEVEL <= 4) s "
+                       "ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.v = t.v + 4 ");
+    QTest::newRow("update and delete") << head + "DELETE WHERE t.v > 8" << qint64(3) << "1|5";
+    QTest::newRow("update where and delete")
+        << head + "WHERE t.v < 9 DELETE WHERE t.v > 8" << qint64(2) << "1|5/3|9";
+    QTest::newRow("update, delete and insert")
+        << head + "DELETE WHERE t.v > 8 WHEN NOT MATCHED THEN INSERT VALUES (s.id, 0)" << qint64(4)
+        << "1|5/4|0";
+}
+
+void TestEngineOracleAnswers::mergeRowCount()
+{
+    QFETCH(QString, merge);
+    QFETCH(qint64, rows);
+    QFETCH(QString, left);
+    Session &s = *m_s;
+    enginetest::run(s, {QStringLiteral("CREATE TABLE mc (id NUMBER, v NUMBER)"),
+                        QStringLiteral("INSERT INTO mc VALUES (1, 1)"),
+                        QStringLiteral("INSERT INTO mc VALUES (2, 5)"),
+                        QStringLiteral("INSERT INTO mc VALUES (3, 9)")});
+    const qint64 merged = s.execute(merge);
+    const QString after = outcome(s, QStringLiteral("SELECT id, v FROM mc ORDER BY id"));
+    s.execute(QStringLiteral("DROP TABLE mc PURGE"));
+    QCOMPARE(merged, rows);
+    QCOMPARE(after, left);
 }
 
 void TestEngineOracleAnswers::nextvalPerRow()

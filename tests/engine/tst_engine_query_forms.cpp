@@ -408,6 +408,29 @@ void TestEngineQueryForms::statements_data()
                        "s.id)"
                        " WHEN MATCHED THEN UPDATE SET t.v = t.v + 4 WHERE t.v < 9 DELETE WHERE t.v > 8"}
         << "SELECT id, v FROM b4 ORDER BY id" << QStringList{"1|5", "3|9"};
+    // every branch together: the insert still sees the rows the delete removes as matched, and
+    // the rows it inserts are not deleted
+    const QStringList b5{"CREATE TABLE b5 (id NUMBER, v NUMBER)", "INSERT INTO b5 VALUES (1, 1)",
+                         "INSERT INTO b5 VALUES (2, 5)", "INSERT INTO b5 VALUES (3, 9)"};
+    QTest::newRow("MERGE: update, DELETE WHERE and insert")
+        << (b5 +
+            QStringList{"MERGE INTO b5 t USING (SELECT LEVEL id FROM dual CONNECT BY LEVEL <= 4) s"
+                        " ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.v = t.v + 4 DELETE WHERE t.v > 8"
+                        " WHEN NOT MATCHED THEN INSERT VALUES (s.id, 100)"})
+        << "SELECT id, v FROM b5 ORDER BY id" << QStringList{"1|5", "4|100"};
+    QTest::newRow("MERGE: update WHERE, DELETE WHERE and conditional insert")
+        << (b5 + QStringList{"MERGE INTO b5 t USING (SELECT LEVEL id FROM dual CONNECT BY LEVEL <= 5) s"
+                             " ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.v = t.v + 4 WHERE t.v < 9"
+                             " DELETE WHERE t.v > 8 WHEN NOT MATCHED THEN INSERT (id, v) VALUES (s.id, 100)"
+                             " WHERE s.id < 5"})
+        << "SELECT id, v FROM b5 ORDER BY id" << QStringList{"1|5", "3|9", "4|100"};
+    QTest::newRow("MERGE: insert branch first, DELETE WHERE on the source")
+        << (b5 +
+            QStringList{
+                "MERGE INTO b5 t USING (SELECT LEVEL id, LEVEL * 10 w FROM dual CONNECT BY LEVEL <= 4) s"
+                " ON (t.id = s.id) WHEN NOT MATCHED THEN INSERT VALUES (s.id, s.w)"
+                " WHEN MATCHED THEN UPDATE SET t.v = s.w DELETE WHERE s.w >= 20"})
+        << "SELECT id, v FROM b5 ORDER BY id" << QStringList{"1|10", "4|40"};
 
     // DML through views and inline views
     const QStringList items{"CREATE TABLE items (id NUMBER, kind VARCHAR2(5), price NUMBER)",
