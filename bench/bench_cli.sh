@@ -45,23 +45,21 @@ echo 'SELECT 1 FROM dual;' | q >/dev/null # creates the database
 s 'SELECT 1' >/dev/null
 
 # 10,000 INSERTs, each with its own literals, as a load script writes them.
-{
-  echo 'CREATE TABLE load_t (id NUMBER(10) PRIMARY KEY, email VARCHAR2(60), full_name VARCHAR2(60), amount NUMBER(12,2), created DATE);'
-  for ((i = 1; i <= 10000; i++)); do
-    echo "INSERT INTO load_t (id, email, full_name, amount, created) VALUES ($i, 'user.$i@example.com', 'Name $i', $((i % 997)).$((i % 100)), TO_DATE('2024-$(printf %02d $((i % 12 + 1)))-$(printf %02d $((i % 28 + 1)))', 'YYYY-MM-DD'));"
-  done
-  echo 'COMMIT;'
-  echo 'DROP TABLE load_t PURGE;'
-} >"$work/load.sql"
-{
-  echo 'CREATE TABLE load_t (id INTEGER PRIMARY KEY, email TEXT, full_name TEXT, amount NUMBER, created TEXT);'
-  echo 'BEGIN;'
-  for ((i = 1; i <= 10000; i++)); do
-    echo "INSERT INTO load_t (id, email, full_name, amount, created) VALUES ($i, 'user.$i@example.com', 'Name $i', $((i % 997)).$((i % 100)), '2024-$(printf %02d $((i % 12 + 1)))-$(printf %02d $((i % 28 + 1))) 00:00:00');"
-  done
-  echo 'COMMIT;'
-  echo 'DROP TABLE load_t;'
-} >"$work/load.sqlite.sql"
+awk 'BEGIN {
+  print "CREATE TABLE load_t (id NUMBER(10) PRIMARY KEY, email VARCHAR2(60), full_name VARCHAR2(60), amount NUMBER(12,2), created DATE);"
+  for (i = 1; i <= 10000; i++)
+    printf "INSERT INTO load_t (id, email, full_name, amount, created) VALUES (%d, '"'"'user.%d@example.com'"'"', '"'"'Name %d'"'"', %d.%d, TO_DATE('"'"'2024-%02d-%02d'"'"', '"'"'YYYY-MM-DD'"'"'));\n", i, i, i, i % 997, i % 100, i % 12 + 1, i % 28 + 1
+  print "COMMIT;"
+  print "DROP TABLE load_t PURGE;"
+}' >"$work/load.sql"
+awk 'BEGIN {
+  print "CREATE TABLE load_t (id INTEGER PRIMARY KEY, email TEXT, full_name TEXT, amount NUMBER, created TEXT);"
+  print "BEGIN;"
+  for (i = 1; i <= 10000; i++)
+    printf "INSERT INTO load_t (id, email, full_name, amount, created) VALUES (%d, '"'"'user.%d@example.com'"'"', '"'"'Name %d'"'"', %d.%d, '"'"'2024-%02d-%02d 00:00:00'"'"');\n", i, i, i, i % 997, i % 100, i % 12 + 1, i % 28 + 1
+  print "COMMIT;"
+  print "DROP TABLE load_t;"
+}' >"$work/load.sqlite.sql"
 best qload q "$work/load.sql"
 best sload s ".read $work/load.sqlite.sql"
 report "10,000 INSERTs" "$qload" "$sload" 3
