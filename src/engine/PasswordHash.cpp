@@ -1,10 +1,12 @@
 #include "engine/PasswordHash.h"
+#include "engine/Sha256.h"
 
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
 
 #include <atomic>
+#include <cstring>
 
 namespace engine::PasswordHash {
 
@@ -21,16 +23,48 @@ QByteArray pbkdf2(const QByteArray &password, const QByteArray &salt, int iterat
     QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
     mac.addData(salt);
     mac.addData(QByteArray::fromRawData("\x00\x00\x00\x01", 4));
-    QByteArray u = mac.result();
-    QByteArray t = u;
+    const QByteArray first = mac.result();
+
+    // Every further round is HMAC of the previous 32 bytes under the same key: the inner and
+    // outer pads are hashed once, and a round costs two compressions of one padded block.
+    // Start-up of every connection waits for this.
+    unsigned char key[64] = {};
+    const QByteArray shortKey =
+        password.size() > 64 ? QCryptographicHash::hash(password, QCryptographicHash::Sha256) : password;
+    std::memcpy(key, shortKey.constData(), size_t(shortKey.size()));
+    unsigned char pad[64];
+    sha256::State inner = sha256::initialState();
+    sha256::State outer = inner;
+    for (int i = 0; i < 64; ++i)
+        pad[i] = key[i] ^ 0x36;
+    sha256::compress(inner, pad);
+    for (int i = 0; i < 64; ++i)
+        pad[i] = key[i] ^ 0x5c;
+    sha256::compress(outer, pad);
+
+    // The block of one round: 32 bytes of message, then SHA-256's padding for 96 bytes in all.
+    unsigned char block[64] = {};
+    std::memcpy(block, first.constData(), kDigestBytes);
+    block[kDigestBytes] = 0x80;
+    block[62] = 0x03; // 768 bits
+    unsigned char t[kDigestBytes];
+    std::memcpy(t, first.constData(), kDigestBytes);
     for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
+        sha256::State s = inner;
+        sha256::compress(s, block);
+        sha256::storeDigest(s, block);
+        s = outer;
+        sha256::compress(s, block);
+        sha256::storeDigest(s, block);
         for (int k = 0; k < kDigestBytes; ++k)
-            t[k] = char(t[k] ^ u[k]);
+            t[k] ^= block[k];
     }
-    return t;
+    const QByteArray out(reinterpret_cast<const char *>(t), kDigestBytes);
+    std::memset(key, 0, sizeof key);
+    std::memset(pad, 0, sizeof pad);
+    std::memset(block, 0, sizeof block);
+    std::memset(t, 0, sizeof t);
+    return out;
 }
 
 bool constantTimeEquals(const QByteArray &a, const QByteArray &b)

@@ -62,6 +62,9 @@ std::vector<SequenceCall> sequenceCalls(const QString &sql)
 {
     std::vector<SequenceCall> calls;
     static const QString next = QStringLiteral("ora_nextval("), current = QStringLiteral("ora_currval(");
+    // Every translation passes here; most name no sequence.
+    if (!sql.contains(next) && !sql.contains(current))
+        return calls;
     for (qsizetype i = 0; i < sql.size();) {
         const QChar c = sql.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {

@@ -714,6 +714,43 @@ private slots:
         QCOMPARE(scalar(*a, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("3"));
     }
 
+    // One writer per database: a write of any kind waits for another session's open
+    // transaction even when it touches another table, and a query never waits.
+    void secondWriterOfAnyKindWaits_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        QTest::newRow("INSERT into another table") << QStringLiteral("INSERT INTO u VALUES (1)") << 54;
+        QTest::newRow("UPDATE of another table") << QStringLiteral("UPDATE u SET n = 2") << 54;
+        QTest::newRow("DELETE from another table") << QStringLiteral("DELETE FROM u") << 54;
+        QTest::newRow("MERGE") << QStringLiteral("MERGE INTO u USING dual ON (1 = 0) "
+                                                 "WHEN NOT MATCHED THEN INSERT VALUES (5)")
+                               << 54;
+        QTest::newRow("CREATE TABLE") << QStringLiteral("CREATE TABLE v (n NUMBER)") << 54;
+        QTest::newRow("SELECT FOR UPDATE WAIT 1")
+            << QStringLiteral("SELECT * FROM u FOR UPDATE WAIT 1") << 54;
+        QTest::newRow("query") << QStringLiteral("SELECT COUNT(*) FROM t") << 0;
+    }
+
+    void secondWriterOfAnyKindWaits()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        QString sid;
+        auto a = newDatabase(&sid);
+        a->execute(QStringLiteral("CREATE TABLE t (n NUMBER)"));
+        a->execute(QStringLiteral("CREATE TABLE u (n NUMBER)"));
+        a->commit();
+        a->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        ConnectParams p = connectParams(sid, QStringLiteral("system"), QStringLiteral("manager"));
+        p.lockTimeoutMs = 200;
+        auto b = engine::connect(p);
+        QCOMPARE(errorCode([&] { rows(*b, sql); }), code);
+        QVERIFY(!b->inTransaction());
+        a->rollback();
+        QCOMPARE(scalar(*b, QStringLiteral("SELECT COUNT(*) FROM u")), QStringLiteral("0"));
+    }
+
     void cancelStopsQuickly()
     {
         QString sid;

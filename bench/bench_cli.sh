@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# quarnel-sql against SQLite's own shell doing the same work, timed in one run (best of
+# three, start-up included on both sides):
+#  - a script of 10,000 single-row INSERTs with different literals (target <= 3x);
+#  - quarnel-sql's own start-up: connect and run nothing (target < 50 ms);
+#  - a query of 1,000,000 rows to /dev/null (target <= 2x);
+#  - an aggregate over those rows and a CREATE TABLE AS SELECT of half of them (<= 2x).
+# The shell gets the same transaction boundaries as the engine (one transaction per script).
+# Usage: bench/bench_cli.sh [QUARNEL_SQL] [ROWS]   (figures from a Release build)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cli="${1:-$root/build/src/cli/quarnel-sql}"
+rows="${2:-1000000}"
+command -v sqlite3 >/dev/null || { echo "sqlite3 is missing (scripts/setup.sh installs it)" >&2; exit 2; }
+[ -x "$cli" ] || { echo "no quarnel-sql at $cli" >&2; exit 2; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export QUARNEL_HOME="$work/home"
+lite="$work/bench.sqlite"
+q() { "$cli" system/bench@BENCH "$@"; }
+s() { sqlite3 -batch "$lite" "$@"; }
+
+# best MS-VARIABLE CMD...: the shortest of three runs, in milliseconds.
+best() {
+  local var=$1 t0 t1 ms min=
+  shift
+  for _ in 1 2 3; do
+    t0=$(date +%s%N)
+    "$@" >/dev/null
+    t1=$(date +%s%N)
+    ms=$(((t1 - t0) / 1000))
+    if [ -z "$min" ] || [ "$ms" -lt "$min" ]; then min=$ms; fi
+  done
+  printf -v "$var" '%d' "$min"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ms() { awk -v a="$1" 'BEGIN { printf "%.1f ms", a / 1000 }'; }
+report() { # what quarnel sqlite target
+  printf '%-34s quarnel-sql %10s  sqlite3 %10s  ratio %5s (target <= %s)\n' "$1" "$(ms "$2")" "$(ms "$3")" \
+    "$(ratio "$2" "$3")" "$4"
+}
+
+echo 'SELECT 1 FROM dual;' | q >/dev/null # creates the database
+s 'SELECT 1' >/dev/null
+
+# 10,000 INSERTs, each with its own literals, as a load script writes them.
+awk 'BEGIN {
+  print "CREATE TABLE load_t (id NUMBER(10) PRIMARY KEY, email VARCHAR2(60), full_name VARCHAR2(60), amount NUMBER(12,2), created DATE);"
+  for (i = 1; i <= 10000; i++)
+    printf "INSERT INTO load_t (id, email, full_name, amount, created) VALUES (%d, '"'"'user.%d@example.com'"'"', '"'"'Name %d'"'"', %d.%d, TO_DATE('"'"'2024-%02d-%02d'"'"', '"'"'YYYY-MM-DD'"'"'));\n", i, i, i, i % 997, i % 100, i % 12 + 1, i % 28 + 1
+  print "COMMIT;"
+  print "DROP TABLE load_t PURGE;"
+}' >"$work/load.sql"
+awk 'BEGIN {
+  print "CREATE TABLE load_t (id INTEGER PRIMARY KEY, email TEXT, full_name TEXT, amount NUMBER, created TEXT);"
+  print "BEGIN;"
+  for (i = 1; i <= 10000; i++)
+    printf "INSERT INTO load_t (id, email, full_name, amount, created) VALUES (%d, '"'"'user.%d@example.com'"'"', '"'"'Name %d'"'"', %d.%d, '"'"'2024-%02d-%02d 00:00:00'"'"');\n", i, i, i, i % 997, i % 100, i % 12 + 1, i % 28 + 1
+  print "COMMIT;"
+  print "DROP TABLE load_t;"
+}' >"$work/load.sqlite.sql"
+best qload q "$work/load.sql"
+best sload s ".read $work/load.sqlite.sql"
+report "10,000 INSERTs" "$qload" "$sload" 3
+
+best qstart q /dev/null
+best sstart s ''
+printf '%-34s quarnel-sql %10s  sqlite3 %10s  (target < 50 ms)\n' "start-up" "$(ms "$qstart")" "$(ms "$sstart")"
+
+q >/dev/null <<SQL
+CREATE TABLE big (id NUMBER(10), name VARCHAR2(30), amount NUMBER(12,2), created DATE);
+INSERT INTO big SELECT LEVEL, 'name ' || LEVEL, MOD(LEVEL, 100000) / 100, DATE '2024-01-01' + MOD(LEVEL, 1000)
+  FROM dual CONNECT BY LEVEL <= $rows;
+COMMIT;
+SQL
+s >/dev/null <<SQL
+CREATE TABLE big (id NUMBER, name TEXT, amount NUMBER, created TEXT);
+WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < $rows)
+INSERT INTO big SELECT x, 'name ' || x, (x % 100000) / 100.0, date('2024-01-01', '+' || (x % 1000) || ' days') || ' 00:00:00' FROM c;
+SQL
+query='SELECT id, name, amount, created FROM big'
+echo "$query;" >"$work/query.sql"
+best qquery q "$work/query.sql"
+best squery s -cmd '.mode tabs' -cmd '.headers on' "$query"
+report "$rows rows to /dev/null" "$qquery" "$squery" 2
+
+echo "SELECT MOD(id, 100) k, COUNT(*), SUM(amount), MIN(name), MAX(created) FROM big GROUP BY MOD(id, 100);" >"$work/agg.sql"
+best qagg q "$work/agg.sql"
+best sagg s -cmd '.mode tabs' "SELECT id % 100 k, COUNT(*), SUM(amount), MIN(name), MAX(created) FROM big GROUP BY id % 100"
+report "aggregate over $rows rows" "$qagg" "$sagg" 2
+
+printf 'CREATE TABLE half AS SELECT * FROM big WHERE MOD(id, 2) = 0;\nDROP TABLE half PURGE;\n' >"$work/ctas.sql"
+best qctas q "$work/ctas.sql"
+best sctas s "CREATE TABLE half AS SELECT * FROM big WHERE id % 2 = 0; DROP TABLE half;"
+report "CTAS of $((rows / 2)) rows" "$qctas" "$sctas" 2

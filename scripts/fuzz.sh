@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the engine's fuzz targets with clang and libFuzzer in a build folder of their own
+# (build-fuzz/, or $QUARNEL_FUZZ_BUILD_DIR) and runs each for a bounded time, seeded with the
+# statements of the script corpus. Inputs that crash are kept in <build>/artifacts/<target>/.
+# Usage: scripts/fuzz.sh SECONDS [TARGET...]   (targets: fuzz_parser fuzz_translator)
+#   QUARNEL_FUZZ_PARALLEL=1 runs the targets at the same time instead of one after another.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+
+if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
+  echo "usage: $0 SECONDS [TARGET...]" >&2
+  exit 2
+fi
+seconds=$1
+shift
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_parser fuzz_translator)
+
+build="${QUARNEL_FUZZ_BUILD_DIR:-$QUARNEL_ROOT/build-fuzz}"
+jobs="${QUARNEL_JOBS:-2}"
+CC=clang CXX=clang++ cmake -S "$QUARNEL_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
+  -DQUARNEL_FUZZ=ON -DQUARNEL_BUILD_TESTS=OFF -DQUARNEL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+
+# Seeds: one file per statement of the corpus scripts (a statement ends at a ';' at the end
+# of a line, a PL/SQL unit at a line of its own with '/'); client commands are left out.
+corpus_dir="$QUARNEL_ROOT/../shared/corpus"
+[ -d "$corpus_dir" ] || corpus_dir="$QUARNEL_ROOT/tests/corpus"
+seeds="$build/seeds"
+rm -rf "$seeds"
+mkdir -p "$seeds"
+find "$corpus_dir" -name '*.sql' -print0 | sort -z | while IFS= read -r -d '' f; do
+  awk -v out="$seeds" -v tag="$(basename "$f" .sql)" '
+    function emit() { if (buf != "" && length(buf) <= 4096) { n++; printf "%s", buf > (out "/" tag "-" n ".sql"); close(out "/" tag "-" n ".sql") } buf = "" }
+    BEGIN { buf = ""; n = 0 }
+    { sub(/\r$/, "") }
+    buf == "" && tolower($0) ~ /^[ \t]*(rem|remark|prompt|set|spool|connect|conn|define|undefine|whenever|exec|execute|show|pause|col|column|@|--|$)/ { next }
+    $0 ~ /^[ \t]*\/[ \t]*$/ { emit(); next }
+    { buf = buf $0 "\n" }
+    $0 ~ /;[ \t]*$/ && tolower(buf) !~ /^[ \t]*(create([ \t]+or[ \t]+replace)?[ \t]+(procedure|function|package|trigger|type)|declare|begin)/ { emit() }
+    END { emit() }' "$f"
+done
+echo "fuzz: $(find "$seeds" -type f | wc -l) seed statements from $corpus_dir"
+
+run_one() {
+  local target=$1
+  local work="$build/corpus/$target" artifacts="$build/artifacts/$target" log="$build/$target.log"
+  mkdir -p "$work" "$artifacts"
+  # fork mode keeps going after a crash, so one run finds every fault it can reach.
+  "$build/fuzz/$target" "$work" "$seeds" -max_total_time="$seconds" -max_len=4096 -timeout=20 \
+    -rss_limit_mb=4096 -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -artifact_prefix="$artifacts/" >"$log" 2>&1 || true
+  local execs
+  execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
+  echo "$target: ${execs:-0} executions in ${seconds}s, $(find "$artifacts" -type f | wc -l) faulty inputs in $artifacts (log: $log)"
+}
+
+if [ "${QUARNEL_FUZZ_PARALLEL:-0}" = 1 ]; then
+  for t in "${targets[@]}"; do run_one "$t" & done
+  wait
+else
+  for t in "${targets[@]}"; do run_one "$t"; done
+fi
