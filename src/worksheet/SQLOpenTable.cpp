@@ -351,6 +351,9 @@ void TfmSQLChild::RequeryResult()
     // ResultSQL came from a query run all the same.
     if (dataset->statementType() != 4 && (dataset->statementType() != 0 || Results[p][q].sql.isEmpty()))
         return;
+    // Unapplied edits go only when the user lets them.
+    if (!ConfirmDiscardResultEdits(p, q))
+        return;
     QsciScintilla *view = Results[p][q].textView;
     ResultGrid *grid = Results[p][q].grid;
     ResultStatusBar *bar = Results[p][q].statusBar;
