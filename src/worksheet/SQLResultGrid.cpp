@@ -113,13 +113,15 @@ void TfmSQLChild::bindGridEvents(int k, int r)
 {
     ResultGrid *grid = Results[k][r].grid;
     // A result tab completed once more keeps one binding.
-    for (GridEvents *old : grid->findChildren<GridEvents *>(Qt::FindDirectChildrenOnly))
+    for (QObject *old :
+         grid->findChildren<QObject *>(QStringLiteral("ResultGridEvents"), Qt::FindDirectChildrenOnly))
         delete old;
     disconnect(grid, &ResultGrid::filterListRequested, this, nullptr);
     disconnect(grid, &ResultGrid::titleFiltersChanged, this, nullptr);
     disconnect(grid, &ResultGrid::titleEdgeClicked, this, nullptr);
     disconnect(grid->horizontalHeader(), nullptr, this, nullptr);
     auto *events = new GridEvents(this, grid);
+    events->setObjectName(QStringLiteral("ResultGridEvents"));
     grid->installEventFilter(events);
     grid->viewport()->installEventFilter(events);
     grid->setCellParamsHandler([this](const QModelIndex &index, ResultGrid::CellParams &params) {

@@ -163,5 +163,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestResultFilter)
+QTEST_GUILESS_MAIN(TestResultFilter)
 #include "tst_resultfilter.moc"
