@@ -404,8 +404,10 @@ void ResultGrid::syncFrozenColumns()
         }
         m_frozen->setColumnHidden(logical, !frozen);
     }
-    for (int row = 0; row < m->rowCount(); ++row)
-        m_frozen->setRowHidden(row, isRowHidden(row));
+    // Without a filter no row is hidden on either view: a million rows cost nothing here.
+    if (m_rowsHidden)
+        for (int row = 0; row < m->rowCount(); ++row)
+            m_frozen->setRowHidden(row, isRowHidden(row));
     m_frozenWidth = width;
     updateFrozenGeometry();
 }

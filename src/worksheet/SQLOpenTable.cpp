@@ -466,7 +466,9 @@ void TfmSQLChild::RequeryResult()
         if (!failed && dataset->isActive() && dataset->recordCount() > 0) {
             bar->setPanelText(3, kFirstCell);
             if (QAbstractItemModel *model = grid->model())
-                grid->setCurrentIndex(model->index(0, std::min(1, model->columnCount() - 1)));
+                // The first row the filter shows, as the position counts only those.
+                grid->setCurrentIndex(model->index(std::max(0, grid->rowOfRecordNumber(1)),
+                                                   std::min(1, model->columnCount() - 1)));
             dataset->first();
         }
     } catch (const std::exception &e) {

@@ -129,7 +129,6 @@ void runServerSort(TfmSQLChild *w, int k, int r, int column, Qt::SortOrder order
     const QString key = layoutKey();
     const QString field = dataset->fields()[column].name;
     const bool keyed = !dataset->keyFields().isEmpty();
-    const int previousIndex = w->ExecResultIndex;
     bool cancelled = false;
     QString failure;
     try {
@@ -164,7 +163,6 @@ void runServerSort(TfmSQLChild *w, int k, int r, int column, Qt::SortOrder order
         dataset->setNonBlocking(true);
         // Errors of the statement are taken here, not shown by the error handler.
         w->ExecutingSQL = true;
-        w->ExecResultIndex = r;
         try {
             dataset->open();
         } catch (const OraDbException &e) {
@@ -181,7 +179,6 @@ void runServerSort(TfmSQLChild *w, int k, int r, int column, Qt::SortOrder order
         takeUnreportedError(w, dataset);
         cancelled = w->ExecCancelRequested;
         w->ExecutingSQL = false;
-        w->ExecResultIndex = previousIndex;
         if (cancelled) {
             // 8
             dataset->close();
@@ -218,7 +215,6 @@ void runServerSort(TfmSQLChild *w, int k, int r, int column, Qt::SortOrder order
         failure = QString::fromUtf8(e.what());
     }
     w->ExecutingSQL = false;
-    w->ExecResultIndex = previousIndex;
     if (!failure.isEmpty()) {
         dataset->close();
         while (QApplication::overrideCursor())
