@@ -39,13 +39,13 @@ OraField fieldOf(const engine::ColumnInfo &c)
         f.kind = OraField::Kind::DateTime;
         break;
     case T::Raw:
+    case T::LongRaw:
+    case T::Blob:
         f.kind = OraField::Kind::Bytes;
         break;
     case T::Long:
-    case T::LongRaw:
     case T::Clob:
     case T::NClob:
-    case T::Blob:
         f.kind = OraField::Kind::Lob;
         break;
     case T::RowId:

@@ -62,6 +62,8 @@ struct OraParam
 struct OraField
 {
     // What a grid can edit: text, whole numbers, decimals, dates; the rest is read-only.
+    // Bytes is every binary field (RAW, LONG RAW, BLOB); Lob the long texts (LONG,
+    // CLOB, NCLOB).
     enum class Kind
     {
         String,
@@ -80,6 +82,14 @@ struct OraField
     int precision = -1; // -1 when none
     int scale = -1;
     bool nullable = true;
+
+    // A string, ROWID, integer, float or date-time field: the fields a result can be
+    // sorted on, edited, exported and copied by.
+    bool isPlain() const
+    {
+        return kind == Kind::String || kind == Kind::RowId || kind == Kind::Integer || kind == Kind::Float ||
+               kind == Kind::DateTime;
+    }
 };
 
 class OraQuery : public QObject

@@ -98,9 +98,8 @@ Qt::ItemFlags OraResultModel::flags(const QModelIndex &index) const
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (!index.isValid() || !editable())
         return f;
-    const auto kind = m_query->fields().value(index.column()).kind;
-    if (kind == OraField::Kind::String || kind == OraField::Kind::Integer || kind == OraField::Kind::Float ||
-        kind == OraField::Kind::DateTime)
+    const OraField field = m_query->fields().value(index.column());
+    if (field.isPlain() && field.kind != OraField::Kind::RowId)
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -6,7 +6,7 @@
 #include "oradb/OraResultModel.h"
 #include "platform/InstalledFonts.h"
 #include "platform/Registry.h"
-#include "sqltext/SqlTokens.h"
+#include "results/ResultFilter.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -31,6 +31,7 @@ ResultGrid::ResultGrid(QWidget *parent) : QTableView(parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalScrollBar()->setTracking(true);
     verticalScrollBar()->setTracking(true);
+    installTitleAndPainting();
 }
 
 void ResultGrid::setResultModel(OraResultModel *model)
@@ -48,6 +49,8 @@ void ResultGrid::setResultModel(OraResultModel *model)
         m_modelReset = connect(model, &QAbstractItemModel::modelReset, this, [this] { applyFilter(); });
         applyFilter();
     }
+    if (m_frozen)
+        syncFrozenColumns();
     emit currentCellChanged();
 }
 
@@ -112,7 +115,7 @@ QString ResultGrid::positionText(bool hasRowId) const
     if (!m || m->rowCount() == 0)
         return QStringLiteral("0 行, 0 列");
     const QModelIndex current = currentIndex();
-    const int row = current.isValid() ? current.row() + 1 : 1;
+    const int row = current.isValid() ? recordNumber(current.row()) : 1;
     int column = current.isValid() ? current.column() + 1 : 1 + (hasRowId ? 1 : 0);
     if (hasRowId)
         column -= 1;
@@ -124,78 +127,6 @@ void ResultGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     QTableView::currentChanged(current, previous);
     emit currentCellChanged();
 }
-
-namespace {
-
-// One condition of the local filter: a field and the value it must hold.
-struct FilterCondition
-{
-    QString field;
-    QString text;
-    bool number = false;
-    // Exact: NUMBER values beyond a double's 15 or so digits must not match their neighbours.
-    OraNumber value;
-};
-
-// "A = 'x' AND B = 5"; an inner quote of a text is doubled. False when the text
-// holds anything else.
-bool parseFilter(const QString &filter, QList<FilterCondition> *conditions)
-{
-    using sqltext::TokenKind;
-    QList<sqltext::Token> tokens;
-    for (const sqltext::Token &t : sqltext::tokenize(filter)) {
-        if (t.kind != TokenKind::Space && t.kind != TokenKind::LineEnd)
-            tokens.append(t);
-    }
-    const auto piece = [&](const sqltext::Token &t) { return QStringView(filter).mid(t.start, t.length()); };
-    // The text between the outer quotes with every doubled quote made one.
-    const auto unquoted = [&](const sqltext::Token &t, QChar quote) {
-        return piece(t).mid(1, t.length() - 2).toString().replace(QString(2, quote), QString(quote));
-    };
-    qsizetype k = 0;
-    for (;;) {
-        if (k + 3 > tokens.size())
-            return false;
-        const sqltext::Token &name = tokens[k];
-        FilterCondition c;
-        if (name.kind == TokenKind::Word)
-            c.field = piece(name).toString();
-        else if (name.kind == TokenKind::QuotedName && name.terminated && name.length() > 2)
-            c.field = unquoted(name, u'"');
-        else
-            return false;
-        if (piece(tokens[k + 1]) != u"=")
-            return false;
-        const sqltext::Token &value = tokens[k + 2];
-        k += 3;
-        if (value.kind == TokenKind::String) {
-            if (!value.terminated || filter[value.start] != u'\'')
-                return false;
-            c.text = unquoted(value, u'\'');
-        } else {
-            // A sign belongs to the number right behind it.
-            qsizetype end = value.end;
-            if ((piece(value) == u"-" || piece(value) == u"+") && k < tokens.size() &&
-                tokens[k].kind == TokenKind::Number && tokens[k].start == value.end)
-                end = tokens[k++].end;
-            else if (value.kind != TokenKind::Number)
-                return false;
-            const auto number = OraNumber::parse(QStringView(filter).mid(value.start, end - value.start));
-            if (!number)
-                return false;
-            c.value = *number;
-            c.number = true;
-        }
-        conditions->append(c);
-        if (k == tokens.size())
-            return true;
-        if (tokens[k].kind != TokenKind::Word || piece(tokens[k]).compare(u"AND", Qt::CaseInsensitive) != 0)
-            return false;
-        ++k;
-    }
-}
-
-} // namespace
 
 void ResultGrid::saveLayout(const QString &registryKey) const
 {
@@ -261,8 +192,8 @@ bool ResultGrid::restoreLayout(const QString &registryKey)
     const int sorted = logicalOf(reg.readString(QStringLiteral("SortColumn")));
     const Qt::SortOrder order =
         reg.readInteger(QStringLiteral("SortOrder"), 0) == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
-    header->setSortIndicatorShown(sorted >= 0);
-    header->setSortIndicator(sorted, order);
+    // Putting the indicator back is no new sort.
+    restoreSortIndicator(sorted, order);
     return true;
 }
 
@@ -289,42 +220,36 @@ void ResultGrid::applyFilter(int first, int last)
     QAbstractItemModel *m = model();
     if (!m)
         return;
-    QList<FilterCondition> conditions;
-    const bool active =
-        m_filtered && !m_filterText.trimmed().isEmpty() && parseFilter(m_filterText, &conditions);
-    QList<int> columns;
-    for (const FilterCondition &c : std::as_const(conditions)) {
-        int found = -1;
-        for (int col = 0; col < m->columnCount() && found < 0; ++col)
-            if (m->headerData(col, Qt::Horizontal).toString().compare(c.field, Qt::CaseInsensitive) == 0)
-                found = col;
-        columns << found;
-    }
-    if (!active) {
+    std::optional<ResultFilter::Expression> expression;
+    if (m_filtered && !m_filterText.trimmed().isEmpty())
+        expression = ResultFilter::Expression::parse(m_filterText);
+    if (!expression) {
         if (m_rowsHidden) {
             for (int row = 0; row < m->rowCount(); ++row)
                 setRowHidden(row, false);
             m_rowsHidden = false;
         }
+        numberShownRows(0);
         return;
     }
-    for (int row = qMax(0, first); row <= last && row < m->rowCount(); ++row) {
-        bool keep = true;
-        for (int i = 0; active && keep && i < conditions.size(); ++i) {
-            const FilterCondition &c = conditions[i];
-            if (columns[i] < 0) {
-                keep = false;
-                break;
-            }
-            const QString cell = m->data(m->index(row, columns[i]), Qt::DisplayRole).toString();
-            if (c.number) {
-                const auto value = OraNumber::parse(cell);
-                keep = value && *value == c.value;
-            } else {
-                keep = cell == c.text;
-            }
+    // A field the result does not have matches no row.
+    const bool bound = expression->bind([m](const QString &field, bool quoted) {
+        for (int col = 0; col < m->columnCount(); ++col) {
+            const QString name = m->headerData(col, Qt::Horizontal).toString();
+            if (quoted ? name == field : name.compare(field, Qt::CaseInsensitive) == 0)
+                return col;
         }
+        return -1;
+    });
+    for (int row = qMax(0, first); row <= last && row < m->rowCount(); ++row) {
+        const bool keep = bound && expression->matches([m, row](int column) -> std::optional<QString> {
+            const QModelIndex index = m->index(row, column);
+            if (m->data(index, OraResultModel::NullRole).toBool())
+                return std::nullopt;
+            return m->data(index, Qt::DisplayRole).toString();
+        });
         setRowHidden(row, !keep);
         m_rowsHidden = m_rowsHidden || !keep;
     }
+    numberShownRows(qMax(0, first));
 }

@@ -3,9 +3,16 @@
 // The grid of one result: a table view over the result's model, with the result
 // font, the row height and editing switched on only for editable results.
 
+#include <QColor>
+#include <QMap>
 #include <QTableView>
 
+#include <functional>
+
 class OraResultModel;
+class QMenu;
+class ResultGridHeader;
+class ResultGridDelegate;
 
 class ResultGrid : public QTableView
 {
@@ -20,6 +27,8 @@ public:
     // Editing of cells; off for a read-only connection or a result without ROWID.
     void setEditing(bool on);
     bool editing() const;
+    // A cell editor is open: keys go to the cell's text.
+    bool cellEditorOpen() const { return state() == QAbstractItemView::EditingState; }
     // Copy and select-all only (read-only connection), or every edit action.
     void setEditActionsReadOnly(bool readOnly);
     enum class EditAction
@@ -36,8 +45,72 @@ public:
     void applyResultSettings();
 
     // The current cell as "1 行, 1 列" ("0 行, 0 列" without rows); the column is
-    // counted without the hidden ROWID column when hasRowId.
+    // counted without the hidden ROWID column when hasRowId. The row is the record's
+    // number among the records the filter shows.
     QString positionText(bool hasRowId) const;
+    // The record number of a row counted over the rows the filter shows (1-based);
+    // 0 for a hidden row.
+    int recordNumber(int row) const;
+    // The row of a record number counted that way; -1 when there is none.
+    int rowOfRecordNumber(int number) const;
+
+    // ---- painting ----
+    struct CellParams
+    {
+        QColor background;
+        QColor text;
+    };
+    // Asked for every cell the grid paints (the worksheet's GridGetCellParams).
+    void setCellParamsHandler(std::function<void(const QModelIndex &, CellParams &)> handler);
+
+    // ---- selection ----
+    enum class SelectionKind
+    {
+        None,
+        Rows,
+        Rectangle,
+        Columns,
+        All
+    };
+    // What the selection covers; one selected cell counts as none (the current cell).
+    SelectionKind selectionKind() const;
+    // Selected rows (Rows, All) or columns (Columns, All) in ascending order.
+    QList<int> selectedRowList() const;
+    QList<int> selectedColumnList() const;
+    // The selected rectangle (Rectangle): top, left, bottom, right, whichever way it
+    // was dragged.
+    QRect selectedRectangle() const;
+
+    // ---- frozen columns ----
+    // The first count visible columns (in their shown order) stay at the left while the
+    // others scroll; 0 unfreezes. Drawn by a second view laid over this one.
+    void setFrozenColumnCount(int count);
+    int frozenColumnCount() const { return m_frozenCount; }
+    QTableView *frozenView() const { return m_frozen; }
+
+    // ---- title sort indicator and title filters ----
+    // The indicator of the column last marked: the server sorts, the grid only shows
+    // it. A title click flips it (ascending on a new column).
+    void clearSortIndicator();
+    // Puts the indicator back without reporting the change (a refused re-sort).
+    void restoreSortIndicator(int column, Qt::SortOrder order);
+    // The indicator as it was before its last change (-1: none).
+    int previousSortColumn() const { return m_previousSortColumn; }
+    Qt::SortOrder previousSortOrder() const { return m_previousSortOrder; }
+    // The condition of a column's title filter in the filter text's form; empty: none.
+    // Kept by field name, so it survives a re-sort.
+    QString columnFilter(int column) const;
+    void setColumnFilter(int column, const QString &condition);
+    void clearColumnFilters();
+    // Every title filter joined by AND; empty without one.
+    QString titleFilterText() const;
+    // Opens a column's filter list below its title: the sort and filter entries, then
+    // the values.
+    void openFilterList(int column, const QStringList &values);
+    // The filter list open now (tests); nullptr when none.
+    QMenu *filterList() const { return m_filterList; }
+    // The drop-down button's rectangle in the title of a column, header coordinates.
+    QRect filterButtonRect(int column) const;
 
     // The layout (column order, widths, sort indicator and order, row height) under
     // a registry key, for a re-query that rebuilds the columns. Visibility is left
@@ -62,11 +135,41 @@ public:
 signals:
     // The current cell moved (for the status bar's position panel).
     void currentCellChanged();
+    // The title's drop-down button was pressed: the owner fills and opens the list.
+    void filterListRequested(int column);
+    // A title filter changed; the owner applies them (GridApplyFilter).
+    void titleFiltersChanged();
+    // A click at most 3 pixels left of a title's right edge.
+    void titleEdgeClicked(int column);
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    friend class ResultGridHeader;
+    // Numbers the rows from row `from` on (rows arriving while fetching).
+    void numberShownRows(int from);
+    void installTitleAndPainting();
+    void updateFrozenGeometry();
+    void syncFrozenColumns();
+    void openCustomFilter(int column);
+    QString fieldName(int column) const;
+
+    ResultGridHeader *m_header = nullptr;
+    ResultGridDelegate *m_delegate = nullptr;
+    std::function<void(const QModelIndex &, CellParams &)> m_cellParams;
+    // Record numbers of the rows while rows are hidden (0: hidden).
+    QList<int> m_shownNumbers;
+    QTableView *m_frozen = nullptr;
+    int m_frozenCount = 0;
+    int m_frozenWidth = 0;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    int m_previousSortColumn = -1;
+    Qt::SortOrder m_previousSortOrder = Qt::AscendingOrder;
+    QMap<QString, QString> m_columnFilters;
+    QMenu *m_filterList = nullptr;
     bool m_editing = false;
     bool m_editActionsReadOnly = false;
     QString m_filterText;

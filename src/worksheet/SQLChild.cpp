@@ -296,6 +296,7 @@ void TfmSQLChild::registerCommands()
                                  on([](TfmSQLChild *c) { c->CloseResultTabs(1); }));
     registerOpenTableCommands();
     registerExplainCommands();
+    registerResultGridCommands();
     registerFormatCommands();
     registerEditorCommands();
     registerSearchCommands();

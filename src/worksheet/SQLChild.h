@@ -29,6 +29,7 @@
 #include "app/WorksheetWindow.h"
 #include "core/ApplicationErrors.h"
 #include "editor/ConnectionContext.h"
+#include "results/ResultGrid.h"
 
 #include <QList>
 #include <QString>
@@ -47,6 +48,8 @@ class OraSession;
 struct OraDbError;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
+class QMouseEvent;
 class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
@@ -238,6 +241,19 @@ public:
     QString ExcelVersion;
     int ResultOutputKind = 0;
 
+    // ---- result grid fields ----
+    // Where the last press started and the last release ended: record number and
+    // field index (the end's field is the user-visible column number).
+    int SelAnchorRecNo = 0;
+    int SelAnchorField = 0;
+    int SelEndRecNo = 0;
+    int SelEndField = 0;
+    // Set by the append commands: the appended record takes the odd-row colour.
+    bool NewRowOddColor = false;
+    // 1 after a title-button press on an unsorted sortable column, -1 after the
+    // title click that followed it, 0 otherwise.
+    int TitleSortState = 0;
+
     // ---- execution fields ----
     QStringList ExecStatements;
     int ExecResultIndex = 0;
@@ -395,6 +411,38 @@ public:
     // ResultSplitters[k][r] holds the result panel beside the column list panel and
     // always stays visible; the column list is shown or hidden through this.
     void setColumnListShown(int k, int r, bool shown);
+
+    // ---- result grid handlers (SQLResultGrid.cpp, SQLResultSort.cpp) ----
+    // Binds the grid of result [k][r] to the handlers below.
+    void bindGridEvents(int k, int r);
+    void ResultAfterScroll();
+    // True when the key was consumed.
+    bool GridKeyDown(QKeyEvent *event);
+    void GridKeyUp(QKeyEvent *event);
+    void GridMouseDown(QMouseEvent *event);
+    void GridMouseUp(QMouseEvent *event);
+    void GridGetCellParams(const QModelIndex &index, ResultGrid::CellParams &params);
+    void GridTitleBtnClick(int column);
+    void GridTitleClick(int column);
+    void GridSortMarkingChanged(int column, Qt::SortOrder order);
+    void GridCellMouseClick(int column);
+    void GridFillSTFilterListValues(int column);
+    void GridApplyFilter();
+    // Clears the selected cells of the current result to NULL (Delete).
+    void ClearCellsToNull();
+    void ToggleFrozenColumns();
+    // The current result may be sorted on the server by its field `column`.
+    bool isServerSortable(int k, int r, int column) const;
+    // Asks before unapplied edits of result [k][r] would be dropped (a re-sort, a
+    // re-query, a return to the conditions); true when there are none or the user
+    // lets them go.
+    bool ConfirmDiscardResultEdits(int k, int r);
+    // "変更あり" and the apply button's glyph of result [k][r].
+    void refreshPendingEditMark(int k, int r);
+    // The pixel width of count "0" characters in the font.
+    static int MeasureDigitsWidth(const QFont &font, int count);
+    // dxFieldWidth and dxFixedCol.
+    static void registerResultGridCommands();
 
     // ---- object browser (WorksheetBrowser.cpp, ObjectTree.cpp, ObjectTreeEvents.cpp) ----
     // Reloads the focused branch of the object tree and opens again what was open.

@@ -351,6 +351,9 @@ void TfmSQLChild::RequeryResult()
     // ResultSQL came from a query run all the same.
     if (dataset->statementType() != 4 && (dataset->statementType() != 0 || Results[p][q].sql.isEmpty()))
         return;
+    // Unapplied edits go only when the user lets them.
+    if (!ConfirmDiscardResultEdits(p, q))
+        return;
     QsciScintilla *view = Results[p][q].textView;
     ResultGrid *grid = Results[p][q].grid;
     ResultStatusBar *bar = Results[p][q].statusBar;
@@ -463,7 +466,9 @@ void TfmSQLChild::RequeryResult()
         if (!failed && dataset->isActive() && dataset->recordCount() > 0) {
             bar->setPanelText(3, kFirstCell);
             if (QAbstractItemModel *model = grid->model())
-                grid->setCurrentIndex(model->index(0, std::min(1, model->columnCount() - 1)));
+                // The first row the filter shows, as the position counts only those.
+                grid->setCurrentIndex(model->index(std::max(0, grid->rowOfRecordNumber(1)),
+                                                   std::min(1, model->columnCount() - 1)));
             dataset->first();
         }
     } catch (const std::exception &e) {

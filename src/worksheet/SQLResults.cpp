@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"
+#include "platform/Cp932.h"
 #include "platform/InstalledFonts.h"
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
@@ -288,6 +289,7 @@ void TfmSQLChild::bindResultTab(int k, int r)
                             static_cast<QObject *>(columnSplitter)})
         disconnect(sender, nullptr, this, nullptr);
     disconnect(grid, &ResultGrid::currentCellChanged, this, nullptr);
+    bindGridEvents(k, r);
     toolPanel->hide();
     grid->setEditActionsReadOnly(ReadOnlyConnection);
     grid->setEditing(false);
@@ -546,13 +548,16 @@ void TfmSQLChild::FitResultColumns(int k, int r)
     bar->setPanelText(1, QStringLiteral("フィールド幅を調整しています．．．．．"));
     QCoreApplication::processEvents();
     if (QAbstractItemModel *model = grid->model()) {
-        const QFontMetrics metrics(grid->font());
+        // The name's length in CP932 bytes: a Japanese name needs two digits per character.
+        grid->setUpdatesEnabled(false);
         for (int c = 0; c < model->columnCount(); ++c) {
             if (grid->isColumnHidden(c))
                 continue;
             const QString name = model->headerData(c, Qt::Horizontal).toString();
-            grid->setColumnWidth(c, metrics.horizontalAdvance(QString(name.size() + 4, QLatin1Char('0'))));
+            const qsizetype bytes = Cp932::byteLength(name).value_or(name.toUtf8().size());
+            grid->setColumnWidth(c, MeasureDigitsWidth(grid->font(), int(bytes) + 4));
         }
+        grid->setUpdatesEnabled(true);
     }
     bar->setPanelText(1, QString());
     QApplication::restoreOverrideCursor();

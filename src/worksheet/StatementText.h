@@ -159,4 +159,7 @@ inline const QString kRunning = QStringLiteral("SQLを実行しています．�
 inline const QString kFetching = QStringLiteral("実行結果を取得しています．．．．．");
 inline const QString kCancelled = QStringLiteral("ユーザーによりキャンセルされました。");
 inline const QString kErrorOccurred = QStringLiteral("エラーが発生しました。");
+// Asked before a re-sort, a re-query or a return to the conditions would drop edits.
+inline const QString kUnappliedEdits =
+    QStringLiteral("結果グリッドの編集が反映されていません。編集を破棄して並べ替えますか？");
 } // namespace ResultStatusText

@@ -497,7 +497,9 @@ private slots:
         QTest::newRow("no blanks") << QStringLiteral("T='x'AND N=3") << QStringList{QStringLiteral("x")};
         QTest::newRow("unclosed literal: no filter") << QStringLiteral("T = 'x") << all;
         QTest::newRow("q-quote is not a filter value") << QStringLiteral("T = q'[x]'") << all;
-        QTest::newRow("OR: no filter") << QStringLiteral("T = 'x' OR N = 1") << all;
+        // The title filters' custom conditions join by OR.
+        QTest::newRow("OR") << QStringLiteral("T = 'x' OR N = 1")
+                            << QStringList{QStringLiteral("it's"), QStringLiteral("x")};
     }
 
     void gridFilterReadsTextLikeSql()
