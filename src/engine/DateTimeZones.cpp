@@ -472,7 +472,7 @@ QString formatWithZone(QStringView format, const ZonedTime &value)
             continue;
         }
         const QStringView rest = format.mid(i);
-        auto quoted = [](const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); };
+        auto quoted = [](const QString &s) -> QString { return QLatin1Char('"') + s + QLatin1Char('"'); };
         if (rest.startsWith(QLatin1String("TZH"), Qt::CaseInsensitive)) {
             out += quoted(offText.left(3));
         } else if (rest.startsWith(QLatin1String("TZM"), Qt::CaseInsensitive)) {

@@ -133,7 +133,7 @@ void TestEngineDatetimeZones::values_data()
     row("INTERVAL '1' DAY + INTERVAL '2' HOUR", "+000000001 02:00:00.000000000");
     row("INTERVAL '1' YEAR + INTERVAL '1' DAY", "ORA-00932");
     row("INTERVAL '1' DAY + 1", "ORA-00932");
-    row("CASE WHEN INTERVAL '20' DAY - INTERVAL '240' HOUR = INTERVAL '10' DAY THEN 'Y' END", "Y");
+    row("CASE WHEN INTERVAL '20' DAY - INTERVAL '240' HOUR(3) = INTERVAL '10' DAY THEN 'Y' END", "Y");
     row("CASE WHEN INTERVAL '1' DAY > INTERVAL '23' HOUR THEN 'Y' END", "Y");
     row("CASE WHEN INTERVAL '-1' MONTH < INTERVAL '0' YEAR THEN 'Y' END", "Y");
 
@@ -227,7 +227,6 @@ void TestEngineDatetimeZones::columns_data()
     row("leading precision of the column", "INSERT INTO zoned (c) VALUES (INTERVAL '123' YEAR(3))",
         "ORA-01873");
     row("text into an interval column", "UPDATE zoned SET c = '2-3'", "");
-    row("updated from text", "SELECT c FROM zoned", "+02-03");
     row("bad interval text", "UPDATE zoned SET d = '1 99:00:00'", "ORA-01850");
 }
 
@@ -293,6 +292,9 @@ void TestEngineDatetimeZones::createTableAsSelect()
     QCOMPARE(outcome(*m_s, QStringLiteral("SELECT COUNT(*) FROM stamped WHERE s <= SYSTIMESTAMP AND y = "
                                           "INTERVAL '12' MONTH")),
              QStringLiteral("1"));
+    // text stored into an interval column is read as an interval
+    m_s->execute(QStringLiteral("UPDATE stamped SET y = '2-3'"));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT y FROM stamped")), QStringLiteral("+000000002-03"));
     m_s->execute(QStringLiteral("DROP TABLE stamped PURGE"));
 }
 
