@@ -46,6 +46,7 @@ private slots:
     void columns();
     void sessionTimeZone();
     void createTableAsSelect();
+    void clockDefaults();
 
 private:
     std::shared_ptr<Session> m_s;
@@ -296,6 +297,25 @@ void TestEngineDatetimeZones::createTableAsSelect()
     m_s->execute(QStringLiteral("UPDATE stamped SET y = '2-3'"));
     QCOMPARE(outcome(*m_s, QStringLiteral("SELECT y FROM stamped")), QStringLiteral("+000000002-03"));
     m_s->execute(QStringLiteral("DROP TABLE stamped PURGE"));
+}
+
+// A SYSTIMESTAMP or SYSDATE default reaches each column in the column's own form.
+void TestEngineDatetimeZones::clockDefaults()
+{
+    enginetest::run(
+        *m_s, {QStringLiteral("CREATE TABLE clocked (n NUMBER, t TIMESTAMP DEFAULT SYSTIMESTAMP, "
+                              "d DATE DEFAULT SYSTIMESTAMP, z TIMESTAMP WITH TIME ZONE DEFAULT SYSDATE, "
+                              "l TIMESTAMP WITH LOCAL TIME ZONE DEFAULT SYSTIMESTAMP)"),
+               QStringLiteral("INSERT INTO clocked (n) VALUES (1)")});
+    QCOMPARE(
+        outcome(*m_s, QStringLiteral("SELECT COUNT(*) FROM clocked WHERE t <= LOCALTIMESTAMP + INTERVAL '1' "
+                                     "DAY AND d <= SYSDATE + 1 AND l <= SYSTIMESTAMP + INTERVAL '1' DAY")),
+        QStringLiteral("1"));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT LENGTH(TO_CHAR(t, 'YYYY-MM-DD HH24:MI:SS.FF')), "
+                                          "LENGTH(TO_CHAR(d, 'YYYY-MM-DD HH24:MI:SS')), "
+                                          "EXTRACT(TIMEZONE_HOUR FROM z) FROM clocked")),
+             QStringLiteral("26|19|9"));
+    m_s->execute(QStringLiteral("DROP TABLE clocked PURGE"));
 }
 
 QTEST_GUILESS_MAIN(TestEngineDatetimeZones)
