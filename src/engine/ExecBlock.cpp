@@ -482,6 +482,18 @@ qint64 exec::block::executeBlock(ExecContext &ctx, const ast::PlSqlStatement &st
             case tr::Cat::Raw:
                 wrapped = QStringLiteral("HEXTORAW(") + expression + u')';
                 break;
+            case tr::Cat::Tz:
+                wrapped =
+                    QStringLiteral("CAST(") + expression + QStringLiteral(" AS TIMESTAMP WITH TIME ZONE)");
+                break;
+            case tr::Cat::Ym:
+                wrapped =
+                    QStringLiteral("CAST(") + expression + QStringLiteral(" AS INTERVAL YEAR(9) TO MONTH)");
+                break;
+            case tr::Cat::Ds:
+                wrapped = QStringLiteral("CAST(") + expression +
+                          QStringLiteral(" AS INTERVAL DAY(9) TO SECOND(9))");
+                break;
             case tr::Cat::Unknown:
                 break;
             }

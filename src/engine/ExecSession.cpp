@@ -121,6 +121,11 @@ void exec::session::executeAlterSession(ExecContext &ctx, const ast::AlterSessio
             ctx.functions().nlsDateFormat = setting.value;
         } else if (p == QLatin1String("NLS_TIMESTAMP_FORMAT")) {
             ctx.functions().nlsTimestampFormat = setting.value;
+        } else if (p == QLatin1String("NLS_TIMESTAMP_TZ_FORMAT")) {
+            ctx.functions().nlsTimestampTzFormat = setting.value;
+        } else if (p == QLatin1String("TIME_ZONE")) {
+            ctx.functions().timeZone =
+                timeZoneSetting(setting.value, setting.quoted, ctx.functions().language);
         } else if (p == QLatin1String("CURRENT_SCHEMA")) {
             const QString schema = setting.value;
             const auto account = catalog::findUser(ctx.db(), schema);

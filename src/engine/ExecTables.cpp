@@ -244,6 +244,27 @@ ColumnInfo columnInfoFor(const ast::DataType &type, Language language)
         c.typeName = QStringLiteral("TIMESTAMP(%1)").arg(f);
         c.dataLength = 11;
         c.scale = f;
+    } else if (n == QLatin1String("TIMESTAMP WITH TIME ZONE") ||
+               n == QLatin1String("TIMESTAMP WITH LOCAL TIME ZONE")) {
+        const int f = type.fraction < 0 ? 6 : type.fraction;
+        if (f > 9)
+            throwOra(30088, language, {}, type.offset);
+        const bool local = n.contains(QLatin1String("LOCAL"));
+        c.type = local ? OraType::TimestampLtz : OraType::TimestampTz;
+        c.typeName = QStringLiteral("TIMESTAMP(%1) ").arg(f) + n.mid(10);
+        c.dataLength = local ? 11 : 13;
+        c.scale = f;
+    } else if (n == QLatin1String("INTERVAL YEAR TO MONTH") || n == QLatin1String("INTERVAL DAY TO SECOND")) {
+        const bool ym = n == QLatin1String("INTERVAL YEAR TO MONTH");
+        const int p = type.precision < 0 ? 2 : type.precision, f = type.fraction < 0 ? 6 : type.fraction;
+        if (p > 9 || f > 9)
+            throwOra(30088, language, {}, type.offset);
+        c.type = ym ? OraType::IntervalYM : OraType::IntervalDS;
+        c.typeName = ym ? QStringLiteral("INTERVAL YEAR(%1) TO MONTH").arg(p)
+                        : QStringLiteral("INTERVAL DAY(%1) TO SECOND(%2)").arg(p).arg(f);
+        c.dataLength = ym ? 5 : 11;
+        c.precision = p;
+        c.scale = ym ? 0 : f;
     } else if (n == QLatin1String("RAW")) {
         c.type = OraType::Raw;
         c.typeName = QStringLiteral("RAW");

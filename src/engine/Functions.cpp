@@ -1542,6 +1542,7 @@ void registerOracleFunctions(sqlite3 *db, FunctionContext *context)
     registerQueryFormFunctions(db, context);
     registerRegexFunctions(db, context);
     registerMoreFunctions(db, context);
+    registerDatetimeTzFunctions(db, context);
     registerAnalyticFunctions(db, context);
     registerNlsFunctions(db, context);
 }

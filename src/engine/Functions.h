@@ -7,10 +7,12 @@
 // which the executor turns back into an OraError.
 
 #include "engine/OraError.h"
+#include "engine/Types.h"
 
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_value;
 
 namespace engine {
 
@@ -29,6 +31,8 @@ struct FunctionContext
     QString nlsCurrency = QStringLiteral("$");
     QString nlsIsoCurrency = QStringLiteral("AMERICA");
     QString nlsDualCurrency = QStringLiteral("$");
+    QString nlsTimestampTzFormat = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM TZR");
+    QString timeZone; // the session's (ALTER SESSION SET TIME_ZONE); empty: this machine's offset
 };
 
 // Registers the functions below on a connection.
@@ -48,6 +52,17 @@ void registerMoreFunctions(sqlite3 *db, FunctionContext *context);
 void registerAnalyticFunctions(sqlite3 *db, FunctionContext *context);
 // ora_nls_parameter(name) (Nls.cpp), registered by the above.
 void registerNlsFunctions(sqlite3 *db, FunctionContext *context);
+// Time zones and intervals (FunctionsDatetimeTz.cpp), registered by the above.
+void registerDatetimeTzFunctions(sqlite3 *db, FunctionContext *context);
+// The database's time zone (DBTIMEZONE) and the session's as Oracle shows them.
+QString databaseTimeZone();
+QString sessionTimeZone(const FunctionContext *context);
+// ALTER SESSION SET TIME_ZONE's value as the session keeps it: LOCAL (empty: this machine's),
+// DBTIMEZONE, an offset or a region; ORA-01857, ORA-01874, ORA-01882 for a bad one.
+QString timeZoneSetting(const QString &value, bool quoted, Language language);
+// A TIMESTAMP WITH TIME ZONE or interval value as the session shows it (NLS_TIMESTAMP_TZ_FORMAT,
+// "+01-02", "+03 04:05:06.700000"); a null string for other types.
+QString zonedOrIntervalText(const ColumnInfo &column, sqlite3_value *value, const FunctionContext &context);
 
 // Names (all deterministic unless marked; n = NUMBER, d = DATE, t = TIMESTAMP, s = text):
 //  numbers   ora_num(x)               any value → NUMBER (text converts, ORA-01722)

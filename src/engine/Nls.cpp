@@ -97,6 +97,7 @@ void applyNlsTerritory(FunctionContext &f, const NlsTerritory &t)
     f.nlsDualCurrency = QString::fromUtf16(t.dualCurrency);
     f.nlsDateFormat = QLatin1String(t.dateFormat);
     f.nlsTimestampFormat = QLatin1String(t.timestampFormat);
+    f.nlsTimestampTzFormat = QLatin1String(t.timestampTzFormat);
 }
 
 NumberNls numberNlsOf(const FunctionContext *f)
@@ -195,7 +196,7 @@ QString nlsSessionParameter(const FunctionContext &f, QStringView name)
     if (n == QLatin1String("NLS_TIME_TZ_FORMAT"))
         return QLatin1String(t.timeTzFormat);
     if (n == QLatin1String("NLS_TIMESTAMP_TZ_FORMAT"))
-        return QLatin1String(t.timestampTzFormat);
+        return f.nlsTimestampTzFormat;
     if (n == QLatin1String("NLS_DUAL_CURRENCY"))
         return f.nlsDualCurrency;
     if (n == QLatin1String("NLS_LENGTH_SEMANTICS"))

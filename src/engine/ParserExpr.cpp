@@ -308,7 +308,7 @@ ExprPtr Parser::parseUnary()
     else if (isWord("CONNECT_BY_ROOT"))
         op = QStringLiteral("CONNECT_BY_ROOT");
     else
-        return parsePrimary();
+        return parseAtTimeZone(parsePrimary());
     DepthGuard guard(*this);
     take();
     auto e = newExpr(ExprKind::Unary, t.offset);
@@ -387,7 +387,7 @@ ExprPtr Parser::parsePrimary()
         break;
     case K_INTERVAL:
         if (peek(1).type == TokenType::String)
-            unsupported(QStringLiteral("INTERVAL literal"), t.offset);
+            return parseIntervalLiteral();
         break;
     case K_EXISTS:
         return parsePredicate();

@@ -300,6 +300,9 @@ private:
     std::shared_ptr<PivotClause> parsePivot();
     void parseMultitableInsert(InsertStatement &st);
     ExprPtr parseIsJson(const ExprPtr &left, bool negated);
+    // INTERVAL '...' qualifier, and expr AT TIME ZONE zone / AT LOCAL (ParserDatetime.cpp)
+    ExprPtr parseIntervalLiteral();
+    ExprPtr parseAtTimeZone(ExprPtr e);
     std::shared_ptr<JsonTable> parseJsonTable();
     std::vector<JsonTableColumn> parseJsonColumns();
     QString takeJsonPath();

@@ -1391,6 +1391,10 @@ QVariant StatementImpl::value(int column) const
     const int t = sqlite3_column_type(m_stmt, column);
     if (t == SQLITE_NULL)
         return {};
+    if (const QString zoned = zonedOrIntervalText(cols.at(column), sqlite3_column_value(m_stmt, column),
+                                                  m_session->functions());
+        !zoned.isNull())
+        return zoned;
     switch (cols.at(column).type) {
     case OraType::Number:
     case OraType::Float:
@@ -1439,6 +1443,10 @@ QString StatementImpl::displayText(int column) const
     if (t == SQLITE_NULL)
         return {};
     const OraType type = cols.at(column).type;
+    if (const QString zoned = zonedOrIntervalText(cols.at(column), sqlite3_column_value(m_stmt, column),
+                                                  m_session->functions());
+        !zoned.isNull())
+        return zoned;
     if (t == SQLITE_INTEGER)
         return numberText(qint64(sqlite3_column_int64(m_stmt, column)));
     if (t == SQLITE_FLOAT)

@@ -55,6 +55,11 @@ QString Translator::storeValue(const TExpr &value, const ColumnInfo &c, const QS
         return QStringLiteral("ora_round_ts(") + v + QStringLiteral(", ") + QString::number(c.scale) +
                QLatin1Char(')');
     }
+    case OraType::TimestampTz:
+    case OraType::TimestampLtz:
+    case OraType::IntervalYM:
+    case OraType::IntervalDS:
+        return datetimeStore(value, c, offset);
     case OraType::Raw:
         return QStringLiteral("ora_store_raw(") + toRaw(value, offset).sql + QStringLiteral(", ") +
                QString::number(c.dataLength) + QStringLiteral(", ") + columnLabel(tableLabel, c) + u')';
@@ -75,10 +80,21 @@ QString Translator::storeDefault(const QString &defaultSql, const ColumnInfo &co
         return QStringLiteral("NULL");
     TExpr v;
     v.sql = QStringLiteral("(") + defaultSql + QLatin1Char(')');
-    if (defaultSql.trimmed().startsWith(QLatin1Char('\'')))
+    if (defaultSql.trimmed().startsWith(QLatin1Char('\''))) {
         v.info = textInfo(4000);
-    else
+    } else {
         v.info = column;
+        // SYSTIMESTAMP and SYSDATE defaults carry no type: brought to the column's form
+        static const char kinds[] = "dtzl";
+        const int k = column.type == OraType::Date           ? 0
+                      : column.type == OraType::Timestamp    ? 1
+                      : column.type == OraType::TimestampTz  ? 2
+                      : column.type == OraType::TimestampLtz ? 3
+                                                             : -1;
+        if (k >= 0)
+            v.sql = QStringLiteral("ora_default_norm(") + v.sql + QStringLiteral(", '") +
+                    QLatin1Char(kinds[k]) + QStringLiteral("')");
+    }
     return storeValue(v, column, tableLabel, -1);
 }
 

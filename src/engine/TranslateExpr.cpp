@@ -60,6 +60,13 @@ Cat catOfType(OraType t)
         return Cat::Date;
     case OraType::Timestamp:
         return Cat::Ts;
+    case OraType::TimestampTz:
+    case OraType::TimestampLtz:
+        return Cat::Tz;
+    case OraType::IntervalYM:
+        return Cat::Ym;
+    case OraType::IntervalDS:
+        return Cat::Ds;
     case OraType::Raw:
     case OraType::LongRaw:
     case OraType::Blob:
@@ -87,6 +94,12 @@ QString typeWord(Cat c)
         return QStringLiteral("TIMESTAMP");
     case Cat::Raw:
         return QStringLiteral("BINARY");
+    case Cat::Tz:
+        return QStringLiteral("TIMESTAMP WITH TIME ZONE");
+    case Cat::Ym:
+        return QStringLiteral("INTERVAL YEAR TO MONTH");
+    case Cat::Ds:
+        return QStringLiteral("INTERVAL DAY TO SECOND");
     default:
         return QStringLiteral("CHAR");
     }
@@ -338,6 +351,13 @@ TExpr Translator::toText(TExpr e, int offset)
         return typed(call("ora_to_char_date", e.sql), textInfo(75));
     case Cat::Ts:
         return typed(call("ora_timestamp_text", e.sql), textInfo(75));
+    case Cat::Tz:
+    case Cat::Ym:
+    case Cat::Ds: {
+        TExpr t;
+        datetimeConvert(e, Cat::Text, offset, t);
+        return t;
+    }
     case Cat::Raw:
         return typed(call("ora_rawtohex", e.sql), textInfo(e.info.dataLength * 2));
     default:
@@ -362,6 +382,8 @@ TExpr Translator::toDate(TExpr e, int offset)
         return e;
     case Cat::Ts:
         return typed(call("ora_date_of_ts", e.sql), dateInfo());
+    case Cat::Tz:
+        return typed(call("ora_date_of_ts", call("ora_tz_local", e.sql)), dateInfo());
     case Cat::Text:
         return typed(call("ora_to_date", e.sql), dateInfo());
     default:
@@ -385,6 +407,8 @@ TExpr Translator::toTs(TExpr e, int offset)
         return e;
     case Cat::Date:
         return typed(QStringLiteral("(") + e.sql + QStringLiteral(" || '.000000000')"), timestampInfo());
+    case Cat::Tz:
+        return typed(call("ora_tz_local", e.sql), timestampInfo());
     case Cat::Text:
         return typed(call("ora_to_timestamp", e.sql), timestampInfo());
     default:
@@ -427,6 +451,15 @@ TExpr Translator::toCat(TExpr e, Cat c, int offset)
         return toTs(std::move(e), offset);
     case Cat::Raw:
         return toRaw(std::move(e), offset);
+    case Cat::Tz:
+        return toTz(std::move(e), offset);
+    case Cat::Ym:
+    case Cat::Ds: {
+        TExpr t;
+        if (datetimeConvert(e, c, offset, t))
+            return t;
+        return e;
+    }
     default:
         return e;
     }
@@ -466,6 +499,10 @@ void Translator::unify(TExpr &a, TExpr &b, int offset)
         (ca == Cat::Ts ? b : a) = toTs(ca == Cat::Ts ? b : a, offset);
     } else if (pair(Cat::Raw, Cat::Text)) {
         (ca == Cat::Text ? a : b) = toRaw(ca == Cat::Text ? a : b, offset);
+    } else if (pair(Cat::Tz, Cat::Text) || pair(Cat::Tz, Cat::Ts) || pair(Cat::Tz, Cat::Date)) {
+        (ca == Cat::Tz ? b : a) = toTz(ca == Cat::Tz ? b : a, offset);
+    } else if (pair(Cat::Ym, Cat::Text) || pair(Cat::Ds, Cat::Text)) {
+        (ca == Cat::Text ? a : b) = toCat(ca == Cat::Text ? a : b, ca == Cat::Text ? cb : ca, offset);
     } else {
         fail(932, {typeWord(ca), typeWord(cb)}, offset);
     }
@@ -536,6 +573,10 @@ QString Translator::compare(const QString &op, TExpr a, TExpr b, int offset)
     if (!b.rowidBase.isEmpty() && a.kind == TExpr::Kind::Bind)
         return compare(op, b, a, offset);
     unify(a, b, offset);
+    if (catOf(a) == Cat::Tz || catOf(b) == Cat::Tz) {
+        a.sql = call("ora_tz_utc", a.sql);
+        b.sql = call("ora_tz_utc", b.sql);
+    }
     if (catOf(a) == Cat::Num && catOf(b) == Cat::Num && op != QLatin1String("=") &&
         op != QLatin1String("<>") && !(exactNumber(a) && exactNumber(b)))
         return QStringLiteral("(ora_num_cmp(") + a.sql + QStringLiteral(", ") + b.sql + QStringLiteral(") ") +
@@ -609,6 +650,8 @@ TExpr Translator::literal(const Expr &e)
                      dateInfo());
     }
     case ExprKind::TimestampLit: {
+        if (TExpr t; datetimeLiteral(e, t))
+            return t;
         static const QRegularExpression ts(QStringLiteral(
             "^(\\d{4}-\\d{1,2}-\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.(\\d{1,9}))?)?)?$"));
         const auto m = ts.match(e.text.trimmed());
@@ -699,7 +742,13 @@ TExpr Translator::expr(const Expr *e, Scope &scope)
         if (e->text != QLatin1String("-") && e->text != QLatin1String("+"))
             fail(936, {}, e->offset);
         TExpr a = expr(e->args[0].get(), scope);
-        if (catOf(a) == Cat::Date || catOf(a) == Cat::Ts)
+        if (catOf(a) == Cat::Ym || catOf(a) == Cat::Ds) {
+            if (e->text == QLatin1String("-"))
+                a.sql = QStringLiteral("(-") + a.sql + QLatin1Char(')');
+            a.isColumn = false;
+            return a;
+        }
+        if (catOf(a) == Cat::Date || catOf(a) == Cat::Ts || catOf(a) == Cat::Tz)
             fail(932, {typeWord(Cat::Num), typeWord(catOf(a))}, e->offset);
         a = toNum(a, e->offset);
         if (e->text == QLatin1String("+") || a.kind == TExpr::Kind::Null)
@@ -927,6 +976,11 @@ static TExpr columnExpr(Translator &t, Source &src, int idx)
     r.sql = t.columnSql(src, idx);
     r.info = src.columns[idx];
     r.isColumn = true;
+    // A LOCAL TIME ZONE column keeps the instant; expressions see it in the session's zone.
+    if (r.info.type == OraType::TimestampLtz && src.hasRowid && !src.positional && !src.bare) {
+        r.sql = QStringLiteral("ora_tz_at(") + r.sql + QLatin1Char(')');
+        r.isColumn = false;
+    }
     if (r.info.type == OraType::Number && r.info.scale == 0 && r.info.precision > 0 && r.info.precision <= 18)
         r.intDigits = r.info.precision;
     return r;
@@ -953,9 +1007,9 @@ TExpr Translator::column(const Expr &e, Scope &scope)
             sawSysValue = true;
             return typed(QStringLiteral("ora_sysdate()"), dateInfo());
         }
-        if (w == QLatin1String("SYSTIMESTAMP")) {
+        if (TExpr t; datetimePseudo(w, t)) {
             sawSysValue = true;
-            return typed(QStringLiteral("ora_systimestamp()"), timestampInfo());
+            return t;
         }
         if (w == QLatin1String("USER")) {
             sawSysValue = true;
@@ -1052,6 +1106,8 @@ int Translator::bindIndex(const QString &name)
 
 TExpr Translator::arithmetic(const QString &op, TExpr a, TExpr b, int offset)
 {
+    if (TExpr r; datetimeArithmetic(op, a, b, offset, r))
+        return r;
     const Cat ca = catOf(a), cb = catOf(b);
     const bool da = ca == Cat::Date || ca == Cat::Ts, db = cb == Cat::Date || cb == Cat::Ts;
     if (da || db) {
@@ -1158,7 +1214,10 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
             runDated = false;
             runOp.clear();
         };
-        auto dated = [](const TExpr &x) { return catOf(x) == Cat::Date || catOf(x) == Cat::Ts; };
+        auto dated = [](const TExpr &x) {
+            const Cat c = catOf(x);
+            return c == Cat::Date || c == Cat::Ts || c == Cat::Tz || c == Cat::Ym || c == Cat::Ds;
+        };
         for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
             const Expr &node = **it;
             const TExpr right = expr(node.args[1].get(), scope);
@@ -1251,6 +1310,12 @@ Cat Translator::dominant(Cat a, Cat b, int offset) const
         return Cat::Ts;
     if (pair(Cat::Raw, Cat::Text))
         return Cat::Raw;
+    if (pair(Cat::Tz, Cat::Text) || pair(Cat::Tz, Cat::Ts) || pair(Cat::Tz, Cat::Date))
+        return Cat::Tz;
+    if (pair(Cat::Ym, Cat::Text))
+        return Cat::Ym;
+    if (pair(Cat::Ds, Cat::Text))
+        return Cat::Ds;
     fail(932, {typeWord(a), typeWord(b)}, offset);
 }
 
@@ -1469,6 +1534,8 @@ TExpr Translator::cast(const Expr &e, Scope &scope)
     const TExpr x = expr(e.args[0].get(), scope);
     const ast::DataType &t = e.castType;
     const QString &n = t.name;
+    if (TExpr r; datetimeCast(x, t, e.offset, r))
+        return r;
     if (n == QLatin1String("NUMBER") || n == QLatin1String("INTEGER") || n == QLatin1String("INT") ||
         n == QLatin1String("SMALLINT") || n == QLatin1String("DECIMAL") || n == QLatin1String("NUMERIC") ||
         n == QLatin1String("FLOAT")) {
@@ -1574,8 +1641,6 @@ const SimpleFunction simpleFunctions[] = {
 // reported as unknown identifiers.
 const char *const knownUnsupported[] = {"WM_CONCAT",
                                         "XMLAGG",
-                                        "NUMTODSINTERVAL",
-                                        "NUMTOYMINTERVAL",
                                         "TO_BLOB",
                                         "PERCENT_RANK",
                                         "CUME_DIST",
@@ -1589,14 +1654,6 @@ const char *const knownUnsupported[] = {"WM_CONCAT",
                                         "COVAR_POP",
                                         "COVAR_SAMP",
                                         "GROUP_ID",
-                                        "TZ_OFFSET",
-                                        "FROM_TZ",
-                                        "SYS_EXTRACT_UTC",
-                                        "DBTIMEZONE",
-                                        "SESSIONTIMEZONE",
-                                        "CURRENT_DATE",
-                                        "CURRENT_TIMESTAMP",
-                                        "LOCALTIMESTAMP",
                                         "XMLTYPE",
                                         "XMLELEMENT",
                                         "TREAT",
@@ -1613,9 +1670,6 @@ const char *const knownUnsupported[] = {"WM_CONCAT",
                                         "XMLCONCAT",
                                         "XMLSERIALIZE",
                                         "SYS_XMLGEN",
-                                        "TO_DSINTERVAL",
-                                        "TO_YMINTERVAL",
-                                        "TO_TIMESTAMP_TZ",
                                         "TO_BINARY_DOUBLE",
                                         "TO_BINARY_FLOAT",
                                         "TO_LOB",
@@ -1687,7 +1741,8 @@ TExpr Translator::function(const Expr &e, Scope &scope)
 {
     {
         TExpr special;
-        if (moreFunction(e, scope, special) || specialFunction(e, scope, special))
+        if (datetimeFunction(e, scope, special) || moreFunction(e, scope, special) ||
+            specialFunction(e, scope, special))
             return special;
     }
     const QString name = functionName(e);

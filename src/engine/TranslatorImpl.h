@@ -20,7 +20,10 @@ enum class Cat
     Date,
     Ts,
     Raw,
-    Unknown
+    Unknown,
+    Tz, // TIMESTAMP WITH [LOCAL] TIME ZONE
+    Ym, // INTERVAL YEAR TO MONTH
+    Ds, // INTERVAL DAY TO SECOND
 };
 
 // A translated expression: its SQLite text and its Oracle type.
@@ -248,6 +251,16 @@ public:
     // Functions with a form or a package of their own: UTL_RAW's casts, LISTAGG ... WITHIN
     // GROUP, GROUPING and GROUPING_ID, IS JSON; and JSON_TABLE (TranslateFunctionSyntax.cpp).
     bool specialFunction(const ast::Expr &e, Scope &scope, TExpr &out);
+    // Time zones and intervals (TranslateDatetime.cpp): their literals, pseudo-columns,
+    // functions, conversions, arithmetic and storage.
+    bool datetimeFunction(const ast::Expr &e, Scope &scope, TExpr &out);
+    bool datetimeLiteral(const ast::Expr &e, TExpr &out);
+    bool datetimePseudo(const QString &word, TExpr &out);
+    bool datetimeArithmetic(const QString &op, const TExpr &a, const TExpr &b, int offset, TExpr &out);
+    bool datetimeCast(const TExpr &x, const ast::DataType &type, int offset, TExpr &out);
+    bool datetimeConvert(const TExpr &e, Cat to, int offset, TExpr &out);
+    QString datetimeStore(const TExpr &value, const ColumnInfo &column, int offset);
+    TExpr toTz(TExpr e, int offset);
     // Functions beyond the first set, analytic and statistical ones (TranslateFunctionsMore.cpp).
     bool moreFunction(const ast::Expr &e, Scope &scope, TExpr &out);
     bool nestedAggregateBlock(const ast::QueryBlock &b, const std::vector<ast::OrderItem> &orderBy,

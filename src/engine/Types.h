@@ -22,6 +22,11 @@ enum class OraType
     NClob,
     Blob,
     RowId, // the ROWID pseudo-column
+    // Appended: the catalog keeps these numbers.
+    TimestampTz,  // TIMESTAMP(f) WITH TIME ZONE
+    TimestampLtz, // TIMESTAMP(f) WITH LOCAL TIME ZONE
+    IntervalYM,   // INTERVAL YEAR(p) TO MONTH: precision = p
+    IntervalDS,   // INTERVAL DAY(p) TO SECOND(f): precision = p, scale = f
 };
 
 // What a result column or a table column is, in the dictionary's terms.
@@ -45,6 +50,11 @@ struct ColumnInfo
 //   Numeric columns are declared without affinity so SQLite never converts them.
 // - DATE: TEXT "YYYY-MM-DD HH:MM:SS" (sorts and compares as text).
 // - TIMESTAMP: TEXT "YYYY-MM-DD HH:MM:SS.FFFFFFFFF" (nine fraction digits).
+// - TIMESTAMP WITH TIME ZONE: TEXT "YYYY-MM-DD HH:MM:SS.FFFFFFFFF <zone>": the instant in UTC, then
+//   the zone it was given in ("+09:00" or a region name), so the text sorts by instant.
+// - TIMESTAMP WITH LOCAL TIME ZONE: the same text with the zone "+00:00"; read, it is moved to
+//   the session's time zone.
+// - INTERVAL YEAR TO MONTH: INTEGER months; INTERVAL DAY TO SECOND: INTEGER nanoseconds.
 // - CHAR/NCHAR: TEXT padded with blanks to the column's length in characters.
 // - VARCHAR2, NVARCHAR2, LONG, CLOB, NCLOB: TEXT (UTF-8).
 // - RAW, LONG RAW, BLOB: BLOB.

@@ -1015,8 +1015,6 @@ void TestEngineParser::unsupported_data()
         << u"LOG"_s;
     QTest::newRow("virtual column") << u"CREATE TABLE t (a NUMBER, b AS (a + 1))"_s << u"virtual column"_s
                                     << u"AS"_s;
-    QTest::newRow("interval literal")
-        << u"SELECT INTERVAL '1' DAY FROM dual"_s << u"INTERVAL literal"_s << u"INTERVAL"_s;
     QTest::newRow("is json with unique keys")
         << u"ALTER TABLE t ADD CONSTRAINT c CHECK (x IS JSON WITH UNIQUE KEYS)"_s
         << u"IS JSON ... UNIQUE KEYS"_s << u"WITH"_s;

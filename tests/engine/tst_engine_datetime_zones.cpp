@@ -1,0 +1,322 @@
+// TIMESTAMP WITH [LOCAL] TIME ZONE and the interval types against a real database: literals,
+// arithmetic, the time zone functions, the session's time zone, columns and their dictionary
+// forms. Expected values are the SQL Language Reference's examples where it gives them.
+
+#include "EngineTestSupport.h"
+#include "TestHome.h"
+
+#include "engine/Engine.h"
+#include "engine/PasswordHash.h"
+
+#include <QtTest>
+
+using namespace engine;
+
+namespace {
+
+using enginetest::errorCode;
+
+// A query's rows (cells by "|", NULL as empty text, rows by "/"), "" for other statements
+// that succeed, or "ORA-nnnnn".
+QString outcome(Session &s, const QString &sql)
+{
+    QString result;
+    const int code = errorCode([&] {
+        const QString head = sql.trimmed().left(6).toUpper();
+        if (head == QLatin1String("SELECT"))
+            result = enginetest::rows(s, sql).join(u'/');
+        else
+            s.execute(sql);
+    });
+    return code ? QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0')) : result;
+}
+
+} // namespace
+
+class TestEngineDatetimeZones : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void values_data();
+    void values();
+    void columns_data();
+    void columns();
+    void sessionTimeZone();
+    void createTableAsSelect();
+    void clockDefaults();
+
+private:
+    std::shared_ptr<Session> m_s;
+};
+
+void TestEngineDatetimeZones::initTestCase()
+{
+    PasswordHash::setIterations(1000);
+    auto sys = engine::connect(enginetest::connectParams(QStringLiteral("ZONES"), QStringLiteral("system"),
+                                                         QStringLiteral("manager")));
+    for (const char *sql : {"CREATE USER tz IDENTIFIED BY tz", "GRANT CONNECT, RESOURCE TO tz",
+                            "ALTER USER tz QUOTA UNLIMITED ON USERS"})
+        sys->execute(QString::fromLatin1(sql));
+    m_s = engine::connect(
+        enginetest::connectParams(QStringLiteral("ZONES"), QStringLiteral("tz"), QStringLiteral("tz")));
+}
+
+void TestEngineDatetimeZones::init()
+{
+    enginetest::run(*m_s, {QStringLiteral("ALTER SESSION SET TIME_ZONE = '+09:00'"),
+                           QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'")});
+}
+
+void TestEngineDatetimeZones::values_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+    auto row = [](const char *e, const char *r) {
+        QTest::newRow(e) << QString::fromUtf8(e) << QString::fromUtf8(r);
+    };
+
+    // interval literals (the reference's table of examples)
+    row("INTERVAL '123-2' YEAR(3) TO MONTH", "+123-02");
+    row("INTERVAL '123' YEAR(3)", "+123-00");
+    row("INTERVAL '300' MONTH(3)", "+25-00");
+    row("INTERVAL '4' YEAR", "+04-00");
+    row("INTERVAL '50' MONTH", "+04-02");
+    row("INTERVAL '-1-6' YEAR TO MONTH", "-01-06");
+    row("INTERVAL '123' YEAR", "ORA-01873");
+    row("INTERVAL '1-12' YEAR TO MONTH", "ORA-01843");
+    row("INTERVAL '4 5:12:10.222' DAY TO SECOND(3)", "+04 05:12:10.222");
+    row("INTERVAL '4 5:12' DAY TO MINUTE", "+04 05:12:00");
+    row("INTERVAL '400 5' DAY(3) TO HOUR", "+400 05:00:00");
+    row("INTERVAL '400' DAY", "ORA-01873");
+    row("INTERVAL '11:12:10.2222222' HOUR TO SECOND(7)", "+00 11:12:10.2222222");
+    row("INTERVAL '11:20' HOUR TO MINUTE", "+00 11:20:00");
+    row("INTERVAL '10:22' MINUTE TO SECOND", "+00 00:10:22.000000");
+    row("INTERVAL '25' HOUR", "+01 01:00:00");
+    row("INTERVAL '120' HOUR(3)", "+05 00:00:00");
+    row("INTERVAL '30.12345' SECOND(2,4)", "+00 00:00:30.1235");
+    row("INTERVAL '3 04:05:06.7' DAY TO SECOND", "+03 04:05:06.700000");
+    row("INTERVAL '1 25' DAY TO HOUR", "ORA-01850");
+    row("INTERVAL '1 10:60' DAY TO MINUTE", "ORA-01851");
+    row("INTERVAL 'x' DAY", "ORA-01867");
+    row("-INTERVAL '2' DAY", "-02 00:00:00");
+
+    // conversion functions
+    row("NUMTODSINTERVAL(100, 'day')", "+000000100 00:00:00.000000000");
+    row("NUMTODSINTERVAL(1.5, 'HOUR')", "+000000000 01:30:00.000000000");
+    row("NUMTOYMINTERVAL(1, 'year')", "+000000001-00");
+    row("NUMTOYMINTERVAL(30, 'MONTH')", "+000000002-06");
+    row("TO_DSINTERVAL('10 00:00:00')", "+000000010 00:00:00.000000000");
+    row("TO_DSINTERVAL('P100DT05H')", "+000000100 05:00:00.000000000");
+    row("TO_DSINTERVAL('1 24:00:00')", "ORA-01850");
+    row("TO_YMINTERVAL('01-02')", "+000000001-02");
+    row("TO_YMINTERVAL('P1Y2M')", "+000000001-02");
+    row("CAST('1-2' AS INTERVAL YEAR TO MONTH)", "+01-02");
+    row("CAST('2 3:04:05' AS INTERVAL DAY TO SECOND)", "+02 03:04:05.000000");
+
+    // arithmetic: datetime ± interval, timestamp − timestamp, interval by number
+    row("DATE '2000-01-15' + INTERVAL '1-2' YEAR TO MONTH", "2001-03-15 00:00:00");
+    row("DATE '2000-01-15' + TO_YMINTERVAL('01-02')", "2001-03-15 00:00:00");
+    row("DATE '2000-01-31' + INTERVAL '1' MONTH", "ORA-01839");
+    row("DATE '2000-01-15' - INTERVAL '1 12' DAY TO HOUR", "2000-01-13 12:00:00");
+    row("INTERVAL '2' HOUR + DATE '2000-01-15'", "2000-01-15 02:00:00");
+    row("DATE '2000-03-01' - DATE '2000-02-01'", "29");
+    row("TIMESTAMP '2000-01-01 00:00:00' - TIMESTAMP '1999-12-30 22:30:00.5'",
+        "+000000001 01:29:59.500000000");
+    row("TO_CHAR(TIMESTAMP '2000-01-01 00:00:00' + INTERVAL '1 12:00:00.25' DAY TO SECOND, "
+        "'YYYY-MM-DD HH24:MI:SS.FF2')",
+        "2000-01-02 12:00:00.25");
+    row("INTERVAL '1' DAY * 3", "+000000003 00:00:00.000000000");
+    row("2 * INTERVAL '1-6' YEAR TO MONTH", "+000000003-00");
+    row("INTERVAL '1-6' YEAR TO MONTH / 2", "+000000000-09");
+    row("INTERVAL '1' DAY + INTERVAL '2' HOUR", "+000000001 02:00:00.000000000");
+    row("INTERVAL '1' YEAR + INTERVAL '1' DAY", "ORA-00932");
+    row("INTERVAL '1' DAY + 1", "ORA-00932");
+    row("CASE WHEN INTERVAL '20' DAY - INTERVAL '240' HOUR(3) = INTERVAL '10' DAY THEN 'Y' END", "Y");
+    row("CASE WHEN INTERVAL '1' DAY > INTERVAL '23' HOUR THEN 'Y' END", "Y");
+    row("CASE WHEN INTERVAL '-1' MONTH < INTERVAL '0' YEAR THEN 'Y' END", "Y");
+
+    // time zones: literals, FROM_TZ, AT TIME ZONE, TO_TIMESTAMP_TZ, SYS_EXTRACT_UTC
+    row("FROM_TZ(TIMESTAMP '2000-03-28 08:00:00', '3:00')", "28-MAR-00 08.00.00.000000000 AM +03:00");
+    row("FROM_TZ(CAST(TO_DATE('1999-12-01 11:00:00', 'YYYY-MM-DD HH:MI:SS') AS TIMESTAMP), "
+        "'America/New_York') "
+        "AT TIME ZONE 'America/Los_Angeles'",
+        "01-DEC-99 08.00.00.000000 AM AMERICA/LOS_ANGELES");
+    row("TO_TIMESTAMP_TZ('1999-12-01 11:00:00 -8:00', 'YYYY-MM-DD HH:MI:SS TZH:TZM')",
+        "01-DEC-99 11.00.00.000000000 AM -08:00");
+    row("TO_TIMESTAMP_TZ('2000-01-01 10:00 Asia/Tokyo', 'YYYY-MM-DD HH24:MI TZR')",
+        "01-JAN-00 10.00.00.000000000 AM ASIA/TOKYO");
+    row("SYS_EXTRACT_UTC(TIMESTAMP '2000-03-28 11:30:00.00 -08:00')", "28-MAR-00 07.30.00.000000 PM");
+    row("TIMESTAMP '1999-10-29 01:30:00 US/Pacific'", "29-OCT-99 01.30.00.000000000 AM US/PACIFIC");
+    row("TIMESTAMP '2000-07-01 12:00:00 Europe/London' AT TIME ZONE 'UTC'",
+        "01-JUL-00 11.00.00.000000000 AM UTC");
+    row("TIMESTAMP '2000-01-15 12:00:00 America/New_York' AT TIME ZONE '+00:00'",
+        "15-JAN-00 05.00.00.000000000 PM +00:00");
+    row("FROM_TZ(TIMESTAMP '2000-07-01 12:00:00', 'US/Pacific') AT TIME ZONE 'UTC'",
+        "01-JUL-00 07.00.00.000000000 PM UTC");
+    row("TIMESTAMP '2000-01-01 01:00:00 +00:00' AT LOCAL", "01-JAN-00 10.00.00.000000000 AM +09:00");
+    row("CAST(TIMESTAMP '2000-01-01 10:00:00' AS TIMESTAMP WITH TIME ZONE)",
+        "01-JAN-00 10.00.00.000000 AM +09:00");
+    row("CAST(TIMESTAMP '2000-01-01 10:00:00 -05:00' AS TIMESTAMP)", "01-JAN-00 10.00.00.000000 AM");
+    row("TO_CHAR(TIMESTAMP '2000-01-01 10:00:00 Asia/Tokyo', 'YYYY-MM-DD HH24:MI TZH:TZM TZR TZD')",
+        "2000-01-01 10:00 +09:00 ASIA/TOKYO JST");
+    row("TIMESTAMP '2000-01-01 10:00:00 +09:00' + INTERVAL '1' HOUR", "01-JAN-00 11.00.00.000000 AM +09:00");
+    row("TIMESTAMP '2000-01-01 10:00:00 +09:00' - TIMESTAMP '2000-01-01 10:00:00 +00:00'",
+        "-000000000 09:00:00.000000000");
+    row("CASE WHEN TIMESTAMP '2000-01-01 10:00:00 +09:00' = TIMESTAMP '2000-01-01 01:00:00 UTC' THEN 'Y' END",
+        "Y");
+    row("CASE WHEN TIMESTAMP '2000-01-01 10:00:00 +09:00' < TIMESTAMP '2000-01-01 09:00:00' THEN 'Y' END",
+        "");
+    row("TIMESTAMP '2000-01-01 00:00:00 +15:00'", "ORA-01874");
+    row("TIMESTAMP '2000-01-01 00:00:00 Mars/Olympus'", "ORA-01882");
+    row("FROM_TZ(TIMESTAMP '2000-01-01 00:00:00', '+10:99')", "ORA-01875");
+
+    // EXTRACT from zoned values (datetime fields in UTC) and from intervals
+    row("EXTRACT(HOUR FROM TIMESTAMP '2000-01-01 10:00:00 +09:00')", "1");
+    row("EXTRACT(TIMEZONE_HOUR FROM TIMESTAMP '1999-01-01 10:00:00 -08:00')", "-8");
+    row("EXTRACT(TIMEZONE_MINUTE FROM TIMESTAMP '1999-01-01 10:00:00 +05:30')", "30");
+    row("EXTRACT(TIMEZONE_REGION FROM TIMESTAMP '1999-01-01 10:00:00 -08:00')", "UNKNOWN");
+    row("EXTRACT(TIMEZONE_REGION FROM TIMESTAMP '1999-01-01 10:00:00 Asia/Tokyo')", "ASIA/TOKYO");
+    row("EXTRACT(YEAR FROM INTERVAL '3-7' YEAR TO MONTH)", "3");
+    row("EXTRACT(MONTH FROM INTERVAL '3-7' YEAR TO MONTH)", "7");
+    row("EXTRACT(DAY FROM INTERVAL '3 04:05:06.7' DAY TO SECOND)", "3");
+    row("EXTRACT(SECOND FROM INTERVAL '3 04:05:06.7' DAY TO SECOND)", "6.7");
+    row("EXTRACT(MINUTE FROM -INTERVAL '3 04:05:06' DAY TO SECOND)", "-5");
+    row("EXTRACT(DAY FROM INTERVAL '3-7' YEAR TO MONTH)", "ORA-30076");
+
+    // the session's and the database's zone
+    row("SESSIONTIMEZONE", "+09:00");
+    row("DBTIMEZONE", "+00:00");
+    row("TZ_OFFSET('Asia/Tokyo')", "+09:00");
+    row("TZ_OFFSET('-08:00')", "-08:00");
+    row("TZ_OFFSET(SESSIONTIMEZONE)", "+09:00");
+    row("TZ_OFFSET('Mars/Olympus')", "ORA-01882");
+    row("CASE WHEN SYSTIMESTAMP - SYSTIMESTAMP < INTERVAL '1' SECOND THEN 'Y' END", "Y");
+    row("CASE WHEN LOCALTIMESTAMP <= CURRENT_TIMESTAMP + INTERVAL '1' MINUTE THEN 'Y' END", "Y");
+    row("CASE WHEN ABS(CURRENT_DATE - SYSDATE) < 1 THEN 'Y' END", "Y");
+}
+
+void TestEngineDatetimeZones::values()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT ") + expression + QStringLiteral(" FROM dual")), expected);
+}
+
+void TestEngineDatetimeZones::columns_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+    auto row = [](const char *tag, const char *e, const char *r) {
+        QTest::newRow(tag) << QString::fromUtf8(e) << QString::fromUtf8(r);
+    };
+    row("dictionary forms",
+        "SELECT column_name, data_type, data_length, data_precision, data_scale FROM user_tab_columns "
+        "WHERE table_name = 'ZONED' ORDER BY column_id",
+        "A|TIMESTAMP(6) WITH TIME ZONE|13||6/B|TIMESTAMP(3) WITH LOCAL TIME ZONE|11||3/"
+        "C|INTERVAL YEAR(2) TO MONTH|5|2|0/D|INTERVAL DAY(3) TO SECOND(2)|11|3|2");
+    row("stored and shown", "SELECT a, b, c, d FROM zoned",
+        "01-JAN-00 10.00.00.000000 AM +09:00|01-JAN-00 07.00.00.000 PM|+01-02|+100 01:02:03.46");
+    row("local time zone read in the session's zone", "SELECT TO_CHAR(b, 'YYYY-MM-DD HH24:MI') FROM zoned",
+        "2000-01-01 19:00");
+    row("zoned column compared by instant",
+        "SELECT COUNT(*) FROM zoned WHERE a = TIMESTAMP '2000-01-01 01:00:00 UTC'", "1");
+    row("interval column compared", "SELECT COUNT(*) FROM zoned WHERE d > INTERVAL '99' DAY", "1");
+    row("interval column in arithmetic", "SELECT DATE '2000-01-01' + c FROM zoned", "2001-03-01 00:00:00");
+    row("leading precision of the column", "INSERT INTO zoned (c) VALUES (INTERVAL '123' YEAR(3))",
+        "ORA-01873");
+    row("text into an interval column", "UPDATE zoned SET c = '2-3'", "");
+    row("bad interval text", "UPDATE zoned SET d = '1 99:00:00'", "ORA-01850");
+}
+
+void TestEngineDatetimeZones::columns()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+    enginetest::run(*m_s,
+                    {QStringLiteral("CREATE TABLE zoned (a TIMESTAMP WITH TIME ZONE, "
+                                    "b TIMESTAMP(3) WITH LOCAL TIME ZONE, c INTERVAL YEAR TO MONTH, "
+                                    "d INTERVAL DAY(3) TO SECOND(2))"),
+                     QStringLiteral("INSERT INTO zoned VALUES (TIMESTAMP '2000-01-01 10:00:00 +09:00', "
+                                    "TIMESTAMP '2000-01-01 10:00:00 +00:00', INTERVAL '1-2' YEAR TO MONTH, "
+                                    "INTERVAL '100 1:2:3.456' DAY(3) TO SECOND(3))")});
+    const QString result = outcome(*m_s, statement);
+    m_s->execute(QStringLiteral("DROP TABLE zoned PURGE"));
+    QCOMPARE(result, expected);
+}
+
+void TestEngineDatetimeZones::sessionTimeZone()
+{
+    enginetest::run(*m_s, {QStringLiteral("CREATE TABLE ltz (v TIMESTAMP WITH LOCAL TIME ZONE)"),
+                           QStringLiteral("INSERT INTO ltz VALUES (TIMESTAMP '2000-01-01 12:00:00')")});
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT v FROM ltz")),
+             QStringLiteral("01-JAN-00 12.00.00.000000 PM"));
+    // The stored instant is shown in whatever zone the session moves to.
+    m_s->execute(QStringLiteral("ALTER SESSION SET TIME_ZONE = 'America/New_York'"));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT SESSIONTIMEZONE FROM dual")),
+             QStringLiteral("America/New_York"));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT v FROM ltz")),
+             QStringLiteral("31-DEC-99 10.00.00.000000 PM"));
+    m_s->execute(QStringLiteral("ALTER SESSION SET TIME_ZONE = DBTIMEZONE"));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT SESSIONTIMEZONE FROM dual")), QStringLiteral("+00:00"));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT v FROM ltz")),
+             QStringLiteral("01-JAN-00 03.00.00.000000 AM"));
+    m_s->execute(QStringLiteral("ALTER SESSION SET TIME_ZONE = '-5:30'"));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT SESSIONTIMEZONE FROM dual")), QStringLiteral("-05:30"));
+    m_s->execute(QStringLiteral("ALTER SESSION SET TIME_ZONE = LOCAL"));
+    QVERIFY(outcome(*m_s, QStringLiteral("SELECT SESSIONTIMEZONE FROM dual")).startsWith(u'+') ||
+            outcome(*m_s, QStringLiteral("SELECT SESSIONTIMEZONE FROM dual")).startsWith(u'-'));
+    QCOMPARE(outcome(*m_s, QStringLiteral("ALTER SESSION SET TIME_ZONE = 'Nowhere/Else'")),
+             QStringLiteral("ORA-01882"));
+    QCOMPARE(outcome(*m_s, QStringLiteral("ALTER SESSION SET TIME_ZONE = '+20:00'")),
+             QStringLiteral("ORA-01874"));
+    // NLS_TIMESTAMP_TZ_FORMAT shapes the zoned values shown
+    m_s->execute(
+        QStringLiteral("ALTER SESSION SET NLS_TIMESTAMP_TZ_FORMAT = 'YYYY-MM-DD HH24:MI:SS TZH:TZM'"));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT TIMESTAMP '2000-01-01 10:00:00 Asia/Tokyo' FROM dual")),
+             QStringLiteral("2000-01-01 10:00:00 +09:00"));
+    m_s->execute(
+        QStringLiteral("ALTER SESSION SET NLS_TIMESTAMP_TZ_FORMAT = 'DD-MON-RR HH.MI.SSXFF AM TZR'"));
+    m_s->execute(QStringLiteral("DROP TABLE ltz PURGE"));
+}
+
+void TestEngineDatetimeZones::createTableAsSelect()
+{
+    m_s->execute(QStringLiteral("CREATE TABLE stamped AS SELECT SYSTIMESTAMP AS s, LOCALTIMESTAMP AS l, "
+                                "NUMTOYMINTERVAL(1, 'YEAR') AS y FROM dual"));
+    QCOMPARE(
+        outcome(*m_s, QStringLiteral("SELECT column_name, data_type FROM user_tab_columns WHERE table_name = "
+                                     "'STAMPED' ORDER BY column_id")),
+        QStringLiteral("S|TIMESTAMP(6) WITH TIME ZONE/L|TIMESTAMP(6)/Y|INTERVAL YEAR(9) TO MONTH"));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT COUNT(*) FROM stamped WHERE s <= SYSTIMESTAMP AND y = "
+                                          "INTERVAL '12' MONTH")),
+             QStringLiteral("1"));
+    // text stored into an interval column is read as an interval
+    m_s->execute(QStringLiteral("UPDATE stamped SET y = '2-3'"));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT y FROM stamped")), QStringLiteral("+000000002-03"));
+    m_s->execute(QStringLiteral("DROP TABLE stamped PURGE"));
+}
+
+// A SYSTIMESTAMP or SYSDATE default reaches each column in the column's own form.
+void TestEngineDatetimeZones::clockDefaults()
+{
+    enginetest::run(
+        *m_s, {QStringLiteral("CREATE TABLE clocked (n NUMBER, t TIMESTAMP DEFAULT SYSTIMESTAMP, "
+                              "d DATE DEFAULT SYSTIMESTAMP, z TIMESTAMP WITH TIME ZONE DEFAULT SYSDATE, "
+                              "l TIMESTAMP WITH LOCAL TIME ZONE DEFAULT SYSTIMESTAMP)"),
+               QStringLiteral("INSERT INTO clocked (n) VALUES (1)")});
+    QCOMPARE(
+        outcome(*m_s, QStringLiteral("SELECT COUNT(*) FROM clocked WHERE t <= LOCALTIMESTAMP + INTERVAL '1' "
+                                     "DAY AND d <= SYSDATE + 1 AND l <= SYSTIMESTAMP + INTERVAL '1' DAY")),
+        QStringLiteral("1"));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT LENGTH(TO_CHAR(t, 'YYYY-MM-DD HH24:MI:SS.FF')), "
+                                          "LENGTH(TO_CHAR(d, 'YYYY-MM-DD HH24:MI:SS')), "
+                                          "EXTRACT(TIMEZONE_HOUR FROM z) FROM clocked")),
+             QStringLiteral("26|19|9"));
+    m_s->execute(QStringLiteral("DROP TABLE clocked PURGE"));
+}
+
+QTEST_GUILESS_MAIN(TestEngineDatetimeZones)
+#include "tst_engine_datetime_zones.moc"
