@@ -228,6 +228,10 @@ void TestEngineNls::settings_data()
         << QStringList()
         << "SELECT value FROM nls_session_parameters WHERE parameter = 'NLS_TIMESTAMP_TZ_FORMAT'"
         << "DD-MON-RR HH.MI.SSXFF AM TZR";
+    QTest::newRow("time stamp with time zone format as the session set it")
+        << QStringList{"NLS_TIMESTAMP_TZ_FORMAT = 'YYYY-MM-DD HH24:MI:SS TZH:TZM'"}
+        << "SELECT value FROM nls_session_parameters WHERE parameter = 'NLS_TIMESTAMP_TZ_FORMAT'"
+        << "YYYY-MM-DD HH24:MI:SS TZH:TZM";
     QTest::newRow("database parameters")
         << QStringList{"NLS_TERRITORY = JAPAN"}
         << "SELECT COUNT(*), MAX(DECODE(parameter, 'NLS_TERRITORY', value)), "
