@@ -544,7 +544,8 @@ void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr)
     QList<catalog::DependencyTarget> extra;
     if (type == QLatin1String("TRIGGER")) {
         // Lines count from the body's first line, as the server numbers a trigger's errors.
-        SqlQuery q(db, QStringLiteral("SELECT trigger_body, base_obj_id FROM \"q$triggers\" WHERE obj_id = ?1"));
+        SqlQuery q(db,
+                   QStringLiteral("SELECT trigger_body, base_obj_id FROM \"q$triggers\" WHERE obj_id = ?1"));
         q.bind(1, id);
         if (q.next()) {
             input.source = q.text(0);
@@ -572,13 +573,15 @@ void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr)
             if (status != QLatin1String("VALID")) {
                 messages.clear();
                 messages.push_back(plsql::CompileMessage{
-                    plsql::Pos{0, 1, 1}, plsql::plsMessage(905, Language::English, {owner + u'.' + name}), 905});
+                    plsql::Pos{0, 1, 1}, plsql::plsMessage(905, Language::English, {owner + u'.' + name}),
+                    905});
             }
         }
     }
     {
-        SqlQuery q(db, QStringLiteral("INSERT INTO \"q$errors\"(obj_id, sequence, line, position, text, attribute, "
-                                      "message_number) VALUES (?1, ?2, ?3, ?4, ?5, 'ERROR', ?6)"));
+        SqlQuery q(
+            db, QStringLiteral("INSERT INTO \"q$errors\"(obj_id, sequence, line, position, text, attribute, "
+                               "message_number) VALUES (?1, ?2, ?3, ?4, ?5, 'ERROR', ?6)"));
         int sequence = 0;
         for (const plsql::CompileMessage &m : messages) {
             q.reset();
@@ -593,26 +596,29 @@ void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr)
     }
     const std::shared_ptr<plsql::Unit> unit = out.unit;
     {
-        SqlQuery q(db, QStringLiteral("INSERT INTO \"q$code\"(obj_id, authid) VALUES (?1, ?2) ON CONFLICT(obj_id) "
-                                      "DO UPDATE SET authid = excluded.authid"));
+        SqlQuery q(
+            db, QStringLiteral("INSERT INTO \"q$code\"(obj_id, authid) VALUES (?1, ?2) ON CONFLICT(obj_id) "
+                               "DO UPDATE SET authid = excluded.authid"));
         q.bind(1, id)
             .bind(2, unit && unit->authid == QLatin1String("CURRENT_USER") ? QStringLiteral("CURRENT_USER")
-                                                                            : QStringLiteral("DEFINER"))
+                                                                           : QStringLiteral("DEFINER"))
             .run();
     }
     {
         // Each compilation has a serial of its own (a debugger tells stale breakpoints by it); kept
         // apart from the unit's rows so that a replaced unit counts on.
-        sqlExec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"q$compile_serials\"(obj_id INTEGER PRIMARY KEY, "
-                                   "serial INTEGER NOT NULL)"));
+        sqlExec(db,
+                QStringLiteral("CREATE TABLE IF NOT EXISTS \"q$compile_serials\"(obj_id INTEGER PRIMARY KEY, "
+                               "serial INTEGER NOT NULL)"));
         SqlQuery q(db, QStringLiteral("INSERT INTO \"q$compile_serials\"(obj_id, serial) VALUES (?1, 1) ON "
                                       "CONFLICT(obj_id) DO UPDATE SET serial = serial + 1"));
         q.bind(1, id).run();
     }
     // subprograms and their arguments
-    SqlQuery p(db, QStringLiteral("INSERT INTO \"q$procedures\"(obj_id, subprogram_id, procedure_name, overload, "
-                                  "aggregate, pipelined, parallel, deterministic) VALUES (?1, ?2, ?3, ?4, 'NO', ?5, "
-                                  "?6, ?7)"));
+    SqlQuery p(
+        db, QStringLiteral("INSERT INTO \"q$procedures\"(obj_id, subprogram_id, procedure_name, overload, "
+                           "aggregate, pipelined, parallel, deterministic) VALUES (?1, ?2, ?3, ?4, 'NO', ?5, "
+                           "?6, ?7)"));
     auto yesNo = [](bool b) { return b ? QStringLiteral("YES") : QStringLiteral("NO"); };
     auto addProcedure = [&](int subprogramId, const QVariant &procedureName, const QVariant &overload,
                             const Subprogram &sp) {

@@ -35,7 +35,7 @@ enum class ExprKind
 {
     Number,
     String,
-    Boolean,    // text: TRUE or FALSE
+    Boolean, // text: TRUE or FALSE
     Null,
     Name,       // text: an identifier (upper case unless quoted)
     Member,     // args[0].text
@@ -67,6 +67,35 @@ struct Expr
     ExprPtr elseValue;
     QString sqlText;
     int endOffset = -1;
+
+    Expr() = default;
+    Expr(const Expr &) = default;
+    Expr &operator=(const Expr &) = default;
+    // Dismantles the tree below with a stack of its own: a chain of 100,000 operators must not
+    // be destroyed by as many nested calls.
+    ~Expr()
+    {
+        std::vector<ExprPtr> pending;
+        auto takeChildren = [&pending](Expr &e) {
+            for (ExprPtr &a : e.args)
+                pending.push_back(std::move(a));
+            e.args.clear();
+            for (auto &[w, t] : e.whens) {
+                pending.push_back(std::move(w));
+                pending.push_back(std::move(t));
+            }
+            e.whens.clear();
+            pending.push_back(std::move(e.caseOperand));
+            pending.push_back(std::move(e.elseValue));
+        };
+        takeChildren(*this);
+        while (!pending.empty()) {
+            ExprPtr e = std::move(pending.back());
+            pending.pop_back();
+            if (e && e.use_count() == 1)
+                takeChildren(*e);
+        }
+    }
 };
 
 // A type as written: a built-in name with its constraints, name[.name...][%TYPE|%ROWTYPE],
@@ -107,7 +136,7 @@ enum class DeclKind
     TableType,  // TYPE name IS TABLE OF type [INDEX BY type]
     VarrayType, // TYPE name IS VARRAY(n) OF type
     RefCursorType,
-    Cursor,     // CURSOR name [(params)] [RETURN type] [IS query]
+    Cursor, // CURSOR name [(params)] [RETURN type] [IS query]
     Procedure,
     Function,
 };
@@ -141,27 +170,27 @@ struct Decl
 enum class StmtKind
 {
     Null,
-    Assign,     // target := value
-    Call,       // expr (a procedure call or a name)
-    If,         // branches: condition/body; elseBody
-    Case,       // CASE [operand] WHEN ... [ELSE] END CASE
-    Loop,       // LOOP body END LOOP
-    While,      // WHILE condition LOOP
-    ForRange,   // FOR var IN [REVERSE] low..high LOOP
-    ForCursor,  // FOR var IN cursor[(args)] | (query) LOOP
-    Forall,     // FORALL var IN bounds|INDICES OF|VALUES OF  sql
-    Exit,       // EXIT [label] [WHEN condition]
+    Assign,    // target := value
+    Call,      // expr (a procedure call or a name)
+    If,        // branches: condition/body; elseBody
+    Case,      // CASE [operand] WHEN ... [ELSE] END CASE
+    Loop,      // LOOP body END LOOP
+    While,     // WHILE condition LOOP
+    ForRange,  // FOR var IN [REVERSE] low..high LOOP
+    ForCursor, // FOR var IN cursor[(args)] | (query) LOOP
+    Forall,    // FORALL var IN bounds|INDICES OF|VALUES OF  sql
+    Exit,      // EXIT [label] [WHEN condition]
     Continue,
     Goto,
     Return,
-    Raise,      // RAISE [name]
-    Block,      // nested block
-    Sql,        // SELECT ... INTO, INSERT, UPDATE, DELETE, MERGE, LOCK TABLE, COMMIT, ROLLBACK, SAVEPOINT,
-                // SET TRANSACTION
+    Raise, // RAISE [name]
+    Block, // nested block
+    Sql,   // SELECT ... INTO, INSERT, UPDATE, DELETE, MERGE, LOCK TABLE, COMMIT, ROLLBACK, SAVEPOINT,
+           // SET TRANSACTION
     ExecuteImmediate,
-    Open,       // OPEN cursor[(args)]
-    OpenFor,    // OPEN cursor_var FOR query | string [USING ...]
-    Fetch,      // FETCH c [BULK COLLECT] INTO targets [LIMIT n]
+    Open,    // OPEN cursor[(args)]
+    OpenFor, // OPEN cursor_var FOR query | string [USING ...]
+    Fetch,   // FETCH c [BULK COLLECT] INTO targets [LIMIT n]
     Close,
     PipeRow,
 };
@@ -177,19 +206,19 @@ struct Stmt
     StmtKind kind = StmtKind::Null;
     Pos pos;
     QStringList labels; // <<label>> before the statement
-    ExprPtr target;     // Assign; loop index (Name); OPEN/FETCH/CLOSE cursor; EXIT/CONTINUE/GOTO label as Name
-    ExprPtr value;      // Assign value; RETURN value; RAISE name; condition of WHILE/EXIT WHEN; CASE operand;
-                        // EXECUTE IMMEDIATE string; PIPE ROW value; FOR cursor; OPEN FOR string
-    ExprPtr low, high;  // FOR ranges, FETCH LIMIT
+    ExprPtr target;    // Assign; loop index (Name); OPEN/FETCH/CLOSE cursor; EXIT/CONTINUE/GOTO label as Name
+    ExprPtr value;     // Assign value; RETURN value; RAISE name; condition of WHILE/EXIT WHEN; CASE operand;
+                       // EXECUTE IMMEDIATE string; PIPE ROW value; FOR cursor; OPEN FOR string
+    ExprPtr low, high; // FOR ranges, FETCH LIMIT
     bool reverse = false;
     std::vector<Branch> branches;
     std::vector<StmtPtr> body;
     std::vector<StmtPtr> elseBody;
     bool hasElse = false;
-    BlockPtr block;                  // nested block
+    BlockPtr block;                   // nested block
     std::vector<ExprPtr> intoTargets; // SELECT/FETCH/EXECUTE IMMEDIATE/RETURNING ... INTO
     bool bulk = false;
-    std::vector<ExprPtr> usingArgs;  // EXECUTE IMMEDIATE/OPEN FOR USING
+    std::vector<ExprPtr> usingArgs; // EXECUTE IMMEDIATE/OPEN FOR USING
     // embedded SQL: the statement text (INTO lists blanked out), where it starts, what the SQL
     // parser made of it (null if it answered an error, kept in sqlError)
     QString sqlText;
@@ -225,8 +254,8 @@ struct Unit
     Pos pos;
     QString schema, name;
     Pos namePos;
-    QString authid;      // "", DEFINER, CURRENT_USER
-    DeclPtr subprogram;  // PROCEDURE/FUNCTION: its declaration (params, result, body)
+    QString authid;             // "", DEFINER, CURRENT_USER
+    DeclPtr subprogram;         // PROCEDURE/FUNCTION: its declaration (params, result, body)
     std::vector<DeclPtr> decls; // PACKAGE/PACKAGE BODY/TYPE BODY: the members
     BlockPtr init;              // PACKAGE BODY: the initialisation part; BLOCK/TRIGGER: the block
     ExprPtr call;               // TRIGGER ... CALL routine

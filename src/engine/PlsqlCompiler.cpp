@@ -23,47 +23,264 @@ const QSet<QString> &standardNames()
         QSet<QString> s;
         const char *const list[] = {
             // functions
-            "ABS", "ACOS", "ADD_MONTHS", "ASCII", "ASCIISTR", "ASIN", "ATAN", "ATAN2", "BFILENAME", "BITAND",
-            "CARDINALITY", "CEIL", "CHARTOROWID", "CHR", "COALESCE", "COMPOSE", "CONCAT", "CONVERT", "COS",
-            "COSH", "CURRENT_DATE", "CURRENT_TIMESTAMP", "DBTIMEZONE", "DECOMPOSE", "DEREF", "EMPTY_BLOB",
-            "EMPTY_CLOB", "EXP", "EXTRACT", "FLOOR", "FROM_TZ", "GREATEST", "HEXTORAW", "INITCAP", "INSTR",
-            "INSTRB", "INSTRC", "INSTR2", "INSTR4", "LAST_DAY", "LEAST", "LENGTH", "LENGTHB", "LENGTHC",
-            "LENGTH2", "LENGTH4", "LN", "LOCALTIMESTAMP", "LOG", "LOWER", "LPAD", "LTRIM", "MOD",
-            "MONTHS_BETWEEN", "NANVL", "NCHR", "NEW_TIME", "NEXT_DAY", "NLSSORT", "NLS_CHARSET_ID",
-            "NLS_CHARSET_NAME", "NLS_INITCAP", "NLS_LOWER", "NLS_UPPER", "NULLIF", "NUMTODSINTERVAL",
-            "NUMTOYMINTERVAL", "NVL", "NVL2", "POWER", "RAWTOHEX", "RAWTONHEX", "REF", "REGEXP_COUNT",
-            "REGEXP_INSTR", "REGEXP_LIKE", "REGEXP_REPLACE", "REGEXP_SUBSTR", "REMAINDER", "REPLACE", "ROUND",
-            "ROWIDTOCHAR", "ROWIDTONCHAR", "RPAD", "RTRIM", "SESSIONTIMEZONE", "SET", "SIGN", "SIN", "SINH",
-            "SOUNDEX", "SQLCODE", "SQLERRM", "SQRT", "SUBSTR", "SUBSTRB", "SUBSTRC", "SUBSTR2", "SUBSTR4",
-            "SYSDATE", "SYSTIMESTAMP", "SYS_CONTEXT", "SYS_GUID", "SYS_EXTRACT_UTC", "SYS_TYPEID", "TAN", "TANH",
-            "TO_BINARY_DOUBLE", "TO_BINARY_FLOAT", "TO_BLOB", "TO_CHAR", "TO_CLOB", "TO_DATE", "TO_DSINTERVAL",
-            "TO_MULTI_BYTE", "TO_NCHAR", "TO_NCLOB", "TO_NUMBER", "TO_SINGLE_BYTE", "TO_TIMESTAMP",
-            "TO_TIMESTAMP_TZ", "TO_YMINTERVAL", "TRANSLATE", "TREAT", "TRIM", "TRUNC", "TZ_OFFSET", "UID",
-            "UNISTR", "UPPER", "USER", "USERENV", "VALUE", "VSIZE", "XMLTYPE", "RAISE_APPLICATION_ERROR",
-            "SQL", "SELF", "SYS_REFCURSOR", "COMMIT", "ROLLBACK", "SAVEPOINT", "DBMS_STANDARD", "STANDARD",
-            "SYS", "INSERTING", "UPDATING", "DELETING", "ORA_SYSEVENT", "ORA_LOGIN_USER", "ORA_DICT_OBJ_NAME",
-            "ORA_DICT_OBJ_OWNER", "ORA_DICT_OBJ_TYPE", "ORA_DATABASE_NAME", "ORA_IS_ALTER_COLUMN",
-            "ORA_CLIENT_IP_ADDRESS", "ORA_INSTANCE_NUM", "ORA_SERVER_ERROR", "ORA_SERVER_ERROR_MSG",
-            "ORA_SERVER_ERROR_DEPTH", "ORA_DES_ENCRYPTED_PASSWORD", "ORA_IS_CREATING_NESTED_TABLE",
-            "ORA_IS_DROP_COLUMN", "ORA_IS_SERVERERROR", "ORA_PARTITION_POS", "ORA_PRIVILEGE_LIST",
-            "ORA_REVOKEE", "ORA_GRANTEE", "ORA_WITH_GRANT_OPTION", "ORA_SQL_TXT",
+            "ABS",
+            "ACOS",
+            "ADD_MONTHS",
+            "ASCII",
+            "ASCIISTR",
+            "ASIN",
+            "ATAN",
+            "ATAN2",
+            "BFILENAME",
+            "BITAND",
+            "CARDINALITY",
+            "CAST",
+            "CEIL",
+            "CHARTOROWID",
+            "CHR",
+            "COALESCE",
+            "COMPOSE",
+            "CONCAT",
+            "CONVERT",
+            "COS",
+            "COSH",
+            "CURRENT_DATE",
+            "CURRENT_TIMESTAMP",
+            "DBTIMEZONE",
+            "DECOMPOSE",
+            "DEREF",
+            "EMPTY_BLOB",
+            "EMPTY_CLOB",
+            "EXP",
+            "EXTRACT",
+            "FLOOR",
+            "FROM_TZ",
+            "GREATEST",
+            "HEXTORAW",
+            "INITCAP",
+            "INSTR",
+            "INSTRB",
+            "INSTRC",
+            "INSTR2",
+            "INSTR4",
+            "LAST_DAY",
+            "LEAST",
+            "LENGTH",
+            "LENGTHB",
+            "LENGTHC",
+            "LENGTH2",
+            "LENGTH4",
+            "LN",
+            "LOCALTIMESTAMP",
+            "LOG",
+            "LOWER",
+            "LPAD",
+            "LTRIM",
+            "MOD",
+            "MONTHS_BETWEEN",
+            "NANVL",
+            "NCHR",
+            "NEW_TIME",
+            "NEXT_DAY",
+            "NLSSORT",
+            "NLS_CHARSET_ID",
+            "NLS_CHARSET_NAME",
+            "NLS_INITCAP",
+            "NLS_LOWER",
+            "NLS_UPPER",
+            "NULLIF",
+            "NUMTODSINTERVAL",
+            "NUMTOYMINTERVAL",
+            "NVL",
+            "NVL2",
+            "POWER",
+            "RAWTOHEX",
+            "RAWTONHEX",
+            "REF",
+            "REGEXP_COUNT",
+            "REGEXP_INSTR",
+            "REGEXP_LIKE",
+            "REGEXP_REPLACE",
+            "REGEXP_SUBSTR",
+            "REMAINDER",
+            "REPLACE",
+            "ROUND",
+            "ROWIDTOCHAR",
+            "ROWIDTONCHAR",
+            "RPAD",
+            "RTRIM",
+            "SESSIONTIMEZONE",
+            "SET",
+            "SIGN",
+            "SIN",
+            "SINH",
+            "SOUNDEX",
+            "SQLCODE",
+            "SQLERRM",
+            "SQRT",
+            "SUBSTR",
+            "SUBSTRB",
+            "SUBSTRC",
+            "SUBSTR2",
+            "SUBSTR4",
+            "SYSDATE",
+            "SYSTIMESTAMP",
+            "SYS_CONTEXT",
+            "SYS_GUID",
+            "SYS_EXTRACT_UTC",
+            "SYS_TYPEID",
+            "TAN",
+            "TANH",
+            "TO_BINARY_DOUBLE",
+            "TO_BINARY_FLOAT",
+            "TO_BLOB",
+            "TO_CHAR",
+            "TO_CLOB",
+            "TO_DATE",
+            "TO_DSINTERVAL",
+            "TO_MULTI_BYTE",
+            "TO_NCHAR",
+            "TO_NCLOB",
+            "TO_NUMBER",
+            "TO_SINGLE_BYTE",
+            "TO_TIMESTAMP",
+            "TO_TIMESTAMP_TZ",
+            "TO_YMINTERVAL",
+            "TRANSLATE",
+            "TREAT",
+            "TRIM",
+            "TRUNC",
+            "TZ_OFFSET",
+            "UID",
+            "UNISTR",
+            "UPPER",
+            "USER",
+            "USERENV",
+            "VALUE",
+            "VSIZE",
+            "XMLTYPE",
+            "RAISE_APPLICATION_ERROR",
+            "SQL",
+            "SELF",
+            "SYS_REFCURSOR",
+            "COMMIT",
+            "ROLLBACK",
+            "SAVEPOINT",
+            "DBMS_STANDARD",
+            "STANDARD",
+            "SYS",
+            "INSERTING",
+            "UPDATING",
+            "DELETING",
+            "ORA_SYSEVENT",
+            "ORA_LOGIN_USER",
+            "ORA_DICT_OBJ_NAME",
+            "ORA_DICT_OBJ_OWNER",
+            "ORA_DICT_OBJ_TYPE",
+            "ORA_DATABASE_NAME",
+            "ORA_IS_ALTER_COLUMN",
+            "ORA_CLIENT_IP_ADDRESS",
+            "ORA_INSTANCE_NUM",
+            "ORA_SERVER_ERROR",
+            "ORA_SERVER_ERROR_MSG",
+            "ORA_SERVER_ERROR_DEPTH",
+            "ORA_DES_ENCRYPTED_PASSWORD",
+            "ORA_IS_CREATING_NESTED_TABLE",
+            "ORA_IS_DROP_COLUMN",
+            "ORA_IS_SERVERERROR",
+            "ORA_PARTITION_POS",
+            "ORA_PRIVILEGE_LIST",
+            "ORA_REVOKEE",
+            "ORA_GRANTEE",
+            "ORA_WITH_GRANT_OPTION",
+            "ORA_SQL_TXT",
             // exceptions
-            "ACCESS_INTO_NULL", "CASE_NOT_FOUND", "COLLECTION_IS_NULL", "CURSOR_ALREADY_OPEN", "DUP_VAL_ON_INDEX",
-            "INVALID_CURSOR", "INVALID_NUMBER", "LOGIN_DENIED", "NO_DATA_FOUND", "NO_DATA_NEEDED",
-            "NOT_LOGGED_ON", "PROGRAM_ERROR", "ROWTYPE_MISMATCH", "SELF_IS_NULL", "STORAGE_ERROR",
-            "SUBSCRIPT_BEYOND_COUNT", "SUBSCRIPT_OUTSIDE_LIMIT", "SYS_INVALID_ROWID", "TIMEOUT_ON_RESOURCE",
-            "TOO_MANY_ROWS", "VALUE_ERROR", "ZERO_DIVIDE", "OTHERS",
+            "ACCESS_INTO_NULL",
+            "CASE_NOT_FOUND",
+            "COLLECTION_IS_NULL",
+            "CURSOR_ALREADY_OPEN",
+            "DUP_VAL_ON_INDEX",
+            "INVALID_CURSOR",
+            "INVALID_NUMBER",
+            "LOGIN_DENIED",
+            "NO_DATA_FOUND",
+            "NO_DATA_NEEDED",
+            "NOT_LOGGED_ON",
+            "PROGRAM_ERROR",
+            "ROWTYPE_MISMATCH",
+            "SELF_IS_NULL",
+            "STORAGE_ERROR",
+            "SUBSCRIPT_BEYOND_COUNT",
+            "SUBSCRIPT_OUTSIDE_LIMIT",
+            "SYS_INVALID_ROWID",
+            "TIMEOUT_ON_RESOURCE",
+            "TOO_MANY_ROWS",
+            "VALUE_ERROR",
+            "ZERO_DIVIDE",
+            "OTHERS",
             // types
-            "NUMBER", "NUMERIC", "DECIMAL", "DEC", "INTEGER", "INT", "SMALLINT", "REAL", "FLOAT",
-            "DOUBLE PRECISION", "POSITIVE", "POSITIVEN", "NATURAL", "NATURALN", "SIGNTYPE", "BINARY_INTEGER",
-            "PLS_INTEGER", "SIMPLE_INTEGER", "BINARY_FLOAT", "BINARY_DOUBLE", "SIMPLE_FLOAT", "SIMPLE_DOUBLE",
-            "VARCHAR2", "VARCHAR", "STRING", "NVARCHAR2", "CHAR", "CHARACTER", "NCHAR", "DATE", "TIMESTAMP",
-            "TIMESTAMP WITH TIME ZONE", "TIMESTAMP WITH LOCAL TIME ZONE", "INTERVAL YEAR TO MONTH",
-            "INTERVAL DAY TO SECOND", "TIME", "CLOB", "NCLOB", "BLOB", "BFILE", "RAW", "LONG", "LONG RAW",
-            "ROWID", "UROWID", "BOOLEAN", "MLSLABEL", "REF CURSOR", "ANYDATA", "ANYTYPE", "ANYDATASET",
-            "URITYPE", "DBURITYPE", "HTTPURITYPE", "XDBURITYPE", "DSINTERVAL_UNCONSTRAINED",
-            "YMINTERVAL_UNCONSTRAINED", "TIMESTAMP_UNCONSTRAINED", "TIMESTAMP_TZ_UNCONSTRAINED",
-            "TIMESTAMP_LTZ_UNCONSTRAINED", "TIME_UNCONSTRAINED", "TIME_TZ_UNCONSTRAINED",
+            "NUMBER",
+            "NUMERIC",
+            "DECIMAL",
+            "DEC",
+            "INTEGER",
+            "INT",
+            "SMALLINT",
+            "REAL",
+            "FLOAT",
+            "DOUBLE PRECISION",
+            "POSITIVE",
+            "POSITIVEN",
+            "NATURAL",
+            "NATURALN",
+            "SIGNTYPE",
+            "BINARY_INTEGER",
+            "PLS_INTEGER",
+            "SIMPLE_INTEGER",
+            "BINARY_FLOAT",
+            "BINARY_DOUBLE",
+            "SIMPLE_FLOAT",
+            "SIMPLE_DOUBLE",
+            "VARCHAR2",
+            "VARCHAR",
+            "STRING",
+            "NVARCHAR2",
+            "CHAR",
+            "CHARACTER",
+            "NCHAR",
+            "DATE",
+            "TIMESTAMP",
+            "TIMESTAMP WITH TIME ZONE",
+            "TIMESTAMP WITH LOCAL TIME ZONE",
+            "INTERVAL YEAR TO MONTH",
+            "INTERVAL DAY TO SECOND",
+            "TIME",
+            "CLOB",
+            "NCLOB",
+            "BLOB",
+            "BFILE",
+            "RAW",
+            "LONG",
+            "LONG RAW",
+            "ROWID",
+            "UROWID",
+            "BOOLEAN",
+            "MLSLABEL",
+            "REF CURSOR",
+            "ANYDATA",
+            "ANYTYPE",
+            "ANYDATASET",
+            "URITYPE",
+            "DBURITYPE",
+            "HTTPURITYPE",
+            "XDBURITYPE",
+            "DSINTERVAL_UNCONSTRAINED",
+            "YMINTERVAL_UNCONSTRAINED",
+            "TIMESTAMP_UNCONSTRAINED",
+            "TIMESTAMP_TZ_UNCONSTRAINED",
+            "TIMESTAMP_LTZ_UNCONSTRAINED",
+            "TIME_UNCONSTRAINED",
+            "TIME_TZ_UNCONSTRAINED",
         };
         for (const char *n : list)
             s.insert(QString::fromLatin1(n));
@@ -76,10 +293,14 @@ const QSet<QString> &standardNames()
 const QSet<QString> &builtinPackages()
 {
     static const QSet<QString> names = {
-        QStringLiteral("DBMS_OUTPUT"),     QStringLiteral("DBMS_STATS"),
-        QStringLiteral("DBMS_WM"),         QStringLiteral("DBMS_AQADM"),
-        QStringLiteral("DBMS_RESOURCE_MANAGER"), QStringLiteral("DBMS_RESOURCE_MANAGER_PRIVS"),
-        QStringLiteral("DBMS_UTILITY"),    QStringLiteral("DIUTIL"),
+        QStringLiteral("DBMS_OUTPUT"),
+        QStringLiteral("DBMS_STATS"),
+        QStringLiteral("DBMS_WM"),
+        QStringLiteral("DBMS_AQADM"),
+        QStringLiteral("DBMS_RESOURCE_MANAGER"),
+        QStringLiteral("DBMS_RESOURCE_MANAGER_PRIVS"),
+        QStringLiteral("DBMS_UTILITY"),
+        QStringLiteral("DIUTIL"),
     };
     return names;
 }
@@ -87,8 +308,9 @@ const QSet<QString> &builtinPackages()
 // Functions PL/SQL knows only inside SQL (PLS-00204 elsewhere).
 const QSet<QString> &sqlOnlyFunctions()
 {
-    static const QSet<QString> names = {QStringLiteral("DECODE"), QStringLiteral("COUNT"), QStringLiteral("SUM"),
-                                        QStringLiteral("AVG"),    QStringLiteral("MIN"),   QStringLiteral("MAX"),
+    static const QSet<QString> names = {QStringLiteral("DECODE"), QStringLiteral("COUNT"),
+                                        QStringLiteral("SUM"),    QStringLiteral("AVG"),
+                                        QStringLiteral("MIN"),    QStringLiteral("MAX"),
                                         QStringLiteral("STDDEV"), QStringLiteral("VARIANCE")};
     return names;
 }
@@ -103,7 +325,7 @@ struct Symbol
 {
     DeclKind kind = DeclKind::Variable;
     bool parameter = false;
-    QString mode; // parameters
+    QString mode;        // parameters
     bool broken = false; // its declaration failed: uses answer PLS-00320
     DeclPtr decl;
     std::vector<DeclPtr> overloads; // subprograms
@@ -229,19 +451,29 @@ void Checker::declare(const QString &name, Symbol s, Pos pos)
 
 std::optional<Found> Checker::findObject(const QString &owner, const QString &name, bool followSynonyms)
 {
-    SqlQuery q(m_db, QStringLiteral("SELECT obj_id, type, status FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 "
-                                    "AND namespace = 1 AND type <> 'INDEX'"));
+    SqlQuery q(m_db,
+               QStringLiteral("SELECT obj_id, type, status FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 "
+                              "AND namespace = 1 AND type <> 'INDEX'"));
     q.bind(1, owner).bind(2, name);
     if (!q.next())
         return std::nullopt;
     Found f{q.integer(0), owner, name, q.text(1), q.text(2)};
     if (f.type == QLatin1String("SYNONYM") && followSynonyms) {
-        SqlQuery s(m_db, QStringLiteral("SELECT table_owner, table_name, db_link FROM \"q$synonyms\" WHERE obj_id = ?1"));
+        SqlQuery s(
+            m_db,
+            QStringLiteral("SELECT table_owner, table_name, db_link FROM \"q$synonyms\" WHERE obj_id = ?1"));
         s.bind(1, f.id);
         if (s.next() && s.isNull(2)) {
             depend(f);
-            if (auto target = findObject(s.text(0), s.text(1), true))
+            if (auto target = findObject(s.text(0), s.text(1), true)) {
+                if (f.status != QLatin1String("VALID")) {
+                    // a synonym whose target is there again compiles VALID on use
+                    SqlQuery v(m_db,
+                               QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
+                    v.bind(1, f.id).run();
+                }
                 return target;
+            }
         }
     }
     return f;
@@ -285,7 +517,8 @@ const std::vector<DeclPtr> *Checker::packageSpec(const Found &pkg)
 bool Checker::checkInvalid(const Found &f, Pos pos)
 {
     static const QSet<QString> code = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"),
-                                       QStringLiteral("PACKAGE"), QStringLiteral("TYPE"), QStringLiteral("VIEW")};
+                                       QStringLiteral("PACKAGE"), QStringLiteral("TYPE"),
+                                       QStringLiteral("VIEW")};
     if (f.status == QLatin1String("VALID") || !code.contains(f.type))
         return true;
     QString status = f.status;
@@ -885,7 +1118,8 @@ bool Checker::checkTarget(const ExprPtr &e)
         return true;
     // the root of the target
     const Expr *root = e.get();
-    while ((root->kind == ExprKind::Member || root->kind == ExprKind::Call || root->kind == ExprKind::Attribute) &&
+    while ((root->kind == ExprKind::Member || root->kind == ExprKind::Call ||
+            root->kind == ExprKind::Attribute) &&
            !root->args.empty())
         root = root->args.front().get();
     if (root->kind == ExprKind::Name) {
@@ -899,7 +1133,8 @@ bool Checker::checkTarget(const ExprPtr &e)
     return checkExpr(e);
 }
 
-bool Checker::checkCallArguments(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates)
+bool Checker::checkCallArguments(const Expr &call, const QString &name,
+                                 const std::vector<DeclPtr> &candidates)
 {
     const int given = int(call.args.size()) - 1;
     for (const DeclPtr &d : candidates) {
@@ -1163,9 +1398,10 @@ CompileOutput Checker::run()
                         continue;
                     bool defined = false;
                     for (const DeclPtr &b : u.decls)
-                        defined = defined || (b->name == d->name && b->kind == d->kind &&
-                                              (sub ? (b->body || b->external) && b->params.size() == d->params.size()
-                                                   : true));
+                        defined =
+                            defined ||
+                            (b->name == d->name && b->kind == d->kind &&
+                             (sub ? (b->body || b->external) && b->params.size() == d->params.size() : true));
                     if (!defined)
                         error(u.namePos, 323, {d->name});
                 }

@@ -40,24 +40,24 @@ const char kTypeStart[] = "<an identifier> <a double-quoted delimited-identifier
 bool isReservedWord(const QString &w)
 {
     static const QSet<QString> words = {
-        QStringLiteral("ALL"),       QStringLiteral("ALTER"),   QStringLiteral("AND"),
-        QStringLiteral("ANY"),       QStringLiteral("AS"),      QStringLiteral("ASC"),
-        QStringLiteral("BEGIN"),     QStringLiteral("BETWEEN"), QStringLiteral("BY"),
-        QStringLiteral("CASE"),      QStringLiteral("CHECK"),   QStringLiteral("CONNECT"),
-        QStringLiteral("CREATE"),    QStringLiteral("CURSOR"),  QStringLiteral("DECLARE"),
+        QStringLiteral("ALL"),       QStringLiteral("ALTER"),    QStringLiteral("AND"),
+        QStringLiteral("ANY"),       QStringLiteral("AS"),       QStringLiteral("ASC"),
+        QStringLiteral("BEGIN"),     QStringLiteral("BETWEEN"),  QStringLiteral("BY"),
+        QStringLiteral("CASE"),      QStringLiteral("CHECK"),    QStringLiteral("CONNECT"),
+        QStringLiteral("CREATE"),    QStringLiteral("CURSOR"),   QStringLiteral("DECLARE"),
         QStringLiteral("DEFAULT"),   QStringLiteral("DISTINCT"), QStringLiteral("DROP"),
-        QStringLiteral("ELSE"),      QStringLiteral("ELSIF"),   QStringLiteral("END"),
-        QStringLiteral("EXCEPTION"), QStringLiteral("EXISTS"),  QStringLiteral("FOR"),
-        QStringLiteral("FROM"),      QStringLiteral("GOTO"),    QStringLiteral("GRANT"),
-        QStringLiteral("GROUP"),     QStringLiteral("HAVING"),  QStringLiteral("IF"),
-        QStringLiteral("IN"),        QStringLiteral("INSERT"),  QStringLiteral("INTERSECT"),
-        QStringLiteral("INTO"),      QStringLiteral("IS"),      QStringLiteral("LIKE"),
-        QStringLiteral("LOOP"),      QStringLiteral("MINUS"),   QStringLiteral("NOT"),
-        QStringLiteral("NULL"),      QStringLiteral("OF"),      QStringLiteral("ON"),
-        QStringLiteral("OR"),        QStringLiteral("ORDER"),   QStringLiteral("SELECT"),
-        QStringLiteral("START"),     QStringLiteral("THEN"),    QStringLiteral("UNION"),
-        QStringLiteral("UNIQUE"),    QStringLiteral("UPDATE"),  QStringLiteral("VALUES"),
-        QStringLiteral("WHEN"),      QStringLiteral("WHERE"),   QStringLiteral("WHILE"),
+        QStringLiteral("ELSE"),      QStringLiteral("ELSIF"),    QStringLiteral("END"),
+        QStringLiteral("EXCEPTION"), QStringLiteral("EXISTS"),   QStringLiteral("FOR"),
+        QStringLiteral("FROM"),      QStringLiteral("GOTO"),     QStringLiteral("GRANT"),
+        QStringLiteral("GROUP"),     QStringLiteral("HAVING"),   QStringLiteral("IF"),
+        QStringLiteral("IN"),        QStringLiteral("INSERT"),   QStringLiteral("INTERSECT"),
+        QStringLiteral("INTO"),      QStringLiteral("IS"),       QStringLiteral("LIKE"),
+        QStringLiteral("LOOP"),      QStringLiteral("MINUS"),    QStringLiteral("NOT"),
+        QStringLiteral("NULL"),      QStringLiteral("OF"),       QStringLiteral("ON"),
+        QStringLiteral("OR"),        QStringLiteral("ORDER"),    QStringLiteral("SELECT"),
+        QStringLiteral("START"),     QStringLiteral("THEN"),     QStringLiteral("UNION"),
+        QStringLiteral("UNIQUE"),    QStringLiteral("UPDATE"),   QStringLiteral("VALUES"),
+        QStringLiteral("WHEN"),      QStringLiteral("WHERE"),    QStringLiteral("WHILE"),
         QStringLiteral("WITH"),
     };
     return words.contains(w);
@@ -806,7 +806,8 @@ DeclPtr PlParser::parseSubprogramHeading(bool method)
             if (isWord("MAP") || isWord("ORDER") || isWord("MEMBER") || isWord("STATIC") ||
                 isWord("CONSTRUCTOR") || isWord("OVERRIDING") || isWord("FINAL") || isWord("INSTANTIABLE")) {
                 kind += (kind.isEmpty() ? QString() : QStringLiteral(" ")) + take().word;
-            } else if (isWord("NOT") && (isWord("FINAL", 1) || isWord("INSTANTIABLE", 1) || isWord("OVERRIDING", 1))) {
+            } else if (isWord("NOT") &&
+                       (isWord("FINAL", 1) || isWord("INSTANTIABLE", 1) || isWord("OVERRIDING", 1))) {
                 take();
                 take();
             } else {
@@ -858,8 +859,8 @@ DeclPtr PlParser::parseDeclaration(bool package, bool body)
 {
     const Pos pos = here();
     if (isWord("PROCEDURE") || isWord("FUNCTION") ||
-        (isWord("MEMBER") || isWord("STATIC") || isWord("CONSTRUCTOR") || isWord("MAP") ||
-         isWord("ORDER") || isWord("OVERRIDING") || isWord("FINAL"))) {
+        (isWord("MEMBER") || isWord("STATIC") || isWord("CONSTRUCTOR") || isWord("MAP") || isWord("ORDER") ||
+         isWord("OVERRIDING") || isWord("FINAL"))) {
         DeclPtr d = parseSubprogramHeading(!isWord("PROCEDURE") && !isWord("FUNCTION"));
         d->pos = pos;
         parseSubprogramRest(*d, body, false);
@@ -1151,7 +1152,8 @@ StmtPtr PlParser::parseStatement()
             st->value = target;
         }
         if (!isOp(TokenOp::Semicolon))
-            fail(st->kind == StmtKind::Call ? QStringLiteral(":= . ( @ % ;") : QString::fromLatin1(kAfterOperand));
+            fail(st->kind == StmtKind::Call ? QStringLiteral(":= . ( @ % ;")
+                                            : QString::fromLatin1(kAfterOperand));
         take();
     } else {
         fail(QString::fromLatin1(kStatementStart));
@@ -1370,7 +1372,8 @@ StmtPtr PlParser::parseOpen(Pos pos)
     st->target = parsePrimary();
     if (acceptWord("FOR")) {
         st->kind = StmtKind::OpenFor;
-        if (isWord("SELECT") || isWord("WITH") || (isOp(TokenOp::LParen) && (isWord("SELECT", 1) || isWord("WITH", 1)))) {
+        if (isWord("SELECT") || isWord("WITH") ||
+            (isOp(TokenOp::LParen) && (isWord("SELECT", 1) || isWord("WITH", 1)))) {
             readSqlText(*st);
             checkSql(*st);
         } else {
@@ -1562,7 +1565,8 @@ ExprPtr PlParser::parseComparison()
         case TokenOp::Gt:
         case TokenOp::Le:
         case TokenOp::Ge:
-            op = t.word == QLatin1String("^=") || t.word == QLatin1String("~=") ? QStringLiteral("!=") : t.word;
+            op = t.word == QLatin1String("^=") || t.word == QLatin1String("~=") ? QStringLiteral("!=")
+                                                                                : t.word;
             break;
         default:
             break;
@@ -1787,8 +1791,8 @@ ExprPtr PlParser::parsePrimary()
         if (w == QLatin1String("INTERVAL") && peek(1).type == TokenType::String) {
             take();
             take();
-            while (isWord("DAY") || isWord("HOUR") || isWord("MINUTE") || isWord("SECOND") || isWord("YEAR") ||
-                   isWord("MONTH") || isWord("TO") || isOp(TokenOp::LParen)) {
+            while (isWord("DAY") || isWord("HOUR") || isWord("MINUTE") || isWord("SECOND") ||
+                   isWord("YEAR") || isWord("MONTH") || isWord("TO") || isOp(TokenOp::LParen)) {
                 if (isOp(TokenOp::LParen))
                     skipBalanced();
                 else
@@ -1851,7 +1855,8 @@ ExprPtr PlParser::parseNameChain(ExprPtr base)
             take();
             const Pos p = here();
             if (!isAnyWord() && !isOp(TokenOp::Star))
-                fail(QStringLiteral("<an identifier> <a double-quoted delimited-identifier> delete exists prior"));
+                fail(QStringLiteral(
+                    "<an identifier> <a double-quoted delimited-identifier> delete exists prior"));
             auto m = newExpr(ExprKind::Member, p, take().word);
             m->args.push_back(base);
             base = m;
@@ -1886,7 +1891,8 @@ ExprPtr PlParser::parseNameChain(ExprPtr base)
                     c->args.push_back(parseExpr());
                     if (acceptWord("FROM")) {
                         c->args.push_back(parseExpr()); // TRIM('x' FROM s)
-                    } else if (isWord("AS") && (function == QLatin1String("CAST") || function == QLatin1String("TREAT"))) {
+                    } else if (isWord("AS") &&
+                               (function == QLatin1String("CAST") || function == QLatin1String("TREAT"))) {
                         take();
                         parseType(); // CAST(x AS type)
                     }

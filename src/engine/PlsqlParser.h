@@ -20,7 +20,7 @@ struct SyntaxError
 
 struct ParseResult
 {
-    std::shared_ptr<Unit> unit;        // null when error is set
+    std::shared_ptr<Unit> unit; // null when error is set
     std::optional<SyntaxError> error;
 };
 
