@@ -2,7 +2,7 @@
 # Builds the engine's fuzz targets with clang and libFuzzer in a build folder of their own
 # (build-fuzz/, or $QUARNEL_FUZZ_BUILD_DIR) and runs each for a bounded time, seeded with the
 # statements of the script corpus. Inputs that crash are kept in <build>/artifacts/<target>/.
-# Usage: scripts/fuzz.sh SECONDS [TARGET...]   (targets: fuzz_parser fuzz_translator)
+# Usage: scripts/fuzz.sh SECONDS [TARGET...]   (targets: fuzz_parser fuzz_translator fuzz_plsql_parser)
 #   QUARNEL_FUZZ_PARALLEL=1 runs the targets at the same time instead of one after another.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
@@ -14,7 +14,7 @@ fi
 seconds=$1
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_parser fuzz_translator)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_parser fuzz_translator fuzz_plsql_parser)
 
 build="${QUARNEL_FUZZ_BUILD_DIR:-$QUARNEL_ROOT/build-fuzz}"
 jobs="${QUARNEL_JOBS:-2}"

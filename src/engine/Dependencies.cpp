@@ -8,9 +8,8 @@ namespace engine::catalog {
 
 namespace {
 
-// The edges of the dependency graph: views and synonyms, and the outline of stored code.
-const char *const kEdges = "SELECT obj_id, ref_obj_id FROM \"q$dependencies\" WHERE ref_obj_id IS NOT NULL "
-                           "UNION ALL SELECT obj_id, ref_obj_id FROM \"q$code_deps\"";
+// The edges of the dependency graph: views, synonyms and compiled code alike.
+const char *const kEdges = "SELECT obj_id, ref_obj_id FROM \"q$dependencies\" WHERE ref_obj_id IS NOT NULL";
 
 // Kinds of objects that are compiled from their definition and so can be INVALID.
 const char *const kCompiledKinds = "('VIEW', 'SYNONYM', 'PROCEDURE', 'FUNCTION', 'PACKAGE', 'PACKAGE BODY', "

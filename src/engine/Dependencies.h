@@ -5,8 +5,8 @@
 // until its next use or an explicit ALTER ... COMPILE recompiles it.
 //
 // Every kind of dependent object takes part through the same rows: views and synonyms record
-// theirs as they compile, and so must stored code (recordDependencies below, or the rows of
-// "q$code_deps" that the outline check of stored code keeps), so one cascade reaches them all.
+// theirs as they compile, and so does stored code (recordDependencies below), so one cascade
+// reaches them all.
 
 #include <QList>
 #include <QString>

@@ -7,6 +7,8 @@
 #include "engine/ExecStoredCode.h"
 #include "engine/ExecTables.h"
 #include "engine/Lexer.h"
+#include "engine/PlsqlCompiler.h"
+#include "engine/PlsqlErrors.h"
 
 #include <QRegularExpression>
 
@@ -130,132 +132,6 @@ QList<Tok> scan(const QString &s)
     }
 }
 
-// LINE and POSITION (1-based) of an offset in the source.
-std::pair<int, int> lineAndColumn(const QString &source, int offset)
-{
-    int line = 1;
-    int lineStart = 0;
-    for (int i = 0; i < offset && i < source.size(); ++i) {
-        if (source.at(i) == u'\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
-    return {line, offset - lineStart + 1};
-}
-
-// ---- the light syntax check ----
-
-struct CompileError
-{
-    int line = 1;
-    int position = 1;
-    QString text;
-    int number = 103;
-};
-
-QString encountered(const Tok *t)
-{
-    const QString what = t ? (t->type == Tok::Word ? t->upper : t->text) : QStringLiteral("end-of-file");
-    return QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the following:\n\n")
-               .arg(what) +
-           (t ? QStringLiteral("   ;") : QStringLiteral("   begin end function package pragma procedure"));
-}
-
-// The unit's text ended before its blocks did.
-CompileError unexpectedEnd(const QString &source)
-{
-    const auto [line, column] = lineAndColumn(source, int(source.size()));
-    return CompileError{line, column, encountered(nullptr)};
-}
-
-// PLS-00103 at toks[k], or at the end of the source when the tokens ran out first.
-CompileError unexpectedAt(const QString &source, const QList<Tok> &toks, int k, const QString &expected)
-{
-    const Tok *t = k < toks.size() ? &toks[k] : nullptr;
-    const auto [line, column] =
-        t ? lineAndColumn(source, t->offset) : lineAndColumn(source, int(source.size()));
-    return CompileError{line, column,
-                        QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the "
-                                       "following:\n\n   ")
-                                .arg(t ? t->upper : QStringLiteral("end-of-file")) +
-                            expected};
-}
-
-// Balance of block words in the tokens from `from`: BEGIN and CASE open, END closes (END IF and
-// END LOOP close IF and LOOP). The unit itself may take from `unitEndsMin` to `unitEndsMax` more
-// ENDs than openers (a package specification ends with an END of its own; a body too, unless
-// its initialisation part's BEGIN takes that END).
-std::optional<CompileError> checkBlocks(const QString &source, const QList<Tok> &toks, int from,
-                                        int unitEndsMin, int unitEndsMax)
-{
-    int blocks = 0;
-    int ifs = 0;
-    int loops = 0;
-    for (int i = from; i < toks.size(); ++i) {
-        const Tok &t = toks[i];
-        if (t.type != Tok::Word)
-            continue;
-        const bool afterEnd = i > from && toks[i - 1].is("END");
-        if (t.is("BEGIN") || (t.is("CASE") && !afterEnd)) {
-            ++blocks;
-        } else if (t.is("IF") && !afterEnd) {
-            ++ifs;
-        } else if (t.is("LOOP") && !afterEnd) {
-            ++loops;
-        } else if (t.is("END")) {
-            const Tok *next = i + 1 < toks.size() ? &toks[i + 1] : nullptr;
-            if (next && next->is("IF")) {
-                if (--ifs < 0)
-                    break;
-            } else if (next && next->is("LOOP")) {
-                if (--loops < 0)
-                    break;
-            } else {
-                --blocks;
-                if (blocks < -unitEndsMax) {
-                    const auto [line, column] = lineAndColumn(source, t.offset);
-                    return CompileError{line, column, encountered(&t)};
-                }
-            }
-        }
-    }
-    if (ifs < 0 || loops < 0 || ifs > 0 || loops > 0 || -blocks < unitEndsMin || -blocks > unitEndsMax) {
-        return unexpectedEnd(source);
-    }
-    // The unit's text ends with END [name] ;
-    int k = int(toks.size()) - 1;
-    if (k >= 0 && toks[k].isOp(";"))
-        --k;
-    if (k >= 0 && toks[k].isName() && !toks[k].is("END"))
-        --k;
-    if (k < from || !toks[k].is("END")) {
-        return unexpectedEnd(source);
-    }
-    if (!toks.last().isOp(";")) {
-        return unexpectedEnd(source);
-    }
-    return std::nullopt;
-}
-
-// The index of IS or AS at parenthesis depth 0 from `from`, or -1.
-int findIsAs(const QList<Tok> &toks, int from)
-{
-    int depth = 0;
-    for (int i = from; i < toks.size(); ++i) {
-        const Tok &t = toks[i];
-        if (t.isOp("("))
-            ++depth;
-        else if (t.isOp(")"))
-            --depth;
-        else if (depth == 0 && (t.is("IS") || t.is("AS")))
-            return i;
-        else if (depth == 0 && t.isOp(";"))
-            return -1;
-    }
-    return -1;
-}
-
 // ---- subprogram headers: parameters and results ----
 
 struct Param
@@ -275,74 +151,6 @@ struct Subprogram
     QString returnType;
     bool deterministic = false, pipelined = false, parallel = false;
 };
-
-// Parses "[(params)] [RETURN type] ..." starting at toks[i] (right after the name).
-Subprogram parseSignature(const QString &source, const QList<Tok> &toks, int &i, bool function)
-{
-    Subprogram sp;
-    sp.function = function;
-    if (i < toks.size() && toks[i].isOp("(")) {
-        ++i;
-        int depth = 1;
-        QList<QList<Tok>> params{{}};
-        while (i < toks.size() && depth > 0) {
-            const Tok &t = toks[i];
-            if (t.isOp("("))
-                ++depth;
-            if (t.isOp(")") && --depth == 0) {
-                ++i;
-                break;
-            }
-            if (depth == 1 && t.isOp(","))
-                params.append(QList<Tok>());
-            else
-                params.last().append(t);
-            ++i;
-        }
-        for (const QList<Tok> &p : std::as_const(params)) {
-            if (p.isEmpty() || !p.first().isName())
-                continue;
-            Param a;
-            a.name = p.first().name();
-            int k = 1;
-            bool in = false, out = false;
-            while (k < p.size() && (p[k].is("IN") || p[k].is("OUT") || p[k].is("NOCOPY"))) {
-                in = in || p[k].is("IN");
-                out = out || p[k].is("OUT");
-                ++k;
-            }
-            a.mode = out ? (in ? QStringLiteral("IN/OUT") : QStringLiteral("OUT")) : QStringLiteral("IN");
-            int typeEnd = k;
-            while (typeEnd < p.size() && !p[typeEnd].is("DEFAULT") && !p[typeEnd].isOp(":="))
-                ++typeEnd;
-            if (typeEnd > k)
-                a.typeText = source.mid(p[k].offset, p[typeEnd - 1].end - p[k].offset);
-            if (typeEnd < p.size()) {
-                a.defaulted = true;
-                if (typeEnd + 1 < p.size())
-                    a.defaultText =
-                        source.mid(p[typeEnd + 1].offset, p.last().end - p[typeEnd + 1].offset).trimmed();
-            }
-            sp.params.append(a);
-        }
-    }
-    if (function && i < toks.size() && toks[i].is("RETURN")) {
-        ++i;
-        const int start = i;
-        while (i < toks.size() && !toks[i].is("IS") && !toks[i].is("AS") && !toks[i].isOp(";") &&
-               !toks[i].is("DETERMINISTIC") && !toks[i].is("PIPELINED") && !toks[i].is("PARALLEL_ENABLE") &&
-               !toks[i].is("RESULT_CACHE") && !toks[i].is("AUTHID") && !toks[i].is("AGGREGATE"))
-            ++i;
-        if (i > start)
-            sp.returnType = source.mid(toks[start].offset, toks[i - 1].end - toks[start].offset);
-    }
-    for (int k = i; k < toks.size() && !toks[k].is("IS") && !toks[k].is("AS") && !toks[k].isOp(";"); ++k) {
-        sp.deterministic = sp.deterministic || toks[k].is("DETERMINISTIC");
-        sp.pipelined = sp.pipelined || toks[k].is("PIPELINED");
-        sp.parallel = sp.parallel || toks[k].is("PARALLEL_ENABLE");
-    }
-    return sp;
-}
 
 // What ALL_ARGUMENTS shows of a declared type.
 struct ArgType
@@ -396,7 +204,6 @@ CREATE TABLE "q$arguments"(obj_id INTEGER NOT NULL, subprogram_id INTEGER NOT NU
     overload TEXT, argument_name TEXT, position INTEGER, sequence INTEGER, data_level INTEGER, data_type TEXT,
     defaulted TEXT, default_value TEXT, in_out TEXT, type_owner TEXT, type_name TEXT, type_subname TEXT,
     pls_type TEXT, PRIMARY KEY(obj_id, subprogram_id, sequence));
-CREATE TABLE "q$code_deps"(obj_id INTEGER NOT NULL, ref_obj_id INTEGER NOT NULL, PRIMARY KEY(obj_id, ref_obj_id));
 )SQL"));
 }
 
@@ -420,7 +227,7 @@ void forgetCode(sqlite3 *db, qint64 objectId)
 {
     const QString id = QString::number(objectId);
     for (const char *table : {"q$code", "q$source", "q$errors", "q$triggers", "q$trigger_cols",
-                              "q$procedures", "q$arguments", "q$code_deps"})
+                              "q$procedures", "q$arguments", "q$dependencies"})
         sqlExec(db, QStringLiteral("DELETE FROM ") + sqlIdent(QString::fromLatin1(table)) +
                         QStringLiteral(" WHERE obj_id = ") + id);
 }
@@ -507,103 +314,6 @@ QString storedSourceOf(const ast::PlSqlStatement &s, QList<int> *origin)
 // ---- the executor ----
 
 namespace {
-
-// Everything the scan of one unit found, applied to the catalog by the session.
-struct UnitScan
-{
-    std::optional<CompileError> error;
-    QList<Subprogram> subprograms; // standalone: one; package: the members it declares
-    bool currentUser = false;      // AUTHID CURRENT_USER
-    QSet<QString> names;           // identifiers (and OWNER.NAME pairs) the source names
-};
-
-void collectNames(const QList<Tok> &toks, int from, UnitScan &scan)
-{
-    for (int i = from; i < toks.size(); ++i) {
-        if (!toks[i].isName())
-            continue;
-        if (i + 2 < toks.size() && toks[i + 1].isOp(".") && toks[i + 2].isName())
-            scan.names.insert(toks[i].name() + u'.' + toks[i + 2].name());
-        if (i > 0 && toks[i - 1].isOp("."))
-            continue;
-        scan.names.insert(toks[i].name());
-    }
-}
-
-UnitScan scanUnit(const QString &type, const QString &source, const QList<Tok> &toks)
-{
-    UnitScan scan;
-    // toks[0] is the kind keyword; the name follows (PACKAGE BODY / TYPE BODY: two words)
-    int i = (type == QLatin1String("PACKAGE BODY") || type == QLatin1String("TYPE BODY")) ? 2 : 1;
-    if (i < toks.size() && toks[i].isName())
-        ++i;
-    if (i + 1 < toks.size() && toks[i].isOp(".") && toks[i + 1].isName())
-        i += 2;
-    const bool function = type == QLatin1String("FUNCTION");
-    if (type == QLatin1String("PROCEDURE") || function) {
-        int k = i;
-        Subprogram sp = parseSignature(source, toks, k, function);
-        scan.subprograms.append(sp);
-        for (int a = i; a < toks.size() && !toks[a].is("IS") && !toks[a].is("AS"); ++a)
-            if (toks[a].is("AUTHID") && a + 1 < toks.size() && toks[a + 1].is("CURRENT_USER"))
-                scan.currentUser = true;
-        const int isAs = findIsAs(toks, k);
-        if (function && sp.returnType.isEmpty()) {
-            scan.error = unexpectedAt(source, toks, k, QStringLiteral("return"));
-        } else if (isAs < 0) {
-            scan.error = unexpectedAt(source, toks, k,
-                                      QStringLiteral("( ; is with authid as cluster order using external "
-                                                     "deterministic parallel_enable pipelined result_cache"));
-        } else if (isAs + 1 < toks.size() &&
-                   (toks[isAs + 1].is("LANGUAGE") || toks[isAs + 1].is("EXTERNAL"))) {
-            // a call specification has no block
-        } else {
-            scan.error = checkBlocks(source, toks, isAs + 1, 0, 0);
-        }
-        collectNames(toks, i, scan); // parameters too: their %TYPE names a table
-        return scan;
-    }
-    const int isAs = findIsAs(toks, i);
-    for (int a = i; a < toks.size() && a < (isAs < 0 ? int(toks.size()) : isAs); ++a)
-        if (toks[a].is("AUTHID") && a + 1 < toks.size() && toks[a + 1].is("CURRENT_USER"))
-            scan.currentUser = true;
-    if (isAs < 0) {
-        scan.error = unexpectedAt(source, toks, i, QStringLiteral("is as authid"));
-        return scan;
-    }
-    if (type == QLatin1String("PACKAGE")) {
-        scan.error = checkBlocks(source, toks, isAs + 1, 1, 1);
-        // members at the package's own level
-        int depth = 0;
-        for (int k = isAs + 1; k < toks.size(); ++k) {
-            const Tok &t = toks[k];
-            if (t.isOp("(")) {
-                ++depth;
-                continue;
-            }
-            if (t.isOp(")")) {
-                --depth;
-                continue;
-            }
-            if (depth != 0)
-                continue;
-            const bool startOfDeclaration = k == isAs + 1 || toks[k - 1].isOp(";");
-            if (startOfDeclaration && (t.is("PROCEDURE") || t.is("FUNCTION")) && k + 1 < toks.size() &&
-                toks[k + 1].isName()) {
-                int m = k + 2;
-                Subprogram sp = parseSignature(source, toks, m, t.is("FUNCTION"));
-                sp.name = toks[k + 1].name();
-                scan.subprograms.append(sp);
-                k = m - 1;
-            }
-        }
-    } else {
-        // a package or type body: member bodies, an optional initialisation part, END
-        scan.error = checkBlocks(source, toks, isAs + 1, 0, 1);
-    }
-    collectNames(toks, isAs + 1, scan);
-    return scan;
-}
 
 ArgType argTypeOf(sqlite3 *db, const QString &owner, const QString &written)
 {
@@ -766,10 +476,38 @@ void recordArguments(sqlite3 *db, const QString &owner, qint64 id, int subprogra
     }
 }
 
-// Compiles a stored unit as far as the engine can: the light check of its source, the
-// subprograms and arguments it declares and the objects it names; sets the status.
-void compileUnit(sqlite3 *db, qint64 id)
+// What the dictionary lists of a declared subprogram.
+Subprogram subprogramOf(const plsql::Decl &d, const QString &name)
 {
+    Subprogram sp;
+    sp.name = name;
+    sp.function = d.kind == plsql::DeclKind::Function;
+    sp.returnType = d.type.text;
+    sp.deterministic = d.deterministic;
+    sp.pipelined = d.pipelined;
+    sp.parallel = d.parallelEnable;
+    for (const plsql::Param &p : d.params) {
+        Param a;
+        a.name = p.name;
+        a.mode = p.mode == QLatin1String("IN OUT") ? QStringLiteral("IN/OUT") : p.mode;
+        a.typeText = p.type.text;
+        a.defaulted = p.defaultValue != nullptr;
+        a.defaultText = p.defaultText.trimmed();
+        sp.params.append(a);
+    }
+    return sp;
+}
+
+// Compiles a stored unit: the PL/SQL compiler's check of its source, the errors in the
+// server's order, the subprograms and arguments it declares, the objects its names resolved
+// to; sets the status and gives the compilation a new serial. A unit it references that is
+// INVALID is compiled first (`compiling` breaks cycles).
+void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr)
+{
+    QSet<qint64> own;
+    if (!compiling)
+        compiling = &own;
+    compiling->insert(id);
     QString owner, name, type;
     {
         SqlQuery q(db, QStringLiteral("SELECT owner, name, type FROM \"q$objects\" WHERE obj_id = ?1"));
@@ -787,64 +525,94 @@ void compileUnit(sqlite3 *db, qint64 id)
         while (q.next())
             source += q.text(0);
     }
-    for (const char *table : {"q$errors", "q$procedures", "q$arguments", "q$code_deps"})
+    for (const char *table : {"q$errors", "q$procedures", "q$arguments"})
         sqlExec(db, QStringLiteral("DELETE FROM ") + sqlIdent(QString::fromLatin1(table)) +
                         QStringLiteral(" WHERE obj_id = ") + QString::number(id));
-    const QList<Tok> toks = scan(source);
-    UnitScan unit;
-    QList<qint64> references;
+    plsql::CompileInput input;
+    input.db = db;
+    input.objectId = id;
+    input.owner = owner;
+    input.name = name;
+    input.kind = type;
+    input.source = source;
+    input.compileReferenced = [db, compiling](qint64 ref) {
+        if (!compiling->contains(ref))
+            compileUnit(db, ref, compiling);
+        return sqlScalar(db, QStringLiteral("SELECT status FROM \"q$objects\" WHERE obj_id = ?1"), {ref})
+            .toString();
+    };
+    QList<catalog::DependencyTarget> extra;
     if (type == QLatin1String("TRIGGER")) {
+        // Lines count from the body's first line, as the server numbers a trigger's errors.
         SqlQuery q(db,
-                   QStringLiteral("SELECT trigger_body, action_type, base_obj_id FROM \"q$triggers\" WHERE "
-                                  "obj_id = ?1"));
+                   QStringLiteral("SELECT trigger_body, base_obj_id FROM \"q$triggers\" WHERE obj_id = ?1"));
         q.bind(1, id);
         if (q.next()) {
-            const int bodyStart = int(source.size() - q.text(0).size());
-            int from = 0;
-            while (from < toks.size() && toks[from].offset < bodyStart)
-                ++from;
-            if (q.text(1) != QLatin1String("CALL"))
-                unit.error = checkBlocks(source, toks, from, 0, 0);
-            collectNames(toks, from, unit);
-            if (q.integer(2) != 0)
-                references.append(q.integer(2));
+            input.source = q.text(0);
+            if (!q.isNull(1))
+                if (const auto base = catalog::objectById(db, q.integer(1)))
+                    extra.append(catalog::DependencyTarget{base->id, base->owner, base->name, base->type});
         }
-    } else {
-        unit = scanUnit(type, source, toks);
     }
-    if (!unit.error && (type == QLatin1String("PACKAGE BODY") || type == QLatin1String("TYPE BODY"))) {
+    plsql::CompileOutput out = plsql::compile(input);
+    std::vector<plsql::CompileMessage> &messages = out.messages;
+    if (type == QLatin1String("PACKAGE BODY") || type == QLatin1String("TYPE BODY")) {
         const QString specType = type.section(u' ', 0, 0);
         const auto spec = findCode(db, owner, name, 1);
-        if (!spec || spec->type != specType)
-            unit.error = CompileError{1, 1,
-                                      QStringLiteral("PLS-00304: cannot compile body of '%1' without its "
-                                                     "specification")
-                                          .arg(name),
-                                      304};
-        else if (spec->status != QLatin1String("VALID"))
-            unit.error = CompileError{
-                1, 1, QStringLiteral("PLS-00905: object %1.%2 is invalid").arg(owner, name), 905};
-        if (spec)
-            references.append(spec->id);
-    }
-    if (unit.error) {
-        SqlQuery q(
-            db, QStringLiteral("INSERT INTO \"q$errors\"(obj_id, sequence, line, position, text, attribute, "
-                               "message_number) VALUES (?1, 1, ?2, ?3, ?4, 'ERROR', ?5)"));
-        q.bind(1, id).bind(2, unit.error->line).bind(3, unit.error->position).bind(4, unit.error->text);
-        q.bind(5, unit.error->number).run();
+        if (!spec || spec->type != specType) {
+            messages.clear();
+            messages.push_back(plsql::CompileMessage{plsql::Pos{0, 1, 1},
+                                                     plsql::plsMessage(304, Language::English, {name}), 304});
+        } else {
+            extra.append(catalog::DependencyTarget{spec->id, owner, name, spec->type});
+            QString status = spec->status;
+            if (status != QLatin1String("VALID") && !compiling->contains(spec->id)) {
+                compileUnit(db, spec->id, compiling);
+                status = findCode(db, owner, name, 1)->status;
+            }
+            if (status != QLatin1String("VALID")) {
+                messages.clear();
+                messages.push_back(plsql::CompileMessage{
+                    plsql::Pos{0, 1, 1}, plsql::plsMessage(905, Language::English, {owner + u'.' + name}),
+                    905});
+            }
+        }
     }
     {
-        SqlQuery q(db, QStringLiteral("UPDATE \"q$objects\" SET status = ?2 WHERE obj_id = ?1"));
-        q.bind(1, id).bind(2, unit.error ? QStringLiteral("INVALID") : QStringLiteral("VALID")).run();
+        SqlQuery q(
+            db, QStringLiteral("INSERT INTO \"q$errors\"(obj_id, sequence, line, position, text, attribute, "
+                               "message_number) VALUES (?1, ?2, ?3, ?4, ?5, 'ERROR', ?6)"));
+        int sequence = 0;
+        for (const plsql::CompileMessage &m : messages) {
+            q.reset();
+            q.bind(1, id).bind(2, ++sequence).bind(3, m.pos.line).bind(4, m.pos.column).bind(5, m.text);
+            q.bind(6, m.number).run();
+        }
     }
+    const bool valid = messages.empty();
+    {
+        SqlQuery q(db, QStringLiteral("UPDATE \"q$objects\" SET status = ?2 WHERE obj_id = ?1"));
+        q.bind(1, id).bind(2, valid ? QStringLiteral("VALID") : QStringLiteral("INVALID")).run();
+    }
+    const std::shared_ptr<plsql::Unit> unit = out.unit;
     {
         SqlQuery q(
             db, QStringLiteral("INSERT INTO \"q$code\"(obj_id, authid) VALUES (?1, ?2) ON CONFLICT(obj_id) "
                                "DO UPDATE SET authid = excluded.authid"));
         q.bind(1, id)
-            .bind(2, unit.currentUser ? QStringLiteral("CURRENT_USER") : QStringLiteral("DEFINER"))
+            .bind(2, unit && unit->authid == QLatin1String("CURRENT_USER") ? QStringLiteral("CURRENT_USER")
+                                                                           : QStringLiteral("DEFINER"))
             .run();
+    }
+    {
+        // Each compilation has a serial of its own (a debugger tells stale breakpoints by it); kept
+        // apart from the unit's rows so that a replaced unit counts on.
+        sqlExec(db,
+                QStringLiteral("CREATE TABLE IF NOT EXISTS \"q$compile_serials\"(obj_id INTEGER PRIMARY KEY, "
+                               "serial INTEGER NOT NULL)"));
+        SqlQuery q(db, QStringLiteral("INSERT INTO \"q$compile_serials\"(obj_id, serial) VALUES (?1, 1) ON "
+                                      "CONFLICT(obj_id) DO UPDATE SET serial = serial + 1"));
+        q.bind(1, id).run();
     }
     // subprograms and their arguments
     SqlQuery p(
@@ -859,18 +627,26 @@ void compileUnit(sqlite3 *db, qint64 id)
         p.bind(5, yesNo(sp.pipelined)).bind(6, yesNo(sp.parallel)).bind(7, yesNo(sp.deterministic)).run();
     };
     if (type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION")) {
-        const Subprogram sp = unit.subprograms.value(0);
+        Subprogram sp;
+        sp.function = type == QLatin1String("FUNCTION");
+        if (unit && unit->subprogram)
+            sp = subprogramOf(*unit->subprogram, QString());
         addProcedure(1, QVariant(), QVariant(), sp);
         recordArguments(db, owner, id, 1, name, QVariant(), sp);
     } else if (type == QLatin1String("TRIGGER")) {
         addProcedure(1, QVariant(), QVariant(), Subprogram{});
     } else if (type == QLatin1String("PACKAGE")) {
         addProcedure(0, QVariant(), QVariant(), Subprogram{});
+        QList<Subprogram> subprograms;
+        if (unit)
+            for (const plsql::DeclPtr &d : unit->decls)
+                if (d->kind == plsql::DeclKind::Procedure || d->kind == plsql::DeclKind::Function)
+                    subprograms.append(subprogramOf(*d, d->name));
         QHash<QString, int> count, seen;
-        for (const Subprogram &sp : std::as_const(unit.subprograms))
+        for (const Subprogram &sp : std::as_const(subprograms))
             ++count[sp.name];
         int subprogramId = 0;
-        for (const Subprogram &sp : std::as_const(unit.subprograms)) {
+        for (const Subprogram &sp : std::as_const(subprograms)) {
             ++subprogramId;
             const QVariant overload =
                 count.value(sp.name) > 1 ? QVariant(QString::number(++seen[sp.name])) : QVariant();
@@ -878,25 +654,10 @@ void compileUnit(sqlite3 *db, qint64 id)
             recordArguments(db, owner, id, subprogramId, sp.name, overload, sp);
         }
     }
-    // the objects the source names, as far as they are found in the catalog
-    for (const QString &n : std::as_const(unit.names)) {
-        const qsizetype dot = n.indexOf(u'.');
-        const QString refOwner = dot < 0 ? owner : n.left(dot);
-        const QString refName = dot < 0 ? n : n.mid(dot + 1);
-        SqlQuery q(db, QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 AND "
-                                      "namespace = 1 AND type <> 'INDEX'"));
-        q.bind(1, refOwner).bind(2, refName);
-        if (q.next() && q.integer(0) != id)
-            references.append(q.integer(0));
-    }
-    SqlQuery d(db,
-               QStringLiteral("INSERT OR IGNORE INTO \"q$code_deps\"(obj_id, ref_obj_id) VALUES (?1, ?2)"));
-    for (qint64 ref : std::as_const(references)) {
-        if (ref == id)
-            continue;
-        d.reset();
-        d.bind(1, id).bind(2, ref).run();
-    }
+    // the objects the names resolved to, as DBA_DEPENDENCIES lists them
+    QList<catalog::DependencyTarget> deps = extra;
+    deps.append(out.dependencies);
+    catalog::recordDependencies(db, id, deps);
 }
 
 void recordTrigger(sqlite3 *db, qint64 id, const TriggerHeader &th, qint64 baseId, const QString &source,

@@ -119,10 +119,10 @@ private slots:
             << "1|12|103|ERROR";
         QTest::newRow("unclosed IF") << QStringList{"CREATE PROCEDURE p IS BEGIN IF 1 = 1 THEN NULL; END;"}
                                      << "INVALID"
-                                     << "1|46|103|ERROR";
+                                     << "1|45|103|ERROR";
         QTest::newRow("trigger body")
             << QStringList{"CREATE TRIGGER p BEFORE INSERT ON emp BEGIN NULL;"} << "INVALID"
-            << "1|43|103|ERROR";
+            << "1|12|103|ERROR"; // lines and columns of a trigger count from its body
         QTest::newRow("body without specification")
             << QStringList{"CREATE PACKAGE BODY p IS PROCEDURE x IS BEGIN NULL; END; END;"} << "INVALID"
             << "1|1|304|ERROR";
@@ -390,7 +390,7 @@ private slots:
                                      "ORDER BY OBJECT_TYPE")),
                  (QStringList{"T", "F"}));
         // replacing the package itself leaves its body to be compiled again
-        scott->execute(QStringLiteral("CREATE OR REPLACE PACKAGE pk IS PROCEDURE a; PROCEDURE b; END;"));
+        scott->execute(QStringLiteral("CREATE OR REPLACE PACKAGE pk IS PROCEDURE a; b NUMBER; END;"));
         QCOMPARE(scalar(*scott,
                         QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_TYPE = 'PACKAGE BODY'")),
                  QStringLiteral("INVALID"));

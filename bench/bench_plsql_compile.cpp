@@ -1,0 +1,124 @@
+// The PL/SQL compiler's speed, which designers feel as a pause on the UI thread:
+//  (a) parsing a 654-procedure package specification (about 47 KB) through the PL/SQL
+//      parser, as a ratio to parsing the same number of bytes of SQL through the SQL parser
+//      (promise: at most 3);
+//  (b) compiling a generated 2,000-line package body with 200 subprograms through CREATE
+//      (promise: under 200 ms);
+//  (c) invalidating 1,000 procedures that depend on one table by an ALTER TABLE (promise:
+//      under 50 ms).
+// Usage: bench_plsql_compile   (figures from a Release build)
+#include "engine/Engine.h"
+#include "engine/Parser.h"
+#include "engine/PlsqlParser.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+QString hugeSpecification()
+{
+    QString s = QStringLiteral("PACKAGE tst_pkg_huge AS\n");
+    for (int i = 1; i <= 654; ++i)
+        s += QStringLiteral("  --%test\n  procedure test_%1_with_a_longer_name;\n")
+                 .arg(i, 4, 10, QLatin1Char('0'));
+    s += QStringLiteral("END;\n");
+    return s;
+}
+
+QString packageBody(QString *spec)
+{
+    *spec = QStringLiteral("CREATE PACKAGE big AS\n  g NUMBER := 0;\n");
+    QString body = QStringLiteral("CREATE PACKAGE BODY big AS\n");
+    for (int i = 1; i <= 200; ++i) {
+        *spec += QStringLiteral("  FUNCTION f%1 (a NUMBER, b VARCHAR2 DEFAULT NULL) RETURN NUMBER;\n").arg(i);
+        body += QStringLiteral(
+                    "  FUNCTION f%1 (a NUMBER, b VARCHAR2 DEFAULT NULL) RETURN NUMBER IS\n"
+                    "    v NUMBER := a;\n    s VARCHAR2(100) := b;\n  BEGIN\n"
+                    "    IF v > 10 THEN\n      v := v - %1;\n    ELSE\n      v := v + g;\n    END IF;\n"
+                    "    RETURN v * 2;\n  END f%1;\n")
+                    .arg(i);
+    }
+    *spec += QStringLiteral("END;");
+    body += QStringLiteral("END big;");
+    return body;
+}
+
+template <typename F>
+double millis(F f, int repeat = 1)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < repeat; ++i)
+        f();
+    return double(t.nsecsElapsed()) / 1e6 / repeat;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("QUARNEL_HOME", QFile::encodeName(home.path()));
+    QCoreApplication app(argc, argv);
+
+    // (a) the PL/SQL parser against the SQL parser over as many bytes
+    const QString spec = hugeSpecification();
+    QString sql;
+    const QString query =
+        QStringLiteral("SELECT e.empno, e.ename, d.dname FROM emp e JOIN dept d ON d.deptno = "
+                       "e.deptno WHERE e.sal > 1000 AND e.ename LIKE 'A%' ORDER BY 2");
+    int statements = 0;
+    while (sql.size() < spec.size()) {
+        sql += query;
+        ++statements;
+    }
+    const double plsql = millis([&] { (void)engine::plsql::parseUnit(spec, QStringLiteral("PACKAGE")); }, 20);
+    const double sqlParse = millis(
+        [&] {
+            for (int i = 0; i < statements; ++i)
+                (void)engine::parseStatement(query);
+        },
+        20);
+    std::printf(
+        "(a) 654-procedure specification, %lld bytes: PL/SQL parse %.2f ms, SQL parse of as many bytes "
+        "%.2f ms, ratio %.2f (promise <= 3)\n",
+        static_cast<long long>(spec.size()), plsql, sqlParse, plsql / sqlParse);
+
+    engine::ConnectParams params;
+    params.sid = QStringLiteral("BENCH");
+    params.databasePath = home.path() + QStringLiteral("/bench.qdb");
+    params.user = QStringLiteral("SYSTEM");
+    params.password = QStringLiteral("bench");
+    params.program = QStringLiteral("bench_plsql_compile");
+    try {
+        auto session = engine::connect(params);
+        // (b) a 2,000-line package body with 200 subprograms
+        QString specText;
+        const QString body = packageBody(&specText);
+        session->execute(specText);
+        const double compile =
+            millis([&] { session->execute(QStringLiteral("CREATE OR REPLACE ") + body.mid(7)); }, 5);
+        std::printf("(b) package body of %lld lines, 200 subprograms: CREATE %.1f ms (promise < 200 ms)\n",
+                    static_cast<long long>(body.count(u'\n') + 1), compile);
+
+        // (c) 1,000 dependents of one table
+        session->execute(QStringLiteral("CREATE TABLE t (a NUMBER)"));
+        for (int i = 0; i < 1000; ++i)
+            session->execute(
+                QStringLiteral("CREATE PROCEDURE p%1 IS v NUMBER; BEGIN SELECT COUNT(*) INTO v FROM t; END;")
+                    .arg(i));
+        const double invalidate =
+            millis([&] { session->execute(QStringLiteral("ALTER TABLE t ADD (b NUMBER)")); });
+        std::printf("(c) ALTER TABLE with 1,000 dependent procedures: %.1f ms (promise < 50 ms)\n",
+                    invalidate);
+    } catch (const engine::OraException &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,1439 @@
+// The PL/SQL compiler's semantic check. Names are resolved innermost first: the blocks and
+// subprograms around the use, the unit (and a body's specification), then the schema with its
+// synonyms and PUBLIC's, then STANDARD. A statement or declaration that fails answers its error
+// and the follow-up line the server writes after it. Expression trees are walked with a stack
+// of their own: a long chain of operators must not exhaust the thread's stack.
+
+#include "engine/PlsqlCompiler.h"
+#include "engine/Catalog.h"
+#include "engine/PlsqlErrors.h"
+#include "engine/PlsqlParser.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace engine::plsql {
+
+namespace {
+
+// STANDARD and DBMS_STANDARD as PL/SQL sees them: functions, exceptions, constants, types.
+const QSet<QString> &standardNames()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> s;
+        const char *const list[] = {
+            // functions
+            "ABS",
+            "ACOS",
+            "ADD_MONTHS",
+            "ASCII",
+            "ASCIISTR",
+            "ASIN",
+            "ATAN",
+            "ATAN2",
+            "BFILENAME",
+            "BITAND",
+            "CARDINALITY",
+            "CAST",
+            "CEIL",
+            "CHARTOROWID",
+            "CHR",
+            "COALESCE",
+            "COMPOSE",
+            "CONCAT",
+            "CONVERT",
+            "COS",
+            "COSH",
+            "CURRENT_DATE",
+            "CURRENT_TIMESTAMP",
+            "DBTIMEZONE",
+            "DECOMPOSE",
+            "DEREF",
+            "EMPTY_BLOB",
+            "EMPTY_CLOB",
+            "EXP",
+            "EXTRACT",
+            "FLOOR",
+            "FROM_TZ",
+            "GREATEST",
+            "HEXTORAW",
+            "INITCAP",
+            "INSTR",
+            "INSTRB",
+            "INSTRC",
+            "INSTR2",
+            "INSTR4",
+            "LAST_DAY",
+            "LEAST",
+            "LENGTH",
+            "LENGTHB",
+            "LENGTHC",
+            "LENGTH2",
+            "LENGTH4",
+            "LN",
+            "LOCALTIMESTAMP",
+            "LOG",
+            "LOWER",
+            "LPAD",
+            "LTRIM",
+            "MOD",
+            "MONTHS_BETWEEN",
+            "NANVL",
+            "NCHR",
+            "NEW_TIME",
+            "NEXT_DAY",
+            "NLSSORT",
+            "NLS_CHARSET_ID",
+            "NLS_CHARSET_NAME",
+            "NLS_INITCAP",
+            "NLS_LOWER",
+            "NLS_UPPER",
+            "NULLIF",
+            "NUMTODSINTERVAL",
+            "NUMTOYMINTERVAL",
+            "NVL",
+            "NVL2",
+            "POWER",
+            "RAWTOHEX",
+            "RAWTONHEX",
+            "REF",
+            "REGEXP_COUNT",
+            "REGEXP_INSTR",
+            "REGEXP_LIKE",
+            "REGEXP_REPLACE",
+            "REGEXP_SUBSTR",
+            "REMAINDER",
+            "REPLACE",
+            "ROUND",
+            "ROWIDTOCHAR",
+            "ROWIDTONCHAR",
+            "RPAD",
+            "RTRIM",
+            "SESSIONTIMEZONE",
+            "SET",
+            "SIGN",
+            "SIN",
+            "SINH",
+            "SOUNDEX",
+            "SQLCODE",
+            "SQLERRM",
+            "SQRT",
+            "SUBSTR",
+            "SUBSTRB",
+            "SUBSTRC",
+            "SUBSTR2",
+            "SUBSTR4",
+            "SYSDATE",
+            "SYSTIMESTAMP",
+            "SYS_CONTEXT",
+            "SYS_GUID",
+            "SYS_EXTRACT_UTC",
+            "SYS_TYPEID",
+            "TAN",
+            "TANH",
+            "TO_BINARY_DOUBLE",
+            "TO_BINARY_FLOAT",
+            "TO_BLOB",
+            "TO_CHAR",
+            "TO_CLOB",
+            "TO_DATE",
+            "TO_DSINTERVAL",
+            "TO_MULTI_BYTE",
+            "TO_NCHAR",
+            "TO_NCLOB",
+            "TO_NUMBER",
+            "TO_SINGLE_BYTE",
+            "TO_TIMESTAMP",
+            "TO_TIMESTAMP_TZ",
+            "TO_YMINTERVAL",
+            "TRANSLATE",
+            "TREAT",
+            "TRIM",
+            "TRUNC",
+            "TZ_OFFSET",
+            "UID",
+            "UNISTR",
+            "UPPER",
+            "USER",
+            "USERENV",
+            "VALUE",
+            "VSIZE",
+            "XMLTYPE",
+            "RAISE_APPLICATION_ERROR",
+            "SQL",
+            "SELF",
+            "SYS_REFCURSOR",
+            "COMMIT",
+            "ROLLBACK",
+            "SAVEPOINT",
+            "DBMS_STANDARD",
+            "STANDARD",
+            "SYS",
+            "INSERTING",
+            "UPDATING",
+            "DELETING",
+            "ORA_SYSEVENT",
+            "ORA_LOGIN_USER",
+            "ORA_DICT_OBJ_NAME",
+            "ORA_DICT_OBJ_OWNER",
+            "ORA_DICT_OBJ_TYPE",
+            "ORA_DATABASE_NAME",
+            "ORA_IS_ALTER_COLUMN",
+            "ORA_CLIENT_IP_ADDRESS",
+            "ORA_INSTANCE_NUM",
+            "ORA_SERVER_ERROR",
+            "ORA_SERVER_ERROR_MSG",
+            "ORA_SERVER_ERROR_DEPTH",
+            "ORA_DES_ENCRYPTED_PASSWORD",
+            "ORA_IS_CREATING_NESTED_TABLE",
+            "ORA_IS_DROP_COLUMN",
+            "ORA_IS_SERVERERROR",
+            "ORA_PARTITION_POS",
+            "ORA_PRIVILEGE_LIST",
+            "ORA_REVOKEE",
+            "ORA_GRANTEE",
+            "ORA_WITH_GRANT_OPTION",
+            "ORA_SQL_TXT",
+            // exceptions
+            "ACCESS_INTO_NULL",
+            "CASE_NOT_FOUND",
+            "COLLECTION_IS_NULL",
+            "CURSOR_ALREADY_OPEN",
+            "DUP_VAL_ON_INDEX",
+            "INVALID_CURSOR",
+            "INVALID_NUMBER",
+            "LOGIN_DENIED",
+            "NO_DATA_FOUND",
+            "NO_DATA_NEEDED",
+            "NOT_LOGGED_ON",
+            "PROGRAM_ERROR",
+            "ROWTYPE_MISMATCH",
+            "SELF_IS_NULL",
+            "STORAGE_ERROR",
+            "SUBSCRIPT_BEYOND_COUNT",
+            "SUBSCRIPT_OUTSIDE_LIMIT",
+            "SYS_INVALID_ROWID",
+            "TIMEOUT_ON_RESOURCE",
+            "TOO_MANY_ROWS",
+            "VALUE_ERROR",
+            "ZERO_DIVIDE",
+            "OTHERS",
+            // types
+            "NUMBER",
+            "NUMERIC",
+            "DECIMAL",
+            "DEC",
+            "INTEGER",
+            "INT",
+            "SMALLINT",
+            "REAL",
+            "FLOAT",
+            "DOUBLE PRECISION",
+            "POSITIVE",
+            "POSITIVEN",
+            "NATURAL",
+            "NATURALN",
+            "SIGNTYPE",
+            "BINARY_INTEGER",
+            "PLS_INTEGER",
+            "SIMPLE_INTEGER",
+            "BINARY_FLOAT",
+            "BINARY_DOUBLE",
+            "SIMPLE_FLOAT",
+            "SIMPLE_DOUBLE",
+            "VARCHAR2",
+            "VARCHAR",
+            "STRING",
+            "NVARCHAR2",
+            "CHAR",
+            "CHARACTER",
+            "NCHAR",
+            "DATE",
+            "TIMESTAMP",
+            "TIMESTAMP WITH TIME ZONE",
+            "TIMESTAMP WITH LOCAL TIME ZONE",
+            "INTERVAL YEAR TO MONTH",
+            "INTERVAL DAY TO SECOND",
+            "TIME",
+            "CLOB",
+            "NCLOB",
+            "BLOB",
+            "BFILE",
+            "RAW",
+            "LONG",
+            "LONG RAW",
+            "ROWID",
+            "UROWID",
+            "BOOLEAN",
+            "MLSLABEL",
+            "REF CURSOR",
+            "ANYDATA",
+            "ANYTYPE",
+            "ANYDATASET",
+            "URITYPE",
+            "DBURITYPE",
+            "HTTPURITYPE",
+            "XDBURITYPE",
+            "DSINTERVAL_UNCONSTRAINED",
+            "YMINTERVAL_UNCONSTRAINED",
+            "TIMESTAMP_UNCONSTRAINED",
+            "TIMESTAMP_TZ_UNCONSTRAINED",
+            "TIMESTAMP_LTZ_UNCONSTRAINED",
+            "TIME_UNCONSTRAINED",
+            "TIME_TZ_UNCONSTRAINED",
+        };
+        for (const char *n : list)
+            s.insert(QString::fromLatin1(n));
+        return s;
+    }();
+    return names;
+}
+
+// Built-in packages the engine answers for without a catalog row of their own (yet).
+const QSet<QString> &builtinPackages()
+{
+    static const QSet<QString> names = {
+        QStringLiteral("DBMS_OUTPUT"),
+        QStringLiteral("DBMS_STATS"),
+        QStringLiteral("DBMS_WM"),
+        QStringLiteral("DBMS_AQADM"),
+        QStringLiteral("DBMS_RESOURCE_MANAGER"),
+        QStringLiteral("DBMS_RESOURCE_MANAGER_PRIVS"),
+        QStringLiteral("DBMS_UTILITY"),
+        QStringLiteral("DIUTIL"),
+    };
+    return names;
+}
+
+// Functions PL/SQL knows only inside SQL (PLS-00204 elsewhere).
+const QSet<QString> &sqlOnlyFunctions()
+{
+    static const QSet<QString> names = {QStringLiteral("DECODE"), QStringLiteral("COUNT"),
+                                        QStringLiteral("SUM"),    QStringLiteral("AVG"),
+                                        QStringLiteral("MIN"),    QStringLiteral("MAX"),
+                                        QStringLiteral("STDDEV"), QStringLiteral("VARIANCE")};
+    return names;
+}
+
+bool isStringType(const QString &name)
+{
+    return name == QLatin1String("VARCHAR2") || name == QLatin1String("VARCHAR") ||
+           name == QLatin1String("STRING") || name == QLatin1String("NVARCHAR2");
+}
+
+struct Symbol
+{
+    DeclKind kind = DeclKind::Variable;
+    bool parameter = false;
+    QString mode;        // parameters
+    bool broken = false; // its declaration failed: uses answer PLS-00320
+    DeclPtr decl;
+    std::vector<DeclPtr> overloads; // subprograms
+};
+
+struct Scope
+{
+    QHash<QString, Symbol> names;
+};
+
+// A schema object a name found.
+struct Found
+{
+    qint64 id = 0;
+    QString owner, name, type, status;
+};
+
+class Checker
+{
+public:
+    explicit Checker(const CompileInput &in) : m_in(in), m_db(in.db) {}
+
+    CompileOutput run();
+
+private:
+    // ---- messages ----
+    void error(Pos pos, int number, const QStringList &args = {})
+    {
+        m_out.messages.push_back(CompileMessage{pos, plsMessage(number, Language::English, args), number});
+        m_failed = true;
+    }
+    void followUp(Pos pos, FollowUp kind)
+    {
+        m_out.messages.push_back(CompileMessage{pos, followUpMessage(kind, Language::English), 0});
+    }
+    Pos posOf(int offset) const { return positionOf(m_in.source, offset); }
+
+    // ---- scopes ----
+    void push() { m_scopes.emplace_back(); }
+    void pop() { m_scopes.pop_back(); }
+    const Symbol *lookup(const QString &name) const
+    {
+        for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it) {
+            const auto f = it->names.constFind(name);
+            if (f != it->names.cend())
+                return &f.value();
+        }
+        return nullptr;
+    }
+    void declare(const QString &name, Symbol s, Pos pos);
+
+    // ---- the catalog ----
+    std::optional<Found> findObject(const QString &owner, const QString &name, bool followSynonyms = true);
+    bool canUse(const Found &f) const;
+    void depend(const Found &f)
+    {
+        if (f.id == m_in.objectId)
+            return;
+        m_out.dependencies.append(catalog::DependencyTarget{f.id, f.owner, f.name, f.type});
+    }
+    bool isUser(const QString &name);
+    // The declarations of a package specification (cached per compilation).
+    const std::vector<DeclPtr> *packageSpec(const Found &pkg);
+    bool checkInvalid(const Found &f, Pos pos); // false (and PLS-00905) when it stays INVALID
+
+    // ---- declarations ----
+    void declareAll(const std::vector<DeclPtr> &decls, bool packageLevel);
+    bool checkDecl(const DeclPtr &d); // false: the item is ignored
+    bool checkType(const TypeRef &t, bool parameter);
+    void checkSubprogram(const DeclPtr &d);
+    void checkParams(const std::vector<Param> &params);
+
+    // ---- statements ----
+    void checkBlock(const Block &b);
+    void checkStatements(const std::vector<StmtPtr> &list);
+    void checkStatement(const Stmt &s);
+    void checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql,
+                  const OraError &sqlError);
+    bool checkTableSources(const std::vector<ast::TableSourcePtr> &from, int sqlOffset,
+                           const QSet<QString> &withNames);
+    bool checkTable(const ast::QualifiedName &n, int sqlOffset, const std::vector<ast::Name> &columns = {});
+    bool checkQuery(const ast::QueryPtr &q, int sqlOffset, QSet<QString> withNames);
+
+    // ---- expressions ----
+    // false after an error was written
+    bool checkExpr(const ExprPtr &e, bool asCall = false);
+    bool checkName(const ExprPtr &chainTop, bool asCall);
+    bool checkTarget(const ExprPtr &e);
+    bool checkCallArguments(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates);
+
+    const CompileInput &m_in;
+    sqlite3 *m_db;
+    CompileOutput m_out;
+    std::vector<Scope> m_scopes;
+    bool m_failed = false;
+    bool m_inFunction = false;
+    bool m_lenientNames = false; // type bodies: attributes and methods come from the type
+    QHash<qint64, std::shared_ptr<std::vector<DeclPtr>>> m_specs;
+    QHash<QString, bool> m_users;
+};
+
+void Checker::declare(const QString &name, Symbol s, Pos pos)
+{
+    Scope &top = m_scopes.back();
+    const auto it = top.names.find(name);
+    if (it != top.names.end()) {
+        const bool subprograms = (it->kind == DeclKind::Procedure || it->kind == DeclKind::Function) &&
+                                 (s.kind == DeclKind::Procedure || s.kind == DeclKind::Function);
+        if (subprograms) {
+            for (const DeclPtr &d : s.overloads)
+                it->overloads.push_back(d);
+            return;
+        }
+        if (it->kind == DeclKind::Cursor && s.kind == DeclKind::Cursor)
+            return; // a cursor declared in a specification and defined in the body
+        if (!it->parameter || !s.parameter) {
+            error(pos, 371, {name});
+            return;
+        }
+    }
+    top.names.insert(name, std::move(s));
+}
+
+std::optional<Found> Checker::findObject(const QString &owner, const QString &name, bool followSynonyms)
+{
+    SqlQuery q(m_db,
+               QStringLiteral("SELECT obj_id, type, status FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 "
+                              "AND namespace = 1 AND type <> 'INDEX'"));
+    q.bind(1, owner).bind(2, name);
+    if (!q.next())
+        return std::nullopt;
+    Found f{q.integer(0), owner, name, q.text(1), q.text(2)};
+    if (f.type == QLatin1String("SYNONYM") && followSynonyms) {
+        SqlQuery s(
+            m_db,
+            QStringLiteral("SELECT table_owner, table_name, db_link FROM \"q$synonyms\" WHERE obj_id = ?1"));
+        s.bind(1, f.id);
+        if (s.next() && s.isNull(2)) {
+            depend(f);
+            if (auto target = findObject(s.text(0), s.text(1), true)) {
+                if (f.status != QLatin1String("VALID")) {
+                    // a synonym whose target is there again compiles VALID on use
+                    SqlQuery v(m_db,
+                               QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
+                    v.bind(1, f.id).run();
+                }
+                return target;
+            }
+        }
+    }
+    return f;
+}
+
+bool Checker::canUse(const Found &f) const
+{
+    if (f.owner == m_in.owner || m_in.owner == QLatin1String("SYS"))
+        return true;
+    // only what is granted to the owner or to PUBLIC directly counts
+    return catalog::hasAnyObjectPrivilege(m_db, f.id, m_in.owner, {});
+}
+
+bool Checker::isUser(const QString &name)
+{
+    const auto it = m_users.constFind(name);
+    if (it != m_users.cend())
+        return *it;
+    const bool user = catalog::findUser(m_db, name).has_value();
+    m_users.insert(name, user);
+    return user;
+}
+
+const std::vector<DeclPtr> *Checker::packageSpec(const Found &pkg)
+{
+    if (auto it = m_specs.constFind(pkg.id); it != m_specs.cend())
+        return it.value().get();
+    QString source;
+    SqlQuery q(m_db, QStringLiteral("SELECT text FROM \"q$source\" WHERE obj_id = ?1 ORDER BY line"));
+    q.bind(1, pkg.id);
+    while (q.next())
+        source += q.text(0);
+    std::shared_ptr<std::vector<DeclPtr>> decls;
+    const ParseResult r = parseUnit(source, QStringLiteral("PACKAGE"));
+    if (r.unit)
+        decls = std::make_shared<std::vector<DeclPtr>>(r.unit->decls);
+    m_specs.insert(pkg.id, decls);
+    return decls.get();
+}
+
+bool Checker::checkInvalid(const Found &f, Pos pos)
+{
+    static const QSet<QString> code = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"),
+                                       QStringLiteral("PACKAGE"), QStringLiteral("TYPE"),
+                                       QStringLiteral("VIEW")};
+    if (f.status == QLatin1String("VALID") || !code.contains(f.type))
+        return true;
+    QString status = f.status;
+    if (m_in.compileReferenced && f.type != QLatin1String("VIEW") && f.type != QLatin1String("TYPE"))
+        status = m_in.compileReferenced(f.id);
+    if (status == QLatin1String("VALID"))
+        return true;
+    error(pos, 905, {f.owner + u'.' + f.name});
+    return false;
+}
+
+// ---- declarations ----
+
+bool Checker::checkType(const TypeRef &t, bool parameter)
+{
+    if (t.isEmpty())
+        return true;
+    const QString first = t.names.front();
+    if (t.attribute == QLatin1String("TYPE") || t.attribute == QLatin1String("ROWTYPE")) {
+        const bool rowtype = t.attribute == QLatin1String("ROWTYPE");
+        if (const Symbol *s = lookup(first)) {
+            if (s->broken) {
+                error(t.pos, 320);
+                return false;
+            }
+            return true;
+        }
+        // [owner.]table[.column]
+        const int tableParts = int(t.names.size()) - (rowtype ? 0 : 1);
+        QString owner = m_in.owner;
+        int i = 0;
+        if (tableParts >= 2 && isUser(first)) {
+            owner = first;
+            i = 1;
+        }
+        if (tableParts >= 1 && i < t.names.size()) {
+            if (auto f = findObject(owner, t.names[i]); f && canUse(*f)) {
+                depend(*f);
+                if (!rowtype && i + 1 < t.names.size()) {
+                    const QString column = t.names[i + 1];
+                    bool found = false;
+                    for (const ColumnInfo &c : catalog::columns(m_db, f->id))
+                        found = found || c.name == column;
+                    if (!found && (f->type == QLatin1String("TABLE") || f->type == QLatin1String("VIEW"))) {
+                        error(t.pos, 302, {column});
+                        return false;
+                    }
+                }
+                return true;
+            }
+            if (i == 0 && m_in.owner != QLatin1String("PUBLIC")) {
+                if (auto f = findObject(QStringLiteral("PUBLIC"), t.names[i]); f && canUse(*f)) {
+                    depend(*f);
+                    return true;
+                }
+            }
+            if (i == 0 && builtinPackages().contains(first))
+                return true;
+        }
+        if (m_lenientNames)
+            return true;
+        error(t.pos, 201, {t.names.join(u'.')});
+        return false;
+    }
+    if (t.names.size() == 1) {
+        if (standardNames().contains(first)) {
+            if (!parameter && t.length == -1 && isStringType(first) && first != QLatin1String("STRING")) {
+                error(t.pos, 215);
+                return false;
+            }
+            if (t.length == 0 || t.length > 32767) {
+                error(t.pos, 215);
+                return false;
+            }
+            return true;
+        }
+        if (const Symbol *s = lookup(first)) {
+            if (s->broken) {
+                error(t.pos, 320);
+                return false;
+            }
+            return true;
+        }
+    } else if (const Symbol *s = lookup(first)) {
+        (void)s;
+        return true;
+    }
+    // a schema type, a package's type, or one through a synonym
+    QString owner = m_in.owner;
+    int i = 0;
+    if (t.names.size() >= 2 && !findObject(owner, first) && isUser(first)) {
+        owner = first;
+        i = 1;
+    }
+    std::optional<Found> f = findObject(owner, t.names[i]);
+    if (!f && i == 0)
+        f = findObject(QStringLiteral("PUBLIC"), t.names[i]);
+    if (f && canUse(*f)) {
+        depend(*f);
+        if (f->type == QLatin1String("PACKAGE") && i + 1 < t.names.size()) {
+            if (!checkInvalid(*f, t.pos))
+                return false;
+            if (const auto *spec = packageSpec(*f)) {
+                const QString member = t.names[i + 1];
+                bool found = false;
+                for (const DeclPtr &d : *spec)
+                    found = found || d->name == member;
+                if (!found) {
+                    error(t.pos, 302, {member});
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    if (i == 0 && builtinPackages().contains(first) && t.names.size() >= 2)
+        return true;
+    if (m_lenientNames)
+        return true;
+    error(t.pos, 201, {t.names.mid(0, qMax<qsizetype>(1, i + 1)).join(u'.')});
+    return false;
+}
+
+void Checker::checkParams(const std::vector<Param> &params)
+{
+    for (const Param &p : params) {
+        Symbol s;
+        s.kind = DeclKind::Variable;
+        s.parameter = true;
+        s.mode = p.mode;
+        if (!checkType(p.type, true)) {
+            s.broken = true;
+        } else if (p.defaultValue) {
+            checkExpr(p.defaultValue);
+        }
+        declare(p.name, s, p.pos);
+    }
+}
+
+void Checker::checkSubprogram(const DeclPtr &d)
+{
+    if (!d->body)
+        return;
+    push();
+    checkParams(d->params);
+    const bool wasFunction = m_inFunction;
+    m_inFunction = d->kind == DeclKind::Function;
+    checkBlock(*d->body);
+    m_inFunction = wasFunction;
+    pop();
+}
+
+bool Checker::checkDecl(const DeclPtr &d)
+{
+    const size_t before = m_out.messages.size();
+    bool ok = true;
+    switch (d->kind) {
+    case DeclKind::Variable:
+    case DeclKind::Constant:
+        ok = checkType(d->type, false);
+        if (ok && d->notNull && !d->init) {
+            error(d->pos, 218);
+            ok = false;
+        }
+        if (ok && d->kind == DeclKind::Constant && !d->init) {
+            // a constant needs its value as well
+            ok = true;
+        }
+        if (ok && d->init)
+            ok = checkExpr(d->init);
+        break;
+    case DeclKind::Subtype:
+    case DeclKind::TableType:
+    case DeclKind::VarrayType:
+        ok = checkType(d->type, true);
+        if (ok && !d->indexBy.isEmpty())
+            ok = checkType(d->indexBy, false);
+        break;
+    case DeclKind::RefCursorType:
+        ok = checkType(d->type, true);
+        break;
+    case DeclKind::RecordType:
+        for (const Param &f : d->fields)
+            ok = checkType(f.type, false) && ok;
+        break;
+    case DeclKind::Cursor: {
+        push();
+        checkParams(d->params);
+        if (d->query || d->sqlOffset >= 0) {
+            Stmt st;
+            st.pos = d->pos;
+            st.sqlVerb = QStringLiteral("SELECT");
+            checkSql(st, d->sqlText, d->sqlOffset, d->query, OraError{});
+        }
+        pop();
+        break;
+    }
+    case DeclKind::Pragma:
+    case DeclKind::Exception:
+    case DeclKind::Procedure:
+    case DeclKind::Function:
+        break;
+    }
+    if (!ok && m_out.messages.size() > before && d->kind != DeclKind::Cursor &&
+        m_out.messages.back().number != 218)
+        followUp(d->pos, FollowUp::Item);
+    return ok;
+}
+
+void Checker::declareAll(const std::vector<DeclPtr> &decls, bool packageLevel)
+{
+    // Subprograms of a package body may call each other in any order here; the server asks for
+    // forward declarations, which is not checked.
+    if (packageLevel) {
+        for (const DeclPtr &d : decls) {
+            if (d->kind == DeclKind::Procedure || d->kind == DeclKind::Function) {
+                Symbol s;
+                s.kind = d->kind;
+                s.decl = d;
+                s.overloads = {d};
+                declare(d->name, s, d->pos);
+            }
+        }
+    }
+    for (const DeclPtr &d : decls) {
+        if (d->kind == DeclKind::Procedure || d->kind == DeclKind::Function) {
+            if (!packageLevel) {
+                Symbol s;
+                s.kind = d->kind;
+                s.decl = d;
+                s.overloads = {d};
+                declare(d->name, s, d->pos);
+            }
+            // parameters' types are checked with the body, or here for a declaration only
+            if (!d->body) {
+                push();
+                checkParams(d->params);
+                pop();
+                if (d->kind == DeclKind::Function && !d->type.isEmpty() &&
+                    d->type.names.front() != QLatin1String("SELF"))
+                    checkType(d->type, true);
+            } else {
+                if (d->kind == DeclKind::Function && !d->type.isEmpty() &&
+                    d->type.names.front() != QLatin1String("SELF"))
+                    checkType(d->type, true);
+                checkSubprogram(d);
+            }
+            continue;
+        }
+        if (d->kind == DeclKind::Pragma)
+            continue;
+        Symbol s;
+        s.kind = d->kind;
+        s.decl = d;
+        s.broken = !checkDecl(d);
+        declare(d->name, s, d->pos);
+    }
+}
+
+// ---- statements ----
+
+void Checker::checkBlock(const Block &b)
+{
+    push();
+    if (!b.label.isEmpty()) {
+        Symbol label; // a block's label qualifies the names it declares
+        label.kind = DeclKind::Pragma;
+        declare(b.label, label, b.pos);
+    }
+    declareAll(b.decls, false);
+    checkStatements(b.body);
+    for (const Handler &h : b.handlers) {
+        for (const ExprPtr &e : h.exceptions) {
+            if (e->kind == ExprKind::Name && e->text == QLatin1String("OTHERS"))
+                continue;
+            if (!checkExpr(e))
+                followUp(h.pos, FollowUp::Statement);
+        }
+        checkStatements(h.body);
+    }
+    pop();
+}
+
+void Checker::checkStatements(const std::vector<StmtPtr> &list)
+{
+    for (const StmtPtr &s : list)
+        checkStatement(*s);
+}
+
+void Checker::checkStatement(const Stmt &s)
+{
+    if (!s.labels.isEmpty() && s.kind != StmtKind::Block) {
+        push();
+        for (const QString &l : s.labels) {
+            Symbol label;
+            label.kind = DeclKind::Pragma;
+            declare(l, label, s.pos);
+        }
+        Stmt inner = s;
+        inner.labels.clear();
+        checkStatement(inner);
+        pop();
+        return;
+    }
+    auto expr = [&](const ExprPtr &e) {
+        if (e && !checkExpr(e)) {
+            followUp(s.pos, FollowUp::Statement);
+            return false;
+        }
+        return true;
+    };
+    switch (s.kind) {
+    case StmtKind::Null:
+    case StmtKind::Goto:
+        break;
+    case StmtKind::Assign:
+        if (checkTarget(s.target))
+            expr(s.value);
+        else
+            followUp(s.pos, FollowUp::Statement);
+        break;
+    case StmtKind::Call:
+        if (!checkExpr(s.value, true))
+            followUp(s.pos, FollowUp::Statement);
+        break;
+    case StmtKind::If:
+    case StmtKind::Case: {
+        bool ok = !s.value || expr(s.value);
+        for (const Branch &b : s.branches) {
+            if (ok)
+                ok = expr(b.condition);
+            checkStatements(b.body);
+        }
+        checkStatements(s.elseBody);
+        break;
+    }
+    case StmtKind::Loop:
+        checkStatements(s.body);
+        break;
+    case StmtKind::While:
+        expr(s.value);
+        checkStatements(s.body);
+        break;
+    case StmtKind::ForRange: {
+        if (expr(s.low))
+            expr(s.high);
+        push();
+        Symbol index;
+        index.kind = DeclKind::Constant; // the loop's index cannot be assigned
+        declare(s.target->text, index, s.target->pos);
+        checkStatements(s.body);
+        pop();
+        break;
+    }
+    case StmtKind::ForCursor: {
+        if (s.value)
+            expr(s.value);
+        else
+            checkSql(s, s.sqlText, s.sqlOffset, s.sql, s.sqlError);
+        push();
+        Symbol record;
+        record.kind = DeclKind::Variable;
+        declare(s.target->text, record, s.target->pos);
+        checkStatements(s.body);
+        pop();
+        break;
+    }
+    case StmtKind::Forall: {
+        if (s.value)
+            expr(s.value);
+        if (s.low && expr(s.low))
+            expr(s.high);
+        push();
+        Symbol index;
+        index.kind = DeclKind::Constant;
+        declare(s.target->text, index, s.target->pos);
+        if (s.forallBody)
+            checkStatement(*s.forallBody);
+        pop();
+        break;
+    }
+    case StmtKind::Exit:
+    case StmtKind::Continue:
+        expr(s.value);
+        break;
+    case StmtKind::Return:
+        if (m_inFunction && !s.value) {
+            error(s.pos, 503);
+            break;
+        }
+        expr(s.value);
+        break;
+    case StmtKind::Raise:
+        expr(s.value);
+        break;
+    case StmtKind::Block:
+        checkBlock(*s.block);
+        break;
+    case StmtKind::Sql:
+        if ((s.sqlVerb == QLatin1String("SELECT") || s.sqlVerb == QLatin1String("WITH")) &&
+            s.intoTargets.empty()) {
+            error(s.pos, 428);
+            break;
+        }
+        checkSql(s, s.sqlText, s.sqlOffset, s.sql, s.sqlError);
+        break;
+    case StmtKind::ExecuteImmediate:
+    case StmtKind::OpenFor: {
+        bool ok = true;
+        if (s.kind == StmtKind::OpenFor)
+            ok = expr(s.target);
+        if (ok && s.value)
+            ok = expr(s.value);
+        if (ok && s.kind == StmtKind::OpenFor && !s.value)
+            checkSql(s, s.sqlText, s.sqlOffset, s.sql, s.sqlError);
+        for (const ExprPtr &a : s.usingArgs)
+            if (ok)
+                ok = expr(a);
+        for (const ExprPtr &t : s.intoTargets)
+            if (ok && !checkTarget(t)) {
+                followUp(s.pos, FollowUp::Statement);
+                ok = false;
+            }
+        break;
+    }
+    case StmtKind::Open:
+    case StmtKind::Close:
+        expr(s.target);
+        break;
+    case StmtKind::Fetch: {
+        bool ok = expr(s.target);
+        for (const ExprPtr &t : s.intoTargets)
+            if (ok && !checkTarget(t)) {
+                followUp(s.pos, FollowUp::Statement);
+                ok = false;
+            }
+        if (ok && s.low)
+            expr(s.low);
+        break;
+    }
+    case StmtKind::PipeRow:
+        expr(s.value);
+        break;
+    }
+}
+
+bool Checker::checkTable(const ast::QualifiedName &n, int sqlOffset, const std::vector<ast::Name> &columns)
+{
+    if (n.parts.empty() || !n.dblink.isEmpty())
+        return true;
+    const QString owner = n.hasSchema() ? n.parts.front().text : m_in.owner;
+    const ast::Name &last = n.last();
+    std::optional<Found> f = findObject(owner, last.text);
+    if (!f && !n.hasSchema())
+        f = findObject(QStringLiteral("PUBLIC"), last.text);
+    const int offset = sqlOffset + qMax(0, n.parts.front().offset);
+    if (!f || !canUse(*f) ||
+        (f->type != QLatin1String("TABLE") && f->type != QLatin1String("VIEW") &&
+         f->type != QLatin1String("MATERIALIZED VIEW"))) {
+        if (f && canUse(*f) && f->type != QLatin1String("TABLE") && f->type != QLatin1String("VIEW"))
+            return true; // table functions and the like: not checked here
+        if (owner == QLatin1String("SYS") || last.text == QLatin1String("DUAL") ||
+            last.text.startsWith(QLatin1String("DBA_")) || last.text.startsWith(QLatin1String("ALL_")) ||
+            last.text.startsWith(QLatin1String("USER_")) || last.text.startsWith(QLatin1String("V$")))
+            return true; // the dictionary's views
+        m_out.messages.push_back(
+            CompileMessage{posOf(offset), sqlErrorInUnit(oraMessage(942, Language::English)), 942});
+        m_failed = true;
+        return false;
+    }
+    depend(*f);
+    if (!columns.empty()) {
+        QSet<QString> known;
+        for (const ColumnInfo &c : catalog::columns(m_db, f->id))
+            known.insert(c.name);
+        for (const ast::Name &c : columns) {
+            if (!known.contains(c.text)) {
+                m_out.messages.push_back(CompileMessage{
+                    posOf(sqlOffset + qMax(0, c.offset)),
+                    sqlErrorInUnit(oraMessage(904, Language::English, {u'"' + c.text + u'"'})), 904});
+                m_failed = true;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Checker::checkTableSources(const std::vector<ast::TableSourcePtr> &from, int sqlOffset,
+                                const QSet<QString> &withNames)
+{
+    std::vector<ast::TableSourcePtr> stack(from.rbegin(), from.rend());
+    while (!stack.empty()) {
+        const ast::TableSourcePtr t = stack.back();
+        stack.pop_back();
+        if (!t)
+            continue;
+        switch (t->kind) {
+        case ast::TableSource::Kind::Table:
+            if (!t->table.hasSchema() && !t->table.parts.empty() && withNames.contains(t->table.last().text))
+                break;
+            if (!checkTable(t->table, sqlOffset))
+                return false;
+            break;
+        case ast::TableSource::Kind::SubQuery:
+            if (!checkQuery(t->query, sqlOffset, withNames))
+                return false;
+            break;
+        case ast::TableSource::Kind::Join:
+            stack.push_back(t->right);
+            stack.push_back(t->left);
+            break;
+        }
+    }
+    return true;
+}
+
+bool Checker::checkQuery(const ast::QueryPtr &q, int sqlOffset, QSet<QString> withNames)
+{
+    if (!q)
+        return true;
+    for (const auto &[name, sub] : q->with) {
+        if (!checkQuery(sub, sqlOffset, withNames))
+            return false;
+        withNames.insert(name.text);
+    }
+    if (q->block)
+        return checkTableSources(q->block->from, sqlOffset, withNames);
+    return checkQuery(q->left, sqlOffset, withNames) && checkQuery(q->right, sqlOffset, withNames);
+}
+
+void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql,
+                       const OraError &sqlError)
+{
+    (void)sqlText;
+    bool ok = true;
+    if (sqlError.isError()) {
+        m_out.messages.push_back(CompileMessage{posOf(sqlError.offset >= 0 ? sqlError.offset : sqlOffset),
+                                                sqlErrorInUnit(sqlError.message), sqlError.code});
+        m_failed = true;
+        ok = false;
+    } else if (sql) {
+        switch (sql->kind) {
+        case ast::StatementKind::Select:
+            ok = checkQuery(static_cast<const ast::SelectStatement &>(*sql).query, sqlOffset, {});
+            break;
+        case ast::StatementKind::Insert: {
+            const auto &ins = static_cast<const ast::InsertStatement &>(*sql);
+            if (ins.table && ins.table->kind == ast::TableSource::Kind::Table)
+                ok = checkTable(ins.table->table, sqlOffset, ins.columns);
+            if (ok)
+                ok = checkQuery(ins.query, sqlOffset, {});
+            break;
+        }
+        case ast::StatementKind::Update: {
+            const auto &up = static_cast<const ast::UpdateStatement &>(*sql);
+            std::vector<ast::Name> columns;
+            for (const ast::SetClause &c : up.sets)
+                for (const ast::Name &n : c.columns)
+                    columns.push_back(n);
+            if (up.table && up.table->kind == ast::TableSource::Kind::Table)
+                ok = checkTable(up.table->table, sqlOffset, columns);
+            break;
+        }
+        case ast::StatementKind::Delete: {
+            const auto &del = static_cast<const ast::DeleteStatement &>(*sql);
+            if (del.table && del.table->kind == ast::TableSource::Kind::Table)
+                ok = checkTable(del.table->table, sqlOffset);
+            break;
+        }
+        case ast::StatementKind::Merge: {
+            const auto &m = static_cast<const ast::MergeStatement &>(*sql);
+            ok = checkTableSources({m.target, m.source}, sqlOffset, {});
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (ok) {
+        for (const ExprPtr &t : s.intoTargets) {
+            if (!checkTarget(t)) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (!ok)
+        followUp(s.pos, FollowUp::SqlStatement);
+}
+
+// ---- expressions ----
+
+bool Checker::checkTarget(const ExprPtr &e)
+{
+    if (!e)
+        return true;
+    // the root of the target
+    const Expr *root = e.get();
+    while ((root->kind == ExprKind::Member || root->kind == ExprKind::Call ||
+            root->kind == ExprKind::Attribute) &&
+           !root->args.empty())
+        root = root->args.front().get();
+    if (root->kind == ExprKind::Name) {
+        if (const Symbol *s = lookup(root->text)) {
+            if (s->kind == DeclKind::Constant || (s->parameter && s->mode == QLatin1String("IN"))) {
+                error(root->pos, 363, {root->text});
+                return false;
+            }
+        }
+    }
+    return checkExpr(e);
+}
+
+bool Checker::checkCallArguments(const Expr &call, const QString &name,
+                                 const std::vector<DeclPtr> &candidates)
+{
+    const int given = int(call.args.size()) - 1;
+    for (const DeclPtr &d : candidates) {
+        int required = 0;
+        for (const Param &p : d->params)
+            if (!p.defaultValue)
+                ++required;
+        if (given < required && call.argNames.isEmpty())
+            continue;
+        if (given > int(d->params.size()))
+            continue;
+        bool namesOk = true;
+        for (const QString &n : call.argNames) {
+            if (n.isEmpty())
+                continue;
+            bool found = false;
+            for (const Param &p : d->params)
+                found = found || p.name == n;
+            namesOk = namesOk && found;
+        }
+        if (namesOk)
+            return true;
+    }
+    error(call.args.front()->pos, 306, {name});
+    return false;
+}
+
+bool Checker::checkName(const ExprPtr &top, bool asCall)
+{
+    // the chain from its root: root, then .member / (args) / %attribute steps
+    std::vector<const Expr *> chain;
+    for (const Expr *e = top.get();;) {
+        chain.push_back(e);
+        if ((e->kind == ExprKind::Member || e->kind == ExprKind::Call || e->kind == ExprKind::Attribute) &&
+            !e->args.empty())
+            e = e->args.front().get();
+        else
+            break;
+    }
+    std::reverse(chain.begin(), chain.end());
+    const Expr *root = chain.front();
+    if (root->kind != ExprKind::Name)
+        return true;
+    const QString name = root->text;
+    auto callAt = [&](size_t i) -> const Expr * {
+        return i < chain.size() && chain[i]->kind == ExprKind::Call ? chain[i] : nullptr;
+    };
+    if (const Symbol *s = lookup(name)) {
+        if (s->broken) {
+            error(root->pos, 320);
+            return false;
+        }
+        if ((s->kind == DeclKind::Procedure || s->kind == DeclKind::Function) && !s->overloads.empty()) {
+            if (const Expr *call = callAt(1)) {
+                if (!checkCallArguments(*call, name, s->overloads))
+                    return false;
+            } else {
+                Expr none;
+                none.args.push_back(std::make_shared<Expr>(*root));
+                if (!checkCallArguments(none, name, s->overloads))
+                    return false;
+            }
+            if (asCall && chain.size() <= 2) {
+                bool procedure = false;
+                for (const DeclPtr &d : s->overloads)
+                    procedure = procedure || d->kind == DeclKind::Procedure;
+                if (!procedure) {
+                    error(root->pos, 221, {name});
+                    return false;
+                }
+            }
+        } else if (asCall && chain.size() == 1 && s->kind != DeclKind::Procedure) {
+            error(root->pos, 221, {name});
+            return false;
+        }
+        return true;
+    }
+    if (!root->quoted) {
+        if (sqlOnlyFunctions().contains(name)) {
+            error(root->pos, 204, {name});
+            return false;
+        }
+        if (standardNames().contains(name) || builtinPackages().contains(name))
+            return true;
+    }
+    if (m_lenientNames)
+        return true;
+    // the schema: an object of the owner, a synonym, PUBLIC's synonym, or OWNER.OBJECT
+    QString owner = m_in.owner;
+    size_t objectStep = 0;
+    std::optional<Found> f = findObject(owner, name);
+    if (!f)
+        f = findObject(QStringLiteral("PUBLIC"), name);
+    if (f && !canUse(*f))
+        f.reset();
+    if (!f && chain.size() >= 2 && chain[1]->kind == ExprKind::Member && isUser(name)) {
+        owner = name;
+        objectStep = 1;
+        f = findObject(owner, chain[1]->text);
+        if (f && !canUse(*f))
+            f.reset();
+        if (!f) {
+            error(root->pos, 201, {name + u'.' + chain[1]->text});
+            return false;
+        }
+    }
+    if (!f) {
+        error(root->pos, 201, {name});
+        return false;
+    }
+    depend(*f);
+    if (!checkInvalid(*f, root->pos))
+        return false;
+    if (f->type == QLatin1String("PACKAGE")) {
+        const size_t memberStep = objectStep + 1;
+        if (memberStep < chain.size() && chain[memberStep]->kind == ExprKind::Member) {
+            const QString member = chain[memberStep]->text;
+            if (const auto *spec = packageSpec(*f)) {
+                std::vector<DeclPtr> matches;
+                bool any = false;
+                for (const DeclPtr &d : *spec) {
+                    if (d->name != member)
+                        continue;
+                    any = true;
+                    if (d->kind == DeclKind::Procedure || d->kind == DeclKind::Function)
+                        matches.push_back(d);
+                }
+                if (!any) {
+                    error(chain[memberStep]->pos, 302, {member});
+                    return false;
+                }
+                if (!matches.empty()) {
+                    Expr none;
+                    const Expr *call = callAt(memberStep + 1);
+                    if (!call) {
+                        none.args.push_back(std::make_shared<Expr>(*chain[memberStep]));
+                        call = &none;
+                    }
+                    if (!checkCallArguments(*call, member, matches))
+                        return false;
+                }
+            }
+        }
+    } else if (f->type == QLatin1String("PROCEDURE") || f->type == QLatin1String("FUNCTION")) {
+        if (asCall && f->type == QLatin1String("FUNCTION") && chain.size() <= objectStep + 2) {
+            error(root->pos, 221, {name});
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Checker::checkExpr(const ExprPtr &e, bool asCall)
+{
+    if (!e)
+        return true;
+    std::vector<std::pair<const Expr *, ExprPtr>> stack; // (node, owning pointer for names)
+    stack.emplace_back(e.get(), e);
+    bool first = true;
+    while (!stack.empty()) {
+        const auto [node, ptr] = stack.back();
+        stack.pop_back();
+        const bool call = first && asCall;
+        first = false;
+        switch (node->kind) {
+        case ExprKind::Name:
+        case ExprKind::Member:
+        case ExprKind::Call:
+        case ExprKind::Attribute: {
+            // a name chain: resolved from its root; the arguments of its calls are expressions
+            const Expr *root = node;
+            while ((root->kind == ExprKind::Member || root->kind == ExprKind::Call ||
+                    root->kind == ExprKind::Attribute) &&
+                   !root->args.empty()) {
+                if (root->kind == ExprKind::Call)
+                    for (size_t i = 1; i < root->args.size(); ++i)
+                        stack.emplace_back(root->args[i].get(), root->args[i]);
+                root = root->args.front().get();
+            }
+            if (root->kind == ExprKind::Name && !root->text.isEmpty()) {
+                if (!checkName(ptr ? ptr : std::make_shared<Expr>(*node), call))
+                    return false;
+            } else if (root->kind == ExprKind::Bind) {
+                // trigger correlation names and client binds
+            } else if (root != node) {
+                stack.emplace_back(root, nullptr);
+            }
+            break;
+        }
+        case ExprKind::Case:
+            if (node->caseOperand)
+                stack.emplace_back(node->caseOperand.get(), node->caseOperand);
+            for (const auto &[w, t] : node->whens) {
+                stack.emplace_back(w.get(), w);
+                stack.emplace_back(t.get(), t);
+            }
+            if (node->elseValue)
+                stack.emplace_back(node->elseValue.get(), node->elseValue);
+            break;
+        default:
+            for (const ExprPtr &a : node->args)
+                if (a)
+                    stack.emplace_back(a.get(), a);
+            break;
+        }
+    }
+    return true;
+}
+
+CompileOutput Checker::run()
+{
+    ParseResult parsed = parseUnit(m_in.source, m_in.kind);
+    if (parsed.error) {
+        m_out.messages.push_back(CompileMessage{parsed.error->pos, parsed.error->text, parsed.error->number});
+        return m_out;
+    }
+    m_out.unit = parsed.unit;
+    const Unit &u = *parsed.unit;
+    push(); // the unit
+    if (u.kind == QLatin1String("PROCEDURE") || u.kind == QLatin1String("FUNCTION")) {
+        const DeclPtr &d = u.subprogram;
+        Symbol self;
+        self.kind = d->kind;
+        self.decl = d;
+        self.overloads = {d};
+        declare(d->name, self, d->pos);
+        if (d->kind == DeclKind::Function)
+            checkType(d->type, true);
+        if (d->body) {
+            checkSubprogram(d);
+        } else {
+            push();
+            checkParams(d->params);
+            pop();
+        }
+    } else if (u.kind == QLatin1String("PACKAGE")) {
+        declareAll(u.decls, true);
+    } else if (u.kind == QLatin1String("PACKAGE BODY")) {
+        // the specification's declarations are visible in the body
+        std::optional<Found> spec = findObject(m_in.owner, m_in.name, false);
+        if (spec && spec->type == QLatin1String("PACKAGE")) {
+            depend(*spec);
+            if (const auto *decls = packageSpec(*spec)) {
+                for (const DeclPtr &d : *decls) {
+                    Symbol s;
+                    s.kind = d->kind;
+                    s.decl = d;
+                    if (d->kind == DeclKind::Procedure || d->kind == DeclKind::Function)
+                        s.overloads = {d};
+                    if (d->kind == DeclKind::Pragma)
+                        continue;
+                    declare(d->name, s, d->pos);
+                }
+                push();
+                declareAll(u.decls, true);
+                // every subprogram and cursor of the specification needs its body
+                for (const DeclPtr &d : *decls) {
+                    const bool sub = d->kind == DeclKind::Procedure || d->kind == DeclKind::Function;
+                    const bool cursorSpec = d->kind == DeclKind::Cursor && !d->query && d->sqlOffset < 0;
+                    if (!sub && !cursorSpec)
+                        continue;
+                    bool defined = false;
+                    for (const DeclPtr &b : u.decls)
+                        defined =
+                            defined ||
+                            (b->name == d->name && b->kind == d->kind &&
+                             (sub ? (b->body || b->external) && b->params.size() == d->params.size() : true));
+                    if (!defined)
+                        error(u.namePos, 323, {d->name});
+                }
+                if (u.init)
+                    checkBlock(*u.init);
+                pop();
+            }
+        }
+    } else if (u.kind == QLatin1String("TYPE BODY")) {
+        m_lenientNames = true;
+        if (auto type = findObject(m_in.owner, m_in.name, false))
+            depend(*type);
+        declareAll(u.decls, true);
+        if (u.init)
+            checkBlock(*u.init);
+    } else { // BLOCK, TRIGGER
+        if (u.call) {
+            checkExpr(u.call, true);
+        } else if (u.init) {
+            checkBlock(*u.init);
+        }
+    }
+    pop();
+    return m_out;
+}
+
+} // namespace
+
+CompileOutput compile(const CompileInput &input)
+{
+    Checker checker(input);
+    return checker.run();
+}
+
+} // namespace engine::plsql

@@ -1,0 +1,47 @@
+#pragma once
+
+// The PL/SQL compiler's check of one unit: the parse, then names through blocks, enclosing
+// subprograms, the unit, the package specification, the schema, synonyms and STANDARD, with
+// the owner's directly granted privileges only (roles do not count, as on the server);
+// embedded SQL against the dictionary. Its output is what the catalog keeps of a compiled
+// unit: the errors in Oracle's order, the objects the names resolved to, the tree.
+
+#include "engine/Dependencies.h"
+#include "engine/PlsqlAst.h"
+
+#include <functional>
+
+struct sqlite3;
+
+namespace engine::plsql {
+
+struct CompileMessage
+{
+    Pos pos;
+    QString text;
+    int number = 0; // MESSAGE_NUMBER: 201 for PLS-00201, 942 for "PL/SQL: ORA-00942", 0 for follow-ups
+};
+
+struct CompileInput
+{
+    sqlite3 *db = nullptr;
+    qint64 objectId = 0; // 0: an anonymous block
+    QString owner;       // whose names and rights
+    QString name;        // the unit's name
+    QString kind;        // PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY, TYPE BODY, TRIGGER, BLOCK
+    QString source;      // as DBA_SOURCE keeps it (a trigger: its body)
+    // A referenced unit that is INVALID is compiled first; answers its status afterwards.
+    std::function<QString(qint64)> compileReferenced;
+};
+
+struct CompileOutput
+{
+    std::shared_ptr<Unit> unit; // null after a syntax error
+    std::vector<CompileMessage> messages;
+    QList<catalog::DependencyTarget> dependencies;
+    bool valid() const { return unit && messages.empty(); }
+};
+
+CompileOutput compile(const CompileInput &input);
+
+} // namespace engine::plsql

@@ -1,0 +1,409 @@
+// The PL/SQL compiler of stored code against a real database: the errors each fault leaves
+// in USER_ERRORS (line, position, text, in the server's SEQUENCE order), the status, the
+// dependencies its names leave in USER_DEPENDENCIES and the DDL that invalidates them; and
+// the parser on its own where only it is concerned (nesting, expected symbols).
+
+#include "EngineTestSupport.h"
+
+#include "engine/Engine.h"
+#include "engine/PlsqlParser.h"
+
+#include <QtTest>
+
+using namespace engine;
+using namespace enginetest;
+
+class TestEnginePlsqlCompile : public QObject
+{
+    Q_OBJECT
+
+private:
+    int m_counter = 0;
+    // SYSTEM/manager; SCOTT/tiger and ADAMS/wood (CONNECT, RESOURCE); SCOTT's EMP(EMPNO, ENAME,
+    // SAL) and the package PK with procedures A and B(x NUMBER).
+    std::shared_ptr<Session> newDatabase(QString *sid)
+    {
+        *sid = QStringLiteral("PLSQLC%1").arg(++m_counter);
+        auto sys = engine::connect(connectParams(*sid, QStringLiteral("system"), QStringLiteral("manager")));
+        for (const char *sql :
+             {"CREATE USER scott IDENTIFIED BY tiger", "CREATE USER adams IDENTIFIED BY wood",
+              "GRANT CONNECT, RESOURCE TO scott, adams", "GRANT CREATE VIEW, CREATE SYNONYM TO scott",
+              "CREATE TABLE scott.emp (empno NUMBER(4) PRIMARY KEY, ename VARCHAR2(10), sal NUMBER(7,2))"})
+            sys->execute(QString::fromLatin1(sql));
+        auto scott = connectAs(*sid, QStringLiteral("scott"));
+        scott->execute(QStringLiteral("CREATE PACKAGE pk IS PROCEDURE a; PROCEDURE b (x NUMBER); END;"));
+        return sys;
+    }
+    std::shared_ptr<Session> connectAs(const QString &sid, const QString &user)
+    {
+        return engine::connect(connectParams(
+            sid, user, user == QLatin1String("scott") ? QStringLiteral("tiger") : QStringLiteral("wood")));
+    }
+    static QStringList errorsOf(Session &s, const QString &name)
+    {
+        return rows(s, QStringLiteral("SELECT LINE || '|' || POSITION || '|' || TEXT FROM USER_ERRORS WHERE "
+                                      "NAME = '%1' ORDER BY SEQUENCE")
+                           .arg(name));
+    }
+    static QString statusOf(Session &s, const QString &name, const QString &type = QStringLiteral("%"))
+    {
+        return scalar(s, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = '%1' AND "
+                                        "OBJECT_TYPE LIKE '%2'")
+                             .arg(name, type));
+    }
+
+private slots:
+    // A row per error: the statements SCOTT runs (the last one names P), and P's errors.
+    void reportsErrorsAsTheServer_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("PLS-00201 undeclared variable")
+            << QStringList{"CREATE OR REPLACE PROCEDURE p IS BEGIN x := 1; END;"}
+            << QStringList{"1|22|PLS-00201: identifier 'X' must be declared",
+                           "1|22|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00201 undeclared type, item ignored")
+            << QStringList{"CREATE PROCEDURE p IS\n  v nosuch_t;\nBEGIN\n  NULL;\nEND;"}
+            << QStringList{"2|5|PLS-00201: identifier 'NOSUCH_T' must be declared",
+                           "2|3|PL/SQL: Item ignored"};
+        QTest::newRow("PLS-00201 qualified name of another schema")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN adams.nothing; END;"}
+            << QStringList{"1|22|PLS-00201: identifier 'ADAMS.NOTHING' must be declared",
+                           "1|22|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00302 package member")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN pk.c; END;"}
+            << QStringList{"1|25|PLS-00302: component 'C' must be declared",
+                           "1|22|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00302 column of %TYPE")
+            << QStringList{"CREATE PROCEDURE p IS v emp.nosuch%TYPE; BEGIN NULL; END;"}
+            << QStringList{"1|18|PLS-00302: component 'NOSUCH' must be declared",
+                           "1|16|PL/SQL: Item ignored"};
+        QTest::newRow("PLS-00306 argument count")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN pk.b(1, 2); END;"}
+            << QStringList{"1|25|PLS-00306: wrong number or types of arguments in call to 'B'",
+                           "1|22|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00306 local procedure")
+            << QStringList{"CREATE PROCEDURE p IS PROCEDURE q IS BEGIN NULL; END; BEGIN q(1); END;"}
+            << QStringList{"1|54|PLS-00306: wrong number or types of arguments in call to 'Q'",
+                           "1|54|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00215 string without length")
+            << QStringList{"CREATE PROCEDURE p IS v VARCHAR2; BEGIN NULL; END;"}
+            << QStringList{"1|18|PLS-00215: String length constraints must be in range (1 .. 32767)",
+                           "1|16|PL/SQL: Item ignored"};
+        QTest::newRow("PLS-00218 NOT NULL without a value")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER NOT NULL; BEGIN NULL; END;"}
+            << QStringList{
+                   "1|16|PLS-00218: a variable declared NOT NULL must have an initialization assignment"};
+        QTest::newRow("PLS-00204 SQL-only function")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; BEGIN v := DECODE(v, 1, 2); END;"}
+            << QStringList{"1|37|PLS-00204: function or pseudo-column 'DECODE' may be used inside a SQL "
+                           "statement only",
+                           "1|32|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00221 variable called")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; BEGIN v; END;"}
+            << QStringList{"1|32|PLS-00221: 'V' is not a procedure or is undefined",
+                           "1|32|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00363 IN parameter assigned")
+            << QStringList{"CREATE PROCEDURE p (a IN NUMBER) IS BEGIN a := 1; END;"}
+            << QStringList{"1|36|PLS-00363: expression 'A' cannot be used as an assignment target",
+                           "1|36|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00371 declared twice")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; v DATE; BEGIN NULL; END;"}
+            << QStringList{"1|26|PLS-00371: at most one declaration for 'V' is permitted"};
+        QTest::newRow("PLS-00428 SELECT without INTO")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN SELECT 1 FROM dual; END;"}
+            << QStringList{"1|22|PLS-00428: an INTO clause is expected in this SELECT statement"};
+        QTest::newRow("PLS-00503 RETURN without a value")
+            << QStringList{"CREATE FUNCTION p RETURN NUMBER IS BEGIN RETURN; END;"}
+            << QStringList{"1|35|PLS-00503: RETURN <value> statement required for this return from function"};
+        QTest::newRow("ORA-00942 inside a unit")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN\n  DELETE FROM nosuch;\nEND;"}
+            << QStringList{"2|15|PL/SQL: ORA-00942: table or view does not exist",
+                           "2|3|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00904 column inside a unit")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN UPDATE emp SET nosuch = 1; END;"}
+            << QStringList{"1|37|PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier",
+                           "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("PLS-00103 missing semicolon")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; BEGIN v := 1\n  v := 2; END;"}
+            << QStringList{
+                   "2|3|PLS-00103: Encountered the symbol \"V\" when expecting one of the following:\n\n"
+                   "   . ( * @ % & = - + ; < / > at in is mod remainder not rem\n"
+                   "   <an exponent (**)> <> or != or ~= >= <= <> and or like like2\n"
+                   "   like4 likec between || multiset member submultiset"};
+        QTest::newRow("PLS-00103 end of file")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN NULL;"}
+            << QStringList{"1|27|PLS-00103: Encountered the symbol \"end-of-file\" when expecting one of the "
+                           "following:\n\n"
+                           "   ( begin case declare end exception exit for goto if loop mod\n"
+                           "   null pragma raise return select update while with\n"
+                           "   <an identifier> <a double-quoted delimited-identifier>\n"
+                           "   <a bind variable> << continue close current delete fetch lock\n"
+                           "   insert open rollback savepoint set sql execute commit forall\n"
+                           "   merge pipe purge"};
+        QTest::newRow("PLS-00323 body without a declared subprogram")
+            << QStringList{"CREATE PACKAGE p IS PROCEDURE a; END;", "CREATE PACKAGE BODY p IS END;"}
+            << QStringList{"1|14|PLS-00323: subprogram or cursor 'A' is declared in a package specification "
+                           "and must be defined in the package body"};
+        QTest::newRow("PLS-00905 invalid unit called")
+            << QStringList{"CREATE PROCEDURE q IS BEGIN nosuch; END;", "CREATE PROCEDURE p IS BEGIN q; END;"}
+            << QStringList{"1|22|PLS-00905: object SCOTT.Q is invalid", "1|22|PL/SQL: Statement ignored"};
+        QTest::newRow("trigger lines count from its body")
+            << QStringList{"CREATE TRIGGER p BEFORE INSERT ON emp\nFOR EACH ROW\nBEGIN\n  x := 1;\nEND;"}
+            << QStringList{"2|3|PLS-00201: identifier 'X' must be declared", "2|3|PL/SQL: Statement ignored"};
+        QTest::newRow("errors in order of the source")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN\n  y := 1;\n  x := 2;\nEND;"}
+            << QStringList{"2|3|PLS-00201: identifier 'Y' must be declared", "2|3|PL/SQL: Statement ignored",
+                           "3|3|PLS-00201: identifier 'X' must be declared", "3|3|PL/SQL: Statement ignored"};
+        // valid code of many kinds compiles without an error
+        QTest::newRow("valid: names through blocks, records, cursors, exceptions")
+            << QStringList{"CREATE PROCEDURE p (n IN OUT NUMBER, d DATE DEFAULT SYSDATE) IS\n"
+                           "  TYPE r_t IS RECORD (a NUMBER, b emp.ename%TYPE);\n"
+                           "  TYPE tab_t IS TABLE OF emp%ROWTYPE INDEX BY PLS_INTEGER;\n"
+                           "  r r_t; t tab_t; e EXCEPTION; c CONSTANT NUMBER := 2;\n"
+                           "  CURSOR cur (x NUMBER) IS SELECT empno, ename FROM emp WHERE sal > x;\n"
+                           "  PRAGMA EXCEPTION_INIT(e, -20001);\n"
+                           "  FUNCTION f (a NUMBER) RETURN NUMBER IS BEGIN RETURN a * c; END;\n"
+                           "BEGIN\n"
+                           "  <<outer>> FOR rec IN cur(1) LOOP r.a := rec.empno; EXIT WHEN cur%NOTFOUND; END "
+                           "LOOP;\n"
+                           "  FOR i IN REVERSE 1 .. f(3) LOOP t(i).ename := TO_CHAR(i); END LOOP;\n"
+                           "  SELECT COUNT(*) INTO n FROM emp e2 WHERE e2.ename = r.b;\n"
+                           "  IF n > 0 AND d IS NOT NULL THEN pk.b(x => n); ELSIF n IS NULL THEN pk.a; ELSE "
+                           "NULL; END IF;\n"
+                           "  CASE WHEN n BETWEEN 1 AND 2 THEN n := EXTRACT(YEAR FROM d); ELSE n := "
+                           "SQL%ROWCOUNT; END CASE;\n"
+                           "  UPDATE emp SET sal = sal * 2 WHERE empno = n RETURNING sal INTO n;\n"
+                           "  EXECUTE IMMEDIATE 'SELECT 1 FROM dual' INTO n;\n"
+                           "  DBMS_OUTPUT.PUT_LINE(TRIM(LEADING '0' FROM TO_CHAR(n)) || CAST(n AS "
+                           "VARCHAR2));\n"
+                           "EXCEPTION\n"
+                           "  WHEN e OR NO_DATA_FOUND THEN RAISE;\n"
+                           "  WHEN OTHERS THEN RAISE_APPLICATION_ERROR(-20001, SQLERRM);\n"
+                           "END p;"}
+            << QStringList{};
+        QTest::newRow("valid: package body with initialisation")
+            << QStringList{"CREATE PACKAGE p IS g NUMBER; FUNCTION f RETURN NUMBER; PROCEDURE s (a NUMBER); "
+                           "PROCEDURE s (a VARCHAR2, b NUMBER); END;",
+                           "CREATE PACKAGE BODY p IS\n"
+                           "  FUNCTION f RETURN NUMBER IS BEGIN RETURN g; END;\n"
+                           "  PROCEDURE s (a NUMBER) IS BEGIN s(TO_CHAR(a), 1); END;\n"
+                           "  PROCEDURE s (a VARCHAR2, b NUMBER) IS BEGIN g := f + b; END;\n"
+                           "BEGIN g := 0; END p;"}
+            << QStringList{};
+    }
+    void reportsErrorsAsTheServer()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QStringList, errors);
+        QString sid;
+        newDatabase(&sid);
+        auto scott = connectAs(sid, QStringLiteral("scott"));
+        for (const QString &s : statements)
+            scott->execute(s); // stored even with errors
+        QCOMPARE(errorsOf(*scott, QStringLiteral("P")).join(u'\n'), errors.join(u'\n'));
+        QCOMPARE(
+            scalar(*scott, QStringLiteral("SELECT DISTINCT ATTRIBUTE FROM USER_ERRORS WHERE NAME = 'P'")),
+            errors.isEmpty() ? QStringLiteral("<none>") : QStringLiteral("ERROR"));
+        QCOMPARE(
+            scalar(*scott, QStringLiteral("SELECT MIN(STATUS) FROM USER_OBJECTS WHERE OBJECT_NAME = 'P' AND "
+                                          "OBJECT_TYPE <> 'PACKAGE'")),
+            errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+    }
+
+    void correctedUnitBecomesValid()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        auto scott = connectAs(sid, QStringLiteral("scott"));
+        scott->execute(QStringLiteral("CREATE OR REPLACE PROCEDURE p1 IS BEGIN x := 1; END;"));
+        QCOMPARE(scalar(*sys, QStringLiteral("SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' AND "
+                                             "OBJECT_NAME = 'P1'")),
+                 QStringLiteral("INVALID"));
+        QCOMPARE(rows(*sys, QStringLiteral("SELECT SEQUENCE || '|' || LINE || '|' || POSITION || '|' || TEXT "
+                                           "FROM DBA_ERRORS WHERE OWNER = 'SCOTT' AND NAME = 'P1' ORDER BY "
+                                           "SEQUENCE")),
+                 (QStringList{"1|1|23|PLS-00201: identifier 'X' must be declared",
+                              "2|1|23|PL/SQL: Statement ignored"}));
+        scott->execute(QStringLiteral("CREATE OR REPLACE PROCEDURE p1 IS x NUMBER; BEGIN x := 1; END;"));
+        QCOMPARE(statusOf(*scott, QStringLiteral("P1")), QStringLiteral("VALID"));
+        QCOMPARE(errorsOf(*scott, QStringLiteral("P1")), QStringList());
+    }
+
+    // Only privileges granted to the owner directly count, as for the server's stored code.
+    void usesTheOwnersDirectGrants()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        auto adams = connectAs(sid, QStringLiteral("adams"));
+        const QString create =
+            QStringLiteral("CREATE OR REPLACE PROCEDURE p IS BEGIN DELETE FROM scott.emp; END;");
+        adams->execute(create);
+        QCOMPARE(errorsOf(*adams, QStringLiteral("P")).value(0),
+                 QStringLiteral("1|34|PL/SQL: ORA-00942: table or view does not exist"));
+        sys->execute(QStringLiteral("CREATE ROLE emp_deleter"));
+        sys->execute(QStringLiteral("GRANT DELETE ON scott.emp TO emp_deleter"));
+        sys->execute(QStringLiteral("GRANT emp_deleter TO adams"));
+        adams->execute(create);
+        QCOMPARE(statusOf(*adams, QStringLiteral("P")), QStringLiteral("INVALID"));
+        sys->execute(QStringLiteral("GRANT DELETE ON scott.emp TO adams"));
+        adams->execute(create);
+        QCOMPARE(statusOf(*adams, QStringLiteral("P")), QStringLiteral("VALID"));
+    }
+
+    // USER_DEPENDENCIES from what the names resolved to, and the DDL that invalidates them.
+    void recordsAndFollowsDependencies()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        auto scott = connectAs(sid, QStringLiteral("scott"));
+        for (const char *sql : {
+                 "CREATE TABLE log (a NUMBER)",
+                 "CREATE SYNONYM staff FOR emp",
+                 "CREATE SEQUENCE s",
+                 "CREATE PACKAGE BODY pk IS PROCEDURE a IS BEGIN NULL; END; PROCEDURE b (x NUMBER) IS "
+                 "BEGIN NULL; END; END;",
+                 // a local variable named like a table names no table
+                 "CREATE PROCEDURE p (log NUMBER) IS v emp.sal%TYPE; BEGIN INSERT INTO log VALUES (log); "
+                 "SELECT COUNT(*) INTO v FROM staff; pk.a; END;",
+                 "CREATE FUNCTION f RETURN NUMBER IS BEGIN RETURN s.NEXTVAL; END;",
+                 "CREATE PROCEDURE q IS BEGIN p(f); END;",
+                 "CREATE TRIGGER trg BEFORE INSERT ON log FOR EACH ROW BEGIN :new.a := f; END;",
+             })
+            scott->execute(QString::fromLatin1(sql));
+        QCOMPARE(
+            rows(*scott, QStringLiteral("SELECT NAME || ' ' || TYPE || ' -> ' || REFERENCED_NAME || ' ' || "
+                                        "REFERENCED_TYPE FROM USER_DEPENDENCIES WHERE REFERENCED_OWNER = "
+                                        "'SCOTT' ORDER BY 1")),
+            (QStringList{"F FUNCTION -> S SEQUENCE", "P PROCEDURE -> EMP TABLE", "P PROCEDURE -> LOG TABLE",
+                         "P PROCEDURE -> PK PACKAGE", "P PROCEDURE -> STAFF SYNONYM",
+                         "PK PACKAGE BODY -> PK PACKAGE", "Q PROCEDURE -> F FUNCTION",
+                         "Q PROCEDURE -> P PROCEDURE", "STAFF SYNONYM -> EMP TABLE",
+                         "TRG TRIGGER -> F FUNCTION", "TRG TRIGGER -> LOG TABLE"}));
+        // a new package body leaves the specification and its callers VALID
+        scott->execute(QStringLiteral("CREATE OR REPLACE PACKAGE BODY pk IS PROCEDURE a IS BEGIN NULL; END; "
+                                      "PROCEDURE b (x NUMBER) IS BEGIN a; END; END;"));
+        const QString invalid = QStringLiteral(
+            "SELECT OBJECT_NAME || ' ' || OBJECT_TYPE FROM USER_OBJECTS WHERE STATUS = 'INVALID' ORDER BY 1");
+        QCOMPARE(rows(*scott, invalid), QStringList());
+        // replacing a function invalidates the code and the view over it
+        scott->execute(QStringLiteral("CREATE OR REPLACE FUNCTION f RETURN NUMBER IS BEGIN RETURN 2; END;"));
+        QCOMPARE(rows(*scott, invalid), (QStringList{"Q PROCEDURE", "TRG TRIGGER"}));
+        scott->execute(QStringLiteral("ALTER PROCEDURE q COMPILE"));
+        scott->execute(QStringLiteral("ALTER TRIGGER trg COMPILE"));
+        // dropping a table reaches the code through the synonym too
+        scott->execute(QStringLiteral("ALTER TABLE emp ADD (bonus NUMBER)"));
+        QCOMPARE(rows(*scott, invalid).contains(QStringLiteral("P PROCEDURE")), true);
+        scott->execute(QStringLiteral("ALTER PROCEDURE p COMPILE"));
+        scott->execute(QStringLiteral("ALTER PROCEDURE q COMPILE"));
+        scott->execute(QStringLiteral("DROP TABLE log"));
+        QCOMPARE(statusOf(*scott, QStringLiteral("P")), QStringLiteral("INVALID"));
+        QCOMPARE(statusOf(*scott, QStringLiteral("Q")), QStringLiteral("INVALID"));
+        scott->execute(QStringLiteral("CREATE TABLE log (a NUMBER)"));
+        // compiling Q compiles the INVALID P it calls first
+        scott->execute(QStringLiteral("ALTER PROCEDURE q COMPILE"));
+        QCOMPARE(errorsOf(*scott, QStringLiteral("P")), QStringList());
+        QCOMPARE(statusOf(*scott, QStringLiteral("P")), QStringLiteral("VALID"));
+        QCOMPARE(statusOf(*scott, QStringLiteral("Q")), QStringLiteral("VALID"));
+        // each compilation has a serial of its own
+        (void)sys;
+    }
+
+    void refusesDeepNestingWithAnError()
+    {
+        QString deep = QStringLiteral("BEGIN ");
+        for (int i = 0; i < 10000; ++i)
+            deep += QStringLiteral("BEGIN ");
+        deep += QStringLiteral("NULL; ");
+        for (int i = 0; i < 10000; ++i)
+            deep += QStringLiteral("END; ");
+        deep += QStringLiteral("END;");
+        const plsql::ParseResult r = plsql::parseUnit(deep, QStringLiteral("BLOCK"));
+        QVERIFY(r.error.has_value());
+        QCOMPARE(r.error->text,
+                 QStringLiteral("PLS-00102: parser stack overflow because nesting is too deep"));
+        // through CREATE as well: stored, INVALID
+        QString sid;
+        newDatabase(&sid);
+        auto scott = connectAs(sid, QStringLiteral("scott"));
+        scott->execute(QStringLiteral("CREATE PROCEDURE p IS ") + deep);
+        QCOMPARE(statusOf(*scott, QStringLiteral("P")), QStringLiteral("INVALID"));
+    }
+
+    void readsLongOperatorChains()
+    {
+        QString expr = QStringLiteral("v := 1");
+        for (int i = 0; i < 100000; ++i)
+            expr += QStringLiteral(" + v");
+        const QString block = QStringLiteral("DECLARE v NUMBER; BEGIN ") + expr + QStringLiteral("; END;");
+        const plsql::ParseResult r = plsql::parseUnit(block, QStringLiteral("BLOCK"));
+        QVERIFY(!r.error.has_value());
+        QString sid;
+        newDatabase(&sid);
+        auto scott = connectAs(sid, QStringLiteral("scott"));
+        scott->execute(QStringLiteral("CREATE PROCEDURE p IS v NUMBER; BEGIN ") + expr +
+                       QStringLiteral("; END;"));
+        QCOMPARE(statusOf(*scott, QStringLiteral("P")), QStringLiteral("VALID"));
+    }
+
+    // Nodes keep their line and column; every stored kind parses.
+    void parsesEveryKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("block") << "BLOCK"
+                               << "<<l>> DECLARE v NUMBER; BEGIN NULL; END l;";
+        QTest::newRow("procedure")
+            << "PROCEDURE"
+            << "PROCEDURE s.p (a IN OUT NOCOPY NUMBER) AUTHID CURRENT_USER IS BEGIN NULL; END;";
+        QTest::newRow("function")
+            << "FUNCTION"
+            << "FUNCTION f RETURN NUMBER DETERMINISTIC PIPELINED IS BEGIN PIPE ROW (1); RETURN NULL; END f;";
+        QTest::newRow("call specification") << "FUNCTION"
+                                            << "FUNCTION f RETURN NUMBER AS LANGUAGE JAVA NAME 'a.b()';";
+        QTest::newRow("package")
+            << "PACKAGE"
+            << "PACKAGE pk AUTHID DEFINER AS TYPE t IS TABLE OF NUMBER; CURSOR c RETURN emp%ROWTYPE; "
+               "e EXCEPTION; PRAGMA SERIALLY_REUSABLE; END;";
+        QTest::newRow("package body")
+            << "PACKAGE BODY"
+            << "PACKAGE BODY pk IS PROCEDURE a; PROCEDURE a IS BEGIN FORALL i IN 1..2 DELETE FROM "
+               "t WHERE x = i; OPEN c FOR SELECT 1 FROM dual; FETCH c BULK COLLECT INTO v LIMIT 10; "
+               "CLOSE c; END; BEGIN NULL; END;";
+        QTest::newRow("type body")
+            << "TYPE BODY"
+            << "TYPE BODY t AS CONSTRUCTOR FUNCTION t RETURN SELF AS RESULT IS BEGIN RETURN; END; "
+               "MAP MEMBER FUNCTION m RETURN NUMBER IS BEGIN RETURN SELF.x; END; END;";
+        QTest::newRow("trigger call") << "TRIGGER"
+                                      << "CALL p(:new.a)";
+    }
+    void parsesEveryKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        const plsql::ParseResult r = plsql::parseUnit(text, kind);
+        QVERIFY2(!r.error.has_value(), r.error ? qPrintable(r.error->text) : "");
+        QVERIFY(r.unit);
+    }
+
+    void keepsLinesAndColumns()
+    {
+        const plsql::ParseResult r = plsql::parseUnit(
+            QStringLiteral(
+                "PROCEDURE p IS\n  v NUMBER := 1;\nBEGIN\n  IF v > 0 THEN\n    v := 2;\n  END IF;\nEND;"),
+            QStringLiteral("PROCEDURE"));
+        QVERIFY(r.unit);
+        const plsql::Block &b = *r.unit->subprogram->body;
+        QCOMPARE(b.decls.front()->pos.line, 2);
+        QCOMPARE(b.decls.front()->pos.column, 3);
+        QCOMPARE(b.body.front()->pos.line, 4);
+        QCOMPARE(b.body.front()->pos.column, 3);
+        const plsql::Stmt &inner = *b.body.front()->branches.front().body.front();
+        QCOMPARE(inner.pos.line, 5);
+        QCOMPARE(inner.pos.column, 5);
+        QCOMPARE(inner.value->pos.column, 10);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEnginePlsqlCompile)
+#include "tst_engine_plsql_compile.moc"
