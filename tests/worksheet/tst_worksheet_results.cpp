@@ -21,6 +21,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace worksheettest;
@@ -382,7 +383,9 @@ private slots:
         QCOMPARE(resultCount(m_ws), 2);
         m_ws->TabResultPages[tab(m_ws)]->setCurrentIndex(1);
         m_ws->TabResultPages[tab(m_ws)]->setCurrentIndex(0);
-        trigger("dxCopyRsltAll");
+        // The command is never shown, so it cannot be triggered; the operation itself.
+        QVERIFY(fmSQLMain->hasCommandHandler(QStringLiteral("dxCopyRsltAll")));
+        m_ws->CopyAllResults();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("1\t100\tKing\r\n\t101\tKochhar\r\n\r\n2\t\r\n\r\n"));
 
@@ -401,6 +404,7 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("A\tB\tC\r\nD\tE\tF\r\nG\tH\r\n"));
         grid()->setFocus();
         QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyRelease(grid(), Qt::Key_Control);
         QCOMPARE(model()->rowCount(), 5);
         QCOMPARE(model()->data(model()->index(3, column(QStringLiteral("LAST_NAME")))).toString(),
                  QStringLiteral("A"));
@@ -411,8 +415,10 @@ private slots:
         QCOMPARE(panel(2), QStringLiteral("変更あり"));
 
         // Cut: the cell's text to the clipboard, the cell to NULL.
-        grid()->setCurrentIndex(model()->index(0, column(QStringLiteral("LAST_NAME"))));
+        grid()->selectionModel()->setCurrentIndex(model()->index(0, column(QStringLiteral("LAST_NAME"))),
+                                                  QItemSelectionModel::ClearAndSelect);
         QTest::keyClick(grid(), Qt::Key_X, Qt::ControlModifier);
+        QTest::keyRelease(grid(), Qt::Key_Control);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("King\r\n"));
         QVERIFY(model()
                     ->data(model()->index(0, column(QStringLiteral("LAST_NAME"))), OraResultModel::NullRole)
