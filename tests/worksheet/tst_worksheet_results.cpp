@@ -17,10 +17,13 @@
 #include <QClipboard>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -373,6 +376,49 @@ private slots:
         QVERIFY(clipboard->text().contains(QStringLiteral("102\tDe Haan\t\r\n")));
     }
 
+    void aCancelledCopyKeepsWhatItHad()
+    {
+        show(QStringLiteral("SELECT EMPLOYEE_ID, LAST_NAME FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        grid()->selectAll();
+        // The wait box's cancel, pressed as soon as the copy lets events through.
+        QTimer::singleShot(0, this, [] {
+            if (fmWaitMsg)
+                fmWaitMsg->btnCancel->click();
+        });
+        m_ws->CopySelection();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        QVERIFY(!fmWaitMsg);
+        QVERIFY(m_ws->isEnabled());
+        QVERIFY(grid()->isEnabled());
+        QCOMPARE(m_ws->ResultOutputKind, 0);
+        QVERIFY(commandEnabled("dxExecute"));
+    }
+
+    void columnListMouseAndKeys()
+    {
+        show(QStringLiteral("SELECT * FROM NOEMP"));
+        QTreeWidget *list = current().columnList;
+        QVERIFY(!list->isHidden());
+        list->setCurrentItem(list->topLevelItem(2));
+        QTest::keyRelease(list, Qt::Key_Down);
+        QCOMPARE(grid()->currentIndex().column(), column(QStringLiteral("JOB")));
+
+        QMenu *popup = fmSQLMain->popup(QStringLiteral("dxColSearchPopup"));
+        QVERIFY(popup);
+        QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(popup->isVisible());
+        popup->hide();
+
+        QMenu *tabPopup = fmSQLMain->popup(QStringLiteral("dxResultTabPopup"));
+        QVERIFY(tabPopup);
+        m_ws->ResultPagesMouseUp(Qt::RightButton, QPoint(10, 10));
+        QTRY_VERIFY(tabPopup->isVisible());
+        tabPopup->hide();
+        m_ws->ResultPagesMouseUp(Qt::LeftButton, QPoint(10, 10));
+        QVERIFY(!tabPopup->isVisible());
+    }
+
     void copyingAllResults()
     {
         m_ws->currentEditor()->setText(QStringLiteral(
@@ -402,7 +448,10 @@ private slots:
         show(QStringLiteral("SELECT EMPLOYEE_ID, LAST_NAME, EMAIL FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
         grid()->setCurrentIndex(model()->index(3, column(QStringLiteral("LAST_NAME"))));
         QGuiApplication::clipboard()->setText(QStringLiteral("A\tB\tC\r\nD\tE\tF\r\nG\tH\r\n"));
+        // The keys are the grid's own: they act where the focus is.
+        QApplication::setActiveWindow(m_ws->window());
         grid()->setFocus();
+        QTRY_VERIFY(grid()->hasFocus());
         QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
         QTest::keyRelease(grid(), Qt::Key_Control);
         QCOMPARE(model()->rowCount(), 5);
