@@ -100,6 +100,13 @@ void TfmSQLChild::ApplyGridEdits()
     if (!tab || !tab->table || !tab->table->isActive())
         return;
     OraQuery *dataset = tab->table;
+    // A cell still being typed in belongs to the edits: a tool button or a menu takes
+    // no focus from the cell editor, so its text is written first.
+    if (ResultGrid *grid = tab->grid) {
+        QWidget *editor = QApplication::focusWidget();
+        if (editor && editor != grid && editor != grid->viewport() && grid->isAncestorOf(editor))
+            QMetaObject::invokeMethod(grid, "commitData", Q_ARG(QWidget *, editor));
+    }
     if (!dataset->updatesPending() && !dataset->modified())
         return;
     if (MessageBoxes::confirmYesNo(this, QStringLiteral("結果グリッドの編集をデータベースに反映しますか？"),

@@ -239,6 +239,21 @@ private slots:
         m_ws->ApplyGridEdits();
         QCOMPARE(scottScalar(QStringLiteral("SELECT SALARY FROM EMPLOYEES WHERE EMPLOYEE_ID = 101")),
                  QStringLiteral("17000"));
+
+        // A cell still open in its editor is applied with the rest.
+        QApplication::setActiveWindow(m_ws->window());
+        const QModelIndex cell = model()->index(0, salary);
+        grid()->setCurrentIndex(cell);
+        grid()->setFocus();
+        grid()->edit(cell);
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        qobject_cast<QLineEdit *>(QApplication::focusWidget())->setText(QStringLiteral("24100"));
+        m_ws->ApplyGridEdits();
+        QCOMPARE(scottScalar(QStringLiteral("SELECT SALARY FROM EMPLOYEES WHERE EMPLOYEE_ID = 100")),
+                 QStringLiteral("24100"));
+        m_system->executeDirect(
+            QStringLiteral("UPDATE scott.EMPLOYEES SET SALARY = 24000 WHERE EMPLOYEE_ID = 100"));
+        m_system->commit();
     }
 
     void aFailedApplyKeepsTheEditsAndRollsBack()
