@@ -294,6 +294,7 @@ void TfmSQLChild::registerCommands()
                                  on([](TfmSQLChild *c) { c->CloseResultTabs(0); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxResultAllClose"),
                                  on([](TfmSQLChild *c) { c->CloseResultTabs(1); }));
+    registerResultCommands();
     registerOpenTableCommands();
     registerExplainCommands();
     registerResultGridCommands();

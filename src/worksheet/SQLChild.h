@@ -437,12 +437,44 @@ public:
     // re-query, a return to the conditions); true when there are none or the user
     // lets them go.
     bool ConfirmDiscardResultEdits(int k, int r);
-    // "変更あり" and the apply button's glyph of result [k][r].
-    void refreshPendingEditMark(int k, int r);
     // The pixel width of count "0" characters in the font.
     static int MeasureDigitsWidth(const QFont &font, int count);
     // dxFieldWidth and dxFixedCol.
     static void registerResultGridCommands();
+
+    // ---- result editing and copying (SQLResultEdits.cpp, SQLResultCopy.cpp) ----
+    void ApplyGridEdits();
+    void AppendResultRecord();
+    void AppendRecordCopy();
+    void DeleteResultRecords();
+    void SelectAllCells();
+    void CopySelection();
+    void CopyAllResults();
+    void SelectAllResultFields();
+    void CheckResultFields(int mode);
+    // Panel 2 and the apply button of result [k][r] by its pending edits.
+    void showPendingEdits(int k, int r);
+    static void registerResultCommands();
+
+    // ---- binary fields (SQLBinaryFields.cpp) ----
+    void SaveBinaryField();
+    void LoadBinaryField();
+
+    // ---- column list and result pages (SQLColumnList.cpp) ----
+    void ResultPagesMouseUp(Qt::MouseButton button, const QPoint &globalPos);
+    void ColumnPanelResize(QWidget *panel);
+    void ColumnListEditChange(QTreeWidgetItem *item);
+    void ColumnListKeyUp();
+    void ColumnListMouseDown();
+    void ColumnListMouseUp(Qt::MouseButton button, const QPoint &globalPos);
+    // True when the key was consumed.
+    bool ColumnSearchKeyDown(QComboBox *combo, int key);
+    void ExecPlanButtonClick();
+    // The handlers above, the pending-edit indicator and the grid's own cut and
+    // paste, bound to result [k][r] (once, however often the tab is completed).
+    void bindResultHandlers(int k, int r);
+    // The column list's keys and mouse buttons; true when the event was consumed.
+    bool columnListEvent(QObject *watched, QEvent *event);
 
     // ---- object browser (WorksheetBrowser.cpp, ObjectTree.cpp, ObjectTreeEvents.cpp) ----
     // Reloads the focused branch of the object tree and opens again what was open.

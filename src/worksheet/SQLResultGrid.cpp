@@ -152,21 +152,6 @@ void TfmSQLChild::ResultAfterScroll()
     tab->statusBar->setPanelText(3, tab->grid->positionText(!tab->table->keyFields().isEmpty()));
 }
 
-void TfmSQLChild::refreshPendingEditMark(int k, int r)
-{
-    ResultTab *tab = resultTab(k, r);
-    if (!tab || !tab->table)
-        return;
-    const bool pending = tab->table->isActive() && (tab->table->updatesPending() || tab->table->modified());
-    const QString mark = pending ? QStringLiteral("変更あり") : QString();
-    if (tab->statusBar->panelText(2) != mark)
-        tab->statusBar->setPanelText(2, mark);
-    if (QAction *image =
-            mainCommand(pending ? QStringLiteral("dxApplyGrid1") : QStringLiteral("dxApplyGrid2")))
-        if (tab->applyButton->icon().cacheKey() != image->icon().cacheKey())
-            tab->applyButton->setIcon(image->icon());
-}
-
 namespace {
 
 // The current result tab when its grid is `grid` and its dataset is open.
@@ -242,7 +227,7 @@ void TfmSQLChild::GridKeyUp(QKeyEvent *)
     const QModelIndex current = tab->grid->currentIndex();
     SelEndRecNo = tab->grid->recordNumber(current.row());
     SelEndField = columnNumber(*tab, current.column());
-    refreshPendingEditMark(k, r);
+    showPendingEdits(k, r);
     const bool editable = !tab->table->keyFields().isEmpty() && !ReadOnlyConnection && gridEditingBuilt();
     setCommand(QStringLiteral("dxAddCopyRec"),
                editable && tab->grid->selectionKind() == ResultGrid::SelectionKind::Rows &&
@@ -300,7 +285,7 @@ void TfmSQLChild::GridMouseUp(QMouseEvent *event)
         const bool pending = dataset->updatesPending() || dataset->modified();
         setCommand(QStringLiteral("dxApplyGrid1"), pending, pending);
         setCommand(QStringLiteral("dxApplyGrid2"), !pending, !pending);
-        refreshPendingEditMark(k, r);
+        showPendingEdits(k, r);
         setCommand(QStringLiteral("dxAddRec"), true, true);
         setCommand(QStringLiteral("dxDelRec"), true, true);
         const bool oneRow =
@@ -351,7 +336,7 @@ void TfmSQLChild::GridGetCellParams(const QModelIndex &index, ResultGrid::CellPa
         return;
     const QPalette &palette = tab->grid->palette();
     if (!dataset->keyFields().isEmpty() && index.column() == 0)
-        refreshPendingEditMark(k, r);
+        showPendingEdits(k, r);
     const QColor odd = gridColor(Settings.OddNoColor, QApplication::palette());
     const QColor even = gridColor(Settings.EvenNoColor, QApplication::palette());
     if (dataset->recordCount() == 0) {
@@ -452,7 +437,7 @@ void TfmSQLChild::ClearCellsToNull()
     grid->viewport()->update();
     if (QTableView *frozen = grid->frozenView())
         frozen->viewport()->update();
-    refreshPendingEditMark(currentTabIndex(), currentResultIndex());
+    showPendingEdits(currentTabIndex(), currentResultIndex());
     QApplication::restoreOverrideCursor();
     if (!failedField.isEmpty())
         MessageBoxes::warning(this, QStringLiteral("項目\"") + failedField +

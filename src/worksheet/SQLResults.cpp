@@ -96,7 +96,7 @@ void TfmSQLChild::bindToolButton(QToolButton *button, const QString &item)
         return;
     }
     if (item == QLatin1String("dxExecPlan")) {
-        connect(button, &QToolButton::clicked, this, [this] { ExplainPlan(1); });
+        connect(button, &QToolButton::clicked, this, [this] { ExecPlanButtonClick(); });
         return;
     }
     connect(button, &QToolButton::clicked, this, [item] {
@@ -319,11 +319,9 @@ void TfmSQLChild::bindResultTab(int k, int r)
     // A click on a title sorts the list; it starts in the order of the fields.
     columnList->header()->setSortIndicator(-1, Qt::AscendingOrder);
     columnList->setSortingEnabled(true);
-    connect(columnList, &QTreeWidget::itemChanged, this, [grid](QTreeWidgetItem *item, int column) {
-        if (column != 0)
-            return;
-        const int field = item->data(0, Qt::UserRole).toInt();
-        grid->setColumnHidden(field, item->checkState(0) != Qt::Checked);
+    connect(columnList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+        if (column == 0)
+            ColumnListEditChange(item);
     });
     connect(columnList, &QTreeWidget::currentItemChanged, this, [grid](QTreeWidgetItem *item) {
         if (!item || !grid->model() || grid->model()->rowCount() == 0)
@@ -350,7 +348,7 @@ void TfmSQLChild::bindResultTab(int k, int r)
                     found = columnList->topLevelItem(i);
             }
             for (int i = 0; i < columnList->topLevelItemCount() && !found; ++i) {
-                if (columnList->topLevelItem(i)->text(1).contains(text, Qt::CaseInsensitive))
+                if (columnList->topLevelItem(i)->text(1).startsWith(text, Qt::CaseInsensitive))
                     found = columnList->topLevelItem(i);
             }
         }
@@ -378,13 +376,9 @@ void TfmSQLChild::bindResultTab(int k, int r)
         }
     });
 
-    columnList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(columnList, &QWidget::customContextMenuRequested, this, [columnList](const QPoint &pos) {
-        if (QMenu *menu = fmSQLMain ? fmSQLMain->popup(QStringLiteral("dxColSearchPopup")) : nullptr)
-            menu->popup(columnList->viewport()->mapToGlobal(pos));
-    });
     Results[k][r].columnListPanel->installEventFilter(this);
     searchCombo->installEventFilter(this);
+    bindResultHandlers(k, r);
 
     textView->show();
     textView->raise();
@@ -400,31 +394,14 @@ bool TfmSQLChild::resultControlEvent(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("ColumnListPanel")) {
-        auto *columnPanel = static_cast<QWidget *>(watched);
-        if (auto *list = columnPanel->findChild<QTreeWidget *>(); list && columnPanel->isVisible())
-            list->setColumnWidth(1, std::max(columnPanel->width() - list->columnWidth(0) - 32, 20));
+        ColumnPanelResize(static_cast<QWidget *>(watched));
         return false;
     }
+    if (columnListEvent(watched, event))
+        return true;
     if (event->type() != QEvent::KeyPress || watched->objectName() != QLatin1String("ColumnSearchCombo"))
         return false;
-    auto *combo = static_cast<QComboBox *>(watched);
-    auto *list = combo->parentWidget() && combo->parentWidget()->parentWidget()
-                     ? combo->parentWidget()->parentWidget()->findChild<QTreeWidget *>()
-                     : nullptr;
-    if (!list || list->topLevelItemCount() == 0)
-        return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if ((key == Qt::Key_Up && combo->currentIndex() > 0) ||
-        (key == Qt::Key_Down && combo->currentIndex() < combo->count() - 1) ||
-        (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Backspace && key != Qt::Key_Delete))
-        return false;
-    if (key == Qt::Key_Up || key == Qt::Key_Down) {
-        // At the ends of its own list the combo hands the keys to the column list.
-        list->setFocus();
-        return true;
-    }
-    list->setCurrentItem(list->topLevelItem(0));
-    return false;
+    return ColumnSearchKeyDown(static_cast<QComboBox *>(watched), static_cast<QKeyEvent *>(event)->key());
 }
 
 void TfmSQLChild::completeResultTab(int k)
@@ -583,9 +560,22 @@ void TfmSQLChild::ResultPagesChange()
         !Results[k][r].applyButton)
         return;
     OraQuery *dataset = Results[k][r].table;
+    // The grid's commands follow the grid: with the text view in front they are off
+    // and panel 3 tells the caret's place in the text.
+    const bool gridShown = Results[k][r].textView && Results[k][r].textView->isHidden();
+    for (const char *name : {"dxPrnSelRslt", "dxCopyRsltAll", "dxCopySelRec", "dxFixedCol", "dxResultClose",
+                             "dxResultAllClose", "dxFieldWidth"})
+        setCommand(QLatin1String(name), gridShown);
+    if (gridShown) {
+        setCommand(QStringLiteral("dxSaveBinary"), true);
+        setCommand(QStringLiteral("dxWriteBinary"), true);
+    } else {
+        ResultTextSelectionChanged(Results[k][r].textView);
+        return;
+    }
     const bool keyed = !dataset->keyFields().isEmpty();
     const bool editable = keyed && !ReadOnlyConnection && dataset->isActive() && gridEditingBuilt();
-    const bool pending = editable && dataset->updatesPending();
+    const bool pending = editable && (dataset->updatesPending() || dataset->modified());
     Results[k][r].grid->setEditing(editable);
     Results[k][r].applyButton->setEnabled(editable);
     Results[k][r].addButton->setEnabled(editable);

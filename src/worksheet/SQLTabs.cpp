@@ -181,9 +181,8 @@ void TfmSQLChild::AddSQLTab(int mode)
     connect(resultPages, &QTabWidget::currentChanged, this, [this] { ResultPagesChange(); });
     resultPages->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(resultPages->tabBar(), &QWidget::customContextMenuRequested, this,
-            [resultPages](const QPoint &pos) {
-                if (QMenu *menu = fmSQLMain ? fmSQLMain->popup(QStringLiteral("dxResultTabPopup")) : nullptr)
-                    menu->popup(resultPages->tabBar()->mapToGlobal(pos));
+            [this, resultPages](const QPoint &pos) {
+                ResultPagesMouseUp(Qt::RightButton, resultPages->tabBar()->mapToGlobal(pos));
             });
 
     TabEditors.append(editor);

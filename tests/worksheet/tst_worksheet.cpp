@@ -868,13 +868,8 @@ private slots:
         w->setResultEditState(k, r, 4);
         ResultGrid *grid = w->ResultGrids[k][r];
 
-        // Until applying edits is built, a keyed result is not editable: an edit that
-        // could not be applied would be lost.
-        QVERIFY(!grid->editing());
-        QVERIFY(!w->ResultApplyButtons[k][r]->isEnabled());
-        QVERIFY(!w->ResultAddButtons[k][r]->isEnabled());
-        worksheettest::standInHandlers({"dxApplyGrid1"});
-        w->setResultEditState(k, r, 4);
+        // Applying the edits is built, so a keyed result is editable at once.
+        QVERIFY(grid->editing());
 
         QVERIFY(!grid->isHidden());
         QVERIFY(w->ResultTextViews[k][r]->isHidden());
@@ -991,7 +986,6 @@ private slots:
 
     void switchingResultTabsSetsTheirCommands()
     {
-        worksheettest::standInHandlers({"dxApplyGrid1"});
         TfmSQLChild *w = open();
         QVERIFY(w);
         const int editable = showQueryResult(w, QStringLiteral("SELECT ROWID, EMPNO FROM EMP"), true);

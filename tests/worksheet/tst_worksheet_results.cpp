@@ -1,0 +1,615 @@
+// Editing, copying and binary fields of result grids on the embedded engine: what
+// reaches the database when the user applies, what lands on the clipboard, the
+// files written and read, and the column list beside the grid.
+
+#include "WorksheetFixture.h"
+
+#include "app/FileChooser.h"
+#include "core/Settings.h"
+#include "oradb/OraResultModel.h"
+#include "platform/Registry.h"
+#include "results/ResultCopy.h"
+#include "results/ResultGrid.h"
+#include "results/ResultGridEdits.h"
+#include "results/ResultStatusBar.h"
+#include "worksheet/WaitMsg.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace worksheettest;
+
+class TestWorksheetResults : public QObject, private WorksheetTestState
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_nextFile;
+
+    TfmSQLChild *open()
+    {
+        TfmSQLChild *ws = openWorksheet(m_sid, QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        if (ws) {
+            Settings.Beep1 = false;
+            Settings.AdjustCol = false;
+            Settings.ErrorStop = true;
+            Settings.SearchCol = true;
+        }
+        m_ws = ws;
+        return ws;
+    }
+
+    // Opens a statement in a new result tab as the table commands do; its index.
+    int show(const QString &sql)
+    {
+        m_ws->PendingSQL = sql;
+        m_ws->OpenTableData();
+        return m_ws->currentResultIndex();
+    }
+
+    ResultTab &current() { return m_ws->Results[tab(m_ws)][m_ws->currentResultIndex()]; }
+    ResultGrid *grid() { return current().grid; }
+    QAbstractItemModel *model() { return grid()->model(); }
+    QString panel(int p) { return current().statusBar->panelText(p); }
+
+    int column(const QString &name)
+    {
+        for (int c = 0; c < model()->columnCount(); ++c)
+            if (model()->headerData(c, Qt::Horizontal).toString() == name)
+                return c;
+        return -1;
+    }
+
+    void trigger(const char *name)
+    {
+        QAction *a = fmSQLMain->command(QString::fromLatin1(name));
+        QVERIFY2(a && fmSQLMain->hasCommandHandler(QString::fromLatin1(name)), name);
+        QVERIFY2(a->isEnabled(), name);
+        a->trigger();
+    }
+
+    void selectRows(std::initializer_list<int> rows)
+    {
+        grid()->clearSelection();
+        for (int row : rows)
+            grid()->selectionModel()->select(model()->index(row, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    void selectBlock(int top, int left, int bottom, int right)
+    {
+        grid()->selectionModel()->select(
+            QItemSelection(model()->index(top, left), model()->index(bottom, right)),
+            QItemSelectionModel::ClearAndSelect);
+    }
+
+    QString scottScalar(const QString &sql)
+    {
+        auto s = session(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+        return scalar(*s, sql);
+    }
+
+    QByteArray blobOf(const QString &where)
+    {
+        auto s = session(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+        OraQuery q(s.get());
+        q.setSql(QStringLiteral("SELECT DATA FROM BINS WHERE ") + where);
+        q.open();
+        if (q.recordCount() != 1)
+            return QByteArrayLiteral("<no row>");
+        return q.isNull(0, 0) ? QByteArrayLiteral("<null>") : q.value(0, 0).toByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        recordBoxes(&m_boxes);
+        FileChooser::setResponder([this](const FileChooser::Request &) { return m_nextFile; });
+        m_shell = std::make_unique<Shell>();
+        standInHandlers({"dxPrnSelRslt", "dxResultToTbl", "dxResultToView"});
+        m_sid = newSid();
+        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
+        for (const char *sql : {
+                 "CREATE USER scott IDENTIFIED BY tiger",
+                 "GRANT CONNECT, RESOURCE TO scott",
+                 "CREATE TABLE scott.EMPLOYEES (EMPLOYEE_ID NUMBER(6) PRIMARY KEY, LAST_NAME VARCHAR2(25), "
+                 "EMAIL VARCHAR2(25) CONSTRAINT EMP_EMAIL_UK UNIQUE, SALARY NUMBER(8,2))",
+                 "INSERT INTO scott.EMPLOYEES VALUES (100, 'King', 'SKING', 24000)",
+                 "INSERT INTO scott.EMPLOYEES VALUES (101, 'Kochhar', 'NKOCHHAR', 17000)",
+                 "INSERT INTO scott.EMPLOYEES VALUES (102, 'De Haan', 'LDEHAAN', NULL)",
+                 "INSERT INTO scott.EMPLOYEES VALUES (103, 'Hunold', 'AHUNOLD', 9000)",
+                 "INSERT INTO scott.EMPLOYEES VALUES (104, 'Ernst', 'BERNST', 6000)",
+                 "CREATE TABLE scott.BINS (ID NUMBER(4), NAME VARCHAR2(10), DATA BLOB)",
+                 "INSERT INTO scott.BINS VALUES (1, 'one', NULL)",
+                 "INSERT INTO scott.BINS VALUES (2, 'two', NULL)",
+                 "INSERT INTO scott.BINS VALUES (3, 'three', NULL)",
+                 "CREATE TABLE scott.WITHEMP (EMPNO NUMBER, ENAME VARCHAR2(10), EMP VARCHAR2(10))",
+                 "CREATE TABLE scott.NOEMP (ENAME VARCHAR2(10), EMPNO NUMBER, JOB VARCHAR2(10))",
+                 "INSERT INTO scott.WITHEMP VALUES (1, 'a', 'b')",
+                 "INSERT INTO scott.NOEMP VALUES ('a', 1, 'c')",
+             })
+            m_system->executeDirect(QString::fromLatin1(sql));
+        m_system->commit();
+    }
+
+    void init()
+    {
+        m_boxes.clear();
+        QVERIFY(open());
+    }
+
+    void cleanup()
+    {
+        m_ws->ExecCancelRequested = false;
+        // Whatever a case left pending is not the next case's business.
+        for (QList<ResultTab> &tabs : m_ws->Results)
+            for (ResultTab &t : tabs)
+                if (t.table && t.table->isActive())
+                    t.table->cancelUpdates();
+        try {
+            m_ws->Session->rollback();
+        } catch (const std::exception &) {
+        }
+        closeCaseWorksheet();
+    }
+
+    void cleanupTestCase()
+    {
+        FileChooser::setResponder({});
+        MessageBoxes::setResponder({});
+        releaseShell();
+    }
+
+    void clipboardRules_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("firstRow");
+        QTest::newRow("crlf lines") << QStringLiteral("a\tb\r\nc\td\r\n") << 2 << QStringList{"a", "b"};
+        QTest::newRow("no last end") << QStringLiteral("a\tb\nc") << 2 << QStringList{"a", "b"};
+        QTest::newRow("empty cells kept") << QStringLiteral("\t\t\r\n") << 1 << QStringList{"", "", ""};
+        QTest::newRow("nothing") << QString() << 0 << QStringList();
+    }
+    void clipboardRules()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, rows);
+        QFETCH(QStringList, firstRow);
+        const QList<QStringList> cells = ResultCopy::pastedCells(text);
+        QCOMPARE(cells.size(), rows);
+        if (rows > 0)
+            QCOMPARE(cells.first(), firstRow);
+        QCOMPARE(ResultCopy::CellTextWithTab(QStringLiteral("x"), 2, 3), QStringLiteral("x\t"));
+        QCOMPARE(ResultCopy::CellTextWithTab(QStringLiteral("x"), 3, 3), QStringLiteral("x"));
+    }
+
+    void applyingAnEditCommitsOneUpdateByRowId()
+    {
+        show(QStringLiteral("SELECT * FROM EMPLOYEES"));
+        QCOMPARE(current().table->keyFields(), QStringLiteral("ROWID"));
+        QVERIFY(grid()->editing());
+        QVERIFY(grid()->isColumnHidden(0));
+
+        // Nothing pending: the command asks nothing.
+        m_ws->ApplyGridEdits();
+        QVERIFY(m_boxes.isEmpty());
+
+        const int salary = column(QStringLiteral("SALARY"));
+        QVERIFY(model()->setData(model()->index(1, salary), QStringLiteral("17500")));
+        QCOMPARE(panel(2), QStringLiteral("変更あり"));
+        QVERIFY(commandShown("dxApplyGrid1"));
+        QVERIFY(!commandShown("dxApplyGrid2"));
+        current().applyButton->click();
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("結果グリッドの編集をデータベースに反映しますか？")});
+        QCOMPARE(panel(2), QString());
+        QVERIFY(!commandShown("dxApplyGrid1"));
+        QVERIFY(commandShown("dxApplyGrid2"));
+        QVERIFY(!m_ws->Session->inTransaction());
+        // A second session sees the one row changed and committed.
+        QCOMPARE(scottScalar(QStringLiteral("SELECT SALARY FROM EMPLOYEES WHERE EMPLOYEE_ID = 101")),
+                 QStringLiteral("17500"));
+        QCOMPARE(scottScalar(QStringLiteral("SELECT SUM(SALARY) FROM EMPLOYEES")), QStringLiteral("56500"));
+        QCOMPARE(panel(3).endsWith(QStringLiteral(" 列")), true);
+        QVERIFY(panel(3).startsWith(QStringLiteral("1 行, ")));
+
+        // Answering No leaves the edit pending.
+        m_boxes.clear();
+        QVERIFY(model()->setData(model()->index(1, salary), QStringLiteral("17000")));
+        MessageBoxes::setResponder([this](const MessageBoxes::Request &r) {
+            m_boxes << r.text;
+            return MessageBoxes::Answer::No;
+        });
+        m_ws->ApplyGridEdits();
+        recordBoxes(&m_boxes);
+        QCOMPARE(panel(2), QStringLiteral("変更あり"));
+        QCOMPARE(scottScalar(QStringLiteral("SELECT SALARY FROM EMPLOYEES WHERE EMPLOYEE_ID = 101")),
+                 QStringLiteral("17500"));
+        m_ws->ApplyGridEdits();
+        QCOMPARE(scottScalar(QStringLiteral("SELECT SALARY FROM EMPLOYEES WHERE EMPLOYEE_ID = 101")),
+                 QStringLiteral("17000"));
+
+        // A cell still open in its editor is applied with the rest.
+        QApplication::setActiveWindow(m_ws->window());
+        const QModelIndex cell = model()->index(0, salary);
+        grid()->setCurrentIndex(cell);
+        grid()->setFocus();
+        grid()->edit(cell);
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        qobject_cast<QLineEdit *>(QApplication::focusWidget())->setText(QStringLiteral("24100"));
+        m_ws->ApplyGridEdits();
+        QCOMPARE(scottScalar(QStringLiteral("SELECT SALARY FROM EMPLOYEES WHERE EMPLOYEE_ID = 100")),
+                 QStringLiteral("24100"));
+        m_system->executeDirect(
+            QStringLiteral("UPDATE scott.EMPLOYEES SET SALARY = 24000 WHERE EMPLOYEE_ID = 100"));
+        m_system->commit();
+    }
+
+    void aFailedApplyKeepsTheEditsAndRollsBack()
+    {
+        show(QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+        // An earlier change of the worksheet's own session goes with the failed apply.
+        m_ws->Session->executeDirect(
+            QStringLiteral("UPDATE EMPLOYEES SET LAST_NAME = 'X' WHERE EMPLOYEE_ID = 104"));
+        QVERIFY(m_ws->Session->inTransaction());
+        const int email = column(QStringLiteral("EMAIL"));
+        QVERIFY(model()->setData(model()->index(1, email), QStringLiteral("SKING")));
+        m_ws->ApplyGridEdits();
+        QCOMPARE(m_boxes.size(), 2);
+        QVERIFY2(m_boxes[1].startsWith(QStringLiteral("データベースへの更新に失敗しました。\nORA-00001")),
+                 qPrintable(m_boxes[1]));
+        QCOMPARE(panel(2), QStringLiteral("変更あり"));
+        QCOMPARE(model()->data(model()->index(1, email)).toString(), QStringLiteral("SKING"));
+        QVERIFY(!m_ws->Session->inTransaction());
+        QCOMPARE(
+            scalar(*m_ws->Session, QStringLiteral("SELECT LAST_NAME FROM EMPLOYEES WHERE EMPLOYEE_ID = 104")),
+            QStringLiteral("Ernst"));
+
+        // Corrected, the same edit applies.
+        m_boxes.clear();
+        QVERIFY(model()->setData(model()->index(1, email), QStringLiteral("NK")));
+        m_ws->ApplyGridEdits();
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(scottScalar(QStringLiteral("SELECT EMAIL FROM EMPLOYEES WHERE EMPLOYEE_ID = 101")),
+                 QStringLiteral("NK"));
+        m_system->executeDirect(
+            QStringLiteral("UPDATE scott.EMPLOYEES SET EMAIL = 'NKOCHHAR' WHERE EMPLOYEE_ID = 101"));
+        m_system->commit();
+
+        // Text in a NUMBER column fails on apply with the engine's message.
+        m_boxes.clear();
+        QVERIFY(model()->setData(model()->index(0, column(QStringLiteral("SALARY"))), QStringLiteral("abc")));
+        m_ws->ApplyGridEdits();
+        QCOMPARE(m_boxes.size(), 2);
+        QVERIFY2(m_boxes[1].contains(QStringLiteral("ORA-01722")), qPrintable(m_boxes[1]));
+        QCOMPARE(panel(2), QStringLiteral("変更あり"));
+    }
+
+    void appendingAndDeletingRecords()
+    {
+        show(QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+        QCOMPARE(model()->rowCount(), 5);
+
+        // A column selection deletes nothing and stays.
+        grid()->selectionModel()->select(model()->index(0, 2),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Columns);
+        trigger("dxDelRec");
+        QCOMPARE(model()->rowCount(), 5);
+        QVERIFY(grid()->selectionModel()->hasSelection());
+
+        // The rectangle of rows 3 to 5 removes three records.
+        selectBlock(2, 1, 4, 2);
+        trigger("dxDelRec");
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(model()->rowCount(), 2);
+        QVERIFY(!grid()->selectionModel()->hasSelection());
+        QCOMPARE(panel(2), QStringLiteral("変更あり"));
+
+        // Appending after an even number of records takes the odd colour.
+        trigger("dxAddRec");
+        QCOMPARE(model()->rowCount(), 3);
+        QVERIFY(m_ws->NewRowOddColor);
+        QCOMPARE(grid()->currentIndex().row(), 2);
+        const int id = column(QStringLiteral("EMPLOYEE_ID"));
+        QVERIFY(model()->setData(model()->index(2, id), QStringLiteral("200")));
+        QVERIFY(model()->setData(model()->index(2, column(QStringLiteral("EMAIL"))), QStringLiteral("NEW")));
+
+        // A copy of one selected row: every field but the ROWID.
+        selectRows({0});
+        trigger("dxAddCopyRec");
+        QCOMPARE(model()->rowCount(), 4);
+        QVERIFY(!m_ws->NewRowOddColor);
+        QCOMPARE(model()->data(model()->index(3, column(QStringLiteral("LAST_NAME")))).toString(),
+                 QStringLiteral("King"));
+        QVERIFY(model()->data(model()->index(3, 0), OraResultModel::NullRole).toBool());
+        QVERIFY(model()->setData(model()->index(3, id), QStringLiteral("201")));
+        QVERIFY(
+            model()->setData(model()->index(3, column(QStringLiteral("EMAIL"))), QStringLiteral("KING2")));
+
+        // A blank appended record is not written.
+        trigger("dxAddRec");
+        QCOMPARE(model()->rowCount(), 5);
+        m_ws->ApplyGridEdits();
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM EMPLOYEES")), QStringLiteral("4"));
+        QCOMPARE(scottScalar(QStringLiteral("SELECT LISTAGG(EMPLOYEE_ID, ',') WITHIN GROUP (ORDER BY "
+                                            "EMPLOYEE_ID) FROM EMPLOYEES")),
+                 QStringLiteral("100,101,200,201"));
+        QCOMPARE(panel(2), QString());
+        m_system->executeDirect(QStringLiteral("DELETE FROM scott.EMPLOYEES WHERE EMPLOYEE_ID >= 200"));
+        for (const char *sql : {"INSERT INTO scott.EMPLOYEES VALUES (102, 'De Haan', 'LDEHAAN', NULL)",
+                                "INSERT INTO scott.EMPLOYEES VALUES (103, 'Hunold', 'AHUNOLD', 9000)",
+                                "INSERT INTO scott.EMPLOYEES VALUES (104, 'Ernst', 'BERNST', 6000)"})
+            m_system->executeDirect(QString::fromLatin1(sql));
+        m_system->commit();
+    }
+
+    void copyingCells()
+    {
+        show(QStringLiteral("SELECT EMPLOYEE_ID, LAST_NAME, SALARY FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+        QClipboard *clipboard = QGuiApplication::clipboard();
+
+        // Two selected rows of three visible columns.
+        selectRows({0, 1});
+        trigger("dxCopySelRec");
+        QCOMPARE(clipboard->text(), QStringLiteral("100\tKing\t24000\r\n101\tKochhar\t17000\r\n"));
+        QVERIFY(m_ws->isEnabled());
+        QCOMPARE(m_ws->ResultOutputKind, 0);
+        QVERIFY(!m_ws->findChild<TfmWaitMsg *>());
+        QVERIFY(!m_ws->window()->findChild<TfmWaitMsg *>());
+
+        // A single NULL cell leaves the clipboard as it was; a value is copied alone.
+        clipboard->setText(QStringLiteral("before"));
+        grid()->clearSelection();
+        grid()->setCurrentIndex(model()->index(2, column(QStringLiteral("SALARY"))));
+        grid()->selectionModel()->select(grid()->currentIndex(), QItemSelectionModel::ClearAndSelect);
+        m_ws->CopySelection();
+        QCOMPARE(clipboard->text(), QStringLiteral("before"));
+        grid()->setCurrentIndex(model()->index(3, column(QStringLiteral("LAST_NAME"))));
+        m_ws->CopySelection();
+        QCOMPARE(clipboard->text(), QStringLiteral("Hunold"));
+
+        // A block, and everything.
+        selectBlock(3, column(QStringLiteral("LAST_NAME")), 4, column(QStringLiteral("SALARY")));
+        m_ws->CopySelection();
+        QCOMPARE(clipboard->text(), QStringLiteral("Hunold\t9000\r\nErnst\t6000\r\n"));
+        trigger("dxSelAllGrid");
+        m_ws->CopySelection();
+        QCOMPARE(clipboard->text().count(QStringLiteral("\r\n")), 5);
+        QVERIFY(clipboard->text().startsWith(QStringLiteral("100\tKing\t24000\r\n")));
+        QVERIFY(clipboard->text().contains(QStringLiteral("102\tDe Haan\t\r\n")));
+    }
+
+    void aCancelledCopyKeepsWhatItHad()
+    {
+        show(QStringLiteral("SELECT EMPLOYEE_ID, LAST_NAME FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        grid()->selectAll();
+        // The wait box's cancel, pressed as soon as the copy lets events through.
+        QTimer::singleShot(0, this, [] {
+            if (fmWaitMsg)
+                fmWaitMsg->btnCancel->click();
+        });
+        m_ws->CopySelection();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        QVERIFY(!fmWaitMsg);
+        QVERIFY(m_ws->isEnabled());
+        QVERIFY(grid()->isEnabled());
+        QCOMPARE(m_ws->ResultOutputKind, 0);
+        QVERIFY(commandEnabled("dxExecute"));
+    }
+
+    void columnListMouseAndKeys()
+    {
+        show(QStringLiteral("SELECT * FROM NOEMP"));
+        QTreeWidget *list = current().columnList;
+        QVERIFY(!list->isHidden());
+        list->setCurrentItem(list->topLevelItem(2));
+        QTest::keyRelease(list, Qt::Key_Down);
+        QCOMPARE(grid()->currentIndex().column(), column(QStringLiteral("JOB")));
+
+        QMenu *popup = fmSQLMain->popup(QStringLiteral("dxColSearchPopup"));
+        QVERIFY(popup);
+        QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(popup->isVisible());
+        popup->hide();
+
+        QMenu *tabPopup = fmSQLMain->popup(QStringLiteral("dxResultTabPopup"));
+        QVERIFY(tabPopup);
+        m_ws->ResultPagesMouseUp(Qt::RightButton, QPoint(10, 10));
+        QTRY_VERIFY(tabPopup->isVisible());
+        tabPopup->hide();
+        m_ws->ResultPagesMouseUp(Qt::LeftButton, QPoint(10, 10));
+        QVERIFY(!tabPopup->isVisible());
+    }
+
+    void copyingAllResults()
+    {
+        m_ws->currentEditor()->setText(QStringLiteral(
+            "SELECT EMPLOYEE_ID, LAST_NAME FROM EMPLOYEES WHERE EMPLOYEE_ID < 102 ORDER BY 1;\n"
+            "UPDATE EMPLOYEES SET SALARY = SALARY WHERE 1 = 0;\n"));
+        m_ws->ExecuteSQL();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_ws->ExecutingSQL, 30000);
+        QCOMPARE(resultCount(m_ws), 2);
+        m_ws->TabResultPages[tab(m_ws)]->setCurrentIndex(1);
+        m_ws->TabResultPages[tab(m_ws)]->setCurrentIndex(0);
+        // The command is never shown, so it cannot be triggered; the operation itself.
+        QVERIFY(fmSQLMain->hasCommandHandler(QStringLiteral("dxCopyRsltAll")));
+        m_ws->CopyAllResults();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("1\t100\tKing\r\n\t101\tKochhar\r\n\r\n2\t\r\n\r\n"));
+
+        // A closed result tab gives its number line.
+        m_ws->TabResultPages[tab(m_ws)]->setCurrentIndex(0);
+        m_ws->CloseResultTabs(0);
+        m_ws->CopyAllResults();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1\t\r\n\r\n2\t\r\n\r\n"));
+        QVERIFY(m_ws->isEnabled());
+    }
+
+    void pasteFillsExistingRecords()
+    {
+        show(QStringLiteral("SELECT EMPLOYEE_ID, LAST_NAME, EMAIL FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+        grid()->setCurrentIndex(model()->index(3, column(QStringLiteral("LAST_NAME"))));
+        QGuiApplication::clipboard()->setText(QStringLiteral("A\tB\tC\r\nD\tE\tF\r\nG\tH\r\n"));
+        // The keys are the grid's own: they act where the focus is.
+        QApplication::setActiveWindow(m_ws->window());
+        grid()->setFocus();
+        QTRY_VERIFY(grid()->hasFocus());
+        QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyRelease(grid(), Qt::Key_Control);
+        QCOMPARE(model()->rowCount(), 5);
+        QCOMPARE(model()->data(model()->index(3, column(QStringLiteral("LAST_NAME")))).toString(),
+                 QStringLiteral("A"));
+        QCOMPARE(model()->data(model()->index(4, column(QStringLiteral("EMAIL")))).toString(),
+                 QStringLiteral("E"));
+        QCOMPARE(model()->data(model()->index(3, column(QStringLiteral("EMPLOYEE_ID")))).toString(),
+                 QStringLiteral("103"));
+        QCOMPARE(panel(2), QStringLiteral("変更あり"));
+
+        // Cut: the cell's text to the clipboard, the cell to NULL.
+        grid()->selectionModel()->setCurrentIndex(model()->index(0, column(QStringLiteral("LAST_NAME"))),
+                                                  QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(grid(), Qt::Key_X, Qt::ControlModifier);
+        QTest::keyRelease(grid(), Qt::Key_Control);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("King\r\n"));
+        QVERIFY(model()
+                    ->data(model()->index(0, column(QStringLiteral("LAST_NAME"))), OraResultModel::NullRole)
+                    .toBool());
+    }
+
+    void binaryFields()
+    {
+        show(QStringLiteral("SELECT * FROM BINS ORDER BY ID"));
+        const int data = column(QStringLiteral("DATA"));
+        QVERIFY(data > 0);
+
+        // Not a binary field: both commands warn.
+        grid()->setCurrentIndex(model()->index(0, column(QStringLiteral("NAME"))));
+        trigger("dxSaveBinary");
+        trigger("dxWriteBinary");
+        const QString notBinary =
+            QStringLiteral("選択しているフィールドはバイナリ型のフィールドではありません。");
+        QCOMPARE(m_boxes, (QStringList{notBinary, notBinary}));
+
+        // NULL: saving does nothing at all.
+        m_boxes.clear();
+        m_nextFile = m_dir.filePath(QStringLiteral("never.bin"));
+        grid()->setCurrentIndex(model()->index(0, data));
+        trigger("dxSaveBinary");
+        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(!QFile::exists(m_nextFile));
+
+        // A megabyte loaded into row 1, applied, saved and loaded into row 2.
+        QByteArray bytes(1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(QRandomGenerator::global()->bounded(256));
+        const QString source = m_dir.filePath(QStringLiteral("source.bin"));
+        {
+            QFile f(source);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        m_nextFile = source;
+        trigger("dxWriteBinary");
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("バイナリ型フィールドへの書き込みが完了しました。")});
+        QCOMPARE(panel(2), QStringLiteral("変更あり"));
+        m_ws->ApplyGridEdits();
+        QCOMPARE(blobOf(QStringLiteral("ID = 1")), bytes);
+
+        m_boxes.clear();
+        m_nextFile = m_dir.filePath(QStringLiteral("noextension"));
+        trigger("dxSaveBinary");
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("拡張子が指定されていません。")});
+        QVERIFY(!QFile::exists(m_nextFile));
+
+        m_boxes.clear();
+        const QString saved = m_dir.filePath(QStringLiteral("saved.dat"));
+        m_nextFile = saved;
+        trigger("dxSaveBinary");
+        QCOMPARE(m_boxes,
+                 QStringList{QStringLiteral("バイナリ型フィールドの書き出しが完了しました。\n") + saved});
+        grid()->setCurrentIndex(model()->index(1, data));
+        trigger("dxWriteBinary");
+        m_ws->ApplyGridEdits();
+        QCOMPARE(blobOf(QStringLiteral("ID = 2")), bytes);
+
+        // A zero-byte file is an empty value, not NULL.
+        const QString empty = m_dir.filePath(QStringLiteral("empty.bin"));
+        {
+            QFile f(empty);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        m_boxes.clear();
+        m_nextFile = empty;
+        grid()->setCurrentIndex(model()->index(2, data));
+        trigger("dxWriteBinary");
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY(!current().table->isNull(2, data));
+        QCOMPARE(current().table->value(2, data).toByteArray().size(), 0);
+
+        // A missing file changes nothing; a block selection makes both commands quiet.
+        m_boxes.clear();
+        m_nextFile = m_dir.filePath(QStringLiteral("missing.bin"));
+        trigger("dxWriteBinary");
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("指定したファイルは存在しません。")});
+        m_boxes.clear();
+        selectBlock(0, 1, 1, data);
+        trigger("dxWriteBinary");
+        trigger("dxSaveBinary");
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    void columnSearchAndList()
+    {
+        show(QStringLiteral("SELECT * FROM WITHEMP"));
+        QComboBox *combo = current().columnSearchCombo;
+        QTreeWidget *list = current().columnList;
+        combo->setEditText(QStringLiteral("EMP"));
+        QCOMPARE(list->currentItem()->text(1), QStringLiteral("EMP"));
+        QCOMPARE(grid()->currentIndex().column(), column(QStringLiteral("EMP")));
+
+        show(QStringLiteral("SELECT * FROM NOEMP"));
+        combo = current().columnSearchCombo;
+        list = current().columnList;
+        combo->setEditText(QStringLiteral("EMP"));
+        QCOMPARE(list->currentItem()->text(1), QStringLiteral("EMPNO"));
+        QCOMPARE(grid()->currentIndex().column(), column(QStringLiteral("EMPNO")));
+
+        // The popup's commands: all entries selected, then unchecked, then checked.
+        trigger("dxColSelectAll");
+        QCOMPARE(list->selectedItems().size(), 3);
+        trigger("dxColSearchChkOut");
+        QVERIFY(grid()->isColumnHidden(column(QStringLiteral("JOB"))));
+        QCOMPARE(list->topLevelItem(2)->checkState(0), Qt::Unchecked);
+        trigger("dxColSearchChk");
+        QVERIFY(!grid()->isColumnHidden(column(QStringLiteral("JOB"))));
+
+        // Closing the column list stores SearchCol "False"; the next result opens without it.
+        QSplitter *splitter = current().splitter;
+        const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+        splitter->setSizes({total, 0});
+        emit splitter->splitterMoved(total, 1);
+        Registry reg;
+        reg.openKey(Registry::ProductKey, true);
+        QCOMPARE(reg.readString(QStringLiteral("SearchCol")), QStringLiteral("False"));
+        show(QStringLiteral("SELECT * FROM WITHEMP"));
+        QVERIFY(current().columnListPanel->isHidden());
+        Settings.SearchCol = true;
+        Settings.saveSearchCol();
+    }
+};
+
+QTEST_MAIN(TestWorksheetResults)
+#include "tst_worksheet_results.moc"
