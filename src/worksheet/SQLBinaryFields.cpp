@@ -88,7 +88,7 @@ void TfmSQLChild::SaveBinaryField()
     const FocusedField f = focusedField(this);
     if (!f.dataset || f.dataset->isNull(f.row, f.column))
         return;
-    if (!(f.dataset->fields()[f.column].kind == OraField::Kind::Bytes)) {
+    if (f.dataset->fields()[f.column].kind != OraField::Kind::Bytes) {
         MessageBoxes::warning(this, kNotBinary);
         return;
     }
@@ -128,7 +128,7 @@ void TfmSQLChild::LoadBinaryField()
     const FocusedField f = focusedField(this);
     if (!f.dataset)
         return;
-    if (!(f.dataset->fields()[f.column].kind == OraField::Kind::Bytes)) {
+    if (f.dataset->fields()[f.column].kind != OraField::Kind::Bytes) {
         MessageBoxes::warning(this, kNotBinary);
         return;
     }
