@@ -67,7 +67,8 @@ QString deletionCondition(Translator &t, const ast::MergeStatement &s, Scope &sc
     }
     const Replacer replace{target, source, values, unknown, t};
     const ExprPtr after = replace(s.deleteWhere);
-    QString sql = QStringLiteral("EXISTS (SELECT 1 FROM ") + source.fromSql + QStringLiteral(" WHERE ") + onSql;
+    QString sql =
+        QStringLiteral("EXISTS (SELECT 1 FROM ") + source.fromSql + QStringLiteral(" WHERE ") + onSql;
     if (s.updateWhere)
         sql += QStringLiteral(" AND ") + t.condition(s.updateWhere.get(), scope);
     return sql + QStringLiteral(" AND ") + t.condition(after.get(), scope) + QLatin1Char(')');
