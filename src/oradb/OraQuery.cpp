@@ -88,6 +88,39 @@ struct InEngine
     std::atomic<bool> &m_flag;
 };
 
+// Whether text is already what decimalText would make of it: [-]digits[.digits] or [-].digits
+// with no leading or trailing zeros (or "0"), short enough that no rounding and no exponent
+// form apply. Numbers that do not fit a double reach the layer as such text.
+bool isCanonicalDecimal(QStringView s)
+{
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    if (n == 1 && s[0] == u'0')
+        return true;
+    if (i < n && s[i] == u'-')
+        ++i;
+    if (i == n)
+        return false;
+    const qsizetype start = i;
+    if (s[i] >= u'1' && s[i] <= u'9') {
+        while (i < n && s[i] >= u'0' && s[i] <= u'9')
+            ++i;
+    } else if (s[i] != u'.') {
+        return false;
+    }
+    if (i < n) {
+        if (s[i] != u'.')
+            return false;
+        const qsizetype fraction = ++i;
+        while (i < n && s[i] >= u'0' && s[i] <= u'9')
+            ++i;
+        if (i != n || i == fraction || s[n - 1] == u'0')
+            return false;
+    }
+    // Well inside the 39 significant digits kept and the 40 shown in full.
+    return n - start <= 38;
+}
+
 } // namespace
 
 // What an execution tells about its result.
@@ -237,6 +270,7 @@ void OraQuery::adoptResult(const ExecResult &r)
     m_timestampFormat = r.timestampFormat;
     m_dateLanguage = r.dateLanguage;
     m_language = r.language;
+    m_dateTexts.clear();
     m_active = r.isQuery;
 }
 
@@ -732,27 +766,51 @@ bool OraQuery::isNull(int row, int column) const
     return value(row, column).isNull();
 }
 
+QString OraQuery::dateTimeText(const QDateTime &value, bool timestamp) const
+{
+    const auto language = m_language == int(engine::Language::Japanese) ? engine::Language::Japanese
+                                                                        : engine::Language::English;
+    const auto format = [&] {
+        try {
+            return engine::formatDateTime(value, timestamp ? m_timestampFormat : m_dateFormat, m_dateLanguage,
+                                          language);
+        } catch (const std::exception &) {
+            return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
+    };
+    // Only stored values (UTC wall clock) are keyed by their milliseconds alone; edited ones
+    // may carry another time spec.
+    if (value.timeSpec() != Qt::UTC)
+        return format();
+    constexpr int kBits = 12;
+    if (m_dateTexts.empty())
+        m_dateTexts.resize(size_t(2) << kBits);
+    const qint64 msecs = value.toMSecsSinceEpoch();
+    const size_t slot = size_t((quint64(msecs) * 0x9E3779B97F4A7C15ull) >> (64 - kBits)) |
+                        (timestamp ? size_t(1) << kBits : 0);
+    DateText &cached = m_dateTexts[slot];
+    if (!cached.used || cached.msecs != msecs) {
+        cached.text = format();
+        cached.msecs = msecs;
+        cached.used = true;
+    }
+    return cached.text;
+}
+
 QString OraQuery::displayText(int row, int column) const
 {
     const QVariant v = value(row, column);
     if (v.isNull())
         return {};
     const OraField &f = m_fields[column];
-    const auto language = m_language == int(engine::Language::Japanese) ? engine::Language::Japanese
-                                                                        : engine::Language::English;
     switch (v.typeId()) {
     case QMetaType::LongLong:
         return QString::number(v.toLongLong());
     case QMetaType::Double:
         return engine::decimalText(engine::decimalFromDouble(v.toDouble()));
     case QMetaType::QDateTime:
-        try {
-            const bool timestamp = f.typeName.startsWith(QLatin1String("TIMESTAMP"));
-            return engine::formatDateTime(v.toDateTime(), timestamp ? m_timestampFormat : m_dateFormat,
-                                          m_dateLanguage, language);
-        } catch (const std::exception &) {
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        }
+        return dateTimeText(*static_cast<const QDateTime *>(v.constData()),
+                            f.typeName.startsWith(QLatin1String("TIMESTAMP")));
     case QMetaType::QByteArray:
         return QString::fromLatin1(v.toByteArray().toHex().toUpper());
     default:
@@ -760,6 +818,8 @@ QString OraQuery::displayText(int row, int column) const
     }
     if (f.kind == OraField::Kind::Integer || f.kind == OraField::Kind::Float) {
         const QString text = v.toString();
+        if (isCanonicalDecimal(text))
+            return text;
         if (const auto n = engine::parseDecimal(text))
             return engine::decimalText(*n);
         return text;

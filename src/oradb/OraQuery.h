@@ -27,6 +27,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace engine {
 class Statement;
@@ -321,6 +322,16 @@ private:
     QList<OraField> m_fields;
     QString m_dateFormat, m_timestampFormat, m_dateLanguage;
     int m_language = 0;
+    // Texts of recent stored dates and timestamps under the current formats (owning thread):
+    // a copy or a scroll formats the same few values over and over.
+    struct DateText
+    {
+        qint64 msecs = 0;
+        bool used = false;
+        QString text;
+    };
+    mutable std::vector<DateText> m_dateTexts;
+    QString dateTimeText(const QDateTime &value, bool timestamp) const;
 
     // Shared with the worker (m_mutex).
     mutable QMutex m_mutex;

@@ -225,6 +225,79 @@ private slots:
         }
     }
 
+    // The grid shows numbers as TO_CHAR does, whatever form the engine stored them in.
+    void numbersShowAsToCharDoes_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::newRow("fraction") << QStringLiteral("0.5");
+        QTest::newRow("negative fraction") << QStringLiteral("-0.05");
+        QTest::newRow("whole") << QStringLiteral("100");
+        QTest::newRow("zero") << QStringLiteral("0");
+        QTest::newRow("negative zero") << QStringLiteral("-0");
+        QTest::newRow("third") << QStringLiteral("1/3");
+        QTest::newRow("trailing zeros") << QStringLiteral("TO_NUMBER('0012.500')");
+        QTest::newRow("38 digits") << QStringLiteral("12345678901234567890123456789012345678");
+        QTest::newRow("39 digits") << QStringLiteral("-123456789012345678901234567890123456789");
+        QTest::newRow("40 digits") << QStringLiteral("1234567890123456789012345678901234567890");
+        QTest::newRow("41 digits") << QStringLiteral("12345678901234567890123456789012345678901");
+        QTest::newRow("long fraction") << QStringLiteral("0.12345678901234567890123456789012345678");
+        QTest::newRow("rounded fraction") << QStringLiteral("9.99999999999999999999999999999999999999999");
+        QTest::newRow("small") << QStringLiteral("1e-38");
+        QTest::newRow("tiny") << QStringLiteral("-1.5e-45");
+        QTest::newRow("large") << QStringLiteral("1e100");
+    }
+    void numbersShowAsToCharDoes()
+    {
+        QFETCH(QString, expr);
+        m_session->executeDirect(QStringLiteral("CREATE TABLE shapes (n NUMBER, i NUMBER(38))"));
+        m_session->executeDirect(QStringLiteral("INSERT INTO shapes VALUES (%1, TRUNC(%1))").arg(expr));
+        OraQuery q(m_session.get());
+        q.setSql(QStringLiteral("SELECT n, TO_CHAR(n), i, TO_CHAR(i) FROM shapes"));
+        q.open();
+        m_session->executeDirect(QStringLiteral("DROP TABLE shapes"));
+        QCOMPARE(q.recordCount(), 1);
+        QVERIFY(!q.displayText(0, 1).isEmpty());
+        QCOMPARE(q.displayText(0, 0), q.displayText(0, 1));
+        QCOMPARE(q.displayText(0, 2), q.displayText(0, 3));
+    }
+
+    // Dates and timestamps as TO_CHAR shows them under the session's formats, also after the
+    // formats change between two runs of one query.
+    void datesShowInTheSessionsFormats()
+    {
+        // A session of its own: the formats set here stay away from the other cases.
+        const auto own = session(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+        own->executeDirect(QStringLiteral(
+            "CREATE TABLE moments AS SELECT DATE '1990-01-01' + MOD(n * 37, 5000) + n / 1440 d, "
+            "CAST(DATE '2020-02-29' + n / 7 AS TIMESTAMP) ts FROM big"));
+        OraQuery q(own.get());
+        q.setFetchAll(true);
+        q.setSql(QStringLiteral("SELECT d, TO_CHAR(d), ts, TO_CHAR(ts) FROM moments, (SELECT 1 FROM dual "
+                                "UNION ALL SELECT 2 FROM dual)"));
+        const QStringList settings = {
+            QStringLiteral("NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'"),
+            QStringLiteral("NLS_DATE_FORMAT = 'DD-MON-RR' NLS_TIMESTAMP_FORMAT = 'DD-MON-RR HH.MI.SSXFF AM'"),
+            QStringLiteral("NLS_DATE_LANGUAGE = 'JAPANESE' NLS_DATE_FORMAT = 'DAY MONTH YYYY'"),
+        };
+        for (const QString &setting : settings) {
+            own->executeDirect(QStringLiteral("ALTER SESSION SET ") + setting);
+            q.open();
+            q.fetchRemaining();
+            QCOMPARE(q.recordCount(), 2 * 4096);
+            for (int row = 0; row < q.recordCount(); ++row) {
+                QVERIFY(!q.displayText(row, 1).isEmpty());
+                if (q.displayText(row, 0) != q.displayText(row, 1) ||
+                    q.displayText(row, 2) != q.displayText(row, 3))
+                    QFAIL(qPrintable(QStringLiteral("%1, row %2: %3 / %4, %5 / %6")
+                                         .arg(setting)
+                                         .arg(row)
+                                         .arg(q.displayText(row, 0), q.displayText(row, 1),
+                                              q.displayText(row, 2), q.displayText(row, 3))));
+            }
+        }
+        own->executeDirect(QStringLiteral("DROP TABLE moments"));
+    }
+
     void storesTextBeyondLatin1()
     {
         OraQuery q(m_session.get());
