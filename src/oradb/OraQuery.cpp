@@ -6,6 +6,7 @@
 
 #include <QMutexLocker>
 #include <QThread>
+#include <QTimeZone>
 
 #include <chrono>
 #include <climits>
@@ -89,8 +90,9 @@ struct InEngine
 };
 
 // Whether text is already what decimalText would make of it: [-]digits[.digits] or [-].digits
-// with no leading or trailing zeros (or "0"), short enough that no rounding and no exponent
-// form apply. Numbers that do not fit a double reach the layer as such text.
+// with no leading or trailing zeros (or "0"), within the significant digits NUMBER keeps (40
+// when the leading base-100 pair is full, else 39) and the 40 digits shown without exponent.
+// Numbers that do not fit a double reach the layer as such text.
 bool isCanonicalDecimal(QStringView s)
 {
     const qsizetype n = s.size();
@@ -101,24 +103,31 @@ bool isCanonicalDecimal(QStringView s)
         ++i;
     if (i == n)
         return false;
-    const qsizetype start = i;
+    qsizetype whole = 0, fraction = 0, leadingZeros = 0;
     if (s[i] >= u'1' && s[i] <= u'9') {
         while (i < n && s[i] >= u'0' && s[i] <= u'9')
-            ++i;
+            ++i, ++whole;
     } else if (s[i] != u'.') {
         return false;
     }
     if (i < n) {
         if (s[i] != u'.')
             return false;
-        const qsizetype fraction = ++i;
+        ++i;
         while (i < n && s[i] >= u'0' && s[i] <= u'9')
-            ++i;
-        if (i != n || i == fraction || s[n - 1] == u'0')
+            ++i, ++fraction;
+        if (i != n || fraction == 0 || s[n - 1] == u'0')
             return false;
+        if (whole == 0)
+            while (s[n - fraction + leadingZeros] == u'0')
+                ++leadingZeros;
     }
-    // Well inside the 39 significant digits kept and the 40 shown in full.
-    return n - start <= 38;
+    const qsizetype digits = whole + fraction;
+    if (digits > 40)
+        return false;
+    const qsizetype significant = digits - leadingZeros;
+    const qsizetype magnitude = whole > 0 ? whole - 1 : -(leadingZeros + 1);
+    return significant <= ((magnitude & 1) ? 40 : 39);
 }
 
 } // namespace
@@ -780,7 +789,9 @@ QString OraQuery::dateTimeText(const QDateTime &value, bool timestamp) const
     };
     // Only stored values (UTC wall clock) are keyed by their milliseconds alone; edited ones
     // may carry another time spec.
-    if (value.timeSpec() != Qt::UTC)
+    static const QTimeZone utc = QTimeZone::utc();
+    const Qt::TimeSpec spec = value.timeSpec();
+    if (spec != Qt::UTC && !(spec == Qt::TimeZone && value.timeZone() == utc))
         return format();
     constexpr int kBits = 12;
     if (m_dateTexts.empty())

@@ -249,7 +249,7 @@ private slots:
     void numbersShowAsToCharDoes()
     {
         QFETCH(QString, expr);
-        m_session->executeDirect(QStringLiteral("CREATE TABLE shapes (n NUMBER, i NUMBER(38))"));
+        m_session->executeDirect(QStringLiteral("CREATE TABLE shapes (n NUMBER, i NUMBER)"));
         m_session->executeDirect(QStringLiteral("INSERT INTO shapes VALUES (%1, TRUNC(%1))").arg(expr));
         OraQuery q(m_session.get());
         q.setSql(QStringLiteral("SELECT n, TO_CHAR(n), i, TO_CHAR(i) FROM shapes"));
