@@ -48,10 +48,13 @@ int OraQuery::rowOf(qint64 key) const
 
 QVariant OraQuery::storedValue(qint64 key, int column) const
 {
-    if (auto it = m_pending.find(key); it != m_pending.end())
-        return it->second.value(column);
-    if (auto it = m_committed.find(key); it != m_committed.end())
-        return it->second.value(column);
+    // Most results carry no edits: a grid walk then goes straight to the store.
+    if (!m_pending.empty())
+        if (auto it = m_pending.find(key); it != m_pending.end())
+            return it->second.value(column);
+    if (!m_committed.empty())
+        if (auto it = m_committed.find(key); it != m_committed.end())
+            return it->second.value(column);
     if (key >= m_fetched) {
         const qint64 i = key - m_fetched;
         return i < m_inserted.size() ? m_inserted[i].values.value(column) : QVariant();
