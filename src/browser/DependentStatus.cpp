@@ -4,7 +4,6 @@
 
 #include "browser/RefObjects.h"
 #include "dictionary/DependentStatements.h"
-#include "oradb/OraDbError.h"
 #include "oradb/OraQuery.h"
 #include "worksheet/SQLChild.h"
 
@@ -17,22 +16,6 @@ namespace {
 
 const QString kInvalidSuffix = QStringLiteral(" （無効）");
 const QString kInvalidRemark = QStringLiteral("無効");
-
-// Opens the DBA_ form, or the ALL_ form when that raises (an error of the second
-// reaches the caller), and reads every row.
-void openBoth(OraQuery *query, const dict::DictStatement &statement)
-{
-    query->close();
-    query->setSql(statement.dba);
-    try {
-        query->open();
-    } catch (const OraDbException &) {
-        query->close();
-        query->setSql(statement.all);
-        query->open();
-    }
-    query->fetchRemaining();
-}
 
 RefObjR rowAt(const OraQuery *query, int row)
 {
@@ -83,7 +66,8 @@ void TfmSQLChild::CollectIndirectDependents(const QString &owner, const QString 
     // DictQuery is still being read by the caller: this step has a query of its own.
     auto query = std::make_unique<OraQuery>(Session);
     query->setParamCheck(false);
-    openBoth(query.get(), dict::dependents(owner, name, kind));
+    openDictionaryQuery(query.get(), dict::dependents(owner, name, kind));
+    query->fetchRemaining();
     for (int row = 0; row < query->recordCount(); ++row) {
         const RefObjR found = rowAt(query.get(), row);
         if (RefObjList.contains(found))

@@ -50,11 +50,10 @@ struct Replacer
 
 namespace {
 
-// The target rows (as `alias`) that the update changes and the DELETE WHERE then removes.
-QString deletionCondition(Translator &t, const ast::MergeStatement &s, Scope &scope, const QString &onSql)
+// The DELETE WHERE condition over the values the update sets: Oracle tests it on the
+// updated row.
+ExprPtr deleteWhereAfterUpdate(Translator &t, const ast::MergeStatement &s, const Scope &scope)
 {
-    const Source &target = scope.sources[0];
-    const Source &source = scope.sources[1];
     QHash<QString, ExprPtr> values;
     QSet<QString> unknown;
     for (const ast::SetClause &sc : s.updateSets) {
@@ -65,8 +64,15 @@ QString deletionCondition(Translator &t, const ast::MergeStatement &s, Scope &sc
                 unknown.insert(n.text);
         }
     }
-    const Replacer replace{target, source, values, unknown, t};
-    const ExprPtr after = replace(s.deleteWhere);
+    const Replacer replace{scope.sources[0], scope.sources[1], values, unknown, t};
+    return replace(s.deleteWhere);
+}
+
+// The target rows (as `alias`) that the update changes and the DELETE WHERE then removes.
+QString deletionCondition(Translator &t, const ast::MergeStatement &s, Scope &scope, const QString &onSql)
+{
+    const Source &source = scope.sources[1];
+    const ExprPtr after = deleteWhereAfterUpdate(t, s, scope);
     QString sql =
         QStringLiteral("EXISTS (SELECT 1 FROM ") + source.fromSql + QStringLiteral(" WHERE ") + onSql;
     if (s.updateWhere)
@@ -97,18 +103,7 @@ QString Translator::mergeDeleteBeforeUpdate(const ast::MergeStatement &s, Scope 
 {
     const Source &target = scope.sources[0];
     const Source &source = scope.sources[1];
-    QHash<QString, ExprPtr> values;
-    QSet<QString> unknown;
-    for (const ast::SetClause &sc : s.updateSets) {
-        for (const ast::Name &n : sc.columns) {
-            if (sc.value && sc.columns.size() == 1 && sc.value->kind != ExprKind::Default)
-                values.insert(n.text, sc.value);
-            else
-                unknown.insert(n.text);
-        }
-    }
-    const Replacer replace{target, source, values, unknown, *this};
-    const ExprPtr after = replace(s.deleteWhere);
+    const ExprPtr after = deleteWhereAfterUpdate(*this, s, scope);
     return QStringLiteral("DELETE FROM ") + target.fromSql + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ") +
            source.fromSql + QStringLiteral(" WHERE ") + onSql + QStringLiteral(" AND ") +
            condition(s.updateWhere.get(), scope) + QStringLiteral(" AND ") + condition(after.get(), scope) +

@@ -21,21 +21,25 @@ void appendLine(QString &text, const QStringList &cells)
     text += QLatin1String("\r\n");
 }
 
-GridSelection classify(const QItemSelection &selection, int rowCount, int firstColumn, int lastColumn)
+GridSelection classify(const QItemSelection &selection, const GridExtent &extent)
 {
     GridSelection out;
-    if (selection.isEmpty() || rowCount <= 0 || lastColumn < firstColumn)
+    if (selection.isEmpty() || extent.lastRow < extent.firstRow || extent.lastColumn < extent.firstColumn)
         return out;
+    const auto rowShown = [&extent](int row) { return !extent.rowHidden || !extent.rowHidden(row); };
+    const auto columnShown = [&extent](int column) {
+        return !extent.columnHidden || !extent.columnHidden(column);
+    };
     qsizetype cells = 0;
     bool fullWidth = true;
     bool fullHeight = true;
-    int top = rowCount, bottom = -1, left = lastColumn + 1, right = -1;
+    int top = extent.lastRow + 1, bottom = -1, left = extent.lastColumn + 1, right = -1;
     for (const QItemSelectionRange &range : selection) {
         if (!range.isValid())
             continue;
         cells += qsizetype(range.height()) * range.width();
-        fullWidth = fullWidth && range.left() <= firstColumn && range.right() >= lastColumn;
-        fullHeight = fullHeight && range.top() <= 0 && range.bottom() >= rowCount - 1;
+        fullWidth = fullWidth && range.left() <= extent.firstColumn && range.right() >= extent.lastColumn;
+        fullHeight = fullHeight && range.top() <= extent.firstRow && range.bottom() >= extent.lastRow;
         top = std::min(top, range.top());
         bottom = std::max(bottom, range.bottom());
         left = std::min(left, range.left());
@@ -47,13 +51,16 @@ GridSelection classify(const QItemSelection &selection, int rowCount, int firstC
         QSet<int> seen;
         for (const QItemSelectionRange &range : selection) {
             for (int row = range.top(); row <= range.bottom(); ++row) {
-                if (!seen.contains(row)) {
+                if (rowShown(row) && !seen.contains(row)) {
                     seen.insert(row);
                     out.rows.append(row);
                 }
             }
         }
-        out.kind = out.rows.size() >= rowCount ? SelectionKind::All : SelectionKind::Rows;
+        bool every = true;
+        for (int row = extent.firstRow; row <= extent.lastRow && every; ++row)
+            every = seen.contains(row) || !rowShown(row);
+        out.kind = every ? SelectionKind::All : SelectionKind::Rows;
         if (out.kind == SelectionKind::All)
             out.rows.clear();
         return out;
@@ -62,7 +69,8 @@ GridSelection classify(const QItemSelection &selection, int rowCount, int firstC
         QSet<int> seen;
         for (const QItemSelectionRange &range : selection)
             for (int column = range.left(); column <= range.right(); ++column)
-                seen.insert(column);
+                if (columnShown(column))
+                    seen.insert(column);
         out.columns = QList<int>(seen.begin(), seen.end());
         std::sort(out.columns.begin(), out.columns.end());
         out.kind = SelectionKind::Columns;
@@ -71,9 +79,18 @@ GridSelection classify(const QItemSelection &selection, int rowCount, int firstC
     out.kind = SelectionKind::Rectangle;
     out.top = top;
     out.bottom = bottom;
-    out.left = std::max(left, firstColumn);
+    out.left = std::max(left, extent.firstColumn);
     out.right = right;
     return out;
+}
+
+GridSelection classify(const QItemSelection &selection, int rowCount, int firstColumn, int lastColumn)
+{
+    GridExtent extent;
+    extent.lastRow = rowCount - 1;
+    extent.firstColumn = firstColumn;
+    extent.lastColumn = lastColumn;
+    return classify(selection, extent);
 }
 
 QList<QStringList> pastedCells(const QString &text)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ResultCopy {
 
 // The cell text followed by a TAB, or alone when column is the line's last column.
@@ -40,9 +42,25 @@ struct GridSelection
     QList<int> columns;
 };
 
-// The kind of a selection over a grid of rowCount rows and columns firstColumn to
-// lastColumn (the columns a user can see: a hidden key column before them does not
-// count). A single selected cell counts as no selection.
+// The part of a grid a user can see: rows firstRow to lastRow and columns firstColumn
+// to lastColumn, less the rows a filter hides and the columns the layout hides
+// between them (no test: none hidden).
+struct GridExtent
+{
+    int firstRow = 0;
+    int lastRow = -1;
+    int firstColumn = 0;
+    int lastColumn = -1;
+    std::function<bool(int)> rowHidden;
+    std::function<bool(int)> columnHidden;
+};
+
+// The kind of a selection over the shown part of a grid. Whole rows span every shown
+// column, whole columns every shown row; hidden rows and columns are left out of the
+// lists. A single selected cell counts as no selection.
+GridSelection classify(const QItemSelection &selection, const GridExtent &extent);
+// The same over a grid of rowCount rows, none hidden, and columns firstColumn to
+// lastColumn (a hidden key column before them does not count).
 GridSelection classify(const QItemSelection &selection, int rowCount, int firstColumn, int lastColumn);
 
 // The cells of a clipboard text as rows of cells: lines split at CR LF, LF or CR,

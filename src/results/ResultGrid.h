@@ -3,6 +3,8 @@
 // The grid of one result: a table view over the result's model, with the result
 // font, the row height and editing switched on only for editable results.
 
+#include "results/ResultCopy.h"
+
 #include <QColor>
 #include <QMap>
 #include <QTableView>
@@ -64,17 +66,13 @@ public:
     void setCellParamsHandler(std::function<void(const QModelIndex &, CellParams &)> handler);
 
     // ---- selection ----
-    enum class SelectionKind
-    {
-        None,
-        Rows,
-        Rectangle,
-        Columns,
-        All
-    };
+    // Classified over the rows the filter shows and the visible columns.
+    using SelectionKind = ResultCopy::SelectionKind;
+    ResultCopy::GridSelection classifiedSelection() const;
     // What the selection covers; one selected cell counts as none (the current cell).
     SelectionKind selectionKind() const;
-    // Selected rows (Rows, All) or columns (Columns, All) in ascending order.
+    // The shown selected rows (Rows) or visible selected columns (Columns) in
+    // ascending order.
     QList<int> selectedRowList() const;
     QList<int> selectedColumnList() const;
     // The selected rectangle (Rectangle): top, left, bottom, right, whichever way it

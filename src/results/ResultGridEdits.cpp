@@ -2,30 +2,19 @@
 
 #include "results/ResultCopy.h"
 #include "results/ResultGrid.h"
+#include "results/ResultSelectionCopy.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QShortcut>
 
 namespace ResultGridEdits {
 
-namespace {
+using ResultSelectionCopy::shownColumns;
 
-// The visible columns in the order the grid shows them.
-QList<int> shownColumns(const ResultGrid *grid)
-{
-    QList<int> out;
-    const QHeaderView *header = grid->horizontalHeader();
-    for (int v = 0; v < header->count(); ++v) {
-        const int logical = header->logicalIndex(v);
-        if (!grid->isColumnHidden(logical))
-            out << logical;
-    }
-    return out;
-}
+namespace {
 
 // The selected cells, or the current one, as rows of columns.
 QMap<int, QList<int>> chosenCells(const ResultGrid *grid)

@@ -239,99 +239,57 @@ int ResultGrid::rowOfRecordNumber(int number) const
 
 // ---- selection kinds ----
 
-namespace {
-
-struct Extent
+ResultCopy::GridSelection ResultGrid::classifiedSelection() const
 {
-    int firstRow = -1, lastRow = -1, firstColumn = -1, lastColumn = -1;
-};
-
-Extent shownExtent(const ResultGrid *grid)
-{
-    Extent e;
-    const QAbstractItemModel *m = grid->model();
-    if (!m)
-        return e;
+    const QAbstractItemModel *m = model();
+    if (!m || !selectionModel())
+        return {};
+    ResultCopy::GridExtent e;
+    e.firstColumn = -1;
     for (int c = 0; c < m->columnCount(); ++c) {
-        if (grid->isColumnHidden(c))
+        if (isColumnHidden(c))
             continue;
         if (e.firstColumn < 0)
             e.firstColumn = c;
         e.lastColumn = c;
     }
+    e.firstRow = -1;
     for (int r = 0; r < m->rowCount() && e.firstRow < 0; ++r)
-        if (!grid->isRowHidden(r))
+        if (!isRowHidden(r))
             e.firstRow = r;
     for (int r = m->rowCount() - 1; r >= 0 && e.lastRow < 0; --r)
-        if (!grid->isRowHidden(r))
+        if (!isRowHidden(r))
             e.lastRow = r;
-    return e;
+    if (e.firstColumn < 0 || e.firstRow < 0)
+        return {};
+    e.rowHidden = [this](int row) { return isRowHidden(row); };
+    e.columnHidden = [this](int column) { return isColumnHidden(column); };
+    return ResultCopy::classify(selectionModel()->selection(), e);
 }
-
-} // namespace
 
 ResultGrid::SelectionKind ResultGrid::selectionKind() const
 {
-    if (!model() || !selectionModel())
-        return SelectionKind::None;
-    const QItemSelection selection = selectionModel()->selection();
-    if (selection.isEmpty())
-        return SelectionKind::None;
-    const Extent e = shownExtent(this);
-    bool wholeRows = true;
-    bool wholeColumns = true;
-    for (const QItemSelectionRange &range : selection) {
-        wholeRows = wholeRows && range.left() <= e.firstColumn && range.right() >= e.lastColumn;
-        wholeColumns = wholeColumns && range.top() <= e.firstRow && range.bottom() >= e.lastRow;
-    }
-    if (wholeRows && wholeColumns)
-        return SelectionKind::All;
-    if (wholeRows)
-        return SelectionKind::Rows;
-    if (wholeColumns)
-        return SelectionKind::Columns;
-    if (selection.size() == 1 && selection.first().width() == 1 && selection.first().height() == 1)
-        return SelectionKind::None;
-    return SelectionKind::Rectangle;
+    return classifiedSelection().kind;
 }
 
 QList<int> ResultGrid::selectedRowList() const
 {
-    QList<int> rows;
-    if (!selectionModel())
-        return rows;
-    for (const QItemSelectionRange &range : selectionModel()->selection())
-        for (int r = range.top(); r <= range.bottom(); ++r)
-            if (!isRowHidden(r))
-                rows << r;
+    QList<int> rows = classifiedSelection().rows;
     std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
 QList<int> ResultGrid::selectedColumnList() const
 {
-    QList<int> columns;
-    if (!selectionModel())
-        return columns;
-    for (const QItemSelectionRange &range : selectionModel()->selection())
-        for (int c = range.left(); c <= range.right(); ++c)
-            if (!isColumnHidden(c))
-                columns << c;
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-    return columns;
+    return classifiedSelection().columns;
 }
 
 QRect ResultGrid::selectedRectangle() const
 {
-    QRect rect;
-    if (!selectionModel())
-        return rect;
-    // Ranges are already ordered top-left to bottom-right, however the mouse went.
-    for (const QItemSelectionRange &range : selectionModel()->selection())
-        rect = rect.united(QRect(QPoint(range.left(), range.top()), QPoint(range.right(), range.bottom())));
-    return rect;
+    const ResultCopy::GridSelection selection = classifiedSelection();
+    if (selection.kind != SelectionKind::Rectangle)
+        return QRect();
+    return QRect(QPoint(selection.left, selection.top), QPoint(selection.right, selection.bottom));
 }
 
 // ---- frozen columns ----

@@ -553,6 +553,8 @@ public:
     // DictQuery opened on the DBA_ form, or on the ALL_ one when that raises; an
     // error of the second reaches the caller.
     void openDictionaryQuery(const dict::DictStatement &statement);
+    // The same for a query of the caller's own.
+    static void openDictionaryQuery(OraQuery *query, const dict::DictStatement &statement);
     // The table's column names in column order, quoted where needed.
     QStringList tableColumnNames(const QString &owner, const QString &table);
 

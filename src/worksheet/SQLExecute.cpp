@@ -97,25 +97,10 @@ void routeDictionaryErrors(OraQuery *dict)
                      [](const OraDbError &error) { reportApplicationError(error); });
 }
 
-// Opens a dictionary query on the DBA_ form, or on the ALL_ form when the user may not
-// read the DBA_ view; an error of the second reaches the caller.
-void openDictionary(OraQuery *query, const dict::DictStatement &statement)
-{
-    query->close();
-    query->setSql(statement.dba);
-    try {
-        query->open();
-    } catch (const OraDbException &) {
-        query->close();
-        query->setSql(statement.all);
-        query->open();
-    }
-}
-
 // Reads the columns of a table in column order, quoted where needed.
 QStringList tableColumns(OraQuery *query, const QString &owner, const QString &table)
 {
-    openDictionary(query, dict::tableColumns(owner, table));
+    TfmSQLChild::openDictionaryQuery(query, dict::tableColumns(owner, table));
     QStringList columns;
     for (int i = 0; i < query->recordCount(); ++i) {
         const QString name = query->value(i, 0).toString();
@@ -511,7 +496,7 @@ bool TfmSQLChild::IsEditableSelect(const QString &text)
     StatementText::TableRef ref;
     if (!StatementText::editableSelectTable(text, SqlLexer::reservedWords(), LoginUser, &ref))
         return false;
-    openDictionary(DictQuery, dict::objectExists(QStringLiteral("TABLE"), ref.owner, ref.table));
+    openDictionaryQuery(dict::objectExists(QStringLiteral("TABLE"), ref.owner, ref.table));
     const bool found = DictQuery->recordCount() > 0;
     DictQuery->close();
     if (found) {
@@ -523,7 +508,21 @@ bool TfmSQLChild::IsEditableSelect(const QString &text)
 
 void TfmSQLChild::openDictionaryQuery(const dict::DictStatement &statement)
 {
-    openDictionary(DictQuery, statement);
+    openDictionaryQuery(DictQuery, statement);
+}
+
+// The ALL_ form answers for a user who may not read the DBA_ view.
+void TfmSQLChild::openDictionaryQuery(OraQuery *query, const dict::DictStatement &statement)
+{
+    query->close();
+    query->setSql(statement.dba);
+    try {
+        query->open();
+    } catch (const OraDbException &) {
+        query->close();
+        query->setSql(statement.all);
+        query->open();
+    }
 }
 
 QStringList TfmSQLChild::tableColumnNames(const QString &owner, const QString &table)

@@ -21,6 +21,8 @@
 #include <QLocale>
 #include <QToolButton>
 
+#include <optional>
+
 using namespace WorksheetRun;
 
 namespace {
@@ -52,19 +54,39 @@ int dropUntouchedAppends(OraQuery *dataset, QAbstractItemModel *model)
     return dropped;
 }
 
-// The first and last visible grid column, by position; -1 when none is shown.
-std::pair<int, int> shownColumnSpan(const ResultGrid *grid)
+// What an edit of records works on: an open result in a grid with a visible column.
+struct RecordEdit
 {
-    int first = -1, last = -1;
-    const QAbstractItemModel *model = grid->model();
-    for (int c = 0; model && c < model->columnCount(); ++c) {
-        if (grid->isColumnHidden(c))
-            continue;
-        if (first < 0)
-            first = c;
-        last = c;
+    ResultTab *tab = nullptr;
+    ResultGrid *grid = nullptr;
+    // The first and last visible grid column, by position.
+    int first = -1;
+    int last = -1;
+
+    // The selection over every row of the grid, the visible columns wide.
+    ResultCopy::GridSelection selection() const
+    {
+        return ResultCopy::classify(grid->selectionModel()->selection(), grid->model()->rowCount(), first,
+                                    last);
     }
-    return {first, last};
+};
+
+std::optional<RecordEdit> recordEdit(ResultTab *tab)
+{
+    if (!tab || !tab->table || !tab->table->isActive() || !tab->grid || !tab->grid->model())
+        return std::nullopt;
+    RecordEdit edit{tab, tab->grid};
+    const QAbstractItemModel *model = edit.grid->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (edit.grid->isColumnHidden(c))
+            continue;
+        if (edit.first < 0)
+            edit.first = c;
+        edit.last = c;
+    }
+    if (edit.first < 0)
+        return std::nullopt;
+    return edit;
 }
 
 QString grouped(int n)
@@ -167,12 +189,11 @@ void TfmSQLChild::AppendResultRecord()
 {
     const int k = currentTabIndex();
     const int r = currentResultIndex();
-    ResultTab *tab = resultTab(k, r);
-    if (!tab || !tab->table || !tab->table->isActive() || !tab->grid || !tab->grid->model())
+    const std::optional<RecordEdit> edit = recordEdit(resultTab(k, r));
+    if (!edit)
         return;
-    ResultGrid *grid = tab->grid;
-    if (shownColumnSpan(grid).first < 0)
-        return;
+    ResultTab *tab = edit->tab;
+    ResultGrid *grid = edit->grid;
     QAbstractItemModel *model = grid->model();
     OraQuery *dataset = tab->table;
     dataset->fetchRemaining();
@@ -182,7 +203,7 @@ void TfmSQLChild::AppendResultRecord()
     if (!model->insertRows(row, 1))
         return;
     dataset->last();
-    grid->setCurrentIndex(model->index(row, shownColumnSpan(grid).first));
+    grid->setCurrentIndex(model->index(row, edit->first));
     grid->scrollTo(grid->currentIndex());
     showPendingEdits(k, r);
 }
@@ -191,15 +212,13 @@ void TfmSQLChild::AppendRecordCopy()
 {
     const int k = currentTabIndex();
     const int r = currentResultIndex();
-    ResultTab *tab = resultTab(k, r);
-    if (!tab || !tab->table || !tab->table->isActive() || !tab->grid || !tab->grid->model())
+    const std::optional<RecordEdit> edit = recordEdit(resultTab(k, r));
+    if (!edit)
         return;
-    ResultGrid *grid = tab->grid;
-    const auto [first, last] = shownColumnSpan(grid);
-    if (first < 0)
-        return;
-    const ResultCopy::GridSelection selection =
-        ResultCopy::classify(grid->selectionModel()->selection(), grid->model()->rowCount(), first, last);
+    ResultTab *tab = edit->tab;
+    ResultGrid *grid = edit->grid;
+    const int first = edit->first;
+    const ResultCopy::GridSelection selection = edit->selection();
     if (selection.kind != ResultCopy::SelectionKind::Rows || selection.rows.size() != 1)
         return;
     OraQuery *dataset = tab->table;
@@ -233,16 +252,14 @@ void TfmSQLChild::DeleteResultRecords()
 {
     const int k = currentTabIndex();
     const int r = currentResultIndex();
-    ResultTab *tab = resultTab(k, r);
-    if (!tab || !tab->table || !tab->table->isActive() || !tab->grid || !tab->grid->model())
+    const std::optional<RecordEdit> edit = recordEdit(resultTab(k, r));
+    if (!edit)
         return;
-    ResultGrid *grid = tab->grid;
-    const auto [first, last] = shownColumnSpan(grid);
-    if (first < 0)
-        return;
+    ResultTab *tab = edit->tab;
+    ResultGrid *grid = edit->grid;
+    const int first = edit->first;
     QAbstractItemModel *model = grid->model();
-    const ResultCopy::GridSelection selection =
-        ResultCopy::classify(grid->selectionModel()->selection(), model->rowCount(), first, last);
+    const ResultCopy::GridSelection selection = edit->selection();
     using Kind = ResultCopy::SelectionKind;
     if (selection.kind == Kind::Columns)
         return;
