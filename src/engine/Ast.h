@@ -853,7 +853,7 @@ struct TypeAttribute
 };
 
 // CREATE [OR REPLACE] TYPE (not BODY): still a PL/SQL unit for its source, with the
-// specification read for the dictionary.
+// type spec read for the dictionary.
 struct TypeSpecStatement : PlSqlStatement
 {
     QString typeKind; // "OBJECT", "VARRAY", "TABLE", "INCOMPLETE"

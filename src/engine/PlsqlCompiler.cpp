@@ -1,5 +1,5 @@
 // The PL/SQL compiler's semantic check. Names are resolved innermost first: the blocks and
-// subprograms around the use, the unit (and a body's specification), then the schema with its
+// subprograms around the use, the unit (and a body's package spec), then the schema with its
 // synonyms and PUBLIC's, then STANDARD. A statement or declaration that fails answers its error
 // and the follow-up line the server writes after it. Expression trees are walked with a stack
 // of their own: a long chain of operators must not exhaust the thread's stack.
@@ -387,7 +387,7 @@ private:
         m_out.dependencies.append(catalog::DependencyTarget{f.id, f.owner, f.name, f.type});
     }
     bool isUser(const QString &name);
-    // The declarations of a package specification (cached per compilation).
+    // The declarations of a package spec (cached per compilation).
     const std::vector<DeclPtr> *packageSpec(const Found &pkg);
     bool checkInvalid(const Found &f, Pos pos); // false (and PLS-00905) when it stays INVALID
 
@@ -440,7 +440,7 @@ void Checker::declare(const QString &name, Symbol s, Pos pos)
             return;
         }
         if (it->kind == DeclKind::Cursor && s.kind == DeclKind::Cursor)
-            return; // a cursor declared in a specification and defined in the body
+            return; // a cursor declared in a package spec and defined in the body
         if (!it->parameter || !s.parameter) {
             error(pos, 371, {name});
             return;
@@ -1373,7 +1373,7 @@ CompileOutput Checker::run()
     } else if (u.kind == QLatin1String("PACKAGE")) {
         declareAll(u.decls, true);
     } else if (u.kind == QLatin1String("PACKAGE BODY")) {
-        // the specification's declarations are visible in the body
+        // the package spec's declarations are visible in the body
         std::optional<Found> spec = findObject(m_in.owner, m_in.name, false);
         if (spec && spec->type == QLatin1String("PACKAGE")) {
             depend(*spec);
@@ -1390,7 +1390,7 @@ CompileOutput Checker::run()
                 }
                 push();
                 declareAll(u.decls, true);
-                // every subprogram and cursor of the specification needs its body
+                // every subprogram and cursor the package spec declares needs its body
                 for (const DeclPtr &d : *decls) {
                     const bool sub = d->kind == DeclKind::Procedure || d->kind == DeclKind::Function;
                     const bool cursorSpec = d->kind == DeclKind::Cursor && !d->query && d->sqlOffset < 0;

@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 // A unit the current user may see (alias o over the objects): its own, one it was granted
-// (directly, through a role or PUBLIC; a body goes with its specification's grant), or any
+// (directly, through a role or PUBLIC; a body goes with its package spec's grant), or any
 // through the matching system privileges.
 #define CODE_VISIBLE                                                                                         \
     "(o.owner = ora_user() OR EXISTS (SELECT 1 FROM main.\"q$objprivs\" p JOIN main.\"q$objects\" g ON "     \

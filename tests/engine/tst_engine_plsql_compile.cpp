@@ -280,7 +280,7 @@ private slots:
                          "PK PACKAGE BODY -> PK PACKAGE", "Q PROCEDURE -> F FUNCTION",
                          "Q PROCEDURE -> P PROCEDURE", "STAFF SYNONYM -> EMP TABLE",
                          "TRG TRIGGER -> F FUNCTION", "TRG TRIGGER -> LOG TABLE"}));
-        // a new package body leaves the specification and its callers VALID
+        // a new package body leaves the package spec and its callers VALID
         scott->execute(QStringLiteral("CREATE OR REPLACE PACKAGE BODY pk IS PROCEDURE a IS BEGIN NULL; END; "
                                       "PROCEDURE b (x NUMBER) IS BEGIN a; END; END;"));
         const QString invalid = QStringLiteral(
