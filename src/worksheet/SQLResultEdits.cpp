@@ -185,6 +185,21 @@ void TfmSQLChild::ApplyGridEdits()
     QApplication::restoreOverrideCursor();
 }
 
+namespace {
+
+// Appends a blank record after every fetched one: the row it takes, or -1; oddColour says
+// whether the new row is painted in the odd-row colour.
+int appendRow(OraQuery *dataset, QAbstractItemModel *model, bool &oddColour)
+{
+    dataset->fetchRemaining();
+    dataset->last();
+    oddColour = dataset->recNo() % 2 == 0;
+    const int row = model->rowCount();
+    return model->insertRows(row, 1) ? row : -1;
+}
+
+} // namespace
+
 void TfmSQLChild::AppendResultRecord()
 {
     const int k = currentTabIndex();
@@ -196,11 +211,8 @@ void TfmSQLChild::AppendResultRecord()
     ResultGrid *grid = edit->grid;
     QAbstractItemModel *model = grid->model();
     OraQuery *dataset = tab->table;
-    dataset->fetchRemaining();
-    dataset->last();
-    NewRowOddColor = dataset->recNo() % 2 == 0;
-    const int row = model->rowCount();
-    if (!model->insertRows(row, 1))
+    const int row = appendRow(dataset, model, NewRowOddColor);
+    if (row < 0)
         return;
     dataset->last();
     grid->setCurrentIndex(model->index(row, edit->first));
@@ -227,11 +239,8 @@ void TfmSQLChild::AppendRecordCopy()
     for (int c = 0; c < dataset->fields().size(); ++c)
         values.append(dataset->value(source, c));
     QAbstractItemModel *model = grid->model();
-    dataset->fetchRemaining();
-    dataset->last();
-    NewRowOddColor = dataset->recNo() % 2 == 0;
-    const int row = model->rowCount();
-    if (!model->insertRows(row, 1))
+    const int row = appendRow(dataset, model, NewRowOddColor);
+    if (row < 0)
         return;
     // Field 0 is the record's ROWID: the copy is a record of its own.
     try {
