@@ -1,0 +1,4 @@
+#include "saved/ConditionFiles.h"
+
+namespace ConditionFiles {
+} // namespace ConditionFiles

@@ -1,0 +1,4 @@
+#include "saved/ConditionSql.h"
+
+namespace ConditionSql {
+} // namespace ConditionSql
