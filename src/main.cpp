@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
     Startup::nameApplication();
     Desktop::installJapaneseTranslation(app);
     TfmSQLChild::installOpener();
+    TfmSQLChild::installConditionDialog();
     Startup::setWindowsCreatedHook([] {
         TfmSQLChild::registerCommands();
         ToolCommands::registerCommands();

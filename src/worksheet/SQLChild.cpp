@@ -237,6 +237,7 @@ TfmSQLChild *TfmSQLChild::openFor(TfmConnect &dialog)
 void TfmSQLChild::registerWithShell()
 {
     installOpener();
+    installConditionDialog();
     registerCommands();
 }
 

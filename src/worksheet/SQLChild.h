@@ -583,6 +583,8 @@ public:
     // and ConditionKind; the dialog leaves its statement in PendingSQL. Empty until
     // the dialog is installed.
     static std::function<void(TfmSQLChild *)> ConditionDialogOpener;
+    // Makes the display-conditions dialog that opener (SQLConditionOpener.cpp).
+    static void installConditionDialog();
     static void registerOpenTableCommands();
 
     // ---- explain plan (SQLExplain.cpp) ----

@@ -580,9 +580,10 @@ void TfmSQLChild::OpenDisplayConditions(const QString &kind)
     if (ConditionDialogOpener)
         ConditionDialogOpener(this);
     QApplication::restoreOverrideCursor();
-    if (TfmSQLChild *active = activeSQLChild())
-        if (!active->PendingSQL.isEmpty())
-            active->OpenTableData();
+    // This worksheet, not the active one: the MDI area may name none right after a
+    // modal dialog has closed.
+    if (!PendingSQL.isEmpty())
+        OpenTableData();
 }
 
 void TfmSQLChild::CopyObjectName()
