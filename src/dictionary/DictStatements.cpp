@@ -115,6 +115,24 @@ DictStatement tableColumns(const QString &owner, const QString &table)
                       QStringLiteral("ORDER BY COLUMN_ID "));
 }
 
+DictStatement columnsWithIds(const QString &owner, const QString &object)
+{
+    return onBoth(QStringLiteral("SELECT ") + QStringLiteral("COLUMN_NAME, ") + QStringLiteral("COLUMN_ID ") +
+                      QStringLiteral("FROM "),
+                  QStringLiteral("TAB_COLUMNS "),
+                  QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral(" ") +
+                      QStringLiteral("AND TABLE_NAME = ") + literal(object) + QStringLiteral(" ") +
+                      QStringLiteral("ORDER BY COLUMN_ID "));
+}
+
+DictStatement columnDataType(const QString &owner, const QString &object, const QString &column)
+{
+    return onBoth(QStringLiteral("SELECT DATA_TYPE FROM "), QStringLiteral("TAB_COLUMNS "),
+                  QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral(" ") +
+                      QStringLiteral("AND TABLE_NAME = ") + literal(object) + QStringLiteral(" ") +
+                      QStringLiteral("AND COLUMN_NAME = ") + literal(column) + QStringLiteral(" "));
+}
+
 DictStatement planTableExists(const QString &owner)
 {
     return onBoth(QStringLiteral("SELECT OBJECT_NAME FROM "), QStringLiteral("OBJECTS "),

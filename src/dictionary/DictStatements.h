@@ -42,6 +42,10 @@ DictStatement tableExists(const QString &owner, const QString &table);
 DictStatement viewExists(const QString &owner, const QString &view);
 // The table's column names in column order.
 DictStatement tableColumns(const QString &owner, const QString &table);
+// The object's COLUMN_NAME and COLUMN_ID in column order (a table or a view).
+DictStatement columnsWithIds(const QString &owner, const QString &object);
+// The DATA_TYPE of one column of the object; no row when it has no such column.
+DictStatement columnDataType(const QString &owner, const QString &object, const QString &column);
 // A row when the owner has a PLAN_TABLE table.
 DictStatement planTableExists(const QString &owner);
 

@@ -13,13 +13,14 @@
 namespace ConditionFiles {
 
 // One name as one path component: "%", "/", "\" and control characters as %XX
-// (upper-case hex of each UTF-8 byte), and a name of dots only (or an empty name)
-// with every dot as %2E, so no name can climb out of its folder.
+// (upper-case hex), and a name of dots only with every dot as %2E, so no name can
+// climb out of its folder.
 QString pathComponent(const QString &name);
 
 // The object's condition folder, without a trailing separator:
 // <SQLList>/<host>-<SID>/<owner>/<object>, or <SQLList>/View/... for a view. Empty
-// when the folder would not lie inside the SQLList folder.
+// when owner or object is empty or the folder would not lie inside the SQLList
+// folder.
 QString conditionFolder(const QString &host, const QString &sid, const QString &owner, const QString &object,
                         bool isView);
 
@@ -48,8 +49,10 @@ LoadedTab parseConditionFile(const QString &text);
 QStringList parseRecentValues(const QString &text);
 QString formatRecentValues(const QStringList &values);
 
-// A tab from folder/fileName and its ".txt"; missing files give empty parts.
-LoadedTab load(const QString &folder, const QString &fileName);
+// A tab from folder/fileName and its ".txt"; missing files give empty parts, and so
+// does a name that is not a saved tab's. A file that cannot be read gives an empty
+// tab and its reason in *error.
+LoadedTab load(const QString &folder, const QString &fileName, QString *error = nullptr);
 
 // Writes every page with rows, in page order (hidden pages included), as files 1, 2,
 // ... and *fileNames gets each page's file name (empty for a page without rows). The

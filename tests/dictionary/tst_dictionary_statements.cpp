@@ -48,6 +48,18 @@ private slots:
                               "'SCOTT' AND TABLE_NAME = 'EMP' ORDER BY COLUMN_ID ")
             << QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE OWNER = "
                               "'SCOTT' AND TABLE_NAME = 'EMP' ORDER BY COLUMN_ID ");
+        QTest::newRow("columnsWithIds")
+            << dict::columnsWithIds(QStringLiteral("SALES"), QStringLiteral("ITEMS"))
+            << QStringLiteral("SELECT COLUMN_NAME, COLUMN_ID FROM DBA_TAB_COLUMNS WHERE OWNER = 'SALES' "
+                              "AND TABLE_NAME = 'ITEMS' ORDER BY COLUMN_ID ")
+            << QStringLiteral("SELECT COLUMN_NAME, COLUMN_ID FROM ALL_TAB_COLUMNS WHERE OWNER = 'SALES' "
+                              "AND TABLE_NAME = 'ITEMS' ORDER BY COLUMN_ID ");
+        QTest::newRow("columnDataType")
+            << dict::columnDataType(QStringLiteral("SALES"), QStringLiteral("ITEMS"), QStringLiteral("O'X"))
+            << QStringLiteral("SELECT DATA_TYPE FROM DBA_TAB_COLUMNS WHERE OWNER = 'SALES' "
+                              "AND TABLE_NAME = 'ITEMS' AND COLUMN_NAME = 'O''X' ")
+            << QStringLiteral("SELECT DATA_TYPE FROM ALL_TAB_COLUMNS WHERE OWNER = 'SALES' "
+                              "AND TABLE_NAME = 'ITEMS' AND COLUMN_NAME = 'O''X' ");
         QTest::newRow("planTableExists")
             << dict::planTableExists(QStringLiteral("SCOTT"))
             << QStringLiteral("SELECT OBJECT_NAME FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' "

@@ -158,6 +158,9 @@ QList<DictionaryStatement> builtStatements()
          dict::objectExists(QStringLiteral("TABLE"), owner, table));
     pair(QStringLiteral("editable-select/star-columns"), dict::tableColumns(owner, table));
     pair(QStringLiteral("explain-plan/plan-table-exists"), dict::planTableExists(owner));
+    pair(QStringLiteral("display-conditions/columns"), dict::columnsWithIds(owner, table));
+    pair(QStringLiteral("display-conditions/column-type"),
+         dict::columnDataType(owner, table, QStringLiteral("ENAME")));
     pair(QStringLiteral("dependency/dependents"), dict::dependents(owner, table, QStringLiteral("TABLE")));
     pair(QStringLiteral("dependency/dependents-of-any-type"), dict::dependents(owner, table, std::nullopt));
     pair(QStringLiteral("dependency/dependent-status"),
