@@ -595,7 +595,11 @@ void TfmSQLCondition::LoadConditions()
     int active = -1;
     for (qsizetype i = 0; i < m_tabs.size(); ++i) {
         ConditionTab *tab = m_tabs[i];
-        const ConditionFiles::LoadedTab loaded = ConditionFiles::load(ConditionFolder, tab->TabFileLabel->text());
+        QString error;
+        const ConditionFiles::LoadedTab loaded =
+            ConditionFiles::load(ConditionFolder, tab->TabFileLabel->text(), &error);
+        if (!error.isEmpty())
+            MessageBoxes::error(this, error);
         tab->setContent(loaded.content);
         fitConnector(tab);
         if (loaded.active)
