@@ -104,9 +104,7 @@ struct WhereModel::Node
     }
 };
 
-WhereModel::WhereModel(QObject *parent) : QAbstractItemModel(parent), m_root(std::make_unique<Node>())
-{
-}
+WhereModel::WhereModel(QObject *parent) : QAbstractItemModel(parent), m_root(std::make_unique<Node>()) {}
 
 WhereModel::~WhereModel() = default;
 
@@ -164,8 +162,9 @@ QVariant WhereModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return text;
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(index.column() == Operator ? Qt::Alignment(Qt::AlignCenter)
-                                                              : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        return QVariant::fromValue(index.column() == Operator
+                                       ? Qt::Alignment(Qt::AlignCenter)
+                                       : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     default:
         return {};
     }
@@ -379,9 +378,7 @@ void WhereModel::setRows(const QList<Conditions::ConditionRow> &rows)
 
 // ---- the ORDER BY list ----
 
-OrderModel::OrderModel(QObject *parent) : QAbstractTableModel(parent)
-{
-}
+OrderModel::OrderModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 int OrderModel::rowCount(const QModelIndex &parent) const
 {
@@ -542,9 +539,7 @@ QSize CellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
     return size;
 }
 
-CodeDelegate::CodeDelegate(const CodeList &codes, QObject *parent) : CellDelegate(parent), m_codes(codes)
-{
-}
+CodeDelegate::CodeDelegate(const CodeList &codes, QObject *parent) : CellDelegate(parent), m_codes(codes) {}
 
 QWidget *CodeDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {
@@ -661,7 +656,8 @@ void GridView::fitColumn(int column)
     resizeColumnToContents(column);
 }
 
-void GridView::setDropHandlers(std::function<bool(const QDropEvent *)> accept, std::function<void(QDropEvent *)> drop)
+void GridView::setDropHandlers(std::function<bool(const QDropEvent *)> accept,
+                               std::function<void(QDropEvent *)> drop)
 {
     m_acceptDrop = std::move(accept);
     m_drop = std::move(drop);

@@ -81,7 +81,8 @@ public:
     void setCell(const QModelIndex &index, int column, const QString &text);
     // A new last row below parent (an invalid index: top level); its index in column 0.
     QModelIndex appendRow(const QModelIndex &parent, const QString &connector, const QString &field,
-                          const QString &op, const QString &value = QString(), const QString &nodeNo = QString());
+                          const QString &op, const QString &value = QString(),
+                          const QString &nodeNo = QString());
     void removeRowAt(const QModelIndex &index);
     // Moves the row at index before its previous sibling; false at the first.
     bool moveUp(const QModelIndex &index);
@@ -220,7 +221,8 @@ public:
     // Sizes a column to its widest shown cell.
     void fitColumn(int column);
     // Drops: accept tells whether a drag may land here, drop takes it.
-    void setDropHandlers(std::function<bool(const QDropEvent *)> accept, std::function<void(QDropEvent *)> drop);
+    void setDropHandlers(std::function<bool(const QDropEvent *)> accept,
+                         std::function<void(QDropEvent *)> drop);
 
 signals:
     // A right-button release over the grid, at its global position.
@@ -231,7 +233,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) const override;
 
 private:
     std::function<bool(const QDropEvent *)> m_acceptDrop;

@@ -203,9 +203,11 @@ TfmSQLCondition::TfmSQLCondition(const ConditionTarget &target, QWidget *parent)
     IsView = target.kind != QLatin1String("TABLE");
     setWindowTitle(QStringLiteral("表示条件 - ") + ObjectOwner + u'.' + ObjectName);
     // 4: the folders are made by the first save.
-    ConditionFolder = ConditionFiles::conditionFolder(target.host, target.sid, ObjectOwner, ObjectName, IsView);
+    ConditionFolder =
+        ConditionFiles::conditionFolder(target.host, target.sid, ObjectOwner, ObjectName, IsView);
     // 5
-    const QStringList files = ConditionFolder.isEmpty() ? QStringList() : ConditionFiles::discover(ConditionFolder);
+    const QStringList files =
+        ConditionFolder.isEmpty() ? QStringList() : ConditionFiles::discover(ConditionFolder);
     // 6
     loadColumns();
     // 7
@@ -478,8 +480,10 @@ ConditionTab *TfmSQLCondition::createTab(const QString &caption, const QString &
     connect(tab->WhereModel, &WhereModel::cellEdited, this,
             [this](const QModelIndex &index) { WhereGridEdited(index); });
     connect(tab->OrderModel, &OrderModel::cellEdited, this, [this] { OrderGridEdited(); });
-    connect(tab->WhereGrid, &ConditionGrid::GridView::rightReleased, this, &TfmSQLCondition::WhereGridMouseUp);
-    connect(tab->OrderGrid, &ConditionGrid::GridView::rightReleased, this, &TfmSQLCondition::OrderGridMouseUp);
+    connect(tab->WhereGrid, &ConditionGrid::GridView::rightReleased, this,
+            &TfmSQLCondition::WhereGridMouseUp);
+    connect(tab->OrderGrid, &ConditionGrid::GridView::rightReleased, this,
+            &TfmSQLCondition::OrderGridMouseUp);
     auto accept = [this](const QDropEvent *event) { return acceptsColumnDrop(event); };
     tab->WhereGrid->setDropHandlers(accept, [this](QDropEvent *) {
         if (QTreeWidgetItem *column = focusedColumn())
@@ -548,8 +552,9 @@ QString TfmSQLCondition::BuildConditionSQL()
     ConditionSql::DataTypeLookup lookup = [](const QString &) { return QString(); };
     if (m_target.dictQuery)
         lookup = ConditionSql::dictionaryLookup(m_target.dictQuery, ObjectOwner, ObjectName);
-    const QString sql = ConditionSql::BuildConditionSQL(ObjectOwner, ObjectName, tab->content(), lookup,
-                                                        !tab->OrderGrid->isColumnHidden(OrderModel::SortNull));
+    const QString sql =
+        ConditionSql::BuildConditionSQL(ObjectOwner, ObjectName, tab->content(), lookup,
+                                        !tab->OrderGrid->isColumnHidden(OrderModel::SortNull));
     edtBuildSQL->setText(sql);
     AdjustEditorScrollBars(edtBuildSQL);
     return sql;
@@ -620,8 +625,8 @@ void TfmSQLCondition::dxAddTabClick()
 {
     if (ConditionTab *current = currentTab())
         current->endEdits();
-    ConditionTab *tab =
-        createTab(QStringLiteral("クエリー ") + QString::number(m_tabs.size() + 1), QString(), kValueWidthAdded);
+    ConditionTab *tab = createTab(QStringLiteral("クエリー ") + QString::number(m_tabs.size() + 1), QString(),
+                                  kValueWidthAdded);
     tab->setContent(Conditions::newTabContent());
     fitConnector(tab);
     const bool quiet = m_building;
@@ -642,7 +647,7 @@ void TfmSQLCondition::dxDelTabClick()
     for (int i = 0; i < pgcQuery->count(); ++i)
         visible += pgcQuery->isTabVisible(i) ? 1 : 0;
     if (visible >= 2 && MessageBoxes::confirmYesNo(this, QStringLiteral("削除しますか？"),
-                                                    MessageBoxes::Answer::No) != MessageBoxes::Answer::Yes)
+                                                   MessageBoxes::Answer::No) != MessageBoxes::Answer::Yes)
         return;
     // 2
     tab->endEdits();
@@ -719,13 +724,15 @@ void TfmSQLCondition::dxSort1Click(int tag)
     QTreeWidgetItem *focused = dxColList->currentItem();
     QList<QTreeWidgetItem *> columns = root->takeChildren();
     if (tag == 1)
-        std::stable_sort(columns.begin(), columns.end(), [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
-            return a->text(dxColID).toLongLong() < b->text(dxColID).toLongLong();
-        });
+        std::stable_sort(columns.begin(), columns.end(),
+                         [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
+                             return a->text(dxColID).toLongLong() < b->text(dxColID).toLongLong();
+                         });
     else
-        std::stable_sort(columns.begin(), columns.end(), [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
-            return a->text(dxColName).compare(b->text(dxColName), Qt::CaseInsensitive) < 0;
-        });
+        std::stable_sort(columns.begin(), columns.end(),
+                         [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
+                             return a->text(dxColName).compare(b->text(dxColName), Qt::CaseInsensitive) < 0;
+                         });
     root->addChildren(columns);
     if (focused)
         dxColList->setCurrentItem(focused);
@@ -821,7 +828,8 @@ void TfmSQLCondition::dxAddWhereChildClick()
     WhereModel *model = tab->WhereModel;
     const QPersistentModelIndex parent = focused.siblingAtColumn(0);
     model->appendRow(parent, Conditions::kOr,
-                     Settings.AddColName ? model->cell(parent, WhereModel::Field) : QString(), QStringLiteral("0"));
+                     Settings.AddColName ? model->cell(parent, WhereModel::Field) : QString(),
+                     QStringLiteral("0"));
     tab->WhereGrid->expandRecursively(parent);
     selectWhereRow(model->index(0, 0, parent));
     fitConnector(tab);
@@ -1106,7 +1114,8 @@ void TfmSQLCondition::FormClose()
     m_closing = true;
     // 1
     const bool maximized = isMaximized();
-    writeWindowSize(kSizeKey, kFormName, WindowSize{maximized, height(), width()}, kDefaultHeight, kDefaultWidth);
+    writeWindowSize(kSizeKey, kFormName, WindowSize{maximized, height(), width()}, kDefaultHeight,
+                    kDefaultWidth);
     // 2: a cell being typed is posted into its grid; closing saves nothing.
     for (qsizetype i = m_tabs.size() - 1; i >= 0; --i)
         m_tabs[i]->endEdits();

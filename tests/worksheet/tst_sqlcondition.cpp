@@ -90,8 +90,8 @@ private:
 
     QString folderOf(const QString &name, bool view = false) const
     {
-        return ConditionFiles::conditionFolder(m_ws->ConnectHost, m_ws->ConnectSID, QStringLiteral("SALES"), name,
-                                               view);
+        return ConditionFiles::conditionFolder(m_ws->ConnectHost, m_ws->ConnectSID, QStringLiteral("SALES"),
+                                               name, view);
     }
 
     // The dialog for SALES.<name>, shown without a modal loop.
@@ -153,10 +153,7 @@ private:
     }
 
     // Removes the object's saved conditions.
-    void forget(const QString &name, bool view = false)
-    {
-        QDir(folderOf(name, view)).removeRecursively();
-    }
+    void forget(const QString &name, bool view = false) { QDir(folderOf(name, view)).removeRecursively(); }
 
     // Writes saved condition files as an earlier opening left them.
     void writeFile(const QString &name, const QString &fileName, const QString &field)
@@ -263,7 +260,8 @@ private slots:
         QCOMPARE(root->text(0), QStringLiteral("フィールド"));
         QCOMPARE(root->child(0)->text(0), QStringLiteral("ITEM_ID"));
         QCOMPARE(root->child(1)->text(0), QStringLiteral("ITEM_NAME"));
-        QCOMPARE(current()->FieldItems, QStringList({QStringLiteral("ITEM_ID"), QStringLiteral("ITEM_NAME")}));
+        QCOMPARE(current()->FieldItems,
+                 QStringList({QStringLiteral("ITEM_ID"), QStringLiteral("ITEM_NAME")}));
         d->dxSort1Click(1);
         QCOMPARE(root->child(0)->text(TfmSQLCondition::dxColID), QStringLiteral("1"));
     }
@@ -290,9 +288,11 @@ private slots:
         focusColumn(QStringLiteral("ITEM_ID"));
         d->dxToOrderClick();
 
-        QCOMPARE(shown(where()), QStringLiteral("WHERE ITEM_ID = 10 (OR ITEM_ID = 20) | AND ITEM_NAME LIKE AB"));
-        const QString expected = joined({"SELECT * ", "FROM ", "SALES.ITEMS ", "WHERE (ITEM_ID = 10 OR ITEM_ID = 20) ",
-                                         "AND ITEM_NAME LIKE 'AB%' ", "ORDER BY ", "ITEM_NAME DESC, ITEM_ID"});
+        QCOMPARE(shown(where()),
+                 QStringLiteral("WHERE ITEM_ID = 10 (OR ITEM_ID = 20) | AND ITEM_NAME LIKE AB"));
+        const QString expected =
+            joined({"SELECT * ", "FROM ", "SALES.ITEMS ", "WHERE (ITEM_ID = 10 OR ITEM_ID = 20) ",
+                    "AND ITEM_NAME LIKE 'AB%' ", "ORDER BY ", "ITEM_NAME DESC, ITEM_ID"});
         QCOMPARE(d->BuildConditionSQL(), expected);
         d->dxShowSQLClick();
         QVERIFY(d->pnlBuildSQL->isVisible());
@@ -302,7 +302,8 @@ private slots:
         QCOMPARE(d->btnShowSQL->text(), QStringLiteral("SQL表示"));
         QVERIFY(!d->pnlBuildSQL->isVisible());
         // Every cell edit saved the tab.
-        QCOMPARE(files(QStringLiteral("ITEMS")), QStringList({QStringLiteral("表示条件1.txt"), QStringLiteral("表示条件1.xml")}));
+        QCOMPARE(files(QStringLiteral("ITEMS")),
+                 QStringList({QStringLiteral("表示条件1.txt"), QStringLiteral("表示条件1.xml")}));
     }
 
     void lowerCaseNameIsQuoted()
@@ -334,7 +335,8 @@ private slots:
         whenDialogShown(probe, [&](TfmSQLCondition *d) {
             caption = d->windowTitle();
             ConditionTab *tab = d->currentTab();
-            tab->WhereModel->setData(tab->WhereModel->index(0, WhereModel::Field), QStringLiteral("ITEM_NAME"));
+            tab->WhereModel->setData(tab->WhereModel->index(0, WhereModel::Field),
+                                     QStringLiteral("ITEM_NAME"));
             tab->WhereModel->setData(tab->WhereModel->index(0, WhereModel::Operator), QStringLiteral("6"));
             tab->WhereModel->setData(tab->WhereModel->index(0, WhereModel::Value), QStringLiteral("AB"));
             QApplication::setActiveWindow(d);
@@ -683,8 +685,8 @@ private slots:
         QCOMPARE(m_boxes, QStringList({QStringLiteral("削除しますか？")}));
         QCOMPARE(where()->cell(whereAt(0, 0), WhereModel::Field), QStringLiteral("THIRD"));
         QCOMPARE(d->pgcQuery->currentIndex(), 0);
-        const ConditionFiles::LoadedTab saved = ConditionFiles::load(folderOf(QStringLiteral("ITEMS")),
-                                                                     QStringLiteral("表示条件1.xml"));
+        const ConditionFiles::LoadedTab saved =
+            ConditionFiles::load(folderOf(QStringLiteral("ITEMS")), QStringLiteral("表示条件1.xml"));
         QCOMPARE(saved.content.where.value(0).field, QStringLiteral("THIRD"));
         QVERIFY(saved.active);
     }
@@ -731,7 +733,8 @@ private slots:
     void viewAndTableKeepSeparateFolders()
     {
         QVERIFY(folderOf(QStringLiteral("ITEMS"), true) != folderOf(QStringLiteral("ITEMS"), false));
-        m_dialog = std::make_unique<TfmSQLCondition>(target(QStringLiteral("ITEMS"), QStringLiteral("VIEW")), m_ws);
+        m_dialog =
+            std::make_unique<TfmSQLCondition>(target(QStringLiteral("ITEMS"), QStringLiteral("VIEW")), m_ws);
         QVERIFY(m_dialog->IsView);
         QCOMPARE(m_dialog->ConditionFolder, folderOf(QStringLiteral("ITEMS"), true));
     }
