@@ -643,12 +643,21 @@ GridView::GridView(QWidget *parent) : QTreeView(parent)
 
 void GridView::endEdit()
 {
-    if (state() != QAbstractItemView::EditingState)
+    if (m_committing || state() != QAbstractItemView::EditingState)
         return;
     if (QWidget *editor = indexWidget(currentIndex())) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+void GridView::commitData(QWidget *editor)
+{
+    if (m_committing)
+        return;
+    m_committing = true;
+    QTreeView::commitData(editor);
+    m_committing = false;
 }
 
 void GridView::fitColumn(int column)

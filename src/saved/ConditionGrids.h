@@ -218,6 +218,7 @@ public:
     explicit GridView(QWidget *parent = nullptr);
     // Posts the text of an open editor, as the user leaving the cell would.
     void endEdit();
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     // Sizes a column to its widest shown cell.
     void fitColumn(int column);
     // Drops: accept tells whether a drag may land here, drop takes it.
@@ -229,6 +230,7 @@ signals:
     void rightReleased(const QPoint &globalPos);
 
 protected:
+    void commitData(QWidget *editor) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -237,6 +239,8 @@ protected:
                  const QModelIndex &index) const override;
 
 private:
+    // A commit runs the model's edit handlers, which may end the edit being committed.
+    bool m_committing = false;
     std::function<bool(const QDropEvent *)> m_acceptDrop;
     std::function<void(QDropEvent *)> m_drop;
 };

@@ -94,6 +94,8 @@ QGroupBox *gridFrame(const QString &caption, QWidget *panel, const QList<QToolBu
     inner->addLayout(row);
     grid->setParent(box);
     inner->addWidget(grid, 1);
+    // A new parent hides a widget until it is shown again.
+    grid->show();
     return box;
 }
 
@@ -176,6 +178,9 @@ void ConditionTab::setContent(const Conditions::TabContent &content)
     OrderModel->setRows(content.order);
     RecentValues = content.recentValues;
     WhereGrid->expandAll();
+    // The first row is focused, as the grid focuses its first node when it is filled.
+    if (WhereModel->rowCount() > 0)
+        WhereGrid->setCurrentIndex(WhereModel->index(0, ConditionGrid::WhereModel::Field));
 }
 
 void ConditionTab::endEdits()
@@ -458,7 +463,6 @@ ConditionTab *TfmSQLCondition::createTab(const QString &caption, const QString &
     tab->TabFileLabel->setText(fileName);
     tab->FieldItems = m_columnNames;
     tab->WhereGrid->setColumnWidth(WhereModel::Value, valueWidth);
-    tab->WhereAddButton = nullptr;
     gridFrame(QStringLiteral(" 表示条件 "), tab->WherePanel,
               {&tab->WhereAddButton, &tab->WhereDeleteButton, &tab->WhereAddChildButton, &tab->WhereUpButton,
                &tab->WhereDownButton},
@@ -861,14 +865,18 @@ void TfmSQLCondition::dxUpWhereClick()
         return;
     tab->WhereGrid->endEdit();
     WhereModel *model = tab->WhereModel;
-    const QPersistentModelIndex focused = tab->WhereGrid->currentIndex();
+    const QModelIndex focused = tab->WhereGrid->currentIndex();
+    const QModelIndex parent = focused.parent();
+    const int row = focused.row();
+    const int column = focused.column();
     if (!model->moveUp(focused))
         return;
-    if (!focused.parent().isValid() && focused.row() == 0) {
-        model->setCell(focused, WhereModel::Connector, Conditions::kWhere);
+    const QModelIndex moved = model->index(row - 1, column, parent);
+    if (!parent.isValid() && row - 1 == 0) {
+        model->setCell(moved, WhereModel::Connector, Conditions::kWhere);
         model->setCell(model->index(1, 0), WhereModel::Connector, Conditions::kAnd);
     }
-    tab->WhereGrid->setCurrentIndex(focused);
+    tab->WhereGrid->setCurrentIndex(moved);
     rebuild();
 }
 
@@ -879,17 +887,20 @@ void TfmSQLCondition::dxDownWhereClick()
         return;
     tab->WhereGrid->endEdit();
     WhereModel *model = tab->WhereModel;
-    const QPersistentModelIndex focused = tab->WhereGrid->currentIndex();
-    const QModelIndex next = focused.sibling(focused.row() + 1, 0);
+    const QModelIndex focused = tab->WhereGrid->currentIndex();
+    const QModelIndex parent = focused.parent();
+    const int row = focused.row();
+    const int column = focused.column();
+    const QModelIndex next = model->index(row + 1, 0, parent);
     if (!next.isValid())
         return;
-    const QPersistentModelIndex passed = next;
     model->moveUp(next);
-    if (!passed.parent().isValid() && passed.row() == 0) {
-        model->setCell(passed, WhereModel::Connector, Conditions::kWhere);
-        model->setCell(focused, WhereModel::Connector, Conditions::kAnd);
+    const QModelIndex moved = model->index(row + 1, column, parent);
+    if (!parent.isValid() && row == 0) {
+        model->setCell(model->index(0, 0), WhereModel::Connector, Conditions::kWhere);
+        model->setCell(moved, WhereModel::Connector, Conditions::kAnd);
     }
-    tab->WhereGrid->setCurrentIndex(focused);
+    tab->WhereGrid->setCurrentIndex(moved);
     rebuild();
 }
 
@@ -932,10 +943,10 @@ void TfmSQLCondition::dxUpOrderClick()
     if (!tab || !tab->OrderGrid->currentIndex().isValid())
         return;
     tab->OrderGrid->endEdit();
-    const QPersistentModelIndex focused = tab->OrderGrid->currentIndex();
+    const QModelIndex focused = tab->OrderGrid->currentIndex();
     if (!tab->OrderModel->moveUp(focused.row()))
         return;
-    tab->OrderGrid->setCurrentIndex(focused);
+    tab->OrderGrid->setCurrentIndex(tab->OrderModel->index(focused.row() - 1, focused.column()));
     rebuild();
 }
 
@@ -945,10 +956,12 @@ void TfmSQLCondition::dxDownOrderClick()
     if (!tab || !tab->OrderGrid->currentIndex().isValid())
         return;
     tab->OrderGrid->endEdit();
-    const QPersistentModelIndex focused = tab->OrderGrid->currentIndex();
-    if (!tab->OrderModel->moveUp(focused.row() + 1))
+    const QModelIndex focused = tab->OrderGrid->currentIndex();
+    const int row = focused.row();
+    const int column = focused.column();
+    if (!tab->OrderModel->moveUp(row + 1))
         return;
-    tab->OrderGrid->setCurrentIndex(focused);
+    tab->OrderGrid->setCurrentIndex(tab->OrderModel->index(row + 1, column));
     rebuild();
 }
 

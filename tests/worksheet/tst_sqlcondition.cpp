@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -144,7 +145,7 @@ private:
         QVERIFY(at >= 0);
         box->setCurrentIndex(at);
         emit box->activated(at);
-        QTRY_VERIFY_WITH_TIMEOUT(grid->state() != QAbstractItemView::EditingState, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->isEditing(), 10000);
     }
 
     QModelIndex whereAt(int row, int column, const QModelIndex &parent = {}) const
@@ -328,45 +329,58 @@ private slots:
         QTreeWidgetItem *items = childNamed(folder, QStringLiteral("ITEMS"));
         QVERIFY(items);
         m_ws->dxObjTree->setCurrentItem(items);
-        const int before = resultCount(m_ws);
-
-        QTimer probe;
-        QString caption;
-        whenDialogShown(probe, [&](TfmSQLCondition *d) {
-            caption = d->windowTitle();
-            ConditionTab *tab = d->currentTab();
-            tab->WhereModel->setData(tab->WhereModel->index(0, WhereModel::Field),
-                                     QStringLiteral("ITEM_NAME"));
-            tab->WhereModel->setData(tab->WhereModel->index(0, WhereModel::Operator), QStringLiteral("6"));
-            tab->WhereModel->setData(tab->WhereModel->index(0, WhereModel::Value), QStringLiteral("AB"));
-            QApplication::setActiveWindow(d);
-            tab->WhereGrid->setFocus();
-            QTest::keyClick(tab->WhereGrid, Qt::Key_F8);
-        });
         QAction *command = fmSQLMain->command(QStringLiteral("dxAddCondition"));
         QVERIFY(command && command->isEnabled());
+
+        // Cancelled: nothing runs.
+        QTimer cancel;
+        QString caption;
+        whenDialogShown(cancel, [&](TfmSQLCondition *d) {
+            caption = d->windowTitle();
+            d->btnCancel->click();
+        });
         command->trigger();
         QCOMPARE(caption, QStringLiteral("表示条件 - SALES.ITEMS"));
-        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
-        QCOMPARE(resultCount(m_ws), before + 1);
-        const int r = resultCount(m_ws) - 1;
-        QCOMPARE(m_ws->ResultStatusBars[tab(m_ws)][r]->panelText(0), QStringLiteral("2 件選択されました。"));
-        QCOMPARE(m_ws->ResultConditions[tab(m_ws)][r].Name, QStringLiteral("ITEMS"));
+        QVERIFY(!m_ws->resultsShown(tab(m_ws)));
+        QVERIFY(m_ws->PendingSQL.isEmpty());
 
-        // The tree's double click reaches the same dialog; cancelled, nothing runs.
+        // "実行" (F8) from the menu command runs the statement in a result tab.
+        QTimer execute;
+        whenDialogShown(execute, [&](TfmSQLCondition *d) {
+            ConditionTab *t = d->currentTab();
+            t->WhereModel->setData(t->WhereModel->index(0, WhereModel::Field), QStringLiteral("ITEM_NAME"));
+            t->WhereModel->setData(t->WhereModel->index(0, WhereModel::Operator), QStringLiteral("6"));
+            t->WhereModel->setData(t->WhereModel->index(0, WhereModel::Value), QStringLiteral("AB"));
+            QApplication::setActiveWindow(d);
+            t->WhereGrid->setFocus();
+            QTest::keyClick(t->WhereGrid, Qt::Key_F8);
+        });
+        command->trigger();
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
+        QVERIFY(m_ws->resultsShown(tab(m_ws)));
+        const int first = resultCount(m_ws) - 1;
+        QCOMPARE(m_ws->ResultStatusBars[tab(m_ws)][first]->panelText(0),
+                 QStringLiteral("2 件選択されました。"));
+        QCOMPARE(m_ws->ResultConditions[tab(m_ws)][first].Name, QStringLiteral("ITEMS"));
+
+        // The tree's double click reaches the same dialog, which brings the saved
+        // condition back; its statement opens a new result tab.
         QTimer again;
         QString seen;
         whenDialogShown(again, [&](TfmSQLCondition *d) {
-            seen = d->currentTab()->WhereModel->cell(d->currentTab()->WhereModel->index(0, 0),
-                                                     WhereModel::Value);
-            d->btnCancel->click();
+            ConditionTab *t = d->currentTab();
+            seen = t->WhereModel->cell(t->WhereModel->index(0, 0), WhereModel::Value);
+            t->WhereModel->setData(t->WhereModel->index(0, WhereModel::Value), QStringLiteral("X"));
+            d->btnOK->click();
         });
         m_ws->dxObjTree->scrollToItem(items);
         const QRect rect = m_ws->dxObjTree->visualItemRect(items);
         QTest::mouseClick(m_ws->dxObjTree->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(m_ws->dxObjTree->viewport(), Qt::LeftButton, {}, rect.center());
         QCOMPARE(seen, QStringLiteral("AB"));
-        QCOMPARE(resultCount(m_ws), before + 1);
+        QCOMPARE(resultCount(m_ws), first + 2);
+        QCOMPARE(m_ws->ResultStatusBars[tab(m_ws)][first + 1]->panelText(0),
+                 QStringLiteral("1 件選択されました。"));
         QVERIFY(m_ws->PendingSQL.isEmpty());
     }
 
@@ -468,7 +482,11 @@ private slots:
         // A sub-condition stays in its group.
         grid->setCurrentIndex(whereAt(0, WhereModel::Field));
         d->dxAddWhereChildClick();
+        // It focuses the first sub-condition.
+        QCOMPARE(grid->currentIndex().parent(), whereAt(0, 0));
+        grid->setCurrentIndex(whereAt(0, WhereModel::Field));
         d->dxAddWhereChildClick();
+        QCOMPARE(where()->rowCount(whereAt(0, 0)), 2);
         grid->setCurrentIndex(whereAt(0, WhereModel::Field, whereAt(0, 0)));
         d->dxUpWhereClick();
         QCOMPARE(grid->currentIndex().parent(), whereAt(0, 0));
@@ -543,6 +561,7 @@ private slots:
         } else {
             QTreeWidgetItem *item = d->dxColList->currentItem();
             const QRect rect = d->dxColList->visualItemRect(item);
+            QTest::mouseClick(d->dxColList->viewport(), Qt::LeftButton, {}, rect.center());
             QTest::mouseDClick(d->dxColList->viewport(), Qt::LeftButton, {}, rect.center());
         }
         QCOMPARE(where()->rowCount(), 1);
@@ -618,7 +637,7 @@ private slots:
         box->hidePopup();
         box->setCurrentIndex(3);
         emit box->activated(3);
-        QTRY_VERIFY_WITH_TIMEOUT(grid->state() != QAbstractItemView::EditingState, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->isEditing(), 10000);
         QCOMPARE(where()->cell(whereAt(0, 0), WhereModel::Value), QStringLiteral("typed"));
     }
 
