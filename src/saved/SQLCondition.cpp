@@ -49,6 +49,7 @@ constexpr int kDefaultWidth = 628;
 // The value column of tabs made at opening, and of tabs added later.
 constexpr int kValueWidthAtOpening = 154;
 constexpr int kValueWidthAdded = 160;
+constexpr int kSqlPaneHeight = 130;
 
 QString saveFailed(const QString &reason)
 {
@@ -328,6 +329,8 @@ void TfmSQLCondition::buildForm()
     dxColList->setColumnCount(2);
     dxColList->setHeaderHidden(true);
     dxColList->setColumnHidden(dxColID, true);
+    dxColList->header()->setStretchLastSection(false);
+    dxColList->header()->setSectionResizeMode(dxColName, QHeaderView::Stretch);
     dxColList->setFont(InstalledFonts::font(QStringLiteral("MS UI Gothic"), 10));
     dxColList->setDragEnabled(true);
     dxColList->setDragDropMode(QAbstractItemView::DragOnly);
@@ -708,6 +711,10 @@ void TfmSQLCondition::dxShowSQLClick()
     dxShowSQL->setText(caption);
     btnShowSQL->setText(caption);
     if (show) {
+        // The pane comes back at its own height; a pane that was never shown has none.
+        const int total = splBuildSQL->height();
+        const int pane = std::min(kSqlPaneHeight, total / 2);
+        splBuildSQL->setSizes({total - pane, pane});
         rebuild();
         AdjustEditorScrollBars(edtBuildSQL);
     }

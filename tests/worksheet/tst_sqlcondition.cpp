@@ -777,6 +777,7 @@ private slots:
         d->dxShowSQLClick();
         QVERIFY(d->edtBuildSQL->text().contains(QStringLiteral("LIKE 'AB%'")));
         QCOMPARE(d->pgcQuery->count(), 2);
+        QVERIFY(d->edtBuildSQL->height() > 60);
         const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screenshots");
         QDir().mkpath(folder);
         QVERIFY(d->grab().save(folder + QStringLiteral("/sqlcondition-two-tabs-sql.png")));
