@@ -65,7 +65,7 @@ QString comparison(const QString &fieldPart, const QString &op, const QString &v
     if (!Conditions::isOperatorCode(op))
         return fieldPart + QStringLiteral(" = ") + written;
     if (!numeric && op == Conditions::kLike && !value.contains(u'%') && !value.contains(u'_'))
-        return fieldPart + QStringLiteral(" LIKE ") + sqltext::quoteLiteral(trimmed + u'%');
+        return fieldPart + QStringLiteral(" LIKE ") + sqltext::quoteLiteral(QString(trimmed + u'%'));
     return fieldPart + u' ' + Conditions::operatorDescription(op) + u' ' + written;
 }
 
