@@ -239,8 +239,10 @@ void TfmSQLChild::LocateObjectNode(const QString &schema, const QString &folderC
     for (int i = 0; i < root->childCount() && !folder; ++i)
         if (root->child(i)->text(dxObjName) == folderCaption)
             folder = root->child(i);
-    if (!folder)
+    if (!folder) {
+        dxObjTree->setCurrentItem(root);
         return;
+    }
     if (!folder->isExpanded())
         folder->setExpanded(true);
     QTreeWidgetItem *object = nullptr;
@@ -248,8 +250,11 @@ void TfmSQLChild::LocateObjectNode(const QString &schema, const QString &folderC
         if (folder->child(i)->text(dxObjName) == name)
             object = folder->child(i);
     ObjectFound = object != nullptr;
-    if (!object)
+    if (!object) {
+        // Opening the folder moved the focus to it; what was found is the schema.
+        dxObjTree->setCurrentItem(root);
         return;
+    }
     root->setExpanded(true);
     folder->setExpanded(true);
     dxObjTree->setCurrentItem(object);

@@ -286,14 +286,6 @@ LabelMap toMap(const Label (&labels)[N])
     return map;
 }
 
-bool isObjectsViewKind(const QString &kind)
-{
-    for (const Label &l : kObjectNameLabels)
-        if (kind == QLatin1String(l.field))
-            return true;
-    return false;
-}
-
 // The label table of a sheet kind; nullptr for a kind without one.
 const LabelMap *labelsOf(const QString &kind)
 {

@@ -101,7 +101,7 @@ DictStatement propertyObjectList(const QString &owner)
         text += QStringLiteral("OR OBJECT_TYPE = ") + sqltext::quoteLiteral(u"PACKAGE BODY") +
                 QStringLiteral(") ");
         text += kNotInRecycleBin;
-        auto part = [&](const char *nameField, const char *kind, const char *view) {
+        auto part = [&](const char *nameField, const char *kind, const char *view) -> QString {
             return QStringLiteral("UNION ") + QStringLiteral("SELECT ") + QLatin1String(nameField) +
                    QStringLiteral(" AS OBJECT_NAME, ") + QStringLiteral("'") + QLatin1String(kind) +
                    QStringLiteral("' AS OBJECT_TYPE ") + QStringLiteral("FROM ") + v + QLatin1String(view) +

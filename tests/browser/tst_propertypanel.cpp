@@ -559,6 +559,8 @@ private slots:
         TfmSQLChild *ws = openSystem();
         QVERIFY(ws);
         QTreeWidgetItem *root = focusPath(ws, QStringLiteral("OBJU"), {});
+        QVERIFY(root);
+        root->setExpanded(true);
         QTreeWidgetItem *sequences = childNamed(root, QStringLiteral("順序"));
         QVERIFY(sequences);
         const QList<QStringList> objects = panelRows(ws);
