@@ -87,6 +87,9 @@ void fitColumns(TfmSQLChild &w, bool bestFitFirst)
     int from = 0;
     if (bestFitFirst) {
         list->resizeColumnToContents(visible.first());
+        // The columns share the width: a long label leaves the others room to show.
+        if (visible.size() > 1 && list->columnWidth(visible.first()) > width * 3 / 5)
+            list->setColumnWidth(visible.first(), width * 3 / 5);
         width -= list->columnWidth(visible.first());
         from = 1;
     }

@@ -740,6 +740,12 @@ private slots:
         QVERIFY(ws);
         QVERIFY(focusPath(ws, QStringLiteral("PANELU"), {QStringLiteral("テーブル"), QStringLiteral("EMP")}));
         QVERIFY(sheetValue(ws, QStringLiteral("レコード件数")) == QLatin1String("3"));
+        // Maximised, with the left pane wide enough for labels and values.
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(ws->parentWidget()))
+            frame->showMaximized();
+        ws->splSQL->setSizes({420, ws->splSQL->width() - 420});
+        ws->ShowObjProperty();
+        QCoreApplication::processEvents();
         const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/screenshots");
         QVERIFY(QDir().mkpath(folder));
         const QImage image = fmSQLMain->grab().toImage();
