@@ -67,9 +67,3 @@ void TfmSQLChild::GetSelectedObject()
     if (level >= 2)
         SelectedObject = object->text(dxObjName);
 }
-
-void TfmSQLChild::ShowObjProperty()
-{
-    // The roots carry no properties of their own.
-    dxObjProperty->clear();
-}

@@ -149,32 +149,31 @@ std::optional<qsizetype> byteLength(QStringView text)
     return e.bytes.size();
 }
 
+std::u32string sortKey(QStringView text)
+{
+    // Byte values (0-255), with every character CP932 lacks stored as 0x100 plus its
+    // code point.
+    const CodePoints cp = codePoints(text);
+    std::u32string k;
+    k.reserve(cp.units.size() * 2);
+    QByteArray bytes;
+    size_t pos = 0;
+    while (pos < cp.units.size()) {
+        bytes.clear();
+        const size_t stop = encodeFrom(cp, pos, bytes);
+        for (const char c : std::as_const(bytes))
+            k.push_back(uchar(c));
+        if (stop < cp.units.size())
+            k.push_back(0x100 + cp.units[stop]);
+        pos = stop + 1;
+    }
+    return k;
+}
+
 int compare(QStringView a, QStringView b)
 {
-    // Each text becomes a key of byte values (0-255) with every character CP932
-    // lacks stored as 0x100 plus its code point.
-    const auto key = [](QStringView text) {
-        const CodePoints cp = codePoints(text);
-        std::vector<char32_t> k;
-        k.reserve(cp.units.size() * 2);
-        QByteArray bytes;
-        size_t pos = 0;
-        while (pos < cp.units.size()) {
-            bytes.clear();
-            const size_t stop = encodeFrom(cp, pos, bytes);
-            for (const char c : std::as_const(bytes))
-                k.push_back(uchar(c));
-            if (stop < cp.units.size())
-                k.push_back(0x100 + cp.units[stop]);
-            pos = stop + 1;
-        }
-        return k;
-    };
-    const std::vector<char32_t> ka = key(a);
-    const std::vector<char32_t> kb = key(b);
-    if (ka < kb)
-        return -1;
-    return ka == kb ? 0 : 1;
+    const int c = sortKey(a).compare(sortKey(b));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 bool isLeadByte(char byte)

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <string>
 
 // Shift-JIS (code page 932) as the program's rules see it. Byte limits, byte order
 // and ANSI text files are all defined on these bytes, so every such rule goes
@@ -39,6 +40,10 @@ std::optional<qsizetype> byteLength(QStringView text);
 // A character that CP932 cannot hold sorts after every byte, by its code point, so
 // the order stays total.
 int compare(QStringView a, QStringView b);
+
+// The key compare orders by: a sort that compares many times makes each text's key
+// once and compares the keys (ordinary lexicographic order).
+std::u32string sortKey(QStringView text);
 
 // Whether the byte starts a double-byte character.
 bool isLeadByte(char byte);

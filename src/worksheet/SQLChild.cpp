@@ -505,6 +505,7 @@ void TfmSQLChild::buildControls()
     dxObjProperty->setHeaderLabels(QStringList(5, QString()));
     dxObjProperty->setRootIsDecorated(false);
     sbObjProperty = placeFilling(GroupBox1, new QLabel(GroupBox1), "sbObjProperty");
+    bindPropertyPanel();
     splObjProperty->setCollapsible(0, false);
     splObjProperty->setCollapsible(1, true);
     // The property panel keeps its height; the object list takes what is left.

@@ -18,6 +18,8 @@
 //   browser/DesignerOpeners.cpp     the designers' openers
 //   browser/ObjMenuState.cpp        the command state per tree node
 //   browser/DependentStatus.cpp     re-marking the dependents of a changed object
+//   browser/PropertyPanel.cpp       the property panel's dispatch and events
+//   browser/PropertyViews.cpp       the property panel's lists and sheets
 //   worksheet/SQLOpenTable.cpp      table opening and re-query
 //   worksheet/SQLExplain.cpp        explain plan
 //   worksheet/SQLFormat.cpp         formatting
@@ -522,6 +524,19 @@ public:
     // Inserts the column name at the caret of the active SQL tab's editor.
     void InsertColumnName(const QString &name);
 
+    // ---- property panel (browser/PropertyPanel.cpp, browser/PropertyViews.cpp) ----
+    // The panel's events: a click on a column header, a double-click on a row, the
+    // hint of the row at pos (list coordinates; empty: none) and the keys (true when
+    // consumed).
+    void dxObjPropertyColumnClick(int column);
+    void dxObjPropertyDblClick();
+    QString dxObjPropertyHint(const QPoint &pos);
+    bool dxObjPropertyKeyDown(int key, Qt::KeyboardModifiers shift);
+    // Selects the object name of the folder with that caption below the schema's root
+    // in the object tree, reloading the schema first; ObjectFound tells whether it was
+    // found. Without the folder or the object the schema root stays selected.
+    void LocateObjectNode(const QString &schema, const QString &folderCaption, const QString &name);
+
     // ---- designer openers (DesignerOpeners.cpp) ----
     // mode: the EditorMode the designer opens in.
     void OpenTableEditor(int mode);
@@ -649,6 +664,8 @@ private:
     void buildControls();
     // The object tree's look and events.
     void bindObjectTree();
+    // The property panel's look and events.
+    void bindPropertyPanel();
     // Loads a kind folder or a table branch; an error reaches the caller.
     void loadKindFolder(QTreeWidgetItem *folder);
     void loadTableBranch(QTreeWidgetItem *branch);

@@ -9,6 +9,7 @@
 #include "TestHome.h"
 #include "dictionary/DependentStatements.h"
 #include "dictionary/DictStatements.h"
+#include "dictionary/PropertyStatements.h"
 #include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
 #include "engine/PasswordHash.h"
@@ -179,6 +180,46 @@ QList<DictionaryStatement> builtStatements()
     pair(QStringLiteral("object-tree/table-indexes"), dict::tableIndexes(owner, table));
     pair(QStringLiteral("object-tree/index-columns"),
          dict::indexColumns(owner, QStringLiteral("DS_EMP_NAME_IX")));
+
+    // The property panel: every kind's list and sheet, the schema's object list, a
+    // table's branches and column, and the security lists and sheets.
+    const QHash<QString, QString> names = {{QStringLiteral("TABLE"), table},
+                                           {QStringLiteral("INDEX"), QStringLiteral("DS_EMP_NAME_IX")},
+                                           {QStringLiteral("SEQUENCE"), QStringLiteral("DS_SEQ")},
+                                           {QStringLiteral("VIEW"), QStringLiteral("DS_EMP_V")},
+                                           {QStringLiteral("SYNONYM"), QStringLiteral("DS_SYN")},
+                                           {QStringLiteral("FUNCTION"), QStringLiteral("DS_FUNC")},
+                                           {QStringLiteral("PROCEDURE"), QStringLiteral("DS_PROC")},
+                                           {QStringLiteral("TRIGGER"), QStringLiteral("DS_EMP_TRG")},
+                                           {QStringLiteral("PACKAGE"), QStringLiteral("DS_PKG")},
+                                           {QStringLiteral("PACKAGE BODY"), QStringLiteral("DS_PKG")},
+                                           {QStringLiteral("VARRAY"), QStringLiteral("DS_VARR_T")},
+                                           {QStringLiteral("NESTED TABLE"), QStringLiteral("DS_TAB_T")},
+                                           {QStringLiteral("OBJECT TYPE"), QStringLiteral("DS_OBJ_T")},
+                                           {QStringLiteral("CLUSTER"), QStringLiteral("DS_CLU")},
+                                           {QStringLiteral("DB LINK"), QStringLiteral("DS_LINK")}};
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        pair(QStringLiteral("property-panel/list %1").arg(it.key()), dict::propertyKindList(it.key(), owner));
+        pair(QStringLiteral("property-panel/sheet %1").arg(it.key()),
+             dict::propertyObjectSheet(it.key(), owner, it.value()));
+    }
+    pair(QStringLiteral("property-panel/object-list"), dict::propertyObjectList(owner));
+    pair(QStringLiteral("property-panel/object-list-links"), dict::propertyLinkList(owner));
+    pair(QStringLiteral("property-panel/table-columns"), dict::propertyTableColumnList(owner, table));
+    pair(QStringLiteral("property-panel/table-indexes"), dict::propertyTableIndexList(owner, table));
+    pair(QStringLiteral("property-panel/column-sheet"),
+         dict::propertyColumnSheet(owner, table, QStringLiteral("ENAME")));
+    single(QStringLiteral("property-panel/record-count"), QStringLiteral("dba"),
+           dict::propertyRecordCount(owner, table));
+    pair(QStringLiteral("property-panel/security-overview"), dict::propertySecurityOverview());
+    pair(QStringLiteral("property-panel/users"), dict::propertyUserList());
+    pair(QStringLiteral("property-panel/user-sheet"), dict::propertyUserSheet(QStringLiteral("DSUSER")));
+    single(QStringLiteral("property-panel/roles"), QStringLiteral("dba"), dict::propertyRoleList());
+    single(QStringLiteral("property-panel/profiles"), QStringLiteral("dba"), dict::propertyProfileList());
+    single(QStringLiteral("property-panel/role-password"), QStringLiteral("dba"),
+           dict::propertyRolePassword(QStringLiteral("DS_ROLE")));
+    single(QStringLiteral("property-panel/profile-sheet"), QStringLiteral("dba"),
+           dict::propertyProfileSheet(QStringLiteral("DS_PROF")));
 
     // Code completion, with every kind chosen and in both orders.
     CodeCompletion::Options every;
