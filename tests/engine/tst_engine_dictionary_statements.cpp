@@ -9,6 +9,7 @@
 #include "TestHome.h"
 #include "dictionary/DependentStatements.h"
 #include "dictionary/DictStatements.h"
+#include "dictionary/SecurityStatements.h"
 #include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
 #include "engine/PasswordHash.h"
@@ -176,6 +177,21 @@ QList<DictionaryStatement> builtStatements()
     pair(QStringLiteral("object-tree/table-indexes"), dict::tableIndexes(owner, table));
     pair(QStringLiteral("object-tree/index-columns"),
          dict::indexColumns(owner, QStringLiteral("DS_EMP_NAME_IX")));
+
+    // The security tree: users with their fallback, roles, profiles and grants on the
+    // DBA_ views alone.
+    pair(QStringLiteral("security-tree/counts"), dict::securityCounts());
+    pair(QStringLiteral("security-tree/root"), dict::securityObjects());
+    pair(QStringLiteral("security-tree/users"), dict::securityUsers());
+    pair(QStringLiteral("security-tree/users-present"), dict::usersPresent());
+    single(QStringLiteral("security-tree/roles"), QStringLiteral("dba"), dict::securityRoles());
+    single(QStringLiteral("security-tree/profiles"), QStringLiteral("dba"), dict::securityProfiles());
+    single(QStringLiteral("security-tree/roles-present"), QStringLiteral("dba"), dict::rolesPresent());
+    single(QStringLiteral("security-tree/profiles-present"), QStringLiteral("dba"), dict::profilesPresent());
+    single(QStringLiteral("security-tree/role-users"), QStringLiteral("dba"),
+           dict::roleGranteeUsers(QStringLiteral("DS_ROLE")));
+    single(QStringLiteral("security-tree/role-roles"), QStringLiteral("dba"),
+           dict::roleGranteeRoles(QStringLiteral("DS_ROLE")));
 
     // Code completion, with every kind chosen and in both orders.
     CodeCompletion::Options every;
