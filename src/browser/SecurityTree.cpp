@@ -395,6 +395,8 @@ void TfmSQLChild::loadSecurityBranch(QTreeWidgetItem *node)
     }
 
     const UpdatesLock lock(dxSecurity);
+    // A focused node among the old children goes quietly; the caller puts the focus back.
+    const QSignalBlocker block(dxSecurity);
     qDeleteAll(node->takeChildren());
     node->addChildren(children);
     // A node read empty, such as a role granted to nobody, loses its expand button.
@@ -406,10 +408,17 @@ void TfmSQLChild::dxSecurityExpanding(QTreeWidgetItem *node)
 {
     if (SecurityTreeBuilding || !node || !DictQuery)
         return;
+    // A branch that opens because a node inside it was focused (the tree opens the
+    // parents of the current node to show it) keeps the focus there, on the node of
+    // the same name once the branch is read again.
+    QStringList focusPath;
+    for (QTreeWidgetItem *up = dxSecurity->currentItem(); up && focusPath.isEmpty(); up = up->parent())
+        if (up->parent() == node)
+            focusPath = pathOf(dxSecurity->currentItem());
     std::optional<OraDbError> failure;
     {
         const Desktop::WaitCursor wait;
-        if (dxSecurity->currentItem() != node)
+        if (focusPath.isEmpty() && dxSecurity->currentItem() != node)
             dxSecurity->setCurrentItem(node);
         try {
             loadSecurityBranch(node);
@@ -419,9 +428,15 @@ void TfmSQLChild::dxSecurityExpanding(QTreeWidgetItem *node)
         }
     }
     if (failure) {
-        // The branch stays as it was, closed: it can be opened again.
+        // The branch stays as it was, closed: it can be opened again. The focus
+        // leaves it first, or showing the focus would open it once more.
+        if (!focusPath.isEmpty())
+            dxSecurity->setCurrentItem(node);
         collapseQuietly(dxSecurity, node);
         reportApplicationError(*failure);
+    } else if (!focusPath.isEmpty()) {
+        QTreeWidgetItem *focus = nodeAlong(dxSecurity, focusPath);
+        dxSecurity->setCurrentItem(focus ? focus : node);
     }
 }
 

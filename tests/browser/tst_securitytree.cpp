@@ -224,8 +224,9 @@ private slots:
     // empty, so that the next showing of the page tries again.
     void countFails()
     {
-        TfmSQLChild *ws = open(QStringLiteral("SECPLAIN"), QStringLiteral("secplain"));
+        TfmSQLChild *ws = open(QStringLiteral("SECDBA"), QStringLiteral("secdba"));
         QVERIFY(ws);
+        QVERIFY(!ws->SessionSID.isEmpty());
         run(QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2'").arg(ws->SessionSID, ws->SessionSerial));
         showSecurityPage(ws);
         QCOMPARE(ws->dxSecurity->topLevelItemCount(), 0);
@@ -537,9 +538,8 @@ private slots:
         TfmSQLChild *ws = openDba();
         QVERIFY(ws);
         ws->parentWidget()->resize(1000, 640);
-        ws->splSQL->setSizes({280, 720});
+        ws->splSQL->setSizes({340, 660});
         QCoreApplication::processEvents();
-        openPath(ws, {kUsers});
         QTreeWidgetItem *both = openPath(ws, {kRoles, QStringLiteral("R_BOTH")});
         opened(both->child(0));
         opened(both->child(1));
