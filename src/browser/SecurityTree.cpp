@@ -395,8 +395,6 @@ void TfmSQLChild::loadSecurityBranch(QTreeWidgetItem *node)
     }
 
     const UpdatesLock lock(dxSecurity);
-    // A focused node among the old children goes quietly; the caller puts the focus back.
-    const QSignalBlocker block(dxSecurity);
     qDeleteAll(node->takeChildren());
     node->addChildren(children);
     // A node read empty, such as a role granted to nobody, loses its expand button.
@@ -408,17 +406,16 @@ void TfmSQLChild::dxSecurityExpanding(QTreeWidgetItem *node)
 {
     if (SecurityTreeBuilding || !node || !DictQuery)
         return;
-    // A branch that opens because a node inside it was focused (the tree opens the
-    // parents of the current node to show it) keeps the focus there, on the node of
-    // the same name once the branch is read again.
-    QStringList focusPath;
-    for (QTreeWidgetItem *up = dxSecurity->currentItem(); up && focusPath.isEmpty(); up = up->parent())
+    // A branch that opens because a node inside it is focused (the tree opens the
+    // parents of the current node to show it) is shown as it stands: reading it
+    // again would delete the focused node while the tree is still moving to it.
+    for (QTreeWidgetItem *up = dxSecurity->currentItem(); up; up = up->parent())
         if (up->parent() == node)
-            focusPath = pathOf(dxSecurity->currentItem());
+            return;
     std::optional<OraDbError> failure;
     {
         const Desktop::WaitCursor wait;
-        if (focusPath.isEmpty() && dxSecurity->currentItem() != node)
+        if (dxSecurity->currentItem() != node)
             dxSecurity->setCurrentItem(node);
         try {
             loadSecurityBranch(node);
@@ -428,15 +425,9 @@ void TfmSQLChild::dxSecurityExpanding(QTreeWidgetItem *node)
         }
     }
     if (failure) {
-        // The branch stays as it was, closed: it can be opened again. The focus
-        // leaves it first, or showing the focus would open it once more.
-        if (!focusPath.isEmpty())
-            dxSecurity->setCurrentItem(node);
+        // The branch stays as it was, closed: it can be opened again.
         collapseQuietly(dxSecurity, node);
         reportApplicationError(*failure);
-    } else if (!focusPath.isEmpty()) {
-        QTreeWidgetItem *focus = nodeAlong(dxSecurity, focusPath);
-        dxSecurity->setCurrentItem(focus ? focus : node);
     }
 }
 
@@ -530,10 +521,13 @@ void TfmSQLChild::RefreshRoleBranch()
         return;
 
     // The focus stays where the user had it, or as near as the new branches allow.
-    const QStringList focusPath = pathOf(dxSecurity->currentItem());
+    QTreeWidgetItem *focusBefore = dxSecurity->currentItem();
+    const QStringList focusPath = pathOf(focusBefore);
     std::optional<OraDbError> failure;
     {
         const Desktop::WaitCursor wait;
+        // The focus is settled once, at the end.
+        const QSignalBlocker block(dxSecurity);
         try {
             for (int i = 0; i < folder->childCount(); ++i) {
                 QTreeWidgetItem *role = folder->child(i);
@@ -565,9 +559,11 @@ void TfmSQLChild::RefreshRoleBranch()
             failure = e.error();
         }
     }
-    if (QTreeWidgetItem *focus = nodeAlong(dxSecurity, focusPath);
-        focus && focus != dxSecurity->currentItem())
+    QTreeWidgetItem *focus = nodeAlong(dxSecurity, focusPath);
+    if (focus && focus != dxSecurity->currentItem())
         dxSecurity->setCurrentItem(focus);
+    else if (dxSecurity->currentItem() != focusBefore)
+        dxSecurityChangeNode();
     if (failure)
         reportApplicationError(*failure);
 }
