@@ -475,7 +475,7 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
     // System privileges and roles.
     const QStringList &system = catalog::systemPrivilegeNames();
     for (const auto &p : s.privileges) {
-        const QString name = p.name.toUpper();
+        const QString name = p.name; // unquoted names come upper-cased; a quoted role keeps its case
         const bool isAdministrative = name == QLatin1String("SYSDBA") || name == QLatin1String("SYSOPER");
         if (system.contains(name) || catalog::isSystemPrivilegeName(name) || isAdministrative ||
             name == QLatin1String("ALL PRIVILEGES")) {

@@ -492,7 +492,11 @@ void TfmSQLChild::buildControls()
         new QLabel(QStringLiteral("権限が不足しているか、参照ビューが存在しません。"), tabSecurity),
         "Label1");
     Label1->setWordWrap(true);
-    connect(pgcObject, &QTabWidget::currentChanged, this, [this] { SetObjMenuEnabled(); });
+    bindSecurityTree();
+    connect(pgcObject, &QTabWidget::currentChanged, this, [this] {
+        pgcObjectChange();
+        SetObjMenuEnabled();
+    });
 
     pnlObjProperty = new QWidget(splObjProperty);
     pnlObjProperty->setObjectName(QStringLiteral("pnlObjProperty"));

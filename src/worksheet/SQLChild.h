@@ -15,6 +15,8 @@
 //   browser/TreeRefresh.cpp         tree refresh, sorts and the after-save upkeep
 //   browser/ObjectTree.cpp          the object tree's loading, images and colours
 //   browser/ObjectTreeEvents.cpp    the object tree's clicks, keys, popups and hints
+//   browser/SecurityTree.cpp        the security tree's building, loading and role upkeep
+//   browser/SecurityTreeEvents.cpp  the security tree's clicks, keys and popups
 //   browser/DesignerOpeners.cpp     the designers' openers
 //   browser/ObjMenuState.cpp        the command state per tree node
 //   browser/DependentStatus.cpp     re-marking the dependents of a changed object
@@ -536,6 +538,27 @@ public:
     // in the object tree, reloading the schema first; ObjectFound tells whether it was
     // found. Without the folder or the object the schema root stays selected.
     void LocateObjectNode(const QString &schema, const QString &folderCaption, const QString &name);
+    // ---- security tree (SecurityTree.cpp, SecurityTreeEvents.cpp) ----
+    // True while pgcObjectChange builds the roots; the expansion does nothing then.
+    bool SecurityTreeBuilding = false;
+    // The left pane's page changed: the first showing of the security page builds the
+    // tree's root and kind folders.
+    void pgcObjectChange();
+    // Each opening reads the node's branch from the dictionary; a collapse drops it.
+    void dxSecurityExpanding(QTreeWidgetItem *node);
+    void dxSecurityCollapsed(QTreeWidgetItem *node);
+    // The state image of a node; -1: the tree's default.
+    int dxSecurityGetStateIndex(const QTreeWidgetItem *node) const;
+    void dxSecurityDblClick();
+    void dxSecurityMouseUp(Qt::MouseButton button, const QPoint &globalPos);
+    // True when the key was consumed.
+    bool dxSecurityKeyDown(int key, Qt::KeyboardModifiers shift);
+    void dxSecurityChangeNode();
+    // Reads the grantees of every open role again and opens again the sub-folders
+    // that were open; the user and role designers and drops call it after a change.
+    void RefreshRoleBranch();
+    // The level of a security-tree node (the number of its ancestors); -1 for none.
+    static int securityTreeLevel(const QTreeWidgetItem *node);
 
     // ---- designer openers (DesignerOpeners.cpp) ----
     // mode: the EditorMode the designer opens in.
@@ -666,6 +689,12 @@ private:
     void bindObjectTree();
     // The property panel's look and events.
     void bindPropertyPanel();
+    // The security tree's look and events.
+    void bindSecurityTree();
+    // Reads and puts in place the children of a security-tree node, as its opening
+    // does, without moving the focus; an error reaches the caller and leaves the
+    // node as it was.
+    void loadSecurityBranch(QTreeWidgetItem *node);
     // Loads a kind folder or a table branch; an error reaches the caller.
     void loadKindFolder(QTreeWidgetItem *folder);
     void loadTableBranch(QTreeWidgetItem *branch);

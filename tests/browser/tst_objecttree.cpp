@@ -12,6 +12,7 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
@@ -403,6 +404,8 @@ private slots:
     {
         TfmSQLChild *ws = open(QStringLiteral("REFU"));
         QVERIFY(ws);
+        // Laid out by hand: opening these nodes must not read the dictionary.
+        const QSignalBlocker quiet(ws->dxSecurity);
         auto *folder = new QTreeWidgetItem(ws->dxSecurity,
                                            QStringList({QStringLiteral("ロール"), QStringLiteral("ROLE")}));
         for (const char *name : {"b_role", "B_ROLE", "A_ROLE"}) {

@@ -3,6 +3,7 @@
 
 #include "dictionary/DependentStatements.h"
 #include "dictionary/DictStatements.h"
+#include "dictionary/SecurityStatements.h"
 
 #include <QtTest>
 
@@ -248,6 +249,91 @@ private slots:
         const DictStatement built = dict::folderObjects(QStringLiteral("INDEX"), QStringLiteral("DBA_X"));
         QVERIFY(built.all.contains(QLatin1String("A.OWNER = 'DBA_X'")));
         QVERIFY(!built.all.contains(QLatin1String("FROM DBA_")));
+    }
+
+    // The security tree reads users with the ALL_USERS fallback...
+    void securityPairs_data()
+    {
+        QTest::addColumn<DictStatement>("built");
+        QTest::addColumn<QString>("dba");
+        QTest::addColumn<QString>("all");
+        QTest::newRow("counts") << dict::securityCounts()
+                                << QStringLiteral(
+                                       "SELECT NVL(COUNT(*), 0) AS CNT, 1 AS FLG FROM DBA_USERS UNION "
+                                       "SELECT NVL(COUNT(*), 0) AS CNT, 2 AS FLG FROM DBA_ROLES UNION "
+                                       "SELECT NVL(COUNT(*), 0) AS CNT, 3 AS FLG FROM DBA_PROFILES "
+                                       "ORDER BY FLG ")
+                                << QStringLiteral("SELECT NVL(COUNT(*), 0) AS CNT, 1 AS FLG FROM ALL_USERS ");
+        QTest::newRow("root")
+            << dict::securityObjects()
+            << QStringLiteral("SELECT USERNAME AS NAME, ACCOUNT_STATUS AS REMARKS, 1 AS FLG FROM DBA_USERS "
+                              "UNION SELECT ROLE AS NAME, '' AS REMARKS, 2 AS FLG FROM DBA_ROLES "
+                              "UNION SELECT DISTINCT PROFILE AS NAME, '' AS REMARKS, 3 AS FLG "
+                              "FROM DBA_PROFILES ORDER BY FLG, NAME ")
+            << QStringLiteral("SELECT USERNAME AS NAME, '' AS REMARKS, 1 AS FLG FROM ALL_USERS "
+                              "ORDER BY NAME ");
+        QTest::newRow("users")
+            << dict::securityUsers()
+            << QStringLiteral("SELECT USERNAME, ACCOUNT_STATUS FROM DBA_USERS ORDER BY USERNAME ")
+            << QStringLiteral("SELECT USERNAME, '' AS ACCOUNT_STATUS FROM ALL_USERS ORDER BY USERNAME ");
+        QTest::newRow("users present")
+            << dict::usersPresent() << QStringLiteral("SELECT USERNAME FROM DBA_USERS ")
+            << QStringLiteral("SELECT USERNAME FROM ALL_USERS ");
+    }
+
+    void securityPairs()
+    {
+        QFETCH(DictStatement, built);
+        QFETCH(QString, dba);
+        QFETCH(QString, all);
+        QCOMPARE(built.dba, dba);
+        QCOMPARE(built.all, all);
+    }
+
+    // ...and roles, profiles and grants from the DBA_ views alone, a role's name as a
+    // literal whatever it holds.
+    void securitySingles_data()
+    {
+        QTest::addColumn<QString>("built");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("roles") << dict::securityRoles()
+                               << QStringLiteral("SELECT ROLE FROM DBA_ROLES ORDER BY ROLE ");
+        QTest::newRow("profiles") << dict::securityProfiles()
+                                  << QStringLiteral(
+                                         "SELECT DISTINCT PROFILE FROM DBA_PROFILES ORDER BY PROFILE ");
+        QTest::newRow("roles present")
+            << dict::rolesPresent() << QStringLiteral("SELECT ROLE FROM DBA_ROLES ");
+        QTest::newRow("profiles present")
+            << dict::profilesPresent() << QStringLiteral("SELECT DISTINCT PROFILE FROM DBA_PROFILES ");
+        QTest::newRow("users of a role")
+            << dict::roleGranteeUsers(QStringLiteral("CLERK"))
+            << QStringLiteral("SELECT A.GRANTEE FROM DBA_ROLE_PRIVS A WHERE A.GRANTED_ROLE = 'CLERK' "
+                              "AND EXISTS(SELECT B.USERNAME FROM DBA_USERS B WHERE A.GRANTEE = B.USERNAME) "
+                              "ORDER BY A.GRANTEE ");
+        QTest::newRow("roles of a role")
+            << dict::roleGranteeRoles(QStringLiteral("CLERK"))
+            << QStringLiteral(
+                   "SELECT A.GRANTEE FROM DBA_ROLE_PRIVS A WHERE A.GRANTED_ROLE = 'CLERK' "
+                   "AND NOT EXISTS(SELECT B.USERNAME FROM DBA_USERS B WHERE A.GRANTEE = B.USERNAME) "
+                   "ORDER BY A.GRANTEE ");
+        QTest::newRow("quote, blank, lower case and double-byte role")
+            << dict::roleGranteeUsers(QStringLiteral("o'Role 役割"))
+            << QStringLiteral("SELECT A.GRANTEE FROM DBA_ROLE_PRIVS A WHERE A.GRANTED_ROLE = 'o''Role 役割' "
+                              "AND EXISTS(SELECT B.USERNAME FROM DBA_USERS B WHERE A.GRANTEE = B.USERNAME) "
+                              "ORDER BY A.GRANTEE ");
+        QTest::newRow("injection attempt")
+            << dict::roleGranteeRoles(QStringLiteral("X' OR '1'='1"))
+            << QStringLiteral(
+                   "SELECT A.GRANTEE FROM DBA_ROLE_PRIVS A WHERE A.GRANTED_ROLE = 'X'' OR ''1''=''1' "
+                   "AND NOT EXISTS(SELECT B.USERNAME FROM DBA_USERS B WHERE A.GRANTEE = B.USERNAME) "
+                   "ORDER BY A.GRANTEE ");
+    }
+
+    void securitySingles()
+    {
+        QFETCH(QString, built);
+        QFETCH(QString, expected);
+        QCOMPARE(built, expected);
     }
 
     void singleForms_data()

@@ -716,6 +716,28 @@ private slots:
             QStringLiteral("0"));
     }
 
+    // A quoted role name is granted and revoked as written, never upper-cased.
+    void quotedRoleGrants()
+    {
+        run(*m_system,
+            {QStringLiteral("CREATE ROLE \"o'Role 役割\""), QStringLiteral("CREATE ROLE \"clerk\""),
+             QStringLiteral("CREATE ROLE CLERK"), QStringLiteral("GRANT \"o'Role 役割\" TO scott"),
+             QStringLiteral("GRANT \"clerk\" TO \"o'Role 役割\""),
+             QStringLiteral("REVOKE \"o'Role 役割\" FROM system")});
+        QCOMPARE(rows(*m_system, QStringLiteral("SELECT GRANTEE, GRANTED_ROLE FROM DBA_ROLE_PRIVS WHERE "
+                                                "GRANTED_ROLE IN ('o''Role 役割', 'clerk', 'CLERK') AND "
+                                                "GRANTEE <> 'SYSTEM' ORDER BY 1")),
+                 QStringList({"SCOTT|o'Role 役割", "o'Role 役割|clerk"}));
+        m_system->execute(QStringLiteral("REVOKE \"o'Role 役割\" FROM scott"));
+        QCOMPARE(
+            scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_ROLE_PRIVS WHERE GRANTEE = 'SCOTT' "
+                                             "AND GRANTED_ROLE = 'o''Role 役割'")),
+            QStringLiteral("0"));
+        // The upper-cased name is another role, here one that does not exist.
+        QCOMPARE(errorCode([&] { m_system->execute(QStringLiteral("GRANT \"O'ROLE 役割\" TO scott")); }),
+                 1919);
+    }
+
     // ---- profiles
 
     void profileLimits_data()

@@ -10,6 +10,7 @@
 #include "dictionary/DependentStatements.h"
 #include "dictionary/DictStatements.h"
 #include "dictionary/PropertyStatements.h"
+#include "dictionary/SecurityStatements.h"
 #include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
 #include "engine/PasswordHash.h"
@@ -220,6 +221,20 @@ QList<DictionaryStatement> builtStatements()
            dict::propertyRolePassword(QStringLiteral("DS_ROLE")));
     single(QStringLiteral("property-panel/profile-sheet"), QStringLiteral("dba"),
            dict::propertyProfileSheet(QStringLiteral("DS_PROF")));
+    // The security tree: users with their fallback, roles, profiles and grants on the
+    // DBA_ views alone.
+    pair(QStringLiteral("security-tree/counts"), dict::securityCounts());
+    pair(QStringLiteral("security-tree/root"), dict::securityObjects());
+    pair(QStringLiteral("security-tree/users"), dict::securityUsers());
+    pair(QStringLiteral("security-tree/users-present"), dict::usersPresent());
+    single(QStringLiteral("security-tree/roles"), QStringLiteral("dba"), dict::securityRoles());
+    single(QStringLiteral("security-tree/profiles"), QStringLiteral("dba"), dict::securityProfiles());
+    single(QStringLiteral("security-tree/roles-present"), QStringLiteral("dba"), dict::rolesPresent());
+    single(QStringLiteral("security-tree/profiles-present"), QStringLiteral("dba"), dict::profilesPresent());
+    single(QStringLiteral("security-tree/role-users"), QStringLiteral("dba"),
+           dict::roleGranteeUsers(QStringLiteral("DS_ROLE")));
+    single(QStringLiteral("security-tree/role-roles"), QStringLiteral("dba"),
+           dict::roleGranteeRoles(QStringLiteral("DS_ROLE")));
 
     // Code completion, with every kind chosen and in both orders.
     CodeCompletion::Options every;
