@@ -536,9 +536,24 @@ END;
 
 } // namespace
 
+void ensureWarehouseTables(sqlite3 *db)
+{
+    sqlExec(db,
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS \"q$mviews\"(obj_id INTEGER PRIMARY KEY, container_id INTEGER "
+                "NOT NULL, query TEXT NOT NULL, build_mode TEXT NOT NULL, refresh_method TEXT NOT NULL, "
+                "refresh_mode TEXT NOT NULL, rewrite_enabled TEXT NOT NULL, updatable TEXT NOT NULL, "
+                "last_refresh TEXT);"
+                "CREATE TABLE IF NOT EXISTS \"q$dimensions\"(obj_id INTEGER PRIMARY KEY, text TEXT NOT NULL);"
+                "CREATE TRIGGER IF NOT EXISTS \"q$warehouse_drop\" AFTER DELETE ON \"q$objects\" WHEN "
+                "OLD.type IN ('MATERIALIZED VIEW', 'DIMENSION') BEGIN DELETE FROM \"q$mviews\" WHERE "
+                "obj_id = OLD.obj_id; DELETE FROM \"q$dimensions\" WHERE obj_id = OLD.obj_id; END;"));
+}
+
 void bootstrapObjects(sqlite3 *db)
 {
     sqlExec(db, QString::fromUtf8(kObjectSchema));
+    ensureWarehouseTables(db);
     // The key that seals database-link passwords: random per database.
     QByteArray key(32, Qt::Uninitialized);
     QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(key.data()),

@@ -259,6 +259,10 @@ StatementPtr Parser::parseCreate()
         if (isWord("TABLESPACE", n))
             return parseCreateTablespace(offset);
     }
+    if (!orReplace && isWord("MATERIALIZED") && isKw(K_VIEW, 1))
+        return parseCreateMaterializedView(offset);
+    if (!orReplace && isWord("DIMENSION"))
+        return parseCreateDimension(offset);
     // recognised object kinds that belong to later work
     static const char *const others[][3] = {
         {"DATABASE", "LINK", nullptr},        {"SHARED", nullptr, nullptr},
@@ -517,6 +521,7 @@ StatementPtr Parser::parseDrop()
         } else if (st->objectType == QLatin1String("MATERIALIZED VIEW") && isKw(K_PRESERVE)) {
             take();
             expectKw(K_TABLE);
+            st->preserveTable = true;
         } else {
             unexpected();
         }
