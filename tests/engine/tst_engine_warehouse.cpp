@@ -21,6 +21,7 @@ private slots:
     void init();
     void statements_data();
     void statements();
+    void throughTheDbaRole();
 
 private:
     std::shared_ptr<Session> m_s;
@@ -172,6 +173,28 @@ void TestEngineWarehouse::statements()
     }
     QVERIFY2(code == 0, qPrintable(message));
     QCOMPARE(got, expected);
+}
+
+// The DBA role holds the privileges of both kinds of object, as the sample schemas' install
+// scripts expect of a DBA account.
+void TestEngineWarehouse::throughTheDbaRole()
+{
+    auto sys = engine::connect(
+        connectParams(QStringLiteral("WAREHOUSE"), QStringLiteral("system"), QStringLiteral("manager")));
+    run(*sys,
+        {QStringLiteral("CREATE USER dba_dw IDENTIFIED BY dba_dw"), QStringLiteral("GRANT DBA TO dba_dw")});
+    auto s = engine::connect(
+        connectParams(QStringLiteral("WAREHOUSE"), QStringLiteral("dba_dw"), QStringLiteral("dba_dw")));
+    QString message;
+    const int code = errorCode(
+        [&] {
+            run(*s, {QStringLiteral("CREATE DIMENSION dw.regions_dim LEVEL region IS (dw.regions.region)"),
+                     QStringLiteral("CREATE MATERIALIZED VIEW dw.sales_mv AS SELECT region FROM dw.sales"),
+                     QStringLiteral("DROP DIMENSION dw.regions_dim"),
+                     QStringLiteral("DROP MATERIALIZED VIEW dw.sales_mv")});
+        },
+        &message);
+    QVERIFY2(code == 0, qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestEngineWarehouse)
