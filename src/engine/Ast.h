@@ -590,6 +590,7 @@ struct DropStatement : Statement
     bool purge = false;
     bool force = false;
     bool includingTables = false; // DROP CLUSTER ... INCLUDING TABLES
+    bool preserveTable = false;   // DROP MATERIALIZED VIEW ... PRESERVE TABLE
 };
 
 struct TruncateStatement : Statement
@@ -818,6 +819,14 @@ struct ObjectDdlStatement : Statement
     QString password;  // IDENTIFIED BY: never logged or echoed
     QString usingText; // USING 'connect string'
     bool compile = false;
+    // CREATE MATERIALIZED VIEW: its query, column names and options ("PREBUILT", "DEFERRED",
+    // "REFRESH FAST", "ON COMMIT", "QUERY REWRITE", ...); CREATE DIMENSION: the tables its
+    // levels name
+    QueryPtr query;
+    QString queryText;
+    std::vector<Name> columnNames;
+    QStringList options;
+    std::vector<QualifiedName> tables;
 };
 
 // A type reference in a type specification: [REF] [schema.]name[(length[, scale])].

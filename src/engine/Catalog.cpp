@@ -285,8 +285,10 @@ CREATE TABLE "q$plan_table"(statement_id TEXT, plan_id INTEGER, timestamp TEXT, 
 const QStringList kSystemPrivileges = {
     QStringLiteral("ADMINISTER DATABASE TRIGGER"),
     QStringLiteral("ALTER ANY CLUSTER"),
+    QStringLiteral("ALTER ANY DIMENSION"),
     QStringLiteral("ALTER ANY INDEX"),
     QStringLiteral("ALTER ANY INDEXTYPE"),
+    QStringLiteral("ALTER ANY MATERIALIZED VIEW"),
     QStringLiteral("ALTER ANY PROCEDURE"),
     QStringLiteral("ALTER ANY ROLE"),
     QStringLiteral("ALTER ANY SEQUENCE"),
@@ -308,6 +310,7 @@ const QStringList kSystemPrivileges = {
     QStringLiteral("BECOME USER"),
     QStringLiteral("COMMENT ANY TABLE"),
     QStringLiteral("CREATE ANY CLUSTER"),
+    QStringLiteral("CREATE ANY DIMENSION"),
     QStringLiteral("CREATE ANY CONTEXT"),
     QStringLiteral("CREATE ANY DIRECTORY"),
     QStringLiteral("CREATE ANY INDEX"),
@@ -324,6 +327,7 @@ const QStringList kSystemPrivileges = {
     QStringLiteral("CREATE ANY VIEW"),
     QStringLiteral("CREATE CLUSTER"),
     QStringLiteral("CREATE DATABASE LINK"),
+    QStringLiteral("CREATE DIMENSION"),
     QStringLiteral("CREATE INDEXTYPE"),
     QStringLiteral("CREATE LIBRARY"),
     QStringLiteral("CREATE MATERIALIZED VIEW"),
@@ -349,6 +353,7 @@ const QStringList kSystemPrivileges = {
     QStringLiteral("DROP ANY CLUSTER"),
     QStringLiteral("DROP ANY CONTEXT"),
     QStringLiteral("DROP ANY DIRECTORY"),
+    QStringLiteral("DROP ANY DIMENSION"),
     QStringLiteral("DROP ANY INDEX"),
     QStringLiteral("DROP ANY INDEXTYPE"),
     QStringLiteral("DROP ANY LIBRARY"),
@@ -536,9 +541,24 @@ END;
 
 } // namespace
 
+void ensureWarehouseTables(sqlite3 *db)
+{
+    sqlExec(db,
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS \"q$mviews\"(obj_id INTEGER PRIMARY KEY, container_id INTEGER "
+                "NOT NULL, query TEXT NOT NULL, build_mode TEXT NOT NULL, refresh_method TEXT NOT NULL, "
+                "refresh_mode TEXT NOT NULL, rewrite_enabled TEXT NOT NULL, updatable TEXT NOT NULL, "
+                "last_refresh TEXT);"
+                "CREATE TABLE IF NOT EXISTS \"q$dimensions\"(obj_id INTEGER PRIMARY KEY, text TEXT NOT NULL);"
+                "CREATE TRIGGER IF NOT EXISTS \"q$warehouse_drop\" AFTER DELETE ON \"q$objects\" WHEN "
+                "OLD.type IN ('MATERIALIZED VIEW', 'DIMENSION') BEGIN DELETE FROM \"q$mviews\" WHERE "
+                "obj_id = OLD.obj_id; DELETE FROM \"q$dimensions\" WHERE obj_id = OLD.obj_id; END;"));
+}
+
 void bootstrapObjects(sqlite3 *db)
 {
     sqlExec(db, QString::fromUtf8(kObjectSchema));
+    ensureWarehouseTables(db);
     // The key that seals database-link passwords: random per database.
     QByteArray key(32, Qt::Uninitialized);
     QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(key.data()),

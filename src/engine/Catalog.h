@@ -93,6 +93,10 @@ void bootstrap(sqlite3 *db, const QString &globalName, const QString &passwordHa
 // The current time as DATE storage text.
 QString nowText();
 
+// The tables of materialized views and dimensions; databases made before them get them at
+// their first such object.
+void ensureWarehouseTables(sqlite3 *db);
+
 struct UserRow
 {
     qint64 id = 0;

@@ -256,4 +256,18 @@ const ColumnInfo *SessionResolver::blockVariable(const QString &name)
     return m_session.blockVariable(name);
 }
 
+QList<QStringList> SessionResolver::uniqueKeys(qint64 objectId)
+{
+    sqlite3 *db = m_session.db();
+    QList<QStringList> keys;
+    for (const catalog::ConstraintRow &c : catalog::constraintsOf(db, objectId))
+        if ((c.type == QLatin1String("P") || c.type == QLatin1String("U")) &&
+            c.status == QLatin1String("ENABLED") && !c.columns.isEmpty())
+            keys.append(c.columns);
+    for (const catalog::IndexRow &i : catalog::indexesOf(db, objectId))
+        if (i.unique && !i.columns.isEmpty())
+            keys.append(i.columns);
+    return keys;
+}
+
 } // namespace engine

@@ -80,9 +80,7 @@ void exec::tables::enforceKey(ExecContext &ctx, const catalog::ObjectRow &table,
     for (const auto &index : catalog::indexesOf(ctx.db(), table.id))
         if (index.id == c.indexId && index.unique && index.columns == c.columns)
             return;
-    QString columns;
-    for (const QString &column : c.columns)
-        columns += (columns.isEmpty() ? QString() : QStringLiteral(", ")) + sqlIdent(column);
+    const QString columns = keyTerms(catalog::columns(ctx.db(), table.id), c.columns);
     const QByteArray sql =
         (QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ") + sqlIdent(keyEnforcementIndex(c.id)) +
          QStringLiteral(" ON ") + sqlIdent(table.storageName) + QStringLiteral(" (") + columns + u')')

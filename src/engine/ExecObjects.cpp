@@ -6,6 +6,7 @@
 
 #include "engine/ExecObjects.h"
 #include "engine/ExecTables.h"
+#include "engine/ExecWarehouse.h"
 #include "engine/Lexer.h"
 #include "engine/LinkPasswordSeal.h"
 #include "engine/Parser.h"
@@ -1145,6 +1146,10 @@ void exec::objects::executeObjectDdl(ExecContext &ctx, const ast::ObjectDdlState
         }
     } else if (s.action.startsWith(QLatin1String("PURGE "))) {
         purgeRecycleBin(ctx, s);
+    } else if (s.action == QLatin1String("CREATE MATERIALIZED VIEW")) {
+        warehouse::createMaterializedView(ctx, s);
+    } else if (s.action == QLatin1String("CREATE DIMENSION")) {
+        warehouse::createDimension(ctx, s);
     } else {
         ctx.fail(3001, {s.action}, s.offset);
     }

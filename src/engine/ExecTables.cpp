@@ -7,6 +7,7 @@
 #include "engine/ExecObjects.h"
 #include "engine/ExecStoredCode.h"
 #include "engine/ExecTableStorage.h"
+#include "engine/ExecWarehouse.h"
 #include "engine/ViewStorage.h"
 
 #include <QRegularExpression>
@@ -506,6 +507,24 @@ void exec::tables::addConstraint(ExecContext &ctx, const catalog::ObjectRow &tab
     }
 }
 
+QString exec::tables::keyTerms(const QList<ColumnInfo> &tableColumns, const QStringList &columns)
+{
+    QStringList terms;
+    for (const QString &column : columns) {
+        const QString c = sqlIdent(column);
+        const bool zoned = std::any_of(tableColumns.begin(), tableColumns.end(), [&](const ColumnInfo &info) {
+            return info.name == column && info.type == OraType::TimestampTz;
+        });
+        // "date time zone": everything before the second space
+        terms.append(
+            zoned ? QStringLiteral("substr(%1, 1, instr(%1, ' ') + instr(substr(%1, instr(%1, ' ') + 1), "
+                                   "' ') - 1)")
+                        .arg(c)
+                  : c);
+    }
+    return terms.join(QStringLiteral(", "));
+}
+
 qint64 exec::tables::createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &table, const QString &name,
                                     const QStringList &columns, bool generated, int duplicateError,
                                     int offset)
@@ -524,7 +543,8 @@ qint64 exec::tables::createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &
     char *error = nullptr;
     const QString sql = QStringLiteral("CREATE UNIQUE INDEX ") +
                         sqlIdent(QStringLiteral("I") + QString::number(indexId)) + QStringLiteral(" ON ") +
-                        sqlIdent(table.storageName) + QStringLiteral(" (") + identList(columns) + u')';
+                        sqlIdent(table.storageName) + QStringLiteral(" (") +
+                        keyTerms(catalog::columns(ctx.db(), table.id), columns) + u')';
     if (sqlite3_exec(ctx.db(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         sqlite3_free(error);
         ctx.fail(duplicateError, {table.owner + u'.' + name}, offset);
@@ -958,7 +978,7 @@ void exec::tables::ensureTemporaryTable(ExecContext &ctx, const catalog::ObjectR
             sqlExec(ctx.db(), QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS temp.") +
                                   sqlIdent(QStringLiteral("q$k") + QString::number(c.id)) +
                                   QStringLiteral(" ON ") + sqlIdent(table.storageName) +
-                                  QStringLiteral(" (") + identList(c.columns) + u')');
+                                  QStringLiteral(" (") + keyTerms(columns, c.columns) + u')');
         else if (c.type == QLatin1String("C") &&
                  !(notNull.contains(c.columns.value(0)) &&
                    c.searchCondition == sqlIdent(c.columns.value(0)) + QStringLiteral(" IS NOT NULL")))
@@ -1491,7 +1511,8 @@ void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
         return;
     }
 
-    if (code::dropStoredCode(ctx, s) || objects::dropOtherObject(ctx, s))
+    if (warehouse::dropWarehouseObject(ctx, s) || code::dropStoredCode(ctx, s) ||
+        objects::dropOtherObject(ctx, s))
         return;
     const QString owner = s.isPublic ? QStringLiteral("PUBLIC") : ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
@@ -1618,7 +1639,7 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
             if (!found)
                 ctx.fail(904, {column}, c.expr->offset);
             names.append(column);
-            term = sqlIdent(column);
+            term = s.unique ? keyTerms(ref.columns, {column}) : sqlIdent(column);
         } else if (c.expr) {
             term = u'(' + translateTableExpression(*c.expr, ref, ctx.resolver()) + u')';
             names.append(c.text);

@@ -33,6 +33,10 @@ void ensureTemporaryTable(ExecContext &ctx, const catalog::ObjectRow &table);
 // ---- constraints ----
 void addConstraint(ExecContext &ctx, const catalog::ObjectRow &table, const ast::ConstraintDef &def,
                    const QString &inlineColumn, const QString &statementText);
+// The index terms of a key over the columns: a TIMESTAMP WITH TIME ZONE column is kept as its
+// UTC instant and then its zone, and one moment given in two zones is one key value, so its
+// term is the instant alone.
+QString keyTerms(const QList<ColumnInfo> &tableColumns, const QStringList &columns);
 qint64 createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &table, const QString &name,
                       const QStringList &columns, bool generated, int duplicateError, int offset);
 void dropKeyIndex(ExecContext &ctx, const catalog::ConstraintRow &c);

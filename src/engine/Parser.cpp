@@ -259,10 +259,14 @@ StatementPtr Parser::parseCreate()
         if (isWord("TABLESPACE", n))
             return parseCreateTablespace(offset);
     }
+    if (!orReplace && isWord("MATERIALIZED") && isKw(K_VIEW, 1) && !isWord("LOG", 2))
+        return parseCreateMaterializedView(offset);
+    if (!orReplace && isWord("DIMENSION"))
+        return parseCreateDimension(offset);
     // recognised object kinds that belong to later work
     static const char *const others[][3] = {
         {"DATABASE", "LINK", nullptr},        {"SHARED", nullptr, nullptr},
-        {"MATERIALIZED", "VIEW", nullptr},    {"CLUSTER", nullptr, nullptr},
+        {"MATERIALIZED", "VIEW", "LOG"},      {"CLUSTER", nullptr, nullptr},
         {"DIRECTORY", nullptr, nullptr},      {"PROFILE", nullptr, nullptr},
         {"TABLESPACE", nullptr, nullptr},     {"TEMPORARY", "TABLESPACE", nullptr},
         {"UNDO", "TABLESPACE", nullptr},      {"BIGFILE", "TABLESPACE", nullptr},
@@ -517,6 +521,7 @@ StatementPtr Parser::parseDrop()
         } else if (st->objectType == QLatin1String("MATERIALIZED VIEW") && isKw(K_PRESERVE)) {
             take();
             expectKw(K_TABLE);
+            st->preserveTable = true;
         } else {
             unexpected();
         }

@@ -220,6 +220,8 @@ private:
     StatementPtr parseCreateCluster(int offset);
     StatementPtr parseAlterCluster(int offset);
     StatementPtr parseCreateDatabaseLink(int offset, bool isPublic);
+    StatementPtr parseCreateMaterializedView(int offset); // ParserWarehouse.cpp
+    StatementPtr parseCreateDimension(int offset);
     StatementPtr parseAlterView(int offset);
     StatementPtr parsePurge(int offset);
     StatementPtr parseCreateType(int offset, bool orReplace);

@@ -41,6 +41,7 @@ public:
     TableRef resolveTable(const QString &schema, const QString &name, Privilege needed, int offset) override;
     SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) override;
     const ColumnInfo *blockVariable(const QString &name) override;
+    QList<QStringList> uniqueKeys(qint64 objectId) override;
 
 private:
     SessionImpl &m_session;

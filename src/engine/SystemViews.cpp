@@ -158,7 +158,8 @@ const QList<RegisteredView> &registeredViews()
         QList<RegisteredView> list;
         qint64 id = 100;
         for (auto group : {coreViewDefinitions(), tableViewDefinitions(), securityViewDefinitions(),
-                           objectViewDefinitions(), codeViewDefinitions(), nlsViewDefinitions()}) {
+                           objectViewDefinitions(), codeViewDefinitions(), nlsViewDefinitions(),
+                           warehouseViewDefinitions()}) {
             for (const ViewDefinition &definition : group) {
                 DictionaryView v;
                 v.name = QString::fromLatin1(definition.name);

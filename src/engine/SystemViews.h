@@ -22,5 +22,6 @@ std::span<const ViewDefinition> securityViewDefinitions(); // users, roles, prof
 std::span<const ViewDefinition> objectViewDefinitions(); // sequences, synonyms, links, clusters, views, types
 std::span<const ViewDefinition> codeViewDefinitions();   // stored code, triggers, source, arguments
 std::span<const ViewDefinition> nlsViewDefinitions();    // NLS_SESSION/DATABASE/INSTANCE_PARAMETERS
+std::span<const ViewDefinition> warehouseViewDefinitions(); // materialized views, dimensions
 
 } // namespace engine

@@ -559,6 +559,10 @@ QString Translator::compare(const QString &op, TExpr a, TExpr b, int offset)
 {
     if (a.kind == TExpr::Kind::Typed && b.kind == TExpr::Kind::Typed &&
         (op == QLatin1String("=") || op == QLatin1String("<>"))) {
+        // two rows of one table: their rowids, so that SQLite looks the row up
+        if (!a.rowidBase.isEmpty() && !b.rowidBase.isEmpty() && a.rowidObject == b.rowidObject)
+            return QStringLiteral("(") + a.rowidBase + QLatin1Char(' ') + op + QLatin1Char(' ') +
+                   b.rowidBase + QLatin1Char(')');
         if (!a.rowidBase.isEmpty() && b.rowidBase.isEmpty())
             return QStringLiteral("(") + a.rowidBase + QLatin1Char(' ') + op +
                    QStringLiteral(" ora_rowid_num(") + QString::number(a.rowidObject) + QStringLiteral(", ") +

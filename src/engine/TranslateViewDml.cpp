@@ -3,7 +3,7 @@
 // ROWNUM is updatable; the statement becomes one on that table, its view columns standing
 // for the view's select items and the view's WHERE joined to its own. A column that is an
 // expression cannot be written (ORA-01733); a view of another shape takes no DML
-// (ORA-01732). Views of joins (key-preserved tables) are beyond this translation (ORA-03001).
+// (ORA-01732). Views of joins go on to their key-preserved table (TranslateJoinViewDml.cpp).
 // WITH CHECK OPTION refuses a row the view would not show (ORA-01402).
 
 #include "engine/Parser.h"
@@ -26,6 +26,7 @@ struct ViewShape
     QHash<QString, ExprPtr> columns; // view column → its select item
     QStringList order;               // view columns in order
     QString name;                    // the view's name, or the DML alias
+    QString owner;                   // a stored view's owner
     ast::TableSourcePtr base;
 };
 
@@ -154,6 +155,7 @@ bool Translator::viewDml(const ast::Statement &st)
         view.query = static_cast<const ast::SelectStatement &>(*parsed).query;
         view.checkOption = ref.viewCheckOption;
         view.name = target->alias.isEmpty() ? ref.name : target->alias.text;
+        view.owner = ref.owner;
         listed = ref.viewColumns;
         // the view's own tables are named from its owner's schema
         if (view.query && view.query->block && view.query->block->from.size() == 1) {
@@ -182,8 +184,10 @@ bool Translator::viewDml(const ast::Statement &st)
     const ast::QueryBlock &b = *q->block;
     if (b.distinct || !b.groupBy.empty() || b.having || b.connectBy || b.from.empty() || !b.from[0])
         fail(1732, {}, at);
-    if (b.from.size() > 1 || b.from[0]->kind == ast::TableSource::Kind::Join)
-        unsupported(QStringLiteral("DML through a join view"), at);
+    if (b.from.size() > 1 || b.from[0]->kind == ast::TableSource::Kind::Join) {
+        joinViewDml(st, *q, view.name, view.owner, listed, view.checkOption, at);
+        return true;
+    }
     if (b.from[0]->kind != ast::TableSource::Kind::Table &&
         b.from[0]->kind != ast::TableSource::Kind::SubQuery)
         fail(1732, {}, at);

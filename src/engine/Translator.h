@@ -76,6 +76,13 @@ public:
         Q_UNUSED(name);
         return nullptr;
     }
+    // The unique keys of a table (its enabled primary key and unique constraints, its unique
+    // indexes), each as its column names; none for views and the dictionary.
+    virtual QList<QStringList> uniqueKeys(qint64 objectId)
+    {
+        Q_UNUSED(objectId);
+        return {};
+    }
 };
 
 struct Translation

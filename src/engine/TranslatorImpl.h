@@ -136,6 +136,9 @@ public:
     // INSERT, UPDATE and DELETE through a view or an inline view of one table
     // (TranslateViewDml.cpp): false when the target is a table.
     bool viewDml(const ast::Statement &s);
+    // ... and through a join, onto its key-preserved table (TranslateJoinViewDml.cpp)
+    void joinViewDml(const ast::Statement &s, const ast::Query &query, const QString &viewName,
+                     const QString &owner, const QStringList &columns, bool checkOption, int offset);
     QString mergeDeleteBeforeUpdate(const ast::MergeStatement &s, Scope &scope, const QString &onSql);
     // With an INSERT branch as well: the rows to delete are marked first, deleted last.
     QString mergeMarkDeletions(const ast::MergeStatement &s, Scope &scope, const QString &onSql);

@@ -44,6 +44,8 @@ private slots:
     void values();
     void columns_data();
     void columns();
+    void keys_data();
+    void keys();
     void sessionTimeZone();
     void createTableAsSelect();
     void clockDefaults();
@@ -244,6 +246,70 @@ void TestEngineDatetimeZones::columns()
                                     "INTERVAL '100 1:2:3.456' DAY(3) TO SECOND(3))")});
     const QString result = outcome(*m_s, statement);
     m_s->execute(QStringLiteral("DROP TABLE zoned PURGE"));
+    QCOMPARE(result, expected);
+}
+
+// One moment given in two zones is one key value, as Oracle compares them; the row keeps
+// the zone it was given in.
+void TestEngineDatetimeZones::keys_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("expected"); // the last statement's outcome
+    const QString first =
+        QStringLiteral("INSERT INTO zoned_keys VALUES (TIMESTAMP '2000-01-01 10:00:00 +09:00', 1)");
+    QTest::newRow("primary key: one moment in two zones")
+        << QStringList{"CREATE TABLE zoned_keys (t TIMESTAMP WITH TIME ZONE PRIMARY KEY, n NUMBER)", first,
+                       "INSERT INTO zoned_keys VALUES (TIMESTAMP '2000-01-01 01:00:00 UTC', 2)"}
+        << "ORA-00001";
+    QTest::newRow("primary key: two moments")
+        << QStringList{"CREATE TABLE zoned_keys (t TIMESTAMP WITH TIME ZONE PRIMARY KEY, n NUMBER)", first,
+                       "INSERT INTO zoned_keys VALUES (TIMESTAMP '2000-01-01 10:00:00 +08:00', 2)",
+                       "SELECT COUNT(*) FROM zoned_keys"}
+        << "2";
+    QTest::newRow("unique constraint of two columns")
+        << QStringList{"CREATE TABLE zoned_keys (t TIMESTAMP WITH TIME ZONE, n NUMBER, UNIQUE (n, t))", first,
+                       "INSERT INTO zoned_keys VALUES (TIMESTAMP '2000-01-01 02:00:00 +01:00', 1)"}
+        << "ORA-00001";
+    QTest::newRow("unique index")
+        << QStringList{"CREATE TABLE zoned_keys (t TIMESTAMP WITH TIME ZONE, n NUMBER)",
+                       "CREATE UNIQUE INDEX zoned_keys_t ON zoned_keys (t)", first,
+                       "INSERT INTO zoned_keys VALUES (TIMESTAMP '1999-12-31 20:00:00 -05:00', 2)"}
+        << "ORA-00001";
+    QTest::newRow("unique index over rows already there")
+        << QStringList{"CREATE TABLE zoned_keys (t TIMESTAMP WITH TIME ZONE, n NUMBER)", first,
+                       "INSERT INTO zoned_keys VALUES (TIMESTAMP '2000-01-01 01:00:00 +00:00', 2)",
+                       "CREATE UNIQUE INDEX zoned_keys_t ON zoned_keys (t)"}
+        << "ORA-01452";
+    QTest::newRow("constraint added over rows already there")
+        << QStringList{"CREATE TABLE zoned_keys (t TIMESTAMP WITH TIME ZONE, n NUMBER)", first,
+                       "INSERT INTO zoned_keys VALUES (TIMESTAMP '2000-01-01 01:00:00 +00:00', 2)",
+                       "ALTER TABLE zoned_keys ADD CONSTRAINT zoned_keys_pk PRIMARY KEY (t)"}
+        << "ORA-02437";
+    QTest::newRow("the zone given stays")
+        << QStringList{"CREATE TABLE zoned_keys (t TIMESTAMP WITH TIME ZONE PRIMARY KEY, n NUMBER)",
+                       "INSERT INTO zoned_keys VALUES (TIMESTAMP '2000-01-01 01:00:00 -02:00', 1)",
+                       "SELECT TO_CHAR(t, 'HH24:MI TZH:TZM') FROM zoned_keys"}
+        << "01:00 -02:00";
+    QTest::newRow("an update that swaps two moments")
+        << QStringList{"CREATE TABLE zoned_keys (t TIMESTAMP WITH TIME ZONE PRIMARY KEY, n NUMBER)", first,
+                       "INSERT INTO zoned_keys VALUES (TIMESTAMP '2000-01-01 11:00:00 +09:00', 2)",
+                       "UPDATE zoned_keys SET t = CASE n WHEN 1 THEN TIMESTAMP '2000-01-01 02:00:00 UTC'"
+                       " ELSE TIMESTAMP '2000-01-01 10:00:00 +09:00' END",
+                       "SELECT n FROM zoned_keys ORDER BY t"}
+        << "2/1";
+}
+
+void TestEngineDatetimeZones::keys()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, expected);
+    QString result;
+    for (const QString &sql : std::as_const(statements)) {
+        result = outcome(*m_s, sql);
+        if (result.startsWith(QLatin1String("ORA-")))
+            break;
+    }
+    m_s->execute(QStringLiteral("DROP TABLE zoned_keys PURGE"));
     QCOMPARE(result, expected);
 }
 

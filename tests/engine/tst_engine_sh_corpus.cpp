@@ -1,8 +1,8 @@
 // The sales-history sample schema through the command-line client: its tables, views,
 // constraints (disabled for the load and enabled again with NOVALIDATE) and the data its
-// script holds. What remains refused is what the engine does not do, each named here: the
-// materialized views and what is built on them, dimensions, a text index, the statistics
-// package, and the LOAD command of another client (of CSV files that are not
+// script holds, its materialized views (with their bitmap indexes) and dimensions. What
+// remains refused is what the engine does not do, each named here: a text index, the
+// statistics package, and the LOAD command of another client (of CSV files that are not
 // part of the sample, which a client of this kind reads as SQL).
 
 #include "EngineTestSupport.h"
@@ -71,27 +71,21 @@ void TestEngineShCorpus::initTestCase()
 void TestEngineShCorpus::createsTheSchema()
 {
     const CliResult run = runCli({QStringLiteral("sh/sh@SHDB"), m_folder + QStringLiteral("sh_create.sql")});
-    // The two materialized views, and nothing else.
-    QCOMPARE(errorsOf(run.err), QStringList({"ORA-03001 line 425", "ORA-03001 line 436"}));
+    QCOMPARE(errorsOf(run.err), QStringList());
 }
 
 void TestEngineShCorpus::populatesIt()
 {
     const CliResult run =
         runCli({QStringLiteral("sh/sh@SHDB"), m_folder + QStringLiteral("sh_populate.sql")});
-    QCOMPARE(errorsOf(run.err),
-             QStringList({
-                 // LOAD is a command of another client: read as SQL, as the classic
-                 // client reads it, it runs to the next ';' and takes the first
-                 // ENABLE NOVALIDATE (of TIMES_PK) with it.
-                 "ORA-00900 line 501",
-                 "ORA-03001 line 593", // INDEXTYPE IS ctxsys.context
-                 "ORA-00942 line 628", // four bitmap indexes of the materialized view
-                 "ORA-00942 line 631", "ORA-00942 line 634", "ORA-00942 line 637",
-                 "ORA-03001 line 643", // five CREATE DIMENSION
-                 "ORA-03001 line 678", "ORA-03001 line 698", "ORA-03001 line 744", "ORA-03001 line 755",
-                 "ORA-03001 line 776", // DBMS_STATS.GATHER_SCHEMA_STATS
-             }));
+    QCOMPARE(errorsOf(run.err), QStringList({
+                                    // LOAD is a command of another client: read as SQL, as the classic
+                                    // client reads it, it runs to the next ';' and takes the first
+                                    // ENABLE NOVALIDATE (of TIMES_PK) with it.
+                                    "ORA-00900 line 501",
+                                    "ORA-03001 line 593", // INDEXTYPE IS ctxsys.context
+                                    "ORA-03001 line 776", // DBMS_STATS.GATHER_SCHEMA_STATS
+                                }));
 }
 
 void TestEngineShCorpus::answersQueries_data()
@@ -100,7 +94,18 @@ void TestEngineShCorpus::answersQueries_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("tables") << "SELECT COUNT(*) n FROM user_tables"
-                            << "N\n9\n";
+                            << "N\n11\n";
+    QTest::newRow("materialized views")
+        << "SELECT mview_name, rewrite_enabled, build_mode FROM user_mviews ORDER BY 1"
+        << "MVIEW_NAME\tREWRITE_ENABLED\tBUILD_MODE\nCAL_MONTH_SALES_MV\tY\tIMMEDIATE\n"
+           "FWEEK_PSCAT_SALES_MV\tY\tIMMEDIATE\n";
+    QTest::newRow("the materialized views' indexes")
+        << "SELECT COUNT(*) n FROM user_indexes WHERE table_name = 'FWEEK_PSCAT_SALES_MV'"
+        << "N\n4\n";
+    QTest::newRow("dimensions")
+        << "SELECT dimension_name FROM user_dimensions ORDER BY 1"
+        << "DIMENSION_NAME\nCHANNELS_DIM\nCUSTOMERS_DIM\nPRODUCTS_DIM\nPROMOTIONS_DIM\n"
+           "TIMES_DIM\n";
     QTest::newRow("rows of the script")
         << "SELECT (SELECT COUNT(*) FROM channels) || '/' || (SELECT COUNT(*) FROM "
            "countries) || '/' || (SELECT COUNT(*) FROM products) x FROM dual"
