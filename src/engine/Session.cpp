@@ -1202,7 +1202,7 @@ void StatementImpl::execute()
     ++m_session->m_executions;
     release();
     m_rows = 0;
-    m_lastRowId.clear();
+    m_lastRowObject = 0;
     m_done = false;
     m_executed = true;
     // A translation from before a schema change or an ALTER SESSION is redone.
@@ -1378,7 +1378,8 @@ void StatementImpl::execute()
         m_text->translation->extraSql.isEmpty()) {
         for (const TableRef &t : m_text->translation->tables) {
             if (t.storageName == m_text->translation->targetStorage && t.objectId > 0) {
-                m_lastRowId = RowId::encodeText(t.objectId, sqlite3_last_insert_rowid(db));
+                m_lastRowObject = t.objectId;
+                m_lastRowid = sqlite3_last_insert_rowid(db);
                 break;
             }
         }
@@ -1387,6 +1388,11 @@ void StatementImpl::execute()
     m_session->releaseStatement();
     m_done = true;
     release();
+}
+
+QString StatementImpl::lastRowId() const
+{
+    return m_lastRowObject ? RowId::encodeText(m_lastRowObject, m_lastRowid) : QString();
 }
 
 const QList<ColumnInfo> &StatementImpl::columns() const
@@ -1514,9 +1520,6 @@ QString StatementImpl::displayText(int column) const
     if (type == OraType::Number || type == OraType::Float)
         return numberTextFromStorage(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
                                      sqlite3_column_bytes(m_stmt, column));
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
-                          sqlite3_column_bytes(m_stmt, column));
     if (type == OraType::Date || type == OraType::Timestamp) {
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
         const auto value = DateTime::fromStorage(std::string_view(p, sqlite3_column_bytes(m_stmt, column)));
@@ -1530,7 +1533,8 @@ QString StatementImpl::displayText(int column) const
             }
         }
     }
-    return text;
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+                             sqlite3_column_bytes(m_stmt, column));
 }
 
 void StatementImpl::close()

@@ -263,7 +263,7 @@ public:
     QString displayText(int column) const override;
     qint64 rowsAffected() const override { return m_rows; }
     void close() override;
-    QString lastRowId() const override { return m_lastRowId; }
+    QString lastRowId() const override;
 
     // The session closes: the SQLite statement goes.
     void detach();
@@ -284,7 +284,10 @@ private:
     bool m_done = false;
     bool m_started = false; // counted as running in the session
     bool m_ownTransaction = false;
-    QString m_lastRowId; // data-access layer addition: the row a single-row INSERT added
+    // Data-access layer addition: the row a single-row INSERT added (its table's object and
+    // SQLite rowid; the ROWID text is made only when asked for).
+    qint64 m_lastRowObject = 0;
+    qint64 m_lastRowid = 0;
 };
 
 // The session's own temporary tables (enabled roles, session privileges, MERGE's bookkeeping),

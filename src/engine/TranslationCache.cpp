@@ -160,29 +160,40 @@ std::optional<StatementShape> insertShape(const QString &sql)
     qsizetype start = 0;
     while (start < sql.size() && sql.at(start).isSpace())
         ++start;
-    if (sql.mid(start, 6).compare(QLatin1String("INSERT"), Qt::CaseInsensitive) != 0)
+    if (QStringView(sql).mid(start, 6).compare(QLatin1StringView("INSERT"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     StatementShape shape;
+    QString &key = shape.key;
+    key.reserve(sql.size());
+    // Literals stand in the key as a mark and their kind; every other token as written.
+    auto mark = [&key](QLatin1StringView kind, qsizetype digits = -1) {
+        key += u'\x2';
+        key += kind;
+        if (digits >= 0)
+            key += QString::number(digits);
+        key += u'\x1';
+    };
     try {
         sql::Lexer lexer(sql);
         lexer.setReturnComments(true);
         for (sql::Token t = lexer.next(); t.type != sql::TokenType::End; t = lexer.next()) {
             switch (t.type) {
             case sql::TokenType::Comment:
-                if (t.flags & sql::Token::Hint)
-                    shape.key += lexer.view(t) + u'\x1';
+                if (t.flags & sql::Token::Hint) {
+                    key += lexer.view(t);
+                    key += u'\x1';
+                }
                 continue;
             case sql::TokenType::String: {
-                const QString value = lexer.stringValue(t);
+                QString value = lexer.stringValue(t);
                 if (value.isEmpty()) {
-                    shape.key += QStringLiteral("E\x1"); // '' is NULL
+                    mark(QLatin1StringView("E")); // '' is NULL
                     continue;
                 }
                 if (value.size() > kLongLiteral)
                     return std::nullopt;
-                shape.key +=
-                    (t.flags & sql::Token::National) ? QStringLiteral("\x2NS\x1") : QStringLiteral("\x2S\x1");
-                shape.literals.append(value);
+                mark((t.flags & sql::Token::National) ? QLatin1StringView("NS") : QLatin1StringView("S"));
+                shape.literals.append(std::move(value));
                 shape.offsets.append(t.offset);
                 shape.kinds.append('S');
                 continue;
@@ -190,7 +201,7 @@ std::optional<StatementShape> insertShape(const QString &sql)
             case sql::TokenType::Number: {
                 if (t.flags & (sql::Token::BinaryFloat | sql::Token::BinaryDouble))
                     return std::nullopt;
-                const QString text = lexer.numberText(t).trimmed();
+                const QStringView text = lexer.view(t).trimmed();
                 bool digits = !text.isEmpty();
                 int digitCount = 0;
                 for (const QChar c : text) {
@@ -198,29 +209,30 @@ std::optional<StatementShape> insertShape(const QString &sql)
                         ++digitCount;
                     else if (c != u'.')
                         return std::nullopt; // exponents: rare, and their form steers the translation
-                    if (!c.isDigit())
+                    else
                         digits = false;
                 }
                 // The number of digits is part of the shape: the translator keeps short integers as
                 // SQLite integers and sums them natively only while they cannot overflow.
                 if (digits) {
-                    const QString stripped = withoutLeadingZeros(text);
-                    if (stripped.size() > 18)
+                    qsizetype lead = 0;
+                    while (lead < text.size() - 1 && text.at(lead) == u'0')
+                        ++lead;
+                    if (text.size() - lead > 18)
                         return std::nullopt;
-                    shape.key += QStringLiteral("\x2I%1\x1").arg(stripped.size());
+                    mark(QLatin1StringView("I"), text.size() - lead);
                     shape.kinds.append('I');
                 } else {
-                    shape.key += QStringLiteral("\x2"
-                                                "D%1\x1")
-                                     .arg(digitCount);
+                    mark(QLatin1StringView("D"), digitCount);
                     shape.kinds.append('D');
                 }
-                shape.literals.append(text);
+                shape.literals.append(text.toString());
                 shape.offsets.append(t.offset);
                 continue;
             }
             default:
-                shape.key += lexer.view(t) + u'\x1';
+                key += lexer.view(t);
+                key += u'\x1';
             }
         }
     } catch (const OraException &) {
