@@ -174,6 +174,18 @@ QDateTime dateFromStorage(const char *p, int n)
     return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + msec, Qt::UTC);
 }
 
+// The progress handler that stops a cancelled statement; none while session is null.
+void watchForCancel(sqlite3 *db, SessionImpl *session)
+{
+    if (!session) {
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        db, 1000, [](void *self) { return static_cast<SessionImpl *>(self)->cancelPending() ? 1 : 0; },
+        session);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- connect
@@ -200,9 +212,7 @@ void SessionImpl::openConnection(const QString &path)
     // Cancel reaches only the statement stepping at the time. sqlite3_interrupt would stay in
     // force while any cursor of the connection is open, and so break the other half-fetched
     // results of the session too.
-    sqlite3_progress_handler(
-        m_db, 1000, [](void *self) { return static_cast<SessionImpl *>(self)->cancelPending() ? 1 : 0; },
-        this);
+    watchForCancel(m_db, this);
 }
 
 void SessionImpl::connectTo(const ConnectParams &params)
@@ -888,7 +898,17 @@ quint64 SessionImpl::generation()
     if (m_cacheVersion != m_database->schemaVersion())
         invalidateCache();
     if (m_temporarySchema.cookie >= 0) {
-        const TemporarySchemaState now = temporarySchemaState(m_db);
+        // Bookkeeping of the session, not a statement of the user's: a cancel that is still
+        // pending from a closed statement must not stop it.
+        watchForCancel(m_db, nullptr);
+        TemporarySchemaState now;
+        try {
+            now = temporarySchemaState(m_db);
+        } catch (...) {
+            watchForCancel(m_db, this);
+            throw;
+        }
+        watchForCancel(m_db, this);
         if (now.cookie != m_temporarySchema.cookie) {
             if (now.engineObjects < m_temporarySchema.engineObjects)
                 invalidateCache(); // dictionary views made on first use went with a rollback
