@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QSysInfo>
 
 #include <cstdio>
@@ -115,22 +116,40 @@ QString osUserName()
     return qEnvironmentVariable("USER");
 }
 
-// Values are written on one line each, so the separators inside them are escaped.
-void appendEscaped(QString &out, const QString &value)
+constexpr qsizetype kOutputChunk = 1 << 16;
+
+// Values are written on one line each, so the separators inside them are escaped. The
+// separators are ASCII, so the value's UTF-8 is escaped byte by byte.
+void appendEscaped(QByteArray &out, const QString &value)
 {
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case u'\\':
-            out += QLatin1StringView("\\\\");
+    const qsizetype start = out.size();
+    static QStringEncoder utf8(QStringEncoder::Utf8);
+    out.resize(start + utf8.requiredSpace(value.size()));
+    out.resize(utf8.appendToBuffer(out.data() + start, value) - out.constData());
+    qsizetype special = 0;
+    for (qsizetype i = start; i < out.size(); ++i) {
+        const char c = out.at(i);
+        if (c == '\\' || c == '\t' || c == '\n' || c == '\r')
+            ++special;
+    }
+    if (special == 0)
+        return;
+    const QByteArray raw = out.mid(start);
+    out.truncate(start);
+    out.reserve(out.size() + raw.size() + special);
+    for (const char c : raw) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
             break;
-        case u'\t':
-            out += QLatin1StringView("\\t");
+        case '\t':
+            out += "\\t";
             break;
-        case u'\n':
-            out += QLatin1StringView("\\n");
+        case '\n':
+            out += "\\n";
             break;
-        case u'\r':
-            out += QLatin1StringView("\\r");
+        case '\r':
+            out += "\\r";
             break;
         default:
             out += c;
@@ -289,26 +308,31 @@ private:
     void printRows(engine::Statement &statement)
     {
         const QList<engine::ColumnInfo> &columns = statement.columns();
-        QString line;
+        // Rows are gathered as UTF-8 and written in large pieces: a million-row result is
+        // mostly formatting, not the query.
+        QByteArray out;
+        out.reserve(kOutputChunk + 4096);
         for (qsizetype c = 0; c < columns.size(); ++c) {
             if (c > 0)
-                line += u'\t';
-            appendEscaped(line, columns[c].name);
+                out += '\t';
+            appendEscaped(out, columns[c].name);
         }
-        line += u'\n';
-        writeOut(line);
+        out += '\n';
         qint64 rows = 0;
         while (statement.next()) {
-            line.clear();
             for (qsizetype c = 0; c < columns.size(); ++c) {
                 if (c > 0)
-                    line += u'\t';
-                appendEscaped(line, statement.displayText(int(c)));
+                    out += '\t';
+                appendEscaped(out, statement.displayText(int(c)));
             }
-            line += u'\n';
-            writeOut(line);
+            out += '\n';
             ++rows;
+            if (out.size() >= kOutputChunk) {
+                std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+                out.clear();
+            }
         }
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
         if (m_verbose) {
             writeOut(rows == 0 ? QStringLiteral("no rows selected\n")
                                : u'\n' + rowCountText(rows, "selected") + u'\n');

@@ -92,6 +92,8 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
             throwOra(942, lang, {}, offset);
         if (needed != Privilege::Select && !writable && !sys)
             throwOra(1031, lang, {}, offset);
+        ensureSystemView(db, v.storageName);
+        m_session.noteTemporarySchema();
         TableRef ref;
         ref.owner = QStringLiteral("SYS");
         ref.name = v.name;
@@ -177,8 +179,10 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
             exec::ExecContext ctx(m_session);
             exec::objects::revalidateView(ctx, *row, offset);
         }
-        if (row->type == QLatin1String("VIEW"))
+        if (row->type == QLatin1String("VIEW")) {
             catalog::ensureViewStorage(db, row->id);
+            m_session.noteTemporarySchema();
+        }
         TableRef ref;
         ref.throughSynonyms = synonyms;
         ref.owner = row->owner;

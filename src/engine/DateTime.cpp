@@ -3,12 +3,16 @@
 #include <QTimeZone>
 
 #include <array>
+#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace engine {
 
-DateLanguage dateLanguageFromNls(QStringView nls)
+namespace {
+
+DateLanguage parsedDateLanguage(QStringView nls)
 {
     QString s = nls.toString().toUpper();
     const qsizetype eq = s.indexOf(u'=');
@@ -24,6 +28,20 @@ DateLanguage dateLanguageFromNls(QStringView nls)
     if (s == QLatin1String("FRENCH"))
         return DateLanguage::French;
     return DateLanguage::English;
+}
+
+} // namespace
+
+DateLanguage dateLanguageFromNls(QStringView nls)
+{
+    // Asked for every date a result shows, nearly always with the same setting.
+    thread_local QString lastSetting;
+    thread_local DateLanguage lastLanguage = parsedDateLanguage(QStringView());
+    if (nls != lastSetting) {
+        lastSetting = nls.toString();
+        lastLanguage = parsedDateLanguage(nls);
+    }
+    return lastLanguage;
 }
 
 bool isLeapYear(int year)
@@ -547,6 +565,7 @@ QString dateToChar(const DateTime &d, QStringView format, DateLanguage names, La
 {
     const std::vector<Token> &tokens = tokenize(format, language);
     QString out;
+    out.reserve(32);
     const int absYear = d.year < 0 ? -d.year : d.year;
     for (const Token &t : tokens) {
         QString piece;
@@ -616,6 +635,22 @@ QString dateToChar(const DateTime &d, QStringView format, DateLanguage names, La
         }
         case El::MONTH:
         case El::MON: {
+            if (t.el == El::MON && names == DateLanguage::English && d.month >= 1 && d.month <= 12) {
+                // The default date format's month, once per shown date: made once.
+                static const std::array<std::array<QString, 12>, 3> shortNames = [] {
+                    std::array<std::array<QString, 12>, 3> all;
+                    for (int c = 0; c < 3; ++c)
+                        for (int m = 1; m <= 12; ++m)
+                            all[size_t(c)][size_t(m - 1)] =
+                                applyCase(monthName(m, true, DateLanguage::English), c == 0   ? Case::Upper
+                                                                                     : c == 1 ? Case::Capital
+                                                                                              : Case::Lower);
+                    return all;
+                }();
+                const int c = t.textCase == Case::Upper ? 0 : t.textCase == Case::Capital ? 1 : 2;
+                piece = shortNames[size_t(c)][size_t(d.month - 1)];
+                break;
+            }
             piece = applyCase(monthName(d.month, t.el == El::MON, names), t.textCase);
             if (!t.fm && t.el == El::MONTH) {
                 int longest = 0;
@@ -721,6 +756,16 @@ QString dateToChar(const DateTime &d, QStringView format, DateLanguage names, La
             piece = QStringLiteral(".");
             break;
         }
+        if (number >= 0 && !t.th) {
+            // Digits straight into the result: most elements of a date are numbers.
+            char digits[24];
+            const auto r = std::to_chars(digits, digits + sizeof digits, number);
+            for (qsizetype k = r.ptr - digits; !t.fm && k < width; ++k)
+                out += u'0';
+            for (const char *p = digits; p < r.ptr; ++p)
+                out += QLatin1Char(*p);
+            continue;
+        }
         if (number >= 0) {
             piece = padNumber(number, width, t.fm);
             if (t.th)
@@ -819,10 +864,17 @@ DateTime dateFromChar(QStringView text, QStringView format, DateLanguage names, 
                       const DateTime *nowOverride)
 {
     const std::vector<Token> &tokens = tokenize(format, language);
-    const DateTime now = nowOverride ? *nowOverride : DateTime::now();
+    // The current date fills in what the format leaves out. Reading the clock means reading the
+    // local time zone, which costs more than a whole conversion: only when it is needed.
+    std::optional<DateTime> nowValue;
+    auto current = [&]() -> const DateTime & {
+        if (!nowValue)
+            nowValue = nowOverride ? *nowOverride : DateTime::now();
+        return *nowValue;
+    };
     auto fail = [&](int code) -> DateTime { throwOra(code, language); };
 
-    int year = now.year, month = now.month, day = 1, hour = 0, minute = 0, second = 0, nanos = 0;
+    int year = 0, month = 0, day = 1, hour = 0, minute = 0, second = 0, nanos = 0;
     int dayOfYear = -1, seconds = -1;
     qint64 julian = -1;
     int hour12 = -1;
@@ -924,22 +976,22 @@ DateTime dateFromChar(QStringView text, QStringView format, DateLanguage names, 
                 break;
             case El::YYY:
             case El::IYY:
-                year = count < 3 ? int(v) : int(now.year / 1000 * 1000 + v);
+                year = count < 3 ? int(v) : int(current().year / 1000 * 1000 + v);
                 yearSet = true;
                 break;
             case El::YY:
             case El::IY:
-                year = count <= 2 ? int(now.year / 100 * 100 + v) : int(v);
+                year = count <= 2 ? int(current().year / 100 * 100 + v) : int(v);
                 yearSet = true;
                 break;
             case El::Y:
             case El::I:
-                year = int(now.year / 10 * 10 + v);
+                year = int(current().year / 10 * 10 + v);
                 yearSet = true;
                 break;
             case El::RR:
                 if (count <= 2) {
-                    const int cur = now.year % 100, century = now.year / 100 * 100;
+                    const int cur = current().year % 100, century = current().year / 100 * 100;
                     if (v < 50)
                         year = int(cur < 50 ? century + v : century + 100 + v);
                     else
@@ -1095,6 +1147,10 @@ DateTime dateFromChar(QStringView text, QStringView format, DateLanguage names, 
             break;
         }
     }
+    if (!yearSet)
+        year = current().year;
+    if (!monthSet)
+        month = current().month;
     while (pos < n && text.at(pos).isSpace())
         ++pos;
     if (pos < n)

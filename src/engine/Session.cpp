@@ -174,6 +174,18 @@ QDateTime dateFromStorage(const char *p, int n)
     return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + msec, Qt::UTC);
 }
 
+// The progress handler that stops a cancelled statement; none while session is null.
+void watchForCancel(sqlite3 *db, SessionImpl *session)
+{
+    if (!session) {
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        db, 1000, [](void *self) { return static_cast<SessionImpl *>(self)->cancelPending() ? 1 : 0; },
+        session);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- connect
@@ -200,9 +212,7 @@ void SessionImpl::openConnection(const QString &path)
     // Cancel reaches only the statement stepping at the time. sqlite3_interrupt would stay in
     // force while any cursor of the connection is open, and so break the other half-fetched
     // results of the session too.
-    sqlite3_progress_handler(
-        m_db, 1000, [](void *self) { return static_cast<SessionImpl *>(self)->cancelPending() ? 1 : 0; },
-        this);
+    watchForCancel(m_db, this);
 }
 
 void SessionImpl::connectTo(const ConnectParams &params)
@@ -878,6 +888,7 @@ void SessionImpl::invalidateCache()
         text->idle.clear();
     }
     m_cache.clear();
+    m_shapes.clear();
     m_cacheVersion = m_database->schemaVersion();
     ++m_generation;
 }
@@ -886,14 +897,50 @@ quint64 SessionImpl::generation()
 {
     if (m_cacheVersion != m_database->schemaVersion())
         invalidateCache();
+    if (m_temporarySchema.cookie >= 0) {
+        // Bookkeeping of the session, not a statement of the user's: a cancel that is still
+        // pending from a closed statement must not stop it.
+        watchForCancel(m_db, nullptr);
+        TemporarySchemaState now;
+        try {
+            now = temporarySchemaState(m_db);
+        } catch (...) {
+            watchForCancel(m_db, this);
+            throw;
+        }
+        watchForCancel(m_db, this);
+        if (now.cookie != m_temporarySchema.cookie) {
+            if (now.engineObjects < m_temporarySchema.engineObjects)
+                invalidateCache(); // dictionary views made on first use went with a rollback
+            m_temporarySchema = now;
+        }
+    }
     return m_generation;
 }
 
-std::shared_ptr<PreparedText> SessionImpl::preparedText(const QString &sql)
+std::shared_ptr<PreparedText> SessionImpl::cachedText(const QString &sql,
+                                                      std::optional<StatementShape> &shape)
 {
     generation();
     if (auto cached = m_cache.value(sql))
         return cached;
+    shape = m_blockVariables ? std::nullopt : insertShape(sql);
+    if (shape)
+        return m_shapes.find(sql, *shape, m_generation);
+    return nullptr;
+}
+
+std::shared_ptr<PreparedText> SessionImpl::preparedText(const QString &sql)
+{
+    std::optional<StatementShape> shape;
+    if (auto cached = cachedText(sql, shape))
+        return cached;
+    return translatedText(sql, shape);
+}
+
+std::shared_ptr<PreparedText> SessionImpl::translatedText(const QString &sql,
+                                                          const std::optional<StatementShape> &shape)
+{
     auto text = std::make_shared<PreparedText>();
     text->key = sql;
     text->statement = parseStatement(sql, m_functions.language);
@@ -912,6 +959,11 @@ std::shared_ptr<PreparedText> SessionImpl::preparedText(const QString &sql)
     }
     if (m_blockVariables)
         return text; // may name the running block's variables
+    if (shape) {
+        // Texts of one shape are kept by their shape, not one by one.
+        m_shapes.learn(*shape, text);
+        return text;
+    }
     if (m_cache.size() > 500)
         invalidateCache();
     m_cache.insert(sql, text);
@@ -920,8 +972,9 @@ std::shared_ptr<PreparedText> SessionImpl::preparedText(const QString &sql)
 
 sqlite3_stmt *SessionImpl::takeStatement(PreparedText &text)
 {
-    if (!text.idle.isEmpty())
-        return text.idle.takeLast();
+    PreparedText &owner = text.pool ? *text.pool : text;
+    if (!owner.idle.isEmpty())
+        return owner.idle.takeLast();
     sqlite3_stmt *stmt = nullptr;
     const QByteArray utf8 = text.translation->sql.toUtf8();
     const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
@@ -940,7 +993,13 @@ void SessionImpl::returnStatement(const std::shared_ptr<PreparedText> &text, sql
         return;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (m_db && text->idle.size() < 4 && m_cache.value(text->key) == text) {
+    if (text->pool) {
+        // The shape's template outlives its texts only while the cache keeps it.
+        if (m_db && text->pool->idle.size() < 4 && text->pool->version == m_generation) {
+            text->pool->idle.append(stmt);
+            return;
+        }
+    } else if (m_db && text->idle.size() < 4 && m_cache.value(text->key) == text) {
         text->idle.append(stmt);
         return;
     }
@@ -950,10 +1009,15 @@ void SessionImpl::returnStatement(const std::shared_ptr<PreparedText> &text, sql
 std::unique_ptr<Statement> SessionImpl::prepare(const QString &sql)
 {
     checkUsable();
-    if (sql.contains(u'@'))
-        if (auto remote = prepareThroughLink(sql))
-            return remote;
-    auto text = preparedText(sql);
+    // A text the session translated before names no database link.
+    std::optional<StatementShape> shape;
+    auto text = cachedText(sql, shape);
+    if (!text) {
+        if (sql.contains(u'@'))
+            if (auto remote = prepareThroughLink(sql))
+                return remote;
+        text = translatedText(sql, shape);
+    }
     auto statement = std::make_unique<StatementImpl>(shared_from_this(), text);
     m_statements.insert(statement.get());
     return statement;
@@ -1064,6 +1128,17 @@ void StatementImpl::bind(const QString &name, const QVariant &value)
 
 void StatementImpl::bindAll(sqlite3_stmt *stmt)
 {
+    // The literals a shared translation of the statement's shape made parameters.
+    const int first = int(m_binds.size()) + 1;
+    for (int k = 0; k < m_text->literalBinds.size(); ++k) {
+        const QVariant &v = m_text->literalBinds.at(k);
+        if (v.typeId() == QMetaType::LongLong) {
+            sqlite3_bind_int64(stmt, first + k, v.toLongLong());
+        } else {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(stmt, first + k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+    }
     for (int i = 0; i < m_binds.size(); ++i) {
         const QVariant &v = m_binds.at(i);
         const int k = i + 1;
@@ -1147,7 +1222,7 @@ void StatementImpl::execute()
     ++m_session->m_executions;
     release();
     m_rows = 0;
-    m_lastRowId.clear();
+    m_lastRowObject = 0;
     m_done = false;
     m_executed = true;
     // A translation from before a schema change or an ALTER SESSION is redone.
@@ -1323,7 +1398,8 @@ void StatementImpl::execute()
         m_text->translation->extraSql.isEmpty()) {
         for (const TableRef &t : m_text->translation->tables) {
             if (t.storageName == m_text->translation->targetStorage && t.objectId > 0) {
-                m_lastRowId = RowId::encodeText(t.objectId, sqlite3_last_insert_rowid(db));
+                m_lastRowObject = t.objectId;
+                m_lastRowid = sqlite3_last_insert_rowid(db);
                 break;
             }
         }
@@ -1332,6 +1408,11 @@ void StatementImpl::execute()
     m_session->releaseStatement();
     m_done = true;
     release();
+}
+
+QString StatementImpl::lastRowId() const
+{
+    return m_lastRowObject ? RowId::encodeText(m_lastRowObject, m_lastRowid) : QString();
 }
 
 const QList<ColumnInfo> &StatementImpl::columns() const
@@ -1459,9 +1540,6 @@ QString StatementImpl::displayText(int column) const
     if (type == OraType::Number || type == OraType::Float)
         return numberTextFromStorage(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
                                      sqlite3_column_bytes(m_stmt, column));
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
-                          sqlite3_column_bytes(m_stmt, column));
     if (type == OraType::Date || type == OraType::Timestamp) {
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
         const auto value = DateTime::fromStorage(std::string_view(p, sqlite3_column_bytes(m_stmt, column)));
@@ -1475,7 +1553,8 @@ QString StatementImpl::displayText(int column) const
             }
         }
     }
-    return text;
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+                             sqlite3_column_bytes(m_stmt, column));
 }
 
 void StatementImpl::close()

@@ -10,6 +10,7 @@
 #include "engine/Database.h"
 #include "engine/Engine.h"
 #include "engine/Functions.h"
+#include "engine/TranslationCache.h"
 #include "engine/Translator.h"
 
 #include <QHash>
@@ -24,6 +25,15 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+// The temporary schema of a connection: its version and how many of the engine's own objects
+// (q$...) it holds. Only a rollback makes the count go down.
+struct TemporarySchemaState
+{
+    qint64 cookie = -1;
+    qint64 engineObjects = 0;
+};
+TemporarySchemaState temporarySchemaState(sqlite3 *db);
 
 class SessionImpl;
 class StatementImpl;
@@ -55,6 +65,10 @@ struct PreparedText
     std::shared_ptr<Translation> translation; // queries and DML
     quint64 version = 0;
     QList<sqlite3_stmt *> idle; // prepared SQLite statements not in use
+    // A text served by the cache of statement shapes: the shape's template, whose idle statements
+    // it uses, and its own literals, bound after the statement's binds.
+    std::shared_ptr<PreparedText> pool;
+    QVariantList literalBinds;
 };
 
 class SessionImpl : public Session, public std::enable_shared_from_this<SessionImpl>
@@ -120,10 +134,17 @@ public:
 
     // Translation cache.
     std::shared_ptr<PreparedText> preparedText(const QString &sql);
+    // The translation kept for a text or its shape, else nullptr (and the shape when it has one).
+    std::shared_ptr<PreparedText> cachedText(const QString &sql, std::optional<StatementShape> &shape);
+    std::shared_ptr<PreparedText> translatedText(const QString &sql,
+                                                 const std::optional<StatementShape> &shape);
     sqlite3_stmt *takeStatement(PreparedText &text);
     void returnStatement(const std::shared_ptr<PreparedText> &text, sqlite3_stmt *stmt);
     void invalidateCache();
     quint64 generation(); // changes whenever cached translations become stale
+    // After the resolver made dictionary views or a view kept per connection: a rollback that
+    // takes them away again makes the translations naming them stale.
+    void noteTemporarySchema() { m_temporarySchema = temporarySchemaState(m_db); }
 
     // Statements other than queries and DML: transaction control here, the rest through the
     // executor (ExecDispatch.h).
@@ -200,8 +221,10 @@ private:
     std::atomic<int> m_active{0};
     QSet<StatementImpl *> m_statements;
     QHash<QString, std::shared_ptr<PreparedText>> m_cache;
+    ShapeCache m_shapes;
     quint64 m_cacheVersion = 0;
     quint64 m_generation = 1;
+    TemporarySchemaState m_temporarySchema;
     int m_lockTimeoutMs = 5000;
     // Where the databases a link names by SID are found.
     QString m_dataFolder;
@@ -241,7 +264,7 @@ public:
     QString displayText(int column) const override;
     qint64 rowsAffected() const override { return m_rows; }
     void close() override;
-    QString lastRowId() const override { return m_lastRowId; }
+    QString lastRowId() const override;
 
     // The session closes: the SQLite statement goes.
     void detach();
@@ -262,11 +285,20 @@ private:
     bool m_done = false;
     bool m_started = false; // counted as running in the session
     bool m_ownTransaction = false;
-    QString m_lastRowId; // data-access layer addition: the row a single-row INSERT added
+    // Data-access layer addition: the row a single-row INSERT added (its table's object and
+    // SQLite rowid; the ROWID text is made only when asked for).
+    qint64 m_lastRowObject = 0;
+    qint64 m_lastRowid = 0;
 };
 
-// Registers the dictionary and V$ views on a connection (temporary objects).
+// The session's own temporary tables (enabled roles, session privileges, MERGE's bookkeeping),
+// made at connect; the dictionary views themselves are made at first use.
 void createSystemViews(sqlite3 *db);
+// Makes a dictionary view (by its storage name) on this connection, with the dictionary views
+// it reads, unless it is there already. Names that are no dictionary view are left alone.
+void ensureSystemView(sqlite3 *db, const QString &storageName);
+// The same for every dictionary view an SQLite text names (a stored view's query).
+void ensureSystemViewsNamedIn(sqlite3 *db, const QString &sql);
 // A dictionary view by name (DBA_USERS, V$SESSION, ...); nullptr when there is none.
 struct DictionaryView
 {

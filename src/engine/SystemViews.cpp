@@ -1,11 +1,13 @@
 // The data dictionary and dynamic performance views of the engine: temporary SQLite
-// views (and two temporary tables filled from the session) created on every connection.
+// views (and temporary tables filled from the session), each made on a connection when a
+// statement first names it.
 
 #include "engine/SystemViews.h"
 #include "engine/Session.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QMutex>
 
 #include <sqlite3.h>
 
@@ -209,34 +211,131 @@ const DictionaryView *findDictionaryView(const QString &name)
 
 void createSystemViews(sqlite3 *db)
 {
-    QStringList sql;
     // Not q$session_roles: that is where the SESSION_ROLES view lives.
-    sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$enabled_roles\"(role TEXT PRIMARY KEY)");
-    sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$session_privs\"(privilege TEXT PRIMARY KEY)");
+    sqlExec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$enabled_roles\"(role TEXT PRIMARY KEY)"));
+    sqlExec(db, QStringLiteral(
+                    "CREATE TEMP TABLE IF NOT EXISTS \"q$session_privs\"(privilege TEXT PRIMARY KEY)"));
     // MERGE's rows to delete, between its update and its insert (TranslateMergeDelete.cpp).
-    sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$merge_rows\"(rid INTEGER PRIMARY KEY)");
-    for (const RegisteredView &r : registeredViews()) {
-        const ViewDefinition &definition = *r.definition;
-        const DictionaryView &v = r.view;
-        if (v.storageName == QLatin1String("q$plan_table"))
-            continue; // a catalog table of the file
-        if (!definition.sql) {
-            QStringList cols;
-            for (const ColumnInfo &c : v.columns)
-                cols.append(sqlIdent(c.name));
-            sql << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + sqlIdent(v.storageName) +
-                       QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
+    sqlExec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$merge_rows\"(rid INTEGER PRIMARY KEY)"));
+}
+
+namespace {
+
+// What makes one dictionary view on a connection, and the other dictionary views it reads.
+struct ViewRecipe
+{
+    QString create;
+    QStringList reads;
+};
+
+const QHash<QString, const RegisteredView *> &viewsByStorage()
+{
+    static const QHash<QString, const RegisteredView *> index = [] {
+        QHash<QString, const RegisteredView *> h;
+        for (const RegisteredView &r : registeredViews())
+            h.insert(r.view.storageName, &r);
+        return h;
+    }();
+    return index;
+}
+
+// The q$ names a text mentions that are dictionary views (written bare or in double quotes).
+QStringList dictionaryNamesIn(const QString &sql)
+{
+    QStringList names;
+    const auto &byStorage = viewsByStorage();
+    for (qsizetype at = sql.indexOf(QLatin1String("q$")); at >= 0;
+         at = sql.indexOf(QLatin1String("q$"), at + 2)) {
+        if (at > 0 && (sql.at(at - 1).isLetterOrNumber() || sql.at(at - 1) == u'_' || sql.at(at - 1) == u'$'))
             continue;
-        }
+        qsizetype end = at + 2;
+        while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_' ||
+                                    sql.at(end) == u'$' || sql.at(end) == u'#'))
+            ++end;
+        const QString name = sql.mid(at, end - at);
+        if (byStorage.contains(name) && !names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+const ViewRecipe &recipeOf(const RegisteredView &r)
+{
+    static QMutex mutex;
+    static QHash<const RegisteredView *, ViewRecipe> recipes;
+    QMutexLocker lock(&mutex);
+    if (const auto it = recipes.constFind(&r); it != recipes.constEnd())
+        return *it;
+    const ViewDefinition &definition = *r.definition;
+    const DictionaryView &v = r.view;
+    ViewRecipe recipe;
+    if (!definition.sql) {
+        QStringList cols;
+        for (const ColumnInfo &c : v.columns)
+            cols.append(sqlIdent(c.name));
+        recipe.create = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + sqlIdent(v.storageName) +
+                        QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
+    } else {
         QString select = QString::fromUtf8(definition.sql);
         select.replace(QLatin1String("@BANNER@"), QString::fromUtf8(kBanner));
         select.replace(QLatin1String("@ROLES@"), kSessionRoles);
-        select.replace(QLatin1String("@DICTIONARY@"), dictionaryList());
-        sql << QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS ") + sqlIdent(v.storageName) +
-                   QStringLiteral(" AS ") + select;
+        if (select.contains(QLatin1String("@DICTIONARY@")))
+            select.replace(QLatin1String("@DICTIONARY@"), dictionaryList());
+        recipe.create = QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS ") + sqlIdent(v.storageName) +
+                        QStringLiteral(" AS ") + select;
+        recipe.reads = dictionaryNamesIn(select);
+        recipe.reads.removeAll(v.storageName);
     }
-    for (const QString &s : std::as_const(sql))
-        sqlExec(db, s);
+    return *recipes.insert(&r, recipe);
+}
+
+bool madeOn(sqlite3 *db, const QString &storageName)
+{
+    return !sqlScalar(db, QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE name = ?1"), {storageName})
+                .isNull();
+}
+
+} // namespace
+
+void ensureSystemView(sqlite3 *db, const QString &storageName)
+{
+    // Made at first use rather than at connect: most connections read a handful of the
+    // several hundred views, and making them all was most of what connecting cost. The views a
+    // view reads are made with it (a temporary view binds its names when it is used, so their
+    // order does not matter); one that is there had its reads made with it, so a rollback that
+    // kept it kept them too.
+    QStringList pending{storageName};
+    QStringList order;
+    while (!pending.isEmpty()) {
+        const QString name = pending.takeLast();
+        if (order.contains(name))
+            continue;
+        const RegisteredView *r = viewsByStorage().value(name);
+        if (!r || r->view.storageName == QLatin1String("q$plan_table") || madeOn(db, name))
+            continue; // a catalog table of the file, or there already
+        order.append(name);
+        pending.append(recipeOf(*r).reads);
+    }
+    for (const QString &name : std::as_const(order))
+        sqlExec(db, recipeOf(*viewsByStorage().value(name)).create);
+}
+
+TemporarySchemaState temporarySchemaState(sqlite3 *db)
+{
+    TemporarySchemaState state;
+    state.cookie = sqlScalar(db, QStringLiteral("PRAGMA temp.schema_version")).toLongLong();
+    state.engineObjects =
+        sqlScalar(db, QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE name LIKE 'q$%'"))
+            .toLongLong();
+    return state;
+}
+
+void ensureSystemViewsNamedIn(sqlite3 *db, const QString &sql)
+{
+    if (!sql.contains(QLatin1String("q$")))
+        return;
+    for (const QString &name : dictionaryNamesIn(sql))
+        ensureSystemView(db, name);
 }
 
 void refreshSessionRoles(sqlite3 *db, const QSet<QString> &roles, const QSet<QString> &privileges)

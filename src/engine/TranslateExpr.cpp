@@ -2,6 +2,8 @@
 
 #include "engine/TranslatorImpl.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QRegularExpression>
 
@@ -344,7 +346,10 @@ TExpr Translator::toText(TExpr e, int offset)
     case Cat::Text:
         return e;
     case Cat::Num:
-        if (e.intDigits >= 0 && !e.isColumn && e.sql.front() != QLatin1Char('('))
+        // An integer literal's text is its own text; any other integer (LEVEL, a sum) is
+        // converted when it is read.
+        if (e.intDigits >= 0 && !e.isColumn && !e.sql.isEmpty() &&
+            std::all_of(e.sql.cbegin(), e.sql.cend(), [](QChar c) { return c.isDigit(); }))
             return typed(quoteLiteral(e.sql), textInfo(e.sql.size()));
         return typed(call("ora_num_text", e.sql), textInfo(40));
     case Cat::Date:

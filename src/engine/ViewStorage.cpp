@@ -1,6 +1,7 @@
 #include "engine/ViewStorage.h"
 
 #include "engine/Catalog.h"
+#include "engine/Session.h"
 
 #include <sqlite3.h>
 
@@ -35,6 +36,7 @@ void ensure(sqlite3 *db, qint64 viewId, int depth)
         sqlScalar(db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = ?1"), {metaKey(viewId)});
     if (body.isNull())
         return;
+    ensureSystemViewsNamedIn(db, body.toString());
     ensureMadeTable(db);
     const QVariant made = sqlScalar(
         db, QStringLiteral("SELECT body FROM temp.\"q$session_views\" WHERE obj_id = ?1"), {viewId});

@@ -135,6 +135,9 @@ void TestEngineQueryForms::queries_data()
         << QStringList{"Gietz|Accounting|2"};
     QTest::newRow("row generator") << "SELECT LEVEL, ROWNUM FROM dual CONNECT BY LEVEL <= 4"
                                    << QStringList{"1|1", "2|2", "3|3", "4|4"};
+    QTest::newRow("LEVEL joined to text")
+        << "SELECT 'name ' || LEVEL, LEVEL || 'x', (LEVEL + 1) || '' FROM dual CONNECT BY LEVEL <= 2"
+        << QStringList{"name 1|1x|2", "name 2|2x|3"};
     QTest::newRow("row generator in an aggregate")
         << "SELECT SUM(LEVEL), COUNT(*) FROM dual CONNECT BY LEVEL <= 100" << QStringList{"5050|100"};
     QTest::newRow("generator from an inline view")

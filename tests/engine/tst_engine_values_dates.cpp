@@ -58,6 +58,8 @@ void TestEngineValuesDates::toChar_data()
     QTest::newRow("month padded") << "Month" << false << "June     ";
     QTest::newRow("fill mode") << "fmMonth DD, YYYY" << false << "June 17, 2013";
     QTest::newRow("lower case") << "mon dy" << false << "jun mon";
+    QTest::newRow("capitalised month, month number padded then filled")
+        << "Mon-MON MM fmMM" << false << "Jun-JUN 06 6";
     QTest::newRow("day padded") << "Day|" << false << "Monday   |";
     QTest::newRow("twelve hour") << "HH:MI AM" << false << "02:05 PM";
     QTest::newRow("dotted meridian") << "HH12 a.m." << false << "02 p.m.";

@@ -1,0 +1,80 @@
+#pragma once
+
+// The cache of translations by statement shape. A load script sends thousands of INSERTs that
+// differ only in their literals; parsing and translating each again costs far more than running
+// it. Texts of one shape (the same tokens, literals of the same kind) share one translation in
+// which the literals that vary are bind parameters, and the prepared SQLite statements of it.
+//
+// What a literal does to a translation is not guessed: a shape's template is learnt from two
+// full translations of texts that differ in some literals. Only where the two SQLite texts differ
+// exactly by those literals, each written as the translator writes a plain literal, does the
+// literal become a parameter; the literals that were the same in both stay part of the template
+// (a date format, say), and a text must repeat them to use it. Only single-row INSERT ... VALUES
+// statements whose values are built of literals, binds, operators and function calls are
+// served this way: no conditions (a LIKE pattern, a CHAR comparison), no subqueries.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+struct sqlite3_stmt;
+
+namespace engine {
+
+struct PreparedText;
+
+// A statement text cut into its shape and its literals.
+struct StatementShape
+{
+    QString key;          // the tokens, each literal replaced by its kind
+    QStringList literals; // the literals' values, in text order
+    QList<int> offsets;   // where each literal starts in the text
+    QList<char> kinds;    // 'S' string, 'I' integer, 'D' other number
+};
+
+// The shape of an INSERT text; nothing for other statements or texts the cache leaves alone.
+std::optional<StatementShape> insertShape(const QString &sql);
+
+class ShapeCache
+{
+public:
+    ShapeCache() = default;
+    ShapeCache(const ShapeCache &) = delete;
+    ShapeCache &operator=(const ShapeCache &) = delete;
+    ~ShapeCache();
+
+    // A text of a learnt shape: the shape's translation with this text's literals bound, sharing
+    // the shape's prepared statements; nullptr when no template of the shape fits.
+    std::shared_ptr<PreparedText> find(const QString &sql, const StatementShape &shape, quint64 generation);
+    // After a full translation of a text of that shape: keeps it as the shape's sample, or
+    // learns a template from the sample and it.
+    void learn(const StatementShape &shape, const std::shared_ptr<PreparedText> &text);
+    // Forgets everything (schema change, ALTER SESSION); idle prepared statements are finalized.
+    void clear();
+
+private:
+    struct Template
+    {
+        QList<int> holes;                   // literal index of each parameter, in parameter order
+        QList<bool> holeAsText;             // the parameter stands for the literal's text form ('1' for 1)
+        QList<bool> isHole;                 // per literal
+        QStringList fixedValues;            // per literal: the value a text must repeat (unused for holes)
+        std::shared_ptr<PreparedText> text; // the translation with parameters; owns the idle statements
+    };
+    struct Entry
+    {
+        StatementShape sample;
+        std::shared_ptr<PreparedText> sampleText;
+        QList<Template> templates;
+        QList<bool> holeable; // per literal: a literal value of the VALUES list (not a type's length)
+        int failures = 0;     // pairs of texts no template could be learnt from
+    };
+    QHash<QString, Entry> m_entries;
+};
+
+} // namespace engine
