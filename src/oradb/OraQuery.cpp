@@ -7,9 +7,12 @@
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimeZone>
+#include <QVarLengthArray>
 
+#include <charconv>
 #include <chrono>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -93,33 +96,33 @@ struct InEngine
 // with no leading or trailing zeros (or "0"), within the significant digits NUMBER keeps (40
 // when the leading base-100 pair is full, else 39) and the 40 digits shown without exponent.
 // Numbers that do not fit a double reach the layer as such text.
-bool isCanonicalDecimal(QStringView s)
+template <typename Char>
+bool isCanonicalDecimal(const Char *s, qsizetype n)
 {
-    const qsizetype n = s.size();
     qsizetype i = 0;
-    if (n == 1 && s[0] == u'0')
+    if (n == 1 && s[0] == '0')
         return true;
-    if (i < n && s[i] == u'-')
+    if (i < n && s[i] == '-')
         ++i;
     if (i == n)
         return false;
     qsizetype whole = 0, fraction = 0, leadingZeros = 0;
-    if (s[i] >= u'1' && s[i] <= u'9') {
-        while (i < n && s[i] >= u'0' && s[i] <= u'9')
+    if (s[i] >= '1' && s[i] <= '9') {
+        while (i < n && s[i] >= '0' && s[i] <= '9')
             ++i, ++whole;
-    } else if (s[i] != u'.') {
+    } else if (s[i] != '.') {
         return false;
     }
     if (i < n) {
-        if (s[i] != u'.')
+        if (s[i] != '.')
             return false;
         ++i;
-        while (i < n && s[i] >= u'0' && s[i] <= u'9')
+        while (i < n && s[i] >= '0' && s[i] <= '9')
             ++i, ++fraction;
-        if (i != n || fraction == 0 || s[n - 1] == u'0')
+        if (i != n || fraction == 0 || s[n - 1] == '0')
             return false;
         if (whole == 0)
-            while (s[n - fraction + leadingZeros] == u'0')
+            while (s[n - fraction + leadingZeros] == '0')
                 ++leadingZeros;
     }
     const qsizetype digits = whole + fraction;
@@ -128,6 +131,16 @@ bool isCanonicalDecimal(QStringView s)
     const qsizetype significant = digits - leadingZeros;
     const qsizetype magnitude = whole > 0 ? whole - 1 : -(leadingZeros + 1);
     return significant <= ((magnitude & 1) ? 40 : 39);
+}
+
+// The text of a number that reached the layer as text.
+QString numberText(const QString &text)
+{
+    if (isCanonicalDecimal(text.utf16(), text.size()))
+        return text;
+    if (const auto n = engine::parseDecimal(text))
+        return engine::decimalText(*n);
+    return text;
 }
 
 } // namespace
@@ -666,6 +679,12 @@ void OraQuery::deliverNow()
 {
     if (m_delivering)
         return;
+    // Without a worker, or once its outcome is taken in full, there is nothing to take
+    // (both change only on this thread): the getters that every cell read calls stay cheap.
+    if (!m_outcome || m_outcome->finishedDelivered) {
+        m_posted = false;
+        return;
+    }
     m_delivering = true;
     m_posted = false;
     // A cancel that came before the engine started the statement is repeated.
@@ -775,33 +794,39 @@ bool OraQuery::isNull(int row, int column) const
     return value(row, column).isNull();
 }
 
-QString OraQuery::dateTimeText(const QDateTime &value, bool timestamp) const
+QString OraQuery::formatDateTime(const QDateTime &value, bool timestamp) const
 {
     const auto language = m_language == int(engine::Language::Japanese) ? engine::Language::Japanese
                                                                         : engine::Language::English;
-    const auto format = [&] {
-        try {
-            return engine::formatDateTime(value, timestamp ? m_timestampFormat : m_dateFormat, m_dateLanguage,
-                                          language);
-        } catch (const std::exception &) {
-            return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        }
-    };
+    try {
+        return engine::formatDateTime(value, timestamp ? m_timestampFormat : m_dateFormat, m_dateLanguage,
+                                      language);
+    } catch (const std::exception &) {
+        return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+}
+
+QString OraQuery::dateTimeText(const QDateTime &value, bool timestamp) const
+{
     // Only stored values (UTC wall clock) are keyed by their milliseconds alone; edited ones
     // may carry another time spec.
     static const QTimeZone utc = QTimeZone::utc();
     const Qt::TimeSpec spec = value.timeSpec();
     if (spec != Qt::UTC && !(spec == Qt::TimeZone && value.timeZone() == utc))
-        return format();
+        return formatDateTime(value, timestamp);
+    return storedDateTimeText(value.toMSecsSinceEpoch(), timestamp);
+}
+
+const QString &OraQuery::storedDateTimeText(qint64 msecs, bool timestamp) const
+{
     constexpr int kBits = 12;
     if (m_dateTexts.empty())
         m_dateTexts.resize(size_t(2) << kBits);
-    const qint64 msecs = value.toMSecsSinceEpoch();
     const size_t slot = size_t((quint64(msecs) * 0x9E3779B97F4A7C15ull) >> (64 - kBits)) |
                         (timestamp ? size_t(1) << kBits : 0);
     DateText &cached = m_dateTexts[slot];
     if (!cached.used || cached.msecs != msecs) {
-        cached.text = format();
+        cached.text = formatDateTime(QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc()), timestamp);
         cached.msecs = msecs;
         cached.used = true;
     }
@@ -827,15 +852,82 @@ QString OraQuery::displayText(int row, int column) const
     default:
         break;
     }
-    if (f.kind == OraField::Kind::Integer || f.kind == OraField::Kind::Float) {
-        const QString text = v.toString();
-        if (isCanonicalDecimal(text))
-            return text;
-        if (const auto n = engine::parseDecimal(text))
-            return engine::decimalText(*n);
-        return text;
-    }
+    if (f.kind == OraField::Kind::Integer || f.kind == OraField::Kind::Float)
+        return numberText(v.toString());
     return v.toString();
+}
+
+void OraQuery::appendDisplayTexts(QString &out, int row, const QList<int> &columns, QChar separator,
+                                  int lastColumn) const
+{
+    const int fieldCount = int(m_fields.size());
+    const auto cellByCell = [&] {
+        for (int column : columns) {
+            out += displayText(row, column);
+            if (column != lastColumn)
+                out += separator;
+        }
+    };
+    if (row < 0 || row >= recordCount())
+        return cellByCell();
+    // Edited and appended records are read as displayText reads them; the fetched ones
+    // straight from the store, the record's bytes walked once.
+    const qint64 key = keyOf(row);
+    if (key >= m_fetched || (!m_pending.empty() && m_pending.count(key)) ||
+        (!m_committed.empty() && m_committed.count(key)))
+        return cellByCell();
+    QVarLengthArray<RowStore::Cell, 32> cells(fieldCount);
+    {
+        // The bytes stay where they are once the lock is gone: only this thread clears the store.
+        QMutexLocker lock(&m_mutex);
+        if (!m_store.cells(key, cells.data(), fieldCount))
+            return cellByCell();
+    }
+    for (int column : columns) {
+        if (column >= 0 && column < fieldCount)
+            appendCellText(out, cells[column], m_fields[column]);
+        if (column != lastColumn)
+            out += separator;
+    }
+}
+
+void OraQuery::appendCellText(QString &out, const RowStore::Cell &cell, const OraField &field) const
+{
+    using Cell = RowStore::Cell;
+    const bool number = field.kind == OraField::Kind::Integer || field.kind == OraField::Kind::Float;
+    switch (cell.kind) {
+    case Cell::Null:
+        return;
+    case Cell::Int: {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, cell.integer).ptr;
+        out += QLatin1StringView(digits, end - digits);
+        return;
+    }
+    case Cell::Double:
+        out += engine::decimalText(engine::decimalFromDouble(cell.real));
+        return;
+    case Cell::DateTime:
+        out += storedDateTimeText(cell.integer, field.typeName.startsWith(QLatin1String("TIMESTAMP")));
+        return;
+    case Cell::Latin1: {
+        const QLatin1StringView text(cell.data, cell.size);
+        if (number && !isCanonicalDecimal(cell.data, cell.size))
+            out += numberText(QString(text));
+        else
+            out += text;
+        return;
+    }
+    case Cell::Utf16: {
+        QString text(cell.size, Qt::Uninitialized);
+        std::memcpy(text.data(), cell.data, size_t(cell.size) * 2);
+        out += number ? numberText(text) : text;
+        return;
+    }
+    case Cell::Bytes:
+        out += QLatin1StringView(QByteArray::fromRawData(cell.data, cell.size).toHex().toUpper());
+        return;
+    }
 }
 
 void OraQuery::setRecNo(int recNo)

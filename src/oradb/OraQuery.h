@@ -182,6 +182,11 @@ public:
     // As the server would show it: NUMBER in Oracle's form, DATE through the session's
     // NLS_DATE_FORMAT, RAW in hex; empty for NULL (isNull() tells NULL from '').
     QString displayText(int row, int column) const;
+    // Appends displayText(row, c) for each c of columns to out, separator after each but
+    // lastColumn. A walk over a whole result (a copy) reads a fetched record once this
+    // way, not once per cell.
+    void appendDisplayTexts(QString &out, int row, const QList<int> &columns, QChar separator,
+                            int lastColumn) const;
     UpdateStatus updateStatus(int row) const;
 
     // ---- navigation over the current record ----
@@ -332,6 +337,9 @@ private:
     };
     mutable std::vector<DateText> m_dateTexts;
     QString dateTimeText(const QDateTime &value, bool timestamp) const;
+    const QString &storedDateTimeText(qint64 msecs, bool timestamp) const;
+    QString formatDateTime(const QDateTime &value, bool timestamp) const;
+    void appendCellText(QString &out, const RowStore::Cell &cell, const OraField &field) const;
 
     // Shared with the worker (m_mutex).
     mutable QMutex m_mutex;

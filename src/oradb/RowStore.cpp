@@ -249,6 +249,46 @@ QVariant RowStore::value(qint64 row, int column) const
     }
 }
 
+bool RowStore::cells(qint64 row, Cell *out, int count) const
+{
+    static_assert(int(Cell::Null) == Null && int(Cell::Int) == Int && int(Cell::Double) == Double &&
+                  int(Cell::Latin1) == Latin1 && int(Cell::Utf16) == Utf16 &&
+                  int(Cell::DateTime) == DateTime && int(Cell::Bytes) == Bytes);
+    const char *p = find(row, 0);
+    if (!p)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        Cell &c = out[i];
+        const auto tag = static_cast<unsigned char>(*p++);
+        c.kind = Cell::Kind(tag);
+        switch (tag) {
+        case Int:
+        case DateTime:
+            c.integer = unzigzag(getVarint(p));
+            break;
+        case Double:
+            std::memcpy(&c.real, p, sizeof c.real);
+            p += sizeof c.real;
+            break;
+        case Latin1:
+        case Bytes:
+            c.size = qsizetype(getVarint(p));
+            c.data = p;
+            p += c.size;
+            break;
+        case Utf16:
+            c.size = qsizetype(getVarint(p));
+            c.data = p;
+            p += 2 * c.size;
+            break;
+        default:
+            c.kind = Cell::Null;
+            break;
+        }
+    }
+    return true;
+}
+
 bool RowStore::isNull(qint64 row, int column) const
 {
     const char *p = find(row, column);

@@ -46,6 +46,30 @@ public:
 
     qint64 size() const { return qint64(m_rows.size()); }
     QVariant value(qint64 row, int column) const;
+
+    // A value as it lies in the store, for readers that make their own text of it
+    // without a QVariant in between.
+    struct Cell
+    {
+        enum Kind : unsigned char
+        {
+            Null,
+            Int,
+            Double,
+            Latin1,
+            Utf16,
+            DateTime,
+            Bytes
+        };
+        Kind kind = Null;
+        qint64 integer = 0;         // Int; DateTime: milliseconds since the epoch in UTC
+        double real = 0;            // Double
+        const char *data = nullptr; // Latin1 and Bytes: the bytes; Utf16: the units, unaligned
+        qsizetype size = 0;         // bytes, or UTF-16 units
+    };
+    // The first count values of a row in one pass over its bytes (false when the row
+    // does not exist). The bytes the cells point to stay put until clear().
+    bool cells(qint64 row, Cell *out, int count) const;
     bool isNull(qint64 row, int column) const;
     void clear();
     // Bytes held (blocks and the row index).

@@ -13,11 +13,7 @@ namespace {
 
 void appendCells(QString &text, const OraQuery *dataset, int row, const QList<int> &columns, int last)
 {
-    for (int column : columns) {
-        text += dataset->displayText(row, column);
-        if (column != last)
-            text += QLatin1Char('\t');
-    }
+    dataset->appendDisplayTexts(text, row, columns, QLatin1Char('\t'), last);
     text += QLatin1String("\r\n");
 }
 

@@ -298,6 +298,54 @@ private slots:
         own->executeDirect(QStringLiteral("DROP TABLE moments"));
     }
 
+    // A whole record's texts read at once are the texts of its cells, whatever the columns'
+    // order, the separator rule and the forms the values were stored in.
+    void recordTextsAreTheCellTexts_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("every kind") << QStringLiteral("SELECT * FROM kinds ORDER BY id");
+        QTest::newRow("numbers") << QStringLiteral(
+            "SELECT 0.5, -0.05, 1/3, -0, TO_NUMBER('0012.500'), 1e100, -1.5e-45, "
+            "12345678901234567890123456789012345678901, 9.99999999999999999999999999999999999999999 FROM "
+            "dual");
+        QTest::newRow("beyond Latin-1") << QStringLiteral("SELECT 'x', '漢字', N'カナ', 'é' FROM dual");
+        QTest::newRow("dates and timestamps")
+            << QStringLiteral("SELECT DATE '1999-12-31', TIMESTAMP '2020-02-29 23:59:58.123', NULL, "
+                              "CAST(NULL AS DATE) FROM dual");
+        QTest::newRow("many rows") << QStringLiteral("SELECT n, name, n / 7 FROM big");
+    }
+    void recordTextsAreTheCellTexts()
+    {
+        QFETCH(QString, sql);
+        OraQuery q(m_session.get());
+        q.setFetchAll(true);
+        q.setSql(sql);
+        q.open();
+        q.fetchRemaining();
+        QVERIFY(q.recordCount() > 0);
+        const int count = int(q.fields().size());
+        QList<int> reversed;
+        for (int c = count - 1; c >= 0; --c)
+            reversed << c;
+        // Out of range rows and columns read as empty, as their cells do.
+        const QList<QList<int>> orders = {reversed, {0}, {count - 1, 0, count}};
+        for (int row : {0, q.recordCount() - 1, q.recordCount()}) {
+            for (const QList<int> &columns : orders) {
+                for (int last : {columns.last(), -1}) {
+                    QString expected = QStringLiteral("|");
+                    for (int c : columns) {
+                        expected += q.displayText(row, c);
+                        if (c != last)
+                            expected += u'\t';
+                    }
+                    QString got = QStringLiteral("|");
+                    q.appendDisplayTexts(got, row, columns, u'\t', last);
+                    QCOMPARE(got, expected);
+                }
+            }
+        }
+    }
+
     void storesTextBeyondLatin1()
     {
         OraQuery q(m_session.get());

@@ -65,6 +65,36 @@ private slots:
         m_observer.reset();
     }
 
+    // Whole records read at once show the edits, the deletions and the new records as
+    // their cells do, before and after the edits are applied.
+    void recordTextsFollowTheEdits()
+    {
+        auto q = openEmp();
+        const QList<int> columns = {1, 2, 3};
+        const auto records = [&] {
+            QStringList rows;
+            for (int r = 0; r < q->recordCount(); ++r) {
+                QString line;
+                q->appendDisplayTexts(line, r, columns, u',', 3);
+                rows << line;
+            }
+            return rows.join(u';');
+        };
+        q->setRecordValue(2, 3, QStringLiteral("350"));
+        q->deleteRecordAt(0);
+        q->appendRecord({QVariant(), 4, QStringLiteral("FOUR"), 400});
+        const QString pending = QStringLiteral("2,TWO,200;3,THREE,350;4,FOUR,400");
+        QCOMPARE(records(), pending);
+        m_session->startTransaction();
+        q->applyUpdates();
+        QCOMPARE(records(), pending);
+        m_session->commit();
+        q->commitUpdates();
+        QCOMPARE(records(), pending);
+        q->setRecordValue(0, 2, QStringLiteral("DEUX"));
+        QCOMPARE(records(), QStringLiteral("2,DEUX,200;3,THREE,350;4,FOUR,400"));
+    }
+
     void editableOnlyWithRowIdKeyAndOneTable()
     {
         auto q = openEmp();
