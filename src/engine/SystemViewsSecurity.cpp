@@ -18,7 +18,13 @@ std::string privilegeMapSql()
         if (!first)
             sql += ", ";
         first = false;
-        sql += "(" + std::to_string(p.number) + ", '" + p.name + "')";
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (stringop-overflow) on the
+        // temporaries of one chained expression, which stops Release builds under -Werror.
+        sql += '(';
+        sql += std::to_string(p.number);
+        sql += ", '";
+        sql += p.name;
+        sql += "')";
     }
     return sql + ")";
 }
