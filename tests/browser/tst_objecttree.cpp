@@ -293,6 +293,9 @@ private slots:
         QVERIFY(ws);
         QTreeWidgetItem *sequences =
             childNamed(rootNamed(ws, QStringLiteral("TREEU")), QStringLiteral("順序"));
+        // The property panel reports its own failure of the focus change; this case
+        // counts the tree's, so the panel is closed.
+        ws->splObjProperty->setSizes({ws->splObjProperty->height(), 0});
         ws->Session->close();
         sequences->setExpanded(true);
         QCOMPARE(m_boxes.size(), 1);

@@ -413,6 +413,9 @@ private slots:
         QFETCH(int, level);
         QFETCH(QString, warning);
         focusObject(m_ws, QStringLiteral("SCOTT"), kind, name, level);
+        // The property panel has reported what it could not read of the missing
+        // object at the focus; the case is the command's own message.
+        m_boxes.clear();
         trigger(command.toLatin1().constData());
         QCOMPARE(m_boxes, warning.isEmpty() ? QStringList() : QStringList{warning});
         QVERIFY(!m_ws->resultsShown(tab(m_ws)));
