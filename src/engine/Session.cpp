@@ -307,6 +307,9 @@ void SessionImpl::connectTo(const ConnectParams &params)
         sqlExec(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"));
         // Oracle's LIKE is case-sensitive whatever the pattern is.
         sqlExec(m_db, QStringLiteral("PRAGMA case_sensitive_like=ON"));
+        // A file made before materialized views and dimensions existed lacks their tables,
+        // which the dictionary views read; on a file that has them this changes nothing.
+        catalog::ensureWarehouseTables(m_db);
         const QString stored =
             sqlScalar(m_db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = 'global_name'"))
                 .toString();
