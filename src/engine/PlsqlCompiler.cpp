@@ -408,6 +408,19 @@ private:
                            const QSet<QString> &withNames);
     bool checkTable(const ast::QualifiedName &n, int sqlOffset, const std::vector<ast::Name> &columns = {});
     bool checkQuery(const ast::QueryPtr &q, int sqlOffset, QSet<QString> withNames);
+    // The columns a FROM source offers under its alias or name; open when not known here.
+    struct SourceColumns
+    {
+        QString name;
+        QSet<QString> columns;
+        bool open = false;
+    };
+    void sourceColumns(const ast::TableSourcePtr &t, const QSet<QString> &withNames,
+                       std::vector<SourceColumns> *out);
+    // Names in the expressions: columns of the sources, else the unit's variables (binds when
+    // the statement runs), pseudo-columns or schema objects; else ORA-00904 at the name.
+    bool checkColumnNames(const std::vector<const ast::Expr *> &roots,
+                          const std::vector<SourceColumns> &sources, int sqlOffset);
 
     // ---- expressions ----
     // false after an error was written
@@ -1045,9 +1058,130 @@ bool Checker::checkQuery(const ast::QueryPtr &q, int sqlOffset, QSet<QString> wi
             return false;
         withNames.insert(name.text);
     }
-    if (q->block)
-        return checkTableSources(q->block->from, sqlOffset, withNames);
+    if (q->block) {
+        const ast::QueryBlock &b = *q->block;
+        if (!checkTableSources(b.from, sqlOffset, withNames))
+            return false;
+        std::vector<SourceColumns> sources;
+        for (const ast::TableSourcePtr &t : b.from)
+            sourceColumns(t, withNames, &sources);
+        std::vector<const ast::Expr *> roots;
+        for (const ast::SelectItem &item : b.items)
+            roots.push_back(item.expr.get());
+        roots.push_back(b.where.get());
+        for (const ast::ExprPtr &g : b.groupBy)
+            roots.push_back(g.get());
+        roots.push_back(b.having.get());
+        return checkColumnNames(roots, sources, sqlOffset);
+    }
     return checkQuery(q->left, sqlOffset, withNames) && checkQuery(q->right, sqlOffset, withNames);
+}
+
+void Checker::sourceColumns(const ast::TableSourcePtr &t, const QSet<QString> &withNames,
+                            std::vector<SourceColumns> *out)
+{
+    if (!t)
+        return;
+    if (t->kind == ast::TableSource::Kind::Join) {
+        sourceColumns(t->left, withNames, out);
+        sourceColumns(t->right, withNames, out);
+        return;
+    }
+    SourceColumns s;
+    s.open = true;
+    if (t->kind == ast::TableSource::Kind::Table && !t->table.parts.empty()) {
+        s.name = t->alias.isEmpty() ? t->table.last().text : t->alias.text;
+        const bool withName = !t->table.hasSchema() && withNames.contains(t->table.last().text);
+        if (!withName && !t->jsonTable && !t->pivot && t->table.dblink.isEmpty()) {
+            const QString owner = t->table.hasSchema() ? t->table.parts.front().text : m_in.owner;
+            std::optional<Found> f = findObject(owner, t->table.last().text);
+            if (!f && !t->table.hasSchema())
+                f = findObject(QStringLiteral("PUBLIC"), t->table.last().text);
+            if (!t->table.hasSchema() && t->table.last().text == QLatin1String("DUAL")) {
+                s.columns.insert(QStringLiteral("DUMMY"));
+                s.open = false;
+            } else if (f && (f->type == QLatin1String("TABLE") || f->type == QLatin1String("VIEW"))) {
+                for (const ColumnInfo &c : catalog::columns(m_db, f->id))
+                    s.columns.insert(c.name);
+                s.open = s.columns.isEmpty(); // a view without columns yet (INVALID)
+            }
+        }
+    } else {
+        s.name = t->alias.text;
+    }
+    out->push_back(s);
+}
+
+bool Checker::checkColumnNames(const std::vector<const ast::Expr *> &roots,
+                               const std::vector<SourceColumns> &sources, int sqlOffset)
+{
+    // Pseudo-columns and the functions SQL calls without parentheses.
+    static const QSet<QString> pseudo{QStringLiteral("ROWNUM"),
+                                      QStringLiteral("ROWID"),
+                                      QStringLiteral("LEVEL"),
+                                      QStringLiteral("SYSDATE"),
+                                      QStringLiteral("SYSTIMESTAMP"),
+                                      QStringLiteral("USER"),
+                                      QStringLiteral("UID"),
+                                      QStringLiteral("CURRENT_DATE"),
+                                      QStringLiteral("CURRENT_TIMESTAMP"),
+                                      QStringLiteral("LOCALTIMESTAMP"),
+                                      QStringLiteral("DBTIMEZONE"),
+                                      QStringLiteral("SESSIONTIMEZONE"),
+                                      QStringLiteral("CONNECT_BY_ISLEAF"),
+                                      QStringLiteral("CONNECT_BY_ISCYCLE"),
+                                      QStringLiteral("ORA_ROWSCN"),
+                                      QStringLiteral("NULL"),
+                                      QStringLiteral("COLUMN_VALUE"),
+                                      QStringLiteral("OBJECT_VALUE"),
+                                      QStringLiteral("OBJECT_ID"),
+                                      QStringLiteral("SQLCODE"),
+                                      QStringLiteral("SQLERRM"),
+                                      QStringLiteral("TRUE"),
+                                      QStringLiteral("FALSE")};
+    bool anyOpen = false;
+    for (const SourceColumns &s : sources)
+        anyOpen = anyOpen || s.open;
+    auto invalid = [&](const ast::Expr &e, const QString &quoted) {
+        m_out.messages.push_back(CompileMessage{posOf(sqlOffset + qMax(0, e.offset)),
+                                                sqlErrorInUnit(oraMessage(904, Language::English, {quoted})),
+                                                904});
+        m_failed = true;
+        return false;
+    };
+    std::vector<const ast::Expr *> stack(roots.rbegin(), roots.rend());
+    while (!stack.empty()) {
+        const ast::Expr *e = stack.back();
+        stack.pop_back();
+        if (!e)
+            continue;
+        // Subqueries have scopes of their own (and may name the outer query's columns).
+        if (e->query)
+            continue;
+        if (e->kind != ast::ExprKind::Column) {
+            ast::pushChildren(*e, stack);
+            continue;
+        }
+        if (e->parts.size() == 1) {
+            const QString &name = e->parts[0].text;
+            bool known = anyOpen || pseudo.contains(name) || lookup(name);
+            for (const SourceColumns &s : sources)
+                known = known || s.columns.contains(name);
+            if (!known && !findObject(m_in.owner, name) && !findObject(QStringLiteral("PUBLIC"), name))
+                return invalid(*e, u'"' + name + u'"');
+        } else if (e->parts.size() == 2) {
+            const QString &qualifier = e->parts[0].text;
+            const QString &name = e->parts[1].text;
+            for (const SourceColumns &s : sources) {
+                if (s.name != qualifier || s.open || s.columns.contains(name) ||
+                    name == QLatin1String("ROWID"))
+                    continue;
+                // a record variable of that name would stand behind the source's alias anyway
+                return invalid(*e, u'"' + qualifier + QStringLiteral("\".\"") + name + u'"');
+            }
+        }
+    }
+    return true;
 }
 
 void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql,
@@ -1081,12 +1215,25 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
                     columns.push_back(n);
             if (up.table && up.table->kind == ast::TableSource::Kind::Table)
                 ok = checkTable(up.table->table, sqlOffset, columns);
+            if (ok) {
+                std::vector<SourceColumns> sources;
+                sourceColumns(up.table, {}, &sources);
+                std::vector<const ast::Expr *> roots{up.where.get()};
+                for (const ast::SetClause &c : up.sets)
+                    roots.push_back(c.value.get());
+                ok = checkColumnNames(roots, sources, sqlOffset);
+            }
             break;
         }
         case ast::StatementKind::Delete: {
             const auto &del = static_cast<const ast::DeleteStatement &>(*sql);
             if (del.table && del.table->kind == ast::TableSource::Kind::Table)
                 ok = checkTable(del.table->table, sqlOffset);
+            if (ok) {
+                std::vector<SourceColumns> sources;
+                sourceColumns(del.table, {}, &sources);
+                ok = checkColumnNames({del.where.get()}, sources, sqlOffset);
+            }
             break;
         }
         case ast::StatementKind::Merge: {

@@ -41,6 +41,8 @@ public:
     TableRef resolveTable(const QString &schema, const QString &name, Privilege needed, int offset) override;
     SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) override;
     const ColumnInfo *blockVariable(const QString &name) override;
+    std::optional<RoutineRef>
+    resolveRoutine(const std::vector<ast::Name> &parts) override; // CatalogRoutines.cpp
 
 private:
     SessionImpl &m_session;
@@ -212,6 +214,8 @@ private:
     // The login, for links that connect as the session's own user: the password sealed under
     // a key of this session only, so that it is nowhere in memory in the clear between uses.
     QString m_loginUser;
+    // Set by a statement handler that completes with a warning; the statement takes it over.
+    OraError m_warning;
     QByteArray m_loginKey, m_loginSealed;
     void keepLoginForLinks(const QString &user, const QString &password);
     friend class StatementImpl;
@@ -241,6 +245,7 @@ public:
     qint64 rowsAffected() const override { return m_rows; }
     void close() override;
     QString lastRowId() const override { return m_lastRowId; }
+    OraError warning() const override { return m_warning; }
 
     // The session closes: the SQLite statement goes.
     void detach();
@@ -262,6 +267,7 @@ private:
     bool m_started = false; // counted as running in the session
     bool m_ownTransaction = false;
     QString m_lastRowId; // data-access layer addition: the row a single-row INSERT added
+    OraError m_warning;
 };
 
 // Registers the dictionary and V$ views on a connection (temporary objects).

@@ -124,6 +124,38 @@ private slots:
             << QStringList{"CREATE PROCEDURE p IS BEGIN UPDATE emp SET nosuch = 1; END;"}
             << QStringList{"1|37|PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier",
                            "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00904 in a select list")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; BEGIN SELECT nosuch INTO v FROM emp; END;"}
+            << QStringList{"1|39|PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier",
+                           "1|32|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00904 in WHERE beside a parameter")
+            << QStringList{"CREATE PROCEDURE p (k NUMBER) IS v NUMBER;\nBEGIN\n  SELECT sal INTO v FROM emp "
+                           "WHERE empno = k AND ename = kk;\nEND;"}
+            << QStringList{"3|58|PL/SQL: ORA-00904: \"KK\": invalid identifier",
+                           "3|3|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00904 qualified by the alias")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; BEGIN SELECT e.nosuch INTO v FROM emp e; END;"}
+            << QStringList{"1|39|PL/SQL: ORA-00904: \"E\".\"NOSUCH\": invalid identifier",
+                           "1|32|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00904 in DELETE's WHERE")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN DELETE FROM emp WHERE nosuch = 1; END;"}
+            << QStringList{"1|44|PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier",
+                           "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("names of SQL resolved to columns, variables and the like")
+            << QStringList{"CREATE PROCEDURE p (k NUMBER) IS v NUMBER; CURSOR c (m NUMBER) IS SELECT ename "
+                           "FROM "
+                           "emp WHERE sal > m; BEGIN SELECT COUNT(*) INTO v FROM emp e, dual WHERE e.empno = "
+                           "k "
+                           "AND dummy = 'X' AND ROWNUM < 2 AND sal > (SELECT MAX(x.sal) FROM emp x WHERE "
+                           "x.empno = e.empno) AND nosuch IS NULL; END;"}
+            << QStringList{"1|261|PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier",
+                           "1|103|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("names of SQL all known")
+            << QStringList{"CREATE PROCEDURE p (k NUMBER) IS v NUMBER; BEGIN FOR r IN (SELECT empno, ename "
+                           "FROM "
+                           "emp WHERE sal > k) LOOP UPDATE emp SET sal = sal + v WHERE empno = r.empno AND "
+                           "SYSDATE > SYSDATE - 1; END LOOP; END;"}
+            << QStringList{};
         QTest::newRow("PLS-00103 missing semicolon")
             << QStringList{"CREATE PROCEDURE p IS v NUMBER; BEGIN v := 1\n  v := 2; END;"}
             << QStringList{
