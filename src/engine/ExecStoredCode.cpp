@@ -1065,7 +1065,7 @@ void exec::code::executeAlterCode(ExecContext &ctx, const ast::AlterCodeStatemen
         units.append(object->id);
     if ((a.objectType == QLatin1String("PACKAGE") || objectType) &&
         a.part != QLatin1String("SPECIFICATION")) {
-        const auto body = findCode(ctx.db(), owner, name, 2);
+        const auto body = findCode(ctx.db(), owner, name, objectType ? 11 : 2);
         if (body)
             units.append(body->id);
         else if (a.part == QLatin1String("BODY"))

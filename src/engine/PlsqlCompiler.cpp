@@ -321,10 +321,84 @@ bool isStringType(const QString &name)
            name == QLatin1String("STRING") || name == QLatin1String("NVARCHAR2");
 }
 
+// What an expression's type is known to be, as far as assignments, conditions and the choice
+// among overloads need: families whose values convert into each other implicitly, BOOLEAN
+// apart. Unknown where the checker does not follow the type (records, collections, calls).
+enum class Cat
+{
+    Unknown,
+    Null,
+    Number,     // NUMBER and its subtypes
+    PlsInteger, // PLS_INTEGER, BINARY_INTEGER and their subtypes
+    Char,
+    Date,
+    Boolean
+};
+
+Cat catOfType(const QString &name)
+{
+    static const QHash<QString, Cat> cats = {
+        {QStringLiteral("NUMBER"), Cat::Number},
+        {QStringLiteral("INTEGER"), Cat::Number},
+        {QStringLiteral("INT"), Cat::Number},
+        {QStringLiteral("SMALLINT"), Cat::Number},
+        {QStringLiteral("FLOAT"), Cat::Number},
+        {QStringLiteral("REAL"), Cat::Number},
+        {QStringLiteral("DEC"), Cat::Number},
+        {QStringLiteral("DECIMAL"), Cat::Number},
+        {QStringLiteral("NUMERIC"), Cat::Number},
+        {QStringLiteral("PLS_INTEGER"), Cat::PlsInteger},
+        {QStringLiteral("BINARY_INTEGER"), Cat::PlsInteger},
+        {QStringLiteral("NATURAL"), Cat::PlsInteger},
+        {QStringLiteral("NATURALN"), Cat::PlsInteger},
+        {QStringLiteral("POSITIVE"), Cat::PlsInteger},
+        {QStringLiteral("POSITIVEN"), Cat::PlsInteger},
+        {QStringLiteral("SIGNTYPE"), Cat::PlsInteger},
+        {QStringLiteral("SIMPLE_INTEGER"), Cat::PlsInteger},
+        {QStringLiteral("VARCHAR2"), Cat::Char},
+        {QStringLiteral("VARCHAR"), Cat::Char},
+        {QStringLiteral("STRING"), Cat::Char},
+        {QStringLiteral("CHAR"), Cat::Char},
+        {QStringLiteral("CHARACTER"), Cat::Char},
+        {QStringLiteral("NCHAR"), Cat::Char},
+        {QStringLiteral("NVARCHAR2"), Cat::Char},
+        {QStringLiteral("LONG"), Cat::Char},
+        {QStringLiteral("DATE"), Cat::Date},
+        {QStringLiteral("TIMESTAMP"), Cat::Date},
+        {QStringLiteral("BOOLEAN"), Cat::Boolean},
+    };
+    return cats.value(name, Cat::Unknown);
+}
+
+Cat catOfType(const TypeRef &t)
+{
+    if (!t.attribute.isEmpty() || t.names.size() != 1)
+        return Cat::Unknown;
+    return catOfType(t.names.front());
+}
+
+bool numeric(Cat c)
+{
+    return c == Cat::Number || c == Cat::PlsInteger;
+}
+
+// Whether a value of one family may be stored where the other is expected.
+bool assignable(Cat target, Cat value)
+{
+    if (target == Cat::Unknown || value == Cat::Unknown || value == Cat::Null)
+        return true;
+    if ((target == Cat::Boolean) != (value == Cat::Boolean))
+        return false;
+    if ((numeric(target) && value == Cat::Date) || (target == Cat::Date && numeric(value)))
+        return false;
+    return true;
+}
+
 struct Symbol
 {
     DeclKind kind = DeclKind::Variable;
     bool parameter = false;
+    QString typeName;    // parameters and loop indexes: the type's name
     QString mode;        // parameters
     bool broken = false; // its declaration failed: uses answer PLS-00320
     DeclPtr decl;
@@ -428,6 +502,12 @@ private:
     bool checkName(const ExprPtr &chainTop, bool asCall);
     bool checkTarget(const ExprPtr &e);
     bool checkCallArguments(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates);
+    bool checkArgumentCount(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates);
+    // The family of an expression's value; checks of a value against what it must be
+    // (PLS-00382 at the value, false after it).
+    Cat catOf(const ExprPtr &e) const { return catOf(e.get()); }
+    Cat catOf(const Expr *e) const;
+    bool checkValue(const ExprPtr &value, Cat expected);
 
     const CompileInput &m_in;
     sqlite3 *m_db;
@@ -435,7 +515,8 @@ private:
     std::vector<Scope> m_scopes;
     bool m_failed = false;
     bool m_inFunction = false;
-    bool m_lenientNames = false; // type bodies: attributes and methods come from the type
+    Cat m_returnCat = Cat::Unknown; // the running function's result
+    bool m_lenientNames = false;    // type bodies: attributes and methods come from the type
     QHash<qint64, std::shared_ptr<std::vector<DeclPtr>>> m_specs;
     QHash<QString, bool> m_users;
 };
@@ -662,6 +743,8 @@ void Checker::checkParams(const std::vector<Param> &params)
         s.kind = DeclKind::Variable;
         s.parameter = true;
         s.mode = p.mode;
+        if (p.type.attribute.isEmpty() && p.type.names.size() == 1)
+            s.typeName = p.type.names.front();
         if (!checkType(p.type, true)) {
             s.broken = true;
         } else if (p.defaultValue) {
@@ -678,9 +761,12 @@ void Checker::checkSubprogram(const DeclPtr &d)
     push();
     checkParams(d->params);
     const bool wasFunction = m_inFunction;
+    const Cat wasReturn = m_returnCat;
     m_inFunction = d->kind == DeclKind::Function;
+    m_returnCat = m_inFunction ? catOfType(d->type) : Cat::Unknown;
     checkBlock(*d->body);
     m_inFunction = wasFunction;
+    m_returnCat = wasReturn;
     pop();
 }
 
@@ -701,7 +787,7 @@ bool Checker::checkDecl(const DeclPtr &d)
             ok = true;
         }
         if (ok && d->init)
-            ok = checkExpr(d->init);
+            ok = checkExpr(d->init) && checkValue(d->init, catOfType(d->type));
         break;
     case DeclKind::Subtype:
     case DeclKind::TableType:
@@ -848,9 +934,9 @@ void Checker::checkStatement(const Stmt &s)
     case StmtKind::Goto:
         break;
     case StmtKind::Assign:
-        if (checkTarget(s.target))
-            expr(s.value);
-        else
+        if (!checkTarget(s.target))
+            followUp(s.pos, FollowUp::Statement);
+        else if (expr(s.value) && !checkValue(s.value, catOf(s.target)))
             followUp(s.pos, FollowUp::Statement);
         break;
     case StmtKind::Call:
@@ -863,6 +949,11 @@ void Checker::checkStatement(const Stmt &s)
         for (const Branch &b : s.branches) {
             if (ok)
                 ok = expr(b.condition);
+            // IF and a searched CASE take conditions
+            if (ok && !s.value && !checkValue(b.condition, Cat::Boolean)) {
+                followUp(s.pos, FollowUp::Statement);
+                ok = false;
+            }
             checkStatements(b.body);
         }
         checkStatements(s.elseBody);
@@ -872,7 +963,8 @@ void Checker::checkStatement(const Stmt &s)
         checkStatements(s.body);
         break;
     case StmtKind::While:
-        expr(s.value);
+        if (expr(s.value) && !checkValue(s.value, Cat::Boolean))
+            followUp(s.pos, FollowUp::Statement);
         checkStatements(s.body);
         break;
     case StmtKind::ForRange: {
@@ -881,6 +973,7 @@ void Checker::checkStatement(const Stmt &s)
         push();
         Symbol index;
         index.kind = DeclKind::Constant; // the loop's index cannot be assigned
+        index.typeName = QStringLiteral("PLS_INTEGER");
         declare(s.target->text, index, s.target->pos);
         checkStatements(s.body);
         pop();
@@ -915,14 +1008,16 @@ void Checker::checkStatement(const Stmt &s)
     }
     case StmtKind::Exit:
     case StmtKind::Continue:
-        expr(s.value);
+        if (expr(s.value) && !checkValue(s.value, Cat::Boolean))
+            followUp(s.pos, FollowUp::Statement);
         break;
     case StmtKind::Return:
         if (m_inFunction && !s.value) {
             error(s.pos, 503);
             break;
         }
-        expr(s.value);
+        if (expr(s.value) && m_inFunction && !checkValue(s.value, m_returnCat))
+            followUp(s.pos, FollowUp::Statement);
         break;
     case StmtKind::Raise:
         expr(s.value);
@@ -1284,6 +1379,81 @@ bool Checker::checkCallArguments(const Expr &call, const QString &name,
                                  const std::vector<DeclPtr> &candidates)
 {
     const int given = int(call.args.size()) - 1;
+    // Overloads that take the arguments by number and names; a subprogram declared in a package
+    // spec and defined in its body counts once.
+    std::vector<DeclPtr> viable;
+    QSet<QString> signatures;
+    for (const DeclPtr &d : candidates) {
+        int required = 0;
+        for (const Param &p : d->params)
+            if (!p.defaultValue)
+                ++required;
+        if ((given < required && call.argNames.isEmpty()) || given > int(d->params.size()))
+            continue;
+        bool namesOk = true;
+        for (const QString &n : call.argNames) {
+            if (n.isEmpty())
+                continue;
+            bool found = false;
+            for (const Param &p : d->params)
+                found = found || p.name == n;
+            namesOk = namesOk && found;
+        }
+        QString signature;
+        for (const Param &p : d->params)
+            signature += p.mode + u' ' + p.type.text + u',';
+        if (namesOk && !signatures.contains(signature)) {
+            signatures.insert(signature);
+            viable.push_back(d);
+        }
+    }
+    if (viable.size() <= 1 || !call.argNames.isEmpty())
+        return checkArgumentCount(call, name, candidates);
+    // The choice among overloads by the arguments' types, where every type is known.
+    std::vector<Cat> args;
+    for (int i = 1; i <= given; ++i) {
+        args.push_back(catOf(call.args[size_t(i)]));
+        if (args.back() == Cat::Unknown)
+            return true;
+    }
+    auto fits = [&](const DeclPtr &d, int level) { // 0: convertible, 1: same family, 2: same type family
+        for (int i = 0; i < given; ++i) {
+            const Cat p = catOfType(d->params[size_t(i)].type);
+            const Cat a = args[size_t(i)];
+            if (p == Cat::Unknown)
+                return false;
+            const bool ok = level == 0   ? assignable(p, a)
+                            : level == 1 ? a == Cat::Null || a == p || (numeric(a) && numeric(p))
+                                         : a == Cat::Null || a == p;
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
+    for (const DeclPtr &d : viable)
+        for (const Param &p : d->params)
+            if (catOfType(p.type) == Cat::Unknown)
+                return true; // records, collections, objects: not followed here
+    int convertible = 0, family = 0, exact = 0;
+    for (const DeclPtr &d : viable) {
+        convertible += fits(d, 0) ? 1 : 0;
+        family += fits(d, 1) ? 1 : 0;
+        exact += fits(d, 2) ? 1 : 0;
+    }
+    if (convertible == 0) {
+        error(call.args.front()->pos, 306, {name});
+        return false;
+    }
+    if (exact == 1 || (exact == 0 && family >= 1) || convertible == 1)
+        return true;
+    error(call.args.front()->pos, 307, {name});
+    return false;
+}
+
+bool Checker::checkArgumentCount(const Expr &call, const QString &name,
+                                 const std::vector<DeclPtr> &candidates)
+{
+    const int given = int(call.args.size()) - 1;
     for (const DeclPtr &d : candidates) {
         int required = 0;
         for (const Param &p : d->params)
@@ -1432,6 +1602,125 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
         }
     }
     return true;
+}
+
+Cat Checker::catOf(const Expr *e) const
+{
+    if (!e)
+        return Cat::Unknown;
+    auto symbolCat = [&](const Symbol &s) {
+        if (!s.typeName.isEmpty())
+            return catOfType(s.typeName);
+        if ((s.kind == DeclKind::Variable || s.kind == DeclKind::Constant) && s.decl)
+            return catOfType(s.decl->type);
+        if (s.kind == DeclKind::Function && !s.overloads.empty()) {
+            const Cat c = catOfType(s.overloads.front()->type);
+            for (const DeclPtr &d : s.overloads)
+                if (d->kind != DeclKind::Function || catOfType(d->type) != c)
+                    return Cat::Unknown;
+            return c;
+        }
+        return Cat::Unknown;
+    };
+    switch (e->kind) {
+    case ExprKind::Number:
+        return Cat::Number;
+    case ExprKind::String:
+        return Cat::Char;
+    case ExprKind::Boolean:
+    case ExprKind::IsNull:
+    case ExprKind::Between:
+    case ExprKind::In:
+    case ExprKind::Like:
+        return Cat::Boolean;
+    case ExprKind::Null:
+        return Cat::Null;
+    case ExprKind::Unary:
+        if (e->text == QLatin1String("NOT"))
+            return Cat::Boolean;
+        if (!e->args.empty()) {
+            const Cat c = catOf(e->args.front());
+            return numeric(c) ? c : Cat::Unknown;
+        }
+        return Cat::Unknown;
+    case ExprKind::Binary: {
+        static const QSet<QString> conditions{
+            QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("="),  QStringLiteral("<>"),
+            QStringLiteral("!="),  QStringLiteral("^="), QStringLiteral("~="), QStringLiteral("<"),
+            QStringLiteral(">"),   QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("LIKE")};
+        if (conditions.contains(e->text))
+            return Cat::Boolean;
+        if (e->text == QLatin1String("||"))
+            return Cat::Char;
+        static const QSet<QString> arithmetic{QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
+                                              QStringLiteral("/"), QStringLiteral("**")};
+        // a chain of arithmetic down its left side without recursion; numbers (and text
+        // converted to them) give a number, anything else is not followed
+        const Expr *node = e;
+        while (node->kind == ExprKind::Binary && arithmetic.contains(node->text) && node->args.size() == 2) {
+            const Cat right = catOf(node->args[1]);
+            if (!numeric(right) && right != Cat::Char && right != Cat::Null)
+                return Cat::Unknown;
+            node = node->args[0].get();
+        }
+        if (node == e || !node)
+            return Cat::Unknown;
+        const Cat left = catOf(node);
+        return numeric(left) || left == Cat::Char || left == Cat::Null ? Cat::Number : Cat::Unknown;
+    }
+    case ExprKind::Attribute: {
+        const QString &a = e->text;
+        if (a == QLatin1String("FOUND") || a == QLatin1String("NOTFOUND") || a == QLatin1String("ISOPEN"))
+            return Cat::Boolean;
+        return a == QLatin1String("ROWCOUNT") ? Cat::Number : Cat::Unknown;
+    }
+    case ExprKind::Name: {
+        if (const Symbol *s = lookup(e->text))
+            return symbolCat(*s);
+        if (e->quoted)
+            return Cat::Unknown;
+        if (e->text == QLatin1String("SYSDATE") || e->text == QLatin1String("CURRENT_DATE") ||
+            e->text == QLatin1String("SYSTIMESTAMP"))
+            return Cat::Date;
+        if (e->text == QLatin1String("SQLCODE"))
+            return Cat::Number;
+        if (e->text == QLatin1String("SQLERRM") || e->text == QLatin1String("USER"))
+            return Cat::Char;
+        return Cat::Unknown;
+    }
+    case ExprKind::Call: {
+        const Expr *root = e->args.empty() ? nullptr : e->args.front().get();
+        if (!root || root->kind != ExprKind::Name)
+            return Cat::Unknown;
+        if (const Symbol *s = lookup(root->text))
+            return s->kind == DeclKind::Function ? symbolCat(*s) : Cat::Unknown;
+        static const QHash<QString, Cat> builtins{
+            {QStringLiteral("TO_CHAR"), Cat::Char},     {QStringLiteral("SUBSTR"), Cat::Char},
+            {QStringLiteral("UPPER"), Cat::Char},       {QStringLiteral("LOWER"), Cat::Char},
+            {QStringLiteral("TRIM"), Cat::Char},        {QStringLiteral("LTRIM"), Cat::Char},
+            {QStringLiteral("RTRIM"), Cat::Char},       {QStringLiteral("LPAD"), Cat::Char},
+            {QStringLiteral("RPAD"), Cat::Char},        {QStringLiteral("REPLACE"), Cat::Char},
+            {QStringLiteral("INITCAP"), Cat::Char},     {QStringLiteral("CHR"), Cat::Char},
+            {QStringLiteral("TO_NUMBER"), Cat::Number}, {QStringLiteral("LENGTH"), Cat::Number},
+            {QStringLiteral("INSTR"), Cat::Number},     {QStringLiteral("MOD"), Cat::Number},
+            {QStringLiteral("ABS"), Cat::Number},       {QStringLiteral("FLOOR"), Cat::Number},
+            {QStringLiteral("CEIL"), Cat::Number},      {QStringLiteral("SIGN"), Cat::Number},
+            {QStringLiteral("POWER"), Cat::Number},     {QStringLiteral("SQRT"), Cat::Number},
+            {QStringLiteral("TO_DATE"), Cat::Date},     {QStringLiteral("ADD_MONTHS"), Cat::Date},
+            {QStringLiteral("LAST_DAY"), Cat::Date}};
+        return root->quoted ? Cat::Unknown : builtins.value(root->text, Cat::Unknown);
+    }
+    default:
+        return Cat::Unknown;
+    }
+}
+
+bool Checker::checkValue(const ExprPtr &value, Cat expected)
+{
+    if (!value || assignable(expected, catOf(value)))
+        return true;
+    error(value->pos, 382);
+    return false;
 }
 
 bool Checker::checkExpr(const ExprPtr &e, bool asCall)
