@@ -156,6 +156,49 @@ private slots:
                            "emp WHERE sal > k) LOOP UPDATE emp SET sal = sal + v WHERE empno = r.empno AND "
                            "SYSDATE > SYSDATE - 1; END LOOP; END;"}
             << QStringList{};
+        QTest::newRow("PLS-00382 BOOLEAN assigned to a NUMBER")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; BEGIN v := TRUE; END;"}
+            << QStringList{"1|37|PLS-00382: expression is of wrong type", "1|32|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00382 number as a DATE's initial value")
+            << QStringList{"CREATE PROCEDURE p IS d DATE := 1; BEGIN NULL; END;"}
+            << QStringList{"1|26|PLS-00382: expression is of wrong type", "1|16|PL/SQL: Item ignored"};
+        QTest::newRow("PLS-00382 IF on a number")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER := 0; BEGIN IF v THEN NULL; END IF; END;"}
+            << QStringList{"1|40|PLS-00382: expression is of wrong type", "1|37|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00382 RETURN of a number from a BOOLEAN function")
+            << QStringList{"CREATE FUNCTION p RETURN BOOLEAN IS BEGIN RETURN 1; END;"}
+            << QStringList{"1|43|PLS-00382: expression is of wrong type", "1|36|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00382 WHILE on a number, comparisons are conditions")
+            << QStringList{"CREATE PROCEDURE p IS b BOOLEAN; BEGIN WHILE 1 LOOP NULL; END LOOP; b := 'x' = "
+                           "'y'; END;"}
+            << QStringList{"1|39|PLS-00382: expression is of wrong type", "1|33|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00307 NULL matches both overloads")
+            << QStringList{"CREATE PROCEDURE p IS PROCEDURE q (a NUMBER) IS BEGIN NULL; END; PROCEDURE q (a "
+                           "VARCHAR2) "
+                           "IS BEGIN NULL; END; BEGIN q(NULL); END;"}
+            << QStringList{"1|110|PLS-00307: too many declarations of 'Q' match this call",
+                           "1|110|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00307 overloads of one family")
+            << QStringList{"CREATE PROCEDURE p IS PROCEDURE q (a NUMBER) IS BEGIN NULL; END; PROCEDURE q (a "
+                           "INTEGER) "
+                           "IS BEGIN NULL; END; BEGIN q(1); END;"}
+            << QStringList{"1|109|PLS-00307: too many declarations of 'Q' match this call",
+                           "1|109|PL/SQL: Statement ignored"};
+        QTest::newRow("overloads told apart by the arguments' types")
+            << QStringList{"CREATE PROCEDURE p (n PLS_INTEGER) IS d DATE := SYSDATE; PROCEDURE q (a NUMBER) "
+                           "IS BEGIN "
+                           "NULL; END; PROCEDURE q (a VARCHAR2) IS BEGIN NULL; END; PROCEDURE q (a BOOLEAN) "
+                           "IS "
+                           "BEGIN NULL; END; BEGIN q(1); q('x'); q(d); q(n); q(TRUE); q(n > 1); "
+                           "q(LENGTH('x')); "
+                           "END;"}
+            << QStringList{};
+        QTest::newRow("package overloads named in spec and body count once")
+            << QStringList{"CREATE PACKAGE p IS PROCEDURE q (a NUMBER); PROCEDURE q (a VARCHAR2); END;",
+                           "CREATE PACKAGE BODY p IS PROCEDURE q (a NUMBER) IS BEGIN NULL; END; PROCEDURE q "
+                           "(a "
+                           "VARCHAR2) IS BEGIN q(1); END; END;"}
+            << QStringList{};
         QTest::newRow("PLS-00103 missing semicolon")
             << QStringList{"CREATE PROCEDURE p IS v NUMBER; BEGIN v := 1\n  v := 2; END;"}
             << QStringList{
