@@ -1407,7 +1407,10 @@ bool Checker::checkCallArguments(const Expr &call, const QString &name,
             viable.push_back(d);
         }
     }
-    if (viable.size() <= 1 || !call.argNames.isEmpty())
+    bool named = false;
+    for (const QString &n : call.argNames)
+        named = named || !n.isEmpty();
+    if (viable.size() <= 1 || named)
         return checkArgumentCount(call, name, candidates);
     // The choice among overloads by the arguments' types, where every type is known.
     std::vector<Cat> args;
