@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace engine::plsql {
 
 namespace {
@@ -1381,6 +1383,9 @@ bool Checker::checkCallArguments(const Expr &call, const QString &name,
     const int given = int(call.args.size()) - 1;
     // Overloads that take the arguments by number and names; a subprogram declared in a package
     // spec and defined in its body counts once.
+    bool named = false;
+    for (const QString &n : call.argNames)
+        named = named || !n.isEmpty();
     std::vector<DeclPtr> viable;
     QSet<QString> signatures;
     for (const DeclPtr &d : candidates) {
@@ -1388,7 +1393,7 @@ bool Checker::checkCallArguments(const Expr &call, const QString &name,
         for (const Param &p : d->params)
             if (!p.defaultValue)
                 ++required;
-        if ((given < required && call.argNames.isEmpty()) || given > int(d->params.size()))
+        if ((given < required && !named) || given > int(d->params.size()))
             continue;
         bool namesOk = true;
         for (const QString &n : call.argNames) {
@@ -1407,9 +1412,6 @@ bool Checker::checkCallArguments(const Expr &call, const QString &name,
             viable.push_back(d);
         }
     }
-    bool named = false;
-    for (const QString &n : call.argNames)
-        named = named || !n.isEmpty();
     if (viable.size() <= 1 || named)
         return checkArgumentCount(call, name, candidates);
     // The choice among overloads by the arguments' types, where every type is known.
@@ -1462,7 +1464,8 @@ bool Checker::checkArgumentCount(const Expr &call, const QString &name,
         for (const Param &p : d->params)
             if (!p.defaultValue)
                 ++required;
-        if (given < required && call.argNames.isEmpty())
+        if (given < required && std::all_of(call.argNames.cbegin(), call.argNames.cend(),
+                                            [](const QString &n) { return n.isEmpty(); }))
             continue;
         if (given > int(d->params.size()))
             continue;

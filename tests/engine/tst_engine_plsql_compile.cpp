@@ -86,6 +86,12 @@ private slots:
             << QStringList{"CREATE PROCEDURE p IS PROCEDURE q IS BEGIN NULL; END; BEGIN q(1); END;"}
             << QStringList{"1|54|PLS-00306: wrong number or types of arguments in call to 'Q'",
                            "1|54|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00306 a required argument missing")
+            << QStringList{"CREATE PROCEDURE p IS PROCEDURE q (a NUMBER, b NUMBER) IS BEGIN NULL; END; BEGIN "
+                           "q(1); "
+                           "END;"}
+            << QStringList{"1|75|PLS-00306: wrong number or types of arguments in call to 'Q'",
+                           "1|75|PL/SQL: Statement ignored"};
         QTest::newRow("PLS-00215 string without length")
             << QStringList{"CREATE PROCEDURE p IS v VARCHAR2; BEGIN NULL; END;"}
             << QStringList{"1|18|PLS-00215: String length constraints must be in range (1 .. 32767)",
