@@ -80,6 +80,8 @@ private slots:
         QFETCH(bool, nonBlocking);
         QFETCH(QString, invalid);
         QFETCH(QString, valid);
+        session(m_sid, QStringLiteral("system"), QStringLiteral("manager"))
+            ->executeDirect(QStringLiteral("GRANT CREATE VIEW TO scott"));
         m_session->executeDirect(QStringLiteral("CREATE OR REPLACE PACKAGE wpk IS PROCEDURE a; END;"));
         if (invalid.startsWith(QLatin1String("ALTER")))
             m_session->executeDirect(QStringLiteral(
