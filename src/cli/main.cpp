@@ -2,6 +2,7 @@
 // server's own line-mode client. Query rows go to standard output as tab-separated
 // text; errors and notes go to standard error, so the rows stay machine-readable.
 
+#include "cli/CompileWarnings.h"
 #include "cli/SqlPlusScript.h"
 #include "engine/Engine.h"
 #include "platform/Cp932.h"
@@ -292,6 +293,13 @@ private:
         try {
             std::unique_ptr<engine::Statement> statement = m_session.prepare(item.text);
             statement->execute();
+            if (statement->warning().isError()) {
+                // Code left INVALID: the warning and the errors, and the script counts as failed.
+                statement->close();
+                writeErr(cli::compileWarningReport(m_session, item.text));
+                ++m_failures;
+                return;
+            }
             if (statement->isQuery()) {
                 printRows(*statement);
             } else if (m_verbose) {

@@ -792,10 +792,10 @@ struct PlSqlStatement : Statement
 struct AlterCodeStatement : Statement
 {
     AlterCodeStatement() : Statement(StatementKind::AlterCode) {}
-    QString objectType; // "PROCEDURE", "FUNCTION", "PACKAGE", "TRIGGER"
+    QString objectType; // "PROCEDURE", "FUNCTION", "PACKAGE", "TRIGGER", "TYPE"
     QualifiedName name;
     QString action; // "COMPILE", "ENABLE", "DISABLE"
-    QString part;   // COMPILE of a package: "" (both), "SPECIFICATION" or "BODY"
+    QString part;   // COMPILE of a package or type: "" (both), "SPECIFICATION" or "BODY"
     bool debug = false;
 };
 

@@ -48,15 +48,18 @@ void invalidateDependents(sqlite3 *db, qint64 objectId)
 
 void propagateInvalidation(sqlite3 *db)
 {
-    // Seeds: what is INVALID now, and what depends on an object that no longer exists.
-    SqlQuery q(
-        db, QStringLiteral("WITH RECURSIVE e(obj_id, ref_obj_id) AS (") + QLatin1String(kEdges) +
-                QStringLiteral("), bad(id) AS (SELECT obj_id FROM \"q$objects\" WHERE status = 'INVALID' "
-                               "UNION SELECT e.obj_id FROM e WHERE NOT EXISTS (SELECT 1 FROM \"q$objects\" o "
-                               "WHERE o.obj_id = e.ref_obj_id) UNION SELECT e.obj_id FROM e JOIN bad ON "
-                               "e.ref_obj_id = bad.id) UPDATE \"q$objects\" SET status = 'INVALID' WHERE "
-                               "status = 'VALID' AND obj_id IN (SELECT id FROM bad) AND type IN ") +
-                QLatin1String(kCompiledKinds));
+    // Seeds: what is INVALID now, and what depends on an object that no longer exists. The
+    // dictionary's views (DUAL among them) have ids of their own outside the catalog's rows.
+    SqlQuery q(db, QStringLiteral("WITH RECURSIVE e(obj_id, ref_obj_id) AS (") + QLatin1String(kEdges) +
+                       QStringLiteral(
+                           "), bad(id) AS (SELECT obj_id FROM \"q$objects\" WHERE status = 'INVALID' "
+                           "UNION SELECT d.obj_id FROM \"q$dependencies\" d WHERE d.ref_obj_id IS NOT NULL "
+                           "AND NOT (d.ref_owner = 'SYS' AND d.ref_type = 'VIEW') AND NOT EXISTS (SELECT 1 "
+                           "FROM \"q$objects\" o WHERE o.obj_id = d.ref_obj_id) UNION SELECT e.obj_id FROM e "
+                           "JOIN bad ON "
+                           "e.ref_obj_id = bad.id) UPDATE \"q$objects\" SET status = 'INVALID' WHERE "
+                           "status = 'VALID' AND obj_id IN (SELECT id FROM bad) AND type IN ") +
+                       QLatin1String(kCompiledKinds));
     q.run();
 }
 

@@ -83,6 +83,9 @@ public:
     // ---- data-access layer additions ----
     // The ROWID of the row a single-row INSERT of the last execute added; empty otherwise.
     virtual QString lastRowId() const { return {}; }
+    // What the last execute completed with but did not raise: ORA-24344 for code left INVALID
+    // by its CREATE or COMPILE. Empty (code 0) otherwise.
+    virtual OraError warning() const { return {}; }
     // ---- end of data-access layer additions ----
 };
 

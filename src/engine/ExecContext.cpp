@@ -54,6 +54,11 @@ void ExecContext::requirePrivilege(const QString &privilege, int offset) const
     m_session.requirePrivilege(privilege, offset);
 }
 
+void ExecContext::warn(int code) const
+{
+    m_session.m_warning = oraError(code, language());
+}
+
 QString ExecContext::schemaOf(const ast::QualifiedName &name) const
 {
     return name.hasSchema() ? name.parts.front().text : m_session.m_schema;

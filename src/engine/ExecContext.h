@@ -54,6 +54,8 @@ public:
     // Language, errors and names as the session's queries see them.
     Language language() const;
     [[noreturn]] void fail(int code, const QStringList &args = {}, int offset = -1) const;
+    // The statement completes and reports this error as a warning (ORA-24344).
+    void warn(int code) const;
     OraError mapSqliteError(int rc, const QString &message, ast::StatementKind kind) const;
     Resolver &resolver() const;
 

@@ -264,6 +264,8 @@ int exec::functionCode(const ast::Statement &statement)
             return 92;
         if (a.objectType == QLatin1String("PACKAGE"))
             return a.part == QLatin1String("BODY") ? 98 : 95;
+        if (a.objectType == QLatin1String("TYPE"))
+            return a.part == QLatin1String("BODY") ? 82 : 80;
         return 60;
     }
     // tables and indexes

@@ -358,7 +358,7 @@ void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text
             insert.bind(10, c.nullable ? QStringLiteral("Y") : QStringLiteral("N"));
             insert.run();
         }
-        recordDependencies(ctx, id, t.tables);
+        recordDependencies(ctx, id, t.tables + t.routines);
         SqlQuery status(ctx.db(),
                         QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
         status.bind(1, id).run();
@@ -416,6 +416,7 @@ void exec::objects::executeCreateView(ExecContext &ctx, const ast::CreateViewSta
         SqlQuery status(ctx.db(),
                         QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
         status.bind(1, id).run();
+        ctx.warn(24344);
     }
     if (s.readOnly || s.checkOption) {
         const QString constraint =
@@ -1143,6 +1144,7 @@ void exec::objects::executeObjectDdl(ExecContext &ctx, const ast::ObjectDdlState
             SqlQuery q(ctx.db(),
                        QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
             q.bind(1, view->id).run();
+            ctx.warn(24344);
         }
     } else if (s.action.startsWith(QLatin1String("PURGE "))) {
         purgeRecycleBin(ctx, s);

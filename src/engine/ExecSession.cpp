@@ -126,6 +126,12 @@ void exec::session::executeAlterSession(ExecContext &ctx, const ast::AlterSessio
         } else if (p == QLatin1String("TIME_ZONE")) {
             ctx.functions().timeZone =
                 timeZoneSetting(setting.value, setting.quoted, ctx.functions().language);
+        } else if (p == QLatin1String("PLSQL_DEBUG")) {
+            const QString value = setting.value.trimmed().toUpper();
+            if (value != QLatin1String("TRUE") && value != QLatin1String("FALSE"))
+                ctx.fail(96, {value, QStringLiteral("plsql_debug"), QStringLiteral("TRUE, FALSE")},
+                         setting.offset);
+            ctx.functions().plsqlDebug = value == QLatin1String("TRUE");
         } else if (p == QLatin1String("CURRENT_SCHEMA")) {
             const QString schema = setting.value;
             const auto account = catalog::findUser(ctx.db(), schema);

@@ -265,8 +265,9 @@ std::optional<CodeObject> findCode(sqlite3 *db, const QString &owner, const QStr
     return CodeObject{q.integer(0), q.text(1), q.text(2)};
 }
 
-// The stored source: from the kind keyword on, without CREATE [OR REPLACE] and without the
-// schema written before the name; lines end in LF, trailing blanks and lines dropped.
+// The stored source: the text as written from the kind keyword on (a schema written before
+// the name stays), without CREATE [OR REPLACE]; lines end in LF, trailing blanks and lines
+// dropped.
 QString storedSourceOf(const ast::PlSqlStatement &s, QList<int> *origin)
 {
     const QString &text = s.text;
@@ -287,7 +288,6 @@ QString storedSourceOf(const ast::PlSqlStatement &s, QList<int> *origin)
         }
         unitStart = pos;
     }
-    const int restStart = s.name.hasSchema() ? s.name.parts.back().offset : nameStart;
     // Each character keeps where it came from in the statement, for error positions.
     QString source;
     origin->clear();
@@ -300,8 +300,7 @@ QString storedSourceOf(const ast::PlSqlStatement &s, QList<int> *origin)
             origin->append(i);
         }
     };
-    take(unitStart, nameStart);
-    take(restStart, int(text.size()));
+    take(unitStart, int(text.size()));
     while (!source.isEmpty() && source.back().isSpace()) {
         source.chop(1);
         origin->removeLast();
@@ -660,6 +659,12 @@ void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr)
     catalog::recordDependencies(db, id, deps);
 }
 
+bool isValid(sqlite3 *db, qint64 id)
+{
+    return sqlScalar(db, QStringLiteral("SELECT status FROM \"q$objects\" WHERE obj_id = ?1"), {id})
+               .toString() == QLatin1String("VALID");
+}
+
 void recordTrigger(sqlite3 *db, qint64 id, const TriggerHeader &th, qint64 baseId, const QString &source,
                    const QList<Tok> &toks)
 {
@@ -1009,13 +1014,18 @@ void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &
     catalog::forgetCode(ctx.db(), id);
     catalog::storeSource(ctx.db(), id, source);
     {
-        SqlQuery q(ctx.db(),
-                   QStringLiteral("INSERT OR IGNORE INTO \"q$code\"(obj_id, debuginfo) VALUES (?1, 'F')"));
-        q.bind(1, id).run();
+        // A plain CREATE drops debug information unless the session compiles with it.
+        SqlQuery q(
+            ctx.db(),
+            QStringLiteral("INSERT INTO \"q$code\"(obj_id, debuginfo) VALUES (?1, ?2) ON CONFLICT(obj_id) "
+                           "DO UPDATE SET debuginfo = excluded.debuginfo"));
+        q.bind(1, id).bind(2, ctx.functions().plsqlDebug ? QStringLiteral("T") : QStringLiteral("F")).run();
     }
     if (trigger)
         recordTrigger(ctx.db(), id, th, base ? base->id : 0, source, toks);
     compileUnit(ctx.db(), id);
+    if (!isValid(ctx.db(), id))
+        ctx.warn(24344);
     if (type == QLatin1String("PACKAGE")) {
         // a changed package spec leaves the body to be compiled again
         if (const auto body = findCode(ctx.db(), owner, name, 2)) {
@@ -1031,11 +1041,14 @@ void exec::code::executeAlterCode(ExecContext &ctx, const ast::AlterCodeStatemen
     const QString owner = ctx.schemaOf(a.name);
     const QString name = a.name.last().text;
     const bool trigger = a.objectType == QLatin1String("TRIGGER");
+    const bool objectType = a.objectType == QLatin1String("TYPE");
     const auto object = findCode(ctx.db(), owner, name, trigger ? 3 : 1);
     if (!object || object->type != a.objectType)
         ctx.fail(trigger ? 4080 : 4043, {name}, a.name.offset);
-    if (owner != ctx.user() && !ctx.hasPrivilege(trigger ? QStringLiteral("ALTER ANY TRIGGER")
-                                                         : QStringLiteral("ALTER ANY PROCEDURE")))
+    const QString any = trigger      ? QStringLiteral("ALTER ANY TRIGGER")
+                        : objectType ? QStringLiteral("ALTER ANY TYPE")
+                                     : QStringLiteral("ALTER ANY PROCEDURE");
+    if (owner != ctx.user() && !ctx.hasPrivilege(any))
         ctx.fail(1031, {}, a.offset);
     catalog::touchObject(ctx.db(), object->id);
     if (a.action != QLatin1String("COMPILE")) {
@@ -1047,20 +1060,28 @@ void exec::code::executeAlterCode(ExecContext &ctx, const ast::AlterCodeStatemen
         return;
     }
     QList<qint64> units;
-    if (a.part != QLatin1String("BODY"))
+    // A type's specification is checked when it is created; its body is PL/SQL.
+    if (a.part != QLatin1String("BODY") && !objectType)
         units.append(object->id);
-    if (a.objectType == QLatin1String("PACKAGE") && a.part != QLatin1String("SPECIFICATION")) {
-        const auto body = findCode(ctx.db(), owner, name, 2);
+    if ((a.objectType == QLatin1String("PACKAGE") || objectType) &&
+        a.part != QLatin1String("SPECIFICATION")) {
+        const auto body = findCode(ctx.db(), owner, name, objectType ? 11 : 2);
         if (body)
             units.append(body->id);
         else if (a.part == QLatin1String("BODY"))
             ctx.fail(4043, {name}, a.name.offset);
     }
+    bool valid = true;
     for (qint64 id : std::as_const(units)) {
         compileUnit(ctx.db(), id);
         SqlQuery q(ctx.db(), QStringLiteral("UPDATE \"q$code\" SET debuginfo = ?2 WHERE obj_id = ?1"));
-        q.bind(1, id).bind(2, a.debug ? QStringLiteral("T") : QStringLiteral("F")).run();
+        q.bind(1, id).bind(2,
+                           a.debug || ctx.functions().plsqlDebug ? QStringLiteral("T") : QStringLiteral("F"));
+        q.run();
+        valid = valid && isValid(ctx.db(), id);
     }
+    if (!valid)
+        ctx.warn(24344);
 }
 
 bool exec::code::dropStoredCode(ExecContext &ctx, const ast::DropStatement &s)

@@ -21,6 +21,8 @@ namespace engine {
 struct FunctionContext
 {
     Language language = Language::English;
+    // PLSQL_DEBUG: what is compiled while it is on carries debug information.
+    bool plsqlDebug = false;
     QString nlsDateFormat = QStringLiteral("DD-MON-RR");
     QString nlsDateLanguage = QStringLiteral("AMERICAN");
     QString nlsTimestampFormat = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM");

@@ -29,6 +29,8 @@ const MessageText kMessages[] = {
     {54, "resource busy and acquire with NOWAIT specified or timeout expired",
      "リソースが使用中です。NOWAITが指定されたか、待機時間を超えました。"},
     {60, "deadlock detected while waiting for resource", "リソースの待機中にデッドロックを検出しました。"},
+    {96, "invalid value %1 for parameter %2, must be from among %3",
+     "パラメータ%2の値%1は無効です。%3のいずれかである必要があります。"},
     {900, "invalid SQL statement", "SQL文が無効です。"},
     {901, "invalid CREATE command", "CREATEコマンドが無効です。"},
     {902, "invalid datatype", "データ型が無効です。"},
@@ -443,6 +445,7 @@ const MessageText kMessages[] = {
      "ネストした表の列または属性には表名を指定する必要があります。"},
     {22914, "DROP of nested tables not supported", "ネストした表のDROPはサポートされていません。"},
     // stored code
+    {24344, "success with compilation error", "コンパイル・エラーがありますが、正常に終了しました。"},
     {25001, "cannot create this trigger type on views", "ビューにはこのタイプのトリガーを作成できません。"},
     {25002, "cannot create INSTEAD OF triggers on tables", "表にはINSTEAD OFトリガーを作成できません。"},
     {25128, "No insert/update/delete on table with constraint (%1) disabled and validated",

@@ -308,7 +308,7 @@ StatementPtr Parser::parseAlter()
         return parseAlterSession(offset);
     if (acceptKw(K_SYSTEM))
         return parseAlterSystem(offset);
-    if (isWord("PROCEDURE") || isWord("FUNCTION") || isWord("PACKAGE") || isWord("TRIGGER"))
+    if (isWord("PROCEDURE") || isWord("FUNCTION") || isWord("PACKAGE") || isWord("TRIGGER") || isWord("TYPE"))
         return parseAlterCode(offset);
     if (isKw(K_INDEX))
         return parseWordStatement(offset, StatementKind::AlterIndex);

@@ -27,7 +27,7 @@ StatementPtr Parser::parsePlSql(int offset, const QString &unitType, bool orRepl
     return st;
 }
 
-// Stored code: ALTER PROCEDURE/FUNCTION/PACKAGE/TRIGGER.
+// Stored code: ALTER PROCEDURE/FUNCTION/PACKAGE/TRIGGER/TYPE.
 StatementPtr Parser::parseAlterCode(int offset)
 {
     auto st = std::make_shared<AlterCodeStatement>();
@@ -40,12 +40,12 @@ StatementPtr Parser::parseAlterCode(int offset)
     } else if (acceptWord("COMPILE")) {
         st->action = QStringLiteral("COMPILE");
         st->debug = acceptWord("DEBUG");
-        if (st->objectType == QLatin1String("PACKAGE")) {
+        if (st->objectType == QLatin1String("PACKAGE") || st->objectType == QLatin1String("TYPE")) {
             if (acceptKw(K_BODY))
                 st->part = QStringLiteral("BODY");
             else if (acceptWord("SPECIFICATION"))
                 st->part = QStringLiteral("SPECIFICATION");
-            else
+            else if (st->objectType == QLatin1String("PACKAGE"))
                 acceptWord("PACKAGE");
         }
         // compiler settings are accepted and not kept

@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace engine::plsql {
 
 namespace {
@@ -321,10 +323,84 @@ bool isStringType(const QString &name)
            name == QLatin1String("STRING") || name == QLatin1String("NVARCHAR2");
 }
 
+// What an expression's type is known to be, as far as assignments, conditions and the choice
+// among overloads need: families whose values convert into each other implicitly, BOOLEAN
+// apart. Unknown where the checker does not follow the type (records, collections, calls).
+enum class Cat
+{
+    Unknown,
+    Null,
+    Number,     // NUMBER and its subtypes
+    PlsInteger, // PLS_INTEGER, BINARY_INTEGER and their subtypes
+    Char,
+    Date,
+    Boolean
+};
+
+Cat catOfType(const QString &name)
+{
+    static const QHash<QString, Cat> cats = {
+        {QStringLiteral("NUMBER"), Cat::Number},
+        {QStringLiteral("INTEGER"), Cat::Number},
+        {QStringLiteral("INT"), Cat::Number},
+        {QStringLiteral("SMALLINT"), Cat::Number},
+        {QStringLiteral("FLOAT"), Cat::Number},
+        {QStringLiteral("REAL"), Cat::Number},
+        {QStringLiteral("DEC"), Cat::Number},
+        {QStringLiteral("DECIMAL"), Cat::Number},
+        {QStringLiteral("NUMERIC"), Cat::Number},
+        {QStringLiteral("PLS_INTEGER"), Cat::PlsInteger},
+        {QStringLiteral("BINARY_INTEGER"), Cat::PlsInteger},
+        {QStringLiteral("NATURAL"), Cat::PlsInteger},
+        {QStringLiteral("NATURALN"), Cat::PlsInteger},
+        {QStringLiteral("POSITIVE"), Cat::PlsInteger},
+        {QStringLiteral("POSITIVEN"), Cat::PlsInteger},
+        {QStringLiteral("SIGNTYPE"), Cat::PlsInteger},
+        {QStringLiteral("SIMPLE_INTEGER"), Cat::PlsInteger},
+        {QStringLiteral("VARCHAR2"), Cat::Char},
+        {QStringLiteral("VARCHAR"), Cat::Char},
+        {QStringLiteral("STRING"), Cat::Char},
+        {QStringLiteral("CHAR"), Cat::Char},
+        {QStringLiteral("CHARACTER"), Cat::Char},
+        {QStringLiteral("NCHAR"), Cat::Char},
+        {QStringLiteral("NVARCHAR2"), Cat::Char},
+        {QStringLiteral("LONG"), Cat::Char},
+        {QStringLiteral("DATE"), Cat::Date},
+        {QStringLiteral("TIMESTAMP"), Cat::Date},
+        {QStringLiteral("BOOLEAN"), Cat::Boolean},
+    };
+    return cats.value(name, Cat::Unknown);
+}
+
+Cat catOfType(const TypeRef &t)
+{
+    if (!t.attribute.isEmpty() || t.names.size() != 1)
+        return Cat::Unknown;
+    return catOfType(t.names.front());
+}
+
+bool numeric(Cat c)
+{
+    return c == Cat::Number || c == Cat::PlsInteger;
+}
+
+// Whether a value of one family may be stored where the other is expected.
+bool assignable(Cat target, Cat value)
+{
+    if (target == Cat::Unknown || value == Cat::Unknown || value == Cat::Null)
+        return true;
+    if ((target == Cat::Boolean) != (value == Cat::Boolean))
+        return false;
+    if ((numeric(target) && value == Cat::Date) || (target == Cat::Date && numeric(value)))
+        return false;
+    return true;
+}
+
 struct Symbol
 {
     DeclKind kind = DeclKind::Variable;
     bool parameter = false;
+    QString typeName;    // parameters and loop indexes: the type's name
     QString mode;        // parameters
     bool broken = false; // its declaration failed: uses answer PLS-00320
     DeclPtr decl;
@@ -408,6 +484,19 @@ private:
                            const QSet<QString> &withNames);
     bool checkTable(const ast::QualifiedName &n, int sqlOffset, const std::vector<ast::Name> &columns = {});
     bool checkQuery(const ast::QueryPtr &q, int sqlOffset, QSet<QString> withNames);
+    // The columns a FROM source offers under its alias or name; open when not known here.
+    struct SourceColumns
+    {
+        QString name;
+        QSet<QString> columns;
+        bool open = false;
+    };
+    void sourceColumns(const ast::TableSourcePtr &t, const QSet<QString> &withNames,
+                       std::vector<SourceColumns> *out);
+    // Names in the expressions: columns of the sources, else the unit's variables (binds when
+    // the statement runs), pseudo-columns or schema objects; else ORA-00904 at the name.
+    bool checkColumnNames(const std::vector<const ast::Expr *> &roots,
+                          const std::vector<SourceColumns> &sources, int sqlOffset);
 
     // ---- expressions ----
     // false after an error was written
@@ -415,6 +504,12 @@ private:
     bool checkName(const ExprPtr &chainTop, bool asCall);
     bool checkTarget(const ExprPtr &e);
     bool checkCallArguments(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates);
+    bool checkArgumentCount(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates);
+    // The family of an expression's value; checks of a value against what it must be
+    // (PLS-00382 at the value, false after it).
+    Cat catOf(const ExprPtr &e) const { return catOf(e.get()); }
+    Cat catOf(const Expr *e) const;
+    bool checkValue(const ExprPtr &value, Cat expected);
 
     const CompileInput &m_in;
     sqlite3 *m_db;
@@ -422,7 +517,8 @@ private:
     std::vector<Scope> m_scopes;
     bool m_failed = false;
     bool m_inFunction = false;
-    bool m_lenientNames = false; // type bodies: attributes and methods come from the type
+    Cat m_returnCat = Cat::Unknown; // the running function's result
+    bool m_lenientNames = false;    // type bodies: attributes and methods come from the type
     QHash<qint64, std::shared_ptr<std::vector<DeclPtr>>> m_specs;
     QHash<QString, bool> m_users;
 };
@@ -649,6 +745,8 @@ void Checker::checkParams(const std::vector<Param> &params)
         s.kind = DeclKind::Variable;
         s.parameter = true;
         s.mode = p.mode;
+        if (p.type.attribute.isEmpty() && p.type.names.size() == 1)
+            s.typeName = p.type.names.front();
         if (!checkType(p.type, true)) {
             s.broken = true;
         } else if (p.defaultValue) {
@@ -665,9 +763,12 @@ void Checker::checkSubprogram(const DeclPtr &d)
     push();
     checkParams(d->params);
     const bool wasFunction = m_inFunction;
+    const Cat wasReturn = m_returnCat;
     m_inFunction = d->kind == DeclKind::Function;
+    m_returnCat = m_inFunction ? catOfType(d->type) : Cat::Unknown;
     checkBlock(*d->body);
     m_inFunction = wasFunction;
+    m_returnCat = wasReturn;
     pop();
 }
 
@@ -688,7 +789,7 @@ bool Checker::checkDecl(const DeclPtr &d)
             ok = true;
         }
         if (ok && d->init)
-            ok = checkExpr(d->init);
+            ok = checkExpr(d->init) && checkValue(d->init, catOfType(d->type));
         break;
     case DeclKind::Subtype:
     case DeclKind::TableType:
@@ -835,9 +936,9 @@ void Checker::checkStatement(const Stmt &s)
     case StmtKind::Goto:
         break;
     case StmtKind::Assign:
-        if (checkTarget(s.target))
-            expr(s.value);
-        else
+        if (!checkTarget(s.target))
+            followUp(s.pos, FollowUp::Statement);
+        else if (expr(s.value) && !checkValue(s.value, catOf(s.target)))
             followUp(s.pos, FollowUp::Statement);
         break;
     case StmtKind::Call:
@@ -850,6 +951,11 @@ void Checker::checkStatement(const Stmt &s)
         for (const Branch &b : s.branches) {
             if (ok)
                 ok = expr(b.condition);
+            // IF and a searched CASE take conditions
+            if (ok && !s.value && !checkValue(b.condition, Cat::Boolean)) {
+                followUp(s.pos, FollowUp::Statement);
+                ok = false;
+            }
             checkStatements(b.body);
         }
         checkStatements(s.elseBody);
@@ -859,7 +965,8 @@ void Checker::checkStatement(const Stmt &s)
         checkStatements(s.body);
         break;
     case StmtKind::While:
-        expr(s.value);
+        if (expr(s.value) && !checkValue(s.value, Cat::Boolean))
+            followUp(s.pos, FollowUp::Statement);
         checkStatements(s.body);
         break;
     case StmtKind::ForRange: {
@@ -868,6 +975,7 @@ void Checker::checkStatement(const Stmt &s)
         push();
         Symbol index;
         index.kind = DeclKind::Constant; // the loop's index cannot be assigned
+        index.typeName = QStringLiteral("PLS_INTEGER");
         declare(s.target->text, index, s.target->pos);
         checkStatements(s.body);
         pop();
@@ -902,14 +1010,16 @@ void Checker::checkStatement(const Stmt &s)
     }
     case StmtKind::Exit:
     case StmtKind::Continue:
-        expr(s.value);
+        if (expr(s.value) && !checkValue(s.value, Cat::Boolean))
+            followUp(s.pos, FollowUp::Statement);
         break;
     case StmtKind::Return:
         if (m_inFunction && !s.value) {
             error(s.pos, 503);
             break;
         }
-        expr(s.value);
+        if (expr(s.value) && m_inFunction && !checkValue(s.value, m_returnCat))
+            followUp(s.pos, FollowUp::Statement);
         break;
     case StmtKind::Raise:
         expr(s.value);
@@ -1045,9 +1155,130 @@ bool Checker::checkQuery(const ast::QueryPtr &q, int sqlOffset, QSet<QString> wi
             return false;
         withNames.insert(name.text);
     }
-    if (q->block)
-        return checkTableSources(q->block->from, sqlOffset, withNames);
+    if (q->block) {
+        const ast::QueryBlock &b = *q->block;
+        if (!checkTableSources(b.from, sqlOffset, withNames))
+            return false;
+        std::vector<SourceColumns> sources;
+        for (const ast::TableSourcePtr &t : b.from)
+            sourceColumns(t, withNames, &sources);
+        std::vector<const ast::Expr *> roots;
+        for (const ast::SelectItem &item : b.items)
+            roots.push_back(item.expr.get());
+        roots.push_back(b.where.get());
+        for (const ast::ExprPtr &g : b.groupBy)
+            roots.push_back(g.get());
+        roots.push_back(b.having.get());
+        return checkColumnNames(roots, sources, sqlOffset);
+    }
     return checkQuery(q->left, sqlOffset, withNames) && checkQuery(q->right, sqlOffset, withNames);
+}
+
+void Checker::sourceColumns(const ast::TableSourcePtr &t, const QSet<QString> &withNames,
+                            std::vector<SourceColumns> *out)
+{
+    if (!t)
+        return;
+    if (t->kind == ast::TableSource::Kind::Join) {
+        sourceColumns(t->left, withNames, out);
+        sourceColumns(t->right, withNames, out);
+        return;
+    }
+    SourceColumns s;
+    s.open = true;
+    if (t->kind == ast::TableSource::Kind::Table && !t->table.parts.empty()) {
+        s.name = t->alias.isEmpty() ? t->table.last().text : t->alias.text;
+        const bool withName = !t->table.hasSchema() && withNames.contains(t->table.last().text);
+        if (!withName && !t->jsonTable && !t->pivot && t->table.dblink.isEmpty()) {
+            const QString owner = t->table.hasSchema() ? t->table.parts.front().text : m_in.owner;
+            std::optional<Found> f = findObject(owner, t->table.last().text);
+            if (!f && !t->table.hasSchema())
+                f = findObject(QStringLiteral("PUBLIC"), t->table.last().text);
+            if (!t->table.hasSchema() && t->table.last().text == QLatin1String("DUAL")) {
+                s.columns.insert(QStringLiteral("DUMMY"));
+                s.open = false;
+            } else if (f && (f->type == QLatin1String("TABLE") || f->type == QLatin1String("VIEW"))) {
+                for (const ColumnInfo &c : catalog::columns(m_db, f->id))
+                    s.columns.insert(c.name);
+                s.open = s.columns.isEmpty(); // a view without columns yet (INVALID)
+            }
+        }
+    } else {
+        s.name = t->alias.text;
+    }
+    out->push_back(s);
+}
+
+bool Checker::checkColumnNames(const std::vector<const ast::Expr *> &roots,
+                               const std::vector<SourceColumns> &sources, int sqlOffset)
+{
+    // Pseudo-columns and the functions SQL calls without parentheses.
+    static const QSet<QString> pseudo{QStringLiteral("ROWNUM"),
+                                      QStringLiteral("ROWID"),
+                                      QStringLiteral("LEVEL"),
+                                      QStringLiteral("SYSDATE"),
+                                      QStringLiteral("SYSTIMESTAMP"),
+                                      QStringLiteral("USER"),
+                                      QStringLiteral("UID"),
+                                      QStringLiteral("CURRENT_DATE"),
+                                      QStringLiteral("CURRENT_TIMESTAMP"),
+                                      QStringLiteral("LOCALTIMESTAMP"),
+                                      QStringLiteral("DBTIMEZONE"),
+                                      QStringLiteral("SESSIONTIMEZONE"),
+                                      QStringLiteral("CONNECT_BY_ISLEAF"),
+                                      QStringLiteral("CONNECT_BY_ISCYCLE"),
+                                      QStringLiteral("ORA_ROWSCN"),
+                                      QStringLiteral("NULL"),
+                                      QStringLiteral("COLUMN_VALUE"),
+                                      QStringLiteral("OBJECT_VALUE"),
+                                      QStringLiteral("OBJECT_ID"),
+                                      QStringLiteral("SQLCODE"),
+                                      QStringLiteral("SQLERRM"),
+                                      QStringLiteral("TRUE"),
+                                      QStringLiteral("FALSE")};
+    bool anyOpen = false;
+    for (const SourceColumns &s : sources)
+        anyOpen = anyOpen || s.open;
+    auto invalid = [&](const ast::Expr &e, const QString &quoted) {
+        m_out.messages.push_back(CompileMessage{posOf(sqlOffset + qMax(0, e.offset)),
+                                                sqlErrorInUnit(oraMessage(904, Language::English, {quoted})),
+                                                904});
+        m_failed = true;
+        return false;
+    };
+    std::vector<const ast::Expr *> stack(roots.rbegin(), roots.rend());
+    while (!stack.empty()) {
+        const ast::Expr *e = stack.back();
+        stack.pop_back();
+        if (!e)
+            continue;
+        // Subqueries have scopes of their own (and may name the outer query's columns).
+        if (e->query)
+            continue;
+        if (e->kind != ast::ExprKind::Column) {
+            ast::pushChildren(*e, stack);
+            continue;
+        }
+        if (e->parts.size() == 1) {
+            const QString &name = e->parts[0].text;
+            bool known = anyOpen || pseudo.contains(name) || lookup(name);
+            for (const SourceColumns &s : sources)
+                known = known || s.columns.contains(name);
+            if (!known && !findObject(m_in.owner, name) && !findObject(QStringLiteral("PUBLIC"), name))
+                return invalid(*e, u'"' + name + u'"');
+        } else if (e->parts.size() == 2) {
+            const QString &qualifier = e->parts[0].text;
+            const QString &name = e->parts[1].text;
+            for (const SourceColumns &s : sources) {
+                if (s.name != qualifier || s.open || s.columns.contains(name) ||
+                    name == QLatin1String("ROWID"))
+                    continue;
+                // a record variable of that name would stand behind the source's alias anyway
+                return invalid(*e, u'"' + qualifier + QStringLiteral("\".\"") + name + u'"');
+            }
+        }
+    }
+    return true;
 }
 
 void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql,
@@ -1081,12 +1312,25 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
                     columns.push_back(n);
             if (up.table && up.table->kind == ast::TableSource::Kind::Table)
                 ok = checkTable(up.table->table, sqlOffset, columns);
+            if (ok) {
+                std::vector<SourceColumns> sources;
+                sourceColumns(up.table, {}, &sources);
+                std::vector<const ast::Expr *> roots{up.where.get()};
+                for (const ast::SetClause &c : up.sets)
+                    roots.push_back(c.value.get());
+                ok = checkColumnNames(roots, sources, sqlOffset);
+            }
             break;
         }
         case ast::StatementKind::Delete: {
             const auto &del = static_cast<const ast::DeleteStatement &>(*sql);
             if (del.table && del.table->kind == ast::TableSource::Kind::Table)
                 ok = checkTable(del.table->table, sqlOffset);
+            if (ok) {
+                std::vector<SourceColumns> sources;
+                sourceColumns(del.table, {}, &sources);
+                ok = checkColumnNames({del.where.get()}, sources, sqlOffset);
+            }
             break;
         }
         case ast::StatementKind::Merge: {
@@ -1137,12 +1381,91 @@ bool Checker::checkCallArguments(const Expr &call, const QString &name,
                                  const std::vector<DeclPtr> &candidates)
 {
     const int given = int(call.args.size()) - 1;
+    // Overloads that take the arguments by number and names; a subprogram declared in a package
+    // spec and defined in its body counts once.
+    bool named = false;
+    for (const QString &n : call.argNames)
+        named = named || !n.isEmpty();
+    std::vector<DeclPtr> viable;
+    QSet<QString> signatures;
     for (const DeclPtr &d : candidates) {
         int required = 0;
         for (const Param &p : d->params)
             if (!p.defaultValue)
                 ++required;
-        if (given < required && call.argNames.isEmpty())
+        if ((given < required && !named) || given > int(d->params.size()))
+            continue;
+        bool namesOk = true;
+        for (const QString &n : call.argNames) {
+            if (n.isEmpty())
+                continue;
+            bool found = false;
+            for (const Param &p : d->params)
+                found = found || p.name == n;
+            namesOk = namesOk && found;
+        }
+        QString signature;
+        for (const Param &p : d->params)
+            signature += p.mode + u' ' + p.type.text + u',';
+        if (namesOk && !signatures.contains(signature)) {
+            signatures.insert(signature);
+            viable.push_back(d);
+        }
+    }
+    if (viable.size() <= 1 || named)
+        return checkArgumentCount(call, name, candidates);
+    // The choice among overloads by the arguments' types, where every type is known.
+    std::vector<Cat> args;
+    for (int i = 1; i <= given; ++i) {
+        args.push_back(catOf(call.args[size_t(i)]));
+        if (args.back() == Cat::Unknown)
+            return true;
+    }
+    auto fits = [&](const DeclPtr &d, int level) { // 0: convertible, 1: same family, 2: same type family
+        for (int i = 0; i < given; ++i) {
+            const Cat p = catOfType(d->params[size_t(i)].type);
+            const Cat a = args[size_t(i)];
+            if (p == Cat::Unknown)
+                return false;
+            const bool ok = level == 0   ? assignable(p, a)
+                            : level == 1 ? a == Cat::Null || a == p || (numeric(a) && numeric(p))
+                                         : a == Cat::Null || a == p;
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
+    for (const DeclPtr &d : viable)
+        for (const Param &p : d->params)
+            if (catOfType(p.type) == Cat::Unknown)
+                return true; // records, collections, objects: not followed here
+    int convertible = 0, family = 0, exact = 0;
+    for (const DeclPtr &d : viable) {
+        convertible += fits(d, 0) ? 1 : 0;
+        family += fits(d, 1) ? 1 : 0;
+        exact += fits(d, 2) ? 1 : 0;
+    }
+    if (convertible == 0) {
+        error(call.args.front()->pos, 306, {name});
+        return false;
+    }
+    if (exact == 1 || (exact == 0 && family >= 1) || convertible == 1)
+        return true;
+    error(call.args.front()->pos, 307, {name});
+    return false;
+}
+
+bool Checker::checkArgumentCount(const Expr &call, const QString &name,
+                                 const std::vector<DeclPtr> &candidates)
+{
+    const int given = int(call.args.size()) - 1;
+    for (const DeclPtr &d : candidates) {
+        int required = 0;
+        for (const Param &p : d->params)
+            if (!p.defaultValue)
+                ++required;
+        if (given < required && std::all_of(call.argNames.cbegin(), call.argNames.cend(),
+                                            [](const QString &n) { return n.isEmpty(); }))
             continue;
         if (given > int(d->params.size()))
             continue;
@@ -1285,6 +1608,125 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
         }
     }
     return true;
+}
+
+Cat Checker::catOf(const Expr *e) const
+{
+    if (!e)
+        return Cat::Unknown;
+    auto symbolCat = [&](const Symbol &s) {
+        if (!s.typeName.isEmpty())
+            return catOfType(s.typeName);
+        if ((s.kind == DeclKind::Variable || s.kind == DeclKind::Constant) && s.decl)
+            return catOfType(s.decl->type);
+        if (s.kind == DeclKind::Function && !s.overloads.empty()) {
+            const Cat c = catOfType(s.overloads.front()->type);
+            for (const DeclPtr &d : s.overloads)
+                if (d->kind != DeclKind::Function || catOfType(d->type) != c)
+                    return Cat::Unknown;
+            return c;
+        }
+        return Cat::Unknown;
+    };
+    switch (e->kind) {
+    case ExprKind::Number:
+        return Cat::Number;
+    case ExprKind::String:
+        return Cat::Char;
+    case ExprKind::Boolean:
+    case ExprKind::IsNull:
+    case ExprKind::Between:
+    case ExprKind::In:
+    case ExprKind::Like:
+        return Cat::Boolean;
+    case ExprKind::Null:
+        return Cat::Null;
+    case ExprKind::Unary:
+        if (e->text == QLatin1String("NOT"))
+            return Cat::Boolean;
+        if (!e->args.empty()) {
+            const Cat c = catOf(e->args.front());
+            return numeric(c) ? c : Cat::Unknown;
+        }
+        return Cat::Unknown;
+    case ExprKind::Binary: {
+        static const QSet<QString> conditions{
+            QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("="),  QStringLiteral("<>"),
+            QStringLiteral("!="),  QStringLiteral("^="), QStringLiteral("~="), QStringLiteral("<"),
+            QStringLiteral(">"),   QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("LIKE")};
+        if (conditions.contains(e->text))
+            return Cat::Boolean;
+        if (e->text == QLatin1String("||"))
+            return Cat::Char;
+        static const QSet<QString> arithmetic{QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
+                                              QStringLiteral("/"), QStringLiteral("**")};
+        // a chain of arithmetic down its left side without recursion; numbers (and text
+        // converted to them) give a number, anything else is not followed
+        const Expr *node = e;
+        while (node->kind == ExprKind::Binary && arithmetic.contains(node->text) && node->args.size() == 2) {
+            const Cat right = catOf(node->args[1]);
+            if (!numeric(right) && right != Cat::Char && right != Cat::Null)
+                return Cat::Unknown;
+            node = node->args[0].get();
+        }
+        if (node == e || !node)
+            return Cat::Unknown;
+        const Cat left = catOf(node);
+        return numeric(left) || left == Cat::Char || left == Cat::Null ? Cat::Number : Cat::Unknown;
+    }
+    case ExprKind::Attribute: {
+        const QString &a = e->text;
+        if (a == QLatin1String("FOUND") || a == QLatin1String("NOTFOUND") || a == QLatin1String("ISOPEN"))
+            return Cat::Boolean;
+        return a == QLatin1String("ROWCOUNT") ? Cat::Number : Cat::Unknown;
+    }
+    case ExprKind::Name: {
+        if (const Symbol *s = lookup(e->text))
+            return symbolCat(*s);
+        if (e->quoted)
+            return Cat::Unknown;
+        if (e->text == QLatin1String("SYSDATE") || e->text == QLatin1String("CURRENT_DATE") ||
+            e->text == QLatin1String("SYSTIMESTAMP"))
+            return Cat::Date;
+        if (e->text == QLatin1String("SQLCODE"))
+            return Cat::Number;
+        if (e->text == QLatin1String("SQLERRM") || e->text == QLatin1String("USER"))
+            return Cat::Char;
+        return Cat::Unknown;
+    }
+    case ExprKind::Call: {
+        const Expr *root = e->args.empty() ? nullptr : e->args.front().get();
+        if (!root || root->kind != ExprKind::Name)
+            return Cat::Unknown;
+        if (const Symbol *s = lookup(root->text))
+            return s->kind == DeclKind::Function ? symbolCat(*s) : Cat::Unknown;
+        static const QHash<QString, Cat> builtins{
+            {QStringLiteral("TO_CHAR"), Cat::Char},     {QStringLiteral("SUBSTR"), Cat::Char},
+            {QStringLiteral("UPPER"), Cat::Char},       {QStringLiteral("LOWER"), Cat::Char},
+            {QStringLiteral("TRIM"), Cat::Char},        {QStringLiteral("LTRIM"), Cat::Char},
+            {QStringLiteral("RTRIM"), Cat::Char},       {QStringLiteral("LPAD"), Cat::Char},
+            {QStringLiteral("RPAD"), Cat::Char},        {QStringLiteral("REPLACE"), Cat::Char},
+            {QStringLiteral("INITCAP"), Cat::Char},     {QStringLiteral("CHR"), Cat::Char},
+            {QStringLiteral("TO_NUMBER"), Cat::Number}, {QStringLiteral("LENGTH"), Cat::Number},
+            {QStringLiteral("INSTR"), Cat::Number},     {QStringLiteral("MOD"), Cat::Number},
+            {QStringLiteral("ABS"), Cat::Number},       {QStringLiteral("FLOOR"), Cat::Number},
+            {QStringLiteral("CEIL"), Cat::Number},      {QStringLiteral("SIGN"), Cat::Number},
+            {QStringLiteral("POWER"), Cat::Number},     {QStringLiteral("SQRT"), Cat::Number},
+            {QStringLiteral("TO_DATE"), Cat::Date},     {QStringLiteral("ADD_MONTHS"), Cat::Date},
+            {QStringLiteral("LAST_DAY"), Cat::Date}};
+        return root->quoted ? Cat::Unknown : builtins.value(root->text, Cat::Unknown);
+    }
+    default:
+        return Cat::Unknown;
+    }
+}
+
+bool Checker::checkValue(const ExprPtr &value, Cat expected)
+{
+    if (!value || assignable(expected, catOf(value)))
+        return true;
+    error(value->pos, 382);
+    return false;
 }
 
 bool Checker::checkExpr(const ExprPtr &e, bool asCall)

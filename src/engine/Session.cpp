@@ -1226,6 +1226,7 @@ void StatementImpl::execute()
     release();
     m_rows = 0;
     m_lastRowObject = 0;
+    m_warning = {};
     m_done = false;
     m_executed = true;
     // A translation from before a schema change or an ALTER SESSION is redone.
@@ -1237,12 +1238,15 @@ void StatementImpl::execute()
     if (!m_text->translation) {
         m_session->clearCancel();
         m_session->statementStarted(this);
+        m_session->m_warning = {};
         try {
             m_rows = m_session->executeOther(statement);
         } catch (...) {
+            m_session->m_warning = {};
             m_session->statementFinished(this);
             throw;
         }
+        m_warning = std::exchange(m_session->m_warning, {});
         m_session->statementFinished(this);
         m_done = true;
         return;

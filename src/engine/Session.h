@@ -52,6 +52,8 @@ public:
     SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) override;
     const ColumnInfo *blockVariable(const QString &name) override;
     QList<QStringList> uniqueKeys(qint64 objectId) override;
+    std::optional<RoutineRef>
+    resolveRoutine(const std::vector<ast::Name> &parts) override; // CatalogRoutines.cpp
 
 private:
     SessionImpl &m_session;
@@ -236,6 +238,8 @@ private:
     // The login, for links that connect as the session's own user: the password sealed under
     // a key of this session only, so that it is nowhere in memory in the clear between uses.
     QString m_loginUser;
+    // Set by a statement handler that completes with a warning; the statement takes it over.
+    OraError m_warning;
     QByteArray m_loginKey, m_loginSealed;
     void keepLoginForLinks(const QString &user, const QString &password);
     friend class StatementImpl;
@@ -265,6 +269,7 @@ public:
     qint64 rowsAffected() const override { return m_rows; }
     void close() override;
     QString lastRowId() const override;
+    OraError warning() const override { return m_warning; }
 
     // The session closes: the SQLite statement goes.
     void detach();
@@ -289,6 +294,7 @@ private:
     // SQLite rowid; the ROWID text is made only when asked for).
     qint64 m_lastRowObject = 0;
     qint64 m_lastRowid = 0;
+    OraError m_warning;
 };
 
 // The session's own temporary tables (enabled roles, session privileges, MERGE's bookkeeping),

@@ -1066,6 +1066,9 @@ TExpr Translator::column(const Expr &e, Scope &scope)
                 return t;
             }
         }
+        if (!tableExpr)
+            if (auto call = storedCall(p, {}, scope))
+                return *call;
         fail(904, {quoteIdent(last.text)}, e.offset);
     }
     // qualified: alias.column, table.column, owner.table.column, [owner.]sequence.NEXTVAL
@@ -1097,6 +1100,9 @@ TExpr Translator::column(const Expr &e, Scope &scope)
     if (!last.quoted && (last.text == QLatin1String("NEXTVAL") || last.text == QLatin1String("CURRVAL")))
         return sequence(p.size() == 3 ? p[0].text : QString(), p[p.size() - 2].text, last.text, e.offset,
                         scope);
+    if (!tableExpr)
+        if (auto call = storedCall(p, {}, scope))
+            return *call;
     fail(904, {quotedPath(p)}, e.offset);
 }
 
@@ -1756,8 +1762,12 @@ TExpr Translator::function(const Expr &e, Scope &scope)
     }
     const QString name = functionName(e);
     const int argc = int(e.args.size());
-    if (e.parts.size() != 1)
+    if (e.parts.size() != 1) {
+        if (!tableExpr)
+            if (auto call = storedCall(e.parts, e.args, scope))
+                return *call;
         fail(904, {quotedPath(e.parts)}, e.offset);
+    }
     auto arity = [&](int lo, int hi) {
         if (argc < lo || argc > hi)
             fail(909, {}, e.offset);
@@ -2057,6 +2067,9 @@ TExpr Translator::function(const Expr &e, Scope &scope)
     for (const char *u : knownUnsupported)
         if (name == QLatin1String(u))
             unsupported(QStringLiteral("function ") + name, e.offset);
+    if (!tableExpr)
+        if (auto call = storedCall(e.parts, e.args, scope))
+            return *call;
     fail(904, {quoteIdent(name)}, e.offset);
 }
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace engine {
 
@@ -46,6 +47,15 @@ struct TableRef
     QString viewQuery;
     bool viewCheckOption = false;
     QStringList viewColumns;
+};
+
+// A stored function a name in SQL resolved to: a standalone function, or a function of a
+// package (object is then the package, member the function's name).
+struct RoutineRef
+{
+    TableRef object; // owner, name, kind ("FUNCTION", "PACKAGE"), objectId, throughSynonyms
+    QString member;
+    ColumnInfo result;
 };
 
 struct SequenceRef
@@ -83,6 +93,13 @@ public:
         Q_UNUSED(objectId);
         return {};
     }
+    // The stored function a name of 1 to 3 parts ([schema.][package.]function) calls, when the
+    // user may execute it; nullopt otherwise (the name is then no function).
+    virtual std::optional<RoutineRef> resolveRoutine(const std::vector<ast::Name> &parts)
+    {
+        Q_UNUSED(parts);
+        return std::nullopt;
+    }
 };
 
 struct Translation
@@ -103,6 +120,7 @@ struct Translation
     bool aggregateQuery = false;      // the outermost block aggregates without GROUP BY (plans)
     bool rowLimited = false;          // the outermost block is cut by ROWNUM (plans)
     bool usesSequences = false;       // names a sequence's NEXTVAL or CURRVAL
+    QList<TableRef> routines;         // the stored functions (or their packages) the statement calls
 };
 
 // Queries and DML: SELECT, INSERT, UPDATE, DELETE, MERGE. Throws OraException with offsets

@@ -204,6 +204,9 @@ private:
     TExpr literal(const ast::Expr &e);
     TExpr sequence(const QString &schema, const QString &name, const QString &which, int offset,
                    Scope &scope);
+    // A call of a stored function (TranslateStoredCalls.cpp); nullopt when the name is none.
+    std::optional<TExpr> storedCall(const std::vector<ast::Name> &parts,
+                                    const std::vector<ast::ExprPtr> &args, Scope &scope);
     QueryResult subquery(const ast::Query &q, Scope &scope, int offset);
 
     // Blocks

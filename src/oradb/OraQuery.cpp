@@ -154,6 +154,7 @@ struct OraQuery::ExecResult
     QList<OraField> fields;
     QString dateFormat, timestampFormat, dateLanguage;
     int language = 0;
+    OraDbError warning;
 };
 
 // What the worker hands over to the owning thread (guarded by m_mutex).
@@ -271,6 +272,8 @@ OraQuery::ExecResult OraQuery::executeOn(engine::Session &s, std::unique_ptr<eng
     r.functionCode = statement->functionCode();
     r.isQuery = statement->isQuery();
     r.rowsAffected = statement->rowsAffected();
+    const engine::OraError warning = statement->warning();
+    r.warning = OraDbError{warning.code, warning.message, warning.offset};
     for (const engine::ColumnInfo &c : statement->columns())
         r.fields.append(fieldOf(c));
     r.dateFormat = s.nlsDateFormat();
@@ -292,6 +295,7 @@ void OraQuery::adoptResult(const ExecResult &r)
     m_timestampFormat = r.timestampFormat;
     m_dateLanguage = r.dateLanguage;
     m_language = r.language;
+    m_warning = r.warning;
     m_dateTexts.clear();
     m_active = r.isQuery;
 }
@@ -393,6 +397,7 @@ void OraQuery::run(bool nonBlocking)
         throw OraDbException(layerError(-1, QStringLiteral("セッションが設定されていません。")));
     resetResult();
     m_lastError = {};
+    m_warning = {};
     m_stop = false;
     m_executedSql = m_sql;
     m_errorSql = m_sql;

@@ -255,6 +255,13 @@ public:
     int errorLine() const { return SqlText::positionOf(m_errorSql, m_lastError.offset).line; }
     int errorColumn() const { return SqlText::positionOf(m_errorSql, m_lastError.offset).column; }
 
+    // ---- the last execution's warning ----
+    // What the statement completed with but did not raise (ORA-24344 "success with compilation
+    // error" when a CREATE or COMPILE leaves code INVALID); errorOccurred is not emitted for it.
+    const OraDbError &warning() const { return m_warning; }
+    int warningCode() const { return m_warning.code; }
+    QString warningMessage() const { return m_warning.message; }
+
     // Bytes held by the fetched rows (measurements).
     qint64 memoryUsed() const;
 
@@ -361,6 +368,7 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     OraDbError m_lastError;
+    OraDbError m_warning;
 
     // Cached updates (owning thread only).
     struct Inserted

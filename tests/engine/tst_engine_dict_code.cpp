@@ -49,11 +49,12 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("lines");
-        // the designers' statements: owner before the name, CRLF line ends and an empty last line
+        // the designers' statements: owner before the name (kept as written), CRLF line ends and an
+        // empty last line
         QTest::newRow("procedure from the designer")
             << "CREATE PROCEDURE SCOTT.p1 (a NUMBER)\r\nIS\r\nBEGIN\r\n  NULL;\r\nEND;\r\n\r\n"
             << "PROCEDURE"
-            << "P1" << QStringList{"PROCEDURE p1 (a NUMBER)\n", "IS\n", "BEGIN\n", "  NULL;\n", "END;"};
+            << "P1" << QStringList{"PROCEDURE SCOTT.p1 (a NUMBER)\n", "IS\n", "BEGIN\n", "  NULL;\n", "END;"};
         QTest::newRow("quoted name, one line")
             << "CREATE OR REPLACE FUNCTION \"MyFn\" RETURN NUMBER IS BEGIN RETURN 1; END;"
             << "FUNCTION"
@@ -65,8 +66,8 @@ private slots:
         QTest::newRow("trigger") << "CREATE TRIGGER scott.trg BEFORE INSERT ON emp\nBEGIN\n  NULL;\nEND;"
                                  << "TRIGGER"
                                  << "TRG"
-                                 << QStringList{"TRIGGER trg BEFORE INSERT ON emp\n", "BEGIN\n", "  NULL;\n",
-                                                "END;"};
+                                 << QStringList{"TRIGGER scott.trg BEFORE INSERT ON emp\n", "BEGIN\n",
+                                                "  NULL;\n", "END;"};
     }
     void storesSourceLineByLine()
     {
@@ -236,7 +237,8 @@ private slots:
                "AS O NEW AS N \r\nFOR EACH ROW WHEN (N.SAL > 0)\r\nBEGIN\r\n  :N.SAL := :O.SAL;\r\nEND;\r\n"
             << "BEFORE EACH ROW|INSERT OR UPDATE|SCOTT|TABLE|EMP|REFERENCING NEW AS N OLD AS O|N.SAL > "
                "0|ENABLED|PL/SQL|BEGIN\n  :N.SAL := :O.SAL;\nEND;"
-            << "TRG1 BEFORE \nINSERT OR \nUPDATE OF SAL \nON SCOTT.EMP \nREFERENCING OLD AS O NEW AS N \nFOR "
+            << "SCOTT.TRG1 BEFORE \nINSERT OR \nUPDATE OF SAL \nON SCOTT.EMP \nREFERENCING OLD AS O NEW AS N "
+               "\nFOR "
                "EACH "
                "ROW\n"
             << QStringList{"SAL|YES|NEW IN OUT OLD IN"};

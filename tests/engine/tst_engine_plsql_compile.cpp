@@ -86,6 +86,12 @@ private slots:
             << QStringList{"CREATE PROCEDURE p IS PROCEDURE q IS BEGIN NULL; END; BEGIN q(1); END;"}
             << QStringList{"1|54|PLS-00306: wrong number or types of arguments in call to 'Q'",
                            "1|54|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00306 a required argument missing")
+            << QStringList{"CREATE PROCEDURE p IS PROCEDURE q (a NUMBER, b NUMBER) IS BEGIN NULL; END; BEGIN "
+                           "q(1); "
+                           "END;"}
+            << QStringList{"1|75|PLS-00306: wrong number or types of arguments in call to 'Q'",
+                           "1|75|PL/SQL: Statement ignored"};
         QTest::newRow("PLS-00215 string without length")
             << QStringList{"CREATE PROCEDURE p IS v VARCHAR2; BEGIN NULL; END;"}
             << QStringList{"1|18|PLS-00215: String length constraints must be in range (1 .. 32767)",
@@ -124,6 +130,81 @@ private slots:
             << QStringList{"CREATE PROCEDURE p IS BEGIN UPDATE emp SET nosuch = 1; END;"}
             << QStringList{"1|37|PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier",
                            "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00904 in a select list")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; BEGIN SELECT nosuch INTO v FROM emp; END;"}
+            << QStringList{"1|39|PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier",
+                           "1|32|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00904 in WHERE beside a parameter")
+            << QStringList{"CREATE PROCEDURE p (k NUMBER) IS v NUMBER;\nBEGIN\n  SELECT sal INTO v FROM emp "
+                           "WHERE empno = k AND ename = kk;\nEND;"}
+            << QStringList{"3|58|PL/SQL: ORA-00904: \"KK\": invalid identifier",
+                           "3|3|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00904 qualified by the alias")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; BEGIN SELECT e.nosuch INTO v FROM emp e; END;"}
+            << QStringList{"1|39|PL/SQL: ORA-00904: \"E\".\"NOSUCH\": invalid identifier",
+                           "1|32|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00904 in DELETE's WHERE")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN DELETE FROM emp WHERE nosuch = 1; END;"}
+            << QStringList{"1|44|PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier",
+                           "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("names of SQL resolved to columns, variables and the like")
+            << QStringList{"CREATE PROCEDURE p (k NUMBER) IS v NUMBER; CURSOR c (m NUMBER) IS SELECT ename "
+                           "FROM "
+                           "emp WHERE sal > m; BEGIN SELECT COUNT(*) INTO v FROM emp e, dual WHERE e.empno = "
+                           "k "
+                           "AND dummy = 'X' AND ROWNUM < 2 AND sal > (SELECT MAX(x.sal) FROM emp x WHERE "
+                           "x.empno = e.empno) AND nosuch IS NULL; END;"}
+            << QStringList{"1|261|PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier",
+                           "1|103|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("names of SQL all known")
+            << QStringList{"CREATE PROCEDURE p (k NUMBER) IS v NUMBER; BEGIN FOR r IN (SELECT empno, ename "
+                           "FROM "
+                           "emp WHERE sal > k) LOOP UPDATE emp SET sal = sal + v WHERE empno = r.empno AND "
+                           "SYSDATE > SYSDATE - 1; END LOOP; END;"}
+            << QStringList{};
+        QTest::newRow("PLS-00382 BOOLEAN assigned to a NUMBER")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; BEGIN v := TRUE; END;"}
+            << QStringList{"1|37|PLS-00382: expression is of wrong type", "1|32|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00382 number as a DATE's initial value")
+            << QStringList{"CREATE PROCEDURE p IS d DATE := 1; BEGIN NULL; END;"}
+            << QStringList{"1|26|PLS-00382: expression is of wrong type", "1|16|PL/SQL: Item ignored"};
+        QTest::newRow("PLS-00382 IF on a number")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER := 0; BEGIN IF v THEN NULL; END IF; END;"}
+            << QStringList{"1|40|PLS-00382: expression is of wrong type", "1|37|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00382 RETURN of a number from a BOOLEAN function")
+            << QStringList{"CREATE FUNCTION p RETURN BOOLEAN IS BEGIN RETURN 1; END;"}
+            << QStringList{"1|43|PLS-00382: expression is of wrong type", "1|36|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00382 WHILE on a number, comparisons are conditions")
+            << QStringList{"CREATE PROCEDURE p IS b BOOLEAN; BEGIN WHILE 1 LOOP NULL; END LOOP; b := 'x' = "
+                           "'y'; END;"}
+            << QStringList{"1|39|PLS-00382: expression is of wrong type", "1|33|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00307 NULL matches both overloads")
+            << QStringList{"CREATE PROCEDURE p IS PROCEDURE q (a NUMBER) IS BEGIN NULL; END; PROCEDURE q (a "
+                           "VARCHAR2) "
+                           "IS BEGIN NULL; END; BEGIN q(NULL); END;"}
+            << QStringList{"1|110|PLS-00307: too many declarations of 'Q' match this call",
+                           "1|110|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00307 overloads of one family")
+            << QStringList{"CREATE PROCEDURE p IS PROCEDURE q (a NUMBER) IS BEGIN NULL; END; PROCEDURE q (a "
+                           "INTEGER) "
+                           "IS BEGIN NULL; END; BEGIN q(1); END;"}
+            << QStringList{"1|109|PLS-00307: too many declarations of 'Q' match this call",
+                           "1|109|PL/SQL: Statement ignored"};
+        QTest::newRow("overloads told apart by the arguments' types")
+            << QStringList{"CREATE PROCEDURE p (n PLS_INTEGER) IS d DATE := SYSDATE; PROCEDURE q (a NUMBER) "
+                           "IS BEGIN "
+                           "NULL; END; PROCEDURE q (a VARCHAR2) IS BEGIN NULL; END; PROCEDURE q (a BOOLEAN) "
+                           "IS "
+                           "BEGIN NULL; END; BEGIN q(1); q('x'); q(d); q(n); q(TRUE); q(n > 1); "
+                           "q(LENGTH('x')); "
+                           "END;"}
+            << QStringList{};
+        QTest::newRow("package overloads named in spec and body count once")
+            << QStringList{"CREATE PACKAGE p IS PROCEDURE q (a NUMBER); PROCEDURE q (a VARCHAR2); END;",
+                           "CREATE PACKAGE BODY p IS PROCEDURE q (a NUMBER) IS BEGIN NULL; END; PROCEDURE q "
+                           "(a "
+                           "VARCHAR2) IS BEGIN q(1); END; END;"}
+            << QStringList{};
         QTest::newRow("PLS-00103 missing semicolon")
             << QStringList{"CREATE PROCEDURE p IS v NUMBER; BEGIN v := 1\n  v := 2; END;"}
             << QStringList{

@@ -56,6 +56,62 @@ private slots:
     }
     void cleanupTestCase() { m_session.reset(); }
 
+    // Code left INVALID by its CREATE completes with ORA-24344 as a warning: nothing raised,
+    // no error hook or signal, the warning readable beside the (empty) last error; the next
+    // execution clears it.
+    void compileErrorsAreAWarning_data()
+    {
+        QTest::addColumn<bool>("nonBlocking");
+        QTest::addColumn<QString>("invalid");
+        QTest::addColumn<QString>("valid");
+        QTest::newRow("procedure") << false << "CREATE OR REPLACE PROCEDURE wp IS BEGIN x := 1; END;"
+                                   << "CREATE OR REPLACE PROCEDURE wp IS x NUMBER; BEGIN x := 1; END;";
+        QTest::newRow("procedure, non-blocking")
+            << true << "CREATE OR REPLACE PROCEDURE wq IS BEGIN x := 1; END;"
+            << "CREATE OR REPLACE PROCEDURE wq IS BEGIN NULL; END;";
+        QTest::newRow("force view over a missing table")
+            << false << "CREATE OR REPLACE FORCE VIEW wv AS SELECT * FROM no_such_table"
+            << "CREATE OR REPLACE VIEW wv AS SELECT * FROM dual";
+        QTest::newRow("package body compiled") << false << "ALTER PACKAGE wpk COMPILE BODY"
+                                               << "ALTER PACKAGE wpk COMPILE";
+    }
+    void compileErrorsAreAWarning()
+    {
+        QFETCH(bool, nonBlocking);
+        QFETCH(QString, invalid);
+        QFETCH(QString, valid);
+        session(m_sid, QStringLiteral("system"), QStringLiteral("manager"))
+            ->executeDirect(QStringLiteral("GRANT CREATE VIEW TO scott"));
+        m_session->executeDirect(QStringLiteral("CREATE OR REPLACE PACKAGE wpk IS PROCEDURE a; END;"));
+        if (invalid.startsWith(QLatin1String("ALTER")))
+            m_session->executeDirect(QStringLiteral(
+                "CREATE OR REPLACE PACKAGE BODY wpk IS PROCEDURE a IS BEGIN y := 1; END; END;"));
+        int hooked = 0;
+        m_session->setOnError([&](const OraDbError &, bool &) { ++hooked; });
+        OraQuery q(m_session.get());
+        q.setNonBlocking(nonBlocking);
+        QSignalSpy errors(&q, &OraQuery::errorOccurred);
+        q.setSql(invalid);
+        q.execute();
+        if (nonBlocking)
+            QVERIFY(q.waitForFinished(60000));
+        QCOMPARE(q.errorCode(), 0);
+        QCOMPARE(q.warningCode(), 24344);
+        QCOMPARE(q.warningMessage(), QStringLiteral("ORA-24344: success with compilation error"));
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(hooked, 0);
+        if (invalid.startsWith(QLatin1String("ALTER")))
+            m_session->executeDirect(
+                QStringLiteral("CREATE OR REPLACE PACKAGE BODY wpk IS PROCEDURE a IS BEGIN NULL; END; END;"));
+        q.setSql(valid);
+        q.execute();
+        if (nonBlocking)
+            QVERIFY(q.waitForFinished(60000));
+        QCOMPARE(q.errorCode(), 0);
+        QCOMPARE(q.warningCode(), 0);
+        m_session->setOnError({});
+    }
+
     void paramsFollowTheTextAndBindByName()
     {
         OraQuery q(m_session.get());
