@@ -236,8 +236,10 @@ private slots:
         QVERIFY(!ws->Label1->isHidden());
 
         ws->pgcObject->setCurrentIndex(0);
+        // The object page's property panel reports the dead session on its own.
+        const int before = m_boxes.size();
         showSecurityPage(ws);
-        QCOMPARE(m_boxes.size(), 2);
+        QCOMPARE(m_boxes.size(), before + 1);
         QCOMPARE(ws->dxSecurity->topLevelItemCount(), 0);
     }
 
