@@ -1,6 +1,7 @@
 #include "app/FileChooser.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 
 namespace FileChooser {
 
@@ -41,6 +42,21 @@ void configure(QFileDialog &dialog, const Request &request)
         dialog.setDefaultSuffix(request.defaultSuffix);
     // The save dialog asks before it replaces an existing file.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    const QStringList filters = dialog.nameFilters();
+    if (request.filterIndex > 0 && request.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters.at(request.filterIndex - 1));
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (request.filterChanged) {
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, filters, hook = request.filterChanged](const QString &filter) {
+                             auto *nameBox = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                             const QString current = nameBox ? nameBox->text() : QString();
+                             const QString name = hook(int(filters.indexOf(filter)) + 1, current);
+                             if (!name.isEmpty())
+                                 dialog.selectFile(name);
+                         });
+    }
 }
 
 QString choose(QWidget *parent, const Request &request)
@@ -49,7 +65,13 @@ QString choose(QWidget *parent, const Request &request)
         return responder()(request);
     QFileDialog dialog(parent);
     configure(dialog, request);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (request.chosenFilterIndex) {
+        const qsizetype index = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
+        if (index >= 0)
+            *request.chosenFilterIndex = int(index) + 1;
+    }
+    if (!accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
 }

@@ -20,6 +20,16 @@ struct Request
     QString filter;
     QString folder;
     QString defaultSuffix;
+    // The name proposed in the dialog's name box.
+    QString fileName;
+    // The filter shown first, 1-based; 0 leaves the first. When chosenFilterIndex is
+    // set, it receives the filter the user left selected (also on cancel), so that a
+    // caller can keep it for the next time.
+    int filterIndex = 0;
+    int *chosenFilterIndex = nullptr;
+    // Called when the user picks another filter, with its 1-based index and the name in
+    // the name box; a non-empty answer replaces that name. The dialog stays open.
+    std::function<QString(int filterIndex, const QString &fileName)> filterChanged;
 };
 
 // The dialog's name filters for a Request's filter: each shown text with its pattern in

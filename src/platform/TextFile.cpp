@@ -34,6 +34,11 @@ void setWriteFailureHook(std::function<bool(const QString &path)> hook)
     failureHook() = std::move(hook);
 }
 
+bool failsByHook(const QString &path)
+{
+    return failureHook() && failureHook()(path);
+}
+
 bool writeAtomically(const QString &path, const QByteArray &data, QString *error)
 {
     if (failureHook() && failureHook()(path)) {

@@ -21,6 +21,8 @@ bool writeCp932(const QString &path, const QString &text, QString *error = nullp
 // anything is touched, as a full disk would (root writes read-only folders, so
 // those prove nothing). An empty hook ends it.
 void setWriteFailureHook(std::function<bool(const QString &path)> hook);
+// Whether the hook above fails a write to path (writers of other formats ask it too).
+bool failsByHook(const QString &path);
 
 std::optional<QByteArray> read(const QString &path, QString *error = nullptr);
 

@@ -46,11 +46,9 @@ QString exportDone()
     return QStringLiteral("実行結果を出力しました。");
 }
 
-QString cannotEncode(const QString &character, qint64 record, const QString &field)
+QString cannotEncode(const QString &encodingError, qint64 record, const QString &field)
 {
-    return QStringLiteral("%1 件目のレコードのフィールド \"%2\" の文字 \"%3\" は出力できません。")
-        .arg(record)
-        .arg(field, character);
+    return QStringLiteral("%1\n（%2 件目のレコード、フィールド「%3」）").arg(encodingError, QString::number(record), field);
 }
 
 // ---- Tables and views made from a result; return to the display conditions ----

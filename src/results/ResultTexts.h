@@ -17,7 +17,8 @@ QString lockedFileHint();
 QString exportingWait();
 QString savingWait();
 QString exportDone();
-QString cannotEncode(const QString &character, qint64 record, const QString &field);
+// The encoding failure (which names the character) with the record and field it is in.
+QString cannotEncode(const QString &encodingError, qint64 record, const QString &field);
 
 // ---- Tables and views made from a result; return to the display conditions ----
 

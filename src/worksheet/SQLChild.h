@@ -244,6 +244,8 @@ public:
     bool UserFormLoaded = false;
     QString ExcelVersion;
     int ResultOutputKind = 0;
+    // The file type last left selected in the result export's save dialog (1-based).
+    int SaveResultFilterIndex = 1;
 
     // ---- result grid fields ----
     // Where the last press started and the last release ended: record number and
@@ -459,6 +461,12 @@ public:
     // Panel 2 and the apply button of result [k][r] by its pending edits.
     void showPendingEdits(int k, int r);
     static void registerResultCommands();
+
+    // ---- result export (SQLResultExport.cpp) ----
+    void ExportResult();
+    // The save dialog's type change: the name in its name box given the extension of
+    // the picked type (empty: leave the name).
+    QString dlgSaveResultTypeChange(int filterIndex, const QString &fileName) const;
 
     // ---- binary fields (SQLBinaryFields.cpp) ----
     void SaveBinaryField();

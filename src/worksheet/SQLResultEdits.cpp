@@ -358,6 +358,7 @@ void TfmSQLChild::registerResultCommands()
                                  on([](TfmSQLChild *c) { c->CheckResultFields(0); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxColSearchChkOut"),
                                  on([](TfmSQLChild *c) { c->CheckResultFields(1); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxPrnSelRslt"), on([](TfmSQLChild *c) { c->ExportResult(); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxSaveBinary"),
                                  on([](TfmSQLChild *c) { c->SaveBinaryField(); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxWriteBinary"),

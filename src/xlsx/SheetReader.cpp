@@ -1,0 +1,436 @@
+#include "xlsx/SheetReader.h"
+
+#include "engine/Values.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QTimeZone>
+#include <QXmlStreamReader>
+
+#include <minizip/unzip.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace xlsx {
+
+namespace {
+
+QString readError(const QString &path, const QString &reason)
+{
+    return QStringLiteral("ファイル「%1」を読み込めません。\n%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+const QString kNotWorkbook = QStringLiteral("Excel ブック （*.xlsx）の形式ではありません。");
+
+class Zip
+{
+public:
+    explicit Zip(const QString &path) : m_file(unzOpen64(QFile::encodeName(path).constData())) {}
+    ~Zip()
+    {
+        if (m_file)
+            unzClose(m_file);
+    }
+    Zip(const Zip &) = delete;
+    Zip &operator=(const Zip &) = delete;
+
+    bool isOpen() const { return m_file != nullptr; }
+
+    // The entry's bytes; none when the entry is missing or damaged.
+    std::optional<QByteArray> entry(const QString &name)
+    {
+        // Case-insensitive: writers differ in the case of the part names.
+        if (unzLocateFile(m_file, name.toUtf8().constData(), 2) != UNZ_OK)
+            return std::nullopt;
+        if (unzOpenCurrentFile(m_file) != UNZ_OK)
+            return std::nullopt;
+        QByteArray data;
+        char buffer[65536];
+        int read = 0;
+        while ((read = unzReadCurrentFile(m_file, buffer, sizeof buffer)) > 0)
+            data.append(buffer, read);
+        const int closed = unzCloseCurrentFile(m_file);
+        if (read < 0 || closed != UNZ_OK)
+            return std::nullopt;
+        return data;
+    }
+
+private:
+    unzFile m_file;
+};
+
+struct SheetEntry
+{
+    QString name;
+    QString part; // the path of the sheet's part inside the package
+};
+
+// The sheets of xl/workbook.xml with the parts their relationships name.
+std::optional<QList<SheetEntry>> readSheets(Zip &zip)
+{
+    const std::optional<QByteArray> book = zip.entry(QStringLiteral("xl/workbook.xml"));
+    const std::optional<QByteArray> rels = zip.entry(QStringLiteral("xl/_rels/workbook.xml.rels"));
+    if (!book || !rels)
+        return std::nullopt;
+    QHash<QString, QString> targets;
+    QXmlStreamReader r(*rels);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("Relationship")) {
+            const QXmlStreamAttributes a = r.attributes();
+            QString target = a.value(QLatin1String("Target")).toString();
+            target = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+            targets.insert(a.value(QLatin1String("Id")).toString(), QDir::cleanPath(target));
+        }
+    }
+    QList<SheetEntry> sheets;
+    QXmlStreamReader w(*book);
+    while (!w.atEnd()) {
+        w.readNext();
+        if (w.isStartElement() && w.name() == QLatin1String("sheet")) {
+            QString id;
+            for (const QXmlStreamAttribute &a : w.attributes())
+                if (a.name() == QLatin1String("id"))
+                    id = a.value().toString();
+            sheets.append({w.attributes().value(QLatin1String("name")).toString(), targets.value(id)});
+        }
+    }
+    if (w.hasError())
+        return std::nullopt;
+    return sheets;
+}
+
+// The text of the <t> elements of one <si> or <is>, leaving out phonetic runs.
+QString readStringItem(QXmlStreamReader &r)
+{
+    const QString end = r.name().toString();
+    QString text;
+    int phonetic = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (r.name() == QLatin1String("rPh"))
+                ++phonetic;
+            else if (r.name() == QLatin1String("t") && phonetic == 0)
+                text += r.readElementText();
+        } else if (r.isEndElement()) {
+            if (r.name() == QLatin1String("rPh"))
+                --phonetic;
+            else if (r.name() == end)
+                break;
+        }
+    }
+    return text;
+}
+
+QStringList readSharedStrings(Zip &zip)
+{
+    QStringList strings;
+    const std::optional<QByteArray> data = zip.entry(QStringLiteral("xl/sharedStrings.xml"));
+    if (!data)
+        return strings;
+    QXmlStreamReader r(*data);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("si"))
+            strings.append(readStringItem(r));
+    }
+    return strings;
+}
+
+// Whether a number format shows a date or a time: the built-in date formats, or a
+// format code with a date or time part outside quotes, escapes and brackets.
+bool isDateFormatCode(const QString &code)
+{
+    bool inQuote = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (inQuote) {
+            inQuote = c != u'"';
+            continue;
+        }
+        if (c == u'"') {
+            inQuote = true;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype close = code.indexOf(u']', i);
+            if (close < 0)
+                return false;
+            const QString inner = code.mid(i + 1, close - i - 1).toLower();
+            if (inner == QLatin1String("h") || inner == QLatin1String("hh") || inner == QLatin1String("m") ||
+                inner == QLatin1String("mm") || inner == QLatin1String("s") || inner == QLatin1String("ss"))
+                return true;
+            i = close;
+        } else {
+            const QChar l = c.toLower();
+            if (l == u'y' || l == u'm' || l == u'd' || l == u'h' || l == u's')
+                return true;
+        }
+    }
+    return false;
+}
+
+bool isBuiltInDateFormat(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
+}
+
+// Per cell style index: whether it shows a date.
+QList<bool> readDateStyles(Zip &zip)
+{
+    QList<bool> dates;
+    const std::optional<QByteArray> data = zip.entry(QStringLiteral("xl/styles.xml"));
+    if (!data)
+        return dates;
+    QHash<int, bool> customDates;
+    QXmlStreamReader r(*data);
+    bool inCellXfs = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (r.name() == QLatin1String("numFmt")) {
+                const QXmlStreamAttributes a = r.attributes();
+                customDates.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                                   isDateFormatCode(a.value(QLatin1String("formatCode")).toString()));
+            } else if (r.name() == QLatin1String("cellXfs")) {
+                inCellXfs = true;
+            } else if (inCellXfs && r.name() == QLatin1String("xf")) {
+                const int id = r.attributes().value(QLatin1String("numFmtId")).toInt();
+                dates.append(customDates.contains(id) ? customDates.value(id) : isBuiltInDateFormat(id));
+            }
+        } else if (r.isEndElement() && r.name() == QLatin1String("cellXfs")) {
+            inCellXfs = false;
+        }
+    }
+    return dates;
+}
+
+// "B12" as a 0-based row and column; false when it is no cell reference.
+bool parseReference(QStringView ref, int &row, int &column)
+{
+    qsizetype i = 0;
+    int col = 0;
+    while (i < ref.size() && ref[i].isLetter()) {
+        col = col * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
+        if (col > 16384)
+            return false;
+        ++i;
+    }
+    bool ok = false;
+    const int r = ref.sliced(i).toInt(&ok);
+    if (i == 0 || !ok || r < 1)
+        return false;
+    row = r - 1;
+    column = col - 1;
+    return true;
+}
+
+QString dateText(double serial, const ReadOptions &options)
+{
+    // Serial day 0 is 30 December 1899 (the days before March 1900 are off by one in the
+    // format's own calendar; such dates do not occur in tables).
+    const qint64 ms = qint64(std::llround(serial * 86400000.0));
+    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), QTimeZone::utc());
+    const QDateTime value = base.addMSecs(ms);
+    try {
+        return engine::formatDateTime(value, options.dateFormat, options.dateLanguage,
+                                      engine::Language::Japanese);
+    } catch (const std::exception &) {
+        return value.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    }
+}
+
+QString copyCellText(const QString &text)
+{
+    for (QChar c : text)
+        if (c == u'\t' || c == u'\r' || c == u'\n' || c == u'"') {
+            QString quoted = text;
+            quoted.replace(u'"', QLatin1String("\"\""));
+            return u'"' + quoted + u'"';
+        }
+    return text;
+}
+
+} // namespace
+
+QString generalNumberText(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    QString text = QString::fromLatin1(buffer);
+    const qsizetype e = text.indexOf(u'e');
+    const int exponent = text.sliced(e + 1).toInt();
+    if (exponent >= 15 || exponent < -9) {
+        QString mantissa = text.left(e);
+        while (mantissa.endsWith(u'0'))
+            mantissa.chop(1);
+        if (mantissa.endsWith(u'.'))
+            mantissa.chop(1);
+        const QString digits = QString::number(std::abs(exponent)).rightJustified(2, u'0');
+        return mantissa + u'E' + (exponent < 0 ? u'-' : u'+') + digits;
+    }
+    // 15 significant digits in plain form: the rounding of the scientific text above,
+    // laid out again.
+    const double rounded = QString::fromLatin1(buffer).toDouble();
+    std::snprintf(buffer, sizeof buffer, "%.*f", std::max(0, 14 - exponent), rounded);
+    QString plain = QString::fromLatin1(buffer);
+    if (plain.contains(u'.')) {
+        while (plain.endsWith(u'0'))
+            plain.chop(1);
+        if (plain.endsWith(u'.'))
+            plain.chop(1);
+    }
+    return plain;
+}
+
+std::optional<QStringList> sheetNames(const QString &path, QString *error)
+{
+    const auto fail = [&](const QString &reason) -> std::optional<QStringList> {
+        if (error)
+            *error = readError(path, reason);
+        return std::nullopt;
+    };
+    if (!QFile::exists(path))
+        return fail(QStringLiteral("ファイルがありません。"));
+    Zip zip(path);
+    if (!zip.isOpen())
+        return fail(kNotWorkbook);
+    const std::optional<QList<SheetEntry>> sheets = readSheets(zip);
+    if (!sheets)
+        return fail(kNotWorkbook);
+    QStringList names;
+    for (const SheetEntry &s : *sheets)
+        names.append(s.name);
+    return names;
+}
+
+std::optional<QString> readSheetText(const QString &path, int index, const ReadOptions &options,
+                                     QString *error)
+{
+    const auto fail = [&](const QString &reason) -> std::optional<QString> {
+        if (error)
+            *error = readError(path, reason);
+        return std::nullopt;
+    };
+    if (!QFile::exists(path))
+        return fail(QStringLiteral("ファイルがありません。"));
+    Zip zip(path);
+    if (!zip.isOpen())
+        return fail(kNotWorkbook);
+    const std::optional<QList<SheetEntry>> sheets = readSheets(zip);
+    if (!sheets)
+        return fail(kNotWorkbook);
+    if (index < 0 || index >= sheets->size())
+        return fail(QStringLiteral("シート %1 がありません。").arg(index + 1));
+    const std::optional<QByteArray> data = zip.entry(sheets->at(index).part);
+    if (!data)
+        return fail(kNotWorkbook);
+    const QStringList shared = readSharedStrings(zip);
+    const QList<bool> dateStyles = readDateStyles(zip);
+
+    // The cells by row, each row by column.
+    std::map<int, std::map<int, QString>> cells;
+    int lastColumn = -1;
+    QXmlStreamReader r(*data);
+    int row = -1;
+    int column = -1;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        if (r.name() == QLatin1String("row")) {
+            bool ok = false;
+            const int number = r.attributes().value(QLatin1String("r")).toInt(&ok);
+            row = ok && number > 0 ? number - 1 : row + 1;
+            column = -1;
+            continue;
+        }
+        if (r.name() != QLatin1String("c"))
+            continue;
+        const QXmlStreamAttributes a = r.attributes();
+        int cellRow = row, cellColumn = column + 1;
+        if (a.hasAttribute(QLatin1String("r")) &&
+            !parseReference(a.value(QLatin1String("r")), cellRow, cellColumn))
+            return fail(kNotWorkbook);
+        row = std::max(cellRow, 0);
+        column = cellColumn;
+        const QString type = a.value(QLatin1String("t")).toString();
+        const int style = a.value(QLatin1String("s")).toInt();
+        QString value;
+        bool hasValue = false;
+        // The cell's children: <v> (the value), <is> (an inline string), <f> (a formula).
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isEndElement() && r.name() == QLatin1String("c"))
+                break;
+            if (!r.isStartElement())
+                continue;
+            if (r.name() == QLatin1String("v")) {
+                value = r.readElementText();
+                hasValue = true;
+            } else if (r.name() == QLatin1String("is")) {
+                value = readStringItem(r);
+                hasValue = true;
+            }
+        }
+        if (!hasValue)
+            continue;
+        QString text;
+        if (type == QLatin1String("s")) {
+            text = shared.value(value.toInt());
+        } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str") ||
+                   type == QLatin1String("e")) {
+            text = value;
+        } else if (type == QLatin1String("b")) {
+            text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else {
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            if (!ok)
+                text = value;
+            else if (dateStyles.value(style, false))
+                text = dateText(number, options);
+            else
+                text = generalNumberText(number);
+        }
+        if (text.isEmpty())
+            continue;
+        cells[row][column] = text;
+        lastColumn = std::max(lastColumn, column);
+    }
+    if (r.hasError())
+        return fail(kNotWorkbook);
+
+    QString out;
+    if (cells.empty())
+        return out;
+    const int lastRow = cells.rbegin()->first;
+    auto it = cells.begin();
+    for (int rr = 0; rr <= lastRow; ++rr) {
+        const std::map<int, QString> *line = nullptr;
+        if (it != cells.end() && it->first == rr)
+            line = &(it++)->second;
+        for (int cc = 0; cc <= lastColumn; ++cc) {
+            if (cc > 0)
+                out += u'\t';
+            if (line) {
+                const auto cell = line->find(cc);
+                if (cell != line->end())
+                    out += copyCellText(cell->second);
+            }
+        }
+        out += QLatin1String("\r\n");
+    }
+    return out;
+}
+
+} // namespace xlsx

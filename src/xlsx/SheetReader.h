@@ -1,0 +1,37 @@
+#pragma once
+
+// Reading a saved workbook back: the names of its sheets and a sheet's cells as the
+// tab-separated text that copying the sheet's used range would give.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace xlsx {
+
+struct ReadOptions
+{
+    // Date cells (cells whose number format shows a date or time) are written through
+    // this format model, the session's date format; month names in dateLanguage.
+    QString dateFormat = QStringLiteral("YYYY/MM/DD HH24:MI:SS");
+    QString dateLanguage;
+};
+
+// The sheet names in workbook order; none (and error) when the file is not a workbook.
+std::optional<QStringList> sheetNames(const QString &path, QString *error = nullptr);
+
+// The used range of sheet index (0-based), from A1 to the last row and column holding
+// a value: cells joined by TAB, every row ended by CR LF. Strings (shared or inline) as
+// they are, numbers in General form (at most 15 significant digits), booleans as TRUE
+// and FALSE, dates through options. A cell holding a TAB, a line break or a double
+// quote is enclosed in double quotes with its quotes doubled, so that pasting the text
+// gives the same cells. An empty sheet gives an empty text.
+std::optional<QString> readSheetText(const QString &path, int index, const ReadOptions &options = {},
+                                     QString *error = nullptr);
+
+// A number as a General cell shows it: up to 15 significant digits, plain between
+// 1E-9 and 1E+15, else "1.23456789012346E+17".
+QString generalNumberText(double value);
+
+} // namespace xlsx
