@@ -108,7 +108,8 @@ QString filterExtension(int filterIndex)
 QString withExtension(const QString &fileName, const QString &extension)
 {
     const QFileInfo info(fileName);
-    const QString base = info.suffix().isEmpty() ? fileName : fileName.left(fileName.size() - info.suffix().size() - 1);
+    const QString base =
+        info.suffix().isEmpty() ? fileName : fileName.left(fileName.size() - info.suffix().size() - 1);
     return base + extension;
 }
 
@@ -130,13 +131,15 @@ bool TextWriter::open()
 {
     const QDir folder = QFileInfo(m_path).absoluteDir();
     if (!folder.exists()) {
-        m_error = QStringLiteral("ファイル「%1」を書き込めません。\n%2")
-                      .arg(nativePath(m_path), QStringLiteral("フォルダ「%1」がありません。")
-                                                   .arg(nativePath(folder.absolutePath())));
+        m_error =
+            QStringLiteral("ファイル「%1」を書き込めません。\n%2")
+                .arg(nativePath(m_path),
+                     QStringLiteral("フォルダ「%1」がありません。").arg(nativePath(folder.absolutePath())));
         return false;
     }
     if (!m_file.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("ファイル「%1」を書き込めません。\n%2").arg(nativePath(m_path), m_file.errorString());
+        m_error = QStringLiteral("ファイル「%1」を書き込めません。\n%2")
+                      .arg(nativePath(m_path), m_file.errorString());
         return false;
     }
     return true;

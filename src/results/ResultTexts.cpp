@@ -48,7 +48,8 @@ QString exportDone()
 
 QString cannotEncode(const QString &encodingError, qint64 record, const QString &field)
 {
-    return QStringLiteral("%1\n（%2 件目のレコード、フィールド「%3」）").arg(encodingError, QString::number(record), field);
+    return QStringLiteral("%1\n（%2 件目のレコード、フィールド「%3」）")
+        .arg(encodingError, QString::number(record), field);
 }
 
 // ---- Tables and views made from a result; return to the display conditions ----

@@ -57,7 +57,9 @@ void TfmSQLChild::ExportResult()
     request.fileName = defaultFileName(QDate::currentDate());
     request.filterIndex = SaveResultFilterIndex;
     request.chosenFilterIndex = &SaveResultFilterIndex;
-    request.filterChanged = [this](int index, const QString &name) { return dlgSaveResultTypeChange(index, name); };
+    request.filterChanged = [this](int index, const QString &name) {
+        return dlgSaveResultTypeChange(index, name);
+    };
     const QString path = FileChooser::choose(this, request);
     if (path.isEmpty())
         return;
@@ -155,7 +157,8 @@ void TfmSQLChild::ExportResult()
             line.clear();
             for (int i = 0; i < count; ++i) {
                 starts[i] = line.size();
-                line += ExportFieldText(dataset->displayText(row, columns.at(i)), i + 1, count, kind, rowBreaks);
+                line +=
+                    ExportFieldText(dataset->displayText(row, columns.at(i)), i + 1, count, kind, rowBreaks);
             }
             ++records;
             ok = put(line, [&](qsizetype at) {

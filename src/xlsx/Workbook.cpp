@@ -345,8 +345,8 @@ bool Workbook::save(const QString &path, QString *error) const
     const QFileInfo target(path);
     const QDir folder = target.absoluteDir();
     if (!folder.exists())
-        return fail(writeError(path, QStringLiteral("フォルダ「%1」がありません。")
-                                         .arg(nativePath(folder.absolutePath()))));
+        return fail(writeError(
+            path, QStringLiteral("フォルダ「%1」がありません。").arg(nativePath(folder.absolutePath()))));
     // The new workbook goes to a file of its own beside the target, never to a fixed
     // name in a shared folder; the target is replaced only once it is complete.
     QTemporaryFile temp(folder.filePath(target.fileName() + QStringLiteral(".XXXXXX")));

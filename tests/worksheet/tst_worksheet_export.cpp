@@ -1,0 +1,388 @@
+// Exporting a result to a file on the embedded engine: the bytes of text and CSV files,
+// the rows of a workbook read back, the save dialog's proposals and refusals, and what
+// a cancel or a failure leaves behind.
+
+#include "WorksheetFixture.h"
+
+#include "app/FileChooser.h"
+#include "core/Settings.h"
+#include "platform/TextFile.h"
+#include "results/ResultGrid.h"
+#include "worksheet/WaitMsg.h"
+#include "xlsx/SheetReader.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <minizip/unzip.h>
+
+using namespace worksheettest;
+
+class TestWorksheetExport : public QObject, private WorksheetTestState
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_nextFile;
+    QList<FileChooser::Request> m_requests;
+    int m_chosenFilter = 0;
+
+    TfmSQLChild *open()
+    {
+        TfmSQLChild *ws = openWorksheet(m_sid, QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        if (ws) {
+            Settings.Beep1 = false;
+            Settings.AdjustCol = false;
+            Settings.ErrorStop = true;
+            Settings.OutputField = false;
+            Settings.OutputNewLine = false;
+        }
+        m_ws = ws;
+        return ws;
+    }
+
+    void show(const QString &sql)
+    {
+        m_ws->PendingSQL = sql;
+        m_ws->OpenTableData();
+    }
+
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+    // Exports the current result to name through the main window's command.
+    void exportTo(const QString &name)
+    {
+        m_nextFile = name.isEmpty() ? QString() : file(name);
+        m_boxes.clear();
+        QAction *a = fmSQLMain->command(QStringLiteral("dxPrnSelRslt"));
+        QVERIFY(a && a->isEnabled());
+        a->trigger();
+        QCOMPARE(m_ws->ResultOutputKind, 0);
+        QVERIFY(m_ws->isEnabled());
+    }
+
+    static QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+
+    QStringList entries() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // The cells of a workbook's first sheet that are not inline strings (a number
+    // would be one): none when every cell is text.
+    static int nonTextCells(const QString &path)
+    {
+        unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+        if (!zip)
+            return -1;
+        QByteArray xml;
+        if (unzLocateFile(zip, "xl/worksheets/sheet1.xml", 2) == UNZ_OK &&
+            unzOpenCurrentFile(zip) == UNZ_OK) {
+            char buffer[65536];
+            int n = 0;
+            while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+                xml.append(buffer, n);
+            unzCloseCurrentFile(zip);
+        }
+        unzClose(zip);
+        if (xml.isEmpty())
+            return -1;
+        return int(xml.count("<c ") - xml.count("t=\"inlineStr\""));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        recordBoxes(&m_boxes);
+        FileChooser::setResponder([this](const FileChooser::Request &r) {
+            m_requests.append(r);
+            if (r.chosenFilterIndex && m_chosenFilter > 0)
+                *r.chosenFilterIndex = m_chosenFilter;
+            return m_nextFile;
+        });
+        m_shell = std::make_unique<Shell>();
+        m_sid = newSid();
+        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
+        QStringList statements = {
+            "CREATE USER scott IDENTIFIED BY tiger",
+            "GRANT CONNECT, RESOURCE TO scott",
+            "CREATE TABLE scott.EMPLOYEES (EMPLOYEE_ID NUMBER(6), LAST_NAME VARCHAR2(25), EMAIL "
+            "VARCHAR2(25), "
+            "SALARY NUMBER(8,2))",
+            "INSERT INTO scott.EMPLOYEES VALUES (100, 'King', 'SKING', 24000)",
+            "INSERT INTO scott.EMPLOYEES VALUES (101, 'Kochhar', 'NKOCHHAR', 17000.5)",
+            "INSERT INTO scott.EMPLOYEES VALUES (102, 'De \"Haan\"', 'LDEHAAN', NULL)",
+            "INSERT INTO scott.EMPLOYEES VALUES (103, 'Hunold, A', 'AHUNOLD', 9000)",
+            "INSERT INTO scott.EMPLOYEES VALUES (104, '山田', 'YAMADA', 6000)",
+            "CREATE TABLE scott.HEARTS (ID NUMBER, NAME VARCHAR2(10))",
+            "INSERT INTO scott.HEARTS VALUES (1, 'ok')",
+            "INSERT INTO scott.HEARTS VALUES (2, 'a♥b')",
+            "CREATE TABLE scott.NUMS (N NUMBER)",
+        };
+        for (int i = 1; i <= 40; ++i)
+            statements << QStringLiteral("INSERT INTO scott.NUMS VALUES (%1)").arg(i);
+        statements << "COMMIT";
+        for (const QString &sql : statements)
+            m_system->executeDirect(sql);
+    }
+
+    void cleanup()
+    {
+        closeCaseWorksheet();
+        TextFile::setWriteFailureHook({});
+        m_requests.clear();
+        m_chosenFilter = 0;
+        for (const QString &name : entries())
+            QFile::remove(file(name));
+    }
+
+    void cleanupTestCase()
+    {
+        FileChooser::setResponder({});
+        MessageBoxes::setResponder({});
+        releaseShell();
+    }
+
+    void csvWithFieldsByteForByte()
+    {
+        QVERIFY(open());
+        show(QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+        Settings.OutputField = true;
+        exportTo(QStringLiteral("emp.csv"));
+        const QString statement = m_ws->Results[tab(m_ws)][m_ws->currentResultIndex()].sqlEdit->text();
+        QCOMPARE(statement, QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+        QCOMPARE(contents(file(QStringLiteral("emp.csv"))),
+                 QByteArray("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID\r\n"
+                            "\r\n"
+                            "EMPLOYEE_ID,LAST_NAME,EMAIL,SALARY\r\n"
+                            "100,King,SKING,24000\r\n"
+                            "101,Kochhar,NKOCHHAR,17000.5\r\n"
+                            "102,\"De \"\"Haan\"\"\",LDEHAAN,\r\n"
+                            "103,\"Hunold, A\",AHUNOLD,9000\r\n"
+                            "104,\x8e\x52\x93\x63,YAMADA,6000\r\n"));
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("実行結果を出力しました。\n") +
+                                      QDir::toNativeSeparators(file(QStringLiteral("emp.csv")))});
+        QCOMPARE(entries(), QStringList{"emp.csv"});
+    }
+
+    void textKinds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("DATA.TXT") << "DATA.TXT";
+        QTest::newRow("no extension") << "data";
+        QTest::newRow(".dat") << "data.dat";
+    }
+
+    // Tab-separated text quotes as CSV does; without the field option only records.
+    void textKinds()
+    {
+        QFETCH(QString, name);
+        QVERIFY(open());
+        show(QStringLiteral("SELECT EMPLOYEE_ID, LAST_NAME FROM EMPLOYEES WHERE EMPLOYEE_ID IN (102, 103) "
+                            "ORDER BY 1"));
+        exportTo(name);
+        QCOMPARE(contents(file(name)), QByteArray("102\t\"De \"\"Haan\"\"\"\r\n103\t\"Hunold, A\"\r\n"));
+    }
+
+    void emptyResultGivesAnEmptyFile()
+    {
+        QVERIFY(open());
+        show(QStringLiteral("SELECT * FROM EMPLOYEES WHERE 1 = 0"));
+        exportTo(QStringLiteral("empty.csv"));
+        QVERIFY(QFile::exists(file(QStringLiteral("empty.csv"))));
+        QCOMPARE(contents(file(QStringLiteral("empty.csv"))), QByteArray());
+    }
+
+    void unencodableValueWritesNothing()
+    {
+        QVERIFY(open());
+        show(QStringLiteral("SELECT ID, NAME FROM HEARTS ORDER BY ID"));
+        QVERIFY(TextFile::writeAtomically(file(QStringLiteral("hearts.csv")), "old"));
+        exportTo(QStringLiteral("hearts.csv"));
+        QCOMPARE(m_boxes.size(), 1);
+        const QString box = m_boxes.constFirst();
+        QVERIFY2(box.startsWith(QStringLiteral("実行結果の出力に失敗しました。\n")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("♥")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("2 件目")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("「NAME」")), qPrintable(box));
+        QCOMPARE(contents(file(QStringLiteral("hearts.csv"))), QByteArray("old"));
+        QCOMPARE(entries(), QStringList{"hearts.csv"});
+    }
+
+    // 300 visible columns: the workbook splits each record and the name line after the
+    // 256th value, every cell text; CSV keeps one line per record.
+    void rowBreaksInWorkbooks()
+    {
+        QVERIFY(open());
+        QStringList items;
+        QStringList names;
+        for (int i = 1; i <= 300; ++i) {
+            items << QStringLiteral("%1 C%1").arg(i);
+            names << QStringLiteral("C%1").arg(i);
+        }
+        show(QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM DUAL"));
+        Settings.OutputField = true;
+        Settings.OutputNewLine = true;
+        exportTo(QStringLiteral("wide.xlsx"));
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.constFirst().startsWith(QStringLiteral("実行結果を出力しました。")),
+                 qPrintable(m_boxes.constFirst()));
+        const std::optional<QString> text = xlsx::readSheetText(file(QStringLiteral("wide.xlsx")), 0);
+        QVERIFY(text);
+        QStringList lines = text->split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 7);
+        const auto cells = [](QString line) {
+            while (line.endsWith(u'\t'))
+                line.chop(1);
+            return line.split(u'\t');
+        };
+        QVERIFY(lines.at(0).startsWith(QStringLiteral("SELECT 1 C1, 2 C2")));
+        QCOMPARE(cells(lines.at(1)), QStringList{QString()});
+        QCOMPARE(cells(lines.at(2)), names.mid(0, 256));
+        QCOMPARE(cells(lines.at(3)), names.mid(256));
+        QStringList values;
+        for (int i = 1; i <= 300; ++i)
+            values << QString::number(i);
+        QCOMPARE(cells(lines.at(4)), values.mid(0, 256));
+        QCOMPARE(cells(lines.at(5)), values.mid(256));
+        QCOMPARE(nonTextCells(file(QStringLiteral("wide.xlsx"))), 0);
+
+        exportTo(QStringLiteral("wide.csv"));
+        const QByteArray csv = contents(file(QStringLiteral("wide.csv")));
+        const QList<QByteArray> csvLines = csv.split('\n');
+        QCOMPARE(csvLines.size(), 5); // statement, empty, names, record, after the last CR LF
+        QCOMPARE(csvLines.at(3), values.join(u',').toLatin1() + "\r");
+    }
+
+    void dialogProposesTodayAndFollowsTheType()
+    {
+        QVERIFY(open());
+        show(QStringLiteral("SELECT * FROM EMPLOYEES"));
+        exportTo(QString()); // cancelled
+        QCOMPARE(m_requests.size(), 1);
+        const FileChooser::Request &r = m_requests.constFirst();
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        QCOMPARE(r.title, QStringLiteral("実行結果を出力"));
+        QCOMPARE(r.fileName, today + QStringLiteral(".xlsx"));
+        QCOMPARE(r.filter, QStringLiteral("Excel ブック （*.xlsx）|*.xlsx|テキスト （タブ区切り）|*.txt|CSV "
+                                          "（カンマ区切り）|*.csv"));
+        QCOMPARE(r.filterIndex, 1);
+        QVERIFY(r.filterChanged);
+        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(entries().isEmpty());
+
+        // The program's own dialog: picking the CSV type renames the proposal.
+        QFileDialog dialog;
+        FileChooser::configure(dialog, r);
+        auto *nameBox = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(nameBox && types);
+        QCOMPARE(nameBox->text(), today + QStringLiteral(".xlsx"));
+        QCOMPARE(types->count(), 3);
+        types->setCurrentIndex(2);
+        emit types->textActivated(types->currentText());
+        QCOMPARE(nameBox->text(), today + QStringLiteral(".csv"));
+        QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+
+        // The type the user left is proposed again in this worksheet.
+        m_chosenFilter = 3;
+        exportTo(QString());
+        exportTo(QString());
+        QCOMPARE(m_requests.size(), 3);
+        QCOMPARE(m_requests.at(2).filterIndex, 3);
+    }
+
+    void xlsIsRefusedAtOnce()
+    {
+        QVERIFY(open());
+        show(QStringLiteral("SELECT * FROM EMPLOYEES"));
+        exportTo(QStringLiteral("x.xls"));
+        QCOMPARE(m_boxes, QStringList{QStringLiteral(
+                              "実行結果の出力に失敗しました。\nExcel 97-2003 ブック "
+                              "（*.xls）形式では保存できません。拡張子 .xlsx を指定してください。")});
+        QVERIFY(entries().isEmpty());
+    }
+
+    // A cancel while records are collected writes nothing, shows nothing and leaves an
+    // existing file as it was.
+    void cancelWritesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("csv") << "nums.csv";
+        QTest::newRow("xlsx") << "nums.xlsx";
+    }
+
+    void cancelWritesNothing()
+    {
+        QFETCH(QString, name);
+        QVERIFY(open());
+        show(QStringLiteral("SELECT N FROM NUMS ORDER BY N"));
+        QVERIFY(TextFile::writeAtomically(file(name), "old"));
+        QTimer canceller;
+        canceller.setInterval(5);
+        connect(&canceller, &QTimer::timeout, this, [this, &canceller] {
+            if (m_ws->ResultOutputKind != 1 || !fmWaitMsg)
+                return;
+            canceller.stop();
+            fmWaitMsg->btnCancelClick();
+        });
+        canceller.start();
+        exportTo(name);
+        QVERIFY(!canceller.isActive());
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(contents(file(name)), QByteArray("old"));
+        QCOMPARE(entries(), QStringList{name});
+    }
+
+    void unwritableTargets()
+    {
+        QVERIFY(open());
+        show(QStringLiteral("SELECT * FROM EMPLOYEES"));
+        exportTo(QStringLiteral("missing/out.csv"));
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.constFirst().startsWith(QStringLiteral("実行結果の出力に失敗しました。\n")) &&
+                     m_boxes.constFirst().contains(QStringLiteral("フォルダ")),
+                 qPrintable(m_boxes.constFirst()));
+
+        for (const QString &name : {QStringLiteral("full.csv"), QStringLiteral("full.xlsx")}) {
+            QVERIFY(TextFile::writeAtomically(file(name), "old"));
+            TextFile::setWriteFailureHook(
+                [](const QString &path) { return path.contains(QLatin1String("full")); });
+            exportTo(name);
+            TextFile::setWriteFailureHook({});
+            QCOMPARE(m_boxes.size(), 1);
+            QVERIFY2(m_boxes.constFirst().contains(QStringLiteral("空き領域")),
+                     qPrintable(m_boxes.constFirst()));
+            QCOMPARE(contents(file(name)), QByteArray("old"));
+        }
+        QCOMPARE(entries(), (QStringList{"full.csv", "full.xlsx"}));
+    }
+
+    // The result tab's output button runs the same export.
+    void outputButton()
+    {
+        QVERIFY(open());
+        show(QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE EMPLOYEE_ID = 100"));
+        QToolButton *button = m_ws->Results[tab(m_ws)][m_ws->currentResultIndex()].outputButton;
+        QVERIFY(button && button->isEnabled());
+        m_nextFile = file(QStringLiteral("button.txt"));
+        button->click();
+        QCOMPARE(contents(file(QStringLiteral("button.txt"))), QByteArray("100\r\n"));
+    }
+};
+
+QTEST_MAIN(TestWorksheetExport)
+#include "tst_worksheet_export.moc"
