@@ -21,7 +21,7 @@ struct Request
     QString folder;
     QString defaultSuffix;
     // The name proposed in the dialog's name box.
-    QString fileName;
+    QString fileName = {};
     // The filter shown first, 1-based; 0 leaves the first. When chosenFilterIndex is
     // set, it receives the filter the user left selected (also on cancel), so that a
     // caller can keep it for the next time.
@@ -29,7 +29,7 @@ struct Request
     int *chosenFilterIndex = nullptr;
     // Called when the user picks another filter, with its 1-based index and the name in
     // the name box; a non-empty answer replaces that name. The dialog stays open.
-    std::function<QString(int filterIndex, const QString &fileName)> filterChanged;
+    std::function<QString(int filterIndex, const QString &fileName)> filterChanged = {};
 };
 
 // The dialog's name filters for a Request's filter: each shown text with its pattern in
