@@ -60,7 +60,7 @@ QString recordLine(const Values &v, qint64 row, ResultExport::ResultFileKind kin
 {
     QString line;
     for (int c = 0; c < kColumns; ++c)
-        line += ResultExport::ExportFieldText(v.at(row, c), c + 1, kColumns, kind, false);
+        ResultExport::appendFieldText(line, v.at(row, c), c + 1, kColumns, kind, false);
     return line;
 }
 

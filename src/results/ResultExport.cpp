@@ -74,7 +74,37 @@ static QString separatorAfter(int position, int count, ResultFileKind kind, bool
 
 QString ExportFieldText(const QString &value, int position, int count, ResultFileKind kind, bool rowBreaks)
 {
-    return quoted(value) + separatorAfter(position, count, kind, rowBreaks);
+    QString out;
+    appendFieldText(out, value, position, count, kind, rowBreaks);
+    return out;
+}
+
+void appendFieldText(QString &line, const QString &value, int position, int count, ResultFileKind kind,
+                     bool rowBreaks)
+{
+    bool needs = false;
+    for (QChar c : value)
+        if (c == u',' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'"') {
+            needs = true;
+            break;
+        }
+    if (needs) {
+        line += u'"';
+        for (QChar c : value) {
+            if (c == u'"')
+                line += u'"';
+            line += c;
+        }
+        line += u'"';
+    } else {
+        line += value;
+    }
+    if (position >= count)
+        return;
+    if (rowBreaks && isWorkbook(kind) && IsRowBreakPosition(position))
+        line += u'\n';
+    else
+        line += kind == ResultFileKind::Csv ? u',' : u'\t';
 }
 
 QString fieldNameLine(const QStringList &names, ResultFileKind kind, bool rowBreaks)
@@ -147,31 +177,37 @@ bool TextWriter::open()
 
 bool TextWriter::writeLine(QStringView line, qsizetype *failedAt)
 {
-    // Most lines are ASCII, which CP932 holds byte for byte.
+    // CP932 holds ASCII byte for byte: only the runs of other characters go through the
+    // converter, which costs far more per character.
     const char16_t *s = line.utf16();
     const qsizetype n = line.size();
     qsizetype i = 0;
-    while (i < n && s[i] < 0x80)
-        ++i;
-    if (i == n) {
-        const qsizetype start = m_buffer.size();
-        m_buffer.resize(start + n + 2);
-        char *p = m_buffer.data() + start;
-        for (qsizetype j = 0; j < n; ++j)
-            p[j] = char(s[j]);
-        p[n] = '\r';
-        p[n + 1] = '\n';
-    } else {
-        const Cp932::Encoded encoded = Cp932::encode(line);
-        if (!encoded.ok()) {
-            if (failedAt)
-                *failedAt = encoded.failedAt;
-            m_error = encoded.error;
-            return false;
+    while (i < n) {
+        const qsizetype start = i;
+        while (i < n && s[i] < 0x80)
+            ++i;
+        if (i > start) {
+            const qsizetype at = m_buffer.size();
+            m_buffer.resize(at + (i - start));
+            char *p = m_buffer.data() + at;
+            for (qsizetype j = start; j < i; ++j)
+                *p++ = char(s[j]);
         }
-        m_buffer += encoded.bytes;
-        m_buffer += "\r\n";
+        const qsizetype wide = i;
+        while (i < n && s[i] >= 0x80)
+            ++i;
+        if (i > wide) {
+            const Cp932::Encoded encoded = Cp932::encode(line.sliced(wide, i - wide));
+            if (!encoded.ok()) {
+                if (failedAt)
+                    *failedAt = wide + encoded.failedAt;
+                m_error = encoded.error;
+                return false;
+            }
+            m_buffer += encoded.bytes;
+        }
     }
+    m_buffer += "\r\n";
     return m_buffer.size() < (1 << 20) || flush();
 }
 

@@ -43,6 +43,9 @@ QString quoted(const QString &value);
 // separator: none after the last value, LF after a row-break position in workbook
 // output with rowBreaks on, else "," for CSV and TAB for the others.
 QString ExportFieldText(const QString &value, int position, int count, ResultFileKind kind, bool rowBreaks);
+// The same appended to line, for the walk over every record.
+void appendFieldText(QString &line, const QString &value, int position, int count, ResultFileKind kind,
+                     bool rowBreaks);
 
 // The field-name line: names as they are (never quoted), separated as the values are.
 QString fieldNameLine(const QStringList &names, ResultFileKind kind, bool rowBreaks);

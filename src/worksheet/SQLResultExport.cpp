@@ -157,8 +157,8 @@ void TfmSQLChild::ExportResult()
             line.clear();
             for (int i = 0; i < count; ++i) {
                 starts[i] = line.size();
-                line +=
-                    ExportFieldText(dataset->displayText(row, columns.at(i)), i + 1, count, kind, rowBreaks);
+                appendFieldText(line, dataset->displayText(row, columns.at(i)), i + 1, count, kind,
+                                rowBreaks);
             }
             ++records;
             ok = put(line, [&](qsizetype at) {

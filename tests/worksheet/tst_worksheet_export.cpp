@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <minizip/unzip.h>
 
@@ -291,7 +292,9 @@ private slots:
         QVERIFY(nameBox && types);
         QCOMPARE(nameBox->text(), today + QStringLiteral(".xlsx"));
         QCOMPARE(types->count(), 3);
+        // What the combo box sends when the user picks an entry.
         types->setCurrentIndex(2);
+        emit types->activated(2);
         emit types->textActivated(types->currentText());
         QCOMPARE(nameBox->text(), today + QStringLiteral(".csv"));
         QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
