@@ -299,8 +299,8 @@ public:
     void editOrder(int row, OrderColumn column, const QString &text); // dxOrderEdited
 
     // ---- whole window ----
-    // "全てのタブをクリア": every grid emptied and the statement rebuilt; DISTINCT and
-    // the pick lists stay.
+    // "全てのタブをクリア": every grid and the statement emptied (the listener hears the
+    // empty text); DISTINCT and the pick lists stay.
     void clearAll();
 
     // ---- pick lists and realignment ----
