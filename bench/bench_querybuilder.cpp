@@ -83,17 +83,18 @@ int main(int argc, char *argv[])
     const dict::DictStatement one =
         dict::columnDataType(QStringLiteral("SALES"), QStringLiteral("ITEMS"), QStringLiteral("C1"));
     // Warm both paths once: the first statements prepare the engine's caches.
+    model.focusWhere({0});
     model.rebuild();
     roundTrip(dictQuery, one);
 
     // Alternating the two spreads the machine's other load over both. Each rebuild
-    // follows an edit of a value, as in the window.
+    // follows an edit of the focused row's value, as in the window.
     qint64 buildNs = 0;
     qint64 baselineNs = 0;
     QElapsedTimer t;
     for (int r = 0; r < rounds; ++r) {
         t.start();
-        model.editWhere({r % 10}, qb::WhereColumn::Value, QString::number(r));
+        model.editWhere({0}, qb::WhereColumn::Value, QString::number(r));
         buildNs += t.nsecsElapsed();
         t.start();
         for (int i = 0; i < 10; ++i)
