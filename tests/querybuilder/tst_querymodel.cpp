@@ -154,10 +154,12 @@ private slots:
              "INSERT INTO ORDERS VALUES (4, 20, 10, 'CLOSED')", "INSERT INTO CUSTOMERS VALUES (10, 'ACME')",
              "INSERT INTO CUSTOMERS VALUES (20, 'BETA')"});
         run("hr", {"CREATE TABLE JOBS (JOB_ID VARCHAR2(10))", "CREATE TABLE EMPLOYEES (EMPLOYEE_ID NUMBER)"});
-        run("arch", {"CREATE TABLE PLAIN (ID NUMBER)",
-                     "CREATE TABLE KEYED (ID NUMBER PRIMARY KEY, V VARCHAR2(5)) ORGANIZATION INDEX",
-                     "CREATE TABLE \"BIN$kX9Q==$0\" (ID NUMBER)",
-                     "CREATE VIEW PLAIN_V AS SELECT ID FROM PLAIN", "CREATE SEQUENCE PLAIN_SEQ"});
+        run("arch",
+            {"CREATE TABLE PLAIN (ID NUMBER)",
+             "CREATE TABLE KEYED (ID NUMBER PRIMARY KEY, V VARCHAR2(5)) ORGANIZATION INDEX",
+             "CREATE TABLE \"BIN$kX9Q==$0\" (ID NUMBER)", "CREATE VIEW PLAIN_V AS SELECT ID FROM PLAIN",
+             "CREATE SEQUENCE PLAIN_SEQ", "CREATE TYPE NUMS AS TABLE OF NUMBER",
+             "CREATE TABLE HOLDER (ID NUMBER, N NUMS) NESTED TABLE N STORE AS HOLDER_N"});
         auto scott = oradbtest::session(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
         scott->executeDirect(QStringLiteral("CREATE TABLE EMP (EMPNO NUMBER, ENAME VARCHAR2(10), MGR NUMBER, "
                                             "SAL NUMBER, DEPTNO NUMBER)"));
@@ -567,8 +569,10 @@ private slots:
         b->model.addFrom();
         b->model.editFrom(0, FromColumn::Schema, QStringLiteral("ARCH"));
         const QStringList list = b->model.pickLists().fromTable;
+        // Index-organised and nested tables are tables too; the recycle bin is not.
         QCOMPARE(list,
-                 QStringList({QStringLiteral("KEYED"), QStringLiteral("PLAIN"), QStringLiteral("PLAIN_V")}));
+                 QStringList({QStringLiteral("HOLDER"), QStringLiteral("HOLDER_N"), QStringLiteral("KEYED"),
+                              QStringLiteral("PLAIN"), QStringLiteral("PLAIN_V")}));
         QVERIFY(b->worksheet->sent.contains(QStringLiteral(
             "SELECT OBJECT_NAME FROM DBA_OBJECTS WHERE OWNER = 'ARCH' AND (OBJECT_TYPE = 'TABLE' "
             "OR OBJECT_TYPE = 'VIEW') AND OBJECT_NAME NOT LIKE 'BIN$%' ORDER BY OBJECT_NAME ")));
