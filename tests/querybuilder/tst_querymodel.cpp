@@ -137,7 +137,8 @@ private slots:
         auto system = oradbtest::session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
         for (const char *user : {"sales", "hr", "arch"}) {
             system->executeDirect(QStringLiteral("CREATE USER %1 IDENTIFIED BY %1").arg(QLatin1String(user)));
-            system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE TO %1").arg(QLatin1String(user)));
+            system->executeDirect(
+                QStringLiteral("GRANT CONNECT, RESOURCE, CREATE VIEW TO %1").arg(QLatin1String(user)));
         }
         auto run = [this](const char *user, std::initializer_list<const char *> statements) {
             auto s = oradbtest::session(m_sid, QLatin1String(user), QLatin1String(user));

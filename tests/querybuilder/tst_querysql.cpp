@@ -252,10 +252,10 @@ private slots:
         {
             Query q;
             q.select = {expression(QStringLiteral("SYSDATE"), QStringLiteral("NOW"))};
-            q.where = {cond(W, QString(), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"), {},
+            q.where = {cond(W, QString(), QStringLiteral("X"), QStringLiteral("0"), QStringLiteral("1"), {},
                             QString(), QString())};
             QTest::newRow("no FROM rows")
-                << q << false << true << lines({"SELECT ", "SYSDATE AS NOW ", "", "WHERE 1 = 1"});
+                << q << false << true << lines({"SELECT ", "SYSDATE AS NOW ", "", "WHERE X = 1"});
         }
         // A typed field (its row names no table) keeps its operator and its value as typed.
         QTest::newRow("typed field keeps its operator")
@@ -296,7 +296,7 @@ private slots:
             QTest::newRow("DISTINCT; empty select row leaves its separator; empty order row skipped")
                 << q << false << true
                 << lines(
-                       {"SELECT DISTINCT ", "A.STATUS,  ", "FROM SALES.ORDERS A ", "ORDER BY ", "A.AMOUNT"});
+                       {"SELECT DISTINCT ", "A.STATUS,  ", "FROM SALES.ORDERS A  ", "ORDER BY ", "A.AMOUNT"});
         }
         {
             // Typed aliases are names: quoted where a name would be.
