@@ -54,7 +54,8 @@ const QStringList &sortNullDescriptions()
 bool operator==(const ConditionRow &a, const ConditionRow &b)
 {
     if (a.connector != b.connector || a.field != b.field || a.op != b.op || a.value != b.value ||
-        a.nodeNo != b.nodeNo || a.children.size() != b.children.size())
+        a.nodeNo != b.nodeNo || a.qualifier != b.qualifier || a.schema != b.schema || a.table != b.table ||
+        a.children.size() != b.children.size())
         return false;
     for (qsizetype i = 0; i < a.children.size(); ++i) {
         if (!(a.children.at(i) == b.children.at(i)))

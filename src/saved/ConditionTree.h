@@ -56,6 +56,12 @@ struct ConditionRow
     QString value;     // VALUE, raw as typed
     QString nodeNo;    // the NODE_NO the row was loaded with; empty for rows made by commands
     QList<ConditionRow> children;
+    // The query builder's WHERE grid names the column's table too: the FROM row's
+    // qualifier (alias, or table name) and its schema and table. The dialog's tree
+    // has one table and leaves them empty.
+    QString qualifier;
+    QString schema;
+    QString table;
 };
 // Rows are equal with all their cells and sub-conditions (written out: the list's
 // own comparison cannot see through a row that holds a list of rows).
