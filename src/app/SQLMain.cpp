@@ -321,8 +321,7 @@ void TfmSQLMain::wireShellCommands()
     on("dxArrangeV", &TfmSQLMain::dxArrangeVClick);
     on("dxCascade", &TfmSQLMain::dxCascadeClick);
     on("dxExecHistory", &TfmSQLMain::dxExecHistoryClick);
-    // dxQueryBuilder stays unwired, and so disabled, until its window is filled:
-    // showing the empty window would offer a command that does nothing.
+    on("dxQueryBuilder", &TfmSQLMain::dxQueryBuilderClick);
     on("dxMyFavorite", &TfmSQLMain::dxMyFavoriteClick);
     on("dxOption", &TfmSQLMain::dxOptionClick);
     on("dxVersion", &TfmSQLMain::dxVersionClick);
@@ -482,6 +481,9 @@ void TfmSQLMain::UpdateSessionMenus(int Disable)
             enabled = m_recentFilesListed;
         setCommandEnabled(name, enabled);
     }
+    // The builder outlives the worksheets: its hand-over commands follow them.
+    if (fmQueryBuilder)
+        fmQueryBuilder->UpdateWorksheetCommands();
 }
 
 // ---- worksheets ----

@@ -40,7 +40,10 @@ TfmQueryBuilder *fmQueryBuilder = nullptr;
 QueryWorksheet *activeQueryWorksheet()
 {
     const ShellWindow *shell = ShellWindow::current();
-    return shell ? dynamic_cast<QueryWorksheet *>(shell->activeWorksheetWidget()) : nullptr;
+    QWidget *widget = shell ? shell->activeWorksheetWidget() : nullptr;
+    // A worksheet that is closing has let its session go already.
+    const auto *context = dynamic_cast<ConnectionContext *>(widget);
+    return context && context->dictQuery() ? dynamic_cast<QueryWorksheet *>(widget) : nullptr;
 }
 
 namespace {
@@ -164,8 +167,8 @@ void TfmQueryBuilder::FormCreate()
         shell->applyMenuLookTo(this);
 
     // 3: the window's size and its panels'.
-    const WindowSize size =
-        readWindowSize(QStringLiteral("QueryBuilder"), QStringLiteral("fmQueryBuilder"), kDefaultHeight, kDefaultWidth);
+    const WindowSize size = readWindowSize(QStringLiteral("QueryBuilder"), QStringLiteral("fmQueryBuilder"),
+                                           kDefaultHeight, kDefaultWidth);
     resize(size.width > 0 ? size.width : kDefaultWidth, size.height > 0 ? size.height : kDefaultHeight);
     if (size.maximized)
         setWindowState(Qt::WindowMaximized);
@@ -374,12 +377,15 @@ void TfmQueryBuilder::buildPages()
     pnlFrom1->setObjectName(QStringLiteral("pnlFrom1"));
     QVBoxLayout *from = pageLayout(pnlFrom1);
     QHBoxLayout *row = buttonRow(from);
-    btnAddFrom = speedButton(pnlFrom1, "btnAddFrom", QStringLiteral("テーブルを追加します"), QStyle::SP_FileIcon);
-    btnDelFrom = speedButton(pnlFrom1, "btnDelFrom", QStringLiteral("テーブルを削除します"), QStyle::SP_TrashIcon);
+    btnAddFrom =
+        speedButton(pnlFrom1, "btnAddFrom", QStringLiteral("テーブルを追加します"), QStyle::SP_FileIcon);
+    btnDelFrom =
+        speedButton(pnlFrom1, "btnDelFrom", QStringLiteral("テーブルを削除します"), QStyle::SP_TrashIcon);
     btnUpFrom = speedButton(pnlFrom1, "btnUpFrom", QStringLiteral("上へ移動します"), QStyle::SP_ArrowUp);
-    btnDownFrom = speedButton(pnlFrom1, "btnDownFrom", QStringLiteral("下へ移動します"), QStyle::SP_ArrowDown);
-    btnClearFrom =
-        speedButton(pnlFrom1, "btnClearFrom", QStringLiteral("テーブルをクリア"), QStyle::SP_DialogResetButton);
+    btnDownFrom =
+        speedButton(pnlFrom1, "btnDownFrom", QStringLiteral("下へ移動します"), QStyle::SP_ArrowDown);
+    btnClearFrom = speedButton(pnlFrom1, "btnClearFrom", QStringLiteral("テーブルをクリア"),
+                               QStyle::SP_DialogResetButton);
     for (QToolButton *b : {btnAddFrom, btnDelFrom, btnUpFrom, btnDownFrom, btnClearFrom})
         row->addWidget(b);
     row->addStretch(1);
@@ -395,17 +401,20 @@ void TfmQueryBuilder::buildPages()
     joinOuter->addWidget(grpJoin);
     QVBoxLayout *join = pageLayout(grpJoin);
     row = buttonRow(join);
-    btnAddJoin = speedButton(grpJoin, "btnAddJoin", QStringLiteral("結合条件を追加します"), QStyle::SP_FileIcon);
-    btnDelJoin = speedButton(grpJoin, "btnDelJoin", QStringLiteral("結合条件を削除します"), QStyle::SP_TrashIcon);
+    btnAddJoin =
+        speedButton(grpJoin, "btnAddJoin", QStringLiteral("結合条件を追加します"), QStyle::SP_FileIcon);
+    btnDelJoin =
+        speedButton(grpJoin, "btnDelJoin", QStringLiteral("結合条件を削除します"), QStyle::SP_TrashIcon);
     btnJoinCol = speedButton(grpJoin, "btnJoinCol", QStringLiteral("結合条件にフィールドを追加します"),
                              QStyle::SP_ArrowRight);
     btnUpJoin = speedButton(grpJoin, "btnUpJoin", QStringLiteral("上へ移動します"), QStyle::SP_ArrowUp);
     btnDownJoin = speedButton(grpJoin, "btnDownJoin", QStringLiteral("下へ移動します"), QStyle::SP_ArrowDown);
     btnLeftRight = speedButton(grpJoin, "btnLeftRight", QStringLiteral("左辺と右辺を入れ替えます"),
                                QStyle::SP_BrowserReload);
-    btnClearJoin =
-        speedButton(grpJoin, "btnClearJoin", QStringLiteral("結合条件をクリア"), QStyle::SP_DialogResetButton);
-    for (QToolButton *b : {btnAddJoin, btnDelJoin, btnJoinCol, btnUpJoin, btnDownJoin, btnLeftRight, btnClearJoin})
+    btnClearJoin = speedButton(grpJoin, "btnClearJoin", QStringLiteral("結合条件をクリア"),
+                               QStyle::SP_DialogResetButton);
+    for (QToolButton *b :
+         {btnAddJoin, btnDelJoin, btnJoinCol, btnUpJoin, btnDownJoin, btnLeftRight, btnClearJoin})
         row->addWidget(b);
     row->addStretch(1);
     dxJoin = newGrid(grpJoin, "dxJoin");
@@ -417,12 +426,14 @@ void TfmQueryBuilder::buildPages()
     // "抽出フィールド"
     QVBoxLayout *select = pageLayout(tabSelect);
     row = buttonRow(select);
-    btnAddCol = speedButton(tabSelect, "btnAddCol", QStringLiteral("フィールドを追加します"), QStyle::SP_FileIcon);
-    btnDelCol = speedButton(tabSelect, "btnDelCol", QStringLiteral("フィールドを削除します"), QStyle::SP_TrashIcon);
+    btnAddCol =
+        speedButton(tabSelect, "btnAddCol", QStringLiteral("フィールドを追加します"), QStyle::SP_FileIcon);
+    btnDelCol =
+        speedButton(tabSelect, "btnDelCol", QStringLiteral("フィールドを削除します"), QStyle::SP_TrashIcon);
     btnUpCol = speedButton(tabSelect, "btnUpCol", QStringLiteral("上へ移動します"), QStyle::SP_ArrowUp);
     btnDownCol = speedButton(tabSelect, "btnDownCol", QStringLiteral("下へ移動します"), QStyle::SP_ArrowDown);
-    btnClearCol =
-        speedButton(tabSelect, "btnClearCol", QStringLiteral("フィールドをクリア"), QStyle::SP_DialogResetButton);
+    btnClearCol = speedButton(tabSelect, "btnClearCol", QStringLiteral("フィールドをクリア"),
+                              QStyle::SP_DialogResetButton);
     for (QToolButton *b : {btnAddCol, btnDelCol, btnUpCol, btnDownCol, btnClearCol})
         row->addWidget(b);
     row->addSpacing(12);
@@ -436,15 +447,19 @@ void TfmQueryBuilder::buildPages()
     // "抽出条件"
     QVBoxLayout *where = pageLayout(tabWhere);
     row = buttonRow(where);
-    btnAddWhere = speedButton(tabWhere, "btnAddWhere", QStringLiteral("抽出条件を追加します"), QStyle::SP_FileIcon);
-    btnDelWhere = speedButton(tabWhere, "btnDelWhere", QStringLiteral("抽出条件を削除します"), QStyle::SP_TrashIcon);
+    btnAddWhere =
+        speedButton(tabWhere, "btnAddWhere", QStringLiteral("抽出条件を追加します"), QStyle::SP_FileIcon);
+    btnDelWhere =
+        speedButton(tabWhere, "btnDelWhere", QStringLiteral("抽出条件を削除します"), QStyle::SP_TrashIcon);
     btnAddWhereChild = speedButton(tabWhere, "btnAddWhereChild",
                                    QStringLiteral("選択ﾌｨｰﾙﾄﾞに抽出条件を追加します"), QStyle::SP_ArrowRight);
     btnUpWhere = speedButton(tabWhere, "btnUpWhere", QStringLiteral("上へ移動します"), QStyle::SP_ArrowUp);
-    btnDownWhere = speedButton(tabWhere, "btnDownWhere", QStringLiteral("下へ移動します"), QStyle::SP_ArrowDown);
-    btnClearWhere =
-        speedButton(tabWhere, "btnClearWhere", QStringLiteral("抽出条件をクリア"), QStyle::SP_DialogResetButton);
-    for (QToolButton *b : {btnAddWhere, btnDelWhere, btnAddWhereChild, btnUpWhere, btnDownWhere, btnClearWhere})
+    btnDownWhere =
+        speedButton(tabWhere, "btnDownWhere", QStringLiteral("下へ移動します"), QStyle::SP_ArrowDown);
+    btnClearWhere = speedButton(tabWhere, "btnClearWhere", QStringLiteral("抽出条件をクリア"),
+                                QStyle::SP_DialogResetButton);
+    for (QToolButton *b :
+         {btnAddWhere, btnDelWhere, btnAddWhereChild, btnUpWhere, btnDownWhere, btnClearWhere})
         row->addWidget(b);
     row->addStretch(1);
     dxWhere = newGrid(tabWhere, "dxWhere");
@@ -453,12 +468,15 @@ void TfmQueryBuilder::buildPages()
     // "並び替え"
     QVBoxLayout *order = pageLayout(tabOrder);
     row = buttonRow(order);
-    btnAddOrder = speedButton(tabOrder, "btnAddOrder", QStringLiteral("フィールドを追加します"), QStyle::SP_FileIcon);
-    btnDelOrder = speedButton(tabOrder, "btnDelOrder", QStringLiteral("フィールドを削除します"), QStyle::SP_TrashIcon);
+    btnAddOrder =
+        speedButton(tabOrder, "btnAddOrder", QStringLiteral("フィールドを追加します"), QStyle::SP_FileIcon);
+    btnDelOrder =
+        speedButton(tabOrder, "btnDelOrder", QStringLiteral("フィールドを削除します"), QStyle::SP_TrashIcon);
     btnUpOrder = speedButton(tabOrder, "btnUpOrder", QStringLiteral("上へ移動します"), QStyle::SP_ArrowUp);
-    btnDownOrder = speedButton(tabOrder, "btnDownOrder", QStringLiteral("下へ移動します"), QStyle::SP_ArrowDown);
-    btnClearOrder =
-        speedButton(tabOrder, "btnClearOrder", QStringLiteral("並び替えをクリア"), QStyle::SP_DialogResetButton);
+    btnDownOrder =
+        speedButton(tabOrder, "btnDownOrder", QStringLiteral("下へ移動します"), QStyle::SP_ArrowDown);
+    btnClearOrder = speedButton(tabOrder, "btnClearOrder", QStringLiteral("並び替えをクリア"),
+                                QStyle::SP_DialogResetButton);
     for (QToolButton *b : {btnAddOrder, btnDelOrder, btnUpOrder, btnDownOrder, btnClearOrder})
         row->addWidget(b);
     row->addStretch(1);

@@ -77,8 +77,8 @@ public:
                 *btnClearCol = nullptr;
     QToolButton *btnAddWhere = nullptr, *btnDelWhere = nullptr, *btnAddWhereChild = nullptr,
                 *btnUpWhere = nullptr, *btnDownWhere = nullptr, *btnClearWhere = nullptr;
-    QToolButton *btnAddOrder = nullptr, *btnDelOrder = nullptr, *btnUpOrder = nullptr, *btnDownOrder = nullptr,
-                *btnClearOrder = nullptr;
+    QToolButton *btnAddOrder = nullptr, *btnDelOrder = nullptr, *btnUpOrder = nullptr,
+                *btnDownOrder = nullptr, *btnClearOrder = nullptr;
 
     // ---- menus, tool bars and popups ----
     QToolBar *dxFileBar = nullptr;
@@ -180,10 +180,11 @@ private:
     void buildLeftPanel();
     void buildPages();
     void bindGrids();
-    // Runs one operation of the model: the open cell editors are closed first, the
-    // options are the settings' at that moment, the grids show the result, and an
-    // error of a dictionary read reaches the application's error handler.
-    void runCommand(const std::function<void()> &operation);
+    // Runs one operation of the model: the open cell editors are closed first (not
+    // for a grid being entered, whose editor may be opening), the options are the
+    // settings' at that moment, the grids show the result, and an error of a
+    // dictionary read reaches the application's error handler.
+    void runCommand(const std::function<void()> &operation, bool closeEditors = true);
     // The grids show the model's rows, cells and focused rows.
     void syncGrids();
     void endAllEdits();

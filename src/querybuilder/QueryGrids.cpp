@@ -273,8 +273,8 @@ QString treeShape(const QList<WhereRow> &rows)
 
 WhereGridModel::WhereGridModel(const QueryModel &query, QObject *parent)
     : GridModel(query,
-                {QStringLiteral("演算子"), QStringLiteral("テーブル、ビュー名"), QStringLiteral("フィールド名"),
-                 QStringLiteral("演算子"), QStringLiteral("値")},
+                {QStringLiteral("演算子"), QStringLiteral("テーブル、ビュー名"),
+                 QStringLiteral("フィールド名"), QStringLiteral("演算子"), QStringLiteral("値")},
                 parent)
 {
     relist();

@@ -20,5 +20,6 @@ public:
     virtual void handOverQuery(const QString &sql) = 0;
 };
 
-// The active worksheet as the builder sees it; nullptr while none is open.
+// The active worksheet as the builder sees it; nullptr while none is open (or the
+// active one is closing).
 QueryWorksheet *activeQueryWorksheet();
