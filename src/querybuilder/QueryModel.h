@@ -211,8 +211,9 @@ public:
 
     // ---- state ----
     const Query &query() const { return m_query; }
-    // Replaces the grids' contents (a query file read back); focus and pick lists
-    // are reset, nothing is rebuilt.
+    // Replaces the grids' contents (a query file read back): each grid's first row
+    // is focused, the pick lists other than the schema and alias lists are emptied,
+    // nothing is read or rebuilt.
     void setQuery(const Query &query);
     const PickLists &pickLists() const { return m_lists; }
     // FormShow's schema list for dxFSchema.
@@ -299,8 +300,8 @@ public:
     void editOrder(int row, OrderColumn column, const QString &text); // dxOrderEdited
 
     // ---- whole window ----
-    // "全てのタブをクリア": every grid emptied and the statement rebuilt; DISTINCT and
-    // the pick lists stay.
+    // "全てのタブをクリア": every grid and the statement emptied (the listener hears the
+    // empty text); DISTINCT and the pick lists stay.
     void clearAll();
 
     // ---- pick lists and realignment ----

@@ -3,6 +3,7 @@
 
 #include "dictionary/DependentStatements.h"
 #include "dictionary/DictStatements.h"
+#include "dictionary/QueryBuilderStatements.h"
 #include "dictionary/SecurityStatements.h"
 
 #include <QtTest>
@@ -49,6 +50,22 @@ private slots:
                               "'SCOTT' AND TABLE_NAME = 'EMP' ORDER BY COLUMN_ID ")
             << QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE OWNER = "
                               "'SCOTT' AND TABLE_NAME = 'EMP' ORDER BY COLUMN_ID ");
+        QTest::newRow("queryTablesAndViews")
+            << dict::queryTablesAndViews(QStringLiteral("SCOTT"))
+            << QStringLiteral("SELECT OBJECT_NAME FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' AND (OBJECT_TYPE = "
+                              "'TABLE' OR OBJECT_TYPE = 'VIEW') AND OBJECT_NAME NOT LIKE 'BIN$%' ORDER BY "
+                              "OBJECT_NAME ")
+            << QStringLiteral("SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OWNER = 'SCOTT' AND (OBJECT_TYPE = "
+                              "'TABLE' OR OBJECT_TYPE = 'VIEW') AND OBJECT_NAME NOT LIKE 'BIN$%' ORDER BY "
+                              "OBJECT_NAME ");
+        QTest::newRow("tableColumnsByName")
+            << dict::tableColumnsByName(QStringLiteral("SCOTT"), QStringLiteral("O'X"))
+            << QStringLiteral(
+                   "SELECT COLUMN_NAME FROM DBA_TAB_COLUMNS WHERE OWNER = 'SCOTT' AND TABLE_NAME = "
+                   "'O''X' ORDER BY COLUMN_NAME ")
+            << QStringLiteral(
+                   "SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE OWNER = 'SCOTT' AND TABLE_NAME = "
+                   "'O''X' ORDER BY COLUMN_NAME ");
         QTest::newRow("columnsWithIds")
             << dict::columnsWithIds(QStringLiteral("SALES"), QStringLiteral("ITEMS"))
             << QStringLiteral("SELECT COLUMN_NAME, COLUMN_ID FROM DBA_TAB_COLUMNS WHERE OWNER = 'SALES' "

@@ -10,6 +10,7 @@
 #include "dictionary/DependentStatements.h"
 #include "dictionary/DictStatements.h"
 #include "dictionary/PropertyStatements.h"
+#include "dictionary/QueryBuilderStatements.h"
 #include "dictionary/SecurityStatements.h"
 #include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
@@ -163,6 +164,8 @@ QList<DictionaryStatement> builtStatements()
     pair(QStringLiteral("display-conditions/columns"), dict::columnsWithIds(owner, table));
     pair(QStringLiteral("display-conditions/column-type"),
          dict::columnDataType(owner, table, QStringLiteral("ENAME")));
+    pair(QStringLiteral("query-builder/tables-and-views"), dict::queryTablesAndViews(owner));
+    pair(QStringLiteral("query-builder/columns-by-name"), dict::tableColumnsByName(owner, table));
     pair(QStringLiteral("dependency/dependents"), dict::dependents(owner, table, QStringLiteral("TABLE")));
     pair(QStringLiteral("dependency/dependents-of-any-type"), dict::dependents(owner, table, std::nullopt));
     pair(QStringLiteral("dependency/dependent-status"),
