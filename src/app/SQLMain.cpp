@@ -490,7 +490,10 @@ void TfmSQLMain::UpdateSessionMenus(int Disable)
 
 WorksheetWindow *TfmSQLMain::activeWorksheet() const
 {
-    QMdiSubWindow *sub = m_mdiArea ? m_mdiArea->activeSubWindow() : nullptr;
+    // The child that was active last also while a tool window of the program (the
+    // query builder, the history) is the active window, which leaves the MDI area
+    // without an active child.
+    QMdiSubWindow *sub = m_mdiArea ? m_mdiArea->currentSubWindow() : nullptr;
     return sub ? dynamic_cast<WorksheetWindow *>(sub->widget()) : nullptr;
 }
 

@@ -182,14 +182,14 @@ void TfmQueryBuilder::FormCreate()
     objectH = objectH > 0 ? objectH : kObjectHeight;
     leftW = leftW > 0 ? leftW : kLeftTreeWidth;
     fromH = fromH > 0 ? fromH : kFromHeight;
+    cxSplitter1->setSizes({leftW, std::max(1, width() - leftW)});
+    splLeftTree->setSizes({objectH, std::max(1, height() - objectH)});
+    splSQL3->setSizes({fromH, std::max(1, height() - fromH)});
     // The panels report these sizes before the window is first laid out, so that a
     // shut-down without a showing writes back what was read.
     pnlLeftTree->resize(leftW, pnlLeftTree->height());
     pnlObject->resize(pnlObject->width(), objectH);
     pnlFrom1->resize(pnlFrom1->width(), fromH);
-    cxSplitter1->setSizes({leftW, std::max(1, width() - leftW)});
-    splLeftTree->setSizes({objectH, std::max(1, height() - objectH)});
-    splSQL3->setSizes({fromH, std::max(1, height() - fromH)});
 
     // 5: the query folder; its files are listed by the query-file tree.
     QueryFolder = Paths::dataFolder() + QStringLiteral("/SQLQuery/");
@@ -422,6 +422,8 @@ void TfmQueryBuilder::buildPages()
     join->addWidget(dxJoin, 1);
     splSQL3->addWidget(pnlFrom1);
     splSQL3->addWidget(pnlJoin);
+    splSQL3->setStretchFactor(0, 0);
+    splSQL3->setStretchFactor(1, 1);
 
     // "抽出フィールド"
     QVBoxLayout *select = pageLayout(tabSelect);

@@ -233,18 +233,21 @@ private slots:
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
         QCOMPARE(qb()->edtBuildSQL->text(), workedExample());
         QCOMPARE(qb()->BuildQuerySQL(), workedExample());
-        QVERIFY(qb()->pnlJoin->isVisible());
+        QVERIFY(!qb()->pnlJoin->isHidden());
 
-        // F8: the builder hides and a new result tab shows the rows.
-        const int before = resultCount(m_ws);
+        // F8: the builder hides and a result tab shows the rows (orders 10, 11, 13).
         qb()->pgcBuilder->setCurrentWidget(qb()->tabSQL2);
         qb()->edtBuildSQL->setFocus();
         QTest::keyClick(qb()->edtBuildSQL, Qt::Key_F8);
         QVERIFY(!qb()->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(resultCount(m_ws), before + 1, 20000);
-        const int r = resultCount(m_ws) - 1;
-        QTRY_COMPARE_WITH_TIMEOUT(m_ws->ResultStatusBars[tab(m_ws)][r]->panelText(0),
-                                  QStringLiteral("2 件選択されました。"), 20000);
+        auto lastResult = [this] {
+            const int r = resultCount(m_ws) - 1;
+            return r < 0 || !m_ws->ResultStatusBars[tab(m_ws)][r]
+                       ? QString()
+                       : m_ws->ResultStatusBars[tab(m_ws)][r]->panelText(0);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(lastResult(), QStringLiteral("3 件選択されました。"), 20000);
+        QVERIFY(m_ws->resultsShown(tab(m_ws)));
         QVERIFY(m_ws->PendingSQL.isEmpty());
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
 
@@ -267,7 +270,7 @@ private slots:
         QCOMPARE(qb()->edtBuildSQL->text(), QString());
         for (GridView *grid : {qb()->dxFrom, qb()->dxJoin, qb()->dxSelect, qb()->dxWhere, qb()->dxOrder})
             QCOMPARE(grid->model()->rowCount(), 0);
-        QVERIFY(!qb()->pnlJoin->isVisible());
+        QVERIFY(qb()->pnlJoin->isHidden());
         addFrom(QStringLiteral("ORDERS"), QString());
         QCOMPARE(qb()->edtBuildSQL->text(),
                  QStringLiteral("SELECT DISTINCT \r\nORDERS.* \r\nFROM SALES.ORDERS "));
@@ -356,20 +359,28 @@ private slots:
         QCOMPARE(window.pnlFrom1->height(), 120);
         QCOMPARE(window.pgcBuilder->currentWidget(), window.tabFrom);
         QCOMPARE(window.windowTitle(), QStringLiteral("クエリービルダー"));
+        // Shown maximised, the left panel and the object tree keep their sizes.
+        window.show();
+        QTRY_VERIFY(window.isMaximized());
+        QCoreApplication::processEvents();
+        QCOMPARE(window.pnlObject->height(), 210);
+        QCOMPARE(window.pnlLeftTree->width(), 150);
     }
 
     void secondTableShowsTheJoinPanelAtHalfHeight()
     {
         showBuilder();
         qb()->resize(800, 700);
-        QVERIFY(!qb()->pnlJoin->isVisible());
+        QTRY_COMPARE(qb()->size(), QSize(800, 700));
+        QCoreApplication::processEvents();
+        QVERIFY(qb()->pnlJoin->isHidden());
         addFrom(QStringLiteral("ORDERS"), QString());
-        QVERIFY(!qb()->pnlJoin->isVisible());
+        QVERIFY(qb()->pnlJoin->isHidden());
         addFrom(QStringLiteral("CUSTOMERS"), QString());
-        QVERIFY(qb()->pnlJoin->isVisible());
+        QVERIFY(!qb()->pnlJoin->isHidden());
         QCOMPARE(qb()->pnlFrom1->height(), qb()->tabFrom->height() / 2);
         qb()->btnDelFrom->click();
-        QVERIFY(!qb()->pnlJoin->isVisible());
+        QVERIFY(qb()->pnlJoin->isHidden());
     }
 
     void withoutWorksheetTheGridsStayEditable()
