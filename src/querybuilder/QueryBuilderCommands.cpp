@@ -512,8 +512,9 @@ void TfmQueryBuilder::dxExecuteClick()
     QueryWorksheet *worksheet = activeQueryWorksheet();
     if (!worksheet || m_model->query().from.isEmpty())
         return;
-    BuildQuerySQL();
-    const QString sql = edtBuildSQL->text();
+    // A failed rebuild leaves the previous text on the SQL tab: only the new
+    // statement is handed over.
+    const QString sql = BuildQuerySQL();
     if (sql.isEmpty())
         return;
     worksheet->handOverQuery(sql);
