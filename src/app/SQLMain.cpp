@@ -321,8 +321,7 @@ void TfmSQLMain::wireShellCommands()
     on("dxArrangeV", &TfmSQLMain::dxArrangeVClick);
     on("dxCascade", &TfmSQLMain::dxCascadeClick);
     on("dxExecHistory", &TfmSQLMain::dxExecHistoryClick);
-    // dxQueryBuilder stays unwired, and so disabled, until its window is filled:
-    // showing the empty window would offer a command that does nothing.
+    on("dxQueryBuilder", &TfmSQLMain::dxQueryBuilderClick);
     on("dxMyFavorite", &TfmSQLMain::dxMyFavoriteClick);
     on("dxOption", &TfmSQLMain::dxOptionClick);
     on("dxVersion", &TfmSQLMain::dxVersionClick);
@@ -482,13 +481,19 @@ void TfmSQLMain::UpdateSessionMenus(int Disable)
             enabled = m_recentFilesListed;
         setCommandEnabled(name, enabled);
     }
+    // The builder outlives the worksheets: its hand-over commands follow them.
+    if (fmQueryBuilder)
+        fmQueryBuilder->UpdateWorksheetCommands();
 }
 
 // ---- worksheets ----
 
 WorksheetWindow *TfmSQLMain::activeWorksheet() const
 {
-    QMdiSubWindow *sub = m_mdiArea ? m_mdiArea->activeSubWindow() : nullptr;
+    // The child that was active last also while a tool window of the program (the
+    // query builder, the history) is the active window, which leaves the MDI area
+    // without an active child.
+    QMdiSubWindow *sub = m_mdiArea ? m_mdiArea->currentSubWindow() : nullptr;
     return sub ? dynamic_cast<WorksheetWindow *>(sub->widget()) : nullptr;
 }
 

@@ -1,19 +1,215 @@
 #pragma once
 
+#include "querybuilder/QueryModel.h"
+
 #include <QMainWindow>
 
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QsciScintilla;
+
+namespace ConditionGrid {
+class GridView;
+}
+namespace qb {
+class DictQueryAccess;
+class GridModel;
+class JoinGridModel;
+class ListGridModel;
+class WhereGridModel;
+} // namespace qb
+
 // The visual query builder. It is created at start-up, hidden, and lives for the
-// whole run; the Tool menu shows it.
+// whole run; the Tool menu shows it and closing only hides it, so the grids keep
+// their contents. The statement lives in the builder's model (qb::QueryModel); the
+// five grids are views over it and every command is one of its operations. The
+// window has no worksheet of its own: each read and each hand-over goes to the main
+// window's active worksheet, and while none is open nothing is read.
 class TfmQueryBuilder : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit TfmQueryBuilder(QWidget *parent = nullptr);
+    ~TfmQueryBuilder() override;
 
-    // Panels whose sizes shut-down keeps.
-    QWidget *pnlObject = nullptr;
+    // ---- layout (the panels' sizes are kept at shut-down) ----
     QWidget *pnlLeftTree = nullptr;
+    QWidget *pnlObject = nullptr;
+    QSplitter *splLeftTree = nullptr;
+    QTreeWidget *dxObject = nullptr;
+    QTreeWidget *dxQueryFile = nullptr;
+    QSplitter *cxSplitter1 = nullptr;
+    QTabWidget *pgcBuilder = nullptr;
+    QWidget *tabFrom = nullptr;
+    QWidget *tabSelect = nullptr;
+    QWidget *tabWhere = nullptr;
+    QWidget *tabOrder = nullptr;
+    QWidget *tabSQL2 = nullptr;
+    QSplitter *splSQL3 = nullptr;
     QWidget *pnlFrom1 = nullptr;
+    QWidget *pnlJoin = nullptr;
+    QGroupBox *grpJoin = nullptr;
+    QCheckBox *cbDistinct = nullptr;
+    QsciScintilla *edtBuildSQL = nullptr;
+
+    ConditionGrid::GridView *dxFrom = nullptr;
+    ConditionGrid::GridView *dxJoin = nullptr;
+    ConditionGrid::GridView *dxSelect = nullptr;
+    ConditionGrid::GridView *dxWhere = nullptr;
+    ConditionGrid::GridView *dxOrder = nullptr;
+
+    // ---- speed buttons ----
+    QToolButton *btnAddFrom = nullptr, *btnDelFrom = nullptr, *btnUpFrom = nullptr, *btnDownFrom = nullptr,
+                *btnClearFrom = nullptr;
+    QToolButton *btnAddJoin = nullptr, *btnDelJoin = nullptr, *btnJoinCol = nullptr, *btnUpJoin = nullptr,
+                *btnDownJoin = nullptr, *btnLeftRight = nullptr, *btnClearJoin = nullptr;
+    QToolButton *btnAddCol = nullptr, *btnDelCol = nullptr, *btnUpCol = nullptr, *btnDownCol = nullptr,
+                *btnClearCol = nullptr;
+    QToolButton *btnAddWhere = nullptr, *btnDelWhere = nullptr, *btnAddWhereChild = nullptr,
+                *btnUpWhere = nullptr, *btnDownWhere = nullptr, *btnClearWhere = nullptr;
+    QToolButton *btnAddOrder = nullptr, *btnDelOrder = nullptr, *btnUpOrder = nullptr,
+                *btnDownOrder = nullptr, *btnClearOrder = nullptr;
+
+    // ---- menus, tool bars and popups ----
+    QToolBar *dxFileBar = nullptr;
+    QToolBar *dxQueryBar = nullptr;
+    QAction *dxSaveAs = nullptr, *dxSave = nullptr, *dxDelQueryFile = nullptr, *dxExpand = nullptr,
+            *dxNewFolder = nullptr, *dxDelFolder = nullptr, *dxEnd = nullptr;
+    QAction *dxExecute = nullptr, *dxSetSQL1 = nullptr, *dxClear = nullptr, *dxOption = nullptr;
+    QMenu *dxQFile = nullptr;
+    QMenu *dxSQLPopup = nullptr;
+    QAction *dxAddRow = nullptr, *dxAddChildRow = nullptr, *dxAddJoinChild = nullptr, *dxDelRow = nullptr,
+            *dxGridClear = nullptr;
+    QMenu *dxObjPopUp = nullptr;
+    QAction *dxSelTbl = nullptr, *dxFromTbl = nullptr, *dxSelCol = nullptr, *dxWhereCol = nullptr,
+            *dxJoinCol = nullptr, *dxOrderCol = nullptr;
+
+    // Object tree and query-file tree columns.
+    enum ObjectColumn
+    {
+        dxObjName,
+        dxObjType,
+        dxObjSpare
+    };
+    enum QueryFileColumn
+    {
+        dxFTitle,
+        dxFName,
+        dxFType
+    };
+
+    // The statement the grids show.
+    qb::QueryModel &model() { return *m_model; }
+    const qb::QueryModel &model() const { return *m_model; }
+
+    // ---- window ----
+    void FormShow();
+    void FormResize();
+    void dxEndClick();
+    // Shows the JOIN panel, with the FROM panel at half the tab's height, while the
+    // FROM grid has two or more rows; else hides it.
+    void UpdateJoinPanel();
+    // The rebuilt statement, also shown on the "SQL" tab; an error of the data-type
+    // look-up reaches the application's error handler and leaves the text as it was
+    // (the result is then empty).
+    QString BuildQuerySQL();
+    // "実行" and "クエリータブへ表示" follow whether a worksheet is open; the main window
+    // calls this when the worksheets change.
+    void UpdateWorksheetCommands();
+
+    // ---- hand-over, clearing and the grid popup ----
+    void dxExecuteClick();
+    void dxSetSQL1Click();
+    void dxClearClick();
+    void dxOptionClick();
+    // The popup's captions for the grid under the mouse, then the popup at pos.
+    void dxSelectMouseUp(ConditionGrid::GridView *grid, const QPoint &globalPos);
+    void dxAddRowClick();
+    void dxDelRowClick();
+    void dxGridClearClick();
+
+    // ---- grid buttons ----
+    void btnAddFromClick();
+    void btnDelFromClick();
+    void btnUpFromClick();
+    void btnDownFromClick();
+    void btnClearFromClick();
+    void btnAddJoinClick();
+    void btnDelJoinClick();
+    void btnJoinColClick();
+    void btnUpJoinClick();
+    void btnDownJoinClick();
+    void btnLeftRightClick();
+    void btnClearJoinClick();
+    void btnAddColClick();
+    void btnDelColClick();
+    void btnUpColClick();
+    void btnDownColClick();
+    void btnClearColClick();
+    void cbDistinctClick();
+    void btnAddWhereClick();
+    void btnAddWhereChildClick();
+    void btnDelWhereClick();
+    void btnUpWhereClick();
+    void btnDownWhereClick();
+    void btnClearWhereClick();
+    void btnAddOrderClick();
+    void btnDelOrderClick();
+    void btnUpOrderClick();
+    void btnDownOrderClick();
+    void btnClearOrderClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildMenus();
+    void buildLeftPanel();
+    void buildPages();
+    void bindGrids();
+    // Runs one operation of the model: the open cell editors are closed first (not
+    // for a grid being entered, whose editor may be opening), the options are the
+    // settings' at that moment, the grids show the result, and an error of a
+    // dictionary read reaches the application's error handler.
+    void runCommand(const std::function<void()> &operation, bool closeEditors = true);
+    // The grids show the model's rows, cells and focused rows.
+    void syncGrids();
+    void endAllEdits();
+    // The grid with the input focus, tested in the order SELECT, FROM, WHERE, JOIN,
+    // ORDER; nullptr when none has it.
+    ConditionGrid::GridView *focusedGrid() const;
+    // A focus change of a grid by the user (not by syncGrids).
+    void gridFocusChanged(ConditionGrid::GridView *grid, const QModelIndex &current);
+    void gridEntered(ConditionGrid::GridView *grid);
+    void gridEdited(ConditionGrid::GridView *grid, const QModelIndex &index, const QString &text);
+
+    std::unique_ptr<qb::QueryModel> m_model;
+    std::unique_ptr<qb::DictQueryAccess> m_access;
+    qb::ListGridModel *m_fromGrid = nullptr;
+    qb::JoinGridModel *m_joinGrid = nullptr;
+    qb::ListGridModel *m_selectGrid = nullptr;
+    qb::WhereGridModel *m_whereGrid = nullptr;
+    qb::ListGridModel *m_orderGrid = nullptr;
+    // Set while the grids are made to show the model, so that their focus changes
+    // run no handler.
+    bool m_syncing = false;
+    // Nested commands (an edit committed by closing its editor) show the grids once.
+    int m_commandDepth = 0;
+    // The query folder, with a trailing separator.
+    QString QueryFolder;
 };
 
 extern TfmQueryBuilder *fmQueryBuilder;

@@ -33,6 +33,7 @@
 #include "app/WorksheetWindow.h"
 #include "core/ApplicationErrors.h"
 #include "editor/ConnectionContext.h"
+#include "querybuilder/QueryWorksheet.h"
 #include "results/ResultGrid.h"
 
 #include <QList>
@@ -163,7 +164,7 @@ private:
     QList<QList<ResultTab>> *m_results;
 };
 
-class TfmSQLChild : public QWidget, public WorksheetWindow, public ConnectionContext
+class TfmSQLChild : public QWidget, public WorksheetWindow, public ConnectionContext, public QueryWorksheet
 {
     Q_OBJECT
 public:
@@ -206,6 +207,10 @@ public:
     QString loginUser() const override;
     int editorMode() const override;
     bool ownsSqlEditor(const QsciScintilla *editor) const override;
+
+    // ---- QueryWorksheet (SQLQueryBuilder.cpp) ----
+    QStringList objectTreeRootNames() const override;
+    void handOverQuery(const QString &sql) override;
 
     // ---- connection fields ----
     QString LoginUser;

@@ -468,8 +468,7 @@ private slots:
         w->UpdateSessionMenus(0);
         for (const char *name : {"dxOpen", "dxSave", "dxDisConnect", "dxView", "dxArrangeH"})
             QVERIFY2(w->command(name)->isEnabled(), name);
-        // The query builder's window is not built yet: its command stays off.
-        QVERIFY(!w->command("dxQueryBuilder")->isEnabled());
+        QVERIFY(w->command("dxQueryBuilder")->isEnabled());
         for (const char *name : {"dxCancel", "dxCommit", "dxRollback", "dxPrnSelRslt", "dxCopyRsltAll"})
             QVERIFY2(!w->command(name)->isEnabled(), name);
         // An empty recent-file list stays off.
