@@ -43,8 +43,6 @@ DictStatement viewExists(const QString &owner, const QString &view);
 // A row when the owner has an object of that name and kind, asked in the order the
 // name dialogs of new objects ask it.
 DictStatement objectNameInUse(const QString &owner, const QString &name, const QString &kind);
-// OBJECT_NAME and STATUS of the owner's object of that name and kind.
-DictStatement objectStatus(const QString &owner, const QString &name, const QString &kind);
 // The table's column names in column order.
 DictStatement tableColumns(const QString &owner, const QString &table);
 // The object's COLUMN_NAME and COLUMN_ID in column order (a table or a view).

@@ -6,6 +6,7 @@
 #include "app/SQLMain.h"
 #include "core/ApplicationErrors.h"
 #include "core/Settings.h"
+#include "dictionary/DependentStatements.h"
 #include "dictionary/DictStatements.h"
 #include "oradb/OraDbError.h"
 #include "oradb/OraQuery.h"

@@ -50,12 +50,6 @@ private slots:
                               "AND OBJECT_NAME = 'My \"T''' AND OBJECT_TYPE = 'VIEW' ")
             << QStringLiteral("SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OWNER = 'SCOTT' "
                               "AND OBJECT_NAME = 'My \"T''' AND OBJECT_TYPE = 'VIEW' ");
-        QTest::newRow("objectStatus")
-            << dict::objectStatus(QStringLiteral("SCOTT"), QStringLiteral("V1"), QStringLiteral("VIEW"))
-            << QStringLiteral("SELECT OBJECT_NAME, STATUS FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' "
-                              "AND OBJECT_NAME = 'V1' AND OBJECT_TYPE = 'VIEW' ")
-            << QStringLiteral("SELECT OBJECT_NAME, STATUS FROM ALL_OBJECTS WHERE OWNER = 'SCOTT' "
-                              "AND OBJECT_NAME = 'V1' AND OBJECT_TYPE = 'VIEW' ");
         QTest::newRow("tableColumns")
             << dict::tableColumns(QStringLiteral("SCOTT"), QStringLiteral("EMP"))
             << QStringLiteral("SELECT COLUMN_NAME FROM DBA_TAB_COLUMNS WHERE OWNER = "

@@ -158,8 +158,6 @@ QList<DictionaryStatement> builtStatements()
     pair(QStringLiteral("open-table/view-exists"), dict::viewExists(owner, QStringLiteral("DS_EMP_V")));
     pair(QStringLiteral("result-object/name-in-use"),
          dict::objectNameInUse(owner, QStringLiteral("DS_EMP_V"), QStringLiteral("VIEW")));
-    pair(QStringLiteral("result-object/view-status"),
-         dict::objectStatus(owner, QStringLiteral("DS_EMP_V"), QStringLiteral("VIEW")));
     pair(QStringLiteral("editable-select/table-exists"),
          dict::objectExists(QStringLiteral("TABLE"), owner, table));
     pair(QStringLiteral("editable-select/star-columns"), dict::tableColumns(owner, table));

@@ -339,6 +339,8 @@ private slots:
         openStatement(m_ws, QStringLiteral("SELECT ENAME FROM EMP"));
         bool typedN = false;
         TfmSelSchema::Responder = [&](TfmSelSchema &d) {
+            // Y answers Yes, which refuses the empty name.
+            QTest::keyClick(d.btnNo, Qt::Key_Y);
             // In the name edit, N is a letter of the name.
             d.edtName->setFocus();
             QTest::keyClick(d.edtName, Qt::Key_N);
@@ -348,7 +350,7 @@ private slots:
         };
         trigger("dxResultToView");
         QVERIFY(typedN);
-        QCOMPARE(m_boxes, QStringList());
+        QCOMPARE(m_boxes, QStringList{ResultTexts::nameEmpty()});
         QCOMPARE(m_ws->TargetName, QString());
     }
 
