@@ -15,11 +15,13 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -338,18 +340,21 @@ private slots:
         Settings.SelSchema = true;
         openStatement(m_ws, QStringLiteral("SELECT ENAME FROM EMP"));
         bool typedN = false;
+        bool closedByN = false;
         TfmSelSchema::Responder = [&](TfmSelSchema &d) {
             // Y answers Yes, which refuses the empty name.
             QTest::keyClick(d.btnNo, Qt::Key_Y);
+            const QSignalSpy finished(&d, &QDialog::finished);
             // In the name edit, N is a letter of the name.
-            d.edtName->setFocus();
             QTest::keyClick(d.edtName, Qt::Key_N);
-            typedN = d.edtName->text() == QLatin1String("N") && d.result() != QDialog::Rejected;
+            typedN = d.edtName->text() == QLatin1String("N") && finished.isEmpty();
             // Elsewhere N answers No.
             QTest::keyClick(d.cmbSchema, Qt::Key_N);
+            closedByN = finished.size() == 1 && d.result() == QDialog::Rejected;
         };
         trigger("dxResultToView");
         QVERIFY(typedN);
+        QVERIFY(closedByN);
         QCOMPARE(m_boxes, QStringList{ResultTexts::nameEmpty()});
         QCOMPARE(m_ws->TargetName, QString());
     }
@@ -444,8 +449,10 @@ private slots:
         QCOMPARE(resultCount(m_ws), 1);
         QCOMPARE(m_ws->ResultSQL[k][0],
                  QStringLiteral("SELECT ROWID, %1 FROM SCOTT.%2\r\nWHERE 1 = 1").arg(columns, table));
-        QCOMPARE(m_ws->ResultSQLMemos[k][0]->toPlainText(), next);
-        QVERIFY(resultText(m_ws, 0).contains(next));
+        // The memo keeps its lines with LF; the text view shows the memo.
+        const QString memo = QString(next).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        QCOMPARE(m_ws->ResultSQLMemos[k][0]->toPlainText(), memo);
+        QVERIFY(resultText(m_ws, 0).contains(memo));
         QVERIFY(!resultText(m_ws, 0).contains(QStringLiteral("ROWID")));
         QCOMPARE(m_ws->ResultSQLEdits[k][0]->text(),
                  QStringLiteral("SELECT * FROM SCOTT.%1 WHERE 1 = 1").arg(table));
