@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "oradb/OraResultModel.h"
 #include "platform/Cp932.h"
+#include "platform/Desktop.h"
 #include "results/ResultStatusBar.h"
 #include "results/ResultTexts.h"
 #include "results/SelSchema.h"
@@ -197,7 +198,10 @@ private slots:
         openStatement(m_ws, QStringLiteral("SELECT EMPNO, ENAME FROM EMP WHERE EMPNO < 3"));
         const auto drop = qScopeGuard([&] { dropObjects(QStringLiteral("SCOTT"), kind, kind + u'2'); });
         const QString dayBefore = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        Settings.Beep1 = true;
+        const int beeps = Desktop::beepCount();
         trigger(view ? "dxResultToView" : "dxResultToTbl");
+        QCOMPARE(Desktop::beepCount(), beeps + 1);
         const QString dayAfter = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 
         QCOMPARE(m_boxes.size(), 2);
@@ -404,6 +408,9 @@ private slots:
         QCOMPARE(made.size(), created ? 1 : 0);
         QVERIFY(!m_boxes.isEmpty());
         if (created) {
+            // The schema had nothing to show: its root is read again and shows the table.
+            QTreeWidgetItem *tables = childOfKind(rootNamed(m_ws, schema), QStringLiteral("TABLE"));
+            QVERIFY(tables);
             QVERIFY2(m_boxes.last().endsWith(QStringLiteral("名\"") + made.first() +
                                              QStringLiteral("\"で作成されました。")),
                      qPrintable(m_boxes.last()));
