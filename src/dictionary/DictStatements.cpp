@@ -107,6 +107,14 @@ DictStatement viewExists(const QString &owner, const QString &view)
                       QStringLiteral("AND VIEW_NAME = ") + literal(view) + QStringLiteral(" "));
 }
 
+DictStatement objectNameInUse(const QString &owner, const QString &name, const QString &kind)
+{
+    return onBoth(QStringLiteral("SELECT OBJECT_NAME FROM "), QStringLiteral("OBJECTS "),
+                  QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral(" ") +
+                      QStringLiteral("AND OBJECT_NAME = ") + literal(name) + QStringLiteral(" ") +
+                      QStringLiteral("AND OBJECT_TYPE = ") + literal(kind) + QStringLiteral(" "));
+}
+
 DictStatement tableColumns(const QString &owner, const QString &table)
 {
     return onBoth(QStringLiteral("SELECT COLUMN_NAME FROM "), QStringLiteral("TAB_COLUMNS "),

@@ -40,6 +40,9 @@ DictStatement objectExists(const QString &kind, const QString &owner, const QStr
 DictStatement tableExists(const QString &owner, const QString &table);
 // A row when the owner has that view.
 DictStatement viewExists(const QString &owner, const QString &view);
+// A row when the owner has an object of that name and kind, asked in the order the
+// name dialogs of new objects ask it.
+DictStatement objectNameInUse(const QString &owner, const QString &name, const QString &kind);
 // The table's column names in column order.
 DictStatement tableColumns(const QString &owner, const QString &table);
 // The object's COLUMN_NAME and COLUMN_ID in column order (a table or a view).

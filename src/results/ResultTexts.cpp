@@ -54,4 +54,85 @@ QString cannotEncode(const QString &encodingError, qint64 record, const QString 
 
 // ---- Tables and views made from a result; return to the display conditions ----
 
+QString privilegesMissing()
+{
+    return QStringLiteral("権限が不足しています。");
+}
+
+QString createCaption(bool view)
+{
+    return view ? QStringLiteral("ビューを作成") : QStringLiteral("テーブルを作成");
+}
+
+QString createQuestion(bool view)
+{
+    return view ? QStringLiteral("現在の選択条件でビューを作成しますか？")
+                : QStringLiteral("現在の選択条件でテーブルを作成しますか？");
+}
+
+QString schemaLabel()
+{
+    return QStringLiteral("スキーマ ： ");
+}
+
+QString nameLabel()
+{
+    return QStringLiteral("名前 ： ");
+}
+
+QString yesButton()
+{
+    return QStringLiteral("はい(&Y)");
+}
+
+QString noButton()
+{
+    return QStringLiteral("いいえ(&N)");
+}
+
+QString nameEmpty()
+{
+    return QStringLiteral("名前が入力されていません。");
+}
+
+QString nameTooLong()
+{
+    return QStringLiteral("名前は30バイト以内で指定してください。");
+}
+
+QString nameInUse(const QString &name)
+{
+    return QStringLiteral("名前\"") + name + QStringLiteral("\"は既に使用されています。");
+}
+
+QString createFailed(bool view)
+{
+    return view ? QStringLiteral("ビューの作成に失敗しました。")
+                : QStringLiteral("テーブルの作成に失敗しました。");
+}
+
+QString created(bool view, const QString &schema, const QString &name)
+{
+    const QString sentence = (view ? QStringLiteral("ビュー名") : QStringLiteral("テーブル名")) + u'"' +
+                             name + QStringLiteral("\"で作成されました。");
+    return schema.isEmpty() ? sentence : u'"' + schema + QStringLiteral("\"スキーマに\n") + sentence;
+}
+
+QString invalidSuffix()
+{
+    return QStringLiteral(" （無効）");
+}
+
+QString invalidRemark()
+{
+    return QStringLiteral("無効");
+}
+
+QString objectMissing(const QString &kind, const QString &owner, const QString &name)
+{
+    const QString what =
+        kind == QLatin1String("VIEW") ? QStringLiteral("ビュー") : QStringLiteral("テーブル");
+    return what + u'"' + owner + QStringLiteral("\".\"") + name + u'"' + QStringLiteral("は存在しません。");
+}
+
 } // namespace ResultTexts

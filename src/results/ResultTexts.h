@@ -21,5 +21,23 @@ QString exportDone();
 QString cannotEncode(const QString &encodingError, qint64 record, const QString &field);
 
 // ---- Tables and views made from a result; return to the display conditions ----
+// view: the view command's words, else the table command's.
+QString privilegesMissing();
+QString createCaption(bool view);
+QString createQuestion(bool view);
+QString schemaLabel();
+QString nameLabel();
+QString yesButton();
+QString noButton();
+QString nameEmpty();
+QString nameTooLong();
+QString nameInUse(const QString &name);
+QString createFailed(bool view);
+// The final message; schema is named first when it is not empty.
+QString created(bool view, const QString &schema, const QString &name);
+QString invalidSuffix();
+QString invalidRemark();
+// A table or view (kind "VIEW") that is gone: テーブル"OWNER"."NAME"は存在しません。
+QString objectMissing(const QString &kind, const QString &owner, const QString &name);
 
 } // namespace ResultTexts

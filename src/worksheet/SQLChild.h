@@ -23,6 +23,7 @@
 //   browser/PropertyPanel.cpp       the property panel's dispatch and events
 //   browser/PropertyViews.cpp       the property panel's lists and sheets
 //   worksheet/SQLOpenTable.cpp      table opening and re-query
+//   worksheet/SQLResultObjects.cpp  tables and views from a result, return to the conditions
 //   worksheet/SQLExplain.cpp        explain plan
 //   worksheet/SQLFormat.cpp         formatting
 //   worksheet/SQLSaved.cpp          favourites entry and history recall
@@ -638,6 +639,18 @@ public:
     static void installConditionDialog();
     static void registerOpenTableCommands();
 
+    // ---- tables and views from a result, return to the conditions (SQLResultObjects.cpp) ----
+    void CreateTableFromResult();
+    void CreateViewFromResult();
+    // Opens the display-conditions dialog again for the object behind the current
+    // result and runs what it hands back in that same result tab.
+    void ReturnToCondition();
+    // dxRtnCondition follows result [k][r]: shown and on only for a result of the
+    // display conditions.
+    void showReturnToCondition(int k, int r);
+    // dxResultToTbl, dxResultToView and dxRtnCondition.
+    static void registerResultObjectCommands();
+
     // ---- explain plan (SQLExplain.cpp) ----
     // source 0: the editor's statements; 1: the current result tab's statement.
     void ExplainPlan(int source);
@@ -696,6 +709,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // CreateTableFromResult and CreateViewFromResult.
+    void createObjectFromResult(bool view);
+    // Whether the login user holds the system privilege; none when the test failed
+    // (it has been reported).
+    std::optional<bool> holdsPrivilege(const QString &privilege);
     void FormCreate();
     void buildControls();
     // The object tree's look and events.

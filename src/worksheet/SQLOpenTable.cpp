@@ -15,6 +15,7 @@
 #include "platform/Registry.h"
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
+#include "results/ResultTexts.h"
 #include "sqltext/SqlQuote.h"
 #include "worksheet/StatementText.h"
 #include "worksheet/WorksheetRun.h"
@@ -91,10 +92,7 @@ void tableAfterFrom(const QString &statement, const QString &loginUser, QString 
 
 void showTableMissing(TfmSQLChild *w, const QString &kind)
 {
-    const QString what =
-        kind == QLatin1String("VIEW") ? QStringLiteral("ビュー") : QStringLiteral("テーブル");
-    MessageBoxes::warning(w, what + u'"' + w->SelectedSchema + QStringLiteral("\".\"") + w->SelectedObject +
-                                 u'"' + QStringLiteral("は存在しません。"));
+    MessageBoxes::warning(w, ResultTexts::objectMissing(kind, w->SelectedSchema, w->SelectedObject));
 }
 
 } // namespace
@@ -622,4 +620,5 @@ void TfmSQLChild::registerOpenTableCommands()
     for (const MainCommands::Command &c : MainCommands::commands())
         if (c.name.startsWith(QLatin1String("dxCopyN")))
             fmSQLMain->setCommandHandler(c.name, on([](TfmSQLChild *w) { w->CopyObjectName(); }));
+    registerResultObjectCommands();
 }

@@ -590,6 +590,7 @@ void TfmSQLChild::ResultPagesChange()
     const bool query = dataset->isActive() && !dataset->fields().isEmpty();
     for (const char *name : {"dxResultToTbl", "dxResultToView"})
         setCommand(QLatin1String(name), query && !ReadOnlyConnection, query && !ReadOnlyConnection);
+    showReturnToCondition(k, r);
 }
 
 void TfmSQLChild::ResultTextSelectionChanged(QsciScintilla *view)
@@ -773,4 +774,5 @@ void TfmSQLChild::setResultEditState(int k, int r, int statementType)
     AdjustEditorScrollBars(Results[k][r].textView);
     if (query && Settings.AdjustCol && grid->isVisible())
         FitResultColumns(k, r);
+    showReturnToCondition(k, r);
 }

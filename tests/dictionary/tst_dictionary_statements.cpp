@@ -44,6 +44,13 @@ private slots:
                                                       "AND VIEW_NAME = 'EMP_V' ")
                                     << QStringLiteral("SELECT VIEW_NAME FROM ALL_VIEWS WHERE OWNER = 'SCOTT' "
                                                       "AND VIEW_NAME = 'EMP_V' ");
+        QTest::newRow("objectNameInUse")
+            << dict::objectNameInUse(QStringLiteral("SCOTT"), QStringLiteral("My \"T'"),
+                                     QStringLiteral("VIEW"))
+            << QStringLiteral("SELECT OBJECT_NAME FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' "
+                              "AND OBJECT_NAME = 'My \"T''' AND OBJECT_TYPE = 'VIEW' ")
+            << QStringLiteral("SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OWNER = 'SCOTT' "
+                              "AND OBJECT_NAME = 'My \"T''' AND OBJECT_TYPE = 'VIEW' ");
         QTest::newRow("tableColumns")
             << dict::tableColumns(QStringLiteral("SCOTT"), QStringLiteral("EMP"))
             << QStringLiteral("SELECT COLUMN_NAME FROM DBA_TAB_COLUMNS WHERE OWNER = "

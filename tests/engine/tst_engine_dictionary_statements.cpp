@@ -157,6 +157,8 @@ QList<DictionaryStatement> builtStatements()
     pair(QStringLiteral("object-tree/schema-roots"), dict::userNames());
     pair(QStringLiteral("open-table/table-exists"), dict::tableExists(owner, table));
     pair(QStringLiteral("open-table/view-exists"), dict::viewExists(owner, QStringLiteral("DS_EMP_V")));
+    pair(QStringLiteral("result-object/name-in-use"),
+         dict::objectNameInUse(owner, QStringLiteral("DS_EMP_V"), QStringLiteral("VIEW")));
     pair(QStringLiteral("editable-select/table-exists"),
          dict::objectExists(QStringLiteral("TABLE"), owner, table));
     pair(QStringLiteral("editable-select/star-columns"), dict::tableColumns(owner, table));
