@@ -618,11 +618,29 @@ void sortPropertyRows(QList<QStringList> &rows)
 
 void sortNameRows(QList<QStringList> &rows)
 {
-    // The keys objtree::CompareNameRows compares, made once per row.
+    // The keys objtree::CompareNameRows compares, made once per row. A name of plain
+    // ASCII is its own CP932 bytes, and the kind captions repeat from row to row, so
+    // only the other names go through the encoder, and each caption once.
+    const auto nameKey = [](const QString &text) {
+        std::u32string key;
+        key.reserve(size_t(text.size()));
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80)
+                return Cp932::sortKey(text);
+            key.push_back(c.unicode());
+        }
+        return key;
+    };
+    QHash<QString, std::u32string> captionKeys;
     std::vector<std::pair<std::u32string, std::u32string>> keys;
     keys.reserve(size_t(rows.size()));
-    for (const QStringList &row : std::as_const(rows))
-        keys.emplace_back(Cp932::sortKey(row.value(0)), Cp932::sortKey(row.value(1)));
+    for (const QStringList &row : std::as_const(rows)) {
+        const QString caption = row.value(1);
+        auto known = captionKeys.constFind(caption);
+        if (known == captionKeys.cend())
+            known = captionKeys.insert(caption, Cp932::sortKey(caption));
+        keys.emplace_back(nameKey(row.value(0)), *known);
+    }
     std::vector<qsizetype> order(size_t(rows.size()));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),

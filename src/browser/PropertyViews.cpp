@@ -156,8 +156,13 @@ void objectListView(TfmSQLChild &w)
     propview::sortNameRows(rows);
     QList<QTreeWidgetItem *> items;
     items.reserve(rows.size());
-    for (const QStringList &row : std::as_const(rows))
-        items << listRow(row.mid(0, 2), row[kRowNumberColumn].toInt());
+    for (const QStringList &row : std::as_const(rows)) {
+        auto *item = new QTreeWidgetItem;
+        item->setText(0, row[0]);
+        item->setText(1, row[1]);
+        item->setData(kRowNumberColumn, Qt::DisplayRole, row[kRowNumberColumn].toInt());
+        items << item;
+    }
     w.dxObjProperty->addTopLevelItems(items);
     listEnding(w, true);
 }

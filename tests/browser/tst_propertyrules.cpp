@@ -547,6 +547,25 @@ private slots:
         QCOMPARE(numbers, (QStringList{"4", "3", "2", "5", "1"}));
     }
 
+    void nameRowsMixedNames()
+    {
+        // Plain ASCII names, names CP932 holds in two bytes or lacks, and names that
+        // mix both, under repeating captions: the same order as comparing each pair.
+        const QStringList names = {"A\\B", "A~B", "A_B", "a", "A", "A表", "表", "ｱ", "A😀", "Z", "", "\x7f"};
+        const QStringList captions = {"テーブル", "インデックス", "データベースリンク"};
+        QList<QStringList> rows;
+        for (const QString &name : names)
+            for (const QString &caption : captions)
+                rows.append({name, caption, "", "", QString::number(rows.size() + 1)});
+        std::reverse(rows.begin(), rows.end());
+        QList<QStringList> byComparison = rows;
+        propview::sortNameRows(rows);
+        std::stable_sort(
+            byComparison.begin(), byComparison.end(),
+            [](const QStringList &a, const QStringList &b) { return objtree::CompareNameRows(a, b) < 0; });
+        QCOMPARE(rows, byComparison);
+    }
+
     void sortKeyMatchesCompare()
     {
         const QStringList texts = {"", "A", "AB", "a", "表", "ｱ", "ア", "😀", "A😀", "A表"};
