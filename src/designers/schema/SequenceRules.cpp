@@ -1,0 +1,250 @@
+#include "designers/schema/SequenceRules.h"
+
+#include "core/IdentifierQuoting.h"
+#include "platform/Cp932.h"
+
+namespace SequenceRules {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The name without one pair of enclosing double quotes.
+QString bareName(const QString &name)
+{
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+        return name.mid(1, name.size() - 2);
+    return name;
+}
+
+QString identifier(const QString &name)
+{
+    return NeedsDoubleQuote(name, 0) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
+}
+
+QString incrementClause(const SequenceDefinition &d)
+{
+    return (d.descending ? QStringLiteral("INCREMENT BY -") : QStringLiteral("INCREMENT BY ")) + d.increment +
+           QLatin1Char(' ');
+}
+
+QString cycleClause(bool cycle)
+{
+    return cycle ? QStringLiteral("CYCLE ") : QStringLiteral("NOCYCLE ");
+}
+
+QString orderClause(bool order)
+{
+    return order ? QStringLiteral("ORDER ") : QStringLiteral("NOORDER ");
+}
+
+QString sizeClause(const QString &size)
+{
+    return size == QLatin1String("0") ? QStringLiteral("NOCACHE ") : QStringLiteral("CACHE ") + size + QLatin1Char(' ');
+}
+
+CheckResult refuse(const char *message, Field field)
+{
+    return {QString::fromUtf8(message), field};
+}
+
+} // namespace
+
+QString valueText(const QString &text)
+{
+    const std::optional<OraNumber> n = OraNumber::parse(text);
+    if (!n)
+        return text;
+    if (n->integerDigits() <= 18)
+        return n->toString();
+    const std::string &digits = n->digits();
+    QString out = n->isNegative() ? QStringLiteral("-") : QString();
+    out += QLatin1Char(char('0' + digits[0]));
+    if (digits.size() > 1) {
+        out += QLatin1Char('.');
+        for (size_t i = 1; i < digits.size(); ++i)
+            out += QLatin1Char(char('0' + digits[i]));
+    }
+    return out + QLatin1Char('E') + QString::number(n->integerDigits() - 1);
+}
+
+std::optional<OraNumber> valueOf(const QString &text)
+{
+    return OraNumber::parse(text);
+}
+
+QString qualifiedName(const QString &schema, const QString &name)
+{
+    return identifier(schema) + QLatin1Char('.') + identifier(bareName(name)) + QLatin1Char(' ');
+}
+
+QString cacheClause(const SequenceDefinition &d)
+{
+    switch (d.cacheMode) {
+    case CacheNone:
+        return QStringLiteral("NOCACHE ");
+    case CacheSize:
+        return sizeClause(d.cacheSize);
+    default:
+        return QStringLiteral("CACHE 20 ");
+    }
+}
+
+QString previewText(const SequenceDefinition &d)
+{
+    return QStringLiteral("CREATE SEQUENCE ") + qualifiedName(d.schema, d.name) + kCrLf + incrementClause(d) +
+           QStringLiteral("MINVALUE ") + d.minValue + QLatin1Char(' ') + QStringLiteral("MAXVALUE ") + d.maxValue +
+           QLatin1Char(' ') + kCrLf + QStringLiteral("START WITH ") + d.iniValue + QLatin1Char(' ') +
+           cycleClause(d.cycle) + cacheClause(d) + orderClause(d.order);
+}
+
+QString createStatement(const SequenceDefinition &d)
+{
+    return QStringLiteral("CREATE SEQUENCE ") + qualifiedName(d.schema, d.name) + incrementClause(d) +
+           QStringLiteral("START WITH ") + d.iniValue + QLatin1Char(' ') + QStringLiteral("MAXVALUE ") + d.maxValue +
+           QLatin1Char(' ') + QStringLiteral("MINVALUE ") + d.minValue + QLatin1Char(' ') + cycleClause(d.cycle) +
+           cacheClause(d) + orderClause(d.order);
+}
+
+QString alterStatement(const SequenceDefinition &d, const SequenceDefinition &loaded)
+{
+    QString values;
+    if (!d.descending && loaded.descending)
+        values += incrementClause(d);
+    else if (d.descending && !loaded.descending)
+        values += incrementClause(d);
+    else if (d.increment != loaded.increment)
+        values += incrementClause(d);
+    if (d.minValue != loaded.minValue)
+        values += QStringLiteral("MINVALUE ") + d.minValue + QLatin1Char(' ');
+    if (d.maxValue != loaded.maxValue)
+        values += QStringLiteral("MAXVALUE ") + d.maxValue + QLatin1Char(' ');
+
+    QString options;
+    if (d.cycle != loaded.cycle)
+        options += cycleClause(d.cycle);
+    if (d.cacheMode == CacheDefault && loaded.cacheMode != CacheDefault)
+        options += QStringLiteral("CACHE 20 ");
+    else if (d.cacheMode == CacheNone && loaded.cacheMode != CacheNone)
+        options += QStringLiteral("NOCACHE ");
+    else if (d.cacheMode == CacheSize &&
+             (loaded.cacheMode != CacheSize || d.cacheSize != loaded.cacheSize))
+        options += sizeClause(d.cacheSize);
+    if (d.order != loaded.order)
+        options += orderClause(d.order);
+
+    return QStringLiteral("ALTER SEQUENCE ") + qualifiedName(d.schema, d.name) + kCrLf + values + kCrLf + options;
+}
+
+void fillEmptyValues(SequenceDefinition &d)
+{
+    for (QString *value : {&d.minValue, &d.maxValue, &d.increment, &d.iniValue, &d.cacheSize})
+        if (value->isEmpty())
+            *value = QStringLiteral("0");
+}
+
+CheckResult checkCacheSize(const SequenceDefinition &d)
+{
+    if (d.cacheMode != CacheSize)
+        return {};
+    const std::optional<OraNumber> size = valueOf(d.cacheSize);
+    if (!size)
+        return refuse("数値を入力してください。", Field::CacheSize);
+    if (*size < OraNumber(2))
+        return refuse("キャッシュには1より大きい値を指定する必要があります。", Field::CacheSize);
+    return {};
+}
+
+CheckResult checkCreate(const SequenceDefinition &d)
+{
+    const QString name = bareName(d.name);
+    if (name.trimmed().isEmpty())
+        return refuse("名前が入力されていません。", Field::Name);
+    const Cp932::Encoded encoded = Cp932::encode(name);
+    if (!encoded.ok())
+        return {encoded.error, Field::Name};
+    if (encoded.bytes.size() > 30)
+        return refuse("名前は30バイト以内で指定してください。", Field::Name);
+
+    // Text the value edits let through but that is no number ("-", "1E") is refused where
+    // it stands rather than sent to the server.
+    const std::optional<OraNumber> increment = valueOf(d.increment);
+    if (!increment)
+        return refuse("数値を入力してください。", Field::Increment);
+    const std::optional<OraNumber> minimum = valueOf(d.minValue);
+    if (!minimum)
+        return refuse("数値を入力してください。", Field::MinValue);
+    const std::optional<OraNumber> maximum = valueOf(d.maxValue);
+    if (!maximum)
+        return refuse("数値を入力してください。", Field::MaxValue);
+    const std::optional<OraNumber> initial = valueOf(d.iniValue);
+    if (!initial)
+        return refuse("数値を入力してください。", Field::IniValue);
+
+    if (increment->isZero())
+        return refuse("間隔値0は無効です。", Field::Increment);
+    if (*maximum <= *minimum)
+        return refuse("最大値は最小値より大きい値を指定してください。", Field::MaxValue);
+    if (*initial < *minimum)
+        return refuse("初期値に最小値より小さい値を指定することはできません。", Field::IniValue);
+    if (*initial > *maximum)
+        return refuse("初期値に最大値より大きい値を指定することはできません。", Field::IniValue);
+    if (const CheckResult cache = checkCacheSize(d); !cache.ok())
+        return cache;
+    if (d.descending && d.maxValue == QLatin1String("1E28") && d.iniValue == QLatin1String("1E28"))
+        return refuse("初期値に最大値より大きい値を指定することはできません。", Field::IniValue);
+    if (*increment > *maximum - *minimum)
+        return refuse("間隔値は（最大値 - 最小値）より小さい値を指定してください。", Field::Increment);
+    return {};
+}
+
+ValueRange rangeFrom(const OraNumber &next, const OraNumber &increment, const OraNumber &minValue,
+                     const OraNumber &maxValue)
+{
+    if (increment.isNegative())
+        return {minValue, next, increment};
+    return {next, maxValue, increment};
+}
+
+OraNumber snap(const OraNumber &value, const ValueRange &range)
+{
+    const OraNumber step = range.step.abs();
+    if (!range.step.isNegative()) {
+        if (value < range.minimum)
+            return range.minimum;
+        if (value > range.maximum)
+            return range.maximum;
+        if (step.isZero())
+            return value;
+        const OraNumber rest = (value - range.minimum).remainder(step);
+        return rest.isZero() ? value : value + (step - rest);
+    }
+    if (value > range.maximum)
+        return range.maximum;
+    if (value < range.minimum)
+        return range.minimum;
+    const OraNumber rest = (range.maximum - value).remainder(step);
+    return rest.isZero() ? value : value - (step - rest);
+}
+
+Advance::Advance(const OraNumber &start, const OraNumber &target, const OraNumber &increment)
+    : m_target(target), m_increment(increment), m_previous(start), m_expected(start)
+{
+    m_finished = increment.isZero() || reached(start);
+}
+
+bool Advance::reached(const OraNumber &value) const
+{
+    return m_increment.isNegative() ? value <= m_target : value >= m_target;
+}
+
+void Advance::drawn(const OraNumber &current)
+{
+    m_expected = m_expected + m_increment;
+    const bool backwards = m_increment.isNegative() ? current > m_previous : current < m_previous;
+    if (reached(current) || reached(m_expected) || backwards)
+        m_finished = true;
+    m_previous = current;
+}
+
+} // namespace SequenceRules
