@@ -50,21 +50,6 @@ int compareDecimals(const Decimal &a, const Decimal &b)
     return Number::compare(toNumber(a), toNumber(b));
 }
 
-Decimal addDecimals(const Decimal &a, const Decimal &b)
-{
-    return toDecimal(Number::add(toNumber(a), toNumber(b)));
-}
-
-Decimal subtractDecimals(const Decimal &a, const Decimal &b)
-{
-    return toDecimal(Number::sub(toNumber(a), toNumber(b)));
-}
-
-Decimal remainderDecimals(const Decimal &a, const Decimal &b)
-{
-    return toDecimal(Number::mod(toNumber(a), toNumber(b)));
-}
-
 QString formatDateTime(const QDateTime &value, QStringView format, QStringView nlsDateLanguage,
                        Language language)
 {

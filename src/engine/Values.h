@@ -34,11 +34,6 @@ Decimal decimalFromInt64(qint64 value);
 QString decimalText(const Decimal &value);
 // -1, 0 or 1.
 int compareDecimals(const Decimal &a, const Decimal &b);
-// Sums and differences rounded to NUMBER's 40 significant digits, and Oracle's MOD (the sign
-// of a; b zero gives a). A result beyond NUMBER's range raises ORA-01426.
-Decimal addDecimals(const Decimal &a, const Decimal &b);
-Decimal subtractDecimals(const Decimal &a, const Decimal &b);
-Decimal remainderDecimals(const Decimal &a, const Decimal &b);
 
 // A DATE or TIMESTAMP value (wall-clock, as the engine returns it) through a TO_CHAR format
 // model, month and day names in the NLS_DATE_LANGUAGE given ("JAPANESE", else English).

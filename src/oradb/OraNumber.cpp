@@ -42,32 +42,3 @@ int OraNumber::compare(const OraNumber &a, const OraNumber &b)
     return engine::compareDecimals(decimalOf(a.m_negative, a.m_digits, a.m_exponent),
                                    decimalOf(b.m_negative, b.m_digits, b.m_exponent));
 }
-
-OraNumber OraNumber::operator+(const OraNumber &other) const
-{
-    const engine::Decimal d = engine::addDecimals(decimalOf(m_negative, m_digits, m_exponent),
-                                                  decimalOf(other.m_negative, other.m_digits, other.m_exponent));
-    return OraNumber(d.negative, d.digits, d.exponent);
-}
-
-OraNumber OraNumber::operator-(const OraNumber &other) const
-{
-    const engine::Decimal d = engine::subtractDecimals(decimalOf(m_negative, m_digits, m_exponent),
-                                                       decimalOf(other.m_negative, other.m_digits, other.m_exponent));
-    return OraNumber(d.negative, d.digits, d.exponent);
-}
-
-OraNumber OraNumber::remainder(const OraNumber &divisor) const
-{
-    const engine::Decimal d =
-        engine::remainderDecimals(decimalOf(m_negative, m_digits, m_exponent),
-                                  decimalOf(divisor.m_negative, divisor.m_digits, divisor.m_exponent));
-    return OraNumber(d.negative, d.digits, d.exponent);
-}
-
-OraNumber OraNumber::negated() const
-{
-    if (m_digits.empty())
-        return *this;
-    return OraNumber(!m_negative, m_digits, m_exponent);
-}

@@ -8,7 +8,6 @@
 #include <QStringView>
 #include <QtGlobal>
 
-#include <algorithm>
 #include <compare>
 #include <optional>
 #include <string>
@@ -27,21 +26,6 @@ public:
     QString toString() const;
     bool isZero() const { return m_digits.empty(); }
     bool isNegative() const { return m_negative; }
-
-    // Exact for the integers of up to 40 digits that sequences and counters hold; a result
-    // beyond NUMBER's range raises the engine's ORA-01426.
-    OraNumber operator+(const OraNumber &other) const;
-    OraNumber operator-(const OraNumber &other) const;
-    // Oracle's MOD: the sign of this number; a zero divisor gives this number.
-    OraNumber remainder(const OraNumber &divisor) const;
-    OraNumber negated() const;
-    OraNumber abs() const { return m_negative ? negated() : *this; }
-    bool isInteger() const { return m_exponent >= 0; }
-    // Digits before the decimal point (0 for a value below 1).
-    int integerDigits() const { return m_digits.empty() ? 0 : std::max(0, int(m_digits.size()) + m_exponent); }
-    // The digits most significant first and the power of ten of the last one.
-    const std::string &digits() const { return m_digits; }
-    int exponent() const { return m_exponent; }
 
     // Numeric order: 1.0 and 1 are equal.
     static int compare(const OraNumber &a, const OraNumber &b);

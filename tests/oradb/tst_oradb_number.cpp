@@ -101,35 +101,6 @@ private slots:
         QVERIFY(OraNumber() == OraNumber(qint64(0)));
         QVERIFY(OraNumber(qint64(7)) == *OraNumber::parse(u"7.0"));
     }
-
-    // Sums, differences and remainders stay exact past a double's 15 digits and past 2^63.
-    void arithmetic_data()
-    {
-        QTest::addColumn<QString>("a");
-        QTest::addColumn<QString>("b");
-        QTest::addColumn<QString>("sum");
-        QTest::addColumn<QString>("difference");
-        QTest::addColumn<QString>("remainder");
-        QTest::newRow("small") << "12" << "5" << "17" << "7" << "2";
-        QTest::newRow("negative remainder keeps the sign of a") << "-12" << "5" << "-7" << "-17" << "-2";
-        QTest::newRow("28 digits") << "9999999999999999999999999999" << "1" << "10000000000000000000000000000"
-                                   << "9999999999999999999999999998" << "0";
-        QTest::newRow("past 2^31") << "3000000000" << "-7" << "2999999993" << "3000000007" << "6";
-        QTest::newRow("zero divisor gives a") << "9" << "0" << "9" << "9" << "9";
-    }
-
-    void arithmetic()
-    {
-        QFETCH(QString, a);
-        QFETCH(QString, b);
-        const OraNumber x = *OraNumber::parse(a);
-        const OraNumber y = *OraNumber::parse(b);
-        QTEST((x + y).toString(), "sum");
-        QTEST((x - y).toString(), "difference");
-        QTEST(x.remainder(y).toString(), "remainder");
-        QCOMPARE(x.negated().negated(), x);
-        QCOMPARE(x.abs().isNegative(), false);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestOraDbNumber)

@@ -8,6 +8,7 @@
 #include "objcmd/DesignerFactory.h"
 #include "objcmd/Messages.h"
 #include "objcmd/ObjectNames.h"
+#include "oradb/OraNumberMath.h"
 #include "oradb/OraQuery.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
@@ -155,7 +156,9 @@ void TfmSequence::buildControls()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    setInputPanel(pnlSequence);
+    auto *input = new QVBoxLayout(pnlInput);
+    input->setContentsMargins(0, 0, 0, 0);
+    input->addWidget(pnlSequence);
     setNameEdit(edtSequenceName);
 
     connect(edtSequenceName, &QLineEdit::textChanged, this, [this] { inputChanged(edtSequenceName); });
@@ -345,7 +348,7 @@ void TfmSequence::loadDefinition(int mode)
             (descending ? rbOrder2 : rbOrder1)->setChecked(true);
             dxMinValue->setValueText(field("MIN_VALUE"));
             dxMaxValue->setValueText(field("MAX_VALUE"));
-            dxIncrement->setValueText(increment ? increment->abs().toString() : field("INCREMENT_BY"));
+            dxIncrement->setValueText(increment ? (descending ? -*increment : *increment).toString() : field("INCREMENT_BY"));
             dxIniValue->setText(descending ? dxMaxValue->text() : dxMinValue->text());
             cbSequenceOption1->setChecked(field("CYCLE_FLAG") == QLatin1String("Y"));
             cbSequenceOption2->setChecked(field("ORDER_FLAG") == QLatin1String("Y"));
@@ -379,10 +382,8 @@ void TfmSequence::layoutControls()
 
 void TfmSequence::rbOrder1Click()
 {
-    if (!Loading) {
-        Modified = true;
-        btnApply->setEnabled(!HalfLoaded);
-    }
+    if (!Loading)
+        markChanged();
     if (EditorMode == objcmd::CreateMode) {
         // Loading would otherwise take these as changes of the user's.
         const bool wasLoading = Loading;
@@ -419,8 +420,7 @@ void TfmSequence::rbCache1Click()
     }
     if (Loading)
         return;
-    Modified = true;
-    btnApply->setEnabled(!HalfLoaded);
+    markChanged();
     MakeSQL();
 }
 
@@ -428,8 +428,7 @@ void TfmSequence::dxIncrementChange()
 {
     if (Loading)
         return;
-    Modified = true;
-    btnApply->setEnabled(!HalfLoaded);
+    markChanged();
     if (dxIncrement->text().contains(QLatin1Char('-'))) {
         // Sets the text again; this handler runs once more on the cleaned text.
         QString cleaned = dxIncrement->text();
@@ -444,10 +443,8 @@ void TfmSequence::dxIniValueChange()
 {
     if (Loading)
         return;
-    if (!CurrentValueSet) {
-        Modified = true;
-        btnApply->setEnabled(!HalfLoaded);
-    }
+    if (!CurrentValueSet)
+        markChanged();
     MakeSQL();
 }
 
@@ -455,9 +452,22 @@ void TfmSequence::dxCacheSizeChange()
 {
     if (Loading)
         return;
-    Modified = true;
-    btnApply->setEnabled(!HalfLoaded);
+    markChanged();
     MakeSQL();
+}
+
+void TfmSequence::markChanged()
+{
+    // A designer that could not read its sequence never counts as changed.
+    if (HalfLoaded)
+        return;
+    Modified = true;
+    btnApply->setEnabled(true);
+}
+
+QString TfmSequence::targetSchema() const
+{
+    return cmbSchemaName->currentText();
 }
 
 QWidget *TfmSequence::fieldWidget(SequenceRules::Field field) const

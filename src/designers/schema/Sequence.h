@@ -84,6 +84,8 @@ protected:
     void layoutControls() override;
     bool checkSave(const QString &name) override;
     void stepDone(const DesignerStep &step) override;
+    // The schema chosen in the form, where a new sequence's node goes.
+    QString targetSchema() const override;
 
 private:
     void buildControls();
@@ -91,5 +93,6 @@ private:
     void fillSchemas();
     QWidget *fieldWidget(SequenceRules::Field field) const;
     int cacheMode() const;
+    void markChanged();
 };
 

@@ -6,6 +6,7 @@
 #include "designers/schema/ValueEdit.h"
 #include "dictionary/SequenceStatements.h"
 #include "oradb/OraDbError.h"
+#include "oradb/OraNumberMath.h"
 #include "oradb/OraQuery.h"
 #include "worksheet/SQLChild.h"
 #include "worksheet/WaitMsg.h"

@@ -1,7 +1,8 @@
 #include "designers/schema/SequenceRules.h"
 
-#include "core/IdentifierQuoting.h"
-#include "platform/Cp932.h"
+#include "objcmd/Messages.h"
+#include "objcmd/ObjectNames.h"
+#include "oradb/OraNumberMath.h"
 
 namespace SequenceRules {
 
@@ -9,17 +10,16 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The name without one pair of enclosing double quotes.
-QString bareName(const QString &name)
+OraNumber absolute(const OraNumber &n)
 {
-    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
-        return name.mid(1, name.size() - 2);
-    return name;
+    return n.isNegative() ? -n : n;
 }
 
-QString identifier(const QString &name)
+// a - b * trunc(a / b): the sign of a, as Oracle's MOD.
+OraNumber remainder(const OraNumber &a, const OraNumber &b)
 {
-    return NeedsDoubleQuote(name, 0) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
+    const std::optional<OraNumber> quotient = decimalQuotient(a, b);
+    return quotient ? a - *quotient * b : a;
 }
 
 QString incrementClause(const SequenceDefinition &d)
@@ -55,17 +55,24 @@ QString valueText(const QString &text)
     const std::optional<OraNumber> n = OraNumber::parse(text);
     if (!n)
         return text;
-    if (n->integerDigits() <= 18)
+    const int digits = integerDigits(*n);
+    if (digits <= 18)
         return n->toString();
-    const std::string &digits = n->digits();
-    QString out = n->isNegative() ? QStringLiteral("-") : QString();
-    out += QLatin1Char(char('0' + digits[0]));
-    if (digits.size() > 1) {
-        out += QLatin1Char('.');
-        for (size_t i = 1; i < digits.size(); ++i)
-            out += QLatin1Char(char('0' + digits[i]));
-    }
-    return out + QLatin1Char('E') + QString::number(n->integerDigits() - 1);
+    // The database's text of such a number: its digits in full up to 40, else already an
+    // exponent form; either way the significant digits are the ones before the exponent.
+    QString plain = n->toString();
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    if (negative)
+        plain.remove(0, 1);
+    plain = plain.section(QLatin1Char('E'), 0, 0);
+    plain.remove(QLatin1Char('.'));
+    while (plain.size() > 1 && plain.endsWith(QLatin1Char('0')))
+        plain.chop(1);
+    QString out = negative ? QStringLiteral("-") : QString();
+    out += plain.left(1);
+    if (plain.size() > 1)
+        out += QLatin1Char('.') + plain.mid(1);
+    return out + QLatin1Char('E') + QString::number(digits - 1);
 }
 
 std::optional<OraNumber> valueOf(const QString &text)
@@ -75,7 +82,7 @@ std::optional<OraNumber> valueOf(const QString &text)
 
 QString qualifiedName(const QString &schema, const QString &name)
 {
-    return identifier(schema) + QLatin1Char('.') + identifier(bareName(name)) + QLatin1Char(' ');
+    return objcmd::identifierForm(schema) + QLatin1Char('.') + objcmd::identifierForm(name) + QLatin1Char(' ');
 }
 
 QString cacheClause(const SequenceDefinition &d)
@@ -157,14 +164,12 @@ CheckResult checkCacheSize(const SequenceDefinition &d)
 
 CheckResult checkCreate(const SequenceDefinition &d)
 {
-    const QString name = bareName(d.name);
+    const QString name = objcmd::bareName(d.name);
     if (name.trimmed().isEmpty())
-        return refuse("名前が入力されていません。", Field::Name);
-    const Cp932::Encoded encoded = Cp932::encode(name);
-    if (!encoded.ok())
-        return {encoded.error, Field::Name};
-    if (encoded.bytes.size() > 30)
-        return refuse("名前は30バイト以内で指定してください。", Field::Name);
+        return {objmsg::kNameEmpty, Field::Name};
+    if (const QString problem = objcmd::byteLimitProblem(name, objcmd::kNameBytes, objmsg::kNameTooLong);
+        !problem.isEmpty())
+        return {problem, Field::Name};
 
     // Text the value edits let through but that is no number ("-", "1E") is refused where
     // it stands rather than sent to the server.
@@ -208,7 +213,7 @@ ValueRange rangeFrom(const OraNumber &next, const OraNumber &increment, const Or
 
 OraNumber snap(const OraNumber &value, const ValueRange &range)
 {
-    const OraNumber step = range.step.abs();
+    const OraNumber step = absolute(range.step);
     if (!range.step.isNegative()) {
         if (value < range.minimum)
             return range.minimum;
@@ -216,14 +221,14 @@ OraNumber snap(const OraNumber &value, const ValueRange &range)
             return range.maximum;
         if (step.isZero())
             return value;
-        const OraNumber rest = (value - range.minimum).remainder(step);
+        const OraNumber rest = remainder(value - range.minimum, step);
         return rest.isZero() ? value : value + (step - rest);
     }
     if (value > range.maximum)
         return range.maximum;
     if (value < range.minimum)
         return range.minimum;
-    const OraNumber rest = (range.maximum - value).remainder(step);
+    const OraNumber rest = remainder(range.maximum - value, step);
     return rest.isZero() ? value : value - (step - rest);
 }
 

@@ -1,6 +1,7 @@
 #include "designers/schema/ValueEdit.h"
 
 #include "designers/schema/SequenceRules.h"
+#include "oradb/OraNumberMath.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -91,7 +92,8 @@ void TSpinValueEdit::setText(const QString &text)
 void TSpinValueEdit::stepBy(int direction)
 {
     const OraNumber current = m_edit->value().value_or(minimum);
-    const OraNumber size = step.abs().isZero() ? OraNumber(qint64(1)) : step.abs();
+    const OraNumber magnitude = step.isNegative() ? -step : step;
+    const OraNumber size = magnitude.isZero() ? OraNumber(qint64(1)) : magnitude;
     OraNumber next = direction > 0 ? current + size : current - size;
     if (next > maximum)
         next = maximum;
