@@ -244,7 +244,7 @@ void TfmDesigner::setNameEdit(QLineEdit *edit)
         edit->installEventFilter(this);
 }
 
-QString TfmDesigner::objectName() const
+QString TfmDesigner::typedName() const
 {
     return m_nameEdit ? objcmd::bareName(m_nameEdit->text()) : QString();
 }
@@ -449,7 +449,7 @@ bool TfmDesigner::SaveDefinition()
     TfmSQLChild *w = worksheet();
     if (!w)
         return false;
-    const QString name = objectName();
+    const QString name = typedName();
     const QString schema = targetSchema();
     DesignerSteps steps;
     try {

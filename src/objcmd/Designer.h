@@ -153,7 +153,7 @@ protected:
     void setNameEdit(QLineEdit *edit);
     QLineEdit *nameEdit() const { return m_nameEdit; }
     // The bare name typed in the name edit.
-    QString objectName() const;
+    QString typedName() const;
     // Runs one read of the object's definition. When it raises (the DBA_ read and its
     // ALL_ fallback both), the error goes to the application's handler, the designer
     // is HalfLoaded and false is returned.
