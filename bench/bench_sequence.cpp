@@ -103,7 +103,8 @@ int main(int argc, char **argv)
     ws->SelectedSchema = QStringLiteral("BENCHU");
     ws->SelectedObject = QStringLiteral("SQ");
     ws->EditorMode = 2;
-    auto *designer = static_cast<TfmSequence *>(objcmd::createDesigner(objcmd::DesignerKind::Sequence, ws, ws));
+    auto *designer =
+        static_cast<TfmSequence *>(objcmd::createDesigner(objcmd::DesignerKind::Sequence, ws, ws));
     if (!designer || designer->edtSequenceName->text() != QLatin1String("SQ")) {
         std::fprintf(stderr, "the designer did not load the sequence\n");
         return 1;

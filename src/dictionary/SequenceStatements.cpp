@@ -14,8 +14,8 @@ QString literal(const QString &value)
 // select + "FROM DBA_SEQUENCES " (or ALL_) + the owner and name conditions.
 DictStatement onSequences(const QString &select, const QString &owner, const QString &name)
 {
-    const QString tail = QStringLiteral("SEQUENCES ") + QStringLiteral("WHERE SEQUENCE_OWNER = ") + literal(owner) +
-                         QStringLiteral("AND SEQUENCE_NAME = ") + literal(name);
+    const QString tail = QStringLiteral("SEQUENCES ") + QStringLiteral("WHERE SEQUENCE_OWNER = ") +
+                         literal(owner) + QStringLiteral("AND SEQUENCE_NAME = ") + literal(name);
     return {select + QStringLiteral("FROM DBA_") + tail, select + QStringLiteral("FROM ALL_") + tail};
 }
 
@@ -43,8 +43,9 @@ DictStatement sequenceStillExists(const QString &owner, const QString &name)
 
 DictStatement sequenceValues(const QString &owner, const QString &name)
 {
-    return onSequences(QStringLiteral("SELECT ") + QStringLiteral("MIN_VALUE, ") + QStringLiteral("MAX_VALUE, ") +
-                           QStringLiteral("INCREMENT_BY, ") + QStringLiteral("LAST_NUMBER "),
+    return onSequences(QStringLiteral("SELECT ") + QStringLiteral("MIN_VALUE, ") +
+                           QStringLiteral("MAX_VALUE, ") + QStringLiteral("INCREMENT_BY, ") +
+                           QStringLiteral("LAST_NUMBER "),
                        owner, name);
 }
 

@@ -8,6 +8,7 @@
 #include "designers/schema/SequenceEdit.h"
 #include "designers/schema/ValueEdit.h"
 #include "objcmd/DesignerFactory.h"
+#include "platform/Cp932.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -169,9 +170,12 @@ private slots:
         QCOMPARE(statement, QStringLiteral("CREATE SEQUENCE S.SEQ1 INCREMENT BY 1 START WITH 1 MAXVALUE 1E28 "
                                            "MINVALUE 1 NOCYCLE CACHE 20 NOORDER "));
         QCOMPARE(m_boxes, QStringList{QStringLiteral("順序を作成しますか？")});
-        QCOMPARE(value("SELECT COUNT(*) FROM DBA_SEQUENCES WHERE SEQUENCE_OWNER = 'S' AND SEQUENCE_NAME = 'SEQ1' "
-                       "AND MAX_VALUE = 1E28 AND CACHE_SIZE = 20"),
-                 QStringLiteral("1"));
+        QCOMPARE(
+            value(
+                "SELECT MIN_VALUE || ' ' || MAX_VALUE || ' ' || INCREMENT_BY || ' ' || CACHE_SIZE || ' ' || "
+                "CYCLE_FLAG || ORDER_FLAG FROM DBA_SEQUENCES WHERE SEQUENCE_OWNER = 'S' AND SEQUENCE_NAME = "
+                "'SEQ1'"),
+            QStringLiteral("1 10000000000000000000000000000 1 20 NN"));
         s = rootNamed(m_ws, QStringLiteral("S"));
         QCOMPARE(childNames(s), (QStringList{"テーブル", "順序", "ビュー"}));
         QTreeWidgetItem *seq1 = m_ws->dxObjTree->currentItem();
@@ -192,7 +196,8 @@ private slots:
         QString preview, increment;
         whenShown<TfmSequence>([&](TfmSequence *d) {
             d->rbOrder2->click();
-            values = {d->dxMinValue->text(), d->dxMaxValue->text(), d->dxIncrement->text(), d->dxIniValue->text()};
+            values = {d->dxMinValue->text(), d->dxMaxValue->text(), d->dxIncrement->text(),
+                      d->dxIniValue->text()};
             d->edtSequenceName->setText(QStringLiteral("SEQ2"));
             preview = d->edtSQL->text();
             d->dxIncrement->clear();
@@ -201,7 +206,8 @@ private slots:
         });
         m_ws->OpenSequenceEditor(0);
         QCOMPARE(values, (QStringList{"-1E28", "-1", "1", "-1"}));
-        QVERIFY2(preview.contains(QStringLiteral("INCREMENT BY -1 MINVALUE -1E28 MAXVALUE -1 ")), qPrintable(preview));
+        QVERIFY2(preview.contains(QStringLiteral("INCREMENT BY -1 MINVALUE -1E28 MAXVALUE -1 ")),
+                 qPrintable(preview));
         QCOMPARE(increment, QStringLiteral("5"));
     }
 
@@ -214,13 +220,22 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focused");
         QTest::newRow("increment 10 between 1 and 10")
-            << "SEQ9" << "10" << "10" << "間隔値は（最大値 - 最小値）より小さい値を指定してください。" << "dxIncrement";
-        QTest::newRow("16 double-byte characters") << QString(16, QChar(0x9806)) << "" << ""
-                                                   << "名前は30バイト以内で指定してください。" << "edtSequenceName";
-        QTest::newRow("not in CP932") << QStringLiteral("SEQ\U0001F600") << "" << ""
-                                      << Cp932::unencodableMessage(U'\U0001F600') << "edtSequenceName";
-        QTest::newRow("existing name") << "SEQ1" << "" << ""
-                                       << "名前\"SEQ1\"は既に使用されています。" << "edtSequenceName";
+            << "SEQ9"
+            << "10"
+            << "10"
+            << "間隔値は（最大値 - 最小値）より小さい値を指定してください。"
+            << "dxIncrement";
+        QTest::newRow("16 double-byte characters") << QString(16, QChar(0x9806)) << ""
+                                                   << ""
+                                                   << "名前は30バイト以内で指定してください。"
+                                                   << "edtSequenceName";
+        QTest::newRow("not in CP932") << QStringLiteral("SEQ\U0001F600") << ""
+                                      << "" << Cp932::unencodableMessage(U'\U0001F600') << "edtSequenceName";
+        QTest::newRow("existing name") << "SEQ1"
+                                       << ""
+                                       << ""
+                                       << "名前\"SEQ1\"は既に使用されています。"
+                                       << "edtSequenceName";
     }
 
     void refusals()
@@ -242,7 +257,7 @@ private slots:
             if (!increment.isEmpty())
                 d->dxIncrement->setText(increment);
             d->btnCreate->click();
-            focusedName = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            focusedName = d->focusWidget() ? d->focusWidget()->objectName() : QString();
             stayedOpen = d->isVisible();
         });
         m_ws->OpenSequenceEditor(0);
@@ -279,9 +294,11 @@ private slots:
         QCOMPARE(last, value("SELECT LAST_NUMBER FROM DBA_SEQUENCES WHERE SEQUENCE_NAME = 'SEQ1'"));
         QCOMPARE(last, QStringLiteral("7"));
         QVERIFY(!applyBefore);
-        QCOMPARE(preview, QStringLiteral("ALTER SEQUENCE S.SEQ1 ") + kCrLf + kCrLf + QStringLiteral("CYCLE "));
+        QCOMPARE(preview,
+                 QStringLiteral("ALTER SEQUENCE S.SEQ1 ") + kCrLf + kCrLf + QStringLiteral("CYCLE "));
         QCOMPARE(m_boxes, QStringList{QStringLiteral("順序を更新しますか？")});
-        QCOMPARE(value("SELECT CYCLE_FLAG FROM DBA_SEQUENCES WHERE SEQUENCE_NAME = 'SEQ1'"), QStringLiteral("Y"));
+        QCOMPARE(value("SELECT CYCLE_FLAG FROM DBA_SEQUENCES WHERE SEQUENCE_NAME = 'SEQ1'"),
+                 QStringLiteral("Y"));
     }
 
     // Descending in edit mode changes the sign and keeps the increment; an ALTER with
@@ -289,7 +306,8 @@ private slots:
     void editsDirectionAndEmptyAlter()
     {
         QVERIFY(openSchemaS());
-        m_system->executeDirect(QStringLiteral("CREATE SEQUENCE s.seq1 INCREMENT BY 3 MINVALUE -100 MAXVALUE 100"));
+        m_system->executeDirect(
+            QStringLiteral("CREATE SEQUENCE s.seq1 INCREMENT BY 3 MINVALUE -100 MAXVALUE 100"));
         QVERIFY(reopen());
         QVERIFY(focusSequence(QStringLiteral("SEQ1")));
         QString preview, increment;
@@ -357,12 +375,16 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("snapped");
         const QString up = QStringLiteral("CREATE SEQUENCE s.seq1 START WITH 5 INCREMENT BY 5 NOCACHE");
-        const QString down =
-            QStringLiteral("CREATE SEQUENCE s.seq1 START WITH -5 INCREMENT BY -5 MAXVALUE -1 MINVALUE -1000 NOCACHE");
-        QTest::newRow("12 to 15") << up << "12" << "15";
-        QTest::newRow("3 to 10") << up << "3" << "10";
-        QTest::newRow("-12 to -15") << down << "-12" << "-15";
-        QTest::newRow("-3 to -10") << down << "-3" << "-10";
+        const QString down = QStringLiteral(
+            "CREATE SEQUENCE s.seq1 START WITH -5 INCREMENT BY -5 MAXVALUE -1 MINVALUE -1000 NOCACHE");
+        QTest::newRow("12 to 15") << up << "12"
+                                  << "15";
+        QTest::newRow("3 to 10") << up << "3"
+                                 << "10";
+        QTest::newRow("-12 to -15") << down << "-12"
+                                    << "-15";
+        QTest::newRow("-3 to -10") << down << "-3"
+                                   << "-10";
     }
 
     void snapsChosenValue()
@@ -398,9 +420,10 @@ private slots:
         QTest::addColumn<int>("drawnMeanwhile"); // by a second session, after the dialog opened
         QTest::addColumn<QString>("lastNumber");
         QTest::addColumn<int>("draws");
-        QTest::newRow("to 30") << "CREATE SEQUENCE s.seq1 START WITH 10 NOCACHE" << "30" << 0 << "30" << 20;
-        QTest::newRow("second session drew past it")
-            << "CREATE SEQUENCE s.seq1 START WITH 10 NOCACHE" << "30" << 40 << "50" << 0;
+        QTest::newRow("to 30") << "CREATE SEQUENCE s.seq1 START WITH 10 NOCACHE"
+                               << "30" << 0 << "30" << 20;
+        QTest::newRow("second session drew past it") << "CREATE SEQUENCE s.seq1 START WITH 10 NOCACHE"
+                                                     << "30" << 40 << "50" << 0;
         QTest::newRow("past 2^31") << "CREATE SEQUENCE s.seq1 START WITH 3000000000 INCREMENT BY 1000 NOCACHE"
                                    << "3000005000" << 0 << "3000005000" << 5;
     }

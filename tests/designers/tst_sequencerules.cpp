@@ -38,13 +38,20 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("default maximum") << "1.0E28" << "1E28";
-        QTest::newRow("descending minimum") << "-1.0E28" << "-1E28";
-        QTest::newRow("29 plain digits") << "10000000000000000000000000000" << "1E28";
-        QTest::newRow("18 digits stay plain") << "999999999999999999" << "999999999999999999";
-        QTest::newRow("19 digits") << "1234567890123456789" << "1.234567890123456789E18";
-        QTest::newRow("past 2^31") << "3000000000" << "3000000000";
-        QTest::newRow("not a number") << "-" << "-";
+        QTest::newRow("default maximum") << "1.0E28"
+                                         << "1E28";
+        QTest::newRow("descending minimum") << "-1.0E28"
+                                            << "-1E28";
+        QTest::newRow("29 plain digits") << "10000000000000000000000000000"
+                                         << "1E28";
+        QTest::newRow("18 digits stay plain") << "999999999999999999"
+                                              << "999999999999999999";
+        QTest::newRow("19 digits") << "1234567890123456789"
+                                   << "1.234567890123456789E18";
+        QTest::newRow("past 2^31") << "3000000000"
+                                   << "3000000000";
+        QTest::newRow("not a number") << "-"
+                                      << "-";
     }
 
     void valueTexts()
@@ -59,8 +66,9 @@ private slots:
         QCOMPARE(previewText(d), QStringLiteral("CREATE SEQUENCE S.SEQ1 ") + kCrLf +
                                      QStringLiteral("INCREMENT BY 1 MINVALUE 1 MAXVALUE 1E28 ") + kCrLf +
                                      QStringLiteral("START WITH 1 NOCYCLE CACHE 20 NOORDER "));
-        QCOMPARE(createStatement(d), QStringLiteral("CREATE SEQUENCE S.SEQ1 INCREMENT BY 1 START WITH 1 MAXVALUE 1E28 "
-                                                    "MINVALUE 1 NOCYCLE CACHE 20 NOORDER "));
+        QCOMPARE(createStatement(d),
+                 QStringLiteral("CREATE SEQUENCE S.SEQ1 INCREMENT BY 1 START WITH 1 MAXVALUE 1E28 "
+                                "MINVALUE 1 NOCYCLE CACHE 20 NOORDER "));
 
         SequenceDefinition desc = d;
         desc.schema = QStringLiteral("my schema");
@@ -74,10 +82,11 @@ private slots:
         desc.cacheMode = CacheSize;
         desc.cacheSize = QStringLiteral("50");
         QCOMPARE(previewText(desc), QStringLiteral("CREATE SEQUENCE \"my schema\".\"seq\" ") + kCrLf +
-                                        QStringLiteral("INCREMENT BY -1 MINVALUE -1E28 MAXVALUE -1 ") + kCrLf +
-                                        QStringLiteral("START WITH -1 CYCLE CACHE 50 ORDER "));
-        QCOMPARE(createStatement(desc), QStringLiteral("CREATE SEQUENCE \"my schema\".\"seq\" INCREMENT BY -1 START WITH "
-                                                       "-1 MAXVALUE -1 MINVALUE -1E28 CYCLE CACHE 50 ORDER "));
+                                        QStringLiteral("INCREMENT BY -1 MINVALUE -1E28 MAXVALUE -1 ") +
+                                        kCrLf + QStringLiteral("START WITH -1 CYCLE CACHE 50 ORDER "));
+        QCOMPARE(createStatement(desc),
+                 QStringLiteral("CREATE SEQUENCE \"my schema\".\"seq\" INCREMENT BY -1 START WITH "
+                                "-1 MAXVALUE -1 MINVALUE -1E28 CYCLE CACHE 50 ORDER "));
         desc.cacheSize = QStringLiteral("0");
         QVERIFY(createStatement(desc).contains(QStringLiteral(" CYCLE NOCACHE ORDER ")));
         desc.cacheMode = CacheNone;
@@ -153,7 +162,8 @@ private slots:
         d.name = QString(15, QChar(0x3042));
         QTest::newRow("15 double-byte characters") << d << QString() << int(Field::None);
         d.name = QString(16, QChar(0x3042));
-        QTest::newRow("16 double-byte characters") << d << "名前は30バイト以内で指定してください。" << int(Field::Name);
+        QTest::newRow("16 double-byte characters")
+            << d << "名前は30バイト以内で指定してください。" << int(Field::Name);
         d.name = QStringLiteral("SEQ\U0001F600");
         QTest::newRow("not in CP932") << d << Cp932::unencodableMessage(U'\U0001F600') << int(Field::Name);
         d = ok;
@@ -161,32 +171,35 @@ private slots:
         QTest::newRow("increment 0") << d << "間隔値0は無効です。" << int(Field::Increment);
         d = ok;
         d.maxValue = QStringLiteral("1");
-        QTest::newRow("max = min") << d << "最大値は最小値より大きい値を指定してください。" << int(Field::MaxValue);
+        QTest::newRow("max = min") << d << "最大値は最小値より大きい値を指定してください。"
+                                   << int(Field::MaxValue);
         d = ok;
         d.iniValue = QStringLiteral("0");
-        QTest::newRow("initial below min") << d << "初期値に最小値より小さい値を指定することはできません。"
-                                           << int(Field::IniValue);
+        QTest::newRow("initial below min")
+            << d << "初期値に最小値より小さい値を指定することはできません。" << int(Field::IniValue);
         d = ok;
         d.maxValue = QStringLiteral("3000000000");
         d.iniValue = QStringLiteral("3000000001");
-        QTest::newRow("initial above max, past 2^31") << d << "初期値に最大値より大きい値を指定することはできません。"
-                                                      << int(Field::IniValue);
+        QTest::newRow("initial above max, past 2^31")
+            << d << "初期値に最大値より大きい値を指定することはできません。" << int(Field::IniValue);
         d = ok;
         d.cacheMode = CacheSize;
         d.cacheSize = QStringLiteral("1");
-        QTest::newRow("cache 1") << d << "キャッシュには1より大きい値を指定する必要があります。" << int(Field::CacheSize);
+        QTest::newRow("cache 1") << d << "キャッシュには1より大きい値を指定する必要があります。"
+                                 << int(Field::CacheSize);
         d.cacheSize = QStringLiteral("0");
-        QTest::newRow("cache 0") << d << "キャッシュには1より大きい値を指定する必要があります。" << int(Field::CacheSize);
+        QTest::newRow("cache 0") << d << "キャッシュには1より大きい値を指定する必要があります。"
+                                 << int(Field::CacheSize);
         d = ok;
         d.descending = true;
         d.iniValue = QStringLiteral("1E28");
-        QTest::newRow("descending from 1E28") << d << "初期値に最大値より大きい値を指定することはできません。"
-                                              << int(Field::IniValue);
+        QTest::newRow("descending from 1E28")
+            << d << "初期値に最大値より大きい値を指定することはできません。" << int(Field::IniValue);
         d = ok;
         d.increment = QStringLiteral("10");
         d.maxValue = QStringLiteral("10");
-        QTest::newRow("increment 10 in 1..10") << d << "間隔値は（最大値 - 最小値）より小さい値を指定してください。"
-                                               << int(Field::Increment);
+        QTest::newRow("increment 10 in 1..10")
+            << d << "間隔値は（最大値 - 最小値）より小さい値を指定してください。" << int(Field::Increment);
         d.increment = QStringLiteral("9");
         QTest::newRow("increment 9 in 1..10") << d << QString() << int(Field::None);
         d = ok;
@@ -220,15 +233,50 @@ private slots:
         QTest::addColumn<QString>("bound"); // MAX_VALUE ascending, MIN_VALUE descending
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("snapped");
-        QTest::newRow("up to the grid") << "10" << "5" << "100" << "12" << "15";
-        QTest::newRow("below the next value") << "10" << "5" << "100" << "3" << "10";
-        QTest::newRow("on the grid") << "10" << "5" << "100" << "20" << "20";
-        QTest::newRow("above the maximum, not stepped") << "10" << "7" << "100" << "200" << "100";
-        QTest::newRow("descending down to the grid") << "-10" << "-5" << "-100" << "-12" << "-15";
-        QTest::newRow("descending above the next value") << "-10" << "-5" << "-100" << "-3" << "-10";
-        QTest::newRow("descending below the minimum") << "-10" << "-5" << "-100" << "-500" << "-100";
-        QTest::newRow("past 2^31") << "3000000005" << "5" << "1E10" << "3000000007" << "3000000010";
-        QTest::newRow("28 digits") << "9999999999999999999999999990" << "3" << "1E28" << "9999999999999999999999999991"
+        QTest::newRow("up to the grid") << "10"
+                                        << "5"
+                                        << "100"
+                                        << "12"
+                                        << "15";
+        QTest::newRow("below the next value") << "10"
+                                              << "5"
+                                              << "100"
+                                              << "3"
+                                              << "10";
+        QTest::newRow("on the grid") << "10"
+                                     << "5"
+                                     << "100"
+                                     << "20"
+                                     << "20";
+        QTest::newRow("above the maximum, not stepped") << "10"
+                                                        << "7"
+                                                        << "100"
+                                                        << "200"
+                                                        << "100";
+        QTest::newRow("descending down to the grid") << "-10"
+                                                     << "-5"
+                                                     << "-100"
+                                                     << "-12"
+                                                     << "-15";
+        QTest::newRow("descending above the next value") << "-10"
+                                                         << "-5"
+                                                         << "-100"
+                                                         << "-3"
+                                                         << "-10";
+        QTest::newRow("descending below the minimum") << "-10"
+                                                      << "-5"
+                                                      << "-100"
+                                                      << "-500"
+                                                      << "-100";
+        QTest::newRow("past 2^31") << "3000000005"
+                                   << "5"
+                                   << "1E10"
+                                   << "3000000007"
+                                   << "3000000010";
+        QTest::newRow("28 digits") << "9999999999999999999999999990"
+                                   << "3"
+                                   << "1E28"
+                                   << "9999999999999999999999999991"
                                    << "9999999999999999999999999993";
     }
 
@@ -251,15 +299,29 @@ private slots:
         QTest::addColumn<QString>("increment");
         QTest::addColumn<QStringList>("values"); // the compared value after each draw
         QTest::addColumn<int>("draws");          // draws until the loop ends
-        QTest::newRow("reaches the target") << "10" << "30" << "5" << QStringList{"15", "20", "25", "30", "35"} << 4;
-        QTest::newRow("target already reached") << "30" << "30" << "5" << QStringList{"35"} << 0;
-        QTest::newRow("another session drew past it")
-            << "10" << "30" << "5" << QStringList{"15", "40", "45"} << 2;
-        QTest::newRow("wrapped") << "10" << "30" << "5" << QStringList{"15", "1", "6", "11"} << 2;
-        QTest::newRow("off the grid stops past it") << "10" << "32" << "5" << QStringList{"15", "20", "25", "30", "35", "40"} << 5;
+        QTest::newRow("reaches the target") << "10"
+                                            << "30"
+                                            << "5" << QStringList{"15", "20", "25", "30", "35"} << 4;
+        QTest::newRow("target already reached") << "30"
+                                                << "30"
+                                                << "5" << QStringList{"35"} << 0;
+        QTest::newRow("another session drew past it") << "10"
+                                                      << "30"
+                                                      << "5" << QStringList{"15", "40", "45"} << 2;
+        QTest::newRow("wrapped") << "10"
+                                 << "30"
+                                 << "5" << QStringList{"15", "1", "6", "11"} << 2;
+        QTest::newRow("off the grid stops past it")
+            << "10"
+            << "32"
+            << "5" << QStringList{"15", "20", "25", "30", "35", "40"} << 5;
         QTest::newRow("stuck value ends after the distance")
-            << "10" << "30" << "5" << QStringList{"10", "10", "10", "10", "10", "10"} << 4;
-        QTest::newRow("descending") << "-10" << "-20" << "-5" << QStringList{"-15", "-20", "-25"} << 2;
+            << "10"
+            << "30"
+            << "5" << QStringList{"10", "10", "10", "10", "10", "10"} << 4;
+        QTest::newRow("descending") << "-10"
+                                    << "-20"
+                                    << "-5" << QStringList{"-15", "-20", "-25"} << 2;
     }
 
     void advance()

@@ -20,16 +20,18 @@ private slots:
         const QString where = QStringLiteral("WHERE SEQUENCE_OWNER = 'S' AND SEQUENCE_NAME = 'O''Q' ");
         const QString s = QStringLiteral("S");
         const QString n = QStringLiteral("O'Q");
-        QTest::newRow("definition") << dict::sequenceDefinition(s, n)
-                                    << "SELECT SEQUENCE_OWNER, SEQUENCE_NAME, MIN_VALUE, MAX_VALUE, INCREMENT_BY, "
-                                       "CYCLE_FLAG, ORDER_FLAG, CACHE_SIZE, LAST_NUMBER FROM DBA_SEQUENCES " +
-                                           where;
+        QTest::newRow("definition")
+            << dict::sequenceDefinition(s, n)
+            << "SELECT SEQUENCE_OWNER, SEQUENCE_NAME, MIN_VALUE, MAX_VALUE, INCREMENT_BY, "
+               "CYCLE_FLAG, ORDER_FLAG, CACHE_SIZE, LAST_NUMBER FROM DBA_SEQUENCES " +
+                   where;
         QTest::newRow("name in use") << dict::sequenceNameInUse(s, n)
                                      << "SELECT SEQUENCE_NAME FROM DBA_SEQUENCES " + where;
         QTest::newRow("still exists") << dict::sequenceStillExists(s, n)
                                       << "SELECT SEQUENCE_OWNER, SEQUENCE_NAME FROM DBA_SEQUENCES " + where;
-        QTest::newRow("values") << dict::sequenceValues(s, n)
-                                << "SELECT MIN_VALUE, MAX_VALUE, INCREMENT_BY, LAST_NUMBER FROM DBA_SEQUENCES " + where;
+        QTest::newRow("values")
+            << dict::sequenceValues(s, n)
+            << "SELECT MIN_VALUE, MAX_VALUE, INCREMENT_BY, LAST_NUMBER FROM DBA_SEQUENCES " + where;
         QTest::newRow("increment") << dict::sequenceIncrement(s, n)
                                    << "SELECT INCREMENT_BY FROM DBA_SEQUENCES " + where;
         QTest::newRow("last number") << dict::sequenceLastNumber(s, n)

@@ -47,7 +47,8 @@ DesignerFrame sequenceFrame()
 
 } // namespace
 
-TfmSequence::TfmSequence(TfmSQLChild *worksheet, QWidget *owner) : TfmDesigner(worksheet, sequenceFrame(), owner)
+TfmSequence::TfmSequence(TfmSQLChild *worksheet, QWidget *owner)
+    : TfmDesigner(worksheet, sequenceFrame(), owner)
 {
     buildControls();
 }
@@ -283,8 +284,8 @@ void TfmSequence::setupControls(int mode)
     default:
         Label15->setText(QStringLiteral("最終値 ： "));
         cmbSchemaName->setEnabled(false);
-        for (QWidget *w : std::initializer_list<QWidget *>{rbOrder1, rbOrder2, cbSequenceOption1, cbSequenceOption2,
-                                                           rbCache1, rbCache2, rbCache3})
+        for (QWidget *w : std::initializer_list<QWidget *>{rbOrder1, rbOrder2, cbSequenceOption1,
+                                                           cbSequenceOption2, rbCache1, rbCache2, rbCache3})
             w->setEnabled(false);
         for (TValueEdit *e : {dxMinValue, dxMaxValue, dxIncrement, dxIniValue, dxCacheSize})
             e->setLocked(true);
@@ -294,7 +295,8 @@ void TfmSequence::setupControls(int mode)
     if (mode >= objcmd::EditMode) {
         TfmSQLChild *ws = worksheet();
         const QString name = ws ? ws->SelectedObject : QString();
-        edtSequenceName->setText(NeedsDoubleQuote(name, 0) ? QLatin1Char('"') + name + QLatin1Char('"') : name);
+        edtSequenceName->setText(NeedsDoubleQuote(name, 0) ? QLatin1Char('"') + name + QLatin1Char('"')
+                                                           : name);
     }
 }
 
@@ -342,13 +344,16 @@ void TfmSequence::loadDefinition(int mode)
         const std::optional<objcmd::DictRows> rows =
             readDefinitionRows(dict::sequenceDefinition(ws->SelectedSchema, ws->SelectedObject));
         if (rows && !rows->isEmpty()) {
-            const auto field = [&rows](const char *name) { return rows->value(0, QString::fromLatin1(name)); };
+            const auto field = [&rows](const char *name) {
+                return rows->value(0, QString::fromLatin1(name));
+            };
             const std::optional<OraNumber> increment = OraNumber::parse(field("INCREMENT_BY"));
             const bool descending = increment && increment->isNegative();
             (descending ? rbOrder2 : rbOrder1)->setChecked(true);
             dxMinValue->setValueText(field("MIN_VALUE"));
             dxMaxValue->setValueText(field("MAX_VALUE"));
-            dxIncrement->setValueText(increment ? (descending ? -*increment : *increment).toString() : field("INCREMENT_BY"));
+            dxIncrement->setValueText(increment ? (descending ? -*increment : *increment).toString()
+                                                : field("INCREMENT_BY"));
             dxIniValue->setText(descending ? dxMaxValue->text() : dxMinValue->text());
             cbSequenceOption1->setChecked(field("CYCLE_FLAG") == QLatin1String("Y"));
             cbSequenceOption2->setChecked(field("ORDER_FLAG") == QLatin1String("Y"));

@@ -7,7 +7,6 @@
 #include "designers/schema/SequenceRules.h"
 #include "objcmd/Designer.h"
 
-
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -95,4 +94,3 @@ private:
     int cacheMode() const;
     void markChanged();
 };
-

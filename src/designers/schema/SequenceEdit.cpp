@@ -91,7 +91,8 @@ TfmSequenceEdit::~TfmSequenceEdit()
 QString TfmSequenceEdit::sequenceRef() const
 {
     // The designer's statements end the name with a blank; the draws put ".NEXTVAL" right after it.
-    return SequenceRules::qualifiedName(m_designer->cmbSchemaName->currentText(), m_designer->edtSequenceName->text())
+    return SequenceRules::qualifiedName(m_designer->cmbSchemaName->currentText(),
+                                        m_designer->edtSequenceName->text())
         .chopped(1);
 }
 
@@ -153,8 +154,8 @@ void TfmSequenceEdit::setChoiceEnabled(bool enabled)
 
 void TfmSequenceEdit::setRangeFrom(const OraNumber &base)
 {
-    const QStringList row = readRow(
-        dict::sequenceValues(m_worksheet->SelectedSchema, m_worksheet->SelectedObject));
+    const QStringList row =
+        readRow(dict::sequenceValues(m_worksheet->SelectedSchema, m_worksheet->SelectedObject));
     m_min = numberOf(row.value(0));
     m_max = numberOf(row.value(1));
     const OraNumber increment = numberOf(row.value(2));
@@ -193,9 +194,10 @@ void TfmSequenceEdit::dxSequenceValExit()
     const OraNumber increment =
         readNumber(dict::sequenceIncrement(m_worksheet->SelectedSchema, m_worksheet->SelectedObject));
     const std::optional<OraNumber> typed = OraNumber::parse(dxSequenceVal->text());
-    const OraNumber value = typed.value_or(increment.isNegative() ? dxSequenceVal->maximum : dxSequenceVal->minimum);
-    const OraNumber snapped = SequenceRules::snap(
-        value, {dxSequenceVal->minimum, dxSequenceVal->maximum, increment});
+    const OraNumber value =
+        typed.value_or(increment.isNegative() ? dxSequenceVal->maximum : dxSequenceVal->minimum);
+    const OraNumber snapped =
+        SequenceRules::snap(value, {dxSequenceVal->minimum, dxSequenceVal->maximum, increment});
     dxSequenceVal->setText(snapped.toString());
 }
 
@@ -259,7 +261,8 @@ void TfmSequenceEdit::advanceToChosen(const OraNumber &increment)
     if (isCached)
         start = currentValue();
     if (!start)
-        start = readNumber(dict::sequenceLastNumber(m_worksheet->SelectedSchema, m_worksheet->SelectedObject));
+        start =
+            readNumber(dict::sequenceLastNumber(m_worksheet->SelectedSchema, m_worksheet->SelectedObject));
     const OraNumber offset = isCached ? OraNumber() : increment;
 
     SequenceRules::Advance loop(*start, *target, increment);
@@ -271,7 +274,8 @@ void TfmSequenceEdit::advanceToChosen(const OraNumber &increment)
     // The wait box lets events through: nothing of the dialog may start again or close it
     // meanwhile. The box is the dialog's child, so that the dialog's modality leaves it usable.
     m_running = true;
-    for (QWidget *w : std::initializer_list<QWidget *>{rbSequence1, rbSequence2, dxSequenceVal, btnOK, btnCancel})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{rbSequence1, rbSequence2, dxSequenceVal, btnOK, btnCancel})
         w->setEnabled(false);
     const auto closeWait = [&wait] {
         if (wait) {

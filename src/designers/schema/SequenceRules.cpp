@@ -40,7 +40,8 @@ QString orderClause(bool order)
 
 QString sizeClause(const QString &size)
 {
-    return size == QLatin1String("0") ? QStringLiteral("NOCACHE ") : QStringLiteral("CACHE ") + size + QLatin1Char(' ');
+    return size == QLatin1String("0") ? QStringLiteral("NOCACHE ")
+                                      : QStringLiteral("CACHE ") + size + QLatin1Char(' ');
 }
 
 CheckResult refuse(const char *message, Field field)
@@ -82,7 +83,8 @@ std::optional<OraNumber> valueOf(const QString &text)
 
 QString qualifiedName(const QString &schema, const QString &name)
 {
-    return objcmd::identifierForm(schema) + QLatin1Char('.') + objcmd::identifierForm(name) + QLatin1Char(' ');
+    return objcmd::identifierForm(schema) + QLatin1Char('.') + objcmd::identifierForm(name) +
+           QLatin1Char(' ');
 }
 
 QString cacheClause(const SequenceDefinition &d)
@@ -100,17 +102,17 @@ QString cacheClause(const SequenceDefinition &d)
 QString previewText(const SequenceDefinition &d)
 {
     return QStringLiteral("CREATE SEQUENCE ") + qualifiedName(d.schema, d.name) + kCrLf + incrementClause(d) +
-           QStringLiteral("MINVALUE ") + d.minValue + QLatin1Char(' ') + QStringLiteral("MAXVALUE ") + d.maxValue +
-           QLatin1Char(' ') + kCrLf + QStringLiteral("START WITH ") + d.iniValue + QLatin1Char(' ') +
-           cycleClause(d.cycle) + cacheClause(d) + orderClause(d.order);
+           QStringLiteral("MINVALUE ") + d.minValue + QLatin1Char(' ') + QStringLiteral("MAXVALUE ") +
+           d.maxValue + QLatin1Char(' ') + kCrLf + QStringLiteral("START WITH ") + d.iniValue +
+           QLatin1Char(' ') + cycleClause(d.cycle) + cacheClause(d) + orderClause(d.order);
 }
 
 QString createStatement(const SequenceDefinition &d)
 {
     return QStringLiteral("CREATE SEQUENCE ") + qualifiedName(d.schema, d.name) + incrementClause(d) +
-           QStringLiteral("START WITH ") + d.iniValue + QLatin1Char(' ') + QStringLiteral("MAXVALUE ") + d.maxValue +
-           QLatin1Char(' ') + QStringLiteral("MINVALUE ") + d.minValue + QLatin1Char(' ') + cycleClause(d.cycle) +
-           cacheClause(d) + orderClause(d.order);
+           QStringLiteral("START WITH ") + d.iniValue + QLatin1Char(' ') + QStringLiteral("MAXVALUE ") +
+           d.maxValue + QLatin1Char(' ') + QStringLiteral("MINVALUE ") + d.minValue + QLatin1Char(' ') +
+           cycleClause(d.cycle) + cacheClause(d) + orderClause(d.order);
 }
 
 QString alterStatement(const SequenceDefinition &d, const SequenceDefinition &loaded)
@@ -134,13 +136,13 @@ QString alterStatement(const SequenceDefinition &d, const SequenceDefinition &lo
         options += QStringLiteral("CACHE 20 ");
     else if (d.cacheMode == CacheNone && loaded.cacheMode != CacheNone)
         options += QStringLiteral("NOCACHE ");
-    else if (d.cacheMode == CacheSize &&
-             (loaded.cacheMode != CacheSize || d.cacheSize != loaded.cacheSize))
+    else if (d.cacheMode == CacheSize && (loaded.cacheMode != CacheSize || d.cacheSize != loaded.cacheSize))
         options += sizeClause(d.cacheSize);
     if (d.order != loaded.order)
         options += orderClause(d.order);
 
-    return QStringLiteral("ALTER SEQUENCE ") + qualifiedName(d.schema, d.name) + kCrLf + values + kCrLf + options;
+    return QStringLiteral("ALTER SEQUENCE ") + qualifiedName(d.schema, d.name) + kCrLf + values + kCrLf +
+           options;
 }
 
 void fillEmptyValues(SequenceDefinition &d)
