@@ -9,6 +9,7 @@
 #include "designers/schema/ValueEdit.h"
 #include "objcmd/DesignerFactory.h"
 #include "platform/Cp932.h"
+#include "worksheet/WaitMsg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -426,6 +427,11 @@ private slots:
                                                      << "30" << 40 << "50" << 0;
         QTest::newRow("past 2^31") << "CREATE SEQUENCE s.seq1 START WITH 3000000000 INCREMENT BY 1000 NOCACHE"
                                    << "3000005000" << 0 << "3000005000" << 5;
+        QTest::newRow("untouched start value")
+            << "CREATE SEQUENCE s.seq1 START WITH 10 NOCACHE" << QString() << 0 << "11" << 1;
+        QTest::newRow("descending")
+            << "CREATE SEQUENCE s.seq1 START WITH -10 INCREMENT BY -5 MAXVALUE -1 NOCACHE"
+            << "-30" << 0 << "-30" << 4;
     }
 
     void advancesToChosenValue()
@@ -445,7 +451,8 @@ private slots:
                 for (int i = 0; i < drawnMeanwhile; ++i)
                     value(QStringLiteral("SELECT s.seq1.NEXTVAL FROM DUAL"));
                 e->rbSequence2->click();
-                e->dxSequenceVal->setText(target);
+                if (!target.isEmpty())
+                    e->dxSequenceVal->setText(target);
                 QPointer<TfmSequenceEdit> guard(e);
                 e->btnOKClick();
                 draws = e->lastRunDraws();
@@ -462,6 +469,74 @@ private slots:
         QCOMPARE(value("SELECT LAST_NUMBER FROM DBA_SEQUENCES WHERE SEQUENCE_NAME = 'SEQ1'"), lastShown);
         QTEST(int(draws), "draws");
         QVERIFY(!modified);
+    }
+
+    // A cached sequence the session has not drawn from yet: the chosen value waits for
+    // one "次の値を取得"; then it advances to a value, the last number following in blocks.
+    void cachedSequenceNeedsOneDraw()
+    {
+        QVERIFY(openSchemaS());
+        m_system->executeDirect(QStringLiteral("CREATE SEQUENCE s.seq1 START WITH 1 CACHE 20"));
+        QVERIFY(reopen());
+        QVERIFY(focusSequence(QStringLiteral("SEQ1")));
+        bool enabledBefore = true, enabledAfter = false;
+        QString nextShown, current;
+        whenShown<TfmSequence>([&](TfmSequence *d) {
+            whenShown<TfmSequenceEdit>([&](TfmSequenceEdit *e) {
+                enabledBefore = e->rbSequence2->isEnabled() || e->dxSequenceVal->isEnabled();
+                e->btnOKClick();
+                enabledAfter = e->rbSequence2->isEnabled() && e->dxSequenceVal->isEnabled();
+                nextShown = e->dxSequenceVal->text();
+                e->rbSequence2->click();
+                e->dxSequenceVal->setText(QStringLiteral("25"));
+                e->btnOKClick();
+            });
+            d->btnGetValue->click();
+        });
+        m_ws->OpenSequenceEditor(2);
+        current = scalar(*m_ws->Session, QStringLiteral("SELECT s.seq1.CURRVAL FROM DUAL"));
+        QVERIFY(!enabledBefore);
+        QVERIFY(enabledAfter);
+        QCOMPARE(nextShown, QStringLiteral("2"));
+        QCOMPARE(current, QStringLiteral("25"));
+    }
+
+    // A long run shows the wait box; its cancel stops the loop after the current draw and
+    // the designer shows the sequence's real last number.
+    void waitBoxCancelsTheRun()
+    {
+        QVERIFY(openSchemaS());
+        m_system->executeDirect(QStringLiteral("CREATE SEQUENCE s.seq1 NOCACHE"));
+        QVERIFY(reopen());
+        QVERIFY(focusSequence(QStringLiteral("SEQ1")));
+        QString lastShown;
+        qint64 draws = -1;
+        bool boxShown = false;
+        whenShown<TfmSequence>([&](TfmSequence *d) {
+            whenShown<TfmSequenceEdit>([&](TfmSequenceEdit *e) {
+                QTimer probe;
+                probe.setInterval(10);
+                QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
+                    if (fmWaitMsg && fmWaitMsg->isVisible()) {
+                        boxShown = true;
+                        probe.stop();
+                        fmWaitMsg->btnCancel->click();
+                    }
+                });
+                probe.start();
+                e->rbSequence2->click();
+                e->dxSequenceVal->setText(QStringLiteral("1000000000"));
+                e->btnOKClick();
+                draws = e->lastRunDraws();
+            });
+            d->btnGetValue->click();
+            lastShown = d->dxIniValue->text();
+        });
+        m_ws->OpenSequenceEditor(2);
+        QVERIFY(boxShown);
+        QVERIFY(draws > 0 && draws < 999999999);
+        QCOMPARE(lastShown, QString::number(draws + 1));
+        QCOMPARE(value("SELECT LAST_NUMBER FROM DBA_SEQUENCES WHERE SEQUENCE_NAME = 'SEQ1'"), lastShown);
     }
 };
 
