@@ -337,6 +337,60 @@ private slots:
         QVERIFY(loop.finished());
         QTEST(draws, "draws");
     }
+
+    // The loop fed with the drawn values' texts: the same ends in 64 bits and beyond them.
+    void advanceOnTexts_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("increment");
+        QTest::addColumn<QString>("offset");
+        QTest::addColumn<QStringList>("drawn");
+        QTest::addColumn<int>("draws");
+        QTest::newRow("uncached: last number is drawn + increment")
+            << "10"
+            << "30"
+            << "5"
+            << "5" << QStringList{"10", "15", "20", "25", "30"} << 4;
+        QTest::newRow("cached") << "10"
+                                << "30"
+                                << "5"
+                                << "0" << QStringList{"15", "20", "25", "30", "35"} << 4;
+        QTest::newRow("crossing 2^63") << "9223372036854775797"
+                                       << "9223372036854775817"
+                                       << "5"
+                                       << "5"
+                                       << QStringList{"9223372036854775797", "9223372036854775802",
+                                                      "9223372036854775807", "9223372036854775812", "0"}
+                                       << 4;
+        QTest::newRow("28 digits") << "9999999999999999999999999990"
+                                   << "9999999999999999999999999999"
+                                   << "3"
+                                   << "0"
+                                   << QStringList{"9999999999999999999999999993",
+                                                  "9999999999999999999999999996",
+                                                  "9999999999999999999999999999", "1"}
+                                   << 3;
+        QTest::newRow("wrapped") << "10"
+                                 << "30"
+                                 << "5"
+                                 << "0" << QStringList{"15", "1", "6"} << 2;
+    }
+
+    void advanceOnTexts()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, target);
+        QFETCH(QString, increment);
+        QFETCH(QString, offset);
+        QFETCH(QStringList, drawn);
+        Advance loop(*OraNumber::parse(start), *OraNumber::parse(target), *OraNumber::parse(increment));
+        int draws = 0;
+        while (!loop.finished() && draws < drawn.size())
+            loop.drawnText(drawn.at(draws++), *OraNumber::parse(offset));
+        QVERIFY(loop.finished());
+        QTEST(draws, "draws");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSequenceRules)

@@ -284,9 +284,14 @@ void TfmSequenceEdit::advanceToChosen(const OraNumber &increment)
             delete wait;
         }
     };
+    OraQuery *q = m_worksheet->DictQuery;
+    q->close();
+    q->setSql(QStringLiteral("SELECT ") + sequenceRef() + QStringLiteral(".NEXTVAL FROM DUAL "));
     try {
         while (!loop.finished()) {
-            loop.drawn(draw() + offset);
+            q->open();
+            loop.drawnText(q->fieldText(0), offset);
+            q->close();
             ++m_lastRunDraws;
             const qint64 elapsed = clock.elapsed();
             if (elapsed < kWaitBoxAfterMs || elapsed - eventsAt < kEventsEveryMs)

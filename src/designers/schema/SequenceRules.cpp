@@ -234,10 +234,28 @@ OraNumber snap(const OraNumber &value, const ValueRange &range)
     return rest.isZero() ? value : value - (step - rest);
 }
 
+namespace {
+
+std::optional<qint64> asInt64(const OraNumber &n)
+{
+    bool ok = false;
+    const qint64 v = n.toString().toLongLong(&ok);
+    if (!ok || OraNumber(v) != n)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
 Advance::Advance(const OraNumber &start, const OraNumber &target, const OraNumber &increment)
     : m_target(target), m_increment(increment), m_previous(start), m_expected(start)
 {
     m_finished = increment.isZero() || reached(start);
+    const std::optional<qint64> s = asInt64(start);
+    const std::optional<qint64> t = asInt64(target);
+    const std::optional<qint64> i = asInt64(increment);
+    if (s && t && i)
+        m_small = Small{*t, *i, *s, *s, 0, false};
 }
 
 bool Advance::reached(const OraNumber &value) const
@@ -245,13 +263,58 @@ bool Advance::reached(const OraNumber &value) const
     return m_increment.isNegative() ? value <= m_target : value >= m_target;
 }
 
+void Advance::widen()
+{
+    if (!m_small)
+        return;
+    m_previous = OraNumber(m_small->previous);
+    m_expected = OraNumber(m_small->expected);
+    m_small.reset();
+}
+
 void Advance::drawn(const OraNumber &current)
 {
+    widen();
     m_expected = m_expected + m_increment;
     const bool backwards = m_increment.isNegative() ? current > m_previous : current < m_previous;
     if (reached(current) || reached(m_expected) || backwards)
         m_finished = true;
     m_previous = current;
+}
+
+void Advance::drawnText(const QString &drawnValue, const OraNumber &offset)
+{
+    if (m_small) {
+        Small &s = *m_small;
+        if (!s.offsetKnown) {
+            const std::optional<qint64> o = asInt64(offset);
+            s.offset = o.value_or(0);
+            s.offsetKnown = true;
+            if (!o)
+                widen();
+        }
+    }
+    if (m_small) {
+        Small &s = *m_small;
+        bool ok = false;
+        const qint64 value = drawnValue.toLongLong(&ok);
+        qint64 current = 0;
+        qint64 expected = 0;
+        if (ok && !__builtin_add_overflow(value, s.offset, &current) &&
+            !__builtin_add_overflow(s.expected, s.increment, &expected)) {
+            s.expected = expected;
+            const bool down = s.increment < 0;
+            const bool backwards = down ? current > s.previous : current < s.previous;
+            const auto reachedSmall = [&](qint64 v) { return down ? v <= s.target : v >= s.target; };
+            if (reachedSmall(current) || reachedSmall(expected) || backwards)
+                m_finished = true;
+            s.previous = current;
+            return;
+        }
+        widen();
+    }
+    const std::optional<OraNumber> value = OraNumber::parse(drawnValue);
+    drawn(value ? *value + offset : m_previous);
 }
 
 } // namespace SequenceRules

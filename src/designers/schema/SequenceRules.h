@@ -119,15 +119,33 @@ public:
     bool finished() const { return m_finished; }
     // The compared value after one more draw.
     void drawn(const OraNumber &current);
+    // The same for the text of a drawn value, whose compared value lies offset beyond it
+    // (an uncached sequence's last number is the drawn value plus the increment). While
+    // every value fits 64 bits the loop needs no decimal arithmetic: it runs once per draw.
+    void drawnText(const QString &drawnValue, const OraNumber &offset);
 
 private:
     bool reached(const OraNumber &value) const;
+    // Leaves the 64-bit form for good.
+    void widen();
 
     OraNumber m_target;
     OraNumber m_increment;
     OraNumber m_previous;
     OraNumber m_expected; // start + draws * increment
     bool m_finished = false;
+
+    // The same state in 64 bits while everything fits.
+    struct Small
+    {
+        qint64 target = 0;
+        qint64 increment = 0;
+        qint64 previous = 0;
+        qint64 expected = 0;
+        qint64 offset = 0;
+        bool offsetKnown = false;
+    };
+    std::optional<Small> m_small;
 };
 
 } // namespace SequenceRules
