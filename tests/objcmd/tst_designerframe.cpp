@@ -324,6 +324,72 @@ private slots:
         QVERIFY(!designerGlobal(DesignerKind::Sequence));
     }
 
+    // The preview shows and hides under the button, 140 high, read-only, and holds the
+    // DDL from the creation on.
+    void preview()
+    {
+        designertest::registerTestDesigner(DesignerKind::Sequence, &m_seen,
+                                           DesignerFrame{DesignerKind::Sequence,
+                                                         QStringLiteral("PreviewTest"), 400, 500, true, false,
+                                                         false},
+                                           [](TestDesigner *d) { d->steps = {kCreateSequence}; });
+        struct
+        {
+            QString before;
+            bool hiddenFirst = false;
+            bool shown = false;
+            QString caption;
+            int height = 0;
+            bool readOnly = false;
+            QString text;
+            bool hiddenAgain = false;
+            QString captionAgain;
+        } seen;
+        designertest::whenShown(DesignerKind::Sequence, [&](TestDesigner *d) {
+            seen.hiddenFirst = !d->pnlSQL->isVisible();
+            seen.before = d->btnSQL->text();
+            seen.text = d->edtSQL->text();
+            QTest::mouseClick(d->btnSQL, Qt::LeftButton);
+            seen.shown = d->pnlSQL->isVisible();
+            seen.caption = d->btnSQL->text();
+            seen.height = d->Splitter1->sizes().value(1);
+            seen.readOnly = d->edtSQL->isReadOnly();
+            QTest::mouseClick(d->btnSQL, Qt::LeftButton);
+            seen.hiddenAgain = !d->pnlSQL->isVisible();
+            seen.captionAgain = d->btnSQL->text();
+            d->close();
+        });
+        m_ws->OpenSequenceEditor(0);
+        QVERIFY(seen.hiddenFirst);
+        QCOMPARE(seen.before, QStringLiteral("SQL表示"));
+        QCOMPARE(seen.text, previewOfSteps({kCreateSequence}));
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.caption, QStringLiteral("SQL非表示"));
+        QCOMPARE(seen.height, 140);
+        QVERIFY(seen.readOnly);
+        QVERIFY(seen.hiddenAgain);
+        QCOMPARE(seen.captionAgain, QStringLiteral("SQL表示"));
+    }
+
+    // The hidden reference use: created in mode 3 and never shown, the designer holds
+    // its complete DDL, and closes without a question.
+    void hiddenReference()
+    {
+        designertest::registerTestDesigner(DesignerKind::Sequence, &m_seen, DesignerFrame{},
+                                           [](TestDesigner *d) { d->steps = {kCreateSequence}; });
+        m_ws->EditorMode = 3;
+        QPointer<TfmDesigner> hidden = objcmd::createDesigner(DesignerKind::Sequence, m_ws, m_ws);
+        QVERIFY(hidden);
+        QVERIFY(!hidden->isVisible());
+        QVERIFY(!hidden->HalfLoaded);
+        QVERIFY(!hidden->Loading);
+        QCOMPARE(hidden->edtSQL->text(), previewOfSteps({kCreateSequence}));
+        hidden->Modified = true;
+        hidden->close();
+        QTRY_VERIFY(!hidden);
+        QCOMPARE(m_boxes, QStringList());
+    }
+
     // The size a designer was closed at is the size it opens at; its default first.
     void windowSize()
     {
