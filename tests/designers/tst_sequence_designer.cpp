@@ -538,6 +538,34 @@ private slots:
         QCOMPARE(lastShown, QString::number(draws + 1));
         QCOMPARE(value("SELECT LAST_NUMBER FROM DBA_SEQUENCES WHERE SEQUENCE_NAME = 'SEQ1'"), lastShown);
     }
+
+    // A sequence without CYCLE that reaches its bound first: the failing draw ends the loop,
+    // its error is shown, the dialog stays open and the designer shows the last number.
+    void boundEndsTheRun()
+    {
+        QVERIFY(openSchemaS());
+        m_system->executeDirect(QStringLiteral("CREATE SEQUENCE s.seq1 MAXVALUE 5 NOCACHE"));
+        QVERIFY(reopen());
+        QVERIFY(focusSequence(QStringLiteral("SEQ1")));
+        QString lastShown;
+        bool openAfter = false;
+        whenShown<TfmSequence>([&](TfmSequence *d) {
+            whenShown<TfmSequenceEdit>([&](TfmSequenceEdit *e) {
+                e->rbSequence2->click();
+                e->dxSequenceVal->setText(QStringLiteral("100"));
+                e->btnOKClick();
+                openAfter = e->isVisible();
+                e->btnCancelClick();
+            });
+            d->btnGetValue->click();
+            lastShown = d->dxIniValue->text();
+        });
+        m_ws->OpenSequenceEditor(2);
+        QVERIFY(openAfter);
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.at(0).contains(QStringLiteral("ORA-08004")), qPrintable(m_boxes.join('|')));
+        QCOMPARE(lastShown, value("SELECT LAST_NUMBER FROM DBA_SEQUENCES WHERE SEQUENCE_NAME = 'SEQ1'"));
+    }
 };
 
 QTEST_MAIN(TestSequenceDesigner)

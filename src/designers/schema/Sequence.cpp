@@ -539,20 +539,25 @@ void TfmSequence::btnGetValueClick()
     TfmSQLChild *ws = worksheet();
     if (!ws)
         return;
-    OraQuery *q = ws->DictQuery;
-    ws->openDictionaryQuery(dict::sequenceStillExists(ws->SelectedSchema, ws->SelectedObject));
-    const bool exists = !q->eof();
-    q->close();
-    if (!exists) {
-        MessageBoxes::warning(this, QStringLiteral("順序が作成されていません。"));
-        return;
-    }
     QPointer<TfmSequenceEdit> dialog;
-    {
+    try {
+        OraQuery *q = ws->DictQuery;
+        ws->openDictionaryQuery(dict::sequenceStillExists(ws->SelectedSchema, ws->SelectedObject));
+        const bool exists = !q->eof();
+        q->close();
+        if (!exists) {
+            MessageBoxes::warning(this, QStringLiteral("順序が作成されていません。"));
+            return;
+        }
         Desktop::WaitCursor hourglass;
         dialog = new TfmSequenceEdit(this, ws);
         fmSequenceEdit = dialog;
         dialog->FormCreate();
+    } catch (const std::exception &error) {
+        // A dictionary read failed on both views: nothing to show the dialog with.
+        delete dialog;
+        ws->AppException(error);
+        return;
     }
     dialog->exec();
 }

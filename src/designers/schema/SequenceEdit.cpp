@@ -1,6 +1,5 @@
 #include "designers/schema/SequenceEdit.h"
 
-#include "core/ApplicationErrors.h"
 #include "designers/schema/Sequence.h"
 #include "designers/schema/SequenceRules.h"
 #include "designers/schema/ValueEdit.h"
@@ -189,10 +188,17 @@ void TfmSequenceEdit::FormCreate()
 
 void TfmSequenceEdit::dxSequenceValExit()
 {
-    if (!m_worksheet || !dxSequenceVal->isEnabled())
+    if (!m_worksheet || !dxSequenceVal->isEnabled() || m_running)
         return;
-    const OraNumber increment =
-        readNumber(dict::sequenceIncrement(m_worksheet->SelectedSchema, m_worksheet->SelectedObject));
+    OraNumber increment;
+    try {
+        increment =
+            readNumber(dict::sequenceIncrement(m_worksheet->SelectedSchema, m_worksheet->SelectedObject));
+    } catch (const std::exception &error) {
+        // The ALL_ read failed as well: the application's handler shows it.
+        m_worksheet->AppException(error);
+        return;
+    }
     const std::optional<OraNumber> typed = OraNumber::parse(dxSequenceVal->text());
     const OraNumber value =
         typed.value_or(increment.isNegative() ? dxSequenceVal->maximum : dxSequenceVal->minimum);
@@ -213,13 +219,14 @@ void TfmSequenceEdit::btnOKClick()
         if (rbSequence1->isChecked()) {
             draw();
             if (cached()) {
+                // Anything failing here only takes the chosen value away, without a word.
                 try {
                     const std::optional<OraNumber> current = currentValue();
-                    if (!current)
-                        throw OraDbException(OraDbError{1, QString(), -1});
-                    setChoiceEnabled(true);
-                    showLastNumber();
-                    setRangeFrom(*current);
+                    setChoiceEnabled(current.has_value());
+                    if (current) {
+                        showLastNumber();
+                        setRangeFrom(*current);
+                    }
                 } catch (const std::exception &) {
                     setChoiceEnabled(false);
                 }
@@ -236,13 +243,13 @@ void TfmSequenceEdit::btnOKClick()
             return;
         }
         advanceToChosen(increment);
-    } catch (const OraDbException &e) {
+    } catch (const std::exception &error) {
         // The draws that ran moved the sequence: the designer shows where it stands.
         try {
             showLastNumber();
-        } catch (const OraDbException &) {
+        } catch (const std::exception &) {
         }
-        reportApplicationError(e.error());
+        m_worksheet->AppException(error);
         return;
     }
     close();
