@@ -566,6 +566,53 @@ private slots:
         QVERIFY2(m_boxes.at(0).contains(QStringLiteral("ORA-08004")), qPrintable(m_boxes.join('|')));
         QCOMPARE(lastShown, value("SELECT LAST_NUMBER FROM DBA_SEQUENCES WHERE SEQUENCE_NAME = 'SEQ1'"));
     }
+
+    // Create-like takes the focused sequence's attributes under a new name; the reference
+    // mode shows an explicit cache size read-only.
+    void createsLikeAndReferences()
+    {
+        QVERIFY(openSchemaS());
+        m_system->executeDirect(
+            QStringLiteral("CREATE SEQUENCE s.seq1 INCREMENT BY 5 MINVALUE 3 MAXVALUE 500 CYCLE CACHE 50"));
+        QVERIFY(reopen());
+        QVERIFY(focusSequence(QStringLiteral("SEQ1")));
+        QStringList shown;
+        whenShown<TfmSequence>([&](TfmSequence *d) {
+            shown = QStringList{d->windowTitle(),
+                                d->edtSequenceName->text(),
+                                d->dxMinValue->text(),
+                                d->dxMaxValue->text(),
+                                d->dxIncrement->text(),
+                                d->dxIniValue->text(),
+                                d->dxCacheSize->text(),
+                                d->rbCache3->isChecked() ? "size" : "other",
+                                d->cbSequenceOption1->isChecked() ? "cycle" : "nocycle"};
+            d->edtSequenceName->setText(QStringLiteral("SEQ2"));
+            d->btnCreate->click();
+        });
+        m_ws->OpenSequenceEditor(1);
+        QCOMPARE(shown, (QStringList{"順序 - 類似作成", "", "3", "500", "5", "3", "50", "size", "cycle"}));
+        QCOMPARE(
+            value(
+                "SELECT MIN_VALUE || ' ' || MAX_VALUE || ' ' || INCREMENT_BY || ' ' || CACHE_SIZE || ' ' || "
+                "CYCLE_FLAG FROM DBA_SEQUENCES WHERE SEQUENCE_OWNER = 'S' AND SEQUENCE_NAME = 'SEQ2'"),
+            QStringLiteral("3 500 5 50 Y"));
+
+        QVERIFY(focusSequence(QStringLiteral("SEQ1")));
+        bool readOnly = false, applyShown = true;
+        QString size;
+        whenShown<TfmSequence>([&](TfmSequence *d) {
+            size = d->dxCacheSize->text();
+            readOnly =
+                d->dxCacheSize->isReadOnly() && d->dxMinValue->isReadOnly() && !d->rbCache1->isEnabled();
+            applyShown = d->btnApply->isVisible() || d->btnCreate->isVisible() || d->btnGetValue->isVisible();
+            d->btnCancel->click();
+        });
+        m_ws->OpenSequenceEditor(3);
+        QCOMPARE(size, QStringLiteral("50"));
+        QVERIFY(readOnly);
+        QVERIFY(!applyShown);
+    }
 };
 
 QTEST_MAIN(TestSequenceDesigner)
