@@ -1,6 +1,7 @@
 // The composition root: the one file that may include every folder. It joins the
 // folders that must not include each other (the start-up, the worksheet and the tools).
 #include "app/Startup.h"
+#include "designers/schema/Sequence.h"
 #include "platform/Desktop.h"
 #include "tools/ToolCommands.h"
 #include "worksheet/SQLChild.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     Startup::setWindowsCreatedHook([] {
         TfmSQLChild::registerCommands();
         ToolCommands::registerCommands();
+        TfmSequence::registerCommands();
     });
     return Startup::run(app);
 }

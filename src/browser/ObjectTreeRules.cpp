@@ -6,43 +6,6 @@
 
 namespace objtree {
 
-const QList<Kind> &folderKinds()
-{
-    static const QList<Kind> kinds = {
-        {QStringLiteral("TABLE"), QStringLiteral("テーブル"), 3},
-        {QStringLiteral("INDEX"), QStringLiteral("インデックス"), 5},
-        {QStringLiteral("SEQUENCE"), QStringLiteral("順序"), 6},
-        {QStringLiteral("VIEW"), QStringLiteral("ビュー"), 4},
-        {QStringLiteral("SYNONYM"), QStringLiteral("シノニム"), 16},
-        {QStringLiteral("FUNCTION"), QStringLiteral("ファンクション"), 11},
-        {QStringLiteral("PROCEDURE"), QStringLiteral("プロシージャ"), 10},
-        {QStringLiteral("TRIGGER"), QStringLiteral("トリガー"), 7},
-        {QStringLiteral("PACKAGE"), QStringLiteral("パッケージ"), 13},
-        {QStringLiteral("PACKAGE BODY"), QStringLiteral("パッケージ本体"), 14},
-        {QStringLiteral("VARRAY"), QStringLiteral("VARRAY型"), 19},
-        {QStringLiteral("NESTED TABLE"), QStringLiteral("ネストしたテーブル型"), 17},
-        {QStringLiteral("OBJECT TYPE"), QStringLiteral("オブジェクト型"), 18},
-        {QStringLiteral("CLUSTER"), QStringLiteral("クラスタ"), 20},
-        {QStringLiteral("DB LINK"), QStringLiteral("データベースリンク"), 15},
-    };
-    return kinds;
-}
-
-int folderKindOrder(const QString &kind)
-{
-    const QList<Kind> &kinds = folderKinds();
-    for (int i = 0; i < kinds.size(); ++i)
-        if (kinds[i].kind == kind)
-            return i;
-    return -1;
-}
-
-QString folderCaption(const QString &kind)
-{
-    const int i = folderKindOrder(kind);
-    return i < 0 ? QString() : folderKinds()[i].caption;
-}
-
 bool hasStatus(const QString &kind)
 {
     return kind == QLatin1String("VIEW") || kind == QLatin1String("FUNCTION") ||

@@ -4,6 +4,8 @@
 // and images, which image a node shows, what a double-click on a node does, which
 // popup a right click opens, and the name order of the tree sorts.
 
+#include "core/ObjectKinds.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,20 +22,13 @@ enum Level
     MemberLevel = 4  // an index or column of that table
 };
 
-// One kind a schema folder can hold.
-struct Kind
-{
-    QString kind;    // "TABLE", ...
-    QString caption; // "テーブル", ...
-    int image;       // the state image of its objects
-};
+// One kind a schema folder can hold; the table itself is shared with the object
+// commands and the designers (core/ObjectKinds.h).
+using Kind = objkind::Kind;
+using objkind::folderCaption;
+using objkind::folderKindOrder;
+using objkind::folderKinds;
 
-// The fifteen folder kinds, in the order their folders appear under a schema.
-const QList<Kind> &folderKinds();
-// The position of a folder kind in that order; -1 for any other text.
-int folderKindOrder(const QString &kind);
-// The folder caption of a kind; empty for any other text.
-QString folderCaption(const QString &kind);
 // Whether objects of the kind carry a compile status ("VIEW", "FUNCTION", ...).
 bool hasStatus(const QString &kind);
 

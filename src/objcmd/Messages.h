@@ -1,0 +1,43 @@
+#pragma once
+
+// The texts of the object commands and the designers, in one place: the refusals,
+// questions and captions every designer shares, and those of each designer.
+
+#include <QString>
+
+namespace objmsg {
+
+// ---- refusals of the openers and the save step ----
+inline const QString kPrivilegeMissing = QStringLiteral("権限が不足しています。");
+inline const QString kDictionaryPrivilegeMissing = QStringLiteral("ディクショナリ参照権限が不足しています。");
+inline const QString kNameEmpty = QStringLiteral("名前が入力されていません。");
+inline const QString kNameTooLong = QStringLiteral("名前は30バイト以内で指定してください。");
+// The designer could not read its object: it shows what it has and saves nothing.
+inline const QString kHalfLoaded = QStringLiteral("定義の読み込みに失敗したため、保存できません。");
+
+// The kind word + "\"owner\".\"name\"は存在しません。"
+QString objectMissing(const QString &kindWord, const QString &owner, const QString &name);
+// The kind word + "\"name\"は存在しません。" (users, roles, profiles).
+QString principalMissing(const QString &kindWord, const QString &name);
+// "スキーマ\"schema\"に" + the kind word + "は存在しません。"
+QString kindMissing(const QString &schema, const QString &kindWord);
+// The kind word + "\"name\"は存在しています。"
+QString nameExists(const QString &kindWord, const QString &name);
+// "名前\"name\"は既に使用されています。" (the sequence designer)
+QString nameInUse(const QString &name);
+
+// ---- questions ----
+QString confirmCreate(const QString &kindWord); // "…を作成しますか？"
+QString confirmUpdate(const QString &kindWord); // "…を更新しますか？"
+QString confirmSaveChanges(const QString &kindWord); // "…の定義が変更されています。保存しますか？"
+
+// ---- a save that failed after some of its statements ran ----
+// The server's message; when earlier statements ran, followed by the failing
+// statement's first line and that the statements before it were executed.
+QString saveFailed(const QString &serverMessage, const QString &failedSql, bool earlierStepsRan);
+
+// ---- the preview ----
+inline const QString kShowSQL = QStringLiteral("SQL表示");
+inline const QString kHideSQL = QStringLiteral("SQL非表示");
+
+} // namespace objmsg
