@@ -65,8 +65,8 @@ bool TfmSQLChild::LocateTreeNode(const ObjectNodePath &path)
     if (!folder)
         return stopAtRoot();
     expand(folder);
-    QTreeWidgetItem *object =
-        firstChild(folder, [&](const QTreeWidgetItem *node) { return same(node->text(dxObjName), path.name); });
+    QTreeWidgetItem *object = firstChild(
+        folder, [&](const QTreeWidgetItem *node) { return same(node->text(dxObjName), path.name); });
     if (!object)
         return stopAtRoot();
     QTreeWidgetItem *target = object;
@@ -78,8 +78,8 @@ bool TfmSQLChild::LocateTreeNode(const ObjectNodePath &path)
             return stopAtRoot();
         branch = object->child(1);
         expand(branch);
-        target = firstChild(branch,
-                            [&path](const QTreeWidgetItem *node) { return node->text(dxObjName) == path.column; });
+        target = firstChild(
+            branch, [&path](const QTreeWidgetItem *node) { return node->text(dxObjName) == path.column; });
         if (!target)
             return stopAtRoot();
     }

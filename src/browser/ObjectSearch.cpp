@@ -37,8 +37,9 @@ QString TfmObjSearch::registryKey()
 }
 
 TfmObjSearch::TfmObjSearch(TfmSQLChild *worksheet)
-    : QDialog(worksheet, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_worksheet(worksheet)
+    : QDialog(worksheet,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_worksheet(worksheet)
 {
     setWindowTitle(QStringLiteral("オブジェクト検索"));
     auto *grid = new QGridLayout;
@@ -171,8 +172,8 @@ void TfmObjSearch::cmbSchemaChange()
 
 void TfmObjSearch::cmbObjectTypeDropDown()
 {
-    PreviousObjectName =
-        cmbObjectType->currentIndex() > objsearch::FieldKind ? cmbObject->currentText() : edtFieldName->text();
+    PreviousObjectName = cmbObjectType->currentIndex() > objsearch::FieldKind ? cmbObject->currentText()
+                                                                              : edtFieldName->text();
 }
 
 void TfmObjSearch::btnSearchClick()

@@ -48,8 +48,8 @@ SizeTexts sizeTexts(const QString &dataType, const QString &length, const QStrin
 }
 
 FieldRow fieldRow(const QString &owner, const QString &table, const QString &column, const QString &dataType,
-                  const QString &length, const QString &precision, const QString &scale, const QString &nullable,
-                  const QString &dataDefault)
+                  const QString &length, const QString &precision, const QString &scale,
+                  const QString &nullable, const QString &dataDefault)
 {
     const SizeTexts size = sizeTexts(dataType, length, precision, scale);
     return {owner, table, column, dataType, size.size, size.scale, nullable, dataDefault.trimmed()};

@@ -36,8 +36,8 @@ constexpr int FieldKeyCount = 8;
 using FieldRow = std::array<QString, FieldKeyCount>;
 // The row of a dictionary row: the default without leading and trailing blanks.
 FieldRow fieldRow(const QString &owner, const QString &table, const QString &column, const QString &dataType,
-                  const QString &length, const QString &precision, const QString &scale, const QString &nullable,
-                  const QString &dataDefault);
+                  const QString &length, const QString &precision, const QString &scale,
+                  const QString &nullable, const QString &dataDefault);
 
 // The sort state, one for the whole run: the last sorted key, whether it compares as
 // numbers, and each key's direction of its last sort.

@@ -82,8 +82,9 @@ QVariant FieldListModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char16_t *const captions[] = {u"No.",  u"スキーマ", u"テーブル", u"フィールド名", u"データ型",
-                                               u"サイズ", u"小数",     u"Not Null", u"デフォルト値"};
+    static const char16_t *const captions[] = {u"No.",          u"スキーマ", u"テーブル",
+                                               u"フィールド名", u"データ型", u"サイズ",
+                                               u"小数",         u"Not Null", u"デフォルト値"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf16(captions[section]) : QVariant();
 }
 
@@ -103,10 +104,9 @@ const QString &TfmSearchField::notChosen()
 }
 
 TfmSearchField::TfmSearchField(TfmObjSearch *dialog)
-    : QDialog(dialog, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMinMaxButtonsHint)
-    , m_dialog(dialog)
-    , m_worksheet(dialog->worksheet())
+    : QDialog(dialog, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint),
+      m_dialog(dialog), m_worksheet(dialog->worksheet())
 {
     setWindowTitle(QStringLiteral("オブジェクト検索 - フィールド一覧"));
     setModal(true);
@@ -131,10 +131,11 @@ TfmSearchField::TfmSearchField(TfmObjSearch *dialog)
     dxFields->setAllColumnsShowFocus(true);
     dxFields->header()->setSectionsClickable(true);
     dxFields->header()->setSectionsMovable(false);
-    const std::pair<int, int> widths[] = {{FieldListModel::dxColNo, 36},    {FieldListModel::dxColName, 140},
-                                          {FieldListModel::dxDataType, 88}, {FieldListModel::dxDataSize, 48},
-                                          {FieldListModel::dxDataScale, 40}, {FieldListModel::dxNull, 54},
-                                          {FieldListModel::dxDefaultData, 72}};
+    const std::pair<int, int> widths[] = {
+        {FieldListModel::dxColNo, 36},      {FieldListModel::dxColName, 140},
+        {FieldListModel::dxDataType, 88},   {FieldListModel::dxDataSize, 48},
+        {FieldListModel::dxDataScale, 40},  {FieldListModel::dxNull, 54},
+        {FieldListModel::dxDefaultData, 72}};
     for (const auto &[column, width] : widths)
         dxFields->header()->resizeSection(column, width);
     btnTreeSearch = new QPushButton(QStringLiteral("オブジェクトツリーを検索"), this);
@@ -214,8 +215,8 @@ void TfmSearchField::FormCreate()
         runSearch(dict::columnSearch(search, true));
     }
 
-    const WindowSize size =
-        readWindowSize(QStringLiteral("SearchField"), QStringLiteral("fmSearchField"), kDefaultHeight, kDefaultWidth);
+    const WindowSize size = readWindowSize(QStringLiteral("SearchField"), QStringLiteral("fmSearchField"),
+                                           kDefaultHeight, kDefaultWidth);
     resize(size.width > 0 ? size.width : kDefaultWidth, size.height > 0 ? size.height : kDefaultHeight);
     if (size.maximized)
         setWindowState(Qt::WindowMaximized);

@@ -76,8 +76,8 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("scale");
-        QTest::newRow("number without precision") << QStringLiteral("NUMBER") << QStringLiteral("0")
-                                                  << QStringLiteral("0");
+        QTest::newRow("number without precision")
+            << QStringLiteral("NUMBER") << QStringLiteral("0") << QStringLiteral("0");
         QTest::newRow("float") << QStringLiteral("FLOAT") << QStringLiteral("0") << QStringLiteral("0");
         QTest::newRow("varchar2") << QStringLiteral("VARCHAR2") << QStringLiteral("30") << QString();
         QTest::newRow("raw") << QStringLiteral("RAW") << QStringLiteral("30") << QString();
@@ -90,7 +90,8 @@ private slots:
         QFETCH(QString, size);
         QFETCH(QString, scale);
         // A NUMBER without precision arrives as 0 from NVL; an empty value is shown as 0 too.
-        const objsearch::SizeTexts texts = objsearch::sizeTexts(type, QStringLiteral("30"), QString(), QString());
+        const objsearch::SizeTexts texts =
+            objsearch::sizeTexts(type, QStringLiteral("30"), QString(), QString());
         QCOMPARE(texts.size, size);
         QCOMPARE(texts.scale, scale);
     }
@@ -98,9 +99,9 @@ private slots:
     void defaultIsTrimmed()
     {
         const FieldRow row =
-            objsearch::fieldRow(QStringLiteral("S"), QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("NUMBER"),
-                                QStringLiteral("22"), QStringLiteral("7"), QStringLiteral("2"), QStringLiteral("N"),
-                                QStringLiteral("  SYSDATE \n"));
+            objsearch::fieldRow(QStringLiteral("S"), QStringLiteral("T"), QStringLiteral("C"),
+                                QStringLiteral("NUMBER"), QStringLiteral("22"), QStringLiteral("7"),
+                                QStringLiteral("2"), QStringLiteral("N"), QStringLiteral("  SYSDATE \n"));
         QCOMPARE(row[4], QStringLiteral("7"));
         QCOMPARE(row[5], QStringLiteral("2"));
         QCOMPARE(row[7], QStringLiteral("SYSDATE"));

@@ -35,21 +35,24 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("caseSensitive");
         QTest::addColumn<QString>("condition");
-        QTest::newRow("star, option off") << QStringLiteral("EMP*") << false
-                                          << QStringLiteral("UPPER(A.COLUMN_NAME) LIKE 'EMP%'");
-        QTest::newRow("lower case, option off") << QStringLiteral("emp*") << false
-                                                << QStringLiteral("UPPER(A.COLUMN_NAME) LIKE 'EMP%'");
-        QTest::newRow("underscore, option on") << QStringLiteral("emp_id") << true
-                                               << QStringLiteral("A.COLUMN_NAME LIKE 'emp_id'");
-        QTest::newRow("question mark") << QStringLiteral("E?P") << true << QStringLiteral("A.COLUMN_NAME LIKE 'E_P'");
-        QTest::newRow("no wildcard, option off") << QStringLiteral("empno") << false
-                                                 << QStringLiteral("UPPER(A.COLUMN_NAME) = 'EMPNO'");
-        QTest::newRow("no wildcard, option on") << QStringLiteral("EmpNo") << true
-                                                << QStringLiteral("A.COLUMN_NAME = 'EmpNo'");
-        QTest::newRow("quote doubled") << QStringLiteral("O'K") << true << QStringLiteral("A.COLUMN_NAME = 'O''K'");
-        QTest::newRow("quote with star") << QStringLiteral("'; DROP*") << false
-                                         << QStringLiteral("UPPER(A.COLUMN_NAME) LIKE '''; DROP%'");
-        QTest::newRow("percent typed") << QStringLiteral("A%B") << true << QStringLiteral("A.COLUMN_NAME LIKE 'A%B'");
+        QTest::newRow("star, option off")
+            << QStringLiteral("EMP*") << false << QStringLiteral("UPPER(A.COLUMN_NAME) LIKE 'EMP%'");
+        QTest::newRow("lower case, option off")
+            << QStringLiteral("emp*") << false << QStringLiteral("UPPER(A.COLUMN_NAME) LIKE 'EMP%'");
+        QTest::newRow("underscore, option on")
+            << QStringLiteral("emp_id") << true << QStringLiteral("A.COLUMN_NAME LIKE 'emp_id'");
+        QTest::newRow("question mark")
+            << QStringLiteral("E?P") << true << QStringLiteral("A.COLUMN_NAME LIKE 'E_P'");
+        QTest::newRow("no wildcard, option off")
+            << QStringLiteral("empno") << false << QStringLiteral("UPPER(A.COLUMN_NAME) = 'EMPNO'");
+        QTest::newRow("no wildcard, option on")
+            << QStringLiteral("EmpNo") << true << QStringLiteral("A.COLUMN_NAME = 'EmpNo'");
+        QTest::newRow("quote doubled")
+            << QStringLiteral("O'K") << true << QStringLiteral("A.COLUMN_NAME = 'O''K'");
+        QTest::newRow("quote with star")
+            << QStringLiteral("'; DROP*") << false << QStringLiteral("UPPER(A.COLUMN_NAME) LIKE '''; DROP%'");
+        QTest::newRow("percent typed")
+            << QStringLiteral("A%B") << true << QStringLiteral("A.COLUMN_NAME LIKE 'A%B'");
         QTest::newRow("blanks and double-byte")
             << QStringLiteral(" 社員 番号 ") << true << QStringLiteral("A.COLUMN_NAME = ' 社員 番号 '");
     }
@@ -69,31 +72,35 @@ private slots:
         s.pattern = QStringLiteral("EMP*");
         QTest::newRow("first, every schema")
             << dict::columnSearch(s, true)
-            << kSelect + QStringLiteral("WHERE UPPER(A.COLUMN_NAME) LIKE 'EMP%' AND A.OWNER = B.OWNER AND "
-                                        "A.TABLE_NAME = B.TABLE_NAME ") +
+            << kSelect +
+                   QStringLiteral("WHERE UPPER(A.COLUMN_NAME) LIKE 'EMP%' AND A.OWNER = B.OWNER AND "
+                                  "A.TABLE_NAME = B.TABLE_NAME ") +
                    kOrder;
         s.owner = QStringLiteral("SCOTT");
         s.table = QStringLiteral("IGNORED");
         QTest::newRow("first, one schema")
             << dict::columnSearch(s, true)
-            << kSelect + QStringLiteral("WHERE UPPER(A.COLUMN_NAME) LIKE 'EMP%' AND A.OWNER = 'SCOTT' AND "
-                                        "A.OWNER = B.OWNER AND A.TABLE_NAME = B.TABLE_NAME ") +
+            << kSelect +
+                   QStringLiteral("WHERE UPPER(A.COLUMN_NAME) LIKE 'EMP%' AND A.OWNER = 'SCOTT' AND "
+                                  "A.OWNER = B.OWNER AND A.TABLE_NAME = B.TABLE_NAME ") +
                    kOrder;
         dict::ColumnSearch n;
         n.pattern = QStringLiteral("ename");
         n.caseSensitive = true;
         QTest::newRow("new, pattern only")
             << dict::columnSearch(n)
-            << kSelect + QStringLiteral("WHERE A.OWNER = B.OWNER AND A.TABLE_NAME = B.TABLE_NAME AND "
-                                        "A.COLUMN_NAME = 'ename' ") +
+            << kSelect +
+                   QStringLiteral("WHERE A.OWNER = B.OWNER AND A.TABLE_NAME = B.TABLE_NAME AND "
+                                  "A.COLUMN_NAME = 'ename' ") +
                    kOrder;
         n.pattern.clear();
         n.owner = QStringLiteral("O'S");
         n.table = QStringLiteral("EMP");
         QTest::newRow("new, schema and table without pattern")
             << dict::columnSearch(n)
-            << kSelect + QStringLiteral("WHERE A.OWNER = B.OWNER AND A.TABLE_NAME = B.TABLE_NAME AND "
-                                        "A.OWNER = 'O''S' AND A.TABLE_NAME = 'EMP' ") +
+            << kSelect +
+                   QStringLiteral("WHERE A.OWNER = B.OWNER AND A.TABLE_NAME = B.TABLE_NAME AND "
+                                  "A.OWNER = 'O''S' AND A.TABLE_NAME = 'EMP' ") +
                    kOrder;
         QTest::newRow("owners") << dict::columnSearchOwners()
                                 << QStringLiteral("SELECT DISTINCT OWNER FROM DBA_TABLES ORDER BY OWNER ");
@@ -102,7 +109,8 @@ private slots:
             << QStringLiteral("SELECT DISTINCT TABLE_NAME FROM DBA_TABLES ORDER BY TABLE_NAME ");
         QTest::newRow("tables of one")
             << dict::columnSearchTables(QStringLiteral("SCOTT"))
-            << QStringLiteral("SELECT DISTINCT TABLE_NAME FROM DBA_TABLES WHERE OWNER = 'SCOTT' ORDER BY TABLE_NAME ");
+            << QStringLiteral(
+                   "SELECT DISTINCT TABLE_NAME FROM DBA_TABLES WHERE OWNER = 'SCOTT' ORDER BY TABLE_NAME ");
     }
     void columnSearch()
     {
@@ -117,27 +125,36 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("dba");
         QTest::newRow("tables") << 1
-                                << QStringLiteral("SELECT TABLE_NAME FROM DBA_TABLES WHERE OWNER = 'SCOTT' AND IOT_TYPE "
-                                                  "IS NULL AND NESTED = 'NO' ORDER BY TABLE_NAME ");
+                                << QStringLiteral(
+                                       "SELECT TABLE_NAME FROM DBA_TABLES WHERE OWNER = 'SCOTT' AND IOT_TYPE "
+                                       "IS NULL AND NESTED = 'NO' ORDER BY TABLE_NAME ");
         QTest::newRow("indexes") << 2
-                                 << QStringLiteral("SELECT OBJECT_NAME FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' AND "
-                                                   "OBJECT_TYPE = 'INDEX' AND OBJECT_NAME NOT LIKE 'BIN$%' ORDER BY "
-                                                   "OBJECT_NAME ");
+                                 << QStringLiteral(
+                                        "SELECT OBJECT_NAME FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' AND "
+                                        "OBJECT_TYPE = 'INDEX' AND OBJECT_NAME NOT LIKE 'BIN$%' ORDER BY "
+                                        "OBJECT_NAME ");
         QTest::newRow("package bodies")
             << 10
-            << QStringLiteral("SELECT OBJECT_NAME FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' AND OBJECT_TYPE = 'PACKAGE "
-                              "BODY' AND OBJECT_NAME NOT LIKE 'BIN$%' ORDER BY OBJECT_NAME ");
+            << QStringLiteral(
+                   "SELECT OBJECT_NAME FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' AND OBJECT_TYPE = 'PACKAGE "
+                   "BODY' AND OBJECT_NAME NOT LIKE 'BIN$%' ORDER BY OBJECT_NAME ");
         QTest::newRow("varrays") << 11
-                                 << QStringLiteral("SELECT TYPE_NAME FROM DBA_COLL_TYPES WHERE OWNER = 'SCOTT' AND "
-                                                   "COLL_TYPE = 'VARYING ARRAY' ORDER BY TYPE_NAME ");
-        QTest::newRow("nested tables") << 12
-                                       << QStringLiteral("SELECT TYPE_NAME FROM DBA_COLL_TYPES WHERE OWNER = 'SCOTT' "
-                                                         "AND COLL_TYPE = 'TABLE' ORDER BY TYPE_NAME ");
-        QTest::newRow("object types") << 13
-                                      << QStringLiteral("SELECT TYPE_NAME FROM DBA_TYPES WHERE OWNER = 'SCOTT' AND "
-                                                        "TYPECODE = 'OBJECT' ORDER BY TYPE_NAME ");
-        QTest::newRow("clusters") << 14 << QStringLiteral("SELECT CLUSTER_NAME FROM DBA_CLUSTERS WHERE OWNER = 'SCOTT' ");
-        QTest::newRow("links") << 15 << QStringLiteral("SELECT DB_LINK FROM DBA_DB_LINKS WHERE OWNER = 'SCOTT' ");
+                                 << QStringLiteral(
+                                        "SELECT TYPE_NAME FROM DBA_COLL_TYPES WHERE OWNER = 'SCOTT' AND "
+                                        "COLL_TYPE = 'VARYING ARRAY' ORDER BY TYPE_NAME ");
+        QTest::newRow("nested tables")
+            << 12
+            << QStringLiteral("SELECT TYPE_NAME FROM DBA_COLL_TYPES WHERE OWNER = 'SCOTT' "
+                              "AND COLL_TYPE = 'TABLE' ORDER BY TYPE_NAME ");
+        QTest::newRow("object types")
+            << 13
+            << QStringLiteral("SELECT TYPE_NAME FROM DBA_TYPES WHERE OWNER = 'SCOTT' AND "
+                              "TYPECODE = 'OBJECT' ORDER BY TYPE_NAME ");
+        QTest::newRow("clusters") << 14
+                                  << QStringLiteral(
+                                         "SELECT CLUSTER_NAME FROM DBA_CLUSTERS WHERE OWNER = 'SCOTT' ");
+        QTest::newRow("links") << 15
+                               << QStringLiteral("SELECT DB_LINK FROM DBA_DB_LINKS WHERE OWNER = 'SCOTT' ");
     }
     void nameLists()
     {
