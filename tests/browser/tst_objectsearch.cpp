@@ -7,7 +7,7 @@
 #include "browser/ObjectSearch.h"
 #include "browser/ObjectSearchRules.h"
 #include "browser/SearchField.h"
-#include "core/Settings.h"
+#include "dictionary/SearchStatements.h"
 #include "platform/Desktop.h"
 #include "platform/Registry.h"
 
@@ -533,6 +533,46 @@ private slots:
         script.run([&] { ws->ShowObjectSearch(); });
         QVERIFY(script.finished());
         QVERIFY(!fmSearchField);
+    }
+
+    void typedPatternsStayLiterals_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("percent typed on purpose") << QStringLiteral("c%al") << QStringList{"C_SAL"};
+        QTest::newRow("quote") << QStringLiteral("C'*") << QStringList();
+        QTest::newRow("quoted condition") << QStringLiteral("x' OR 'a'='a") << QStringList();
+        QTest::newRow("blanks and double-byte") << QStringLiteral(" 社員 番号 ") << QStringList();
+    }
+    // What the user types is compared as a literal, never read as SQL: no error, and
+    // only a name that matches it is listed.
+    void typedPatternsStayLiterals()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, listed);
+        TfmSQLChild *ws = openSystem();
+        QVERIFY(ws);
+        QStringList sent;
+        connect(ws->DictQuery, &OraQuery::executed, this, [&] { sent << ws->DictQuery->sql(); });
+        ModalScript script;
+        script.add(dialogShown, [&] { searchColumns(fmObjSearch, QStringLiteral("SRCHU"), pattern); });
+        if (!listed.isEmpty()) {
+            script.add(fieldsShown, [&] {
+                QCOMPARE(columnTexts(fmSearchField, FieldListModel::dxColName), listed);
+                fmSearchField->reject();
+            });
+        }
+        script.add(dialogShown, [&] { fmObjSearch->reject(); });
+        script.run([&] { ws->ShowObjectSearch(); });
+        QVERIFY(script.finished());
+        if (listed.isEmpty())
+            QCOMPARE(m_boxes, QStringList{QStringLiteral("該当するフィールドは見つかりませんでした。")});
+        else
+            QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
+        const QString condition = dict::columnNameCondition(pattern, false);
+        QVERIFY2(std::any_of(sent.cbegin(), sent.cend(),
+                             [&](const QString &sql) { return sql.contains(condition); }),
+                 qPrintable(sent.join(u'\n')));
     }
 
     void columnWindowChecks_data()
