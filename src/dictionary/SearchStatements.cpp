@@ -32,35 +32,35 @@ DictStatement searchObjectNames(int kindIndex, const QString &schema)
 {
     const QString owner = QStringLiteral("WHERE OWNER = ") + literal(schema);
     if (kindIndex == 1)
-        return onEach([&](const QString &p) {
+        return onEach([&](const QString &p) -> QString {
             return QStringLiteral("SELECT TABLE_NAME FROM ") + p + QStringLiteral("TABLES ") + owner +
                    QStringLiteral("AND IOT_TYPE IS NULL AND NESTED = 'NO' ORDER BY TABLE_NAME ");
         });
     if (kindIndex >= 2 && kindIndex <= 10)
-        return onEach([&](const QString &p) {
+        return onEach([&](const QString &p) -> QString {
             return QStringLiteral("SELECT OBJECT_NAME FROM ") + p + QStringLiteral("OBJECTS ") + owner +
                    QStringLiteral("AND OBJECT_TYPE = ") + literal(objectType(kindIndex)) +
                    QStringLiteral("AND OBJECT_NAME NOT LIKE 'BIN$%' ORDER BY OBJECT_NAME ");
         });
     if (kindIndex == 11 || kindIndex == 12)
-        return onEach([&](const QString &p) {
+        return onEach([&](const QString &p) -> QString {
             return QStringLiteral("SELECT TYPE_NAME FROM ") + p + QStringLiteral("COLL_TYPES ") + owner +
                    QStringLiteral("AND COLL_TYPE = ") +
                    literal(kindIndex == 11 ? QStringLiteral("VARYING ARRAY") : QStringLiteral("TABLE")) +
                    QStringLiteral("ORDER BY TYPE_NAME ");
         });
     if (kindIndex == 13)
-        return onEach([&](const QString &p) {
+        return onEach([&](const QString &p) -> QString {
             return QStringLiteral("SELECT TYPE_NAME FROM ") + p + QStringLiteral("TYPES ") + owner +
                    QStringLiteral("AND TYPECODE = ") + literal(QStringLiteral("OBJECT")) +
                    QStringLiteral("ORDER BY TYPE_NAME ");
         });
     if (kindIndex == 14)
-        return onEach([&](const QString &p) {
+        return onEach([&](const QString &p) -> QString {
             return QStringLiteral("SELECT CLUSTER_NAME FROM ") + p + QStringLiteral("CLUSTERS ") + owner;
         });
     if (kindIndex == 15)
-        return onEach([&](const QString &p) {
+        return onEach([&](const QString &p) -> QString {
             return QStringLiteral("SELECT DB_LINK FROM ") + p + QStringLiteral("DB_LINKS ") + owner;
         });
     return {};
@@ -102,7 +102,7 @@ DictStatement columnSearch(const ColumnSearch &search, bool firstSearch)
         if (!search.pattern.isEmpty())
             conditions += QStringLiteral("AND ") + column;
     }
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         return QStringLiteral("SELECT A.OWNER, A.TABLE_NAME, A.COLUMN_NAME, A.DATA_TYPE, A.DATA_LENGTH, "
                               "NVL(A.DATA_PRECISION, 0) AS DATA_PRECISION, "
                               "NVL(A.DATA_SCALE, 0) AS DATA_SCALE, A.NULLABLE, A.DATA_DEFAULT FROM ") +
@@ -113,7 +113,7 @@ DictStatement columnSearch(const ColumnSearch &search, bool firstSearch)
 
 DictStatement columnSearchOwners()
 {
-    return onEach([](const QString &p) {
+    return onEach([](const QString &p) -> QString {
         return QStringLiteral("SELECT DISTINCT OWNER FROM ") + p + QStringLiteral("TABLES ORDER BY OWNER ");
     });
 }
@@ -121,7 +121,7 @@ DictStatement columnSearchOwners()
 DictStatement columnSearchTables(const QString &owner)
 {
     const QString where = owner.isEmpty() ? QString() : QStringLiteral("WHERE OWNER = ") + literal(owner);
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         return QStringLiteral("SELECT DISTINCT TABLE_NAME FROM ") + p + QStringLiteral("TABLES ") + where +
                QStringLiteral("ORDER BY TABLE_NAME ");
     });

@@ -86,9 +86,8 @@ bool fieldsShown()
 QString registryValue(const QString &key, const QString &name)
 {
     Registry reg;
-    if (!reg.openKey(key, false))
-        return QStringLiteral("<no key>");
-    return reg.valueExists(name) ? reg.readString(name) : QStringLiteral("<none>");
+    // A key without values does not exist.
+    return reg.openKey(key, false) && reg.valueExists(name) ? reg.readString(name) : QStringLiteral("<none>");
 }
 
 QString searchValue(const char *name)

@@ -72,36 +72,36 @@ private slots:
         s.pattern = QStringLiteral("EMP*");
         QTest::newRow("first, every schema")
             << dict::columnSearch(s, true)
-            << kSelect +
+            << QString(kSelect +
                    QStringLiteral("WHERE UPPER(A.COLUMN_NAME) LIKE 'EMP%' AND A.OWNER = B.OWNER AND "
                                   "A.TABLE_NAME = B.TABLE_NAME ") +
-                   kOrder;
+                   kOrder);
         s.owner = QStringLiteral("SCOTT");
         s.table = QStringLiteral("IGNORED");
         QTest::newRow("first, one schema")
             << dict::columnSearch(s, true)
-            << kSelect +
+            << QString(kSelect +
                    QStringLiteral("WHERE UPPER(A.COLUMN_NAME) LIKE 'EMP%' AND A.OWNER = 'SCOTT' AND "
                                   "A.OWNER = B.OWNER AND A.TABLE_NAME = B.TABLE_NAME ") +
-                   kOrder;
+                   kOrder);
         dict::ColumnSearch n;
         n.pattern = QStringLiteral("ename");
         n.caseSensitive = true;
         QTest::newRow("new, pattern only")
             << dict::columnSearch(n)
-            << kSelect +
+            << QString(kSelect +
                    QStringLiteral("WHERE A.OWNER = B.OWNER AND A.TABLE_NAME = B.TABLE_NAME AND "
                                   "A.COLUMN_NAME = 'ename' ") +
-                   kOrder;
+                   kOrder);
         n.pattern.clear();
         n.owner = QStringLiteral("O'S");
         n.table = QStringLiteral("EMP");
         QTest::newRow("new, schema and table without pattern")
             << dict::columnSearch(n)
-            << kSelect +
+            << QString(kSelect +
                    QStringLiteral("WHERE A.OWNER = B.OWNER AND A.TABLE_NAME = B.TABLE_NAME AND "
                                   "A.OWNER = 'O''S' AND A.TABLE_NAME = 'EMP' ") +
-                   kOrder;
+                   kOrder);
         QTest::newRow("owners") << dict::columnSearchOwners()
                                 << QStringLiteral("SELECT DISTINCT OWNER FROM DBA_TABLES ORDER BY OWNER ");
         QTest::newRow("tables of all")
