@@ -219,48 +219,6 @@ void TfmSQLChild::dxObjPropertyDblClick()
     LocateObjectNode(SelectedSchema, folder, name);
 }
 
-void TfmSQLChild::LocateObjectNode(const QString &schema, const QString &folderCaption, const QString &name)
-{
-    const Desktop::WaitCursor wait;
-    ObjectFound = false;
-    QTreeWidgetItem *root = nullptr;
-    for (int i = 0; i < dxObjTree->topLevelItemCount() && !root; ++i)
-        if (dxObjTree->topLevelItem(i)->text(dxObjName) == schema)
-            root = dxObjTree->topLevelItem(i);
-    if (!root)
-        return;
-    dxObjTree->setCurrentItem(root);
-    SelectedSchema = schema;
-    RefreshSchemaTree();
-    // The refresh may have replaced the root's children, never the root.
-    if (!root->isExpanded())
-        root->setExpanded(true);
-    QTreeWidgetItem *folder = nullptr;
-    for (int i = 0; i < root->childCount() && !folder; ++i)
-        if (root->child(i)->text(dxObjName) == folderCaption)
-            folder = root->child(i);
-    if (!folder) {
-        dxObjTree->setCurrentItem(root);
-        return;
-    }
-    if (!folder->isExpanded())
-        folder->setExpanded(true);
-    QTreeWidgetItem *object = nullptr;
-    for (int i = 0; i < folder->childCount() && !object; ++i)
-        if (folder->child(i)->text(dxObjName) == name)
-            object = folder->child(i);
-    ObjectFound = object != nullptr;
-    if (!object) {
-        // Opening the folder moved the focus to it; what was found is the schema.
-        dxObjTree->setCurrentItem(root);
-        return;
-    }
-    root->setExpanded(true);
-    folder->setExpanded(true);
-    dxObjTree->setCurrentItem(object);
-    dxObjTree->scrollToItem(object);
-}
-
 QString TfmSQLChild::dxObjPropertyHint(const QPoint &pos)
 {
     const QTreeWidgetItem *item = dxObjProperty->itemAt(pos);

@@ -284,6 +284,8 @@ void TfmSQLChild::registerCommands()
                                  on([](TfmSQLChild *c) { c->RollbackSession(); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxRefresh"),
                                  on([](TfmSQLChild *c) { c->RefreshSchemaTree(); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxObjSearch"),
+                                 on([](TfmSQLChild *c) { c->ShowObjectSearch(); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxAddTab"), on([](TfmSQLChild *c) { c->AddSQLTab(1); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxDelTab"), on([](TfmSQLChild *c) { c->DeleteSQLTabs(0); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxDelAllTab"),

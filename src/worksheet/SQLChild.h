@@ -552,6 +552,27 @@ public:
     // in the object tree, reloading the schema first; ObjectFound tells whether it was
     // found. Without the folder or the object the schema root stays selected.
     void LocateObjectNode(const QString &schema, const QString &folderCaption, const QString &name);
+    // A node for LocateTreeNode: an object of a kind folder below a schema root, or a
+    // column under the "フィールド" branch of a table.
+    struct ObjectNodePath
+    {
+        QString schema;
+        QString folderCaption; // the folder's dxObjName, compared exactly
+        QString folderKind;    // when not empty, the folder is found by its dxObjType instead
+        QString name;
+        QString column;          // when not empty, the table's column to select
+        bool ignoreCase = false; // schema and object name compared in upper case
+    };
+    // The one walk that selects a node named from outside the tree: the schema root is
+    // focused and reloaded, the folder, the object and for a column the table's column
+    // branch are opened on the way, and the node found is focused with its branches
+    // expanded. ObjectFound and the result tell whether it was reached; a walk that
+    // stops after the root leaves the root focused, the branches opened on the way open.
+    bool LocateTreeNode(const ObjectNodePath &path);
+    // ---- object search (browser/ObjectSearch.cpp) ----
+    // The object search dialog, modal; a search that ends it with OK but selected
+    // nothing is reported.
+    void ShowObjectSearch();
     // ---- security tree (SecurityTree.cpp, SecurityTreeEvents.cpp) ----
     // True while pgcObjectChange builds the roots; the expansion does nothing then.
     bool SecurityTreeBuilding = false;

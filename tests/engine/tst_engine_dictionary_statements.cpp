@@ -11,6 +11,7 @@
 #include "dictionary/DictStatements.h"
 #include "dictionary/PropertyStatements.h"
 #include "dictionary/QueryBuilderStatements.h"
+#include "dictionary/SearchStatements.h"
 #include "dictionary/SecurityStatements.h"
 #include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
@@ -240,6 +241,20 @@ QList<DictionaryStatement> builtStatements()
            dict::roleGranteeUsers(QStringLiteral("DS_ROLE")));
     single(QStringLiteral("security-tree/role-roles"), QStringLiteral("dba"),
            dict::roleGranteeRoles(QStringLiteral("DS_ROLE")));
+
+    // The object search: every kind's name list and the column list's statements.
+    for (int kind = 1; kind <= 15; ++kind)
+        pair(QStringLiteral("object-search/names %1").arg(kind), dict::searchObjectNames(kind, owner));
+    dict::ColumnSearch columns;
+    columns.pattern = QStringLiteral("E*");
+    columns.owner = owner;
+    pair(QStringLiteral("object-search/columns-first"), dict::columnSearch(columns, true));
+    columns.table = table;
+    columns.caseSensitive = true;
+    pair(QStringLiteral("object-search/columns"), dict::columnSearch(columns));
+    pair(QStringLiteral("object-search/owners"), dict::columnSearchOwners());
+    pair(QStringLiteral("object-search/tables"), dict::columnSearchTables(owner));
+    pair(QStringLiteral("object-search/all-tables"), dict::columnSearchTables(QString()));
 
     // Code completion, with every kind chosen and in both orders.
     CodeCompletion::Options every;
