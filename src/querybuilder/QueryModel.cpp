@@ -25,6 +25,41 @@ int neighbour(int removed, int count)
     return std::min(removed, count - 1);
 }
 
+// The FROM, SELECT and ORDER grids move, remove and clear their focused rows alike;
+// each helper says whether the grid changed, so that the caller rebuilds only then.
+template <typename Row>
+int removeFocusedRow(QList<Row> &rows, int &focus)
+{
+    if (rows.isEmpty() || focus < 0)
+        return -1;
+    const int removed = focus;
+    rows.removeAt(removed);
+    focus = -1;
+    return removed;
+}
+
+template <typename Row>
+bool moveFocusedRowUp(QList<Row> &rows, int &focus)
+{
+    if (rows.isEmpty())
+        return false;
+    if (focus > 0) {
+        rows.swapItemsAt(focus, focus - 1);
+        --focus;
+    }
+    return true;
+}
+
+template <typename Row>
+bool moveFocusedRowDown(QList<Row> &rows, int &focus)
+{
+    if (rows.isEmpty() || focus < 0 || focus >= rows.size() - 1)
+        return false;
+    rows.swapItemsAt(focus, focus + 1);
+    ++focus;
+    return true;
+}
+
 // The FROM row whose alias is text, or which has no alias and is named text; the
 // last one wins. Where none is, schema and table stay as they are.
 void resolveTypedQualifier(const QList<FromRow> &from, const QString &text, QString *schema, QString *table)
@@ -155,15 +190,13 @@ void QueryModel::addFrom()
 
 void QueryModel::deleteFrom()
 {
-    if (m_query.from.isEmpty() || m_focusFrom < 0)
+    const int removed = removeFocusedRow(m_query.from, m_focusFrom);
+    if (removed < 0)
         return;
-    const int removed = m_focusFrom;
-    m_query.from.removeAt(removed);
     if (m_query.from.size() < 2) {
         m_query.joins.clear();
         m_focusJoin = {};
     }
-    m_focusFrom = -1;
     focusFrom(neighbour(removed, int(m_query.from.size())));
     refreshJoinGrid();
     rebuild();
@@ -171,22 +204,14 @@ void QueryModel::deleteFrom()
 
 void QueryModel::moveFromUp()
 {
-    if (m_query.from.isEmpty())
-        return;
-    if (m_focusFrom > 0) {
-        m_query.from.swapItemsAt(m_focusFrom, m_focusFrom - 1);
-        --m_focusFrom;
-    }
-    rebuild();
+    if (moveFocusedRowUp(m_query.from, m_focusFrom))
+        rebuild();
 }
 
 void QueryModel::moveFromDown()
 {
-    if (m_query.from.isEmpty() || m_focusFrom < 0 || m_focusFrom >= m_query.from.size() - 1)
-        return;
-    m_query.from.swapItemsAt(m_focusFrom, m_focusFrom + 1);
-    ++m_focusFrom;
-    rebuild();
+    if (moveFocusedRowDown(m_query.from, m_focusFrom))
+        rebuild();
 }
 
 void QueryModel::clearFrom()
@@ -476,33 +501,23 @@ void QueryModel::addSelect()
 
 void QueryModel::deleteSelect()
 {
-    if (m_query.select.isEmpty() || m_focusSelect < 0)
+    const int removed = removeFocusedRow(m_query.select, m_focusSelect);
+    if (removed < 0)
         return;
-    const int removed = m_focusSelect;
-    m_query.select.removeAt(removed);
-    m_focusSelect = -1;
     focusSelect(neighbour(removed, int(m_query.select.size())));
     rebuild();
 }
 
 void QueryModel::moveSelectUp()
 {
-    if (m_query.select.isEmpty())
-        return;
-    if (m_focusSelect > 0) {
-        m_query.select.swapItemsAt(m_focusSelect, m_focusSelect - 1);
-        --m_focusSelect;
-    }
-    rebuild();
+    if (moveFocusedRowUp(m_query.select, m_focusSelect))
+        rebuild();
 }
 
 void QueryModel::moveSelectDown()
 {
-    if (m_query.select.isEmpty() || m_focusSelect < 0 || m_focusSelect >= m_query.select.size() - 1)
-        return;
-    m_query.select.swapItemsAt(m_focusSelect, m_focusSelect + 1);
-    ++m_focusSelect;
-    rebuild();
+    if (moveFocusedRowDown(m_query.select, m_focusSelect))
+        rebuild();
 }
 
 void QueryModel::clearSelect()
@@ -831,33 +846,23 @@ void QueryModel::addOrder()
 
 void QueryModel::deleteOrder()
 {
-    if (m_query.order.isEmpty() || m_focusOrder < 0)
+    const int removed = removeFocusedRow(m_query.order, m_focusOrder);
+    if (removed < 0)
         return;
-    const int removed = m_focusOrder;
-    m_query.order.removeAt(removed);
-    m_focusOrder = -1;
     focusOrder(neighbour(removed, int(m_query.order.size())));
     rebuild();
 }
 
 void QueryModel::moveOrderUp()
 {
-    if (m_query.order.isEmpty())
-        return;
-    if (m_focusOrder > 0) {
-        m_query.order.swapItemsAt(m_focusOrder, m_focusOrder - 1);
-        --m_focusOrder;
-    }
-    rebuild();
+    if (moveFocusedRowUp(m_query.order, m_focusOrder))
+        rebuild();
 }
 
 void QueryModel::moveOrderDown()
 {
-    if (m_query.order.isEmpty() || m_focusOrder < 0 || m_focusOrder >= m_query.order.size() - 1)
-        return;
-    m_query.order.swapItemsAt(m_focusOrder, m_focusOrder + 1);
-    ++m_focusOrder;
-    rebuild();
+    if (moveFocusedRowDown(m_query.order, m_focusOrder))
+        rebuild();
 }
 
 void QueryModel::clearOrder()
