@@ -16,7 +16,7 @@
 #include "saved/SQLHistory.h"
 #include "worksheet/SQLChild.h"
 
-#include "../tests/app/FakePasswordStore.h"
+#include "BenchWorksheet.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,42 +34,20 @@ namespace {
 
 const QString kSid = QStringLiteral("SEARCHBENCH");
 
-std::unique_ptr<OraSession> connectAs(const QString &user, const QString &password)
-{
-    auto s = std::make_unique<OraSession>();
-    s->setUsername(user);
-    s->setPassword(password);
-    s->setServer(QStringLiteral("embedded:1521:") + kSid);
-    s->setAutoCommit(false);
-    s->open();
-    return s;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("QUARNEL_HOME", QFile::encodeName(home.path()));
-    OraSession::setDefaultDataFolder(home.path());
+    bench::useScratchHome(home);
     QApplication app(argc, argv);
     const int tables = argc > 1 ? std::max(1, atoi(argv[1])) : 5000;
     const int columns = argc > 2 ? std::clamp(atoi(argv[2]), 1, 999) : 20;
     engine::PasswordHash::setIterations(1000);
-    MessageBoxes::setResponder([](const MessageBoxes::Request &r) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return MessageBoxes::Answer::Ok;
-    });
 
     {
-        auto system = connectAs(QStringLiteral("system"), QStringLiteral("manager"));
+        auto system = bench::connectAs(kSid, QStringLiteral("system"), QStringLiteral("manager"));
         system->executeDirect(QStringLiteral("CREATE USER benchu IDENTIFIED BY benchu"));
         system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE, SELECT ANY DICTIONARY TO benchu"));
         std::printf("creating %d tables of %d columns...\n", tables, columns);
@@ -88,30 +66,11 @@ int main(int argc, char **argv)
                 QStringLiteral("CREATE TABLE benchu.T%1 (%2)").arg(i, 5, 10, QLatin1Char('0')).arg(body));
     }
 
-    QApplication::setQuitOnLastWindowClosed(false);
-    TfmConnect::setPasswordStore(std::make_shared<FakePasswordStore>());
-    fmSQLMain = new TfmSQLMain;
-    fmSQLHistory = new TfmSQLHistory(fmSQLMain);
-    TfmSQLChild::registerWithShell();
-    fmSQLMain->resize(1200, 800);
-    fmSQLMain->show();
+    bench::showMainWindow();
 
-    TfmSQLChild *ws = nullptr;
-    {
-        TfmConnect dialog(fmSQLMain);
-        dialog.dxOraName->setText(QStringLiteral("bench"));
-        dialog.dxOraUser->setText(QStringLiteral("BENCHU"));
-        dialog.dxOraPass->setText(QStringLiteral("benchu"));
-        dialog.dxOraHost->setText(QStringLiteral("embedded"));
-        dialog.cmbOraPort->setEditText(QStringLiteral("1521"));
-        dialog.dxOraSID->setText(kSid);
-        dialog.cmbConnectMode->setCurrentIndex(0);
-        ws = TfmSQLChild::openFor(dialog);
-    }
-    if (!ws) {
-        std::fprintf(stderr, "the worksheet did not connect\n");
+    TfmSQLChild *ws = bench::openWorksheet(kSid, QStringLiteral("BENCHU"), QStringLiteral("benchu"));
+    if (!ws)
         return 1;
-    }
 
     // The dialog as the user leaves it for a column search, and its column list.
     auto *dialog = new TfmObjSearch(ws);
@@ -128,7 +87,7 @@ int main(int argc, char **argv)
     search.pattern = QStringLiteral("C*");
     search.owner = QStringLiteral("BENCHU");
     const QString sql = dict::columnSearch(search).dba;
-    auto user = connectAs(QStringLiteral("BENCHU"), QStringLiteral("benchu"));
+    auto user = bench::connectAs(kSid, QStringLiteral("BENCHU"), QStringLiteral("benchu"));
     QList<double> statement, filling, bySize, byName;
     int listed = 0;
     for (int round = 0; round < 5; ++round) {
@@ -159,15 +118,16 @@ int main(int argc, char **argv)
     if (listed != tables * columns)
         std::fprintf(stderr, "the list showed %d columns\n", listed);
 
-    const double base = median(statement);
+    const double base = bench::median(statement);
     std::printf("columns: %d of %d tables\n", listed, tables);
     std::printf("statement opened and fetched: %.1f ms (median of 5)\n", base);
-    std::printf("list filled by a search: %.1f ms, ratio %.2f (at most 1.5)\n", median(filling),
-                median(filling) / base);
+    std::printf("list filled by a search: %.1f ms, ratio %.2f (at most 1.5)\n", bench::median(filling),
+                bench::median(filling) / base);
     std::printf("window created with its first search and lists: %.1f ms, ratio %.2f\n", created,
                 created / base);
-    std::printf("sorted by size: %.1f ms, ratio %.2f\n", median(bySize), median(bySize) / base);
-    std::printf("sorted by column name: %.1f ms, ratio %.2f\n", median(byName), median(byName) / base);
+    std::printf("sorted by size: %.1f ms, ratio %.2f\n", bench::median(bySize), bench::median(bySize) / base);
+    std::printf("sorted by column name: %.1f ms, ratio %.2f\n", bench::median(byName),
+                bench::median(byName) / base);
     delete window;
     delete dialog;
     delete fmSQLMain;

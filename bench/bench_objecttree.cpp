@@ -13,7 +13,7 @@
 #include "saved/SQLHistory.h"
 #include "worksheet/SQLChild.h"
 
-#include "../tests/app/FakePasswordStore.h"
+#include "BenchWorksheet.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,41 +32,19 @@ namespace {
 
 const QString kSid = QStringLiteral("TREEBENCH");
 
-std::unique_ptr<OraSession> connectAs(const QString &user, const QString &password)
-{
-    auto s = std::make_unique<OraSession>();
-    s->setUsername(user);
-    s->setPassword(password);
-    s->setServer(QStringLiteral("embedded:1521:") + kSid);
-    s->setAutoCommit(false);
-    s->open();
-    return s;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("QUARNEL_HOME", QFile::encodeName(home.path()));
-    OraSession::setDefaultDataFolder(home.path());
+    bench::useScratchHome(home);
     QApplication app(argc, argv);
     const int tables = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
     engine::PasswordHash::setIterations(1000);
-    MessageBoxes::setResponder([](const MessageBoxes::Request &r) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return MessageBoxes::Answer::Ok;
-    });
 
     {
-        auto system = connectAs(QStringLiteral("system"), QStringLiteral("manager"));
+        auto system = bench::connectAs(kSid, QStringLiteral("system"), QStringLiteral("manager"));
         system->executeDirect(QStringLiteral("CREATE USER benchu IDENTIFIED BY benchu"));
         system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE, SELECT ANY DICTIONARY TO benchu"));
         std::printf("creating %d tables...\n", tables);
@@ -76,30 +54,11 @@ int main(int argc, char **argv)
                 QStringLiteral("CREATE TABLE benchu.T%1 (N NUMBER)").arg(i, 5, 10, QLatin1Char('0')));
     }
 
-    QApplication::setQuitOnLastWindowClosed(false);
-    TfmConnect::setPasswordStore(std::make_shared<FakePasswordStore>());
-    fmSQLMain = new TfmSQLMain;
-    fmSQLHistory = new TfmSQLHistory(fmSQLMain);
-    TfmSQLChild::registerWithShell();
-    fmSQLMain->resize(1200, 800);
-    fmSQLMain->show();
+    bench::showMainWindow();
 
-    TfmSQLChild *ws = nullptr;
-    {
-        TfmConnect dialog(fmSQLMain);
-        dialog.dxOraName->setText(QStringLiteral("bench"));
-        dialog.dxOraUser->setText(QStringLiteral("BENCHU"));
-        dialog.dxOraPass->setText(QStringLiteral("benchu"));
-        dialog.dxOraHost->setText(QStringLiteral("embedded"));
-        dialog.cmbOraPort->setEditText(QStringLiteral("1521"));
-        dialog.dxOraSID->setText(kSid);
-        dialog.cmbConnectMode->setCurrentIndex(0);
-        ws = TfmSQLChild::openFor(dialog);
-    }
-    if (!ws) {
-        std::fprintf(stderr, "the worksheet did not connect\n");
+    TfmSQLChild *ws = bench::openWorksheet(kSid, QStringLiteral("BENCHU"), QStringLiteral("benchu"));
+    if (!ws)
         return 1;
-    }
     QTreeWidgetItem *root = ws->dxObjTree->currentItem();
     QTreeWidgetItem *folder = root ? root->child(0) : nullptr;
     if (!folder || folder->text(TfmSQLChild::dxObjType) != QLatin1String("TABLE")) {
@@ -107,7 +66,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    auto user = connectAs(QStringLiteral("BENCHU"), QStringLiteral("benchu"));
+    auto user = bench::connectAs(kSid, QStringLiteral("BENCHU"), QStringLiteral("benchu"));
     const QString sql = dict::folderObjects(QStringLiteral("TABLE"), QStringLiteral("BENCHU")).dba;
     QList<double> statement, opening, closing;
     int shown = 0;
@@ -137,12 +96,13 @@ int main(int argc, char **argv)
     if (shown != tables)
         std::fprintf(stderr, "the folder showed %d tables\n", shown);
 
-    const double base = median(statement);
+    const double base = bench::median(statement);
     std::printf("tables: %d\n", tables);
     std::printf("statement opened and fetched: %.1f ms (median of 5)\n", base);
-    std::printf("folder opened: %.1f ms, ratio %.2f (at most 1.5)\n", median(opening),
-                median(opening) / base);
-    std::printf("folder closed: %.1f ms, ratio %.2f\n", median(closing), median(closing) / base);
+    std::printf("folder opened: %.1f ms, ratio %.2f (at most 1.5)\n", bench::median(opening),
+                bench::median(opening) / base);
+    std::printf("folder closed: %.1f ms, ratio %.2f\n", bench::median(closing),
+                bench::median(closing) / base);
     delete fmSQLMain;
     return 0;
 }

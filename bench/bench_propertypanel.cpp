@@ -16,7 +16,7 @@
 #include "saved/SQLHistory.h"
 #include "worksheet/SQLChild.h"
 
-#include "../tests/app/FakePasswordStore.h"
+#include "BenchWorksheet.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,41 +36,19 @@ namespace {
 const QString kSid = QStringLiteral("PANELBENCH");
 constexpr int kLinks = 20;
 
-std::unique_ptr<OraSession> connectAs(const QString &user, const QString &password)
-{
-    auto s = std::make_unique<OraSession>();
-    s->setUsername(user);
-    s->setPassword(password);
-    s->setServer(QStringLiteral("embedded:1521:") + kSid);
-    s->setAutoCommit(false);
-    s->open();
-    return s;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("QUARNEL_HOME", QFile::encodeName(home.path()));
-    OraSession::setDefaultDataFolder(home.path());
+    bench::useScratchHome(home);
     QApplication app(argc, argv);
     const int objects = argc > 1 ? std::max(2, atoi(argv[1])) : 20000;
     engine::PasswordHash::setIterations(1000);
-    MessageBoxes::setResponder([](const MessageBoxes::Request &r) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return MessageBoxes::Answer::Ok;
-    });
 
     {
-        auto system = connectAs(QStringLiteral("system"), QStringLiteral("manager"));
+        auto system = bench::connectAs(kSid, QStringLiteral("system"), QStringLiteral("manager"));
         system->executeDirect(QStringLiteral("CREATE USER benchu IDENTIFIED BY benchu"));
         system->executeDirect(
             QStringLiteral("GRANT CONNECT, RESOURCE, SELECT ANY DICTIONARY, CREATE DATABASE LINK TO benchu"));
@@ -81,43 +59,24 @@ int main(int argc, char **argv)
             system->executeDirect((i % 2 ? QStringLiteral("CREATE SEQUENCE benchu.O%1")
                                          : QStringLiteral("CREATE TABLE benchu.O%1 (N NUMBER)"))
                                       .arg((i * 7919) % objects, 5, 10, QLatin1Char('0')));
-        auto user = connectAs(QStringLiteral("benchu"), QStringLiteral("benchu"));
+        auto user = bench::connectAs(kSid, QStringLiteral("benchu"), QStringLiteral("benchu"));
         for (int i = 0; i < kLinks; ++i)
             user->executeDirect(
                 QStringLiteral("CREATE DATABASE LINK L%1 CONNECT TO A IDENTIFIED BY b USING 'S'").arg(i));
     }
 
-    QApplication::setQuitOnLastWindowClosed(false);
-    TfmConnect::setPasswordStore(std::make_shared<FakePasswordStore>());
-    fmSQLMain = new TfmSQLMain;
-    fmSQLHistory = new TfmSQLHistory(fmSQLMain);
-    TfmSQLChild::registerWithShell();
-    fmSQLMain->resize(1200, 800);
-    fmSQLMain->show();
+    bench::showMainWindow();
 
-    TfmSQLChild *ws = nullptr;
-    {
-        TfmConnect dialog(fmSQLMain);
-        dialog.dxOraName->setText(QStringLiteral("bench"));
-        dialog.dxOraUser->setText(QStringLiteral("BENCHU"));
-        dialog.dxOraPass->setText(QStringLiteral("benchu"));
-        dialog.dxOraHost->setText(QStringLiteral("embedded"));
-        dialog.cmbOraPort->setEditText(QStringLiteral("1521"));
-        dialog.dxOraSID->setText(kSid);
-        dialog.cmbConnectMode->setCurrentIndex(0);
-        ws = TfmSQLChild::openFor(dialog);
-    }
-    if (!ws) {
-        std::fprintf(stderr, "the worksheet did not connect\n");
+    TfmSQLChild *ws = bench::openWorksheet(kSid, QStringLiteral("BENCHU"), QStringLiteral("benchu"));
+    if (!ws)
         return 1;
-    }
     QTreeWidgetItem *root = ws->dxObjTree->currentItem();
     if (!root || root->parent() || root->text(TfmSQLChild::dxObjName) != QLatin1String("BENCHU")) {
         std::fprintf(stderr, "the login root is not focused\n");
         return 1;
     }
 
-    auto user = connectAs(QStringLiteral("BENCHU"), QStringLiteral("benchu"));
+    auto user = bench::connectAs(kSid, QStringLiteral("BENCHU"), QStringLiteral("benchu"));
     const QString unionSql = dict::propertyObjectList(QStringLiteral("BENCHU")).dba;
     const QString linkSql = dict::propertyLinkList(QStringLiteral("BENCHU")).dba;
     QList<double> statements, panel, comparedSort;
@@ -155,13 +114,13 @@ int main(int argc, char **argv)
     if (shown != objects + kLinks)
         std::fprintf(stderr, "the panel showed %d rows\n", shown);
 
-    const double base = median(statements);
+    const double base = bench::median(statements);
     std::printf("objects: %d, links: %d\n", objects, kLinks);
     std::printf("statements opened and fetched: %.1f ms (median of 5)\n", base);
-    std::printf("object list shown: %.1f ms, ratio %.2f (at most 1.5)\n", median(panel),
-                median(panel) / base);
-    std::printf("sort comparing texts directly: %.1f ms, ratio %.2f\n", median(comparedSort),
-                median(comparedSort) / base);
+    std::printf("object list shown: %.1f ms, ratio %.2f (at most 1.5)\n", bench::median(panel),
+                bench::median(panel) / base);
+    std::printf("sort comparing texts directly: %.1f ms, ratio %.2f\n", bench::median(comparedSort),
+                bench::median(comparedSort) / base);
     delete fmSQLMain;
     return 0;
 }

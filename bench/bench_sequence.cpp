@@ -15,7 +15,7 @@
 #include "saved/SQLHistory.h"
 #include "worksheet/SQLChild.h"
 
-#include "../tests/app/FakePasswordStore.h"
+#include "BenchWorksheet.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,12 +34,6 @@ namespace {
 
 const QString kSid = QStringLiteral("SEQBENCH");
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 QString lastNumber(OraSession *session)
 {
     OraQuery q(session);
@@ -54,15 +48,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("QUARNEL_HOME", QFile::encodeName(home.path()));
-    OraSession::setDefaultDataFolder(home.path());
+    bench::useScratchHome(home);
     QApplication app(argc, argv);
     const int values = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     engine::PasswordHash::setIterations(1000);
-    MessageBoxes::setResponder([](const MessageBoxes::Request &r) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return MessageBoxes::Answer::Ok;
-    });
 
     {
         OraSession system;
@@ -75,31 +64,12 @@ int main(int argc, char **argv)
         system.executeDirect(QStringLiteral("CREATE SEQUENCE benchu.sq NOCACHE"));
     }
 
-    QApplication::setQuitOnLastWindowClosed(false);
-    TfmConnect::setPasswordStore(std::make_shared<FakePasswordStore>());
-    fmSQLMain = new TfmSQLMain;
-    fmSQLHistory = new TfmSQLHistory(fmSQLMain);
-    TfmSQLChild::registerWithShell();
+    bench::showMainWindow();
     TfmSequence::registerDesigner();
-    fmSQLMain->resize(1200, 800);
-    fmSQLMain->show();
 
-    TfmSQLChild *ws = nullptr;
-    {
-        TfmConnect dialog(fmSQLMain);
-        dialog.dxOraName->setText(QStringLiteral("bench"));
-        dialog.dxOraUser->setText(QStringLiteral("BENCHU"));
-        dialog.dxOraPass->setText(QStringLiteral("benchu"));
-        dialog.dxOraHost->setText(QStringLiteral("embedded"));
-        dialog.cmbOraPort->setEditText(QStringLiteral("1521"));
-        dialog.dxOraSID->setText(kSid);
-        dialog.cmbConnectMode->setCurrentIndex(0);
-        ws = TfmSQLChild::openFor(dialog);
-    }
-    if (!ws) {
-        std::fprintf(stderr, "the worksheet did not connect\n");
+    TfmSQLChild *ws = bench::openWorksheet(kSid, QStringLiteral("BENCHU"), QStringLiteral("benchu"));
+    if (!ws)
         return 1;
-    }
     ws->SelectedSchema = QStringLiteral("BENCHU");
     ws->SelectedObject = QStringLiteral("SQ");
     ws->EditorMode = 2;
@@ -140,8 +110,8 @@ int main(int argc, char **argv)
             delete edit;
         }
     }
-    const double base = median(statement);
-    const double loop = median(dialog);
+    const double base = bench::median(statement);
+    const double loop = bench::median(dialog);
     std::printf("%d NEXTVAL through OraQuery: %.1f ms\n", values, base);
     std::printf("%d values through \"指定した値で更新\": %.1f ms\n", values, loop);
     std::printf("ratio: %.2f (promise: at most 1.3)%s\n", loop / base, exact ? "" : "  [WRONG COUNT]");
