@@ -433,4 +433,41 @@ std::optional<QString> readSheetText(const QString &path, int index, const ReadO
     return out;
 }
 
+std::optional<SheetLayout> readSheetLayout(const QString &path, int index, QString *error)
+{
+    const auto fail = [&](const QString &reason) -> std::optional<SheetLayout> {
+        if (error)
+            *error = readError(path, reason);
+        return std::nullopt;
+    };
+    if (!QFile::exists(path))
+        return fail(QStringLiteral("ファイルがありません。"));
+    Zip zip(path);
+    if (!zip.isOpen())
+        return fail(kNotWorkbook);
+    const std::optional<QList<SheetEntry>> sheets = readSheets(zip);
+    if (!sheets)
+        return fail(kNotWorkbook);
+    if (index < 0 || index >= sheets->size())
+        return fail(QStringLiteral("シート %1 がありません。").arg(index + 1));
+    const std::optional<QByteArray> data = zip.entry(sheets->at(index).part);
+    if (!data)
+        return fail(kNotWorkbook);
+    SheetLayout layout;
+    QXmlStreamReader r(*data);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        if (r.name() == QLatin1String("mergeCell"))
+            layout.merges.append(r.attributes().value(QLatin1String("ref")).toString());
+        else if (r.name() == QLatin1String("hyperlink"))
+            layout.links.append({r.attributes().value(QLatin1String("ref")).toString(),
+                                 r.attributes().value(QLatin1String("location")).toString()});
+    }
+    if (r.hasError())
+        return fail(kNotWorkbook);
+    return layout;
+}
+
 } // namespace xlsx

@@ -3,6 +3,8 @@
 // Reading a saved workbook back: the names of its sheets and a sheet's cells as the
 // tab-separated text that copying the sheet's used range would give.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,15 @@ std::optional<QStringList> sheetNames(const QString &path, QString *error = null
 // gives the same cells. An empty sheet gives an empty text.
 std::optional<QString> readSheetText(const QString &path, int index, const ReadOptions &options = {},
                                      QString *error = nullptr);
+
+// What a sheet holds beside its values: its merged blocks ("A2:B2") and its links
+// within the workbook (cell "E5" -> location "'1.EMP'!A1"), in file order.
+struct SheetLayout
+{
+    QStringList merges;
+    QList<QPair<QString, QString>> links;
+};
+std::optional<SheetLayout> readSheetLayout(const QString &path, int index, QString *error = nullptr);
 
 // A number as a General cell shows it: up to 15 significant digits, plain between
 // 1E-9 and 1E+15, else "1.23456789012346E+17".

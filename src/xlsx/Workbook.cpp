@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace xlsx {
 
@@ -89,7 +91,156 @@ QString libraryReason(lxw_error error)
     }
 }
 
+uint8_t borderOf(const EdgeLine &line)
+{
+    switch (line.style) {
+    case LineStyle::None:
+        return LXW_BORDER_NONE;
+    case LineStyle::Continuous:
+        return line.weight == LineWeight::Medium ? LXW_BORDER_MEDIUM : LXW_BORDER_THIN;
+    case LineStyle::Dash:
+        return line.weight == LineWeight::Medium ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
+    }
+    return LXW_BORDER_NONE;
+}
+
+// The grey of the standard palette's colour 15.
+constexpr lxw_color_t kGreyFill = 0xC0C0C0;
+
+// Cell sides; a side set on a cell is set on its neighbour's opposite side too, as a
+// spreadsheet keeps the line between two cells one line.
+enum Side
+{
+    SideLeft,
+    SideRight,
+    SideTop,
+    SideBottom
+};
+
+EdgeLine &sideOf(CellStyle &style, int side)
+{
+    switch (side) {
+    case SideLeft:
+        return style.left;
+    case SideRight:
+        return style.right;
+    case SideTop:
+        return style.topEdge;
+    default:
+        return style.bottom;
+    }
+}
+
+QString escapeHeader(const QString &text)
+{
+    QString out = text;
+    out.replace(u'&', QStringLiteral("&&"));
+    return out;
+}
+
+// Width of a text in half-width columns: a character of two CP932 bytes counts 2.
+int displayColumns(const QString &text)
+{
+    int width = 0;
+    for (const QChar c : text)
+        width += c.unicode() < 0x80 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) ? 1 : 2;
+    return width;
+}
+
 } // namespace
+
+size_t qHash(const CellStyle &style, size_t seed)
+{
+    const auto edge = [](const EdgeLine &e) { return size_t(e.style) * 3 + size_t(e.weight); };
+    return qHashMulti(seed, style.numberFormat, style.fontSize, style.bold, style.underline,
+                      int(style.horizontal), style.top, style.greyFill, edge(style.left), edge(style.right),
+                      edge(style.topEdge), edge(style.bottom));
+}
+
+std::optional<CellRange> parseRange(QStringView a1)
+{
+    const auto cell = [](QStringView text, int &row, int &column) {
+        qsizetype i = 0;
+        int c = 0;
+        while (i < text.size() && text[i].isLetter() && text[i].unicode() < 0x80) {
+            c = c * 26 + (text[i].toUpper().unicode() - u'A' + 1);
+            if (c > Sheet::MaxColumns)
+                return false;
+            ++i;
+        }
+        if (i == 0 || i == text.size())
+            return false;
+        bool ok = false;
+        const int r = text.sliced(i).toInt(&ok);
+        if (!ok || r < 1 || r > Sheet::MaxRows || !text[i].isDigit())
+            return false;
+        row = r - 1;
+        column = c - 1;
+        return true;
+    };
+    CellRange range;
+    const qsizetype colon = a1.indexOf(u':');
+    if (colon < 0) {
+        if (!cell(a1, range.firstRow, range.firstColumn))
+            return std::nullopt;
+        range.lastRow = range.firstRow;
+        range.lastColumn = range.firstColumn;
+        return range;
+    }
+    if (!cell(a1.first(colon), range.firstRow, range.firstColumn) ||
+        !cell(a1.sliced(colon + 1), range.lastRow, range.lastColumn))
+        return std::nullopt;
+    if (range.lastRow < range.firstRow)
+        std::swap(range.firstRow, range.lastRow);
+    if (range.lastColumn < range.firstColumn)
+        std::swap(range.firstColumn, range.lastColumn);
+    return range;
+}
+
+QString cellName(int row, int column)
+{
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
+QString quotedSheetName(const QString &name)
+{
+    bool plain = !name.isEmpty() && !name.front().isDigit();
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() || c == u'_'))
+            plain = false;
+    if (plain)
+        return name;
+    QString inner = name;
+    inner.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + inner + u'\'';
+}
+
+std::optional<QString> r1c1ToA1(QStringView reference)
+{
+    const qsizetype bang = reference.lastIndexOf(u'!');
+    QStringView sheet = bang >= 0 ? reference.first(bang) : QStringView();
+    QStringView cell = bang >= 0 ? reference.sliced(bang + 1) : reference;
+    if (cell.size() < 4 || cell[0].toUpper() != u'R')
+        return std::nullopt;
+    const qsizetype c = cell.indexOf(u'C', 1, Qt::CaseInsensitive);
+    if (c < 2)
+        return std::nullopt;
+    bool rowOk = false;
+    bool columnOk = false;
+    const int row = cell.sliced(1, c - 1).toInt(&rowOk);
+    const int column = cell.sliced(c + 1).toInt(&columnOk);
+    if (!rowOk || !columnOk || row < 1 || row > Sheet::MaxRows || column < 1 || column > Sheet::MaxColumns)
+        return std::nullopt;
+    QString sheetName = sheet.toString();
+    if (sheetName.size() >= 2 && sheetName.front() == u'\'' && sheetName.back() == u'\'')
+        sheetName =
+            sheetName.sliced(1, sheetName.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    const QString a1 = cellName(row - 1, column - 1);
+    return sheetName.isEmpty() ? a1 : quotedSheetName(sheetName) + u'!' + a1;
+}
 
 QString excelVersion()
 {
@@ -201,15 +352,243 @@ void Sheet::setNumber(int row, int column, double value)
 
 void Sheet::setNumberFormat(int row, int column, const QString &format)
 {
-    if (!checkPlace(row, column))
-        return;
-    const quint16 style = m_book->styleIndex(CellStyle{format});
-    cellAt(row, column, true)->style = style;
+    restyle(row, column, [&](CellStyle &s) { s.numberFormat = format; });
 }
 
 void Sheet::setSheetNumberFormat(const QString &format)
 {
-    m_sheetStyle = m_book->styleIndex(CellStyle{format});
+    CellStyle style = m_book->style(m_sheetStyle);
+    style.numberFormat = format;
+    m_sheetStyle = m_book->styleIndex(style);
+}
+
+void Sheet::setDateTime(int row, int column, const QDateTime &value)
+{
+    const double days = double(QDate(1899, 12, 30).daysTo(value.date())) +
+                        double(value.time().msecsSinceStartOfDay()) / 86400000.0;
+    setNumber(row, column, days);
+}
+
+template <typename F>
+void Sheet::restyle(int row, int column, F &&change)
+{
+    if (!checkPlace(row, column))
+        return;
+    CellRec *cell = cellAt(row, column, true);
+    CellStyle style = m_book->style(cell->style != 0 ? cell->style : m_sheetStyle);
+    change(style);
+    cell->style = m_book->styleIndex(style);
+}
+
+template <typename F>
+void Sheet::restyleRange(const CellRange &range, F &&change)
+{
+    for (int r = range.firstRow; r <= range.lastRow; ++r)
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c)
+            restyle(r, c, change);
+}
+
+namespace {
+
+void setSideLine(Sheet &sheet, int row, int column, int side, const EdgeLine &line,
+                 const std::function<void(int, int, int, const EdgeLine &)> &apply)
+{
+    (void)sheet;
+    apply(row, column, side, line);
+    switch (side) {
+    case SideLeft:
+        if (column > 0)
+            apply(row, column - 1, SideRight, line);
+        break;
+    case SideRight:
+        if (column + 1 < Sheet::MaxColumns)
+            apply(row, column + 1, SideLeft, line);
+        break;
+    case SideTop:
+        if (row > 0)
+            apply(row - 1, column, SideBottom, line);
+        break;
+    default:
+        if (row + 1 < Sheet::MaxRows)
+            apply(row + 1, column, SideTop, line);
+        break;
+    }
+}
+
+} // namespace
+
+void Sheet::setSheetFontSize(double points)
+{
+    CellStyle style = m_book->style(m_sheetStyle);
+    style.fontSize = points;
+    m_sheetStyle = m_book->styleIndex(style);
+}
+
+void Sheet::setDefaultRowHeight(double points)
+{
+    m_defaultRowHeight = points;
+    m_rowHeights.clear();
+}
+
+void Sheet::setRowHeight(int row, double points)
+{
+    if (checkPlace(row, 0))
+        m_rowHeights[row] = points;
+}
+
+void Sheet::setColumnWidth(int column, double width)
+{
+    if (checkPlace(0, column))
+        m_columnWidths[column] = width;
+}
+
+double Sheet::rowHeight(int row) const
+{
+    const auto it = m_rowHeights.find(row);
+    return it != m_rowHeights.end() ? it->second : m_defaultRowHeight;
+}
+
+double Sheet::columnWidth(int column) const
+{
+    const auto it = m_columnWidths.find(column);
+    return it != m_columnWidths.end() ? it->second : 0;
+}
+
+void Sheet::autoFitColumn(int column)
+{
+    int widest = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        if (kind(r, column) == Kind::Empty)
+            continue;
+        const bool merged = std::any_of(m_merges.begin(), m_merges.end(), [&](const CellRange &m) {
+            return r >= m.firstRow && r <= m.lastRow && column >= m.firstColumn && column <= m.lastColumn &&
+                   m.firstColumn != m.lastColumn;
+        });
+        if (merged)
+            continue;
+        const CellStyle style = cellStyle(r, column);
+        const double size = style.fontSize > 0 ? style.fontSize : 11;
+        widest = std::max(widest, int(displayColumns(text(r, column)) * size / 11.0 * 100));
+    }
+    if (widest == 0)
+        return;
+    // One column unit is a digit of the default font; a little room as the fit leaves.
+    setColumnWidth(column, std::round(widest / 100.0 * 100 + 72) / 100.0);
+}
+
+void Sheet::setFontSize(const CellRange &range, double points)
+{
+    restyleRange(range, [&](CellStyle &s) { s.fontSize = points; });
+}
+
+void Sheet::setBold(const CellRange &range)
+{
+    restyleRange(range, [](CellStyle &s) { s.bold = true; });
+}
+
+void Sheet::setUnderline(const CellRange &range)
+{
+    restyleRange(range, [](CellStyle &s) { s.underline = true; });
+}
+
+void Sheet::setHorizontalAlignment(const CellRange &range, HAlign alignment)
+{
+    restyleRange(range, [&](CellStyle &s) { s.horizontal = alignment; });
+}
+
+void Sheet::setTopAlignment(const CellRange &range)
+{
+    restyleRange(range, [](CellStyle &s) { s.top = true; });
+}
+
+void Sheet::setGreyFill(const CellRange &range)
+{
+    restyleRange(range, [](CellStyle &s) { s.greyFill = true; });
+}
+
+void Sheet::setNumberFormat(const CellRange &range, const QString &format)
+{
+    restyleRange(range, [&](CellStyle &s) { s.numberFormat = format; });
+}
+
+void Sheet::frame(const CellRange &range, LineWeight weight)
+{
+    const EdgeLine line{LineStyle::Continuous, weight};
+    const auto apply = [this](int r, int c, int side, const EdgeLine &l) {
+        restyle(r, c, [&](CellStyle &s) { sideOf(s, side) = l; });
+    };
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+        setSideLine(*this, r, range.firstColumn, SideLeft, line, apply);
+        setSideLine(*this, r, range.lastColumn, SideRight, line, apply);
+    }
+    for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+        setSideLine(*this, range.firstRow, c, SideTop, line, apply);
+        setSideLine(*this, range.lastRow, c, SideBottom, line, apply);
+    }
+}
+
+void Sheet::setEdgeWeight(const CellRange &range, Edge edge, LineWeight weight)
+{
+    const auto apply = [this](int r, int c, int side, const EdgeLine &l) {
+        restyle(r, c, [&](CellStyle &s) { sideOf(s, side) = l; });
+    };
+    const auto weighted = [&](int r, int c, int side) {
+        CellStyle current = cellStyle(r, c);
+        EdgeLine line = sideOf(current, side);
+        if (line.style == LineStyle::None)
+            line.style = LineStyle::Continuous;
+        line.weight = weight;
+        setSideLine(*this, r, c, side, line, apply);
+    };
+    const bool perCell = edge == Edge::Right || edge == Edge::Bottom;
+    const bool vertical = edge == Edge::Right || edge == Edge::InsideVertical;
+    for (int r = range.firstRow; r <= range.lastRow; ++r)
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+            if (!perCell && (vertical ? c == range.lastColumn : r == range.lastRow))
+                continue;
+            weighted(r, c, vertical ? SideRight : SideBottom);
+        }
+}
+
+void Sheet::setEdgeStyle(const CellRange &range, Edge edge, LineStyle style)
+{
+    const auto apply = [this](int r, int c, int side, const EdgeLine &l) {
+        restyle(r, c, [&](CellStyle &s) { sideOf(s, side) = l; });
+    };
+    const bool perCell = edge == Edge::Right || edge == Edge::Bottom;
+    const bool vertical = edge == Edge::Right || edge == Edge::InsideVertical;
+    for (int r = range.firstRow; r <= range.lastRow; ++r)
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+            if (!perCell && (vertical ? c == range.lastColumn : r == range.lastRow))
+                continue;
+            const int side = vertical ? SideRight : SideBottom;
+            CellStyle current = cellStyle(r, c);
+            EdgeLine line = sideOf(current, side);
+            line.style = style;
+            if (style != LineStyle::Continuous)
+                line.weight = LineWeight::Thin; // none and the dash are thin
+            setSideLine(*this, r, c, side, line, apply);
+        }
+}
+
+void Sheet::merge(const CellRange &range)
+{
+    if (checkPlace(range.firstRow, range.firstColumn) && checkPlace(range.lastRow, range.lastColumn))
+        m_merges.push_back(range);
+}
+
+void Sheet::addLink(int row, int column, const QString &location, const QString &text)
+{
+    if (!checkPlace(row, column))
+        return;
+    setText(row, column, text);
+    m_links.push_back({row, column, location});
+}
+
+CellStyle Sheet::cellStyle(int row, int column) const
+{
+    const CellRec *cell = findCell(row, column);
+    return m_book->style(cell && cell->style != 0 ? cell->style : m_sheetStyle);
 }
 
 bool Sheet::isTextFormat(int row, int column) const
@@ -309,6 +688,7 @@ int Sheet::paste(int row, int column, QStringView text)
 Workbook::Workbook()
 {
     m_styles.append(CellStyle{});
+    m_styleIndex.insert(CellStyle{}, 0);
 }
 
 Workbook::~Workbook() = default;
@@ -322,11 +702,13 @@ Sheet &Workbook::addSheet(const QString &name)
 
 quint16 Workbook::styleIndex(const CellStyle &style)
 {
-    const qsizetype found = m_styles.indexOf(style);
-    if (found >= 0)
-        return quint16(found);
+    const auto found = m_styleIndex.constFind(style);
+    if (found != m_styleIndex.constEnd())
+        return found.value();
     m_styles.append(style);
-    return quint16(m_styles.size() - 1);
+    const quint16 index = quint16(m_styles.size() - 1);
+    m_styleIndex.insert(style, index);
+    return index;
 }
 
 bool Workbook::save(const QString &path, QString *error) const
@@ -365,7 +747,12 @@ bool Workbook::save(const QString &path, QString *error) const
     const QByteArray tempName = QFile::encodeName(tempPath);
     QByteArray tempFolder = QFile::encodeName(folder.absolutePath());
     lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
+    // Rows stream out with little memory unless a sheet merges cells or links: those
+    // need cells written after their block is placed.
+    const bool streamed = std::all_of(m_sheets.begin(), m_sheets.end(), [](const auto &sheet) {
+        return sheet->m_merges.empty() && sheet->m_links.empty();
+    });
+    options.constant_memory = streamed ? LXW_TRUE : LXW_FALSE;
     options.tmpdir = tempFolder.data();
     lxw_workbook *book = workbook_new_opt(tempName.constData(), &options);
     if (!book) {
@@ -381,12 +768,47 @@ bool Workbook::save(const QString &path, QString *error) const
         if (lxw_format *f = formats.value(index))
             return f;
         lxw_format *f = workbook_add_format(book);
-        const QByteArray numberFormat = m_styles.at(index).numberFormat.toUtf8();
+        const CellStyle &style = m_styles.at(index);
+        const QByteArray numberFormat = style.numberFormat.toUtf8();
         if (!numberFormat.isEmpty())
             format_set_num_format(f, numberFormat.constData());
+        if (style.fontSize > 0)
+            format_set_font_size(f, style.fontSize);
+        if (style.bold)
+            format_set_bold(f);
+        if (style.underline)
+            format_set_underline(f, LXW_UNDERLINE_SINGLE);
+        switch (style.horizontal) {
+        case HAlign::General:
+            break;
+        case HAlign::Left:
+            format_set_align(f, LXW_ALIGN_LEFT);
+            break;
+        case HAlign::Centre:
+            format_set_align(f, LXW_ALIGN_CENTER);
+            break;
+        case HAlign::Right:
+            format_set_align(f, LXW_ALIGN_RIGHT);
+            break;
+        }
+        if (style.top)
+            format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+        if (style.greyFill) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, kGreyFill);
+        }
+        if (style.left.style != LineStyle::None)
+            format_set_left(f, borderOf(style.left));
+        if (style.right.style != LineStyle::None)
+            format_set_right(f, borderOf(style.right));
+        if (style.topEdge.style != LineStyle::None)
+            format_set_top(f, borderOf(style.topEdge));
+        if (style.bottom.style != LineStyle::None)
+            format_set_bottom(f, borderOf(style.bottom));
         formats.insert(index, f);
         return f;
     };
+    std::vector<lxw_worksheet *> written;
     for (const auto &sheet : m_sheets) {
         const QByteArray name = sheet->m_name.toUtf8();
         lxw_worksheet *ws = workbook_add_worksheet(book, name.isEmpty() ? nullptr : name.constData());
@@ -394,27 +816,68 @@ bool Workbook::save(const QString &path, QString *error) const
             failed = LXW_ERROR_SHEETNAME_ALREADY_USED;
             break;
         }
+        written.push_back(ws);
         lxw_format *sheetFormat = formatOf(sheet->m_sheetStyle);
-        if (sheetFormat)
-            worksheet_set_column(ws, 0, Sheet::MaxColumns - 1, LXW_DEF_COL_WIDTH, sheetFormat);
-        for (size_t r = 0; r < sheet->m_rows.size() && failed == LXW_NO_ERROR; ++r) {
-            const Sheet::Row &row = sheet->m_rows[r];
+        // Columns: the widths set, the rest at the default width with the sheet's format.
+        int nextColumn = 0;
+        const auto plainColumns = [&](int to) {
+            if (sheetFormat && to > nextColumn)
+                worksheet_set_column(ws, lxw_col_t(nextColumn), lxw_col_t(to - 1), LXW_DEF_COL_WIDTH,
+                                     sheetFormat);
+        };
+        for (const auto &[column, width] : sheet->m_columnWidths) {
+            plainColumns(column);
+            worksheet_set_column(ws, lxw_col_t(column), lxw_col_t(column), width, sheetFormat);
+            nextColumn = column + 1;
+        }
+        plainColumns(Sheet::MaxColumns);
+        if (sheet->m_defaultRowHeight > 0)
+            worksheet_set_default_row(ws, sheet->m_defaultRowHeight, LXW_FALSE);
+        for (const CellRange &m : sheet->m_merges) {
+            const Sheet::CellRec *first = sheet->findCell(m.firstRow, m.firstColumn);
+            failed = worksheet_merge_range(ws, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn),
+                                           lxw_row_t(m.lastRow), lxw_col_t(m.lastColumn), "",
+                                           first && first->style ? formatOf(first->style) : sheetFormat);
+            if (failed != LXW_NO_ERROR)
+                break;
+        }
+        QHash<quint64, QString> links;
+        for (const CellLink &link : sheet->m_links)
+            links.insert(quint64(link.row) << 16 | quint64(link.column), link.location);
+        const int lastRow =
+            std::max(int(sheet->m_rows.size()),
+                     sheet->m_rowHeights.empty() ? 0 : sheet->m_rowHeights.rbegin()->first + 1);
+        for (int r = 0; r < lastRow && failed == LXW_NO_ERROR; ++r) {
+            const auto height = sheet->m_rowHeights.find(r);
+            if (height != sheet->m_rowHeights.end())
+                worksheet_set_row(ws, lxw_row_t(r), height->second, nullptr);
+            if (size_t(r) >= sheet->m_rows.size())
+                continue;
+            const Sheet::Row &row = sheet->m_rows[size_t(r)];
             for (const Sheet::CellRec &cell : row.cells) {
                 lxw_format *f = cell.style != 0 ? formatOf(cell.style) : sheetFormat;
                 const char *text = row.arena.constData() + cell.offset;
-                switch (cell.kind) {
-                case Sheet::Kind::Text:
-                    failed = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(cell.column), text, f);
-                    break;
-                case Sheet::Kind::Number:
-                    failed = worksheet_write_number(
-                        ws, lxw_row_t(r), lxw_col_t(cell.column),
-                        QByteArray::fromRawData(text, qsizetype(cell.length)).toDouble(), f);
-                    break;
-                case Sheet::Kind::Empty:
-                    if (f)
-                        failed = worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(cell.column), f);
-                    break;
+                const auto link = links.isEmpty() ? links.constEnd()
+                                                  : links.constFind(quint64(r) << 16 | quint64(cell.column));
+                if (link != links.constEnd()) {
+                    const QByteArray url = QByteArrayLiteral("internal:") + link.value().toUtf8();
+                    failed = worksheet_write_url_opt(ws, lxw_row_t(r), lxw_col_t(cell.column),
+                                                     url.constData(), f, text, nullptr);
+                } else {
+                    switch (cell.kind) {
+                    case Sheet::Kind::Text:
+                        failed = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(cell.column), text, f);
+                        break;
+                    case Sheet::Kind::Number:
+                        failed = worksheet_write_number(
+                            ws, lxw_row_t(r), lxw_col_t(cell.column),
+                            QByteArray::fromRawData(text, qsizetype(cell.length)).toDouble(), f);
+                        break;
+                    case Sheet::Kind::Empty:
+                        if (f)
+                            failed = worksheet_write_blank(ws, lxw_row_t(r), lxw_col_t(cell.column), f);
+                        break;
+                    }
                 }
                 if (failed != LXW_NO_ERROR)
                     break;
@@ -422,7 +885,23 @@ bool Workbook::save(const QString &path, QString *error) const
         }
         if (failed != LXW_NO_ERROR)
             break;
+        const SheetView &view = sheet->m_view;
+        if (view.freezeRow >= 0)
+            worksheet_freeze_panes(ws, lxw_row_t(view.freezeRow), lxw_col_t(std::max(0, view.freezeColumn)));
+        if (view.selectedRow != 0 || view.selectedColumn != 0)
+            worksheet_set_selection(ws, lxw_row_t(view.selectedRow), lxw_col_t(view.selectedColumn),
+                                    lxw_row_t(view.selectedRow), lxw_col_t(view.selectedColumn));
+        if (view.zoom != 100)
+            worksheet_set_zoom(ws, uint16_t(std::clamp(view.zoom, 10, 400)));
+        if (view.fitPagesWide > 0)
+            worksheet_fit_to_pages(ws, uint16_t(view.fitPagesWide), 0);
+        if (!view.rightHeader.isEmpty()) {
+            const QByteArray header = (QStringLiteral("&R") + escapeHeader(view.rightHeader)).toUtf8();
+            worksheet_set_header(ws, header.constData());
+        }
     }
+    if (failed == LXW_NO_ERROR && m_activeSheet > 0 && size_t(m_activeSheet) < written.size())
+        worksheet_activate(written[size_t(m_activeSheet)]);
     const lxw_error closed = workbook_close(book);
     if (failed == LXW_NO_ERROR)
         failed = closed;
