@@ -5,6 +5,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <functional>
+
 namespace Desktop {
 
 namespace {
@@ -22,9 +24,20 @@ int beepCount()
     return beeps;
 }
 
+namespace {
+std::function<bool(const QUrl &)> openUrlRecorder;
+}
+
 bool openUrl(const QUrl &url)
 {
+    if (openUrlRecorder)
+        return openUrlRecorder(url);
     return QDesktopServices::openUrl(url);
+}
+
+void setOpenUrlRecorder(std::function<bool(const QUrl &)> recorder)
+{
+    openUrlRecorder = std::move(recorder);
 }
 
 bool installJapaneseTranslation(QCoreApplication &app)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QCoreApplication;
 class QUrl;
 
@@ -12,6 +14,9 @@ int beepCount();
 
 // Opens a web page or file in the user's default program.
 bool openUrl(const QUrl &url);
+// Tests: openUrl hands the address to recorder (and returns its answer) instead of
+// the desktop; an empty recorder restores the desktop.
+void setOpenUrlRecorder(std::function<bool(const QUrl &)> recorder);
 
 // Qt's own Japanese texts for standard buttons and dialogs (はい / いいえ / キャンセル).
 // Returns false when the translation is not installed on this machine.

@@ -36,6 +36,7 @@
 #include "editor/ConnectionContext.h"
 #include "querybuilder/QueryWorksheet.h"
 #include "results/ResultGrid.h"
+#include "worksheet/TeigiTable.h"
 
 #include <QList>
 #include <QString>
@@ -245,7 +246,7 @@ public:
     QString PendingSQL;
     QString TargetSchema;
     QString TargetName;
-    QStringList TeigiTables;
+    QList<TeigiTblR> TeigiTables;
     QString TeigiFilePath;
     bool UserFormLoaded = false;
     QString ExcelVersion;
@@ -473,6 +474,13 @@ public:
     // The save dialog's type change: the name in its name box given the extension of
     // the picked type (empty: leave the name).
     QString dlgSaveResultTypeChange(int filterIndex, const QString &fileName) const;
+
+    // ---- definition documents (definition/DefinitionBooks.cpp) ----
+    // mode 0: the chosen tables' document; 1: the blank template.
+    void WriteTableDefinitionBook(int mode);
+    // Ends the running dictionary read of the table definition document.
+    void CancelDictionaryQuery();
+    void WriteUserDefinitionBook();
 
     // ---- binary fields (SQLBinaryFields.cpp) ----
     void SaveBinaryField();
