@@ -97,9 +97,9 @@ QString fieldTitle()
 
 QStringList fieldHeaderLabels()
 {
-    return {QStringLiteral("No"),         QStringLiteral("フィールド名"), QString(),
-            QStringLiteral("データ型"),   QStringLiteral("サイズ"),       QStringLiteral("小数"),
-            QStringLiteral("Not Null"),   QStringLiteral("デフォルト値"), QStringLiteral("コメント")};
+    return {QStringLiteral("No"),       QStringLiteral("フィールド名"), QString(),
+            QStringLiteral("データ型"), QStringLiteral("サイズ"),       QStringLiteral("小数"),
+            QStringLiteral("Not Null"), QStringLiteral("デフォルト値"), QStringLiteral("コメント")};
 }
 
 QString constraintTitle()
@@ -134,8 +134,9 @@ QString trimmedComment(const QString &comment)
 
 QString fieldRowsText(const QList<FieldRow> &fields)
 {
-    static const QStringList lengthTypes = {QStringLiteral("CHAR"), QStringLiteral("VARCHAR2"), QStringLiteral("NCHAR"),
-                                            QStringLiteral("NVARCHAR2"), QStringLiteral("RAW")};
+    static const QStringList lengthTypes = {QStringLiteral("CHAR"), QStringLiteral("VARCHAR2"),
+                                            QStringLiteral("NCHAR"), QStringLiteral("NVARCHAR2"),
+                                            QStringLiteral("RAW")};
     QString text;
     int number = 0;
     for (const FieldRow &f : fields) {
@@ -148,9 +149,10 @@ QString fieldRowsText(const QList<FieldRow> &fields)
             size = f.precision.isEmpty() ? QStringLiteral("0") : f.precision;
             scale = f.scale.isEmpty() ? QStringLiteral("0") : f.scale;
         }
-        text += QString::number(number) + u'\t' + f.name + u'\t' + u'\t' + f.dataType + u'\t' + size + u'\t' + scale +
-                u'\t' + (f.nullable == QLatin1String("N") ? QStringLiteral("NOT NULL") : QString()) + u'\t' +
-                withoutBreaks(f.defaultText) + u'\t' + withoutBreaks(f.comments) + QStringLiteral("\r\n");
+        text += QString::number(number) + u'\t' + f.name + u'\t' + u'\t' + f.dataType + u'\t' + size + u'\t' +
+                scale + u'\t' + (f.nullable == QLatin1String("N") ? QStringLiteral("NOT NULL") : QString()) +
+                u'\t' + withoutBreaks(f.defaultText) + u'\t' + withoutBreaks(f.comments) +
+                QStringLiteral("\r\n");
     }
     return text;
 }
@@ -240,7 +242,8 @@ int writeConstraintRows(Sheet &sheet, int headerRow, const QList<ConstraintRow> 
         sheet.merge(rng('B', row, 'C', row));
         sheet.setNumber(row - 1, 0, number);
         put(sheet, 'B', row, c.name);
-        put(sheet, 'D', row, c.type == QLatin1String("P") ? QStringLiteral("PRIMARY") : QStringLiteral("UNIQUE"));
+        put(sheet, 'D', row,
+            c.type == QLatin1String("P") ? QStringLiteral("PRIMARY") : QStringLiteral("UNIQUE"));
         sheet.merge(rng('E', row, 'I', row));
         put(sheet, 'E', row, c.columns.join(u','));
     }
@@ -332,7 +335,8 @@ void writeTableSheet(Sheet &sheet, const TableDefinition &table, bool constraint
 
 void writeBackLink(Sheet &sheet, int coverRow)
 {
-    const QString target = xlsx::r1c1ToA1(coverSheetName() + QStringLiteral("!R%1C5").arg(coverRow)).value_or(QString());
+    const QString target =
+        xlsx::r1c1ToA1(coverSheetName() + QStringLiteral("!R%1C5").arg(coverRow)).value_or(QString());
     sheet.addLink(0, 0, target, QStringLiteral(">>表紙"));
     sheet.setUnderline(cell('A', 1));
     sheet.setFontSize(cell('A', 1), 9);
@@ -347,10 +351,11 @@ void writeCover(Sheet &cover, const QList<CoverRow> &rows, const QDateTime &writ
     put(cover, 'B', 2, QStringLiteral("テーブル定義書"));
     cover.setBold(cell('B', 2));
     cover.setFontSize(cell('B', 2), 11);
-    const QStringList labels = {QStringLiteral("No"),         QStringLiteral("テーブル名"), QStringLiteral("スキーマ名"),
-                                QStringLiteral("リンク"),     QStringLiteral("表領域"),     QStringLiteral("作成日"),
-                                QStringLiteral("作成者"),     QStringLiteral("最終更新日"), QStringLiteral("最終更新者"),
-                                QStringLiteral("承認者"),     QStringLiteral("コメント")};
+    const QStringList labels = {
+        QStringLiteral("No"),     QStringLiteral("テーブル名"), QStringLiteral("スキーマ名"),
+        QStringLiteral("リンク"), QStringLiteral("表領域"),     QStringLiteral("作成日"),
+        QStringLiteral("作成者"), QStringLiteral("最終更新日"), QStringLiteral("最終更新者"),
+        QStringLiteral("承認者"), QStringLiteral("コメント")};
     for (int i = 0; i < labels.size(); ++i)
         cover.setText(3, 1 + i, labels[i]);
     cover.setColumnWidth(0, 1);
@@ -421,8 +426,8 @@ void nameSheets(QList<SheetNaming> &tables)
                 if (same.tableName == t.tableName)
                     same.sameNameNo = number++;
         }
-        t.sheetName = other < 0 || t.sameNameNo == 0 ? t.tableName
-                                                     : QString::number(t.sameNameNo) + u'.' + t.tableName;
+        t.sheetName =
+            other < 0 || t.sameNameNo == 0 ? t.tableName : QString::number(t.sameNameNo) + u'.' + t.tableName;
         // A character CP932 cannot hold counts as two bytes, as a double-byte one.
         const qsizetype bytes = Cp932::byteLength(t.sheetName).value_or(t.sheetName.toUtf8().size());
         if (bytes > 31) {

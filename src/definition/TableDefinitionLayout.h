@@ -24,14 +24,14 @@ inline constexpr int TableNameColumn = 2;
 inline constexpr int FieldTitleRow = 10; // A10: "フィールド"
 inline constexpr int FieldHeaderRow = 11;
 inline constexpr int FirstFieldRow = 12;
-inline constexpr int NumberColumn = 0;    // A
-inline constexpr int NameColumn = 1;      // B: field, constraint or index name
-inline constexpr int DataTypeColumn = 3;  // D; the constraint's type too
-inline constexpr int SizeColumn = 4;      // E; the constraint's key columns too
-inline constexpr int ScaleColumn = 5;     // F
-inline constexpr int NotNullColumn = 6;   // G
-inline constexpr int DefaultColumn = 7;   // H
-inline constexpr int CommentColumn = 8;   // I
+inline constexpr int NumberColumn = 0;   // A
+inline constexpr int NameColumn = 1;     // B: field, constraint or index name
+inline constexpr int DataTypeColumn = 3; // D; the constraint's type too
+inline constexpr int SizeColumn = 4;     // E; the constraint's key columns too
+inline constexpr int ScaleColumn = 5;    // F
+inline constexpr int NotNullColumn = 6;  // G
+inline constexpr int DefaultColumn = 7;  // H
+inline constexpr int CommentColumn = 8;  // I
 // The constraint title lies this many rows below the last field row, its first row
 // two rows below the title.
 inline constexpr int ConstraintTitleOffset = 2;

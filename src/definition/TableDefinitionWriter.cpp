@@ -25,8 +25,9 @@ QString text(OraQuery *q, int row, const char *field)
     return index < 0 ? QString() : q->displayText(row, index);
 }
 
-TableDefinition readTable(OraQuery *dict, OraQuery *aux, TeigiTblR &record, const TableDocumentOptions &options,
-                          const TableDocumentHooks &hooks, const std::function<void()> &step)
+TableDefinition readTable(OraQuery *dict, OraQuery *aux, TeigiTblR &record,
+                          const TableDocumentOptions &options, const TableDocumentHooks &hooks,
+                          const std::function<void()> &step)
 {
     TableDefinition table;
     hooks.open(dict, dict::definitionTableHeader(record.Owner, record.TableName));
@@ -49,8 +50,9 @@ TableDefinition readTable(OraQuery *dict, OraQuery *aux, TeigiTblR &record, cons
     hooks.open(dict, dict::definitionTableFields(record.Owner, record.TableName));
     step();
     for (int i = 0; i < dict->recordCount(); ++i)
-        table.fields.append({text(dict, i, "COLUMN_NAME"), text(dict, i, "DATA_TYPE"), text(dict, i, "DATA_LENGTH"),
-                             text(dict, i, "DATA_PRECISION"), text(dict, i, "DATA_SCALE"), text(dict, i, "NULLABLE"),
+        table.fields.append({text(dict, i, "COLUMN_NAME"), text(dict, i, "DATA_TYPE"),
+                             text(dict, i, "DATA_LENGTH"), text(dict, i, "DATA_PRECISION"),
+                             text(dict, i, "DATA_SCALE"), text(dict, i, "NULLABLE"),
                              text(dict, i, "DATA_DEFAULT"), text(dict, i, "COMMENTS")});
     dict->close();
     step();
@@ -120,7 +122,8 @@ QString sheetNameError(const QString &name)
         bad = bad || refused.contains(c);
     if (!bad)
         return {};
-    return QStringLiteral("シート名「%1」は使用できません。シート名に次の文字は使えません: [ ] : * ? / \\").arg(name);
+    return QStringLiteral("シート名「%1」は使用できません。シート名に次の文字は使えません: [ ] : * ? / \\")
+        .arg(name);
 }
 
 DocumentResult writeTableDocument(OraQuery *dict, OraQuery *aux, QList<TeigiTblR> &tables,
@@ -189,7 +192,8 @@ bool isWorkbookPath(const QString &path)
 
 QString workbookOnlyText()
 {
-    return QStringLiteral("Excel ブック （*.xlsx）以外の形式では保存できません。拡張子 .xlsx を指定してください。");
+    return QStringLiteral(
+        "Excel ブック （*.xlsx）以外の形式では保存できません。拡張子 .xlsx を指定してください。");
 }
 
 QString lockedFileError(const QString &path)

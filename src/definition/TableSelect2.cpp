@@ -66,7 +66,8 @@ TfmTableSelect2::TfmTableSelect2(TfmSQLChild *worksheet) : QDialog(worksheet), m
     dxTableList->setObjectName(QStringLiteral("dxTableList"));
     dxTableList->setRootIsDecorated(false);
     dxTableList->setColumnCount(4);
-    dxTableList->setHeaderLabels({QString(), QStringLiteral("テーブル名"), QStringLiteral("最終更新日"), QString()});
+    dxTableList->setHeaderLabels(
+        {QString(), QStringLiteral("テーブル名"), QStringLiteral("最終更新日"), QString()});
     dxTableList->setColumnWidth(dxCheck, 20);
     dxTableList->setColumnWidth(dxLastDDL, 132);
     dxTableList->setColumnHidden(dxSchema, true);
@@ -83,9 +84,8 @@ TfmTableSelect2::TfmTableSelect2(TfmSQLChild *worksheet) : QDialog(worksheet), m
     checkOut->setObjectName(QStringLiteral("dxCheckOut"));
     connect(checksIt, &QAction::triggered, this, &TfmTableSelect2::dxChecksItClick);
     connect(checkOut, &QAction::triggered, this, &TfmTableSelect2::dxCheckOutClick);
-    connect(dxTableList, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        dxTblSel2Popup->popup(dxTableList->viewport()->mapToGlobal(pos));
-    });
+    connect(dxTableList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { dxTblSel2Popup->popup(dxTableList->viewport()->mapToGlobal(pos)); });
 
     GroupBox1 = new QGroupBox(QStringLiteral(" テーブル追加 "), this);
     auto *groupLayout = new QHBoxLayout(GroupBox1);
