@@ -130,7 +130,9 @@ void TfmSQLChild::WriteTableDefinitionBook(int mode)
     const definition::TableDocumentOptions options{Settings.PrnConstraint, Settings.PrnIndex,
                                                    Settings.TeigiCover};
     setEnabled(false);
-    auto *box = new TfmWaitMsg(this);
+    // A window of the main window: the worksheet is disabled and the cancel button
+    // must stay usable.
+    auto *box = new TfmWaitMsg(window());
     box->pbWait->setMinimum(0);
     box->pbWait->setMaximum(definition::progressMaximum(int(TeigiTables.size()), options));
     box->pbWait->setValue(0);

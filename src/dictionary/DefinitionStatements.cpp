@@ -23,11 +23,12 @@ DictStatement definitionTableHeader(const QString &owner, const QString &table)
 {
     return onEach([&](const QString &p) {
         return QStringLiteral("SELECT ") + QStringLiteral("A.TABLE_NAME, ") + QStringLiteral("A.OWNER, ") +
-               QStringLiteral("A.TABLESPACE_NAME, ") + QStringLiteral("B.COMMENTS ") + QStringLiteral("FROM ") + p +
-               QStringLiteral("TABLES A, ") + p + QStringLiteral("TAB_COMMENTS B ") +
-               QStringLiteral("WHERE A.OWNER = ") + literal(owner) + QStringLiteral(" ") +
-               QStringLiteral("AND A.TABLE_NAME = ") + literal(table) + QStringLiteral(" ") +
-               QStringLiteral("AND A.OWNER = B.OWNER ") + QStringLiteral("AND A.TABLE_NAME = B.TABLE_NAME ");
+               QStringLiteral("A.TABLESPACE_NAME, ") + QStringLiteral("B.COMMENTS ") +
+               QStringLiteral("FROM ") + p + QStringLiteral("TABLES A, ") + p +
+               QStringLiteral("TAB_COMMENTS B ") + QStringLiteral("WHERE A.OWNER = ") + literal(owner) +
+               QStringLiteral(" ") + QStringLiteral("AND A.TABLE_NAME = ") + literal(table) +
+               QStringLiteral(" ") + QStringLiteral("AND A.OWNER = B.OWNER ") +
+               QStringLiteral("AND A.TABLE_NAME = B.TABLE_NAME ");
     });
 }
 
@@ -44,11 +45,12 @@ DictStatement definitionTableDates(const QString &owner, const QString &table)
 DictStatement definitionTableFields(const QString &owner, const QString &table)
 {
     return onEach([&](const QString &p) {
-        return QStringLiteral("SELECT ") + QStringLiteral("A.COLUMN_NAME, ") + QStringLiteral("A.DATA_TYPE, ") +
-               QStringLiteral("A.DATA_LENGTH, ") + QStringLiteral("NVL(A.DATA_PRECISION, 0) AS DATA_PRECISION, ") +
+        return QStringLiteral("SELECT ") + QStringLiteral("A.COLUMN_NAME, ") +
+               QStringLiteral("A.DATA_TYPE, ") + QStringLiteral("A.DATA_LENGTH, ") +
+               QStringLiteral("NVL(A.DATA_PRECISION, 0) AS DATA_PRECISION, ") +
                QStringLiteral("NVL(A.DATA_SCALE, 0) AS DATA_SCALE, ") + QStringLiteral("A.NULLABLE, ") +
-               QStringLiteral("A.DATA_DEFAULT, ") + QStringLiteral("B.COMMENTS ") + QStringLiteral("FROM ") + p +
-               QStringLiteral("TAB_COLUMNS A, ") + p + QStringLiteral("COL_COMMENTS B ") +
+               QStringLiteral("A.DATA_DEFAULT, ") + QStringLiteral("B.COMMENTS ") + QStringLiteral("FROM ") +
+               p + QStringLiteral("TAB_COLUMNS A, ") + p + QStringLiteral("COL_COMMENTS B ") +
                QStringLiteral("WHERE A.OWNER = ") + literal(owner) + QStringLiteral(" ") +
                QStringLiteral("AND A.TABLE_NAME = ") + literal(table) + QStringLiteral(" ") +
                QStringLiteral("AND A.OWNER = B.OWNER ") + QStringLiteral("AND A.TABLE_NAME = B.TABLE_NAME ") +
@@ -59,15 +61,16 @@ DictStatement definitionTableFields(const QString &owner, const QString &table)
 DictStatement definitionKeyConstraints(const QString &owner, const QString &table)
 {
     return onEach([&](const QString &p) {
-        return QStringLiteral("SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE FROM ") + p + QStringLiteral("CONSTRAINTS ") +
-               QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral(" ") +
-               QStringLiteral("AND TABLE_NAME = ") + literal(table) + QStringLiteral(" ") +
-               QStringLiteral("AND (CONSTRAINT_TYPE = 'P' or CONSTRAINT_TYPE = 'U') ") +
+        return QStringLiteral("SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE FROM ") + p +
+               QStringLiteral("CONSTRAINTS ") + QStringLiteral("WHERE OWNER = ") + literal(owner) +
+               QStringLiteral(" ") + QStringLiteral("AND TABLE_NAME = ") + literal(table) +
+               QStringLiteral(" ") + QStringLiteral("AND (CONSTRAINT_TYPE = 'P' or CONSTRAINT_TYPE = 'U') ") +
                QStringLiteral("ORDER BY CONSTRAINT_TYPE, CONSTRAINT_NAME ");
     });
 }
 
-DictStatement definitionConstraintColumns(const QString &owner, const QString &table, const QString &constraint)
+DictStatement definitionConstraintColumns(const QString &owner, const QString &table,
+                                          const QString &constraint)
 {
     return onEach([&](const QString &p) {
         return QStringLiteral("SELECT COLUMN_NAME FROM ") + p + QStringLiteral("CONS_COLUMNS ") +
@@ -81,13 +84,17 @@ DictStatement definitionConstraintColumns(const QString &owner, const QString &t
 DictStatement definitionTableIndexes(const QString &owner, const QString &table)
 {
     return onEach([&](const QString &p) {
-        return QStringLiteral("SELECT A.OWNER, A.INDEX_NAME, A.TABLESPACE_NAME, B.CONSTRAINT_NAME, C.COLUMN_NAME ") +
-               QStringLiteral("FROM ") + p + QStringLiteral("INDEXES A, ") + p + QStringLiteral("CONSTRAINTS B, ") +
-               p + QStringLiteral("IND_COLUMNS C ") + QStringLiteral("WHERE A.TABLE_OWNER = ") + literal(owner) +
-               QStringLiteral(" ") + QStringLiteral("AND A.TABLE_NAME = ") + literal(table) + QStringLiteral(" ") +
-               QStringLiteral("AND A.TABLE_OWNER = B.OWNER (+) ") + QStringLiteral("AND A.TABLE_NAME = B.TABLE_NAME (+) ") +
+        return QStringLiteral(
+                   "SELECT A.OWNER, A.INDEX_NAME, A.TABLESPACE_NAME, B.CONSTRAINT_NAME, C.COLUMN_NAME ") +
+               QStringLiteral("FROM ") + p + QStringLiteral("INDEXES A, ") + p +
+               QStringLiteral("CONSTRAINTS B, ") + p + QStringLiteral("IND_COLUMNS C ") +
+               QStringLiteral("WHERE A.TABLE_OWNER = ") + literal(owner) + QStringLiteral(" ") +
+               QStringLiteral("AND A.TABLE_NAME = ") + literal(table) + QStringLiteral(" ") +
+               QStringLiteral("AND A.TABLE_OWNER = B.OWNER (+) ") +
+               QStringLiteral("AND A.TABLE_NAME = B.TABLE_NAME (+) ") +
                QStringLiteral("AND A.INDEX_NAME = B.CONSTRAINT_NAME (+) ") +
-               QStringLiteral("AND A.OWNER = C.INDEX_OWNER (+) ") + QStringLiteral("AND A.INDEX_NAME = C.INDEX_NAME (+) ") +
+               QStringLiteral("AND A.OWNER = C.INDEX_OWNER (+) ") +
+               QStringLiteral("AND A.INDEX_NAME = C.INDEX_NAME (+) ") +
                QStringLiteral("ORDER BY A.INDEX_NAME, C.COLUMN_POSITION ");
     });
 }
@@ -95,15 +102,17 @@ DictStatement definitionTableIndexes(const QString &owner, const QString &table)
 DictStatement definitionTableList(const QString &owner, const QString &table)
 {
     return onEach([&](const QString &p) {
-        QString sql = QStringLiteral("SELECT ") + QStringLiteral("A.TABLE_NAME, ") + QStringLiteral("B.LAST_DDL_TIME ") +
-                      QStringLiteral("FROM ") + p + QStringLiteral("TABLES A, ") + p + QStringLiteral("OBJECTS B ") +
-                      QStringLiteral("WHERE A.OWNER = B.OWNER ") + QStringLiteral("AND A.TABLE_NAME = B.OBJECT_NAME ") +
-                      QStringLiteral("AND A.OWNER = ") + literal(owner) + QStringLiteral(" ");
+        QString sql = QStringLiteral("SELECT ") + QStringLiteral("A.TABLE_NAME, ") +
+                      QStringLiteral("B.LAST_DDL_TIME ") + QStringLiteral("FROM ") + p +
+                      QStringLiteral("TABLES A, ") + p + QStringLiteral("OBJECTS B ") +
+                      QStringLiteral("WHERE A.OWNER = B.OWNER ") +
+                      QStringLiteral("AND A.TABLE_NAME = B.OBJECT_NAME ") + QStringLiteral("AND A.OWNER = ") +
+                      literal(owner) + QStringLiteral(" ");
         if (!table.isNull())
             sql += QStringLiteral("AND A.TABLE_NAME = ") + literal(table) + QStringLiteral(" ");
-        return sql + QStringLiteral("AND OBJECT_NAME NOT LIKE 'BIN$%' ") + QStringLiteral("AND A.IOT_TYPE IS NULL ") +
-               QStringLiteral("AND A.NESTED = 'NO' ") + QStringLiteral("AND B.OBJECT_TYPE = 'TABLE' ") +
-               QStringLiteral("ORDER BY A.TABLE_NAME ");
+        return sql + QStringLiteral("AND OBJECT_NAME NOT LIKE 'BIN$%' ") +
+               QStringLiteral("AND A.IOT_TYPE IS NULL ") + QStringLiteral("AND A.NESTED = 'NO' ") +
+               QStringLiteral("AND B.OBJECT_TYPE = 'TABLE' ") + QStringLiteral("ORDER BY A.TABLE_NAME ");
     });
 }
 
@@ -142,10 +151,10 @@ QString definitionUserAttributes(const QString &user)
     return QStringLiteral("SELECT ") + QStringLiteral("USERNAME, ") + QStringLiteral("USER_ID, ") +
            QStringLiteral("PASSWORD, ") + QStringLiteral("ACCOUNT_STATUS, ") + QStringLiteral("LOCK_DATE, ") +
            QStringLiteral("EXPIRY_DATE, ") + QStringLiteral("DEFAULT_TABLESPACE, ") +
-           QStringLiteral("TEMPORARY_TABLESPACE, ") + QStringLiteral("CREATED, ") + QStringLiteral("PROFILE, ") +
-           QStringLiteral("INITIAL_RSRC_CONSUMER_GROUP, ") + QStringLiteral("EXTERNAL_NAME ") +
-           QStringLiteral("FROM DBA_USERS ") + QStringLiteral("WHERE USERNAME = ") + literal(user) +
-           QStringLiteral(" ");
+           QStringLiteral("TEMPORARY_TABLESPACE, ") + QStringLiteral("CREATED, ") +
+           QStringLiteral("PROFILE, ") + QStringLiteral("INITIAL_RSRC_CONSUMER_GROUP, ") +
+           QStringLiteral("EXTERNAL_NAME ") + QStringLiteral("FROM DBA_USERS ") +
+           QStringLiteral("WHERE USERNAME = ") + literal(user) + QStringLiteral(" ");
 }
 
 } // namespace dict

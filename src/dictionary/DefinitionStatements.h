@@ -22,7 +22,8 @@ DictStatement definitionTableFields(const QString &owner, const QString &table);
 // the primary key first.
 DictStatement definitionKeyConstraints(const QString &owner, const QString &table);
 // COLUMN_NAME of a constraint's key in key position order.
-DictStatement definitionConstraintColumns(const QString &owner, const QString &table, const QString &constraint);
+DictStatement definitionConstraintColumns(const QString &owner, const QString &table,
+                                          const QString &constraint);
 // OWNER, INDEX_NAME, TABLESPACE_NAME, CONSTRAINT_NAME (of a constraint of the same
 // name, else empty) and COLUMN_NAME of every index of the table, by index name and
 // column position.
