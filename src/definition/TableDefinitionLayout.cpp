@@ -335,8 +335,8 @@ void writeTableSheet(Sheet &sheet, const TableDefinition &table, bool constraint
 
 void writeBackLink(Sheet &sheet, int coverRow)
 {
-    const QString target =
-        xlsx::r1c1ToA1(QString(coverSheetName() + QStringLiteral("!R%1C5").arg(coverRow))).value_or(QString());
+    const QString target = xlsx::r1c1ToA1(QString(coverSheetName() + QStringLiteral("!R%1C5").arg(coverRow)))
+                               .value_or(QString());
     sheet.addLink(0, 0, target, QStringLiteral(">>表紙"));
     sheet.setUnderline(cell('A', 1));
     sheet.setFontSize(cell('A', 1), 9);
@@ -371,7 +371,8 @@ void writeCover(Sheet &cover, const QList<CoverRow> &rows, const QDateTime &writ
         put(cover, 'C', row, r.tableName);
         put(cover, 'D', row, r.owner);
         const QString target =
-            xlsx::r1c1ToA1(QString(xlsx::quotedSheetName(r.sheetName) + QStringLiteral("!R1C1"))).value_or(QString());
+            xlsx::r1c1ToA1(QString(xlsx::quotedSheetName(r.sheetName) + QStringLiteral("!R1C1")))
+                .value_or(QString());
         cover.addLink(row - 1, 4, target, QStringLiteral(">>表示"));
         cover.setUnderline(cell('E', row));
         cover.setFontSize(cell('E', row), 9);

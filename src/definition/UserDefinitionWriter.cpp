@@ -196,12 +196,12 @@ void writeUserSheet(Sheet &sheet, const UserAttributes &attributes, const securi
         headerFormat(sheet, box(h, 1, h, 4));
         int row = h;
         for (const security::Quota &q : g.quotas) {
-            if (q.size == QLatin1String("<なし>"))
+            if (q.size == QStringLiteral("<なし>"))
                 continue;
             ++row;
             put(sheet, row, 1, QString::number(row - h));
             put(sheet, row, 2, q.tablespace);
-            put(sheet, row, 4, q.size == QLatin1String("<無制限>") ? QStringLiteral("無制限") : q.size);
+            put(sheet, row, 4, q.size == QStringLiteral("<無制限>") ? QStringLiteral("無制限") : q.size);
             sheet.merge(box(row, 2, row, 3));
         }
         if (row > h)

@@ -21,7 +21,7 @@ DictStatement onEach(Text text)
 
 DictStatement definitionTableHeader(const QString &owner, const QString &table)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         return QStringLiteral("SELECT ") + QStringLiteral("A.TABLE_NAME, ") + QStringLiteral("A.OWNER, ") +
                QStringLiteral("A.TABLESPACE_NAME, ") + QStringLiteral("B.COMMENTS ") +
                QStringLiteral("FROM ") + p + QStringLiteral("TABLES A, ") + p +
@@ -34,7 +34,7 @@ DictStatement definitionTableHeader(const QString &owner, const QString &table)
 
 DictStatement definitionTableDates(const QString &owner, const QString &table)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         return QStringLiteral("SELECT CREATED, LAST_DDL_TIME FROM ") + p + QStringLiteral("OBJECTS ") +
                QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral(" ") +
                QStringLiteral("AND OBJECT_NAME = ") + literal(table) + QStringLiteral(" ") +
@@ -44,7 +44,7 @@ DictStatement definitionTableDates(const QString &owner, const QString &table)
 
 DictStatement definitionTableFields(const QString &owner, const QString &table)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         return QStringLiteral("SELECT ") + QStringLiteral("A.COLUMN_NAME, ") +
                QStringLiteral("A.DATA_TYPE, ") + QStringLiteral("A.DATA_LENGTH, ") +
                QStringLiteral("NVL(A.DATA_PRECISION, 0) AS DATA_PRECISION, ") +
@@ -60,7 +60,7 @@ DictStatement definitionTableFields(const QString &owner, const QString &table)
 
 DictStatement definitionKeyConstraints(const QString &owner, const QString &table)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         return QStringLiteral("SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE FROM ") + p +
                QStringLiteral("CONSTRAINTS ") + QStringLiteral("WHERE OWNER = ") + literal(owner) +
                QStringLiteral(" ") + QStringLiteral("AND TABLE_NAME = ") + literal(table) +
@@ -72,7 +72,7 @@ DictStatement definitionKeyConstraints(const QString &owner, const QString &tabl
 DictStatement definitionConstraintColumns(const QString &owner, const QString &table,
                                           const QString &constraint)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         return QStringLiteral("SELECT COLUMN_NAME FROM ") + p + QStringLiteral("CONS_COLUMNS ") +
                QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral(" ") +
                QStringLiteral("AND TABLE_NAME = ") + literal(table) + QStringLiteral(" ") +
@@ -83,7 +83,7 @@ DictStatement definitionConstraintColumns(const QString &owner, const QString &t
 
 DictStatement definitionTableIndexes(const QString &owner, const QString &table)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         return QStringLiteral(
                    "SELECT A.OWNER, A.INDEX_NAME, A.TABLESPACE_NAME, B.CONSTRAINT_NAME, C.COLUMN_NAME ") +
                QStringLiteral("FROM ") + p + QStringLiteral("INDEXES A, ") + p +
@@ -101,7 +101,7 @@ DictStatement definitionTableIndexes(const QString &owner, const QString &table)
 
 DictStatement definitionTableList(const QString &owner, const QString &table)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         QString sql = QStringLiteral("SELECT ") + QStringLiteral("A.TABLE_NAME, ") +
                       QStringLiteral("B.LAST_DDL_TIME ") + QStringLiteral("FROM ") + p +
                       QStringLiteral("TABLES A, ") + p + QStringLiteral("OBJECTS B ") +
@@ -118,7 +118,7 @@ DictStatement definitionTableList(const QString &owner, const QString &table)
 
 DictStatement definitionUsers(const QString &except)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         QString sql = QStringLiteral("SELECT USERNAME FROM ") + p + QStringLiteral("USERS ");
         if (!except.isNull())
             sql += QStringLiteral("WHERE USERNAME <> ") + literal(except) + QStringLiteral(" ");
@@ -128,7 +128,7 @@ DictStatement definitionUsers(const QString &except)
 
 DictStatement definitionSchemaTables(const QString &owner)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         return QStringLiteral("SELECT TABLE_NAME FROM ") + p + QStringLiteral("TABLES ") +
                QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral(" ") +
                QStringLiteral("AND IOT_TYPE IS NULL ") + QStringLiteral("AND NESTED = 'NO' ") +
@@ -138,7 +138,7 @@ DictStatement definitionSchemaTables(const QString &owner)
 
 DictStatement definitionTableLastDdl(const QString &owner, const QString &table)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         return QStringLiteral("SELECT LAST_DDL_TIME FROM ") + p + QStringLiteral("OBJECTS ") +
                QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral(" ") +
                QStringLiteral("AND OBJECT_NAME = ") + literal(table) + QStringLiteral(" ") +

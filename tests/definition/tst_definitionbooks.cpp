@@ -110,7 +110,6 @@ private slots:
                  QStringLiteral("CREATE INDEX a.emp_name ON a.emp (name)"),
                  QStringLiteral("COMMENT ON TABLE a.emp IS 'staff\r\nlist\t '"),
                  QStringLiteral("CREATE TABLE b.emp (id NUMBER)"),
-                 QStringLiteral("CREATE TABLE a.\"%1\" (c DATE)").arg(kLongName),
                  // A primary key that uses an index of another name.
                  QStringLiteral("CREATE TABLE a.keyed (k NUMBER, j NUMBER)"),
                  QStringLiteral("CREATE UNIQUE INDEX a.keyed_ix ON a.keyed (j, k)"),
@@ -278,6 +277,8 @@ private slots:
     void coverAndSheetNames()
     {
         QFETCH(bool, cover);
+        // The engine holds names of up to 30 bytes, so the table of 16 double-byte
+        // characters (32 bytes in CP932) is only named here; its reads find nothing.
         TC tables = {{QStringLiteral("A"), QStringLiteral("EMP"), {}, -1, {}},
                      {QStringLiteral("B"), QStringLiteral("EMP"), {}, -1, {}},
                      {QStringLiteral("A"), kLongName, {}, -1, {}}};
@@ -527,18 +528,21 @@ private slots:
         QCOMPARE(at(cells, 3, 3), QStringLiteral("U1"));
         QCOMPARE(at(cells, 5, 2), QStringLiteral("暗号化されたパスワード"));
         QCOMPARE(at(cells, 5, 3), QStringLiteral("********"));
-        // Roles at 16 (two rows), system privileges two rows after the roles' last.
+        // Roles at 16 (two rows), every further block two rows after the last one's end.
         QCOMPARE(at(cells, 16, 1), QStringLiteral("ロール"));
         QCOMPARE(at(cells, 17, 2), QStringLiteral("ロール名"));
-        QCOMPARE(at(cells, 20, 1), QStringLiteral("システム権限"));
-        QCOMPARE(at(cells, 22, 2), QStringLiteral("CREATE SESSION"));
-        QCOMPARE(at(cells, 24, 1), QStringLiteral("オブジェクト権限"));
-        QCOMPARE(at(cells, 29, 1), QStringLiteral("割当て制限"));
-        QCOMPARE(at(cells, 31, 1), QStringLiteral("1"));
-        QCOMPARE(at(cells, 31, 2), QStringLiteral("USERS"));
-        QCOMPARE(at(cells, 31, 4), QStringLiteral("1024K"));
+        QCOMPARE(at(cells, 19, 1), QStringLiteral("2"));
+        QCOMPARE(at(cells, 21, 1), QStringLiteral("システム権限"));
+        QCOMPARE(at(cells, 23, 2), QStringLiteral("CREATE SESSION"));
+        QCOMPARE(at(cells, 25, 1), QStringLiteral("オブジェクト権限"));
+        QCOMPARE(at(cells, 27, 2), QStringLiteral("INSERT"));
+        QCOMPARE(at(cells, 27, 8), QStringLiteral("YES"));
+        QCOMPARE(at(cells, 30, 1), QStringLiteral("割当て制限"));
+        QCOMPARE(at(cells, 32, 1), QStringLiteral("1"));
+        QCOMPARE(at(cells, 32, 2), QStringLiteral("USERS"));
+        QCOMPARE(at(cells, 32, 4), QStringLiteral("1024K"));
         // Tablespaces without quota are left out.
-        QCOMPARE(at(cells, 33, 1), QStringLiteral("コンシューマ・グループ"));
+        QCOMPARE(at(cells, 34, 1), QStringLiteral("コンシューマ・グループ"));
 
         const QString resourcePath = m_dir.filePath(QStringLiteral("u2.xlsx"));
         QVERIFY(
