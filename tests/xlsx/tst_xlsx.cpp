@@ -263,6 +263,105 @@ private slots:
     }
 
     void version() { QCOMPARE(xlsx::excelVersion(), QStringLiteral("16.0")); }
+
+    // ---- formatting ----
+
+    void references_data()
+    {
+        QTest::addColumn<QString>("r1c1");
+        QTest::addColumn<QString>("a1");
+        QTest::newRow("cover row") << "表紙!R5C5"
+                                   << "表紙!E5";
+        QTest::newRow("quoted sheet") << "'1.EMP'!R1C1"
+                                      << "'1.EMP'!A1";
+        QTest::newRow("sheet needing quotes") << "My Sheet!R10C28"
+                                              << "'My Sheet'!AB10";
+        QTest::newRow("quote inside") << "'O''Q'!R1C1"
+                                      << "'O''Q'!A1";
+        QTest::newRow("no sheet") << "R2C1"
+                                  << "A2";
+        QTest::newRow("not R1C1") << "表紙!E5"
+                                  << "";
+        QTest::newRow("row zero") << "S!R0C1"
+                                  << "";
+    }
+
+    void references()
+    {
+        QFETCH(QString, r1c1);
+        QFETCH(QString, a1);
+        QCOMPARE(xlsx::r1c1ToA1(r1c1).value_or(QString()), a1);
+    }
+
+    void ranges()
+    {
+        QCOMPARE(xlsx::parseRange(u"C6:I8"), (xlsx::CellRange{5, 2, 7, 8}));
+        QCOMPARE(xlsx::parseRange(u"XFD1048576"), (xlsx::CellRange{1048575, 16383, 1048575, 16383}));
+        QVERIFY(!xlsx::parseRange(u"A0"));
+        QVERIFY(!xlsx::parseRange(u"XFE1"));
+        QVERIFY(!xlsx::parseRange(u"1A"));
+        QCOMPARE(xlsx::cellName(4, 4), QStringLiteral("E5"));
+        QCOMPARE(xlsx::cellName(0, 26), QStringLiteral("AA1"));
+    }
+
+    // A later border overrides an earlier one edge by edge, on both cells of a line.
+    void bordersResolveInOrder()
+    {
+        xlsx::Workbook book;
+        xlsx::Sheet &s = book.addSheet();
+        using xlsx::Edge;
+        using xlsx::LineStyle;
+        using xlsx::LineWeight;
+        const xlsx::CellRange table{0, 0, 2, 2};
+        s.setEdgeStyle(table, Edge::InsideHorizontal, LineStyle::Dash);
+        QCOMPARE(s.cellStyle(0, 1).bottom.style, LineStyle::Dash);
+        QCOMPARE(s.cellStyle(1, 1).topEdge.style, LineStyle::Dash);
+        QCOMPARE(s.cellStyle(2, 1).bottom.style, LineStyle::None); // the last row is no inside line
+        s.frame(table, LineWeight::Medium);
+        QCOMPARE(s.cellStyle(0, 0).left, (xlsx::EdgeLine{LineStyle::Continuous, LineWeight::Medium}));
+        QCOMPARE(s.cellStyle(0, 3).left, (xlsx::EdgeLine{LineStyle::Continuous, LineWeight::Medium}));
+        QCOMPARE(s.cellStyle(1, 1).left.style, LineStyle::None);
+        s.setEdgeWeight({0, 0, 0, 2}, Edge::Bottom, LineWeight::Thin);
+        s.setEdgeStyle({0, 0, 0, 2}, Edge::Bottom, LineStyle::Continuous);
+        QCOMPARE(s.cellStyle(1, 2).topEdge, (xlsx::EdgeLine{LineStyle::Continuous, LineWeight::Thin}));
+        s.setEdgeStyle(table, Edge::InsideVertical, LineStyle::None);
+        QCOMPARE(s.cellStyle(0, 2).right.weight, LineWeight::Medium); // the frame stays
+    }
+
+    // Merges and links survive the save; a workbook with them is still one file.
+    void mergesAndLinksSaved()
+    {
+        xlsx::Workbook book;
+        xlsx::Sheet &cover = book.addSheet(QStringLiteral("表紙"));
+        xlsx::Sheet &data = book.addSheet(QStringLiteral("1.EMP"));
+        cover.setSheetFontSize(9);
+        cover.addLink(4, 4, QStringLiteral("'1.EMP'!A1"), QStringLiteral(">>表示"));
+        cover.setUnderline({4, 4, 4, 4});
+        data.addLink(0, 0, QStringLiteral("表紙!E5"), QStringLiteral(">>表紙"));
+        data.merge({0, 0, 0, 1});
+        data.setText(1, 2, QStringLiteral("x"));
+        data.setRowHeight(8, 10);
+        data.setColumnWidth(8, 54);
+        data.view().freezeRow = 11;
+        data.view().zoom = 90;
+        data.view().fitPagesWide = 1;
+        data.view().rightHeader = QStringLiteral("a & b");
+        data.setDateTime(2, 0, QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
+        data.setNumberFormat({2, 0, 2, 0}, QStringLiteral("yyyy/m/d h:mm"));
+        QString error;
+        QVERIFY2(book.save(path(QStringLiteral("links.xlsx")), &error), qPrintable(error));
+        const QString file = path(QStringLiteral("links.xlsx"));
+        QCOMPARE(*xlsx::sheetNames(file), (QStringList{"表紙", "1.EMP"}));
+        const xlsx::SheetLayout coverLayout = *xlsx::readSheetLayout(file, 0);
+        QCOMPARE(coverLayout.links, (QList<QPair<QString, QString>>{{"E5", "'1.EMP'!A1"}}));
+        const xlsx::SheetLayout dataLayout = *xlsx::readSheetLayout(file, 1);
+        QCOMPARE(dataLayout.merges, QStringList{"A1:B1"});
+        QCOMPARE(dataLayout.links, (QList<QPair<QString, QString>>{{"A1", "表紙!E5"}}));
+        xlsx::ReadOptions options;
+        options.dateFormat = QStringLiteral("YYYY/MM/DD HH24:MI");
+        QCOMPARE(*xlsx::readSheetText(file, 1, options),
+                 QStringLiteral(">>表紙\t\t\r\n\t\tx\r\n2026/01/02 03:04\t\t\r\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestXlsx)
