@@ -111,7 +111,13 @@ int main(int argc, char *argv[])
     OraQuery q(&s);
     OraQuery aux(&s);
     definition::TableDocumentHooks hooks;
-    hooks.open = openWithFallback;
+    qint64 reading = 0;
+    hooks.open = [&reading](OraQuery *query, const dict::DictStatement &statement) {
+        QElapsedTimer r;
+        r.start();
+        openWithFallback(query, statement);
+        reading += r.nsecsElapsed();
+    };
     hooks.step = [] { return true; };
     const definition::DocumentResult result = definition::writeTableDocument(
         &q, &aux, tables, {true, true, true}, dir.filePath(QStringLiteral("doc.xlsx")), hooks,
@@ -121,8 +127,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "document failed: %s\n", qPrintable(result.error));
         return 1;
     }
-    std::printf(
-        "definition document, %d tables x %d columns: %.0f ms, baseline %.0f ms, ratio %.2f (target <= 2)\n",
-        count, kColumns, document, plain, document / plain);
+    std::printf("definition document, %d tables x %d columns: %.0f ms (dictionary reads %.0f ms), "
+                "baseline %.0f ms, ratio %.2f (target <= 2)\n",
+                count, kColumns, document, double(reading) / 1e6, plain, document / plain);
     return 0;
 }
