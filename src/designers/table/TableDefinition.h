@@ -270,6 +270,7 @@ public:
 
     // ---- grids; each editable grid ends with its empty row ----
     QList<ColumnRow> columns{ColumnRow{}};
+    int focusedColumnRow = 0; // the focused dxTable row (UpdateColumnEditors)
     QList<ConstraintRow> constraints{ConstraintRow{}};
     // dxConstCol: the key columns of the focused constraint and the empty row.
     QList<ConstColumn> constColumns{ConstColumn{}};
@@ -385,6 +386,7 @@ private:
     void setupConstraintKind(int row, bool resetValues);
     void editorsAfterGridChange();
     void renumberColumns();
+    QStringList readColumn(const DictRead &read, const dict::DictStatement &statement, int column = 0) const;
 };
 
 // CompareColumnNames: a case-insensitive comparison of the two names.
