@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -107,6 +108,8 @@ bool typeCell(tabledesign::GridView *grid, int row, int column, const QString &t
         combo->setCurrentIndex(at);
         emit combo->activated(at);
         QTest::keyClick(combo, key);
+        // Return ends the edit through the event loop.
+        QCoreApplication::processEvents();
         return true;
     }
     auto *line = qobject_cast<QLineEdit *>(editor);
@@ -118,6 +121,7 @@ bool typeCell(tabledesign::GridView *grid, int row, int column, const QString &t
     else
         QTest::keyClicks(line, text);
     QTest::keyClick(line, key);
+    QCoreApplication::processEvents();
     return true;
 }
 
@@ -251,8 +255,8 @@ private slots:
         QCOMPARE(caption, QStringLiteral("テーブル - 作成"));
         QVERIFY(clusterPage);
         QCOMPARE(preview.mid(0, 4),
-                 (QStringList{"CREATE TABLE S.T(", "ID NUMBER(10, 0) NOT NULL, ", "NAME VARCHAR2(40), ",
-                              "CONSTRAINT PK_T PRIMARY KEY(ID)) "}));
+                 (QStringList{"CREATE TABLE S.T(", "\"ID\" NUMBER(10, 0) NOT NULL, ",
+                              "\"NAME\" VARCHAR2(40), ", "CONSTRAINT PK_T PRIMARY KEY(\"ID\")) "}));
         QCOMPARE(m_boxes, QStringList{QStringLiteral("テーブルを作成しますか？")});
         QCOMPARE(value("SELECT COUNT(*) FROM DBA_TAB_COLUMNS WHERE OWNER = 'S' AND TABLE_NAME = 'T'"),
                  QStringLiteral("2"));
@@ -360,8 +364,8 @@ private slots:
         QVERIFY(!applyBefore);
         preview.removeAll(QString());
         QCOMPARE(preview,
-                 (QStringList{"ALTER TABLE S.T", "  MODIFY(C VARCHAR2(20))", "  DROP CONSTRAINT X CASCADE",
-                              ";", "ALTER TABLE S.T DROP(D) CASCADE CONSTRAINTS"}));
+                 (QStringList{"ALTER TABLE S.T", "  MODIFY(C VARCHAR2(20))", "  DROP CONSTRAINT X CASCADE;",
+                              "ALTER TABLE S.T DROP(D) CASCADE CONSTRAINTS"}));
         QCOMPARE(m_boxes, QStringList{QStringLiteral("テーブルを更新しますか？")});
         QVERIFY(closed);
         QCOMPARE(
@@ -436,7 +440,7 @@ private slots:
         bool openAfter = false, nodeShown = false;
         whenShown([&](TfmTable *d) {
             QTest::keyClicks(d->edtTblName, QStringLiteral("t"));
-            typeCell(d->dxTable, 0, int(Col::ColName), QStringLiteral("ID"));
+            typeCell(d->dxTable, 0, int(Col::ColName), QStringLiteral("N1"));
             typeCell(d->dxTable, 0, int(Col::Comments), QStringLiteral("the key"));
             d->btnCreate->click();
             openAfter = d->isVisible();
@@ -448,16 +452,18 @@ private slots:
             d->btnCreate->click();
         });
         m_ws->OpenTableEditor(0);
-        QCOMPARE(m_boxes.size(), 3);
-        QVERIFY2(m_boxes.at(1).contains(QStringLiteral("ORA-01031")), qPrintable(m_boxes.at(1)));
-        QVERIFY2(m_boxes.at(1).contains(QStringLiteral("COMMENT ON COLUMN")), qPrintable(m_boxes.at(1)));
+        // The property panel's reads this user may not make are no part of the save.
+        const QStringList boxes = m_boxes.filter(QRegularExpression(QStringLiteral("^(?!ORA-00942)")));
+        QCOMPARE(boxes.size(), 3);
+        QVERIFY2(boxes.at(1).contains(QStringLiteral("ORA-01031")), qPrintable(boxes.at(1)));
+        QVERIFY2(boxes.at(1).contains(QStringLiteral("COMMENT ON COLUMN S.T.N1")), qPrintable(boxes.at(1)));
         QVERIFY(openAfter);
         QVERIFY(nodeShown);
         previewAfter.removeAll(QString());
         QCOMPARE(previewAfter.size(), 1);
-        QVERIFY2(previewAfter.at(0).startsWith(QStringLiteral("COMMENT ON COLUMN S.T.ID IS 'the key'")),
+        QVERIFY2(previewAfter.at(0).startsWith(QStringLiteral("COMMENT ON COLUMN S.T.N1 IS 'the key'")),
                  qPrintable(previewAfter.join('|')));
-        QCOMPARE(m_boxes.at(2), QStringLiteral("テーブルを作成しますか？"));
+        QCOMPARE(boxes.at(2), QStringLiteral("テーブルを作成しますか？"));
         QCOMPARE(value("SELECT COMMENTS FROM DBA_COL_COMMENTS WHERE OWNER = 'S' AND TABLE_NAME = 'T'"),
                  QStringLiteral("the key"));
     }
@@ -528,6 +534,7 @@ private slots:
                 if (auto *line = qobject_cast<QLineEdit *>(d->dxTable->indexWidget(size))) {
                     line->clear();
                     QTest::keyClick(line, Qt::Key_Return);
+                    QCoreApplication::processEvents();
                 }
             }
             restored = cell(d->dxTable, 0, int(Col::DataSize));
