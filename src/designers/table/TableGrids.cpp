@@ -256,7 +256,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return text;
     case Qt::CheckStateRole:
-        if (!isCheckColumn(column))
+        // The row for a new entry shows no check boxes until it has a name.
+        if (!isCheckColumn(column) || row == rowCount() - 1)
             return QVariant();
         return text == checkedText(column) ? Qt::Checked : Qt::Unchecked;
     case Qt::BackgroundRole:
