@@ -562,6 +562,7 @@ private slots:
         QVERIFY(s);
         focus(m_ws, s);
         int constraintsLeft = -1;
+        bool menuShown = false;
         QString keptName, keptCheck;
         whenShown([&](TfmTable *d) {
             typeCell(d->dxTable, 0, int(Col::ColName), QStringLiteral("A"));
@@ -573,13 +574,20 @@ private slots:
             typeCell(d->dxConst, 1, int(ConstCol::Type), QStringLiteral("3"));
             typeCell(d->dxConst, 1, int(ConstCol::Check), QStringLiteral("B > 0"));
             d->pgcTable->setCurrentWidget(d->tabTable);
+            // The pop-up's "削除" on the focused column grid deletes the row.
             d->dxTable->setCurrentIndex(d->dxTable->model()->index(0, int(Col::ColName)));
-            d->btnDelRow->click();
+            d->dxTable->setFocus();
+            const QRect first = d->dxTable->visualRect(d->dxTable->currentIndex());
+            QTest::mouseClick(d->dxTable->viewport(), Qt::RightButton, {}, first.center());
+            menuShown = d->dxTablePopup->isVisible();
+            d->dxTablePopup->hide();
+            d->dxDelete->trigger();
             constraintsLeft = d->dxConst->model()->rowCount() - 1;
             keptName = cell(d->dxConst, 0, int(ConstCol::Name));
             keptCheck = cell(d->dxConst, 0, int(ConstCol::Check));
         });
         m_ws->OpenTableEditor(0);
+        QVERIFY(menuShown);
         QCOMPARE(constraintsLeft, 1);
         QCOMPARE(keptName, QStringLiteral("CB"));
         QCOMPARE(keptCheck, QStringLiteral("B > 0"));

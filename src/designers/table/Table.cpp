@@ -243,8 +243,10 @@ GridView *TfmTable::newGrid(Grid grid, GridModel **model, QWidget *parent)
     view->setTabKeyNavigation(true);
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(view, &GridView::mouseReleased, this,
-            [this](Qt::MouseButton button, const QPoint &at) { gridMouseUp(button, at); });
+    // The cluster mapping has no pop-up menu.
+    if (grid != Grid::Cluster)
+        connect(view, &GridView::mouseReleased, this,
+                [this](Qt::MouseButton button, const QPoint &at) { gridMouseUp(button, at); });
     return view;
 }
 
