@@ -225,6 +225,10 @@ private slots:
         QCOMPARE(second.d.constraints, first.d.constraints);
         QCOMPARE(second.d.clusterRows, first.d.clusterRows);
         QCOMPARE(second.d.remarks, first.d.remarks);
+        // Loaded for editing, an unchanged table gives no statement at all.
+        const Loaded edit = load(ModeEdit, QStringLiteral("S"), table);
+        QVERIFY(!edit.d.modified);
+        QCOMPARE(makeSql(edit.d).sql, QString());
     }
 
     void createLikeRenamesTakenConstraints()
