@@ -8,6 +8,7 @@
 #include "designers/table/TableChecks.h"
 #include "designers/table/TableDdl.h"
 #include "designers/table/TableLoad.h"
+#include "dictionary/TableDesignerStatements.h"
 #include "objcmd/DictReader.h"
 #include "objcmd/ObjectNames.h"
 
@@ -229,6 +230,50 @@ private slots:
         const Loaded edit = load(ModeEdit, QStringLiteral("S"), table);
         QVERIFY(!edit.d.modified);
         QCOMPARE(makeSql(edit.d).sql, QString());
+    }
+
+    // Both forms of every statement of the designer run on the engine.
+    void everyStatementRuns()
+    {
+        const QString s = QStringLiteral("S");
+        const QString t = QStringLiteral("T");
+        run({QStringLiteral("CREATE TABLE S.T (A NUMBER)")});
+        const QList<dict::DictStatement> statements{
+            dict::typeOwners(),
+            dict::typeNames(s),
+            dict::objectTableOwners(),
+            dict::objectTables(s),
+            dict::designerTablespaces(),
+            dict::clusterOwners(),
+            dict::clusterNames(s),
+            dict::clusterNames(s, false),
+            dict::clusterColumns(s, QStringLiteral("CL")),
+            dict::ownerTables(s),
+            dict::referenceColumns(s, t),
+            dict::tableTablespace(s, t),
+            dict::partitionedTablespace(s, t),
+            dict::tableComment(s, t),
+            dict::tableTemporary(s, t),
+            dict::tableColumnDefinitions(s, t),
+            dict::columnScope(s, t, QStringLiteral("A")),
+            dict::tableKeyConstraints(s, t),
+            dict::constraintColumns(s, t, QStringLiteral("X")),
+            dict::foreignKeyColumns(s, t, QStringLiteral("X")),
+            dict::referencedKeyColumns(s, QStringLiteral("X")),
+            dict::constraintNameTaken(s, QStringLiteral("X")),
+            dict::tableCluster(s, t),
+            dict::designerTableExists(s, t),
+            dict::designerConstraintExists(s, QStringLiteral("X")),
+        };
+        for (const dict::DictStatement &statement : statements) {
+            for (const QString &sql : {statement.dba, statement.all}) {
+                try {
+                    objcmd::readDictionary(m_query.get(), sql);
+                } catch (const OraDbException &error) {
+                    QFAIL(qPrintable(sql + QStringLiteral(": ") + error.message()));
+                }
+            }
+        }
     }
 
     void createLikeRenamesTakenConstraints()
