@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -94,6 +96,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     engine::PasswordHash::setIterations(1000);
+    QTemporaryDir home;
+    qputenv("QUARNEL_HOME", QFile::encodeName(home.path()));
+    OraSession::setDefaultDataFolder(home.path());
 
     // ---- the DDL ----
     qsizetype sink = 0;

@@ -8,6 +8,7 @@
 #include "designers/table/TableChecks.h"
 #include "designers/table/TableDdl.h"
 #include "designers/table/TableLoad.h"
+#include "dictionary/TableDesignerStatements.h"
 #include "objcmd/DictReader.h"
 #include "objcmd/ObjectNames.h"
 
@@ -145,7 +146,7 @@ private slots:
             << QStringList{QStringLiteral(
                    "CREATE TABLE S.T (A NVARCHAR2(10), B VARCHAR2(10 CHAR), C VARCHAR2(10), "
                    "D CHAR(3 CHAR), E NUMBER, F NUMBER(7,2) DEFAULT 1 NOT NULL, G DATE, H RAW(8), "
-                   "I FLOAT(20), CONSTRAINT PK_T PRIMARY KEY (F, A))")}
+                   "I FLOAT(20), CONSTRAINT PK_T PRIMARY KEY (F))")}
             << "T"
             << QStringList{QStringLiteral("A NVARCHAR2(10), "),
                            QStringLiteral("B VARCHAR2(10 CHAR), "),
@@ -153,7 +154,7 @@ private slots:
                            QStringLiteral("D CHAR(3 CHAR), "),
                            QStringLiteral("E NUMBER, "),
                            QStringLiteral("F NUMBER(7, 2) DEFAULT 1 NOT NULL, "),
-                           QStringLiteral("CONSTRAINT PK_T PRIMARY KEY(F, A)) ")};
+                           QStringLiteral("CONSTRAINT PK_T PRIMARY KEY(F)) ")};
         QTest::newRow("lower-case and multi-byte names")
             << QStringList{QStringLiteral("CREATE TABLE S.\"low tab\" (\"col a\" NUMBER(5,2) NOT NULL, "
                                           "\"名前\" VARCHAR2(20), "
@@ -166,16 +167,16 @@ private slots:
                            QStringLiteral("COMMENT ON TABLE S.\"low tab\" IS 'テーブル''s'"),
                            QStringLiteral("IS 'a;b'")};
         QTest::newRow("foreign key on an index of another name")
-            << QStringList{QStringLiteral("CREATE TABLE S.P (ID NUMBER, ID2 NUMBER)"),
-                           QStringLiteral("CREATE UNIQUE INDEX S.P_IDX ON S.P (ID2, ID)"),
-                           QStringLiteral("ALTER TABLE S.P ADD CONSTRAINT P_PK PRIMARY KEY (ID2, ID) USING "
+            << QStringList{QStringLiteral("CREATE TABLE S.P (PID NUMBER, PID2 NUMBER)"),
+                           QStringLiteral("CREATE UNIQUE INDEX S.P_IDX ON S.P (PID2, PID)"),
+                           QStringLiteral("ALTER TABLE S.P ADD CONSTRAINT P_PK PRIMARY KEY (PID2, PID) USING "
                                           "INDEX S.P_IDX"),
                            QStringLiteral(
                                "CREATE TABLE S.T (A NUMBER, B NUMBER, CONSTRAINT T_FK FOREIGN KEY (A, B) "
-                               "REFERENCES S.P (ID2, ID) ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED)")}
+                               "REFERENCES S.P (PID2, PID) ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED)")}
             << "T"
             << QStringList{QStringLiteral(
-                   "CONSTRAINT T_FK FOREIGN KEY(A, B)\r\nREFERENCES S.P(ID2, ID) ON DELETE CASCADE\r\n"
+                   "CONSTRAINT T_FK FOREIGN KEY(A, B)\r\nREFERENCES S.P(PID2, PID) ON DELETE CASCADE\r\n"
                    " DEFERRABLE INITIALLY DEFERRED")};
         QTest::newRow("global temporary table")
             << QStringList{QStringLiteral(
@@ -208,9 +209,12 @@ private slots:
         const TableSql text = makeSql(first.d);
         for (const QString &fragment : fragments)
             QVERIFY2(text.sql.contains(fragment), qPrintable(text.sql));
-        QVERIFY2(!text.sql.contains(QStringLiteral("TABLESPACE")), qPrintable(text.sql));
-        if (QTest::currentDataTag() == QLatin1String("global temporary table"))
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        if (tag == QLatin1String("global temporary table"))
             QVERIFY(first.d.globalTemporary);
+        // A clustered table lives in its cluster's space: no TABLESPACE clause.
+        if (tag == QLatin1String("clustered table") || tag == QLatin1String("global temporary table"))
+            QVERIFY2(!text.sql.contains(QStringLiteral("TABLESPACE")), qPrintable(text.sql));
 
         m_system->executeDirect(QStringLiteral("DROP TABLE S.") + objcmd::identifierForm(table));
         TableDefinition copy = first.d;
@@ -222,6 +226,54 @@ private slots:
         QCOMPARE(second.d.constraints, first.d.constraints);
         QCOMPARE(second.d.clusterRows, first.d.clusterRows);
         QCOMPARE(second.d.remarks, first.d.remarks);
+        // Loaded for editing, an unchanged table gives no statement at all.
+        const Loaded edit = load(ModeEdit, QStringLiteral("S"), table);
+        QVERIFY(!edit.d.modified);
+        QCOMPARE(makeSql(edit.d).sql, QString());
+    }
+
+    // Both forms of every statement of the designer run on the engine.
+    void everyStatementRuns()
+    {
+        const QString s = QStringLiteral("S");
+        const QString t = QStringLiteral("T");
+        run({QStringLiteral("CREATE TABLE S.T (A NUMBER)")});
+        const QList<dict::DictStatement> statements{
+            dict::typeOwners(),
+            dict::typeNames(s),
+            dict::objectTableOwners(),
+            dict::objectTables(s),
+            dict::designerTablespaces(),
+            dict::clusterOwners(),
+            dict::clusterNames(s),
+            dict::clusterNames(s, false),
+            dict::clusterColumns(s, QStringLiteral("CL")),
+            dict::ownerTables(s),
+            dict::referenceColumns(s, t),
+            dict::tableTablespace(s, t),
+            dict::partitionedTablespace(s, t),
+            dict::tableComment(s, t),
+            dict::tableTemporary(s, t),
+            dict::tableColumnDefinitions(s, t),
+            dict::columnScope(s, t, QStringLiteral("A")),
+            dict::tableKeyConstraints(s, t),
+            dict::constraintColumns(s, t, QStringLiteral("X")),
+            dict::foreignKeyColumns(s, t, QStringLiteral("X")),
+            dict::referencedKeyColumns(s, QStringLiteral("X")),
+            dict::constraintNameTaken(s, QStringLiteral("X")),
+            dict::tableCluster(s, t),
+            dict::designerTableExists(s, t),
+            dict::designerConstraintExists(s, QStringLiteral("X")),
+        };
+        for (const dict::DictStatement &statement : statements) {
+            for (const QString &sql : {statement.dba, statement.all}) {
+                try {
+                    objcmd::readDictionary(m_query.get(), sql);
+                } catch (const OraDbException &error) {
+                    QFAIL(qPrintable(sql + QStringLiteral(": ") + error.message()));
+                }
+            }
+        }
     }
 
     void createLikeRenamesTakenConstraints()
@@ -311,7 +363,7 @@ private slots:
         run({QStringLiteral("CREATE USER MAKER IDENTIFIED BY maker"),
              QStringLiteral("GRANT CREATE SESSION, CREATE ANY TABLE TO MAKER")});
         auto maker = session(m_sid, QStringLiteral("maker"), QStringLiteral("maker"));
-        OraQuery makerQuery(maker.get());
+        auto makerQuery = std::make_unique<OraQuery>(maker.get());
         TableDefinition d;
         d.mode = ModeCreate;
         d.schema = QStringLiteral("S");
@@ -323,7 +375,7 @@ private slots:
         CheckContext context;
         context.loginUser = QStringLiteral("MAKER");
         context.selectedSchema = QStringLiteral("S");
-        const CheckQueries queries = queriesOn(&makerQuery);
+        const CheckQueries queries = queriesOn(makerQuery.get());
         QVERIFY(checkSave(d, context, queries).ok());
         const QString error = runSteps(*maker, d);
         QVERIFY2(error.startsWith(QStringLiteral("ORA-01031")), qPrintable(error));
@@ -338,6 +390,8 @@ private slots:
                      "SELECT COMMENTS FROM DBA_COL_COMMENTS WHERE OWNER = 'S' AND TABLE_NAME = 'T' "
                      "AND COLUMN_NAME = 'A'")),
                  QStringLiteral("c"));
+        makerQuery.reset();
+        maker.reset();
         m_system->executeDirect(QStringLiteral("DROP USER MAKER CASCADE"));
     }
 

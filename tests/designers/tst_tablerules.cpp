@@ -434,17 +434,18 @@ private slots:
 
     void createPreview()
     {
+        // ID and NAME, the names of the example, are reserved words and come out quoted.
         TableDefinition d =
             table(ModeCreate,
-                  {column(QStringLiteral("ID"), QStringLiteral("NUMBER"), QStringLiteral("10"),
+                  {column(QStringLiteral("EMPNO"), QStringLiteral("NUMBER"), QStringLiteral("10"),
                           QStringLiteral("0"), QStringLiteral("N")),
-                   column(QStringLiteral("NAME"), QStringLiteral("VARCHAR2"), QStringLiteral("40"))},
-                  {constraint(QStringLiteral("PK_T"), QStringLiteral("1"), {QStringLiteral("ID")})});
+                   column(QStringLiteral("ENAME"), QStringLiteral("VARCHAR2"), QStringLiteral("40"))},
+                  {constraint(QStringLiteral("PK_T"), QStringLiteral("1"), {QStringLiteral("EMPNO")})});
         const TableSql sql = makeSql(d);
         QCOMPARE(sql.sql.split(kCrLf), (QStringList{QStringLiteral("CREATE TABLE S.T("),
-                                                    QStringLiteral("ID NUMBER(10, 0) NOT NULL, "),
-                                                    QStringLiteral("NAME VARCHAR2(40), "),
-                                                    QStringLiteral("CONSTRAINT PK_T PRIMARY KEY(ID)) ")}));
+                                                    QStringLiteral("EMPNO NUMBER(10, 0) NOT NULL, "),
+                                                    QStringLiteral("ENAME VARCHAR2(40), "),
+                                                    QStringLiteral("CONSTRAINT PK_T PRIMARY KEY(EMPNO)) ")}));
         QCOMPARE(sql.table, sql.sql);
         QVERIFY(sql.comment.isEmpty());
         QCOMPARE(sql.steps, (DesignerSteps{DesignerStep{sql.sql, true}}));
@@ -546,7 +547,7 @@ private slots:
     {
         ConstraintRow f = constraint(QStringLiteral("FK_C"), QStringLiteral("2"),
                                      {QStringLiteral("A"), QStringLiteral("b")},
-                                     {QStringLiteral("ID"), QStringLiteral("ID2")});
+                                     {QStringLiteral("PID"), QStringLiteral("PID2")});
         f.refSchema = QStringLiteral("S");
         f.refTable = QStringLiteral("P");
         f.refDel = f.deferrable = f.deferred = f.status = kTrue;
@@ -555,12 +556,13 @@ private slots:
         check.validated = kTrue;
         TableDefinition d =
             table(ModeCreate, {column(QStringLiteral("A"), QStringLiteral("DATE"))}, {f, check});
-        QCOMPARE(makeSql(d).table,
-                 QStringLiteral(
-                     "CREATE TABLE S.T(\r\nA DATE, \r\n"
-                     "CONSTRAINT FK_C FOREIGN KEY(A, \"b\")\r\nREFERENCES S.P(ID, ID2) ON DELETE CASCADE\r\n"
-                     " DEFERRABLE INITIALLY DEFERRED\r\nDISABLE VALIDATE , \r\n"
-                     "CONSTRAINT CK CHECK(A > 0; --)\r\n NOVALIDATE) "));
+        QCOMPARE(
+            makeSql(d).table,
+            QStringLiteral(
+                "CREATE TABLE S.T(\r\nA DATE, \r\n"
+                "CONSTRAINT FK_C FOREIGN KEY(A, \"b\")\r\nREFERENCES S.P(PID, PID2) ON DELETE CASCADE\r\n"
+                " DEFERRABLE INITIALLY DEFERRED\r\nDISABLE VALIDATE , \r\n"
+                "CONSTRAINT CK CHECK(A > 0; --)\r\n NOVALIDATE) "));
 
         // The ADD clause of edit mode writes the disabled state without the blank.
         TableDefinition e = loadedTable();
@@ -568,7 +570,7 @@ private slots:
         QCOMPARE(
             makeSql(e).table,
             QStringLiteral(
-                "ALTER TABLE S.T\r\nADD(CONSTRAINT FK_C FOREIGN KEY(A, \"b\")\r\nREFERENCES S.P(ID, ID2) "
+                "ALTER TABLE S.T\r\nADD(CONSTRAINT FK_C FOREIGN KEY(A, \"b\")\r\nREFERENCES S.P(PID, PID2) "
                 "ON DELETE CASCADE\r\n DEFERRABLE INITIALLY DEFERRED\r\nDISABLE VALIDATE)"));
     }
 

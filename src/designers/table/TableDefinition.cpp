@@ -750,6 +750,7 @@ void TableDefinition::constColEdited(int row, int column, const QString &value)
 bool TableDefinition::deleteConstraint(GridFocus focus, int constRow, int constColRow)
 {
     bool removed = false;
+    constraintEditors.constColEditable = true;
     if (focus == GridFocus::Const) {
         if (constraints.size() <= 1 || constRow < 0 || constRow >= constraintCount())
             return false;
@@ -774,7 +775,6 @@ bool TableDefinition::deleteConstraint(GridFocus focus, int constRow, int constC
         constColumns.removeAt(constColRow);
         removed = true;
     }
-    constraintEditors.constColEditable = true;
     refillConstColumns();
     setConstCaption(focusedConstraint, false, true);
     editorsAfterGridChange();

@@ -381,10 +381,14 @@ void setLoadStatementHook(std::function<void(dict::DictStatement &)> hook)
 
 bool loadTable(TableDefinition &definition, const LoadContext &context, const TableReaders &readers)
 {
+    // The load is no change of the user's: whatever the caller's flag, Modified stays.
+    const bool wasLoading = definition.loading;
+    definition.loading = true;
     Loader loader(definition, context, readers);
     const bool whole = loader.run();
     definition.updateColumnEditors(0);
     definition.applyModeEditors();
+    definition.loading = wasLoading;
     return whole;
 }
 
