@@ -337,7 +337,11 @@ private slots:
     {
         QVERIFY(openSchemaS({QStringLiteral(
             "CREATE TABLE s.t (c VARCHAR2(10), d NUMBER, e NUMBER, CONSTRAINT x UNIQUE (e))")}));
-        QVERIFY(focusTable(QStringLiteral("T")));
+        QTreeWidgetItem *t = focusTable(QStringLiteral("T"));
+        QVERIFY(t);
+        t->setExpanded(true);
+        childNamed(t, QStringLiteral("フィールド"))->setExpanded(true);
+        focus(m_ws, t);
         QString caption, unchanged;
         QStringList preview;
         bool applyBefore = true, closed = false;
@@ -374,6 +378,11 @@ private slots:
             QStringLiteral("C:20,E:22"));
         QCOMPARE(value("SELECT COUNT(*) FROM DBA_CONSTRAINTS WHERE OWNER = 'S' AND CONSTRAINT_NAME = 'X'"),
                  QStringLiteral("0"));
+        // The column branch was read again and stays open; the table keeps the focus.
+        QTreeWidgetItem *columns = childNamed(t, QStringLiteral("フィールド"));
+        QCOMPARE(childNames(columns), (QStringList{"C", "E"}));
+        QVERIFY(columns->isExpanded());
+        QCOMPARE(m_ws->dxObjTree->currentItem(), t);
     }
 
     // A comment holding ";" and a quote reaches the dictionary as typed.

@@ -928,13 +928,17 @@ void TfmTable::updateTree(const QString &schema, const QString &name, bool creat
     if (!ws)
         return;
     if (EditorMode == objcmd::EditMode) {
+        // Reading the branches again moves the focus through them: the table is taken first.
+        const QString tableSchema = ws->SelectedSchema;
+        const QString tableName = ws->SelectedObject;
         QTreeWidgetItem *table = ws->dxObjTree->currentItem();
         if (table && table->childCount() >= 2) {
             reloadBranch(table->child(0));
             reloadBranch(table->child(1));
             ws->dxObjTree->setCurrentItem(table);
+            ws->GetSelectedObject();
         }
-        ws->CollectDependents(ws->SelectedSchema, ws->SelectedObject, 0);
+        ws->CollectDependents(tableSchema, tableName, 0);
         ws->RefreshDependentStatus();
         ws->ShowObjProperty();
         return;
