@@ -385,6 +385,36 @@ private slots:
         QCOMPARE(m_ws->dxObjTree->currentItem(), t);
     }
 
+    // Create-like mode: the name is empty and editable, the taken key name gets "_1", and
+    // Create makes the copy beside the table.
+    void createsLike()
+    {
+        QVERIFY(
+            openSchemaS({QStringLiteral("CREATE TABLE s.t (a NUMBER CONSTRAINT pk_a PRIMARY KEY, b DATE)")}));
+        QVERIFY(focusTable(QStringLiteral("T")));
+        QString caption, nameBefore, keyName;
+        bool nameEditable = false;
+        whenShown([&](TfmTable *d) {
+            caption = d->windowTitle();
+            nameBefore = d->edtTblName->text();
+            nameEditable = !d->edtTblName->isReadOnly();
+            keyName = cell(d->dxConst, 0, int(ConstCol::Name));
+            QTest::keyClicks(d->edtTblName, QStringLiteral("t2"));
+            d->btnCreate->click();
+        });
+        fmSQLMain->command(QStringLiteral("dxLikeTable"))->trigger();
+        QCOMPARE(caption, QStringLiteral("テーブル - 類似作成"));
+        QVERIFY(nameBefore.isEmpty());
+        QVERIFY(nameEditable);
+        QCOMPARE(keyName, QStringLiteral("PK_A_1"));
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("テーブルを作成しますか？")});
+        QCOMPARE(value("SELECT CONSTRAINT_NAME FROM DBA_CONSTRAINTS WHERE OWNER = 'S' AND TABLE_NAME = 'T2' "
+                       "AND CONSTRAINT_TYPE = 'P'"),
+                 QStringLiteral("PK_A_1"));
+        QCOMPARE(value("SELECT COUNT(*) FROM DBA_TAB_COLUMNS WHERE OWNER = 'S' AND TABLE_NAME = 'T2'"),
+                 QStringLiteral("2"));
+    }
+
     // A comment holding ";" and a quote reaches the dictionary as typed.
     void commentsAsTyped()
     {
