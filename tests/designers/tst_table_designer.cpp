@@ -276,6 +276,40 @@ private slots:
         QVERIFY(designerGlobal(objcmd::DesignerKind::Table).isNull());
     }
 
+    // The cluster page of create mode follows the server's version; ticking the cluster
+    // box puts the tablespace on "<デフォルト>" and locks it.
+    void clusterPage_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("9") << 9 << false;
+        QTest::newRow("10") << 10 << true;
+    }
+
+    void clusterPage()
+    {
+        QFETCH(int, version);
+        QTreeWidgetItem *s = openSchemaS();
+        QVERIFY(s);
+        focus(m_ws, s);
+        m_ws->ServerMajorVersion = version;
+        bool shown = false, spaceLocked = false, clusterListsOn = false;
+        QString space;
+        whenShown([&](TfmTable *d) {
+            shown = d->pgcTable->isTabVisible(d->pgcTable->indexOf(d->tabCluster));
+            d->cmbTblSpace->setCurrentIndex(d->cmbTblSpace->count() - 1);
+            d->cbCluster->click();
+            space = d->cmbTblSpace->currentText();
+            spaceLocked = !d->cmbTblSpace->isEnabled();
+            clusterListsOn = d->cmbClusterSchema->isEnabled() && d->cmbClusterName->isEnabled();
+        });
+        m_ws->OpenTableEditor(0);
+        QTEST(shown, "shown");
+        QCOMPARE(space, QStringLiteral("<デフォルト>"));
+        QVERIFY(spaceLocked);
+        QVERIFY(clusterListsOn);
+    }
+
     // Refusals shown where the check points, nothing sent, the form left open.
     void refusals_data()
     {
