@@ -127,7 +127,6 @@ private:
     // After a rule of the definition ran: Modified, the views, the preview.
     void afterRule();
     void markChanged();
-    void buildWhenShown();
     void showCheckResult(const TableDesign::CheckResult &result);
     void selectRow(tabledesign::GridView *grid, int row);
     void addIndexNodes(QTreeWidgetItem *root, const QString &schema);
@@ -142,5 +141,4 @@ private:
     tabledesign::GridModel *m_constModel = nullptr;
     tabledesign::GridModel *m_constColModel = nullptr;
     tabledesign::GridModel *m_clusterModel = nullptr;
-    bool m_showing = false;
 };
