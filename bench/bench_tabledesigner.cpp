@@ -5,6 +5,7 @@
 // Usage: bench_tabledesigner   (figures from a Release build)
 #include "designers/table/TableDdl.h"
 #include "designers/table/TableLoad.h"
+#include "dictionary/TableDesignerStatements.h"
 #include "engine/PasswordHash.h"
 #include "objcmd/DictReader.h"
 #include "oradb/OraDbError.h"
@@ -150,5 +151,14 @@ int main(int argc, char **argv)
     const double largeNs = perRun(3, 2, [&] { loadOnce(1000); });
     std::printf("load in edit mode: 10 columns %.2f ms, 1000 columns %.2f ms, ratio %.1f (promise <= 150)\n",
                 smallNs / 1e6, largeNs / 1e6, largeNs / smallNs);
+    // The column statement alone, the part of the load that grows with the table.
+    const auto columnRead = [&](int columns) {
+        sink += read(dict::tableColumnDefinitions(QStringLiteral("S"), QStringLiteral("T%1").arg(columns)))
+                    ->size();
+    };
+    const double smallRead = perRun(3, 20, [&] { columnRead(10); });
+    const double largeRead = perRun(3, 2, [&] { columnRead(1000); });
+    std::printf("  of which the column statement: 10 columns %.2f ms, 1000 columns %.2f ms\n",
+                smallRead / 1e6, largeRead / 1e6);
     return sink > 0 ? 0 : 1;
 }

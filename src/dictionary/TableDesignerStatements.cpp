@@ -164,7 +164,7 @@ DictStatement tableKeyConstraints(const QString &owner, const QString &table)
                 QStringLiteral("AND A.OWNER = ") + literal(owner) + QStringLiteral("AND A.TABLE_NAME = ") +
                 literal(table) + QStringLiteral("AND (A.CONSTRAINT_TYPE = ") + literal(QStringLiteral("U")) +
                 QStringLiteral("OR A.CONSTRAINT_TYPE = ") + literal(QStringLiteral("P")) +
-                QStringLiteral("OR A.CONSTRAINT_TYPE = ") + literal(QStringLiteral("R")) +
+                QStringLiteral("OR A.CONSTRAINT_TYPE = ") + sqltext::quoteLiteral(QStringLiteral("R")) +
                 QStringLiteral(") ") + QStringLiteral("ORDER BY A.CONSTRAINT_NAME "));
 }
 

@@ -22,7 +22,7 @@ enum class CheckFocus
     Remarks,     // edtTblRemarks
     ColumnRow,   // a dxTable row (row)
     ConstRow,    // a dxConst row (row)
-    ConstColRow, // a dxConst row (row) and, after S2, the dxConstCol row (subRow)
+    ConstColRow, // a dxConst row (row) and, once its key columns show, the dxConstCol row (subRow)
     ClusterName, // cmbClusterName
     ClusterRow   // a dxCluster row (row)
 };

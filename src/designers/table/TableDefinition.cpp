@@ -545,7 +545,7 @@ void TableDefinition::setConstCaption(int row, bool bare, bool checkPlain)
         QStringLiteral(" 制約の定義 ： ") + (bare ? objcmd::bareName(r.name) : r.name) + QLatin1Char(' ');
 }
 
-// S4 after a change of the column grid or a deletion: an existing constraint's grids
+// The grids' editing after a change of the column grid or a deletion: an existing constraint's grids
 // are read-only (reference mode keeps its state).
 void TableDefinition::editorsAfterGridChange()
 {

@@ -230,7 +230,7 @@ enum class GridFocus
     ConstCol
 };
 
-// The handlers that set the constraint editors (Part of the shared steps S2 to S4).
+// The focus events of the constraint grid, which set its editors and the key-column grid.
 enum class ConstFocusEvent
 {
     ChangeColumn,
@@ -324,7 +324,7 @@ public:
     // Steps 10 and 11: the editors by mode after the load.
     void applyModeEditors();
 
-    // ---- the column grid (Part 7.103 algorithms 1 to 3, UpdateColumnEditors) ----
+    // ---- the column grid: edits, deletion, moves, the editors of the focused row ----
     // The values of the cell reached before it is edited, however it was reached.
     void takePrevValues(int row, Col column);
     // The mouse-down: the type pick list follows the clicked row's schema; then the
@@ -341,7 +341,7 @@ public:
     int moveUp(int row);
     int moveDown(int row);
     void updateColumnEditors(int row);
-    // S1: the column-name pick lists of dxConstColName and dxTblCol.
+    // The column-name pick lists of dxConstColName and dxTblCol.
     void rebuildColumnNames();
 
     // ---- the constraint grids ----
@@ -360,13 +360,13 @@ public:
     static GridFocus deleteTarget(GridFocus focus) { return focus; }
     // The popup menu opens outside reference mode only.
     bool popupAllowed() const { return mode != ModeReference; }
-    // S2: dxConstCol shows the focused constraint's key columns.
+    // dxConstCol shows the focused constraint's key columns.
     void refillConstColumns();
     // The drop-down buttons of dxRefSchema and dxRefTable.
     void refSchemaDropDown(int row);
     void refTableDropDown(int row);
 
-    // ---- the options (Part 7.105) ----
+    // ---- the object-type and cluster options ----
     void abstractionTypeClicked(bool checked);
     void clusterClicked(bool checked);
     void clusterSchemaChanged(const QString &owner, const DictRead &read);
