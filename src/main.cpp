@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "definition/DefinitionBooks.h"
 #include "designers/schema/Sequence.h"
+#include "designers/table/Table.h"
 #include "platform/Desktop.h"
 #include "tools/ToolCommands.h"
 #include "worksheet/SQLChild.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
         ToolCommands::registerCommands();
         TfmSequence::registerCommands();
         DefinitionBooks::registerCommands();
+        TfmTable::registerCommands();
     });
     return Startup::run(app);
 }

@@ -751,6 +751,10 @@ void exec::objects::placeTableInCluster(ExecContext &ctx, const ast::CreateTable
             .bind(5, keys.at(i).name)
             .run();
     }
+    // DBA_TABLES names the cluster a table lives in.
+    SqlQuery info(ctx.db(), QStringLiteral("UPDATE \"q$tabinfo\" SET cluster_owner = ?2, cluster_name = ?3 "
+                                           "WHERE obj_id = ?1"));
+    info.bind(1, table->id).bind(2, clusterOwner).bind(3, s.cluster.last().text).run();
 }
 
 // CREATE TABLE t OF type: a table with the type's attributes as columns, which depends on the

@@ -333,6 +333,9 @@ private slots:
             rows(*m_scott, QStringLiteral("SELECT CLUSTER_NAME, CLU_COLUMN_NAME, TABLE_NAME, TAB_COLUMN_NAME "
                                           "FROM USER_CLU_COLUMNS ORDER BY 2")),
             QStringList({"C_IDX|DEPTNO|C_EMP|DEPT", "C_IDX|DNAME|C_EMP|DN"}));
+        QCOMPARE(rows(*m_scott, QStringLiteral("SELECT CLUSTER_OWNER, CLUSTER_NAME FROM USER_TABLES "
+                                               "WHERE TABLE_NAME = 'C_EMP'")),
+                 QStringList({"SCOTT|C_IDX"}));
         QCOMPARE(rows(*m_scott,
                       QStringLiteral("SELECT OBJECT_NAME, OBJECT_TYPE, NAMESPACE FROM USER_OBJECTS WHERE "
                                      "OBJECT_NAME LIKE 'C\\_%' ESCAPE '\\' ORDER BY 1")),
