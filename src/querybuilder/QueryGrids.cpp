@@ -391,4 +391,14 @@ QString WhereGridModel::shape() const
     return treeShape(m_query.query().where);
 }
 
+QStringList NodeTree::mimeTypes() const
+{
+    return {QStringLiteral("application/x-quarnel-qb-node")};
+}
+
+QMimeData *NodeTree::mimeData(const QList<QTreeWidgetItem *> &items) const
+{
+    return m_mime && !items.isEmpty() ? m_mime(items.first()) : nullptr;
+}
+
 } // namespace qb
