@@ -44,8 +44,8 @@ DictStatement queryTreeTables(const QString &owner)
 
 DictStatement queryTreeViews(const QString &owner)
 {
-    const QString tail =
-        QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral(" ") + QStringLiteral("ORDER BY VIEW_NAME ");
+    const QString tail = QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral(" ") +
+                         QStringLiteral("ORDER BY VIEW_NAME ");
     return {QStringLiteral("SELECT VIEW_NAME FROM DBA_VIEWS ") + tail,
             QStringLiteral("SELECT VIEW_NAME FROM ALL_VIEWS ") + tail};
 }

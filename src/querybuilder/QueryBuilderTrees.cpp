@@ -103,7 +103,8 @@ void TfmQueryBuilder::bindTrees()
         dxObjectExpanding(item);
         updateObjectImage(item);
     });
-    connect(dxObject, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) { updateObjectImage(item); });
+    connect(dxObject, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem *item) { updateObjectImage(item); });
     connect(dxObject, &QTreeWidget::itemDoubleClicked, this, [this] { dxObjectDblClick(); });
     dxObject->installEventFilter(this);
     dxObject->viewport()->installEventFilter(this);
@@ -117,7 +118,9 @@ void TfmQueryBuilder::bindTrees()
 
     for (GridView *grid : {dxFrom, dxJoin, dxSelect, dxWhere, dxOrder}) {
         grid->setDropHandlers(
-            [this, grid](const QDropEvent *event) { return gridAcceptsDrop(grid, event->mimeData(), event->source()); },
+            [this, grid](const QDropEvent *event) {
+                return gridAcceptsDrop(grid, event->mimeData(), event->source());
+            },
             [this, grid](QDropEvent *event) { gridDragDrop(grid, event->mimeData()); });
     }
 
@@ -139,7 +142,8 @@ void TfmQueryBuilder::bindTrees()
         if (item->text(dxFType) == kFileType)
             dxExpandClick();
     });
-    connect(dxQueryFile, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { dxQueryFileClick(item); });
+    connect(dxQueryFile, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { dxQueryFileClick(item); });
     connect(dxQueryFile, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *, QTreeWidgetItem *previous) { dxQueryFileChangeNode(previous); });
     connect(dxQueryFile, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
@@ -181,8 +185,7 @@ bool TfmQueryBuilder::eventFilter(QObject *watched, QEvent *event)
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto *drag = static_cast<QDragMoveEvent *>(event);
-            if (dxQueryFileDragOver(drag->mimeData()) &&
-                (!drag->source() || drag->source() == dxQueryFile)) {
+            if (dxQueryFileDragOver(drag->mimeData()) && (!drag->source() || drag->source() == dxQueryFile)) {
                 if (QTreeWidgetItem *under = dxQueryFile->itemAt(drag->position().toPoint()))
                     dxQueryFile->setCurrentItem(under);
                 drag->acceptProposedAction();
@@ -237,7 +240,8 @@ QMimeData *TfmQueryBuilder::objectNodeMime(const QTreeWidgetItem *item) const
     const NodeRef ref = nodeRef(item);
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << quint64(quintptr(dxObject)) << qint32(ref.level) << ref.kind << ref.schema << ref.table << ref.column;
+    out << quint64(quintptr(dxObject)) << qint32(ref.level) << ref.kind << ref.schema << ref.table
+        << ref.column;
     auto *mime = new QMimeData;
     mime->setData(kObjectNodeMime, bytes);
     return mime;
@@ -296,7 +300,7 @@ void TfmQueryBuilder::dxObjectExpanding(QTreeWidgetItem *item)
     QString childKind;
     if (level == 1) {
         statement = ref.kind == QLatin1String("VIEW") ? dict::queryTreeViews(ref.schema)
-                                                        : dict::queryTreeTables(ref.schema);
+                                                      : dict::queryTreeTables(ref.schema);
         childKind = ref.kind;
     } else if (level == 2) {
         statement = dict::queryTreeColumns(ref.schema, ref.table);
@@ -345,8 +349,8 @@ void TfmQueryBuilder::dxObjectDblClick()
 bool TfmQueryBuilder::dxObjectKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     QTreeWidgetItem *item = dxObject->currentItem();
-    if (dxObject->topLevelItemCount() == 0 || key != Qt::Key_Left || !(modifiers & Qt::ShiftModifier) || !item ||
-        !item->parent())
+    if (dxObject->topLevelItemCount() == 0 || key != Qt::Key_Left || !(modifiers & Qt::ShiftModifier) ||
+        !item || !item->parent())
         return false;
     // As Left on the parent would: it takes the focus and closes.
     QTreeWidgetItem *parent = item->parent();
@@ -385,7 +389,8 @@ void TfmQueryBuilder::focusNewWhereRow()
     // The value cell of the new row, the grid's last top-level row.
     const QModelIndex row = dxWhere->model()->index(dxWhere->model()->rowCount() - 1, 4);
     m_syncing = true;
-    dxWhere->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    dxWhere->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
     m_syncing = false;
     dxWhere->setFocus();
 }
@@ -394,7 +399,8 @@ void TfmQueryBuilder::focusNewOrderRow()
 {
     const QModelIndex row = dxOrder->model()->index(dxOrder->model()->rowCount() - 1, 1);
     m_syncing = true;
-    dxOrder->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    dxOrder->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
     m_syncing = false;
     dxOrder->setFocus();
 }
@@ -615,8 +621,8 @@ void TfmQueryBuilder::dxSaveAsClick(QAction *sender)
     }
 
     bool ok = false;
-    const QString name = QInputDialog::getText(this, qb::kSaveAsCaption, qb::kSaveAsPrompt, QLineEdit::Normal,
-                                               QString(), &ok);
+    const QString name =
+        QInputDialog::getText(this, qb::kSaveAsCaption, qb::kSaveAsPrompt, QLineEdit::Normal, QString(), &ok);
     if (!ok || name.isEmpty())
         return;
     QTreeWidgetItem *folder = targetFolder(focused);

@@ -52,7 +52,8 @@ FileResult failed(const QString &message, const QString &reason)
 // The reason a rename or removal was refused; QFile keeps none for a folder.
 QString reasonFor(const QString &path, const QString &errorString)
 {
-    return native(path) + u'\n' + (errorString.isEmpty() ? QStringLiteral("アクセスが拒否されました。") : errorString);
+    return native(path) + u'\n' +
+           (errorString.isEmpty() ? QStringLiteral("アクセスが拒否されました。") : errorString);
 }
 
 FileResult checkName(const QString &name)
@@ -89,8 +90,8 @@ bool queryFileTitleLess(const QString &a, const QString &b)
 QString refusedNameMessage(const QString &name)
 {
     const QString trimmed = name.trimmed();
-    const bool onlyDots = !trimmed.isEmpty() && std::all_of(trimmed.begin(), trimmed.end(),
-                                                            [](QChar c) { return c == u'.'; });
+    const bool onlyDots =
+        !trimmed.isEmpty() && std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c == u'.'; });
     if (trimmed.isEmpty() || onlyDots || name.contains(u'/') || name.contains(u'\\'))
         return kRefusedNameMessage;
     return {};
@@ -113,8 +114,8 @@ QList<QueryFileEntry> QueryFileStore::list(const QString &folderPath) const
 {
     QList<QueryFileEntry> entries;
     const QDir dir(folderPath);
-    const QFileInfoList infos =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QFileInfoList infos = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo &info : infos) {
         QueryFileEntry entry;
         entry.name = info.fileName();

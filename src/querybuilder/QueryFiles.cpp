@@ -12,7 +12,8 @@ namespace {
 const QString kRoot = QStringLiteral("CONDITION");
 const QString kNode = QStringLiteral("NODE");
 
-void writeWhereRows(PseudoXml::Writer &out, const QList<WhereRow> &rows, const QString &parentNo, int *counter)
+void writeWhereRows(PseudoXml::Writer &out, const QList<WhereRow> &rows, const QString &parentNo,
+                    int *counter)
 {
     // Pre-order without recursion: a deep tree must not exhaust the stack.
     struct Pending
@@ -145,8 +146,8 @@ QString formatQueryFile(const Query &query)
             writeJoinRecord(out, joinNo, QStringLiteral("PNODE_NO"), QString(), join.kind, join.column1,
                             join.column2, {join.schema1, join.table1, join.schema2, join.table2});
             for (const JoinPair &pair : join.pairs)
-                writeJoinRecord(out, QString::number(++counter), QStringLiteral("P_NODE_NO"), joinNo, QString(),
-                                pair.column1, pair.column2, {});
+                writeJoinRecord(out, QString::number(++counter), QStringLiteral("P_NODE_NO"), joinNo,
+                                QString(), pair.column1, pair.column2, {});
             out.end(kNode);
         }
         out.end(QStringLiteral("JOIN"));

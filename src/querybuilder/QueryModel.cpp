@@ -1139,7 +1139,8 @@ void QueryModel::dropTableOnFrom(const QString &schema, const QString &table)
     rebuild();
 }
 
-void QueryModel::addSelectColumn(const QString &schema, const QString &table, const QString &column, bool dropped)
+void QueryModel::addSelectColumn(const QString &schema, const QString &table, const QString &column,
+                                 bool dropped)
 {
     bool added = false;
     const QString qualifier = findOrAddFromRow(schema, table, &added);
@@ -1175,7 +1176,8 @@ void QueryModel::addSelectTable(const QString &schema, const QString &table)
     rebuild();
 }
 
-void QueryModel::addWhereColumn(const QString &schema, const QString &table, const QString &column, bool dropped)
+void QueryModel::addWhereColumn(const QString &schema, const QString &table, const QString &column,
+                                bool dropped)
 {
     bool added = false;
     const QString qualifier = findOrAddFromRow(schema, table, &added);
@@ -1199,7 +1201,8 @@ void QueryModel::addWhereColumn(const QString &schema, const QString &table, con
     rebuild();
 }
 
-void QueryModel::addOrderColumn(const QString &schema, const QString &table, const QString &column, bool dropped)
+void QueryModel::addOrderColumn(const QString &schema, const QString &table, const QString &column,
+                                bool dropped)
 {
     bool added = false;
     const QString qualifier = findOrAddFromRow(schema, table, &added);
@@ -1276,7 +1279,7 @@ void QueryModel::placeJoinColumn(const QString &schema, const QString &table, co
         return;
     }
     int j = m_focusJoin.isValid() && m_focusJoin.join < m_query.joins.size() ? m_focusJoin.join
-                                                                               : int(m_query.joins.size()) - 1;
+                                                                             : int(m_query.joins.size()) - 1;
     if (!m_focusJoin.isValid())
         m_focusJoin = JoinPos{j, -1};
     Join &join = m_query.joins[j];

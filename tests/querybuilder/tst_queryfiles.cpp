@@ -6,8 +6,8 @@
 #include "platform/TextFile.h"
 #include "querybuilder/QueryFileStore.h"
 #include "querybuilder/QueryFiles.h"
-#include "querybuilder/QueryTexts.h"
 #include "querybuilder/QuerySql.h"
+#include "querybuilder/QueryTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,8 +72,8 @@ Query twoJoinsAndATree()
     second.table2 = QStringLiteral("SALGRADE");
     second.pairs = {{QStringLiteral("SAL"), kPairEquals, QStringLiteral("LOSAL"), {}}};
     q.joins = {first, second};
-    q.select = {{QStringLiteral("E"), QStringLiteral("ENAME"), QStringLiteral("NAME"), QStringLiteral("SCOTT"),
-                 QStringLiteral("EMP"), kRealColumn},
+    q.select = {{QStringLiteral("E"), QStringLiteral("ENAME"), QStringLiteral("NAME"),
+                 QStringLiteral("SCOTT"), QStringLiteral("EMP"), kRealColumn},
                 {QString(), QStringLiteral("SYSDATE"), QString(), QString(), QString(), QString()}};
     q.where = {where(Conditions::kWhere, QStringLiteral("SAL"), QStringLiteral("1"), QStringLiteral("1000"),
                      {where(Conditions::kOr, QStringLiteral("COMM"), QStringLiteral("8"), QString(),
@@ -178,11 +178,16 @@ private slots:
         const Query q = twoJoinsAndATree();
         const QString text = formatQueryFile(q);
         // Joins 1 and 4 with their pairs 2, 3 and 5; the WHERE rows in pre-order.
-        QVERIFY(text.contains(QStringLiteral("\t\t\t<NODE_NO>4</NODE_NO>\r\n\t\t\t<PNODE_NO></PNODE_NO>\r\n")));
-        QVERIFY(text.contains(QStringLiteral("\t\t\t<NODE_NO>5</NODE_NO>\r\n\t\t\t<P_NODE_NO>4</P_NODE_NO>\r\n")));
-        QVERIFY(text.contains(QStringLiteral("\t\t\t<NODE_NO>3</NODE_NO>\r\n\t\t\t<P_NODE_NO>1</P_NODE_NO>\r\n")));
-        QVERIFY(text.contains(QStringLiteral("<NODE_NO>3</NODE_NO>\r\n\t\t\t<P_NODE_NO>2</P_NODE_NO>\r\n\t\t\t<OP1>0<")));
-        QVERIFY(text.contains(QStringLiteral("<NODE_NO>4</NODE_NO>\r\n\t\t\t<P_NODE_NO></P_NODE_NO>\r\n\t\t\t<OP1>0<")));
+        QVERIFY(
+            text.contains(QStringLiteral("\t\t\t<NODE_NO>4</NODE_NO>\r\n\t\t\t<PNODE_NO></PNODE_NO>\r\n")));
+        QVERIFY(text.contains(
+            QStringLiteral("\t\t\t<NODE_NO>5</NODE_NO>\r\n\t\t\t<P_NODE_NO>4</P_NODE_NO>\r\n")));
+        QVERIFY(text.contains(
+            QStringLiteral("\t\t\t<NODE_NO>3</NODE_NO>\r\n\t\t\t<P_NODE_NO>1</P_NODE_NO>\r\n")));
+        QVERIFY(text.contains(
+            QStringLiteral("<NODE_NO>3</NODE_NO>\r\n\t\t\t<P_NODE_NO>2</P_NODE_NO>\r\n\t\t\t<OP1>0<")));
+        QVERIFY(text.contains(
+            QStringLiteral("<NODE_NO>4</NODE_NO>\r\n\t\t\t<P_NODE_NO></P_NODE_NO>\r\n\t\t\t<OP1>0<")));
 
         const LoadedQuery loaded = parseQueryFile(text);
         QCOMPARE(loaded.distinct, std::optional<bool>(true));
@@ -219,7 +224,8 @@ private slots:
         const QString text = QStringLiteral(
             "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<CONDITION>\r\n\t<JOIN>\r\n\t\t<NODE>\r\n"
             "\t\t\t<NODE_NO>2</NODE_NO>\r\n\t\t\t<P_NODE_NO>9</P_NODE_NO>\r\n\t\t\t<JJOIN></JJOIN>\r\n"
-            "\t\t\t<JCOLUMN1>A</JCOLUMN1>\r\n\t\t\t<JCOLUMN2>B</JCOLUMN2>\r\n\t\t\t<JHIDE_SCHEMA1></JHIDE_SCHEMA1>\r\n"
+            "\t\t\t<JCOLUMN1>A</JCOLUMN1>\r\n\t\t\t<JCOLUMN2>B</JCOLUMN2>\r\n\t\t\t<JHIDE_SCHEMA1></"
+            "JHIDE_SCHEMA1>\r\n"
             "\t\t\t<JHIDE_TABLE1></JHIDE_TABLE1>\r\n\t\t\t<JHIDE_SCHEMA2></JHIDE_SCHEMA2>\r\n"
             "\t\t\t<JHIDE_TABLE2></JHIDE_TABLE2>\r\n\t\t</NODE>\r\n\t</JOIN>\r\n\t<WHERE>\r\n\t\t<NODE>\r\n"
             "\t\t\t<NODE_NO>5</NODE_NO>\r\n\t\t\t<P_NODE_NO>4</P_NODE_NO>\r\n\t\t\t<OP1>0</OP1>\r\n"
@@ -256,11 +262,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("title");
-        QTest::newRow("xml") << "Q1.xml" << "Q1";
-        QTest::newRow("other extension") << "memo.txt" << "memo";
-        QTest::newRow("no dot") << "月次" << "月次";
-        QTest::newRow("dotted folder") << "v1.2" << "";
-        QTest::newRow("short") << "a.b" << "";
+        QTest::newRow("xml") << "Q1.xml"
+                             << "Q1";
+        QTest::newRow("other extension") << "memo.txt"
+                                         << "memo";
+        QTest::newRow("no dot") << "月次"
+                                << "月次";
+        QTest::newRow("dotted folder") << "v1.2"
+                                       << "";
+        QTest::newRow("short") << "a.b"
+                               << "";
     }
     void titles()
     {
@@ -298,14 +309,16 @@ private slots:
         writeFile(store.root() + QStringLiteral("sub/inner.xml"), "i");
         QDir().mkpath(store.root() + QStringLiteral("empty"));
         const QList<QueryFileEntry> entries = store.list(store.root());
-        QCOMPARE(entries, (QList<QueryFileEntry>{{QStringLiteral("b.xml"), QStringLiteral("b"), false, false},
-                                                 {QStringLiteral("empty"), QStringLiteral("empty"), true, false},
-                                                 {QStringLiteral("sub"), QStringLiteral("sub"), true, true}}));
+        QCOMPARE(entries,
+                 (QList<QueryFileEntry>{{QStringLiteral("b.xml"), QStringLiteral("b"), false, false},
+                                        {QStringLiteral("empty"), QStringLiteral("empty"), true, false},
+                                        {QStringLiteral("sub"), QStringLiteral("sub"), true, true}}));
 
         Query q;
         q.from = {{QStringLiteral("SCOTT"), QStringLiteral("EMP"), QString()}};
         QVERIFY(store.saveAs(store.root() + QStringLiteral("empty"), QStringLiteral("月次"), q).ok());
-        QCOMPARE(readAll(store.root() + QStringLiteral("empty/月次.xml")), Cp932::encode(formatQueryFile(q)).bytes);
+        QCOMPARE(readAll(store.root() + QStringLiteral("empty/月次.xml")),
+                 Cp932::encode(formatQueryFile(q)).bytes);
         const FileResult taken = store.saveAs(store.root(), QStringLiteral("b"), q);
         QCOMPARE(taken.outcome, FileOutcome::Exists);
         QCOMPARE(taken.message, kFileExistsMessage);
@@ -346,7 +359,8 @@ private slots:
         writeFile(root + QStringLiteral("a.xml"), "A");
         writeFile(root + QStringLiteral("b.xml"), "B");
         writeFile(root + QStringLiteral("f/a.xml"), "FA");
-        QCOMPARE(store.renameFile(root, QStringLiteral("a.xml"), QStringLiteral("b")).outcome, FileOutcome::Exists);
+        QCOMPARE(store.renameFile(root, QStringLiteral("a.xml"), QStringLiteral("b")).outcome,
+                 FileOutcome::Exists);
         QCOMPARE(readAll(root + QStringLiteral("a.xml")), QByteArray("A"));
         QVERIFY(store.renameFile(root, QStringLiteral("b.xml"), QStringLiteral("c")).ok());
         QCOMPARE(readAll(root + QStringLiteral("c.xml")), QByteArray("B"));
@@ -362,7 +376,9 @@ private slots:
         QVERIFY(!QFile::exists(root + QStringLiteral("a.xml")));
 
         // A target that cannot be written leaves both files as they were.
-        TextFile::setWriteFailureHook([](const QString &path) { return path.endsWith(QLatin1String("/c.xml")) && path.contains(QLatin1String("/g/")); });
+        TextFile::setWriteFailureHook([](const QString &path) {
+            return path.endsWith(QLatin1String("/c.xml")) && path.contains(QLatin1String("/g/"));
+        });
         const FileResult failed = store.moveFile(root + QStringLiteral("c.xml"), root + QStringLiteral("g"));
         QCOMPARE(failed.outcome, FileOutcome::Failed);
         QVERIFY(failed.message.startsWith(kMoveFailedMessage));
@@ -386,7 +402,8 @@ private slots:
         // A file that cannot go stops the deletion: what is left stays, with the reason.
         writeFile(root + QStringLiteral("d/e/z.xml"), "z");
         writeFile(root + QStringLiteral("d/w.xml"), "w");
-        TextFile::setWriteFailureHook([](const QString &path) { return path.endsWith(QLatin1String("/z.xml")); });
+        TextFile::setWriteFailureHook(
+            [](const QString &path) { return path.endsWith(QLatin1String("/z.xml")); });
         const FileResult failed = store.deleteFolder(root + QStringLiteral("d"));
         QCOMPARE(failed.outcome, FileOutcome::Failed);
         QVERIFY(failed.message.startsWith(kDeleteFolderFailedMessage));

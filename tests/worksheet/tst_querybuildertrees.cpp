@@ -211,7 +211,8 @@ private:
     // One FROM row, so that the save commands have something to write.
     void oneTable()
     {
-        QVERIFY(drop(qb()->dxFrom, {QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP")}));
+        QVERIFY(
+            drop(qb()->dxFrom, {QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP")}));
         QCOMPARE(q().from.size(), 1);
     }
 
@@ -279,7 +280,8 @@ private slots:
         // Index-organised and nested tables are left out; the rest in name order.
         QCOMPARE(childTexts(tables), QStringList({"DEPT", "EMP", "SALGRADE"}));
         QCOMPARE(qb()->dxObjectGetStateIndex(tables), 1);
-        QTreeWidgetItem *emp = node({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP")});
+        QTreeWidgetItem *emp =
+            node({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP")});
         QCOMPARE(qb()->dxObjectGetStateIndex(emp), 3);
         QCOMPARE(childTexts(emp), QStringList({"EMPNO", "ENAME", "JOB", "MGR", "SAL", "DEPTNO"}));
         QCOMPARE(emp->child(0)->text(QB::dxObjType), QStringLiteral("COLUMN"));
@@ -293,7 +295,9 @@ private slots:
         emp->setExpanded(true);
         QCOMPARE(emp->childCount(), 6);
         showWithSchemas({QStringLiteral("SCOTT")});
-        QCOMPARE(node({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP")})->childCount(), 7);
+        QCOMPARE(
+            node({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP")})->childCount(),
+            7);
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
     }
 
@@ -328,15 +332,19 @@ private slots:
 
         // One FROM row: no "JOIN句へ追加".
         oneTable();
-        focusNode({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP"), QStringLiteral("ENAME")});
+        focusNode({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP"),
+                   QStringLiteral("ENAME")});
         qb()->dxObjectMouseUp(QPoint(10, 10));
         QTRY_VERIFY(popup->isVisible());
-        QVERIFY(qb()->dxSelCol->isVisible() && qb()->dxWhereCol->isVisible() && qb()->dxOrderCol->isVisible());
+        QVERIFY(qb()->dxSelCol->isVisible() && qb()->dxWhereCol->isVisible() &&
+                qb()->dxOrderCol->isVisible());
         QVERIFY(!qb()->dxJoinCol->isVisible());
         QVERIFY(!qb()->dxSelTbl->isVisible());
         popup->hide();
-        QVERIFY(drop(qb()->dxFrom, {QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("DEPT")}));
-        focusNode({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP"), QStringLiteral("ENAME")});
+        QVERIFY(drop(qb()->dxFrom,
+                     {QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("DEPT")}));
+        focusNode({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP"),
+                   QStringLiteral("ENAME")});
         qb()->dxObjectMouseUp(QPoint(10, 10));
         QTRY_VERIFY(popup->isVisible());
         QVERIFY(qb()->dxJoinCol->isVisible());
@@ -345,9 +353,10 @@ private slots:
 
     void shiftLeftClosesTheParent()
     {
-        QTreeWidgetItem *emp = node({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP")});
-        QTreeWidgetItem *column = focusNode(
-            {QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP"), QStringLiteral("SAL")});
+        QTreeWidgetItem *emp =
+            node({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP")});
+        QTreeWidgetItem *column = focusNode({QStringLiteral("SCOTT"), QStringLiteral("テーブル"),
+                                             QStringLiteral("EMP"), QStringLiteral("SAL")});
         QVERIFY(column && emp->isExpanded());
         QTest::keyClick(qb()->dxObject, Qt::Key_Left, Qt::ShiftModifier);
         QCOMPARE(qb()->dxObject->currentItem(), emp);
@@ -361,18 +370,18 @@ private slots:
 
     void dropColumnOnEmptySelect()
     {
-        QVERIFY(drop(qb()->dxSelect, {QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP"),
-                                      QStringLiteral("ENAME")}));
+        QVERIFY(drop(qb()->dxSelect, {QStringLiteral("SCOTT"), QStringLiteral("テーブル"),
+                                      QStringLiteral("EMP"), QStringLiteral("ENAME")}));
         QCOMPARE(q().from, (QList<qb::FromRow>{{QStringLiteral("SCOTT"), QStringLiteral("EMP"), QString()}}));
-        QCOMPARE(q().select,
-                 (QList<qb::SelectRow>{{QStringLiteral("EMP"), QStringLiteral("ENAME"), QString(),
-                                        QStringLiteral("SCOTT"), QStringLiteral("EMP"), QStringLiteral("1")}}));
+        QCOMPARE(q().select, (QList<qb::SelectRow>{{QStringLiteral("EMP"), QStringLiteral("ENAME"), QString(),
+                                                    QStringLiteral("SCOTT"), QStringLiteral("EMP"),
+                                                    QStringLiteral("1")}}));
         QCOMPARE(qb()->edtBuildSQL->text(), QStringLiteral("SELECT \r\nEMP.ENAME \r\nFROM SCOTT.EMP "));
         QCOMPARE(qb()->dxSelect->currentIndex().row(), 0);
 
         // A WHERE drop: "WHERE", operator "=", the cursor in the value cell.
-        QVERIFY(drop(qb()->dxWhere, {QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP"),
-                                     QStringLiteral("SAL")}));
+        QVERIFY(drop(qb()->dxWhere, {QStringLiteral("SCOTT"), QStringLiteral("テーブル"),
+                                     QStringLiteral("EMP"), QStringLiteral("SAL")}));
         QCOMPARE(q().where.size(), 1);
         QCOMPARE(q().where.first().connector, QStringLiteral("WHERE"));
         QCOMPARE(q().where.first().op, QStringLiteral("0"));
@@ -384,16 +393,17 @@ private slots:
     {
         // A table on the SELECT grid, a column on the FROM grid, foreign data, and
         // a drag made by another builder's tree.
-        QVERIFY(!drop(qb()->dxSelect, {QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP")}));
-        QVERIFY(!drop(qb()->dxFrom, {QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP"),
-                                     QStringLiteral("ENAME")}));
+        QVERIFY(!drop(qb()->dxSelect,
+                      {QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP")}));
+        QVERIFY(!drop(qb()->dxFrom, {QStringLiteral("SCOTT"), QStringLiteral("テーブル"),
+                                     QStringLiteral("EMP"), QStringLiteral("ENAME")}));
         QVERIFY(!drop(qb()->dxWhere, {QStringLiteral("SCOTT"), QStringLiteral("テーブル")}));
         QMimeData text;
         text.setText(QStringLiteral("SCOTT.EMP.ENAME"));
         QVERIFY(!dragAndDrop(qb()->dxSelect->viewport(), &text));
         TfmQueryBuilder other(fmSQLMain);
-        QTreeWidgetItem *column =
-            node({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP"), QStringLiteral("ENAME")});
+        QTreeWidgetItem *column = node({QStringLiteral("SCOTT"), QStringLiteral("テーブル"),
+                                        QStringLiteral("EMP"), QStringLiteral("ENAME")});
         std::unique_ptr<QMimeData> mime(qb()->objectNodeMime(column));
         QVERIFY(!qb()->gridAcceptsDrop(qb()->dxSelect, mime.get(), other.dxObject));
         QVERIFY(qb()->gridAcceptsDrop(qb()->dxSelect, mime.get(), qb()->dxObject));
@@ -406,7 +416,8 @@ private slots:
         qb()->pgcBuilder->setCurrentWidget(qb()->tabFrom);
         type(qb()->dxFrom, qb()->dxFrom->model()->index(0, 2), QStringLiteral("E"));
         QCOMPARE(q().from.first().alias, QStringLiteral("E"));
-        focusNode({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP"), QStringLiteral("ENAME")});
+        focusNode({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP"),
+                   QStringLiteral("ENAME")});
         qb()->dxObjectDblClick();
         QCOMPARE(qb()->pgcBuilder->currentWidget(), qb()->tabSelect);
         QCOMPARE(q().from.size(), 1);
@@ -433,8 +444,10 @@ private slots:
             qb()->dxObjectDblClick();
         }
         QVERIFY(!qb()->pnlJoin->isHidden());
-        QVERIFY(drop(qb()->dxJoin, {QStringLiteral("SCOTT"), t, QStringLiteral("EMP"), QStringLiteral("DEPTNO")}));
-        QVERIFY(drop(qb()->dxJoin, {QStringLiteral("SCOTT"), t, QStringLiteral("DEPT"), QStringLiteral("DEPTNO")}));
+        QVERIFY(drop(qb()->dxJoin,
+                     {QStringLiteral("SCOTT"), t, QStringLiteral("EMP"), QStringLiteral("DEPTNO")}));
+        QVERIFY(drop(qb()->dxJoin,
+                     {QStringLiteral("SCOTT"), t, QStringLiteral("DEPT"), QStringLiteral("DEPTNO")}));
         QCOMPARE(q().joins.size(), 1);
         const qb::Join &join = q().joins.first();
         QCOMPARE(join.kind, qb::kInnerJoin);
@@ -446,12 +459,14 @@ private slots:
         QVERIFY(qb()->edtBuildSQL->text().contains(
             QStringLiteral("INNER JOIN SCOTT.DEPT ON EMP.DEPTNO = DEPT.DEPTNO")));
 
-        QVERIFY(drop(qb()->dxJoin, {QStringLiteral("SCOTT"), t, QStringLiteral("EMP"), QStringLiteral("EMPNO")}));
+        QVERIFY(
+            drop(qb()->dxJoin, {QStringLiteral("SCOTT"), t, QStringLiteral("EMP"), QStringLiteral("EMPNO")}));
         QCOMPARE(q().joins.first().pairs.size(), 2);
         QCOMPARE(q().joins.first().pairs.at(1).column1, QStringLiteral("EMPNO"));
         QCOMPARE(q().joins.first().pairs.at(1).column2, QString());
 
-        QVERIFY(drop(qb()->dxJoin, {QStringLiteral("SCOTT"), t, QStringLiteral("SALGRADE"), QStringLiteral("GRADE")}));
+        QVERIFY(drop(qb()->dxJoin,
+                     {QStringLiteral("SCOTT"), t, QStringLiteral("SALGRADE"), QStringLiteral("GRADE")}));
         QCOMPARE(q().from.size(), 3);
         QCOMPARE(q().joins.size(), 2);
         QCOMPARE(q().joins.at(1).table1, QStringLiteral("SALGRADE"));
@@ -478,7 +493,8 @@ private slots:
         // column adds an ON row there.
         qb()->dxJoin->setCurrentIndex(qb()->dxJoin->model()->index(0, 0));
         QCOMPARE(qb()->model().focusedJoin().join, 0);
-        QVERIFY(drop(qb()->dxJoin, {QStringLiteral("SCOTT"), t, QStringLiteral("EMP"), QStringLiteral("MGR")}));
+        QVERIFY(
+            drop(qb()->dxJoin, {QStringLiteral("SCOTT"), t, QStringLiteral("EMP"), QStringLiteral("MGR")}));
         QCOMPARE(q().joins.first().pairs.size(), 2);
         QCOMPARE(q().joins.first().pairs.at(1).column1, QStringLiteral("MGR"));
         QCOMPARE(q().joins.at(1).pairs.size(), 1);
@@ -495,8 +511,9 @@ private slots:
         qb()->dxSelTbl->trigger();
         QCOMPARE(qb()->pgcBuilder->currentWidget(), qb()->tabSelect);
         QCOMPARE(q().select.size(), 4);
-        QCOMPARE(q().select.at(3), (qb::SelectRow{QStringLiteral("V3"), QStringLiteral("SAL"), QString(),
-                                                 QStringLiteral("SCOTT"), QStringLiteral("V3"), QStringLiteral("1")}));
+        QCOMPARE(q().select.at(3),
+                 (qb::SelectRow{QStringLiteral("V3"), QStringLiteral("SAL"), QString(),
+                                QStringLiteral("SCOTT"), QStringLiteral("V3"), QStringLiteral("1")}));
         qb()->dxSelTbl->trigger();
         QCOMPARE(q().select.size(), 7);
         QCOMPARE(q().from.size(), 2);
@@ -504,8 +521,9 @@ private slots:
         focusNode({QStringLiteral("SCOTT"), t, QStringLiteral("DEPT"), QStringLiteral("LOC")});
         qb()->dxOrderCol->trigger();
         QCOMPARE(qb()->pgcBuilder->currentWidget(), qb()->tabOrder);
-        QCOMPARE(q().order, (QList<qb::OrderRow>{{QStringLiteral("DEPT"), QStringLiteral("LOC"), QStringLiteral("0"),
-                                                  QStringLiteral("SCOTT"), QStringLiteral("DEPT")}}));
+        QCOMPARE(q().order,
+                 (QList<qb::OrderRow>{{QStringLiteral("DEPT"), QStringLiteral("LOC"), QStringLiteral("0"),
+                                       QStringLiteral("SCOTT"), QStringLiteral("DEPT")}}));
         QCOMPARE(qb()->dxOrder->currentIndex().column(), 1);
         qb()->dxWhereCol->trigger();
         QCOMPARE(qb()->pgcBuilder->currentWidget(), qb()->tabWhere);
@@ -549,7 +567,8 @@ private slots:
         // The same name again: a warning and nothing written.
         QTreeWidgetItem *file = folder->child(0);
         focusFile(file);
-        QVERIFY(drop(qb()->dxFrom, {QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("DEPT")}));
+        QVERIFY(drop(qb()->dxFrom,
+                     {QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("DEPT")}));
         const QByteArray before = readAll(queryFolder() + QStringLiteral("empty/月次.xml"));
         answerInput(QStringLiteral("月次"));
         qb()->dxSaveAs->trigger();
@@ -825,7 +844,8 @@ private slots:
         m_boxes.clear();
         QTreeWidgetItem *d = fileNode({QStringLiteral("d")});
         fileNode({QStringLiteral("d"), QStringLiteral("e")});
-        TextFile::setWriteFailureHook([](const QString &path) { return path.endsWith(QLatin1String("/z.xml")); });
+        TextFile::setWriteFailureHook(
+            [](const QString &path) { return path.endsWith(QLatin1String("/z.xml")); });
         focusFile(d);
         qb()->dxDelFolder->trigger();
         QCOMPARE(m_boxes.size(), 2);
