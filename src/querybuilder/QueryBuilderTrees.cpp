@@ -147,7 +147,8 @@ void TfmQueryBuilder::bindTrees()
     connect(dxQueryFile, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *, QTreeWidgetItem *previous) { dxQueryFileChangeNode(previous); });
     connect(dxQueryFile, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
-        if (!m_fileTreeBusy && column == dxFTitle)
+        // Only the title the user was let edit: a node's image changing is no edit.
+        if (!m_fileTreeBusy && column == dxFTitle && (item->flags() & Qt::ItemIsEditable))
             dxQueryFileEdited(item);
     });
     dxQueryFile->viewport()->installEventFilter(this);
@@ -503,8 +504,12 @@ bool TfmQueryBuilder::childrenLoaded(const QTreeWidgetItem *item) const
 
 void TfmQueryBuilder::updateQueryFileImage(QTreeWidgetItem *item)
 {
-    if (item)
-        item->setIcon(dxFTitle, stateImage(style(), dxQueryFileGetStateIndex(item)));
+    if (!item)
+        return;
+    const bool busy = m_fileTreeBusy;
+    m_fileTreeBusy = true;
+    item->setIcon(dxFTitle, stateImage(style(), dxQueryFileGetStateIndex(item)));
+    m_fileTreeBusy = busy;
 }
 
 int TfmQueryBuilder::dxQueryFileGetStateIndex(const QTreeWidgetItem *item) const
