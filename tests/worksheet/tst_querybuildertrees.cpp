@@ -802,9 +802,11 @@ private slots:
         qb()->dxNewFolder->trigger();
         QCOMPARE(childTexts(f), QStringList({"m", "x"}));
         QCOMPARE(qb()->dxQueryFile->currentItem()->text(0), QStringLiteral("m"));
+        qb()->dxQueryFile->setCurrentItem(fileNode({QStringLiteral("f"), QStringLiteral("x")}));
         answerInput(QStringLiteral("m"));
         qb()->dxNewFolder->trigger();
         QCOMPARE(m_boxes, QStringList{qb::kFolderExistsMessage});
+        QCOMPARE(childTexts(f), QStringList({"m", "x"}));
     }
 
     // ---- the disk's refusals ----
