@@ -753,7 +753,7 @@ private slots:
             << "EMP-DEPT:DEPTNO=DEPTNO,EMPNO=LOC";
         QTest::newRow("right side adds an ON row")
             << QStringList{"EMP.DEPTNO", "DEPT.DEPTNO", "DEPT.LOC"} << "EMP-DEPT:DEPTNO=DEPTNO,=LOC";
-        QTest::newRow("right side replaced while open")
+        QTest::newRow("same table again adds an ON row")
             << QStringList{"EMP.DEPTNO", "EMP.SAL"} << "EMP-:DEPTNO=,SAL=";
         QTest::newRow("third table starts a join") << QStringList{"EMP.DEPTNO", "DEPT.DEPTNO", "BONUS.ENAME"}
                                                    << "EMP-DEPT:DEPTNO=DEPTNO;BONUS-:ENAME=";
