@@ -735,7 +735,9 @@ private slots:
                                 "AND NESTED = 'NO' ORDER BY TABLE_NAME "));
         const QStringList tables = b->worksheet->firstColumn(dict::queryTreeTables(QStringLiteral("ARCH")));
         QVERIFY(tables.contains(QStringLiteral("PLAIN")));
-        QVERIFY(!tables.contains(QStringLiteral("KEYED")) && !tables.contains(QStringLiteral("HOLDER")));
+        // The nested table's storage table goes, the table holding it stays.
+        QVERIFY(tables.contains(QStringLiteral("HOLDER")));
+        QVERIFY(!tables.contains(QStringLiteral("KEYED")) && !tables.contains(QStringLiteral("HOLDER_N")));
         QCOMPARE(b->worksheet->firstColumn(dict::queryTreeViews(QStringLiteral("ARCH"))),
                  QStringList{QStringLiteral("PLAIN_V")});
         QCOMPARE(b->worksheet->firstColumn(dict::queryTreeColumns(SCOTT, QStringLiteral("EMP"))),

@@ -151,6 +151,14 @@ private:
         return item;
     }
 
+    QTreeWidgetItem *expandedNode(const QStringList &path)
+    {
+        QTreeWidgetItem *item = node(path);
+        if (item)
+            item->setExpanded(true);
+        return item;
+    }
+
     QTreeWidgetItem *focusNode(const QStringList &path)
     {
         QTreeWidgetItem *item = node(path);
@@ -276,16 +284,18 @@ private slots:
         QVERIFY(scott);
         QCOMPARE(qb()->dxObjectGetStateIndex(scott), 7);
         QCOMPARE(scott->foreground(0).color(), QColor(Qt::blue));
-        QTreeWidgetItem *tables = node({QStringLiteral("SCOTT"), QStringLiteral("テーブル")});
-        // Index-organised and nested tables are left out; the rest in name order.
-        QCOMPARE(childTexts(tables), QStringList({"DEPT", "EMP", "SALGRADE"}));
+        QTreeWidgetItem *tables = expandedNode({QStringLiteral("SCOTT"), QStringLiteral("テーブル")});
+        // The index-organised table and the nested table's storage are left out; the
+        // rest in name order.
+        QCOMPARE(childTexts(tables), QStringList({"DEPT", "EMP", "HOLDER", "SALGRADE"}));
         QCOMPARE(qb()->dxObjectGetStateIndex(tables), 1);
         QTreeWidgetItem *emp =
-            node({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP")});
+            expandedNode({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP")});
         QCOMPARE(qb()->dxObjectGetStateIndex(emp), 3);
         QCOMPARE(childTexts(emp), QStringList({"EMPNO", "ENAME", "JOB", "MGR", "SAL", "DEPTNO"}));
         QCOMPARE(emp->child(0)->text(QB::dxObjType), QStringLiteral("COLUMN"));
-        QCOMPARE(childTexts(node({QStringLiteral("SCOTT"), QStringLiteral("ビュー")})), QStringList({"V3"}));
+        QCOMPARE(childTexts(expandedNode({QStringLiteral("SCOTT"), QStringLiteral("ビュー")})),
+                 QStringList({"V3"}));
 
         // Loaded once per showing: a column added later shows only after the next one.
         m_system->executeDirect(QStringLiteral("ALTER TABLE scott.EMP ADD (COMM NUMBER)"));
@@ -295,9 +305,9 @@ private slots:
         emp->setExpanded(true);
         QCOMPARE(emp->childCount(), 6);
         showWithSchemas({QStringLiteral("SCOTT")});
-        QCOMPARE(
-            node({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP")})->childCount(),
-            7);
+        QCOMPARE(expandedNode({QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP")})
+                     ->childCount(),
+                 7);
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
     }
 
@@ -308,7 +318,7 @@ private slots:
         QCOMPARE(qb()->dxObjectGetStateIndex(other), 2);
         QVERIFY(other->foreground(0).color() != QColor(Qt::blue));
         // The name reaches the dictionary as one literal: no error, an empty folder.
-        QTreeWidgetItem *tables = node({QStringLiteral("O'K"), QStringLiteral("テーブル")});
+        QTreeWidgetItem *tables = expandedNode({QStringLiteral("O'K"), QStringLiteral("テーブル")});
         QCOMPARE(tables->childCount(), 0);
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
     }
