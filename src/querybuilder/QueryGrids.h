@@ -149,6 +149,9 @@ public:
 protected:
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+    // A drag only ever copies: the tree's own removal of a moved node must never run,
+    // the window changes the tree itself.
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     MimeMaker m_mime;
