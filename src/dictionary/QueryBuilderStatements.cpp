@@ -33,4 +33,30 @@ DictStatement tableColumnsByName(const QString &owner, const QString &table)
             QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS ") + tail};
 }
 
+DictStatement queryTreeTables(const QString &owner)
+{
+    const QString tail = QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral(" ") +
+                         QStringLiteral("AND IOT_TYPE IS NULL ") + QStringLiteral("AND NESTED = 'NO' ") +
+                         QStringLiteral("ORDER BY TABLE_NAME ");
+    return {QStringLiteral("SELECT TABLE_NAME FROM DBA_TABLES ") + tail,
+            QStringLiteral("SELECT TABLE_NAME FROM ALL_TABLES ") + tail};
+}
+
+DictStatement queryTreeViews(const QString &owner)
+{
+    const QString tail = QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral(" ") +
+                         QStringLiteral("ORDER BY VIEW_NAME ");
+    return {QStringLiteral("SELECT VIEW_NAME FROM DBA_VIEWS ") + tail,
+            QStringLiteral("SELECT VIEW_NAME FROM ALL_VIEWS ") + tail};
+}
+
+DictStatement queryTreeColumns(const QString &owner, const QString &table)
+{
+    const QString tail = QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral(" ") +
+                         QStringLiteral("AND TABLE_NAME = ") + literal(table) + QStringLiteral(" ") +
+                         QStringLiteral("ORDER BY COLUMN_ID ");
+    return {QStringLiteral("SELECT COLUMN_NAME FROM DBA_TAB_COLUMNS ") + tail,
+            QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS ") + tail};
+}
+
 } // namespace dict

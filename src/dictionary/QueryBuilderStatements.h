@@ -16,4 +16,10 @@ DictStatement queryTablesAndViews(const QString &owner);
 // The table's column names in name order: the field lists of a join's ON pairs.
 DictStatement tableColumnsByName(const QString &owner, const QString &table);
 
+// The object tree of the query builder: the owner's tables without index-organised
+// and nested tables, its views, and a table's or view's columns in column order.
+DictStatement queryTreeTables(const QString &owner);
+DictStatement queryTreeViews(const QString &owner);
+DictStatement queryTreeColumns(const QString &owner, const QString &table);
+
 } // namespace dict

@@ -9,7 +9,9 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "querybuilder/QueryDictionary.h"
+#include "querybuilder/QueryFileStore.h"
 #include "querybuilder/QueryGrids.h"
+#include "querybuilder/QueryTexts.h"
 #include "querybuilder/QueryWorksheet.h"
 #include "saved/ConditionGrids.h"
 #include "saved/SavedEditor.h"
@@ -98,7 +100,7 @@ ConditionGrid::GridView *newGrid(QWidget *parent, const char *name)
 
 QTreeWidget *newTree(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *tree = new QTreeWidget(parent);
+    auto *tree = new qb::NodeTree(parent);
     tree->setObjectName(QLatin1String(name));
     tree->setColumnCount(3);
     tree->setHeaderLabels({caption, QString(), QString()});
@@ -123,18 +125,21 @@ TfmQueryBuilder::TfmQueryBuilder(QWidget *parent) : QMainWindow(parent)
     m_model = std::make_unique<qb::QueryModel>();
     m_access = std::make_unique<qb::DictQueryAccess>();
     // Every read asks for the active worksheet anew; without one nothing is read.
-    m_model->setWorksheetProvider([this]() -> qb::WorksheetAccess * {
-        ConnectionContext *context = activeConnectionContext();
-        if (!context || !context->dictQuery())
-            return nullptr;
-        m_access->setQuery(context->dictQuery(), context->loginUser());
-        return m_access.get();
-    });
+    m_model->setWorksheetProvider([this] { return worksheetAccess(); });
     m_model->setSqlListener([this](const QString &sql) {
         edtBuildSQL->setText(sql);
         AdjustEditorScrollBars(edtBuildSQL);
     });
     FormCreate();
+}
+
+qb::WorksheetAccess *TfmQueryBuilder::worksheetAccess()
+{
+    ConnectionContext *context = activeConnectionContext();
+    if (!context || !context->dictQuery())
+        return nullptr;
+    m_access->setQuery(context->dictQuery(), context->loginUser());
+    return m_access.get();
 }
 
 TfmQueryBuilder::~TfmQueryBuilder()
@@ -161,6 +166,7 @@ void TfmQueryBuilder::FormCreate()
     setCentralWidget(cxSplitter1);
     connect(cxSplitter1, &QSplitter::splitterMoved, this, [this] { FormResize(); });
     bindGrids();
+    bindTrees();
 
     // 1: the main window's menu look.
     if (const ShellWindow *shell = ShellWindow::current())
@@ -194,11 +200,17 @@ void TfmQueryBuilder::FormCreate()
     // 5: the query folder; its files are listed by the query-file tree.
     QueryFolder = Paths::dataFolder() + QStringLiteral("/SQLQuery/");
     QDir().mkpath(QueryFolder);
+    m_store = std::make_unique<qb::QueryFileStore>(QueryFolder);
+    m_fileTreeBusy = true;
     dxQueryFile->clear();
     auto *root = new QTreeWidgetItem(dxQueryFile);
-    root->setText(dxFTitle, QStringLiteral("クエリーファイル一覧"));
+    root->setText(dxFTitle, qb::kQueryFileRoot);
     root->setText(dxFType, QStringLiteral("F"));
-    root->setIcon(dxFTitle, style()->standardIcon(QStyle::SP_DirClosedIcon));
+    m_fileTreeBusy = false;
+    LoadQueryFileTree(root, QueryFolder);
+    if (root->childCount() > 0)
+        root->setExpanded(true);
+    updateQueryFileImage(root);
     dxQueryFile->setCurrentItem(root);
 
     UpdateJoinPanel();
@@ -229,10 +241,6 @@ void TfmQueryBuilder::buildMenus()
     dxSetSQL1 = action("dxSetSQL1", QStringLiteral("クエリータブへ表示"), QStyle::SP_ArrowForward);
     dxClear = action("dxClear", QStringLiteral("全てのタブをクリア"), QStyle::SP_CustomBase);
     dxOption = action("dxOption", QStringLiteral("オプション"), QStyle::SP_CustomBase);
-    // The query files are saved, opened and arranged by the query-file tree, which
-    // is not built yet: its commands stay off.
-    for (QAction *file : {dxSaveAs, dxSave, dxDelQueryFile, dxExpand, dxNewFolder, dxDelFolder})
-        file->setEnabled(false);
 
     QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     fileMenu->setObjectName(QStringLiteral("dxFile"));
@@ -296,7 +304,7 @@ void TfmQueryBuilder::buildMenus()
     dxGridClear = dxSQLPopup->addAction(QStringLiteral("SELECT句をクリア"));
     dxGridClear->setObjectName(QStringLiteral("dxGridClear"));
 
-    // The object tree's popup; the tree's commands come with its loading.
+    // The object tree's popup; each showing offers the entries of the node's level.
     dxObjPopUp = new QMenu(this);
     dxObjPopUp->setObjectName(QStringLiteral("dxObjPopUp"));
     auto entry = [this](const char *name, const QString &caption) {
@@ -545,15 +553,19 @@ void TfmQueryBuilder::FormShow()
             auto *views = new QTreeWidgetItem(schema);
             views->setText(dxObjName, QStringLiteral("ビュー"));
             views->setText(dxObjType, QStringLiteral("VIEW"));
-            // The folders' contents are read by the tree's loading, which is not
-            // built yet: they show no expand button until then.
+            // The placeholder: an empty name, read in place on the first expansion.
             for (QTreeWidgetItem *folder : {tables, views}) {
-                folder->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
-                folder->setIcon(dxObjName, style()->standardIcon(QStyle::SP_DirClosedIcon));
+                auto *placeholder = new QTreeWidgetItem(folder);
+                placeholder->setText(dxObjType, folder->text(dxObjType));
+                updateObjectImage(folder);
             }
-            schema->setIcon(dxObjName, style()->standardIcon(QStyle::SP_DriveNetIcon));
-            if (name == loginUser)
+            if (name == loginUser) {
+                // Drawn blue while not selected: a selected row takes the highlight's text colour.
+                schema->setData(dxObjName, Qt::UserRole, true);
+                schema->setForeground(dxObjName, QColor(Qt::blue));
                 schema->setExpanded(true);
+            }
+            updateObjectImage(schema);
             schemas << name;
         }
         m_model->setFromSchemaList(schemas);

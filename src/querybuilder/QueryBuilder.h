@@ -9,6 +9,9 @@
 
 class QAction;
 class QCheckBox;
+class QDropEvent;
+class QMimeData;
+class QTreeWidgetItem;
 class QGroupBox;
 class QMenu;
 class QSplitter;
@@ -26,7 +29,9 @@ class DictQueryAccess;
 class GridModel;
 class JoinGridModel;
 class ListGridModel;
+class QueryFileStore;
 class WhereGridModel;
+class WorksheetAccess;
 } // namespace qb
 
 // The visual query builder. It is created at start-up, hidden, and lives for the
@@ -169,12 +174,100 @@ public:
     void btnDownOrderClick();
     void btnClearOrderClick();
 
+    // ---- the object tree (dxObject) ----
+    // Mime types of the two trees' drags: the tree's identity and the node.
+    static const QString kObjectNodeMime;
+    static const QString kQueryFileMime;
+    // The level of a node of either tree: 0 for a top-level node.
+    static int nodeLevel(const QTreeWidgetItem *item);
+    // What a drag of the node carries: level, kind, schema, table, column.
+    QMimeData *objectNodeMime(const QTreeWidgetItem *item) const;
+    // Lazy loading: a node whose first child is the placeholder reads its tables,
+    // views or columns once; an error of the ALL_ form too reaches the application's
+    // error handler and leaves the node without children.
+    void dxObjectExpanding(QTreeWidgetItem *item);
+    int dxObjectGetStateIndex(const QTreeWidgetItem *item) const;
+    // On the focused node: levels 0 and 1 open or close, 2 and 3 add to the grids.
+    void dxObjectDblClick();
+    // Shift+Left below the schema level focuses the parent and collapses it; true
+    // when the key was taken.
+    bool dxObjectKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The right button's popup for the focused node (none on levels 0 and 1).
+    void dxObjectMouseUp(const QPoint &globalPos);
+    void dxSelTblClick();
+    void dxWhereColClick();
+    void dxOrderColClick();
+    void dxJoinColClick();
+    // The drag-over and drop handlers of the five grids: a grid takes a node of the
+    // object tree of level 2 (FROM) or 3 (the others) only.
+    bool gridAcceptsDrop(ConditionGrid::GridView *grid, const QMimeData *mime, const QObject *source) const;
+    void gridDragDrop(ConditionGrid::GridView *grid, const QMimeData *mime);
+
+    // ---- the query files and their tree (dxQueryFile) ----
+    QString QueryFilePath(const QTreeWidgetItem *item) const;
+    // Adds the folder's entries under the node and sorts the tree.
+    void LoadQueryFileTree(QTreeWidgetItem *item, const QString &path);
+    void SortQueryFileTree();
+    // Deletes the folder with its contents; a failure is shown and gives false.
+    bool DeleteQueryFolder(const QString &path);
+    // Writes the grids to path; a failure is shown (the old file stays) and gives false.
+    bool SaveQueryFile(const QString &path);
+    void dxQueryFileExpanding(QTreeWidgetItem *item);
+    int dxQueryFileGetStateIndex(const QTreeWidgetItem *item) const;
+    // sender: dxSave overwrites the focused file, dxSaveAs asks for a new name.
+    void dxSaveAsClick(QAction *sender);
+    void dxDelQueryFileClick();
+    void dxExpandClick();
+    void dxNewFolderClick();
+    void dxDelFolderClick();
+    void dxQueryFileClick(QTreeWidgetItem *item);
+    void dxQueryFileEdited(QTreeWidgetItem *item);
+    void dxQueryFileChangeNode(QTreeWidgetItem *previous);
+    void dxQueryFileMouseUp(Qt::MouseButton button, const QPoint &globalPos);
+    // What a drag of a file node carries.
+    QMimeData *queryFileMime(const QTreeWidgetItem *item) const;
+    bool dxQueryFileDragOver(const QMimeData *mime) const;
+    // The drop's target is the node under it (the focused node when none).
+    void dxQueryFileDragDrop(const QMimeData *mime, QTreeWidgetItem *target);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void bindTrees();
+    qb::WorksheetAccess *worksheetAccess();
+    void updateObjectImage(QTreeWidgetItem *item);
+    void updateQueryFileImage(QTreeWidgetItem *item);
+    // The focused object-tree node's schema, table and column (by level).
+    struct NodeRef
+    {
+        int level = -1;
+        QString kind, schema, table, column;
+    };
+    NodeRef nodeRef(const QTreeWidgetItem *item) const;
+    static NodeRef decodeObjectMime(const QMimeData *mime, quintptr tree);
+    // Runs the add of a dropped or chosen column and puts the cursor on its row.
+    void focusNewWhereRow();
+    void focusNewOrderRow();
+    // The folder a command on the focused node works in: the root or folder itself,
+    // else the file's folder.
+    QTreeWidgetItem *targetFolder(QTreeWidgetItem *focused) const;
+    QTreeWidgetItem *addQueryFileNode(QTreeWidgetItem *parent, const QString &title, const QString &name,
+                                      bool folder, bool hasEntries);
+    QTreeWidgetItem *findQueryFileNode(const QStringList &names) const;
+    QStringList queryFileNames(const QTreeWidgetItem *item) const;
+    bool childrenLoaded(const QTreeWidgetItem *item) const;
+    void reloadQueryFolder(QTreeWidgetItem *item);
+    void focusQueryFileNode(QTreeWidgetItem *item);
+
+    std::unique_ptr<qb::QueryFileStore> m_store;
+    // Set while the program changes the file tree's texts, so that no rename runs.
+    bool m_fileTreeBusy = false;
+    // The title of the query-file node last clicked.
+    QString TitleBeforeEdit;
     void FormCreate();
     void buildMenus();
     void buildLeftPanel();

@@ -391,4 +391,19 @@ QString WhereGridModel::shape() const
     return treeShape(m_query.query().where);
 }
 
+QStringList NodeTree::mimeTypes() const
+{
+    return {QStringLiteral("application/x-quarnel-qb-node")};
+}
+
+void NodeTree::startDrag(Qt::DropActions)
+{
+    QTreeWidget::startDrag(Qt::CopyAction);
+}
+
+QMimeData *NodeTree::mimeData(const QList<QTreeWidgetItem *> &items) const
+{
+    return m_mime && !items.isEmpty() ? m_mime(items.first()) : nullptr;
+}
+
 } // namespace qb

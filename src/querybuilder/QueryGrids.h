@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QTreeWidget>
 
 #include <functional>
 #include <vector>
@@ -135,6 +136,25 @@ private:
     std::vector<WherePath> m_paths;
     QHash<WherePath, quintptr> m_ids;
     quintptr idOf(const WherePath &path) const;
+};
+
+// The builder's two trees: a drag carries what the window makes of its node.
+class NodeTree : public QTreeWidget
+{
+public:
+    using MimeMaker = std::function<QMimeData *(const QTreeWidgetItem *item)>;
+    explicit NodeTree(QWidget *parent = nullptr) : QTreeWidget(parent) {}
+    void setMimeMaker(MimeMaker maker) { m_mime = std::move(maker); }
+
+protected:
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+    // A drag only ever copies: the tree's own removal of a moved node must never run,
+    // the window changes the tree itself.
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    MimeMaker m_mime;
 };
 
 } // namespace qb

@@ -3,6 +3,7 @@
 #include "dictionary/QueryBuilderStatements.h"
 #include "querybuilder/QuerySql.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace qb {
@@ -1090,6 +1091,239 @@ void QueryModel::refreshOrderColumns()
     m_lists.orderField = ws->firstColumn(dict::tableColumns(row.schema, row.table));
     if (!m_lists.orderField.contains(row.field))
         row.field.clear();
+}
+
+// ---------------------------------------------------------------- object tree
+
+QString QueryModel::findOrAddFromRow(const QString &schema, const QString &table, bool *added)
+{
+    *added = false;
+    for (const FromRow &row : m_query.from) {
+        if (row.schema == schema && row.table == table)
+            return row.qualifier();
+    }
+    addFrom();
+    m_query.from.last().schema = schema;
+    m_query.from.last().table = table;
+    m_focusedFromSchema = schema;
+    *added = true;
+    return table;
+}
+
+void QueryModel::realignGrids()
+{
+    refreshSelectGrid();
+    refreshWhereGrid();
+    refreshJoinGrid();
+    refreshOrderGrid();
+}
+
+void QueryModel::addTableFromTree(const QString &schema, const QString &table)
+{
+    m_query.from.append(FromRow{schema, table, QString()});
+    // Focusing the row loads the table list of its schema.
+    m_focusFrom = -1;
+    focusFrom(int(m_query.from.size()) - 1);
+    realignGrids();
+    rebuild();
+}
+
+void QueryModel::dropTableOnFrom(const QString &schema, const QString &table)
+{
+    addFrom();
+    m_query.from.last().schema = schema;
+    m_query.from.last().table = table;
+    m_focusedFromSchema = schema;
+    refreshFromPickList(schema);
+    realignGrids();
+    rebuild();
+}
+
+void QueryModel::addSelectColumn(const QString &schema, const QString &table, const QString &column,
+                                 bool dropped)
+{
+    bool added = false;
+    const QString qualifier = findOrAddFromRow(schema, table, &added);
+    if (added || dropped)
+        realignGrids();
+    addSelect();
+    SelectRow &row = m_query.select.last();
+    row.qualifier = qualifier;
+    row.field = column;
+    row.alias.clear();
+    row.schema = schema;
+    row.table = table;
+    refreshSelectColumns();
+    m_query.select.last().colData = m_lists.selectField.contains(column) ? kRealColumn : QString();
+    rebuild();
+}
+
+void QueryModel::addSelectTable(const QString &schema, const QString &table)
+{
+    bool added = false;
+    const QString qualifier = findOrAddFromRow(schema, table, &added);
+    if (added)
+        realignGrids();
+    m_lists.selectField.clear();
+    WorksheetAccess *ws = worksheet();
+    const QStringList columns = ws ? ws->firstColumn(dict::queryTreeColumns(schema, table)) : QStringList();
+    for (const QString &column : columns) {
+        m_query.select.append(SelectRow{qualifier, column, QString(), schema, table, kRealColumn});
+        m_lists.selectField.append(column);
+    }
+    if (m_focusSelect < 0 && !m_query.select.isEmpty())
+        m_focusSelect = 0;
+    rebuild();
+}
+
+void QueryModel::addWhereColumn(const QString &schema, const QString &table, const QString &column,
+                                bool dropped)
+{
+    bool added = false;
+    const QString qualifier = findOrAddFromRow(schema, table, &added);
+    if (added && !dropped)
+        realignGrids();
+    WhereRow row;
+    row.connector = m_query.where.isEmpty() ? Conditions::kWhere : Conditions::kAnd;
+    row.qualifier = qualifier;
+    row.field = column;
+    row.op = QStringLiteral("0");
+    row.schema = schema;
+    row.table = table;
+    m_query.where.append(row);
+    m_whereColumn = WhereColumn::Value;
+    m_focusWhere = {};
+    focusWhere(WherePath{int(m_query.where.size()) - 1});
+    if (dropped)
+        realignGrids();
+    else
+        refreshWhereColumns();
+    rebuild();
+}
+
+void QueryModel::addOrderColumn(const QString &schema, const QString &table, const QString &column,
+                                bool dropped)
+{
+    bool added = false;
+    const QString qualifier = findOrAddFromRow(schema, table, &added);
+    if (added && !dropped)
+        realignGrids();
+    m_query.order.append(OrderRow{qualifier, column, Conditions::kAscending, schema, table});
+    if (dropped)
+        realignGrids();
+    m_focusOrder = -1;
+    focusOrder(int(m_query.order.size()) - 1);
+    rebuild();
+}
+
+void QueryModel::addJoinColumn(const QString &schema, const QString &table, const QString &column)
+{
+    const bool present = std::any_of(m_query.from.cbegin(), m_query.from.cend(), [&](const FromRow &row) {
+        return row.schema == schema && row.table == table;
+    });
+    if (!present) {
+        addFrom();
+        m_query.from.last().schema = schema;
+        m_query.from.last().table = table;
+        m_focusedFromSchema = schema;
+        realignGrids();
+    }
+    placeJoinColumn(schema, table, column);
+    rebuild();
+}
+
+void QueryModel::placeJoinColumn(const QString &schema, const QString &table, const QString &column)
+{
+    QString qualifier = table;
+    for (const FromRow &row : m_query.from) {
+        if (row.schema == schema && row.table == table && !row.alias.isEmpty()) {
+            qualifier = row.alias;
+            break;
+        }
+    }
+    auto setLeft = [&](Join &join) {
+        join.schema1 = schema;
+        join.table1 = table;
+        join.column1 = qualifier;
+    };
+    auto setRight = [&](Join &join) {
+        join.schema2 = schema;
+        join.table2 = table;
+        join.column2 = qualifier;
+    };
+    // A new join with this table on the left and the column in its first ON row.
+    auto newJoin = [&] {
+        addJoin();
+        Join &join = m_query.joins.last();
+        setLeft(join);
+        join.pairs.first().column1 = column;
+    };
+    // The first ON row of the join whose side is empty takes the column; when every
+    // row has it, a new ON row does.
+    auto fillSide = [&](int j, bool left) {
+        QList<JoinPair> &pairs = m_query.joins[j].pairs;
+        for (JoinPair &pair : pairs) {
+            QString &side = left ? pair.column1 : pair.column2;
+            if (side.isEmpty()) {
+                side = column;
+                return;
+            }
+        }
+        addJoinPair();
+        JoinPair &pair = m_query.joins[j].pairs.last();
+        (left ? pair.column1 : pair.column2) = column;
+    };
+
+    if (m_query.joins.isEmpty()) {
+        newJoin();
+        return;
+    }
+    int j = m_focusJoin.isValid() && m_focusJoin.join < m_query.joins.size() ? m_focusJoin.join
+                                                                             : int(m_query.joins.size()) - 1;
+    if (!m_focusJoin.isValid())
+        m_focusJoin = JoinPos{j, -1};
+    Join &join = m_query.joins[j];
+    if (join.schema1 == schema && join.table1 == table) {
+        fillSide(j, true);
+    } else if (join.schema2 == schema && join.table2 == table) {
+        fillSide(j, false);
+    } else if (!join.schema1.isEmpty()) {
+        if (!join.schema2.isEmpty()) {
+            newJoin();
+        } else {
+            setRight(join);
+            if (join.pairs.isEmpty())
+                join.pairs.append(JoinPair{});
+            join.pairs.first().column2 = column;
+        }
+    } else {
+        setLeft(join);
+        if (join.pairs.isEmpty())
+            join.pairs.append(JoinPair{});
+        join.pairs.first().column1 = column;
+    }
+}
+
+// ---------------------------------------------------------------- query files
+
+void QueryModel::loadQuery(const Query &query, std::optional<bool> distinct)
+{
+    Query loaded = query;
+    loaded.distinct = distinct.value_or(m_query.distinct);
+    setQuery(loaded);
+    refreshFromPickList();
+    refreshSelectGrid();
+    refreshJoinGrid();
+    refreshWhereGrid();
+    refreshOrderGrid();
+    rebuild();
+}
+
+void QueryModel::clearGrids()
+{
+    Query empty;
+    empty.distinct = m_query.distinct;
+    setQuery(empty);
 }
 
 // ---------------------------------------------------------------- statement

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace qb {
 
@@ -316,6 +317,43 @@ public:
     void refreshJoinColumns();
     void refreshWhereColumns();
     void refreshOrderColumns();
+
+    // ---- adding from the object tree ----
+    // FindOrAddFromRow: the qualifier of the first FROM row of schema.table (its
+    // alias, else the table name); without such a row the FROM add button adds one
+    // for it and *added is set.
+    QString findOrAddFromRow(const QString &schema, const QString &table, bool *added);
+    // SELECT, WHERE, JOIN and ORDER take the FROM rows' qualifiers again. Every
+    // entry point below that adds a FROM row runs it, so no grid offers a stale list.
+    void realignGrids();
+    // A double click on a table or view, or "FROM句へ追加": a new focused FROM row,
+    // even when the table is there already.
+    void addTableFromTree(const QString &schema, const QString &table);
+    // A table or view dropped on the FROM grid: the FROM add button's row for it.
+    void dropTableOnFrom(const QString &schema, const QString &table);
+    // A column by double click, "SELECT句へ追加" or a drop on the SELECT grid: a new
+    // focused SELECT row with the real-column flag when the dictionary knows it.
+    void addSelectColumn(const QString &schema, const QString &table, const QString &column, bool dropped);
+    // "SELECT句へ追加" on a table or view: one row per column, in column order.
+    void addSelectTable(const QString &schema, const QString &table);
+    // A column by "WHERE句へ追加" or a drop: a new top-level row, value column focused.
+    void addWhereColumn(const QString &schema, const QString &table, const QString &column, bool dropped);
+    // A column by "ORDER句へ追加" or a drop: a new focused ascending sort key.
+    void addOrderColumn(const QString &schema, const QString &table, const QString &column, bool dropped);
+    // A column by "JOIN句へ追加" or a drop on the JOIN grid: its table into the FROM
+    // grid when missing, then placeJoinColumn.
+    void addJoinColumn(const QString &schema, const QString &table, const QString &column);
+    // PlaceJoinColumn: the column becomes the first free ON column of the focused
+    // join's side that is its table, or opens a side or a join for it.
+    void placeJoinColumn(const QString &schema, const QString &table, const QString &column);
+
+    // ---- query files ----
+    // A query file read back: the grids take its rows (the DISTINCT box only when the
+    // file had a SELECT section), the pick lists and the other grids are realigned to
+    // the FROM rows, and the statement is rebuilt.
+    void loadQuery(const Query &query, std::optional<bool> distinct);
+    // Empties the grids without touching the statement (a file that is gone).
+    void clearGrids();
 
     // ---- the statement ----
     // BuildQuerySQL over the grids with the active worksheet's data-type look-up

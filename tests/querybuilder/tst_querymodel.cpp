@@ -4,9 +4,11 @@
 // and editor states, expression rows, the pick lists' statements, the builder
 // without a worksheet, and the worked example built through the grids and run.
 #include "../oradb/OraDbTestDb.h"
+#include "dictionary/QueryBuilderStatements.h"
 #include "querybuilder/QueryModel.h"
 #include "querybuilder/QueryTexts.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -105,6 +107,19 @@ QStringList whereQualifiers(const QList<WhereRow> &rows)
         out += whereQualifiers(row.children);
     }
     return out;
+}
+
+// The joins as "left-right:c1=c2,c1=c2", joined by ";".
+QString joinsText(const QList<Join> &joins)
+{
+    QStringList out;
+    for (const Join &join : joins) {
+        QStringList pairs;
+        for (const JoinPair &pair : join.pairs)
+            pairs.append(pair.column1 + u'=' + pair.column2);
+        out.append(join.table1 + u'-' + join.table2 + u':' + pairs.join(u','));
+    }
+    return out.join(u';');
 }
 
 QStringList connectors(const QList<WhereRow> &rows)
@@ -707,6 +722,83 @@ private slots:
         QCOMPARE(b->q().from.at(1).schema, QString());
         QVERIFY(b->worksheet->sent.isEmpty());
         QVERIFY2(b->model.sql().contains(QLatin1String("WHERE EMP.SAL = '100'")), qPrintable(b->model.sql()));
+    }
+
+    // The object tree's statements: names as literals, tables without index-organised
+    // and nested ones, columns in column order.
+    void objectTreeStatements()
+    {
+        auto b = dba();
+        b->worksheet->firstColumn(dict::queryTreeTables(QStringLiteral("O'K")));
+        QCOMPARE(b->worksheet->sent.last(),
+                 QStringLiteral("SELECT TABLE_NAME FROM DBA_TABLES WHERE OWNER = 'O''K' AND IOT_TYPE IS NULL "
+                                "AND NESTED = 'NO' ORDER BY TABLE_NAME "));
+        const QStringList tables = b->worksheet->firstColumn(dict::queryTreeTables(QStringLiteral("ARCH")));
+        QVERIFY(tables.contains(QStringLiteral("PLAIN")));
+        // The nested table's storage table goes, the table holding it stays.
+        QVERIFY(tables.contains(QStringLiteral("HOLDER")));
+        QVERIFY(!tables.contains(QStringLiteral("KEYED")) && !tables.contains(QStringLiteral("HOLDER_N")));
+        QCOMPARE(b->worksheet->firstColumn(dict::queryTreeViews(QStringLiteral("ARCH"))),
+                 QStringList{QStringLiteral("PLAIN_V")});
+        QCOMPARE(b->worksheet->firstColumn(dict::queryTreeColumns(SCOTT, QStringLiteral("EMP"))),
+                 QStringList({"EMPNO", "ENAME", "MGR", "SAL", "DEPTNO"}));
+    }
+
+    // PlaceJoinColumn's decision table, one column of S.T after another.
+    void placeJoinColumn_data()
+    {
+        QTest::addColumn<QStringList>("drops");
+        QTest::addColumn<QString>("joins");
+        QTest::newRow("A then B") << QStringList{"EMP.DEPTNO", "DEPT.DEPTNO"} << "EMP-DEPT:DEPTNO=DEPTNO";
+        QTest::newRow("left side fills the next ON row")
+            << QStringList{"EMP.DEPTNO", "DEPT.DEPTNO", "EMP.EMPNO", "DEPT.LOC"}
+            << "EMP-DEPT:DEPTNO=DEPTNO,EMPNO=LOC";
+        QTest::newRow("right side adds an ON row")
+            << QStringList{"EMP.DEPTNO", "DEPT.DEPTNO", "DEPT.LOC"} << "EMP-DEPT:DEPTNO=DEPTNO,=LOC";
+        QTest::newRow("same table again adds an ON row")
+            << QStringList{"EMP.DEPTNO", "EMP.SAL"} << "EMP-:DEPTNO=,SAL=";
+        QTest::newRow("third table starts a join") << QStringList{"EMP.DEPTNO", "DEPT.DEPTNO", "BONUS.ENAME"}
+                                                   << "EMP-DEPT:DEPTNO=DEPTNO;BONUS-:ENAME=";
+        QTest::newRow("third table then a side of the new join")
+            << QStringList{"EMP.DEPTNO", "DEPT.DEPTNO", "BONUS.ENAME", "EMP.ENAME"}
+            << "EMP-DEPT:DEPTNO=DEPTNO;BONUS-EMP:ENAME=ENAME";
+    }
+    void placeJoinColumn()
+    {
+        QFETCH(QStringList, drops);
+        QFETCH(QString, joins);
+        auto b = std::make_unique<Builder>(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+        for (const QString &drop : drops) {
+            const QStringList parts = drop.split(u'.');
+            b->model.addJoinColumn(SCOTT, parts.at(0), parts.at(1));
+        }
+        QCOMPARE(joinsText(b->q().joins), joins);
+        // Each table reached the FROM grid once, and every grid's table list has it.
+        QSet<QString> tables;
+        for (const QString &drop : drops)
+            tables.insert(drop.section(u'.', 0, 0));
+        QCOMPARE(b->q().from.size(), tables.size());
+        QCOMPARE(b->model.pickLists().selectQualifier.size(), tables.size());
+    }
+
+    // FindOrAddFromRow: the first row of the table gives its qualifier.
+    void findOrAddFromRow()
+    {
+        auto b = std::make_unique<Builder>(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+        b->addTable(SCOTT, QStringLiteral("EMP"));
+        b->addTable(SCOTT, QStringLiteral("EMP"), QStringLiteral("E"));
+        bool added = true;
+        QCOMPARE(b->model.findOrAddFromRow(SCOTT, QStringLiteral("EMP"), &added), QStringLiteral("EMP"));
+        QVERIFY(!added);
+        QCOMPARE(b->model.findOrAddFromRow(SCOTT, QStringLiteral("DEPT"), &added), QStringLiteral("DEPT"));
+        QVERIFY(added);
+        QCOMPARE(b->q().from.last(), (FromRow{SCOTT, QStringLiteral("DEPT"), QString()}));
+        QCOMPARE(b->model.focusedFrom(), 2);
+        // A column double-clicked: its row's qualifier, the real-column flag, no new table.
+        b->model.addSelectColumn(SCOTT, QStringLiteral("DEPT"), QStringLiteral("LOC"), false);
+        QCOMPARE(b->q().select.last(), (SelectRow{QStringLiteral("DEPT"), QStringLiteral("LOC"), QString(),
+                                                  SCOTT, QStringLiteral("DEPT"), kRealColumn}));
+        QCOMPARE(b->q().from.size(), 3);
     }
 
     void clearAllKeepsDistinct()
