@@ -4,6 +4,7 @@
 #include "designers/schema/Sequence.h"
 #include "platform/Desktop.h"
 #include "tools/ToolCommands.h"
+#include "transfer/TransferCommands.h"
 #include "worksheet/SQLChild.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
         TfmSQLChild::registerCommands();
         ToolCommands::registerCommands();
         TfmSequence::registerCommands();
+        TransferCommands::registerCommands();
     });
     return Startup::run(app);
 }
