@@ -241,7 +241,7 @@ void TfmTableExport::FormCreate()
     q->setSql(Transfer::recordCountStatement(owner, table));
     q->open();
     if (q->recordCount() > 0)
-        lblRecCnt->setText(Transfer::recordsText(q->value(0, 0).toLongLong()));
+        lblRecCnt->setText(Transfer::recordsText(q->displayText(0, 0).toLongLong()));
     q->close();
     dxColList->resizeColumnToContents(dxNo);
     dxColList->setColumnWidth(dxColName, 260);

@@ -36,7 +36,7 @@ void TfmSQLChild::ShowTableExport()
     DictQuery->close();
     DictQuery->setSql(Transfer::launcherCountStatement(SelectedSchema, SelectedObject));
     DictQuery->open();
-    const qint64 count = DictQuery->recordCount() > 0 ? DictQuery->value(0, 0).toLongLong() : 0;
+    const qint64 count = DictQuery->recordCount() > 0 ? DictQuery->displayText(0, 0).toLongLong() : 0;
     DictQuery->close();
     if (count < 1) {
         MessageBoxes::information(this, TransferTexts::noRecords());

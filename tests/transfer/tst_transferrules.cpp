@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(parsed.records.size(), 2);
     }
 
-    void quoteCountOfOddFile() { QCOMPARE(quoteCount(u"a,\"b\r\nc\"\"\""), 5); }
+    void quoteCountOfOddFile() { QCOMPARE(quoteCount(u"a,\"b\r\nc\"\""), 3); }
 
     void decodeNamesTheBadLine_data()
     {
