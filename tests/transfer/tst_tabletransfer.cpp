@@ -245,7 +245,7 @@ private slots:
         dialog.btnSaveToClick();
         dialog.btnExportClick();
         QCOMPARE(contents(m_nextFile), QByteArray("\x8e\x52\x93\x63\t1\t\tO'Brien\tx\r\n"
-                                                  "a,b\t2\t\tO'Brien\t\r\n"));
+                                                  "\"a,b\"\t2\t\tO'Brien\t\r\n"));
     }
 
     void unsupportedColumnsAskFirst()

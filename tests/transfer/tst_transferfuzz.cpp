@@ -57,8 +57,9 @@ private slots:
         QFile xlsx(dir.filePath(QStringLiteral("seed.xlsx")));
         QVERIFY(xlsx.open(QIODevice::ReadOnly));
         m_seeds << xlsx.readAll();
-        m_seeds << QByteArray(
-            "\x00\x03a,\"b,c\",\"d\"\"e\"\r\n\"x\"\",y\",z\r\n\r\n\x83\x65,\"\x81\x40\r\n\"", 44);
+        m_seeds << QByteArray("\x00\x03"
+                              "a,\"b,c\",\"d\"\"e\"\r\n\"x\"\",y\",z\r\n\r\n\x83\x65,\"\x81\x40\r\n\"",
+                              40);
     }
 
     void importText()
