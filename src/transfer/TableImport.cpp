@@ -782,27 +782,35 @@ void TfmTableImport::btnExecuteClick()
                 ++errors;
             }
             setCellText(AdvImpData, row, n, error);
-            for (int c = 0; c < n; ++c)
-                if (QTableWidgetItem *item = AdvImpData->item(row, c))
-                    item->setToolTip(error);
-                else if (!error.isEmpty()) {
-                    auto *cell = new QTableWidgetItem;
-                    cell->setToolTip(error);
-                    AdvImpData->setItem(row, c, cell);
+            // The row's hint is its error text; a row without one keeps none (a cell's
+            // data change costs the view a round, so only real changes are made).
+            for (int c = 0; c < n; ++c) {
+                QTableWidgetItem *item = AdvImpData->item(row, c);
+                if (!item && !error.isEmpty()) {
+                    item = new QTableWidgetItem;
+                    AdvImpData->setItem(row, c, item);
                 }
-            ++done;
-            if (m_box && m_box->isVisible()) {
-                m_box->Label1->show();
-                m_box->Label3->show();
-                m_box->Label1->setText(TransferTexts::processedCount(Transfer::groupedCount(done)));
-                m_box->Label3->setText(TransferTexts::errorCount(Transfer::groupedCount(errors)));
+                if (item && item->toolTip() != error)
+                    item->setToolTip(error);
             }
+            ++done;
             // Events every 20 ms: the box and its cancel button stay alive without a
             // round through the event loop per row.
             if (sinceEvents.elapsed() >= 20) {
+                // The counters change on screen only when it repaints.
+                if (m_box && m_box->isVisible()) {
+                    m_box->Label1->show();
+                    m_box->Label3->show();
+                    m_box->Label1->setText(TransferTexts::processedCount(Transfer::groupedCount(done)));
+                    m_box->Label3->setText(TransferTexts::errorCount(Transfer::groupedCount(errors)));
+                }
                 QCoreApplication::processEvents();
                 sinceEvents.restart();
             }
+        }
+        if (m_box && m_box->isVisible()) {
+            m_box->Label1->setText(TransferTexts::processedCount(Transfer::groupedCount(done)));
+            m_box->Label3->setText(TransferTexts::errorCount(Transfer::groupedCount(errors)));
         }
         q->params().clear();
         q->close();
@@ -860,9 +868,18 @@ void TfmTableImport::btnCommitClick()
     // The rows that went in leave the grid; the failed ones stay to be corrected.
     const int n = int(ImportColumns.size());
     AdvImpData->setUpdatesEnabled(false);
-    for (int r = AdvImpData->rowCount() - 1; r >= 0; --r)
-        if (cellText(AdvImpData, r, n).isEmpty())
-            AdvImpData->removeRow(r);
+    // From the last row to the first, each run of imported rows in one removal.
+    for (int r = AdvImpData->rowCount() - 1; r >= 0;) {
+        if (!cellText(AdvImpData, r, n).isEmpty()) {
+            --r;
+            continue;
+        }
+        int first = r;
+        while (first > 0 && cellText(AdvImpData, first - 1, n).isEmpty())
+            --first;
+        AdvImpData->model()->removeRows(first, r - first + 1);
+        r = first - 1;
+    }
     AdvImpData->setUpdatesEnabled(true);
     setButtonsAfterRun(false);
     updateRecordCount();

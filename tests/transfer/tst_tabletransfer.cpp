@@ -435,6 +435,28 @@ private slots:
         QCOMPARE(again.edtDelimiStr->text(), QStringLiteral(";"));
     }
 
+    void fileKindSetting()
+    {
+        QVERIFY(open());
+        select(QStringLiteral("IMPT"));
+        {
+            Registry reg;
+            QVERIFY(reg.openKey(TfmTableImport::registryKey(), true));
+            reg.deleteValue(QStringLiteral("FileKind"));
+        }
+        {
+            TfmTableImport dialog(m_ws);
+            QVERIFY(dialog.rbFileKind2->isChecked());
+        }
+        {
+            Registry reg;
+            QVERIFY(reg.openKey(TfmTableImport::registryKey(), true));
+            reg.writeInteger(QStringLiteral("FileKind"), 7);
+        }
+        TfmTableImport dialog(m_ws);
+        QVERIFY(dialog.rbFileKind4->isChecked());
+    }
+
     void readsWorkbooksLikeCsv()
     {
         QVERIFY(open());
