@@ -591,6 +591,7 @@ private slots:
         setCell(dialog, 2, 0, QStringLiteral("(SELECT 5 FROM DUAL)"));
         setCell(dialog, 3, 0, QStringLiteral("13"));
         setCell(dialog, 3, 1, QStringLiteral("   "));
+        setCell(dialog, 4, 0, QStringLiteral("   "));
         dialog.btnExecuteClick();
         QVERIFY2(dialog.errorText(0).startsWith(QStringLiteral("ORA-01722")),
                  qPrintable(dialog.errorText(0)));
@@ -598,6 +599,7 @@ private slots:
         QVERIFY2(dialog.errorText(2).startsWith(QStringLiteral("ORA-01722")),
                  qPrintable(dialog.errorText(2)));
         QVERIFY(dialog.errorText(3).isEmpty());
+        QVERIFY2(dialog.errorText(4).startsWith(QStringLiteral("ORA-")), qPrintable(dialog.errorText(4)));
         dialog.btnCommitClick();
         QCOMPARE(tableRows(
                      QStringLiteral("SELECT ID, NAME, TO_CHAR(D, 'YYYY-MM-DD') FROM scott.IMPT ORDER BY ID")),
