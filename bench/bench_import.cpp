@@ -83,34 +83,45 @@ int main(int argc, char **argv)
     insert.setSql(Transfer::insertStatement(QStringLiteral("BENCHU"), QStringLiteral("BASE"), importColumns));
     for (int c = 0; c < kColumns; ++c)
         insert.paramByName(QString::number(c + 1)).dataType = OraParam::DataType::String;
-    QElapsedTimer timer;
-    timer.start();
-    ws->Session->startTransaction();
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < kColumns; ++c)
-            insert.params()[c].value = Transfer::bindValue(importColumns.at(c).dataType, cell(r, c));
-        insert.execute();
-    }
-    ws->Session->commit();
-    const double baseline = double(timer.nsecsElapsed()) / 1e6;
-
     ws->SelectedSchema = QStringLiteral("BENCHU");
     ws->SelectedObject = QStringLiteral("T");
     auto *dialog = new TfmTableImport(ws);
     dialog->show();
-    dialog->AdvImpData->setRowCount(rows);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < kColumns; ++c)
-            dialog->AdvImpData->setItem(r, c, new QTableWidgetItem(cell(r, c)));
-    timer.restart();
-    dialog->btnExecuteClick();
-    dialog->btnCommitClick();
-    const double run = double(timer.nsecsElapsed()) / 1e6;
 
+    // Rounds alternate between the two, each on emptied tables; the medians are compared.
+    QList<double> baselines;
+    QList<double> runs;
     int failed = 0;
-    for (int r = 0; r < dialog->AdvImpData->rowCount(); ++r)
-        failed += dialog->errorText(r).isEmpty() ? 0 : 1;
-    std::printf("rows %d, columns %d: OraQuery %.1f ms, import run %.1f ms, ratio %.2f (promise <= 1.5)%s\n",
+    QElapsedTimer timer;
+    for (int round = 0; round < 5; ++round) {
+        ws->Session->executeDirect(QStringLiteral("TRUNCATE TABLE BASE"));
+        ws->Session->executeDirect(QStringLiteral("TRUNCATE TABLE T"));
+        timer.start();
+        ws->Session->startTransaction();
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < kColumns; ++c)
+                insert.params()[c].value = Transfer::bindValue(importColumns.at(c).dataType, cell(r, c));
+            insert.execute();
+        }
+        ws->Session->commit();
+        baselines << double(timer.nsecsElapsed()) / 1e6;
+
+        dialog->AdvImpData->clearContents();
+        dialog->AdvImpData->setRowCount(rows);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < kColumns; ++c)
+                dialog->AdvImpData->setItem(r, c, new QTableWidgetItem(cell(r, c)));
+        timer.restart();
+        dialog->btnExecuteClick();
+        dialog->btnCommitClick();
+        runs << double(timer.nsecsElapsed()) / 1e6;
+        // The commit leaves only the rows that failed.
+        failed += dialog->AdvImpData->rowCount();
+    }
+    const double baseline = bench::median(baselines);
+    const double run = bench::median(runs);
+    std::printf("rows %d, columns %d, median of 5: OraQuery %.1f ms, import run %.1f ms, ratio %.2f (promise "
+                "<= 1.5)%s\n",
                 rows, kColumns, baseline, run, run / baseline, failed ? " - rows failed" : "");
     delete dialog;
     return failed ? 1 : 0;
