@@ -2,7 +2,8 @@
 # Builds the engine's fuzz targets with clang and libFuzzer in a build folder of their own
 # (build-fuzz/, or $QUARNEL_FUZZ_BUILD_DIR) and runs each for a bounded time, seeded with the
 # statements of the script corpus. Inputs that crash are kept in <build>/artifacts/<target>/.
-# Usage: scripts/fuzz.sh SECONDS [TARGET...]   (targets: fuzz_parser fuzz_translator fuzz_plsql_parser)
+# Usage: scripts/fuzz.sh SECONDS [TARGET...]   (targets: fuzz_parser fuzz_translator fuzz_plsql_parser
+#   fuzz_import_text fuzz_xlsx_reader fuzz_xls_reader; the last three are seeded with tests/transfer/data)
 #   QUARNEL_FUZZ_PARALLEL=1 runs the targets at the same time instead of one after another.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
@@ -14,7 +15,7 @@ fi
 seconds=$1
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_parser fuzz_translator fuzz_plsql_parser)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_parser fuzz_translator fuzz_plsql_parser fuzz_import_text fuzz_xlsx_reader fuzz_xls_reader)
 
 build="${QUARNEL_FUZZ_BUILD_DIR:-$QUARNEL_ROOT/build-fuzz}"
 jobs="${QUARNEL_JOBS:-2}"
@@ -45,9 +46,13 @@ echo "fuzz: $(find "$seeds" -type f | wc -l) seed statements from $corpus_dir"
 run_one() {
   local target=$1
   local work="$build/corpus/$target" artifacts="$build/artifacts/$target" log="$build/$target.log"
+  local target_seeds="$seeds"
+  case "$target" in
+    fuzz_import_text | fuzz_xlsx_reader | fuzz_xls_reader) target_seeds="$QUARNEL_ROOT/tests/transfer/data" ;;
+  esac
   mkdir -p "$work" "$artifacts"
   # fork mode keeps going after a crash, so one run finds every fault it can reach.
-  "$build/fuzz/$target" "$work" "$seeds" -max_total_time="$seconds" -max_len=4096 -timeout=20 \
+  "$build/fuzz/$target" "$work" "$target_seeds" -max_total_time="$seconds" -max_len=4096 -timeout=20 \
     -rss_limit_mb=4096 -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -artifact_prefix="$artifacts/" >"$log" 2>&1 || true
   local execs

@@ -6,6 +6,7 @@
 #include "designers/table/Table.h"
 #include "platform/Desktop.h"
 #include "tools/ToolCommands.h"
+#include "transfer/TransferCommands.h"
 #include "worksheet/SQLChild.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
         TfmSequence::registerCommands();
         DefinitionBooks::registerCommands();
         TfmTable::registerCommands();
+        TransferCommands::registerCommands();
     });
     return Startup::run(app);
 }

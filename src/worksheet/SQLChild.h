@@ -581,6 +581,13 @@ public:
     // The object search dialog, modal; a search that ends it with OK but selected
     // nothing is reported.
     void ShowObjectSearch();
+    // ---- table data transfer (transfer/TransferCommands.cpp) ----
+    // The import dialog of the selected table, modal, after the table's existence check.
+    void ShowTableImport();
+    // The export dialog of the selected table, modal, when the table has a record.
+    void ShowTableExport();
+    // The dump-export placeholder, modal.
+    void ShowExportDmp();
     // ---- security tree (SecurityTree.cpp, SecurityTreeEvents.cpp) ----
     // True while pgcObjectChange builds the roots; the expansion does nothing then.
     bool SecurityTreeBuilding = false;

@@ -13,6 +13,7 @@
 #include "dictionary/QueryBuilderStatements.h"
 #include "dictionary/SearchStatements.h"
 #include "dictionary/SecurityStatements.h"
+#include "dictionary/TransferStatements.h"
 #include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
 #include "engine/PasswordHash.h"
@@ -255,6 +256,10 @@ QList<DictionaryStatement> builtStatements()
     pair(QStringLiteral("object-search/owners"), dict::columnSearchOwners());
     pair(QStringLiteral("object-search/tables"), dict::columnSearchTables(owner));
     pair(QStringLiteral("object-search/all-tables"), dict::columnSearchTables(QString()));
+
+    // The table export's column list and the table import's grid columns.
+    pair(QStringLiteral("table-transfer/export-columns"), dict::exportColumns(owner, table));
+    pair(QStringLiteral("table-transfer/import-columns"), dict::importColumns(owner, table));
 
     // Code completion, with every kind chosen and in both orders.
     CodeCompletion::Options every;

@@ -1,0 +1,63 @@
+#include "FuzzTransfer.h"
+
+#include "transfer/ImportText.h"
+#include "xlsx/SheetReader.h"
+#include "xlsx/XlsReader.h"
+
+#include <QByteArray>
+#include <QTemporaryFile>
+
+namespace fuzztransfer {
+
+int importText(const uint8_t *data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    static const char delimiters[] = {',', '\t', ';', '|', '"', ' '};
+    const QChar delimiter = QLatin1Char(delimiters[data[0] % sizeof delimiters]);
+    const int columns = data[1] % 12;
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
+    const ImportText::Decoded decoded = ImportText::decode(bytes);
+    const QString text = decoded.ok() ? decoded.text : QString::fromLatin1(bytes);
+    (void)ImportText::quoteCount(text);
+    const ImportText::Parsed parsed = ImportText::parseDelimited(text, delimiter, columns);
+    for (const QStringList &record : parsed.records)
+        if (record.size() > columns)
+            __builtin_trap();
+    (void)ImportText::pasteCells(text);
+    return 0;
+}
+
+namespace {
+
+template <typename Read>
+int readAsFile(const uint8_t *data, size_t size, const char *suffix, Read read)
+{
+    QTemporaryFile file(QStringLiteral("fuzzXXXXXX") + QLatin1String(suffix));
+    if (!file.open())
+        return 0;
+    file.write(reinterpret_cast<const char *>(data), qint64(size));
+    file.flush();
+    QString error;
+    (void)read(file.fileName(), &error);
+    return 0;
+}
+
+} // namespace
+
+int xlsxReader(const uint8_t *data, size_t size)
+{
+    return readAsFile(data, size, ".xlsx", [](const QString &path, QString *error) {
+        (void)xlsx::sheetNames(path, error);
+        return xlsx::readImportSheetText(path, {}, error);
+    });
+}
+
+int xlsReader(const uint8_t *data, size_t size)
+{
+    return readAsFile(data, size, ".xls", [](const QString &path, QString *error) {
+        return xlsx::readXlsSheetText(path, {}, error);
+    });
+}
+
+} // namespace fuzztransfer
