@@ -2,6 +2,7 @@
 // folders that must not include each other (the start-up, the worksheet and the tools).
 #include "app/Startup.h"
 #include "designers/schema/Sequence.h"
+#include "objcmd/DropCommands.h"
 #include "platform/Desktop.h"
 #include "tools/ToolCommands.h"
 #include "worksheet/SQLChild.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
         TfmSQLChild::registerCommands();
         ToolCommands::registerCommands();
         TfmSequence::registerCommands();
+        objcmd::registerDropCommands();
     });
     return Startup::run(app);
 }
