@@ -30,17 +30,20 @@ struct DropShape
 
 const DropShape kDropShapes[] = {
     {"TABLE", "SELECT TABLE_NAME FROM DBA_TABLES ", "WHERE OWNER = ", "AND TABLE_NAME = ", nullptr},
-    {"INDEX", "SELECT INDEX_NAME, INDEX_TYPE FROM DBA_INDEXES ", "WHERE OWNER = ", "AND INDEX_NAME = ", nullptr},
-    {"SEQUENCE", "SELECT SEQUENCE_NAME FROM DBA_SEQUENCES ", "WHERE SEQUENCE_OWNER = ", "AND SEQUENCE_NAME = ",
-     nullptr},
+    {"INDEX", "SELECT INDEX_NAME, INDEX_TYPE FROM DBA_INDEXES ",
+     "WHERE OWNER = ", "AND INDEX_NAME = ", nullptr},
+    {"SEQUENCE", "SELECT SEQUENCE_NAME FROM DBA_SEQUENCES ",
+     "WHERE SEQUENCE_OWNER = ", "AND SEQUENCE_NAME = ", nullptr},
     {"VIEW", "SELECT VIEW_NAME FROM DBA_VIEWS ", "WHERE OWNER = ", "AND VIEW_NAME = ", nullptr},
-    {"SYNONYM", "SELECT OWNER, SYNONYM_NAME FROM DBA_SYNONYMS ", "WHERE OWNER = ", "AND SYNONYM_NAME = ", nullptr},
+    {"SYNONYM", "SELECT OWNER, SYNONYM_NAME FROM DBA_SYNONYMS ",
+     "WHERE OWNER = ", "AND SYNONYM_NAME = ", nullptr},
     {"FUNCTION", "SELECT OBJECT_NAME FROM DBA_OBJECTS ", "WHERE OWNER = ", "AND OBJECT_NAME = ", "FUNCTION"},
-    {"PROCEDURE", "SELECT OBJECT_NAME FROM DBA_OBJECTS ", "WHERE OWNER = ", "AND OBJECT_NAME = ", "PROCEDURE"},
+    {"PROCEDURE", "SELECT OBJECT_NAME FROM DBA_OBJECTS ",
+     "WHERE OWNER = ", "AND OBJECT_NAME = ", "PROCEDURE"},
     {"TRIGGER", "SELECT TRIGGER_NAME FROM DBA_TRIGGERS ", "WHERE OWNER = ", "AND TRIGGER_NAME = ", nullptr},
     {"PACKAGE", "SELECT OBJECT_NAME FROM DBA_OBJECTS ", "WHERE OWNER = ", "AND OBJECT_NAME = ", "PACKAGE"},
-    {"PACKAGE BODY", "SELECT OBJECT_NAME FROM DBA_OBJECTS ", "WHERE OWNER = ", "AND OBJECT_NAME = ",
-     "PACKAGE BODY"},
+    {"PACKAGE BODY", "SELECT OBJECT_NAME FROM DBA_OBJECTS ",
+     "WHERE OWNER = ", "AND OBJECT_NAME = ", "PACKAGE BODY"},
     {"VARRAY", "SELECT OBJECT_NAME FROM DBA_OBJECTS ", "WHERE OWNER = ", "AND OBJECT_NAME = ", "TYPE"},
     {"NESTED TABLE", "SELECT OBJECT_NAME FROM DBA_OBJECTS ", "WHERE OWNER = ", "AND OBJECT_NAME = ", "TYPE"},
     {"OBJECT TYPE", "SELECT OBJECT_NAME FROM DBA_OBJECTS ", "WHERE OWNER = ", "AND OBJECT_NAME = ", "TYPE"},
@@ -66,8 +69,8 @@ DictStatement dropObjectExists(const QString &kind, const QString &owner, const 
 
 DictStatement indexConstraintType(const QString &owner, const QString &index)
 {
-    return withAll(QStringLiteral("SELECT CONSTRAINT_TYPE FROM DBA_CONSTRAINTS WHERE OWNER = ") + literal(owner) +
-                   QStringLiteral("AND CONSTRAINT_NAME = ") + literal(index));
+    return withAll(QStringLiteral("SELECT CONSTRAINT_TYPE FROM DBA_CONSTRAINTS WHERE OWNER = ") +
+                   literal(owner) + QStringLiteral("AND CONSTRAINT_NAME = ") + literal(index));
 }
 
 DictStatement indexTable(const QString &owner, const QString &index)
@@ -142,28 +145,30 @@ DictStatement indexExists(const QString &owner, const QString &index)
 DictStatement constraintOfName(const QString &owner, const QString &constraint)
 {
     return withAll(
-        QStringLiteral("SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE, TABLE_NAME FROM DBA_CONSTRAINTS WHERE OWNER = ") +
+        QStringLiteral(
+            "SELECT CONSTRAINT_NAME, CONSTRAINT_TYPE, TABLE_NAME FROM DBA_CONSTRAINTS WHERE OWNER = ") +
         literal(owner) + QStringLiteral("AND CONSTRAINT_NAME = ") + literal(constraint));
 }
 
 DictStatement constraintExists(const QString &owner, const QString &constraint)
 {
-    return withAll(QStringLiteral("SELECT CONSTRAINT_NAME FROM DBA_CONSTRAINTS WHERE OWNER = ") + literal(owner) +
-                   QStringLiteral("AND CONSTRAINT_NAME = ") + literal(constraint));
+    return withAll(QStringLiteral("SELECT CONSTRAINT_NAME FROM DBA_CONSTRAINTS WHERE OWNER = ") +
+                   literal(owner) + QStringLiteral("AND CONSTRAINT_NAME = ") + literal(constraint));
 }
 
 DictStatement renamedIndexColumns(const QString &owner, const QString &table, const QString &index)
 {
-    return withAll(QStringLiteral("SELECT COLUMN_NAME FROM DBA_IND_COLUMNS WHERE TABLE_OWNER = ") + literal(owner) +
-                   QStringLiteral("AND TABLE_NAME = ") + literal(table) + QStringLiteral("AND INDEX_NAME = ") +
-                   literal(index) + QStringLiteral("ORDER BY COLUMN_POSITION "));
+    return withAll(QStringLiteral("SELECT COLUMN_NAME FROM DBA_IND_COLUMNS WHERE TABLE_OWNER = ") +
+                   literal(owner) + QStringLiteral("AND TABLE_NAME = ") + literal(table) +
+                   QStringLiteral("AND INDEX_NAME = ") + literal(index) +
+                   QStringLiteral("ORDER BY COLUMN_POSITION "));
 }
 
 DictStatement viewStatus(const QString &owner, const QString &view)
 {
-    return withAll(QStringLiteral("SELECT OBJECT_NAME, STATUS FROM DBA_OBJECTS WHERE OWNER = ") + literal(owner) +
-                   QStringLiteral("AND OBJECT_NAME = ") + literal(view) + QStringLiteral("AND OBJECT_TYPE = ") +
-                   literal(QStringLiteral("VIEW")));
+    return withAll(QStringLiteral("SELECT OBJECT_NAME, STATUS FROM DBA_OBJECTS WHERE OWNER = ") +
+                   literal(owner) + QStringLiteral("AND OBJECT_NAME = ") + literal(view) +
+                   QStringLiteral("AND OBJECT_TYPE = ") + literal(QStringLiteral("VIEW")));
 }
 
 } // namespace dict

@@ -46,11 +46,27 @@ void beepAfterSuccess()
 
 bool askNoFocused(QWidget *parent, const QString &text, MessageBoxes::Icon icon)
 {
-    return MessageBoxes::confirmYesNo(parent, text, MessageBoxes::Answer::No, icon) == MessageBoxes::Answer::Yes;
+    return MessageBoxes::confirmYesNo(parent, text, MessageBoxes::Answer::No, icon) ==
+           MessageBoxes::Answer::Yes;
+}
+
+namespace {
+std::function<void(const QString &)> &statementObserver()
+{
+    static std::function<void(const QString &)> observer;
+    return observer;
+}
+} // namespace
+
+void setStatementObserver(std::function<void(const QString &)> observer)
+{
+    statementObserver() = std::move(observer);
 }
 
 void executeStatement(OraQuery *query, const QString &sql)
 {
+    if (statementObserver())
+        statementObserver()(sql);
     query->close();
     query->setSql(sql);
     query->execute();
@@ -96,7 +112,7 @@ namespace {
 using objcmd::DropKind;
 using Col = TfmSQLChild::ObjTreeColumn;
 
-constexpr int kObjectLevel = 2; // an object node of the object tree
+constexpr int kObjectLevel = 2;  // an object node of the object tree
 constexpr int kSecurityName = 0; // dxName, the security tree's name column
 
 // An index or trigger that goes with a dropped table, and a trigger of a dropped view.
@@ -163,7 +179,8 @@ bool ownerStillHas(OraQuery *query, const QString &kind, const QString &owner)
 // folder went.
 bool tidyFolder(OraQuery *query, QTreeWidgetItem *folder, const QString &kind, const QString &owner)
 {
-    if (folder->childCount() == 0 || (isPlaceholder(folder->child(0)) && !ownerStillHas(query, kind, owner))) {
+    if (folder->childCount() == 0 ||
+        (isPlaceholder(folder->child(0)) && !ownerStillHas(query, kind, owner))) {
         delete folder;
         return true;
     }
@@ -247,10 +264,12 @@ void dropObject(TfmSQLChild *w, DropKind kind)
     OraQuery *query = w->DictQuery;
 
     if (kind == DropKind::DbLink && w->LoginUser != owner && owner != QLatin1String("PUBLIC")) {
-        MessageBoxes::warning(w, QStringLiteral("別ユーザーのスキーマにあるデータベースリンクは削除できません。"));
+        MessageBoxes::warning(
+            w, QStringLiteral("別ユーザーのスキーマにあるデータベースリンクは削除できません。"));
         return;
     }
-    const objcmd::DictRows found = objcmd::readDictionary(query, dict::dropObjectExists(nodeKind, owner, name));
+    const objcmd::DictRows found =
+        objcmd::readDictionary(query, dict::dropObjectExists(nodeKind, owner, name));
     if (found.isEmpty()) {
         MessageBoxes::warning(w, objmsg::objectMissing(word, owner, name));
         return;
@@ -313,12 +332,14 @@ void dropObject(TfmSQLChild *w, DropKind kind)
             w->CollectDependents(owner, name, code);
         if (kind == DropKind::View)
             viewTriggers = readPairs(query, dict::baseObjectTriggers(owner, name, QStringLiteral("VIEW")));
-        objcmd::executeStatement(query, constraint ? objcmd::dropConstraintStatement(tableOwner, tableName, name)
-                                                   : objcmd::dropStatement(kind, owner, name, options));
+        objcmd::executeStatement(query, constraint
+                                            ? objcmd::dropConstraintStatement(tableOwner, tableName, name)
+                                            : objcmd::dropStatement(kind, owner, name, options));
         if (code >= 0)
             w->RefreshDependentStatus();
         if (kind == DropKind::Table || kind == DropKind::View)
-            ConditionFiles::removeConditions(w->ConnectHost, w->ConnectSID, owner, name, kind == DropKind::View);
+            ConditionFiles::removeConditions(w->ConnectHost, w->ConnectSID, owner, name,
+                                             kind == DropKind::View);
     } catch (const std::exception &error) {
         query->close();
         cursor.release();
@@ -401,7 +422,8 @@ void dropUser(TfmSQLChild *w)
     } catch (const std::exception &error) {
         query->close();
         cursor.release();
-        MessageBoxes::warning(w, QStringLiteral("ユーザーの削除に失敗しました。\n") + objcmd::errorText(error));
+        MessageBoxes::warning(w,
+                              QStringLiteral("ユーザーの削除に失敗しました。\n") + objcmd::errorText(error));
     }
 }
 
@@ -454,7 +476,8 @@ void dropProfile(TfmSQLChild *w)
     }
     const int assigned = int(objcmd::readDictionary(query, dict::profileUsers(profile)).size());
     objcmd::beepTimes(2);
-    if (!objcmd::askNoFocused(w, objcmd::dropProfileQuestion(profile, assigned), MessageBoxes::Icon::Question))
+    if (!objcmd::askNoFocused(w, objcmd::dropProfileQuestion(profile, assigned),
+                              MessageBoxes::Icon::Question))
         return;
     objcmd::SqlWaitCursor cursor;
     try {
@@ -463,7 +486,8 @@ void dropProfile(TfmSQLChild *w)
     } catch (const std::exception &error) {
         query->close();
         cursor.release();
-        MessageBoxes::warning(w, QStringLiteral("プロファイルの削除に失敗しました。\n") + objcmd::errorText(error));
+        MessageBoxes::warning(w, QStringLiteral("プロファイルの削除に失敗しました。\n") +
+                                     objcmd::errorText(error));
         return;
     }
     w->SetObjMenuEnabled();

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 class OraQuery;
 class QTreeWidget;
@@ -28,6 +29,9 @@ void beepAfterSuccess();
 // A Yes/No question with No focused (Esc answers No); true for Yes.
 bool askNoFocused(QWidget *parent, const QString &text, MessageBoxes::Icon icon);
 void executeStatement(OraQuery *query, const QString &sql);
+// Sees each statement of the drops and renames just before it runs; tests set it to
+// compare what is sent. Empty: nobody looks.
+void setStatementObserver(std::function<void(const QString &)> observer);
 
 // The SQL-wait cursor, from the last question to the end of the command; released
 // early before a failure's message.

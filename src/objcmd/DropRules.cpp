@@ -11,8 +11,8 @@ struct DropRow
     const char *nodeKind;
     const char *privilege;
     int dependentsCode;
-    const char *keyword;       // the statement up to the owner
-    const char16_t *failure;   // nullptr: the bare message
+    const char *keyword;     // the statement up to the owner
+    const char16_t *failure; // nullptr: the bare message
 };
 
 const DropRow kDropRows[] = {
@@ -113,15 +113,15 @@ QString dropStatement(DropKind kind, const QString &owner, const QString &name, 
 
 QString dropConstraintStatement(const QString &tableOwner, const QString &table, const QString &constraint)
 {
-    return QStringLiteral("ALTER TABLE ") + ownerAndName(tableOwner, table) + QStringLiteral("DROP CONSTRAINT ") +
-           quoted(constraint) + u' ';
+    return QStringLiteral("ALTER TABLE ") + ownerAndName(tableOwner, table) +
+           QStringLiteral("DROP CONSTRAINT ") + quoted(constraint) + u' ';
 }
 
 QString dropQuestion(DropKind kind, const QString &word, const QString &owner, const QString &name,
                      bool constraint)
 {
-    const QString shown = (constraint ? QStringLiteral("制約") : word) + QStringLiteral("を削除しますか？\n") +
-                          shownName(owner, name);
+    const QString shown = (constraint ? QStringLiteral("制約") : word) +
+                          QStringLiteral("を削除しますか？\n") + shownName(owner, name);
     if (kind == DropKind::Table)
         return shown + QStringLiteral("\n\n注） テーブル、レコードの復元はできません。");
     return shown;
@@ -133,8 +133,8 @@ QString dropWarning(DropKind kind, const QString &word, const QString &owner, co
     QString what = constraint ? QStringLiteral("制約") : word;
     if (kind == DropKind::Table)
         what = QStringLiteral("テーブル、レコード");
-    const QString second =
-        kind == DropKind::PackageBody ? QStringLiteral("を削除してよろしいですか？") : QStringLiteral("削除してよろしいですか？");
+    const QString second = kind == DropKind::PackageBody ? QStringLiteral("を削除してよろしいですか？")
+                                                         : QStringLiteral("削除してよろしいですか？");
     return QStringLiteral("削除後の") + what + QStringLiteral("の復元はできません。\n") + second +
            QStringLiteral("\n\n") + shownName(owner, name);
 }
@@ -151,7 +151,8 @@ QString dropRoleStatement(const QString &role)
 
 QString dropProfileStatement(const QString &profile, bool cascade)
 {
-    return QStringLiteral("DROP PROFILE ") + quoted(profile) + (cascade ? QStringLiteral(" CASCADE ") : QStringLiteral(" "));
+    return QStringLiteral("DROP PROFILE ") + quoted(profile) +
+           (cascade ? QStringLiteral(" CASCADE ") : QStringLiteral(" "));
 }
 
 QString dropUserQuestion(const QString &user)
@@ -162,8 +163,9 @@ QString dropUserQuestion(const QString &user)
 QString dropUserWarning(const QString &user, bool ownsObjects)
 {
     if (ownsObjects)
-        return QStringLiteral("ユーザーの所有するオブジェクトが残っています。\nオブジェクトも同時に削除されますがよろしいです"
-                              "か？\n\n注） 削除されたユーザー、オブジェクトは復元することはできません。");
+        return QStringLiteral(
+            "ユーザーの所有するオブジェクトが残っています。\nオブジェクトも同時に削除されますがよろしいです"
+            "か？\n\n注） 削除されたユーザー、オブジェクトは復元することはできません。");
     return dropUserQuestion(user) + QStringLiteral("\n\n注） 削除されたユーザーは復元することはできません。");
 }
 
@@ -176,7 +178,8 @@ QString dropProfileQuestion(const QString &profile, int assignedUsers)
 {
     if (assignedUsers == 0)
         return QStringLiteral("プロファイルを削除しますか？\n") + quoted(profile);
-    return QStringLiteral("プロファイル") + quoted(profile) + QStringLiteral("は") + QString::number(assignedUsers) +
+    return QStringLiteral("プロファイル") + quoted(profile) + QStringLiteral("は") +
+           QString::number(assignedUsers) +
            QStringLiteral("ユーザーに割当てられています。\n削除してもよろしいですか？");
 }
 
@@ -203,7 +206,8 @@ QString renameNameInUse(RenameKind kind, const QString &newName)
 
 QString constraintNameInUse(const QString &newName)
 {
-    return QStringLiteral("制約名") + quoted(newName) + QStringLiteral("は既に存在します。別の名前を指定してください。");
+    return QStringLiteral("制約名") + quoted(newName) +
+           QStringLiteral("は既に存在します。別の名前を指定してください。");
 }
 
 QString renameFailureText(RenameKind kind, const QString &serverMessage)
@@ -239,11 +243,11 @@ QStringList renameConstraintStatements(int serverMajorVersion, const QString &ow
     QStringList quotedColumns;
     for (const QString &column : columns)
         quotedColumns << quoted(column);
-    const QString key =
-        constraintType == QLatin1String("P") ? QStringLiteral("\" PRIMARY KEY(") : QStringLiteral("\" UNIQUE(");
+    const QString key = constraintType == QLatin1String("P") ? QStringLiteral("\" PRIMARY KEY(")
+                                                             : QStringLiteral("\" UNIQUE(");
     return {alter + QStringLiteral("DROP CONSTRAINT ") + quoted(oldName) + u' ',
-            alter + QStringLiteral("ADD(CONSTRAINT \"") + newName + key + quotedColumns.join(QStringLiteral(", ")) +
-                QStringLiteral("))")};
+            alter + QStringLiteral("ADD(CONSTRAINT \"") + newName + key +
+                quotedColumns.join(QStringLiteral(", ")) + QStringLiteral("))")};
 }
 
 } // namespace objcmd

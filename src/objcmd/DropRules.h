@@ -50,7 +50,8 @@ struct DropOptions
     bool clusterTables = true;       // ClusterTbl
     bool clusterConstraints = false; // ClusterConst
 };
-QString dropStatement(DropKind kind, const QString &owner, const QString &name, const DropOptions &options = {});
+QString dropStatement(DropKind kind, const QString &owner, const QString &name,
+                      const DropOptions &options = {});
 // The drop of a constraint index: through its constraint on the index's table.
 QString dropConstraintStatement(const QString &tableOwner, const QString &table, const QString &constraint);
 

@@ -71,7 +71,8 @@ void renameTable(TfmSQLChild *w)
     const QString owner = w->SelectedSchema;
     const QString oldName = w->SelectedObject;
     OraQuery *query = w->DictQuery;
-    if (objcmd::readDictionary(query, dict::dropObjectExists(QStringLiteral("TABLE"), owner, oldName)).isEmpty()) {
+    if (objcmd::readDictionary(query, dict::dropObjectExists(QStringLiteral("TABLE"), owner, oldName))
+            .isEmpty()) {
         MessageBoxes::warning(w, objmsg::objectMissing(QStringLiteral("テーブル"), owner, oldName));
         return;
     }
@@ -82,7 +83,8 @@ void renameTable(TfmSQLChild *w)
     const std::optional<QString> newName = askNewName(w, RenameKind::Table, oldName);
     if (!newName)
         return;
-    if (!objcmd::readDictionary(query, dict::dropObjectExists(QStringLiteral("TABLE"), owner, *newName)).isEmpty()) {
+    if (!objcmd::readDictionary(query, dict::dropObjectExists(QStringLiteral("TABLE"), owner, *newName))
+             .isEmpty()) {
         MessageBoxes::warning(w, objcmd::renameNameInUse(RenameKind::Table, *newName));
         return;
     }
@@ -184,7 +186,8 @@ void renameView(TfmSQLChild *w)
     const QString owner = w->SelectedSchema;
     const QString oldName = w->SelectedObject;
     OraQuery *query = w->DictQuery;
-    if (objcmd::readDictionary(query, dict::dropObjectExists(QStringLiteral("VIEW"), owner, oldName)).isEmpty()) {
+    if (objcmd::readDictionary(query, dict::dropObjectExists(QStringLiteral("VIEW"), owner, oldName))
+            .isEmpty()) {
         MessageBoxes::warning(w, objmsg::objectMissing(QStringLiteral("ビュー"), owner, oldName));
         return;
     }
@@ -202,7 +205,8 @@ void renameView(TfmSQLChild *w)
     const std::optional<QString> newName = askNewName(w, RenameKind::View, oldName);
     if (!newName)
         return;
-    if (!objcmd::readDictionary(query, dict::dropObjectExists(QStringLiteral("VIEW"), owner, *newName)).isEmpty()) {
+    if (!objcmd::readDictionary(query, dict::dropObjectExists(QStringLiteral("VIEW"), owner, *newName))
+             .isEmpty()) {
         MessageBoxes::warning(w, objcmd::renameNameInUse(RenameKind::View, *newName));
         return;
     }

@@ -33,7 +33,9 @@ void deleteFiles(const QString &folder)
 
 bool isEmptyFolder(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .isEmpty();
 }
 
 // Removes the folder when it lies inside the SQLList folder and holds nothing.
