@@ -3,6 +3,7 @@
 // boxes and the input box, checked by the statement sent, the dictionary afterwards,
 // the trees and the saved-condition folders.
 
+#include "../browser/TreeNodes.h"
 #include "../worksheet/WorksheetFixture.h"
 
 #include "core/Settings.h"
@@ -553,9 +554,19 @@ private slots:
             one("SELECT index_name FROM dba_indexes WHERE owner = 'S' AND index_type = 'LOB'");
         if (lob == QLatin1String("<none>"))
             QSKIP("the engine lists no LOB index yet");
-        sql(QStringLiteral("REVOKE DROP ANY INDEX FROM system"));
-        QVERIFY(openAs());
-        QVERIFY(focusObject("S", "INDEX", lob));
+        // S lacks DROP ANY INDEX: the refusal comes before the privilege test.
+        QVERIFY(openAs("S", "s"));
+        QTreeWidgetItem *node = focusObject("S", "INDEX", lob);
+        if (!node) {
+            // The engine keeps LOB indexes out of DBA_OBJECTS, so the tree may show no
+            // INDEX folder for them: the node is laid out as a loaded folder holds it.
+            QTreeWidgetItem *root = rootNamed(m_ws, "S");
+            QTreeWidgetItem *folder = childOfKind(root, "INDEX");
+            if (!folder)
+                folder = treenodes::node(root, "インデックス", "インデックス", "INDEX");
+            node = treenodes::object(folder, lob, "INDEX");
+            focus(m_ws, node);
+        }
         run("dxDelIndex");
         QCOMPARE(boxTexts(), QStringList{"LOBインデックスは削除することが出来ません。"});
         QVERIFY(m_sent.isEmpty());
