@@ -292,12 +292,14 @@ void dropObject(TfmSQLChild *w, DropKind kind)
             return;
         }
         const QString type = objcmd::readDictionary(query, dict::indexConstraintType(owner, name)).first();
-        constraint = type == QLatin1String("P") || type == QLatin1String("U");
         const objcmd::DictRows table = objcmd::readDictionary(query, dict::indexTable(owner, name));
         if (!table.isEmpty()) {
             tableOwner = table.value(table.size() - 1, QStringLiteral("TABLE_OWNER"));
             tableName = table.value(table.size() - 1, QStringLiteral("TABLE_NAME"));
         }
+        // The constraint was found in the index's schema: on a table of another schema
+        // the same name would be another constraint, dropped in its place.
+        constraint = (type == QLatin1String("P") || type == QLatin1String("U")) && tableOwner == owner;
     }
 
     const bool allowed =

@@ -420,6 +420,22 @@ private slots:
         QCOMPARE(one("SELECT COUNT(*) FROM dba_sequences WHERE sequence_name = 'SEQ1'"), QStringLiteral("0"));
     }
 
+    // The body went with its package: its node goes, and the folder with its last node.
+    void packageTakesItsBody()
+    {
+        newDatabase({"CREATE PACKAGE s.pk IS PROCEDURE a; END;",
+                     "CREATE PACKAGE BODY s.pk IS PROCEDURE a IS BEGIN NULL; END; END;",
+                     "CREATE PACKAGE s.pk0 IS x NUMBER; END;"});
+        QVERIFY(openAs());
+        QCOMPARE(childNames(openFolder(m_ws, "S", "PACKAGE BODY")), QStringList{"PK"});
+        QVERIFY(focusObject("S", "PACKAGE", "PK"));
+        run("dxDelPkg");
+        QCOMPARE(m_sent, QStringList{"DROP PACKAGE \"S\".\"PK\" "});
+        QTreeWidgetItem *root = rootNamed(m_ws, "S");
+        QVERIFY(!childOfKind(root, "PACKAGE BODY"));
+        QCOMPARE(childNames(childOfKind(root, "PACKAGE")), QStringList{"PK0"});
+    }
+
     void constraintIndexGoesThroughItsTable()
     {
         newDatabase({"CREATE TABLE s.t (n NUMBER CONSTRAINT pk_t PRIMARY KEY, m NUMBER)",
@@ -445,6 +461,25 @@ private slots:
         QCOMPARE(table->child(0)->text(TfmSQLChild::dxObjName), QStringLiteral("インデックス"));
         QCOMPARE(childNames(table->child(0)), QStringList{"IX_M"});
         QCOMPARE(table->child(1)->text(TfmSQLChild::dxObjType), QStringLiteral("COLUMN"));
+    }
+
+    // An index of B on S's table, named like a key of B's own: the index goes, and the
+    // table's key of that name stays.
+    void indexOfAnotherSchemaIsNoConstraint()
+    {
+        newDatabase({"CREATE USER b IDENTIFIED BY b",
+                     "CREATE TABLE s.t (n NUMBER CONSTRAINT pk_t PRIMARY KEY, m NUMBER)",
+                     "CREATE TABLE b.bx (n NUMBER)", "CREATE INDEX b.bx_i ON b.bx (n)",
+                     "ALTER TABLE b.bx ADD CONSTRAINT pk_t PRIMARY KEY (n) USING INDEX b.bx_i",
+                     "CREATE INDEX b.pk_t ON s.t (m)"});
+        QVERIFY(openAs());
+        QVERIFY(focusObject("B", "INDEX", "PK_T"));
+        run("dxDelIndex");
+        QCOMPARE(m_sent, QStringList{"DROP INDEX \"B\".\"PK_T\" "});
+        QCOMPARE(one("SELECT COUNT(*) FROM dba_constraints WHERE owner = 'S' AND constraint_name = 'PK_T'"),
+                 QStringLiteral("1"));
+        QCOMPARE(one("SELECT COUNT(*) FROM dba_indexes WHERE owner = 'B' AND index_name = 'PK_T'"),
+                 QStringLiteral("0"));
     }
 
     void ownSequenceNeedsTheAnyPrivilege()
@@ -834,6 +869,20 @@ private slots:
         QVERIFY(openAs());
         QVERIFY(rootNamed(m_ws, "U"));
         m_ws->pgcObject->setCurrentIndex(1);
+        // The role's users are open: they are read again after the drop.
+        QTreeWidgetItem *roles = childNamed(m_ws->dxSecurity->topLevelItem(0), QStringLiteral("ロール"), 0);
+        QVERIFY(roles);
+        roles->setExpanded(true);
+        QTreeWidgetItem *r = childNamed(roles, "R", 0);
+        QVERIFY(r);
+        r->setExpanded(true);
+        const auto grantees = [r] {
+            QTreeWidgetItem *folder = childNamed(r, QStringLiteral("ロールが付与されているユーザー"), 0);
+            if (folder)
+                folder->setExpanded(true);
+            return childNames(folder, 0);
+        };
+        QVERIFY(grantees().contains("U"));
         QTreeWidgetItem *users = childNamed(m_ws->dxSecurity->topLevelItem(0), QStringLiteral("ユーザー"), 0);
         QVERIFY(users);
         users->setExpanded(true);
@@ -853,6 +902,7 @@ private slots:
         QCOMPARE(Desktop::beepCount() - beeps, 5);
         QVERIFY(!rootNamed(m_ws, "U"));
         QVERIFY(!childNamed(users, "U", 0));
+        QVERIFY(!grantees().contains("U"));
         QCOMPARE(one("SELECT COUNT(*) FROM dba_users WHERE username = 'U'"), QStringLiteral("0"));
     }
 
