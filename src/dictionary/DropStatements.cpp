@@ -23,8 +23,8 @@ struct DropShape
 {
     const char *kind;
     const char *select;
-    const char *ownerPiece;
-    const char *namePiece;
+    const char *ownerClause;
+    const char *nameClause;
     const char *objectType; // nullptr: not read from DBA_OBJECTS
 };
 
@@ -58,8 +58,8 @@ DictStatement dropObjectExists(const QString &kind, const QString &owner, const 
     for (const DropShape &shape : kDropShapes) {
         if (kind != QLatin1String(shape.kind))
             continue;
-        QString text = QLatin1String(shape.select) + QLatin1String(shape.ownerPiece) + literal(owner) +
-                       QLatin1String(shape.namePiece) + literal(name);
+        QString text = QLatin1String(shape.select) + QLatin1String(shape.ownerClause) + literal(owner) +
+                       QLatin1String(shape.nameClause) + literal(name);
         if (shape.objectType)
             text += QStringLiteral("AND OBJECT_TYPE = ") + literal(QLatin1String(shape.objectType));
         return withAll(text);

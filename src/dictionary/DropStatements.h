@@ -11,7 +11,7 @@
 
 namespace dict {
 
-// The existence test of a dropped object: select piece, owner piece, name piece and,
+// The existence test of a dropped object: its SELECT, the owner and name conditions and,
 // for the kinds kept in DBA_OBJECTS, "AND OBJECT_TYPE = " + objectType. The kinds
 // are the object tree's kind strings; the three type kinds read TYPE. An unknown
 // kind gives empty texts.
