@@ -4,6 +4,7 @@
 #include "definition/DefinitionBooks.h"
 #include "designers/schema/Sequence.h"
 #include "designers/table/Table.h"
+#include "objcmd/DropCommands.h"
 #include "platform/Desktop.h"
 #include "tools/ToolCommands.h"
 #include "transfer/TransferCommands.h"
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
         DefinitionBooks::registerCommands();
         TfmTable::registerCommands();
         TransferCommands::registerCommands();
+        objcmd::registerDropCommands();
     });
     return Startup::run(app);
 }

@@ -629,6 +629,36 @@ public:
     void OpenRoleEditor(int mode);
     void OpenProfileEditor(int mode);
 
+    // ---- drops and renames (objcmd/DropCommands.cpp, objcmd/RenameCommands.cpp) ----
+    // Each acts on the focused node of its tree, asks, runs its statement on
+    // DictQuery and brings the trees up to date.
+    void DropTable();
+    void DropIndex();
+    void DropSequence();
+    void DropView();
+    void DropSynonym();
+    void DropFunction();
+    void DropProcedure();
+    void DropTrigger();
+    void DropPackage();
+    void DropPackageBody();
+    void DropType();
+    void DropCluster();
+    void DropDbLink();
+    void DropUser();
+    void DropRole();
+    void DropProfile();
+    void RenameTable();
+    void RenameIndex();
+    void RenameView();
+    // Reads a loaded table node's index branch anew after one of its indexes went or
+    // changed: the branch is replaced by an unloaded one and opened. Nothing happens
+    // while the table's node is not loaded or its branches are not built yet.
+    void RebuildTableIndexBranch(const QString &owner, const QString &table);
+    // Shows an object node valid (its bare name, no remark) or invalid (" （無効）"
+    // after the name and "無効").
+    static void markObjectStatus(QTreeWidgetItem *node, const QString &name, bool valid);
+
     // ---- splitting and execution (SQLExecute.cpp) ----
     bool SplitStatements();
     int GetStatementKind(const QString &text) const;
