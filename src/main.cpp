@@ -1,6 +1,7 @@
 // The composition root: the one file that may include every folder. It joins the
 // folders that must not include each other (the start-up, the worksheet and the tools).
 #include "app/Startup.h"
+#include "designers/schema/SchemaDesigners.h"
 #include "designers/schema/Sequence.h"
 #include "platform/Desktop.h"
 #include "tools/ToolCommands.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
         TfmSQLChild::registerCommands();
         ToolCommands::registerCommands();
         TfmSequence::registerCommands();
+        registerSchemaDesignerCommands();
     });
     return Startup::run(app);
 }
