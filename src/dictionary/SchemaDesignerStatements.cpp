@@ -76,7 +76,7 @@ DictStatement indexDefinition(const QString &owner, const QString &name)
 
 DictStatement indexKeyColumns(const QString &owner, const QString &name)
 {
-    const auto text = [&](const char *prefix) {
+    const auto text = [&](const char *prefix) -> QString {
         const QString p = QString::fromLatin1(prefix);
         return QStringLiteral("SELECT A.COLUMN_NAME, B.DATA_TYPE, A.COLUMN_POSITION FROM ") + p +
                QStringLiteral("IND_COLUMNS A, ") + p +
@@ -125,7 +125,7 @@ DictStatement indexColumnNames(const QString &owner, const QString &name)
 
 DictStatement clusterDefinition(const QString &owner, const QString &name)
 {
-    const auto text = [&](const char *prefix) {
+    const auto text = [&](const char *prefix) -> QString {
         const QString p = QString::fromLatin1(prefix);
         return QStringLiteral("SELECT A.TABLESPACE_NAME, A.KEY_SIZE, A.CLUSTER_TYPE, A.HASHKEYS, A.FUNCTION, "
                               "B.HASH_EXPRESSION FROM ") +
@@ -158,7 +158,7 @@ DictStatement synonymDefinition(const QString &owner, const QString &name)
 {
     // The target's object is taken among the offered types only: a package target
     // would otherwise give a second row for its body, and the first row could name it.
-    const auto text = [&](const char *prefix) {
+    const auto text = [&](const char *prefix) -> QString {
         const QString p = QString::fromLatin1(prefix);
         return QStringLiteral("SELECT A.OWNER, A.SYNONYM_NAME, A.TABLE_OWNER, A.TABLE_NAME, A.DB_LINK, "
                               "B.OBJECT_TYPE FROM ") +

@@ -42,7 +42,7 @@ inline void focus(TfmSQLChild *ws, QTreeWidgetItem *node)
     ws->GetSelectedObject();
 }
 
-// The node at the path of names below the root, each step expanded on the way.
+// The node at the path of names below the root, each step and the node expanded.
 inline QTreeWidgetItem *openPath(TfmSQLChild *ws, const QStringList &path)
 {
     QTreeWidgetItem *node = rootNamed(ws, path.value(0));
@@ -50,6 +50,8 @@ inline QTreeWidgetItem *openPath(TfmSQLChild *ws, const QStringList &path)
         node->setExpanded(true);
         node = childNamed(node, path[i]);
     }
+    if (node)
+        node->setExpanded(true);
     return node;
 }
 

@@ -49,9 +49,11 @@ void typeCell(TfmCluster *d, int row, int column, const QString &text)
     QTableWidget *grid = d->dxClusterKey;
     grid->setFocus();
     grid->setCurrentCell(row, column);
-    if (grid->state() != QAbstractItemView::EditingState)
-        grid->editItem(grid->item(row, column));
     QWidget *editor = QApplication::focusWidget();
+    if (!editor || editor->parentWidget() != grid->viewport()) {
+        grid->editItem(grid->item(row, column));
+        editor = QApplication::focusWidget();
+    }
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         combo->setCurrentIndex(combo->findText(text));
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
@@ -119,7 +121,7 @@ private:
     {
         focus(m_ws, rootNamed(m_ws, QStringLiteral("S")));
         whenShown<TfmIndex>([&](TfmIndex *d) {
-            QTest::keyClicks(d->edtIndexName, name);
+            d->edtIndexName->setText(name);
             for (int row : clicks)
                 clickCell(d, row, TfmIndex::dxIndexOrder);
             if (preview)
@@ -413,11 +415,8 @@ private slots:
     void clusterEditHiddenAndReload()
     {
         openSchemaS();
-        for (const char *sql :
-             {"CREATE CLUSTER s.c1 (deptno NUMBER(2), nm NVARCHAR2(10), lb MLSLABEL) SIZE 4K "
-              "HASHKEYS 50",
-              "GRANT SELECT ANY DICTIONARY TO s"})
-            m_system->executeDirect(QString::fromLatin1(sql));
+        m_system->executeDirect(QStringLiteral(
+            "CREATE CLUSTER s.c1 (deptno NUMBER(2), nm NVARCHAR2(10), lb MLSLABEL) SIZE 4K HASHKEYS 50"));
         reopen();
         QTreeWidgetItem *node = openPath(m_ws, {"S", "クラスタ", "C1"});
         QVERIFY(node);

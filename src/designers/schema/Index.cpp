@@ -438,8 +438,9 @@ void TfmIndex::loadDefinition(int mode)
         selectText(cmbTableSpace, field("TABLESPACE_NAME"), false);
         if (cmbTableSpace->currentIndex() < 0)
             cmbTableSpace->setCurrentIndex(0);
+        const QString ownerBefore = cmbSchema2->currentText();
         selectText(cmbSchema2, field("TABLE_OWNER"), false);
-        if (cmbSchema2->currentText() != field("TABLE_OWNER") || cmbTableName->count() == 0)
+        if (cmbSchema2->currentText() != ownerBefore)
             fillTargets();
         {
             const QSignalBlocker block(cmbTableName);

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -191,6 +192,11 @@ void TfmSynonym::buildControls()
     });
     QObject::disconnect(btnSQL, &QPushButton::clicked, this, nullptr);
     connect(btnSQL, &QPushButton::clicked, this, [this] { btnSQLClickSynonym(); });
+}
+
+bool TfmSynonym::remote() const
+{
+    return rbDB2->isChecked();
 }
 
 void TfmSynonym::showTargetLayout()

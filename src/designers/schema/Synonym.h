@@ -68,6 +68,6 @@ protected:
 
 private:
     void buildControls();
-    bool remote() const { return rbDB2->isChecked(); }
+    bool remote() const;
     void showTargetLayout();
 };

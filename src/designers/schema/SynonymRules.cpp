@@ -37,10 +37,11 @@ int typeIndex(const QString &objectType)
 QString createStatement(const SynonymDefinition &d)
 {
     const QString name = objcmd::identifierForm(d.name);
-    QString text =
-        d.schema == QLatin1String("PUBLIC")
-            ? QStringLiteral("CREATE PUBLIC SYNONYM ") + name
-            : QStringLiteral("CREATE SYNONYM ") + objcmd::identifierForm(d.schema) + QLatin1Char('.') + name;
+    QString text;
+    if (d.schema == QLatin1String("PUBLIC"))
+        text = QStringLiteral("CREATE PUBLIC SYNONYM ") + name;
+    else
+        text = QStringLiteral("CREATE SYNONYM ") + objcmd::identifierForm(d.schema) + QLatin1Char('.') + name;
     text += QLatin1Char(' ') + kCrLf + QStringLiteral("FOR ");
     if (d.remote)
         text += objcmd::identifierForm(d.remoteSchema) + QLatin1Char('.') +
