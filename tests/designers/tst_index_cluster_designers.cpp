@@ -42,17 +42,30 @@ QStringList orders(TfmIndex *d)
     return out;
 }
 
+QStringList keyRow(TfmCluster *d, int row)
+{
+    QStringList out;
+    for (int c = 0; c < 4; ++c)
+        out << (d->dxClusterKey->item(row, c) ? d->dxClusterKey->item(row, c)->text() : QString());
+    return out;
+}
+
 // Types text into a cell of the cluster key grid as the user does: the editor opens,
 // takes the text and is left with Enter.
 void typeCell(TfmCluster *d, int row, int column, const QString &text)
 {
     QTableWidget *grid = d->dxClusterKey;
-    grid->setFocus();
+    const auto openEditor = [grid]() -> QWidget * {
+        for (QWidget *w : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)))
+                return w;
+        return nullptr;
+    };
     grid->setCurrentCell(row, column);
-    QWidget *editor = QApplication::focusWidget();
-    if (!editor || editor->parentWidget() != grid->viewport()) {
+    QWidget *editor = openEditor();
+    if (!editor) {
         grid->editItem(grid->item(row, column));
-        editor = QApplication::focusWidget();
+        editor = openEditor();
     }
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         combo->setCurrentIndex(combo->findText(text));
@@ -65,14 +78,8 @@ void typeCell(TfmCluster *d, int row, int column, const QString &text)
     }
     if (editor)
         QTest::keyClick(editor, Qt::Key_Return);
-}
-
-QStringList keyRow(TfmCluster *d, int row)
-{
-    QStringList out;
-    for (int c = 0; c < 4; ++c)
-        out << (d->dxClusterKey->item(row, c) ? d->dxClusterKey->item(row, c)->text() : QString());
-    return out;
+    // The delegate commits Enter's edit from the event loop.
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -466,12 +473,12 @@ private slots:
         QTRY_VERIFY(hidden.isNull());
         QVERIFY(designerGlobal(objcmd::DesignerKind::Cluster).isNull());
         QVERIFY2(text.startsWith(QStringLiteral("CREATE CLUSTER S.C1(")), qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral("HASHKEYS 50")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\r\nHASHKEYS 53")), qPrintable(text));
         m_system->executeDirect(QStringLiteral("DROP CLUSTER s.c1"));
         m_system->executeDirect(text);
         QCOMPARE(value("SELECT CLUSTER_TYPE || ' ' || KEY_SIZE || ' ' || HASHKEYS FROM DBA_CLUSTERS "
                        "WHERE CLUSTER_NAME = 'C1'"),
-                 QStringLiteral("HASH 8192 50"));
+                 QStringLiteral("HASH 8192 53"));
         QCOMPARE(
             value("SELECT CHAR_LENGTH FROM DBA_TAB_COLUMNS WHERE TABLE_NAME = 'C1' AND COLUMN_NAME = 'NM'"),
             QStringLiteral("10"));

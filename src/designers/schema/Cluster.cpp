@@ -423,7 +423,9 @@ void TfmCluster::loadDefinition(int mode)
         if (field("CLUSTER_TYPE") != QLatin1String("INDEX")) {
             rbClusterType2->setChecked(true);
             dxHashKeyCnt->setText(field("HASHKEYS"));
-            if (!field("FUNCTION").isEmpty()) {
+            // FUNCTION names the default function too ("DEFAULT2"): only a cluster with
+            // an expression of its own has one to show and to write.
+            if (!field("HASH_EXPRESSION").isEmpty()) {
                 rbHashFunc2->setChecked(true);
                 edtHashExpression->setText(field("HASH_EXPRESSION"));
             } else {
