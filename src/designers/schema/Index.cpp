@@ -5,7 +5,6 @@
 #include "designers/schema/ValueEdit.h"
 #include "dictionary/SchemaDesignerStatements.h"
 #include "objcmd/DesignerFactory.h"
-#include "objcmd/DesignerOpeners.h"
 #include "objcmd/Messages.h"
 #include "objcmd/ObjectNames.h"
 #include "platform/Desktop.h"
@@ -86,7 +85,7 @@ void rebuildTableIndexBranch(TfmSQLChild *ws, const QString &owner, const QStrin
             tableNode = tables->child(i);
     if (!tableNode || tableNode->childCount() == 0)
         return;
-    // A sub-folder never opened reads the new index when it is opened.
+    // A table node whose branches are placeholders shows the index when it is opened.
     if (tableNode->child(0)->text(TfmSQLChild::dxObjName).isEmpty())
         return;
     delete tableNode->takeChild(0);
