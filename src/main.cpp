@@ -2,6 +2,7 @@
 // folders that must not include each other (the start-up, the worksheet and the tools).
 #include "app/Startup.h"
 #include "definition/DefinitionBooks.h"
+#include "designers/schema/SchemaDesigners.h"
 #include "designers/schema/Sequence.h"
 #include "designers/table/Table.h"
 #include "objcmd/DropCommands.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
         TfmTable::registerCommands();
         TransferCommands::registerCommands();
         objcmd::registerDropCommands();
+        registerSchemaDesignerCommands();
     });
     return Startup::run(app);
 }

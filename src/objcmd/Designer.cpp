@@ -199,6 +199,10 @@ void TfmDesigner::FormCreate()
     btnCreate->setVisible(!edit && !reference);
     btnApply->setVisible(edit);
     btnApply->setEnabled(false);
+    if (EditorMode == objcmd::EditMode && m_frame.createAppliesInEditMode) {
+        btnCreate->setText(QStringLiteral("適用"));
+        btnCreate->setEnabled(false);
+    }
     setupControls(EditorMode);
 
     loadDefinition(EditorMode);
@@ -349,6 +353,8 @@ void TfmDesigner::updateSaveButtons()
         return;
     }
     btnApply->setEnabled(Modified);
+    if (Modified && EditorMode == objcmd::EditMode && m_frame.createAppliesInEditMode)
+        btnCreate->setEnabled(true);
 }
 
 void TfmDesigner::setHalfLoaded()
@@ -430,9 +436,14 @@ bool TfmDesigner::checkBytes(QLineEdit *edit, int limit, const QString &tooLong)
 
 // ---- saving ----
 
+QString TfmDesigner::createQuestion() const
+{
+    return objmsg::confirmCreate(kindWord());
+}
+
 void TfmDesigner::btnCreateClick()
 {
-    if (MessageBoxes::confirmYesNo(this, objmsg::confirmCreate(kindWord())) == MessageBoxes::Answer::Yes)
+    if (MessageBoxes::confirmYesNo(this, createQuestion()) == MessageBoxes::Answer::Yes)
         SaveDefinition();
 }
 

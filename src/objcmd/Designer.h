@@ -52,6 +52,10 @@ struct DesignerFrame
     // The change handler does nothing at all while Loading (the sequence designer);
     // the others only leave Modified alone then.
     bool ignoresChangesWhileLoading = false;
+    // Mode 2 saves through btnCreate itself, captioned "適用": disabled until the
+    // first change, and enabled from then on (the cluster designer; appliesInEditMode
+    // is false then).
+    bool createAppliesInEditMode = false;
 };
 
 class TfmDesigner : public QDialog
@@ -130,6 +134,8 @@ public:
 
 protected:
     // ---- steps a designer overrides ----
+    // The question btnCreate asks before saving (default: the kind's create question).
+    virtual QString createQuestion() const;
     // Sets up its inputs for the mode; the frame has already set the buttons.
     virtual void setupControls(int mode);
     // Fills the lists and, in modes 1 to 3 (and 4), reads the object: each read of
