@@ -19,7 +19,7 @@ QTreeWidgetItem *childWith(QTreeWidgetItem *parent, int column, const QString &t
 
 } // namespace
 
-void TfmSQLChild::RebuildTableIndexBranch(const QString &owner, const QString &table)
+void TfmSQLChild::RebuildTableIndexBranch(const QString &owner, const QString &table, bool openTable)
 {
     QTreeWidgetItem *root = nullptr;
     for (int i = 0; i < dxObjTree->topLevelItemCount() && !root; ++i)
@@ -37,6 +37,8 @@ void TfmSQLChild::RebuildTableIndexBranch(const QString &owner, const QString &t
     QTreeWidgetItem *branch = newObjNode(objtree::indexBranchCaption(), QStringLiteral("INDEX"));
     branch->addChild(newObjNode(QString(), QStringLiteral("INDEX")));
     tableNode->insertChild(0, branch);
+    if (openTable && !tableNode->isExpanded())
+        tableNode->setExpanded(true);
     branch->setExpanded(true);
 }
 

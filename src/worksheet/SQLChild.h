@@ -653,8 +653,9 @@ public:
     void RenameView();
     // Reads a loaded table node's index branch anew after one of its indexes went or
     // changed: the branch is replaced by an unloaded one and opened. Nothing happens
-    // while the table's node is not loaded or its branches are not built yet.
-    void RebuildTableIndexBranch(const QString &owner, const QString &table);
+    // while the table's node is not loaded or its branches are not built yet. With
+    // openTable the table's node is opened too, so the new branch is in view.
+    void RebuildTableIndexBranch(const QString &owner, const QString &table, bool openTable = false);
     // Shows an object node valid (its bare name, no remark) or invalid (" （無効）"
     // after the name and "無効").
     static void markObjectStatus(QTreeWidgetItem *node, const QString &name, bool valid);

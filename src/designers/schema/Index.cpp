@@ -58,45 +58,7 @@ void fillCombo(QComboBox *combo, const std::optional<objcmd::DictRows> &rows)
         combo->addItem(row.value(0));
 }
 
-QTreeWidgetItem *childOfKind(QTreeWidgetItem *node, const QString &kind)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjType) == kind)
-            return node->child(i);
-    return nullptr;
-}
-
 } // namespace
-
-void rebuildTableIndexBranch(TfmSQLChild *ws, const QString &owner, const QString &table)
-{
-    if (!ws)
-        return;
-    QTreeWidgetItem *root = nullptr;
-    for (int i = 0; i < ws->dxObjTree->topLevelItemCount() && !root; ++i)
-        if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == owner)
-            root = ws->dxObjTree->topLevelItem(i);
-    if (!root || root->childCount() == 0)
-        return;
-    QTreeWidgetItem *tables = childOfKind(root, QStringLiteral("TABLE"));
-    QTreeWidgetItem *tableNode = nullptr;
-    for (int i = 0; tables && i < tables->childCount() && !tableNode; ++i)
-        if (tables->child(i)->text(TfmSQLChild::dxObjName) == table)
-            tableNode = tables->child(i);
-    if (!tableNode || tableNode->childCount() == 0)
-        return;
-    // A table node whose branches are placeholders shows the index when it is opened.
-    if (tableNode->child(0)->text(TfmSQLChild::dxObjName).isEmpty())
-        return;
-    delete tableNode->takeChild(0);
-    QTreeWidgetItem *branch =
-        TfmSQLChild::newObjNode(QStringLiteral("インデックス"), QStringLiteral("INDEX"));
-    branch->addChild(TfmSQLChild::newObjNode(QString(), QStringLiteral("INDEX")));
-    tableNode->insertChild(0, branch);
-    if (!tableNode->isExpanded())
-        tableNode->setExpanded(true);
-    branch->setExpanded(true);
-}
 
 TfmIndex::TfmIndex(TfmSQLChild *worksheet, QWidget *owner) : TfmDesigner(worksheet, indexFrame(), owner)
 {
@@ -607,7 +569,7 @@ void TfmIndex::updateTree(const QString &schema, const QString &name, bool creat
         return;
     TfmDesigner::updateTree(schema, name, created);
     if (!clusterTarget())
-        rebuildTableIndexBranch(ws, cmbSchema2->currentText(), cmbTableName->currentText());
+        ws->RebuildTableIndexBranch(cmbSchema2->currentText(), cmbTableName->currentText(), true);
     ws->GetSelectedObject();
     ws->ShowObjProperty();
     ws->SetObjMenuEnabled();

@@ -93,8 +93,3 @@ private:
     void setTargetKindControls();
     bool isReference() const;
 };
-
-// Rebuilds the index sub-folder of the loaded table node owner.table in the object
-// tree and expands it, which reads the table's indexes anew and focuses the
-// sub-folder. A schema, folder or table node that is not loaded is left alone.
-void rebuildTableIndexBranch(TfmSQLChild *worksheet, const QString &owner, const QString &table);
