@@ -168,8 +168,9 @@ QList<QTreeWidgetItem *> newTableBranches()
 // (EnsureTableSubFolders), so a folder of thousands of tables costs one node each.
 QTreeWidgetItem *newUnopenedTableNode(const QString &name)
 {
+    // A copy of one shape shares its texts and, unlike clone(), needs no walk.
     static const QTreeWidgetItem *const shape = TfmSQLChild::newObjNode(QString(), QStringLiteral("TABLE"));
-    QTreeWidgetItem *table = shape->clone();
+    auto *table = new QTreeWidgetItem(*shape);
     table->setText(Col::dxObjNameST, name);
     table->setText(Col::dxObjName, name);
     table->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
