@@ -72,10 +72,10 @@ bool TfmSQLChild::LocateTreeNode(const ObjectNodePath &path)
     QTreeWidgetItem *target = object;
     QTreeWidgetItem *branch = nullptr;
     if (!path.column.isEmpty()) {
-        expand(object);
-        // A table shows its index and column branches; anything else has no columns here.
-        if (object->childCount() != 2)
+        // Only a table has an index and a column branch; anything else has no columns here.
+        if (!EnsureTableSubFolders(object))
             return stopAtRoot();
+        expand(object);
         branch = object->child(1);
         expand(branch);
         target = firstChild(

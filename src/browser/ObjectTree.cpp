@@ -146,6 +146,37 @@ private:
     QTreeWidget *m_tree;
 };
 
+// A table's two branches, each unloaded. Copies of one shape share their texts.
+QList<QTreeWidgetItem *> newTableBranches()
+{
+    static const QTreeWidgetItem *const indexes = [] {
+        QTreeWidgetItem *branch =
+            TfmSQLChild::newObjNode(objtree::indexBranchCaption(), QStringLiteral("INDEX"));
+        branch->addChild(TfmSQLChild::newObjNode(QString(), QStringLiteral("INDEX")));
+        return branch;
+    }();
+    static const QTreeWidgetItem *const columns = [] {
+        QTreeWidgetItem *branch =
+            TfmSQLChild::newObjNode(objtree::columnBranchCaption(), QStringLiteral("COLUMN"));
+        branch->addChild(TfmSQLChild::newObjNode(QString(), QStringLiteral("COLUMN")));
+        return branch;
+    }();
+    return {indexes->clone(), columns->clone()};
+}
+
+// A table of a loaded folder: its branches are made when it is first opened
+// (EnsureTableSubFolders), so a folder of thousands of tables costs one node each.
+QTreeWidgetItem *newUnopenedTableNode(const QString &name)
+{
+    // A copy of one shape shares its texts and, unlike clone(), needs no walk.
+    static const QTreeWidgetItem *const shape = TfmSQLChild::newObjNode(QString(), QStringLiteral("TABLE"));
+    auto *table = new QTreeWidgetItem(*shape);
+    table->setText(Col::dxObjNameST, name);
+    table->setText(Col::dxObjName, name);
+    table->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return table;
+}
+
 // Collapses a node without running the collapse's unloading.
 void collapseQuietly(QTreeWidget *tree, QTreeWidgetItem *node)
 {
@@ -195,21 +226,18 @@ QTreeWidgetItem *TfmSQLChild::newObjNode(const QString &name, const QString &kin
 
 QTreeWidgetItem *TfmSQLChild::newTableNode(const QString &name)
 {
-    // Every table starts alike: copies of one shape share the texts of their branches,
-    // which keeps a folder of thousands of tables quick to open.
-    static const QTreeWidgetItem *const shape = [] {
-        QTreeWidgetItem *table = newObjNode(QString(), QStringLiteral("TABLE"));
-        QTreeWidgetItem *indexes = newObjNode(objtree::indexBranchCaption(), QStringLiteral("INDEX"));
-        indexes->addChild(newObjNode(QString(), QStringLiteral("INDEX")));
-        QTreeWidgetItem *columns = newObjNode(objtree::columnBranchCaption(), QStringLiteral("COLUMN"));
-        columns->addChild(newObjNode(QString(), QStringLiteral("COLUMN")));
-        table->addChildren({indexes, columns});
-        return table;
-    }();
-    QTreeWidgetItem *table = shape->clone();
-    table->setText(dxObjNameST, name);
-    table->setText(dxObjName, name);
+    QTreeWidgetItem *table = newObjNode(name, QStringLiteral("TABLE"));
+    table->addChildren(newTableBranches());
     return table;
+}
+
+bool TfmSQLChild::EnsureTableSubFolders(QTreeWidgetItem *node)
+{
+    if (objTreeLevel(node) != objtree::ObjectLevel || node->text(dxObjType) != QLatin1String("TABLE"))
+        return false;
+    if (node->childCount() == 0)
+        node->addChildren(newTableBranches());
+    return true;
 }
 
 int TfmSQLChild::dxObjTreeGetStateIndex(const QTreeWidgetItem *node) const
@@ -276,7 +304,7 @@ void TfmSQLChild::loadKindFolder(QTreeWidgetItem *folder)
     nodes.reserve(rows);
     for (int row = 0; row < rows; ++row) {
         const QString name = DictQuery->value(row, 0).toString();
-        QTreeWidgetItem *node = table ? newTableNode(name) : newObjNode(name, kind);
+        QTreeWidgetItem *node = table ? newUnopenedTableNode(name) : newObjNode(name, kind);
         if (flag >= 0 && DictQuery->value(row, flag).toInt() == 1)
             node->setText(dxObjRemarks1, QStringLiteral("1"));
         if (status >= 0 && DictQuery->value(row, status).toString() != QLatin1String("VALID")) {
@@ -340,7 +368,9 @@ void TfmSQLChild::dxObjTreeExpanding(QTreeWidgetItem *node)
     {
         const Desktop::WaitCursor wait;
         try {
-            if (level == objtree::SchemaLevel && node->childCount() == 0)
+            if (level == objtree::ObjectLevel)
+                EnsureTableSubFolders(node);
+            else if (level == objtree::SchemaLevel && node->childCount() == 0)
                 buildSchemaFolders(node);
             else if (level == objtree::FolderLevel && isUnloaded(node))
                 loadKindFolder(node);
@@ -404,12 +434,9 @@ void TfmSQLChild::dxObjTreeCollapsed(QTreeWidgetItem *node)
         if (kindLeft)
             node->addChild(newObjNode(QString(), kind));
         break;
-    case objtree::ObjectLevel: {
-        QTreeWidgetItem *fresh = newTableNode(QString());
-        node->addChildren(fresh->takeChildren());
-        delete fresh;
+    case objtree::ObjectLevel:
+        node->addChildren(newTableBranches());
         break;
-    }
     default:
         node->addChild(newObjNode(QString(), kind));
         break;

@@ -542,6 +542,12 @@ public:
     static QTreeWidgetItem *newObjNode(const QString &name, const QString &kind);
     // A table node with its two branches, each unloaded.
     static QTreeWidgetItem *newTableNode(const QString &name);
+    // The one way to a table's "インデックス" and "フィールド" branches: a loaded TABLE
+    // folder holds its tables without them (shown with the expand button) and a table
+    // gets them, each unloaded, when it is first opened or asked for here. True when
+    // node is a table node of an object folder (level 2) that now has its branches;
+    // any other node is left alone.
+    static bool EnsureTableSubFolders(QTreeWidgetItem *node);
     // The kind folders of a root by the seven existence tests; false when the schema
     // has nothing the tree shows (the root then has no expand button).
     bool buildSchemaFolders(QTreeWidgetItem *root);

@@ -285,6 +285,83 @@ private slots:
         QCOMPARE(emp->child(1)->child(0)->text(Col::dxObjName), QString());
     }
 
+    // A loaded TABLE folder holds its tables without their branches, each showing its
+    // expand button; the branches come when the table is opened, asked for, or walked
+    // through by the column search.
+    void tableBranchesOnFirstNeed()
+    {
+        m_system->executeDirect(QStringLiteral("CREATE TABLE treeu.LAZY (N NUMBER, M NUMBER)"));
+        const auto drop =
+            qScopeGuard([this] { m_system->executeDirect(QStringLiteral("DROP TABLE treeu.LAZY")); });
+        TfmSQLChild *ws = open(QStringLiteral("TREEU"));
+        QVERIFY(ws);
+        QTreeWidgetItem *tables = openPath(ws, QStringLiteral("TREEU"), {QStringLiteral("テーブル")});
+        QCOMPARE(childNames(tables), QStringList({QStringLiteral("EMP"), QStringLiteral("LAZY")}));
+        for (int i = 0; i < tables->childCount(); ++i) {
+            QCOMPARE(tables->child(i)->childCount(), 0);
+            QCOMPARE(tables->child(i)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+        }
+
+        // Asked for: both branches, each unloaded, the table still closed; asked
+        // again, the same nodes.
+        QTreeWidgetItem *lazy = tables->child(1);
+        QVERIFY(TfmSQLChild::EnsureTableSubFolders(lazy));
+        QVERIFY(!lazy->isExpanded());
+        QCOMPARE(childNames(lazy, Col::dxObjNameST),
+                 QStringList({QStringLiteral("インデックス"), QStringLiteral("フィールド")}));
+        QCOMPARE(childNames(lazy, Col::dxObjType),
+                 QStringList({QStringLiteral("INDEX"), QStringLiteral("COLUMN")}));
+        for (QTreeWidgetItem *branch : {lazy->child(0), lazy->child(1)}) {
+            QCOMPARE(branch->childCount(), 1);
+            QCOMPARE(branch->child(0)->text(Col::dxObjName), QString());
+            QCOMPARE(branch->child(0)->text(Col::dxObjType), branch->text(Col::dxObjType));
+        }
+        QTreeWidgetItem *columns = lazy->child(1);
+        QVERIFY(TfmSQLChild::EnsureTableSubFolders(lazy));
+        QCOMPARE(lazy->childCount(), 2);
+        QCOMPARE(lazy->child(1), columns);
+        QCOMPARE(childNames(opened(columns)), QStringList({QStringLiteral("N"), QStringLiteral("M")}));
+
+        // Opened by the user.
+        QTreeWidgetItem *emp = opened(tables->child(0));
+        QVERIFY(emp->isExpanded());
+        QCOMPARE(childNames(emp),
+                 QStringList({QStringLiteral("インデックス"), QStringLiteral("フィールド")}));
+
+        // Anything but a table of a folder is left alone.
+        QTreeWidgetItem *root = rootNamed(ws, QStringLiteral("TREEU"));
+        QTreeWidgetItem *views = childNamed(root, QStringLiteral("ビュー"));
+        QTreeWidgetItem *v1 = childNamed(opened(views), QStringLiteral("V1"));
+        QVERIFY(v1);
+        for (QTreeWidgetItem *other : {root, tables, views, v1, columns, columns->child(0)}) {
+            const int before = other->childCount();
+            QVERIFY(!TfmSQLChild::EnsureTableSubFolders(other));
+            QCOMPARE(other->childCount(), before);
+        }
+        QVERIFY(!TfmSQLChild::EnsureTableSubFolders(nullptr));
+
+        // The column search walks into a table never opened.
+        tables->setExpanded(false);
+        TfmSQLChild::ObjectNodePath path;
+        path.schema = QStringLiteral("TREEU");
+        path.folderKind = QStringLiteral("TABLE");
+        path.name = QStringLiteral("LAZY");
+        path.column = QStringLiteral("M");
+        QVERIFY(ws->LocateTreeNode(path));
+        QTreeWidgetItem *found = ws->dxObjTree->currentItem();
+        QCOMPARE(found->text(Col::dxObjName), QStringLiteral("M"));
+        QCOMPARE(found->parent()->text(Col::dxObjName), QStringLiteral("フィールド"));
+        QVERIFY(found->parent()->parent()->isExpanded());
+        QCOMPARE(found->parent()->parent()->text(Col::dxObjName), QStringLiteral("LAZY"));
+
+        // Closing the folder frees its tables at once: only the placeholder is left.
+        QTreeWidgetItem *folder = found->parent()->parent()->parent();
+        folder->setExpanded(false);
+        QCOMPARE(folder->childCount(), 1);
+        QCOMPARE(folder->child(0)->text(Col::dxObjName), QString());
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
+    }
+
     // Mend: when both forms of a statement fail, the error is shown and the branch
     // stays closed with its placeholder, ready to be opened again.
     void failedExpansionLeavesUsableBranch()
