@@ -23,12 +23,6 @@ const QString kSynonymTargetTypes =
 
 } // namespace
 
-DictStatement designerTablespaces()
-{
-    return {QStringLiteral("SELECT TABLESPACE_NAME FROM DBA_TABLESPACES ORDER BY TABLESPACE_NAME "),
-            QStringLiteral("SELECT TABLESPACE_NAME FROM USER_TABLESPACES ORDER BY TABLESPACE_NAME ")};
-}
-
 DictStatement indexOnCluster(const QString &owner, const QString &name)
 {
     return both(QStringLiteral("SELECT INDEX_TYPE FROM "),
@@ -39,11 +33,6 @@ DictStatement indexOnCluster(const QString &owner, const QString &name)
 DictStatement tableOwners()
 {
     return both(QStringLiteral("SELECT DISTINCT OWNER FROM "), QStringLiteral("TABLES ORDER BY OWNER "));
-}
-
-DictStatement clusterOwners()
-{
-    return both(QStringLiteral("SELECT DISTINCT OWNER FROM "), QStringLiteral("CLUSTERS ORDER BY OWNER "));
 }
 
 DictStatement indexTableOwner(const QString &owner, const QString &name)
@@ -102,7 +91,7 @@ DictStatement tableColumnsForIndex(const QString &owner, const QString &table)
                     QStringLiteral("AND TABLE_NAME = ") + q(table) + QStringLiteral("ORDER BY COLUMN_ID "));
 }
 
-DictStatement indexExists(const QString &owner, const QString &name)
+DictStatement designerIndexExists(const QString &owner, const QString &name)
 {
     return both(QStringLiteral("SELECT * FROM "), QStringLiteral("INDEXES WHERE OWNER = ") + q(owner) +
                                                       QStringLiteral("AND INDEX_NAME = ") + q(name));

@@ -5,21 +5,18 @@
 // the tablespaces), names joined as quoted literals, the blank after each piece kept.
 
 #include "dictionary/DictStatements.h"
+// designerTablespaces and clusterOwners are the table designer's lists, shared.
+#include "dictionary/TableDesignerStatements.h"
 
 #include <QString>
 
 namespace dict {
 
-// ---- shared ----
-// TABLESPACE_NAME of every tablespace in name order (USER_TABLESPACES when DBA_ raises).
-DictStatement designerTablespaces();
-
 // ---- index designer ----
 // A row when the index is a cluster index.
 DictStatement indexOnCluster(const QString &owner, const QString &name);
-// OWNER of every table, or of every cluster, in name order.
+// OWNER of every table in name order.
 DictStatement tableOwners();
-DictStatement clusterOwners();
 // TABLE_OWNER of the index.
 DictStatement indexTableOwner(const QString &owner, const QString &name);
 // TABLE_NAME of the owner's tables, CLUSTER_NAME of the owner's clusters, in name order.
@@ -33,7 +30,7 @@ DictStatement indexKeyColumns(const QString &owner, const QString &name);
 DictStatement clusterColumnsForIndex(const QString &owner, const QString &cluster);
 DictStatement tableColumnsForIndex(const QString &owner, const QString &table);
 // Every field of the index when it exists.
-DictStatement indexExists(const QString &owner, const QString &name);
+DictStatement designerIndexExists(const QString &owner, const QString &name);
 // OWNER, INDEX_NAME of the table's indexes.
 DictStatement indexesOfTable(const QString &owner, const QString &table);
 // COLUMN_NAME of the index's columns by position.

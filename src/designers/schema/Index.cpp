@@ -543,7 +543,8 @@ bool TfmIndex::checkSave(const QString &name)
     if (!clusterTarget() && key.isEmpty())
         return refuse(QStringLiteral("フィールドが指定されていません。"));
     if (!objectCreated() &&
-        !objcmd::readDictionary(ws->DictQuery, dict::indexExists(cmbSchema1->currentText(), name)).isEmpty())
+        !objcmd::readDictionary(ws->DictQuery, dict::designerIndexExists(cmbSchema1->currentText(), name))
+             .isEmpty())
         return refuse(objmsg::nameExists(kindWord(), name));
     if (!clusterTarget()) {
         const objcmd::DictRows indexes =
