@@ -1,6 +1,8 @@
 #include "objcmd/DesignerFactory.h"
 
+#include "app/SQLMain.h"
 #include "objcmd/Designer.h"
+#include "worksheet/SQLChild.h"
 
 #include <QPointer>
 
@@ -45,6 +47,24 @@ TfmDesigner *createDesigner(DesignerKind kind, TfmSQLChild *worksheet, QWidget *
         throw;
     }
     return designer;
+}
+
+void registerDesignerCommands(const QString &word, DesignerOpener opener, bool withEdit)
+{
+    if (!fmSQLMain)
+        return;
+    const auto wire = [&](const QString &command, int mode) {
+        fmSQLMain->setCommandHandler(command, [opener, mode] {
+            if (TfmSQLChild *child = activeSQLChild())
+                (child->*opener)(mode);
+        });
+    };
+    wire(QStringLiteral("dxNew") + word, CreateMode);
+    wire(QStringLiteral("dxCreate") + word, CreateMode);
+    wire(QStringLiteral("dxLike") + word, CreateLikeMode);
+    if (withEdit)
+        wire(QStringLiteral("dxEdit") + word, EditMode);
+    wire(QStringLiteral("dxRef") + word, ReferenceMode);
 }
 
 } // namespace objcmd

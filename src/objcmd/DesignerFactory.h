@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include <QString>
+
 class QWidget;
 class TfmDesigner;
 class TfmSQLChild;
@@ -25,5 +27,12 @@ bool hasDesigner(DesignerKind kind);
 // when the kind has no maker. The caller shows it (exec) or, hidden, reads it and
 // closes it.
 TfmDesigner *createDesigner(DesignerKind kind, TfmSQLChild *worksheet, QWidget *owner);
+
+// The worksheet opener of one designer kind (TfmSQLChild::OpenTableEditor ...).
+using DesignerOpener = void (TfmSQLChild::*)(int mode);
+// Gives the main window's dxNew<word>, dxCreate<word> (create), dxLike<word>
+// (create-like), dxEdit<word> (edit, when the kind has an edit mode) and dxRef<word>
+// (reference) their handlers, each opening the active worksheet's designer.
+void registerDesignerCommands(const QString &word, DesignerOpener opener, bool withEdit = true);
 
 } // namespace objcmd

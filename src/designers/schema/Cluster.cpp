@@ -120,19 +120,7 @@ void TfmCluster::registerDesigner()
 void TfmCluster::registerCommands()
 {
     registerDesigner();
-    if (!fmSQLMain)
-        return;
-    const auto on = &TfmSQLChild::forActiveChild;
-    fmSQLMain->setCommandHandler(QStringLiteral("dxNewCluster"),
-                                 on([](TfmSQLChild *c) { c->OpenClusterEditor(objcmd::CreateMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxCreateCluster"),
-                                 on([](TfmSQLChild *c) { c->OpenClusterEditor(objcmd::CreateMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxLikeCluster"),
-                                 on([](TfmSQLChild *c) { c->OpenClusterEditor(objcmd::CreateLikeMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxEditCluster"),
-                                 on([](TfmSQLChild *c) { c->OpenClusterEditor(objcmd::EditMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxRefCluster"),
-                                 on([](TfmSQLChild *c) { c->OpenClusterEditor(objcmd::ReferenceMode); }));
+    objcmd::registerDesignerCommands(QStringLiteral("Cluster"), &TfmSQLChild::OpenClusterEditor);
 }
 
 void TfmCluster::buildControls()

@@ -69,17 +69,7 @@ void TfmDbLink::registerDesigner()
 void TfmDbLink::registerCommands()
 {
     registerDesigner();
-    if (!fmSQLMain)
-        return;
-    const auto on = &TfmSQLChild::forActiveChild;
-    fmSQLMain->setCommandHandler(QStringLiteral("dxNewDbLink"),
-                                 on([](TfmSQLChild *c) { c->OpenDbLinkEditor(objcmd::CreateMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxCreateDbLink"),
-                                 on([](TfmSQLChild *c) { c->OpenDbLinkEditor(objcmd::CreateMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxLikeDbLink"),
-                                 on([](TfmSQLChild *c) { c->OpenDbLinkEditor(objcmd::CreateLikeMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxRefDbLink"),
-                                 on([](TfmSQLChild *c) { c->OpenDbLinkEditor(objcmd::ReferenceMode); }));
+    objcmd::registerDesignerCommands(QStringLiteral("DbLink"), &TfmSQLChild::OpenDbLinkEditor, false);
 }
 
 void TfmDbLink::buildControls()

@@ -77,19 +77,12 @@ void TfmIndex::registerDesigner()
 void TfmIndex::registerCommands()
 {
     registerDesigner();
-    if (!fmSQLMain)
-        return;
-    const auto on = &TfmSQLChild::forActiveChild;
-    fmSQLMain->setCommandHandler(QStringLiteral("dxNewIndex"),
-                                 on([](TfmSQLChild *c) { c->OpenIndexEditor(objcmd::CreateMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxCreateIndex"),
-                                 on([](TfmSQLChild *c) { c->OpenIndexEditor(objcmd::CreateMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxLikeIndex"),
-                                 on([](TfmSQLChild *c) { c->OpenIndexEditor(objcmd::CreateLikeMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxRefIndex"),
-                                 on([](TfmSQLChild *c) { c->OpenIndexEditor(objcmd::ReferenceMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxRefTableIdx"),
-                                 on([](TfmSQLChild *c) { c->OpenIndexEditor(objcmd::IndexOfTableMode); }));
+    objcmd::registerDesignerCommands(QStringLiteral("Index"), &TfmSQLChild::OpenIndexEditor, false);
+    if (fmSQLMain)
+        fmSQLMain->setCommandHandler(QStringLiteral("dxRefTableIdx"),
+                                     TfmSQLChild::forActiveChild([](TfmSQLChild *c) {
+                                         c->OpenIndexEditor(objcmd::IndexOfTableMode);
+                                     }));
 }
 
 void TfmIndex::buildControls()

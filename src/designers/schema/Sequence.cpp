@@ -65,19 +65,7 @@ void TfmSequence::registerDesigner()
 void TfmSequence::registerCommands()
 {
     registerDesigner();
-    if (!fmSQLMain)
-        return;
-    const auto on = &TfmSQLChild::forActiveChild;
-    fmSQLMain->setCommandHandler(QStringLiteral("dxNewSequence"),
-                                 on([](TfmSQLChild *c) { c->OpenSequenceEditor(objcmd::CreateMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxCreateSequence"),
-                                 on([](TfmSQLChild *c) { c->OpenSequenceEditor(objcmd::CreateMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxLikeSequence"),
-                                 on([](TfmSQLChild *c) { c->OpenSequenceEditor(objcmd::CreateLikeMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxEditSequence"),
-                                 on([](TfmSQLChild *c) { c->OpenSequenceEditor(objcmd::EditMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxRefSequence"),
-                                 on([](TfmSQLChild *c) { c->OpenSequenceEditor(objcmd::ReferenceMode); }));
+    objcmd::registerDesignerCommands(QStringLiteral("Sequence"), &TfmSQLChild::OpenSequenceEditor);
 }
 
 void TfmSequence::buildControls()

@@ -89,17 +89,7 @@ void TfmSynonym::registerDesigner()
 void TfmSynonym::registerCommands()
 {
     registerDesigner();
-    if (!fmSQLMain)
-        return;
-    const auto on = &TfmSQLChild::forActiveChild;
-    fmSQLMain->setCommandHandler(QStringLiteral("dxNewSynonym"),
-                                 on([](TfmSQLChild *c) { c->OpenSynonymEditor(objcmd::CreateMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxCreateSynonym"),
-                                 on([](TfmSQLChild *c) { c->OpenSynonymEditor(objcmd::CreateMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxLikeSynonym"),
-                                 on([](TfmSQLChild *c) { c->OpenSynonymEditor(objcmd::CreateLikeMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxRefSynonym"),
-                                 on([](TfmSQLChild *c) { c->OpenSynonymEditor(objcmd::ReferenceMode); }));
+    objcmd::registerDesignerCommands(QStringLiteral("Synonym"), &TfmSQLChild::OpenSynonymEditor, false);
 }
 
 void TfmSynonym::buildControls()

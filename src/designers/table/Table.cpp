@@ -102,19 +102,7 @@ void TfmTable::registerDesigner()
 void TfmTable::registerCommands()
 {
     registerDesigner();
-    if (!fmSQLMain)
-        return;
-    const auto on = &TfmSQLChild::forActiveChild;
-    fmSQLMain->setCommandHandler(QStringLiteral("dxNewTable"),
-                                 on([](TfmSQLChild *c) { c->OpenTableEditor(objcmd::CreateMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxCreateTable"),
-                                 on([](TfmSQLChild *c) { c->OpenTableEditor(objcmd::CreateMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxLikeTable"),
-                                 on([](TfmSQLChild *c) { c->OpenTableEditor(objcmd::CreateLikeMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxEditTable"),
-                                 on([](TfmSQLChild *c) { c->OpenTableEditor(objcmd::EditMode); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxRefTable"),
-                                 on([](TfmSQLChild *c) { c->OpenTableEditor(objcmd::ReferenceMode); }));
+    objcmd::registerDesignerCommands(QStringLiteral("Table"), &TfmSQLChild::OpenTableEditor);
 }
 
 int TfmTable::CompareColumnNames(const QString &a, const QString &b)
