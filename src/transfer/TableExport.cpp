@@ -9,6 +9,7 @@
 #include "platform/MessageBoxes.h"
 #include "results/ResultExport.h"
 #include "transfer/TransferTexts.h"
+#include "transfer/TransferWidgets.h"
 #include "worksheet/SQLChild.h"
 #include "worksheet/WaitMsg.h"
 
@@ -84,21 +85,7 @@ TfmTableExport::TfmTableExport(TfmSQLChild *owner) : QDialog(owner), m_ws(owner)
     setWindowTitle(TransferTexts::exportCaption());
     resize(560, 520);
 
-    body = new QWidget(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(body);
-    auto *layout = new QVBoxLayout(body);
-
-    auto *tableRow = new QHBoxLayout;
-    tableRow->addWidget(new QLabel(TransferTexts::tableLabel(), body));
-    lblTableName = new QLabel(body);
-    lblTableName->setObjectName(QStringLiteral("lblTableName"));
-    tableRow->addWidget(lblTableName, 1);
-    lblRecCnt = new QLabel(body);
-    lblRecCnt->setObjectName(QStringLiteral("lblRecCnt"));
-    tableRow->addWidget(lblRecCnt);
-    layout->addLayout(tableRow);
+    QVBoxLayout *layout = transfer::addBodyWithTableRow(this, body, lblTableName, lblRecCnt);
 
     auto *tools = new QHBoxLayout;
     const auto tool = [&](const QString &name, const QString &hint) {

@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 #include "transfer/ImportText.h"
 #include "transfer/TransferTexts.h"
+#include "transfer/TransferWidgets.h"
 #include "worksheet/SQLChild.h"
 #include "worksheet/WaitMsg.h"
 #include "xlsx/XlsReader.h"
@@ -120,21 +121,7 @@ TfmTableImport::TfmTableImport(TfmSQLChild *owner) : QDialog(owner), m_ws(owner)
     setWindowTitle(TransferTexts::importCaption());
     resize(900, 640);
 
-    body = new QWidget(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(body);
-    auto *layout = new QVBoxLayout(body);
-
-    auto *tableRow = new QHBoxLayout;
-    tableRow->addWidget(new QLabel(TransferTexts::tableLabel(), body));
-    lblTableName = new QLabel(body);
-    lblTableName->setObjectName(QStringLiteral("lblTableName"));
-    tableRow->addWidget(lblTableName, 1);
-    lblRecCnt = new QLabel(body);
-    lblRecCnt->setObjectName(QStringLiteral("lblRecCnt"));
-    tableRow->addWidget(lblRecCnt);
-    layout->addLayout(tableRow);
+    QVBoxLayout *layout = transfer::addBodyWithTableRow(this, body, lblTableName, lblRecCnt);
 
     auto *kindRow = new QHBoxLayout;
     const auto radio = [&](const QString &name, const QString &text) {
@@ -845,11 +832,8 @@ void TfmTableImport::btnExecuteClick()
         MessageBoxes::information(this, TransferTexts::importDone());
 }
 
-void TfmTableImport::btnCommitClick()
+bool TfmTableImport::commitImport(OraSession *session)
 {
-    OraSession *session = m_ws->Session;
-    if (!session->inTransaction())
-        return;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     try {
         session->commit();
@@ -863,8 +847,18 @@ void TfmTableImport::btnCommitClick()
         const auto *oraError = dynamic_cast<const OraDbException *>(&e);
         MessageBoxes::warning(this, TransferTexts::commitFailed() + u'\n' +
                                         (oraError ? oraError->message() : QString::fromUtf8(e.what())));
-        return;
+        return false;
     }
+    return true;
+}
+
+void TfmTableImport::btnCommitClick()
+{
+    OraSession *session = m_ws->Session;
+    if (!session->inTransaction())
+        return;
+    if (!commitImport(session))
+        return;
     // The rows that went in leave the grid; the failed ones stay to be corrected.
     const int n = int(ImportColumns.size());
     AdvImpData->setUpdatesEnabled(false);
@@ -918,21 +912,8 @@ bool TfmTableImport::FormCloseQuery()
     OraSession *session = m_ws->Session;
     if (!session->inTransaction())
         return true;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    try {
-        session->commit();
-    } catch (const std::exception &e) {
-        try {
-            if (session->inTransaction())
-                session->rollback();
-        } catch (const std::exception &) {
-        }
-        QApplication::restoreOverrideCursor();
-        const auto *oraError = dynamic_cast<const OraDbException *>(&e);
-        MessageBoxes::warning(this, TransferTexts::commitFailed() + u'\n' +
-                                        (oraError ? oraError->message() : QString::fromUtf8(e.what())));
+    if (!commitImport(session))
         return false;
-    }
     QApplication::restoreOverrideCursor();
     if (Settings.Beep1)
         Desktop::beep();

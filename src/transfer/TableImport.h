@@ -19,6 +19,7 @@ class QRadioButton;
 class QTableWidget;
 class QTimer;
 class QToolButton;
+class OraSession;
 class TfmSQLChild;
 class TfmWaitMsg;
 
@@ -110,6 +111,10 @@ private:
     void resetGrid();
     void updateRecordCount();
     void setButtonsAfterRun(bool finished);
+    // Commits the import's transaction under the busy cursor; a failed commit rolls
+    // back, is shown, and gives false with the cursor restored. On success the busy
+    // cursor is still set.
+    bool commitImport(OraSession *session);
     void setEditing(bool on);
     void startBusy(int mode);
     void endBusy();
