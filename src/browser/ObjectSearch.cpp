@@ -13,6 +13,7 @@
 #include "worksheet/SQLChild.h"
 
 #include <QCheckBox>
+#include <QCompleter>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,6 +58,11 @@ TfmObjSearch::TfmObjSearch(TfmSQLChild *worksheet)
     cmbObject->setMaxVisibleItems(20);
     cmbObject->setInsertPolicy(QComboBox::NoInsert);
     cmbSchema->setInsertPolicy(QComboBox::NoInsert);
+    // Qt's completer matches without regard to case, and on leaving the edit a
+    // combo box then replaces "srchu" by the listed "SRCHU"; the search must get
+    // the text as typed, since its case option decides how it is compared.
+    for (QComboBox *combo : {cmbSchema, cmbObject})
+        combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
     edtFieldName = new QLineEdit(this);
     edtFieldName->hide();
     cbOption1 = new QCheckBox(QStringLiteral("大文字と小文字を区別する"), this);

@@ -482,7 +482,9 @@ private slots:
         for (int r = 0; r < 5; ++r)
             setCell(dialog, r, 1, QStringLiteral("old"));
         const QString xls = file(QStringLiteral("DATA.XLS"));
-        QVERIFY(QFile::copy(QFINDTESTDATA("data/import.xls"), xls));
+        QVERIFY(QFile::copy(qEnvironmentVariable("QUARNEL_SOURCE_DIR") +
+                                QStringLiteral("/tests/transfer/data/import.xls"),
+                            xls));
         m_boxes.clear();
         dialog.readFile(xls);
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));

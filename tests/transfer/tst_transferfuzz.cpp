@@ -46,7 +46,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QFile xls(QFINDTESTDATA("data/import.xls"));
+        QFile xls(qEnvironmentVariable("QUARNEL_SOURCE_DIR") +
+                  QStringLiteral("/tests/transfer/data/import.xls"));
         QVERIFY(xls.open(QIODevice::ReadOnly));
         m_seeds << xls.readAll();
         QTemporaryDir dir;
