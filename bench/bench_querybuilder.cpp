@@ -2,9 +2,7 @@
 // rows, each needing its data-type look-up on the worksheet's dictionary query,
 // against ten plain round trips of one such look-up on the same query. Prints the
 // ratio and the absolute time per rebuild.
-#include "dictionary/DictStatements.h"
-#include "oradb/OraQuery.h"
-#include "oradb/OraSession.h"
+#include "BenchDictionary.h"
 #include "querybuilder/QueryModel.h"
 
 #include <QCoreApplication>
@@ -14,30 +12,6 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
-
-std::unique_ptr<OraSession> connect(const QString &user, const QString &password)
-{
-    auto s = std::make_unique<OraSession>();
-    s->setUsername(user);
-    s->setPassword(password);
-    s->setServer(QStringLiteral("embedded:1521:BENCHQB"));
-    s->open();
-    return s;
-}
-
-// One look-up as the dictionary query makes it.
-void roundTrip(OraQuery &query, const dict::DictStatement &statement)
-{
-    query.close();
-    query.setSql(statement.dba);
-    query.open();
-    (void)query.recordCount();
-    query.close();
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -45,19 +19,7 @@ int main(int argc, char *argv[])
     OraSession::setDefaultDataFolder(home.path());
     const int rounds = argc > 1 ? QByteArray(argv[1]).toInt() : 50;
 
-    {
-        auto system = connect(QStringLiteral("system"), QStringLiteral("manager"));
-        system->executeDirect(QStringLiteral("CREATE USER sales IDENTIFIED BY sales"));
-        system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE, SELECT ANY DICTIONARY TO sales"));
-    }
-    auto session = connect(QStringLiteral("sales"), QStringLiteral("sales"));
-    QString columns;
-    for (int i = 1; i <= 10; ++i)
-        columns += QStringLiteral("%1C%2 %3")
-                       .arg(i > 1 ? QStringLiteral(", ") : QString())
-                       .arg(i)
-                       .arg(i % 2 ? QStringLiteral("NUMBER") : QStringLiteral("VARCHAR2(20)"));
-    session->executeDirect(QStringLiteral("CREATE TABLE ITEMS (%1)").arg(columns));
+    auto session = bench::salesWithItems(QStringLiteral("BENCHQB"));
 
     OraQuery dictQuery(session.get());
     qb::DictQueryAccess worksheet(&dictQuery, QStringLiteral("SALES"));
@@ -85,7 +47,7 @@ int main(int argc, char *argv[])
     // Warm both paths once: the first statements prepare the engine's caches.
     model.focusWhere({0});
     model.rebuild();
-    roundTrip(dictQuery, one);
+    bench::dictRoundTrip(dictQuery, one);
 
     // Alternating the two spreads the machine's other load over both. Each rebuild
     // follows an edit of the focused row's value, as in the window.
@@ -98,7 +60,7 @@ int main(int argc, char *argv[])
         buildNs += t.nsecsElapsed();
         t.start();
         for (int i = 0; i < 10; ++i)
-            roundTrip(dictQuery, one);
+            bench::dictRoundTrip(dictQuery, one);
         baselineNs += t.nsecsElapsed();
     }
 
