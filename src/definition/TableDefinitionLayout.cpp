@@ -90,28 +90,6 @@ void setHeaderFormats(Sheet &sheet)
 
 } // namespace
 
-QString fieldTitle()
-{
-    return QStringLiteral("フィールド");
-}
-
-QStringList fieldHeaderLabels()
-{
-    return {QStringLiteral("No"),       QStringLiteral("フィールド名"), QString(),
-            QStringLiteral("データ型"), QStringLiteral("サイズ"),       QStringLiteral("小数"),
-            QStringLiteral("Not Null"), QStringLiteral("デフォルト値"), QStringLiteral("コメント")};
-}
-
-QString constraintTitle()
-{
-    return QStringLiteral("制約");
-}
-
-QString coverSheetName()
-{
-    return QStringLiteral("表紙");
-}
-
 QString withoutBreaks(const QString &text)
 {
     QString out = text;

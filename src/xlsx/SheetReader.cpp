@@ -1,5 +1,7 @@
 #include "xlsx/SheetReader.h"
 
+#include "xlsx/BookSource.h"
+
 #include "engine/Values.h"
 
 #include <QDateTime>
@@ -258,6 +260,82 @@ QString copyCellText(const QString &text)
     return text;
 }
 
+// The cells of a sheet part that hold a value; none when the part is no sheet.
+std::optional<SheetCells> readCells(const QByteArray &data, const QStringList &shared,
+                                    const QList<bool> &dateStyles, const ReadOptions &options)
+{
+    SheetCells cells;
+    QXmlStreamReader r(data);
+    int row = -1;
+    int column = -1;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        if (r.name() == QLatin1String("row")) {
+            bool ok = false;
+            const int number = r.attributes().value(QLatin1String("r")).toInt(&ok);
+            row = ok && number > 0 ? number - 1 : row + 1;
+            column = -1;
+            continue;
+        }
+        if (r.name() != QLatin1String("c"))
+            continue;
+        const QXmlStreamAttributes a = r.attributes();
+        int cellRow = row, cellColumn = column + 1;
+        if (a.hasAttribute(QLatin1String("r")) &&
+            !parseReference(a.value(QLatin1String("r")), cellRow, cellColumn))
+            return std::nullopt;
+        row = std::max(cellRow, 0);
+        column = cellColumn;
+        const QString type = a.value(QLatin1String("t")).toString();
+        const int style = a.value(QLatin1String("s")).toInt();
+        QString value;
+        bool hasValue = false;
+        // The cell's children: <v> (the value), <is> (an inline string), <f> (a formula).
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isEndElement() && r.name() == QLatin1String("c"))
+                break;
+            if (!r.isStartElement())
+                continue;
+            if (r.name() == QLatin1String("v")) {
+                value = r.readElementText();
+                hasValue = true;
+            } else if (r.name() == QLatin1String("is")) {
+                value = readStringItem(r);
+                hasValue = true;
+            }
+        }
+        if (!hasValue)
+            continue;
+        QString text;
+        if (type == QLatin1String("s")) {
+            text = shared.value(value.toInt());
+        } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str") ||
+                   type == QLatin1String("e")) {
+            text = value;
+        } else if (type == QLatin1String("b")) {
+            text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else {
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            if (!ok)
+                text = value;
+            else if (dateStyles.value(style, false))
+                text = dateText(number, options);
+            else
+                text = generalNumberText(number);
+        }
+        if (text.isEmpty())
+            continue;
+        cells[row][column] = text;
+    }
+    if (r.hasError())
+        return std::nullopt;
+    return cells;
+}
+
 } // namespace
 
 QString generalNumberText(double value)
@@ -337,78 +415,13 @@ std::optional<QString> readSheetText(const QString &path, int index, const ReadO
     const QStringList shared = readSharedStrings(zip);
     const QList<bool> dateStyles = readDateStyles(zip);
 
-    // The cells by row, each row by column.
-    std::map<int, std::map<int, QString>> cells;
-    int lastColumn = -1;
-    QXmlStreamReader r(*data);
-    int row = -1;
-    int column = -1;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (!r.isStartElement())
-            continue;
-        if (r.name() == QLatin1String("row")) {
-            bool ok = false;
-            const int number = r.attributes().value(QLatin1String("r")).toInt(&ok);
-            row = ok && number > 0 ? number - 1 : row + 1;
-            column = -1;
-            continue;
-        }
-        if (r.name() != QLatin1String("c"))
-            continue;
-        const QXmlStreamAttributes a = r.attributes();
-        int cellRow = row, cellColumn = column + 1;
-        if (a.hasAttribute(QLatin1String("r")) &&
-            !parseReference(a.value(QLatin1String("r")), cellRow, cellColumn))
-            return fail(kNotWorkbook);
-        row = std::max(cellRow, 0);
-        column = cellColumn;
-        const QString type = a.value(QLatin1String("t")).toString();
-        const int style = a.value(QLatin1String("s")).toInt();
-        QString value;
-        bool hasValue = false;
-        // The cell's children: <v> (the value), <is> (an inline string), <f> (a formula).
-        while (!r.atEnd()) {
-            r.readNext();
-            if (r.isEndElement() && r.name() == QLatin1String("c"))
-                break;
-            if (!r.isStartElement())
-                continue;
-            if (r.name() == QLatin1String("v")) {
-                value = r.readElementText();
-                hasValue = true;
-            } else if (r.name() == QLatin1String("is")) {
-                value = readStringItem(r);
-                hasValue = true;
-            }
-        }
-        if (!hasValue)
-            continue;
-        QString text;
-        if (type == QLatin1String("s")) {
-            text = shared.value(value.toInt());
-        } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str") ||
-                   type == QLatin1String("e")) {
-            text = value;
-        } else if (type == QLatin1String("b")) {
-            text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        } else {
-            bool ok = false;
-            const double number = value.toDouble(&ok);
-            if (!ok)
-                text = value;
-            else if (dateStyles.value(style, false))
-                text = dateText(number, options);
-            else
-                text = generalNumberText(number);
-        }
-        if (text.isEmpty())
-            continue;
-        cells[row][column] = text;
-        lastColumn = std::max(lastColumn, column);
-    }
-    if (r.hasError())
+    const std::optional<SheetCells> read = readCells(*data, shared, dateStyles, options);
+    if (!read)
         return fail(kNotWorkbook);
+    const SheetCells &cells = *read;
+    int lastColumn = -1;
+    for (const auto &line : cells)
+        lastColumn = std::max(lastColumn, line.second.rbegin()->first);
 
     QString out;
     if (cells.empty())
@@ -468,6 +481,67 @@ std::optional<SheetLayout> readSheetLayout(const QString &path, int index, QStri
     if (r.hasError())
         return fail(kNotWorkbook);
     return layout;
+}
+
+namespace {
+
+// The package stays open while the workbook is: shared strings and styles are read
+// once, with the first sheet asked for.
+class XlsxBookSource : public BookSource
+{
+public:
+    XlsxBookSource(std::unique_ptr<Zip> zip, QList<SheetEntry> sheets)
+        : m_zip(std::move(zip)), m_sheets(std::move(sheets))
+    {
+    }
+
+    QStringList sheetNames() const override
+    {
+        QStringList names;
+        for (const SheetEntry &s : m_sheets)
+            names.append(s.name);
+        return names;
+    }
+
+    std::optional<SheetCells> readSheet(int index, const ReadOptions &options, QString *error) override
+    {
+        const std::optional<QByteArray> data = m_zip->entry(m_sheets.at(index).part);
+        if (!data) {
+            *error = kNotWorkbook;
+            return std::nullopt;
+        }
+        if (!m_partsRead) {
+            m_shared = readSharedStrings(*m_zip);
+            m_dateStyles = readDateStyles(*m_zip);
+            m_partsRead = true;
+        }
+        std::optional<SheetCells> cells = readCells(*data, m_shared, m_dateStyles, options);
+        if (!cells)
+            *error = kNotWorkbook;
+        return cells;
+    }
+
+private:
+    std::unique_ptr<Zip> m_zip;
+    QList<SheetEntry> m_sheets;
+    bool m_partsRead = false;
+    QStringList m_shared;
+    QList<bool> m_dateStyles;
+};
+
+} // namespace
+
+std::unique_ptr<BookSource> openXlsxBookSource(const QString &path, QString *reason)
+{
+    auto zip = std::make_unique<Zip>(path);
+    std::optional<QList<SheetEntry>> sheets;
+    if (zip->isOpen())
+        sheets = readSheets(*zip);
+    if (!sheets) {
+        *reason = kNotWorkbook;
+        return nullptr;
+    }
+    return std::make_unique<XlsxBookSource>(std::move(zip), std::move(*sheets));
 }
 
 } // namespace xlsx

@@ -1,5 +1,7 @@
 #include "xlsx/XlsReader.h"
 
+#include "xlsx/BookSource.h"
+
 #include "engine/Values.h"
 
 #include <QDateTime>
@@ -74,6 +76,70 @@ QString failure(int code)
     return QStringLiteral("Excel 97-2003 ブックとして読めません。（FreeXL %1）").arg(code);
 }
 
+// A cell as the readers give it: numbers in General form, dates through options.
+QString xlsCellText(const FreeXL_CellValue &value, const ReadOptions &options)
+{
+    switch (value.type) {
+    case FREEXL_CELL_INT:
+        return QString::number(value.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+        return generalNumberText(value.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+        return QString::fromUtf8(value.value.text_value);
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME:
+        return dateText(value.value.text_value, value.type, options);
+    default:
+        return QString();
+    }
+}
+
+// The whole file is read by FreeXL at open; a sheet's cells are taken when asked for.
+class XlsBookSource : public BookSource
+{
+public:
+    explicit XlsBookSource(std::unique_ptr<XlsHandle> handle, QStringList names)
+        : m_handle(std::move(handle)), m_names(std::move(names))
+    {
+    }
+
+    QStringList sheetNames() const override { return m_names; }
+
+    std::optional<SheetCells> readSheet(int index, const ReadOptions &options, QString *error) override
+    {
+        const void *h = m_handle->get();
+        int rc = freexl_select_active_worksheet(h, static_cast<unsigned short>(index));
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        if (rc == FREEXL_OK)
+            rc = freexl_worksheet_dimensions(h, &rows, &columns);
+        if (rc != FREEXL_OK) {
+            *error = failure(rc);
+            return std::nullopt;
+        }
+        SheetCells cells;
+        for (unsigned int r = 0; r < rows; ++r)
+            for (unsigned short c = 0; c < columns; ++c) {
+                FreeXL_CellValue value;
+                rc = freexl_get_cell_value(h, r, c, &value);
+                if (rc != FREEXL_OK) {
+                    *error = failure(rc);
+                    return std::nullopt;
+                }
+                QString text = xlsCellText(value, options);
+                if (!text.isEmpty())
+                    cells[int(r)][int(c)] = std::move(text);
+            }
+        return cells;
+    }
+
+private:
+    std::unique_ptr<XlsHandle> m_handle;
+    QStringList m_names;
+};
+
 } // namespace
 
 std::optional<QString> readXlsSheetText(const QString &path, const ReadOptions &options, QString *error)
@@ -112,26 +178,7 @@ std::optional<QString> readXlsSheetText(const QString &path, const ReadOptions &
             rc = freexl_get_cell_value(handle.get(), r, c, &value);
             if (rc != FREEXL_OK)
                 return fail(failure(rc));
-            QString text;
-            switch (value.type) {
-            case FREEXL_CELL_INT:
-                text = QString::number(value.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                text = generalNumberText(value.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                text = QString::fromUtf8(value.value.text_value);
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                text = dateText(value.value.text_value, value.type, options);
-                break;
-            default:
-                break;
-            }
+            const QString text = xlsCellText(value, options);
             if (!text.isEmpty()) {
                 lastColumn = std::max(lastColumn, int(c));
                 lastRow = int(r);
@@ -178,6 +225,35 @@ std::optional<QString> readImportSheetText(const QString &path, const ReadOption
     if (path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
         return readXlsSheetText(path, options, error);
     return readSheetText(path, activeSheetIndex(path), options, error);
+}
+
+std::unique_ptr<BookSource> openXlsBookSource(const QString &path, QString *reason)
+{
+    auto handle = std::make_unique<XlsHandle>();
+    const QByteArray name = QFile::encodeName(path);
+    int rc = freexl_open(name.constData(), handle->place());
+    if (rc != FREEXL_OK) {
+        *reason = failure(rc);
+        return nullptr;
+    }
+    unsigned int count = 0;
+    rc = freexl_get_info(handle->get(), FREEXL_BIFF_SHEET_COUNT, &count);
+    if (rc != FREEXL_OK) {
+        *reason = failure(rc);
+        return nullptr;
+    }
+    QStringList names;
+    // A BIFF8 workbook holds at most 65,535 sheets; the count is FreeXL's own list.
+    for (unsigned int i = 0; i < count && i <= 0xFFFF; ++i) {
+        const char *sheetName = nullptr;
+        rc = freexl_get_worksheet_name(handle->get(), static_cast<unsigned short>(i), &sheetName);
+        if (rc != FREEXL_OK) {
+            *reason = failure(rc);
+            return nullptr;
+        }
+        names.append(QString::fromUtf8(sheetName));
+    }
+    return std::make_unique<XlsBookSource>(std::move(handle), std::move(names));
 }
 
 } // namespace xlsx

@@ -261,14 +261,13 @@ void TfmTable::buildGrids()
                             QStyle::SP_DialogDiscardButton, tabTable);
     btnLoadTeigi = speedButton(QStringLiteral("btnLoadTeigi"), QStringLiteral("テーブル定義書を取り込む"),
                                QStyle::SP_DialogOpenButton, tabTable);
-    // The workbook import comes with its own work; until then the button stays off.
-    btnLoadTeigi->setEnabled(false);
     tableButtons->addWidget(btnUp);
     tableButtons->addWidget(btnDown);
     tableButtons->addWidget(btnDelRow);
     tableButtons->addStretch(1);
     tableButtons->addWidget(btnLoadTeigi);
     tablePage->addLayout(tableButtons);
+    connect(btnLoadTeigi, &QToolButton::clicked, this, &TfmTable::btnLoadTeigiClick);
     connect(dxTable, &GridView::mousePressed, this,
             [this](const QModelIndex &index, Qt::MouseButton) { dxTableMouseDown(index); });
     connect(dxTable->selectionModel(), &QItemSelectionModel::currentChanged, this,

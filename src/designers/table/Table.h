@@ -10,6 +10,7 @@
 #include "designers/table/TableChecks.h"
 #include "designers/table/TableDefinition.h"
 #include "designers/table/TableGrids.h"
+#include "designers/table/TableTeigi.h"
 #include "objcmd/Designer.h"
 
 #include <QStringList>
@@ -96,6 +97,8 @@ public:
     void btnDownClick();
     void btnDelRowClick();
     void btnDelConstClick();
+    // Reads one table of a table definition workbook into the designer.
+    void btnLoadTeigiClick();
     void dxDeleteClick();
     void cbAbstractionTypeClick();
     void cbClusterClick();
@@ -135,6 +138,16 @@ private:
     TableDesign::DictRead handlerReader();
     QStringList treeSchemas() const;
     TableDesign::GridFocus gridFocus() const;
+    // The workbook read completely into data (the sheet chosen, the book closed, the
+    // cursor restored) before anything touches the designer.
+    enum class TeigiOutcome
+    {
+        Read,
+        Cancelled,
+        FormatError,
+        Failed
+    };
+    TeigiOutcome readTeigiBook(const QString &path, TableDesign::TeigiTable &table, QString &error);
 
     TableDesign::TableDefinition m_definition;
     tabledesign::GridModel *m_tableModel = nullptr;
