@@ -13,6 +13,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,9 +89,12 @@ QStringList constRows(TfmTable *d)
 }
 
 const QStringList kImportedColumns{
-    "1|ID|number|10|2|N||番号|",   "2|NAME|VARCHAR2|40||Y|'x'|名前|",
-    "3|CREATED|VARCHAR2|10||N|||", "4|NOTE|VARCHAR2|10||Y|||",
-    "5|A|FLOAT|20||Y|||",          "6|\" B\"|CHAR|2||Y|||",
+    "1|\"ID\"|number|10|2|N||番号|",
+    "2|\"NAME\"|VARCHAR2|40||Y|'x'|名前|",
+    "3|CREATED|VARCHAR2|10||N|||",
+    "4|NOTE|VARCHAR2|10||Y|||",
+    "5|A|FLOAT|20||Y|||",
+    "6|\" B\"|CHAR|2||Y|||",
 };
 
 // Types the column KEEP and the primary key KEEP_PK into a create-mode designer.
@@ -109,27 +113,34 @@ void typeKeptTable(TfmTable *d)
         QCoreApplication::processEvents();
     };
     type(d->dxTable, 0, int(Col::ColName), QStringLiteral("KEEP"));
+    d->pgcTable->setCurrentWidget(d->tabConstraint);
     type(d->dxConst, 0, int(ConstCol::Name), QStringLiteral("KEEP_PK"));
 }
 
-// Runs action on the sheet picker once it shows.
-void whenPickerShown(std::function<void(TfmTableSelect1 *)> action)
+// Runs action on the sheet picker once it shows. The watch ends with the case that set
+// it, whether the picker showed or not.
+class PickerWatch
 {
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        auto *picker = qobject_cast<TfmTableSelect1 *>(QApplication::activeModalWidget());
-        if (!picker || !picker->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        QPointer<TfmTableSelect1> guard(picker);
-        action(picker);
-        if (guard && guard->isVisible())
-            guard->btnCancel->click();
-    });
-    timer->start();
-}
+public:
+    explicit PickerWatch(std::function<void(TfmTableSelect1 *)> action)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, action] {
+            auto *picker = qobject_cast<TfmTableSelect1 *>(QApplication::activeModalWidget());
+            if (!picker || !picker->isVisible())
+                return;
+            m_timer.stop();
+            QPointer<TfmTableSelect1> guard(picker);
+            action(picker);
+            if (guard && guard->isVisible())
+                guard->btnCancel->click();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
 
 } // namespace
 
@@ -238,8 +249,9 @@ private slots:
         QString tableName;
         bool modified = true, applyOn = true;
         int sheetIndex = -2;
+        std::unique_ptr<PickerWatch> watch;
         whenShown<TfmTable>([&](TfmTable *d) {
-            whenPickerShown([&](TfmTableSelect1 *p) {
+            watch = std::make_unique<PickerWatch>([&](TfmTableSelect1 *p) {
                 caption = p->windowTitle();
                 label = p->Label1->text();
                 ok = p->btnOK->text();
@@ -315,7 +327,7 @@ private slots:
         QStringList rows, constraints, keys, preview, secondKeys, typeList;
         bool picker = false;
         whenShown<TfmTable>([&](TfmTable *d) {
-            whenPickerShown([&](TfmTableSelect1 *) { picker = true; });
+            PickerWatch watch([&](TfmTableSelect1 *) { picker = true; });
             importFile(d, path);
             tableName = d->edtTblName->text();
             rows = tableRows(d);
@@ -340,9 +352,13 @@ private slots:
         QCOMPARE(keys, QStringList{"ID"});
         QCOMPARE(secondKeys, (QStringList{"A", " B"}));
         QCOMPARE(typeList, (QStringList{" B", "A", "CREATED", "ID", "NAME", "NOTE"}));
-        QCOMPARE(preview.value(0), QStringLiteral("CREATE TABLE S.T_DEF("));
-        QVERIFY2(preview.contains(QStringLiteral("\"CREATED\" VARCHAR2(10) NOT NULL, ")),
-                 qPrintable(preview.join(u'\n')));
+        QCOMPARE(preview.mid(0, 8),
+                 (QStringList{"CREATE TABLE S.T_DEF(", "\"ID\" NUMBER(10, 2) NOT NULL, ",
+                              "\"NAME\" VARCHAR2(40) DEFAULT 'x', ", "CREATED VARCHAR2(10) NOT NULL, ",
+                              "NOTE VARCHAR2(10), ", "A FLOAT(20) , ", "\" B\" CHAR(2), ",
+                              "CONSTRAINT PK_T_DEF PRIMARY KEY(\"ID\"), "}));
+        QVERIFY2(preview.value(8).startsWith(QStringLiteral("CONSTRAINT UQ_T_DEF UNIQUE(A, \" B\"))")),
+                 qPrintable(preview.value(8)));
         QCOMPARE(m_boxes, QStringList{QStringLiteral("テーブルを作成しますか？")});
         QCOMPARE(
             scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_TAB_COLUMNS WHERE OWNER = 'S' AND "
@@ -431,7 +447,7 @@ private slots:
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY2(m_boxes.first().startsWith(message), qPrintable(m_boxes.first()));
         QVERIFY(!cursor);
-        QCOMPARE(before, QStringList{"1|KEEP|VARCHAR2|10||Y|||"});
+        QCOMPARE(before, QStringList{"1|KEEP|VARCHAR2|10|||||"});
         QCOMPARE(after, before);
         QCOMPARE(constAfter, constBefore);
         QCOMPARE(nameAfter, QStringLiteral("KEPT"));
@@ -448,7 +464,7 @@ private slots:
         QTest::newRow("no constraint block")
             << QStringList{"1\tX\t\tDATE"} << QStringList{"1|X|DATE|||Y|||"} << QStringList{};
         QTest::newRow("no columns") << QStringList{"", "制約", "No", "1\tUQ_KEEP\t\tUNIQUE\tKEEP"}
-                                    << QStringList{"1|KEEP|VARCHAR2|10||Y|||"} << QStringList{"UQ_KEEP|0"};
+                                    << QStringList{"1|KEEP|VARCHAR2|10|||||"} << QStringList{"UQ_KEEP|0"};
     }
 
     void partialSheets()

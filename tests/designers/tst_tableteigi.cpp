@@ -98,7 +98,7 @@ QStringList constraintLines(const QList<ConstraintRow> &constraints)
 }
 
 const QStringList kTableColumns{
-    "1|ID|<なし>|number|10|2|N||番号",   "2|NAME|<なし>|VARCHAR2|40||Y|'x'|名前",
+    "1|\"ID\"|<なし>|number|10|2|N||番号",   "2|\"NAME\"|<なし>|VARCHAR2|40||Y|'x'|名前",
     "3|CREATED|<なし>|VARCHAR2|10||N||", "4|NOTE|<なし>|VARCHAR2|10||Y||",
     "5|A|<なし>|FLOAT|20||Y||",          "6|\" B\"|<なし>|CHAR|2||Y||",
 };
@@ -167,7 +167,7 @@ private slots:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("expected");
         QTest::newRow("lower-case number") << "1\tID\t\tnumber\t10\t2\tNOT NULL\t0\t番号"
-                                           << "1|ID|<なし>|number|10|2|N|0|番号";
+                                           << "1|\"ID\"|<なし>|number|10|2|N|0|番号";
         QTest::newRow("FLOAT keeps no scale") << "1\tF\t\tFLOAT\t20\t3"
                                               << "1|F|<なし>|FLOAT|20||Y||";
         QTest::newRow("two-word type") << "1\tR\t\tLong Raw\t\t5"
@@ -383,7 +383,7 @@ private slots:
         QVERIFY(table);
         QCOMPARE(table->tableName, QStringLiteral("EMP"));
         QCOMPARE(columnLines(table->columns),
-                 (QStringList{"1|ID|<なし>|NUMBER|6|0|N||番号", "2|NAME|<なし>|VARCHAR2|20||Y|'x'|",
+                 (QStringList{"1|\"ID\"|<なし>|NUMBER|6|0|N||番号", "2|\"NAME\"|<なし>|VARCHAR2|20||Y|'x'|",
                               "3|R|<なし>|RAW|16||Y||"}));
         QCOMPARE(constraintLines(table->constraints),
                  (QStringList{"EMP_PK|EMP_PK|1|[ID]", "EMP_UK|EMP_UK|0|[NAME][R]"}));
@@ -461,7 +461,7 @@ private slots:
         QVERIFY(table);
         QCOMPARE(table->tableName, QStringLiteral("EMP"));
         QCOMPARE(columnLines(table->columns),
-                 (QStringList{"1|ID|<なし>|NUMBER|6|0|N||", "2|NAME|<なし>|VARCHAR2|20||Y|'x'|名前",
+                 (QStringList{"1|\"ID\"|<なし>|NUMBER|6|0|N||", "2|\"NAME\"|<なし>|VARCHAR2|20||Y|'x'|名前",
                               "3|BORN|<なし>|DATE|||Y||", "4|NOTE|<なし>|CHAR|3||Y||"}));
         QCOMPARE(constraintLines(table->constraints),
                  (QStringList{"EMP_PK|EMP_PK|1|[ID]", "EMP_UK|EMP_UK|0|[NAME][NOTE]"}));
