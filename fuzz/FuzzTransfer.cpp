@@ -1,11 +1,14 @@
 #include "FuzzTransfer.h"
 
 #include "transfer/ImportText.h"
+#include "xlsx/BookReader.h"
 #include "xlsx/SheetReader.h"
 #include "xlsx/XlsReader.h"
 
 #include <QByteArray>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace fuzztransfer {
 
@@ -43,12 +46,25 @@ int readAsFile(const uint8_t *data, size_t size, const char *suffix, Read read)
     return 0;
 }
 
+// The workbook held open, as the table designer's import reads it: every sheet's cells
+// (the first few; the rest take the same path).
+void readBook(const QString &path)
+{
+    xlsx::BookReader book;
+    QString error;
+    if (!book.open(path, {}, &error))
+        return;
+    for (int i = 0; i < std::min(book.sheetCount(), 4); ++i)
+        (void)book.readSheet(i, &error);
+}
+
 } // namespace
 
 int xlsxReader(const uint8_t *data, size_t size)
 {
     return readAsFile(data, size, ".xlsx", [](const QString &path, QString *error) {
         (void)xlsx::sheetNames(path, error);
+        readBook(path);
         return xlsx::readImportSheetText(path, {}, error);
     });
 }
@@ -56,6 +72,7 @@ int xlsxReader(const uint8_t *data, size_t size)
 int xlsReader(const uint8_t *data, size_t size)
 {
     return readAsFile(data, size, ".xls", [](const QString &path, QString *error) {
+        readBook(path);
         return xlsx::readXlsSheetText(path, {}, error);
     });
 }

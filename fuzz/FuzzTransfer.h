@@ -12,9 +12,9 @@ namespace fuzztransfer {
 // The CP932 decoding, the quote count, the record assembler and the value splitter, with
 // the delimiter and the column count taken from the first two bytes.
 int importText(const uint8_t *data, size_t size);
-// The .xlsx reader on the bytes as a file.
+// The .xlsx reader on the bytes as a file, also through the open workbook of the import.
 int xlsxReader(const uint8_t *data, size_t size);
-// The .xls path (FreeXL) on the bytes as a file.
+// The .xls path (FreeXL) on the bytes as a file, also through the open workbook.
 int xlsReader(const uint8_t *data, size_t size);
 
 } // namespace fuzztransfer
