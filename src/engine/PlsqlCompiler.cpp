@@ -1516,6 +1516,9 @@ void Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
         b.expression = sqlText.mid(n.offset, n.end - n.offset);
         b.path = n.path;
         const Symbol *root = lookup(n.path.front());
+        if (root && !root->parameter && root->kind != DeclKind::Variable && root->kind != DeclKind::Constant &&
+            n.path.size() >= 2)
+            root = lookup(n.path[1]); // a label's or the subprogram's name qualifying it
         b.parameter = root && root->parameter;
         QString key = b.expression.toUpper();
         key.remove(u' ');
