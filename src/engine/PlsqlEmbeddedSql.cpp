@@ -263,7 +263,7 @@ void Finder::exprs(const std::vector<const ast::Expr *> &roots, std::vector<Fram
             if (m_plsql(path, call)) {
                 SqlOuterName n;
                 n.offset = e->parts.front().offset;
-                n.end = nameEnd(e->parts.back().offset);
+                n.end = nameEnd(e->parts.back().offset >= 0 ? e->parts.back().offset : n.offset);
                 if (call)
                     n.end = callEnd(n.end);
                 n.path = path;
@@ -370,7 +370,12 @@ std::vector<SqlOuterName> findPlsqlNamesInSql(
     f.statement(sql);
     std::sort(f.found.begin(), f.found.end(),
               [](const SqlOuterName &a, const SqlOuterName &b) { return a.offset < b.offset; });
-    return f.found;
+    // A tree the parser rewrote may show one place twice: each range of the text counts once.
+    std::vector<SqlOuterName> out;
+    for (const SqlOuterName &n : f.found)
+        if (n.end > n.offset && (out.empty() || n.offset >= out.back().end))
+            out.push_back(n);
+    return out;
 }
 
 } // namespace engine::plsql
