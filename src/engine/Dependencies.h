@@ -9,6 +9,7 @@
 // reaches them all.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 struct sqlite3;
@@ -33,5 +34,19 @@ void invalidateDependents(sqlite3 *db, qint64 objectId);
 // Carries invalidity along the dependencies after DDL: nothing stays VALID while an object it
 // depends on is INVALID or gone. Tables, indexes and sequences keep their status.
 void propagateInvalidation(sqlite3 *db);
+
+} // namespace engine::catalog
+
+namespace engine::catalog {
+
+// Who holds which privilege on an object: "GRANTEE PRIVILEGE" pairs, for telling afterwards
+// who lost one.
+QSet<QString> objectGrantPairs(sqlite3 *db, qint64 objectId);
+
+// After a REVOKE: code and views that lost a privilege they may use are INVALID, and what is
+// built on them too. Only direct grants count for compiled objects, so a role's loss touches
+// nothing; PUBLIC's loss reaches every schema but the object's own. `before` comes from
+// objectGrantPairs before the revoke.
+void invalidateAfterRevoke(sqlite3 *db, qint64 objectId, const QSet<QString> &before);
 
 } // namespace engine::catalog

@@ -1,6 +1,7 @@
 // Accounts and privileges: CREATE/ALTER USER, CREATE ROLE, GRANT, REVOKE.
 
 #include "engine/ExecAccounts.h"
+#include "engine/Dependencies.h"
 #include "engine/PasswordHash.h"
 
 #include <sqlite3.h>
@@ -411,6 +412,8 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
             privileges.append({name, columns, p.offset});
         }
         const bool owns = owner == ctx.user() || ctx.isSys();
+        const QSet<QString> grantsBefore =
+            revoke ? catalog::objectGrantPairs(ctx.db(), object->id) : QSet<QString>{};
         for (const Wanted &wanted : std::as_const(privileges)) {
             const QString &privilege = wanted.privilege;
             const bool grantable =
@@ -469,6 +472,8 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
                 }
             }
         }
+        if (revoke)
+            catalog::invalidateAfterRevoke(ctx.db(), object->id, grantsBefore);
         return;
     }
 

@@ -403,6 +403,7 @@ struct Symbol
     QString typeName;    // parameters and loop indexes: the type's name
     QString mode;        // parameters
     bool broken = false; // its declaration failed: uses answer PLS-00320
+    QString typeText;    // parameters, loop indexes and records: the type as a debugger shows it
     DeclPtr decl;
     std::vector<DeclPtr> overloads; // subprograms
 };
@@ -410,7 +411,57 @@ struct Symbol
 struct Scope
 {
     QHash<QString, Symbol> names;
+    int checked = -1; // its CheckedScope in the output
 };
+
+// What a debugger shows of a declared name.
+ScopeName scopeNameOf(const QString &name, const Symbol &s, Pos pos)
+{
+    ScopeName n;
+    n.name = name;
+    n.pos = pos;
+    n.type = s.typeText;
+    if (s.parameter) {
+        n.kind = QStringLiteral("PARAMETER");
+        n.mode = s.mode;
+        return n;
+    }
+    const bool declared = s.decl != nullptr;
+    switch (s.kind) {
+    case DeclKind::Variable:
+        n.kind = declared ? QStringLiteral("VARIABLE") : QStringLiteral("RECORD");
+        break;
+    case DeclKind::Constant:
+        n.kind = declared ? QStringLiteral("CONSTANT") : QStringLiteral("LOOP INDEX");
+        break;
+    case DeclKind::Exception:
+        n.kind = QStringLiteral("EXCEPTION");
+        break;
+    case DeclKind::Cursor:
+        n.kind = QStringLiteral("CURSOR");
+        break;
+    case DeclKind::Subtype:
+        n.kind = QStringLiteral("SUBTYPE");
+        break;
+    case DeclKind::RecordType:
+    case DeclKind::TableType:
+    case DeclKind::VarrayType:
+    case DeclKind::RefCursorType:
+        n.kind = QStringLiteral("TYPE");
+        break;
+    case DeclKind::Procedure:
+        n.kind = QStringLiteral("PROCEDURE");
+        break;
+    case DeclKind::Function:
+        n.kind = QStringLiteral("FUNCTION");
+        break;
+    case DeclKind::Pragma:
+        break;
+    }
+    if (declared && n.type.isEmpty())
+        n.type = s.decl->type.text;
+    return n;
+}
 
 // A schema object a name found.
 struct Found
@@ -440,8 +491,21 @@ private:
     Pos posOf(int offset) const { return positionOf(m_in.source, offset); }
 
     // ---- scopes ----
-    void push() { m_scopes.emplace_back(); }
+    void push(Pos pos = {})
+    {
+        const int parent = m_scopes.empty() ? -1 : m_scopes.back().checked;
+        m_scopes.emplace_back();
+        m_scopes.back().checked = int(m_out.scopes.size());
+        m_out.scopes.push_back(CheckedScope{parent, pos, {}});
+    }
     void pop() { m_scopes.pop_back(); }
+    void executable(Pos pos, bool declaration)
+    {
+        m_out.lines.push_back(
+            ExecutableLine{pos, declaration, m_scopes.empty() ? -1 : m_scopes.back().checked});
+    }
+    // The PL/SQL names in an embedded SQL statement become binds (EmbeddedSql).
+    void recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql);
     const Symbol *lookup(const QString &name) const
     {
         for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it) {
@@ -456,6 +520,9 @@ private:
     // ---- the catalog ----
     std::optional<Found> findObject(const QString &owner, const QString &name, bool followSynonyms = true);
     bool canUse(const Found &f) const;
+    // 0 when the owner may use the object as code does; 201 when nothing the owner holds
+    // directly shows it; 904 when a direct privilege shows it but not the one the use needs.
+    int accessTo(const Found &f) const;
     void depend(const Found &f)
     {
         if (f.id == m_in.objectId)
@@ -542,6 +609,8 @@ void Checker::declare(const QString &name, Symbol s, Pos pos)
             return;
         }
     }
+    if (s.kind != DeclKind::Pragma && top.checked >= 0)
+        m_out.scopes[size_t(top.checked)].names.push_back(scopeNameOf(name, s, pos));
     top.names.insert(name, std::move(s));
 }
 
@@ -581,6 +650,24 @@ bool Checker::canUse(const Found &f) const
         return true;
     // only what is granted to the owner or to PUBLIC directly counts
     return catalog::hasAnyObjectPrivilege(m_db, f.id, m_in.owner, {});
+}
+
+int Checker::accessTo(const Found &f) const
+{
+    if (f.owner == m_in.owner || m_in.owner == QLatin1String("SYS"))
+        return 0;
+    static const QSet<QString> executable = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"),
+                                             QStringLiteral("PACKAGE"), QStringLiteral("TYPE")};
+    QString needed;
+    if (executable.contains(f.type))
+        needed = QStringLiteral("EXECUTE");
+    else if (f.type == QLatin1String("SEQUENCE"))
+        needed = QStringLiteral("SELECT");
+    if (!needed.isEmpty() && catalog::hasObjectPrivilege(m_db, f.id, needed, m_in.owner, {}))
+        return 0;
+    if (!catalog::hasAnyObjectPrivilege(m_db, f.id, m_in.owner, {}))
+        return 201;
+    return needed.isEmpty() ? 0 : 904;
 }
 
 bool Checker::isUser(const QString &name)
@@ -712,6 +799,10 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
     std::optional<Found> f = findObject(owner, t.names[i]);
     if (!f && i == 0)
         f = findObject(QStringLiteral("PUBLIC"), t.names[i]);
+    if (f && accessTo(*f) == 904) {
+        error(t.pos, 904, {f->owner + u'.' + f->name});
+        return false;
+    }
     if (f && canUse(*f)) {
         depend(*f);
         if (f->type == QLatin1String("PACKAGE") && i + 1 < t.names.size()) {
@@ -745,6 +836,7 @@ void Checker::checkParams(const std::vector<Param> &params)
         s.kind = DeclKind::Variable;
         s.parameter = true;
         s.mode = p.mode;
+        s.typeText = p.type.text;
         if (p.type.attribute.isEmpty() && p.type.names.size() == 1)
             s.typeName = p.type.names.front();
         if (!checkType(p.type, true)) {
@@ -760,7 +852,7 @@ void Checker::checkSubprogram(const DeclPtr &d)
 {
     if (!d->body)
         return;
-    push();
+    push(d->pos);
     checkParams(d->params);
     const bool wasFunction = m_inFunction;
     const Cat wasReturn = m_returnCat;
@@ -871,6 +963,8 @@ void Checker::declareAll(const std::vector<DeclPtr> &decls, bool packageLevel)
         }
         if (d->kind == DeclKind::Pragma)
             continue;
+        if ((d->kind == DeclKind::Variable || d->kind == DeclKind::Constant) && d->init)
+            executable(d->pos, true);
         Symbol s;
         s.kind = d->kind;
         s.decl = d;
@@ -883,7 +977,7 @@ void Checker::declareAll(const std::vector<DeclPtr> &decls, bool packageLevel)
 
 void Checker::checkBlock(const Block &b)
 {
-    push();
+    push(b.pos);
     if (!b.label.isEmpty()) {
         Symbol label; // a block's label qualifies the names it declares
         label.kind = DeclKind::Pragma;
@@ -924,6 +1018,8 @@ void Checker::checkStatement(const Stmt &s)
         pop();
         return;
     }
+    if (s.kind != StmtKind::Block)
+        executable(s.pos, false);
     auto expr = [&](const ExprPtr &e) {
         if (e && !checkExpr(e)) {
             followUp(s.pos, FollowUp::Statement);
@@ -972,10 +1068,11 @@ void Checker::checkStatement(const Stmt &s)
     case StmtKind::ForRange: {
         if (expr(s.low))
             expr(s.high);
-        push();
+        push(s.pos);
         Symbol index;
         index.kind = DeclKind::Constant; // the loop's index cannot be assigned
         index.typeName = QStringLiteral("PLS_INTEGER");
+        index.typeText = index.typeName;
         declare(s.target->text, index, s.target->pos);
         checkStatements(s.body);
         pop();
@@ -986,9 +1083,14 @@ void Checker::checkStatement(const Stmt &s)
             expr(s.value);
         else
             checkSql(s, s.sqlText, s.sqlOffset, s.sql, s.sqlError);
-        push();
+        push(s.pos);
         Symbol record;
         record.kind = DeclKind::Variable;
+        if (s.value && s.value->kind == ExprKind::Name)
+            record.typeText = s.value->text + QStringLiteral("%ROWTYPE");
+        else if (s.value && s.value->kind == ExprKind::Call && !s.value->args.empty() &&
+                 s.value->args.front()->kind == ExprKind::Name)
+            record.typeText = s.value->args.front()->text + QStringLiteral("%ROWTYPE");
         declare(s.target->text, record, s.target->pos);
         checkStatements(s.body);
         pop();
@@ -999,9 +1101,10 @@ void Checker::checkStatement(const Stmt &s)
             expr(s.value);
         if (s.low && expr(s.low))
             expr(s.high);
-        push();
+        push(s.pos);
         Symbol index;
         index.kind = DeclKind::Constant;
+        index.typeText = QStringLiteral("PLS_INTEGER");
         declare(s.target->text, index, s.target->pos);
         if (s.forallBody)
             checkStatement(*s.forallBody);
@@ -1284,7 +1387,7 @@ bool Checker::checkColumnNames(const std::vector<const ast::Expr *> &roots,
 void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql,
                        const OraError &sqlError)
 {
-    (void)sqlText;
+    recordEmbeddedSql(sqlText, sqlOffset, sql);
     bool ok = true;
     if (sqlError.isError()) {
         m_out.messages.push_back(CompileMessage{posOf(sqlError.offset >= 0 ? sqlError.offset : sqlOffset),
@@ -1352,6 +1455,83 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
     }
     if (!ok)
         followUp(s.pos, FollowUp::SqlStatement);
+}
+
+void Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql)
+{
+    if (sqlOffset < 0)
+        return;
+    EmbeddedSql out;
+    out.sqlOffset = sqlOffset;
+    out.boundText = sqlText;
+    if (!sql) {
+        m_out.embeddedSql.push_back(std::move(out));
+        return;
+    }
+    // A name chain is PL/SQL's when its root is a variable, constant, parameter or record in
+    // scope (a label or the subprogram's name may qualify one), or a variable of a package.
+    auto variable = [](const Symbol *s) {
+        return s && (s->kind == DeclKind::Variable || s->kind == DeclKind::Constant);
+    };
+    auto plsqlName = [&](const QStringList &parts, bool) {
+        if (const Symbol *s = lookup(parts.front())) {
+            if (variable(s))
+                return true;
+            const bool qualifier = s->kind == DeclKind::Pragma || s->kind == DeclKind::Procedure ||
+                                   s->kind == DeclKind::Function;
+            return qualifier && parts.size() >= 2 && variable(lookup(parts[1]));
+        }
+        if (parts.size() < 2 || m_lenientNames)
+            return false;
+        const std::optional<Found> f = findObject(m_in.owner, parts.front());
+        if (!f || f->type != QLatin1String("PACKAGE") || !canUse(*f))
+            return false;
+        if (const auto *spec = packageSpec(*f))
+            for (const DeclPtr &d : *spec)
+                if (d->name == parts[1])
+                    return d->kind == DeclKind::Variable || d->kind == DeclKind::Constant;
+        return false;
+    };
+    auto columnsOf = [&](const ast::QualifiedName &n, QSet<QString> *columns) {
+        if (!n.hasSchema() && n.last().text == QLatin1String("DUAL")) {
+            columns->insert(QStringLiteral("DUMMY"));
+            return true;
+        }
+        std::optional<Found> f = findObject(n.hasSchema() ? n.parts.front().text : m_in.owner, n.last().text);
+        if (!f && !n.hasSchema())
+            f = findObject(QStringLiteral("PUBLIC"), n.last().text);
+        if (!f || (f->type != QLatin1String("TABLE") && f->type != QLatin1String("VIEW") &&
+                   f->type != QLatin1String("MATERIALIZED VIEW")))
+            return false;
+        for (const ColumnInfo &c : catalog::columns(m_db, f->id))
+            columns->insert(c.name);
+        return !columns->isEmpty();
+    };
+    const std::vector<SqlOuterName> names = findPlsqlNamesInSql(*sql, sqlText, plsqlName, columnsOf);
+    QHash<QString, QString> bindOf; // one bind per expression
+    for (const SqlOuterName &n : names) {
+        SqlBind b;
+        b.offset = sqlOffset + n.offset;
+        b.length = n.end - n.offset;
+        b.expression = sqlText.mid(n.offset, n.end - n.offset);
+        b.path = n.path;
+        const Symbol *root = lookup(n.path.front());
+        if (root && !root->parameter && root->kind != DeclKind::Variable && root->kind != DeclKind::Constant &&
+            n.path.size() >= 2)
+            root = lookup(n.path[1]); // a label's or the subprogram's name qualifying it
+        b.parameter = root && root->parameter;
+        QString key = b.expression.toUpper();
+        key.remove(u' ');
+        key.remove(u'\n');
+        auto it = bindOf.find(key);
+        if (it == bindOf.end())
+            it = bindOf.insert(key, QStringLiteral("B%1").arg(bindOf.size() + 1));
+        b.bindName = *it;
+        out.binds.push_back(b);
+    }
+    for (auto it = out.binds.rbegin(); it != out.binds.rend(); ++it)
+        out.boundText.replace(it->offset - sqlOffset, it->length, u':' + it->bindName);
+    m_out.embeddedSql.push_back(std::move(out));
 }
 
 // ---- expressions ----
@@ -1551,23 +1731,33 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
     std::optional<Found> f = findObject(owner, name);
     if (!f)
         f = findObject(QStringLiteral("PUBLIC"), name);
-    if (f && !canUse(*f))
-        f.reset();
+    // an object the owner sees but may not use, named as PLS-00904 names it
+    std::optional<Found> denied;
+    auto usable = [&](std::optional<Found> &found) {
+        if (found && accessTo(*found) != 0) {
+            if (accessTo(*found) == 904)
+                denied = found;
+            found.reset();
+        }
+    };
+    auto refuse = [&](const QString &name201) {
+        if (denied)
+            error(root->pos, 904, {denied->owner + u'.' + denied->name});
+        else
+            error(root->pos, 201, {name201});
+        return false;
+    };
+    usable(f);
     if (!f && chain.size() >= 2 && chain[1]->kind == ExprKind::Member && isUser(name)) {
         owner = name;
         objectStep = 1;
         f = findObject(owner, chain[1]->text);
-        if (f && !canUse(*f))
-            f.reset();
-        if (!f) {
-            error(root->pos, 201, {name + u'.' + chain[1]->text});
-            return false;
-        }
+        usable(f);
+        if (!f)
+            return refuse(name + u'.' + chain[1]->text);
     }
-    if (!f) {
-        error(root->pos, 201, {name});
-        return false;
-    }
+    if (!f)
+        return refuse(name);
     depend(*f);
     if (!checkInvalid(*f, root->pos))
         return false;

@@ -8,6 +8,7 @@
 
 #include "engine/Dependencies.h"
 #include "engine/PlsqlAst.h"
+#include "engine/PlsqlChecked.h"
 
 #include <functional>
 
@@ -39,6 +40,18 @@ struct CompileOutput
     std::shared_ptr<Unit> unit; // null after a syntax error
     std::vector<CompileMessage> messages;
     QList<catalog::DependencyTarget> dependencies;
+    // For running and stepping: every embedded SQL statement with its PL/SQL names as binds,
+    // the executable lines in text order, and the scopes they stand in.
+    std::vector<EmbeddedSql> embeddedSql;
+    std::vector<ExecutableLine> lines;
+    std::vector<CheckedScope> scopes;
+    const EmbeddedSql *sqlAt(int sqlOffset) const
+    {
+        for (const EmbeddedSql &e : embeddedSql)
+            if (e.sqlOffset == sqlOffset)
+                return &e;
+        return nullptr;
+    }
     bool valid() const { return unit && messages.empty(); }
 };
 
