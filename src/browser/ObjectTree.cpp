@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -146,33 +147,87 @@ private:
     QTreeWidget *m_tree;
 };
 
-// A table's two branches, each unloaded. Copies of one shape share their texts.
+// A node of the object tree below the roots. Its name and kind are kept here and
+// answered by data(), and its caption is the name until something sets another, so
+// a node costs one allocation instead of a value list besides; every other column
+// and role is the base's. A folder of many thousand objects is read in well under a
+// microsecond per node.
+class ObjTreeNode final : public QTreeWidgetItem
+{
+public:
+    ObjTreeNode(const QString &name, const QString &kind) : m_name(name), m_kind(kind) {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            if (column == Col::dxObjName || (column == Col::dxObjNameST && !m_ownCaption))
+                return m_name;
+            if (column == Col::dxObjType)
+                return m_kind;
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) {
+            QTreeWidgetItem::setData(column, role, value);
+            return;
+        }
+        if (column == Col::dxObjNameST) {
+            m_ownCaption = true;
+            QTreeWidgetItem::setData(column, role, value);
+        } else if (column == Col::dxObjName || column == Col::dxObjType) {
+            // A new name leaves the caption as it was, as it did when each column
+            // kept its own text.
+            if (column == Col::dxObjName && !m_ownCaption)
+                setData(Col::dxObjNameST, role, m_name);
+            QVariant &field = column == Col::dxObjName ? m_name : m_kind;
+            if (field == value)
+                return;
+            field = value;
+            emitDataChanged();
+        } else {
+            QTreeWidgetItem::setData(column, role, value);
+        }
+    }
+
+    // The base's clone copies the branch as plain items, which would lose the texts.
+    QTreeWidgetItem *clone() const override
+    {
+        auto *copy = new ObjTreeNode(*this);
+        for (int i = 0; i < childCount(); ++i)
+            copy->addChild(child(i)->clone());
+        return copy;
+    }
+
+private:
+    ObjTreeNode(const ObjTreeNode &other) = default;
+
+    QVariant m_name;
+    QVariant m_kind;
+    bool m_ownCaption = false;
+};
+
+// A table's two branches, each unloaded.
 QList<QTreeWidgetItem *> newTableBranches()
 {
-    static const QTreeWidgetItem *const indexes = [] {
-        QTreeWidgetItem *branch =
-            TfmSQLChild::newObjNode(objtree::indexBranchCaption(), QStringLiteral("INDEX"));
-        branch->addChild(TfmSQLChild::newObjNode(QString(), QStringLiteral("INDEX")));
-        return branch;
-    }();
-    static const QTreeWidgetItem *const columns = [] {
-        QTreeWidgetItem *branch =
-            TfmSQLChild::newObjNode(objtree::columnBranchCaption(), QStringLiteral("COLUMN"));
-        branch->addChild(TfmSQLChild::newObjNode(QString(), QStringLiteral("COLUMN")));
-        return branch;
-    }();
-    return {indexes->clone(), columns->clone()};
+    QList<QTreeWidgetItem *> branches;
+    for (const auto &[caption, kind] :
+         {std::pair{objtree::indexBranchCaption(), QStringLiteral("INDEX")},
+          std::pair{objtree::columnBranchCaption(), QStringLiteral("COLUMN")}}) {
+        QTreeWidgetItem *branch = TfmSQLChild::newObjNode(caption, kind);
+        branch->addChild(TfmSQLChild::newObjNode(QString(), kind));
+        branches << branch;
+    }
+    return branches;
 }
 
 // A table of a loaded folder: its branches are made when it is first opened
 // (EnsureTableSubFolders), so a folder of thousands of tables costs one node each.
-QTreeWidgetItem *newUnopenedTableNode(const QString &name)
+QTreeWidgetItem *newUnopenedTableNode(const QString &name, const QString &kind)
 {
-    // A copy of one shape shares its texts and, unlike clone(), needs no walk.
-    static const QTreeWidgetItem *const shape = TfmSQLChild::newObjNode(QString(), QStringLiteral("TABLE"));
-    auto *table = new QTreeWidgetItem(*shape);
-    table->setText(Col::dxObjNameST, name);
-    table->setText(Col::dxObjName, name);
+    QTreeWidgetItem *table = TfmSQLChild::newObjNode(name, kind);
     table->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return table;
 }
@@ -217,11 +272,7 @@ int TfmSQLChild::objTreeLevel(const QTreeWidgetItem *node)
 
 QTreeWidgetItem *TfmSQLChild::newObjNode(const QString &name, const QString &kind)
 {
-    auto *node = new QTreeWidgetItem;
-    node->setText(dxObjNameST, name);
-    node->setText(dxObjName, name);
-    node->setText(dxObjType, kind);
-    return node;
+    return new ObjTreeNode(name, kind);
 }
 
 QTreeWidgetItem *TfmSQLChild::newTableNode(const QString &name)
@@ -304,7 +355,7 @@ void TfmSQLChild::loadKindFolder(QTreeWidgetItem *folder)
     nodes.reserve(rows);
     for (int row = 0; row < rows; ++row) {
         const QString name = DictQuery->value(row, 0).toString();
-        QTreeWidgetItem *node = table ? newUnopenedTableNode(name) : newObjNode(name, kind);
+        QTreeWidgetItem *node = table ? newUnopenedTableNode(name, kind) : newObjNode(name, kind);
         if (flag >= 0 && DictQuery->value(row, flag).toInt() == 1)
             node->setText(dxObjRemarks1, QStringLiteral("1"));
         if (status >= 0 && DictQuery->value(row, status).toString() != QLatin1String("VALID")) {

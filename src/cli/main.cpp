@@ -8,11 +8,11 @@
 #include "platform/Cp932.h"
 #include "platform/Paths.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QStringList>
 #include <QSysInfo>
 
 #include <cstdio>
@@ -470,9 +470,14 @@ std::optional<QString> readScriptFile(const QString &path)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // No application object: the client runs no event loop and loads no plugins or
+    // translations, and each start would pay for setting them up.
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     Options options;
-    const QString argumentError = parseArguments(QCoreApplication::arguments(), options);
+    const QString argumentError = parseArguments(arguments, options);
     if (argumentError == u"help") {
         writeOut(QString::fromLatin1(usageText));
         return exitOk;

@@ -4,6 +4,7 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QtEndian>
 
 #include <atomic>
 #include <cstring>
@@ -42,27 +43,15 @@ QByteArray pbkdf2(const QByteArray &password, const QByteArray &salt, int iterat
         pad[i] = key[i] ^ 0x5c;
     sha256::compress(outer, pad);
 
-    // The block of one round: 32 bytes of message, then SHA-256's padding for 96 bytes in all.
-    unsigned char block[64] = {};
-    std::memcpy(block, first.constData(), kDigestBytes);
-    block[kDigestBytes] = 0x80;
-    block[62] = 0x03; // 768 bits
+    sha256::State firstWords{};
+    for (int i = 0; i < 8; ++i)
+        firstWords[i] = qFromBigEndian<quint32>(first.constData() + 4 * i);
     unsigned char t[kDigestBytes];
-    std::memcpy(t, first.constData(), kDigestBytes);
-    for (int i = 1; i < iterations; ++i) {
-        sha256::State s = inner;
-        sha256::compress(s, block);
-        sha256::storeDigest(s, block);
-        s = outer;
-        sha256::compress(s, block);
-        sha256::storeDigest(s, block);
-        for (int k = 0; k < kDigestBytes; ++k)
-            t[k] ^= block[k];
-    }
+    sha256::storeDigest(sha256::hmacChainXor(inner, outer, firstWords, iterations - 1), t);
     const QByteArray out(reinterpret_cast<const char *>(t), kDigestBytes);
     std::memset(key, 0, sizeof key);
     std::memset(pad, 0, sizeof pad);
-    std::memset(block, 0, sizeof block);
+    firstWords.fill(0);
     std::memset(t, 0, sizeof t);
     return out;
 }

@@ -28,23 +28,34 @@ inline quint32 rotr(quint32 x, int n)
 }
 
 #ifdef QUARNEL_SHA_NI
-__attribute__((target("sha,sse4.1"))) void compressSha(State &state, const unsigned char *block)
+#define QUARNEL_SHA_TARGET __attribute__((target("sha,sse4.1"), always_inline)) inline
+
+// The state's words A..D and E..H as the instructions want them: ABEF and CDGH.
+QUARNEL_SHA_TARGET void toShaOrder(__m128i abcd, __m128i efgh, __m128i &abef, __m128i &cdgh)
 {
-    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
-    __m128i tmp = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(&state[0])), 0xB1);
-    __m128i state1 = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(&state[4])), 0x1B);
-    __m128i state0 = _mm_alignr_epi8(tmp, state1, 8); // ABEF
-    state1 = _mm_blend_epi16(state1, tmp, 0xF0);      // CDGH
+    const __m128i tmp = _mm_shuffle_epi32(abcd, 0xB1); // CDAB
+    efgh = _mm_shuffle_epi32(efgh, 0x1B);              // HGFE
+    abef = _mm_alignr_epi8(tmp, efgh, 8);
+    cdgh = _mm_blend_epi16(efgh, tmp, 0xF0);
+}
+
+QUARNEL_SHA_TARGET void fromShaOrder(__m128i abef, __m128i cdgh, __m128i &abcd, __m128i &efgh)
+{
+    const __m128i tmp = _mm_shuffle_epi32(abef, 0x1B); // FEBA
+    cdgh = _mm_shuffle_epi32(cdgh, 0xB1);              // DCHG
+    abcd = _mm_blend_epi16(tmp, cdgh, 0xF0);
+    efgh = _mm_alignr_epi8(cdgh, tmp, 8);
+}
+
+// The 64 rounds over the message words W0..W15, four to a register, lane 0 first.
+QUARNEL_SHA_TARGET void shaRounds(__m128i &state0, __m128i &state1, const __m128i (&words)[4])
+{
     const __m128i abefSaved = state0;
     const __m128i cdghSaved = state1;
-
     // Four rounds per step; the schedule words of step g+1.. are prepared while step g runs.
-    __m128i w[4];
+    __m128i w[4] = {words[0], words[1], words[2], words[3]};
 #pragma GCC unroll 16
     for (int g = 0; g < 16; ++g) {
-        if (g < 4)
-            w[g] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * g)),
-                                    byteSwap);
         __m128i msg =
             _mm_add_epi32(w[g % 4], _mm_load_si128(reinterpret_cast<const __m128i *>(&kRound[4 * g])));
         state1 = _mm_sha256rnds2_epu32(state1, state0, msg);
@@ -58,15 +69,58 @@ __attribute__((target("sha,sse4.1"))) void compressSha(State &state, const unsig
         if (g >= 1 && g <= 12)
             w[(g + 3) % 4] = _mm_sha256msg1_epu32(w[(g + 3) % 4], w[g % 4]);
     }
-
     state0 = _mm_add_epi32(state0, abefSaved);
     state1 = _mm_add_epi32(state1, cdghSaved);
-    tmp = _mm_shuffle_epi32(state0, 0x1B);       // FEBA
-    state1 = _mm_shuffle_epi32(state1, 0xB1);    // DCHG
-    state0 = _mm_blend_epi16(tmp, state1, 0xF0); // DCBA
-    state1 = _mm_alignr_epi8(state1, tmp, 8);    // HGFE
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(&state[0]), state0);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(&state[4]), state1);
+}
+
+__attribute__((target("sha,sse4.1"))) void compressSha(State &state, const unsigned char *block)
+{
+    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+    __m128i state0, state1;
+    toShaOrder(_mm_loadu_si128(reinterpret_cast<const __m128i *>(&state[0])),
+               _mm_loadu_si128(reinterpret_cast<const __m128i *>(&state[4])), state0, state1);
+    __m128i words[4];
+    for (int i = 0; i < 4; ++i)
+        words[i] =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * i)), byteSwap);
+    shaRounds(state0, state1, words);
+    __m128i abcd, efgh;
+    fromShaOrder(state0, state1, abcd, efgh);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(&state[0]), abcd);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(&state[4]), efgh);
+}
+
+__attribute__((target("sha,sse4.1"))) State hmacChainXorSha(const State &inner, const State &outer,
+                                                            const State &first, int rounds)
+{
+    auto load = [](const State &s, int at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(&s[at]));
+    };
+    __m128i inner0, inner1, outer0, outer1;
+    toShaOrder(load(inner, 0), load(inner, 4), inner0, inner1);
+    toShaOrder(load(outer, 0), load(outer, 4), outer0, outer1);
+    // SHA-256's padding of a 96-byte message (a 64-byte pad block, then 32 bytes): 0x80,
+    // zeros, and the length in bits.
+    const __m128i pad0 = _mm_set_epi32(0, 0, 0, int(0x80000000u));
+    const __m128i pad1 = _mm_set_epi32(768, 0, 0, 0);
+    __m128i words[4] = {load(first, 0), load(first, 4), pad0, pad1};
+    __m128i sum0 = words[0];
+    __m128i sum1 = words[1];
+    for (int i = 0; i < rounds; ++i) {
+        __m128i state0 = inner0, state1 = inner1;
+        shaRounds(state0, state1, words);
+        fromShaOrder(state0, state1, words[0], words[1]);
+        state0 = outer0;
+        state1 = outer1;
+        shaRounds(state0, state1, words);
+        fromShaOrder(state0, state1, words[0], words[1]);
+        sum0 = _mm_xor_si128(sum0, words[0]);
+        sum1 = _mm_xor_si128(sum1, words[1]);
+    }
+    State out;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(&out[0]), sum0);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(&out[4]), sum1);
+    return out;
 }
 
 bool detectSha()
@@ -150,6 +204,37 @@ void compress(State &state, const unsigned char *block)
     }
 #endif
     compressPortable(state, block);
+}
+
+State hmacChainXor(const State &inner, const State &outer, const State &first, int rounds)
+{
+#ifdef QUARNEL_SHA_NI
+    if (accelerated())
+        return hmacChainXorSha(inner, outer, first, rounds);
+#endif
+    return hmacChainXorPortable(inner, outer, first, rounds);
+}
+
+State hmacChainXorPortable(const State &inner, const State &outer, const State &first, int rounds)
+{
+    // The block of one round: 32 bytes of message, then SHA-256's padding for 96 bytes in all.
+    unsigned char block[64] = {};
+    storeDigest(first, block);
+    block[32] = 0x80;
+    block[62] = 0x03; // 768 bits
+    State sum = first;
+    for (int i = 0; i < rounds; ++i) {
+        State s = inner;
+        compressPortable(s, block);
+        storeDigest(s, block);
+        s = outer;
+        compressPortable(s, block);
+        storeDigest(s, block);
+        for (int k = 0; k < 8; ++k)
+            sum[k] ^= s[k];
+    }
+    std::memset(block, 0, sizeof block);
+    return sum;
 }
 
 void storeDigest(const State &state, unsigned char *out)

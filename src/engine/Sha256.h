@@ -24,4 +24,13 @@ bool accelerated();
 // The state as the 32 bytes of a digest (big-endian words).
 void storeDigest(const State &state, unsigned char *out);
 
+// PBKDF2's chain for a key of one HMAC block and a 32-byte message: from first (the
+// first HMAC output, as big-endian words) it runs `rounds` further HMACs, each of the
+// previous output under the key whose padded inner and outer blocks gave the states
+// inner and outer, and returns first ^ u2 ^ ... ^ u(rounds + 1). The message stays in
+// the processor's registers from round to round where it has the SHA instructions:
+// every connection waits for this.
+State hmacChainXor(const State &inner, const State &outer, const State &first, int rounds);
+State hmacChainXorPortable(const State &inner, const State &outer, const State &first, int rounds);
+
 } // namespace engine::sha256

@@ -80,6 +80,26 @@ private slots:
                      QCryptographicHash::hash(message, QCryptographicHash::Sha256));
         }
     }
+
+    // PBKDF2's chain kept in registers gives what the portable code gives block by block,
+    // for no round, one, and many, from states and messages of every kind of bit.
+    void hmacChainsAgree()
+    {
+        for (int rounds : {0, 1, 2, 7, 1000}) {
+            for (int seed = 0; seed < 8; ++seed) {
+                sha256::State inner, outer, first;
+                for (int i = 0; i < 8; ++i) {
+                    inner[i] = quint32(0x9e3779b9u * quint32(seed * 24 + i + 1));
+                    outer[i] = quint32(0x85ebca6bu * quint32(seed * 24 + i + 9));
+                    first[i] = quint32(0xc2b2ae35u * quint32(seed * 24 + i + 17));
+                }
+                QCOMPARE(sha256::hmacChainXor(inner, outer, first, rounds),
+                         sha256::hmacChainXorPortable(inner, outer, first, rounds));
+            }
+        }
+        const sha256::State any = sha256::initialState();
+        QCOMPARE(sha256::hmacChainXorPortable(any, any, any, 0), any);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEnginePasswordHash)
