@@ -142,11 +142,13 @@ private:
             texts << r.text;
         return texts;
     }
-    // The message that the engine gives for the statement on the system session.
+    // The message the engine gives the worksheet's session for the statement now.
     QString engineMessage(const QString &statement)
     {
         try {
-            sql(statement);
+            m_ws->DictQuery->close();
+            m_ws->DictQuery->setSql(statement);
+            m_ws->DictQuery->execute();
         } catch (const OraDbException &e) {
             return e.message();
         }
@@ -453,9 +455,10 @@ private slots:
                                    << "VIEW"
                                    << "V1"
                                    << "ビュー\"S\".\"V1\"は存在しません。";
-        QTest::newRow("only recycled functions")
-            << QStringList{"CREATE FUNCTION s.\"BIN$x\" RETURN NUMBER IS BEGIN RETURN 1; END;"}
-            << QStringList{} << "SYSTEM"
+        QTest::newRow("only recycled functions left")
+            << QStringList{"CREATE FUNCTION s.\"BIN$x\" RETURN NUMBER IS BEGIN RETURN 1; END;",
+                           "CREATE FUNCTION s.f1 RETURN NUMBER IS BEGIN RETURN 1; END;"}
+            << QStringList{"DROP FUNCTION s.f1"} << "SYSTEM"
             << "dxCompileFunc"
             << "FUNCTION"
             << ""
@@ -495,14 +498,17 @@ private slots:
         QCOMPARE(m_shows.shown, 0);
     }
 
-    // Procedures only in the recycle bin: asked, nothing compiled, the box closes at once.
+    // Procedures left only in the recycle bin: asked, nothing compiled, the box closes at
+    // once.
     void emptyListAfterTheQuestion()
     {
-        newDatabase({"CREATE PROCEDURE s.\"BIN$x\" IS BEGIN NULL; END;"});
+        newDatabase({"CREATE PROCEDURE s.\"BIN$x\" IS BEGIN NULL; END;",
+                     "CREATE PROCEDURE s.p1 IS BEGIN NULL; END;"});
         QVERIFY(openAs());
         QTreeWidgetItem *folder = openFolder(m_ws, QStringLiteral("S"), QStringLiteral("PROCEDURE"));
         QVERIFY(folder);
         focus(m_ws, folder);
+        sql(QStringLiteral("DROP PROCEDURE s.p1"));
 
         run("dxCompileProc");
 

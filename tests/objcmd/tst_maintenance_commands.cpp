@@ -123,10 +123,13 @@ private:
             focus(m_ws, node);
         return node;
     }
+    // The message the engine gives the worksheet's session for the statement now.
     QString engineMessage(const QString &statement)
     {
         try {
-            sql(statement);
+            m_ws->DictQuery->close();
+            m_ws->DictQuery->setSql(statement);
+            m_ws->DictQuery->execute();
         } catch (const OraDbException &e) {
             return e.message();
         }
@@ -314,8 +317,12 @@ private slots:
         QCOMPARE(boxTexts(),
                  (QStringList{"すべての制約を無効にしますか？", "すべての制約が無効になりました。"}));
 
+        // No ends the command before anything is read or said.
         m_requests.clear();
-        m_yesAnswers = 0;
+        MessageBoxes::setResponder([this](const MessageBoxes::Request &r) {
+            m_requests << r;
+            return MessageBoxes::Answer::No;
+        });
         run("dxConstEffective");
         QCOMPARE(boxTexts(), QStringList{QStringLiteral("すべての制約を有効にしますか？")});
     }
@@ -364,28 +371,22 @@ private slots:
         run("dxTruncateTbl");
         QCOMPARE(boxTexts(), QStringList{QStringLiteral("テーブル\"S\".\"T\"は存在しません。")});
 
-        // The server decides: S may not empty SCOTT's table.
+        // The server decides: S may read SCOTT's table but not empty it.
         sql(QStringLiteral("CREATE TABLE scott.t (n NUMBER)"));
         sql(QStringLiteral("GRANT SELECT ON scott.t TO s"));
+        const QString statement = QStringLiteral("TRUNCATE TABLE \"SCOTT\".\"T\" ");
         QVERIFY(openAs(QStringLiteral("S"), QStringLiteral("s")));
         m_requests.clear();
-        QVERIFY(childNamed(openFolder(m_ws, QStringLiteral("SCOTT"), QStringLiteral("TABLE")),
-                           QStringLiteral("T")));
-        focus(m_ws, childNamed(openFolder(m_ws, QStringLiteral("SCOTT"), QStringLiteral("TABLE")),
-                               QStringLiteral("T")));
+        QTreeWidgetItem *table = childNamed(
+            openFolder(m_ws, QStringLiteral("SCOTT"), QStringLiteral("TABLE")), QStringLiteral("T"));
+        QVERIFY(table);
+        focus(m_ws, table);
         run("dxTruncateTbl");
-        QCOMPARE(m_sent, QStringList{"TRUNCATE TABLE \"SCOTT\".\"T\" "});
+        QCOMPARE(m_sent, QStringList{statement});
         QCOMPARE(boxTexts().size(), 2);
-        QCOMPARE(
-            boxTexts().last(), QStringLiteral("レコードの削除に失敗しました。\n") + [this] {
-                auto scott = session(m_sid, QStringLiteral("s"), QStringLiteral("s"));
-                try {
-                    scott->executeDirect(QStringLiteral("TRUNCATE TABLE \"SCOTT\".\"T\" "));
-                } catch (const OraDbException &e) {
-                    return e.message();
-                }
-                return QString();
-            }());
+        const QString refusal = engineMessage(statement);
+        QVERIFY(!refusal.isEmpty());
+        QCOMPARE(boxTexts().last(), QStringLiteral("レコードの削除に失敗しました。\n") + refusal);
     }
 
     // ---- the table's branches and the column names ----
