@@ -179,6 +179,36 @@ private slots:
         releaseShell();
     }
 
+    // The handlers are registered: the focused node and the connection decide.
+    void commandState()
+    {
+        newDatabase({"CREATE TABLE s.t (n NUMBER)", "CREATE INDEX s.i ON s.t (n)",
+                     "CREATE VIEW s.v AS SELECT n FROM s.t"});
+        QVERIFY(openAs());
+        QVERIFY(focusObject(QStringLiteral("TABLE"), QStringLiteral("T")));
+        for (const char *name :
+             {"dxConstEffective", "dxConstInvalidity", "dxTruncateTbl", "dxTblExpand", "dxCopyFieldName"})
+            QVERIFY2(commandEnabled(name), name);
+        QVERIFY(!commandEnabled("dxRebuildIndex"));
+        QVERIFY(!commandEnabled("dxCopyVFieldName"));
+        focus(m_ws, openFolder(m_ws, QStringLiteral("S"), QStringLiteral("INDEX")));
+        QVERIFY(commandEnabled("dxRebuildIndex"));
+        QVERIFY(!commandEnabled("dxTruncateTbl"));
+        QVERIFY(focusObject(QStringLiteral("VIEW"), QStringLiteral("V")));
+        QVERIFY(commandEnabled("dxCopyVFieldName"));
+        QVERIFY(commandEnabled("dxCompileView"));
+
+        closeCaseWorksheet();
+        m_ws = openWorksheet(m_sid, QStringLiteral("SYSTEM"), QStringLiteral("manager"), true);
+        QVERIFY(m_ws);
+        QVERIFY(focusObject(QStringLiteral("TABLE"), QStringLiteral("T")));
+        for (const char *name : {"dxConstEffective", "dxConstInvalidity", "dxTruncateTbl"})
+            QVERIFY2(!commandEnabled(name), name);
+        QVERIFY(commandEnabled("dxCopyFieldName"));
+        QVERIFY(focusObject(QStringLiteral("VIEW"), QStringLiteral("V")));
+        QVERIFY(!commandEnabled("dxCompileView"));
+    }
+
     // ---- the index rebuild ----
 
     void rebuild_data()
