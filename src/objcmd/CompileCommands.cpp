@@ -35,6 +35,13 @@ constexpr int kCompileBoxHeight = 112;
 // The statement, the dependents collected, their validity shown.
 constexpr int kStepsPerName = 3;
 
+// The box repaints; no input is taken meanwhile, the main window's commands included,
+// so nothing can close the worksheet or start another command under the batch.
+void repaintOnly()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void stepBar(TfmWaitMsg *box)
 {
     box->pbWait->setValue(box->pbWait->value() + 1);
@@ -65,7 +72,7 @@ std::optional<QString> compileBatch(TfmSQLChild *w, CompileKind kind, const QStr
     OraQuery *query = w->DictQuery;
     for (const QString &name : names) {
         box->Label1->setText(schema + u'.' + name);
-        QCoreApplication::processEvents();
+        repaintOnly();
         try {
             // A unit the compile leaves invalid is no refusal: the server completes the
             // statement with a warning, and the refreshed tree shows the mark.
@@ -133,7 +140,7 @@ void compileObjects(TfmSQLChild *w, CompileKind kind)
     box->Label1->setText(names.isEmpty() ? QString() : schema + u'.' + names.first());
     box->Label2->setText(objcmd::kCompileRunning);
     box->show();
-    QCoreApplication::processEvents();
+    repaintOnly();
 
     std::optional<QString> failure;
     try {
