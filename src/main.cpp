@@ -6,6 +6,7 @@
 #include "designers/schema/Sequence.h"
 #include "designers/table/Table.h"
 #include "objcmd/DropCommands.h"
+#include "objcmd/MaintenanceCommands.h"
 #include "platform/Desktop.h"
 #include "tools/ToolCommands.h"
 #include "transfer/TransferCommands.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
         TfmTable::registerCommands();
         TransferCommands::registerCommands();
         objcmd::registerDropCommands();
+        objcmd::registerCompileAndMaintenanceCommands();
         registerSchemaDesignerCommands();
     });
     return Startup::run(app);

@@ -774,6 +774,24 @@ public:
     // Marks the loaded object nodes of the objects in RefObjList valid or invalid.
     void RefreshDependentStatus();
 
+    // ---- compiles, index rebuild, table maintenance (objcmd/CompileCommands.cpp,
+    // objcmd/MaintenanceCommands.cpp) ----
+    // Each compile takes the focused object, or every object of the focused kind folder.
+    void CompileViews();
+    void CompileFunctions();
+    void CompileProcedures();
+    void CompileTriggers();
+    void CompilePackages();
+    void CompilePackageBodies();
+    // The focused index, or every index of the focused index folder.
+    void RebuildIndex();
+    // 0 enables every constraint of the selected table, 1 disables them.
+    void SetConstraintsEnabled(int mode);
+    void TruncateTable();
+    void ExpandTableNodes();
+    // The selected table's or view's column names to the clipboard.
+    void CopyFieldNames();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
