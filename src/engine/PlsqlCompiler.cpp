@@ -579,6 +579,8 @@ bool Checker::canUse(const Found &f) const
 {
     if (f.owner == m_in.owner || m_in.owner == QLatin1String("SYS"))
         return true;
+    if (m_in.mayUse)
+        return m_in.mayUse(f.id, f.owner, f.type);
     // only what is granted to the owner or to PUBLIC directly counts
     return catalog::hasAnyObjectPrivilege(m_db, f.id, m_in.owner, {});
 }
@@ -764,7 +766,8 @@ void Checker::checkSubprogram(const DeclPtr &d)
     checkParams(d->params);
     const bool wasFunction = m_inFunction;
     const Cat wasReturn = m_returnCat;
-    m_inFunction = d->kind == DeclKind::Function;
+    // a pipelined function hands its rows out by PIPE ROW: its RETURN gives back control only
+    m_inFunction = d->kind == DeclKind::Function && !d->pipelined;
     m_returnCat = m_inFunction ? catOfType(d->type) : Cat::Unknown;
     checkBlock(*d->body);
     m_inFunction = wasFunction;

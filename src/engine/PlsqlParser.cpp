@@ -60,7 +60,8 @@ bool isReservedWord(const QString &w)
         QStringLiteral("WHEN"),      QStringLiteral("WHERE"),    QStringLiteral("WHILE"),
         QStringLiteral("WITH"),
     };
-    return words.contains(w);
+    // EXISTS is reserved in SQL only: PL/SQL lets it name a subprogram (a collection-like API)
+    return words.contains(w) && w != QLatin1String("EXISTS");
 }
 
 struct Tok
@@ -1800,7 +1801,9 @@ ExprPtr PlParser::parsePrimary()
             }
             return newExpr(ExprKind::String, p, QStringLiteral("INTERVAL"));
         }
-        if (w == QLatin1String("EXISTS") && isOp(TokenOp::LParen, 1)) {
+        // EXISTS (x) without a query calls a subprogram of that name
+        if (w == QLatin1String("EXISTS") && isOp(TokenOp::LParen, 1) &&
+            (isWord("SELECT", 2) || isWord("WITH", 2))) {
             take();
             take();
             auto e = parseParenQuery(p);
