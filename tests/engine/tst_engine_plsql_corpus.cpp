@@ -160,7 +160,8 @@ private slots:
             << QStringList{"DEMO_EXPECTATIONS|PACKAGE BODY|PLS-00201: identifier 'UT' must be declared"};
         // nor is the JSON library they test
         for (const char *name : {"parser", "path", "simple", "unicode"}) {
-            const QString unit = QStringLiteral("UTPLSQL_PLJSON_%1_TEST").arg(QLatin1String(name).toUpper());
+            const QString unit =
+                QStringLiteral("UTPLSQL_PLJSON_%1_TEST").arg(QString::fromLatin1(name).toUpper());
             const QString missing = QLatin1String(name) == QLatin1String("unicode") ? "PLJSON" : "UT";
             QTest::newRow(qPrintable(QStringLiteral("JSON library tests: ") + QLatin1String(name)))
                 << QStringLiteral("pljson/testsuite-utplsql/utplsql_pljson_%1_test.sql")
