@@ -8,6 +8,7 @@
 #include "engine/Catalog.h"
 #include "engine/PlsqlErrors.h"
 #include "engine/PlsqlParser.h"
+#include "engine/Session.h"
 
 #include <QHash>
 #include <QSet>
@@ -675,6 +676,22 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
             }
             if (i == 0 && builtinPackages().contains(first))
                 return true;
+            // the dictionary's views: SYS's, named with or without their owner
+            if (i == 0 || owner == QLatin1String("SYS")) {
+                if (const DictionaryView *view = findDictionaryView(t.names[i])) {
+                    if (!rowtype && i + 1 < t.names.size()) {
+                        const QString column = t.names[i + 1];
+                        bool found = false;
+                        for (const ColumnInfo &c : view->columns)
+                            found = found || c.name == column;
+                        if (!found) {
+                            error(t.pos, 302, {column});
+                            return false;
+                        }
+                    }
+                    return true;
+                }
+            }
         }
         if (m_lenientNames)
             return true;
@@ -1037,6 +1054,8 @@ void Checker::checkStatement(const Stmt &s)
             break;
         }
         checkSql(s, s.sqlText, s.sqlOffset, s.sql, s.sqlError);
+        if (s.recordValue)
+            expr(s.recordValue);
         break;
     case StmtKind::ExecuteImmediate:
     case StmtKind::OpenFor: {

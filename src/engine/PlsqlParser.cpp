@@ -1474,6 +1474,14 @@ void PlParser::readSqlText(Stmt &st)
                 blanks.emplace_back(start, peek(-1).end());
                 continue;
             }
+            if (st.sqlVerb == QLatin1String("INSERT") && t.word == QLatin1String("VALUES") &&
+                peek(1).op != TokenOp::LParen && st.sqlCheckText.isEmpty()) {
+                // VALUES record: a PL/SQL record stands for the whole row
+                st.sqlCheckText = m_text.mid(from, t.offset - from) + QStringLiteral("SELECT * FROM dual");
+                take();
+                st.recordValue = parsePrimary();
+                continue;
+            }
             if (t.word == QLatin1String("WHERE") && isWord("CURRENT", 1) && isWord("OF", 2)) {
                 const int start = t.offset;
                 take();
@@ -1509,7 +1517,7 @@ void PlParser::checkSql(Stmt &st)
     if (!parsed.contains(st.sqlVerb) && !(st.sqlText.startsWith(u'(')))
         return;
     try {
-        st.sql = engine::parseStatement(st.sqlText);
+        st.sql = engine::parseStatement(st.sqlCheckText.isEmpty() ? st.sqlText : st.sqlCheckText);
     } catch (const OraException &e) {
         st.sqlError = e.error();
         if (st.sqlError.offset >= 0)

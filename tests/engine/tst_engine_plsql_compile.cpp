@@ -350,6 +350,29 @@ private slots:
                            "dual "
                            "WHERE e.empno = 1);\nEND;"}
             << QStringList{};
+        QTest::newRow("%TYPE and %ROWTYPE of the dictionary's views")
+            << QStringList{"CREATE PROCEDURE p IS\n  t all_tables.table_name%TYPE;\n  c "
+                           "sys.all_tab_columns%ROWTYPE;\n  u SYS.USER_OBJECTS.OBJECT_NAME%TYPE;\nBEGIN\n  "
+                           "NULL;\nEND;"}
+            << QStringList{};
+        QTest::newRow("PLS-00302 a dictionary view's column")
+            << QStringList{"CREATE PROCEDURE p IS\n  t all_tables.nosuch%TYPE;\nBEGIN\n  NULL;\nEND;"}
+            << QStringList{"2|5|PLS-00302: component 'NOSUCH' must be declared", "2|3|PL/SQL: Item ignored"};
+        QTest::newRow("INSERT of a record") << QStringList{"CREATE PROCEDURE p IS\n  TYPE t IS TABLE OF "
+                                                           "emp%ROWTYPE INDEX BY PLS_INTEGER;\n  r "
+                                                           "emp%ROWTYPE;\n  l t;\nBEGIN\n  INSERT INTO emp "
+                                                           "VALUES r;\n  FORALL i IN 1 .. l.COUNT\n"
+                                                           "    INSERT INTO emp e\n      VALUES l (i);\nEND;"}
+                                            << QStringList{};
+        QTest::newRow("INSERT of a record: the table still checked")
+            << QStringList{"CREATE PROCEDURE p IS\n  r emp%ROWTYPE;\nBEGIN\n  INSERT INTO nosuch VALUES "
+                           "r;\nEND;"}
+            << QStringList{"4|15|PL/SQL: ORA-00942: table or view does not exist",
+                           "4|3|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("INSERT of a record: the record still checked")
+            << QStringList{"CREATE PROCEDURE p IS\nBEGIN\n  INSERT INTO emp VALUES nosuch;\nEND;"}
+            << QStringList{"3|26|PLS-00201: identifier 'NOSUCH' must be declared",
+                           "3|3|PL/SQL: Statement ignored"};
         QTest::newRow("a pipelined function returns without a value")
             << QStringList{"CREATE TYPE nt AS TABLE OF NUMBER", "CREATE FUNCTION p RETURN nt PIPELINED "
                                                                 "IS\nBEGIN\n  PIPE ROW (1);\n  RETURN;\nEND;"}
