@@ -578,10 +578,10 @@ std::optional<Found> Checker::findObject(const QString &owner, const QString &na
 
 bool Checker::canUse(const Found &f) const
 {
-    if (f.owner == m_in.owner || m_in.owner == QLatin1String("SYS"))
-        return true;
     if (m_in.mayUse)
         return m_in.mayUse(f.id, f.owner, f.type);
+    if (f.owner == m_in.owner || m_in.owner == QLatin1String("SYS"))
+        return true;
     // only what is granted to the owner or to PUBLIC directly counts
     return catalog::hasAnyObjectPrivilege(m_db, f.id, m_in.owner, {});
 }
