@@ -1147,4 +1147,62 @@ void exec::code::storeTypeSource(ExecContext &ctx, const ast::PlSqlStatement &s)
     catalog::storeSource(ctx.db(), type->id, storedSourceOf(s, &origin));
 }
 
+// The block is compiled in the current schema with the session's rights (roles count, as for
+// code its invoker runs). Every error goes into the one exception, each under its own
+// "ORA-06550: line L, column C:" as the server stacks them; the first one's place is the
+// exception's.
+void exec::code::compileAnonymousBlock(ExecContext &ctx, const ast::PlSqlStatement &s)
+{
+    sqlite3 *db = ctx.db();
+    plsql::CompileInput input;
+    input.db = db;
+    input.owner = ctx.schema();
+    input.name = QString();
+    input.kind = QStringLiteral("BLOCK");
+    input.source = s.text;
+    auto compiling = std::make_shared<QSet<qint64>>();
+    input.compileReferenced = [db, compiling](qint64 ref) {
+        if (!compiling->contains(ref))
+            compileUnit(db, ref, compiling.get());
+        return sqlScalar(db, QStringLiteral("SELECT status FROM \"q$objects\" WHERE obj_id = ?1"), {ref})
+            .toString();
+    };
+    input.mayUse = [&ctx, db](qint64 id, const QString &owner, const QString &type) {
+        if (ctx.isSys() || owner == ctx.user() ||
+            catalog::hasAnyObjectPrivilege(db, id, ctx.user(), ctx.privileges().roles))
+            return true;
+        if (owner == QLatin1String("SYS"))
+            return false; // ANY privileges do not reach SYS's objects
+        static const QHash<QString, QStringList> any = {
+            {QStringLiteral("TABLE"),
+             {QStringLiteral("SELECT ANY TABLE"), QStringLiteral("INSERT ANY TABLE"),
+              QStringLiteral("UPDATE ANY TABLE"), QStringLiteral("DELETE ANY TABLE")}},
+            {QStringLiteral("VIEW"),
+             {QStringLiteral("SELECT ANY TABLE"), QStringLiteral("INSERT ANY TABLE"),
+              QStringLiteral("UPDATE ANY TABLE"), QStringLiteral("DELETE ANY TABLE")}},
+            {QStringLiteral("SEQUENCE"), {QStringLiteral("SELECT ANY SEQUENCE")}},
+            {QStringLiteral("PROCEDURE"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
+            {QStringLiteral("FUNCTION"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
+            {QStringLiteral("PACKAGE"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
+            {QStringLiteral("TYPE"), {QStringLiteral("EXECUTE ANY TYPE")}},
+        };
+        for (const QString &privilege : any.value(type))
+            if (ctx.hasPrivilege(privilege))
+                return true;
+        return false;
+    };
+    const plsql::CompileOutput out = plsql::compile(input);
+    if (out.messages.empty())
+        return;
+    const plsql::CompileMessage &first = out.messages.front();
+    QString text = first.text;
+    for (size_t i = 1; i < out.messages.size(); ++i) {
+        const plsql::CompileMessage &m = out.messages[i];
+        text += u'\n' + oraMessage(6550, ctx.language(),
+                                   {QString::number(m.pos.line), QString::number(m.pos.column), m.text});
+    }
+    ctx.fail(6550, {QString::number(first.pos.line), QString::number(first.pos.column), text},
+             first.pos.offset >= 0 ? first.pos.offset : s.offset);
+}
+
 } // namespace engine

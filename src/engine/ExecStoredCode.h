@@ -13,5 +13,7 @@ bool dropStoredCode(ExecContext &ctx, const ast::DropStatement &s); // false: no
 void dropTriggersOn(ExecContext &ctx, qint64 objectId);
 void storeTypeSource(ExecContext &ctx,
                      const ast::PlSqlStatement &s); // after the type's catalog rows are written
+// An anonymous block is compiled before anything in it runs: errors answer ORA-06550.
+void compileAnonymousBlock(ExecContext &ctx, const ast::PlSqlStatement &s);
 
 } // namespace engine::exec::code

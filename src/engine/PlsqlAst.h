@@ -226,6 +226,10 @@ struct Stmt
     QString sqlVerb; // SELECT, INSERT, UPDATE, DELETE, MERGE, LOCK, COMMIT, ROLLBACK, SAVEPOINT, SET
     ast::StatementPtr sql;
     OraError sqlError;
+    // INSERT … VALUES record: the record, and the text the SQL parser checks in place of
+    // sqlText (the statement up to VALUES, with a row source of its own)
+    ExprPtr recordValue;
+    QString sqlCheckText;
     StmtPtr forallBody; // FORALL: its DML statement
     QString forallForm; // "", "INDICES OF", "VALUES OF"
 };

@@ -8,6 +8,7 @@
 #include "engine/Catalog.h"
 #include "engine/PlsqlErrors.h"
 #include "engine/PlsqlParser.h"
+#include "engine/Session.h"
 
 #include <QHash>
 #include <QSet>
@@ -646,6 +647,8 @@ std::optional<Found> Checker::findObject(const QString &owner, const QString &na
 
 bool Checker::canUse(const Found &f) const
 {
+    if (m_in.mayUse)
+        return m_in.mayUse(f.id, f.owner, f.type);
     if (f.owner == m_in.owner || m_in.owner == QLatin1String("SYS"))
         return true;
     // only what is granted to the owner or to PUBLIC directly counts
@@ -760,6 +763,22 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
             }
             if (i == 0 && builtinPackages().contains(first))
                 return true;
+            // the dictionary's views: SYS's, named with or without their owner
+            if (i == 0 || owner == QLatin1String("SYS")) {
+                if (const DictionaryView *view = findDictionaryView(t.names[i])) {
+                    if (!rowtype && i + 1 < t.names.size()) {
+                        const QString column = t.names[i + 1];
+                        bool found = false;
+                        for (const ColumnInfo &c : view->columns)
+                            found = found || c.name == column;
+                        if (!found) {
+                            error(t.pos, 302, {column});
+                            return false;
+                        }
+                    }
+                    return true;
+                }
+            }
         }
         if (m_lenientNames)
             return true;
@@ -856,7 +875,8 @@ void Checker::checkSubprogram(const DeclPtr &d)
     checkParams(d->params);
     const bool wasFunction = m_inFunction;
     const Cat wasReturn = m_returnCat;
-    m_inFunction = d->kind == DeclKind::Function;
+    // a pipelined function hands its rows out by PIPE ROW: its RETURN gives back control only
+    m_inFunction = d->kind == DeclKind::Function && !d->pipelined;
     m_returnCat = m_inFunction ? catOfType(d->type) : Cat::Unknown;
     checkBlock(*d->body);
     m_inFunction = wasFunction;
@@ -1137,6 +1157,8 @@ void Checker::checkStatement(const Stmt &s)
             break;
         }
         checkSql(s, s.sqlText, s.sqlOffset, s.sql, s.sqlError);
+        if (s.recordValue)
+            expr(s.recordValue);
         break;
     case StmtKind::ExecuteImmediate:
     case StmtKind::OpenFor: {

@@ -33,6 +33,9 @@ struct CompileInput
     QString source;      // as DBA_SOURCE keeps it (a trigger: its body)
     // A referenced unit that is INVALID is compiled first; answers its status afterwards.
     std::function<QString(qint64)> compileReferenced;
+    // An anonymous block runs with its session's rights, roles included: when set, decides
+    // whether an object of another schema may be used (else the owner's direct grants do).
+    std::function<bool(qint64 id, const QString &owner, const QString &type)> mayUse;
 };
 
 struct CompileOutput

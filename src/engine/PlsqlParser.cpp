@@ -60,7 +60,8 @@ bool isReservedWord(const QString &w)
         QStringLiteral("WHEN"),      QStringLiteral("WHERE"),    QStringLiteral("WHILE"),
         QStringLiteral("WITH"),
     };
-    return words.contains(w);
+    // EXISTS is reserved in SQL only: PL/SQL lets it name a subprogram (a collection-like API)
+    return words.contains(w) && w != QLatin1String("EXISTS");
 }
 
 struct Tok
@@ -1473,6 +1474,14 @@ void PlParser::readSqlText(Stmt &st)
                 blanks.emplace_back(start, peek(-1).end());
                 continue;
             }
+            if (st.sqlVerb == QLatin1String("INSERT") && t.word == QLatin1String("VALUES") &&
+                peek(1).op != TokenOp::LParen && st.sqlCheckText.isEmpty()) {
+                // VALUES record: a PL/SQL record stands for the whole row
+                st.sqlCheckText = m_text.mid(from, t.offset - from) + QStringLiteral("SELECT * FROM dual");
+                take();
+                st.recordValue = parsePrimary();
+                continue;
+            }
             if (t.word == QLatin1String("WHERE") && isWord("CURRENT", 1) && isWord("OF", 2)) {
                 const int start = t.offset;
                 take();
@@ -1508,7 +1517,7 @@ void PlParser::checkSql(Stmt &st)
     if (!parsed.contains(st.sqlVerb) && !(st.sqlText.startsWith(u'(')))
         return;
     try {
-        st.sql = engine::parseStatement(st.sqlText);
+        st.sql = engine::parseStatement(st.sqlCheckText.isEmpty() ? st.sqlText : st.sqlCheckText);
     } catch (const OraException &e) {
         st.sqlError = e.error();
         if (st.sqlError.offset >= 0)
@@ -1800,7 +1809,9 @@ ExprPtr PlParser::parsePrimary()
             }
             return newExpr(ExprKind::String, p, QStringLiteral("INTERVAL"));
         }
-        if (w == QLatin1String("EXISTS") && isOp(TokenOp::LParen, 1)) {
+        // EXISTS (x) without a query calls a subprogram of that name
+        if (w == QLatin1String("EXISTS") && isOp(TokenOp::LParen, 1) &&
+            (isWord("SELECT", 2) || isWord("WITH", 2))) {
             take();
             take();
             auto e = parseParenQuery(p);

@@ -332,6 +332,125 @@ private slots:
         QCOMPARE(statusOf(*adams, QStringLiteral("P")), QStringLiteral("VALID"));
     }
 
+    // Forms of valid code from real scripts that compile VALID: a row per form, the statements
+    // SCOTT runs (the last one names P) and P's errors.
+    void compilesValidForms_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("a function named EXISTS, called qualified and not")
+            << QStringList{"CREATE PACKAGE p IS FUNCTION EXISTS (a NUMBER) RETURN BOOLEAN; END;",
+                           "CREATE PACKAGE BODY p IS\n"
+                           "  FUNCTION EXISTS (a NUMBER) RETURN BOOLEAN IS BEGIN RETURN a > 0; END;\n"
+                           "  PROCEDURE q IS b BOOLEAN; BEGIN b := EXISTS (1) OR p.EXISTS (2); END;\n"
+                           "END;"}
+            << QStringList{};
+        QTest::newRow("EXISTS with a query is still SQL's")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN\n  DELETE FROM emp e WHERE EXISTS (SELECT 1 FROM "
+                           "dual "
+                           "WHERE e.empno = 1);\nEND;"}
+            << QStringList{};
+        QTest::newRow("%TYPE and %ROWTYPE of the dictionary's views")
+            << QStringList{"CREATE PROCEDURE p IS\n  t all_tables.table_name%TYPE;\n  c "
+                           "sys.all_tab_columns%ROWTYPE;\n  u SYS.USER_OBJECTS.OBJECT_NAME%TYPE;\nBEGIN\n  "
+                           "NULL;\nEND;"}
+            << QStringList{};
+        QTest::newRow("PLS-00302 a dictionary view's column")
+            << QStringList{"CREATE PROCEDURE p IS\n  t all_tables.nosuch%TYPE;\nBEGIN\n  NULL;\nEND;"}
+            << QStringList{"2|5|PLS-00302: component 'NOSUCH' must be declared", "2|3|PL/SQL: Item ignored"};
+        QTest::newRow("INSERT of a record") << QStringList{"CREATE PROCEDURE p IS\n  TYPE t IS TABLE OF "
+                                                           "emp%ROWTYPE INDEX BY PLS_INTEGER;\n  r "
+                                                           "emp%ROWTYPE;\n  l t;\nBEGIN\n  INSERT INTO emp "
+                                                           "VALUES r;\n  FORALL i IN 1 .. l.COUNT\n"
+                                                           "    INSERT INTO emp e\n      VALUES l (i);\nEND;"}
+                                            << QStringList{};
+        QTest::newRow("INSERT of a record: the table still checked")
+            << QStringList{"CREATE PROCEDURE p IS\n  r emp%ROWTYPE;\nBEGIN\n  INSERT INTO nosuch VALUES "
+                           "r;\nEND;"}
+            << QStringList{"4|15|PL/SQL: ORA-00942: table or view does not exist",
+                           "4|3|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("INSERT of a record: the record still checked")
+            << QStringList{"CREATE PROCEDURE p IS\nBEGIN\n  INSERT INTO emp VALUES nosuch;\nEND;"}
+            << QStringList{"3|26|PLS-00201: identifier 'NOSUCH' must be declared",
+                           "3|3|PL/SQL: Statement ignored"};
+        QTest::newRow("a pipelined function returns without a value")
+            << QStringList{"CREATE TYPE nt AS TABLE OF NUMBER", "CREATE FUNCTION p RETURN nt PIPELINED "
+                                                                "IS\nBEGIN\n  PIPE ROW (1);\n  RETURN;\nEND;"}
+            << QStringList{};
+        QTest::newRow("a function that is not pipelined still needs a value")
+            << QStringList{"CREATE TYPE nt AS TABLE OF NUMBER",
+                           "CREATE FUNCTION p RETURN nt IS\nBEGIN\n  RETURN;\nEND;"}
+            << QStringList{"3|3|PLS-00503: RETURN <value> statement required for this return from function"};
+    }
+    void compilesValidForms()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QStringList, errors);
+        QString sid;
+        newDatabase(&sid);
+        auto scott = connectAs(sid, QStringLiteral("scott"));
+        for (const QString &s : statements)
+            scott->execute(s);
+        QCOMPARE(errorsOf(*scott, QStringLiteral("P")), errors);
+        QCOMPARE(
+            scalar(*scott, QStringLiteral("SELECT MIN(STATUS) FROM USER_OBJECTS WHERE OBJECT_NAME = 'P'")),
+            errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+    }
+
+    // An anonymous block is compiled before anything in it runs: a block that does not compile
+    // answers ORA-06550 for each of its errors and changes nothing. It compiles with the
+    // session's rights, roles included.
+    void compilesAnonymousBlocksFirst_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("role"); // the user holds INSERT on SCOTT.EMP through a role
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("error"); // empty: it runs
+        QTest::addColumn<QString>("rowsAfter");
+        QTest::newRow("undeclared type")
+            << "scott" << false
+            << "DECLARE\n  v nosuch_t;\nBEGIN\n  INSERT INTO emp (empno) VALUES (1);\nEND;"
+            << "ORA-06550: line 2, column 5:\nPLS-00201: identifier 'NOSUCH_T' must be declared\n"
+               "ORA-06550: line 2, column 3:\nPL/SQL: Item ignored"
+            << "0";
+        QTest::newRow("nothing runs before the failing statement")
+            << "scott" << false << "BEGIN\n  INSERT INTO emp (empno) VALUES (1);\n  nosuch;\nEND;"
+            << "ORA-06550: line 3, column 3:\nPLS-00201: identifier 'NOSUCH' must be declared\n"
+               "ORA-06550: line 3, column 3:\nPL/SQL: Statement ignored"
+            << "0";
+        QTest::newRow("a table of another schema without a grant")
+            << "adams" << false << "BEGIN\n  INSERT INTO scott.emp (empno) VALUES (1);\n  COMMIT;\nEND;"
+            << "ORA-06550: line 2, column 15:\nPL/SQL: ORA-00942: table or view does not exist\n"
+               "ORA-06550: line 2, column 3:\nPL/SQL: SQL Statement ignored"
+            << "0";
+        QTest::newRow("a table granted through a role")
+            << "adams" << true << "BEGIN\n  INSERT INTO scott.emp (empno) VALUES (1);\n  COMMIT;\nEND;"
+            << QString() << "1";
+        QTest::newRow("valid block runs") << "scott" << false
+                                          << "DECLARE\n  n NUMBER := 2;\nBEGIN\n  INSERT INTO emp (empno, "
+                                             "sal) VALUES (n, n);\n  COMMIT;\nEND;"
+                                          << QString() << "1";
+    }
+    void compilesAnonymousBlocksFirst()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, role);
+        QFETCH(QString, block);
+        QFETCH(QString, error);
+        QFETCH(QString, rowsAfter);
+        QString sid;
+        auto sys = newDatabase(&sid);
+        if (role)
+            run(*sys, {QStringLiteral("CREATE ROLE emp_writer"),
+                       QStringLiteral("GRANT INSERT ON scott.emp TO emp_writer"),
+                       QStringLiteral("GRANT emp_writer TO adams")});
+        auto session = connectAs(sid, user);
+        QString message;
+        QCOMPARE(errorCode([&] { session->execute(block); }, &message), error.isEmpty() ? 0 : 6550);
+        QCOMPARE(message, error);
+        QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM scott.emp")), rowsAfter);
+    }
+
     // USER_DEPENDENCIES from what the names resolved to, and the DDL that invalidates them.
     void recordsAndFollowsDependencies()
     {
