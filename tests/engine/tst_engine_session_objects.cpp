@@ -32,15 +32,21 @@ void TestEngineSessionObjects::initTestCase()
     PasswordHash::setIterations(1000);
     auto sys = engine::connect(
         connectParams(QStringLiteral("SESSOBJ"), QStringLiteral("system"), QStringLiteral("manager")));
-    for (const char *sql : {"CREATE USER so IDENTIFIED BY so", "GRANT CONNECT, RESOURCE TO so",
+    for (const char *sql : {"CREATE USER so IDENTIFIED BY so",
+                            "GRANT CONNECT, RESOURCE, CREATE VIEW, SELECT ANY DICTIONARY TO so",
                             "ALTER USER so QUOTA UNLIMITED ON USERS"})
         sys->execute(QString::fromLatin1(sql));
     m_s =
         engine::connect(connectParams(QStringLiteral("SESSOBJ"), QStringLiteral("so"), QStringLiteral("so")));
-    run(*m_s,
-        {QStringLiteral("CREATE TABLE orders (id NUMBER PRIMARY KEY, amount NUMBER, note VARCHAR2(20))"),
-         QStringLiteral("CREATE TABLE nokey (a NUMBER, b NUMBER)"),
-         QStringLiteral("INSERT INTO orders VALUES (1, 10, 'abc')"), QStringLiteral("COMMIT")});
+    for (const QString &sql :
+         {QStringLiteral("CREATE TABLE orders (id NUMBER PRIMARY KEY, amount NUMBER, note VARCHAR2(20))"),
+          QStringLiteral("CREATE TABLE nokey (a NUMBER, b NUMBER)"),
+          QStringLiteral("INSERT INTO orders VALUES (1, 10, 'abc')"),
+          QStringLiteral("CREATE TYPE order_t AS OBJECT (id NUMBER, amount NUMBER)"),
+          QStringLiteral("COMMIT")}) {
+        QString message;
+        QVERIFY2(errorCode([&] { m_s->execute(sql); }, &message) == 0, qPrintable(sql + u' ' + message));
+    }
 }
 
 // Each case starts from the session's defaults and without logs.
@@ -124,6 +130,39 @@ void TestEngineSessionObjects::queries_data()
     QTest::newRow("translate: three arguments still")
         << QStringList{} << QStringLiteral("SELECT TRANSLATE(note, 'ab', 'xy') FROM orders")
         << QStringList{"xyc"};
+
+    // object views
+    QTest::newRow("object view: with object identifier")
+        << QStringList{"CREATE OR REPLACE VIEW order_ov OF order_t WITH OBJECT IDENTIFIER (id) AS SELECT id, "
+                       "amount"
+                       " FROM orders"}
+        << QStringLiteral("SELECT o.id || '|' || o.amount FROM order_ov o") << QStringList{"1|10"};
+    QTest::newRow("object view: the columns are the attributes")
+        << QStringList{"CREATE OR REPLACE VIEW order_ov OF order_t WITH OBJECT OID (id) AS SELECT id * 2, "
+                       "amount"
+                       " FROM orders"}
+        << QStringLiteral("SELECT column_name FROM user_tab_columns WHERE table_name = 'ORDER_OV' ORDER BY"
+                          " column_id")
+        << QStringList{"ID", "AMOUNT"};
+    QTest::newRow("object view: default identifier")
+        << QStringList{"CREATE OR REPLACE VIEW order_ov OF order_t WITH OBJECT IDENTIFIER DEFAULT AS SELECT "
+                       "id,"
+                       " amount FROM orders"}
+        << QStringLiteral("SELECT amount FROM order_ov") << QStringList{"10"};
+    QTest::newRow("object view: an identifier that is no attribute")
+        << QStringList{"CREATE OR REPLACE VIEW order_ov OF order_t WITH OBJECT IDENTIFIER (note) AS SELECT "
+                       "id,"
+                       " amount FROM orders"}
+        << QStringLiteral("SELECT 1 FROM dual") << QStringList{"ORA-00904"};
+    QTest::newRow("object view: not an object type")
+        << QStringList{"CREATE OR REPLACE VIEW order_ov OF orders WITH OBJECT IDENTIFIER (id) AS SELECT id,"
+                       " amount FROM orders"}
+        << QStringLiteral("SELECT 1 FROM dual") << QStringList{"ORA-00902"};
+    QTest::newRow("object view: fewer columns than attributes")
+        << QStringList{"CREATE OR REPLACE VIEW order_ov OF order_t WITH OBJECT IDENTIFIER (id) AS SELECT id "
+                       "FROM"
+                       " orders"}
+        << QStringLiteral("SELECT 1 FROM dual") << QStringList{"ORA-01730"};
 
     // materialized view logs
     QTest::newRow("log: the primary key by default")
