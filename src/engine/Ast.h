@@ -653,6 +653,10 @@ struct CreateViewStatement : Statement
     bool readOnly = false;
     bool checkOption = false;
     Name constraintName;
+    // an object view: OF type, WITH OBJECT IDENTIFIER (attributes) or UNDER superview
+    QualifiedName objectType;
+    std::vector<Name> objectIdentifier;
+    QualifiedName superview;
 };
 
 struct CreateSynonymStatement : Statement

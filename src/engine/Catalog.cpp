@@ -543,16 +543,23 @@ END;
 
 void ensureWarehouseTables(sqlite3 *db)
 {
-    sqlExec(db,
-            QStringLiteral(
-                "CREATE TABLE IF NOT EXISTS \"q$mviews\"(obj_id INTEGER PRIMARY KEY, container_id INTEGER "
-                "NOT NULL, query TEXT NOT NULL, build_mode TEXT NOT NULL, refresh_method TEXT NOT NULL, "
-                "refresh_mode TEXT NOT NULL, rewrite_enabled TEXT NOT NULL, updatable TEXT NOT NULL, "
-                "last_refresh TEXT);"
-                "CREATE TABLE IF NOT EXISTS \"q$dimensions\"(obj_id INTEGER PRIMARY KEY, text TEXT NOT NULL);"
-                "CREATE TRIGGER IF NOT EXISTS \"q$warehouse_drop\" AFTER DELETE ON \"q$objects\" WHEN "
-                "OLD.type IN ('MATERIALIZED VIEW', 'DIMENSION') BEGIN DELETE FROM \"q$mviews\" WHERE "
-                "obj_id = OLD.obj_id; DELETE FROM \"q$dimensions\" WHERE obj_id = OLD.obj_id; END;"));
+    sqlExec(
+        db,
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS \"q$mviews\"(obj_id INTEGER PRIMARY KEY, container_id INTEGER "
+            "NOT NULL, query TEXT NOT NULL, build_mode TEXT NOT NULL, refresh_method TEXT NOT NULL, "
+            "refresh_mode TEXT NOT NULL, rewrite_enabled TEXT NOT NULL, updatable TEXT NOT NULL, "
+            "last_refresh TEXT);"
+            "CREATE TABLE IF NOT EXISTS \"q$dimensions\"(obj_id INTEGER PRIMARY KEY, text TEXT NOT NULL);"
+            "CREATE TRIGGER IF NOT EXISTS \"q$warehouse_drop\" AFTER DELETE ON \"q$objects\" WHEN "
+            "OLD.type IN ('MATERIALIZED VIEW', 'DIMENSION') BEGIN DELETE FROM \"q$mviews\" WHERE "
+            "obj_id = OLD.obj_id; DELETE FROM \"q$dimensions\" WHERE obj_id = OLD.obj_id; END;"
+            // materialized view logs (ExecMviewLogs.cpp), gone with their tables
+            "CREATE TABLE IF NOT EXISTS \"q$mview_logs\"(table_id INTEGER PRIMARY KEY, rowids TEXT NOT NULL, "
+            "primary_key TEXT NOT NULL, object_id TEXT NOT NULL, filter_columns TEXT NOT NULL, "
+            "sequence TEXT NOT NULL, new_values TEXT NOT NULL);"
+            "CREATE TRIGGER IF NOT EXISTS \"q$mview_log_drop\" AFTER DELETE ON \"q$objects\" WHEN "
+            "OLD.type = 'TABLE' BEGIN DELETE FROM \"q$mview_logs\" WHERE table_id = OLD.obj_id; END;"));
 }
 
 void bootstrapObjects(sqlite3 *db)

@@ -377,6 +377,8 @@ void exec::objects::executeCreateView(ExecContext &ctx, const ast::CreateViewSta
     QStringList columnNames;
     for (const ast::Name &n : s.columns)
         columnNames.append(n.text);
+    if (!s.objectType.parts.empty())
+        columnNames = objectViewColumns(ctx, s);
     qint64 id = 0;
     if (existing) {
         id = existing->id;
@@ -1152,6 +1154,8 @@ void exec::objects::executeObjectDdl(ExecContext &ctx, const ast::ObjectDdlState
         }
     } else if (s.action.startsWith(QLatin1String("PURGE "))) {
         purgeRecycleBin(ctx, s);
+    } else if (s.action == QLatin1String("CREATE MATERIALIZED VIEW LOG")) {
+        warehouse::createMviewLog(ctx, s);
     } else if (s.action == QLatin1String("CREATE MATERIALIZED VIEW")) {
         warehouse::createMaterializedView(ctx, s);
     } else if (s.action == QLatin1String("CREATE DIMENSION")) {

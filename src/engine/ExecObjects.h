@@ -10,6 +10,8 @@ namespace engine::exec::objects {
 // ---- statements ----
 void executeCreateSequence(ExecContext &ctx, const ast::SequenceStatement &s);
 void executeAlterSequence(ExecContext &ctx, const ast::SequenceStatement &s);
+// An object view's columns: its type's attributes, supertypes' first (ExecObjectViews.cpp).
+QStringList objectViewColumns(ExecContext &ctx, const ast::CreateViewStatement &s);
 void executeCreateView(ExecContext &ctx, const ast::CreateViewStatement &s);
 void executeCreateSynonym(ExecContext &ctx, const ast::CreateSynonymStatement &s);
 void executeCreateType(ExecContext &ctx, const ast::TypeSpecStatement &s);

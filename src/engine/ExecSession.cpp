@@ -115,7 +115,7 @@ void exec::session::executeAlterSession(ExecContext &ctx, const ast::AlterSessio
     }
     for (const auto &setting : s.settings) {
         const QString &p = setting.parameter;
-        if (applyNlsSetting(ctx, setting)) {
+        if (applyNlsSetting(ctx, setting) || applyCompilerSetting(ctx, setting)) {
             continue;
         } else if (p == QLatin1String("NLS_DATE_FORMAT")) {
             ctx.functions().nlsDateFormat = setting.value;

@@ -167,6 +167,10 @@ bool exec::warehouse::dropWarehouseObject(ExecContext &ctx, const ast::DropState
             ctx.fail(12083, {owner, name}, s.name.offset);
         return false;
     }
+    if (type == QLatin1String("MATERIALIZED VIEW LOG")) {
+        dropMviewLog(ctx, s);
+        return true;
+    }
     if (type == QLatin1String("MATERIALIZED VIEW")) {
         const auto mview = findMview(db, owner, name);
         if (!mview)

@@ -35,6 +35,9 @@ struct FunctionContext
     QString nlsDualCurrency = QStringLiteral("$");
     QString nlsTimestampTzFormat = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM TZR");
     QString timeZone; // the session's (ALTER SESSION SET TIME_ZONE); empty: this machine's offset
+    // The PL/SQL compiler's settings (ExecSessionParameters.cpp)
+    QString plscopeSettings = QStringLiteral("IDENTIFIERS:NONE");
+    QString plsqlWarnings = QStringLiteral("DISABLE:ALL");
 };
 
 // Registers the functions below on a connection.
@@ -54,6 +57,9 @@ void registerMoreFunctions(sqlite3 *db, FunctionContext *context);
 void registerAnalyticFunctions(sqlite3 *db, FunctionContext *context);
 // ora_nls_parameter(name) (Nls.cpp), registered by the above.
 void registerNlsFunctions(sqlite3 *db, FunctionContext *context);
+// ora_session_parameter(name): PLSCOPE_SETTINGS, PLSQL_WARNINGS (ExecSessionParameters.cpp),
+// registered by registerNlsFunctions.
+void registerSessionParameterFunctions(sqlite3 *db, FunctionContext *context);
 // Time zones and intervals (FunctionsDatetimeTz.cpp), registered by the above.
 void registerDatetimeTzFunctions(sqlite3 *db, FunctionContext *context);
 // The database's time zone (DBTIMEZONE) and the session's as Oracle shows them.

@@ -210,6 +210,7 @@ void registerNlsFunctions(sqlite3 *db, FunctionContext *context)
 {
     sqlite3_create_function_v2(db, "ora_nls_parameter", 1, SQLITE_UTF8, context, &guarded<fnNlsParameter>,
                                nullptr, nullptr, nullptr);
+    registerSessionParameterFunctions(db, context);
 }
 
 } // namespace engine

@@ -261,6 +261,8 @@ StatementPtr Parser::parseCreate()
     }
     if (!orReplace && isWord("MATERIALIZED") && isKw(K_VIEW, 1) && !isWord("LOG", 2))
         return parseCreateMaterializedView(offset);
+    if (!orReplace && isWord("MATERIALIZED") && isKw(K_VIEW, 1) && isWord("LOG", 2))
+        return parseCreateMaterializedViewLog(offset);
     if (!orReplace && isWord("DIMENSION"))
         return parseCreateDimension(offset);
     // recognised object kinds that belong to later work
@@ -452,6 +454,7 @@ StatementPtr Parser::parseDrop()
         {{"TYPE", nullptr, nullptr}, "TYPE", 931, true},
         {{"DATABASE", "LINK", nullptr}, "DATABASE LINK", 931, false},
         {{"PUBLIC", "DATABASE", "LINK"}, "DATABASE LINK", 931, false},
+        {{"MATERIALIZED", "VIEW", "LOG"}, "MATERIALIZED VIEW LOG", 903, true},
         {{"MATERIALIZED", "VIEW", nullptr}, "MATERIALIZED VIEW", 931, true},
         {{"CLUSTER", nullptr, nullptr}, "CLUSTER", 931, true},
         {{"DIRECTORY", nullptr, nullptr}, "DIRECTORY", 931, false},
@@ -490,6 +493,8 @@ StatementPtr Parser::parseDrop()
             link.text = slice(first.offset, m_prevEnd).toUpper();
         st->name.parts.push_back(link);
     } else if (kind->qualified) {
+        if (st->objectType == QLatin1String("MATERIALIZED VIEW LOG"))
+            expectKw(K_ON);
         st->name = takeQualifiedName(kind->nameError, 2, false);
     } else {
         st->name.offset = peek().offset;

@@ -544,6 +544,20 @@ ExprPtr Parser::parseFunctionCall(ExprPtr e)
             }
             if (isKw(K_ON) && isWord("OVERFLOW", 1))
                 unsupported(QStringLiteral("ON OVERFLOW clause"), peek().offset);
+            if (isKw(K_USING) && plainName && fname == QLatin1String("TRANSLATE") && e->args.empty()) {
+                // TRANSLATE(text USING CHAR_CS | NCHAR_CS): the text in the database's or the
+                // national character set, both of which hold every character here
+                take();
+                const Token set = peek();
+                if (!isWord("CHAR_CS") && !isWord("NCHAR_CS"))
+                    failAt(905, set.offset);
+                take();
+                e->parts.front().text = upperText(set) == QLatin1String("CHAR_CS")
+                                            ? QStringLiteral("TO_CHAR")
+                                            : QStringLiteral("TO_NCHAR");
+                e->args.push_back(arg);
+                break;
+            }
             if (isKw(K_USING))
                 unsupported(upperText(peek()) + QStringLiteral(" in a function call"), peek().offset);
             e->args.push_back(arg);

@@ -221,6 +221,7 @@ private:
     StatementPtr parseAlterCluster(int offset);
     StatementPtr parseCreateDatabaseLink(int offset, bool isPublic);
     StatementPtr parseCreateMaterializedView(int offset); // ParserWarehouse.cpp
+    StatementPtr parseCreateMaterializedViewLog(int offset);
     StatementPtr parseCreateDimension(int offset);
     StatementPtr parseAlterView(int offset);
     StatementPtr parsePurge(int offset);

@@ -57,9 +57,29 @@ StatementPtr Parser::parseCreateView(int offset, bool orReplace, bool force)
     st->orReplace = orReplace;
     st->force = force;
     st->name = takeQualifiedName(903, 2, false);
-    if (isKw(K_OF))
-        unsupported(QStringLiteral("object view"), peek().offset);
-    if (isOp(TokenOp::LParen)) {
+    if (acceptKw(K_OF)) {
+        // OF type {WITH OBJECT {IDENTIFIER | OID} {DEFAULT | (attribute, ...)} | UNDER superview}
+        st->objectType = takeQualifiedName(902, 2, false);
+        if (acceptKw(K_WITH)) {
+            expectWord("OBJECT");
+            if (!acceptWord("IDENTIFIER"))
+                expectWord("OID");
+            if (!acceptKw(K_DEFAULT)) {
+                expectOp(TokenOp::LParen, 906);
+                do
+                    st->objectIdentifier.push_back(takeName(904));
+                while (acceptOp(TokenOp::Comma));
+                expectOp(TokenOp::RParen, 907);
+            }
+        } else if (acceptWord("UNDER")) {
+            st->superview = takeQualifiedName(903, 2, false);
+        } else {
+            fail(905);
+        }
+        if (isOp(TokenOp::LParen))
+            unsupported(QStringLiteral("object view constraint"), peek().offset);
+    }
+    if (st->objectType.parts.empty() && isOp(TokenOp::LParen)) {
         take();
         do {
             if (isConstraintStart(false))

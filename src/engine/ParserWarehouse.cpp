@@ -134,4 +134,84 @@ StatementPtr Parser::parseCreateDimension(int offset)
     return st;
 }
 
+// CREATE MATERIALIZED VIEW LOG ON table [physical attributes] [WITH {OBJECT ID | PRIMARY KEY
+// | ROWID | SEQUENCE | (columns)} [, ...]] [{INCLUDING | EXCLUDING} NEW VALUES] [PURGE ...]:
+// what the log keeps goes into options, the filter columns into columnNames.
+StatementPtr Parser::parseCreateMaterializedViewLog(int offset)
+{
+    take(); // MATERIALIZED
+    take(); // VIEW
+    take(); // LOG
+    expectKw(K_ON);
+    auto st = std::make_shared<ObjectDdlStatement>();
+    st->offset = offset;
+    st->action = QStringLiteral("CREATE MATERIALIZED VIEW LOG");
+    st->name = takeQualifiedName(903, 2, false);
+    int depth = 0;
+    while (!isEnd()) {
+        if (isOp(TokenOp::LParen) || isOp(TokenOp::RParen)) {
+            depth += isOp(TokenOp::LParen) ? 1 : -1;
+            if (depth < 0)
+                fail(933);
+            take();
+            continue;
+        }
+        if (depth > 0) {
+            take();
+            continue;
+        }
+        if (acceptKw(K_WITH)) {
+            do {
+                if (acceptOp(TokenOp::LParen)) {
+                    do
+                        st->columnNames.push_back(takeName(904));
+                    while (acceptOp(TokenOp::Comma));
+                    expectOp(TokenOp::RParen, 907);
+                    continue;
+                }
+                if (acceptWord("OBJECT")) {
+                    expectWord("ID");
+                    st->options << QStringLiteral("OBJECT ID");
+                } else if (acceptKw(K_PRIMARY)) {
+                    expectKw(K_KEY);
+                    st->options << QStringLiteral("PRIMARY KEY");
+                } else if (acceptKw(K_ROWID)) {
+                    st->options << QStringLiteral("ROWID");
+                } else if (acceptWord("SEQUENCE") || acceptKw(K_SEQUENCE)) {
+                    st->options << QStringLiteral("SEQUENCE");
+                } else {
+                    fail(905);
+                }
+                // a column list may follow a word without a comma
+                if (acceptOp(TokenOp::LParen)) {
+                    do
+                        st->columnNames.push_back(takeName(904));
+                    while (acceptOp(TokenOp::Comma));
+                    expectOp(TokenOp::RParen, 907);
+                }
+            } while (acceptOp(TokenOp::Comma));
+            continue;
+        }
+        if (isWord("INCLUDING") || isWord("EXCLUDING")) {
+            const bool including = isWord("INCLUDING");
+            take();
+            expectWord("NEW");
+            expectWord("VALUES");
+            if (including)
+                st->options << QStringLiteral("INCLUDING NEW VALUES");
+            continue;
+        }
+        if (isKw(K_PURGE)) {
+            // PURGE IMMEDIATE | START WITH ... NEXT ... | REPEAT INTERVAL ...: nothing to purge here
+            while (!isEnd())
+                take();
+            break;
+        }
+        take(); // physical attributes, TABLESPACE, LOGGING, CACHE, PARALLEL, partitioning
+    }
+    if (depth != 0)
+        fail(907);
+    return st;
+}
+
 } // namespace engine::parsing

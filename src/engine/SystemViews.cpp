@@ -90,7 +90,12 @@ const ViewDefinition kViews[] = {
      "(23, 'audit_trail', 2, 'NONE', 'FALSE', 'FALSE', 'enable system auditing'), "
      "(24, 'db_domain', 2, NULL, 'FALSE', 'TRUE', 'directory part of global database name stored with CREATE "
      "DATABASE'), "
-     "(25, 'recyclebin', 2, 'off', 'TRUE', 'FALSE', 'recyclebin processing'))"},
+     "(25, 'recyclebin', 2, 'off', 'TRUE', 'FALSE', 'recyclebin processing'), "
+     "(26, 'plscope_settings', 2, ora_session_parameter('PLSCOPE_SETTINGS'), 'TRUE', 'FALSE', "
+     "'plscope_settings controls the compile time collection, cross reference, and storage of PL/SQL source "
+     "code identifier data'), "
+     "(27, 'plsql_warnings', 2, ora_session_parameter('PLSQL_WARNINGS'), 'TRUE', 'FALSE', "
+     "'PL/SQL compiler warnings settings'))"},
     {"PLAN_TABLE", false,
      "STATEMENT_ID V30|PLAN_ID N|TIMESTAMP D|REMARKS V4000|OPERATION V30|OPTIONS V255|OBJECT_NODE V128|"
      "OBJECT_OWNER V30|OBJECT_NAME V30|OBJECT_ALIAS V65|OBJECT_INSTANCE N|OBJECT_TYPE V30|OPTIMIZER V255|"
@@ -161,7 +166,7 @@ const QList<RegisteredView> &registeredViews()
         qint64 id = 100;
         for (auto group : {coreViewDefinitions(), tableViewDefinitions(), securityViewDefinitions(),
                            objectViewDefinitions(), codeViewDefinitions(), nlsViewDefinitions(),
-                           warehouseViewDefinitions()}) {
+                           warehouseViewDefinitions(), databaseViewDefinitions()}) {
             for (const ViewDefinition &definition : group) {
                 DictionaryView v;
                 v.name = QString::fromLatin1(definition.name);

@@ -23,5 +23,6 @@ std::span<const ViewDefinition> objectViewDefinitions(); // sequences, synonyms,
 std::span<const ViewDefinition> codeViewDefinitions();   // stored code, triggers, source, arguments
 std::span<const ViewDefinition> nlsViewDefinitions();    // NLS_SESSION/DATABASE/INSTANCE_PARAMETERS
 std::span<const ViewDefinition> warehouseViewDefinitions(); // materialized views, dimensions
+std::span<const ViewDefinition> databaseViewDefinitions();  // DATABASE_PROPERTIES
 
 } // namespace engine

@@ -341,6 +341,14 @@ bool Translator::hierarchyExpr(const Expr &e, Scope &scope, TExpr &out)
             out = typedExpr(sql, numberInfo());
             return true;
         }
+        if (e.parts.size() == 1 && e.parts[0].text == QStringLiteral("\u0001ROWID NUMBER") &&
+            e.args.size() == 1) {
+            // a table's row number as SQLite keeps it (TranslateJoinViewDml.cpp): rows of a
+            // join view meet their table's rows through it without formatting ROWIDs
+            const TExpr rowid = expr(e.args[0].get(), scope);
+            out = typedExpr(rowid.rowidBase.isEmpty() ? rowid.sql : rowid.rowidBase, numberInfo());
+            return true;
+        }
         if (e.parts.size() != 1 || e.parts[0].text != QLatin1String("SYS_CONNECT_BY_PATH"))
             return false;
         word = e.parts[0].text;

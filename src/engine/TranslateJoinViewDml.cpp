@@ -6,11 +6,18 @@
 // name the table through the view columns they write (ORA-01776 for two tables, ORA-01779
 // for a table that is not key-preserved); DELETE needs exactly one key-preserved table
 // (ORA-01752). The statement becomes one on that table whose rows are picked by ROWID from
-// the view's join, each SET value read from the joined row it belongs to.
+// the view's join, each SET value read from the joined row it belongs to. The statement's own
+// expressions read the view's rows as an inline view of the view's name (or alias), so that a
+// correlated subquery naming that alias, or an alias the view's query also uses, means what
+// it says. A table of the join may be a view of one table: its rows are that table's, and its
+// table's keys it shows are its keys.
 
+#include "engine/OraError.h"
+#include "engine/Parser.h"
 #include "engine/TranslatorImpl.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace engine::tr {
@@ -25,6 +32,8 @@ namespace {
 // Where the rewritten statement names its target; no view's query can use it, as the
 // translator upper-cases unquoted names and this one is quoted mixed case.
 const QString kTarget = QStringLiteral("Q$JoinTarget");
+// The column of the view's rows that holds the number of the written table's row.
+const QString kRowNumber = QStringLiteral("Q$RID");
 
 struct Instance
 {
@@ -38,6 +47,20 @@ struct Instance
     QStringList columns;
     QList<QStringList> keys;
     bool nullSupplying = false; // the optional side of an outer join
+    // A view of one table in the join: its columns that are its table's, and the inline view
+    // that stands for it carries the table's row number
+    QHash<QString, QString> baseColumns;
+    bool innerView = false;
+};
+
+// What a view of one table in the join turned out to be.
+struct InnerView
+{
+    QString owner, name;
+    qint64 objectId = 0;
+    QStringList columns;
+    QHash<QString, QString> baseColumns;
+    QList<QStringList> keys;
 };
 
 struct Equality
@@ -70,6 +93,17 @@ ExprPtr columnExpr(const QString &qualifier, const QString &column, int offset)
         e->parts.push_back(name(qualifier, offset));
     // ROWID is recognised as the pseudo-column only when written without quotes
     e->parts.push_back(name(column, offset, column != QLatin1String("ROWID")));
+    return e;
+}
+
+// The number SQLite keeps for the row a ROWID names.
+ExprPtr rowNumberOf(const ExprPtr &rowid, int offset)
+{
+    auto e = std::make_shared<Expr>();
+    e->kind = ExprKind::Function;
+    e->offset = offset;
+    e->parts.push_back(name(QStringLiteral("\u0001ROWID NUMBER"), offset));
+    e->args = {rowid};
     return e;
 }
 
@@ -115,6 +149,8 @@ struct JoinView
     std::vector<Equality> equalities;
     std::vector<ast::TableSourcePtr> from;       // the view's FROM, its tables qualified
     std::vector<std::pair<QString, int>> merged; // USING and NATURAL columns, with their left table
+    Privilege dml = Privilege::Update;           // what the statement needs of a view in the join
+    std::map<const TableSource *, InnerView> inner;
 
     std::optional<ColumnRef> resolve(const Expr &e) const
     {
@@ -150,11 +186,116 @@ struct JoinView
         if (ts->kind == TableSource::Kind::Join) {
             copy->left = qualified(ts->left);
             copy->right = qualified(ts->right);
-        } else if (ts->kind == TableSource::Kind::Table && !ts->jsonTable && !owner.isEmpty() &&
-                   ts->table.parts.size() == 1 && ts->table.dblink.isEmpty()) {
-            copy->table.parts.insert(copy->table.parts.begin(), name(owner, ts->table.offset));
+        } else if (ts->kind == TableSource::Kind::Table && !ts->jsonTable && ts->table.dblink.isEmpty()) {
+            if (!owner.isEmpty() && ts->table.parts.size() == 1)
+                copy->table.parts.insert(copy->table.parts.begin(), name(owner, ts->table.offset));
+            if (!ts->pivot && copy->table.parts.size() <= 2)
+                if (auto view = innerView(*copy, ts->table.last()))
+                    return view;
         }
         return copy;
+    }
+
+    // A view of one table that takes DML, as an inline view whose rows carry their table's
+    // row number; null for anything else.
+    ast::TableSourcePtr innerView(const TableSource &ts, const ast::Name &written)
+    {
+        const auto &q = ts.table;
+        const QString schema = q.parts.size() > 1 ? q.parts[0].text : QString();
+        const int at = q.offset >= 0 ? q.offset : ts.offset;
+        const TableRef ref = t.resolver.resolveTable(schema, q.last().text, Privilege::Select, at);
+        if (ref.kind != QLatin1String("VIEW"))
+            return nullptr;
+        TableRef view;
+        ast::StatementPtr parsed;
+        try {
+            view = t.resolver.resolveTable(schema, q.last().text, dml, at);
+            parsed = parseStatement(view.viewQuery, t.lang);
+        } catch (const OraException &) {
+            return nullptr; // read only, or not the user's to change: not key-preserved
+        }
+        if (view.viewQuery.isEmpty() || view.viewCheckOption || !parsed ||
+            parsed->kind != ast::StatementKind::Select)
+            return nullptr;
+        const ast::QueryPtr vq = static_cast<const ast::SelectStatement &>(*parsed).query;
+        if (!vq || !vq->block || !vq->with.empty())
+            return nullptr;
+        const ast::QueryBlock &b = *vq->block;
+        if (b.distinct || !b.groupBy.empty() || b.having || b.connectBy || b.from.size() != 1 || !b.from[0] ||
+            b.from[0]->kind != TableSource::Kind::Table || b.from[0]->jsonTable || b.from[0]->pivot ||
+            !b.from[0]->table.dblink.isEmpty() || b.from[0]->table.parts.size() > 2 ||
+            containsRownum(b.where.get()))
+            return nullptr;
+        for (const ast::SelectItem &item : b.items)
+            if (!item.expr || containsAggregate(item.expr.get()))
+                return nullptr;
+        const auto &bt = b.from[0]->table;
+        const TableRef table = t.resolver.resolveTable(bt.parts.size() > 1 ? bt.parts[0].text : ref.owner,
+                                                       bt.last().text, Privilege::Select, at);
+        if (table.kind != QLatin1String("TABLE"))
+            return nullptr;
+        const QString qualifier = b.from[0]->alias.isEmpty() ? bt.last().text : b.from[0]->alias.text;
+        QStringList tableColumns;
+        for (const ColumnInfo &c : table.columns)
+            tableColumns << c.name;
+
+        auto block = std::make_shared<ast::QueryBlock>(b);
+        auto source = std::make_shared<TableSource>(*b.from[0]);
+        source->table.parts = {name(table.owner, at), name(table.name, at)};
+        source->alias = name(qualifier, at);
+        block->from = {source};
+        block->items.clear();
+        InnerView found{table.owner, table.name, table.objectId, {}, {}, {}};
+        auto add = [&](const ExprPtr &e, const QString &heading) {
+            const QString n = found.columns.size() < view.viewColumns.size()
+                                  ? view.viewColumns[found.columns.size()]
+                                  : heading;
+            ast::SelectItem item;
+            item.expr = e;
+            item.alias = name(n, at);
+            item.offset = at;
+            block->items.push_back(item);
+            found.columns << n;
+            if (e->kind == ExprKind::Column && !e->parts.empty() && e->parts.size() <= 2 &&
+                (e->parts.size() == 1 || e->parts[0].text == qualifier) &&
+                tableColumns.contains(e->parts.back().text))
+                found.baseColumns.insert(n, e->parts.back().text);
+        };
+        for (const ast::SelectItem &item : b.items) {
+            if (item.expr->kind != ExprKind::Star) {
+                add(item.expr, heading(item));
+                continue;
+            }
+            for (const QString &c : std::as_const(tableColumns))
+                add(columnExpr(qualifier, c, at), c);
+        }
+        ast::SelectItem number;
+        number.expr = rowNumberOf(columnExpr(qualifier, QStringLiteral("ROWID"), at), at);
+        number.alias = name(kRowNumber, at);
+        number.offset = at;
+        block->items.push_back(number);
+        for (const QStringList &key : t.resolver.uniqueKeys(table.objectId)) {
+            QStringList shown;
+            for (const QString &k : key)
+                for (auto it = found.baseColumns.cbegin(); it != found.baseColumns.cend(); ++it)
+                    if (it.value() == k) {
+                        shown << it.key();
+                        break;
+                    }
+            if (shown.size() == key.size())
+                found.keys << shown;
+        }
+
+        auto query = std::make_shared<ast::Query>();
+        query->block = block;
+        query->offset = at;
+        auto result = std::make_shared<TableSource>();
+        result->kind = TableSource::Kind::SubQuery;
+        result->query = query;
+        result->alias = ts.alias.isEmpty() ? written : ts.alias;
+        result->offset = ts.offset;
+        inner.emplace(result.get(), found);
+        return result;
     }
 
     void addLeaf(const TableSource &ts, bool nullSide, int offset)
@@ -180,6 +321,15 @@ struct JoinView
                 in.columns << c.name;
             if (in.base)
                 in.keys = t.resolver.uniqueKeys(ref.objectId);
+        } else if (auto it = inner.find(&ts); it != inner.end()) {
+            const InnerView &v = it->second;
+            in.refOwner = v.owner;
+            in.refName = v.name;
+            in.objectId = v.objectId;
+            in.columns = v.columns;
+            in.baseColumns = v.baseColumns;
+            in.keys = v.keys;
+            in.base = in.innerView = true;
         } else if (ts.kind == TableSource::Kind::SubQuery && ts.query && ts.query->block) {
             for (const ast::SelectItem &item : ts.query->block->items)
                 if (item.expr && item.expr->kind != ExprKind::Star)
@@ -339,22 +489,86 @@ struct JoinView
         return ts;
     }
 
-    // the target's row is the joined row: <instance>.ROWID = <target>.ROWID
-    ExprPtr sameRow(int instance, int offset) const
+    // the number of the joined row's row of the instance's table
+    ExprPtr rowNumber(int instance, int offset) const
     {
-        return makeBinary(QStringLiteral("="),
-                      columnExpr(instances[size_t(instance)].qualifier, QStringLiteral("ROWID"), offset),
-                      columnExpr(kTarget, QStringLiteral("ROWID"), offset));
+        const Instance &in = instances[size_t(instance)];
+        if (in.innerView)
+            return columnExpr(in.qualifier, kRowNumber, offset);
+        return rowNumberOf(columnExpr(in.qualifier, QStringLiteral("ROWID"), offset), offset);
     }
 
-    // <target>.ROWID IN (SELECT <instance>.ROWID FROM <join> WHERE ... AND where)
-    ExprPtr pickedRows(int instance, const ExprPtr &where, int offset) const
+    static ExprPtr targetRow(int offset)
     {
-        auto in =
-            joinQuery({columnExpr(instances[size_t(instance)].qualifier, QStringLiteral("ROWID"), offset)},
-                      where, ExprKind::InQuery, offset);
-        in->args = {columnExpr(kTarget, QStringLiteral("ROWID"), offset)};
+        return rowNumberOf(columnExpr(kTarget, QStringLiteral("ROWID"), offset), offset);
+    }
+
+    // the target's row is the joined row
+    ExprPtr sameRow(int instance, int offset) const
+    {
+        return makeBinary(QStringLiteral("="), rowNumber(instance, offset), targetRow(offset));
+    }
+
+    // (SELECT <the view's columns>, <the instance's row number> FROM <join> WHERE <the view's
+    // WHERE>) alias: the view's rows as the statement's own expressions read them
+    ast::TableSourcePtr rows(int instance, const std::vector<std::pair<QString, ExprPtr>> &columns,
+                             const QString &alias, int offset) const
+    {
+        std::vector<ExprPtr> items;
+        for (const auto &c : columns)
+            items.push_back(c.second);
+        items.push_back(rowNumber(instance, offset));
+        const ExprPtr q = joinQuery(items, nullptr, ExprKind::SubQuery, offset);
+        auto &block = *q->query->block;
+        for (size_t i = 0; i < columns.size(); ++i)
+            block.items[i].alias = name(columns[i].first, offset);
+        block.items.back().alias = name(kRowNumber, offset);
+        auto ts = std::make_shared<TableSource>();
+        ts->kind = TableSource::Kind::SubQuery;
+        ts->query = q->query;
+        ts->alias = name(alias, offset);
+        ts->offset = offset;
+        return ts;
+    }
+
+    // SELECT items FROM <rows> WHERE where
+    static ExprPtr fromRows(const ast::TableSourcePtr &rows, const ExprPtr &item, const ExprPtr &where,
+                            ExprKind kind, int offset)
+    {
+        auto b = std::make_shared<ast::QueryBlock>();
+        b->offset = offset;
+        ast::SelectItem selected;
+        selected.expr = item;
+        selected.offset = offset;
+        b->items.push_back(selected);
+        b->from = {rows};
+        b->where = where;
+        auto q = std::make_shared<ast::Query>();
+        q->block = b;
+        q->offset = offset;
+        auto e = std::make_shared<Expr>();
+        e->kind = kind;
+        e->offset = offset;
+        e->query = q;
+        return e;
+    }
+
+    // <target's row number> IN (SELECT alias.Q$RID FROM <rows> alias WHERE where)
+    static ExprPtr pickedRows(const ast::TableSourcePtr &rows, const ExprPtr &where, int offset)
+    {
+        auto in = fromRows(rows, columnExpr(rows->alias.text, kRowNumber, offset), where, ExprKind::InQuery,
+                           offset);
+        in->args = {targetRow(offset)};
         return in;
+    }
+
+    // (SELECT value FROM <rows> alias WHERE alias.Q$RID = <target's row number>)
+    static ExprPtr rowValue(const ast::TableSourcePtr &rows, const ExprPtr &value, int offset)
+    {
+        return fromRows(rows, value,
+                        makeBinary(QStringLiteral("="), columnExpr(rows->alias.text, kRowNumber, offset),
+                                   targetRow(offset)),
+                        ExprKind::SubQuery, offset);
     }
 };
 
@@ -390,7 +604,11 @@ struct ViewColumns
 void Translator::joinViewDml(const ast::Statement &st, const ast::Query &query, const QString &viewName,
                              const QString &owner, const QStringList &listed, bool checkOption, int at)
 {
-    JoinView view{*this, *query.block, owner, {}, {}, {}, {}};
+    JoinView view{*this, *query.block, owner, {}, {}, {}, {}, Privilege::Update, {}};
+    if (st.kind == ast::StatementKind::Insert)
+        view.dml = Privilege::Insert;
+    else if (st.kind == ast::StatementKind::Delete)
+        view.dml = Privilege::Delete;
     view.analyse();
 
     // the view's columns: each its expression and, when it is a plain column, its table
@@ -453,8 +671,16 @@ void Translator::joinViewDml(const ast::Statement &st, const ast::Query &query, 
         return table;
     };
     auto baseName = [&](const ast::Name &n) {
-        ast::Name c = name(origin.value(n.text).column, n.offset);
-        return c;
+        const ColumnRef ref = origin.value(n.text);
+        const Instance &in = view.instances[size_t(ref.instance)];
+        return name(in.baseColumns.value(ref.column, ref.column), n.offset);
+    };
+    // the view's rows under the name the statement gives them
+    auto viewRows = [&](int table) {
+        std::vector<std::pair<QString, ExprPtr>> shown;
+        for (const QString &n : std::as_const(order))
+            shown.emplace_back(n, columns.value(n));
+        return view.rows(table, shown, viewName.isEmpty() ? QStringLiteral("Q$JoinView") : viewName, at);
     };
 
     if (st.kind == ast::StatementKind::Delete) {
@@ -470,22 +696,57 @@ void Translator::joinViewDml(const ast::Statement &st, const ast::Query &query, 
             fail(1752, {}, at);
         auto d = std::make_shared<ast::DeleteStatement>(static_cast<const ast::DeleteStatement &>(st));
         d->table = view.target(table, at);
-        d->where = view.pickedRows(table, replace(d->where), at);
+        d->where = JoinView::pickedRows(viewRows(table), d->where, at);
         remove(*d);
         return;
     }
 
     if (st.kind == ast::StatementKind::Update) {
         auto u = std::make_shared<ast::UpdateStatement>(static_cast<const ast::UpdateStatement &>(st));
-        std::vector<ast::Name> written;
+        // SET (a, b) = (SELECT x, y ...) becomes a = (SELECT x ...), b = (SELECT y ...): each
+        // value then reads the view's row as a single column's does
+        std::vector<ast::SetClause> sets;
         for (const auto &set : u->sets) {
-            if (set.query || set.columns.size() != 1)
-                unsupported(QStringLiteral("SET (columns) = (subquery) through a join view"), at);
-            written.push_back(set.columns[0]);
+            if (!set.query) {
+                if (set.columns.size() != 1)
+                    unsupported(QStringLiteral("SET (columns) = (subquery) through a join view"), at);
+                sets.push_back(set);
+                continue;
+            }
+            const ast::Query &q = *set.query;
+            if (!q.block || !q.with.empty() || q.block->distinct)
+                unsupported(QStringLiteral("SET (columns) = (this subquery) through a join view"), q.offset);
+            const auto &items = q.block->items;
+            for (const ast::SelectItem &item : items)
+                if (!item.expr || item.expr->kind == ExprKind::Star)
+                    unsupported(QStringLiteral("SET (columns) = (SELECT * ...) through a join view"),
+                                q.offset);
+            if (items.size() != set.columns.size())
+                fail(items.size() > set.columns.size() ? 913 : 947, {}, q.offset);
+            for (size_t k = 0; k < items.size(); ++k) {
+                auto block = std::make_shared<ast::QueryBlock>(*q.block);
+                block->items = {items[k]};
+                auto one = std::make_shared<ast::Query>(q);
+                one->block = block;
+                one->orderBy.clear(); // its positions name the whole select list
+                auto value = std::make_shared<Expr>();
+                value->kind = ExprKind::SubQuery;
+                value->offset = q.offset;
+                value->query = one;
+                ast::SetClause single;
+                single.columns = {set.columns[k]};
+                single.value = value;
+                sets.push_back(single);
+            }
         }
+        u->sets = sets;
+        std::vector<ast::Name> written;
+        for (const auto &set : u->sets)
+            written.push_back(set.columns[0]);
         const int table = writtenTable(written);
         const Instance &in = view.instances[size_t(table)];
         QHash<QString, ExprPtr> values; // base column → its new value, over the join
+        const ast::TableSourcePtr rows = viewRows(table);
         for (auto &set : u->sets) {
             const ast::Name column = set.columns[0];
             if (checkOption && (view.joinColumn(table, origin.value(column.text).column) ||
@@ -495,11 +756,11 @@ void Translator::joinViewDml(const ast::Statement &st, const ast::Query &query, 
             if (set.value && set.value->kind != ExprKind::Default) {
                 const ExprPtr value = replace(set.value);
                 values.insert(set.columns[0].text, value);
-                set.value = view.joinQuery({value}, view.sameRow(table, at), ExprKind::SubQuery, at);
+                set.value = JoinView::rowValue(rows, set.value, at);
             }
         }
         u->table = view.target(table, at);
-        u->where = view.pickedRows(table, replace(u->where), at);
+        u->where = JoinView::pickedRows(rows, u->where, at);
         if (checkOption && query.block->where) {
             // the row the update makes must still be one the view shows
             auto written = [&](const ExprPtr &e, auto &self) -> ExprPtr {
@@ -515,8 +776,8 @@ void Translator::joinViewDml(const ast::Statement &st, const ast::Query &query, 
             };
             auto shown = std::make_shared<ast::QueryBlock>(*query.block);
             shown->where = written(query.block->where, written);
-            const JoinView after{*this,           *shown,    owner,      view.instances,
-                                 view.equalities, view.from, view.merged};
+            const JoinView after{*this,       *shown,   owner, view.instances, view.equalities, view.from,
+                                 view.merged, view.dml, {}};
             auto one = std::make_shared<Expr>();
             one->kind = ExprKind::Number;
             one->text = QStringLiteral("1");

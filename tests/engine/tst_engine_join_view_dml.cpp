@@ -97,6 +97,19 @@ void TestEngineJoinViewDml::initTestCase()
                         " FROM emp e, dept d WHERE e.deptno = d.deptno AND e.sal < 5000 WITH CHECK OPTION"),
          QStringLiteral("CREATE VIEW emp_dept_ro AS SELECT e.empno, e.ename, d.dname FROM emp e, dept d"
                         " WHERE e.deptno = d.deptno WITH READ ONLY"),
+         // views of one table inside join views: their keys are their table's keys they show
+         QStringLiteral("CREATE VIEW emp_v AS SELECT empno, ename, sal salary, deptno FROM emp"),
+         QStringLiteral("CREATE VIEW emp_hi AS SELECT * FROM emp WHERE sal >= 1500"),
+         QStringLiteral("CREATE VIEW dept_v AS SELECT deptno, dname FROM dept WHERE deptno < 40"),
+         QStringLiteral("CREATE VIEW dept_nokey AS SELECT deptno + 0 deptno, dname FROM dept"),
+         QStringLiteral("CREATE VIEW empv_dept AS SELECT e.empno, e.ename, e.salary, d.dname FROM emp_v e,"
+                        " dept d WHERE e.deptno = d.deptno"),
+         QStringLiteral("CREATE VIEW emp_deptv AS SELECT e.empno, e.ename, d.dname FROM emp e JOIN dept_v d"
+                        " ON d.deptno = e.deptno"),
+         QStringLiteral("CREATE VIEW emp_deptnk AS SELECT e.empno, e.ename, d.dname FROM emp e, dept_nokey d"
+                        " WHERE d.deptno = e.deptno"),
+         QStringLiteral("CREATE VIEW emphi_dept AS SELECT h.ename, h.sal, d.dname FROM emp_hi h, dept d"
+                        " WHERE h.deptno = d.deptno"),
          QStringLiteral("COMMIT")});
 }
 
@@ -246,6 +259,73 @@ void TestEngineJoinViewDml::statements_data()
     QTest::newRow("check option: no insert")
         << QStringList{"INSERT INTO emp_dept_chk (empno, ename, sal) VALUES (9012, 'C', 1)"} << names
         << QStringList{"ORA-01733"};
+    // SET (a, b) = (subquery)
+    QTest::newRow("set two columns from a subquery over the joined row")
+        << QStringList{"UPDATE emp_dept_ansi v SET (sal, ename) = (SELECT v.budget, LOWER(v.dname) FROM dual)"
+                       " WHERE v.empno = 7902"}
+        << QStringLiteral("SELECT empno, ename, sal FROM emp WHERE deptno = 20 ORDER BY 1")
+        << QStringList{"7369|SMITH|800", "7902|research|2000"};
+    QTest::newRow("set two columns from a correlated aggregate")
+        << QStringList{"UPDATE emp_dept SET (sal, ename) = (SELECT MAX(m.sal), MIN(m.ename) FROM emp m"
+                       " WHERE m.deptno = emp_dept.deptno)"}
+        << names
+        << QStringList{"7000|NODEPT", "7369|FORD", "7499|ALLEN", "7839|KING", "7902|FORD", "7934|KING"};
+    QTest::newRow("set two columns from no row: both null")
+        << QStringList{"UPDATE emp_dept SET (sal, ename) = (SELECT sal, ename FROM emp WHERE empno = 1)"
+                       " WHERE empno = 7369"}
+        << QStringLiteral("SELECT NVL(ename, '-'), NVL(sal, -1) FROM emp WHERE empno = 7369")
+        << QStringList{"-|-1"};
+    QTest::newRow("set two columns from two rows")
+        << QStringList{"UPDATE emp_dept SET (sal, ename) = (SELECT sal, ename FROM emp) WHERE empno = 7369"}
+        << names << QStringList{"ORA-01427"};
+    QTest::newRow("set two columns of two tables")
+        << QStringList{"UPDATE emp_dept SET (sal, dname) = (SELECT 1, 'X' FROM dual)"} << names
+        << QStringList{"ORA-01776"};
+    QTest::newRow("set two columns from one value")
+        << QStringList{"UPDATE emp_dept SET (sal, ename) = (SELECT 1 FROM dual)"} << names
+        << QStringList{"ORA-00947"};
+    QTest::newRow("set one column from two values")
+        << QStringList{"UPDATE emp_dept SET (sal) = (SELECT 1, 2 FROM dual)"} << names
+        << QStringList{"ORA-00913"};
+
+    // correlated subqueries name the view's alias; the view's own aliases do not leak into them
+    QTest::newRow("update: the subquery's alias is also the view's")
+        << QStringList{"UPDATE emp_dept_ansi v SET sal = (SELECT COUNT(*) FROM emp e WHERE e.sal > v.sal)"
+                       " WHERE v.ename = 'SMITH'"}
+        << QStringLiteral("SELECT sal FROM emp WHERE empno = 7369") << QStringList{"4"};
+    QTest::newRow("delete: a correlated EXISTS on the view's alias")
+        << QStringList{"DELETE FROM emp_dept_ansi v WHERE EXISTS (SELECT 1 FROM emp e WHERE e.mgr = v.empno)"}
+        << names << QStringList{"7000|NODEPT", "7369|SMITH", "7499|ALLEN", "7934|MILLER"};
+    QTest::newRow("update: the view's name as the qualifier")
+        << QStringList{"UPDATE emp_dept SET sal = (SELECT MAX(d.budget) FROM dept d WHERE d.deptno ="
+                       " emp_dept.deptno) WHERE emp_dept.loc = 'DALLAS'"}
+        << salaries
+        << QStringList{"7000|100", "7369|2000", "7499|1600", "7839|5000", "7902|2000", "7934|1300"};
+    QTest::newRow("update: an unknown column of the view")
+        << QStringList{"UPDATE emp_dept v SET sal = 1 WHERE v.budget = 1"} << names
+        << QStringList{"ORA-00904"};
+
+    // a join view over views of one table
+    QTest::newRow("over a view: update its renamed column")
+        << QStringList{"UPDATE empv_dept SET salary = salary + 1 WHERE dname = 'RESEARCH'"} << salaries
+        << QStringList{"7000|100", "7369|801", "7499|1600", "7839|5000", "7902|3001", "7934|1300"};
+    QTest::newRow("over a view: delete")
+        << QStringList{"DELETE FROM empv_dept WHERE dname = 'SALES'"} << names
+        << QStringList{"7000|NODEPT", "7369|SMITH", "7839|KING", "7902|FORD", "7934|MILLER"};
+    QTest::newRow("over a view: insert")
+        << QStringList{"INSERT INTO empv_dept (empno, ename, salary) VALUES (9020, 'V', 7)"}
+        << QStringLiteral("SELECT ename, sal FROM emp WHERE empno = 9020") << QStringList{"V|7"};
+    QTest::newRow("over a view: its key keeps the other table key-preserved")
+        << QStringList{"UPDATE emp_deptv SET ename = LOWER(ename) WHERE dname = 'SALES'"} << names
+        << QStringList{"7000|NODEPT", "7369|SMITH", "7499|allen", "7839|KING", "7902|FORD", "7934|MILLER"};
+    QTest::newRow("over a view: the view joined on its key is not key-preserved")
+        << QStringList{"UPDATE emp_deptv SET dname = 'X'"} << depts << QStringList{"ORA-01779"};
+    QTest::newRow("over a view: a key hidden behind an expression")
+        << QStringList{"UPDATE emp_deptnk SET ename = 'X'"} << names << QStringList{"ORA-01779"};
+    QTest::newRow("over a view: the view's own WHERE limits the rows")
+        << QStringList{"UPDATE emphi_dept SET sal = 0"} << salaries
+        << QStringList{"7000|100", "7369|800", "7499|0", "7839|0", "7902|0", "7934|1300"};
+
     QTest::newRow("check option: delete")
         << QStringList{"DELETE FROM emp_dept_chk WHERE sal > 2000"} << names
         << QStringList{"7000|NODEPT", "7369|SMITH", "7499|ALLEN", "7839|KING", "7934|MILLER"};

@@ -1004,8 +1004,6 @@ void TestEngineParser::unsupported_data()
     QTest::newRow("shared database link")
         << u"CREATE SHARED DATABASE LINK x AUTHENTICATED BY u IDENTIFIED BY p USING 'y'"_s
         << u"AUTHENTICATED BY"_s << u"AUTHENTICATED"_s;
-    QTest::newRow("materialized view log")
-        << u"create materialized view log on t"_s << u"CREATE MATERIALIZED VIEW LOG"_s << u"materialized"_s;
     QTest::newRow("alter outline") << u"ALTER OUTLINE o REBUILD"_s << u"ALTER OUTLINE"_s << u"OUTLINE"_s;
     QTest::newRow("lock table") << u"LOCK TABLE t IN EXCLUSIVE MODE"_s << u"LOCK TABLE"_s << u"LOCK"_s;
     QTest::newRow("pivot xml") << u"SELECT * FROM t PIVOT XML (SUM(a) FOR b IN (ANY))"_s << u"PIVOT XML"_s
