@@ -291,22 +291,6 @@ const QSet<QString> &standardNames()
     return names;
 }
 
-// Built-in packages the engine answers for without a catalog row of their own (yet).
-const QSet<QString> &builtinPackages()
-{
-    static const QSet<QString> names = {
-        QStringLiteral("DBMS_OUTPUT"),
-        QStringLiteral("DBMS_STATS"),
-        QStringLiteral("DBMS_WM"),
-        QStringLiteral("DBMS_AQADM"),
-        QStringLiteral("DBMS_RESOURCE_MANAGER"),
-        QStringLiteral("DBMS_RESOURCE_MANAGER_PRIVS"),
-        QStringLiteral("DBMS_UTILITY"),
-        QStringLiteral("DIUTIL"),
-    };
-    return names;
-}
-
 // Functions PL/SQL knows only inside SQL (PLS-00204 elsewhere).
 const QSet<QString> &sqlOnlyFunctions()
 {
@@ -671,8 +655,6 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
                     return true;
                 }
             }
-            if (i == 0 && builtinPackages().contains(first))
-                return true;
         }
         if (m_lenientNames)
             return true;
@@ -730,8 +712,6 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
         }
         return true;
     }
-    if (i == 0 && builtinPackages().contains(first) && t.names.size() >= 2)
-        return true;
     if (m_lenientNames)
         return true;
     error(t.pos, 201, {t.names.mid(0, qMax<qsizetype>(1, i + 1)).join(u'.')});
@@ -1540,7 +1520,7 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
             error(root->pos, 204, {name});
             return false;
         }
-        if (standardNames().contains(name) || builtinPackages().contains(name))
+        if (standardNames().contains(name))
             return true;
     }
     if (m_lenientNames)
