@@ -345,6 +345,8 @@ TypeDesc Describer::describeAttribute(const QVariant &typeOwner, const QString &
     }
     if (!precision.isNull() && d.length.isNull())
         d.length = 22;
+    if (!precision.isNull() && scale.isNull() && d.dataType.toString() == QLatin1String("NUMBER"))
+        d.scale = 0; // NUMBER(p) is NUMBER(p,0)
     return d;
 }
 

@@ -254,9 +254,9 @@ void ensureBuiltinPackages(sqlite3 *db)
             m.bind(1, QString::fromLatin1(kMarkerKey)).bind(2, version).run();
         }
         sqlExec(db, QStringLiteral("COMMIT"));
-    } catch (...) {
+    } catch (const OraException &) {
+        // The file stays as it was and opens all the same; the next open tries again.
         sqlExec(db, QStringLiteral("ROLLBACK"));
-        throw;
     }
 }
 

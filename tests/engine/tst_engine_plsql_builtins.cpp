@@ -314,6 +314,29 @@ private slots:
                 "FILL|SHAPES||5|HIRED|3|9|1|DATE|IN|DATE|N|7|||||",
             }));
     }
+
+    // Object types and their collections are expanded too: attributes by name, the element
+    // without one.
+    void expandsObjectArguments()
+    {
+        QString sid;
+        newDatabase(&sid);
+        auto scott = scottOf(sid);
+        scott->execute(QStringLiteral("CREATE TYPE pt AS OBJECT (x NUMBER(5), label VARCHAR2(8))"));
+        scott->execute(QStringLiteral("CREATE TYPE pts AS TABLE OF pt"));
+        scott->execute(
+            QStringLiteral("CREATE FUNCTION far (p pt, l IN OUT pts) RETURN NUMBER IS BEGIN RETURN 0; "
+                           "END;"));
+        QCOMPARE(rows(*scott, QStringLiteral(
+                                  "SELECT ARGUMENT_NAME, POSITION, SEQUENCE, DATA_LEVEL, DATA_TYPE, IN_OUT, "
+                                  "PLS_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, TYPE_OWNER, TYPE_NAME "
+                                  "FROM USER_ARGUMENTS WHERE OBJECT_NAME = 'FAR' ORDER BY SEQUENCE")),
+                 (QStringList{"|0|1|0|NUMBER|OUT|NUMBER|||||", "P|1|2|0|OBJECT|IN|||||SCOTT|PT",
+                              "X|1|3|1|NUMBER|IN|NUMBER|22|5|0||", "LABEL|2|4|1|VARCHAR2|IN|VARCHAR2|8||||",
+                              "L|2|5|0|TABLE|IN/OUT|||||SCOTT|PTS", "|1|6|1|OBJECT|IN/OUT|||||SCOTT|PT",
+                              "X|1|7|2|NUMBER|IN/OUT|NUMBER|22|5|0||",
+                              "LABEL|2|8|2|VARCHAR2|IN/OUT|VARCHAR2|8||||"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEnginePlsqlBuiltins)
