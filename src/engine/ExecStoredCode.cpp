@@ -179,7 +179,8 @@ CREATE TABLE "q$procedures"(obj_id INTEGER NOT NULL, subprogram_id INTEGER NOT N
 CREATE TABLE "q$arguments"(obj_id INTEGER NOT NULL, subprogram_id INTEGER NOT NULL, object_name TEXT,
     overload TEXT, argument_name TEXT, position INTEGER, sequence INTEGER, data_level INTEGER, data_type TEXT,
     defaulted TEXT, default_value TEXT, in_out TEXT, type_owner TEXT, type_name TEXT, type_subname TEXT,
-    pls_type TEXT, PRIMARY KEY(obj_id, subprogram_id, sequence));
+    pls_type TEXT, data_length INTEGER, data_precision INTEGER, data_scale INTEGER, char_length INTEGER,
+    char_used TEXT, PRIMARY KEY(obj_id, subprogram_id, sequence));
 )SQL"));
 }
 

@@ -235,19 +235,28 @@ private slots:
                         QStringLiteral("SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'SYS' AND OBJECT_NAME "
                                        "= 'DBMS_STATS'")),
                  QStringLiteral("0"));
+        const QString argumentRows =
+            QStringLiteral("SELECT COUNT(*) FROM ALL_ARGUMENTS WHERE OWNER = 'SYS' AND "
+                           "PACKAGE_NAME = 'DBMS_OUTPUT'");
+        const QString before = scalar(*sys, argumentRows);
         {
             sqlite3 *raw = nullptr;
             QCOMPARE(sqlite3_open(databaseFile(sid).toUtf8().constData(), &raw), SQLITE_OK);
             sqlite3_busy_timeout(raw, 60000);
+            // as a file made before argument lengths were kept
+            for (const char *column :
+                 {"data_length", "data_precision", "data_scale", "char_length", "char_used"})
+                QCOMPARE(
+                    sqlite3_exec(
+                        raw,
+                        QByteArray("ALTER TABLE \"q$arguments\" DROP COLUMN ").append(column).constData(),
+                        nullptr, nullptr, nullptr),
+                    SQLITE_OK);
             QCOMPARE(sqlite3_exec(raw, "DELETE FROM \"q$meta\" WHERE key = 'builtin_packages'", nullptr,
                                   nullptr, nullptr),
                      SQLITE_OK);
             sqlite3_close(raw);
         }
-        const QString argumentRows =
-            QStringLiteral("SELECT COUNT(*) FROM ALL_ARGUMENTS WHERE OWNER = 'SYS' AND "
-                           "PACKAGE_NAME = 'DBMS_OUTPUT'");
-        const QString before = scalar(*sys, argumentRows);
         auto again = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
         QCOMPARE(
             rows(*again, QStringLiteral("SELECT OBJECT_TYPE || '|' || STATUS FROM DBA_OBJECTS WHERE OWNER = "
@@ -257,6 +266,12 @@ private slots:
                         QStringLiteral("SELECT COUNT(*) FROM DBA_OBJECTS WHERE OBJECT_NAME = 'DBMS_OUTPUT'")),
                  QStringLiteral("3"));
         QCOMPARE(scalar(*again, argumentRows), before);
+        again->execute(
+            QStringLiteral("CREATE PROCEDURE scott.p (n scott.emp.ename%TYPE) IS BEGIN NULL; END;"));
+        QCOMPARE(
+            scalar(*again, QStringLiteral("SELECT DATA_LENGTH FROM DBA_ARGUMENTS WHERE OWNER = 'SCOTT' AND "
+                                          "OBJECT_NAME = 'P'")),
+            QStringLiteral("10"));
     }
 
     // A package with an overloaded procedure, a function, a procedure without arguments and
