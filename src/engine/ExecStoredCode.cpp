@@ -5,8 +5,10 @@
 // columns and the objects the source names.
 
 #include "engine/ExecStoredCode.h"
+#include "engine/CodeArguments.h"
 #include "engine/ExecTables.h"
 #include "engine/Lexer.h"
+#include "engine/PlsqlBuiltinPackages.h"
 #include "engine/PlsqlCompiler.h"
 #include "engine/PlsqlErrors.h"
 
@@ -132,32 +134,6 @@ QList<Tok> scan(const QString &s)
     }
 }
 
-// ---- subprogram headers: parameters and results ----
-
-struct Param
-{
-    QString name; // empty: a function's result
-    QString mode = QStringLiteral("IN");
-    QString typeText; // the type as written
-    bool defaulted = false;
-    QString defaultText;
-};
-
-struct Subprogram
-{
-    QString name;
-    bool function = false;
-    QList<Param> params;
-    QString returnType;
-    bool deterministic = false, pipelined = false, parallel = false;
-};
-
-// What ALL_ARGUMENTS shows of a declared type.
-struct ArgType
-{
-    QVariant dataType, plsType, typeOwner, typeName, typeSubname;
-};
-
 // ---- trigger headers ----
 
 struct TriggerHeader
@@ -203,7 +179,8 @@ CREATE TABLE "q$procedures"(obj_id INTEGER NOT NULL, subprogram_id INTEGER NOT N
 CREATE TABLE "q$arguments"(obj_id INTEGER NOT NULL, subprogram_id INTEGER NOT NULL, object_name TEXT,
     overload TEXT, argument_name TEXT, position INTEGER, sequence INTEGER, data_level INTEGER, data_type TEXT,
     defaulted TEXT, default_value TEXT, in_out TEXT, type_owner TEXT, type_name TEXT, type_subname TEXT,
-    pls_type TEXT, PRIMARY KEY(obj_id, subprogram_id, sequence));
+    pls_type TEXT, data_length INTEGER, data_precision INTEGER, data_scale INTEGER, char_length INTEGER,
+    char_used TEXT, PRIMARY KEY(obj_id, subprogram_id, sequence));
 )SQL"));
 }
 
@@ -314,189 +291,6 @@ QString storedSourceOf(const ast::PlSqlStatement &s, QList<int> *origin)
 
 namespace {
 
-ArgType argTypeOf(sqlite3 *db, const QString &owner, const QString &written)
-{
-    ArgType r;
-    QString t = written.simplified().toUpper();
-    if (t.endsWith(QLatin1String(" NOT NULL")))
-        t.chop(9);
-    if (t.endsWith(QLatin1String("%ROWTYPE"))) {
-        r.dataType = QStringLiteral("PL/SQL RECORD");
-        return r;
-    }
-    if (t.endsWith(QLatin1String("%TYPE"))) {
-        // table.column%TYPE or owner.table.column%TYPE, from the catalog
-        const QList<Tok> parts = scan(written.left(written.lastIndexOf(u'%')));
-        QStringList names;
-        for (const Tok &p : parts)
-            if (p.isName())
-                names.append(p.name());
-        if (names.size() >= 2) {
-            const QString tableOwner = names.size() >= 3 ? names[names.size() - 3] : owner;
-            if (const auto table = catalog::findObject(db, tableOwner, names[names.size() - 2])) {
-                for (const ColumnInfo &c : catalog::columns(db, table->id)) {
-                    if (c.name == names.last()) {
-                        r.dataType = c.typeName;
-                        r.plsType = c.typeName;
-                        return r;
-                    }
-                }
-            }
-        }
-        r.dataType = QStringLiteral("UNDEFINED");
-        return r;
-    }
-    const QString base = t.section(u'(', 0, 0).trimmed();
-    static const QHash<QString, std::pair<const char *, const char *>> scalars = {
-        {QStringLiteral("NUMBER"), {"NUMBER", "NUMBER"}},
-        {QStringLiteral("NUMERIC"), {"NUMBER", "NUMERIC"}},
-        {QStringLiteral("DECIMAL"), {"NUMBER", "DECIMAL"}},
-        {QStringLiteral("DEC"), {"NUMBER", "DEC"}},
-        {QStringLiteral("INTEGER"), {"NUMBER", "INTEGER"}},
-        {QStringLiteral("INT"), {"NUMBER", "INTEGER"}},
-        {QStringLiteral("SMALLINT"), {"NUMBER", "SMALLINT"}},
-        {QStringLiteral("REAL"), {"FLOAT", "REAL"}},
-        {QStringLiteral("FLOAT"), {"FLOAT", "FLOAT"}},
-        {QStringLiteral("DOUBLE PRECISION"), {"FLOAT", "DOUBLE PRECISION"}},
-        {QStringLiteral("POSITIVE"), {"BINARY_INTEGER", "POSITIVE"}},
-        {QStringLiteral("POSITIVEN"), {"BINARY_INTEGER", "POSITIVEN"}},
-        {QStringLiteral("NATURAL"), {"BINARY_INTEGER", "NATURAL"}},
-        {QStringLiteral("NATURALN"), {"BINARY_INTEGER", "NATURALN"}},
-        {QStringLiteral("SIGNTYPE"), {"BINARY_INTEGER", "SIGNTYPE"}},
-        {QStringLiteral("BINARY_INTEGER"), {"BINARY_INTEGER", "BINARY_INTEGER"}},
-        {QStringLiteral("PLS_INTEGER"), {"PL/SQL PLS INTEGER", "PLS_INTEGER"}},
-        {QStringLiteral("SIMPLE_INTEGER"), {"PL/SQL PLS INTEGER", "SIMPLE_INTEGER"}},
-        {QStringLiteral("BINARY_FLOAT"), {"BINARY_FLOAT", "BINARY_FLOAT"}},
-        {QStringLiteral("BINARY_DOUBLE"), {"BINARY_DOUBLE", "BINARY_DOUBLE"}},
-        {QStringLiteral("VARCHAR2"), {"VARCHAR2", "VARCHAR2"}},
-        {QStringLiteral("VARCHAR"), {"VARCHAR2", "VARCHAR"}},
-        {QStringLiteral("STRING"), {"VARCHAR2", "STRING"}},
-        {QStringLiteral("NVARCHAR2"), {"NVARCHAR2", "NVARCHAR2"}},
-        {QStringLiteral("CHAR"), {"CHAR", "CHAR"}},
-        {QStringLiteral("CHARACTER"), {"CHAR", "CHARACTER"}},
-        {QStringLiteral("NCHAR"), {"NCHAR", "NCHAR"}},
-        {QStringLiteral("DATE"), {"DATE", "DATE"}},
-        {QStringLiteral("TIMESTAMP"), {"TIMESTAMP", "TIMESTAMP"}},
-        {QStringLiteral("CLOB"), {"CLOB", "CLOB"}},
-        {QStringLiteral("NCLOB"), {"NCLOB", "NCLOB"}},
-        {QStringLiteral("BLOB"), {"BLOB", "BLOB"}},
-        {QStringLiteral("BFILE"), {"BFILE", "BFILE"}},
-        {QStringLiteral("RAW"), {"RAW", "RAW"}},
-        {QStringLiteral("LONG"), {"LONG", "LONG"}},
-        {QStringLiteral("LONG RAW"), {"LONG RAW", "LONG RAW"}},
-        {QStringLiteral("ROWID"), {"ROWID", "ROWID"}},
-        {QStringLiteral("UROWID"), {"UROWID", "UROWID"}},
-        {QStringLiteral("BOOLEAN"), {"PL/SQL BOOLEAN", "BOOLEAN"}},
-    };
-    QString key = base;
-    if (key.startsWith(QLatin1String("TIMESTAMP")))
-        key = QStringLiteral("TIMESTAMP");
-    const auto it = scalars.constFind(key);
-    if (it != scalars.cend()) {
-        if (key == QLatin1String("TIMESTAMP") && t.contains(QLatin1String("LOCAL TIME ZONE")))
-            r.dataType = QStringLiteral("TIMESTAMP WITH LOCAL TIME ZONE");
-        else if (key == QLatin1String("TIMESTAMP") && t.contains(QLatin1String("TIME ZONE")))
-            r.dataType = QStringLiteral("TIMESTAMP WITH TIME ZONE");
-        else
-            r.dataType = QString::fromLatin1(it->first);
-        r.plsType =
-            key == QLatin1String("TIMESTAMP") ? r.dataType : QVariant(QString::fromLatin1(it->second));
-        return r;
-    }
-    if (base == QLatin1String("SYS_REFCURSOR")) {
-        r.dataType = QStringLiteral("REF CURSOR");
-        return r;
-    }
-    // a named type: an object or collection type of the catalog, or a package's type
-    QStringList names;
-    for (const Tok &p : scan(written))
-        if (p.isName())
-            names.append(p.name());
-    if (!names.isEmpty()) {
-        const QString typeOwner = names.size() >= 2 ? names[0] : owner;
-        const QString typeName = names.last();
-        const QVariant kind =
-            sqlScalar(db,
-                      QStringLiteral("SELECT type FROM \"q$objects\" WHERE owner = ?1 AND name = "
-                                     "?2 AND namespace = 1"),
-                      {typeOwner, typeName});
-        if (kind.toString() == QLatin1String("TYPE")) {
-            r.dataType = QStringLiteral("OBJECT");
-            r.typeOwner = typeOwner;
-            r.typeName = typeName;
-            return r;
-        }
-        if (names.size() >= 2) {
-            r.dataType = QStringLiteral("PL/SQL RECORD");
-            r.typeOwner = names.size() >= 3 ? names[0] : owner;
-            r.typeName = names[names.size() - 2];
-            r.typeSubname = typeName;
-            return r;
-        }
-    }
-    r.dataType = QStringLiteral("UNDEFINED");
-    return r;
-}
-
-void recordArguments(sqlite3 *db, const QString &owner, qint64 id, int subprogramId,
-                     const QString &objectName, const QVariant &overload, const Subprogram &sp)
-{
-    SqlQuery q(db,
-               QStringLiteral("INSERT INTO \"q$arguments\"(obj_id, subprogram_id, object_name, overload, "
-                              "argument_name, position, sequence, data_level, data_type, defaulted, "
-                              "default_value, in_out, type_owner, type_name, type_subname, pls_type) VALUES "
-                              "(?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)"));
-    int sequence = 0;
-    auto add = [&](const QVariant &name, int position, const QString &typeText, const QString &mode,
-                   bool defaulted, const QString &defaultText) {
-        const ArgType a = typeText.isEmpty() ? ArgType{} : argTypeOf(db, owner, typeText);
-        q.reset();
-        q.bind(1, id).bind(2, subprogramId).bind(3, objectName).bind(4, overload).bind(5, name);
-        q.bind(6, position).bind(7, sequence).bind(8, a.dataType);
-        q.bind(9, typeText.isEmpty() ? QVariant()
-                                     : QVariant(defaulted ? QStringLiteral("Y") : QStringLiteral("N")));
-        q.bind(10, defaultText.isEmpty() ? QVariant() : QVariant(defaultText));
-        q.bind(11, mode.isEmpty() ? QVariant() : QVariant(mode));
-        q.bind(12, a.typeOwner).bind(13, a.typeName).bind(14, a.typeSubname).bind(15, a.plsType);
-        q.run();
-    };
-    if (sp.function) {
-        sequence = 1;
-        add(QVariant(), 0, sp.returnType, QStringLiteral("OUT"), false, {});
-    } else if (sp.params.isEmpty()) {
-        // a procedure without arguments has one empty row
-        add(QVariant(), 1, {}, {}, false, {});
-        return;
-    }
-    int position = 1;
-    for (const Param &p : sp.params) {
-        ++sequence;
-        add(p.name, position++, p.typeText, p.mode, p.defaulted, p.defaultText);
-    }
-}
-
-// What the dictionary lists of a declared subprogram.
-Subprogram subprogramOf(const plsql::Decl &d, const QString &name)
-{
-    Subprogram sp;
-    sp.name = name;
-    sp.function = d.kind == plsql::DeclKind::Function;
-    sp.returnType = d.type.text;
-    sp.deterministic = d.deterministic;
-    sp.pipelined = d.pipelined;
-    sp.parallel = d.parallelEnable;
-    for (const plsql::Param &p : d.params) {
-        Param a;
-        a.name = p.name;
-        a.mode = p.mode == QLatin1String("IN OUT") ? QStringLiteral("IN/OUT") : p.mode;
-        a.typeText = p.type.text;
-        a.defaulted = p.defaultValue != nullptr;
-        a.defaultText = p.defaultText.trimmed();
-        sp.params.append(a);
-    }
-    return sp;
-}
-
 // Compiles a stored unit: the PL/SQL compiler's check of its source, the errors in the
 // server's order, the subprograms and arguments it declares, the objects its names resolved
 // to; sets the status and gives the compilation a new serial. A unit it references that is
@@ -516,6 +310,12 @@ void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr)
         owner = q.text(0);
         name = q.text(1);
         type = q.text(2);
+    }
+    if (catalog::isBuiltinPackageBody(owner, name, type)) {
+        // native: nothing to compile
+        sqlExec(db, QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ") +
+                        QString::number(id));
+        return;
     }
     QString source;
     {
@@ -614,45 +414,7 @@ void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr)
         q.bind(1, id).run();
     }
     // subprograms and their arguments
-    SqlQuery p(
-        db, QStringLiteral("INSERT INTO \"q$procedures\"(obj_id, subprogram_id, procedure_name, overload, "
-                           "aggregate, pipelined, parallel, deterministic) VALUES (?1, ?2, ?3, ?4, 'NO', ?5, "
-                           "?6, ?7)"));
-    auto yesNo = [](bool b) { return b ? QStringLiteral("YES") : QStringLiteral("NO"); };
-    auto addProcedure = [&](int subprogramId, const QVariant &procedureName, const QVariant &overload,
-                            const Subprogram &sp) {
-        p.reset();
-        p.bind(1, id).bind(2, subprogramId).bind(3, procedureName).bind(4, overload);
-        p.bind(5, yesNo(sp.pipelined)).bind(6, yesNo(sp.parallel)).bind(7, yesNo(sp.deterministic)).run();
-    };
-    if (type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION")) {
-        Subprogram sp;
-        sp.function = type == QLatin1String("FUNCTION");
-        if (unit && unit->subprogram)
-            sp = subprogramOf(*unit->subprogram, QString());
-        addProcedure(1, QVariant(), QVariant(), sp);
-        recordArguments(db, owner, id, 1, name, QVariant(), sp);
-    } else if (type == QLatin1String("TRIGGER")) {
-        addProcedure(1, QVariant(), QVariant(), Subprogram{});
-    } else if (type == QLatin1String("PACKAGE")) {
-        addProcedure(0, QVariant(), QVariant(), Subprogram{});
-        QList<Subprogram> subprograms;
-        if (unit)
-            for (const plsql::DeclPtr &d : unit->decls)
-                if (d->kind == plsql::DeclKind::Procedure || d->kind == plsql::DeclKind::Function)
-                    subprograms.append(subprogramOf(*d, d->name));
-        QHash<QString, int> count, seen;
-        for (const Subprogram &sp : std::as_const(subprograms))
-            ++count[sp.name];
-        int subprogramId = 0;
-        for (const Subprogram &sp : std::as_const(subprograms)) {
-            ++subprogramId;
-            const QVariant overload =
-                count.value(sp.name) > 1 ? QVariant(QString::number(++seen[sp.name])) : QVariant();
-            addProcedure(subprogramId, sp.name, overload, sp);
-            recordArguments(db, owner, id, subprogramId, sp.name, overload, sp);
-        }
-    }
+    catalog::recordCodeSubprograms(db, id, owner, name, type, out.unit.get());
     // the objects the names resolved to, as DBA_DEPENDENCIES lists them
     QList<catalog::DependencyTarget> deps = extra;
     deps.append(out.dependencies);

@@ -292,22 +292,6 @@ const QSet<QString> &standardNames()
     return names;
 }
 
-// Built-in packages the engine answers for without a catalog row of their own (yet).
-const QSet<QString> &builtinPackages()
-{
-    static const QSet<QString> names = {
-        QStringLiteral("DBMS_OUTPUT"),
-        QStringLiteral("DBMS_STATS"),
-        QStringLiteral("DBMS_WM"),
-        QStringLiteral("DBMS_AQADM"),
-        QStringLiteral("DBMS_RESOURCE_MANAGER"),
-        QStringLiteral("DBMS_RESOURCE_MANAGER_PRIVS"),
-        QStringLiteral("DBMS_UTILITY"),
-        QStringLiteral("DIUTIL"),
-    };
-    return names;
-}
-
 // Functions PL/SQL knows only inside SQL (PLS-00204 elsewhere).
 const QSet<QString> &sqlOnlyFunctions()
 {
@@ -761,8 +745,6 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
                     return true;
                 }
             }
-            if (i == 0 && builtinPackages().contains(first))
-                return true;
             // the dictionary's views: SYS's, named with or without their owner
             if (i == 0 || owner == QLatin1String("SYS")) {
                 if (const DictionaryView *view = findDictionaryView(t.names[i])) {
@@ -840,8 +822,6 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
         }
         return true;
     }
-    if (i == 0 && builtinPackages().contains(first) && t.names.size() >= 2)
-        return true;
     if (m_lenientNames)
         return true;
     error(t.pos, 201, {t.names.mid(0, qMax<qsizetype>(1, i + 1)).join(u'.')});
@@ -1742,7 +1722,7 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
             error(root->pos, 204, {name});
             return false;
         }
-        if (standardNames().contains(name) || builtinPackages().contains(name))
+        if (standardNames().contains(name))
             return true;
     }
     if (m_lenientNames)

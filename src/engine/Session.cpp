@@ -7,6 +7,7 @@
 #include "engine/Functions.h"
 #include "engine/Parser.h"
 #include "engine/PasswordHash.h"
+#include "engine/PlsqlBuiltinPackages.h"
 #include "engine/RowId.h"
 #include "engine/StatementEndChecks.h"
 
@@ -310,6 +311,8 @@ void SessionImpl::connectTo(const ConnectParams &params)
         // A file made before materialized views and dimensions existed lacks their tables,
         // which the dictionary views read; on a file that has them this changes nothing.
         catalog::ensureWarehouseTables(m_db);
+        // The SYS packages code may call: seeded once per file (a marker says so afterwards).
+        catalog::ensureBuiltinPackages(m_db);
         const QString stored =
             sqlScalar(m_db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = 'global_name'"))
                 .toString();

@@ -105,12 +105,14 @@ namespace {
     "a.argument_name AS \"ARGUMENT_NAME\", a.position AS \"POSITION\", a.sequence AS \"SEQUENCE\", "         \
     "a.data_level AS \"DATA_LEVEL\", a.data_type AS \"DATA_TYPE\", a.defaulted AS \"DEFAULTED\", "           \
     "a.default_value AS \"DEFAULT_VALUE\", length(a.default_value) AS \"DEFAULT_LENGTH\", a.in_out AS "      \
-    "\"IN_OUT\", NULL AS \"DATA_LENGTH\", NULL AS \"DATA_PRECISION\", NULL AS \"DATA_SCALE\", CASE WHEN "    \
+    "\"IN_OUT\", a.data_length AS \"DATA_LENGTH\", a.data_precision AS \"DATA_PRECISION\", a.data_scale AS " \
+    "\"DATA_SCALE\", CASE WHEN "                                                                             \
     "a.data_type IN ('NUMBER', 'FLOAT') THEN 10 END AS \"RADIX\", CASE WHEN a.data_type IN ('VARCHAR2', "    \
     "'CHAR', 'CLOB', 'LONG') THEN 'CHAR_CS' WHEN a.data_type IN ('NVARCHAR2', 'NCHAR', 'NCLOB') THEN "       \
     "'NCHAR_CS' END AS \"CHARACTER_SET_NAME\", a.type_owner AS \"TYPE_OWNER\", a.type_name AS "              \
     "\"TYPE_NAME\", a.type_subname AS \"TYPE_SUBNAME\", NULL AS \"TYPE_LINK\", a.pls_type AS \"PLS_TYPE\", " \
-    "0 AS \"CHAR_LENGTH\", CASE WHEN a.data_type IN ('VARCHAR2', 'CHAR', 'NVARCHAR2', 'NCHAR') THEN 'B' "    \
+    "COALESCE(a.char_length, 0) AS \"CHAR_LENGTH\", CASE WHEN a.data_type IN ('VARCHAR2', 'CHAR', "          \
+    "'NVARCHAR2', 'NCHAR') THEN COALESCE(a.char_used, 'B') "                                                 \
     "END AS \"CHAR_USED\""
 
 #define PROBE_SQL                                                                                            \

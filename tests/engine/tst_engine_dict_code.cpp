@@ -474,9 +474,13 @@ private slots:
         sys->execute(QStringLiteral("CREATE TABLE t1 (a NUMBER)"));
         sys->execute(QStringLiteral("CREATE TABLE t2 (a NUMBER)"));
         sys->execute(QStringLiteral("CREATE TABLE t3 (a NUMBER)"));
+        // (the seeded SYS packages apart)
         for (const char *view :
              {"DBA_SOURCE", "DBA_TRIGGERS", "DBA_TRIGGER_COLS", "DBA_PROCEDURES", "ALL_ARGUMENTS"})
-            QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(view)),
+            QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(view) +
+                                      (qstrcmp(view, "DBA_TRIGGER_COLS") == 0
+                                           ? QStringLiteral(" WHERE TRIGGER_OWNER <> 'SYS'")
+                                           : QStringLiteral(" WHERE OWNER <> 'SYS'"))),
                      QStringLiteral("0"));
     }
 
@@ -492,14 +496,15 @@ private slots:
             "emp.ename%TYPE := 'a') RETURN BOOLEAN DETERMINISTIC;\n  PROCEDURE none;\nEND;"));
         scott->execute(QStringLiteral("CREATE FUNCTION f1 RETURN PLS_INTEGER IS BEGIN RETURN 1; END;"));
         scott->execute(QStringLiteral("CREATE PROCEDURE p0 IS BEGIN NULL; END;"));
-        QCOMPARE(
-            rows(*scott, QStringLiteral("SELECT OBJECT_NAME, PROCEDURE_NAME, SUBPROGRAM_ID, OVERLOAD, "
-                                        "OBJECT_TYPE, DETERMINISTIC, AUTHID FROM SYS.ALL_PROCEDURES ORDER BY "
-                                        "OBJECT_NAME, SUBPROGRAM_ID")),
-            (QStringList{"F1||1||FUNCTION|NO|DEFINER", "P0||1||PROCEDURE|NO|DEFINER",
-                         "PK||0||PACKAGE|NO|CURRENT_USER", "PK|RUN|1|1|PACKAGE|NO|CURRENT_USER",
-                         "PK|RUN|2|2|PACKAGE|NO|CURRENT_USER", "PK|F|3||PACKAGE|YES|CURRENT_USER",
-                         "PK|NONE|4||PACKAGE|NO|CURRENT_USER"}));
+        QCOMPARE(rows(*scott, QStringLiteral(
+                                  "SELECT OBJECT_NAME, PROCEDURE_NAME, SUBPROGRAM_ID, OVERLOAD, "
+                                  "OBJECT_TYPE, DETERMINISTIC, AUTHID FROM SYS.ALL_PROCEDURES WHERE OWNER = "
+                                  "'SCOTT' ORDER BY "
+                                  "OBJECT_NAME, SUBPROGRAM_ID")),
+                 (QStringList{"F1||1||FUNCTION|NO|DEFINER", "P0||1||PROCEDURE|NO|DEFINER",
+                              "PK||0||PACKAGE|NO|CURRENT_USER", "PK|RUN|1|1|PACKAGE|NO|CURRENT_USER",
+                              "PK|RUN|2|2|PACKAGE|NO|CURRENT_USER", "PK|F|3||PACKAGE|YES|CURRENT_USER",
+                              "PK|NONE|4||PACKAGE|NO|CURRENT_USER"}));
         // what the debugger reads: the package's subprograms by name (NULL last) and their arguments
         QCOMPARE(rows(*scott, QStringLiteral(
                                   "SELECT PROCEDURE_NAME FROM SYS.ALL_PROCEDURES WHERE OWNER = 'SCOTT' AND "
@@ -518,11 +523,12 @@ private slots:
             rows(*scott, columns + QStringLiteral("AND PACKAGE_NAME = 'PK' AND OBJECT_NAME = 'F' ORDER BY "
                                                   "SEQUENCE")),
             (QStringList{"F|PK|||0|1|0|PL/SQL BOOLEAN|OUT|BOOLEAN|N", "F|PK||R|1|2|0|PL/SQL RECORD|IN||N",
-                         "F|PK||S|2|3|0|VARCHAR2|IN/OUT|VARCHAR2|Y"}));
+                         "F|PK||EMPNO|1|3|1|NUMBER|IN|NUMBER|N", "F|PK||ENAME|2|4|1|VARCHAR2|IN|VARCHAR2|N",
+                         "F|PK||SAL|3|5|1|NUMBER|IN|NUMBER|N", "F|PK||S|2|6|0|VARCHAR2|IN/OUT|VARCHAR2|Y"}));
         QCOMPARE(rows(*scott, columns + QStringLiteral("AND OBJECT_NAME = 'F1' ORDER BY SEQUENCE")),
                  QStringList{"F1||||0|1|0|PL/SQL PLS INTEGER|OUT|PLS_INTEGER|N"});
         QCOMPARE(rows(*scott, columns + QStringLiteral("AND OBJECT_NAME = 'P0' ORDER BY SEQUENCE")),
-                 QStringList{"P0||||1|0|0||||"});
+                 QStringList{"P0||||1|0|0||IN||N"});
     }
 
     void dictionaryAccess()
@@ -541,24 +547,29 @@ private slots:
             QCOMPARE(errorCode([&] { rows(*scott, QStringLiteral("SELECT * FROM ") + QLatin1String(view)); }),
                      942);
         QCOMPARE(
-            rows(*scott, QStringLiteral("SELECT DISTINCT OWNER || '.' || NAME FROM ALL_SOURCE ORDER BY 1")),
+            rows(*scott, QStringLiteral("SELECT DISTINCT OWNER || '.' || NAME FROM ALL_SOURCE WHERE OWNER <> "
+                                        "'SYS' ORDER BY 1")),
             (QStringList{"SCOTT.MINE", "SCOTT.TRG", "SYSTEM.SYS_GRANTED"}));
         QCOMPARE(rows(*scott, QStringLiteral("SELECT DISTINCT NAME FROM USER_SOURCE ORDER BY 1")),
                  (QStringList{"MINE", "TRG"}));
-        QCOMPARE(rows(*scott, QStringLiteral("SELECT OBJECT_NAME FROM SYS.ALL_PROBE_OBJECTS ORDER BY 1")),
-                 (QStringList{"MINE", "SYS_GRANTED", "TRG"}));
+        QCOMPARE(
+            rows(*scott, QStringLiteral("SELECT OBJECT_NAME FROM SYS.ALL_PROBE_OBJECTS WHERE OWNER <> 'SYS' "
+                                        "ORDER BY 1")),
+            (QStringList{"MINE", "SYS_GRANTED", "TRG"}));
         // triggers on the user's own table are the user's to see, whoever owns them
         QCOMPARE(
             rows(*scott, QStringLiteral("SELECT OWNER || '.' || TRIGGER_NAME FROM ALL_TRIGGERS ORDER BY 1")),
             (QStringList{"SCOTT.TRG", "SYSTEM.SYS_TRG"}));
         QCOMPARE(rows(*scott, QStringLiteral("SELECT TRIGGER_NAME FROM USER_TRIGGERS")), QStringList{"TRG"});
         auto adams = connectAs(sid, QStringLiteral("adams"), QStringLiteral("wood"));
-        QCOMPARE(rows(*adams, QStringLiteral("SELECT DISTINCT NAME FROM ALL_SOURCE ORDER BY 1")),
+        QCOMPARE(rows(*adams,
+                      QStringLiteral("SELECT DISTINCT NAME FROM ALL_SOURCE WHERE OWNER <> 'SYS' ORDER BY 1")),
                  QStringList{"SYS_GRANTED"});
         QCOMPARE(rows(*adams, QStringLiteral("SELECT TRIGGER_NAME FROM ALL_TRIGGERS")), QStringList());
         sys->execute(QStringLiteral("GRANT EXECUTE ANY PROCEDURE TO adams"));
         adams = connectAs(sid, QStringLiteral("adams"), QStringLiteral("wood"));
-        QCOMPARE(rows(*adams, QStringLiteral("SELECT DISTINCT NAME FROM ALL_SOURCE ORDER BY 1")),
+        QCOMPARE(rows(*adams,
+                      QStringLiteral("SELECT DISTINCT NAME FROM ALL_SOURCE WHERE OWNER <> 'SYS' ORDER BY 1")),
                  (QStringList{"MINE", "SYS_GRANTED", "SYS_HIDDEN"}));
     }
 

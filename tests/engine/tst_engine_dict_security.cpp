@@ -601,7 +601,11 @@ private slots:
                         QStringLiteral("ALTER USER u1 GRANT CONNECT THROUGH scott"),
                         QStringLiteral("DROP USER u1 CASCADE")});
         for (const char *view : {"DBA_TS_QUOTAS", "DBA_COL_PRIVS", "DBA_TAB_PRIVS", "DBA_PROXIES"})
-            QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(view))),
+            // (PUBLIC's EXECUTE on the SYS packages apart)
+            QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(view)) +
+                                           (qstrcmp(view, "DBA_TAB_PRIVS") == 0
+                                                ? QStringLiteral(" WHERE GRANTEE <> 'PUBLIC'")
+                                                : QString())),
                      QStringLiteral("0"));
         // A user owning objects needs CASCADE, which drops them too.
         m_system->execute(QStringLiteral("DROP USER scott CASCADE"));
@@ -862,8 +866,11 @@ private slots:
         auto u1 = connectAs(QStringLiteral("U1"), QStringLiteral("pw"));
         QCOMPARE(rows(*u1, QStringLiteral("SELECT * FROM USER_TAB_PRIVS_RECD")),
                  QStringList{"SCOTT|EMP|SCOTT|SELECT|YES|NO"});
-        QCOMPARE(rows(*u1, QStringLiteral("SELECT GRANTEE, PRIVILEGE FROM ALL_TAB_PRIVS ORDER BY 1")),
-                 QStringList({"U1|SELECT", "VIEWER|INSERT"}));
+        QCOMPARE(
+            rows(*u1,
+                 QStringLiteral(
+                     "SELECT GRANTEE, PRIVILEGE FROM ALL_TAB_PRIVS WHERE GRANTEE <> 'PUBLIC' ORDER BY 1")),
+            QStringList({"U1|SELECT", "VIEWER|INSERT"}));
         QCOMPARE(rows(*u1, QStringLiteral("SELECT * FROM ROLE_TAB_PRIVS")),
                  QStringList{"VIEWER|SCOTT|EMP||INSERT|NO"});
         QCOMPARE(rows(*u1, QStringLiteral("SELECT COLUMN_NAME, PRIVILEGE FROM USER_COL_PRIVS ORDER BY 1")),
@@ -876,8 +883,12 @@ private slots:
         run(*m_system,
             {QStringLiteral("CREATE USER u2 IDENTIFIED BY pw"), QStringLiteral("GRANT CONNECT TO u2")});
         auto u2 = connectAs(QStringLiteral("U2"), QStringLiteral("pw"));
+        // (but PUBLIC's EXECUTE on the SYS packages, as everyone)
         for (const char *view : {"ALL_TAB_PRIVS", "ALL_COL_PRIVS", "USER_TAB_PRIVS", "USER_TAB_PRIVS_RECD"})
-            QCOMPARE(scalar(*u2, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(view))),
+            QCOMPARE(scalar(*u2, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(view)) +
+                                     (qstrcmp(view, "ALL_TAB_PRIVS") == 0
+                                          ? QStringLiteral(" WHERE GRANTEE <> 'PUBLIC'")
+                                          : QString())),
                      QStringLiteral("0"));
         // Taking UPDATE from the table takes it from its columns.
         QCOMPARE(errorCode([&] { scott->execute(QStringLiteral("REVOKE UPDATE (sal) ON emp FROM u1")); }),
