@@ -5,6 +5,7 @@
 #include "designers/schema/SchemaDesigners.h"
 #include "designers/schema/Sequence.h"
 #include "designers/table/Table.h"
+#include "objcmd/AccountAndListCommands.h"
 #include "objcmd/DropCommands.h"
 #include "platform/Desktop.h"
 #include "tools/ToolCommands.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
         TfmTable::registerCommands();
         TransferCommands::registerCommands();
         objcmd::registerDropCommands();
+        objcmd::registerAccountAndNameListCommands();
         registerSchemaDesignerCommands();
     });
     return Startup::run(app);
