@@ -4,6 +4,7 @@
 
 #include "objcmd/DictReader.h"
 #include "objcmd/ToolWindows.h"
+#include "oradb/OraQuery.h"
 #include "platform/MessageBoxes.h"
 #include "worksheet/SQLChild.h"
 

@@ -123,13 +123,20 @@ private:
         return node;
     }
 
-    // The schema's root focused in the object tree.
-    void focusSchema(const QString &schema)
+    // The schema's folder of the kind focused in the object tree (the name-list
+    // commands are offered on their folders).
+    void focusFolder(const QString &schema, const QString &kind)
     {
         m_ws->pgcObject->setCurrentIndex(0);
         QTreeWidgetItem *root = rootNamed(m_ws, schema);
         QVERIFY2(root, qPrintable(schema));
-        m_ws->dxObjTree->setCurrentItem(root);
+        root->setExpanded(true);
+        QTreeWidgetItem *folder = nullptr;
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->text(TfmSQLChild::dxObjType) == kind)
+                folder = root->child(i);
+        QVERIFY2(folder, qPrintable(kind));
+        m_ws->dxObjTree->setCurrentItem(folder);
         m_ws->GetSelectedObject();
         m_ws->SetObjMenuEnabled();
     }
@@ -276,13 +283,15 @@ private slots:
         QVERIFY(login == QLatin1String("S") ? openAs(QStringLiteral("S"), QStringLiteral("s")) : openAs());
         QTreeWidgetItem *u = focusUser(QStringLiteral("U"));
         QVERIFY(u);
+        // A user without dictionary rights sees no account status.
+        const QString remark = u->text(kRemarks);
         if (dropFirst)
             sql(QStringLiteral("DROP USER u"));
         m_answer = MessageBoxes::Answer(answer);
         run("dxLockOn");
         QTEST(boxTexts(), "boxes");
         QVERIFY(m_sent.isEmpty());
-        QCOMPARE(u->text(kRemarks), QStringLiteral("OPEN"));
+        QCOMPARE(u->text(kRemarks), remark);
     }
 
     // A statement the server refuses: the family's failure text and the server's
@@ -312,7 +321,7 @@ private slots:
         newDatabase({"CREATE TABLE s.b (n NUMBER)", "CREATE TABLE s.a (n NUMBER)",
                      "CREATE TABLE s.iot (k NUMBER PRIMARY KEY) ORGANIZATION INDEX"});
         QVERIFY(openAs());
-        focusSchema(QStringLiteral("S"));
+        focusFolder(QStringLiteral("S"), QStringLiteral("TABLE"));
         m_chosen = path(QStringLiteral("S_TABLE.txt"));
         const int beeps = Desktop::beepCount();
         run("dxSaveTblName");
@@ -332,9 +341,11 @@ private slots:
     // An empty list touches nothing: the old file keeps its bytes.
     void noSequences()
     {
-        newDatabase({"CREATE TABLE s.a (n NUMBER)"});
+        newDatabase({"CREATE SEQUENCE s.q"});
         QVERIFY(openAs());
-        focusSchema(QStringLiteral("S"));
+        focusFolder(QStringLiteral("S"), QStringLiteral("SEQUENCE"));
+        // The last sequence goes while its folder is focused.
+        sql(QStringLiteral("DROP SEQUENCE s.q"));
         m_chosen = path(QStringLiteral("seq.txt"));
         writeBytes(m_chosen, "old\r\n");
         run("dxSaveSeqName");
@@ -348,7 +359,7 @@ private slots:
     {
         newDatabase({"CREATE TABLE s.a (n NUMBER)"});
         QVERIFY(openAs());
-        focusSchema(QStringLiteral("S"));
+        focusFolder(QStringLiteral("S"), QStringLiteral("TABLE"));
         m_chosen.clear();
         run("dxSaveTblName");
         QCOMPARE(m_dialogs.size(), 1);
@@ -361,7 +372,7 @@ private slots:
     {
         newDatabase({"CREATE TABLE s.\"表1\" (n NUMBER)"});
         QVERIFY(openAs());
-        focusSchema(QStringLiteral("S"));
+        focusFolder(QStringLiteral("S"), QStringLiteral("TABLE"));
         m_chosen = path(QStringLiteral("jp.txt"));
         run("dxSaveTblName");
         QCOMPARE(fileBytes(m_chosen), QByteArray("\x95\x5C"
@@ -384,7 +395,7 @@ private slots:
     {
         newDatabase({"CREATE TABLE s.a (n NUMBER)"});
         QVERIFY(openAs());
-        focusSchema(QStringLiteral("S"));
+        focusFolder(QStringLiteral("S"), QStringLiteral("TABLE"));
         m_chosen = path(QStringLiteral("folder.txt"));
         QVERIFY(QDir().mkpath(m_chosen));
         run("dxSaveTblName");
@@ -402,7 +413,7 @@ private slots:
         newDatabase({"CREATE TYPE s.va AS VARRAY(3) OF NUMBER", "CREATE TYPE s.nt AS TABLE OF NUMBER",
                      "CREATE TYPE s.ot AS OBJECT (n NUMBER)"});
         QVERIFY(openAs());
-        focusSchema(QStringLiteral("S"));
+        focusFolder(QStringLiteral("S"), QStringLiteral("NESTED TABLE"));
         m_ws->TypeKind = 0;
         m_chosen = path(QStringLiteral("types.txt"));
         run("dxSaveNestTblName");
@@ -410,20 +421,22 @@ private slots:
         QCOMPARE(m_dialogs.value(0).title, QStringLiteral("ネストしたテーブル型名一覧を保存"));
         QCOMPARE(m_dialogs.value(0).fileName, QStringLiteral("S_NESTED_TABLE_TYPE"));
         QCOMPARE(fileBytes(m_chosen), QByteArray("NT\r\n"));
+        focusFolder(QStringLiteral("S"), QStringLiteral("OBJECT TYPE"));
         run("dxSaveUTypeName");
+        QCOMPARE(m_ws->TypeKind, 2);
         QCOMPARE(fileBytes(m_chosen), QByteArray("OT\r\n"));
     }
 
     // The user list takes every user and still proposes the focused schema's name.
     void userListFromSchema()
     {
-        newDatabase();
+        newDatabase({"CREATE TABLE s.a (n NUMBER)"});
         QVERIFY(openAs());
-        focusSchema(QStringLiteral("SCOTT"));
-        QVERIFY(focusUser(QStringLiteral("S")));
+        focusFolder(QStringLiteral("S"), QStringLiteral("TABLE"));
+        QVERIFY(focusUser(QStringLiteral("SCOTT")));
         m_chosen = path(QStringLiteral("users.txt"));
         run("dxSaveUserName");
-        QCOMPARE(m_dialogs.value(0).fileName, QStringLiteral("SCOTT_USER"));
+        QCOMPARE(m_dialogs.value(0).fileName, QStringLiteral("S_USER"));
         const QStringList lines = QString::fromLatin1(fileBytes(m_chosen)).split(QStringLiteral("\r\n"));
         QVERIFY(lines.contains(QStringLiteral("S")));
         QVERIFY(lines.contains(QStringLiteral("SCOTT")));
@@ -436,7 +449,7 @@ private slots:
     {
         newDatabase({"CREATE USER \"a/../b\" IDENTIFIED BY pw", "CREATE TABLE \"a/../b\".t (n NUMBER)"});
         QVERIFY(openAs());
-        focusSchema(QStringLiteral("a/../b"));
+        focusFolder(QStringLiteral("a/../b"), QStringLiteral("TABLE"));
         m_chosen = path(QStringLiteral("x.txt"));
         run("dxSaveTblName");
         const QString proposed = m_dialogs.value(0).fileName;

@@ -187,6 +187,7 @@ private slots:
                              "スを所有するユーザーで接続してください。"});
         QCOMPARE(m_made, 0);
 
+        m_boxes.clear();
         QVERIFY(openAs(QStringLiteral("S"), QStringLiteral("s")));
         QVERIFY(focusFolder(QStringLiteral("S"), QStringLiteral("INDEX")));
         objcmd::indexMonitoringHandler()();
