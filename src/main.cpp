@@ -5,6 +5,7 @@
 #include "designers/schema/SchemaDesigners.h"
 #include "designers/schema/Sequence.h"
 #include "designers/table/Table.h"
+#include "objcmd/AccountAndListCommands.h"
 #include "objcmd/DropCommands.h"
 #include "objcmd/MaintenanceCommands.h"
 #include "platform/Desktop.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
         TransferCommands::registerCommands();
         objcmd::registerDropCommands();
         objcmd::registerCompileAndMaintenanceCommands();
+        objcmd::registerAccountAndNameListCommands();
         registerSchemaDesignerCommands();
     });
     return Startup::run(app);

@@ -594,6 +594,23 @@ public:
     void ShowTableExport();
     // The dump-export placeholder, modal.
     void ShowExportDmp();
+    // ---- user accounts, tool launchers and name lists (objcmd/AccountCommands.cpp,
+    // objcmd/ToolLaunchers.cpp, objcmd/ObjectNameLists.cpp) ----
+    // Unlock, lock or expire the focused user of the security tree after the checks
+    // and the question; lock and unlock read the status back into its remark.
+    void UnlockUserAccount();
+    void LockUserAccount();
+    void ExpireUserPassword();
+    // The tool windows, modal, each after its own checks (objcmd/ToolWindows.h);
+    // the object source and dependency launchers read ObjectSourceKind and
+    // DependencySubjectKind.
+    void ShowIndexMonitoring();
+    void ShowAnalyze();
+    void ShowObjectSource();
+    void ShowDependencies();
+    // Saves the names of every object of a list kind (0 tables ... 15 profiles;
+    // 10 by TypeKind) to a text file the user chooses.
+    void SaveObjectNames(int kind);
     // ---- security tree (SecurityTree.cpp, SecurityTreeEvents.cpp) ----
     // True while pgcObjectChange builds the roots; the expansion does nothing then.
     bool SecurityTreeBuilding = false;

@@ -9,6 +9,7 @@
 #include "TestHome.h"
 #include "dictionary/DependentStatements.h"
 #include "dictionary/DictStatements.h"
+#include "dictionary/NameListStatements.h"
 #include "dictionary/PropertyStatements.h"
 #include "dictionary/QueryBuilderStatements.h"
 #include "dictionary/SearchStatements.h"
@@ -256,6 +257,20 @@ QList<DictionaryStatement> builtStatements()
     pair(QStringLiteral("object-search/owners"), dict::columnSearchOwners());
     pair(QStringLiteral("object-search/tables"), dict::columnSearchTables(owner));
     pair(QStringLiteral("object-search/all-tables"), dict::columnSearchTables(QString()));
+
+    // The object-name lists of every kind (the three type kinds too) and the account
+    // status read after a lock.
+    for (int kind = 0; kind <= 15; ++kind) {
+        for (int typeKind = 0; typeKind <= (kind == 10 ? 2 : 0); ++typeKind) {
+            const dict::DictStatement list = dict::objectNameList(kind, typeKind, owner);
+            const QString key = QStringLiteral("name-list/%1-%2").arg(kind).arg(typeKind);
+            if (list.all.isEmpty())
+                single(key, QStringLiteral("dba"), list.dba);
+            else
+                pair(key, list);
+        }
+    }
+    single(QStringLiteral("account/status"), QStringLiteral("dba"), dict::userAccountStatus(owner));
 
     // The table export's column list and the table import's grid columns.
     pair(QStringLiteral("table-transfer/export-columns"), dict::exportColumns(owner, table));
