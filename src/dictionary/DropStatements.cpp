@@ -11,11 +11,15 @@ QString literal(const QString &value)
     return sqltext::quoteLiteral(value) + QStringLiteral(" ");
 }
 
-// The ALL_ form of a text that reads one DBA_ view.
+// The ALL_ form of a text that reads one DBA_ view. Only the view's name changes: a quoted
+// owner or object name may hold "DBA_" too.
 DictStatement withAll(const QString &dba)
 {
     QString all = dba;
-    all.replace(QStringLiteral("DBA_"), QStringLiteral("ALL_"));
+    static const QString from = QStringLiteral("FROM DBA_");
+    const qsizetype at = all.indexOf(from);
+    if (at >= 0)
+        all.replace(at + from.size() - 4, 4, QStringLiteral("ALL_"));
     return {dba, all};
 }
 

@@ -308,6 +308,10 @@ void TestDropRules::dictionaryReads_data()
            "BASE_OBJECT_TYPE = 'VIEW' ORDER BY OWNER, TRIGGER_NAME "
         << "SELECT OWNER, TRIGGER_NAME FROM ALL_TRIGGERS WHERE TABLE_OWNER = 'S' AND TABLE_NAME = 'V' AND "
            "BASE_OBJECT_TYPE = 'VIEW' ORDER BY OWNER, TRIGGER_NAME ";
+    QTest::newRow("owner named like a view prefix")
+        << dict::dropObjectExists(QStringLiteral("TABLE"), QStringLiteral("DBA_X"), QStringLiteral("DBA_T"))
+        << "SELECT TABLE_NAME FROM DBA_TABLES WHERE OWNER = 'DBA_X' AND TABLE_NAME = 'DBA_T' "
+        << "SELECT TABLE_NAME FROM ALL_TABLES WHERE OWNER = 'DBA_X' AND TABLE_NAME = 'DBA_T' ";
     QTest::newRow("user objects")
         << dict::userOwnedObjects(QStringLiteral("U"))
         << "SELECT OBJECT_NAME FROM DBA_OBJECTS WHERE OWNER = 'U' AND OBJECT_NAME NOT LIKE 'BIN$%' "
