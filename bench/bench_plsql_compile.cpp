@@ -6,7 +6,8 @@
 //      (promise: under 200 ms);
 //  (c) invalidating 1,000 procedures that depend on one table by an ALTER TABLE (promise:
 //      under 50 ms).
-// Usage: bench_plsql_compile   (figures from a Release build)
+// Usage: QUARNEL_SOURCE_DIR=<source folder> bench_plsql_compile   (figures from a Release build;
+// without the folder a generated specification of the corpus file's shape is used)
 #include "engine/Engine.h"
 #include "engine/Parser.h"
 #include "engine/PlsqlParser.h"
@@ -67,7 +68,18 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
 
     // (a) the PL/SQL parser against the SQL parser over as many bytes
-    const QString spec = hugeSpecification();
+    // The corpus file itself when the source folder is known, else a generated one of its shape.
+    QString spec = hugeSpecification();
+    QFile corpus(qEnvironmentVariable("QUARNEL_SOURCE_DIR") +
+                 QStringLiteral("/tests/corpus/utplsql/examples/developer_examples/tst_pkg_huge.pks.sql"));
+    if (corpus.open(QIODevice::ReadOnly)) {
+        spec = QString::fromUtf8(corpus.readAll()).trimmed();
+        // the unit as the engine stores it: from the kind keyword on, without the script's "/"
+        spec = spec.mid(spec.indexOf(QLatin1String("package"), 0, Qt::CaseInsensitive));
+        if (spec.endsWith(u'/'))
+            spec.chop(1);
+        spec = spec.trimmed();
+    }
     QString sql;
     const QString query =
         QStringLiteral("SELECT e.empno, e.ename, d.dname FROM emp e JOIN dept d ON d.deptno = "
@@ -84,10 +96,9 @@ int main(int argc, char *argv[])
                 (void)engine::parseStatement(query);
         },
         20);
-    std::printf(
-        "(a) 654-procedure specification, %lld bytes: PL/SQL parse %.2f ms, SQL parse of as many bytes "
-        "%.2f ms, ratio %.2f (promise <= 3)\n",
-        static_cast<long long>(spec.size()), plsql, sqlParse, plsql / sqlParse);
+    std::printf("(a) package specification, %lld bytes: PL/SQL parse %.2f ms, SQL parse of as many bytes "
+                "%.2f ms, ratio %.2f (promise <= 3)\n",
+                static_cast<long long>(spec.size()), plsql, sqlParse, plsql / sqlParse);
 
     engine::ConnectParams params;
     params.sid = QStringLiteral("BENCH");
@@ -97,6 +108,13 @@ int main(int argc, char *argv[])
     params.program = QStringLiteral("bench_plsql_compile");
     try {
         auto session = engine::connect(params);
+        // (a) again, the whole compile of the same specification through CREATE (checks and
+        // dictionary rows included), against the same SQL parse
+        const double create =
+            millis([&] { session->execute(QStringLiteral("CREATE OR REPLACE ") + spec.trimmed()); }, 5);
+        std::printf("(a) the same specification through CREATE: %.2f ms, ratio to the SQL parse %.2f\n",
+                    create, create / sqlParse);
+
         // (b) a 2,000-line package body with 200 subprograms
         QString specText;
         const QString body = packageBody(&specText);
