@@ -10,6 +10,7 @@
 // without the folder a generated specification of the corpus file's shape is used)
 #include "engine/Engine.h"
 #include "engine/Parser.h"
+#include "engine/PlsqlCompiler.h"
 #include "engine/PlsqlParser.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -108,8 +110,25 @@ int main(int argc, char *argv[])
     params.program = QStringLiteral("bench_plsql_compile");
     try {
         auto session = engine::connect(params);
-        // (a) again, the whole compile of the same specification through CREATE (checks and
-        // dictionary rows included), against the same SQL parse
+        // (a) again, the compile alone (parse and checks against the dictionary, nothing stored)
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(params.databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            engine::plsql::CompileInput input;
+            input.db = db;
+            input.owner = QStringLiteral("SYSTEM");
+            input.name = QStringLiteral("TST_PKG_HUGE");
+            input.kind = QStringLiteral("PACKAGE");
+            input.source = spec;
+            bool valid = false;
+            const double check = millis([&] { valid = engine::plsql::compile(input).valid(); }, 20);
+            std::printf("(a) the same specification compiled (%s): %.2f ms, ratio to the SQL parse %.2f "
+                        "(promise <= 3)\n",
+                        valid ? "valid" : "INVALID", check, check / sqlParse);
+        }
+        sqlite3_close(db);
+
+        // (a) again, CREATE of the same specification (the compile and its dictionary rows)
         const double create =
             millis([&] { session->execute(QStringLiteral("CREATE OR REPLACE ") + spec.trimmed()); }, 5);
         std::printf("(a) the same specification through CREATE: %.2f ms, ratio to the SQL parse %.2f\n",
