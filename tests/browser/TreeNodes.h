@@ -48,4 +48,56 @@ inline QTreeWidgetItem *emptiedRoot(TfmSQLChild *ws, const QString &schema)
     return nullptr;
 }
 
+// The child of that name (or text of another column), none when absent.
+inline QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &name,
+                                   int column = TfmSQLChild::dxObjName)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        if (parent->child(i)->text(column) == name)
+            return parent->child(i);
+    return nullptr;
+}
+
+inline QTreeWidgetItem *childOfKind(QTreeWidgetItem *parent, const QString &kind)
+{
+    return childNamed(parent, kind, TfmSQLChild::dxObjType);
+}
+
+inline QStringList childNames(QTreeWidgetItem *parent, int column = TfmSQLChild::dxObjName)
+{
+    QStringList names;
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        names << parent->child(i)->text(column);
+    return names;
+}
+
+inline QTreeWidgetItem *rootNamed(TfmSQLChild *ws, const QString &schema)
+{
+    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i)
+        if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == schema)
+            return ws->dxObjTree->topLevelItem(i);
+    return nullptr;
+}
+
+// The schema's folder of the kind, root and folder opened as the user opens them.
+inline QTreeWidgetItem *openFolder(TfmSQLChild *ws, const QString &schema, const QString &kind)
+{
+    QTreeWidgetItem *root = rootNamed(ws, schema);
+    if (!root)
+        return nullptr;
+    root->setExpanded(true);
+    QTreeWidgetItem *folder = childOfKind(root, kind);
+    if (folder)
+        folder->setExpanded(true);
+    return folder;
+}
+
+// Focuses the node as a click does: the selection read and the command state set.
+inline void focus(TfmSQLChild *ws, QTreeWidgetItem *node)
+{
+    ws->dxObjTree->setCurrentItem(node);
+    ws->GetSelectedObject();
+    ws->SetObjMenuEnabled();
+}
+
 } // namespace treenodes

@@ -3,6 +3,7 @@
 // answered through the message boxes and the save dialog, checked by the statement
 // sent, the dictionary, the node's remark, the command state and the file's bytes.
 
+#include "../browser/TreeNodes.h"
 #include "../worksheet/WorksheetFixture.h"
 
 #include "app/FileChooser.h"
@@ -18,28 +19,13 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace treenodes;
 using namespace worksheettest;
 
 namespace {
 
 constexpr int kName = 0;
 constexpr int kRemarks = 2;
-
-QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name, int column = TfmSQLChild::dxObjName)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(column) == name)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *rootNamed(TfmSQLChild *ws, const QString &name)
-{
-    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i)
-        if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == name)
-            return ws->dxObjTree->topLevelItem(i);
-    return nullptr;
-}
 
 QByteArray fileBytes(const QString &path)
 {

@@ -3,6 +3,7 @@
 // boxes, checked by the statements sent, what the wait box showed meanwhile, the
 // boxes shown and the invalid marks of the tree afterwards.
 
+#include "../browser/TreeNodes.h"
 #include "../worksheet/WorksheetFixture.h"
 
 #include "core/Settings.h"
@@ -17,52 +18,10 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace treenodes;
 using namespace worksheettest;
 
 namespace {
-
-QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjName) == name)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *childOfKind(QTreeWidgetItem *node, const QString &kind)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjType) == kind)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *rootNamed(TfmSQLChild *ws, const QString &name)
-{
-    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i)
-        if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == name)
-            return ws->dxObjTree->topLevelItem(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *openFolder(TfmSQLChild *ws, const QString &schema, const QString &kind)
-{
-    QTreeWidgetItem *root = rootNamed(ws, schema);
-    if (!root)
-        return nullptr;
-    root->setExpanded(true);
-    QTreeWidgetItem *folder = childOfKind(root, kind);
-    if (folder)
-        folder->setExpanded(true);
-    return folder;
-}
-
-void focus(TfmSQLChild *ws, QTreeWidgetItem *node)
-{
-    ws->dxObjTree->setCurrentItem(node);
-    ws->GetSelectedObject();
-    ws->SetObjMenuEnabled();
-}
 
 // What the wait box showed when a statement went out.
 struct Sent

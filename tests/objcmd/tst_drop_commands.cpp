@@ -18,63 +18,12 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace treenodes;
 using namespace worksheettest;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
-
-QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name, int column = TfmSQLChild::dxObjName)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(column) == name)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *childOfKind(QTreeWidgetItem *node, const QString &kind)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjType) == kind)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *rootNamed(TfmSQLChild *ws, const QString &name)
-{
-    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i)
-        if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == name)
-            return ws->dxObjTree->topLevelItem(i);
-    return nullptr;
-}
-
-QStringList childNames(QTreeWidgetItem *node, int column = TfmSQLChild::dxObjName)
-{
-    QStringList names;
-    for (int i = 0; node && i < node->childCount(); ++i)
-        names << node->child(i)->text(column);
-    return names;
-}
-
-// The schema's folder of the kind, root and folder opened as the user opens them.
-QTreeWidgetItem *openFolder(TfmSQLChild *ws, const QString &schema, const QString &kind)
-{
-    QTreeWidgetItem *root = rootNamed(ws, schema);
-    if (!root)
-        return nullptr;
-    root->setExpanded(true);
-    QTreeWidgetItem *folder = childOfKind(root, kind);
-    if (folder)
-        folder->setExpanded(true);
-    return folder;
-}
-
-void focus(TfmSQLChild *ws, QTreeWidgetItem *node)
-{
-    ws->dxObjTree->setCurrentItem(node);
-    ws->GetSelectedObject();
-    ws->SetObjMenuEnabled();
-}
 
 void touch(const QString &path)
 {

@@ -3,6 +3,7 @@
 // answered through the message boxes, checked by the statements sent, the boxes
 // shown, the database afterwards, the tree and the clipboard.
 
+#include "../browser/TreeNodes.h"
 #include "../worksheet/WorksheetFixture.h"
 
 #include "core/Settings.h"
@@ -15,60 +16,10 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace treenodes;
 using namespace worksheettest;
 
 namespace {
-
-QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjName) == name)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *childOfKind(QTreeWidgetItem *node, const QString &kind)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjType) == kind)
-            return node->child(i);
-    return nullptr;
-}
-
-QStringList childNames(QTreeWidgetItem *node)
-{
-    QStringList names;
-    for (int i = 0; node && i < node->childCount(); ++i)
-        names << node->child(i)->text(TfmSQLChild::dxObjName);
-    return names;
-}
-
-QTreeWidgetItem *rootNamed(TfmSQLChild *ws, const QString &name)
-{
-    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i)
-        if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == name)
-            return ws->dxObjTree->topLevelItem(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *openFolder(TfmSQLChild *ws, const QString &schema, const QString &kind)
-{
-    QTreeWidgetItem *root = rootNamed(ws, schema);
-    if (!root)
-        return nullptr;
-    root->setExpanded(true);
-    QTreeWidgetItem *folder = childOfKind(root, kind);
-    if (folder)
-        folder->setExpanded(true);
-    return folder;
-}
-
-void focus(TfmSQLChild *ws, QTreeWidgetItem *node)
-{
-    ws->dxObjTree->setCurrentItem(node);
-    ws->GetSelectedObject();
-    ws->SetObjMenuEnabled();
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // focused node, the login user and the dictionary privilege, the index usage
 // caption, and an object source build cancelled in its wait box.
 
+#include "../browser/TreeNodes.h"
 #include "../worksheet/WorksheetFixture.h"
 
 #include "objcmd/ToolWindows.h"
@@ -11,34 +12,11 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using namespace treenodes;
 using namespace worksheettest;
 using objcmd::ToolWindowKind;
 
 namespace {
-
-QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name, int column = TfmSQLChild::dxObjName)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(column) == name)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *childOfKind(QTreeWidgetItem *node, const QString &kind)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjType) == kind)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *rootNamed(TfmSQLChild *ws, const QString &name)
-{
-    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i)
-        if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == name)
-            return ws->dxObjTree->topLevelItem(i);
-    return nullptr;
-}
 
 // What the test windows saw: one entry per window shown, its kind and caption, and
 // the globals the real windows read while they are made.
