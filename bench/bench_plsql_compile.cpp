@@ -1,5 +1,5 @@
 // The PL/SQL compiler's speed, which designers feel as a pause on the UI thread:
-//  (a) parsing a 654-procedure package specification (about 47 KB) through the PL/SQL
+//  (a) parsing a 654-procedure package heading (about 47 KB) through the PL/SQL
 //      parser, as a ratio to parsing the same number of bytes of SQL through the SQL parser
 //      (promise: at most 3);
 //  (b) compiling a generated 2,000-line package body with 200 subprograms through CREATE
@@ -7,7 +7,7 @@
 //  (c) invalidating 1,000 procedures that depend on one table by an ALTER TABLE (promise:
 //      under 50 ms).
 // Usage: QUARNEL_SOURCE_DIR=<source folder> bench_plsql_compile   (figures from a Release build;
-// without the folder a generated specification of the corpus file's shape is used)
+// without the folder a generated package heading of the corpus file's shape is used)
 #include "engine/Engine.h"
 #include "engine/Parser.h"
 #include "engine/PlsqlCompiler.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-QString hugeSpecification()
+QString hugePackageHeading()
 {
     QString s = QStringLiteral("PACKAGE tst_pkg_huge AS\n");
     for (int i = 1; i <= 654; ++i)
@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
 
     // (a) the PL/SQL parser against the SQL parser over as many bytes
     // The corpus file itself when the source folder is known, else a generated one of its shape.
-    QString spec = hugeSpecification();
+    QString spec = hugePackageHeading();
     QFile corpus(qEnvironmentVariable("QUARNEL_SOURCE_DIR") +
                  QStringLiteral("/tests/corpus/utplsql/examples/developer_examples/tst_pkg_huge.pks.sql"));
     if (corpus.open(QIODevice::ReadOnly)) {
@@ -98,7 +98,7 @@ int main(int argc, char *argv[])
                 (void)engine::parseStatement(query);
         },
         20);
-    std::printf("(a) package specification, %lld bytes: PL/SQL parse %.2f ms, SQL parse of as many bytes "
+    std::printf("(a) package heading, %lld bytes: PL/SQL parse %.2f ms, SQL parse of as many bytes "
                 "%.2f ms, ratio %.2f (promise <= 3)\n",
                 static_cast<long long>(spec.size()), plsql, sqlParse, plsql / sqlParse);
 
@@ -122,16 +122,16 @@ int main(int argc, char *argv[])
             input.source = spec;
             bool valid = false;
             const double check = millis([&] { valid = engine::plsql::compile(input).valid(); }, 20);
-            std::printf("(a) the same specification compiled (%s): %.2f ms, ratio to the SQL parse %.2f "
+            std::printf("(a) the same package heading compiled (%s): %.2f ms, ratio to the SQL parse %.2f "
                         "(promise <= 3)\n",
                         valid ? "valid" : "INVALID", check, check / sqlParse);
         }
         sqlite3_close(db);
 
-        // (a) again, CREATE of the same specification (the compile and its dictionary rows)
+        // (a) again, CREATE of the same package heading (the compile and its dictionary rows)
         const double create =
             millis([&] { session->execute(QStringLiteral("CREATE OR REPLACE ") + spec.trimmed()); }, 5);
-        std::printf("(a) the same specification through CREATE: %.2f ms, ratio to the SQL parse %.2f\n",
+        std::printf("(a) the same package heading through CREATE: %.2f ms, ratio to the SQL parse %.2f\n",
                     create, create / sqlParse);
 
         // (b) a 2,000-line package body with 200 subprograms

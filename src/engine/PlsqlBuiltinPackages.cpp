@@ -1,4 +1,4 @@
-// The seeded SYS packages. Their specifications are the engine's own text declaring what the
+// The seeded SYS packages. Their package headings are the engine's own text declaring what the
 // tool's designers and common scripts call, with the server's names, modes, types and
 // defaults, so that calls are checked against them like against any package; the bodies are
 // native (nothing of them is PL/SQL source), which DBA_SOURCE shows as wrapped.
@@ -12,7 +12,7 @@ namespace engine::catalog {
 
 namespace {
 
-// Raised whenever the specifications below change: a file seeded before is brought up to date
+// Raised whenever the package headings below change: a file seeded before is brought up to date
 // at its next open.
 const char *const kSeedVersion = "1";
 const char *const kMarkerKey = "builtin_packages";

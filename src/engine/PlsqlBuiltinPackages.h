@@ -1,6 +1,6 @@
 #pragma once
 
-// The SYS packages a database comes with: a specification of their own in DBA_SOURCE (the
+// The SYS packages a database comes with: a package heading of their own in DBA_SOURCE (the
 // subprograms the tool and common scripts call, with the server's signatures), a native
 // body shown wrapped, EXECUTE to PUBLIC and the PUBLIC synonyms the server has. Code names
 // them like any other package; a package not among them is simply absent.

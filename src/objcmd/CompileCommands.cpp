@@ -48,7 +48,7 @@ void stepBar(TfmWaitMsg *box)
 }
 
 // The loaded body node of a compiled package shows the body's validity at once: the
-// compile of the specification may have made it invalid, or valid again.
+// compile of the package heading may have made it invalid, or valid again.
 void markPackageBody(TfmSQLChild *w, const QString &schema, const QString &name)
 {
     QTreeWidgetItem *folder =

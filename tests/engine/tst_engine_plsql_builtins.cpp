@@ -1,5 +1,5 @@
 // The SYS packages a database comes with, as code and the dictionary see them: VALID
-// specification and body, EXECUTE to PUBLIC and the public synonyms, calls checked against
+// package heading and body, EXECUTE to PUBLIC and the public synonyms, calls checked against
 // their signatures, a package the engine lacks answering PLS-00201; and the rows ALL_ARGUMENTS
 // and DBA_PROCEDURES hold for a compiled package, in the release's form.
 
@@ -89,7 +89,7 @@ private slots:
                  publicSynonym ? QStringList{QStringLiteral("SYS.") + name} : QStringList{});
         QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM DBA_ERRORS WHERE OWNER = 'SYS'")),
                  QStringLiteral("0"));
-        // a native body has nothing to recompile: it stays VALID, and so does the specification
+        // a native body has nothing to recompile: it stays VALID, and so does the package heading
         sys->execute(QStringLiteral("ALTER PACKAGE SYS.%1 COMPILE").arg(name));
         sys->execute(QStringLiteral("ALTER PACKAGE SYS.%1 COMPILE BODY").arg(name));
         QCOMPARE(
@@ -101,7 +101,7 @@ private slots:
 
     // A plain user's procedure calling each package as the tool's own blocks and common scripts
     // do: VALID, or the server's error where the call does not fit the package.
-    void checksCallsAgainstTheSpecifications_data()
+    void checksCallsAgainstThePackageHeadings_data()
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QStringList>("errors");
@@ -164,7 +164,7 @@ private slots:
                            "1|22|PL/SQL: Statement ignored"};
     }
 
-    void checksCallsAgainstTheSpecifications()
+    void checksCallsAgainstThePackageHeadings()
     {
         QFETCH(QString, body);
         QFETCH(QStringList, errors);

@@ -559,8 +559,8 @@ private slots:
         QTest::newRow("function")
             << "FUNCTION"
             << "FUNCTION f RETURN NUMBER DETERMINISTIC PIPELINED IS BEGIN PIPE ROW (1); RETURN NULL; END f;";
-        QTest::newRow("call specification") << "FUNCTION"
-                                            << "FUNCTION f RETURN NUMBER AS LANGUAGE JAVA NAME 'a.b()';";
+        QTest::newRow("call package heading") << "FUNCTION"
+                                              << "FUNCTION f RETURN NUMBER AS LANGUAGE JAVA NAME 'a.b()';";
         QTest::newRow("package")
             << "PACKAGE"
             << "PACKAGE pk AUTHID DEFINER AS TYPE t IS TABLE OF NUMBER; CURSOR c RETURN emp%ROWTYPE; "
