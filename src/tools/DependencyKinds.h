@@ -33,6 +33,12 @@ enum class ReferencedRead
     DataFiles, // dict::tablespaceDataFiles
 };
 ReferencedRead referencedRead(const QString &kind, bool firstLevel);
+// A kind whose node the referenced tree never loads: its first expansion only takes
+// its expand button away (SEQUENCE, DB LINK, DATA FILE).
+bool referencedLeaf(const QString &kind);
+// Whether the referenced tree adds the user folder (the owner) after the rows of a
+// subject (firstLevel) or of an expanded node of that kind.
+bool referencedUserFolder(const QString &kind, bool firstLevel);
 
 // The reads of the dependent tree.
 enum class DependentRead
@@ -47,6 +53,9 @@ enum class DependentRead
 // kind: the subject's kind column on the first level ("PROFILE" for a profile,
 // "SCHEMA" for a user), the expanded node's otherwise.
 DependentRead dependentRead(const QString &kind, bool firstLevel);
+// A kind the dependent tree shows alone as a subject and never loads as a node (INDEX,
+// TRIGGER).
+bool dependentLeaf(const QString &kind);
 // The dict::DependentPart flags of an object's dependents.
 int dependentParts(const QString &kind, bool firstLevel);
 
