@@ -395,7 +395,6 @@ void OraQuery::run(bool nonBlocking)
 {
     if (!m_session)
         throw OraDbException(layerError(-1, QStringLiteral("セッションが設定されていません。")));
-    ++m_session->m_statementsSent;
     resetResult();
     m_lastError = {};
     m_warning = {};

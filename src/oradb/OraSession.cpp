@@ -268,7 +268,6 @@ std::unique_ptr<OraSession> OraSession::clone(QObject *parent) const
 
 qint64 OraSession::executeDirect(const QString &sql)
 {
-    ++m_statementsSent;
     qint64 rows = 0;
     run([&](engine::Session &s) {
         auto st = s.prepare(sql);

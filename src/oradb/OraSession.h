@@ -15,7 +15,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -98,10 +97,6 @@ public:
     QString currentSchema() const;
     QString databaseName() const;
 
-    // The statements sent on this session so far (each open, execute and direct run),
-    // for the callers that check what reaches the server.
-    quint64 statementsSent() const { return m_statementsSent; }
-
 signals:
     void connectedChanged(bool connected);
 
@@ -137,7 +132,6 @@ private:
     QString m_dataFolder;
     QVariant m_tag;
     ErrorHandler m_onError;
-    std::atomic<quint64> m_statementsSent{0};
 
     // The engine session is used by one thread at a time: every call holds m_lock.
     QMutex m_lock;

@@ -37,7 +37,6 @@ const QString kProfile = QStringLiteral("PROFILE");
 const QString kTablespace = QStringLiteral("TABLESPACE");
 const QString kDataFile = QStringLiteral("DATA FILE");
 const QString kIndex = QStringLiteral("INDEX");
-const QString kTrigger = QStringLiteral("TRIGGER");
 const QString kType = QStringLiteral("TYPE");
 
 constexpr int kClientWidth = 416;
@@ -45,7 +44,6 @@ constexpr int kClientHeight = 509;
 constexpr int kRowHeight = 18;
 constexpr int kFontSize = 10;
 constexpr int kImageCount = 22;
-constexpr int kTablespaceImage = 21;
 // The subject's image, kept on the subject node: its own columns do not give it.
 constexpr int kSubjectImageRole = Qt::UserRole + 1;
 
@@ -296,8 +294,8 @@ void TfmDependency::buildControls()
     copy->setContext(Qt::WindowShortcut);
     connect(copy, &QShortcut::activated, this, &TfmDependency::CopyReport);
 
-    if (QScreen *screen = owner() ? owner()->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (QScreen *display = screen())
+        move(display->availableGeometry().center() - rect().center());
 }
 
 // ---- keys and events ----
@@ -592,7 +590,7 @@ void TfmDependency::FormCreate()
         openReferencedRead(subject.kind, subject.owner, subject.name, true);
         addQueryRows(dxDependency, root, true, Lookups::WithFallback, true);
         m_worksheet->DictQuery->close();
-        if (subject.kind != kSchema) {
+        if (dependency::referencedUserFolder(subject.kind, true)) {
             QTreeWidgetItem *users =
                 appendUserFolder(dxDependency, root, subject.owner, subject.owner, subject.owner);
             users->setExpanded(true);
@@ -612,7 +610,7 @@ void TfmDependency::dxDependencyExpanding(QTreeWidgetItem *node)
     if (ReferencedLoading || !node->parent() || isFolder(node) || !m_worksheet || !m_worksheet->DictQuery)
         return;
     const QString kind = node->text(cKind);
-    if (kind == QLatin1String("SEQUENCE") || kind == QLatin1String("DB LINK") || kind == kDataFile) {
+    if (dependency::referencedLeaf(kind)) {
         setHasChildren(node, false);
         return;
     }
@@ -627,7 +625,7 @@ void TfmDependency::dxDependencyExpanding(QTreeWidgetItem *node)
         else
             focusNode(dxDependency, node->child(0));
         m_worksheet->DictQuery->close();
-        if (kind != kSchema && kind != kProfile && kind != kTablespace)
+        if (dependency::referencedUserFolder(kind, false))
             appendUserFolder(dxDependency, node, node->text(cOwner), QString(), node->text(cOwner));
     } catch (const std::exception &error) {
         reportError(error);
@@ -677,7 +675,7 @@ void TfmDependency::BuildDependentTree()
     LoadScope load(this, dxDependence, &DependentsLoading, m_subjectKind != 1);
     QTreeWidgetItem *root = addSubjectNode(dxDependence, subject);
     // An index or a trigger is shown alone.
-    if (m_subjectKind == 0 && (subject.kind == kIndex || subject.kind == kTrigger))
+    if (m_subjectKind == 0 && dependency::dependentLeaf(subject.kind))
         return;
     openDependentRead(subject.kind, subject.owner, subject.name, true);
     addQueryRows(dxDependence, root, false, m_subjectKind == 2 ? Lookups::DbaOnly : Lookups::WithFallback,
@@ -699,7 +697,7 @@ void TfmDependency::dxDependenceExpanding(QTreeWidgetItem *node)
     if (DependentsLoading || !node->parent() || isFolder(node) || !m_worksheet || !m_worksheet->DictQuery)
         return;
     const QString kind = node->text(cKind);
-    if (kind == kIndex || kind == kTrigger) {
+    if (dependency::dependentLeaf(kind)) {
         setHasChildren(node, false);
         return;
     }

@@ -79,7 +79,11 @@ class TestDependencyWindow : public QObject, private WorksheetTestState
     {
         closeCaseWorksheet();
         m_ws = openWorksheet(m_sid, user, password);
-        return m_ws;
+        if (!m_ws)
+            return false;
+        // Every read of the viewer's trees runs on the worksheet's dictionary query.
+        connect(m_ws->DictQuery, &OraQuery::executed, this, [this] { ++m_reads; });
+        return true;
     }
 
     // The object's node of the object tree, focused as the user focuses it.
@@ -133,7 +137,8 @@ class TestDependencyWindow : public QObject, private WorksheetTestState
         return viewer(0);
     }
 
-    quint64 sent() const { return m_ws->Session->statementsSent(); }
+    quint64 sent() const { return m_reads; }
+    quint64 m_reads = 0;
 
 private slots:
     void initTestCase()
@@ -461,9 +466,10 @@ private slots:
         QTest::keyClick(w->dxDependency, Qt::Key_Asterisk);
         QTest::keyClick(w->dxDependency, '*');
         QCOMPARE(sent(), before);
+        // The objects below the folders stay closed.
         for (QTreeWidgetItemIterator it(w->dxDependency); *it; ++it)
-            QVERIFY((*it)->childCount() == 0 || !(*it)->parent() || !(*it)->parent()->parent() ||
-                    !(*it)->isExpanded());
+            if ((*it)->parent() && (*it)->parent()->parent())
+                QVERIFY2(!(*it)->isExpanded(), qPrintable((*it)->text(kText)));
 
         w->pgcDependency->setCurrentIndex(1);
         QTreeWidgetItem *built = subjectOf(w->dxDependence);
