@@ -93,7 +93,7 @@ QString userReferences(const QString &user)
 
 DictStatement objectReferences(const QString &kind, const QString &owner, const QString &name)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         QString sql = QStringLiteral("SELECT ") + QStringLiteral("REFERENCED_OWNER, ") +
                       QStringLiteral("REFERENCED_NAME, ") + QStringLiteral("REFERENCED_TYPE ") +
                       QStringLiteral("FROM ") + p + QStringLiteral("DEPENDENCIES ") +
@@ -145,7 +145,7 @@ DictStatement objectReferences(const QString &kind, const QString &owner, const 
 
 DictStatement indexReferences(const QString &owner, const QString &index)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         const QString thisIndex = QStringLiteral("WHERE OWNER = ") + value(owner) +
                                   QStringLiteral("AND INDEX_NAME = ") + value(index);
         return QStringLiteral("SELECT ") + QStringLiteral("TABLE_OWNER AS REFERENCED_OWNER, ") +
@@ -172,7 +172,7 @@ DictStatement indexReferences(const QString &owner, const QString &index)
 
 DictStatement synonymReferences(const QString &owner, const QString &synonym)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         return QStringLiteral("SELECT ") + QStringLiteral("A.TABLE_OWNER AS REFERENCED_OWNER, ") +
                QStringLiteral("A.TABLE_NAME AS REFERENCED_NAME, ") +
                QStringLiteral("B.OBJECT_TYPE AS REFERENCED_TYPE ") + QStringLiteral("FROM ") + p +
@@ -207,7 +207,7 @@ QString userDependents(const QString &user, bool withForeignIndexes)
 
 DictStatement objectDependents(const QString &kind, const QString &owner, const QString &name, int parts)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         QString sql = QStringLiteral("SELECT ") + QStringLiteral("OWNER, ") + QStringLiteral("NAME, ") +
                       QStringLiteral("TYPE ") + QStringLiteral("FROM ") + p +
                       QStringLiteral("DEPENDENCIES ") + QStringLiteral("WHERE REFERENCED_OWNER = ") +
@@ -258,7 +258,7 @@ DictStatement objectDependents(const QString &kind, const QString &owner, const 
 
 DictStatement linkSynonyms(const QString &link)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         return QStringLiteral("SELECT ") + QStringLiteral("OWNER, ") +
                QStringLiteral("SYNONYM_NAME AS NAME, ") + QStringLiteral("'SYNONYM' AS TYPE ") +
                QStringLiteral("FROM ") + p + QStringLiteral("SYNONYMS ") +
@@ -268,7 +268,7 @@ DictStatement linkSynonyms(const QString &link)
 
 DictStatement constraintNamed(const QString &owner, const QString &name)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         return QStringLiteral("SELECT CONSTRAINT_NAME FROM ") + p + QStringLiteral("CONSTRAINTS ") +
                QStringLiteral("WHERE OWNER = ") + value(owner) + QStringLiteral("AND CONSTRAINT_NAME = ") +
                value(name);
@@ -277,7 +277,7 @@ DictStatement constraintNamed(const QString &owner, const QString &name)
 
 DictStatement typeCode(const QString &owner, const QString &type)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         return QStringLiteral("SELECT TYPECODE FROM ") + p + QStringLiteral("TYPES ") +
                QStringLiteral("WHERE OWNER = ") + value(owner) + QStringLiteral("AND TYPE_NAME = ") +
                value(type);
@@ -286,7 +286,7 @@ DictStatement typeCode(const QString &owner, const QString &type)
 
 DictStatement collectionKind(const QString &owner, const QString &type)
 {
-    return onEach([&](const QString &p) {
+    return onEach([&](const QString &p) -> QString {
         return QStringLiteral("SELECT COLL_TYPE FROM ") + p + QStringLiteral("COLL_TYPES ") +
                QStringLiteral("WHERE OWNER = ") + value(owner) + QStringLiteral("AND TYPE_NAME = ") +
                value(type);

@@ -208,11 +208,16 @@ namespace {
     "TYPE_NAME V30|METHOD_NAME V30|METHOD_NO N|RESULT_TYPE_MOD V7|RESULT_TYPE_OWNER V30|RESULT_TYPE_NAME "   \
     "V30|CHARACTER_SET_NAME V44"
 
+// The rows on an object that is gone stay in the catalog, where they leave their object
+// INVALID, but the views list them no more; a renamed object is listed by its new name.
+// The dictionary's own views have ids outside the catalog's rows.
 #define Q_DEPENDENCY_COLUMNS                                                                                 \
-    "o.name AS \"NAME\", o.type AS \"TYPE\", d.ref_owner AS \"REFERENCED_OWNER\", d.ref_name AS "            \
-    "\"REFERENCED_NAME\", d.ref_type AS \"REFERENCED_TYPE\", d.ref_link AS \"REFERENCED_LINK_NAME\", "       \
-    "d.dependency_type AS \"DEPENDENCY_TYPE\" FROM main.\"q$dependencies\" d JOIN main.\"q$objects\" o ON "  \
-    "o.obj_id = d.obj_id"
+    "o.name AS \"NAME\", o.type AS \"TYPE\", COALESCE(r.owner, d.ref_owner) AS \"REFERENCED_OWNER\", "       \
+    "COALESCE(r.name, d.ref_name) AS \"REFERENCED_NAME\", d.ref_type AS \"REFERENCED_TYPE\", d.ref_link AS " \
+    "\"REFERENCED_LINK_NAME\", d.dependency_type AS \"DEPENDENCY_TYPE\" FROM main.\"q$dependencies\" d "     \
+    "JOIN "                                                                                                  \
+    "main.\"q$objects\" o ON o.obj_id = d.obj_id LEFT JOIN main.\"q$objects\" r ON r.obj_id = d.ref_obj_id " \
+    "WHERE (r.obj_id IS NOT NULL OR d.ref_obj_id IS NULL OR (d.ref_owner = 'SYS' AND d.ref_type = 'VIEW'))"
 
 #define Q_RECYCLE_HEAD                                                                                       \
     "OBJECT_NAME V30|ORIGINAL_NAME V32|OPERATION V9|TYPE V25|TS_NAME V30|CREATETIME V19|DROPTIME V19|"       \
@@ -271,9 +276,9 @@ const ViewDefinition kViews[] = {
      "SELECT o.owner AS \"OWNER\", " Q_DEPENDENCY_COLUMNS},
     {"ALL_DEPENDENCIES", false, "OWNER V30|" Q_DEPENDENCY_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_DEPENDENCY_COLUMNS
-     " WHERE " Q_VISIBLE("o", Q_TABLE_ANY ", 'EXECUTE ANY PROCEDURE', " Q_TYPE_ANY)},
+     " AND " Q_VISIBLE("o", Q_TABLE_ANY ", 'EXECUTE ANY PROCEDURE', " Q_TYPE_ANY)},
     {"USER_DEPENDENCIES", false, Q_DEPENDENCY_HEAD,
-     "SELECT " Q_DEPENDENCY_COLUMNS " WHERE o.owner = ora_user()"},
+     "SELECT " Q_DEPENDENCY_COLUMNS " AND o.owner = ora_user()"},
 
     // ---- sequences ----
     {"DBA_SEQUENCES", true,
