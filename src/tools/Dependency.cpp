@@ -401,6 +401,10 @@ void TfmDependency::refreshImage(QTreeWidget *, QTreeWidgetItem *node)
 
 void TfmDependency::openLookup(const QString &dba, const QString &all, Lookups lookups)
 {
+    if (!m_lookup) {
+        m_lookup = std::make_unique<OraQuery>(m_worksheet->Session);
+        m_lookup->setParamCheck(false);
+    }
     m_lookup->close();
     m_lookup->setSql(dba);
     try {
@@ -446,7 +450,7 @@ QTreeWidgetItem *TfmDependency::AddDependencyRow(QTreeWidget *tree, QTreeWidgetI
                                                  const QString &rowKind, Lookups lookups)
 {
     QString kind = rowKind;
-    if (kind == kType && m_lookup)
+    if (kind == kType)
         kind = ResolveTypeKind(owner, name, lookups);
 
     QTreeWidgetItem *folder = nullptr;
@@ -477,7 +481,7 @@ QTreeWidgetItem *TfmDependency::AddDependencyRow(QTreeWidget *tree, QTreeWidgetI
     const QString text = showsNameAlone(kind) ? name : owner + QLatin1Char('.') + name;
     QTreeWidgetItem *node = newNode(text, owner, name, kind);
     folder->addChild(node);
-    if (kind == kIndex && m_lookup && backsConstraint(owner, name, lookups))
+    if (kind == kIndex && backsConstraint(owner, name, lookups))
         node->setText(cRemarks, QStringLiteral("1"));
     setHasChildren(node, true);
     refreshImage(tree, node);

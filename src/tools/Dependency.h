@@ -71,6 +71,24 @@ public:
     int dxDependencyGetStateIndex(const QTreeWidgetItem *node) const;
     int dxDependenceGetStateIndex(const QTreeWidgetItem *node) const;
 
+    // How the per-row look-ups of one load read the dictionary.
+    enum class Lookups
+    {
+        WithFallback, // DBA_, then ALL_ when that raises
+        DbaOnly
+    };
+    // Adds one result row under parent: its kind's folder (made and put in its place when
+    // missing) and, unless the name is empty, the object node in it; returns the folder.
+    // A TYPE row takes the type's own kind; an INDEX row is marked when it backs a
+    // constraint.
+    QTreeWidgetItem *AddDependencyRow(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &owner,
+                                      const QString &name, const QString &kind,
+                                      Lookups lookups = Lookups::WithFallback);
+    // VARRAY, NESTED TABLE or OBJECT TYPE for a type (NESTED TABLE when neither types
+    // view knows it).
+    QString ResolveTypeKind(const QString &owner, const QString &name,
+                            Lookups lookups = Lookups::WithFallback);
+
     void pgcDependencyChange();
     void dxDependencyExpanding(QTreeWidgetItem *node);
     void dxDependenceExpanding(QTreeWidgetItem *node);
@@ -88,12 +106,6 @@ private:
         QString kind;
         int image = -1;
     };
-    // How the per-row look-ups of one load read the dictionary.
-    enum class Lookups
-    {
-        WithFallback, // DBA_, then ALL_ when that raises
-        DbaOnly
-    };
     class LoadScope;
 
     void buildControls();
@@ -102,10 +114,6 @@ private:
     Subject readSubject() const;
     QTreeWidgetItem *addSubjectNode(QTreeWidget *tree, const Subject &subject);
 
-    // Adds one row under parent (Part of both trees); returns the row's folder.
-    QTreeWidgetItem *AddDependencyRow(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &owner,
-                                      const QString &name, const QString &kind, Lookups lookups);
-    QString ResolveTypeKind(const QString &owner, const QString &name, Lookups lookups);
     bool backsConstraint(const QString &owner, const QString &name, Lookups lookups);
     // Opens the auxiliary query on a look-up, falling back as lookups says.
     void openLookup(const QString &dba, const QString &all, Lookups lookups);

@@ -155,7 +155,7 @@ private slots:
                  "CREATE USER pu2 IDENTIFIED BY pu2 PROFILE p2",
                  "GRANT CONNECT, RESOURCE TO pu1",
                  "CREATE PROFILE p0 LIMIT SESSIONS_PER_USER 3",
-                 "CREATE USER same IDENTIFIED BY same DEFAULT TABLESPACE users TEMPORARY TABLESPACE users "
+                 "CREATE USER acct IDENTIFIED BY acct DEFAULT TABLESPACE users TEMPORARY TABLESPACE temp "
                  "PROFILE p2",
                  // A table in a cluster with a foreign key.
                  "CREATE TABLE scott.parent (id NUMBER PRIMARY KEY)",
@@ -185,6 +185,11 @@ private slots:
                  "CREATE PACKAGE scott.pk AS PROCEDURE p; END;",
                  "CREATE PACKAGE BODY scott.pk AS PROCEDURE p IS BEGIN NULL; END; END;",
                  "CREATE SYNONYM scott.pk_s FOR scott.pk",
+                 "CREATE TYPE scott.va AS VARRAY(3) OF NUMBER",
+                 "CREATE TYPE scott.ot AS OBJECT (n NUMBER)",
+                 // A name holding a quote.
+                 "CREATE TABLE scott.\"Q'T\" (n NUMBER)",
+                 "CREATE INDEX scott.\"Q'I\" ON scott.\"Q'T\" (n)",
              })
             sql(QString::fromUtf8(text));
     }
@@ -222,6 +227,10 @@ private slots:
             << "MEMBER"
             << "SCOTT.MEMBER" << QStringList{"テーブル", "クラスタ", "表領域", "ユーザー"}
             << QStringList{"SCOTT.PARENT", "SCOTT.CLU", "USERS", "SCOTT"};
+        QTest::newRow("quote in the name")
+            << "TABLE"
+            << "Q'T"
+            << "SCOTT.Q'T" << QStringList{"表領域", "ユーザー"} << QStringList{"USERS", "SCOTT"};
         QTest::newRow("sequence") << "SEQUENCE"
                                   << "SEQ"
                                   << "SCOTT.SEQ" << QStringList{"ユーザー"} << QStringList{"SCOTT"};
@@ -262,18 +271,84 @@ private slots:
         QCOMPARE(w->dxDependence->topLevelItemCount(), 0);
     }
 
-    // A user refers to its profile and tablespaces; one tablespace for both uses.
+    // One result row after another under a parent: folders in kind order, the unknown
+    // kinds after them, types resolved, indexes behind constraints marked.
+    void addDependencyRow_data()
+    {
+        QTest::addColumn<QStringList>("rows"); // owner|name|kind
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QStringList>("nodes"); // display text|kind of every object node, in tree order
+        QTest::addColumn<QList<int>>("images");
+        QTest::newRow("package body first")
+            << QStringList{"SCOTT|PK|PACKAGE BODY", "SCOTT|PK|PACKAGE"}
+            << QStringList{"パッケージ", "パッケージ本体"}
+            << QStringList{"SCOTT.PK|PACKAGE", "SCOTT.PK|PACKAGE BODY"} << QList<int>{10, 11};
+        QTest::newRow("unknown kind after the known ones")
+            << QStringList{"SCOTT|OT|TYPE BODY", "SCOTT|HUB|TABLE", "SCOTT|HUB_V|VIEW", "SCOTT|HUB_S|TABLE"}
+            << QStringList{"テーブル", "ビュー", "TYPE BODY"}
+            << QStringList{"SCOTT.HUB|TABLE", "SCOTT.HUB_S|TABLE", "SCOTT.HUB_V|VIEW", "SCOTT.OT|TYPE BODY"}
+            << QList<int>{2, 2, 5, -1};
+        QTest::newRow("user folder stays behind")
+            << QStringList{"|SCOTT|SCHEMA", "SCOTT|SEQ|SEQUENCE", "|P2|PROFILE"}
+            << QStringList{"順序", "プロファイル", "ユーザー"}
+            << QStringList{"SCOTT.SEQ|SEQUENCE", "P2|PROFILE", "SCOTT|SCHEMA"} << QList<int>{4, 19, 18};
+        QTest::newRow("types") << QStringList{"SCOTT|OT|TYPE", "SCOTT|VA|TYPE", "SCOTT|NONE|TYPE"}
+                               << QStringList{"VARRAY型", "ネストしたテーブル型", "オブジェクト型"}
+                               << QStringList{"SCOTT.VA|VARRAY", "SCOTT.NONE|NESTED TABLE",
+                                              "SCOTT.OT|OBJECT TYPE"}
+                               << QList<int>{14, 15, 16};
+        QTest::newRow("indexes") << QStringList{"SCOTT|HUB_PK|INDEX", "SCOTT|HUB_N|INDEX", "SCOTT|Q'I|INDEX"}
+                                 << QStringList{"インデックス"}
+                                 << QStringList{"SCOTT.HUB_PK|INDEX", "SCOTT.HUB_N|INDEX", "SCOTT.Q'I|INDEX"}
+                                 << QList<int>{13, 3, 3};
+        QTest::newRow("empty name: the folder alone")
+            << QStringList{"SCOTT||TABLESPACE"} << QStringList{"表領域"} << QStringList{} << QList<int>{};
+        QTest::newRow("data file by its name")
+            << QStringList{"USERS|/d/users01.dbf|DATA FILE"} << QStringList{"データファイル"}
+            << QStringList{"/d/users01.dbf|DATA FILE"} << QList<int>{20};
+    }
+    void addDependencyRow()
+    {
+        QFETCH(QStringList, rows);
+        auto w = objectViewer(QStringLiteral("SCOTT"), QStringLiteral("SEQUENCE"), QStringLiteral("SEQ"));
+        QVERIFY(w);
+        auto *parent = new QTreeWidgetItem(w->dxDependence);
+        for (const QString &row : rows) {
+            const QStringList f = row.split(u'|');
+            w->AddDependencyRow(w->dxDependence, parent, f[0], f[1], f[2]);
+        }
+        QTEST(texts(parent), "folders");
+        QStringList nodes;
+        QList<int> images;
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QTreeWidgetItem *folder = parent->child(i);
+            QCOMPARE(folder->text(kName), QString());
+            QCOMPARE(w->dxDependenceGetStateIndex(folder), 0);
+            for (int j = 0; j < folder->childCount(); ++j) {
+                QTreeWidgetItem *node = folder->child(j);
+                QCOMPARE(node->text(kKind), folder->text(kKind));
+                QCOMPARE(node->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+                nodes << node->text(kText) + u'|' + node->text(kKind);
+                images << w->dxDependenceGetStateIndex(node);
+            }
+        }
+        QTEST(nodes, "nodes");
+        QTEST(images, "images");
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
+    }
+
+    // A user refers to its profile and its default and temporary tablespaces.
     void userSubject()
     {
-        QVERIFY(focusPrincipal(QStringLiteral("ユーザー"), QStringLiteral("SAME")));
+        QVERIFY(focusPrincipal(QStringLiteral("ユーザー"), QStringLiteral("ACCT")));
         auto w = viewer(2);
         QTreeWidgetItem *subject = subjectOf(w->dxDependency);
-        QCOMPARE(subject->text(kText), QStringLiteral("SAME"));
+        QCOMPARE(subject->text(kText), QStringLiteral("ACCT"));
         QCOMPARE(subject->text(kKind), QStringLiteral("SCHEMA"));
         QCOMPARE(w->dxDependencyGetStateIndex(subject), 18);
         QCOMPARE(texts(subject), (QStringList{"プロファイル", "表領域"}));
         QCOMPARE(texts(subject->child(0)), QStringList{"P2"});
-        QCOMPARE(texts(subject->child(1)), QStringList{"USERS"});
+        QCOMPARE(texts(subject->child(1)), (QStringList{"TEMP", "USERS"}));
         QCOMPARE(w->dxDependencyGetStateIndex(subject->child(0)->child(0)), 19);
         QCOMPARE(w->dxDependencyGetStateIndex(subject->child(1)->child(0)), 21);
     }
@@ -291,7 +366,7 @@ private slots:
         QTreeWidgetItem *dependents = subjectOf(w->dxDependence);
         QVERIFY(dependents);
         QCOMPARE(texts(dependents), QStringList{"ユーザー"});
-        QCOMPARE(texts(dependents->child(0)), (QStringList{"PU1", "PU2", "SAME"}));
+        QCOMPARE(texts(dependents->child(0)), (QStringList{"ACCT", "PU1", "PU2"}));
         QVERIFY(dependents->child(0)->isExpanded());
     }
 
@@ -585,7 +660,7 @@ private slots:
               "VArray", "NestTbl", "UType", "Cluster", "DbLink", "Profile", "User"})
             QVERIFY2(fmSQLMain->hasCommandHandler(QStringLiteral("dxDependency") + QLatin1String(stem)),
                      stem);
-        QVERIFY(focusPrincipal(QStringLiteral("ユーザー"), QStringLiteral("SAME")));
+        QVERIFY(focusPrincipal(QStringLiteral("ユーザー"), QStringLiteral("ACCT")));
         QVERIFY(commandEnabled("dxDependencyUser"));
         DependencySubjectKind = 0;
         int seenKind = -1;
@@ -597,7 +672,7 @@ private slots:
         });
         fmSQLMain->command(QStringLiteral("dxDependencyUser"))->trigger();
         QCOMPARE(seenKind, 2);
-        QCOMPARE(subject, QStringLiteral("SAME"));
+        QCOMPARE(subject, QStringLiteral("ACCT"));
     }
 };
 
