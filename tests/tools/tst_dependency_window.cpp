@@ -329,7 +329,13 @@ private slots:
                 QCOMPARE(node->text(kKind), folder->text(kKind));
                 QCOMPARE(node->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
                 nodes << node->text(kText) + u'|' + node->text(kKind);
-                images << w->dxDependenceGetStateIndex(node);
+                const int image = w->dxDependenceGetStateIndex(node);
+                images << image;
+                // The picture shown is the one of that image.
+                if (image < 0)
+                    QVERIFY(node->icon(kText).isNull());
+                else
+                    QCOMPARE(node->icon(kText).cacheKey(), w->ImageList1[image].cacheKey());
             }
         }
         QTEST(nodes, "nodes");
@@ -632,6 +638,9 @@ private slots:
         QString subject;
         QSize client;
         bool modal = false;
+        QList<bool> looks;
+        int rowHeight = 0;
+        int images = 0;
         QPointer<TfmDependency> seen;
         auto probe = whenModal<TfmDependency>([&](TfmDependency *w) {
             seen = w;
@@ -639,6 +648,18 @@ private slots:
             subject = subjectOf(w->dxDependency)->text(kText);
             client = w->size();
             modal = w->isModal();
+            looks.clear();
+            for (QTreeWidget *tree : {w->dxDependency, w->dxDependence}) {
+                looks << tree->isHeaderHidden()
+                      << (tree->selectionBehavior() == QAbstractItemView::SelectRows)
+                      << (tree->font().pointSize() == 10) << !tree->isColumnHidden(0);
+                for (int c = 1; c < 5; ++c)
+                    looks << tree->isColumnHidden(c);
+            }
+            rowHeight = w->dxDependency->visualItemRect(subjectOf(w->dxDependency)).height();
+            images = w->ImageList1.size();
+            for (const QIcon &icon : w->ImageList1)
+                looks << !icon.isNull();
             QTest::keyClick(w->dxDependency, Qt::Key_Escape);
         });
         fmSQLMain->command(QStringLiteral("dxDependencyTable"))->trigger();
@@ -646,6 +667,10 @@ private slots:
         QCOMPARE(subject, QStringLiteral("SCOTT.HUB"));
         QCOMPARE(client, QSize(416, 509));
         QVERIFY(modal);
+        QCOMPARE(looks.size(), 2 * 8 + 22);
+        QVERIFY(!looks.contains(false));
+        QCOMPARE(rowHeight, 18);
+        QCOMPARE(images, 22);
         QTRY_VERIFY(!seen);
         QVERIFY(!objcmd::toolWindow(objcmd::ToolWindowKind::Dependency));
         QVERIFY(m_boxes.isEmpty());
