@@ -192,6 +192,12 @@ private slots:
                  "CREATE INDEX scott.\"Q'I\" ON scott.\"Q'T\" (n)",
              })
             sql(QString::fromUtf8(text));
+        // A link of scott's and another user's synonym through it.
+        sql(QStringLiteral("GRANT CREATE DATABASE LINK TO scott"));
+        session(m_sid, QStringLiteral("scott"), QStringLiteral("tiger"))
+            ->executeDirect(
+                QStringLiteral("CREATE DATABASE LINK lnk CONNECT TO o IDENTIFIED BY o USING 'FAR'"));
+        sql(QStringLiteral("CREATE SYNONYM o.far_t FOR t@lnk"));
     }
 
     void init()
@@ -506,6 +512,22 @@ private slots:
             QVERIFY2(!(*it)->text(kName).startsWith(QStringLiteral("BIN$")), qPrintable((*it)->text(kText)));
         QVERIFY(texts(child(scott, QStringLiteral("インデックス"))).contains(QStringLiteral("O.FOREIGN_IX")));
         QCOMPARE(texts(child(scott, QStringLiteral("順序"))), QStringList{"SCOTT.SEQ"});
+    }
+
+    // A link refers to its owner alone; the synonyms of any owner that use it depend
+    // on it.
+    void databaseLink()
+    {
+        auto w = objectViewer(QStringLiteral("SCOTT"), QStringLiteral("DB LINK"), QStringLiteral("LNK"));
+        QVERIFY(w);
+        QTreeWidgetItem *subject = subjectOf(w->dxDependency);
+        QCOMPARE(w->dxDependencyGetStateIndex(subject), 12);
+        QCOMPARE(texts(subject), QStringList{"ユーザー"});
+        w->BuildDependentTree();
+        QTreeWidgetItem *dependents = subjectOf(w->dxDependence);
+        QCOMPARE(texts(dependents), QStringList{"シノニム"});
+        QCOMPARE(texts(dependents->child(0)), QStringList{"O.FAR_T"});
+        QVERIFY(m_boxes.isEmpty());
     }
 
     // ---- loading ----
