@@ -81,27 +81,41 @@ int main(int argc, char **argv)
     }
 
     OraQuery query(session.get());
-    const int rounds = 3;
+    const int rounds = 4;
     qint64 readsBest = -1;
     qint64 runBest = -1;
     qsizetype scriptSize = 0;
-    for (int round = 0; round < rounds; ++round) {
+    auto timeReads = [&] {
         QElapsedTimer timer;
         timer.start();
         for (const QString &name : indexNames(query)) {
             bench::dictRoundTrip(query, dict::sourceIndexColumns(kOwner, name));
             bench::dictRoundTrip(query, dict::sourceIndex(kOwner, name));
         }
-        const qint64 reads = timer.nsecsElapsed();
-
-        timer.restart();
+        return timer.nsecsElapsed();
+    };
+    auto timeRun = [&] {
+        QElapsedTimer timer;
+        timer.start();
         QString script;
         for (const QString &name : indexNames(query))
             objsrc::appendSourceBlock(script,
                                       objsrc::readSourceBlock(QStringLiteral("INDEX"), &query, kOwner, name));
         const qint64 run = timer.nsecsElapsed();
         scriptSize = script.size();
-
+        return run;
+    };
+    // The two alternate in their order, so that neither gains from going second.
+    for (int round = 0; round < rounds; ++round) {
+        qint64 reads = 0;
+        qint64 run = 0;
+        if (round % 2 == 0) {
+            reads = timeReads();
+            run = timeRun();
+        } else {
+            run = timeRun();
+            reads = timeReads();
+        }
         readsBest = readsBest < 0 ? reads : std::min(readsBest, reads);
         runBest = runBest < 0 ? run : std::min(runBest, run);
     }
