@@ -107,7 +107,7 @@ namespace {
 
 // The view's query and its WITH clause as they were written.
 #define Q_VIEW_TEXT                                                                                          \
-    "v.text || COALESCE(v.option_text, CASE WHEN v.read_only = 'Y' THEN ' WITH READ ONLY' WHEN "            \
+    "v.text || COALESCE(v.option_text, CASE WHEN v.read_only = 'Y' THEN ' WITH READ ONLY' WHEN "             \
     "v.check_option = 'Y' THEN ' WITH CHECK OPTION' ELSE '' END)"
 
 #define Q_VIEW_COLUMNS                                                                                       \
