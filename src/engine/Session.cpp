@@ -634,6 +634,36 @@ void SessionImpl::cancel()
         m_cancel = true;
 }
 
+void SessionImpl::cancelStatement(StatementImpl *s)
+{
+    QMutexLocker lock(&m_interruptMutex);
+    if (!m_db)
+        return;
+    // The session's flag only while the statement itself is in the engine: set after its call
+    // ended, it would stop whichever cursor of the session is fetched next.
+    if (m_inCall == s)
+        m_cancel = true;
+    else
+        s->m_cancelled = true;
+}
+
+bool SessionImpl::enterCall(StatementImpl *s)
+{
+    QMutexLocker lock(&m_interruptMutex);
+    if (m_inCall)
+        return false;
+    m_inCall = s;
+    return true;
+}
+
+void SessionImpl::leaveCall(StatementImpl *s)
+{
+    QMutexLocker lock(&m_interruptMutex);
+    m_inCall = nullptr;
+    if (m_cancel.exchange(false))
+        s->m_cancelled = true; // it came after the last check of the call
+}
+
 void SessionImpl::statementStarted(StatementImpl *)
 {
     if (m_active.fetch_add(1) == 0)
@@ -1212,6 +1242,46 @@ void StatementImpl::bindAll(sqlite3_stmt *stmt)
     }
 }
 
+namespace {
+
+// The outermost call of a statement into the engine, for the session's cancel bookkeeping.
+class EngineCall
+{
+public:
+    EngineCall(SessionImpl &session, StatementImpl *statement)
+        : m_session(session), m_statement(session.enterCall(statement) ? statement : nullptr)
+    {
+    }
+    ~EngineCall()
+    {
+        if (m_statement)
+            m_session.leaveCall(m_statement);
+    }
+    EngineCall(const EngineCall &) = delete;
+    EngineCall &operator=(const EngineCall &) = delete;
+
+private:
+    SessionImpl &m_session;
+    StatementImpl *m_statement;
+};
+
+} // namespace
+
+void StatementImpl::cancel()
+{
+    m_session->cancelStatement(this);
+}
+
+void StatementImpl::failCancelled()
+{
+    sqlite3_reset(m_stmt);
+    m_done = true;
+    release();
+    m_cancelled = false;
+    m_session->clearCancel();
+    m_session->fail(1013);
+}
+
 void StatementImpl::failStep(int rc)
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_session->db()));
@@ -1224,6 +1294,8 @@ void StatementImpl::failStep(int rc)
 
 void StatementImpl::execute()
 {
+    const EngineCall call(*m_session, this);
+    m_cancelled = false;
     m_session->checkUsable();
     ++m_session->m_executions;
     release();
@@ -1439,13 +1511,9 @@ bool StatementImpl::next()
         return false;
     if (!m_stmt)
         m_session->fail(1001);
-    if (m_session->cancelPending()) {
-        sqlite3_reset(m_stmt);
-        m_done = true;
-        release();
-        m_session->clearCancel();
-        m_session->fail(1013);
-    }
+    const EngineCall call(*m_session, this);
+    if (m_session->cancelPending() || m_cancelled.load())
+        failCancelled();
     if (m_hasRow) {
         // The row stepped to by execute().
         m_hasRow = false;
