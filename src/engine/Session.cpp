@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <future>
 
 namespace engine {
 
@@ -276,6 +277,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
         // WAL and shared-memory files the same permissions.
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+    bool bootstrapped = false;
     try {
         sqlite3_busy_timeout(m_db, m_lockTimeoutMs);
         if (creating) {
@@ -287,6 +289,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
             if (existing == 0) {
                 sqlExec(m_db, QStringLiteral("PRAGMA application_id=%1").arg(catalog::kApplicationId));
                 catalog::bootstrap(m_db, globalName, PasswordHash::hash(params.password));
+                bootstrapped = true;
             }
             sqlExec(m_db, QStringLiteral("COMMIT"));
         }
@@ -304,6 +307,21 @@ void SessionImpl::connectTo(const ConnectParams &params)
                     .arg(QDir::toNativeSeparators(path)),
                 -1});
         }
+        // The password check (a hundred thousand rounds of the hash) runs beside the set-up that
+        // follows, which neither depends on the account nor shows anything before the check
+        // has passed. The SYS and SYSTEM accounts this connection has just made carry the
+        // hash of this very password.
+        const auto account = catalog::findUser(m_db, user);
+        std::future<bool> passwordMatches;
+        if (account && !account->isRole && !bootstrapped) {
+            try {
+                passwordMatches = std::async(std::launch::async, &PasswordHash::verify, params.password,
+                                             account->passwordHash);
+            } catch (const std::system_error &) { // no thread to be had: checked in turn
+                passwordMatches = std::async(std::launch::deferred, &PasswordHash::verify, params.password,
+                                             account->passwordHash);
+            }
+        }
         sqlExec(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
         sqlExec(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"));
         // Oracle's LIKE is case-sensitive whatever the pattern is.
@@ -319,9 +337,12 @@ void SessionImpl::connectTo(const ConnectParams &params)
         if (!stored.isEmpty() && !params.databasePath.isEmpty() && params.sid.isEmpty())
             globalName = stored;
 
+        registerOracleFunctions(m_db, &m_functions);
+        registerSessionFunctions();
+        createSystemViews(m_db);
+
         // Authentication.
-        const auto account = catalog::findUser(m_db, user);
-        if (!account || account->isRole || !PasswordHash::verify(params.password, account->passwordHash))
+        if (!account || account->isRole || !(bootstrapped || passwordMatches.get()))
             throw OraException(makeError(1017, lang));
         if (account->accountStatus.startsWith(QLatin1String("LOCKED")) ||
             account->accountStatus.contains(QLatin1String("& LOCKED")))
@@ -359,9 +380,6 @@ void SessionImpl::connectTo(const ConnectParams &params)
 
         m_database = Database::instance(QFileInfo(path).absoluteFilePath(), globalName);
         m_privilegeVersion = m_database->schemaVersion();
-        registerOracleFunctions(m_db, &m_functions);
-        registerSessionFunctions();
-        createSystemViews(m_db);
         refreshSessionRoles(m_db, m_privileges.roles, m_privileges.system);
 
         SessionInfo info;
