@@ -2,7 +2,8 @@
 # quarnel-sql against SQLite's own shell doing the same work, timed in one run (best of
 # three, start-up included on both sides):
 #  - a script of 10,000 single-row INSERTs with different literals (target <= 3x);
-#  - quarnel-sql's own start-up: connect and run nothing (target < 50 ms);
+#  - quarnel-sql's own start-up: connect and run nothing (target < 50 ms), beside a program
+#    that only loads Qt Core (bench_startup_floor), the floor under it;
 #  - a query of 1,000,000 rows to /dev/null (target <= 2x);
 #  - an aggregate over those rows and a CREATE TABLE AS SELECT of half of them (<= 2x).
 # The shell gets the same transaction boundaries as the engine (one transaction per script).
@@ -67,6 +68,12 @@ report "10,000 INSERTs" "$qload" "$sload" 3
 best qstart q /dev/null
 best sstart s ''
 printf '%-34s quarnel-sql %10s  sqlite3 %10s  (target < 50 ms)\n' "start-up" "$(ms "$qstart")" "$(ms "$sstart")"
+# Loading Qt Core and its libraries alone: what no change to the client can take away.
+floor="$(dirname "$cli")/../../bench/bench_startup_floor"
+if [ -x "$floor" ]; then
+  best fstart "$floor"
+  printf '%-34s %22s  (of the start-up above)\n' "start-up floor: Qt Core alone" "$(ms "$fstart")"
+fi
 
 q >/dev/null <<SQL
 CREATE TABLE big (id NUMBER(10), name VARCHAR2(30), amount NUMBER(12,2), created DATE);

@@ -9,7 +9,6 @@
 #include "platform/Paths.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
@@ -392,6 +391,39 @@ bool parseConnectString(const QString &text, Options &options)
     return !options.params.user.isEmpty() && (at < 0 || !options.params.sid.isEmpty());
 }
 
+// The last blank-separated word of text before position end (trailing blanks skipped) and
+// where it starts; end becomes that start.
+QStringView lastWord(QStringView text, qsizetype &end)
+{
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    qsizetype start = end;
+    while (start > 0 && !text[start - 1].isSpace())
+        --start;
+    const QStringView word = text.mid(start, end - start);
+    end = start;
+    return word;
+}
+
+// "ACCOUNT AS SYSDBA" (or SYSOPER; any case, any blanks) as its three words; none when the
+// text does not end so. Parsed by hand: a regular expression would be compiled at every start.
+std::optional<QStringList> splitConnectMode(const QString &text)
+{
+    qsizetype end = text.size();
+    const QStringView mode = lastWord(text, end);
+    if (mode.compare(u"SYSDBA", Qt::CaseInsensitive) != 0 &&
+        mode.compare(u"SYSOPER", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QStringView as = lastWord(text, end);
+    if (as.compare(u"AS", Qt::CaseInsensitive) != 0 || end == 0 || !text[end - 1].isSpace())
+        return std::nullopt;
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    if (end == 0)
+        return std::nullopt;
+    return QStringList{text.left(end), as.toString(), mode.toString()};
+}
+
 // Returns an error text, empty when the arguments are usable.
 QString parseArguments(const QStringList &args, Options &options)
 {
@@ -413,12 +445,8 @@ QString parseArguments(const QStringList &args, Options &options)
         } else {
             // "USER/PW@SID AS SYSDBA" may come as one quoted argument; other blanks may
             // belong to a password.
-            static const QRegularExpression withMode(
-                QStringLiteral("^(.*\\S)\\s+(AS)\\s+(SYSDBA|SYSOPER)\\s*$"),
-                QRegularExpression::CaseInsensitiveOption);
-            const QRegularExpressionMatch m = withMode.match(arg);
-            if (m.hasMatch())
-                positional << m.captured(1) << m.captured(2) << m.captured(3);
+            if (const std::optional<QStringList> split = splitConnectMode(arg))
+                positional << *split;
             else
                 positional << arg;
         }

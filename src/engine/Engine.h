@@ -80,6 +80,11 @@ public:
 
     virtual void close() = 0;
 
+    // Thread-safe: interrupts this statement while it runs (it then throws ORA-01013), or, when
+    // it is not running, makes the next fetch of its open cursor throw ORA-01013; the next
+    // execute starts afresh. Other statements of the session never see it.
+    virtual void cancel() = 0;
+
     // ---- data-access layer additions ----
     // The ROWID of the row a single-row INSERT of the last execute added; empty otherwise.
     virtual QString lastRowId() const { return {}; }

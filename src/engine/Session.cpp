@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <future>
 
 namespace engine {
 
@@ -276,6 +277,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
         // WAL and shared-memory files the same permissions.
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+    bool bootstrapped = false;
     try {
         sqlite3_busy_timeout(m_db, m_lockTimeoutMs);
         if (creating) {
@@ -287,6 +289,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
             if (existing == 0) {
                 sqlExec(m_db, QStringLiteral("PRAGMA application_id=%1").arg(catalog::kApplicationId));
                 catalog::bootstrap(m_db, globalName, PasswordHash::hash(params.password));
+                bootstrapped = true;
             }
             sqlExec(m_db, QStringLiteral("COMMIT"));
         }
@@ -304,6 +307,21 @@ void SessionImpl::connectTo(const ConnectParams &params)
                     .arg(QDir::toNativeSeparators(path)),
                 -1});
         }
+        // The password check (a hundred thousand rounds of the hash) runs beside the set-up that
+        // follows, which neither depends on the account nor shows anything before the check
+        // has passed. The SYS and SYSTEM accounts this connection has just made carry the
+        // hash of this very password.
+        const auto account = catalog::findUser(m_db, user);
+        std::future<bool> passwordMatches;
+        if (account && !account->isRole && !bootstrapped) {
+            try {
+                passwordMatches = std::async(std::launch::async, &PasswordHash::verify, params.password,
+                                             account->passwordHash);
+            } catch (const std::system_error &) { // no thread to be had: checked in turn
+                passwordMatches = std::async(std::launch::deferred, &PasswordHash::verify, params.password,
+                                             account->passwordHash);
+            }
+        }
         sqlExec(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
         sqlExec(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"));
         // Oracle's LIKE is case-sensitive whatever the pattern is.
@@ -319,9 +337,12 @@ void SessionImpl::connectTo(const ConnectParams &params)
         if (!stored.isEmpty() && !params.databasePath.isEmpty() && params.sid.isEmpty())
             globalName = stored;
 
+        registerOracleFunctions(m_db, &m_functions);
+        registerSessionFunctions();
+        createSystemViews(m_db);
+
         // Authentication.
-        const auto account = catalog::findUser(m_db, user);
-        if (!account || account->isRole || !PasswordHash::verify(params.password, account->passwordHash))
+        if (!account || account->isRole || !(bootstrapped || passwordMatches.get()))
             throw OraException(makeError(1017, lang));
         if (account->accountStatus.startsWith(QLatin1String("LOCKED")) ||
             account->accountStatus.contains(QLatin1String("& LOCKED")))
@@ -359,9 +380,6 @@ void SessionImpl::connectTo(const ConnectParams &params)
 
         m_database = Database::instance(QFileInfo(path).absoluteFilePath(), globalName);
         m_privilegeVersion = m_database->schemaVersion();
-        registerOracleFunctions(m_db, &m_functions);
-        registerSessionFunctions();
-        createSystemViews(m_db);
         refreshSessionRoles(m_db, m_privileges.roles, m_privileges.system);
 
         SessionInfo info;
@@ -632,6 +650,36 @@ void SessionImpl::cancel()
     QMutexLocker lock(&m_interruptMutex);
     if (m_db && m_active.load() > 0)
         m_cancel = true;
+}
+
+void SessionImpl::cancelStatement(StatementImpl *s)
+{
+    QMutexLocker lock(&m_interruptMutex);
+    if (!m_db)
+        return;
+    // The session's flag only while the statement itself is in the engine: set after its call
+    // ended, it would stop whichever cursor of the session is fetched next.
+    if (m_inCall == s)
+        m_cancel = true;
+    else
+        s->m_cancelled = true;
+}
+
+bool SessionImpl::enterCall(StatementImpl *s)
+{
+    QMutexLocker lock(&m_interruptMutex);
+    if (m_inCall)
+        return false;
+    m_inCall = s;
+    return true;
+}
+
+void SessionImpl::leaveCall(StatementImpl *s)
+{
+    QMutexLocker lock(&m_interruptMutex);
+    m_inCall = nullptr;
+    if (m_cancel.exchange(false))
+        s->m_cancelled = true; // it came after the last check of the call
 }
 
 void SessionImpl::statementStarted(StatementImpl *)
@@ -1212,6 +1260,46 @@ void StatementImpl::bindAll(sqlite3_stmt *stmt)
     }
 }
 
+namespace {
+
+// The outermost call of a statement into the engine, for the session's cancel bookkeeping.
+class EngineCall
+{
+public:
+    EngineCall(SessionImpl &session, StatementImpl *statement)
+        : m_session(session), m_statement(session.enterCall(statement) ? statement : nullptr)
+    {
+    }
+    ~EngineCall()
+    {
+        if (m_statement)
+            m_session.leaveCall(m_statement);
+    }
+    EngineCall(const EngineCall &) = delete;
+    EngineCall &operator=(const EngineCall &) = delete;
+
+private:
+    SessionImpl &m_session;
+    StatementImpl *m_statement;
+};
+
+} // namespace
+
+void StatementImpl::cancel()
+{
+    m_session->cancelStatement(this);
+}
+
+void StatementImpl::failCancelled()
+{
+    sqlite3_reset(m_stmt);
+    m_done = true;
+    release();
+    m_cancelled = false;
+    m_session->clearCancel();
+    m_session->fail(1013);
+}
+
 void StatementImpl::failStep(int rc)
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_session->db()));
@@ -1224,6 +1312,8 @@ void StatementImpl::failStep(int rc)
 
 void StatementImpl::execute()
 {
+    const EngineCall call(*m_session, this);
+    m_cancelled = false;
     m_session->checkUsable();
     ++m_session->m_executions;
     release();
@@ -1439,13 +1529,9 @@ bool StatementImpl::next()
         return false;
     if (!m_stmt)
         m_session->fail(1001);
-    if (m_session->cancelPending()) {
-        sqlite3_reset(m_stmt);
-        m_done = true;
-        release();
-        m_session->clearCancel();
-        m_session->fail(1013);
-    }
+    const EngineCall call(*m_session, this);
+    if (m_session->cancelPending() || m_cancelled.load())
+        failCancelled();
     if (m_hasRow) {
         // The row stepped to by execute().
         m_hasRow = false;

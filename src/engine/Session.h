@@ -128,6 +128,13 @@ public:
     void clearCancel() { m_cancel = false; }
     void statementStarted(StatementImpl *s);
     void statementFinished(StatementImpl *s);
+    // A cancel of one statement (Statement::cancel), from any thread.
+    void cancelStatement(StatementImpl *s);
+    // The outermost call of a statement into the engine (execute or a fetch): while it lasts a
+    // cancel of that statement is the session's cancel; one that comes too late to stop it
+    // stays with the statement. False for a call nested in another statement's.
+    bool enterCall(StatementImpl *s);
+    void leaveCall(StatementImpl *s);
     void forget(StatementImpl *s);
     void refreshSessionViews(const Translation &translation);
 
@@ -220,6 +227,7 @@ private:
     QHash<QString, qint64> m_sequenceIds;
     quint64 m_sequenceIdVersion = 0;
     std::atomic<bool> m_cancel{false};
+    StatementImpl *m_inCall = nullptr; // guarded by m_interruptMutex
     std::atomic<int> m_active{0};
     QSet<StatementImpl *> m_statements;
     QHash<QString, std::shared_ptr<PreparedText>> m_cache;
@@ -268,6 +276,7 @@ public:
     QString displayText(int column) const override;
     qint64 rowsAffected() const override { return m_rows; }
     void close() override;
+    void cancel() override;
     QString lastRowId() const override;
     OraError warning() const override { return m_warning; }
 
@@ -275,9 +284,12 @@ public:
     void detach();
 
 private:
+    friend class SessionImpl;
+
     void release();
     void bindAll(sqlite3_stmt *stmt);
     [[noreturn]] void failStep(int rc);
+    [[noreturn]] void failCancelled();
 
     std::shared_ptr<SessionImpl> m_session;
     std::shared_ptr<PreparedText> m_text;
@@ -290,6 +302,8 @@ private:
     bool m_done = false;
     bool m_started = false; // counted as running in the session
     bool m_ownTransaction = false;
+    // A cancel of this statement that came while it was not stepping: its next fetch answers it.
+    std::atomic<bool> m_cancelled{false};
     // Data-access layer addition: the row a single-row INSERT added (its table's object and
     // SQLite rowid; the ROWID text is made only when asked for).
     qint64 m_lastRowObject = 0;

@@ -83,15 +83,6 @@ QVariant bindValue(const OraParam &p)
     return p.value;
 }
 
-// Marks the time a query's statement is inside the engine, so that a cancel meant for it never
-// interrupts another query of the same session.
-struct InEngine
-{
-    explicit InEngine(std::atomic<bool> &flag) : m_flag(flag) { m_flag = true; }
-    ~InEngine() { m_flag = false; }
-    std::atomic<bool> &m_flag;
-};
-
 // Whether text is already what decimalText would make of it: [-]digits[.digits] or [-].digits
 // with no leading or trailing zeros (or "0"), within the significant digits NUMBER keeps (40
 // when the leading base-100 pair is full, else 39) and the 40 digits shown without exponent.
@@ -249,15 +240,45 @@ void OraQuery::fail(const OraDbError &error)
 // ---------------------------------------------------------------------------------
 // Execution
 
+// The statement of a query while it is inside an engine call. A cancel goes to that statement
+// alone, never to the session: a cancel that comes as the call ends must not stop another
+// cursor of the same session.
+class OraQuery::CancelTarget
+{
+public:
+    explicit CancelTarget(OraQuery &query) : m_query(query) {}
+    ~CancelTarget() { set(nullptr); }
+    CancelTarget(const CancelTarget &) = delete;
+    CancelTarget &operator=(const CancelTarget &) = delete;
+
+    void set(engine::Statement *statement)
+    {
+        QMutexLocker lock(&m_query.m_cancelMutex);
+        m_query.m_cancelTarget = statement;
+    }
+
+private:
+    OraQuery &m_query;
+};
+
+void OraQuery::cancelInEngine()
+{
+    QMutexLocker lock(&m_cancelMutex);
+    if (m_cancelTarget)
+        m_cancelTarget->cancel();
+}
+
 OraQuery::ExecResult OraQuery::executeOn(engine::Session &s, std::unique_ptr<engine::Statement> &statement,
                                          QString &preparedSql, const QString &sql,
-                                         const QList<OraParam> &params, bool commitDml)
+                                         const QList<OraParam> &params, bool commitDml, CancelTarget &target)
 {
     if (!statement || preparedSql != sql) {
+        target.set(nullptr);
         statement.reset();
         statement = s.prepare(sql);
         preparedSql = sql;
     }
+    target.set(statement.get());
     const QStringList names = statement->parameterNames();
     for (int i = 0; i < names.size(); ++i) {
         for (const OraParam &p : params) {
@@ -411,13 +432,13 @@ void OraQuery::run(bool nonBlocking)
     bool ran = false;
     {
         QMutexLocker lock(&m_session->engineLock());
-        InEngine inEngine(m_inEngine);
+        CancelTarget target(*this);
         auto s = m_session->engineSession();
         try {
             if (!s || !s->isOpen())
                 throw OraDbException(
                     layerError(3114, QStringLiteral("ORA-03114: データベースに接続されていません。")));
-            r = executeOn(*s, m_statement, m_preparedSql, m_sql, m_params, commitDml);
+            r = executeOn(*s, m_statement, m_preparedSql, m_sql, m_params, commitDml, target);
             ran = true;
             m_fetchLanguage = r.language;
             if (r.isQuery) {
@@ -515,7 +536,8 @@ int OraQuery::fetchMore()
     OraDbError error;
     {
         QMutexLocker lock(&m_session->engineLock());
-        InEngine inEngine(m_inEngine);
+        CancelTarget target(*this);
+        target.set(m_statement.get());
         try {
             m_cursorOpen = fetchLocked(m_fetchRows);
         } catch (const std::exception &e) {
@@ -579,12 +601,12 @@ void OraQuery::startWorker()
                 bool query = false;
                 {
                     QMutexLocker lock(engineLock);
-                    InEngine inEngine(m_inEngine);
+                    CancelTarget target(*this);
                     if (!s || !s->isOpen())
                         throw engine::OraException(engine::oraError(3114, engine::Language::English));
                     if (m_stop)
                         throw engine::OraException(engine::oraError(1013, s->language()));
-                    ExecResult r = executeOn(*s, m_statement, m_preparedSql, sql, params, commitDml);
+                    ExecResult r = executeOn(*s, m_statement, m_preparedSql, sql, params, commitDml, target);
                     query = r.isQuery;
                     m_fetchLanguage = r.language;
                     QMutexLocker out(&m_mutex);
@@ -599,7 +621,8 @@ void OraQuery::startWorker()
                 while (more) {
                     {
                         QMutexLocker lock(engineLock);
-                        InEngine inEngine(m_inEngine);
+                        CancelTarget target(*this);
+                        target.set(m_statement.get());
                         more = fetchLocked(pageSize);
                     }
                     post();
@@ -629,10 +652,8 @@ void OraQuery::stopWorker()
         return;
     m_stop = true;
     // The engine only interrupts a statement that runs; repeat until the worker is out.
-    std::shared_ptr<engine::Session> s = m_session ? m_session->engineSession() : nullptr;
     while (m_executing || m_fetching) {
-        if (s && m_inEngine)
-            s->cancel();
+        cancelInEngine();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     m_worker.join();
@@ -641,9 +662,7 @@ void OraQuery::stopWorker()
 void OraQuery::breakExec()
 {
     m_stop = true;
-    if (m_session && m_inEngine)
-        if (auto s = m_session->engineSession())
-            s->cancel();
+    cancelInEngine();
 }
 
 bool OraQuery::waitForFinished(int timeoutMs)
@@ -693,9 +712,8 @@ void OraQuery::deliverNow()
     m_delivering = true;
     m_posted = false;
     // A cancel that came before the engine started the statement is repeated.
-    if (m_stop && m_executing && m_inEngine && m_session)
-        if (auto s = m_session->engineSession())
-            s->cancel();
+    if (m_stop && m_executing)
+        cancelInEngine();
     WorkerOutcome got;
     bool haveExecuted = false, haveError = false, haveFinished = false;
     qint64 published = 0;

@@ -277,11 +277,14 @@ private:
     struct ExecResult;
     struct WorkerOutcome;
     struct Record;
+    class CancelTarget;
 
     // Runs sql on s (engine lock held by the caller), preparing it anew when it changed. Throws.
     static ExecResult executeOn(engine::Session &s, std::unique_ptr<engine::Statement> &statement,
                                 QString &preparedSql, const QString &sql, const QList<OraParam> &params,
-                                bool commitDml);
+                                bool commitDml, CancelTarget &target);
+    // Cancels this query's statement if it is inside the engine now (any thread).
+    void cancelInEngine();
     // Takes over what an execution tells about its result.
     void adoptResult(const ExecResult &r);
 
@@ -348,6 +351,11 @@ private:
     QString formatDateTime(const QDateTime &value, bool timestamp) const;
     void appendCellText(QString &out, const RowStore::Cell &cell, const OraField &field) const;
 
+    // This query's statement while it is inside an engine call, for a cancel from any thread;
+    // m_cancelMutex keeps it alive while a cancel uses it.
+    QMutex m_cancelMutex;
+    engine::Statement *m_cancelTarget = nullptr;
+
     // Shared with the worker (m_mutex).
     mutable QMutex m_mutex;
     RowStore m_store;
@@ -356,7 +364,6 @@ private:
     std::atomic<bool> m_executing{false};
     std::atomic<bool> m_fetching{false};
     std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_inEngine{false}; // this query's statement holds the engine session
     std::atomic<qint64> m_published{0};
     std::atomic<bool> m_posted{false};   // a delivery event is queued
     std::atomic<int> m_fetchLanguage{0}; // the session's message language, for a cancel between rows

@@ -798,6 +798,75 @@ private slots:
         QCOMPARE(scalar(*s, QStringLiteral("SELECT 2 FROM dual")), QStringLiteral("2"));
     }
 
+    // A cancel of one statement reaches that statement alone: when it is not stepping, its
+    // own next fetch answers it, never another cursor of the session; a new execute of it
+    // starts afresh.
+    void cancelOfOneStatementLeavesOtherCursorsAlone()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        const QString rows = QStringLiteral("SELECT LEVEL FROM dual CONNECT BY LEVEL <= 5");
+        auto other = s->prepare(rows);
+        other->execute();
+        QVERIFY(other->next());
+        auto target = s->prepare(rows);
+        target->execute();
+        QVERIFY(target->next());
+        target->cancel();
+        QCOMPARE(errorCode([&] { QVERIFY(other->next()); }), 0);
+        QCOMPARE(errorCode([&] { target->next(); }), 1013);
+        QCOMPARE(errorCode([&] { QVERIFY(other->next()); }), 0);
+
+        // Cancels of a statement that ran to its end, or of one never executed, reach nobody.
+        auto finished = s->prepare(QStringLiteral("SELECT 1 FROM dual"));
+        finished->execute();
+        while (finished->next()) {
+        }
+        finished->cancel();
+        auto idle = s->prepare(QStringLiteral("SELECT 2 FROM dual"));
+        idle->cancel();
+        QCOMPARE(errorCode([&] { QVERIFY(other->next()); }), 0);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT 3 FROM dual")), QStringLiteral("3"));
+        idle->execute();
+        QVERIFY(idle->next());
+        QCOMPARE(idle->displayText(0), QStringLiteral("2"));
+
+        target->execute();
+        QVERIFY(target->next());
+        QCOMPARE(target->displayText(0), QStringLiteral("1"));
+    }
+
+    // A cancel of a statement while it runs stops it with ORA-01013 and leaves the session's
+    // other cursor as it was.
+    void cancelOfARunningStatement()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        auto other = s->prepare(QStringLiteral("SELECT LEVEL FROM dual CONNECT BY LEVEL <= 3"));
+        other->execute();
+        QVERIFY(other->next());
+        auto st = s->prepare(
+            QStringLiteral("SELECT COUNT(*) FROM (SELECT LEVEL r FROM dual CONNECT BY LEVEL <= 100000000)"));
+        std::atomic<bool> stop{false};
+        std::thread canceller([&] {
+            // Repeated, as a cancel that comes before the statement starts does nothing.
+            while (!stop) {
+                st->cancel();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        const int code = errorCode([&] {
+            st->execute();
+            while (st->next()) {
+            }
+        });
+        stop = true;
+        canceller.join();
+        QCOMPARE(code, 1013);
+        QVERIFY(other->next());
+        QCOMPARE(other->displayText(0), QStringLiteral("2"));
+    }
+
     void datesShownThroughSessionFormat()
     {
         QString sid;

@@ -609,6 +609,29 @@ private slots:
         QCOMPARE(scalar(*m_session, QStringLiteral("SELECT COUNT(*) FROM t60")), QStringLiteral("64"));
     }
 
+    // Cancels that land anywhere around the end of a query, also just after its statement
+    // left the engine, stop that query alone: the other cursor of the session goes on.
+    void lateCancelsLeaveOtherCursorsOfTheSessionAlone()
+    {
+        OraQuery paged(m_session.get());
+        paged.setFetchRows(1);
+        paged.setSql(QStringLiteral("SELECT n FROM big ORDER BY n"));
+        paged.open();
+        for (int round = 0; round < 200; ++round) {
+            OraQuery quick(m_session.get());
+            quick.setNonBlocking(true);
+            quick.setSql(QStringLiteral("SELECT COUNT(*) FROM big a, t60 b WHERE a.n > %1").arg(round * 20));
+            quick.open();
+            // The cancel lands at a different point of the run each round.
+            std::this_thread::sleep_for(std::chrono::microseconds(round * 53 % 4000));
+            quick.breakExec();
+            QVERIFY(quick.waitForFinished(30000));
+            QVERIFY2(quick.errorCode() == 0 || quick.errorCode() == 1013, qPrintable(quick.errorMessage()));
+            QCOMPARE(errorCode([&] { paged.fetchMore(); }), 0);
+            QCOMPARE(paged.recordCount(), round + 2);
+        }
+    }
+
     void nonBlockingErrorsArriveOnTheOwningThread()
     {
         OraQuery q(m_session.get());
