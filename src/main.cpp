@@ -9,6 +9,7 @@
 #include "objcmd/DropCommands.h"
 #include "objcmd/MaintenanceCommands.h"
 #include "platform/Desktop.h"
+#include "tools/ObjDdl.h"
 #include "tools/ToolCommands.h"
 #include "transfer/TransferCommands.h"
 #include "worksheet/SQLChild.h"
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
         objcmd::registerCompileAndMaintenanceCommands();
         objcmd::registerAccountAndNameListCommands();
         registerSchemaDesignerCommands();
+        registerObjectSourceWindow();
     });
     return Startup::run(app);
 }
