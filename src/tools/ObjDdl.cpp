@@ -195,6 +195,11 @@ TfmObjDdl::~TfmObjDdl()
     unregisterEditorHost(this);
 }
 
+TfmWaitMsg *TfmObjDdl::waitBox() const
+{
+    return m_waitBox.data();
+}
+
 const EditorTraits &TfmObjDdl::editorTraits() const
 {
     return EditorTraits::forCode(ObjectSourceEditor);
@@ -512,13 +517,12 @@ void TfmObjDdl::dxSaveAsClick()
 
 void registerObjectSourceWindow()
 {
-    objcmd::registerToolWindow(objcmd::ToolWindowKind::ObjectSource,
-                               [](TfmSQLChild *worksheet, QWidget *owner) -> QDialog * {
-                                   return new TfmObjDdl(worksheet, owner);
-                               });
+    objcmd::registerToolWindow(
+        objcmd::ToolWindowKind::ObjectSource,
+        [](TfmSQLChild *worksheet, QWidget *owner) -> QDialog * { return new TfmObjDdl(worksheet, owner); });
     if (!fmSQLMain)
         return;
-    for (const char *name : {"dxDdlIndex", "dxDdlSequence", "dxDdlView", "dxDdlSynonym", "dxDdlFunc", "dxDdlProc",
-                             "dxDdlPkg", "dxDdlPkgBody", "dxDdlDbLink"})
+    for (const char *name : {"dxDdlIndex", "dxDdlSequence", "dxDdlView", "dxDdlSynonym", "dxDdlFunc",
+                             "dxDdlProc", "dxDdlPkg", "dxDdlPkgBody", "dxDdlDbLink"})
         fmSQLMain->setCommandHandler(QString::fromLatin1(name), objcmd::objectSourceHandler(0));
 }

@@ -52,7 +52,7 @@ public:
     // Shows the wait box once the run has lasted kWaitBoxDelayMs.
     QTimer *WaitBoxTimer = nullptr;
     // The run's wait box while the run lasts (hidden until WaitBoxTimer fires).
-    TfmWaitMsg *waitBox() const { return m_waitBox.data(); }
+    TfmWaitMsg *waitBox() const;
 
     // The handler of WaitBoxTimer: stops it, sets the default cursor, shows the box.
     void ShowWaitBox();

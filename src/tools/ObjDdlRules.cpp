@@ -15,31 +15,46 @@ const QList<SchemaKind> &schemaKinds()
     static const QList<SchemaKind> kinds = {
         {QStringLiteral("TABLE"), QStringLiteral(" テーブル"), QStringLiteral("テーブルが存在しません。"),
          QStringLiteral("テーブル.sql")},
-        {QStringLiteral("INDEX"), QStringLiteral(" インデックス"), QStringLiteral("インデックスが存在しません。"),
-         QStringLiteral("インデックス.sql")},
+        {QStringLiteral("INDEX"), QStringLiteral(" インデックス"),
+         QStringLiteral("インデックスが存在しません。"), QStringLiteral("インデックス.sql")},
         {QStringLiteral("SEQUENCE"), QStringLiteral(" 順序"), QStringLiteral("順序が存在しません。"),
          QStringLiteral("順序.sql")},
         {QStringLiteral("VIEW"), QStringLiteral(" ビュー"), QStringLiteral("ビューが存在しません。"),
          QStringLiteral("ビュー.sql")},
-        {QStringLiteral("SYNONYM"), QStringLiteral(" シノニム"), QStringLiteral("シノニムが存在しません。"), {}},
+        {QStringLiteral("SYNONYM"),
+         QStringLiteral(" シノニム"),
+         QStringLiteral("シノニムが存在しません。"),
+         {}},
         {QStringLiteral("FUNCTION"), QStringLiteral(" ファンクション"),
          QStringLiteral("ファンクションが存在しません。"), QStringLiteral("ファンクション.sql")},
-        {QStringLiteral("PROCEDURE"), QStringLiteral(" プロシージャ"), QStringLiteral("プロシージャが存在しません。"),
-         QStringLiteral("プロシージャ.sql")},
+        {QStringLiteral("PROCEDURE"), QStringLiteral(" プロシージャ"),
+         QStringLiteral("プロシージャが存在しません。"), QStringLiteral("プロシージャ.sql")},
         {QStringLiteral("TRIGGER"), QStringLiteral(" トリガー"), QStringLiteral("トリガーが存在しません。"),
          QStringLiteral("トリガー.sql")},
-        {QStringLiteral("PACKAGE"), QStringLiteral(" パッケージ"), QStringLiteral("パッケージが存在しません。"),
-         QStringLiteral("パッケージ.sql")},
+        {QStringLiteral("PACKAGE"), QStringLiteral(" パッケージ"),
+         QStringLiteral("パッケージが存在しません。"), QStringLiteral("パッケージ.sql")},
         {QStringLiteral("PACKAGE BODY"), QStringLiteral(" パッケージ本体"),
          QStringLiteral("パッケージ本体が存在しません。"), QStringLiteral("パッケージ本体.sql")},
-        {QStringLiteral("VARRAY"), QStringLiteral(" VARRAY型"), QStringLiteral("VARRAY型が存在しません。"), {}},
-        {QStringLiteral("NESTED TABLE"), QStringLiteral(" ネストしたテーブル型"),
-         QStringLiteral("ネストしたテーブル型が存在しません。"), {}},
-        {QStringLiteral("OBJECT TYPE"), QStringLiteral(" オブジェクト型"), QStringLiteral("オブジェクト型が存在しません。"),
+        {QStringLiteral("VARRAY"),
+         QStringLiteral(" VARRAY型"),
+         QStringLiteral("VARRAY型が存在しません。"),
          {}},
-        {QStringLiteral("CLUSTER"), QStringLiteral(" クラスタ"), QStringLiteral("クラスタが存在しません。"), {}},
-        {QStringLiteral("DB LINK"), QStringLiteral(" データベースリンク"),
-         QStringLiteral("データベースリンクが存在しません。"), {}},
+        {QStringLiteral("NESTED TABLE"),
+         QStringLiteral(" ネストしたテーブル型"),
+         QStringLiteral("ネストしたテーブル型が存在しません。"),
+         {}},
+        {QStringLiteral("OBJECT TYPE"),
+         QStringLiteral(" オブジェクト型"),
+         QStringLiteral("オブジェクト型が存在しません。"),
+         {}},
+        {QStringLiteral("CLUSTER"),
+         QStringLiteral(" クラスタ"),
+         QStringLiteral("クラスタが存在しません。"),
+         {}},
+        {QStringLiteral("DB LINK"),
+         QStringLiteral(" データベースリンク"),
+         QStringLiteral("データベースリンクが存在しません。"),
+         {}},
     };
     return kinds;
 }
@@ -54,10 +69,12 @@ struct SecurityKind
 const SecurityKind *securityKind(int sourceKind)
 {
     static const QList<SecurityKind> kinds = {
-        {QStringLiteral("ROLE"), QStringLiteral("オブジェクトソース - ロール"), QStringLiteral("ロールが存在しません。")},
+        {QStringLiteral("ROLE"), QStringLiteral("オブジェクトソース - ロール"),
+         QStringLiteral("ロールが存在しません。")},
         {QStringLiteral("PROFILE"), QStringLiteral("オブジェクトソース - プロファイル"),
          QStringLiteral("プロファイルが存在しません。")},
-        {QStringLiteral("USER"), QStringLiteral("オブジェクトソース - ユーザー"), QStringLiteral("ユーザーが存在しません。")},
+        {QStringLiteral("USER"), QStringLiteral("オブジェクトソース - ユーザー"),
+         QStringLiteral("ユーザーが存在しません。")},
     };
     return sourceKind >= 1 && sourceKind <= 3 ? &kinds[sourceKind - 1] : nullptr;
 }
@@ -96,8 +113,8 @@ RunPlan planRun(const RunInput &input)
     plan.schema = input.schema;
     plan.missing = kind->missing;
     const bool folder = input.treeLevel == kFolderLevel;
-    plan.caption = folder ? kCaptionHead + input.schema + kind->captionWord
-                          : kCaptionHead + input.schema + u'.' + input.object;
+    plan.caption = folder ? QString(kCaptionHead + input.schema + kind->captionWord)
+                          : QString(kCaptionHead + input.schema + u'.' + input.object);
     plan.names = dict::objectSourceNames(kind->type, input.schema, folder ? QString() : input.object);
     return plan;
 }

@@ -22,10 +22,10 @@ constexpr int kWaitBoxDelayMs = 2000;
 // One of the fifteen schema kinds, by its object tree kind string.
 struct SchemaKind
 {
-    QString type;          // "TABLE" ... "DB LINK"
-    QString captionWord;   // " テーブル": after the schema in a folder's caption
-    QString missing;       // "テーブルが存在しません。"
-    QString fileWord;      // "テーブル.sql"; empty for the six kinds without one
+    QString type;        // "TABLE" ... "DB LINK"
+    QString captionWord; // " テーブル": after the schema in a folder's caption
+    QString missing;     // "テーブルが存在しません。"
+    QString fileWord;    // "テーブル.sql"; empty for the six kinds without one
 };
 // The kind of a tree kind string, in the order the kinds are tested; nullptr for any
 // other text.
