@@ -2,7 +2,7 @@
 // 1,000 index blocks read straight from the dictionary on the worksheet's query: what
 // the run adds (name list, wait box, events, joining, the editor) on top of the reads.
 // Prints the ratio (the promise: at most 1.5).
-// Usage: bench_objectsource [INDEXES]   (default 1000; figures from a Release build)
+// Usage: bench_objddl [INDEXES]   (default 1000; figures from a Release build)
 #include "engine/PasswordHash.h"
 #include "objcmd/ToolWindows.h"
 #include "tools/ObjDdl.h"
