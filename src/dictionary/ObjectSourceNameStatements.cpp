@@ -57,9 +57,9 @@ bool shapeOf(const QString &kind, NameListShape *shape)
         *shape = plainList("TRIGGERS", "TRIGGER_NAME");
     } else if (kind == QLatin1String("VARRAY") || kind == QLatin1String("NESTED TABLE")) {
         *shape = plainList("COLL_TYPES", "TYPE_NAME");
-        shape->before = QStringLiteral("AND COLL_TYPE = ") +
-                        literal(kind == QLatin1String("VARRAY") ? QStringLiteral("VARYING ARRAY")
-                                                                 : QStringLiteral("TABLE"));
+        shape->before = QStringLiteral("AND COLL_TYPE = ") + literal(kind == QLatin1String("VARRAY")
+                                                                         ? QStringLiteral("VARYING ARRAY")
+                                                                         : QStringLiteral("TABLE"));
     } else if (kind == QLatin1String("OBJECT TYPE")) {
         *shape = plainList("TYPES", "TYPE_NAME");
         shape->before = QStringLiteral("AND TYPECODE = ") + literal(QStringLiteral("OBJECT"));
@@ -80,8 +80,8 @@ DictStatement objectSourceNames(const QString &kind, const QString &owner, const
     NameListShape shape;
     if (!shapeOf(kind, &shape))
         return {};
-    QString rest = QStringLiteral("WHERE ") + shape.ownerColumn + QStringLiteral(" = ") + literal(owner) +
-                   shape.before;
+    QString rest =
+        QStringLiteral("WHERE ") + shape.ownerColumn + QStringLiteral(" = ") + literal(owner) + shape.before;
     if (!object.isEmpty())
         rest += QStringLiteral("AND ") + shape.nameColumn + QStringLiteral(" = ") + literal(object);
     rest += shape.after + QStringLiteral("ORDER BY ") + shape.nameColumn + u' ';

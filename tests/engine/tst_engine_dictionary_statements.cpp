@@ -275,9 +275,9 @@ QList<DictionaryStatement> builtStatements()
 
     // The object source window's name lists: every kind, a folder and one object, and
     // the roles, profiles and users.
-    for (const char *kind : {"TABLE", "INDEX", "SEQUENCE", "VIEW", "SYNONYM", "FUNCTION", "PROCEDURE", "TRIGGER",
-                             "PACKAGE", "PACKAGE BODY", "VARRAY", "NESTED TABLE", "OBJECT TYPE", "CLUSTER",
-                             "DB LINK"}) {
+    for (const char *kind :
+         {"TABLE", "INDEX", "SEQUENCE", "VIEW", "SYNONYM", "FUNCTION", "PROCEDURE", "TRIGGER", "PACKAGE",
+          "PACKAGE BODY", "VARRAY", "NESTED TABLE", "OBJECT TYPE", "CLUSTER", "DB LINK"}) {
         const QString k = QString::fromLatin1(kind);
         pair(QStringLiteral("object-source/names %1").arg(k), dict::objectSourceNames(k, owner, QString()));
         pair(QStringLiteral("object-source/name %1").arg(k), dict::objectSourceNames(k, owner, table));

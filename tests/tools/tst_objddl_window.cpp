@@ -59,9 +59,10 @@ private:
 
     QString tablespaceOf(const QString &index)
     {
-        return scalar(*m_system, QStringLiteral("SELECT TABLESPACE_NAME FROM DBA_INDEXES WHERE OWNER = 'SCOTT' "
-                                                "AND INDEX_NAME = '%1'")
-                                     .arg(index));
+        return scalar(*m_system,
+                      QStringLiteral("SELECT TABLESPACE_NAME FROM DBA_INDEXES WHERE OWNER = 'SCOTT' "
+                                     "AND INDEX_NAME = '%1'")
+                          .arg(index));
     }
 
     QTreeWidgetItem *focusFolder(const QString &kind)
@@ -196,16 +197,17 @@ private slots:
         QVERIFY(m_shown);
         QVERIFY(modal);
         QCOMPARE(menus, (QStringList{"ファイル(&F)", "編集(&E)"}));
-        QCOMPARE(tools, (QStringList{"dxSaveAs", "|", "dxPrint", "dxPrintPreview", "|", "dxCut", "dxCopy",
-                                     "dxPaste", "dxDelete", "|", "dxUndo", "dxRedo", "|", "dxSearch",
-                                     "dxReplace"}));
+        QCOMPARE(tools,
+                 (QStringList{"dxSaveAs", "|", "dxPrint", "dxPrintPreview", "|", "dxCut", "dxCopy", "dxPaste",
+                              "dxDelete", "|", "dxUndo", "dxRedo", "|", "dxSearch", "dxReplace"}));
         QCOMPARE(m_caption, QStringLiteral("オブジェクトソース - SCOTT インデックス"));
-        const QString expected = QStringLiteral("CREATE INDEX SCOTT.EMP_ENAME \r\nON SCOTT.EMP(ENAME) \r\n TABLESPACE ") +
-                                 tablespaceOf(QStringLiteral("EMP_ENAME")) +
-                                 QStringLiteral(";\r\n/\r\n\r\n\r\n"
-                                                "CREATE UNIQUE INDEX SCOTT.PK_EMP \r\nON SCOTT.EMP(EMPNO) \r\n "
-                                                "TABLESPACE ") +
-                                 tablespaceOf(QStringLiteral("PK_EMP")) + QStringLiteral(";\r\n/");
+        const QString expected =
+            QStringLiteral("CREATE INDEX SCOTT.EMP_ENAME \r\nON SCOTT.EMP(ENAME) \r\n TABLESPACE ") +
+            tablespaceOf(QStringLiteral("EMP_ENAME")) +
+            QStringLiteral(";\r\n/\r\n\r\n\r\n"
+                           "CREATE UNIQUE INDEX SCOTT.PK_EMP \r\nON SCOTT.EMP(EMPNO) \r\n "
+                           "TABLESPACE ") +
+            tablespaceOf(QStringLiteral("PK_EMP")) + QStringLiteral(";\r\n/");
         QCOMPARE(m_text, expected);
         QVERIFY(m_boxes.isEmpty());
         // The selection follows the focused node again.
@@ -219,14 +221,17 @@ private slots:
         QTest::addColumn<QString>("name"); // empty: the folder
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("index") << "INDEX" << "PK_EMP" << QByteArray("dxDdlIndex")
-                               << "オブジェクトソース - SCOTT.PK_EMP";
-        QTest::newRow("sequence") << "SEQUENCE" << "EMP_S" << QByteArray("dxDdlSequence")
+        QTest::newRow("index") << "INDEX"
+                               << "PK_EMP" << QByteArray("dxDdlIndex") << "オブジェクトソース - SCOTT.PK_EMP";
+        QTest::newRow("sequence") << "SEQUENCE"
+                                  << "EMP_S" << QByteArray("dxDdlSequence")
                                   << "オブジェクトソース - SCOTT.EMP_S";
-        QTest::newRow("synonym folder") << "SYNONYM" << "" << QByteArray("dxDdlSynonym")
-                                        << "オブジェクトソース - SCOTT シノニム";
-        QTest::newRow("sequence folder") << "SEQUENCE" << "" << QByteArray("dxDdlSequence")
-                                         << "オブジェクトソース - SCOTT 順序";
+        QTest::newRow("synonym folder")
+            << "SYNONYM"
+            << "" << QByteArray("dxDdlSynonym") << "オブジェクトソース - SCOTT シノニム";
+        QTest::newRow("sequence folder")
+            << "SEQUENCE"
+            << "" << QByteArray("dxDdlSequence") << "オブジェクトソース - SCOTT 順序";
     }
 
     // The window takes the kind from the focused node, not from the command.
@@ -279,12 +284,16 @@ private slots:
         QTest::addColumn<QString>("create");
         QTest::addColumn<QString>("drop");
         QTest::addColumn<QString>("message");
-        QTest::newRow("emptied folder") << "VIEW" << "" << QByteArray("dxDdlView")
-                                        << "CREATE VIEW scott.gone_v AS SELECT 1 AS n FROM dual"
-                                        << "DROP VIEW scott.gone_v" << "ビューが存在しません。";
-        QTest::newRow("dropped index") << "INDEX" << "GONE_IX" << QByteArray("dxDdlIndex")
+        QTest::newRow("emptied folder")
+            << "VIEW"
+            << "" << QByteArray("dxDdlView") << "CREATE VIEW scott.gone_v AS SELECT 1 AS n FROM dual"
+            << "DROP VIEW scott.gone_v"
+            << "ビューが存在しません。";
+        QTest::newRow("dropped index") << "INDEX"
+                                       << "GONE_IX" << QByteArray("dxDdlIndex")
                                        << "CREATE INDEX scott.gone_ix ON scott.emp (empno, ename)"
-                                       << "DROP INDEX scott.gone_ix" << "インデックスが存在しません。";
+                                       << "DROP INDEX scott.gone_ix"
+                                       << "インデックスが存在しません。";
     }
 
     // Objects dropped after the tree was loaded: the kind's warning, no window.

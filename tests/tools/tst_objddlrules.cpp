@@ -25,35 +25,65 @@ private slots:
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QString>("namesObject"); // the one name the list asks for
         const QString head = QStringLiteral("オブジェクトソース - ");
-        QTest::newRow("table folder") << 0 << 1 << "TABLE" << -1 << "" << "TABLE" << head + "SCOTT テーブル"
-                                      << "テーブルが存在しません。" << "";
-        QTest::newRow("table") << 0 << 2 << "TABLE" << -1 << "" << "TABLE" << head + "SCOTT.EMP"
-                               << "テーブルが存在しません。" << "EMP";
-        QTest::newRow("index folder") << 0 << 1 << "INDEX" << -1 << "" << "INDEX" << head + "SCOTT インデックス"
-                                      << "インデックスが存在しません。" << "";
-        QTest::newRow("package body") << 0 << 2 << "PACKAGE BODY" << -1 << "" << "PACKAGE BODY"
-                                      << head + "SCOTT.EMP" << "パッケージ本体が存在しません。" << "EMP";
-        QTest::newRow("nested table folder") << 0 << 1 << "NESTED TABLE" << -1 << "" << "NESTED TABLE"
-                                             << head + "SCOTT ネストしたテーブル型"
-                                             << "ネストしたテーブル型が存在しません。" << "";
-        QTest::newRow("db link folder") << 0 << 1 << "DB LINK" << -1 << "" << "DB LINK"
-                                        << head + "SCOTT データベースリンク"
-                                        << "データベースリンクが存在しません。" << "";
+        QTest::newRow("table folder") << 0 << 1 << "TABLE" << -1 << ""
+                                      << "TABLE" << head + "SCOTT テーブル"
+                                      << "テーブルが存在しません。"
+                                      << "";
+        QTest::newRow("table") << 0 << 2 << "TABLE" << -1 << ""
+                               << "TABLE" << head + "SCOTT.EMP"
+                               << "テーブルが存在しません。"
+                               << "EMP";
+        QTest::newRow("index folder") << 0 << 1 << "INDEX" << -1 << ""
+                                      << "INDEX" << head + "SCOTT インデックス"
+                                      << "インデックスが存在しません。"
+                                      << "";
+        QTest::newRow("package body") << 0 << 2 << "PACKAGE BODY" << -1 << ""
+                                      << "PACKAGE BODY" << head + "SCOTT.EMP"
+                                      << "パッケージ本体が存在しません。"
+                                      << "EMP";
+        QTest::newRow("nested table folder") << 0 << 1 << "NESTED TABLE" << -1 << ""
+                                             << "NESTED TABLE" << head + "SCOTT ネストしたテーブル型"
+                                             << "ネストしたテーブル型が存在しません。"
+                                             << "";
+        QTest::newRow("db link folder") << 0 << 1 << "DB LINK" << -1 << ""
+                                        << "DB LINK" << head + "SCOTT データベースリンク"
+                                        << "データベースリンクが存在しません。"
+                                        << "";
         // A schema node, a column and anything else match no kind: nothing is read.
-        QTest::newRow("schema node") << 0 << 0 << "SCHEMA" << -1 << "" << "" << "オブジェクトソース" << ""
+        QTest::newRow("schema node") << 0 << 0 << "SCHEMA" << -1 << ""
+                                     << ""
+                                     << "オブジェクトソース"
+                                     << ""
                                      << "";
-        QTest::newRow("column") << 0 << 3 << "COLUMN" << -1 << "" << "" << "オブジェクトソース" << "" << "";
-        QTest::newRow("roles") << 1 << 2 << "TABLE" << 1 << "ロール" << "ROLE" << head + "ロール"
-                               << "ロールが存在しません。" << "";
-        QTest::newRow("one role") << 1 << 2 << "TABLE" << 2 << "DBA" << "ROLE" << head + "DBA"
-                                  << "ロールが存在しません。" << "DBA";
-        QTest::newRow("profiles") << 2 << 1 << "INDEX" << 1 << "" << "PROFILE" << head + "プロファイル"
-                                  << "プロファイルが存在しません。" << "";
-        QTest::newRow("one user") << 3 << -1 << "" << 2 << "SCOTT" << "USER" << head + "SCOTT"
-                                  << "ユーザーが存在しません。" << "SCOTT";
-        QTest::newRow("users") << 3 << -1 << "" << 1 << "ユーザー" << "USER" << head + "ユーザー"
-                               << "ユーザーが存在しません。" << "";
-        QTest::newRow("unknown source kind") << 4 << 1 << "TABLE" << 1 << "" << "" << "オブジェクトソース" << ""
+        QTest::newRow("column") << 0 << 3 << "COLUMN" << -1 << ""
+                                << ""
+                                << "オブジェクトソース"
+                                << ""
+                                << "";
+        QTest::newRow("roles") << 1 << 2 << "TABLE" << 1 << "ロール"
+                               << "ROLE" << head + "ロール"
+                               << "ロールが存在しません。"
+                               << "";
+        QTest::newRow("one role") << 1 << 2 << "TABLE" << 2 << "DBA"
+                                  << "ROLE" << head + "DBA"
+                                  << "ロールが存在しません。"
+                                  << "DBA";
+        QTest::newRow("profiles") << 2 << 1 << "INDEX" << 1 << ""
+                                  << "PROFILE" << head + "プロファイル"
+                                  << "プロファイルが存在しません。"
+                                  << "";
+        QTest::newRow("one user") << 3 << -1 << "" << 2 << "SCOTT"
+                                  << "USER" << head + "SCOTT"
+                                  << "ユーザーが存在しません。"
+                                  << "SCOTT";
+        QTest::newRow("users") << 3 << -1 << "" << 1 << "ユーザー"
+                               << "USER" << head + "ユーザー"
+                               << "ユーザーが存在しません。"
+                               << "";
+        QTest::newRow("unknown source kind") << 4 << 1 << "TABLE" << 1 << ""
+                                             << ""
+                                             << "オブジェクトソース"
+                                             << ""
                                              << "";
     }
 
@@ -106,14 +136,30 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("previous");
         QTest::addColumn<QString>("proposed");
-        QTest::newRow("index folder") << 1 << "INDEX" << "/x/old.sql" << "SCOTTインデックス.sql";
-        QTest::newRow("package body folder") << 1 << "PACKAGE BODY" << "" << "SCOTTパッケージ本体.sql";
-        QTest::newRow("synonym folder, first") << 1 << "SYNONYM" << "" << "";
-        QTest::newRow("synonym folder, again") << 1 << "SYNONYM" << "/x/old.sql" << "/x/old.sql";
-        QTest::newRow("db link folder") << 1 << "DB LINK" << "/x/l.sql" << "/x/l.sql";
-        QTest::newRow("cluster folder") << 1 << "CLUSTER" << "" << "";
-        QTest::newRow("object") << 2 << "INDEX" << "/x/old.sql" << "PK_EMP.sql";
-        QTest::newRow("synonym") << 2 << "SYNONYM" << "/x/old.sql" << "PK_EMP.sql";
+        QTest::newRow("index folder") << 1 << "INDEX"
+                                      << "/x/old.sql"
+                                      << "SCOTTインデックス.sql";
+        QTest::newRow("package body folder") << 1 << "PACKAGE BODY"
+                                             << ""
+                                             << "SCOTTパッケージ本体.sql";
+        QTest::newRow("synonym folder, first") << 1 << "SYNONYM"
+                                               << ""
+                                               << "";
+        QTest::newRow("synonym folder, again") << 1 << "SYNONYM"
+                                               << "/x/old.sql"
+                                               << "/x/old.sql";
+        QTest::newRow("db link folder") << 1 << "DB LINK"
+                                        << "/x/l.sql"
+                                        << "/x/l.sql";
+        QTest::newRow("cluster folder") << 1 << "CLUSTER"
+                                        << ""
+                                        << "";
+        QTest::newRow("object") << 2 << "INDEX"
+                                << "/x/old.sql"
+                                << "PK_EMP.sql";
+        QTest::newRow("synonym") << 2 << "SYNONYM"
+                                 << "/x/old.sql"
+                                 << "PK_EMP.sql";
     }
 
     void proposals()
@@ -130,11 +176,16 @@ private slots:
     {
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QString>("file");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("one line") << "/" << "/\r\n";
-        QTest::newRow("script") << "A;\r\n/\r\n\r\n\r\nB;\r\n/" << "A;\r\n/\r\n\r\n\r\nB;\r\n/\r\n";
-        QTest::newRow("bare line feeds") << "A\nB\n" << "A\r\nB\r\n";
-        QTest::newRow("ends in an empty line") << "A\r\n\r\n" << "A\r\n\r\n";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("one line") << "/"
+                                  << "/\r\n";
+        QTest::newRow("script") << "A;\r\n/\r\n\r\n\r\nB;\r\n/"
+                                << "A;\r\n/\r\n\r\n\r\nB;\r\n/\r\n";
+        QTest::newRow("bare line feeds") << "A\nB\n"
+                                         << "A\r\nB\r\n";
+        QTest::newRow("ends in an empty line") << "A\r\n\r\n"
+                                               << "A\r\n\r\n";
     }
 
     void fileText()
