@@ -652,6 +652,9 @@ struct CreateViewStatement : Statement
     QString queryText; // the view's query as written (the dictionary keeps it)
     bool readOnly = false;
     bool checkOption = false;
+    // WITH READ ONLY or WITH CHECK OPTION as written, with the blanks before it (the
+    // dictionary's TEXT ends with it; the constraint name is not part of it)
+    QString optionText;
     Name constraintName;
     // an object view: OF type, WITH OBJECT IDENTIFIER (attributes) or UNDER superview
     QualifiedName objectType;

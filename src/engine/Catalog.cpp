@@ -484,6 +484,7 @@ const char *const kObjectSchema = R"SQL(
 ALTER TABLE "q$sequences" ADD COLUMN start_with TEXT;
 ALTER TABLE "q$views" ADD COLUMN check_option TEXT;
 ALTER TABLE "q$views" ADD COLUMN column_names TEXT;
+ALTER TABLE "q$views" ADD COLUMN option_text TEXT;
 CREATE TABLE "q$clusters"(obj_id INTEGER PRIMARY KEY, cluster_type TEXT NOT NULL, key_size INTEGER,
     hashkeys INTEGER, hash_expression TEXT, tablespace TEXT, single_table TEXT NOT NULL DEFAULT 'N');
 CREATE TABLE "q$cluster_tables"(table_id INTEGER NOT NULL, cluster_id INTEGER NOT NULL, position INTEGER NOT NULL,

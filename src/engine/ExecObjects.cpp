@@ -21,6 +21,9 @@ namespace engine {
 
 namespace {
 
+// NOMINVALUE of a descending sequence, as the 11g server writes it: -(10^26 - 1).
+const QString kDescendingMinValue = QStringLiteral("-99999999999999999999999999");
+
 using ast::StatementKind;
 
 // A dependency on a stored object, as recordDependencies takes it.
@@ -185,10 +188,9 @@ void exec::objects::executeCreateSequence(ExecContext &ctx, const ast::SequenceS
     const qint64 minValue = o.noMinValue || o.minValue.isEmpty()
                                 ? (ascending ? 1 : std::numeric_limits<qint64>::min() + 1)
                                 : number(o.minValue, 1);
-    const QString minText =
-        o.noMinValue || o.minValue.isEmpty()
-            ? (ascending ? QStringLiteral("1") : QStringLiteral("-9999999999999999999999999999"))
-            : o.minValue;
+    const QString minText = o.noMinValue || o.minValue.isEmpty()
+                                ? (ascending ? QStringLiteral("1") : kDescendingMinValue)
+                                : o.minValue;
     QString maxText = ascending ? QStringLiteral("9999999999999999999999999999") : QStringLiteral("-1");
     qint64 maxValue = ascending ? std::numeric_limits<qint64>::max() : -1;
     if (!o.noMaxValue && !o.maxValue.isEmpty()) {
@@ -258,7 +260,7 @@ void exec::objects::executeAlterSequence(ExecContext &ctx, const ast::SequenceSt
                       : o.minValue.isEmpty() ? row->minValue
                                              : number(o.minValue);
     const QString minText =
-        o.noMinValue ? (increment > 0 ? QStringLiteral("1") : QStringLiteral("-9999999999999999999999999999"))
+        o.noMinValue ? (increment > 0 ? QStringLiteral("1") : kDescendingMinValue)
         : o.minValue.isEmpty()
             ? sqlScalar(ctx.db(), QStringLiteral("SELECT min_value FROM \"q$sequences\" WHERE obj_id = ?1"),
                         {object->id})
@@ -391,10 +393,11 @@ void exec::objects::executeCreateView(ExecContext &ctx, const ast::CreateViewSta
         id = catalog::addObject(ctx.db(), owner, name, QStringLiteral("VIEW"), QStringLiteral("V"), 1);
     }
     SqlQuery v(ctx.db(),
-               QStringLiteral("INSERT INTO \"q$views\"(obj_id, text, read_only, check_option) VALUES "
-                              "(?1, ?2, ?3, ?4)"));
+               QStringLiteral("INSERT INTO \"q$views\"(obj_id, text, read_only, check_option, option_text) "
+                              "VALUES (?1, ?2, ?3, ?4, ?5)"));
     v.bind(1, id).bind(2, s.queryText).bind(3, s.readOnly ? QStringLiteral("Y") : QStringLiteral("N"));
-    v.bind(4, s.checkOption ? QStringLiteral("Y") : QStringLiteral("N")).run();
+    v.bind(4, s.checkOption ? QStringLiteral("Y") : QStringLiteral("N"));
+    v.bind(5, s.optionText.isEmpty() ? QVariant() : QVariant(s.optionText)).run();
     // The column list is kept for recompiling.
     {
         SqlQuery names(ctx.db(),

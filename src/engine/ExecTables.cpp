@@ -984,6 +984,16 @@ void exec::tables::ensureTemporaryTable(ExecContext &ctx, const catalog::ObjectR
                    c.searchCondition == sqlIdent(c.columns.value(0)) + QStringLiteral(" IS NOT NULL")))
             createConstraintTriggers(ctx, c, true);
     }
+    for (const catalog::IndexRow &index : catalog::indexesOf(ctx.db(), table.id)) {
+        QStringList terms;
+        for (const QString &column : index.columns)
+            terms << (index.unique ? keyTerms(columns, {column}) : sqlIdent(column));
+        sqlExec(ctx.db(), QStringLiteral("CREATE ") + (index.unique ? QStringLiteral("UNIQUE ") : QString()) +
+                              QStringLiteral("INDEX IF NOT EXISTS temp.") +
+                              sqlIdent(QStringLiteral("I") + QString::number(index.id)) +
+                              QStringLiteral(" ON ") + sqlIdent(table.storageName) + QStringLiteral(" (") +
+                              terms.join(QStringLiteral(", ")) + u')');
+    }
     const QString mode = sqlScalar(ctx.db(), QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = ?1"),
                                    {QString(QStringLiteral("temporary:") + QString::number(table.id))})
                              .toString();
@@ -1615,8 +1625,10 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
         return;
     }
     const catalog::ObjectRow table = tableForDdl(ctx, s.table, false, QString());
-    if (table.temporary)
-        ctx.fail(3001, {QStringLiteral("CREATE INDEX on a temporary table")}, s.offset);
+    if (table.temporary && std::any_of(s.columns.begin(), s.columns.end(), [](const ast::IndexColumn &c) {
+            return !(c.expr && c.expr->kind == ast::ExprKind::Column && c.expr->parts.size() == 1);
+        }))
+        ctx.fail(3001, {QStringLiteral("CREATE INDEX on an expression of a temporary table")}, s.offset);
     const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
     if (owner != ctx.user() || table.owner != ctx.user()) {
@@ -1668,12 +1680,16 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
     q.bind(4, joinColumns(names))
         .bind(5, s.tablespace.isEmpty() ? QStringLiteral("USERS") : s.tablespace.text);
     q.run();
+    // A temporary table's index goes with each session's instance of it (ensureTemporaryTable),
+    // at once into this session's when it has one.
     const QString sql = QStringLiteral("CREATE ") + (s.unique ? QStringLiteral("UNIQUE ") : QString()) +
-                        QStringLiteral("INDEX ") + sqlIdent(QStringLiteral("I") + QString::number(id)) +
-                        QStringLiteral(" ON ") + sqlIdent(table.storageName) + QStringLiteral(" (") +
+                        QStringLiteral("INDEX ") + (table.temporary ? QStringLiteral("temp.") : QString()) +
+                        sqlIdent(QStringLiteral("I") + QString::number(id)) + QStringLiteral(" ON ") +
+                        sqlIdent(table.storageName) + QStringLiteral(" (") +
                         terms.join(QStringLiteral(", ")) + u')';
+    const bool build = !table.temporary || ctx.temporaryTables().contains(table.id);
     char *error = nullptr;
-    if (sqlite3_exec(ctx.db(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (build && sqlite3_exec(ctx.db(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : "");
         sqlite3_free(error);
         if (message.startsWith(QLatin1String("UNIQUE")))

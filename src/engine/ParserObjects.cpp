@@ -97,6 +97,7 @@ StatementPtr Parser::parseCreateView(int offset, bool orReplace, bool force)
     st->query = parseQuery();
     st->queryText = slice(start, m_prevEnd);
     if (isKw(K_WITH)) {
+        const int queryEnd = m_prevEnd;
         take();
         if (acceptKw(K_READ)) {
             expectKw(K_ONLY);
@@ -107,6 +108,7 @@ StatementPtr Parser::parseCreateView(int offset, bool orReplace, bool force)
         } else {
             fail(905);
         }
+        st->optionText = slice(queryEnd, m_prevEnd);
         if (acceptKw(K_CONSTRAINT))
             st->constraintName = takeName(904);
     }

@@ -105,9 +105,10 @@ namespace {
     "o.name AS \"CLUSTER_NAME\", c.hash_expression AS \"HASH_EXPRESSION\" FROM main.\"q$clusters\" c JOIN "  \
     "main.\"q$objects\" o ON o.obj_id = c.obj_id WHERE c.hash_expression IS NOT NULL"
 
+// The view's query and its WITH clause as they were written.
 #define Q_VIEW_TEXT                                                                                          \
-    "v.text || CASE WHEN v.read_only = 'Y' THEN ' WITH READ ONLY' WHEN v.check_option = 'Y' THEN ' WITH "    \
-    "CHECK OPTION' ELSE '' END"
+    "v.text || COALESCE(v.option_text, CASE WHEN v.read_only = 'Y' THEN ' WITH READ ONLY' WHEN "            \
+    "v.check_option = 'Y' THEN ' WITH CHECK OPTION' ELSE '' END)"
 
 #define Q_VIEW_COLUMNS                                                                                       \
     "o.name AS \"VIEW_NAME\", length(CAST(" Q_VIEW_TEXT " AS BLOB)) AS \"TEXT_LENGTH\", " Q_VIEW_TEXT        \

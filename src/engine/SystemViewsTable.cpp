@@ -196,7 +196,8 @@ const char *const kIndexColumns =
     "PARAMETERS V1000|GLOBAL_STATS V3|DOMIDX_STATUS V12|DOMIDX_OPSTATUS V6|FUNCIDX_STATUS V8|JOIN_INDEX V3|"
     "IOT_REDUNDANT_PKEY_ELIM V3|DROPPED V3|VISIBILITY V9|DOMIDX_MANAGEMENT V14|SEGMENT_CREATED V3";
 const char *const kIndexSql =
-    "SELECT io.owner AS \"OWNER\", io.name AS \"INDEX_NAME\", CASE WHEN x.index_type IS NOT NULL THEN "
+    "SELECT io.owner AS \"OWNER\", io.name AS \"INDEX_NAME\", CASE WHEN o.type = 'CLUSTER' THEN 'CLUSTER' "
+    "WHEN x.index_type IS NOT NULL THEN "
     "x.index_type WHEN t.iot_type IS NOT NULL AND EXISTS (SELECT 1 FROM main.\"q$constraints\" k WHERE "
     "k.index_id = i.obj_id AND k.type = 'P') THEN 'IOT - TOP' ELSE 'NORMAL' END AS \"INDEX_TYPE\", o.owner "
     "AS "

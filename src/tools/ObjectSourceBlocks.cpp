@@ -1,18 +1,14 @@
 #include "tools/ObjectSourceBlocks.h"
 
+#include "core/IdentifierQuoting.h"
+#include "sqltext/SqlQuote.h"
+
 namespace objsrc {
 
-bool hasSourceBlock(const QString &)
-{
-    return false;
-}
-
-SourceBlock readSourceBlock(const QString &, OraQuery *, const QString &, const QString &, const RowHook &)
-{
-    return {};
-}
-
 namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kPublic = QStringLiteral("PUBLIC");
 
 // Blanks and control characters off both ends, as the script's blocks are trimmed.
 QString trimmedBlock(const QString &text)
@@ -26,25 +22,305 @@ QString trimmedBlock(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+// Upper case one character at a time, so that positions in it are positions in text.
+QString upperKeepingLength(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        c = c.toUpper();
+    return out;
+}
+
+// "owner." when there is an owner: a remote object may be named without one.
+QString ownerPrefix(const QString &owner)
+{
+    return owner.isEmpty() ? QString() : sourceName(owner) + QStringLiteral(".");
+}
+
+// ---- the head of stored code ----
+
+bool isBlank(QChar c)
+{
+    return c.unicode() <= ' ';
+}
+
+qsizetype skipBlanks(const QString &text, qsizetype at)
+{
+    while (at < text.size() && isBlank(text.at(at)))
+        ++at;
+    return at;
+}
+
+struct Identifier
+{
+    QString value; // upper-cased when it was not quoted
+    qsizetype end = -1;
+};
+
+// The identifier at `at`: "quoted" or a plain name; end -1 when none stands there.
+Identifier identifierAt(const QString &text, qsizetype at)
+{
+    Identifier out;
+    if (at >= text.size())
+        return out;
+    if (text.at(at) == u'"') {
+        const qsizetype close = text.indexOf(u'"', at + 1);
+        if (close > at + 1) {
+            out.value = text.mid(at + 1, close - at - 1);
+            out.end = close + 1;
+        }
+        return out;
+    }
+    if (!text.at(at).isLetter())
+        return out;
+    qsizetype end = at + 1;
+    while (end < text.size()) {
+        const QChar c = text.at(end);
+        if (!c.isLetterOrNumber() && c != u'_' && c != u'$' && c != u'#')
+            break;
+        ++end;
+    }
+    out.value = upperKeepingLength(text.mid(at, end - at));
+    out.end = end;
+    return out;
+}
+
+// Where the unit's name ends in the text after the kind word: "[owner .] name" with
+// the name the unit's own; -1 when the text does not have that shape.
+qsizetype unitNameEnd(const QString &text, const QString &name)
+{
+    const Identifier first = identifierAt(text, skipBlanks(text, 0));
+    if (first.end < 0)
+        return -1;
+    const qsizetype afterFirst = skipBlanks(text, first.end);
+    if (afterFirst < text.size() && text.at(afterFirst) == u'.') {
+        const Identifier second = identifierAt(text, skipBlanks(text, afterFirst + 1));
+        if (second.end >= 0 && second.value == name)
+            return second.end;
+        return -1;
+    }
+    return first.value == name ? first.end : -1;
+}
+
 } // namespace
+
+bool hasSourceBlock(const QString &kind)
+{
+    static const QStringList kinds = {
+        QStringLiteral("INDEX"),     QStringLiteral("SEQUENCE"), QStringLiteral("SYNONYM"),
+        QStringLiteral("DB LINK"),   QStringLiteral("VIEW"),     QStringLiteral("FUNCTION"),
+        QStringLiteral("PROCEDURE"), QStringLiteral("PACKAGE"),  QStringLiteral("PACKAGE BODY")};
+    return kinds.contains(kind);
+}
+
+QString sourceName(const QString &name)
+{
+    return sqltext::identifierAsWritten(name, NeedsDoubleQuote(name, 0));
+}
+
+QString sourceLinkName(const QString &name)
+{
+    return sqltext::identifierAsWritten(name, NeedsDoubleQuote(name, 1));
+}
+
+QString indexSourceText(const QString &schema, const QString &name, const QStringList &columns,
+                        const std::optional<IndexSourceRow> &row)
+{
+    const QString qualified = sourceName(schema) + QStringLiteral(".") + sourceName(name);
+    if (!row)
+        return QStringLiteral("CREATE INDEX ") + qualified + QStringLiteral(" ");
+    // A global temporary table's index has no tablespace: a clause naming none is refused.
+    const QString tablespace =
+        row->tablespaceName.isEmpty()
+            ? QString()
+            : kCrLf + QStringLiteral(" TABLESPACE ") + sourceName(row->tablespaceName) + QStringLiteral(" ");
+    const QString table = sourceName(row->tableOwner) + QStringLiteral(".") + sourceName(row->tableName);
+    if (row->indexType == QLatin1String("CLUSTER"))
+        return QStringLiteral("CREATE ") + QStringLiteral("INDEX ") + qualified + QStringLiteral(" ") +
+               kCrLf + QStringLiteral("ON CLUSTER ") + table + tablespace;
+    QStringList quoted;
+    quoted.reserve(columns.size());
+    for (const QString &column : columns)
+        quoted << sourceName(column);
+    QString text = QStringLiteral("CREATE ");
+    if (row->uniqueness == QLatin1String("UNIQUE"))
+        text += QStringLiteral("UNIQUE ");
+    if (row->indexType.contains(QLatin1String("BITMAP")))
+        text += QStringLiteral("BITMAP ") + kCrLf;
+    text += QStringLiteral("INDEX ") + qualified + QStringLiteral(" ") + kCrLf;
+    text += QStringLiteral("ON ") + table;
+    text += QStringLiteral("(") + quoted.join(QStringLiteral(", ")) + QStringLiteral(") ");
+    if (row->partitioned != QLatin1String("YES"))
+        text += tablespace;
+    if (row->indexType.contains(QLatin1String("REV")))
+        text += QStringLiteral("REVERSE ");
+    return text;
+}
+
+QString sequenceSourceText(const QString &schema, const QString &name,
+                           const std::optional<SequenceSourceRow> &row)
+{
+    QString text = QStringLiteral("CREATE SEQUENCE ") + sourceName(schema) + QStringLiteral(".") +
+                   sourceName(name) + QStringLiteral(" ") + kCrLf;
+    if (!row)
+        return text;
+    // The numbers are the server's decimal texts: a 28-digit bound has no exact double.
+    const QString increment = row->incrementBy.trimmed();
+    const bool descending = increment.startsWith(u'-');
+    text += QStringLiteral("INCREMENT BY ") + increment + QStringLiteral(" ");
+    text += QStringLiteral("MINVALUE ") + row->minValue + QStringLiteral(" ");
+    text += QStringLiteral("MAXVALUE ") + row->maxValue + QStringLiteral(" ");
+    text += kCrLf;
+    text +=
+        QStringLiteral("START WITH ") + (descending ? row->maxValue : row->minValue) + QStringLiteral(" ");
+    text += row->cycleFlag == QLatin1String("Y") ? QStringLiteral("CYCLE ") : QStringLiteral("NOCYCLE ");
+    const QString cache = row->cacheSize.trimmed();
+    if (cache == QLatin1String("0"))
+        text += QStringLiteral("NOCACHE ");
+    else
+        text += QStringLiteral("CACHE ") + cache + QStringLiteral(" ");
+    text += row->orderFlag == QLatin1String("Y") ? QStringLiteral("ORDER ") : QStringLiteral("NOORDER ");
+    return text;
+}
+
+QString synonymSourceText(const QString &schema, const QString &name,
+                          const std::optional<SynonymSourceRow> &row)
+{
+    QString text = schema == kPublic
+                       ? QStringLiteral("CREATE PUBLIC SYNONYM ")
+                       : QStringLiteral("CREATE SYNONYM ") + sourceName(schema) + QStringLiteral(".");
+    text += sourceName(name);
+    text += QStringLiteral(" ") + kCrLf;
+    if (!row)
+        return text;
+    text += QStringLiteral("FOR ") + ownerPrefix(row->tableOwner) + sourceName(row->tableName);
+    if (!row->dbLink.isEmpty())
+        text += QStringLiteral("@") + sourceLinkName(row->dbLink);
+    return text + kCrLf;
+}
+
+QString dbLinkSourceText(const QString &schema, const QString &name,
+                         const std::optional<DbLinkSourceRow> &row)
+{
+    QString text = schema == kPublic ? QStringLiteral("CREATE PUBLIC DATABASE LINK ")
+                                     : QStringLiteral("CREATE DATABASE LINK ");
+    text += sourceLinkName(name) + QStringLiteral(" ") + kCrLf;
+    if (!row)
+        return text;
+    if (row->username == QLatin1String("CURRENT_USER")) {
+        text += QStringLiteral("CONNECT TO CURRENT_USER ") + kCrLf;
+    } else if (!row->username.isEmpty()) {
+        text += QStringLiteral("CONNECT TO ") + sourceName(row->username) + QStringLiteral(" ") + kCrLf;
+        // The password cannot be read back; the user types it over the placeholder.
+        text += QStringLiteral("IDENTIFIED BY \"********\" ") + kCrLf;
+    }
+    if (!row->host.isEmpty())
+        text += QStringLiteral("USING ") + sqltext::quoteLiteral(row->host) + QStringLiteral(" ") + kCrLf;
+    return text;
+}
+
+QString viewSourceText(const QString &schema, const QString &name, const QStringList &columns,
+                       const QStringList &texts)
+{
+    QStringList quoted;
+    quoted.reserve(columns.size());
+    for (const QString &column : columns)
+        quoted << sourceName(column);
+    QString text = QStringLiteral("CREATE OR REPLACE VIEW ") + sourceName(schema) + QStringLiteral(".") +
+                   sourceName(name) + QStringLiteral(" ");
+    if (!quoted.isEmpty())
+        text += QStringLiteral("(") + quoted.join(QStringLiteral(", ")) + QStringLiteral(")");
+    text += QStringLiteral(" ") + kCrLf + QStringLiteral("AS ") + kCrLf;
+    for (const QString &part : texts)
+        text += part;
+    return text;
+}
+
+bool viewSourceNeedsConstraints(const QString &text)
+{
+    return text.contains(QLatin1String("WITH CHECK OPTION"));
+}
+
+QString viewSourceWithConstraints(const QString &text, const QStringList &constraintNames)
+{
+    QString out = text;
+    for (const QString &constraint : constraintNames)
+        out += QStringLiteral(" CONSTRAINT ") + sourceName(constraint);
+    return out;
+}
+
+void appendStoredSourceLines(QStringList &lines, const QString &text)
+{
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype feed = text.indexOf(u'\n', start);
+        if (feed < 0)
+            break;
+        // A source saved with CR LF keeps its CR before the feed: the script's own line
+        // ends replace both.
+        qsizetype end = feed;
+        if (end > start && text.at(end - 1) == u'\r')
+            --end;
+        lines << text.mid(start, end - start);
+        start = feed + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+}
+
+QStringList storedCodeSourceLines(const QString &kind, const QString &schema, const QString &name,
+                                  const QStringList &storedLines)
+{
+    QString text;
+    for (const QString &line : storedLines)
+        text += line + kCrLf;
+    const QString upperName = upperKeepingLength(name);
+    const qsizetype kindAt = upperKeepingLength(text).indexOf(kind);
+    bool cut = false;
+    if (kindAt >= 0) {
+        text = trimmedBlock(text.mid(kindAt + kind.size()));
+        // "[owner.]name" right after the kind word: cut after the whole name, so that a
+        // name that also stands inside the owner ("scott.sc") is not cut there.
+        const qsizetype nameEnd = unitNameEnd(text, name);
+        if (nameEnd >= 0) {
+            text = trimmedBlock(text.mid(nameEnd));
+            cut = true;
+        }
+    }
+    if (!cut) {
+        const qsizetype nameAt = upperKeepingLength(text).indexOf(upperName);
+        if (nameAt >= 0) {
+            qsizetype after = nameAt + upperName.size();
+            if (after < text.size() && text.at(after) == u'"')
+                ++after;
+            text = trimmedBlock(text.mid(after));
+        }
+    }
+    const QString head = QStringLiteral("CREATE OR REPLACE ") + kind + QStringLiteral(" ") +
+                         sourceName(schema) + QStringLiteral(".") + sourceName(name) + QStringLiteral(" ");
+    QStringList lines = QString(head + text).split(kCrLf);
+    // A text left whole ends in a line break, which ends its last line and starts none.
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
 
 void appendSourceBlock(QString &script, const SourceBlock &block)
 {
-    static const QString crlf = QStringLiteral("\r\n");
     // The script holds no line break after its last "/": the one ending that line
     // and two empty lines come before the next block.
     if (!script.isEmpty())
-        script += crlf + crlf + crlf;
+        script += kCrLf + kCrLf + kCrLf;
     switch (block.form) {
     case BlockForm::Statement:
-        script += trimmedBlock(block.text) + QStringLiteral(";") + crlf + QStringLiteral("/");
+        script += trimmedBlock(block.text) + QStringLiteral(";") + kCrLf + QStringLiteral("/");
         break;
     case BlockForm::Code:
-        script += trimmedBlock(block.text) + crlf + QStringLiteral("/");
+        script += trimmedBlock(block.text) + kCrLf + QStringLiteral("/");
         break;
     case BlockForm::SourceLines:
         for (const QString &line : block.lines)
-            script += line + crlf;
+            script += line + kCrLf;
         script += QStringLiteral("/");
         break;
     }

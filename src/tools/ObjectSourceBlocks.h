@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class OraQuery;
 
@@ -44,6 +45,84 @@ using RowHook = std::function<bool()>;
 // dictionary error that the ALL_ form does not absorb reaches the caller.
 SourceBlock readSourceBlock(const QString &kind, OraQuery *dictQuery, const QString &schema,
                             const QString &name, const RowHook &afterRow = {});
+
+// ---- the texts of the kinds, from the values the dictionary returned ----
+// readSourceBlock reads the rows and hands them to these; they touch no database.
+
+// A name as the blocks write it: in double quotes where NeedsDoubleQuote (strict)
+// asks for them, else as it is.
+QString sourceName(const QString &name);
+// The same with the lenient rule of database link names, which lets "@" and "."
+// stand unquoted.
+QString sourceLinkName(const QString &name);
+
+struct IndexSourceRow
+{
+    QString tablespaceName;
+    QString tableOwner;
+    QString tableName;
+    QString indexType;
+    QString uniqueness;
+    QString partitioned;
+};
+// The statement of an index; columns are the names of its columns in position order
+// (as the dictionary holds them). Without a row (the index is gone) only its head.
+QString indexSourceText(const QString &schema, const QString &name, const QStringList &columns,
+                        const std::optional<IndexSourceRow> &row);
+
+// The number columns as the data-access layer writes them (every digit kept).
+struct SequenceSourceRow
+{
+    QString minValue;
+    QString maxValue;
+    QString incrementBy;
+    QString cycleFlag;
+    QString orderFlag;
+    QString cacheSize;
+};
+// The statement of a sequence, which starts again at its bound: MIN_VALUE when it
+// ascends, MAX_VALUE when it descends. Without a row only its first line.
+QString sequenceSourceText(const QString &schema, const QString &name,
+                           const std::optional<SequenceSourceRow> &row);
+
+struct SynonymSourceRow
+{
+    QString tableOwner;
+    QString tableName;
+    QString dbLink;
+};
+// The statement of a synonym; schema "PUBLIC" makes it public. Without a row only its head.
+QString synonymSourceText(const QString &schema, const QString &name,
+                          const std::optional<SynonymSourceRow> &row);
+
+struct DbLinkSourceRow
+{
+    QString username;
+    QString host;
+};
+// The statement of a database link; schema "PUBLIC" makes it public. A fixed user's
+// password is never read: the link gets a placeholder of eight stars to be replaced.
+QString dbLinkSourceText(const QString &schema, const QString &name,
+                         const std::optional<DbLinkSourceRow> &row);
+
+// The statement of a view up to its stored query: columns are its column names in
+// column order, texts the TEXT of each row (one, or none when the view is gone).
+QString viewSourceText(const QString &schema, const QString &name, const QStringList &columns,
+                       const QStringList &texts);
+// Whether the view's statement asks for its constraints ("WITH CHECK OPTION" as the
+// dictionary wrote it, upper case only).
+bool viewSourceNeedsConstraints(const QString &text);
+// The view's statement followed by " CONSTRAINT name" for each of its constraints.
+QString viewSourceWithConstraints(const QString &text, const QStringList &constraintNames);
+
+// Appends the lines of one stored TEXT value (one source row) to lines: every piece
+// ended by a line feed, and a non-empty rest after the last one.
+void appendStoredSourceLines(QStringList &lines, const QString &text);
+// The lines of a unit of stored code (kind "FUNCTION", "PROCEDURE", "PACKAGE" or
+// "PACKAGE BODY") from its stored lines: what stands before the unit's name (the kind
+// word, an owner, quotes) is replaced by "CREATE OR REPLACE <kind> schema.name ".
+QStringList storedCodeSourceLines(const QString &kind, const QString &schema, const QString &name,
+                                  const QStringList &storedLines);
 
 // Appends a block to the script as the window joins them: two empty lines between
 // blocks, each block ending in a line "/", lines ended by CR LF, no trailing empty

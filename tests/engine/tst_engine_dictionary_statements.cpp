@@ -11,6 +11,7 @@
 #include "dictionary/DictStatements.h"
 #include "dictionary/NameListStatements.h"
 #include "dictionary/ObjectSourceNameStatements.h"
+#include "dictionary/ObjectSourceStatements.h"
 #include "dictionary/PropertyStatements.h"
 #include "dictionary/QueryBuilderStatements.h"
 #include "dictionary/SearchStatements.h"
@@ -292,6 +293,21 @@ QList<DictionaryStatement> builtStatements()
     // The table export's column list and the table import's grid columns.
     pair(QStringLiteral("table-transfer/export-columns"), dict::exportColumns(owner, table));
     pair(QStringLiteral("table-transfer/import-columns"), dict::importColumns(owner, table));
+
+    // The object source window's per-object reads.
+    pair(QStringLiteral("object-source/index-columns"),
+         dict::sourceIndexColumns(owner, QStringLiteral("DS_EMP_NAME_IX")));
+    pair(QStringLiteral("object-source/index"), dict::sourceIndex(owner, QStringLiteral("DS_EMP_NAME_IX")));
+    pair(QStringLiteral("object-source/sequence"), dict::sourceSequence(owner, QStringLiteral("DS_SEQ")));
+    pair(QStringLiteral("object-source/synonym"), dict::sourceSynonym(owner, QStringLiteral("DS_SYN")));
+    pair(QStringLiteral("object-source/db-link"), dict::sourceDbLink(owner, QStringLiteral("DS_LINK")));
+    pair(QStringLiteral("object-source/view-columns"),
+         dict::sourceViewColumns(owner, QStringLiteral("DS_EMP_V")));
+    pair(QStringLiteral("object-source/view-text"), dict::sourceViewText(owner, QStringLiteral("DS_EMP_V")));
+    pair(QStringLiteral("object-source/view-constraints"),
+         dict::sourceViewConstraints(owner, QStringLiteral("DS_EMP_V")));
+    pair(QStringLiteral("object-source/stored-code"),
+         dict::sourceStoredCode(owner, QStringLiteral("DS_PROC"), QStringLiteral("PROCEDURE")));
 
     // Code completion, with every kind chosen and in both orders.
     CodeCompletion::Options every;
