@@ -331,9 +331,13 @@ private slots:
             // The second time the file exists: refused, and the file stays as it was.
             w->edtDDL->setText(QStringLiteral("changed"));
             w->dxSaveAs->trigger();
+            // A character CP932 cannot hold is reported, and nothing is written.
+            w->edtDDL->setText(QStringLiteral("-- 한"));
+            m_nextFile = m_dir.filePath(QStringLiteral("korean.sql"));
+            w->dxSaveAs->trigger();
         });
         QVERIFY(m_shown);
-        QCOMPARE(m_requests.size(), 2);
+        QCOMPARE(m_requests.size(), 3);
         const FileChooser::Request &r = m_requests.first();
         QVERIFY(r.save);
         QCOMPARE(r.title, QStringLiteral("オブジェクトソースを別名で保存"));
@@ -343,7 +347,11 @@ private slots:
         const QByteArray expected("CREATE INDEX \x8D\xF5\x88\xF8;\r\n/\r\n");
         QCOMPARE(afterFirst, expected);
         QCOMPARE(fileBytes(path), expected);
-        QCOMPARE(m_boxes, QStringList{"指定したファイル名は既に存在します。別の名前を指定してください。"});
+        QCOMPARE(m_boxes.size(), 2);
+        QCOMPARE(m_boxes[0],
+                 QStringLiteral("指定したファイル名は既に存在します。別の名前を指定してください。"));
+        QVERIFY2(m_boxes[1].contains(QStringLiteral("한")), qPrintable(m_boxes[1]));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("korean.sql"))));
     }
 
     // The kinds without a file word propose the dialog's previous name, empty at first;
