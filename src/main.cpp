@@ -10,6 +10,7 @@
 #include "objcmd/MaintenanceCommands.h"
 #include "platform/Desktop.h"
 #include "tools/Dependency.h"
+#include "tools/ObjDdl.h"
 #include "tools/ToolCommands.h"
 #include "transfer/TransferCommands.h"
 #include "worksheet/SQLChild.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
         objcmd::registerAccountAndNameListCommands();
         registerSchemaDesignerCommands();
         TfmDependency::registerWindow();
+        registerObjectSourceWindow();
     });
     return Startup::run(app);
 }

@@ -10,6 +10,7 @@
 #include "dictionary/DependentStatements.h"
 #include "dictionary/DictStatements.h"
 #include "dictionary/NameListStatements.h"
+#include "dictionary/ObjectSourceNameStatements.h"
 #include "dictionary/ObjectSourceStatements.h"
 #include "dictionary/PropertyStatements.h"
 #include "dictionary/QueryBuilderStatements.h"
@@ -272,6 +273,22 @@ QList<DictionaryStatement> builtStatements()
         }
     }
     single(QStringLiteral("account/status"), QStringLiteral("dba"), dict::userAccountStatus(owner));
+
+    // The object source window's name lists: every kind, a folder and one object, and
+    // the roles, profiles and users.
+    for (const char *kind :
+         {"TABLE", "INDEX", "SEQUENCE", "VIEW", "SYNONYM", "FUNCTION", "PROCEDURE", "TRIGGER", "PACKAGE",
+          "PACKAGE BODY", "VARRAY", "NESTED TABLE", "OBJECT TYPE", "CLUSTER", "DB LINK"}) {
+        const QString k = QString::fromLatin1(kind);
+        pair(QStringLiteral("object-source/names %1").arg(k), dict::objectSourceNames(k, owner, QString()));
+        pair(QStringLiteral("object-source/name %1").arg(k), dict::objectSourceNames(k, owner, table));
+    }
+    for (int kind = 1; kind <= 3; ++kind) {
+        single(QStringLiteral("object-source/security names %1").arg(kind), QStringLiteral("dba"),
+               dict::securitySourceNames(kind, QString()));
+        single(QStringLiteral("object-source/security name %1").arg(kind), QStringLiteral("dba"),
+               dict::securitySourceNames(kind, owner));
+    }
 
     // The table export's column list and the table import's grid columns.
     pair(QStringLiteral("table-transfer/export-columns"), dict::exportColumns(owner, table));
