@@ -154,8 +154,9 @@ private:
 // and frees its nodes all at once, and the general heap, fragmented by everything
 // else, spends more on that than the dictionary read itself; here a node is taken
 // from a block of a few hundred and given back to it, and a block is returned to the
-// heap as soon as its last node is freed, so a closed folder keeps no memory. The
-// nodes live and die on the GUI thread, like every item of a QTreeWidget.
+// heap as soon as its last node is freed, so a closed folder keeps at most the one
+// block the next nodes will come from. The nodes live and die on the GUI thread,
+// like every item of a QTreeWidget.
 class ObjNodeStore
 {
 public:
@@ -171,7 +172,7 @@ public:
         if (slot)
             block->freed = slot->next;
         else
-            slot = reinterpret_cast<Slot *>(block->storage() + std::size_t(block->used++) * block->slotBytes);
+            slot = reinterpret_cast<Slot *>(block->storage() + std::size_t(block->used++) * block->stride);
         ++block->live;
         slot->owner = block;
         return slot->object();
@@ -223,7 +224,7 @@ private:
 
     struct Block
     {
-        std::size_t slotBytes = 0;
+        std::size_t stride = 0; // bytes per slot
         Slot *freed = nullptr;
         int used = 0;
         int live = 0;
@@ -243,7 +244,7 @@ private:
         if (!memory)
             throw std::bad_alloc();
         auto *block = new (memory) Block;
-        block->slotBytes = slotBytes(size);
+        block->stride = slotBytes(size);
         return block;
     }
 
