@@ -22,6 +22,9 @@
 #include <QToolTip>
 #include <QTreeWidget>
 
+#include <cstddef>
+#include <cstdlib>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -147,6 +150,122 @@ private:
     QTreeWidget *m_tree;
 };
 
+// Storage for the object tree's nodes. A folder of many thousand objects allocates
+// and frees its nodes all at once, and the general heap, fragmented by everything
+// else, spends more on that than the dictionary read itself; here a node is taken
+// from a block of a few hundred and given back to it, and a block is returned to the
+// heap as soon as its last node is freed, so a closed folder keeps at most the one
+// block the next nodes will come from. The nodes live and die on the GUI thread,
+// like every item of a QTreeWidget.
+class ObjNodeStore
+{
+public:
+    static void *take(std::size_t size)
+    {
+        Block *block = s_current;
+        if (!block || (!block->freed && block->used == kSlots)) {
+            block = s_spare ? s_spare : newBlock(size);
+            unlinkSpare(block);
+            s_current = block;
+        }
+        Slot *slot = block->freed;
+        if (slot)
+            block->freed = slot->next;
+        else
+            slot = reinterpret_cast<Slot *>(block->storage() + std::size_t(block->used++) * block->stride);
+        ++block->live;
+        slot->owner = block;
+        return slot->object();
+    }
+
+    static void give(void *object)
+    {
+        Slot *slot = Slot::of(object);
+        Block *block = slot->owner;
+        slot->next = block->freed;
+        block->freed = slot;
+        if (--block->live == 0) {
+            if (block == s_current) {
+                block->freed = nullptr;
+                block->used = 0;
+            } else {
+                unlinkSpare(block);
+                std::free(block);
+            }
+        } else if (block != s_current && !block->spare) {
+            block->spare = true;
+            block->nextSpare = s_spare;
+            block->prevSpare = nullptr;
+            if (s_spare)
+                s_spare->prevSpare = block;
+            s_spare = block;
+        }
+    }
+
+private:
+    static constexpr int kSlots = 256;
+    static constexpr std::size_t kAlign = alignof(std::max_align_t);
+
+    struct Block;
+    // The owner's address precedes the node; a free slot links the next one there too.
+    struct Slot
+    {
+        union {
+            Block *owner;
+            Slot *next;
+        };
+        // Only the owner or the link is live at a time.
+        static Slot *of(void *object)
+        {
+            return reinterpret_cast<Slot *>(static_cast<char *>(object) - kAlign);
+        }
+        void *object() { return reinterpret_cast<char *>(this) + kAlign; }
+    };
+
+    struct Block
+    {
+        std::size_t stride = 0; // bytes per slot
+        Slot *freed = nullptr;
+        int used = 0;
+        int live = 0;
+        bool spare = false;
+        Block *nextSpare = nullptr;
+        Block *prevSpare = nullptr;
+        char *storage() { return reinterpret_cast<char *>(this) + headerBytes(); }
+    };
+
+    static constexpr std::size_t roundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+    static constexpr std::size_t headerBytes() { return roundUp(sizeof(Block)); }
+    static constexpr std::size_t slotBytes(std::size_t size) { return kAlign + roundUp(size); }
+
+    static Block *newBlock(std::size_t size)
+    {
+        void *memory = std::malloc(headerBytes() + kSlots * slotBytes(size));
+        if (!memory)
+            throw std::bad_alloc();
+        auto *block = new (memory) Block;
+        block->stride = slotBytes(size);
+        return block;
+    }
+
+    static void unlinkSpare(Block *block)
+    {
+        if (!block->spare)
+            return;
+        if (block->prevSpare)
+            block->prevSpare->nextSpare = block->nextSpare;
+        else
+            s_spare = block->nextSpare;
+        if (block->nextSpare)
+            block->nextSpare->prevSpare = block->prevSpare;
+        block->spare = false;
+        block->nextSpare = block->prevSpare = nullptr;
+    }
+
+    static inline Block *s_current = nullptr;
+    static inline Block *s_spare = nullptr; // blocks with a free slot, besides the current one
+};
+
 // A node of the object tree below the roots. Its name and kind are kept here and
 // answered by data(), and its caption is the name until something sets another, so
 // a node costs one allocation instead of a value list besides; every other column
@@ -191,6 +310,9 @@ public:
             QTreeWidgetItem::setData(column, role, value);
         }
     }
+
+    static void *operator new(std::size_t size) { return ObjNodeStore::take(size); }
+    static void operator delete(void *object) { ObjNodeStore::give(object); }
 
     // The base's clone copies the branch as plain items, which would lose the texts.
     QTreeWidgetItem *clone() const override

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <memory>
+
 using namespace worksheettest;
 
 namespace {
@@ -283,6 +285,46 @@ private slots:
                  QStringList({QStringLiteral("インデックス"), QStringLiteral("フィールド")}));
         QCOMPARE(emp->child(1)->childCount(), 1);
         QCOMPARE(emp->child(1)->child(0)->text(Col::dxObjName), QString());
+    }
+
+    // Nodes outlive and interleave with one another across several openings of a
+    // folder larger than a block of node storage: every name stays its own, and a
+    // copy of a branch survives the branch's closing.
+    void largeFolderReopens()
+    {
+        QStringList names;
+        for (int i = 0; i < 700; ++i)
+            names << QStringLiteral("Q%1").arg(i, 3, 10, QLatin1Char('0'));
+        m_system->executeDirect(QStringLiteral("CREATE USER manyu IDENTIFIED BY manyu"));
+        m_system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE, SELECT ANY DICTIONARY TO manyu"));
+        m_system->executeDirect(QStringLiteral("CREATE TABLE manyu.T1 (N NUMBER)"));
+        for (const QString &name : names)
+            m_system->executeDirect(QStringLiteral("CREATE SEQUENCE manyu.%1").arg(name));
+        TfmSQLChild *ws = open(QStringLiteral("MANYU"));
+        QVERIFY(ws);
+        QTreeWidgetItem *columns =
+            openPath(ws, QStringLiteral("MANYU"),
+                     {QStringLiteral("テーブル"), QStringLiteral("T1"), QStringLiteral("フィールド")});
+        QVERIFY(columns);
+        QTreeWidgetItem *sequences = openPath(ws, QStringLiteral("MANYU"), {QStringLiteral("順序")});
+        QVERIFY(sequences);
+        std::unique_ptr<QTreeWidgetItem> copy;
+        for (int round = 0; round < 3; ++round) {
+            QCOMPARE(childNames(sequences), names);
+            QCOMPARE(childNames(sequences, Col::dxObjType),
+                     QStringList(names.size(), QStringLiteral("SEQUENCE")));
+            if (round == 1)
+                copy.reset(sequences->clone());
+            sequences->setExpanded(false);
+            QCOMPARE(sequences->childCount(), 1);
+            columns->setExpanded(false);
+            columns->setExpanded(true);
+            QCOMPARE(childNames(columns), QStringList({QStringLiteral("N")}));
+            sequences->setExpanded(true);
+        }
+        QVERIFY(copy);
+        QCOMPARE(childNames(copy.get()), names);
+        QCOMPARE(copy->text(Col::dxObjNameST), QStringLiteral("順序"));
     }
 
     // A loaded TABLE folder holds its tables without their branches, each showing its
