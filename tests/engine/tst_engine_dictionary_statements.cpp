@@ -7,6 +7,7 @@
 // describe their own format.
 
 #include "TestHome.h"
+#include "dictionary/DependencyStatements.h"
 #include "dictionary/DependentStatements.h"
 #include "dictionary/DictStatements.h"
 #include "dictionary/NameListStatements.h"
@@ -308,6 +309,42 @@ QList<DictionaryStatement> builtStatements()
          dict::sourceViewConstraints(owner, QStringLiteral("DS_EMP_V")));
     pair(QStringLiteral("object-source/stored-code"),
          dict::sourceStoredCode(owner, QStringLiteral("DS_PROC"), QStringLiteral("PROCEDURE")));
+
+    // The dependency viewer's reads: what a subject refers to, what refers to it, and
+    // the look-ups made per row.
+    const QString user = QStringLiteral("DSUSER");
+    single(QStringLiteral("dependency-tree/user-references"), QStringLiteral("dba"),
+           dict::userReferences(user));
+    for (const auto &[kind, name] :
+         {std::pair{"TABLE", "DS_EMP"}, {"CLUSTER", "DS_CLU"}, {"VIEW", "DS_EMP_V"}}) {
+        pair(QStringLiteral("dependency-tree/references %1").arg(QLatin1String(kind)),
+             dict::objectReferences(QLatin1String(kind), owner, QLatin1String(name)));
+    }
+    pair(QStringLiteral("dependency-tree/index-references"),
+         dict::indexReferences(owner, QStringLiteral("DS_EMP_NAME_IX")));
+    pair(QStringLiteral("dependency-tree/synonym-references"),
+         dict::synonymReferences(owner, QStringLiteral("DS_SYN")));
+    single(QStringLiteral("dependency-tree/data-files"), QStringLiteral("dba"),
+           dict::tablespaceDataFiles(QStringLiteral("USERS")));
+    single(QStringLiteral("dependent-tree/profile-users"), QStringLiteral("dba"),
+           dict::profileUserDependents(QStringLiteral("DS_PROF")));
+    single(QStringLiteral("dependent-tree/user-objects"), QStringLiteral("dba"),
+           dict::userDependents(owner, true));
+    single(QStringLiteral("dependent-tree/user-node-objects"), QStringLiteral("dba"),
+           dict::userDependents(owner, false));
+    const int everyPart = dict::DependentSynonyms | dict::DependentIndexes | dict::DependentChildTables |
+                          dict::DependentClusterMembers;
+    for (const auto &[kind, name] :
+         {std::pair{"TABLE", "DS_DEPT"}, {"CLUSTER", "DS_CLU"}, {"OBJECT TYPE", "DS_OBJ_T"}}) {
+        pair(QStringLiteral("dependent-tree/dependents %1").arg(QLatin1String(kind)),
+             dict::objectDependents(QLatin1String(kind), owner, QLatin1String(name), everyPart));
+    }
+    pair(QStringLiteral("dependent-tree/link-synonyms"), dict::linkSynonyms(QStringLiteral("DS_LINK")));
+    pair(QStringLiteral("dependency-row/constraint"),
+         dict::constraintNamed(owner, QStringLiteral("DS_EMP_NAME_IX")));
+    pair(QStringLiteral("dependency-row/type-code"), dict::typeCode(owner, QStringLiteral("DS_OBJ_T")));
+    pair(QStringLiteral("dependency-row/collection-kind"),
+         dict::collectionKind(owner, QStringLiteral("DS_TAB_T")));
 
     // Code completion, with every kind chosen and in both orders.
     CodeCompletion::Options every;
