@@ -660,3 +660,16 @@ SqlLexer *SQLParserDef()
     }();
     return lexer;
 }
+
+SqlLexer *copyOfSQLParserDef(QObject *parent)
+{
+    SqlLexer *model = SQLParserDef();
+    auto *lexer = new SqlLexer(parent);
+    for (int style = SqlLexer::tnone; style <= SqlLexer::tresword; ++style) {
+        lexer->setColor(model->color(style), style);
+        lexer->setFont(model->font(style), style);
+        lexer->setPaper(model->paper(style), style);
+    }
+    lexer->setDefaultFont(model->font(SqlLexer::tnone));
+    return lexer;
+}

@@ -51,3 +51,6 @@ public:
 // The main window's two definitions, created on first use and living for the run.
 SqlLexer *SQLParser();
 SqlLexer *SQLParserDef();
+// A lexer of one editor styled as SQLParserDef now (colours, fonts, papers): a lexer
+// styles one editor, and this one dies with its parent.
+SqlLexer *copyOfSQLParserDef(QObject *parent);

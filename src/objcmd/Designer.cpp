@@ -34,21 +34,6 @@ namespace {
 
 constexpr int kPreviewHeight = 140;
 
-// The preview's own copy of the main window's SQL definition: a lexer styles one
-// editor, and the designer's editor dies with the designer.
-SqlLexer *previewLexer(QObject *parent)
-{
-    SqlLexer *model = SQLParserDef();
-    auto *lexer = new SqlLexer(parent);
-    for (int style = SqlLexer::tnone; style <= SqlLexer::tresword; ++style) {
-        lexer->setColor(model->color(style), style);
-        lexer->setFont(model->font(style), style);
-        lexer->setPaper(model->paper(style), style);
-    }
-    lexer->setDefaultFont(model->font(SqlLexer::tnone));
-    return lexer;
-}
-
 // Holds the SQL-wait cursor while the statements of a save run.
 class SqlWaitCursor
 {
@@ -112,7 +97,7 @@ void TfmDesigner::buildFrame()
     edtSQL->setObjectName(QStringLiteral("edtSQL"));
     edtSQL->setUtf8(true);
     edtSQL->setEolMode(QsciScintilla::EolWindows);
-    edtSQL->setLexer(previewLexer(edtSQL));
+    edtSQL->setLexer(copyOfSQLParserDef(edtSQL));
     edtSQL->setReadOnly(true);
     edtSQL->setContextMenuPolicy(Qt::CustomContextMenu);
     groupLayout->addWidget(edtSQL);

@@ -46,21 +46,6 @@ namespace {
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 
-// The editor's own copy of the main window's SQL definition: a lexer styles one
-// editor, and this one dies with the window.
-SqlLexer *scriptLexer(QObject *parent)
-{
-    SqlLexer *model = SQLParserDef();
-    auto *lexer = new SqlLexer(parent);
-    for (int style = SqlLexer::tnone; style <= SqlLexer::tresword; ++style) {
-        lexer->setColor(model->color(style), style);
-        lexer->setFont(model->font(style), style);
-        lexer->setPaper(model->paper(style), style);
-    }
-    lexer->setDefaultFont(model->font(SqlLexer::tnone));
-    return lexer;
-}
-
 // The font of the main window's font-name and font-size boxes on every style: the
 // definition gives only bold and italic.
 void applyMainWindowFont(QsciScintilla *editor)
@@ -215,7 +200,7 @@ void TfmObjDdl::buildWindow()
 
     edtDDL = createSavedEditor(this);
     edtDDL->setObjectName(QStringLiteral("edtDDL"));
-    edtDDL->setLexer(scriptLexer(edtDDL));
+    edtDDL->setLexer(copyOfSQLParserDef(edtDDL));
     applyMainWindowFont(edtDDL);
     edtDDL->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     edtDDL->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
