@@ -523,6 +523,20 @@ int TfmDependency::addQueryRows(QTreeWidget *tree, QTreeWidgetItem *parent, bool
     return rows;
 }
 
+// ---- the reads ----
+
+namespace {
+
+// A read with one form (the views no ALL_ form stands in for).
+void openOneForm(OraQuery *query, const QString &sql)
+{
+    query->close();
+    query->setSql(sql);
+    query->open();
+}
+
+} // namespace
+
 // ---- the referenced tree ----
 
 bool TfmDependency::openReferencedRead(const QString &kind, const QString &owner, const QString &name,
@@ -530,22 +544,17 @@ bool TfmDependency::openReferencedRead(const QString &kind, const QString &owner
 {
     OraQuery *q = m_worksheet->DictQuery;
     q->close();
-    auto openOnly = [q](const QString &sql) {
-        q->close();
-        q->setSql(sql);
-        q->open();
-    };
     switch (dependency::referencedRead(kind, firstLevel)) {
     case dependency::ReferencedRead::None:
         return false;
     case dependency::ReferencedRead::User:
         if (!firstLevel) {
-            openOnly(dict::userReferences(name));
+            openOneForm(q, dict::userReferences(name));
             return true;
         }
         // The subject of a user who may not read DBA_USERS just shows no rows.
         try {
-            openOnly(dict::userReferences(name));
+            openOneForm(q, dict::userReferences(name));
         } catch (const OraDbException &) {
             q->close();
         }
@@ -562,7 +571,7 @@ bool TfmDependency::openReferencedRead(const QString &kind, const QString &owner
     case dependency::ReferencedRead::DataFiles:
         // A tablespace whose files cannot be read becomes a leaf.
         try {
-            openOnly(dict::tablespaceDataFiles(name));
+            openOneForm(q, dict::tablespaceDataFiles(name));
         } catch (const OraDbException &) {
             q->close();
         }
@@ -643,22 +652,17 @@ bool TfmDependency::openDependentRead(const QString &kind, const QString &owner,
 {
     OraQuery *q = m_worksheet->DictQuery;
     q->close();
-    auto openOnly = [q](const QString &sql) {
-        q->close();
-        q->setSql(sql);
-        q->open();
-    };
     switch (dependency::dependentRead(kind, firstLevel)) {
     case dependency::DependentRead::None:
         return false;
     case dependency::DependentRead::ProfileUsers:
-        openOnly(dict::profileUserDependents(name));
+        openOneForm(q, dict::profileUserDependents(name));
         return true;
     case dependency::DependentRead::UserObjects:
-        openOnly(dict::userDependents(name, true));
+        openOneForm(q, dict::userDependents(name, true));
         return true;
     case dependency::DependentRead::UserNodeObjects:
-        openOnly(dict::userDependents(name, false));
+        openOneForm(q, dict::userDependents(name, false));
         return true;
     case dependency::DependentRead::Object:
         TfmSQLChild::openDictionaryQuery(
