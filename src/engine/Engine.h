@@ -42,6 +42,10 @@ struct ConnectParams
 // <data folder>/Database/<SID>.qdb (the SID in upper case).
 QString databaseFileForSid(const QString &dataFolder, const QString &sid);
 
+// Whether a SID can name a database file: one word of its own, never a path. A SID comes
+// from the connect dialog, the command line or a database link's USING text.
+bool isDatabaseName(const QString &sid);
+
 class Statement
 {
 public:

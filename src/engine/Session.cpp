@@ -230,6 +230,14 @@ void SessionImpl::connectTo(const ConnectParams &params)
                 12154,
                 oraMessage(12154, lang) + QStringLiteral(" (no data folder for database %1)").arg(globalName),
                 -1});
+        // A SID with a blank or a separator is a mistyped connect string, or a path that
+        // would reach outside the data folder: neither names one of its databases.
+        if (!isDatabaseName(params.sid))
+            throw OraException(
+                OraError{12154,
+                         oraMessage(12154, lang) +
+                             QStringLiteral(" (\"%1\" is not a database name)").arg(params.sid.trimmed()),
+                         -1});
         path = databaseFileForSid(params.dataFolder, params.sid);
     }
     if (globalName.isEmpty())

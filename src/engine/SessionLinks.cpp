@@ -62,7 +62,7 @@ std::shared_ptr<Session> SessionImpl::linkSession(const QString &name, int offse
     const QByteArray sealed = ownUser ? m_loginSealed : q.value(1).toByteArray();
     const QString sid = sidOfConnectString(q.text(2).isEmpty() ? m_database->globalName() : q.text(2));
     q.reset();
-    if (sid.isEmpty() || !QFileInfo::exists(databaseFileForSid(m_dataFolder, sid)))
+    if (!isDatabaseName(sid) || !QFileInfo::exists(databaseFileForSid(m_dataFolder, sid)))
         fail(12154, {}, offset);
     ConnectParams params;
     params.sid = sid;

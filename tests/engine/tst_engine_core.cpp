@@ -136,6 +136,35 @@ private slots:
         QVERIFY(!QFile::exists(enginetest::databaseFile(QStringLiteral("NOSUCH"))));
     }
 
+    // SYSTEM with a password creates the database its SID names; a SID that is not one
+    // word must neither create a file under another name nor reach outside the data folder.
+    void sidThatIsNotANameRefused_data()
+    {
+        QTest::addColumn<QString>("sid");
+        QTest::addColumn<QString>("wouldBe"); // the file a careless mapping would create
+        QTest::newRow("half a connect mode") << QStringLiteral("T AS") << QStringLiteral("Database/T AS.qdb");
+        QTest::newRow("parent folder") << QStringLiteral("../ESCAPED") << QStringLiteral("ESCAPED.qdb");
+        QTest::newRow("sub folder") << QStringLiteral("SUB/DB") << QStringLiteral("Database/SUB/DB.qdb");
+        QTest::newRow("backslash") << QStringLiteral("A\\B") << QStringLiteral("Database/A\\B.qdb");
+        QTest::newRow("dot name") << QStringLiteral(".HIDDEN") << QStringLiteral("Database/.HIDDEN.qdb");
+        QTest::newRow("tab") << QStringLiteral("T\tX") << QStringLiteral("Database/T\tX.qdb");
+    }
+    void sidThatIsNotANameRefused()
+    {
+        QFETCH(QString, sid);
+        QFETCH(QString, wouldBe);
+        QString message;
+        QCOMPARE(errorCode(
+                     [&] {
+                         engine::connect(
+                             connectParams(sid, QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+                     },
+                     &message),
+                 12154);
+        QVERIFY2(message.contains(QStringLiteral("not a database name")), qPrintable(message));
+        QVERIFY(!QFile::exists(QDir(testDataFolder()).filePath(wouldBe)));
+    }
+
     void foreignFileLeftUntouched_data()
     {
         QTest::addColumn<QByteArray>("content");
