@@ -4,9 +4,9 @@
 // for the view's select items and the view's WHERE joined to its own. A column that is an
 // expression cannot be written (ORA-01733); a view of another shape takes no DML
 // (ORA-01732). Views of joins go on to their key-preserved table (TranslateJoinViewDml.cpp).
-// WITH CHECK OPTION refuses a row the view would not show (ORA-01402): an UPDATE tests the
-// row its SET clauses make, an INSERT hands the conditions down to the table, which tests
-// them on the row it stores, the columns no view shows included.
+// WITH CHECK OPTION refuses a row the view would not show (ORA-01402): the conditions go
+// down to the table's INSERT or UPDATE, which tests them on each row as it will store it,
+// the columns no view shows included.
 
 #include "engine/Parser.h"
 #include "engine/TranslatorImpl.h"

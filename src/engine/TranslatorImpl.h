@@ -141,7 +141,7 @@ public:
                      const QString &owner, const QStringList &columns, bool checkOption, int offset);
     // INSERT through views WITH CHECK OPTION: the rows the table takes, read back as the
     // table's row as stored (columns the views do not show with their defaults or NULL) and
-    // kept only when every condition holds (TranslateViewDml.cpp).
+    // raising ORA-01402 when a condition fails (TranslateViewDml.cpp).
     QString checkedInsertRows(const std::vector<ast::ExprPtr> &checks, const Source &table,
                               const QList<int> &columns, const QStringList &values, const QString &from);
     // ... and UPDATE: the WHERE (" WHERE ..." or empty) that also tests the conditions on each
