@@ -281,6 +281,9 @@ struct TableSource
     int offset = -1;
     std::shared_ptr<JsonTable> jsonTable; // Table kind: JSON_TABLE(...) in place of a table
     std::shared_ptr<PivotClause> pivot;   // Table or SubQuery: rotated by PIVOT / UNPIVOT
+    // SubQuery as a DML target: (subquery WITH CHECK OPTION | WITH READ ONLY)
+    bool checkOption = false;
+    bool readOnly = false;
 };
 
 struct QueryBlock

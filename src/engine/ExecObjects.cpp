@@ -191,7 +191,7 @@ void exec::objects::executeCreateSequence(ExecContext &ctx, const ast::SequenceS
     const QString minText = o.noMinValue || o.minValue.isEmpty()
                                 ? (ascending ? QStringLiteral("1") : kDescendingMinValue)
                                 : o.minValue;
-    QString maxText = ascending ? QStringLiteral("9999999999999999999999999999") : QStringLiteral("-1");
+    QString maxText = ascending ? kAscendingMaxValue : QStringLiteral("-1");
     qint64 maxValue = ascending ? std::numeric_limits<qint64>::max() : -1;
     if (!o.noMaxValue && !o.maxValue.isEmpty()) {
         maxText = o.maxValue;
@@ -266,10 +266,9 @@ void exec::objects::executeAlterSequence(ExecContext &ctx, const ast::SequenceSt
                         {object->id})
                   .toString()
             : o.minValue;
-    QString maxText =
-        o.noMaxValue ? (increment > 0 ? QStringLiteral("9999999999999999999999999999") : QStringLiteral("-1"))
-        : o.maxValue.isEmpty() ? row->maxValue
-                               : o.maxValue;
+    QString maxText = o.noMaxValue           ? (increment > 0 ? kAscendingMaxValue : QStringLiteral("-1"))
+                      : o.maxValue.isEmpty() ? row->maxValue
+                                             : o.maxValue;
     bool ok = false;
     const qint64 maxValue = maxText.toLongLong(&ok);
     const qint64 effectiveMax = ok ? maxValue : std::numeric_limits<qint64>::max();

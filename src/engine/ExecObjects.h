@@ -25,6 +25,9 @@ void placeTableInCluster(ExecContext &ctx, const ast::CreateTableStatement &s);
 void createObjectTable(ExecContext &ctx, const ast::CreateTableStatement &s);
 void createTableWithObjectColumns(ExecContext &ctx, const ast::CreateTableStatement &s);
 
+// NOMAXVALUE of an ascending sequence, as the 11g server writes it: 10^27 - 1.
+inline const QString kAscendingMaxValue = QStringLiteral("999999999999999999999999999");
+
 // ---- used when names resolve: an INVALID view or synonym recompiles at its next use ----
 void revalidateView(ExecContext &ctx, const catalog::ObjectRow &view, int offset);
 void revalidateSynonym(ExecContext &ctx, const catalog::ObjectRow &synonym);

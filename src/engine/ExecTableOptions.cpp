@@ -2,6 +2,7 @@
 // states, partitions (recorded; the rows stay in one SQLite table), index kinds,
 // ALTER INDEX, ANALYZE statistics and index usage monitoring.
 
+#include "engine/ExecObjects.h"
 #include "engine/ExecTableStorage.h"
 #include "engine/ExecTables.h"
 
@@ -385,9 +386,9 @@ void exec::tables::identitySequence(ExecContext &ctx, const catalog::ObjectRow &
             catalog::addObject(ctx.db(), table.owner, sequence, QStringLiteral("SEQUENCE"), QString(), 1);
         SqlQuery q(ctx.db(),
                    QStringLiteral("INSERT INTO \"q$sequences\"(obj_id, min_value, max_value, increment_by, "
-                                  "cycle_flag, order_flag, cache_size, last_number) VALUES (?1, '1', "
-                                  "'9999999999999999999999999999', 1, 'N', 'N', 20, '1')"));
-        q.bind(1, id).run();
+                                  "cycle_flag, order_flag, cache_size, last_number) VALUES (?1, '1', ?2, 1, "
+                                  "'N', 'N', 20, '1')"));
+        q.bind(1, id).bind(2, exec::objects::kAscendingMaxValue).run();
         SqlQuery g(ctx.db(), QStringLiteral("UPDATE \"q$objects\" SET generated = 'Y' WHERE obj_id = ?1"));
         g.bind(1, id).run();
         existing = catalog::findObject(ctx.db(), table.owner, sequence);

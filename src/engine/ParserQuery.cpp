@@ -343,6 +343,18 @@ TableSourcePtr Parser::parseTablePrimary(bool dml)
             take();
             source->kind = TableSource::Kind::SubQuery;
             source->query = parseQuery();
+            if (dml && acceptKw(K_WITH)) {
+                if (acceptKw(K_READ)) {
+                    expectKw(K_ONLY);
+                    source->readOnly = true;
+                } else {
+                    expectKw(K_CHECK);
+                    expectKw(K_OPTION);
+                    source->checkOption = true;
+                    if (acceptKw(K_CONSTRAINT))
+                        takeName(904);
+                }
+            }
             expectOp(TokenOp::RParen, 907);
         } else {
             if (dml)

@@ -137,6 +137,7 @@ void Translator::insert(const ast::InsertStatement &s)
         unsupported(QStringLiteral("INSERT into a view"), s.table->offset);
     }
     out.targetStorage = ref.storageName;
+    const std::vector<ast::ExprPtr> checks = std::exchange(viewChecks, {});
 
     QList<int> targets;
     if (s.columns.empty()) {
@@ -186,8 +187,12 @@ void Translator::insert(const ast::InsertStatement &s)
         }
         for (int i : defaults)
             values << defaultOf(i);
-        sql += QStringLiteral("SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
-               r.sql + QStringLiteral(") AS ") + quoteIdent(q);
+        const QString from = QStringLiteral(" FROM (") + r.sql + QStringLiteral(") AS ") + quoteIdent(q);
+        if (!checks.empty()) {
+            sql += checkedInsertRows(checks, src, targets + defaults, values, from);
+        } else {
+            sql += QStringLiteral("SELECT ") + values.join(QStringLiteral(", ")) + from;
+        }
     } else {
         if (s.rows.empty())
             fail(926, {}, s.offset);
@@ -213,14 +218,20 @@ void Translator::insert(const ast::InsertStatement &s)
         }
         for (int i : defaults)
             values << defaultOf(i);
-        sql += QStringLiteral("VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+        if (!checks.empty()) {
+            sql += checkedInsertRows(checks, src, targets + defaults, values, QString());
+        } else {
+            sql += QStringLiteral("VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
     }
     out.sql = sql;
 }
 
-// SET clauses of UPDATE and of MERGE's update branch.
+// SET clauses of UPDATE and of MERGE's update branch; newValues, when given, takes each
+// written column's new value as the table stores it.
 static QStringList setClauses(Translator &t, const std::vector<ast::SetClause> &sets, const TableRef &ref,
-                              Source &target, Scope &scope, int offset)
+                              Source &target, Scope &scope, int offset,
+                              QHash<int, QString> *newValues = nullptr)
 {
     QStringList parts;
     QSet<int> seen;
@@ -250,9 +261,14 @@ static QStringList setClauses(Translator &t, const std::vector<ast::SetClause> &
                 values << t.storeValue(v, ref.columns[cols[k]], target.tableLabel, sc.query->offset);
                 names << quoteIdent(ref.columns[cols[k]].name);
             }
-            const QString sub = QStringLiteral("(SELECT ") + values.join(QStringLiteral(", ")) +
-                                QStringLiteral(" FROM (") + t.singleRow(r) + QStringLiteral(") AS ") +
-                                quoteIdent(q) + QLatin1Char(')');
+            const QString rows =
+                QStringLiteral(" FROM (") + t.singleRow(r) + QStringLiteral(") AS ") + quoteIdent(q);
+            const QString sub =
+                QStringLiteral("(SELECT ") + values.join(QStringLiteral(", ")) + rows + QLatin1Char(')');
+            if (newValues)
+                for (int k = 0; k < cols.size(); ++k)
+                    newValues->insert(cols[k],
+                                      QStringLiteral("(SELECT ") + values[k] + rows + QLatin1Char(')'));
             if (cols.size() == 1)
                 parts << names.front() + QStringLiteral(" = ") + sub;
             else
@@ -275,6 +291,8 @@ static QStringList setClauses(Translator &t, const std::vector<ast::SetClause> &
             scope.sequencesAllowed = false;
         }
         parts << quoteIdent(c.name) + QStringLiteral(" = ") + v;
+        if (newValues)
+            newValues->insert(cols.front(), v);
     }
     return parts;
 }
@@ -292,9 +310,15 @@ void Translator::update(const ast::UpdateStatement &s)
     if (ref.kind == QLatin1String("VIEW") && viewDml(s))
         return;
     out.targetStorage = ref.storageName;
-    const QStringList sets = setClauses(*this, s.sets, ref, target, scope, s.offset);
+    const std::vector<ast::ExprPtr> checks = std::exchange(viewChecks, {});
+    QHash<int, QString> newValues;
+    const QStringList sets =
+        setClauses(*this, s.sets, ref, target, scope, s.offset, checks.empty() ? nullptr : &newValues);
+    QString where = dmlWhere(s.where, scope);
+    if (!checks.empty())
+        where = checkedUpdateWhere(checks, target, newValues, where);
     out.sql = QStringLiteral("UPDATE ") + target.fromSql + QStringLiteral(" SET ") +
-              sets.join(QStringLiteral(", ")) + dmlWhere(s.where, scope);
+              sets.join(QStringLiteral(", ")) + where;
 }
 
 void Translator::remove(const ast::DeleteStatement &s)

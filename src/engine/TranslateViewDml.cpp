@@ -4,10 +4,14 @@
 // for the view's select items and the view's WHERE joined to its own. A column that is an
 // expression cannot be written (ORA-01733); a view of another shape takes no DML
 // (ORA-01732). Views of joins go on to their key-preserved table (TranslateJoinViewDml.cpp).
-// WITH CHECK OPTION refuses a row the view would not show (ORA-01402).
+// WITH CHECK OPTION refuses a row the view would not show (ORA-01402): the conditions go
+// down to the table's INSERT or UPDATE, which tests them on each row as it will store it,
+// the columns no view shows included.
 
 #include "engine/Parser.h"
 #include "engine/TranslatorImpl.h"
+
+#include <utility>
 
 namespace engine::tr {
 
@@ -136,11 +140,17 @@ bool Translator::viewDml(const ast::Statement &st)
     }
     if (!target)
         return false;
+    // the check conditions of the views above, over this view's columns
+    std::vector<ExprPtr> checksAbove = std::exchange(viewChecks, {});
+    const bool checkAll = std::exchange(viewChecksCascade, false);
     ViewShape view;
     QStringList listed;
     if (target->kind == ast::TableSource::Kind::SubQuery) {
+        if (target->readOnly)
+            fail(1732, {}, target->offset);
         view.query = target->query;
         view.name = target->alias.text;
+        view.checkOption = target->checkOption;
     } else if (target->kind == ast::TableSource::Kind::Table && !target->jsonTable &&
                target->table.parts.size() <= 2 && target->table.dblink.isEmpty()) {
         const auto &t = target->table;
@@ -185,7 +195,23 @@ bool Translator::viewDml(const ast::Statement &st)
     if (b.distinct || !b.groupBy.empty() || b.having || b.connectBy || b.from.empty() || !b.from[0])
         fail(1732, {}, at);
     if (b.from.size() > 1 || b.from[0]->kind == ast::TableSource::Kind::Join) {
-        joinViewDml(st, *q, view.name, view.owner, listed, view.checkOption, at);
+        if (checksAbove.empty()) {
+            joinViewDml(st, *q, view.name, view.owner, listed, view.checkOption || checkAll, at);
+            return true;
+        }
+        // the views above test the join view's row the update makes
+        if (st.kind != ast::StatementKind::Update)
+            fail(1733, {}, at);
+        auto u = std::make_shared<ast::UpdateStatement>(static_cast<const ast::UpdateStatement &>(st));
+        QHash<QString, ExprPtr> values;
+        for (const auto &set : u->sets) {
+            if (set.columns.size() != 1 || !set.value || set.value->kind == ExprKind::Default)
+                unsupported(QStringLiteral("WITH CHECK OPTION with this SET clause"), at);
+            values.insert(set.columns[0].text, set.value);
+        }
+        for (const ExprPtr &c : checksAbove)
+            u->where = both(u->where, checked(written(c, values, view.name), u->where));
+        joinViewDml(*u, *q, view.name, view.owner, listed, true, at);
         return true;
     }
     if (b.from[0]->kind != ast::TableSource::Kind::Table &&
@@ -253,23 +279,30 @@ bool Translator::viewDml(const ast::Statement &st)
         remove(*d);
         return true;
     }
+    // Oracle's check option is cascaded: a view WITH CHECK OPTION also checks the WHERE of
+    // every view under it, whether or not that view has the option itself. The conditions go
+    // down to the table, which tests them on each row as it stores it.
+    const bool checking = view.checkOption || checkAll;
+    auto handDown = [&](bool withOwn) {
+        for (const ExprPtr &c : checksAbove)
+            viewChecks.push_back(replace(c));
+        if (withOwn && b.where)
+            viewChecks.push_back(b.where);
+        viewChecksCascade = withOwn;
+    };
     if (st.kind == ast::StatementKind::Update) {
         auto u = std::make_shared<ast::UpdateStatement>(static_cast<const ast::UpdateStatement &>(st));
         u->table = view.base;
-        QHash<QString, ExprPtr> values;
         for (auto &set : u->sets) {
             for (auto &c : set.columns)
                 c = baseColumn(c);
             set.value = replace(set.value);
-            if (set.columns.size() == 1 && set.value && set.value->kind != ExprKind::Default)
-                values.insert(set.columns[0].text, set.value);
-            else if (view.checkOption)
-                unsupported(QStringLiteral("WITH CHECK OPTION with this SET clause"), at);
         }
         u->where = both(b.where, replace(u->where));
-        if (view.checkOption && b.where)
-            u->where = both(u->where, checked(written(b.where, values, baseQualifier), u->where));
+        handDown(checking);
         update(*u);
+        viewChecks.clear();
+        viewChecksCascade = false;
         return true;
     }
     auto ins = std::make_shared<ast::InsertStatement>(static_cast<const ast::InsertStatement &>(st));
@@ -285,36 +318,63 @@ bool Translator::viewDml(const ast::Statement &st)
     for (auto &c : columns)
         c = baseColumn(c);
     ins->columns = columns;
-    if (view.checkOption && b.where) {
-        if (ins->rows.size() != 1 || columns.size() != ins->rows[0].size())
-            unsupported(QStringLiteral("INSERT ... SELECT through a view WITH CHECK OPTION"), at);
-        // VALUES (...) becomes SELECT ... FROM dual WHERE the row satisfies the view
-        QHash<QString, ExprPtr> values;
-        auto select = std::make_shared<ast::QueryBlock>();
-        select->offset = at;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const ExprPtr &v = ins->rows[0][i];
-            if (!v || v->kind == ExprKind::Default)
-                unsupported(QStringLiteral("DEFAULT through a view WITH CHECK OPTION"), at);
-            values.insert(columns[i].text, v);
-            ast::SelectItem item;
-            item.expr = v;
-            select->items.push_back(item);
-        }
-        auto dual = std::make_shared<ast::TableSource>();
-        ast::Name d;
-        d.text = QStringLiteral("DUAL");
-        dual->table.parts.push_back(d);
-        dual->offset = at;
-        select->from.push_back(dual);
-        select->where = checked(written(b.where, values, baseQualifier));
-        ins->query = std::make_shared<ast::Query>();
-        ins->query->block = select;
-        ins->query->offset = at;
-        ins->rows.clear();
-    }
+    handDown(checking);
     insert(*ins);
+    viewChecks.clear();
+    viewChecksCascade = false;
     return true;
+}
+
+QString Translator::checkedInsertRows(const std::vector<ExprPtr> &checks, const Source &table,
+                                      const QList<int> &columns, const QStringList &values,
+                                      const QString &from)
+{
+    // Each row with every column of the table: the values written, the defaults, NULL for the
+    // rest. LIMIT keeps SQLite from copying the values (a NEXTVAL among them) into the WHERE.
+    Source row = table;
+    row.sqlAlias = nextAlias();
+    row.hasRowid = false;
+    QStringList items;
+    for (int i = 0; i < table.columns.size(); ++i) {
+        const qsizetype k = columns.indexOf(i);
+        items << (k >= 0 ? values[k] : QStringLiteral("NULL")) + QStringLiteral(" AS ") +
+                     quoteIdent(table.columns[i].name);
+    }
+    row.fromSql = QStringLiteral("(SELECT ") + items.join(QStringLiteral(", ")) + from +
+                  QStringLiteral(" LIMIT -1) AS ") + quoteIdent(row.sqlAlias);
+    QStringList kept;
+    for (int i : columns)
+        kept << quoteIdent(row.sqlAlias) + QLatin1Char('.') + quoteIdent(table.columns[i].name);
+    Scope scope;
+    scope.sources.push_back(row);
+    QStringList tests;
+    for (const ExprPtr &c : checks)
+        tests << condition(checked(c).get(), scope);
+    return QStringLiteral("SELECT ") + kept.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+           row.fromSql + QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND "));
+}
+
+QString Translator::checkedUpdateWhere(const std::vector<ExprPtr> &checks, const Source &table,
+                                       const QHash<int, QString> &newValues, const QString &where)
+{
+    // the row after the update: its new values, the other columns as they are
+    Source row = table;
+    row.columnExprs.clear();
+    for (int i = 0; i < table.columns.size(); ++i)
+        row.columnExprs << newValues.value(i, quoteIdent(table.sqlAlias) + QLatin1Char('.') +
+                                                  quoteIdent(table.columns[i].name));
+    Scope scope;
+    scope.sources.push_back(row);
+    QStringList tests;
+    for (const ExprPtr &c : checks)
+        tests << condition(checked(c).get(), scope);
+    const QString test = tests.join(QStringLiteral(" AND "));
+    // tested only on the rows the statement updates
+    static const QLatin1String whereWord(" WHERE ");
+    if (where.isEmpty())
+        return whereWord + test;
+    return whereWord + QStringLiteral("(CASE WHEN ") + where.mid(whereWord.size()) +
+           QStringLiteral(" THEN ") + test + QStringLiteral(" ELSE 0 END)");
 }
 
 } // namespace engine::tr

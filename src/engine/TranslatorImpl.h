@@ -139,6 +139,15 @@ public:
     // ... and through a join, onto its key-preserved table (TranslateJoinViewDml.cpp)
     void joinViewDml(const ast::Statement &s, const ast::Query &query, const QString &viewName,
                      const QString &owner, const QStringList &columns, bool checkOption, int offset);
+    // INSERT through views WITH CHECK OPTION: the rows the table takes, read back as the
+    // table's row as stored (columns the views do not show with their defaults or NULL) and
+    // raising ORA-01402 when a condition fails (TranslateViewDml.cpp).
+    QString checkedInsertRows(const std::vector<ast::ExprPtr> &checks, const Source &table,
+                              const QList<int> &columns, const QStringList &values, const QString &from);
+    // ... and UPDATE: the WHERE (" WHERE ..." or empty) that also tests the conditions on each
+    // updated row as the table will store it (newValues: column → its new value).
+    QString checkedUpdateWhere(const std::vector<ast::ExprPtr> &checks, const Source &table,
+                               const QHash<int, QString> &newValues, const QString &where);
     QString mergeDeleteBeforeUpdate(const ast::MergeStatement &s, Scope &scope, const QString &onSql);
     // With an INSERT branch as well: the rows to delete are marked first, deleted last.
     QString mergeMarkDeletions(const ast::MergeStatement &s, Scope &scope, const QString &onSql);
@@ -285,6 +294,11 @@ public:
     QString stableSetCheck(const Source &target, const Source &source, const QString &matched) const;
 
 public:
+    // Handed down from a view to the view or table under it: the check option conditions
+    // the rows an INSERT or UPDATE writes must meet, over the columns of that view or table,
+    // and whether the views above check every view's WHERE below them as well.
+    std::vector<ast::ExprPtr> viewChecks;
+    bool viewChecksCascade = false;
     int queryDepth = 0;
     bool sequencesAtTop = false; // NEXTVAL / CURRVAL allowed in the outermost select list
     bool inAggregate = false;

@@ -51,7 +51,7 @@ private slots:
         QTest::addColumn<QString>("ddl");
         QTest::addColumn<QString>("row"); // MIN|MAX|INCREMENT|CYCLE|ORDER|CACHE|LAST_NUMBER
         QTest::newRow("defaults") << "CREATE SEQUENCE S_DEF"
-                                  << "1|9999999999999999999999999999|1|N|N|20|1";
+                                  << "1|999999999999999999999999999|1|N|N|20|1";
         QTest::newRow("designer defaults with 1.0E28") << "CREATE SEQUENCE SCOTT.S_DESIGN INCREMENT BY 1 "
                                                           "START WITH 1 MAXVALUE 1.0E28 MINVALUE 1 NOCYCLE "
                                                           "CACHE 20 NOORDER "
@@ -120,6 +120,11 @@ private slots:
                         QStringLiteral("SELECT MAX_VALUE || ',' || INCREMENT_BY || ',' || CYCLE_FLAG FROM "
                                        "USER_SEQUENCES WHERE SEQUENCE_NAME = 'S_ALT'")),
                  QStringLiteral("10000000000000000000000000000,2,Y"));
+        // NOMAXVALUE goes back to the default bound, not to the explicit one
+        m_scott->execute(QStringLiteral("ALTER SEQUENCE S_ALT NOMAXVALUE"));
+        QCOMPARE(scalar(*m_scott, QStringLiteral("SELECT MAX_VALUE FROM USER_SEQUENCES WHERE SEQUENCE_NAME = "
+                                                 "'S_ALT'")),
+                 QStringLiteral("999999999999999999999999999"));
     }
 
     // ---------------------------------------------------------------- synonyms

@@ -85,17 +85,19 @@ private slots:
         QTest::addColumn<QString>("ddl");
         QTest::addColumn<QString>("row"); // MIN_VALUE|MAX_VALUE|INCREMENT_BY|CYCLE_FLAG|ORDER_FLAG|CACHE_SIZE
         QTest::newRow("ascending defaults") << "CREATE SEQUENCE s_asc"
-                                            << "1|9999999999999999999999999999|1|N|N|20";
+                                            << "1|999999999999999999999999999|1|N|N|20";
         QTest::newRow("descending defaults") << "CREATE SEQUENCE s_desc INCREMENT BY -5"
                                              << "-99999999999999999999999999|-1|-5|N|N|20";
         QTest::newRow("no cache") << "CREATE SEQUENCE s_nocache NOCACHE"
-                                  << "1|9999999999999999999999999999|1|N|N|0";
+                                  << "1|999999999999999999999999999|1|N|N|0";
         QTest::newRow("cache 100, cycle, order")
             << "CREATE SEQUENCE s_c100 MAXVALUE 500 CYCLE CACHE 100 ORDER"
             << "1|500|1|Y|Y|100";
         QTest::newRow("28-digit bound") << "CREATE SEQUENCE s_big MINVALUE -9999999999999999999999999999 "
                                            "INCREMENT BY -1"
                                         << "-9999999999999999999999999999|-1|-1|N|N|20";
+        QTest::newRow("28-digit MAXVALUE") << "CREATE SEQUENCE s_big_up MAXVALUE 9999999999999999999999999999"
+                                           << "1|9999999999999999999999999999|1|N|N|20";
     }
 
     void sequences()

@@ -519,6 +519,9 @@ void TestEngineDictTables::identityColumnsDrawFromTheirSequence()
              qPrintable(column.first()));
     QCOMPARE(errorCode([&] { s.execute(QStringLiteral("INSERT INTO t_id (id, x) VALUES (NULL, 'e')")); }),
              1400);
+    QCOMPARE(
+        rows(s, QStringLiteral("SELECT max_value FROM user_sequences WHERE sequence_name LIKE 'ISEQ$$%'")),
+        QStringList{"999999999999999999999999999"});
     // The sequence goes with its table.
     s.execute(QStringLiteral("DROP TABLE t_id"));
     QCOMPARE(rows(s, QStringLiteral("SELECT COUNT(*) FROM user_objects WHERE object_name LIKE 'ISEQ$$%'")),

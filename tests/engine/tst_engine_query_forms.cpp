@@ -471,6 +471,123 @@ void TestEngineQueryForms::statements_data()
             QStringList{"CREATE VIEW cheap AS SELECT id, price FROM items WHERE price < 10 WITH CHECK OPTION",
                         "UPDATE cheap SET price = 12 WHERE id = 3"})
         << "SELECT 1 FROM dual" << QStringList{"ORA-01402"};
+    // WITH CHECK OPTION tests the row as the table stores it, the columns the view does not
+    // show included; a view WITH CHECK OPTION also checks the WHERE of the views under it
+    const QStringList emp2{
+        "CREATE TABLE emp2 (empno NUMBER PRIMARY KEY, ename VARCHAR2(20), deptno NUMBER)",
+        "CREATE VIEW v10 AS SELECT empno, ename FROM emp2 WHERE deptno = 10 WITH CHECK OPTION"};
+    const QStringList emp3{
+        "CREATE TABLE emp3 (empno NUMBER PRIMARY KEY, ename VARCHAR2(20), deptno NUMBER DEFAULT 10)",
+        "CREATE VIEW v10 AS SELECT empno, ename FROM emp3 WHERE deptno = 10 WITH CHECK OPTION"};
+    const QString emp3Rows = QStringLiteral("SELECT empno, ename, deptno FROM emp3 ORDER BY empno");
+    QTest::newRow("check option: a hidden column left NULL")
+        << (emp2 + QStringList{"INSERT INTO v10 (empno, ename) VALUES (1, 'A')"}) << "SELECT 1 FROM dual"
+        << QStringList{"ORA-01402"};
+    QTest::newRow("check option: a hidden column left NULL, no column list")
+        << (emp2 + QStringList{"INSERT INTO v10 VALUES (1, 'A')"}) << "SELECT 1 FROM dual"
+        << QStringList{"ORA-01402"};
+    QTest::newRow("check option: a hidden column's default")
+        << (emp3 + QStringList{"INSERT INTO v10 (empno, ename) VALUES (1, 'A')",
+                               "INSERT INTO v10 VALUES (2, DEFAULT)",
+                               "UPDATE v10 SET ename = 'C' WHERE empno = 2"})
+        << emp3Rows << QStringList{"1|A|10", "2|C|10"};
+    QTest::newRow("check option: a default the view does not show")
+        << QStringList{"CREATE TABLE emp3 (empno NUMBER PRIMARY KEY, ename VARCHAR2(20), deptno NUMBER "
+                       "DEFAULT 20)",
+                       "CREATE VIEW v10 AS SELECT empno, ename FROM emp3 WHERE deptno = 10 WITH CHECK OPTION",
+                       "INSERT INTO v10 (empno, ename) VALUES (1, 'A')"}
+        << "SELECT 1 FROM dual" << QStringList{"ORA-01402"};
+    QTest::newRow("check option: the stored value, not the written one")
+        << QStringList{"CREATE TABLE money (id NUMBER, amount NUMBER(5,1))",
+                       "CREATE VIEW small AS SELECT id, amount FROM money WHERE amount <= 9.9 WITH CHECK "
+                       "OPTION",
+                       "INSERT INTO small VALUES (1, 9.94)",
+                       "!INSERT INTO small VALUES (2, 9.96)",
+                       "INSERT INTO small VALUES (3, 1)",
+                       "UPDATE small SET amount = 9.92 WHERE id = 3",
+                       "!UPDATE small SET amount = amount + 0.06"}
+        << "SELECT id, amount FROM money ORDER BY id"
+        << QStringList{"ORA-01402", "ORA-01402", "1|9.9", "3|9.9"};
+    QTest::newRow("check option: SET DEFAULT and SET (a, b) = (subquery)")
+        << QStringList{"CREATE TABLE emp3 (empno NUMBER PRIMARY KEY, ename VARCHAR2(20), deptno NUMBER "
+                       "DEFAULT 10)",
+                       "CREATE VIEW v10 AS SELECT empno, ename, deptno FROM emp3 WHERE deptno = 10 WITH "
+                       "CHECK OPTION",
+                       "INSERT INTO v10 (empno, ename) VALUES (1, 'A')",
+                       "UPDATE v10 SET deptno = DEFAULT",
+                       "UPDATE v10 SET (ename, deptno) = (SELECT 'B', 10 FROM dual)",
+                       "!UPDATE v10 SET (ename, deptno) = (SELECT 'C', 30 FROM dual)",
+                       "ALTER TABLE emp3 MODIFY deptno DEFAULT 20",
+                       "!UPDATE v10 SET deptno = DEFAULT"}
+        << "SELECT empno, ename, deptno FROM emp3" << QStringList{"ORA-01402", "ORA-01402", "1|B|10"};
+    QTest::newRow("check option: INSERT ... SELECT, one bad row inserts none")
+        << QStringList{"CREATE TABLE emp3 (empno NUMBER PRIMARY KEY, ename VARCHAR2(20), deptno NUMBER "
+                       "DEFAULT 10)",
+                       "CREATE VIEW v5 AS SELECT empno, ename FROM emp3 WHERE deptno = 10 AND empno < 5"
+                       " WITH CHECK OPTION",
+                       "INSERT INTO v5 SELECT LEVEL, 'R' || LEVEL FROM dual CONNECT BY LEVEL <= 2",
+                       "!INSERT INTO v5 SELECT LEVEL + 2, 'R' FROM dual CONNECT BY LEVEL <= 3"}
+        << emp3Rows << QStringList{"ORA-01402", "1|R1|10", "2|R2|10"};
+    QTest::newRow("check option: NEXTVAL once per row")
+        << (emp3 + QStringList{"CREATE SEQUENCE emp3_seq",
+                               "INSERT INTO v10 (empno, ename) VALUES (emp3_seq.NEXTVAL, 'S')",
+                               "INSERT INTO v10 (empno, ename) SELECT emp3_seq.NEXTVAL, 'T' FROM dual",
+                               "DROP SEQUENCE emp3_seq"})
+        << emp3Rows << QStringList{"1|S|10", "2|T|10"};
+    QTest::newRow("check option: an update the view no longer shows, hidden column tested")
+        << QStringList{"CREATE TABLE emp3 (empno NUMBER, ename VARCHAR2(20), deptno NUMBER)",
+                       "INSERT INTO emp3 VALUES (1, 'A', 10)",
+                       "INSERT INTO emp3 VALUES (2, 'B', 10)",
+                       "CREATE VIEW v10 AS SELECT empno, ename FROM emp3 WHERE deptno + LENGTH(ename) = 11"
+                       " WITH CHECK OPTION",
+                       "UPDATE v10 SET ename = 'C' WHERE empno = 1",
+                       "!UPDATE v10 SET ename = 'DD' WHERE empno = 2"}
+        << emp3Rows << QStringList{"ORA-01402", "1|C|10", "2|B|10"};
+    // views on views
+    const QStringList nested{
+        "CREATE TABLE emp3 (empno NUMBER PRIMARY KEY, ename VARCHAR2(20), deptno NUMBER DEFAULT 10)",
+        "CREATE VIEW d10 AS SELECT empno, ename, deptno FROM emp3 WHERE deptno = 10"};
+    QTest::newRow("check option cascades to the view under it")
+        << (nested +
+            QStringList{"CREATE VIEW a10 AS SELECT empno, ename, deptno FROM d10 WHERE ename LIKE 'A%'"
+                        " WITH CHECK OPTION",
+                        "INSERT INTO a10 VALUES (1, 'Ann', 10)",
+                        "INSERT INTO a10 (empno, ename) VALUES (2, 'Al')",
+                        "!INSERT INTO a10 VALUES (3, 'Ann', 20)", "!INSERT INTO a10 VALUES (4, 'Bob', 10)",
+                        "!UPDATE a10 SET deptno = 30 WHERE empno = 1", "!UPDATE a10 SET ename = 'Bo'"})
+        << emp3Rows << QStringList{"ORA-01402", "ORA-01402", "ORA-01402", "ORA-01402", "1|Ann|10", "2|Al|10"};
+    QTest::newRow("check option of the view under one without")
+        << QStringList{"CREATE TABLE emp3 (empno NUMBER PRIMARY KEY, ename VARCHAR2(20), deptno NUMBER)",
+                       "CREATE VIEW d10 AS SELECT empno, ename, deptno FROM emp3 WHERE deptno = 10 WITH "
+                       "CHECK OPTION",
+                       "CREATE VIEW a10 AS SELECT x.empno, x.ename FROM d10 x WHERE x.ename LIKE 'A%'",
+                       "!INSERT INTO a10 VALUES (1, 'Ann')",
+                       "ALTER TABLE emp3 MODIFY deptno DEFAULT 10",
+                       "INSERT INTO a10 VALUES (2, 'Bob')",
+                       "UPDATE a10 SET ename = 'Bo'"}
+        << emp3Rows << QStringList{"ORA-01402", "2|Bob|10"};
+    QTest::newRow("no check option anywhere: any row")
+        << (nested + QStringList{"CREATE VIEW a10 AS SELECT empno, ename FROM d10 WHERE ename LIKE 'A%'",
+                                 "ALTER TABLE emp3 MODIFY deptno DEFAULT 20",
+                                 "INSERT INTO a10 VALUES (1, 'Bob')"})
+        << emp3Rows << QStringList{"1|Bob|20"};
+    // an inline view WITH CHECK OPTION
+    QTest::newRow("inline view with check option: a hidden column")
+        << (emp2.mid(0, 1) +
+            QStringList{"!INSERT INTO (SELECT empno, ename FROM emp2 WHERE deptno = 10 WITH CHECK "
+                        "OPTION) VALUES (1, 'A')",
+                        "INSERT INTO (SELECT empno, ename, deptno FROM emp2 WHERE deptno = 10"
+                        " WITH CHECK OPTION CONSTRAINT emp2_ck) VALUES (2, 'B', 10)",
+                        "INSERT INTO (SELECT empno, ename FROM emp2 WHERE deptno = 10) e"
+                        " VALUES (3, 'C')",
+                        "!UPDATE (SELECT e.ename, e.deptno FROM emp2 e WHERE e.deptno = 10"
+                        " WITH CHECK OPTION) SET deptno = 20"})
+        << "SELECT empno, ename, deptno FROM emp2 ORDER BY empno"
+        << QStringList{"ORA-01402", "ORA-01402", "2|B|10", "3|C|"};
+    QTest::newRow("inline view with read only")
+        << (emp2.mid(0, 1) +
+            QStringList{"INSERT INTO (SELECT empno, ename FROM emp2 WITH READ ONLY) VALUES (1, 'A')"})
+        << "SELECT 1 FROM dual" << QStringList{"ORA-01732"};
     QTest::newRow("aggregate view takes no DML")
         << (items +
             QStringList{"CREATE VIEW totals AS SELECT kind, SUM(price) total FROM items GROUP BY kind",
@@ -498,9 +615,14 @@ void TestEngineQueryForms::statements()
                 if (sql.startsWith(QLatin1String("CREATE TABLE ")) ||
                     sql.startsWith(QLatin1String("CREATE VIEW ")))
                     created.prepend(sql.section(u' ', 1, 2));
-                s->execute(sql);
+                // !statement: one that must fail, its error coming first among the rows
+                if (sql.startsWith(u'!'))
+                    got << QStringLiteral("ORA-%1").arg(errorCode([&] { s->execute(sql.mid(1)); }), 5, 10,
+                                                        QLatin1Char('0'));
+                else
+                    s->execute(sql);
             }
-            got = rows(*s, check);
+            got += rows(*s, check);
         },
         &message);
     run(*s, {QStringLiteral("ROLLBACK")});

@@ -207,9 +207,9 @@ private slots:
             << "SEQUENCE" << scott << "S_ASC"
             << "CREATE SEQUENCE SCOTT.S_ASC \r\nINCREMENT BY 1 MINVALUE 1 MAXVALUE "
                "1000 \r\nSTART WITH 1 NOCYCLE CACHE 20 NOORDER;\r\n/";
-        QTest::newRow("default bounds, 28 digits") << "SEQUENCE" << scott << "S_DEF"
+        QTest::newRow("default bounds, 27 digits") << "SEQUENCE" << scott << "S_DEF"
                                                    << "CREATE SEQUENCE SCOTT.S_DEF \r\nINCREMENT BY 1 "
-                                                      "MINVALUE 1 MAXVALUE 9999999999999999999999999999 "
+                                                      "MINVALUE 1 MAXVALUE 999999999999999999999999999 "
                                                       "\r\nSTART WITH 1 NOCYCLE CACHE 20 NOORDER;\r\n/";
         QTest::newRow("descending by 5")
             << "SEQUENCE" << scott << "S_DESC"
@@ -219,7 +219,7 @@ private slots:
         QTest::newRow("no cache")
             << "SEQUENCE" << scott << "S_NOCACHE"
             << "CREATE SEQUENCE SCOTT.S_NOCACHE \r\nINCREMENT BY 1 MINVALUE 1 MAXVALUE "
-               "9999999999999999999999999999 \r\nSTART WITH 1 NOCYCLE NOCACHE NOORDER;\r\n/";
+               "999999999999999999999999999 \r\nSTART WITH 1 NOCYCLE NOCACHE NOORDER;\r\n/";
         QTest::newRow("cache 100")
             << "SEQUENCE" << scott << "S_C100"
             << "CREATE SEQUENCE SCOTT.S_C100 \r\nINCREMENT BY 1 MINVALUE 1 MAXVALUE 500 "
