@@ -84,6 +84,7 @@ private slots:
     void publicIsNoUser();
     void failingDdlLeavesTheCatalog_data();
     void failingDdlLeavesTheCatalog();
+    void caseOnlyViewOfAnOlderBuild();
 
 private:
     std::shared_ptr<Session> m_sys;
@@ -437,6 +438,25 @@ void TestEngineDdlRules::failingDdlLeavesTheCatalog()
                 QFAIL(qPrintable(QStringLiteral("before: %1\nafter:  %2").arg(a.at(i), b.at(i))));
         QFAIL("the catalog has more or fewer rows");
     }
+}
+
+// Before such views were refused, SELECT 1 "a", 2 "A" was stored as a view whose storage answered
+// the first column for both names. Such a view now has errors instead of a wrong result.
+void TestEngineDdlRules::caseOnlyViewOfAnOlderBuild()
+{
+    enginetest::run(*m_s, {"CREATE VIEW cv_old AS SELECT 1 \"a\", 2 b FROM dual"});
+    QCOMPARE(rows(*m_s, QStringLiteral("SELECT \"a\", b FROM cv_old")), QStringList{"1|2"});
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(enginetest::databaseFile(kSid).toUtf8().constData(), &db), SQLITE_OK);
+    const char *older = "UPDATE \"q$columns\" SET name = 'A' WHERE name = 'B' AND obj_id = (SELECT obj_id "
+                        "FROM \"q$objects\" WHERE owner = 'RUL' AND name = 'CV_OLD')";
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, older, nullptr, nullptr, &error);
+    QVERIFY2(rc == SQLITE_OK, error);
+    QCOMPARE(sqlite3_changes(db), 1);
+    sqlite3_close(db);
+    QCOMPARE(errorCode([&] { rows(*m_s, QStringLiteral("SELECT \"a\", A FROM cv_old")); }), 4063);
+    m_s->execute(QStringLiteral("DROP VIEW cv_old"));
 }
 
 QTEST_GUILESS_MAIN(TestEngineDdlRules)
