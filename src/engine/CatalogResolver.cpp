@@ -6,6 +6,7 @@
 #include "engine/ExecTableStorage.h"
 #include "engine/ExecTables.h"
 #include "engine/Session.h"
+#include "engine/StorageColumnNames.h"
 #include "engine/ViewStorage.h"
 
 namespace engine {
@@ -191,6 +192,14 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
         ref.objectId = row->id;
         ref.storageName = row->storageName;
         ref.columns = catalog::columns(db, row->id, &ref.columnDefaults);
+        if (row->type == QLatin1String("VIEW")) {
+            // Made before such views were refused: its storage answers one column for both names.
+            QStringList names;
+            for (const ColumnInfo &c : ref.columns)
+                names.append(c.name);
+            if (caseOnlyDuplicateColumn(names) >= 0)
+                throwOra(4063, lang, {QStringLiteral("view ") + quotedName(row->owner, row->name)}, offset);
+        }
         if (row->type == QLatin1String("VIEW") && needed != Privilege::Select) {
             const QString readOnly =
                 sqlScalar(db, QStringLiteral("SELECT read_only FROM \"q$views\" WHERE obj_id = ?1"),

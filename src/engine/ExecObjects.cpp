@@ -10,6 +10,7 @@
 #include "engine/Lexer.h"
 #include "engine/LinkPasswordSeal.h"
 #include "engine/Parser.h"
+#include "engine/StorageColumnNames.h"
 #include "engine/ViewStorage.h"
 
 #include <QFileInfo>
@@ -338,7 +339,11 @@ void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text
         }
         QStringList names;
         for (const ColumnInfo &c : columns)
-            names.append(sqlIdent(c.name));
+            names.append(c.name);
+        if (caseOnlyDuplicateColumn(names) >= 0)
+            throwCaseOnlyDuplicateColumn(ctx.language());
+        for (QString &n : names)
+            n = sqlIdent(n);
         catalog::storeViewQuery(ctx.db(), id, viewStorage(id),
                                 QStringLiteral("(") + names.join(QStringLiteral(", ")) +
                                     QStringLiteral(") AS ") + t.sql);
@@ -408,7 +413,7 @@ void exec::objects::executeCreateView(ExecContext &ctx, const ast::CreateViewSta
     try {
         compileView(ctx, id, s.queryText, columnNames);
     } catch (OraException &e) {
-        if (!s.force) {
+        if (!s.force || dynamic_cast<const CaseOnlyDuplicateColumn *>(&e)) {
             if (e.error().offset >= 0 && s.query)
                 e.setOffset(e.error().offset + int(s.text.indexOf(s.queryText)));
             throw;

@@ -8,6 +8,7 @@
 #include "engine/ExecStoredCode.h"
 #include "engine/ExecTableStorage.h"
 #include "engine/ExecWarehouse.h"
+#include "engine/StorageColumnNames.h"
 #include "engine/ViewStorage.h"
 
 #include <QRegularExpression>
@@ -840,6 +841,14 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
             ctx.fail(957, {}, i < int(s.columns.size()) ? s.columns.at(i).name.offset : s.offset);
         seen.insert(columns.at(i).name);
     }
+    {
+        QStringList names;
+        for (const ColumnInfo &c : columns)
+            names.append(c.name);
+        if (const int i = caseOnlyDuplicateColumn(names); i >= 0)
+            throwCaseOnlyDuplicateColumn(ctx.language(),
+                                         i < int(s.columns.size()) ? s.columns.at(i).name.offset : s.offset);
+    }
     if (columns.size() > 1000)
         ctx.fail(1792, {}, s.offset);
 
@@ -1024,6 +1033,9 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                 for (const ColumnInfo &c : existing)
                     if (c.name == d.name.text)
                         ctx.fail(1430, {}, d.name.offset);
+                for (const ColumnInfo &c : existing)
+                    if (differOnlyInCase(c.name, d.name.text))
+                        throwCaseOnlyDuplicateColumn(ctx.language(), d.name.offset);
                 ColumnInfo c = columnInfoFor(d.type, ctx.language());
                 c.name = d.name.text;
                 bool notNull = false;
@@ -1353,6 +1365,10 @@ void exec::tables::renameColumn(ExecContext &ctx, const catalog::ObjectRow &tabl
     }
     if (!found)
         ctx.fail(904, {from.text}, from.offset);
+    // The column itself may take another case of its name: that is no second column.
+    for (const ColumnInfo &c : columns)
+        if (c.name != from.text && differOnlyInCase(c.name, to.text))
+            throwCaseOnlyDuplicateColumn(ctx.language(), to.offset);
     // The engine's triggers name the column; they are rebuilt around the rename.
     dropConstraintTriggersOfTable(ctx, table);
     sqlExec(ctx.db(), QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +

@@ -84,6 +84,7 @@ private slots:
     void publicIsNoUser();
     void failingDdlLeavesTheCatalog_data();
     void failingDdlLeavesTheCatalog();
+    void caseOnlyViewOfAnOlderBuild();
 
 private:
     std::shared_ptr<Session> m_sys;
@@ -95,10 +96,10 @@ void TestEngineDdlRules::initTestCase()
 {
     PasswordHash::setIterations(1000);
     m_sys = engine::connect(params(QStringLiteral("system"), QStringLiteral("manager")));
-    for (const char *sql :
-         {"CREATE USER rul IDENTIFIED BY rul", "GRANT CONNECT, RESOURCE, CREATE VIEW TO rul",
-          "ALTER USER rul QUOTA UNLIMITED ON USERS", "CREATE USER other IDENTIFIED BY other",
-          "GRANT CONNECT TO other"})
+    for (const char *sql : {"CREATE USER rul IDENTIFIED BY rul",
+                            "GRANT CONNECT, RESOURCE, CREATE VIEW, CREATE MATERIALIZED VIEW TO rul",
+                            "ALTER USER rul QUOTA UNLIMITED ON USERS",
+                            "CREATE USER other IDENTIFIED BY other", "GRANT CONNECT TO other"})
         m_sys->execute(QString::fromLatin1(sql));
     m_s = engine::connect(params(QStringLiteral("rul"), QStringLiteral("rul")));
 }
@@ -215,6 +216,71 @@ void TestEngineDdlRules::answers_data()
         << "SELECT column_name, char_used FROM user_tab_columns WHERE table_name = 'CU' ORDER BY column_id"
         << QStringList{"A|C", "B|C", "C|B", "D|C", "E|"};
 
+    // The engine keeps a column under its own name, and its storage takes ENAME and "ename" for one
+    // name: every way to make a second such column of one table or view is refused.
+    const QString ccColumns =
+        QStringLiteral("SELECT column_name FROM user_tab_columns WHERE table_name = 'CC' ORDER BY column_id");
+    QTest::newRow("case only: CREATE TABLE")
+        << QStringList{"CREATE TABLE cc (ENAME NUMBER, \"ename\" NUMBER)"} << 957 << QString()
+        << QStringList();
+    QTest::newRow("case only: CREATE GLOBAL TEMPORARY TABLE")
+        << QStringList{"CREATE GLOBAL TEMPORARY TABLE cc (a NUMBER, \"A\" NUMBER, \"a\" NUMBER)"} << 957
+        << QString() << QStringList();
+    QTest::newRow("case only: CTAS") << QStringList{"CREATE TABLE cc AS SELECT 1 \"a\", 2 \"A\" FROM dual"}
+                                     << 957 << "SELECT COUNT(*) FROM user_tables WHERE table_name = 'CC'"
+                                     << QStringList{"0"};
+    QTest::newRow("case only: CTAS with a column list")
+        << QStringList{"CREATE TABLE cc (\"x\", x) AS SELECT 1, 2 FROM dual"} << 957 << QString()
+        << QStringList();
+    QTest::newRow("case only: ALTER TABLE ADD")
+        << QStringList{"CREATE TABLE cc (ENAME NUMBER)", "ALTER TABLE cc ADD (\"ename\" NUMBER)"} << 957
+        << ccColumns << QStringList{"ENAME"};
+    QTest::newRow("case only: ALTER TABLE ADD of two columns")
+        << QStringList{"CREATE TABLE cc (a NUMBER)", "ALTER TABLE cc ADD (b NUMBER, \"b\" NUMBER)"} << 957
+        << ccColumns << QStringList{"A"};
+    QTest::newRow("case only: RENAME COLUMN") << QStringList{"CREATE TABLE cc (ENAME NUMBER, x NUMBER)",
+                                                             "ALTER TABLE cc RENAME COLUMN x TO \"ename\""}
+                                              << 957 << ccColumns << QStringList{"ENAME", "X"};
+    QTest::newRow("case only: a column takes another case of its own name")
+        << QStringList{"CREATE TABLE cc (x NUMBER, y NUMBER)", "INSERT INTO cc VALUES (1, 2)",
+                       "ALTER TABLE cc RENAME COLUMN x TO \"x\""}
+        << 0
+        << "SELECT c.column_name, (SELECT \"x\" FROM cc) FROM user_tab_columns c WHERE c.table_name = 'CC' "
+           "ORDER BY c.column_id"
+        << QStringList{"x|1", "Y|1"};
+    QTest::newRow("case only: letters beyond A to Z make two columns")
+        << QStringList{"CREATE TABLE cc (\"\u00e9\" NUMBER, \"\u00c9\" NUMBER)",
+                       "INSERT INTO cc VALUES (1, 2)"}
+        << 0 << "SELECT \"\u00e9\", \"\u00c9\" FROM cc" << QStringList{"1|2"};
+    QTest::newRow("case only: object table")
+        << QStringList{"CREATE TYPE ct_t AS OBJECT (\"a\" NUMBER, \"A\" NUMBER)", "CREATE TABLE cc OF ct_t"}
+        << 957 << QString() << QStringList();
+    QTest::newRow("case only: materialized view")
+        << QStringList{"CREATE MATERIALIZED VIEW cc AS SELECT 1 \"a\", 2 \"A\" FROM dual"} << 957 << QString()
+        << QStringList();
+    QTest::newRow("case only: view of aliases, never a wrong result")
+        << QStringList{"CREATE VIEW cv AS SELECT 1 \"a\", 2 \"A\" FROM dual"} << 957
+        << "SELECT COUNT(*) FROM user_views WHERE view_name = 'CV'" << QStringList{"0"};
+    QTest::newRow("case only: view column list")
+        << QStringList{"CREATE VIEW cv (\"a\", a) AS SELECT 1, 2 FROM dual"} << 957 << QString()
+        << QStringList();
+    QTest::newRow("case only: FORCE view")
+        << QStringList{"CREATE FORCE VIEW cv AS SELECT 1 \"a\", 2 \"A\" FROM dual"} << 957
+        << "SELECT COUNT(*) FROM user_objects WHERE object_name = 'CV'" << QStringList{"0"};
+    QTest::newRow("case only: OR REPLACE keeps the old view")
+        << QStringList{"CREATE VIEW cv AS SELECT 1 \"a\", 2 b FROM dual",
+                       "CREATE OR REPLACE VIEW cv AS SELECT 1 \"a\", 2 \"A\" FROM dual"}
+        << 957 << "SELECT \"a\", b FROM cv" << QStringList{"1|2"};
+    QTest::newRow("case only: an inline view keeps both")
+        << QStringList() << 0 << "SELECT \"a\", A FROM (SELECT 1 \"a\", 2 \"A\" FROM dual)"
+        << QStringList{"1|2"};
+    QTest::newRow("same name twice in ALTER TABLE ADD")
+        << QStringList{"CREATE TABLE cc (a NUMBER)", "ALTER TABLE cc ADD (\"A\" NUMBER)"} << 1430 << QString()
+        << QStringList();
+    QTest::newRow("RENAME COLUMN to the same name")
+        << QStringList{"CREATE TABLE cc (a NUMBER)", "ALTER TABLE cc RENAME COLUMN a TO a"} << 957
+        << QString() << QStringList();
+
     QTest::newRow("PUBLIC is no user")
         << QStringList() << 0 << "SELECT COUNT(*) FROM all_users WHERE username IN ('PUBLIC', 'RUL')"
         << QStringList{"1"};
@@ -237,9 +303,12 @@ void TestEngineDdlRules::answers()
     QFETCH(int, error);
     QFETCH(QString, query);
     QFETCH(QStringList, expected);
-    for (const char *table : {"UI", "CS", "CP", "NS", "CT", "CU", "RB", "SQ"}) {
+    for (const char *table : {"UI", "CS", "CP", "NS", "CT", "CU", "RB", "SQ", "CC", "CV", "CT_T"}) {
         const QString name = QString::fromLatin1(table);
-        const QString kind = name == u"SQ" ? QStringLiteral("SEQUENCE") : QStringLiteral("TABLE");
+        const QString kind = name == u"SQ"     ? QStringLiteral("SEQUENCE")
+                             : name == u"CV"   ? QStringLiteral("VIEW")
+                             : name == u"CT_T" ? QStringLiteral("TYPE")
+                                               : QStringLiteral("TABLE");
         if (!rows(*m_s, QStringLiteral("SELECT 1 FROM user_objects WHERE object_name = '%1'").arg(name))
                  .isEmpty())
             m_s->execute(
@@ -338,6 +407,15 @@ void TestEngineDdlRules::failingDdlLeavesTheCatalog_data()
     QTest::newRow("malformed clause") << "CREATE TABLE bad (a NUMBER DEFAULT)" << 936;
     QTest::newRow("PURGE TABLE") << "PURGE TABLE base" << 38307;
     QTest::newRow("a type that does not exist") << "CREATE TABLE bad (a nothing_type)" << 902;
+    QTest::newRow("case only: CREATE TABLE") << "CREATE TABLE bad (a NUMBER, \"a\" NUMBER)" << 957;
+    QTest::newRow("case only: CTAS") << "CREATE TABLE bad AS SELECT v, w \"v\" FROM base" << 957;
+    QTest::newRow("case only: ADD after a good column")
+        << "ALTER TABLE base ADD (extra NUMBER, \"w\" NUMBER)" << 957;
+    QTest::newRow("case only: RENAME COLUMN") << "ALTER TABLE base RENAME COLUMN w TO \"v\"" << 957;
+    QTest::newRow("case only: replacing a view")
+        << "CREATE OR REPLACE VIEW base_v AS SELECT v, w \"v\" FROM base" << 957;
+    QTest::newRow("case only: FORCE view")
+        << "CREATE FORCE VIEW bad_v (\"a\", A) AS SELECT v, w FROM base" << 957;
 }
 
 void TestEngineDdlRules::failingDdlLeavesTheCatalog()
@@ -360,6 +438,25 @@ void TestEngineDdlRules::failingDdlLeavesTheCatalog()
                 QFAIL(qPrintable(QStringLiteral("before: %1\nafter:  %2").arg(a.at(i), b.at(i))));
         QFAIL("the catalog has more or fewer rows");
     }
+}
+
+// Before such views were refused, SELECT 1 "a", 2 "A" was stored as a view whose storage answered
+// the first column for both names. Such a view now has errors instead of a wrong result.
+void TestEngineDdlRules::caseOnlyViewOfAnOlderBuild()
+{
+    enginetest::run(*m_s, {"CREATE VIEW cv_old AS SELECT 1 \"a\", 2 b FROM dual"});
+    QCOMPARE(rows(*m_s, QStringLiteral("SELECT \"a\", b FROM cv_old")), QStringList{"1|2"});
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(enginetest::databaseFile(kSid).toUtf8().constData(), &db), SQLITE_OK);
+    const char *older = "UPDATE \"q$columns\" SET name = 'A' WHERE name = 'B' AND obj_id = (SELECT obj_id "
+                        "FROM \"q$objects\" WHERE owner = 'RUL' AND name = 'CV_OLD')";
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, older, nullptr, nullptr, &error);
+    QVERIFY2(rc == SQLITE_OK, error);
+    QCOMPARE(sqlite3_changes(db), 1);
+    sqlite3_close(db);
+    QCOMPARE(errorCode([&] { rows(*m_s, QStringLiteral("SELECT \"a\", A FROM cv_old")); }), 4063);
+    m_s->execute(QStringLiteral("DROP VIEW cv_old"));
 }
 
 QTEST_GUILESS_MAIN(TestEngineDdlRules)
