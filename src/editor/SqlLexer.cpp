@@ -661,9 +661,8 @@ SqlLexer *SQLParserDef()
     return lexer;
 }
 
-SqlLexer *copyOfSQLParserDef(QObject *parent)
+SqlLexer *copyOfLexer(const SqlLexer *model, QObject *parent)
 {
-    SqlLexer *model = SQLParserDef();
     auto *lexer = new SqlLexer(parent);
     for (int style = SqlLexer::tnone; style <= SqlLexer::tresword; ++style) {
         lexer->setColor(model->color(style), style);
@@ -672,4 +671,9 @@ SqlLexer *copyOfSQLParserDef(QObject *parent)
     }
     lexer->setDefaultFont(model->font(SqlLexer::tnone));
     return lexer;
+}
+
+SqlLexer *copyOfSQLParserDef(QObject *parent)
+{
+    return copyOfLexer(SQLParserDef(), parent);
 }

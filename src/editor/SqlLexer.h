@@ -51,6 +51,8 @@ public:
 // The main window's two definitions, created on first use and living for the run.
 SqlLexer *SQLParser();
 SqlLexer *SQLParserDef();
-// A lexer of one editor styled as SQLParserDef now (colours, fonts, papers): a lexer
-// styles one editor, and this one dies with its parent.
+// A lexer of one editor styled as model now (colours, fonts, papers): a lexer styles
+// one editor, and this one dies with its parent.
+SqlLexer *copyOfLexer(const SqlLexer *model, QObject *parent);
+// copyOfLexer of SQLParserDef.
 SqlLexer *copyOfSQLParserDef(QObject *parent);

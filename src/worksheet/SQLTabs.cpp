@@ -23,13 +23,7 @@ namespace {
 // italic), and later changes of it reach the copy.
 SqlLexer *lexerLike(SqlLexer *model, QObject *parent)
 {
-    auto *lexer = new SqlLexer(parent);
-    for (int style = SqlLexer::tnone; style <= SqlLexer::tresword; ++style) {
-        lexer->setColor(model->color(style), style);
-        lexer->setFont(model->font(style), style);
-        lexer->setPaper(model->paper(style), style);
-    }
-    lexer->setDefaultFont(model->font(SqlLexer::tnone));
+    SqlLexer *lexer = copyOfLexer(model, parent);
     QObject::connect(model, &QsciLexer::colorChanged, lexer,
                      [lexer](const QColor &c, int style) { lexer->setColor(c, style); });
     QObject::connect(model, &QsciLexer::paperChanged, lexer,

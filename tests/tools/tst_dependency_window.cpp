@@ -3,6 +3,7 @@
 // when opened, its keys, and the report Ctrl+C copies.
 #include "../browser/TreeNodes.h"
 #include "../worksheet/WorksheetFixture.h"
+#include "WhenModal.h"
 
 #include "browser/SecurityTreeRules.h"
 #include "objcmd/ToolWindows.h"
@@ -47,24 +48,6 @@ QTreeWidgetItem *subjectOf(QTreeWidget *tree)
 bool showsExpandButton(const QTreeWidgetItem *node)
 {
     return node->childCount() > 0 || node->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
-}
-
-// Runs action on the modal window of type W as soon as it is shown; the returned timer
-// must outlive the command that opens the window.
-template <typename W>
-std::unique_ptr<QTimer> whenModal(std::function<void(W *)> action)
-{
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(10);
-    QTimer *raw = timer.get();
-    QObject::connect(raw, &QTimer::timeout, raw, [raw, action = std::move(action)] {
-        if (auto *w = qobject_cast<W *>(QApplication::activeModalWidget())) {
-            raw->stop();
-            action(w);
-        }
-    });
-    timer->start();
-    return timer;
 }
 
 } // namespace

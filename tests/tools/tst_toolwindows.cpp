@@ -1,6 +1,7 @@
 // The database information window and the code generation dialog on worksheets of
 // the embedded engine, driven as the user drives them.
 #include "../worksheet/WorksheetFixture.h"
+#include "WhenModal.h"
 
 #include "core/Settings.h"
 #include "platform/Desktop.h"
@@ -30,24 +31,6 @@ const QString kBossPassword = QStringLiteral("Zq7Secret");
 QString createCodeKey()
 {
     return Registry::ProductKey + QStringLiteral("\\CreateCode");
-}
-
-// Runs action on the modal window of type W as soon as it is shown; the returned timer
-// must outlive the command that opens the window.
-template <typename W>
-std::unique_ptr<QTimer> whenModal(std::function<void(W *)> action)
-{
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(10);
-    QTimer *raw = timer.get();
-    QObject::connect(raw, &QTimer::timeout, raw, [raw, action = std::move(action)] {
-        if (auto *w = qobject_cast<W *>(QApplication::activeModalWidget())) {
-            raw->stop();
-            action(w);
-        }
-    });
-    timer->start();
-    return timer;
 }
 
 // Every text the window shows: caption, page captions, list cells, status panel.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// Runs action on the modal window of type W as soon as it is shown; the returned timer
+// must outlive the command that opens the window.
+template <typename W>
+std::unique_ptr<QTimer> whenModal(std::function<void(W *)> action)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(10);
+    QTimer *raw = timer.get();
+    QObject::connect(raw, &QTimer::timeout, raw, [raw, action = std::move(action)] {
+        if (auto *w = qobject_cast<W *>(QApplication::activeModalWidget())) {
+            raw->stop();
+            action(w);
+        }
+    });
+    timer->start();
+    return timer;
+}
