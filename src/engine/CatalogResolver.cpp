@@ -194,10 +194,7 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
         ref.columns = catalog::columns(db, row->id, &ref.columnDefaults);
         if (row->type == QLatin1String("VIEW")) {
             // Made before such views were refused: its storage answers one column for both names.
-            QStringList names;
-            for (const ColumnInfo &c : ref.columns)
-                names.append(c.name);
-            if (caseOnlyDuplicateColumn(names) >= 0)
+            if (caseOnlyDuplicateColumn(ref.columns) >= 0)
                 throwOra(4063, lang, {QStringLiteral("view ") + quotedName(row->owner, row->name)}, offset);
         }
         if (row->type == QLatin1String("VIEW") && needed != Privilege::Select) {

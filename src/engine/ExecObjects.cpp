@@ -337,13 +337,11 @@ void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text
                 ctx.fail(957);
             seen.insert(c.name);
         }
+        if (caseOnlyDuplicateColumn(columns) >= 0)
+            throwCaseOnlyDuplicateColumn(ctx.language());
         QStringList names;
         for (const ColumnInfo &c : columns)
-            names.append(c.name);
-        if (caseOnlyDuplicateColumn(names) >= 0)
-            throwCaseOnlyDuplicateColumn(ctx.language());
-        for (QString &n : names)
-            n = sqlIdent(n);
+            names.append(sqlIdent(c.name));
         catalog::storeViewQuery(ctx.db(), id, viewStorage(id),
                                 QStringLiteral("(") + names.join(QStringLiteral(", ")) +
                                     QStringLiteral(") AS ") + t.sql);

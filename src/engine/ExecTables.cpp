@@ -841,14 +841,9 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
             ctx.fail(957, {}, i < int(s.columns.size()) ? s.columns.at(i).name.offset : s.offset);
         seen.insert(columns.at(i).name);
     }
-    {
-        QStringList names;
-        for (const ColumnInfo &c : columns)
-            names.append(c.name);
-        if (const int i = caseOnlyDuplicateColumn(names); i >= 0)
-            throwCaseOnlyDuplicateColumn(ctx.language(),
-                                         i < int(s.columns.size()) ? s.columns.at(i).name.offset : s.offset);
-    }
+    if (const int i = caseOnlyDuplicateColumn(columns); i >= 0)
+        throwCaseOnlyDuplicateColumn(ctx.language(),
+                                     i < int(s.columns.size()) ? s.columns.at(i).name.offset : s.offset);
     if (columns.size() > 1000)
         ctx.fail(1792, {}, s.offset);
 

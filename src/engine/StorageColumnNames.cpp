@@ -37,6 +37,15 @@ int caseOnlyDuplicateColumn(const QStringList &names)
     return -1;
 }
 
+int caseOnlyDuplicateColumn(const QList<ColumnInfo> &columns)
+{
+    QStringList names;
+    names.reserve(columns.size());
+    for (const ColumnInfo &c : columns)
+        names.append(c.name);
+    return caseOnlyDuplicateColumn(names);
+}
+
 void throwCaseOnlyDuplicateColumn(Language language, int offset)
 {
     throw CaseOnlyDuplicateColumn(oraError(957, language, {}, offset));

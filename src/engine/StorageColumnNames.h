@@ -6,6 +6,9 @@
 // both). A table or view that would hold two such names is refused with ORA-00957.
 
 #include "engine/OraError.h"
+#include "engine/Types.h"
+
+#include <QList>
 
 namespace engine {
 
@@ -22,6 +25,7 @@ bool differOnlyInCase(const QString &a, const QString &b);
 
 // The first name that differs only in case from an earlier one, or -1.
 int caseOnlyDuplicateColumn(const QStringList &names);
+int caseOnlyDuplicateColumn(const QList<ColumnInfo> &columns);
 
 [[noreturn]] void throwCaseOnlyDuplicateColumn(Language language, int offset = -1);
 
