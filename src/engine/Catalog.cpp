@@ -592,16 +592,32 @@ FileState inspectFile(const QString &path)
         return FileState::Missing;
     if (info.size() == 0)
         return FileState::Empty;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // The header is read through SQLite, never with a descriptor of our own: on Linux closing
+    // any descriptor of a file drops every POSIX lock this process holds on it, so another
+    // process would take the file for unused and checkpoint and delete its WAL under the
+    // connections this process still has open. SQLite keeps one lock state per file and process
+    // and holds a closed descriptor back while a lock is held.
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
         return FileState::Foreign;
-    const QByteArray header = f.read(100);
-    if (header.size() < 100 || !header.startsWith("SQLite format 3"))
-        return FileState::Foreign;
-    const auto *b = reinterpret_cast<const unsigned char *>(header.constData());
-    const quint32 appId =
-        (quint32(b[68]) << 24) | (quint32(b[69]) << 16) | (quint32(b[70]) << 8) | quint32(b[71]);
-    return appId == quint32(kApplicationId) ? FileState::Ours : FileState::Foreign;
+    }
+    // A writer of another process that holds the file for a moment (the first connection
+    // making the catalog) is waited for, as any connection would.
+    sqlite3_busy_timeout(db, 10000);
+    FileState state = FileState::Foreign;
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        state = sqlite3_column_int(stmt, 0) == kApplicationId ? FileState::Ours : FileState::Foreign;
+    else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        state = FileState::Busy;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return state;
 }
 
 void bootstrap(sqlite3 *db, const QString &globalName, const QString &passwordHash)

@@ -82,9 +82,10 @@ enum class FileState
     Missing,
     Empty,
     Ours,
-    Foreign
+    Foreign,
+    Busy // another process held it past the wait: what it is stays unknown
 };
-// Looks at a file without changing it.
+// Looks at a file without changing it, and without a descriptor of its own (see the definition).
 FileState inspectFile(const QString &path);
 
 // Creates the catalog of a new database; SYS and SYSTEM get the password hash.

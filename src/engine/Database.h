@@ -72,6 +72,13 @@ public:
     // and privileges.
     quint64 schemaVersion() const { return m_schemaVersion.load(); }
     void bumpSchemaVersion() { ++m_schemaVersion; }
+    // The file's DDL serial (q$meta 'ddl_serial'), raised by every DDL of any process: a value
+    // not seen before means another process changed the schema.
+    void noteDdlSerial(qint64 serial)
+    {
+        if (m_ddlSerial.exchange(serial) != serial)
+            ++m_schemaVersion;
+    }
 
     // Sequences. nextValue() reads the sequence from the catalog through `db` the first
     // time; values handed out are written back by flushSequences().
@@ -112,6 +119,7 @@ private:
     qint64 m_audsidCounter = 0;
     std::atomic<qint64> m_transactionCounter{0};
     std::atomic<quint64> m_schemaVersion{1};
+    std::atomic<qint64> m_ddlSerial{-1};
     mutable QMutex m_sequenceMutex;
     QHash<qint64, SequenceState> m_sequences;
 };

@@ -37,6 +37,9 @@ struct ConnectParams
     QString osUser;           // V$SESSION.OSUSER
     QString machine;          // V$SESSION.MACHINE
     int lockTimeoutMs = 5000; // how long a writer waits for another session's transaction (ORA-00054 after)
+    // The language of the errors the connection itself raises; the session's messages follow
+    // NLS_LANGUAGE afterwards.
+    Language language = Language::English;
 };
 
 // <data folder>/Database/<SID>.qdb (the SID in upper case).

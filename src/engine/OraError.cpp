@@ -112,6 +112,7 @@ const MessageText kMessages[] = {
      "ユーザー%1にはCREATE SESSION権限がありません。ログオンできません。"},
     {1086, "savepoint '%1' never established in this session or is invalid",
      "セーブポイント'%1'はこのセッションで設定されていないか、無効です。"},
+    {1122, "database file failed verification check", "データベース・ファイルの検証チェックに失敗しました。"},
     {1400, "cannot insert NULL into (%1)", "(%1)にはNULLを挿入できません。"},
     {1402, "view WITH CHECK OPTION where-clause violation",
      "ビューのWITH CHECK OPTIONのwhere句に違反しています。"},

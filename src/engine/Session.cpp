@@ -199,7 +199,19 @@ std::shared_ptr<SessionImpl> SessionImpl::open(const ConnectParams &params)
     return s;
 }
 
-void SessionImpl::openConnection(const QString &path)
+namespace {
+
+// An error of the set-up: Oracle's message in the connecting session's language, then what this
+// engine knows of the file or the name, in the same language.
+OraError setupError(int code, Language lang, const QString &english, const QString &japanese)
+{
+    const bool ja = lang == Language::Japanese;
+    return OraError{code, oraMessage(code, lang) + (ja ? japanese : english), -1};
+}
+
+} // namespace
+
+void SessionImpl::openConnection(const QString &path, Language lang)
 {
     const int rc =
         sqlite3_open_v2(path.toUtf8().constData(), &m_db,
@@ -208,7 +220,7 @@ void SessionImpl::openConnection(const QString &path)
         sqlite3_close(m_db);
         m_db = nullptr;
         throw OraException(
-            OraError{1034, oraMessage(1034, Language::English) + QStringLiteral(" (%1)").arg(path), -1});
+            setupError(1034, lang, QStringLiteral(" (%1)").arg(path), QStringLiteral("（%1）").arg(path)));
     }
     sqlite3_extended_result_codes(m_db, 0);
     // Cancel reaches only the statement stepping at the time. sqlite3_interrupt would stay in
@@ -219,25 +231,25 @@ void SessionImpl::openConnection(const QString &path)
 
 void SessionImpl::connectTo(const ConnectParams &params)
 {
-    const Language lang = Language::English;
+    // Errors of the set-up come in the language the connecting program asked for; the catalog's
+    // own failures (SQLite's, mapped) follow the same setting.
+    const Language lang = params.language;
+    setCatalogLanguage(lang);
     QString path = params.databasePath;
     QString globalName = params.sid.trimmed().toUpper();
     if (path.isEmpty()) {
         // Without a folder the SID would name a file relative to whatever the current
         // directory happens to be.
         if (params.dataFolder.isEmpty())
-            throw OraException(OraError{
-                12154,
-                oraMessage(12154, lang) + QStringLiteral(" (no data folder for database %1)").arg(globalName),
-                -1});
+            throw OraException(setupError(
+                12154, lang, QStringLiteral(" (no data folder for database %1)").arg(globalName),
+                QStringLiteral("（データベース%1のデータ・フォルダがありません）").arg(globalName)));
         // A SID with a blank or a separator is a mistyped connect string, or a path that
         // would reach outside the data folder: neither names one of its databases.
         if (!isDatabaseName(params.sid))
-            throw OraException(
-                OraError{12154,
-                         oraMessage(12154, lang) +
-                             QStringLiteral(" (\"%1\" is not a database name)").arg(params.sid.trimmed()),
-                         -1});
+            throw OraException(setupError(
+                12154, lang, QStringLiteral(" (\"%1\" is not a database name)").arg(params.sid.trimmed()),
+                QStringLiteral("（「%1」はデータベース名ではありません）").arg(params.sid.trimmed())));
         path = databaseFileForSid(params.dataFolder, params.sid);
     }
     if (globalName.isEmpty())
@@ -250,36 +262,40 @@ void SessionImpl::connectTo(const ConnectParams &params)
     if (state == catalog::FileState::Empty) {
         // Whatever left an empty file there (a failed copy, a placeholder) did not mean a new
         // database: taking it over would hide that the real file is missing.
-        throw OraException(
-            OraError{1122,
-                     QStringLiteral(
-                         "ORA-01122: database file failed verification check: \"%1\" is an empty file, not a "
-                         "database of this engine; it was left unchanged")
-                         .arg(QDir::toNativeSeparators(path)),
-                     -1});
+        throw OraException(setupError(
+            1122, lang,
+            QStringLiteral(": \"%1\" is an empty file, not a database of this engine; it was left unchanged")
+                .arg(QDir::toNativeSeparators(path)),
+            QStringLiteral(
+                "「%1」は空のファイルで、このエンジンのデータベースではありません。ファイルは変更して"
+                "いません。")
+                .arg(QDir::toNativeSeparators(path))));
     }
     if (state == catalog::FileState::Foreign) {
-        throw OraException(OraError{
-            1122,
-            QStringLiteral("ORA-01122: database file failed verification check: \"%1\" is not a database of "
-                           "this engine or is damaged; it was left unchanged")
+        throw OraException(setupError(
+            1122, lang,
+            QStringLiteral(": \"%1\" is not a database of this engine or is damaged; it was left unchanged")
                 .arg(QDir::toNativeSeparators(path)),
-            -1});
+            QStringLiteral("「%1」はこのエンジンのデータベースではないか、破損しています。ファイルは変更して"
+                           "いません。")
+                .arg(QDir::toNativeSeparators(path))));
     }
+    if (state == catalog::FileState::Busy) // another process kept it locked past the wait
+        throw OraException(makeError(54, lang));
     const bool creating = state == catalog::FileState::Missing;
     if (creating) {
         if (params.password.isEmpty() && (user == QLatin1String("SYS") || user == QLatin1String("SYSTEM")))
             throw OraException(makeError(1017, lang));
         if (user != QLatin1String("SYS") && user != QLatin1String("SYSTEM")) {
-            throw OraException(
-                OraError{12154,
-                         oraMessage(12154, lang) + QStringLiteral(" (database %1 does not exist: %2)")
-                                                       .arg(globalName, QDir::toNativeSeparators(path)),
-                         -1});
+            throw OraException(setupError(12154, lang,
+                                          QStringLiteral(" (database %1 does not exist: %2)")
+                                              .arg(globalName, QDir::toNativeSeparators(path)),
+                                          QStringLiteral("（データベース%1は存在しません: %2）")
+                                              .arg(globalName, QDir::toNativeSeparators(path))));
         }
         QDir().mkpath(QFileInfo(path).absolutePath());
     }
-    openConnection(path);
+    openConnection(path, lang);
     if (creating) {
         // The file holds password hashes: only its owner may read it. SQLite gives the
         // WAL and shared-memory files the same permissions.
@@ -305,15 +321,16 @@ void SessionImpl::connectTo(const ConnectParams &params)
         QVariant format;
         try {
             format = sqlScalar(m_db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = 'format'"));
-        } catch (const OraException &) {
+        } catch (const OraException &e) {
+            if (e.error().code == 54) // held by another process past the wait: not damaged
+                throw;
         }
         if (format.isNull()) {
-            throw OraException(OraError{
-                1122,
-                QStringLiteral("ORA-01122: database file failed verification check: \"%1\" is damaged or its "
-                               "catalog is missing")
-                    .arg(QDir::toNativeSeparators(path)),
-                -1});
+            throw OraException(setupError(1122, lang,
+                                          QStringLiteral(": \"%1\" is damaged or its catalog is missing")
+                                              .arg(QDir::toNativeSeparators(path)),
+                                          QStringLiteral("「%1」は破損しているか、カタログがありません。")
+                                              .arg(QDir::toNativeSeparators(path))));
         }
         // The password check (a hundred thousand rounds of the hash) runs beside the set-up that
         // follows, which neither depends on the account nor shows anything before the check
@@ -413,7 +430,10 @@ void SessionImpl::connectTo(const ConnectParams &params)
         m_db = nullptr;
         // A file this connection created and could not finish is not left behind as a
         // foreign file that later connections would refuse.
-        if (state == catalog::FileState::Missing && catalog::inspectFile(path) != catalog::FileState::Ours) {
+        // Removed only when surely not a database: a file another process holds may be one.
+        const catalog::FileState left =
+            state == catalog::FileState::Missing ? catalog::inspectFile(path) : catalog::FileState::Ours;
+        if (left == catalog::FileState::Foreign || left == catalog::FileState::Empty) {
             QFile::remove(path);
             QFile::remove(path + QStringLiteral("-wal"));
             QFile::remove(path + QStringLiteral("-shm"));
@@ -478,6 +498,7 @@ void SessionImpl::checkUsable()
         m_database->removeSession(sidValue);
         fail(28);
     }
+    noticeOtherConnections();
     if (m_database->schemaVersion() != m_privilegeVersion) {
         m_privilegeVersion = m_database->schemaVersion();
         m_privileges = catalog::privilegesOf(m_db, m_user);
@@ -574,13 +595,38 @@ void SessionImpl::rollbackWork()
     afterStatement();
 }
 
-void SessionImpl::runControl(ControlStatement which)
+sqlite3_stmt *SessionImpl::controlStatement(ControlStatement which)
 {
-    static const char *const texts[] = {"SAVEPOINT \"q$statement\"", "RELEASE \"q$statement\""};
+    static const char *const texts[] = {"SAVEPOINT \"q$statement\"", "RELEASE \"q$statement\"",
+                                        "PRAGMA data_version"};
     sqlite3_stmt *&stmt = m_control[int(which)];
     if (!stmt && sqlite3_prepare_v3(m_db, texts[int(which)], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
                      SQLITE_OK)
         throwSqliteFailure(m_db, sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+    return stmt;
+}
+
+void SessionImpl::noticeOtherConnections()
+{
+    // While the session holds the write lock no other connection can commit.
+    if (m_inTransaction)
+        return;
+    sqlite3_stmt *stmt = controlStatement(ControlStatement::DataVersion);
+    qint64 version = -1;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    if (version == m_dataVersion)
+        return;
+    m_dataVersion = version;
+    m_database->noteDdlSerial(
+        sqlScalar(m_db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = 'ddl_serial'"))
+            .toLongLong());
+}
+
+void SessionImpl::runControl(ControlStatement which)
+{
+    sqlite3_stmt *stmt = controlStatement(which);
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE)
@@ -1701,6 +1747,10 @@ void SessionImpl::runDdl(const std::function<void()> &work)
     try {
         work();
         catalog::propagateInvalidation(m_db);
+        // Other processes on the file learn from it that their cached translations and
+        // privileges are out of date.
+        sqlExec(m_db, QStringLiteral("INSERT INTO \"q$meta\"(key, value) VALUES ('ddl_serial', 1) "
+                                     "ON CONFLICT(key) DO UPDATE SET value = value + 1"));
         sqlExec(m_db, QStringLiteral("COMMIT"));
     } catch (...) {
         if (!sqlite3_get_autocommit(m_db)) {

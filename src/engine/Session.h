@@ -175,16 +175,21 @@ public:
 private:
     SessionImpl() : m_resolver(*this) {}
     void connectTo(const ConnectParams &params);
-    void openConnection(const QString &path);
+    void openConnection(const QString &path, Language lang);
     void registerSessionFunctions();
     void recordTransactionState();
     enum class ControlStatement
     {
         Savepoint,
-        Release
+        Release,
+        DataVersion
     };
+    sqlite3_stmt *controlStatement(ControlStatement which);
     void runControl(ControlStatement which);
     void finalizeControl();
+    // Drops what the session knows of the schema when DDL committed on another connection
+    // changed it, this process's or another's.
+    void noticeOtherConnections();
 
     // Transaction control and the DDL rule: commit before, run as a transaction of its own.
     void executeTransaction(const ast::TransactionStatement &s);
@@ -239,7 +244,10 @@ private:
     // Where the databases a link names by SID are found.
     QString m_dataFolder;
     SessionResolver m_resolver;
-    sqlite3_stmt *m_control[2] = {nullptr, nullptr};
+    sqlite3_stmt *m_control[3] = {nullptr, nullptr, nullptr};
+    // PRAGMA data_version as last read: it moves when another connection, of this process or
+    // another, has committed.
+    qint64 m_dataVersion = -1;
     QHash<qint64, bool> m_temporaryTables; // made in this connection → rows deleted at commit
     std::optional<QHash<QString, ColumnInfo>> m_blockVariables; // the running block's variables
     QHash<QString, std::shared_ptr<Session>> m_links;           // open database links of this session

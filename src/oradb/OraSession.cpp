@@ -104,6 +104,9 @@ void OraSession::open()
     p.program = QStringLiteral("quarnel");
     p.osUser = qEnvironmentVariable("USER");
     p.machine = QSysInfo::machineHostName();
+    // The program speaks Japanese, its own connection errors above included, and its worksheets
+    // set NLS_LANGUAGE to Japanese once connected: a refused connection says so in Japanese too.
+    p.language = engine::Language::Japanese;
     OraDbError error;
     {
         QMutexLocker lock(&m_lock);

@@ -1,0 +1,527 @@
+// Two processes on one database file, as a user has them with the program open and the
+// command-line client loading a script beside it: what one commits the other sees, a writer of
+// one waits for the other's transaction as sessions of one process do, schema changes of one
+// reach what the other has cached, and killing either never loses a committed row.
+
+#include "EngineTestSupport.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <future>
+
+using namespace enginetest;
+
+namespace {
+
+QString childPath()
+{
+    const QString fromEnv = qEnvironmentVariable("QUARNEL_PROCESSES_CHILD");
+    return fromEnv.isEmpty() ? QStringLiteral(QUARNEL_PROCESSES_CHILD_PATH) : fromEnv;
+}
+
+std::shared_ptr<engine::Session> connectSystem(const QString &sid)
+{
+    return engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("m")));
+}
+
+// The client on a script, as SYSTEM/m.
+CliResult cli(const QString &sid, const QString &script)
+{
+    return runCli({QStringLiteral("system/m@") + sid}, script.toUtf8());
+}
+
+// What SQLite's own check says of the file, read through a connection of its own.
+QString integrityCheck(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    QString result = QStringLiteral("cannot open");
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+// Descriptors of this process on the database or its companion files that point at a file
+// already removed: the sign that another process took the file for unused.
+QStringList removedUnderUs(const QString &path)
+{
+    QStringList removed;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.startsWith(path) && target.endsWith(QLatin1String(" (deleted)")))
+            removed << target;
+    }
+    return removed;
+}
+
+// A child process of the test: the other program on the file.
+class Child
+{
+public:
+    explicit Child(const QStringList &args)
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(childPath(), args);
+    }
+    ~Child()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(30000);
+        }
+    }
+    bool started() { return m_process.waitForStarted(30000); }
+    // Reads until a line satisfies `accept` or the ceiling passes.
+    bool waitForLine(const std::function<bool(const QString &)> &accept, int ceilingMs = 120000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                m_lines << line;
+                if (accept(line))
+                    return true;
+            }
+            if (timer.elapsed() > ceilingMs || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(200);
+        }
+    }
+    // Written at once: the test waits without an event loop, which would otherwise send it.
+    void send(const QByteArray &line)
+    {
+        m_process.write(line + '\n');
+        m_process.waitForBytesWritten(30000);
+    }
+    void kill()
+    {
+        m_process.kill(); // SIGKILL: no clean-up of any kind
+        m_process.waitForFinished(30000);
+        while (m_process.canReadLine())
+            m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    bool finished() { return m_process.waitForFinished(120000); }
+    const QStringList &lines() const { return m_lines; }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+};
+
+int sidCounter = 0;
+QString newSid()
+{
+    return QStringLiteral("PR%1").arg(++sidCounter);
+}
+
+} // namespace
+
+class TestEngineProcesses : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The trial that lost a committed row: two worksheets of the program on a database while
+    // the client runs statements on it.
+    void committedRowsReachTheOtherProcess()
+    {
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        CliResult r =
+            cli(sid, QStringLiteral("create table r_t (a number);\ninsert into r_t values (1);\ncommit;\n"));
+        QCOMPARE(r.exitCode, 0);
+
+        auto first = connectSystem(sid);
+        QCOMPARE(scalar(*first, QStringLiteral("SELECT COUNT(*) FROM r_t")), QStringLiteral("1"));
+        QCOMPARE(cli(sid, QStringLiteral("select count(*) from r_t;\n")).exitCode, 0);
+
+        // Setting up a second session of this process must not let the client take the file
+        // for unused.
+        auto second = connectSystem(sid);
+        r = cli(sid, QStringLiteral("select count(*) from r_t;\n"));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(removedUnderUs(path).isEmpty(), qPrintable(removedUnderUs(path).join(u'\n')));
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
+
+        run(*first, {QStringLiteral("CREATE TABLE r_gui (b NUMBER)"),
+                     QStringLiteral("INSERT INTO r_gui VALUES (2)"), QStringLiteral("COMMIT")});
+        r = cli(sid, QStringLiteral("select b from r_gui;\n"));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(QLatin1Char('2')), qPrintable(r.out));
+
+        r = cli(sid,
+                QStringLiteral("create table r_cli (c number);\ninsert into r_cli values (3);\ncommit;\n"));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(scalar(*first, QStringLiteral("SELECT c FROM r_cli")), QStringLiteral("3"));
+        QCOMPARE(scalar(*second, QStringLiteral("SELECT c FROM r_cli")), QStringLiteral("3"));
+        QVERIFY(removedUnderUs(path).isEmpty());
+
+        first->close();
+        second->close();
+        first.reset();
+        second.reset();
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+        auto after = connectSystem(sid);
+        QCOMPARE(rows(*after,
+                      QStringLiteral("SELECT (SELECT COUNT(*) FROM r_t) || '/' || (SELECT b FROM r_gui) || "
+                                     "'/' || (SELECT c FROM r_cli) FROM dual")),
+                 QStringList{QStringLiteral("1/2/3")});
+    }
+
+    // What a session of this process prepared before another process changed the schema is
+    // prepared again, as after a change made in this process.
+    void schemaChangesOfTheOtherProcessReachCachedStatements_data()
+    {
+        QTest::addColumn<QStringList>("setup");   // as SYSTEM in this process
+        QTest::addColumn<QString>("user");        // the session that caches the query
+        QTest::addColumn<QString>("query");       // run before and after
+        QTest::addColumn<QString>("before");      // its result before
+        QTest::addColumn<QString>("otherScript"); // the client's script
+        QTest::addColumn<QString>("after");       // its result after, or "ORA-nnnnn"
+
+        QTest::newRow("table made again with other columns")
+            << QStringList{QStringLiteral("CREATE TABLE p_t (a NUMBER)"),
+                           QStringLiteral("INSERT INTO p_t VALUES (1)"), QStringLiteral("COMMIT")}
+            << "system"
+            << "SELECT * FROM p_t"
+            << "1"
+            << "drop table p_t;\ncreate table p_t (x varchar2(5), y number);\ninsert into p_t values ('p', "
+               "2);\n"
+               "commit;\n"
+            << "p|2";
+        QTest::newRow("privilege revoked") << QStringList{QStringLiteral("CREATE USER u_rev IDENTIFIED BY m"),
+                                                          QStringLiteral("GRANT CREATE SESSION TO u_rev"),
+                                                          QStringLiteral("CREATE TABLE p_g (a NUMBER)"),
+                                                          QStringLiteral("INSERT INTO p_g VALUES (7)"),
+                                                          QStringLiteral("COMMIT"),
+                                                          QStringLiteral("GRANT SELECT ON p_g TO u_rev")}
+                                           << "u_rev"
+                                           << "SELECT a FROM system.p_g"
+                                           << "7"
+                                           << "revoke select on p_g from u_rev;\n"
+                                           << "ORA-00942";
+    }
+    void schemaChangesOfTheOtherProcessReachCachedStatements()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, user);
+        QFETCH(QString, query);
+        QFETCH(QString, before);
+        QFETCH(QString, otherScript);
+        QFETCH(QString, after);
+        const QString sid = newSid();
+        auto system = connectSystem(sid);
+        run(*system, setup);
+        auto session = engine::connect(connectParams(sid, user, QStringLiteral("m")));
+        QCOMPARE(scalar(*session, query), before);
+        QCOMPARE(scalar(*session, query), before); // now from the session's cache
+
+        const CliResult r = cli(sid, otherScript);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+
+        QString message;
+        QString result;
+        const int code = errorCode([&] { result = scalar(*session, query); }, &message);
+        if (after.startsWith(QLatin1String("ORA-")))
+            QVERIFY2(code == after.mid(4).toInt(), qPrintable(message));
+        else
+            QCOMPARE(result, after);
+    }
+
+    // A writer of this process waits while the other process holds uncommitted changes, and
+    // goes on once they are committed; without a commit it answers ORA-00054; NOWAIT answers at
+    // once.
+    void writerWaitsForTheOtherProcess_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QByteArray>("otherEnds"); // what the other process does after a while
+        QTest::addColumn<int>("code");             // this process's statement's answer
+        QTest::addColumn<QString>("count");        // rows of w_t at the end
+
+        QTest::newRow("other commits") << "INSERT INTO w_t VALUES (2)" << QByteArray("commit") << 0 << "2";
+        QTest::newRow("other never ends") << "INSERT INTO w_t VALUES (2)" << QByteArray() << 54 << "1";
+        QTest::newRow("NOWAIT") << "SELECT * FROM w_t FOR UPDATE NOWAIT" << QByteArray() << 54 << "1";
+        QTest::newRow("WAIT 1") << "SELECT * FROM w_t FOR UPDATE WAIT 1" << QByteArray() << 54 << "1";
+    }
+    void writerWaitsForTheOtherProcess()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QByteArray, otherEnds);
+        QFETCH(int, code);
+        QFETCH(QString, count);
+        const QString sid = newSid();
+        auto ours = connectSystem(sid);
+        run(*ours, {QStringLiteral("CREATE TABLE w_t (a NUMBER)")});
+
+        Child other(
+            {QStringLiteral("hold"), testDataFolder(), sid, QStringLiteral("INSERT INTO w_t VALUES (1)")});
+        QVERIFY(other.started());
+        QVERIFY2(other.waitForLine([](const QString &l) { return l == QLatin1String("HELD"); }),
+                 qPrintable(other.lines().join(u'\n')));
+
+        // Readers never wait, and see what was last committed.
+        QCOMPARE(scalar(*ours, QStringLiteral("SELECT COUNT(*) FROM w_t")), QStringLiteral("0"));
+
+        QString message;
+        auto write = std::async(std::launch::async, [&] {
+            return errorCode(
+                [&] {
+                    auto st = ours->prepare(statement);
+                    st->execute();
+                    st->close();
+                },
+                &message);
+        });
+        if (!otherEnds.isEmpty()) {
+            // Still waiting while the other transaction is open.
+            QVERIFY(write.wait_for(std::chrono::milliseconds(500)) == std::future_status::timeout);
+            other.send(otherEnds);
+        }
+        QVERIFY(write.wait_for(std::chrono::minutes(2)) == std::future_status::ready);
+        QVERIFY2(write.get() == code, qPrintable(message));
+        if (otherEnds.isEmpty())
+            other.send("commit");
+        QVERIFY(other.waitForLine([](const QString &l) { return l == QLatin1String("DONE"); }));
+        QVERIFY(other.finished());
+        run(*ours, {QStringLiteral("COMMIT")});
+        const QString expected = otherEnds.isEmpty() ? QStringLiteral("1") : count;
+        QCOMPARE(scalar(*ours, QStringLiteral("SELECT COUNT(*) FROM w_t")), expected);
+    }
+
+    // The other direction: the client waits for this process's transaction, answers ORA-00054
+    // when it stays open, and its reads see only what was committed.
+    void clientWaitsForThisProcess()
+    {
+        const QString sid = newSid();
+        auto ours = connectSystem(sid);
+        run(*ours,
+            {QStringLiteral("CREATE TABLE c_t (a NUMBER)"), QStringLiteral("INSERT INTO c_t VALUES (1)"),
+             QStringLiteral("COMMIT"), QStringLiteral("INSERT INTO c_t VALUES (2)")});
+
+        CliResult r = cli(sid, QStringLiteral("select count(*) from c_t;\n"));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(QLatin1Char('1')) && !r.out.contains(QLatin1Char('2')), qPrintable(r.out));
+
+        r = cli(sid, QStringLiteral("insert into c_t values (3);\ncommit;\n"));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QLatin1String("ORA-00054")), qPrintable(r.err));
+
+        run(*ours, {QStringLiteral("COMMIT")});
+        r = cli(sid, QStringLiteral("insert into c_t values (3);\ncommit;\n"));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(scalar(*ours, QStringLiteral("SELECT SUM(a) FROM c_t")), QStringLiteral("6"));
+    }
+
+    // Two processes commit batches of rows while this one reads; either is killed at a random
+    // moment, many times over. Every batch a process said it committed is there whole, a batch
+    // cut short by the kill is there whole or not at all, and the file stays sound.
+    void killedProcessesLoseNoCommittedBatch()
+    {
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        auto reader = connectSystem(sid);
+        run(*reader, {QStringLiteral("CREATE TABLE k_a (batch NUMBER, n NUMBER)"),
+                      QStringLiteral("CREATE TABLE k_b (batch NUMBER, n NUMBER)")});
+
+        struct Writer
+        {
+            QString table;
+            std::unique_ptr<Child> child;
+            QSet<qint64> committed; // said so after its commit
+            QSet<qint64> uncertain; // under way when killed
+            qint64 next = 1;
+            qsizetype seen = 0; // lines already read
+        };
+        Writer writers[2];
+        writers[0].table = QStringLiteral("K_A");
+        writers[1].table = QStringLiteral("K_B");
+        auto start = [&](Writer &w) {
+            w.child = std::make_unique<Child>(QStringList{QStringLiteral("batches"), testDataFolder(), sid,
+                                                          w.table, QString::number(w.next)});
+            w.seen = 0;
+            return w.child->started();
+        };
+        auto collect = [](Writer &w) {
+            const QStringList &lines = w.child->lines();
+            for (; w.seen < lines.size(); ++w.seen) {
+                const QString &l = lines.at(w.seen);
+                if (l.startsWith(QLatin1String("C "))) {
+                    const qint64 batch = l.mid(2).toLongLong();
+                    w.committed.insert(batch);
+                    w.next = batch + 1;
+                }
+            }
+        };
+        QVERIFY(start(writers[0]));
+        QVERIFY(start(writers[1]));
+
+        auto *random = QRandomGenerator::global();
+        constexpr int kRounds = 16;
+        for (int round = 0; round < kRounds; ++round) {
+            Writer &victim = writers[random->bounded(2)];
+            // Let it commit a few batches first, a different number each round.
+            const int wanted = 1 + random->bounded(4);
+            int got = 0;
+            QVERIFY2(victim.child->waitForLine([&](const QString &l) {
+                return l.startsWith(QLatin1String("C ")) && ++got >= wanted;
+            }),
+                     qPrintable(victim.child->lines().join(u'\n')));
+            victim.child->kill();
+            collect(victim);
+            // The batch after the last one it reported may have committed unreported.
+            victim.uncertain.insert(victim.next);
+            victim.next += 1;
+            QVERIFY(start(victim));
+
+            // This process's open session sees every batch reported so far, whole.
+            for (Writer &w : writers) {
+                collect(w);
+                QSet<qint64> whole;
+                for (const QString &row :
+                     rows(*reader, QStringLiteral("SELECT batch FROM %1 GROUP BY batch HAVING COUNT(*) = 25")
+                                       .arg(w.table)))
+                    whole.insert(row.toLongLong());
+                for (qint64 batch : std::as_const(w.committed))
+                    QVERIFY2(whole.contains(batch),
+                             qPrintable(w.table + QStringLiteral(" batch %1").arg(batch)));
+            }
+            QVERIFY(removedUnderUs(path).isEmpty());
+        }
+        for (Writer &w : writers) {
+            w.child->kill();
+            collect(w);
+            w.uncertain.insert(w.next);
+        }
+        reader->close();
+        reader.reset();
+
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+        auto check = connectSystem(sid);
+        for (Writer &w : writers) {
+            QVERIFY(!w.committed.isEmpty());
+            QSet<qint64> present;
+            for (const QString &row :
+                 rows(*check, QStringLiteral("SELECT batch, COUNT(*) FROM %1 GROUP BY batch").arg(w.table))) {
+                const qint64 batch = row.section(u'|', 0, 0).toLongLong();
+                QVERIFY2(row.section(u'|', 1, 1) == QLatin1String("25"), qPrintable(w.table + u' ' + row));
+                QVERIFY2(w.committed.contains(batch) || w.uncertain.contains(batch),
+                         qPrintable(w.table + u' ' + row));
+                present.insert(batch);
+            }
+            for (qint64 batch : std::as_const(w.committed))
+                QVERIFY2(present.contains(batch),
+                         qPrintable(w.table + QStringLiteral(" lost batch %1").arg(batch)));
+        }
+    }
+
+    // Errors of the set-up come in the language the connection asks for; a file that is not
+    // ours is left as it was.
+    void setupErrorsInTheAskedLanguage_data()
+    {
+        QTest::addColumn<QString>("file"); // what lies where the database would be
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("japanese");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("fragment");
+
+        for (bool ja : {false, true}) {
+            const char *lang = ja ? " (Japanese)" : " (English)";
+            QTest::newRow(qPrintable(QStringLiteral("empty file") + QLatin1String(lang)))
+                << "empty"
+                << "system"
+                << "m" << ja << 1122
+                << (ja ? QStringLiteral("は空のファイルで") : QStringLiteral("is an empty file"));
+            QTest::newRow(qPrintable(QStringLiteral("text file") + QLatin1String(lang)))
+                << "text"
+                << "system"
+                << "m" << ja << 1122
+                << (ja ? QStringLiteral("このエンジンのデータベースではないか")
+                       : QStringLiteral("not a database of this engine"));
+            QTest::newRow(qPrintable(QStringLiteral("other program's SQLite file") + QLatin1String(lang)))
+                << "sqlite"
+                << "system"
+                << "m" << ja << 1122
+                << (ja ? QStringLiteral("このエンジンのデータベースではないか")
+                       : QStringLiteral("not a database of this engine"));
+            QTest::newRow(qPrintable(QStringLiteral("wrong password") + QLatin1String(lang)))
+                << "ours"
+                << "system"
+                << "wrong" << ja << 1017
+                << (ja ? QStringLiteral("ユーザー名またはパスワードが正しくありません")
+                       : QStringLiteral("logon denied"));
+            QTest::newRow(qPrintable(QStringLiteral("no database, not SYSTEM") + QLatin1String(lang)))
+                << "none"
+                << "scott"
+                << "tiger" << ja << 12154
+                << (ja ? QStringLiteral("は存在しません") : QStringLiteral("does not exist"));
+        }
+    }
+    void setupErrorsInTheAskedLanguage()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, japanese);
+        QFETCH(int, code);
+        QFETCH(QString, fragment);
+        const QString sid = newSid();
+        const QString path = databaseFile(sid);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (file == QLatin1String("ours")) {
+            connectSystem(sid)->close();
+        } else if (file == QLatin1String("sqlite")) {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES ('x')", nullptr,
+                                  nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        } else if (file != QLatin1String("none")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (file == QLatin1String("text"))
+                f.write("create table t (a number);\n-- not a database\n");
+        }
+        QByteArray bytes;
+        if (QFile f(path); f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+
+        engine::ConnectParams p = connectParams(sid, user, password);
+        p.language = japanese ? engine::Language::Japanese : engine::Language::English;
+        QString message;
+        QCOMPARE(errorCode([&] { engine::connect(p); }, &message), code);
+        QVERIFY2(message.contains(fragment), qPrintable(message));
+        QVERIFY2(message.startsWith(QStringLiteral("ORA-%1: ").arg(code, 5, 10, QLatin1Char('0'))),
+                 qPrintable(message));
+        if (file != QLatin1String("ours") && file != QLatin1String("none")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), bytes);
+        }
+        if (file == QLatin1String("none"))
+            QVERIFY(!QFileInfo::exists(path));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineProcesses)
+#include "tst_engine_processes.moc"

@@ -1,0 +1,110 @@
+// The other process of tst_engine_processes: a program with sessions of its own on the same
+// database file, driven by the test through its arguments, standard input and output.
+//
+//   batches <data folder> <sid> <table> <first batch>
+//       commits batches of rows for ever and prints "C <batch>" after each commit
+//   hold <data folder> <sid> <statement>
+//       runs the statement, prints "HELD" and keeps the transaction open until a line
+//       "commit" or "rollback" arrives on standard input; prints "DONE" after it
+
+#include "engine/Engine.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <QThread>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr int kBatchRows = 25;
+
+std::shared_ptr<engine::Session> connectTo(const QString &folder, const QString &sid)
+{
+    engine::ConnectParams p;
+    p.dataFolder = folder;
+    p.sid = sid;
+    p.user = QStringLiteral("SYSTEM");
+    p.password = QStringLiteral("m");
+    p.program = QStringLiteral("tst_engine_processes_child");
+    return engine::connect(p);
+}
+
+void say(const QString &line)
+{
+    std::fputs(qPrintable(line + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+int commitBatches(engine::Session &s, const QString &table, qint64 batch)
+{
+    const QString insert = QStringLiteral("INSERT INTO %1 (batch, n) VALUES (:b, :n)").arg(table);
+    for (;; ++batch) {
+        try {
+            auto st = s.prepare(insert);
+            for (int n = 0; n < kBatchRows; ++n) {
+                st->bind(0, batch);
+                st->bind(1, n);
+                st->execute();
+            }
+            st->close();
+            s.commit();
+            say(QStringLiteral("C %1").arg(batch));
+            // Paced, so that the tables stay small enough to check after every kill.
+            QThread::msleep(2);
+        } catch (const engine::OraException &e) {
+            // Waiting too long for the other process is no reason to stop: the batch is
+            // undone whole and tried again.
+            try {
+                s.rollback();
+            } catch (const engine::OraException &) {
+            }
+            say(QStringLiteral("E ") + e.error().message);
+            --batch;
+        }
+    }
+}
+
+int holdTransaction(engine::Session &s, const QString &statement)
+{
+    s.execute(statement);
+    say(QStringLiteral("HELD"));
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "commit") {
+            s.commit();
+            break;
+        }
+        if (line == "rollback") {
+            s.rollback();
+            break;
+        }
+    }
+    say(QStringLiteral("DONE"));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    try {
+        if (args.size() == 6 && args.at(1) == QLatin1String("batches")) {
+            auto s = connectTo(args.at(2), args.at(3));
+            return commitBatches(*s, args.at(4), args.at(5).toLongLong());
+        }
+        if (args.size() == 5 && args.at(1) == QLatin1String("hold")) {
+            auto s = connectTo(args.at(2), args.at(3));
+            return holdTransaction(*s, args.at(4));
+        }
+    } catch (const engine::OraException &e) {
+        say(QStringLiteral("E ") + e.error().message);
+        return 1;
+    }
+    say(QStringLiteral("usage: batches FOLDER SID TABLE FIRST | hold FOLDER SID STATEMENT"));
+    return 2;
+}
