@@ -400,6 +400,56 @@ private slots:
         QVERIFY(w->command("dxArrangeH")->icon().isNull());
     }
 
+    // Without a worksheet the toolbar buttons of the worksheet's commands are disabled
+    // as their menu items are, and look it: a disabled button draws its glyph faint,
+    // less than half the ink of the same button enabled.
+    void toolbarButtonsFollowTheirCommands()
+    {
+        TfmSQLMain *w = createWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const auto ink = [](const QImage &image) {
+            const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+            double sum = 0;
+            for (int y = 0; y < argb.height(); ++y)
+                for (int x = 0; x < argb.width(); ++x) {
+                    const QColor c = argb.pixelColor(x, y);
+                    sum += c.alphaF() * (1.0 - c.lightnessF());
+                }
+            return sum;
+        };
+        int checked = 0;
+        for (int n = 1; n <= 4; ++n) {
+            for (QAction *action : w->bar(n)->actions()) {
+                const MainCommands::Command *c = MainCommands::find(action->objectName());
+                if (action->isSeparator() || !c || !action->isVisible() || action->icon().isNull())
+                    continue;
+                auto *button = qobject_cast<QToolButton *>(w->bar(n)->widgetForAction(action));
+                QVERIFY2(button, qPrintable(c->name));
+                QCOMPARE(button->isEnabled(), action->isEnabled());
+                if (c->needsWorksheet)
+                    QVERIFY2(!action->isEnabled(), qPrintable(c->name));
+                const QIcon icon = action->icon();
+                const double normal = ink(icon.pixmap(16, QIcon::Normal).toImage());
+                const double disabled = ink(icon.pixmap(16, QIcon::Disabled).toImage());
+                QVERIFY2(normal > 0 && disabled < normal / 2,
+                         qPrintable(QStringLiteral("%1: %2 / %3").arg(c->name).arg(disabled).arg(normal)));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 10);
+        // Once a worksheet opens they are enabled with their menu items, and draw in full.
+        QAction *cut = w->command("dxCut");
+        auto *button = qobject_cast<QToolButton *>(w->bar(1)->widgetForAction(cut));
+        QVERIFY(button && !button->isEnabled());
+        const double faint = ink(button->grab().toImage());
+        openWorksheet(1);
+        QVERIFY(cut->isEnabled());
+        QVERIFY(button->isEnabled());
+        const double shown = ink(button->grab().toImage());
+        QVERIFY2(faint < shown * 0.65, qPrintable(QStringLiteral("%1 / %2").arg(faint).arg(shown)));
+    }
+
     // The shell's small boxes show every caption whole at the default font.
     void smallDialogsShowTheirCaptionsWhole_data()
     {
@@ -810,7 +860,8 @@ private slots:
         fmMyFavorite = favourites.get();
         QWidget *window =
             command == u"dxExecHistory" ? static_cast<QWidget *>(history.get()) : favourites.get();
-        w->setGeometry(200, 120, 1000, 700);
+        // Inside the offscreen screen (800 x 600), so that no clamping moves the window.
+        w->setGeometry(100, 80, 600, 450);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         openWorksheet(1);
