@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QRegularExpression>
 
 namespace CommandGlyphs {
@@ -49,7 +52,24 @@ QIcon icon(const QString &command)
     const auto it = byCommand.constFind(command);
     if (it == byCommand.constEnd())
         return QIcon();
-    return QIcon(resourcePath(*it));
+    const QPixmap glyph(resourcePath(*it));
+    if (glyph.isNull())
+        return QIcon();
+    // The glyphs are grey already: the style's own greyed form of them keeps most of
+    // their ink, so a disabled button looked like an enabled one. A disabled command
+    // shows its glyph faint instead.
+    QImage faint(glyph.size(), QImage::Format_ARGB32_Premultiplied);
+    faint.setDevicePixelRatio(glyph.devicePixelRatio());
+    faint.fill(Qt::transparent);
+    {
+        QPainter painter(&faint);
+        painter.setOpacity(kDisabledOpacity);
+        painter.drawPixmap(0, 0, glyph);
+    }
+    QIcon result;
+    result.addPixmap(glyph, QIcon::Normal);
+    result.addPixmap(QPixmap::fromImage(faint), QIcon::Disabled);
+    return result;
 }
 
 } // namespace CommandGlyphs

@@ -21,7 +21,10 @@ QList<Entry> parse(const QString &text);
 const QList<Entry> &table();
 // The resource path of an icon of the table: ":/glyphs/<icon>.png".
 QString resourcePath(const QString &icon);
-// The command's glyph; a null icon when the table gives it none.
+// How much of a glyph a disabled command shows.
+inline constexpr double kDisabledOpacity = 0.3;
+// The command's glyph, faint when the command is disabled; a null icon when the table
+// gives it none.
 QIcon icon(const QString &command);
 
 } // namespace CommandGlyphs

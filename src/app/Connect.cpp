@@ -348,7 +348,10 @@ ConnectionEntry TfmConnect::entryFromFields(bool withReadOnly) const
 
 bool TfmConnect::fieldsDifferFrom(const ConnectionEntry &e) const
 {
-    return e.name != dxOraName->text() || e.user != dxOraUser->text() || e.password != dxOraPass->text() ||
+    // A password the secret store could not keep is typed at every connect: that is
+    // no change of the connection.
+    const bool passwordChanged = e.password != dxOraPass->text() && m_file->passwordKept(e);
+    return e.name != dxOraName->text() || e.user != dxOraUser->text() || passwordChanged ||
            e.host != dxOraHost->text() || e.port != cmbOraPort->currentText() || e.sid != dxOraSID->text() ||
            e.connectMode.toInt() != cmbConnectMode->currentIndex() || e.remarks != dxOraRemarks->text();
 }

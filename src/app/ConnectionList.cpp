@@ -113,6 +113,7 @@ bool ConnectionListFile::load(QList<ConnectionEntry> *entries, QString *error)
 {
     entries->clear();
     m_stored.clear();
+    m_unkept.clear();
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir(folder).exists()) {
         if (!QDir().mkpath(folder)) {
@@ -150,9 +151,16 @@ bool ConnectionListFile::load(QList<ConnectionEntry> *entries, QString *error)
                 break;
             }
         }
+        if (line.scrambledPassword.isEmpty() && !storeAnswers)
+            m_unkept.insert(ConnectionList::passwordKey(e));
         entries->append(e);
     }
     return true;
+}
+
+bool ConnectionListFile::passwordKept(const ConnectionEntry &entry) const
+{
+    return !m_unkept.contains(ConnectionList::passwordKey(entry));
 }
 
 ConnectionListFile::SaveResult ConnectionListFile::save(const QList<ConnectionEntry> &entries, QString *error)
@@ -188,9 +196,11 @@ ConnectionListFile::SaveResult ConnectionListFile::save(const QList<ConnectionEn
             continue;
         if (storeAnswers && m_store->write(key, password) == PasswordStore::Result::Ok) {
             m_stored.insert(key, password);
+            m_unkept.remove(key);
         } else {
             storeAnswers = false;
             passwordsLost = true;
+            m_unkept.insert(key);
         }
     }
     // Entries that were deleted or renamed take their passwords with them.

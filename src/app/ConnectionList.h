@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // One named connection of the connection dialog's list.
@@ -92,8 +93,13 @@ public:
     // Stores the passwords first, then rewrites the file through a temporary file.
     SaveResult save(const QList<ConnectionEntry> &entries, QString *error);
 
+    // False when the secret store did not answer for the entry's password, at the
+    // load or at a save: its password is then known to nobody but the user.
+    bool passwordKept(const ConnectionEntry &entry) const;
+
 private:
     PasswordStore *m_store;
     QString m_path;
     QHash<QString, QString> m_stored; // what the secret store holds, by key
+    QSet<QString> m_unkept;           // keys whose password the store could not keep
 };

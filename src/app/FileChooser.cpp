@@ -1,7 +1,11 @@
 #include "app/FileChooser.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
+#include <QStandardPaths>
 
 namespace FileChooser {
 
@@ -11,7 +15,56 @@ Responder &responder()
     static Responder r;
     return r;
 }
+
+QHash<QString, QString> &lastFolders()
+{
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+QString dialogKey(const Request &request)
+{
+    return (request.save ? QStringLiteral("save\n") : QStringLiteral("open\n")) + request.title + u'\n' +
+           request.filter;
+}
+
+// A dialog without a named folder would start in the process's working folder,
+// often the filesystem root for a program started from the desktop, where a user
+// cannot write.
+Request withFolder(const Request &request)
+{
+    Request filled = request;
+    if (filled.folder.isEmpty())
+        filled.folder = startFolder(request);
+    return filled;
+}
+
+void remember(const Request &request, const QString &path)
+{
+    if (!path.isEmpty())
+        lastFolders().insert(dialogKey(request), QFileInfo(path).absolutePath());
+}
 } // namespace
+
+QString firstExistingFolder(const QString &last, const QString &documents, const QString &home)
+{
+    for (const QString &folder : {last, documents})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return home;
+}
+
+QString startFolder(const Request &request)
+{
+    return firstExistingFolder(lastFolders().value(dialogKey(request)),
+                               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                               QDir::homePath());
+}
+
+void forgetFolders()
+{
+    lastFolders().clear();
+}
 
 QStringList nameFilters(const QString &filter)
 {
@@ -30,7 +83,7 @@ QStringList nameFilters(const QString &filter)
 void configure(QFileDialog &dialog, const Request &request)
 {
     dialog.setWindowTitle(request.title);
-    dialog.setDirectory(request.folder);
+    dialog.setDirectory(request.folder.isEmpty() ? startFolder(request) : request.folder);
     // The desktop's own dialog may show the patterns beside the texts; this one shows
     // the texts as they are and reads the patterns from the trailing group.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -59,10 +112,14 @@ void configure(QFileDialog &dialog, const Request &request)
     }
 }
 
-QString choose(QWidget *parent, const Request &request)
+QString choose(QWidget *parent, const Request &asked)
 {
-    if (responder())
-        return responder()(request);
+    const Request request = withFolder(asked);
+    if (responder()) {
+        const QString path = responder()(request);
+        remember(request, path);
+        return path;
+    }
     QFileDialog dialog(parent);
     configure(dialog, request);
     const bool accepted = dialog.exec() == QDialog::Accepted;
@@ -73,7 +130,9 @@ QString choose(QWidget *parent, const Request &request)
     }
     if (!accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    const QString path = dialog.selectedFiles().constFirst();
+    remember(request, path);
+    return path;
 }
 
 void setResponder(Responder r)

@@ -18,6 +18,7 @@ struct Request
     QString title;
     // Pairs of shown text and pattern, "|" between all: "SQL ファイル (*.sql)|*.sql|...".
     QString filter;
+    // The folder the dialog starts in; empty leaves it to startFolder().
     QString folder;
     QString defaultSuffix;
     // The name proposed in the dialog's name box.
@@ -32,15 +33,27 @@ struct Request
     std::function<QString(int filterIndex, const QString &fileName)> filterChanged = {};
 };
 
+// The folder a dialog starts in when its caller names none: the folder of the file
+// last chosen in that dialog during this run, else the user's documents folder, else
+// the home folder. A dialog is told apart by its title, filter and direction.
+QString startFolder(const Request &request);
+// The rule itself, on the candidates: the first that exists as a folder; home when
+// neither of the others does.
+QString firstExistingFolder(const QString &last, const QString &documents, const QString &home);
+// Forgets the folders of this run.
+void forgetFolders();
+
 // The dialog's name filters for a Request's filter: each shown text with its pattern in
 // a trailing group that the dialog reads but does not show. "*.*" matches every file
 // on this system only as "*", so it becomes that.
 QStringList nameFilters(const QString &filter);
 
-// Sets up the program's own file dialog for a request (choose() shows it).
+// Sets up the program's own file dialog for a request (choose() shows it); an empty
+// folder becomes startFolder().
 void configure(QFileDialog &dialog, const Request &request);
 
-// The chosen path; empty when the dialog was cancelled.
+// The chosen path; empty when the dialog was cancelled. A responder gets the request
+// with its folder filled in, and a chosen path is remembered as for the dialog.
 QString choose(QWidget *parent, const Request &request);
 
 using Responder = std::function<QString(const Request &)>;

@@ -46,6 +46,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -982,7 +983,8 @@ void TfmSQLMain::dxCascadeClick()
 
 QString TfmSQLMain::helpFilePath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quarnel.chm"));
+    // An HTML help that the desktop's browser shows, beside the program.
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quarnel.html"));
 }
 
 void TfmSQLMain::dxHelpFileClick()
@@ -1007,11 +1009,32 @@ void TfmSQLMain::dxNewVersionClick()
 // ---- tools ----
 
 namespace {
-void showLongLivedWindow(QWidget *window)
+// The first showing in a run puts the window over the middle of the main window,
+// inside the screen's free area; later showings leave it where the user put it.
+// Without this a window manager may place it over the main window's menu.
+void centreOnFirstShow(QWidget *window, const QWidget *main)
+{
+    static const char *const placed = "quarnelPlaced";
+    if (!main || window->property(placed).toBool() || (window->windowState() & Qt::WindowMaximized))
+        return;
+    window->setProperty(placed, true);
+    const QRect mainFrame = main->frameGeometry();
+    const QSize size = window->frameGeometry().size();
+    QPoint topLeft = mainFrame.center() - QPoint(size.width() / 2, size.height() / 2);
+    if (const QScreen *screen = main->screen()) {
+        const QRect free = screen->availableGeometry();
+        topLeft.setX(std::max(free.left(), std::min(topLeft.x(), free.right() + 1 - size.width())));
+        topLeft.setY(std::max(free.top(), std::min(topLeft.y(), free.bottom() + 1 - size.height())));
+    }
+    window->move(topLeft);
+}
+
+void showLongLivedWindow(QWidget *window, const QWidget *centredOn = nullptr)
 {
     if (!window)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    centreOnFirstShow(window, centredOn);
     window->show();
     window->raise();
     window->activateWindow();
@@ -1021,7 +1044,7 @@ void showLongLivedWindow(QWidget *window)
 
 void TfmSQLMain::dxExecHistoryClick()
 {
-    showLongLivedWindow(fmSQLHistory);
+    showLongLivedWindow(fmSQLHistory, this);
 }
 
 void TfmSQLMain::dxQueryBuilderClick()
@@ -1031,7 +1054,7 @@ void TfmSQLMain::dxQueryBuilderClick()
 
 void TfmSQLMain::dxMyFavoriteClick()
 {
-    showLongLivedWindow(fmMyFavorite);
+    showLongLivedWindow(fmMyFavorite, this);
 }
 
 void TfmSQLMain::dxOptionClick()

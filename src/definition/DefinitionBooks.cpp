@@ -186,11 +186,14 @@ void TfmSQLChild::WriteTableDefinitionBook(int mode)
     case definition::DocumentOutcome::Saved:
         break;
     }
-    Desktop::WaitCursor wait;
-    if (!Desktop::openUrl(QUrl::fromLocalFile(TeigiFilePath)))
-        MessageBoxes::warning(this,
-                              kTableFailed + u'\n' +
-                                  QStringLiteral("ファイル「%1」を開けませんでした。").arg(TeigiFilePath));
+    bool opened = false;
+    {
+        Desktop::WaitCursor wait;
+        opened = Desktop::openUrl(QUrl::fromLocalFile(TeigiFilePath));
+    }
+    // The workbook is complete even when no program opens it: say where it is.
+    if (!opened)
+        MessageBoxes::information(this, definition::writtenButNotOpenedText(TeigiFilePath));
 }
 
 void TfmSQLChild::WriteUserDefinitionBook()

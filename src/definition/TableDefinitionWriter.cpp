@@ -5,6 +5,7 @@
 #include "oradb/OraQuery.h"
 #include "xlsx/Workbook.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -194,6 +195,12 @@ QString workbookOnlyText()
 {
     return QStringLiteral(
         "Excel ブック （*.xlsx）以外の形式では保存できません。拡張子 .xlsx を指定してください。");
+}
+
+QString writtenButNotOpenedText(const QString &path)
+{
+    return QStringLiteral("テーブル定義書を出力しました。\nファイル「%1」を開けませんでした。")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 QString lockedFileError(const QString &path)

@@ -69,6 +69,8 @@ DocumentResult writeBlankDocument(const QString &path, const QDateTime &written)
 bool isWorkbookPath(const QString &path);
 // The line added to a failure text for any other extension.
 QString workbookOnlyText();
+// The message for a finished workbook that no program could open: the file is kept.
+QString writtenButNotOpenedText(const QString &path);
 // Why the file cannot be written over (it cannot be opened for reading, typically
 // because it is open elsewhere); empty when it can or does not exist.
 QString lockedFileError(const QString &path);

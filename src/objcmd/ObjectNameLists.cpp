@@ -47,9 +47,7 @@ void saveNames(TfmSQLChild *w, int kind)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             cursor.release();
-            MessageBoxes::warning(w, objcmd::nameListFailure(word) +
-                                         QStringLiteral("ファイル「%1」を読み込めません。\n%2")
-                                             .arg(QDir::toNativeSeparators(path), file.errorString()));
+            MessageBoxes::warning(w, objcmd::nameListFailure(word) + file.errorString());
             return;
         }
     }

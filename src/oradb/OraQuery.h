@@ -182,6 +182,9 @@ public:
     // As the server would show it: NUMBER in Oracle's form, DATE through the session's
     // NLS_DATE_FORMAT, RAW in hex; empty for NULL (isNull() tells NULL from '').
     QString displayText(int row, int column) const;
+    // The session's format models that displayText() shows dates and timestamps with.
+    QString dateFormat() const { return m_dateFormat; }
+    QString timestampFormat() const { return m_timestampFormat; }
     // Appends displayText(row, c) for each c of columns to out, separator after each but
     // lastColumn. A walk over a whole result (a copy) reads a fetched record once this
     // way, not once per cell.

@@ -5,12 +5,16 @@
 // writers that turn the collected lines into a CP932 text file or a workbook. Nothing
 // reaches the target file before the export is complete.
 
+#include <QDateTime>
+#include <QList>
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+
+class OraQuery;
 
 namespace xlsx {
 class Workbook;
@@ -84,14 +88,49 @@ private:
     QString m_error;
 };
 
-// A workbook of one sheet whose cells are all "@", lines pasted one after the other
-// from A1; save() writes it through a temporary file beside the target.
+// One value of a record as a workbook cell. Numbers and dates keep their type, so a
+// spreadsheet can add and compare them, with a number format that shows them as the
+// grid does; every other value is text.
+struct BookValue
+{
+    enum class Kind
+    {
+        Empty,
+        Text,
+        Number,
+        DateTime
+    };
+    Kind kind = Kind::Empty;
+    QString text;       // Text
+    double number = 0;  // Number
+    QDateTime dateTime; // DateTime: the wall-clock date and time
+    QString format;     // Number and DateTime: the cell's number format
+};
+
+// A number as the grid shows it, as a number cell whose format shows the same digits;
+// none when a spreadsheet's number cannot hold it exactly (more than 15 significant
+// digits), so that it stays text and nothing is lost.
+std::optional<BookValue> numberCell(const QString &shown);
+// The spreadsheet number format that writes a date as the format model does (the
+// session's NLS_DATE_FORMAT or NLS_TIMESTAMP_FORMAT); empty when the model holds an
+// element a spreadsheet cannot show the same way (names of months or days, 12-hour
+// clock without AM/PM, ...): such dates stay text.
+QString spreadsheetDateFormat(const QString &oracleFormat);
+// The value of a record's field as a cell.
+BookValue bookValue(const OraQuery &query, int row, int column);
+
+// A workbook of one sheet filled from A1 down: lines pasted as text cells, records as
+// typed cells; save() writes it through a temporary file beside the target.
 class WorkbookWriter
 {
 public:
     WorkbookWriter();
     ~WorkbookWriter();
+    // A line of text (the statement, the filter, the field names): every cell text.
     void writeLine(QStringView line);
+    // One record from column A, continued on the next row after each row-break position
+    // when rowBreaks is on.
+    void writeRecord(const QList<BookValue> &values, bool rowBreaks);
     bool save(const QString &path);
     QString error() const { return m_error; }
 

@@ -187,6 +187,7 @@ TfmSQLHistory::TfmSQLHistory(QWidget *parent) : QMainWindow(parent)
     dxHistoryPopup->addActions({dxToFavorite, dxDelHistory});
 
     connect(btnSearch, &QPushButton::clicked, this, &TfmSQLHistory::btnSearchClick);
+    connect(edtSearchStr, &QLineEdit::returnPressed, this, &TfmSQLHistory::btnSearchClick);
     connect(dxHistory, &QTreeWidget::itemDoubleClicked, this, [this] { dxSetSQLClick(); });
     dxHistory->installEventFilter(this);
     dxHistory->viewport()->installEventFilter(this);

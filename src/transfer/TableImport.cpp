@@ -6,6 +6,7 @@
 #include "dictionary/TransferStatements.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraSession.h"
+#include "platform/Cp932.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
@@ -296,9 +297,13 @@ void TfmTableImport::FormCreate()
         headers << c.name;
     headers << QStringLiteral("結果");
     AdvImpData->setHorizontalHeaderLabels(headers);
-    for (int c = 0; c < n; ++c)
-        AdvImpData->setColumnWidth(
-            c, TfmSQLChild::MeasureDigitsWidth(AdvImpData->font(), int(ImportColumns.at(c).name.size()) + 2));
+    // A column is as wide as its name's CP932 bytes: a double-byte name gets two
+    // digits per character, as it takes about that much room.
+    for (int c = 0; c < n; ++c) {
+        const QString &name = ImportColumns.at(c).name;
+        const qsizetype bytes = Cp932::byteLength(name).value_or(name.toUtf8().size());
+        AdvImpData->setColumnWidth(c, TfmSQLChild::MeasureDigitsWidth(AdvImpData->font(), int(bytes) + 2));
+    }
     AdvImpData->setColumnHidden(n, true);
     AdvImpData->setItemDelegate(new RowDelegate(AdvImpData, n));
     AdvImpData->setRowCount(1);

@@ -151,22 +151,31 @@ void TfmSQLChild::ExportResult()
         qint64 records = 0;
         QList<qsizetype> starts(count);
         QString line;
+        QList<BookValue> values;
         for (int row = 0; ok && row < rowCount; ++row) {
             if (grid->isRowHidden(row))
                 continue;
-            line.clear();
-            for (int i = 0; i < count; ++i) {
-                starts[i] = line.size();
-                appendFieldText(line, dataset->displayText(row, columns.at(i)), i + 1, count, kind,
-                                rowBreaks);
-            }
             ++records;
-            ok = put(line, [&](qsizetype at) {
-                int field = 0;
-                while (field + 1 < count && starts[field + 1] <= at)
-                    ++field;
-                return ResultTexts::cannotEncode(text->error(), records, names.value(field));
-            });
+            if (workbook) {
+                // Typed cells: numbers and dates stay numbers and dates in the sheet.
+                values.clear();
+                for (int i = 0; i < count; ++i)
+                    values.append(bookValue(*dataset, row, columns.at(i)));
+                book->writeRecord(values, rowBreaks);
+            } else {
+                line.clear();
+                for (int i = 0; i < count; ++i) {
+                    starts[i] = line.size();
+                    appendFieldText(line, dataset->displayText(row, columns.at(i)), i + 1, count, kind,
+                                    rowBreaks);
+                }
+                ok = put(line, [&](qsizetype at) {
+                    int field = 0;
+                    while (field + 1 < count && starts[field + 1] <= at)
+                        ++field;
+                    return ResultTexts::cannotEncode(text->error(), records, names.value(field));
+                });
+            }
             if (!ok)
                 break;
             if (box->isVisible()) {

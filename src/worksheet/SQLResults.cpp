@@ -344,7 +344,7 @@ void TfmSQLChild::bindResultTab(int k, int r)
         if (!text.isEmpty()) {
             found = nullptr;
             for (int i = 0; i < columnList->topLevelItemCount() && !found; ++i) {
-                if (columnList->topLevelItem(i)->text(1).compare(text, Qt::CaseInsensitive) == 0)
+                if (columnList->topLevelItem(i)->text(1) == text)
                     found = columnList->topLevelItem(i);
             }
             for (int i = 0; i < columnList->topLevelItemCount() && !found; ++i) {

@@ -612,7 +612,7 @@ QString Sheet::text(int row, int column) const
     return QString::fromUtf8(m_rows[size_t(row)].arena.constData() + cell->offset, cell->length);
 }
 
-int Sheet::paste(int row, int column, QStringView text)
+int Sheet::paste(int row, int column, QStringView text, const QString &cellFormat)
 {
     const qsizetype n = text.size();
     int r = row;
@@ -623,6 +623,8 @@ int Sheet::paste(int row, int column, QStringView text)
     const auto store = [&](QStringView value) {
         if (value.isEmpty())
             return;
+        if (!cellFormat.isEmpty())
+            setNumberFormat(r, c, cellFormat);
         if (!isTextFormat(r, c) && isPlainDecimal(value)) {
             if (!checkPlace(r, c))
                 return;

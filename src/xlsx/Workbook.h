@@ -205,7 +205,9 @@ public:
     // TABs and line breaks. A plain decimal (sign, digits, fraction, exponent) becomes a
     // number unless the cell's format is "@"; everything else stays text, and an empty
     // field leaves its cell empty. Returns the number of sheet rows the text took.
-    int paste(int row, int column, QStringView text);
+    // A cellFormat, when given, becomes the number format of every cell the text fills
+    // first ("@" keeps every value text).
+    int paste(int row, int column, QStringView text, const QString &cellFormat = QString());
 
     // What a cell holds: its kind and its text (a number's shortest text).
     Kind kind(int row, int column) const;

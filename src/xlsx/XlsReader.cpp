@@ -13,7 +13,8 @@
 #include <freexl.h>
 #include <minizip/unzip.h>
 
-#include <vector>
+#include <algorithm>
+#include <map>
 
 namespace xlsx {
 
@@ -96,6 +97,48 @@ QString xlsCellText(const FreeXL_CellValue &value, const ReadOptions &options)
     }
 }
 
+// A BIFF8 sheet holds at most 65,536 rows of 256 columns (earlier forms fewer rows).
+// A sheet that declares more is no sheet of this format: a damaged or hostile file.
+constexpr unsigned int kMaxRows = 65536;
+constexpr unsigned short kMaxColumns = 256;
+
+// The cells of the active sheet that hold a value, row by row. Only the cells FreeXL
+// found in the file become text, so the work and the memory follow what the file
+// holds, not the size it declares.
+std::optional<SheetCells> activeSheetCells(const void *handle, const ReadOptions &options, QString *error)
+{
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    int rc = freexl_worksheet_dimensions(handle, &rows, &columns);
+    if (rc == FREEXL_OK && (rows > kMaxRows || columns > kMaxColumns))
+        rc = FREEXL_ILLEGAL_CELL_ROW_COL;
+    if (rc != FREEXL_OK) {
+        *error = failure(rc);
+        return std::nullopt;
+    }
+    SheetCells cells;
+    for (unsigned int r = 0; r < rows; ++r) {
+        std::map<int, QString> *row = nullptr;
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue value;
+            rc = freexl_get_cell_value(handle, r, c, &value);
+            if (rc != FREEXL_OK) {
+                *error = failure(rc);
+                return std::nullopt;
+            }
+            if (value.type == FREEXL_CELL_NULL)
+                continue;
+            QString text = xlsCellText(value, options);
+            if (text.isEmpty())
+                continue;
+            if (!row)
+                row = &cells[int(r)];
+            row->emplace(int(c), std::move(text));
+        }
+    }
+    return cells;
+}
+
 // The whole file is read by FreeXL at open; a sheet's cells are taken when asked for.
 class XlsBookSource : public BookSource
 {
@@ -110,29 +153,16 @@ public:
     std::optional<SheetCells> readSheet(int index, const ReadOptions &options, QString *error) override
     {
         const void *h = m_handle->get();
-        int rc = freexl_select_active_worksheet(h, static_cast<unsigned short>(index));
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (rc == FREEXL_OK)
-            rc = freexl_worksheet_dimensions(h, &rows, &columns);
+        if (index < 0 || index > 0xFFFF) {
+            *error = failure(FREEXL_BIFF_ILLEGAL_SHEET_INDEX);
+            return std::nullopt;
+        }
+        const int rc = freexl_select_active_worksheet(h, static_cast<unsigned short>(index));
         if (rc != FREEXL_OK) {
             *error = failure(rc);
             return std::nullopt;
         }
-        SheetCells cells;
-        for (unsigned int r = 0; r < rows; ++r)
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue value;
-                rc = freexl_get_cell_value(h, r, c, &value);
-                if (rc != FREEXL_OK) {
-                    *error = failure(rc);
-                    return std::nullopt;
-                }
-                QString text = xlsCellText(value, options);
-                if (!text.isEmpty())
-                    cells[int(r)][int(c)] = std::move(text);
-            }
-        return cells;
+        return activeSheetCells(h, options, error);
     }
 
 private:
@@ -152,6 +182,9 @@ std::optional<QString> readXlsSheetText(const QString &path, const ReadOptions &
     XlsHandle handle;
     const QByteArray name = QFile::encodeName(path);
     int rc = freexl_open(name.constData(), handle.place());
+    // FreeXL answers some damaged files with success and no workbook.
+    if (rc == FREEXL_OK && !handle.get())
+        rc = FREEXL_NULL_HANDLE;
     if (rc != FREEXL_OK)
         return fail(failure(rc));
     unsigned int sheets = 0;
@@ -160,39 +193,27 @@ std::optional<QString> readXlsSheetText(const QString &path, const ReadOptions &
     rc = freexl_select_active_worksheet(handle.get(), 0);
     if (rc != FREEXL_OK)
         return fail(failure(rc));
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    rc = freexl_worksheet_dimensions(handle.get(), &rows, &columns);
-    if (rc != FREEXL_OK)
-        return fail(failure(rc));
+    QString reason;
+    const std::optional<SheetCells> cells = activeSheetCells(handle.get(), options, &reason);
+    if (!cells)
+        return fail(reason);
 
-    // Cells row by row; the used range ends at the last row and column holding a value.
-    std::vector<QStringList> cells;
-    cells.reserve(rows);
+    // The used range ends at the last row and column holding a value.
     int lastColumn = -1;
-    int lastRow = -1;
-    for (unsigned int r = 0; r < rows; ++r) {
-        QStringList row;
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue value;
-            rc = freexl_get_cell_value(handle.get(), r, c, &value);
-            if (rc != FREEXL_OK)
-                return fail(failure(rc));
-            const QString text = xlsCellText(value, options);
-            if (!text.isEmpty()) {
-                lastColumn = std::max(lastColumn, int(c));
-                lastRow = int(r);
-            }
-            row.append(text);
-        }
-        cells.push_back(std::move(row));
-    }
+    for (const auto &[r, row] : *cells)
+        lastColumn = std::max(lastColumn, row.rbegin()->first);
+    const int lastRow = cells->empty() ? -1 : cells->rbegin()->first;
     QString out;
     for (int r = 0; r <= lastRow; ++r) {
+        const auto row = cells->find(r);
         for (int c = 0; c <= lastColumn; ++c) {
             if (c > 0)
                 out += u'\t';
-            out += pasteText(cells[size_t(r)].value(c));
+            if (row == cells->end())
+                continue;
+            const auto cell = row->second.find(c);
+            if (cell != row->second.end())
+                out += pasteText(cell->second);
         }
         out += QStringLiteral("\r\n");
     }
@@ -232,6 +253,8 @@ std::unique_ptr<BookSource> openXlsBookSource(const QString &path, QString *reas
     auto handle = std::make_unique<XlsHandle>();
     const QByteArray name = QFile::encodeName(path);
     int rc = freexl_open(name.constData(), handle->place());
+    if (rc == FREEXL_OK && !handle->get())
+        rc = FREEXL_NULL_HANDLE;
     if (rc != FREEXL_OK) {
         *reason = failure(rc);
         return nullptr;

@@ -406,6 +406,38 @@ private slots:
         QVERIFY(!readList().contains("secret"));
     }
 
+    // Without a secret store the password is typed at every connect: that alone asks
+    // nothing, while any other change still does.
+    void unkeptPasswordIsNoChange()
+    {
+        m_store->down = true;
+        writeList(TwoEntries);
+        {
+            QPointer<TfmConnect> dialog = new TfmConnect;
+            QCOMPARE(dialog->dxOraPass->text(), QString());
+            dialog->dxOraPass->setText(QStringLiteral("tiger"));
+            dialog->btnConnectClick();
+            QCOMPARE(m_asked, 0);
+            QCOMPARE(m_opened, 1);
+            QCOMPARE(m_openedWith.value(2), QStringLiteral("tiger"));
+            QTRY_VERIFY(dialog.isNull());
+        }
+        TfmConnect dialog;
+        dialog.dxOraPass->setText(QStringLiteral("tiger"));
+        dialog.dxOraHost->setText(QStringLiteral("otherhost"));
+        m_choice = TfmConnectMsg::Cancel;
+        dialog.btnConnectClick();
+        QCOMPARE(m_asked, 1);
+        QCOMPARE(m_opened, 1);
+
+        // With a store that answers, a password it does not hold is a change.
+        m_store->down = false;
+        TfmConnect answered;
+        answered.dxOraPass->setText(QStringLiteral("tiger"));
+        answered.btnConnectClick();
+        QCOMPARE(m_asked, 2);
+    }
+
     // At the default font every caption of the dialog shows whole.
     void captionsShowWhole()
     {

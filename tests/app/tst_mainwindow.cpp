@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QImage>
 #include <QMdiArea>
@@ -38,6 +39,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -397,6 +400,56 @@ private slots:
         QVERIFY(w->command("dxArrangeH")->icon().isNull());
     }
 
+    // Without a worksheet the toolbar buttons of the worksheet's commands are disabled
+    // as their menu items are, and look it: a disabled button draws its glyph faint,
+    // less than half the ink of the same button enabled.
+    void toolbarButtonsFollowTheirCommands()
+    {
+        TfmSQLMain *w = createWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const auto ink = [](const QImage &image) {
+            const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+            double sum = 0;
+            for (int y = 0; y < argb.height(); ++y)
+                for (int x = 0; x < argb.width(); ++x) {
+                    const QColor c = argb.pixelColor(x, y);
+                    sum += c.alphaF() * (1.0 - c.lightnessF());
+                }
+            return sum;
+        };
+        int checked = 0;
+        for (int n = 1; n <= 4; ++n) {
+            for (QAction *action : w->bar(n)->actions()) {
+                const MainCommands::Command *c = MainCommands::find(action->objectName());
+                if (action->isSeparator() || !c || !action->isVisible() || action->icon().isNull())
+                    continue;
+                auto *button = qobject_cast<QToolButton *>(w->bar(n)->widgetForAction(action));
+                QVERIFY2(button, qPrintable(c->name));
+                QCOMPARE(button->isEnabled(), action->isEnabled());
+                if (c->needsWorksheet)
+                    QVERIFY2(!action->isEnabled(), qPrintable(c->name));
+                const QIcon icon = action->icon();
+                const double normal = ink(icon.pixmap(16, QIcon::Normal).toImage());
+                const double disabled = ink(icon.pixmap(16, QIcon::Disabled).toImage());
+                QVERIFY2(normal > 0 && disabled < normal / 2,
+                         qPrintable(QStringLiteral("%1: %2 / %3").arg(c->name).arg(disabled).arg(normal)));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 10);
+        // Once a worksheet opens they are enabled with their menu items, and draw in full.
+        QAction *cut = w->command("dxCut");
+        auto *button = qobject_cast<QToolButton *>(w->bar(1)->widgetForAction(cut));
+        QVERIFY(button && !button->isEnabled());
+        const double faint = ink(button->grab().toImage());
+        openWorksheet(1);
+        QVERIFY(cut->isEnabled());
+        QVERIFY(button->isEnabled());
+        const double shown = ink(button->grab().toImage());
+        QVERIFY2(faint < shown * 0.65, qPrintable(QStringLiteral("%1 / %2").arg(faint).arg(shown)));
+    }
+
     // The shell's small boxes show every caption whole at the default font.
     void smallDialogsShowTheirCaptionsWhole_data()
     {
@@ -625,6 +678,73 @@ private slots:
         QCOMPARE(worksheet->tabs[0].text, QStringLiteral("select 1\nfrom dual"));
     }
 
+    // A dialog whose caller names no folder starts in the folder last used by that
+    // dialog in this run, else the documents folder, else home.
+    void startFolderRule_data()
+    {
+        QTest::addColumn<bool>("lastExists");
+        QTest::addColumn<bool>("documentsExist");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("last") << true << true << "last";
+        QTest::newRow("last gone") << false << true << "documents";
+        QTest::newRow("no documents") << false << false << "home";
+        QTest::newRow("last without documents") << true << false << "last";
+    }
+
+    void startFolderRule()
+    {
+        QFETCH(bool, lastExists);
+        QFETCH(bool, documentsExist);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const QString last = root.filePath(QStringLiteral("last"));
+        const QString documents = root.filePath(QStringLiteral("documents"));
+        const QString home = root.filePath(QStringLiteral("home"));
+        if (lastExists)
+            QVERIFY(QDir().mkpath(last));
+        if (documentsExist)
+            QVERIFY(QDir().mkpath(documents));
+        QCOMPARE(FileChooser::firstExistingFolder(last, documents, home), root.filePath(expected));
+        QCOMPARE(FileChooser::firstExistingFolder(QString(), documents, home),
+                 documentsExist ? documents : home);
+    }
+
+    // The open dialog starts where the user's files are, then where the user last
+    // chose a file; the save-as dialog keeps its own folder; the real dialog shows the
+    // folder it was given, never the process's working folder.
+    void fileDialogsStartInTheUsersFolders()
+    {
+        FileChooser::forgetFolders();
+        TfmSQLMain *w = createWindow();
+        openWorksheet(1);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString expected = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+        w->command("dxOpen")->trigger();
+        QCOMPARE(m_fileRequests.size(), 1);
+        QCOMPARE(m_fileRequests.constLast().folder, expected);
+        QFileDialog dialog;
+        FileChooser::configure(dialog, m_fileRequests.constLast());
+        QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(expected).canonicalPath());
+
+        const QString chosenFolder = file(QStringLiteral("scripts"));
+        QVERIFY(QDir().mkpath(chosenFolder));
+        const QString chosen = chosenFolder + QStringLiteral("/a.sql");
+        QFile script(chosen);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("select 1 from dual");
+        script.close();
+        m_chosenFiles << chosen;
+        w->command("dxOpen")->trigger();
+        w->command("dxOpen")->trigger();
+        QCOMPARE(m_fileRequests.size(), 3);
+        QCOMPARE(m_fileRequests.constLast().folder, chosenFolder);
+
+        // Another dialog keeps its own memory; a named folder stays as named.
+        w->command("dxSaveAs")->trigger();
+        QCOMPARE(m_fileRequests.constLast().folder, Paths::dataFolder() + QStringLiteral("/SQLList"));
+        FileChooser::forgetFolders();
+    }
+
     // The dialogs show the filter texts as written, and "すべてのファイル (*.*)" lists
     // every file, also one without an extension.
     void openAndSaveFiltersShowTheirTexts()
@@ -719,6 +839,67 @@ private slots:
         QFile::remove(path);
         QCOMPARE(catcher.urls, (QList<QUrl>{QUrl::fromLocalFile(path)}));
         QCOMPARE(m_boxes.size(), 1);
+    }
+
+    // History and favourites open over the middle of the main window the first time,
+    // and where the user left them after that.
+    void historyAndFavouritesOpenCentred_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("history") << "dxExecHistory";
+        QTest::newRow("favourites") << "dxMyFavorite";
+    }
+
+    void historyAndFavouritesOpenCentred()
+    {
+        QFETCH(QString, command);
+        TfmSQLMain *w = createWindow();
+        auto history = std::make_unique<TfmSQLHistory>();
+        auto favourites = std::make_unique<TfmMyFavorite>();
+        fmSQLHistory = history.get();
+        fmMyFavorite = favourites.get();
+        QWidget *window =
+            command == u"dxExecHistory" ? static_cast<QWidget *>(history.get()) : favourites.get();
+        // Inside the offscreen screen (800 x 600), so that no clamping moves the window.
+        w->setGeometry(100, 80, 600, 450);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        openWorksheet(1);
+        QVERIFY(w->command(command)->isEnabled());
+        w->command(command)->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QPoint offset = window->frameGeometry().center() - w->frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+
+        window->hide();
+        window->move(10, 10);
+        w->command(command)->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->pos(), QPoint(10, 10));
+        window->hide();
+        fmSQLHistory = nullptr;
+        fmMyFavorite = nullptr;
+    }
+
+    // The help ships beside the built program: a Japanese HTML page on connecting to the
+    // embedded database, the worksheet's keys and what the program does not do.
+    void helpShipsBesideTheProgram()
+    {
+        const QString folder = qEnvironmentVariable("QUARNEL_PROGRAM_DIR");
+        if (folder.isEmpty())
+            QSKIP("QUARNEL_PROGRAM_DIR is not set (run through ctest)");
+        QCOMPARE(QFileInfo(TfmSQLMain::helpFilePath()).fileName(), QStringLiteral("Quarnel.html"));
+        QFile help(QDir(folder).filePath(QFileInfo(TfmSQLMain::helpFilePath()).fileName()));
+        QVERIFY2(help.open(QIODevice::ReadOnly), qPrintable(help.fileName()));
+        const QString text = QString::fromUtf8(help.readAll());
+        QVERIFY(text.contains(QStringLiteral("<html lang=\"ja\">")));
+        for (const QString &topic :
+             {QStringLiteral("embedded"), QStringLiteral("SID"),
+              QStringLiteral("最初の接続でデータベースが作成されます"), QStringLiteral("F8"),
+              QStringLiteral("Esc"), QStringLiteral("Quarnel がしないこと"),
+              QStringLiteral("実際の Oracle サーバーには接続しません")})
+            QVERIFY2(text.contains(topic), qPrintable(topic));
     }
 
     void shutdownWithoutWorksheetSavesHistoryAndFavourites()

@@ -320,18 +320,24 @@ private slots:
         QTest::addColumn<QString>("search");
         QTest::addColumn<int>("start");
         QTest::addColumn<QString>("steps");
-        QTest::newRow("lower case finds upper case, wraps, starts again") << "select" << 0 << "0 2 - 0";
-        QTest::newRow("from a clicked row") << "select" << 1 << "2 - 0";
-        QTest::newRow("match in the last row") << "delete" << 0 << "3 3";
-        QTest::newRow("nothing matches") << "merge" << 0 << "! !";
-        QTest::newRow("position past the end") << "select" << 4 << "= =";
-        QTest::newRow("empty search text") << "" << 0 << "=";
+        // Each step is a click on the button, or with "enter" Enter in the search box.
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("lower case finds upper case, wraps, starts again")
+            << "select" << 0 << "0 2 - 0" << false;
+        QTest::newRow("from a clicked row") << "select" << 1 << "2 - 0" << false;
+        QTest::newRow("match in the last row") << "delete" << 0 << "3 3" << false;
+        QTest::newRow("nothing matches") << "merge" << 0 << "! !" << false;
+        QTest::newRow("position past the end") << "select" << 4 << "= =" << false;
+        QTest::newRow("empty search text") << "" << 0 << "=" << false;
+        QTest::newRow("enter searches") << "select" << 0 << "0 2 - 0" << true;
+        QTest::newRow("enter tells nothing was found") << "merge" << 0 << "!" << true;
     }
     void titleSearch()
     {
         QFETCH(QString, search);
         QFETCH(int, start);
         QFETCH(QString, steps);
+        QFETCH(bool, enter);
         TfmSQLHistory window;
         window.setRows({row(QStringLiteral("SELECT A FROM T")), row(QStringLiteral("UPDATE T SET A = 1")),
                         row(QStringLiteral("Select b\r\nfrom t"), QStringLiteral("Select b\r\nfrom t\r\n")),
@@ -341,7 +347,10 @@ private slots:
         for (const QString &step : steps.split(u' ')) {
             m_requests.clear();
             QTreeWidgetItem *before = window.dxHistory->currentItem();
-            QTest::mouseClick(window.btnSearch, Qt::LeftButton);
+            if (enter)
+                QTest::keyClick(window.edtSearchStr, Qt::Key_Return);
+            else
+                QTest::mouseClick(window.btnSearch, Qt::LeftButton);
             if (step == u"!") {
                 QCOMPARE(m_requests.size(), 1);
                 QCOMPARE(m_requests.first().text, QStringLiteral("文字列が見つかりませんでした。"));

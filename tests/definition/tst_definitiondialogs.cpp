@@ -107,6 +107,7 @@ class TestDefinitionDialogs : public QObject, private WorksheetTestState
 
     QTemporaryDir m_dir;
     QStringList m_opened;
+    bool m_openSucceeds = true;
     QString m_savePath;
 
     TfmSQLChild *openDba()
@@ -123,7 +124,7 @@ private slots:
         DefinitionBooks::registerCommands();
         Desktop::setOpenUrlRecorder([this](const QUrl &url) {
             m_opened << url.toLocalFile();
-            return true;
+            return m_openSucceeds;
         });
         FileChooser::setResponder([this](const FileChooser::Request &) { return m_savePath; });
         m_sid = newSid();
@@ -148,6 +149,7 @@ private slots:
     {
         m_boxes.clear();
         m_opened.clear();
+        m_openSucceeds = true;
     }
 
     void cleanup() { closeCaseWorksheet(); }
@@ -258,6 +260,30 @@ private slots:
         QVERIFY(ws->isEnabled());
         QCOMPARE(stored(QStringLiteral("PrnConstraint")), QStringLiteral("True"));
         QCOMPARE(stored(QStringLiteral("TeigiCover")), QStringLiteral("False"));
+    }
+
+    // Without a program for .xlsx the document is still written: one message says
+    // so and where, and the workbook stays.
+    void writtenButNotOpened()
+    {
+        TfmSQLChild *ws = openDba();
+        QVERIFY(ws);
+        focus(ws, openPath(ws, QStringLiteral("SA"), {QStringLiteral("テーブル")}));
+        const QString path = m_dir.filePath(QStringLiteral("unopened.xlsx"));
+        m_savePath = path;
+        m_openSucceeds = false;
+        whenDialogShown([&](TfmTableSelect2 *d) {
+            d->btnConfirm->click();
+            d->btnOK->click();
+        });
+        ws->TeigiFilePath.clear();
+        ws->WriteTableDefinitionBook(0);
+        QCOMPARE(m_opened, QStringList{path});
+        QCOMPARE(
+            m_boxes,
+            QStringList{QStringLiteral("テーブル定義書を出力しました。\nファイル「%1」を開けませんでした。")
+                            .arg(QDir::toNativeSeparators(path))});
+        QCOMPARE(*xlsx::sheetNames(path), (QStringList{"ALPHA", "ZETA"}));
     }
 
     // A cancel while the tables are read: no file, no message, nothing opened.

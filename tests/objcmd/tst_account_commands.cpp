@@ -386,9 +386,12 @@ private slots:
         QVERIFY(QDir().mkpath(m_chosen));
         run("dxSaveTblName");
         QCOMPARE(m_requests.size(), 1);
-        QVERIFY2(
-            m_requests[0].text.startsWith(QStringLiteral("テーブル名一覧の保存に失敗しました。\nファイル「")),
-            qPrintable(m_requests[0].text));
+        // The kind's failure text and the system's reason, nothing else.
+        QFile probe(m_chosen);
+        QVERIFY(!probe.open(QIODevice::ReadOnly));
+        QVERIFY(!probe.errorString().isEmpty());
+        QCOMPARE(m_requests[0].text,
+                 QStringLiteral("テーブル名一覧の保存に失敗しました。\n") + probe.errorString());
         QVERIFY(QFileInfo(m_chosen).isDir());
     }
 

@@ -186,6 +186,84 @@ private slots:
         QVERIFY(!missing.open());
         QVERIFY2(missing.error().contains(QStringLiteral("フォルダ")), qPrintable(missing.error()));
     }
+
+    // A number cell shows the grid's digits; beyond what a double holds exactly the
+    // value stays text.
+    void numberCells_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("integer") << "42" << true << 42.0 << "0";
+        QTest::newRow("negative decimal") << "-3.25" << true << -3.25 << "0.00";
+        QTest::newRow("no zero before the point") << ".5" << true << 0.5 << "#.0";
+        QTest::newRow("negative without zero") << "-.125" << true << -0.125 << "#.000";
+        QTest::newRow("fifteen digits") << "123456789012345" << true << 123456789012345.0 << "0";
+        QTest::newRow("trailing zeros do not count")
+            << "1234567890123450000" << true << 1234567890123450000.0 << "0";
+        QTest::newRow("sixteen digits stay text") << "1234567890123456" << false << 0.0 << "";
+        QTest::newRow("long fraction stays text") << "0.1234567890123456" << false << 0.0 << "";
+        QTest::newRow("exponent") << "1.5E+100" << true << 1.5e100 << "";
+        QTest::newRow("not a number") << "abc" << false << 0.0 << "";
+    }
+
+    void numberCells()
+    {
+        QFETCH(QString, shown);
+        QFETCH(bool, number);
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        const std::optional<BookValue> cell = numberCell(shown);
+        QCOMPARE(cell.has_value(), number);
+        if (!cell)
+            return;
+        QCOMPARE(cell->kind, BookValue::Kind::Number);
+        QCOMPARE(cell->number, value);
+        QCOMPARE(cell->format, format);
+    }
+
+    // Date format models that a spreadsheet shows the same way, and those it cannot.
+    void dateFormats_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("date and time") << "YYYY/MM/DD HH24:MI:SS"
+                                       << "yyyy/mm/dd hh:mm:ss";
+        QTest::newRow("lower case model") << "yyyy-mm-dd"
+                                          << "yyyy-mm-dd";
+        QTest::newRow("two-digit year") << "RR-MM-DD"
+                                        << "yy-mm-dd";
+        QTest::newRow("timestamp") << "RR-MM-DD HH24:MI:SSXFF"
+                                   << "yy-mm-dd hh:mm:ss.000";
+        QTest::newRow("fraction digits") << "HH24:MI:SS.FF2"
+                                         << "hh:mm:ss.00";
+        QTest::newRow("12-hour clock") << "HH:MI:SS AM"
+                                       << "hh:mm:ss AM/PM";
+        QTest::newRow("quoted text") << "YYYY\"年\"MM\"月\"DD\"日\""
+                                     << "yyyy\"年\"mm\"月\"dd\"日\"";
+        QTest::newRow("comma") << "DD, MM YYYY"
+                               << "dd\",\" mm yyyy";
+        QTest::newRow("month name") << "DD-MON-RR"
+                                    << "";
+        QTest::newRow("day name") << "DY YYYY/MM/DD"
+                                  << "";
+        QTest::newRow("12-hour without meridian") << "YYYY/MM/DD HH:MI"
+                                                  << "";
+        QTest::newRow("month read as minutes") << "HH24 MM"
+                                               << "";
+        QTest::newRow("minutes read as month") << "YYYY MI"
+                                               << "";
+        QTest::newRow("fill mode") << "FMDD/MM/YYYY"
+                                   << "";
+    }
+
+    void dateFormats()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, format);
+        QCOMPARE(spreadsheetDateFormat(model), format);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestResultExport)

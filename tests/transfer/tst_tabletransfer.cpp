@@ -162,6 +162,7 @@ private slots:
             "CREATE TABLE scott.MANY (N NUMBER)",
             "INSERT INTO scott.MANY SELECT LEVEL FROM DUAL CONNECT BY LEVEL <= 3000",
             "CREATE TABLE scott.IMPT (ID NUMBER PRIMARY KEY, NAME VARCHAR2(40), D DATE)",
+            "CREATE TABLE scott.JPCOLS (\"氏名\" VARCHAR2(20), ID NUMBER)",
             "COMMIT",
         };
         for (const QString &sql : statements)
@@ -433,6 +434,19 @@ private slots:
         TfmTableImport again(m_ws);
         QVERIFY(again.rbFileKind3->isChecked());
         QCOMPARE(again.edtDelimiStr->text(), QStringLiteral(";"));
+    }
+
+    // Each column is as wide as its name's CP932 bytes plus two digits: a Japanese
+    // name counts two per character.
+    void columnWidthsCountNameBytes()
+    {
+        QVERIFY(open());
+        select(QStringLiteral("JPCOLS"));
+        TfmTableImport dialog(m_ws);
+        const QFont font = dialog.AdvImpData->font();
+        QCOMPARE(dialog.AdvImpData->horizontalHeaderItem(0)->text(), QStringLiteral("氏名"));
+        QCOMPARE(dialog.AdvImpData->columnWidth(0), TfmSQLChild::MeasureDigitsWidth(font, 4 + 2));
+        QCOMPARE(dialog.AdvImpData->columnWidth(1), TfmSQLChild::MeasureDigitsWidth(font, 2 + 2));
     }
 
     void fileKindSetting()

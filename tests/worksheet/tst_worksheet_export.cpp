@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +51,8 @@ private:
         return ws;
     }
 
+    ResultTab &current() { return m_ws->Results[tab(m_ws)][m_ws->currentResultIndex()]; }
+
     void show(const QString &sql)
     {
         m_ws->PendingSQL = sql;
@@ -80,13 +84,12 @@ private:
         return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    // The cells of a workbook's first sheet that are not inline strings (a number
-    // would be one): none when every cell is text.
-    static int nonTextCells(const QString &path)
+    // The XML of a workbook's first sheet; empty when it cannot be read.
+    static QByteArray sheetXml(const QString &path)
     {
         unzFile zip = unzOpen64(QFile::encodeName(path).constData());
         if (!zip)
-            return -1;
+            return QByteArray();
         QByteArray xml;
         if (unzLocateFile(zip, "xl/worksheets/sheet1.xml", 2) == UNZ_OK &&
             unzOpenCurrentFile(zip) == UNZ_OK) {
@@ -97,6 +100,14 @@ private:
             unzCloseCurrentFile(zip);
         }
         unzClose(zip);
+        return xml;
+    }
+
+    // The cells of a workbook's first sheet that are not inline strings (a number
+    // is one); -1 when the sheet cannot be read.
+    static int nonTextCells(const QString &path)
+    {
+        const QByteArray xml = sheetXml(path);
         if (xml.isEmpty())
             return -1;
         return int(xml.count("<c ") - xml.count("t=\"inlineStr\""));
@@ -258,7 +269,8 @@ private slots:
             values << QString::number(i);
         QCOMPARE(cells(lines.at(4)), values.mid(0, 256));
         QCOMPARE(cells(lines.at(5)), values.mid(256));
-        QCOMPARE(nonTextCells(file(QStringLiteral("wide.xlsx"))), 0);
+        // The statement, the names and the values: only the 300 values are numbers.
+        QCOMPARE(nonTextCells(file(QStringLiteral("wide.xlsx"))), 300);
 
         exportTo(QStringLiteral("wide.csv"));
         const QByteArray csv = contents(file(QStringLiteral("wide.csv")));
@@ -267,8 +279,43 @@ private slots:
         QCOMPARE(csvLines.at(3), values.join(u',').toLatin1() + "\r");
     }
 
+    // A workbook's used range is what the export filled, and numbers and dates are
+    // numbers and dates shown as the grid shows them; what a number cell cannot hold
+    // exactly stays text, as does every text.
+    void workbookCellsKeepTheirTypes()
+    {
+        QVERIFY(open());
+        show(
+            QStringLiteral("SELECT 42 N, 17000.5 S, '007' T, NULL Z, TO_DATE('2026-12-15 13:45:30', "
+                           "'YYYY-MM-DD HH24:MI:SS') D, 12345678901234567890 BIG FROM DUAL"));
+        QCOMPARE(current().table->recordCount(), 1);
+        exportTo(QStringLiteral("typed.xlsx"));
+        QVERIFY2(m_boxes.constFirst().startsWith(QStringLiteral("実行結果を出力しました。")),
+                 qPrintable(m_boxes.constFirst()));
+        const QByteArray xml = sheetXml(file(QStringLiteral("typed.xlsx")));
+        QVERIFY(!xml.isEmpty());
+        QVERIFY2(xml.contains("<dimension ref=\"A1:F1\"/>"), xml.left(400).constData());
+        // N, S and D are numbers; T and BIG text; Z empty.
+        QCOMPARE(nonTextCells(file(QStringLiteral("typed.xlsx"))), 3);
+        QVERIFY(xml.contains("<v>42</v>"));
+        QVERIFY(xml.contains("<v>17000.5</v>"));
+        QVERIFY(xml.contains("<t>007</t>"));
+        QVERIFY(xml.contains("<t>12345678901234567890</t>"));
+        // Read back through the session's date format, the row is what the grid shows.
+        xlsx::ReadOptions options;
+        options.dateFormat = current().table->dateFormat();
+        const std::optional<QString> text =
+            xlsx::readSheetText(file(QStringLiteral("typed.xlsx")), 0, options);
+        QVERIFY(text);
+        QStringList shown;
+        for (int c = 0; c < 6; ++c)
+            shown << current().table->displayText(0, c);
+        QCOMPARE(*text, shown.join(u'\t') + QStringLiteral("\r\n"));
+    }
+
     void dialogProposesTodayAndFollowsTheType()
     {
+        FileChooser::forgetFolders();
         QVERIFY(open());
         show(QStringLiteral("SELECT * FROM EMPLOYEES"));
         exportTo(QString()); // cancelled
@@ -291,6 +338,12 @@ private slots:
         auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
         QVERIFY(nameBox && types);
         QCOMPARE(nameBox->text(), today + QStringLiteral(".xlsx"));
+        // Accepting the proposal writes into the user's documents (or home), never
+        // into the process's working folder.
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString start = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+        QCOMPARE(r.folder, start);
+        QCOMPARE(QFileInfo(dialog.selectedFiles().value(0)).absolutePath(), QDir(start).absolutePath());
         QCOMPARE(types->count(), 3);
         // What the combo box sends when the user picks an entry.
         types->setCurrentIndex(2);

@@ -609,6 +609,21 @@ private slots:
         Settings.SearchCol = true;
         Settings.saveSearchCol();
     }
+
+    // Names that differ in case only are two fields: the search takes the one whose
+    // name equals the text, not the first that matches it without regard to case.
+    void columnSearchTakesTheEqualName()
+    {
+        show(QStringLiteral("SELECT 1 \"ab\", 2 \"AB\" FROM DUAL"));
+        QComboBox *combo = current().columnSearchCombo;
+        QTreeWidget *list = current().columnList;
+        combo->setEditText(QStringLiteral("AB"));
+        QCOMPARE(list->currentItem()->text(1), QStringLiteral("AB"));
+        QCOMPARE(grid()->currentIndex().column(), column(QStringLiteral("AB")));
+        combo->setEditText(QStringLiteral("ab"));
+        QCOMPARE(list->currentItem()->text(1), QStringLiteral("ab"));
+        QCOMPARE(grid()->currentIndex().column(), column(QStringLiteral("ab")));
+    }
 };
 
 QTEST_MAIN(TestWorksheetResults)

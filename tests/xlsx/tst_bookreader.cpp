@@ -3,6 +3,7 @@
 
 #include "xlsx/BookReader.h"
 #include "xlsx/Workbook.h"
+#include "xlsx/XlsReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -84,6 +85,76 @@ private slots:
         QCOMPARE(xlsx::sheetCellText(*cells, 11, 4), QStringLiteral("10"));
         QCOMPARE(xlsx::sheetCellText(*cells, 11, 8), QStringLiteral("番号"));
         QCOMPARE(xlsx::sheetCellText(*cells, 11, 7), QString());
+    }
+
+    // A sheet's declared size: up to the format's limits (65,536 rows of 256 columns)
+    // the cells the file holds are read as they are; beyond, the file is refused as no
+    // workbook of the format, before any cell is read.
+    void declaredSheetSizes_data()
+    {
+        QTest::addColumn<quint32>("rows");
+        QTest::addColumn<quint16>("columns");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("as written") << quint32(3) << quint16(3) << true;
+        QTest::newRow("the format's limits") << quint32(65536) << quint16(256) << true;
+        QTest::newRow("too many columns") << quint32(3) << quint16(16384) << false;
+        QTest::newRow("too many rows") << quint32(0x100000) << quint16(3) << false;
+        QTest::newRow("both beyond") << quint32(0x7FFFFFFF) << quint16(0xFFFF) << false;
+    }
+
+    void declaredSheetSizes()
+    {
+        QFETCH(quint32, rows);
+        QFETCH(quint16, columns);
+        QFETCH(bool, read);
+        QFile fixture(qEnvironmentVariable("QUARNEL_SOURCE_DIR") +
+                      QStringLiteral("/tests/transfer/data/import.xls"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray content = fixture.readAll();
+        const QString original = m_dir.filePath(QStringLiteral("original.xls"));
+        {
+            QFile file(original);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        // The sheet's DIMENSIONS record: first and last row (32 bits), first and last
+        // column (16 bits), as the fixture declares 3 x 3.
+        const qsizetype at = content.indexOf(QByteArray("\x00\x02\x0e\x00", 4));
+        QVERIFY(at > 0);
+        QCOMPARE(content.mid(at + 4, 12), QByteArray("\0\0\0\0\x03\0\0\0\0\0\x03\0", 12));
+        for (int b = 0; b < 4; ++b)
+            content[at + 8 + b] = char((rows >> (8 * b)) & 0xFF);
+        content[at + 14] = char(columns & 0xFF);
+        content[at + 15] = char(columns >> 8);
+        const QString path = m_dir.filePath(QStringLiteral("declared.xls"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+
+        QString error;
+        const std::optional<QString> text = xlsx::readXlsSheetText(path, {}, &error);
+        xlsx::BookReader book;
+        QString bookError;
+        std::optional<xlsx::SheetCells> cells;
+        if (book.open(path, {}, &bookError))
+            cells = book.readSheet(0, &bookError);
+        if (read) {
+            QVERIFY2(text, qPrintable(error));
+            QCOMPARE(*text, *xlsx::readXlsSheetText(original));
+            QVERIFY2(cells, qPrintable(bookError));
+            xlsx::BookReader whole;
+            QVERIFY(whole.open(original, {}, &bookError));
+            QCOMPARE(*cells, *whole.readSheet(0, &bookError));
+        } else {
+            QVERIFY(!text);
+            QVERIFY2(error.startsWith(QStringLiteral("Excel 97-2003 ブックとして読めません。")),
+                     qPrintable(error));
+            QVERIFY(!cells);
+            QVERIFY2(bookError.contains(QStringLiteral("Excel 97-2003 ブックとして読めません。")),
+                     qPrintable(bookError));
+        }
     }
 
     // What is no workbook, or only part of one, is refused at open with the file named.
