@@ -13,9 +13,11 @@
 #include "saved/ConditionFolders.h"
 #include "worksheet/SQLChild.h"
 
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -34,11 +36,16 @@ QTreeWidgetItem *objectNode(TfmSQLChild *w)
 // the name, or after the warning on a name the server could not take.
 std::optional<QString> askNewName(TfmSQLChild *w, RenameKind kind, const QString &current)
 {
-    bool ok = false;
-    QString typed = QInputDialog::getText(w, objcmd::renameCaption(kind), objcmd::renamePrompt(kind),
-                                          QLineEdit::Normal, current, &ok);
-    if (!ok)
-        typed = current;
+    QInputDialog box(w);
+    box.setWindowTitle(objcmd::renameCaption(kind));
+    box.setLabelText(objcmd::renamePrompt(kind));
+    box.setTextValue(current);
+    // Wide enough for the caption beside the title bar's buttons and for a name of
+    // thirty characters.
+    const QFontMetrics metrics(box.font());
+    box.setMinimumWidth(std::max({320, metrics.horizontalAdvance(box.windowTitle()) + 120,
+                                  metrics.horizontalAdvance(QString(30, u'W')) + 24}));
+    QString typed = box.exec() == QDialog::Accepted ? box.textValue() : current;
     if (typed.isEmpty() || typed == current)
         return std::nullopt;
     const QString problem = objcmd::byteLimitProblem(typed, objcmd::kNameBytes, objcmd::renameTooLong(kind));

@@ -718,6 +718,22 @@ private slots:
         QCOMPARE(ws->sbObjProperty->text(), propview::listCountText(ws->dxObjProperty->topLevelItemCount()));
     }
 
+    // Switching to the security page the panel describes that page's tree at once, not
+    // the object tree's node left behind.
+    void securityPageDescribesItself()
+    {
+        TfmSQLChild *ws = openSystem();
+        QVERIFY(ws);
+        QVERIFY(focusPath(ws, QStringLiteral("OBJU"), {}));
+        QVERIFY(panelRows(ws).contains(QStringList({QStringLiteral("S1"), QStringLiteral("順序")})));
+        ws->pgcObject->setCurrentWidget(ws->tabSecurity);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
+        const QList<QStringList> rows = panelRows(ws);
+        QVERIFY(!rows.contains(QStringList({QStringLiteral("S1"), QStringLiteral("順序")})));
+        QVERIFY(rows.contains(QStringList({QStringLiteral("PANEL_GLOBAL"), QStringLiteral("ロール")})));
+        QCOMPARE(ws->sbObjProperty->text(), propview::listCountText(ws->dxObjProperty->topLevelItemCount()));
+    }
+
     // Below a role's folders the panel keeps its view.
     void securityLevelThreeKeepsThePanel()
     {
