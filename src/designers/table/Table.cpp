@@ -362,7 +362,7 @@ void TfmTable::fitGridColumns()
     fitColumnsToTitles(
         dxTable, unit * 3,
         {{int(Col::ColName), unit * 9}, {int(Col::DataType), unit * 7}, {int(Col::DefaultData), unit * 6}});
-    fitColumnsToTitles(dxConst, unit * 3, {{int(ConstCol::ConstName), unit * 9}});
+    fitColumnsToTitles(dxConst, unit * 3, {{int(ConstCol::Name), unit * 9}});
     fitColumnsToTitles(dxConstCol, unit * 6);
     fitColumnsToTitles(dxCluster, unit * 6);
 }
