@@ -306,9 +306,6 @@ void TfmSQLChild::pgcObjectChange()
         dxSecurity->clear();
         QTreeWidgetItem *root = newNode(rootCaption(), QString());
         dxSecurity->addTopLevelItem(root);
-        // The panel describes the page shown: the new tree's root until another node
-        // takes the focus, not the object tree's node left behind.
-        dxSecurity->setCurrentItem(root);
         try {
             const dict::DictStatement counts = dict::securityCounts();
             try {

@@ -15,6 +15,7 @@
 
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -42,9 +43,13 @@ std::optional<QString> askNewName(TfmSQLChild *w, RenameKind kind, const QString
     box.setTextValue(current);
     // Wide enough for the caption beside the title bar's buttons and for a name of
     // thirty characters.
+    // The dialog sizes itself to its contents: the edit carries the width.
     const QFontMetrics metrics(box.font());
-    box.setMinimumWidth(std::max({320, metrics.horizontalAdvance(box.windowTitle()) + 120,
-                                  metrics.horizontalAdvance(QString(30, u'W')) + 24}));
+    const int wanted = std::max({320, metrics.horizontalAdvance(box.windowTitle()) + 120,
+                                 metrics.horizontalAdvance(QString(30, u'W')) + 24});
+    if (auto *edit = box.findChild<QLineEdit *>())
+        edit->setMinimumWidth(wanted - 24);
+    box.setMinimumWidth(wanted);
     QString typed = box.exec() == QDialog::Accepted ? box.textValue() : current;
     if (typed.isEmpty() || typed == current)
         return std::nullopt;

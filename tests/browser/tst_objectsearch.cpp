@@ -700,8 +700,8 @@ private slots:
     {
         for (const char *sql :
              {"CREATE USER srchlong IDENTIFIED BY srchlong",
-              "CREATE TABLE srchlong.A_TABLE_NAME_OF_THIRTY_CHARS_ (A_COLUMN_NAME_OF_THIRTY_CHARS_X "
-              "VARCHAR2(10) DEFAULT 'A DEFAULT VALUE OF SOME LENGTH')"})
+              "CREATE TABLE srchlong.A_TABLE_NAME_OF_THIRTY_CHARS_ (A_COLUMN_NAME_OF_THIRTY_CHARS "
+              "VARCHAR2(10))"})
             m_system->executeDirect(QString::fromLatin1(sql));
         m_system->commit();
         TfmSQLChild *ws = openSystem();

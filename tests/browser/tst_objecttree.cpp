@@ -714,6 +714,11 @@ private slots:
     {
         QFETCH(QString, folder);
         QFETCH(QString, popup);
+        // The designers are not part of this test: a handler stands in for each.
+        for (const char *name : {"dxNewTable", "dxNewIndex", "dxNewView", "dxNewSequence", "dxCreateTable",
+                                 "dxCreateIndex", "dxCreateView", "dxCreateSequence"})
+            if (!fmSQLMain->hasCommandHandler(QString::fromLatin1(name)))
+                fmSQLMain->setCommandHandler(QString::fromLatin1(name), [] {});
         TfmSQLChild *ws = open(QStringLiteral("TREEU"));
         QVERIFY(ws);
         QTreeWidgetItem *node = openPath(ws, QStringLiteral("TREEU"), {folder});

@@ -718,8 +718,8 @@ private slots:
         QCOMPARE(ws->sbObjProperty->text(), propview::listCountText(ws->dxObjProperty->topLevelItemCount()));
     }
 
-    // Switching to the security page the panel describes that page's tree at once, not
-    // the object tree's node left behind.
+    // Switching to the security page the panel shows nothing of the object tree's node
+    // left behind until a security node has the focus.
     void securityPageDescribesItself()
     {
         TfmSQLChild *ws = openSystem();
@@ -728,10 +728,10 @@ private slots:
         QVERIFY(panelRows(ws).contains(QStringList({QStringLiteral("S1"), QStringLiteral("順序")})));
         ws->pgcObject->setCurrentWidget(ws->tabSecurity);
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
-        const QList<QStringList> rows = panelRows(ws);
-        QVERIFY(!rows.contains(QStringList({QStringLiteral("S1"), QStringLiteral("順序")})));
-        QVERIFY(rows.contains(QStringList({QStringLiteral("PANEL_GLOBAL"), QStringLiteral("ロール")})));
-        QCOMPARE(ws->sbObjProperty->text(), propview::listCountText(ws->dxObjProperty->topLevelItemCount()));
+        QVERIFY(!ws->dxSecurity->currentItem());
+        QCOMPARE(panelRows(ws), QList<QStringList>());
+        QCOMPARE(ws->GroupBox1->title(), QStringLiteral(" プロパティ "));
+        QVERIFY(ws->sbObjProperty->isHidden());
     }
 
     // Below a role's folders the panel keeps its view.

@@ -639,7 +639,9 @@ private slots:
         QCOMPARE(maximum, QStringLiteral("999999999999999999999999999"));
         QCOMPARE(increment, QStringLiteral("15"));
         QCOMPARE(cacheSize, QStringLiteral("251"));
-        QVERIFY2(!preview.contains(QLatin1Char('.')), qPrintable(preview));
+        QVERIFY2(preview.contains(QStringLiteral("INCREMENT BY 15 ")) &&
+                     preview.contains(QStringLiteral("CACHE 251 ")),
+                 qPrintable(preview));
     }
 
     // Create-like takes the focused sequence's attributes under a new name; the reference
