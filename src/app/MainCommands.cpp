@@ -462,7 +462,9 @@ void buildObjectKinds(Builder &b, Tables &t)
         objectPopup.removeAll(QStringLiteral("dxTeigiBlank"));
         t.popups << Container{n("dx", "Popup"), objectPopup};
 
-        QStringList folder{twin};
+        // A folder's own popup leads with the kind's New command: it works on the folder
+        // node, where the schema-level twin needs the schema's node.
+        QStringList folder{create};
         if (st == QLatin1String("Table"))
             folder << kSep << QStringLiteral("dxAnalyzeTable") << kSep << QStringLiteral("dxTableTeigi")
                    << kSep << k.saveName << kSep << ddl;

@@ -157,6 +157,17 @@ void TfmSQLChild::ShowObjProperty()
     // Below a role's folders the panel keeps what it shows.
     if (place.security && place.level >= 3)
         return;
+    // The security page before any of its nodes has the focus: nothing of the object
+    // page stays on show.
+    if (place.security && !node) {
+        dxObjProperty->clear();
+        for (int c = 0; c < kColumns; ++c)
+            dxObjProperty->setColumnHidden(c, true);
+        GroupBox1->setTitle(QStringLiteral(" プロパティ "));
+        sbObjProperty->clear();
+        sbObjProperty->hide();
+        return;
+    }
     std::optional<OraDbError> failure;
     {
         const PanelUpdate update(dxObjProperty);

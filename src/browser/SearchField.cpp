@@ -36,6 +36,19 @@ int keyOf(int column)
     return column - 1;
 }
 
+// Names and titles show whole: a column narrower than its widest entry or its title
+// grows to it; a column the user widened keeps its width.
+void widenToContents(QTreeView *view)
+{
+    QHeaderView *header = view->header();
+    for (int c = 0; c < header->count(); ++c) {
+        const int wanted = std::max(static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(c),
+                                    header->sectionSizeHint(c));
+        if (header->sectionSize(c) < wanted)
+            header->resizeSection(c, wanted);
+    }
+}
+
 } // namespace
 
 // ---- FieldListModel ----
@@ -246,6 +259,7 @@ bool TfmSearchField::runSearch(const dict::DictStatement &statement)
     if (rows.isEmpty())
         return false;
     fields->setRows(std::move(rows));
+    widenToContents(dxFields);
     dxFields->setCurrentIndex(fields->index(0, 0));
     return true;
 }

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -53,6 +54,14 @@ public:
 private:
     bool m_held = true;
 };
+
+// A size saved on a larger screen, or by a window that grew without end, opens within
+// the screen the designer shows on.
+QSize clampedToScreen(const QWidget *window, QSize size)
+{
+    const QScreen *screen = window->screen();
+    return screen ? size.boundedTo(screen->availableGeometry().size()) : size;
+}
 
 } // namespace
 
@@ -199,7 +208,7 @@ void TfmDesigner::FormCreate()
         if (size.maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
         else
-            resize(size.width, size.height);
+            resize(clampedToScreen(this, QSize(size.width, size.height)));
     }
     Loading = false;
     if (HalfLoaded)

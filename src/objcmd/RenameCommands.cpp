@@ -13,9 +13,12 @@
 #include "saved/ConditionFolders.h"
 #include "worksheet/SQLChild.h"
 
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -34,11 +37,20 @@ QTreeWidgetItem *objectNode(TfmSQLChild *w)
 // the name, or after the warning on a name the server could not take.
 std::optional<QString> askNewName(TfmSQLChild *w, RenameKind kind, const QString &current)
 {
-    bool ok = false;
-    QString typed = QInputDialog::getText(w, objcmd::renameCaption(kind), objcmd::renamePrompt(kind),
-                                          QLineEdit::Normal, current, &ok);
-    if (!ok)
-        typed = current;
+    QInputDialog box(w);
+    box.setWindowTitle(objcmd::renameCaption(kind));
+    box.setLabelText(objcmd::renamePrompt(kind));
+    box.setTextValue(current);
+    // Wide enough for the caption beside the title bar's buttons and for a name of
+    // thirty characters.
+    // The dialog sizes itself to its contents: the edit carries the width.
+    const QFontMetrics metrics(box.font());
+    const int wanted = std::max({320, metrics.horizontalAdvance(box.windowTitle()) + 120,
+                                 metrics.horizontalAdvance(QString(30, u'W')) + 24});
+    if (auto *edit = box.findChild<QLineEdit *>())
+        edit->setMinimumWidth(wanted - 24);
+    box.setMinimumWidth(wanted);
+    QString typed = box.exec() == QDialog::Accepted ? box.textValue() : current;
     if (typed.isEmpty() || typed == current)
         return std::nullopt;
     const QString problem = objcmd::byteLimitProblem(typed, objcmd::kNameBytes, objcmd::renameTooLong(kind));

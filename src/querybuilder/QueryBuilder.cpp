@@ -95,6 +95,8 @@ ConditionGrid::GridView *newGrid(QWidget *parent, const char *name)
     grid->setFont(font);
     grid->header()->setFont(font);
     grid->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Tab goes from cell to cell, as the user types a row.
+    grid->setTabKeyNavigation(true);
     return grid;
 }
 

@@ -186,6 +186,8 @@ public:
     // views or columns once; an error of the ALL_ form too reaches the application's
     // error handler and leaves the node without children.
     void dxObjectExpanding(QTreeWidgetItem *item);
+    // Widens the tree pane so that the names shown are whole.
+    void fitLeftPane();
     int dxObjectGetStateIndex(const QTreeWidgetItem *item) const;
     // On the focused node: levels 0 and 1 open or close, 2 and 3 add to the grids.
     void dxObjectDblClick();

@@ -32,6 +32,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -102,6 +104,7 @@ void TfmQueryBuilder::bindTrees()
     connect(dxObject, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
         dxObjectExpanding(item);
         updateObjectImage(item);
+        fitLeftPane();
     });
     connect(dxObject, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem *item) { updateObjectImage(item); });
@@ -326,6 +329,21 @@ void TfmQueryBuilder::dxObjectExpanding(QTreeWidgetItem *item)
         }
         updateObjectImage(child);
     }
+}
+
+void TfmQueryBuilder::fitLeftPane()
+{
+    // The pane widens to the longest name shown, never beyond half the window; it never
+    // narrows what the user or the stored width made it.
+    const QList<int> sizes = cxSplitter1->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= 0)
+        return;
+    const int wanted = static_cast<const QAbstractItemView *>(dxObject)->sizeHintForColumn(dxObjName) +
+                       2 * dxObject->frameWidth() + dxObject->verticalScrollBar()->sizeHint().width() + 4;
+    const int width = std::min(wanted, total / 2);
+    if (width > sizes.value(0))
+        cxSplitter1->setSizes({width, total - width});
 }
 
 void TfmQueryBuilder::dxObjectDblClick()

@@ -9,12 +9,17 @@ namespace qb {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-// The data type that makes the comparison writer keep a value as typed.
-const QString kUnquoted = QStringLiteral("NUMBER");
 
 QString asWritten(const QString &name)
 {
     return sqltext::identifierAsWritten(name, NeedsDoubleQuote(name, 0));
+}
+
+// A qualifier that is the table's own name is a name and quoted where needed; an alias
+// is written as the user typed it, quotes and all.
+QString qualifierAsWritten(const QString &qualifier, const QString &table)
+{
+    return qualifier == table ? asWritten(qualifier) : qualifier;
 }
 
 // A connector cell holds "0" or "1" once the grid's commands have run; a query file
@@ -30,26 +35,29 @@ struct Writer
     const DataTypeLookup &lookup;
 
     // The qualifier with its "."; nothing in single-table mode or for a row without
-    // qualifier. An alias is typed text like a name, and is quoted where needed too.
-    QString qualifierPart(const QString &qualifier) const
+    // qualifier.
+    QString qualifierPart(const QString &qualifier, const QString &table) const
     {
         if (singleTable || qualifier.isEmpty())
             return {};
-        return asWritten(qualifier) + u'.';
+        return qualifierAsWritten(qualifier, table) + u'.';
     }
 
-    // One WHERE row's own comparison. A column the dictionary does not know, and any
-    // column while no worksheet is open, gets its value as a string literal (the
-    // server then names what is wrong); a typed field, which has no table to ask
-    // about, keeps its operator and its value as typed.
+    // One WHERE row's own comparison. A typed field has no table to ask about: it is
+    // compared with "=" to its value as typed. A column the dictionary does not know
+    // adds no comparison; while no worksheet is open every value is a string literal.
     QString condition(const WhereRow &row) const
     {
-        const QString fieldPart = qualifierPart(row.qualifier) + asWritten(row.field);
+        const QString fieldPart = qualifierPart(row.qualifier, row.table) + asWritten(row.field);
         if (Conditions::isNullTest(row.op))
             return ConditionSql::comparison(fieldPart, row.op, QString(), QString());
         if (row.schema.isEmpty() || row.table.isEmpty() || row.field.isEmpty())
-            return ConditionSql::comparison(fieldPart, row.op, row.value, kUnquoted);
-        const QString dataType = lookup ? lookup(row.schema, row.table, row.field) : QString();
+            return fieldPart + QStringLiteral(" = ") + ConditionSql::trimValue(row.value);
+        if (!lookup)
+            return ConditionSql::comparison(fieldPart, row.op, row.value, QString());
+        const QString dataType = lookup(row.schema, row.table, row.field);
+        if (dataType.isEmpty())
+            return {};
         return ConditionSql::comparison(fieldPart, row.op, row.value, dataType);
     }
 
@@ -76,7 +84,7 @@ QString tableReference(const QString &schema, const QString &table, const QStrin
         text += asWritten(schema) + u'.';
     text += asWritten(table) + u' ';
     if (!alias.isEmpty() && alias != table)
-        text += asWritten(alias) + u' ';
+        text += alias + u' ';
     return text;
 }
 
@@ -106,10 +114,10 @@ QString onPairs(const Join &join)
             continue;
         text += text.isEmpty() ? QStringLiteral("ON ") : QStringLiteral("AND ");
         if (!pair.column1.isEmpty())
-            text += asWritten(join.column1) + u'.' + asWritten(pair.column1);
+            text += qualifierAsWritten(join.column1, join.table1) + u'.' + asWritten(pair.column1);
         text += QStringLiteral(" = ");
         if (!join.column2.isEmpty())
-            text += asWritten(join.column2) + u'.';
+            text += qualifierAsWritten(join.column2, join.table2) + u'.';
         text += asWritten(pair.column2) + u' ';
     }
     return text;
@@ -164,7 +172,7 @@ QString BuildQuerySQL(const Query &query, bool addAlias, const DataTypeLookup &l
             continue;
         if (!order.isEmpty())
             order += QStringLiteral(", ");
-        order += writer.qualifierPart(row.qualifier) + asWritten(row.field);
+        order += writer.qualifierPart(row.qualifier, row.table) + asWritten(row.field);
         if (row.sortKind == Conditions::kDescending)
             order += QStringLiteral(" DESC");
     }
@@ -174,11 +182,11 @@ QString BuildQuerySQL(const Query &query, bool addAlias, const DataTypeLookup &l
         if (!select.isEmpty())
             select += QStringLiteral(", ");
         if (row.colData == kRealColumn)
-            select += writer.qualifierPart(row.qualifier) + asWritten(row.field);
+            select += writer.qualifierPart(row.qualifier, row.table) + asWritten(row.field);
         else
             select += row.field;
         if (!row.alias.isEmpty())
-            select += QStringLiteral(" AS ") + asWritten(row.alias);
+            select += QStringLiteral(" AS ") + row.alias;
     }
     if (select.isEmpty()) {
         for (const FromRow &row : query.from) {
@@ -186,8 +194,8 @@ QString BuildQuerySQL(const Query &query, bool addAlias, const DataTypeLookup &l
                 select += QStringLiteral(", ");
             if (writer.singleTable)
                 select += u'*';
-            else if (!row.alias.isEmpty())
-                select += asWritten(row.alias) + QStringLiteral(".*");
+            else if (!row.alias.isEmpty() && row.alias != row.table)
+                select += row.alias + QStringLiteral(".*");
             else
                 select += asWritten(row.table) + QStringLiteral(".*");
         }

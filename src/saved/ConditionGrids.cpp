@@ -660,6 +660,49 @@ void GridView::commitData(QWidget *editor)
     m_committing = false;
 }
 
+QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if (!tabKeyNavigation() || !current.isValid() ||
+        (cursorAction != MoveNext && cursorAction != MovePrevious))
+        return QTreeView::moveCursor(cursorAction, modifiers);
+    const bool forward = cursorAction == MoveNext;
+    QModelIndex at = current;
+    // Every cell of the grid at most once.
+    for (int steps = model()->rowCount() * model()->columnCount() + 64; steps > 0; --steps) {
+        const int columns = model()->columnCount(at.parent());
+        int column = at.column() + (forward ? 1 : -1);
+        QModelIndex row = at.siblingAtColumn(0);
+        if (column >= columns) {
+            row = indexBelow(row);
+            column = 0;
+        } else if (column < 0) {
+            row = indexAbove(row);
+            column = model()->columnCount(row.parent()) - 1;
+        }
+        if (!row.isValid())
+            return current;
+        at = row.siblingAtColumn(column);
+        if (at.isValid() && !isColumnHidden(column) && (at.flags() & Qt::ItemIsEditable))
+            return at;
+    }
+    return current;
+}
+
+bool GridView::focusNextPrevChild(bool next)
+{
+    // Tab inside an editor (also the line of a drop-down) reaches the grid here.
+    if (tabKeyNavigation() && state() == QAbstractItemView::EditingState && !m_committing) {
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor,
+                        next ? QAbstractItemDelegate::EditNextItem : QAbstractItemDelegate::EditPreviousItem);
+            return true;
+        }
+    }
+    return QTreeView::focusNextPrevChild(next);
+}
+
 void GridView::fitColumn(int column)
 {
     resizeColumnToContents(column);

@@ -231,6 +231,10 @@ signals:
 
 protected:
     void commitData(QWidget *editor) override;
+    // With tab navigation on, Tab goes along the row's editable cells and then on to the
+    // next row; an open editor keeps its text and the next cell's editor opens.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    bool focusNextPrevChild(bool next) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;

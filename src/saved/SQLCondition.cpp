@@ -17,7 +17,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -466,6 +468,17 @@ ConditionTab *TfmSQLCondition::createTab(const QString &caption, const QString &
     tab->TabFileLabel->setText(fileName);
     tab->FieldItems = m_columnNames;
     tab->WhereGrid->setColumnWidth(WhereModel::Value, valueWidth);
+    // A field name shows whole: the field columns keep their width at the least and
+    // grow to the longest name with the drop-down's button beside it.
+    const QFontMetrics metrics(tab->WhereGrid->font());
+    int longest = 0;
+    for (const QString &name : std::as_const(m_columnNames))
+        longest = std::max(longest, metrics.horizontalAdvance(name));
+    const int button = tab->WhereGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+    for (ConditionGrid::GridView *grid : {tab->WhereGrid, tab->OrderGrid}) {
+        const int column = grid == tab->WhereGrid ? int(WhereModel::Field) : int(OrderModel::Field);
+        grid->setColumnWidth(column, std::max(grid->columnWidth(column), longest + button));
+    }
     gridFrame(QStringLiteral(" 表示条件 "), tab->WherePanel,
               {&tab->WhereAddButton, &tab->WhereDeleteButton, &tab->WhereAddChildButton, &tab->WhereUpButton,
                &tab->WhereDownButton},

@@ -1,5 +1,6 @@
 #include "tools/ObjDdl.h"
 
+#include "app/CommandGlyphs.h"
 #include "app/FileChooser.h"
 #include "app/SQLMain.h"
 #include "browser/SecurityTreeRules.h"
@@ -28,10 +29,12 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -241,12 +244,21 @@ void TfmObjDdl::buildWindow()
         {findAction(dxEdit, "dxUndo"), findAction(dxEdit, "dxRedo")},
         {findAction(dxEdit, "dxSearch"), findAction(dxEdit, "dxReplace")},
     };
+    // The buttons wear the main window's glyphs of the same commands; a caption alone
+    // would not fit the window's width.
+    const QHash<QString, QString> glyphOf = {{QStringLiteral("dxPrintPreview"), QStringLiteral("dxPreview")}};
+    dxDDLToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const QList<QAction *> &group : groups) {
         if (!dxDDLToolBar->actions().isEmpty())
             dxDDLToolBar->addSeparator();
-        for (QAction *a : group)
-            if (a)
-                dxDDLToolBar->addAction(a);
+        for (QAction *a : group) {
+            if (!a)
+                continue;
+            if (a->icon().isNull())
+                a->setIcon(CommandGlyphs::icon(glyphOf.value(a->objectName(), a->objectName())));
+            a->setToolTip(QString(a->text()).remove(QRegularExpression(QStringLiteral("\\(&.\\)|&"))));
+            dxDDLToolBar->addAction(a);
+        }
     }
 
     dxDDLPopup = new QMenu(this);

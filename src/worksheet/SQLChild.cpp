@@ -73,7 +73,8 @@ protected:
         }
         if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
             watched == QApplication::focusWidget()) {
-            // Key preview: a worksheet sees the keys of its controls first.
+            // Key preview: a worksheet sees the keys of its controls first. A dialog the
+            // worksheet owns is a window of its own: its Esc, F5 and F3 are its own.
             for (QObject *o = watched; o; o = o->parent()) {
                 if (auto *child = qobject_cast<TfmSQLChild *>(o)) {
                     const auto *key = static_cast<QKeyEvent *>(event);
@@ -81,6 +82,8 @@ protected:
                         return true;
                     break;
                 }
+                if (static_cast<QWidget *>(o)->isWindow())
+                    break;
             }
         }
         return QObject::eventFilter(watched, event);

@@ -341,8 +341,8 @@ private slots:
                  (QStringList{"dxNewFunc", "dxLikeFunc", "dxEditFunc", "dxRefFunc", "dxDelFunc", "|",
                               "dxCopyNFunc", "|", "dxCompileFunc", "|", "dxDebugFunc", "|",
                               "dxDependencyFunc", "dxDdlFunc"}));
-        QCOMPARE(entryNames(w->popup("dxViewFPopup")), (QStringList{"dxCreateView", "|", "dxCompileView", "|",
-                                                                    "dxSaveViewName", "|", "dxDdlView"}));
+        QCOMPARE(entryNames(w->popup("dxViewFPopup")),
+                 (QStringList{"dxNewView", "|", "dxCompileView", "|", "dxSaveViewName", "|", "dxDdlView"}));
         QVERIFY(!entryNames(w->popup("dxTablePopup")).contains("dxTeigiBlank"));
         QVERIFY(entryNames(w->menu("dxObjTable")).contains("dxTeigiBlank"));
         QCOMPARE(w->bar(5)->windowTitle(), QStringLiteral("書式"));

@@ -695,6 +695,38 @@ private slots:
         QCOMPARE(reg.readInteger(QStringLiteral("fmSearchFieldW"), 0), 700);
     }
 
+    // Long names and every title show whole in the column list.
+    void columnListShowsNamesWhole()
+    {
+        for (const char *sql :
+             {"CREATE USER srchlong IDENTIFIED BY srchlong",
+              "CREATE TABLE srchlong.A_TABLE_NAME_OF_THIRTY_CHARS_ (A_COLUMN_NAME_OF_THIRTY_CHARS "
+              "VARCHAR2(10))"})
+            m_system->executeDirect(QString::fromLatin1(sql));
+        m_system->commit();
+        TfmSQLChild *ws = openSystem();
+        QVERIFY(ws);
+        QStringList cut;
+        ModalScript script;
+        script.add(dialogShown,
+                   [&] { searchColumns(fmObjSearch, QStringLiteral("SRCHLONG"), QStringLiteral("*")); });
+        script.add(fieldsShown, [&] {
+            QTreeView *list = fmSearchField->dxFields;
+            for (int c = 0; c < FieldListModel::ColumnCount; ++c) {
+                const int wanted =
+                    std::max(static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(c),
+                             list->header()->sectionSizeHint(c));
+                if (list->header()->sectionSize(c) < wanted)
+                    cut << fmSearchField->fields->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            }
+            fmSearchField->close();
+        });
+        script.add(dialogShown, [&] { fmObjSearch->reject(); });
+        script.run([&] { ws->ShowObjectSearch(); });
+        QVERIFY(script.finished());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+    }
+
     // ---- the command ----
 
     void commandOpensTheDialogAndWaitsForStatements()

@@ -699,6 +699,41 @@ private slots:
         schemaPopup->hide();
     }
 
+    // A kind folder's popup leads with the kind's "作成(&C)", usable on the folder node.
+    void folderPopupCreates_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("popup");
+        QTest::newRow("tables") << QStringLiteral("テーブル") << QStringLiteral("dxTableFPopup");
+        QTest::newRow("indexes") << QStringLiteral("インデックス") << QStringLiteral("dxIndexFPopup");
+        QTest::newRow("views") << QStringLiteral("ビュー") << QStringLiteral("dxViewFPopup");
+        QTest::newRow("sequences") << QStringLiteral("順序") << QStringLiteral("dxSequenceFPopup");
+    }
+
+    void folderPopupCreates()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, popup);
+        // The designers are not part of this test: a handler stands in for each.
+        for (const char *name : {"dxNewTable", "dxNewIndex", "dxNewView", "dxNewSequence", "dxCreateTable",
+                                 "dxCreateIndex", "dxCreateView", "dxCreateSequence"})
+            if (!fmSQLMain->hasCommandHandler(QString::fromLatin1(name)))
+                fmSQLMain->setCommandHandler(QString::fromLatin1(name), [] {});
+        TfmSQLChild *ws = open(QStringLiteral("TREEU"));
+        QVERIFY(ws);
+        QTreeWidgetItem *node = openPath(ws, QStringLiteral("TREEU"), {folder});
+        QVERIFY(node);
+        QMenu *menu = fmSQLMain->popup(popup);
+        QVERIFY(menu);
+        QTest::mouseClick(ws->dxObjTree->viewport(), Qt::RightButton, {}, centreOf(ws, node));
+        QTRY_VERIFY(menu->isVisible());
+        const QList<QAction *> actions = menu->actions();
+        QVERIFY(!actions.isEmpty());
+        QCOMPARE(actions.first()->text(), QStringLiteral("作成(&C)"));
+        QVERIFY(actions.first()->isEnabled());
+        menu->hide();
+    }
+
     // Every popup the tree can open is one of the main window's.
     void popupsExist()
     {

@@ -718,6 +718,22 @@ private slots:
         QCOMPARE(ws->sbObjProperty->text(), propview::listCountText(ws->dxObjProperty->topLevelItemCount()));
     }
 
+    // Switching to the security page the panel shows nothing of the object tree's node
+    // left behind until a security node has the focus.
+    void securityPageDescribesItself()
+    {
+        TfmSQLChild *ws = openSystem();
+        QVERIFY(ws);
+        QVERIFY(focusPath(ws, QStringLiteral("OBJU"), {}));
+        QVERIFY(panelRows(ws).contains(QStringList({QStringLiteral("S1"), QStringLiteral("順序")})));
+        ws->pgcObject->setCurrentWidget(ws->tabSecurity);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
+        QVERIFY(!ws->dxSecurity->currentItem());
+        QCOMPARE(panelRows(ws), QList<QStringList>());
+        QCOMPARE(ws->GroupBox1->title(), QStringLiteral(" プロパティ "));
+        QVERIFY(ws->sbObjProperty->isHidden());
+    }
+
     // Below a role's folders the panel keeps its view.
     void securityLevelThreeKeepsThePanel()
     {

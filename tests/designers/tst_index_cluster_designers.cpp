@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -414,6 +415,58 @@ private slots:
         m_ws->OpenClusterEditor(0);
         QCOMPARE(restored, (QStringList{"K1", "VARCHAR2", "7", ""}));
         QCOMPARE(afterDelete, (QStringList{"K1", ""}));
+    }
+
+    // A size typed after the "0" that NUMBER puts in the cell is that number.
+    void clusterNumberSizeTyped()
+    {
+        openSchemaS();
+        focus(m_ws, rootNamed(m_ws, QStringLiteral("S")));
+        QStringList row;
+        QString preview;
+        whenShown<TfmCluster>([&](TfmCluster *d) {
+            d->edtClusterName->setText(QStringLiteral("C1"));
+            typeCell(d, 0, TfmCluster::dxName, QStringLiteral("K1"));
+            typeCell(d, 0, TfmCluster::dxDataType, QStringLiteral("NUMBER"));
+            QTableWidget *grid = d->dxClusterKey;
+            grid->setCurrentCell(0, TfmCluster::dxSize);
+            grid->editItem(grid->item(0, TfmCluster::dxSize));
+            auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            if (edit) {
+                edit->deselect();
+                edit->end(false);
+                QTest::keyClicks(edit, QStringLiteral("4"));
+                QTest::keyClick(edit, Qt::Key_Return);
+                QCoreApplication::processEvents();
+            }
+            row = keyRow(d, 0);
+            preview = d->edtSQL->text();
+        });
+        m_ws->OpenClusterEditor(0);
+        QCOMPARE(row, (QStringList{"K1", "NUMBER", "4", "0"}));
+        QVERIFY2(preview.contains(QStringLiteral("K1 NUMBER(4, 0)")), qPrintable(preview));
+    }
+
+    // The index options row shows each option whole at the default size and at the
+    // narrowest the window allows.
+    void indexOptionsRowWhole()
+    {
+        openSchemaS();
+        focus(m_ws, rootNamed(m_ws, QStringLiteral("S")));
+        QStringList cut;
+        whenShown<TfmIndex>([&](TfmIndex *d) {
+            for (const int width : {d->width(), 100}) {
+                d->resize(width, d->height());
+                QCoreApplication::processEvents();
+                for (QCheckBox *box : {d->cbIdxOp1, d->cbIdxOp2, d->cbIdxOp3, d->cbIdxOp4}) {
+                    const QRect at(box->mapTo(d->GroupBox2, QPoint()), box->size());
+                    if (!d->GroupBox2->rect().contains(at) || box->width() < box->sizeHint().width())
+                        cut << QStringLiteral("%1 at %2").arg(box->text()).arg(d->width());
+                }
+            }
+        });
+        m_ws->OpenIndexEditor(0);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
     }
 
     // Edit mode sends the size alone and stays open with the hash controls locked; the

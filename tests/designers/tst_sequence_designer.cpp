@@ -4,6 +4,7 @@
 
 #include "../worksheet/WorksheetFixture.h"
 
+#include "core/Settings.h"
 #include "designers/schema/Sequence.h"
 #include "designers/schema/SequenceEdit.h"
 #include "designers/schema/ValueEdit.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTreeWidget>
 
 using namespace worksheettest;
@@ -565,6 +567,81 @@ private slots:
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY2(m_boxes.at(0).contains(QStringLiteral("ORA-08004")), qPrintable(m_boxes.join('|')));
         QCOMPARE(lastShown, value("SELECT LAST_NUMBER FROM DBA_SEQUENCES WHERE SEQUENCE_NAME = 'SEQ1'"));
+    }
+
+    // Opened on an existing sequence the window keeps the width it opened at: its layout
+    // never raises its own minimum. A saved width far beyond the screen opens on screen.
+    void keepsItsSizeAndOpensOnScreen()
+    {
+        QVERIFY(openSchemaS());
+        m_system->executeDirect(QStringLiteral("CREATE SEQUENCE s.seq1"));
+        QVERIFY(reopen());
+        writeWindowSize(QStringLiteral("Sequence"), QStringLiteral("fmSequence"), WindowSize{false, 557, 410},
+                        557, 410);
+        QVERIFY(focusSequence(QStringLiteral("SEQ1")));
+        QList<int> widths;
+        whenShown<TfmSequence>([&](TfmSequence *d) {
+            widths << d->width();
+            for (int i = 0; i < 40; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+                QTest::qWait(5);
+            }
+            widths << d->width() << d->minimumSizeHint().width();
+            d->btnCancel->click();
+        });
+        m_ws->OpenSequenceEditor(2);
+        QCOMPARE(widths.size(), 3);
+        QCOMPARE(widths.at(1), widths.at(0));
+        QVERIFY2(widths.at(2) <= widths.at(0), qPrintable(QString::number(widths.at(2))));
+
+        writeWindowSize(QStringLiteral("Sequence"), QStringLiteral("fmSequence"),
+                        WindowSize{false, 10000, 10000}, 557, 410);
+        QRect screen, window, cancel;
+        whenShown<TfmSequence>([&](TfmSequence *d) {
+            screen = d->screen()->availableGeometry();
+            window = QRect(QPoint(), d->size());
+            cancel = QRect(d->btnCancel->mapTo(d, QPoint()), d->btnCancel->size());
+            d->btnCancel->click();
+        });
+        m_ws->OpenSequenceEditor(2);
+        QVERIFY(!screen.isEmpty());
+        QVERIFY2(window.width() <= screen.width() && window.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(window.width()).arg(window.height())));
+        QVERIFY(window.contains(cancel));
+        writeWindowSize(QStringLiteral("Sequence"), QStringLiteral("fmSequence"), WindowSize{false, 557, 410},
+                        557, 410);
+    }
+
+    // A maximum of 27 nines shows as the exact number it is; the step and the cache size
+    // take whole numbers only.
+    void exactValuesAndWholeCounts()
+    {
+        QVERIFY(openSchemaS());
+        m_system->executeDirect(QStringLiteral(
+            "CREATE SEQUENCE s.seq1 MAXVALUE 999999999999999999999999999 INCREMENT BY 2 CACHE 30"));
+        QVERIFY(reopen());
+        QVERIFY(focusSequence(QStringLiteral("SEQ1")));
+        QString maximum, increment, cacheSize, preview;
+        whenShown<TfmSequence>([&](TfmSequence *d) {
+            maximum = d->dxMaxValue->text();
+            d->dxIncrement->clear();
+            QTest::keyClicks(d->dxIncrement, QStringLiteral("1.5"));
+            increment = d->dxIncrement->text();
+            d->dxCacheSize->clear();
+            QTest::keyClicks(d->dxCacheSize, QStringLiteral("2.5e1"));
+            cacheSize = d->dxCacheSize->text();
+            preview = d->edtSQL->text();
+            d->Modified = false;
+            d->btnCancel->click();
+        });
+        m_ws->OpenSequenceEditor(2);
+        QCOMPARE(maximum, QStringLiteral("999999999999999999999999999"));
+        QCOMPARE(increment, QStringLiteral("15"));
+        QCOMPARE(cacheSize, QStringLiteral("251"));
+        QVERIFY2(preview.contains(QStringLiteral("INCREMENT BY 15 ")) &&
+                     preview.contains(QStringLiteral("CACHE 251 ")),
+                 qPrintable(preview));
     }
 
     // Create-like takes the focused sequence's attributes under a new name; the reference

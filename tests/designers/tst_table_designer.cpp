@@ -760,6 +760,31 @@ private slots:
                  QStringLiteral("YSYS$SESSION"));
     }
 
+    // The preview takes typed text; the save still runs what the grids say.
+    void previewIsWritable()
+    {
+        QTreeWidgetItem *s = openSchemaS();
+        QVERIFY(s);
+        focus(m_ws, s);
+        bool readOnly = true;
+        QString typed, saved;
+        whenShown([&](TfmTable *d) {
+            typeTableT(d);
+            previewLines(d);
+            readOnly = d->edtSQL->isReadOnly();
+            d->edtSQL->setFocus();
+            d->edtSQL->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+            QTest::keyClicks(d->edtSQL, QStringLiteral("-- mine"));
+            typed = d->edtSQL->text();
+            saved = d->saveSteps().value(0).sql;
+        });
+        fmSQLMain->command(QStringLiteral("dxNewTable"))->trigger();
+        QVERIFY(!readOnly);
+        QVERIFY2(typed.endsWith(QStringLiteral("-- mine")), qPrintable(typed));
+        QVERIFY2(saved.startsWith(QStringLiteral("CREATE TABLE S.T(")), qPrintable(saved));
+        QVERIFY(!saved.contains(QStringLiteral("-- mine")));
+    }
+
     // The edit window with the constraint page and the preview, kept as a picture.
     void screenshot()
     {

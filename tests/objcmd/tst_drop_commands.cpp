@@ -40,6 +40,8 @@ struct InputSeen
     QString prompt;
     QString defaultText;
     bool shown = false;
+    // The box is wide enough for its caption in a title bar and for a full name.
+    bool wideEnough = false;
 };
 
 void answerInput(InputSeen *seen, std::optional<QString> answer)
@@ -56,6 +58,9 @@ void answerInput(InputSeen *seen, std::optional<QString> answer)
         seen->caption = dialog->windowTitle();
         seen->prompt = dialog->labelText();
         seen->defaultText = dialog->textValue();
+        const QFontMetrics metrics(dialog->font());
+        seen->wideEnough = dialog->width() >= metrics.horizontalAdvance(dialog->windowTitle()) + 100 &&
+                           dialog->width() >= metrics.horizontalAdvance(QString(30, u'W'));
         if (answer) {
             dialog->setTextValue(*answer);
             dialog->accept();
@@ -710,6 +715,7 @@ private slots:
         run("dxChgTableName");
         QCOMPARE(seen.caption, QStringLiteral("テーブル名変更"));
         QCOMPARE(seen.prompt, QStringLiteral("テーブル名?"));
+        QVERIFY(seen.wideEnough);
         QCOMPARE(m_sent, QStringList{"ALTER TABLE \"S\".\"EMP\" RENAME TO \"emp new\" "});
         QCOMPARE(one("SELECT COUNT(*) FROM dba_tables WHERE table_name = 'emp new'"), QStringLiteral("1"));
         QCOMPARE(ConditionFiles::discover(newFolder), QStringList{"表示条件1.xml"});

@@ -257,21 +257,22 @@ private slots:
             QTest::newRow("no FROM rows")
                 << q << false << true << lines({"SELECT ", "SYSDATE AS NOW ", "", "WHERE X = 1"});
         }
-        // A typed field (its row names no table) keeps its operator and its value as typed.
-        QTest::newRow("typed field keeps its operator")
+        // A typed field (its row names no table) is compared with "=" to its trimmed value
+        // as typed, whatever its operator.
+        QTest::newRow("typed field: = and the value as typed")
             << ordersWhere({cond(W, "DUAL", "DUMMY", "1", " 5 ", {}, "DUAL", QString()),
-                            cond(AND, "DUAL", "DUMMY", "6", "X%", {}, "DUAL", QString()),
-                            cond(AND, "DUAL", "DUMMY", "=", "Y", {}, "DUAL", QString())})
+                            cond(AND, "DUAL", "DUMMY", "6", "X", {}, "DUAL", QString()),
+                            cond(AND, "DUAL", "DUMMY", "=", "'Y'", {}, "DUAL", QString())})
             << false << true
-            << lines({kOrdersHead, "A.* ", "FROM SALES.ORDERS A ", "WHERE DUAL.DUMMY > 5 ",
-                      "AND DUAL.DUMMY LIKE X% ", "AND DUAL.DUMMY = Y"});
-        // A column the dictionary does not know is still written, as a string literal.
-        QTest::newRow("unknown column written, not dropped")
+            << lines({kOrdersHead, "A.* ", "FROM SALES.ORDERS A ", "WHERE DUAL.DUMMY = 5 ",
+                      "AND DUAL.DUMMY = X ", "AND DUAL.DUMMY = 'Y'"});
+        // A column the dictionary does not know adds no comparison; its connector and its
+        // group's parenthesis stay.
+        QTest::newRow("unknown column adds no comparison")
             << ordersWhere({cond(W, "A", "GONE", "1", "5", {cond(OR, "A", "AMOUNT", "0", "2")}),
                             cond(AND, "A", "GONE", "6", "AB")})
             << false << true
-            << lines({kOrdersHead, "A.* ", "FROM SALES.ORDERS A ", "WHERE (A.GONE > '5' OR A.AMOUNT = 2) ",
-                      "AND A.GONE LIKE 'AB%'"});
+            << lines({kOrdersHead, "A.* ", "FROM SALES.ORDERS A ", "WHERE ( OR A.AMOUNT = 2) ", "AND "});
         QTest::newRow("without a worksheet values are string literals")
             << ordersWhere({cond(W, "A", "AMOUNT", "1", "1000")}) << false << false
             << lines({kOrdersHead, "A.* ", "FROM SALES.ORDERS A ", "WHERE A.AMOUNT > '1000'"});
@@ -299,15 +300,35 @@ private slots:
                        {"SELECT DISTINCT ", "A.STATUS,  ", "FROM SALES.ORDERS A  ", "ORDER BY ", "A.AMOUNT"});
         }
         {
-            // Typed aliases are names: quoted where a name would be.
-            const FromRow odd = from(S, ORD, QStringLiteral("my a"));
+            // Typed aliases are written as typed: a lower-case alias stays case-blind, one
+            // typed with its quotes keeps them once.
             Query q;
-            q.from = {odd};
-            q.select = {SelectRow{QStringLiteral("my a"), QStringLiteral("STATUS"), QStringLiteral("St"), S,
+            q.from = {from(S, ORD, QStringLiteral("cust"))};
+            q.select = {SelectRow{QStringLiteral("cust"), QStringLiteral("STATUS"), QStringLiteral("St"), S,
                                   ORD, kRealColumn}};
-            QTest::newRow("typed aliases quoted")
+            q.where = {cond(W, "cust", "AMOUNT", "1", "5")};
+            q.order = {
+                OrderRow{QStringLiteral("cust"), QStringLiteral("AMOUNT"), QStringLiteral("0"), S, ORD}};
+            QTest::newRow("typed aliases as typed")
                 << q << false << true
-                << lines({"SELECT ", "\"my a\".STATUS AS \"St\" ", "FROM SALES.ORDERS \"my a\" "});
+                << lines({"SELECT ", "cust.STATUS AS St ", "FROM SALES.ORDERS cust ",
+                          "WHERE cust.AMOUNT > 5 ", "ORDER BY ", "cust.AMOUNT"});
+            q.from = {from(S, ORD, QStringLiteral("\"my a\"")), kCustomersB};
+            q.select = {SelectRow{QStringLiteral("\"my a\""), QStringLiteral("STATUS"),
+                                  QStringLiteral("\"St\""), S, ORD, kRealColumn}};
+            q.where.clear();
+            q.order.clear();
+            q.joins = {join(QStringLiteral("\"my a\""), q.from.first(), QStringLiteral("B"), kCustomersB,
+                            {{QStringLiteral("CUST_ID"), QStringLiteral("CUST_ID")}})};
+            QTest::newRow("quoted aliases keep their quotes once")
+                << q << false << true
+                << lines({"SELECT ", "\"my a\".STATUS AS \"St\" ", "FROM SALES.ORDERS \"my a\" ",
+                          "INNER JOIN SALES.CUSTOMERS B ON \"my a\".CUST_ID = B.CUST_ID "});
+            q.select.clear();
+            QTest::newRow("quoted alias before .*")
+                << q << false << true
+                << lines({"SELECT ", "\"my a\".*, B.* ", "FROM SALES.ORDERS \"my a\" ",
+                          "INNER JOIN SALES.CUSTOMERS B ON \"my a\".CUST_ID = B.CUST_ID "});
         }
     }
     void statement()

@@ -187,13 +187,24 @@ private slots:
         bool modal = false;
         QStringList menus;
         QStringList tools;
+        QStringList withoutGlyph;
+        int toolsWidth = 0, windowWidth = 0;
         run("dxDdlIndex", [&](TfmObjDdl *w) {
             modal = w->isModal();
             for (QAction *a : w->dxDDLMenu->actions())
                 menus << a->text();
-            for (QAction *a : w->dxDDLToolBar->actions())
+            for (QAction *a : w->dxDDLToolBar->actions()) {
                 tools << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+                if (!a->isSeparator() && a->icon().isNull())
+                    withoutGlyph << a->objectName();
+            }
+            toolsWidth = w->dxDDLToolBar->sizeHint().width();
+            windowWidth = w->width();
         });
+        // Each button wears its command's glyph, and the bar fits the window.
+        QVERIFY2(withoutGlyph.isEmpty(), qPrintable(withoutGlyph.join(u',')));
+        QVERIFY2(toolsWidth <= windowWidth,
+                 qPrintable(QStringLiteral("%1 > %2").arg(toolsWidth).arg(windowWidth)));
         QVERIFY(m_shown);
         QVERIFY(modal);
         QCOMPARE(menus, (QStringList{"ファイル(&F)", "編集(&E)"}));

@@ -338,6 +338,88 @@ private slots:
         QCOMPARE(qb()->dxObject->topLevelItemCount(), 1);
     }
 
+    // A first click on a cell opens its editor; Tab keeps what was typed and goes on to
+    // the next cell; a key typed on a cell starts its editor with that key.
+    void gridCellsEditAsTyped()
+    {
+        showBuilder();
+        TfmQueryBuilder *w = qb();
+        w->pgcBuilder->setCurrentWidget(w->tabFrom);
+        w->btnAddFrom->click();
+        GridView *from = w->dxFrom;
+        // The focus comes from outside the grid, as when the user reaches for it.
+        w->dxObject->setFocus();
+        const QModelIndex table = cell(from, 0, 1);
+        QTest::mouseClick(from->viewport(), Qt::LeftButton, {}, from->visualRect(table).center());
+        QTRY_VERIFY(from->isEditing());
+        QCOMPARE(from->currentIndex(), table);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("ORDERS"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTRY_COMPARE(from->currentIndex().column(), 2);
+        QTRY_VERIFY(QApplication::focusWidget() != editor);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!from->isEditing());
+        QCOMPARE(w->model().query().from.value(0).table, QStringLiteral("ORDERS"));
+        QCOMPARE(w->model().query().from.value(0).alias, QStringLiteral("A"));
+
+        // Not editing, a typed key opens the editor and is its first character.
+        w->pgcBuilder->setCurrentWidget(w->tabSelect);
+        w->btnAddCol->click();
+        GridView *select = w->dxSelect;
+        select->setFocus();
+        select->setCurrentIndex(cell(select, 0, 2));
+        QTRY_VERIFY(!select->isEditing());
+        QTest::keyClicks(select, QStringLiteral("N"));
+        QTRY_VERIFY(select->isEditing());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("O"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!select->isEditing());
+        QCOMPARE(w->model().query().select.value(0).alias, QStringLiteral("NO"));
+    }
+
+    // The object tree's pane widens to the longest name shown, within half the window.
+    void treePaneFitsTheNames()
+    {
+        m_system->executeDirect(QStringLiteral(
+            "CREATE TABLE sales.A_RATHER_LONG_TABLE_NAME_HERE (A_RATHER_LONG_COLUMN_NAME_HERE NUMBER)"));
+        showBuilder();
+        TfmQueryBuilder *w = qb();
+        w->resize(1200, 700);
+        QCoreApplication::processEvents();
+        QTreeWidgetItem *sales = nullptr;
+        for (int i = 0; i < w->dxObject->topLevelItemCount(); ++i)
+            if (w->dxObject->topLevelItem(i)->text(TfmQueryBuilder::dxObjName) == QLatin1String("SALES"))
+                sales = w->dxObject->topLevelItem(i);
+        QVERIFY(sales);
+        sales->setExpanded(true);
+        sales->child(0)->setExpanded(true);
+        QTreeWidgetItem *longTable = nullptr;
+        for (int i = 0; i < sales->child(0)->childCount(); ++i)
+            if (sales->child(0)
+                    ->child(i)
+                    ->text(TfmQueryBuilder::dxObjName)
+                    .startsWith(QLatin1String("A_RATHER")))
+                longTable = sales->child(0)->child(i);
+        QVERIFY(longTable);
+        longTable->setExpanded(true);
+        QCoreApplication::processEvents();
+        QVERIFY(longTable->childCount() > 0);
+        QTreeWidgetItem *column = longTable->child(0);
+        const QRect shown = w->dxObject->visualItemRect(column);
+        const int textWidth =
+            w->dxObject->fontMetrics().horizontalAdvance(column->text(TfmQueryBuilder::dxObjName));
+        QVERIFY2(shown.left() + textWidth <= w->dxObject->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 + %2 > %3")
+                                .arg(shown.left())
+                                .arg(textWidth)
+                                .arg(w->dxObject->viewport()->width())));
+        QVERIFY(w->cxSplitter1->sizes().value(0) <= w->width() / 2);
+        m_system->executeDirect(QStringLiteral("DROP TABLE sales.A_RATHER_LONG_TABLE_NAME_HERE"));
+    }
+
     void maximisedWithItsPanelSizes()
     {
         {

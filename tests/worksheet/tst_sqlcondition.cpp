@@ -195,6 +195,7 @@ private slots:
                  "INSERT INTO sales.ITEMS VALUES (30, 'ABD')",
                  "INSERT INTO sales.ITEMS VALUES (40, 'O''Neil')",
                  "CREATE TABLE sales.\"items\" (N NUMBER)",
+                 "CREATE TABLE sales.WIDE (A_LONG_COLUMN_NAME_OF_THIRTY_C NUMBER)",
                  "COMMIT",
              })
             m_system->executeDirect(QString::fromUtf8(sql));
@@ -244,6 +245,21 @@ private slots:
         TfmSQLCondition *third = openDialog();
         QVERIFY(!third->isMaximized());
         QCOMPARE(third->size(), QSize(700, 560));
+    }
+
+    // The field columns show the longest field name whole beside the drop-down button,
+    // and are never narrower than their own width.
+    void fieldColumnsFitTheNames()
+    {
+        TfmSQLCondition *d = openDialog(QStringLiteral("WIDE"));
+        const QFontMetrics metrics(current()->WhereGrid->font());
+        const int name = metrics.horizontalAdvance(QStringLiteral("A_LONG_COLUMN_NAME_OF_THIRTY_C"));
+        QVERIFY2(current()->WhereGrid->columnWidth(WhereModel::Field) > name + 16,
+                 qPrintable(QString::number(current()->WhereGrid->columnWidth(WhereModel::Field))));
+        QVERIFY(current()->OrderGrid->columnWidth(OrderModel::Field) > name + 16);
+        d->btnCancel->click();
+        openDialog();
+        QCOMPARE(current()->WhereGrid->columnWidth(WhereModel::Field), 142);
     }
 
     void newTabHoldsOneEmptyRowAndWritesNothing()

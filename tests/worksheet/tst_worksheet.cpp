@@ -26,11 +26,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -1305,6 +1307,55 @@ private slots:
         m_main->setCommandEnabled(QStringLiteral("dxExecute"), false);
         QVERIFY(w->FormKeyDown(Qt::Key_Escape, Qt::NoModifier));
         QVERIFY(w->ExecCancelRequested);
+    }
+
+    // A dialog the worksheet owns keeps its own Esc, F5 and F3: the worksheet's key
+    // preview stops at a window of its own.
+    void ownedDialogKeepsItsKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+        QTest::newRow("F5") << int(Qt::Key_F5);
+        QTest::newRow("F3") << int(Qt::Key_F3);
+    }
+
+    void ownedDialogKeepsItsKeys()
+    {
+        QFETCH(int, key);
+        TfmSQLChild *w = open();
+        QVERIFY(w);
+        class KeyDialog : public QDialog
+        {
+        public:
+            using QDialog::QDialog;
+            QList<int> keys;
+
+        protected:
+            void keyPressEvent(QKeyEvent *event) override
+            {
+                keys << event->key();
+                QDialog::keyPressEvent(event);
+            }
+        };
+        auto *dialog = new KeyDialog(w);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<KeyDialog> alive(dialog);
+        auto *edit = new QLineEdit(dialog);
+        dialog->show();
+        dialog->activateWindow();
+        edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        m_main->setCommandEnabled(QStringLiteral("dxExecute"), false);
+        QTest::keyClick(edit, Qt::Key(key));
+        m_main->setCommandEnabled(QStringLiteral("dxExecute"), true);
+        QVERIFY(!w->ExecCancelRequested);
+        if (key == Qt::Key_Escape) {
+            QTRY_VERIFY(!alive || !alive->isVisible());
+        } else {
+            QVERIFY(alive);
+            QCOMPARE(alive->keys, QList<int>{key});
+        }
+        delete alive.data();
     }
 
     void errorsReachTheActiveWorksheet()

@@ -517,8 +517,13 @@ void TfmCluster::dxClusterKeyEdited(int row, int column)
         ClusterRules::applyTypeDefaults(key, PrevDataType);
         setRow(row, key);
     } else if (column == dxSize || column == dxScale) {
-        if (cell(row, column).isEmpty())
-            setCell(row, column, PrevCellValue);
+        QString digits = cell(row, column);
+        if (digits.isEmpty())
+            digits = PrevCellValue;
+        // A digit typed after the "0" a type put there makes "04": the number is 4.
+        while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+            digits.remove(0, 1);
+        setCell(row, column, digits);
     }
     UpdateKeyEditors();
     MakeSQL();

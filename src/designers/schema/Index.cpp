@@ -168,6 +168,9 @@ void TfmIndex::buildControls()
     }
     pnlIdxOption->adjustSize();
     pnlIdxOption->move(8, 18);
+    // The group holds the whole row of options: the window cannot be made so narrow
+    // that their captions are cut.
+    GroupBox2->setMinimumSize(pnlIdxOption->width() + 16, std::max(44, pnlIdxOption->height() + 22));
     input->addWidget(GroupBox2);
 
     setNameEdit(edtIndexName);
@@ -450,7 +453,7 @@ void TfmIndex::FormResize()
     if (Loading)
         return;
     pnlIdxOption->adjustSize();
-    pnlIdxOption->move(qRound(GroupBox2->width() / 2.0) - qRound(pnlIdxOption->width() / 2.0),
+    pnlIdxOption->move(std::max(8, qRound(GroupBox2->width() / 2.0) - qRound(pnlIdxOption->width() / 2.0)),
                        pnlIdxOption->y());
 }
 

@@ -142,8 +142,16 @@ void TfmSequence::buildControls()
     getValue->addWidget(btnGetValue);
     grid->addLayout(getValue, 7, 0, 1, 4);
     grid->setRowStretch(8, 1);
+    // The four value edits share what the labels leave of the width through their two
+    // stretching columns. A width set from the window's on each resize would raise the
+    // window's own minimum, and the window would grow again with every resize.
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+    for (TValueEdit *e : {dxMinValue, dxIncrement, dxMaxValue, dxIniValue})
+        e->setMinimumWidth(40);
+    // A step and a cache size are counts: a fraction would only come back from the server.
+    dxIncrement->setWholeNumbers();
+    dxCacheSize->setWholeNumbers();
 
     auto *input = new QVBoxLayout(pnlInput);
     input->setContentsMargins(0, 0, 0, 0);
@@ -364,13 +372,6 @@ void TfmSequence::loadDefinition(int mode)
             dxCacheSize->setLocked(true);
     }
     recordLoaded();
-}
-
-void TfmSequence::layoutControls()
-{
-    const int w = qRound((width() - 160) / 2.0);
-    for (TValueEdit *e : {dxMinValue, dxIncrement, dxMaxValue, dxIniValue})
-        e->setFixedWidth(std::max(40, w));
 }
 
 void TfmSequence::rbOrder1Click()

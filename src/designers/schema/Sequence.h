@@ -80,7 +80,6 @@ public:
 protected:
     void setupControls(int mode) override;
     void loadDefinition(int mode) override;
-    void layoutControls() override;
     bool checkSave(const QString &name) override;
     void stepDone(const DesignerStep &step) override;
     // The schema chosen in the form, where a new sequence's node goes.

@@ -73,7 +73,9 @@ QString valueText(const QString &text)
     out += plain.left(1);
     if (plain.size() > 1)
         out += QLatin1Char('.') + plain.mid(1);
-    return out + QLatin1Char('E') + QString::number(digits - 1);
+    out += QLatin1Char('E') + QString::number(digits - 1);
+    const QString full = n->toString();
+    return !full.contains(QLatin1Char('E')) && full.size() <= out.size() ? full : out;
 }
 
 std::optional<OraNumber> valueOf(const QString &text)

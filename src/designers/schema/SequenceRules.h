@@ -41,7 +41,9 @@ struct SequenceDefinition
 // ---- values ----
 
 // The text a value edit shows for a number: plain digits up to 18 integer digits, beyond
-// that the exponent form ("1E28", "1.5E20"). A text that is not a number comes back as it is.
+// that the exponent form ("1E28", "1.5E20") where it is the shorter one; a number whose
+// digits are all significant (27 nines) keeps them in full, exactly as it is stored.
+// A text that is not a number comes back as it is.
 QString valueText(const QString &text);
 // The number a value edit's text denotes.
 std::optional<OraNumber> valueOf(const QString &text);

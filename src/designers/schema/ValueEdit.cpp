@@ -51,6 +51,11 @@ void TValueEdit::setLocked(bool locked)
     setEditLocked(this, locked);
 }
 
+void TValueEdit::setWholeNumbers()
+{
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?[0-9]*")), this));
+}
+
 TSpinValueEdit::TSpinValueEdit(QWidget *parent) : QWidget(parent)
 {
     m_edit = new TValueEdit(this);

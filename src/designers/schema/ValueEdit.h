@@ -25,6 +25,8 @@ public:
     std::optional<OraNumber> value() const;
     // Read-only with the button-face colour and out of the tab order, or editable.
     void setLocked(bool locked);
+    // Takes only the characters of a whole number (a sign and digits).
+    void setWholeNumbers();
 };
 
 // A value edit with step buttons, bounded by a minimum and a maximum.

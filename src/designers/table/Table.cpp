@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -81,6 +82,17 @@ void setComboItems(QComboBox *combo, const QStringList &items, const QString &cu
         combo->addItems(items);
     }
     combo->setCurrentIndex(std::max(0, int(items.indexOf(current))));
+}
+
+// Each shown column as wide as its title and at least minimum; the last shown column
+// takes whatever the window gives beyond that, so that the grid widens with it.
+void fitColumnsToTitles(QTableView *view, int minimum, const QHash<int, int> &wider = {})
+{
+    QHeaderView *header = view->horizontalHeader();
+    header->setStretchLastSection(true);
+    for (int c = 0; c < header->count(); ++c)
+        if (!header->isSectionHidden(c))
+            header->resizeSection(c, std::max({minimum, wider.value(c), header->sectionSizeHint(c)}));
 }
 
 } // namespace
@@ -160,6 +172,10 @@ void TfmTable::buildControls()
     top->addWidget(pgcTable, 1);
 
     buildGrids();
+    fitGridColumns();
+    // The preview takes the user's own edits (a place to try a change of the text); what
+    // is saved is always built from the grids.
+    edtSQL->setReadOnly(false);
 
     // The builder's buffers sit hidden in the preview's group box.
     edtTable = new QPlainTextEdit(grpSQL);
@@ -339,6 +355,18 @@ void TfmTable::buildGrids()
     clusterPage->setColumnStretch(3, 1);
 }
 
+void TfmTable::fitGridColumns()
+{
+    // Names and types get room for a usual entry; the flags their titles.
+    const int unit = dxTable->fontMetrics().horizontalAdvance(QStringLiteral("W"));
+    fitColumnsToTitles(
+        dxTable, unit * 3,
+        {{int(Col::ColName), unit * 9}, {int(Col::DataType), unit * 7}, {int(Col::DefaultData), unit * 6}});
+    fitColumnsToTitles(dxConst, unit * 3, {{int(ConstCol::Name), unit * 9}});
+    fitColumnsToTitles(dxConstCol, unit * 6);
+    fitColumnsToTitles(dxCluster, unit * 6);
+}
+
 // ---- creation ----
 
 QStringList TfmTable::treeSchemas() const
@@ -463,8 +491,13 @@ void TfmTable::showDefinition()
         const QSignalBlocker block(cbAbstractionType);
         cbAbstractionType->setChecked(d.abstractionType);
     }
-    for (Col column : {Col::Schema, Col::Reference, Col::UsefulSchema, Col::UsefulTable})
+    bool columnsShown = false;
+    for (Col column : {Col::Schema, Col::Reference, Col::UsefulSchema, Col::UsefulTable}) {
+        columnsShown |= dxTable->isColumnHidden(int(column)) && d.objectColumnsVisible();
         dxTable->setColumnHidden(int(column), !d.objectColumnsVisible());
+    }
+    if (columnsShown)
+        fitGridColumns();
 
     {
         const QSignalBlocker block(cbCluster);

@@ -123,6 +123,7 @@ protected:
 private:
     void buildControls();
     void buildGrids();
+    void fitGridColumns();
     tabledesign::GridView *newGrid(tabledesign::Grid grid, tabledesign::GridModel **model, QWidget *parent);
     // The header controls into the definition, and the definition into every control.
     void readControls();
