@@ -2,6 +2,9 @@
 //  copying everything of a fully fetched result of 1,000,000 rows x 10 columns as
 //  tab-separated text (the walk CopySelection runs, reporting and processing events
 //  every 20 ms) costs at most 2 times the FetchAll of the same rows through OraQuery.
+//  It also times the title filter list of the first column, whose values are all
+//  distinct: collecting and ordering them, and opening the list with every one of them,
+//  each against the same FetchAll (reported, not bounded).
 // Usage: bench_results [ROWS]   (default 1000000; figures from a Release build)
 #include "BenchRows.h"
 
@@ -10,12 +13,14 @@
 #include "oradb/OraResultModel.h"
 #include "oradb/OraSession.h"
 #include "results/ResultCopy.h"
+#include "results/ResultFilter.h"
 #include "results/ResultGrid.h"
 #include "results/ResultSelectionCopy.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -93,5 +98,24 @@ int main(int argc, char *argv[])
                 query.recordCount(), fetchNs / 1e9, copyNs / 1e9, static_cast<long long>(text.size()),
                 reports);
     std::printf("copy / FetchAll = %.2f (at most 2.00) %s\n", ratio, ratio <= 2.0 ? "ok" : "TOO SLOW");
+
+    // The title filter list of the first column (all values distinct).
+    QElapsedTimer listTimer;
+    listTimer.start();
+    const QStringList values = ResultFilter::listValues(query, 0, true);
+    const qint64 collectNs = listTimer.nsecsElapsed();
+    listTimer.restart();
+    grid.openFilterList(0, values);
+    QCoreApplication::processEvents();
+    const qint64 openNs = listTimer.nsecsElapsed();
+    const qsizetype entries = grid.filterList() ? grid.filterList()->actions().size() : 0;
+    if (grid.filterList())
+        grid.filterList()->hide();
+    std::printf(
+        "filter list of %lld values: collect %.2f s (%.2f x FetchAll), open %.2f s (%.2f x FetchAll), "
+        "%lld entries\n",
+        static_cast<long long>(values.size()), collectNs / 1e9,
+        double(collectNs) / double(std::max<qint64>(fetchNs, 1)), openNs / 1e9,
+        double(openNs) / double(std::max<qint64>(fetchNs, 1)), static_cast<long long>(entries));
     return ratio <= 2.0 ? 0 : 2;
 }

@@ -1,8 +1,13 @@
 #include "results/ResultFilter.h"
 
+#include "oradb/OraQuery.h"
 #include "sqltext/SqlTokens.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace ResultFilter {
 
@@ -363,6 +368,36 @@ bool Expression::matches(const std::function<std::optional<QString>(int column)>
         }
     }
     return outcome[m_root];
+}
+
+QStringList listValues(const OraQuery &dataset, int column, bool numeric)
+{
+    QStringList values;
+    const int count = dataset.recordCount();
+    values.reserve(count);
+    for (int row = 0; row < count; ++row)
+        if (!dataset.isNull(row, column))
+            values << dataset.displayText(row, column);
+    if (numeric) {
+        // Each value is read as a number once, not at every comparison: a column of
+        // many thousand values would otherwise be parsed millions of times.
+        std::vector<std::pair<std::optional<OraNumber>, QString>> keyed;
+        keyed.reserve(values.size());
+        for (QString &value : values)
+            keyed.emplace_back(OraNumber::parse(value), std::move(value));
+        std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+            if (a.first && b.first)
+                return *a.first < *b.first;
+            return a.second < b.second;
+        });
+        values.clear();
+        for (auto &entry : keyed)
+            values << std::move(entry.second);
+    } else {
+        std::sort(values.begin(), values.end());
+    }
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
 }
 
 } // namespace ResultFilter

@@ -13,9 +13,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+
+class OraQuery;
 
 namespace ResultFilter {
 
@@ -92,5 +95,10 @@ private:
 
 // LIKE with % and _ (no escape character), case-sensitive as in the database.
 bool likeMatches(const QString &text, const QString &pattern);
+
+// The values a column's title filter list offers: the displayed texts of every
+// record's non-null value, without repeats, numbers in numeric order (numeric) and
+// anything else by its text. No cap: the list holds every value there is.
+QStringList listValues(const OraQuery &dataset, int column, bool numeric);
 
 } // namespace ResultFilter

@@ -115,6 +115,9 @@ QString ResultGrid::positionText(bool hasRowId) const
     if (!m || m->rowCount() == 0)
         return QStringLiteral("0 行, 0 列");
     const QModelIndex current = currentIndex();
+    // A filter that lets no record through leaves nothing to stand on.
+    if (current.isValid() && isRowHidden(current.row()))
+        return QStringLiteral("0 行, 0 列");
     const int row = current.isValid() ? recordNumber(current.row()) : 1;
     int column = current.isValid() ? current.column() + 1 : 1 + (hasRowId ? 1 : 0);
     if (hasRowId)
@@ -207,6 +210,23 @@ void ResultGrid::setFiltered(bool on)
 {
     m_filtered = on;
     applyFilter();
+    // Like a filtered dataset, the grid goes to the first record the filter lets
+    // through when its current one no longer shows.
+    const QAbstractItemModel *m = model();
+    if (!m)
+        return;
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && !isRowHidden(current.row()))
+        return;
+    int column = current.isValid() ? current.column() : 0;
+    while (column < m->columnCount() - 1 && isColumnHidden(column))
+        ++column;
+    for (int row = 0; row < m->rowCount(); ++row) {
+        if (!isRowHidden(row)) {
+            setCurrentIndex(m->index(row, column));
+            return;
+        }
+    }
 }
 
 void ResultGrid::applyFilter()

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleOptionHeaderV2>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -24,9 +25,6 @@ namespace {
 // the width is dragged and the 3 pixels that fit the width.
 constexpr int kButtonWidth = 14;
 constexpr int kButtonGap = 5;
-// The filter list shows at most this many values: a list of every value of a
-// million-row result would take longer to build than to read.
-constexpr int kMaxListValues = 1000;
 
 } // namespace
 
@@ -53,16 +51,25 @@ protected:
             QHeaderView::paintSection(painter, rect, logical);
             return;
         }
+        // The section as the header would draw it, its title and sort indicator
+        // moved left of the button: drawn over, the indicator at the right edge
+        // would be lost under the button.
+        QStyleOptionHeaderV2 section;
+        initStyleOption(&section);
+        initStyleOptionForIndex(&section, logical);
+        section.rect = rect;
         painter->save();
-        QHeaderView::paintSection(painter, rect, logical);
-        painter->restore();
-        painter->save();
-        painter->setClipRect(rect.adjusted(rect.width() - buttonSpace - 1, 0, 0, 0));
-        QStyleOptionHeader blank;
-        initStyleOption(&blank);
-        blank.rect = rect;
-        blank.section = logical;
-        style()->drawControl(QStyle::CE_HeaderSection, &blank, painter, this);
+        style()->drawControl(QStyle::CE_HeaderSection, &section, painter, this);
+        QStyleOptionHeaderV2 title = section;
+        title.rect = rect.adjusted(0, 0, -buttonSpace, 0);
+        QStyleOptionHeaderV2 label = title;
+        label.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &title, this);
+        style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
+        if (title.sortIndicator != QStyleOptionHeader::None) {
+            QStyleOptionHeaderV2 arrow = title;
+            arrow.rect = style()->subElementRect(QStyle::SE_HeaderArrow, &title, this);
+            style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, painter, this);
+        }
         painter->restore();
         const QRect button(rect.right() + 1 - buttonSpace, rect.top() + 2, kButtonWidth, rect.height() - 4);
         const bool filtered = !m_grid->columnFilter(logical).isEmpty();
@@ -314,7 +321,11 @@ void ResultGrid::setFrozenColumnCount(int count)
         m_frozen->setSelectionMode(selectionMode());
         m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_frozen->setFrameShape(QFrame::NoFrame);
-        m_frozen->setItemDelegate(m_delegate);
+        // A delegate of its own: a view takes every editor signal of its delegate
+        // as its own, so a shared one has each view refuse the other's editors.
+        auto *frozenDelegate = new ResultGridDelegate(this);
+        frozenDelegate->handler = &m_cellParams;
+        m_frozen->setItemDelegate(frozenDelegate);
         m_frozen->setStyleSheet(QStringLiteral("QTableView { border-right: 2px solid palette(mid); }"));
         connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(),
                 &QScrollBar::setValue);
@@ -502,9 +513,7 @@ void ResultGrid::openFilterList(int column, const QStringList &values)
             });
     connect(menu->addAction(QStringLiteral("(カスタムフィルター)")), &QAction::triggered, this,
             [this, column] { openCustomFilter(column); });
-    const qsizetype shown = std::min<qsizetype>(values.size(), kMaxListValues);
-    for (qsizetype i = 0; i < shown; ++i) {
-        const QString value = values[i];
+    for (const QString &value : values) {
         QAction *action = menu->addAction(value);
         // A value holding "&" shows as typed, not as a shortcut mark.
         action->setText(QString(value).replace(QLatin1Char('&'), QLatin1String("&&")));

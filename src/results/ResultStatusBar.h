@@ -21,7 +21,18 @@ public:
     // 31 %, 48 %, 7 % and 14 % of barWidth, truncated.
     void fitPanelWidths(int barWidth);
 
+    QSize sizeHint() const override;
+    // No width of its own: the panels share whatever width the bar is given.
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
+    void placePanels();
+    int barHeight() const;
+
     QLabel *m_panels[4] = {};
     int m_widths[4] = {};
 };

@@ -114,7 +114,7 @@ struct ResultTab
     QComboBox *columnSearchCombo = nullptr;
     QTreeWidget *columnList = nullptr;
     // The field the column search marks; -1: none.
-    int searchColumnIndex = 0;
+    int searchColumnIndex = -1;
     QsciScintilla *textView = nullptr;
     QPlainTextEdit *sqlMemo = nullptr;
     // The statement as it was sent.
@@ -421,6 +421,8 @@ public:
     // Sets the edit state of result [k][r] and of the main window's result
     // commands, by the statement type the result came from.
     void setResultEditState(int k, int r, int statementType);
+    // Lays out the tool strip of result [k][r] by what it shows.
+    void placeToolStrip(int k, int r);
     // ResultSplitters[k][r] holds the result panel beside the column list panel and
     // always stays visible; the column list is shown or hidden through this.
     void setColumnListShown(int k, int r, bool shown);

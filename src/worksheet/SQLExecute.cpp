@@ -619,6 +619,22 @@ void TfmSQLChild::ExecuteSQL()
     const int k = currentTabIndex();
     if (k < 0 || !Session || !DictQuery)
         return;
+    // The run replaces every result of the SQL tab: edits not yet applied go only
+    // when the user lets them, and before anything of the run happens.
+    const QsciScintilla *editor = currentEditor();
+    if (!PendingSQL.isEmpty() || (editor && !editor->text().trimmed().isEmpty())) {
+        for (int r = 0; r < Results.value(k).size(); ++r) {
+            const OraQuery *table = Results[k][r].table;
+            if (!table || !table->isActive() || (!table->updatesPending() && !table->modified()))
+                continue;
+            // One question covers every result of the tab.
+            if (!ConfirmDiscardResultEdits(k, r)) {
+                PendingSQL.clear();
+                return;
+            }
+            break;
+        }
+    }
     if (!PendingSQL.isEmpty()) {
         if (k < TabResultPages.size() && TabResultPages[k] && TabResultPages[k]->count() > 49) {
             PendingSQL.clear();

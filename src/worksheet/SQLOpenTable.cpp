@@ -516,12 +516,13 @@ void TfmSQLChild::RequeryResult()
     for (const char *name : {"dxCopySelRec", "dxFixedCol", "dxResultClose", "dxResultAllClose",
                              "dxPrnSelRslt", "dxCopyRsltAll", "dxSaveBinary", "dxWriteBinary"})
         setCommand(QLatin1String(name), true);
-    QToolButton *anchor =
-        Results[p][q].deleteButton->isEnabled() ? Results[p][q].applyButton : Results[p][q].outputButton;
-    QLabel *label = Results[p][q].sqlLabel;
-    label->move(anchor->geometry().right() + 1 + 12, label->y());
-    QLineEdit *edit = Results[p][q].sqlEdit;
-    edit->move(label->geometry().right() + 1, edit->y());
+    const bool gridInFront = view->isHidden();
+    for (QToolButton *button :
+         {Results[p][q].addButton, Results[p][q].deleteButton, Results[p][q].applyButton})
+        button->setVisible(editable && gridInFront);
+    Results[p][q].sqlLabel->setVisible(gridInFront);
+    Results[p][q].sqlEdit->setVisible(gridInFront);
+    placeToolStrip(p, q);
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }

@@ -89,6 +89,23 @@ std::optional<RecordEdit> recordEdit(ResultTab *tab)
     return edit;
 }
 
+// Puts the keyboard on a new record: its first cell the user can type in (the
+// first shown one when none is), wherever the command came from.
+void focusNewRecord(const RecordEdit &edit, int row)
+{
+    QAbstractItemModel *model = edit.grid->model();
+    int column = edit.first;
+    for (int c = edit.first; c <= edit.last; ++c) {
+        if (!edit.grid->isColumnHidden(c) && (model->flags(model->index(row, c)) & Qt::ItemIsEditable)) {
+            column = c;
+            break;
+        }
+    }
+    edit.grid->setCurrentIndex(model->index(row, column));
+    edit.grid->scrollTo(edit.grid->currentIndex());
+    edit.grid->setFocus(Qt::OtherFocusReason);
+}
+
 QString grouped(int n)
 {
     return QLocale(QLocale::English).toString(n);
@@ -124,9 +141,13 @@ void TfmSQLChild::ApplyGridEdits()
     OraQuery *dataset = tab->table;
     // A cell still being typed in belongs to the edits: a tool button or a menu takes
     // no focus from the cell editor, so its text is written first.
-    if (ResultGrid *grid = tab->grid) {
+    // Only an open cell editor is handed over: the grid refuses (and warns about) any
+    // other widget, such as its frozen columns or a scroll bar that holds the focus.
+    if (ResultGrid *grid = tab->grid; grid && grid->cellEditorOpen()) {
         QWidget *editor = QApplication::focusWidget();
-        if (editor && editor != grid && editor != grid->viewport() && grid->isAncestorOf(editor))
+        while (editor && editor->parentWidget() != grid->viewport())
+            editor = editor->parentWidget();
+        if (editor)
             QMetaObject::invokeMethod(grid, "commitData", Q_ARG(QWidget *, editor));
     }
     if (!dataset->updatesPending() && !dataset->modified())
@@ -215,8 +236,7 @@ void TfmSQLChild::AppendResultRecord()
     if (row < 0)
         return;
     dataset->last();
-    grid->setCurrentIndex(model->index(row, edit->first));
-    grid->scrollTo(grid->currentIndex());
+    focusNewRecord(*edit, row);
     showPendingEdits(k, r);
 }
 
@@ -229,7 +249,6 @@ void TfmSQLChild::AppendRecordCopy()
         return;
     ResultTab *tab = edit->tab;
     ResultGrid *grid = edit->grid;
-    const int first = edit->first;
     const ResultCopy::GridSelection selection = edit->selection();
     if (selection.kind != ResultCopy::SelectionKind::Rows || selection.rows.size() != 1)
         return;
@@ -251,8 +270,7 @@ void TfmSQLChild::AppendRecordCopy()
     }
     dataset->last();
     grid->clearSelection();
-    grid->setCurrentIndex(model->index(row, first));
-    grid->scrollTo(grid->currentIndex());
+    focusNewRecord(*edit, row);
     grid->viewport()->update();
     showPendingEdits(k, r);
 }
@@ -358,7 +376,8 @@ void TfmSQLChild::registerResultCommands()
                                  on([](TfmSQLChild *c) { c->CheckResultFields(0); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxColSearchChkOut"),
                                  on([](TfmSQLChild *c) { c->CheckResultFields(1); }));
-    fmSQLMain->setCommandHandler(QStringLiteral("dxPrnSelRslt"), on([](TfmSQLChild *c) { c->ExportResult(); }));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxPrnSelRslt"),
+                                 on([](TfmSQLChild *c) { c->ExportResult(); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxSaveBinary"),
                                  on([](TfmSQLChild *c) { c->SaveBinaryField(); }));
     fmSQLMain->setCommandHandler(QStringLiteral("dxWriteBinary"),

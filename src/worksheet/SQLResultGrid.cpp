@@ -12,6 +12,7 @@
 #include "oradb/OraResultModel.h"
 #include "platform/Cp932.h"
 #include "platform/MessageBoxes.h"
+#include "results/ResultFilter.h"
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
 #include "worksheet/WorksheetRun.h"
@@ -464,26 +465,7 @@ void TfmSQLChild::GridFillSTFilterListValues(int column)
     OraQuery *dataset = tab->table;
     const OraField::Kind kind = dataset->fields()[column].kind;
     const bool numeric = kind == OraField::Kind::Integer || kind == OraField::Kind::Float;
-    QStringList values;
-    const int count = dataset->recordCount();
-    values.reserve(count);
-    for (int row = 0; row < count; ++row)
-        if (!dataset->isNull(row, column))
-            values << dataset->displayText(row, column);
-    // Numbers in their numeric order, anything else by its text.
-    if (numeric) {
-        std::sort(values.begin(), values.end(), [](const QString &a, const QString &b) {
-            const auto x = OraNumber::parse(a);
-            const auto y = OraNumber::parse(b);
-            if (x && y)
-                return *x < *y;
-            return a < b;
-        });
-    } else {
-        std::sort(values.begin(), values.end());
-    }
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-    tab->grid->openFilterList(column, values);
+    tab->grid->openFilterList(column, ResultFilter::listValues(*dataset, column, numeric));
 }
 
 void TfmSQLChild::GridApplyFilter()

@@ -246,7 +246,7 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     columnSplitter->setStretchFactor(0, 1);
     columnSplitter->setStretchFactor(1, 0);
 
-    Results[k][r].searchColumnIndex = 0;
+    Results[k][r].searchColumnIndex = -1;
     Results[k][r].sql.clear();
     Results[k][r].condition = {};
 
@@ -331,10 +331,20 @@ void TfmSQLChild::bindResultTab(int k, int r)
         grid->setCurrentIndex(grid->model()->index(row, field));
     });
     connect(columnList, &QTreeWidget::itemDoubleClicked, this, [this, k, r, grid](QTreeWidgetItem *item) {
-        const int field = item->data(0, Qt::UserRole).toInt();
-        Results[k][r].searchColumnIndex = Results[k][r].searchColumnIndex == field ? -1 : field;
-        if (grid->model() && grid->currentIndex().isValid())
-            grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), field));
+        if (k >= Results.size() || r >= Results[k].size() || !Results[k][r].table ||
+            !Results[k][r].table->isActive())
+            return;
+        // A hidden field cannot be marked: the double click only clears the mark.
+        if (item->checkState(0) != Qt::Checked) {
+            Results[k][r].searchColumnIndex = -1;
+        } else {
+            const int field = item->data(0, Qt::UserRole).toInt();
+            Results[k][r].searchColumnIndex = field;
+            if (grid->model() && grid->model()->rowCount() > 0) {
+                const int row = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
+                grid->setCurrentIndex(grid->model()->index(row, field));
+            }
+        }
         grid->viewport()->update();
     });
     connect(searchCombo, &QComboBox::currentTextChanged, this, [columnList, grid](const QString &text) {
@@ -513,6 +523,38 @@ void TfmSQLChild::SwitchResultView()
         ResultTextSelectionChanged(textView);
         AdjustEditorScrollBars(textView);
     }
+    // The edit buttons and the statement line belong to the grid.
+    const bool gridShown = textView->isHidden();
+    const bool editable = gridShown && !ReadOnlyConnection && !dataset->keyFields().isEmpty();
+    for (QToolButton *button :
+         {Results[k][r].addButton, Results[k][r].deleteButton, Results[k][r].applyButton})
+        button->setVisible(editable);
+    Results[k][r].sqlLabel->setVisible(gridShown);
+    Results[k][r].sqlEdit->setVisible(gridShown);
+    placeToolStrip(k, r);
+}
+
+void TfmSQLChild::placeToolStrip(int k, int r)
+{
+    ResultTab *tab = resultTab(k, r);
+    if (!tab || !tab->toolPanel)
+        return;
+    // The buttons left to right without gaps for the hidden ones, then the statement
+    // line in what is left, so that nothing lies over anything else.
+    int right = 0;
+    for (QToolButton *button : toolButtonsOf(*tab)) {
+        if (button->isHidden())
+            continue;
+        button->setGeometry(right + 4, 1, 20, 20);
+        right += 24;
+    }
+    int left = right + 8;
+    if (!tab->sqlLabel->isHidden()) {
+        tab->sqlLabel->adjustSize();
+        tab->sqlLabel->move(right + 12, 4);
+        left = tab->sqlLabel->geometry().right() + 1;
+    }
+    tab->sqlEdit->setGeometry(left, 1, std::max(tab->toolPanel->width() - left - 2, 20), 20);
 }
 
 void TfmSQLChild::FitResultColumns(int k, int r)
@@ -666,12 +708,13 @@ void TfmSQLChild::setResultEditState(int k, int r, int statementType)
     OraQuery *dataset = Results[k][r].table;
     ResultGrid *grid = Results[k][r].grid;
     ResultStatusBar *bar = Results[k][r].statusBar;
-    QWidget *toolPanel = Results[k][r].toolPanel;
     QLineEdit *sqlEdit = Results[k][r].sqlEdit;
     QLabel *sqlLabel = Results[k][r].sqlLabel;
-    QString statement = Results[k][r].sql;
+    // The statement as the user wrote it; the one sent may carry the ROWID the
+    // worksheet added.
+    QString statement = Results[k][r].sqlMemo->toPlainText().trimmed();
     if (statement.isEmpty())
-        statement = Results[k][r].sqlMemo->toPlainText();
+        statement = Results[k][r].sql;
     statement.replace(QLatin1String("\r\n"), QLatin1String(" "));
     statement.replace(QLatin1Char('\n'), QLatin1Char(' '));
     statement.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -704,12 +747,12 @@ void TfmSQLChild::setResultEditState(int k, int r, int statementType)
             setCommand(QStringLiteral("dxResultToTbl"), true, true);
             setCommand(QStringLiteral("dxResultToView"), true, true);
         }
-        int left = 4;
-        for (QToolButton *button : toolButtonsOf(Results[k][r])) {
-            button->setGeometry(left, 1, 20, 20);
+        for (QToolButton *button : toolButtonsOf(Results[k][r]))
             button->show();
-            left += 24;
-        }
+        // A result that cannot be edited has no use for its edit buttons.
+        for (QToolButton *button :
+             {Results[k][r].addButton, Results[k][r].deleteButton, Results[k][r].applyButton})
+            button->setVisible(editable);
         Results[k][r].viewButton->setEnabled(true);
         Results[k][r].planButton->setEnabled(true);
         Results[k][r].requeryButton->setEnabled(true);
@@ -729,9 +772,6 @@ void TfmSQLChild::setResultEditState(int k, int r, int statementType)
                 grid->setCurrentIndex(grid->model()->index(0, firstShown));
             }
         }
-        QToolButton *anchor =
-            Results[k][r].deleteButton->isEnabled() ? Results[k][r].applyButton : Results[k][r].outputButton;
-        sqlLabel->move(anchor->geometry().right() + 1 + 12, 4);
     } else {
         grid->setEditing(false);
         Results[k][r].applyButton->setEnabled(false);
@@ -745,28 +785,20 @@ void TfmSQLChild::setResultEditState(int k, int r, int statementType)
         // Re-query and output have nothing to work on after a non-query.
         Results[k][r].requeryButton->hide();
         Results[k][r].outputButton->hide();
-        int left = Results[k][r].viewButton->geometry().right() + 1 + 4;
-        for (QToolButton *button : {Results[k][r].planButton, Results[k][r].addButton,
-                                    Results[k][r].deleteButton, Results[k][r].applyButton}) {
-            button->setGeometry(left, 1, 20, 20);
-            left += 24;
-        }
+        // Nor can a statement without rows be edited.
+        for (QToolButton *button :
+             {Results[k][r].addButton, Results[k][r].deleteButton, Results[k][r].applyButton})
+            button->hide();
         bar->setPanelText(3, QStringLiteral("1 行, 1 列"));
         Results[k][r].planButton->setEnabled(true);
         sqlLabel->hide();
     }
 
-    if (query) {
-        sqlLabel->adjustSize();
-        sqlLabel->show();
-        sqlEdit->move(sqlLabel->geometry().right() + 1, 1);
-    } else {
-        sqlEdit->move(Results[k][r].planButton->geometry().right() + 1 + 8, 1);
-    }
+    sqlLabel->setVisible(query);
     sqlEdit->setText(statement);
     sqlEdit->setCursorPosition(0);
-    sqlEdit->resize(std::max(toolPanel->width() - sqlEdit->x() - 2, 20), 20);
     sqlEdit->show();
+    placeToolStrip(k, r);
     Results[k][r].textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Results[k][r].textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     bar->fitPanelWidths(Results[k][0].statusBar ? Results[k][0].statusBar->width() : bar->width());

@@ -23,11 +23,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace worksheettest;
 
@@ -185,6 +187,7 @@ private slots:
                  "CREATE TABLE scott.D10 (N NUMBER)",
                  "CREATE TABLE scott.T1000 (N NUMBER)",
                  "CREATE TABLE scott.NOROWS (N NUMBER)",
+                 "CREATE TABLE scott.T1500 (N NUMBER, NAME VARCHAR2(10))",
              })
             m_system->executeDirect(QString::fromUtf8(sql));
         for (int i = 0; i < 10; ++i)
@@ -192,6 +195,9 @@ private slots:
         m_system->executeDirect(
             QStringLiteral("INSERT INTO scott.T1000 SELECT A.N * 100 + B.N * 10 + C.N FROM scott.D10 A, "
                            "scott.D10 B, scott.D10 C"));
+        m_system->executeDirect(
+            QStringLiteral("INSERT INTO scott.T1500 SELECT N, 'N' || N FROM scott.T1000 UNION ALL "
+                           "SELECT N + 1000, 'N' || (N + 1000) FROM scott.T1000 WHERE N < 500"));
         m_system->commit();
         loadHr();
         Settings.OddNoColor = WinColor::Window;
@@ -200,6 +206,8 @@ private slots:
 
     void init()
     {
+        // A view warns when it is handed an index or an editor that is not its own.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QAbstractItemView")));
         m_boxes.clear();
         m_answers.clear();
         QVERIFY(openAs("SCOTT", "tiger"));
@@ -430,6 +438,85 @@ private slots:
         QVERIFY(commandEnabled("dxExecute"));
     }
 
+    void sortedTitleShowsItsArrow()
+    {
+        run(QStringLiteral("SELECT * FROM V"));
+        ResultGrid *g = grid();
+        QHeaderView *header = g->horizontalHeader();
+        const int name = logicalOf(QStringLiteral("NAME"));
+        g->setColumnWidth(name, 120);
+        QTRY_VERIFY(header->isVisible());
+        // The title part of the section, left of the filter button.
+        const auto title = [&] {
+            const QRect section(header->sectionViewportPosition(name), 0, header->sectionSize(name),
+                                header->height());
+            const QRect button = g->filterButtonRect(name);
+            return header->viewport()
+                ->grab(section.adjusted(0, 0, -(section.right() - button.left() + 1), 0))
+                .toImage();
+        };
+        const QImage unsorted = title();
+        clickTitle(name);
+        QTRY_VERIFY(SqlText::orderBy(dataset()->sql()) == QStringLiteral("3"));
+        QTRY_VERIFY(m_ws->isEnabled());
+        QCOMPARE(header->sortIndicatorSection(), logicalOf(QStringLiteral("NAME")));
+        QVERIFY(title() != unsorted);
+    }
+
+    void searchMarkIsClearWhileFetchingAndAfterCancel()
+    {
+        // A read-only result: its first column is a shown one.
+        m_ws->currentEditor()->setText(
+            QStringLiteral("SELECT MAX(A.N + B.N + C.N) M FROM T1000 A, T1000 B, D10 C"));
+        QList<int> marks;
+        QTimer probe;
+        whenRunning(probe, m_ws, 0, [&] {
+            marks << m_ws->SearchColumnIndexes[k()][0];
+            m_ws->ExecCancelRequested = true;
+        });
+        m_ws->ExecuteSQL();
+        QTRY_VERIFY_WITH_TIMEOUT(!marks.isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_ws->isEnabled() && !m_ws->ExecutingSQL, 60000);
+        QCOMPARE(marks, QList<int>{-1});
+        QCOMPARE(m_ws->SearchColumnIndexes[k()][0], -1);
+        // Nor is a column painted in the search colour once a result is there.
+        Settings.SearchColColor = WinColor::Aqua;
+        run(QStringLiteral("SELECT COUNT(*) C FROM V"));
+        QTRY_VERIFY(m_ws->isEnabled());
+        QVERIFY(paramsOf(0, 0).background != QColor(0, 255, 255));
+    }
+
+    void doubleClickOnTheColumnList()
+    {
+        run(QStringLiteral("SELECT * FROM V"));
+        m_ws->setColumnListShown(k(), 0, true);
+        QTreeWidget *list = m_ws->ColumnLists[k()][0];
+        QTRY_VERIFY(list->isVisible());
+        const auto entry = [&](const QString &name) {
+            return list->findItems(name, Qt::MatchExactly, 1).value(0);
+        };
+        const auto doubleClick = [&](QTreeWidgetItem *item) {
+            // On the name, clear of the check box.
+            const QPoint at(list->columnWidth(0) + 10, list->visualItemRect(item).center().y());
+            // As the user makes it: a click, then the second press.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        };
+        const int name = logicalOf(QStringLiteral("NAME"));
+        const int n = logicalOf(QStringLiteral("N"));
+        // A checked entry marks its field and takes the grid there; again, it stays marked.
+        doubleClick(entry(QStringLiteral("NAME")));
+        QCOMPARE(m_ws->SearchColumnIndexes[k()][0], name);
+        QCOMPARE(grid()->currentIndex().column(), name);
+        doubleClick(entry(QStringLiteral("NAME")));
+        QCOMPARE(m_ws->SearchColumnIndexes[k()][0], name);
+        // An unchecked entry only clears the mark.
+        entry(QStringLiteral("N"))->setCheckState(0, Qt::Unchecked);
+        QVERIFY(grid()->isColumnHidden(n));
+        doubleClick(entry(QStringLiteral("N")));
+        QCOMPARE(m_ws->SearchColumnIndexes[k()][0], -1);
+    }
+
     void failedResortShowsTheTextView()
     {
         m_system->executeDirect(QStringLiteral("CREATE TABLE scott.GOING (N NUMBER)"));
@@ -512,6 +599,54 @@ private slots:
         chooseFromList(name, QStringLiteral("(フィルターを外す)"));
         QCOMPARE(shownRows(), 4);
         QVERIFY(!grid()->filtered());
+    }
+
+    void filterListShowsEveryValue_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        // Numbers in their numeric order, texts by their text.
+        QTest::newRow("numbers") << "N"
+                                 << "0"
+                                 << "1499";
+        QTest::newRow("texts") << "NAME"
+                               << "N0"
+                               << "N999";
+    }
+    void filterListShowsEveryValue()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        run(QStringLiteral("SELECT * FROM T1500"));
+        QTRY_COMPARE(dataset()->recordCount(), 1500);
+        QMenu *menu = openList(logicalOf(column));
+        QVERIFY(menu);
+        QStringList values;
+        const QList<QAction *> actions = menu->actions();
+        for (qsizetype i = 8; i < actions.size(); ++i)
+            values << actions[i]->text();
+        menu->hide();
+        QCOMPARE(values.size(), 1500);
+        QCOMPARE(values.first(), first);
+        QCOMPARE(values.last(), last);
+    }
+
+    void filteringKeepsAPosition()
+    {
+        run(QStringLiteral("SELECT * FROM V"));
+        const int name = logicalOf(QStringLiteral("NAME"));
+        grid()->setCurrentIndex(grid()->model()->index(0, name));
+        QCOMPARE(panel(3), QStringLiteral("1 行, 2 列"));
+        // The current record (B) is filtered away: the grid stands on the first one left.
+        chooseFromList(name, QStringLiteral("A"));
+        QCOMPARE(shownRows(), 1);
+        QCOMPARE(grid()->currentIndex().row(), 1);
+        QCOMPARE(panel(3), QStringLiteral("1 行, 2 列"));
+        chooseFromList(logicalOf(QStringLiteral("ID")), QStringLiteral("3"));
+        QCOMPARE(shownRows(), 0);
+        QCOMPARE(panel(3), QStringLiteral("0 行, 0 列"));
     }
 
     void numberFilterIsExact()
@@ -619,6 +754,26 @@ private slots:
                           grid()->visualRect(grid()->model()->index(1, 3)).center());
         QTRY_COMPARE(fmSQLMain->command(QStringLiteral("dxFixedCol"))->text(),
                      QStringLiteral("フィールドを固定する"));
+    }
+
+    void editingBesideFrozenColumns()
+    {
+        run(QStringLiteral("SELECT * FROM V"));
+        grid()->setCurrentIndex(grid()->model()->index(0, 2));
+        trigger("dxFixedCol");
+        QCOMPARE(grid()->frozenColumnCount(), 2);
+        QApplication::setActiveWindow(fmSQLMain);
+        grid()->setFocus();
+        const int name = logicalOf(QStringLiteral("NAME"));
+        const QModelIndex cell = grid()->model()->index(1, name);
+        grid()->setCurrentIndex(cell);
+        grid()->edit(cell);
+        QTRY_VERIFY(grid()->cellEditorOpen());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Q"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!grid()->cellEditorOpen());
+        QCOMPARE(dataset()->displayText(1, name), QStringLiteral("Q"));
+        QCOMPARE(panel(2), QStringLiteral("変更あり"));
     }
 
     void rightClickOpensTheGridPopup()

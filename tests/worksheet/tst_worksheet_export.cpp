@@ -189,6 +189,24 @@ private slots:
         QCOMPARE(entries(), QStringList{"emp.csv"});
     }
 
+    // The header line is the statement as the user wrote it, not the one sent with
+    // the ROWID the worksheet adds to an editable query.
+    void headerIsTheStatementAsWritten()
+    {
+        QVERIFY(open());
+        m_ws->currentEditor()->setText(
+            QStringLiteral("SELECT EMPLOYEE_ID, LAST_NAME\nFROM EMPLOYEES WHERE EMPLOYEE_ID = 100"));
+        m_ws->ExecuteSQL();
+        QVERIFY(m_ws->Results[tab(m_ws)][0].sql.contains(QLatin1String("ROWID")));
+        Settings.OutputField = true;
+        exportTo(QStringLiteral("one.csv"));
+        QCOMPARE(contents(file(QStringLiteral("one.csv"))),
+                 QByteArray("SELECT EMPLOYEE_ID, LAST_NAME FROM EMPLOYEES WHERE EMPLOYEE_ID = 100\r\n"
+                            "\r\n"
+                            "EMPLOYEE_ID,LAST_NAME\r\n"
+                            "100,King\r\n"));
+    }
+
     void textKinds_data()
     {
         QTest::addColumn<QString>("name");

@@ -12,14 +12,18 @@
 #include "results/ResultGrid.h"
 #include "results/ResultGridEdits.h"
 #include "results/ResultStatusBar.h"
+#include "worksheet/StatementText.h"
 #include "worksheet/WaitMsg.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +60,33 @@ private:
         m_ws->PendingSQL = sql;
         m_ws->OpenTableData();
         return m_ws->currentResultIndex();
+    }
+
+    // Runs a statement from the SQL editor as F8 does.
+    void run(const QString &sql)
+    {
+        m_ws->currentEditor()->setText(sql);
+        m_ws->ExecuteSQL();
+    }
+
+    // Answers the next Yes/No questions from answers, keeping every text; Yes once they
+    // are used up.
+    void answerWith(QList<MessageBoxes::Answer> answers)
+    {
+        MessageBoxes::setResponder([this, answers](const MessageBoxes::Request &r) mutable {
+            m_boxes.append(r.text);
+            if (r.buttons == MessageBoxes::Buttons::YesNo || r.buttons == MessageBoxes::Buttons::YesNoCancel)
+                return answers.isEmpty() ? MessageBoxes::Answer::Yes : answers.takeFirst();
+            return MessageBoxes::Answer::Ok;
+        });
+    }
+
+    // The part of w that shows on the main window's workspace.
+    static QRect onWorkspace(QWidget *w)
+    {
+        QWidget *viewport = fmSQLMain->mdiArea()->viewport();
+        const QRect area(viewport->mapTo(fmSQLMain, QPoint(0, 0)), viewport->size());
+        return QRect(w->mapTo(fmSQLMain, QPoint(0, 0)), w->size()).intersected(area);
     }
 
     ResultTab &current() { return m_ws->Results[tab(m_ws)][m_ws->currentResultIndex()]; }
@@ -139,6 +170,8 @@ private slots:
                  "CREATE TABLE scott.NOEMP (ENAME VARCHAR2(10), EMPNO NUMBER, JOB VARCHAR2(10))",
                  "INSERT INTO scott.WITHEMP VALUES (1, 'a', 'b')",
                  "INSERT INTO scott.NOEMP VALUES ('a', 1, 'c')",
+                 "CREATE TABLE scott.BLOBFIRST (DATA BLOB, NAME VARCHAR2(10))",
+                 "INSERT INTO scott.BLOBFIRST VALUES (NULL, 'x')",
              })
             m_system->executeDirect(QString::fromLatin1(sql));
         m_system->commit();
@@ -146,12 +179,15 @@ private slots:
 
     void init()
     {
+        // A view warns when it is handed an index or an editor that is not its own.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QAbstractItemView")));
         m_boxes.clear();
         QVERIFY(open());
     }
 
     void cleanup()
     {
+        recordBoxes(&m_boxes);
         m_ws->ExecCancelRequested = false;
         // Whatever a case left pending is not the next case's business.
         for (QList<ResultTab> &tabs : m_ws->Results)
@@ -569,6 +605,169 @@ private slots:
         trigger("dxWriteBinary");
         trigger("dxSaveBinary");
         QVERIFY(m_boxes.isEmpty());
+    }
+
+    // ---- layout ----
+
+    void aResultDoesNotLockTheLayout()
+    {
+        run(QStringLiteral("SELECT * FROM EMPLOYEES"));
+        QTRY_VERIFY(grid()->isVisible());
+        m_ws->setColumnListShown(tab(m_ws), m_ws->currentResultIndex(), true);
+        const QSize before = fmSQLMain->size();
+        auto restore = qScopeGuard([before] { fmSQLMain->resize(before); });
+        fmSQLMain->resize(900, 700);
+        QTRY_COMPARE(fmSQLMain->width(), 900);
+        QCoreApplication::processEvents();
+        // Whatever shows lies whole on the workspace: nothing is cut off at the right.
+        QWidget *columnList = current().columnList;
+        QTRY_VERIFY(columnList->isVisible());
+        for (QWidget *w : {static_cast<QWidget *>(columnList), static_cast<QWidget *>(current().statusBar),
+                           static_cast<QWidget *>(m_ws->currentEditor()), static_cast<QWidget *>(grid())})
+            QCOMPARE(onWorkspace(w).size(), w->size());
+        QVERIFY(current().statusBar->findChild<QLabel *>(QStringLiteral("Panel3"))->isVisible());
+        QCOMPARE(onWorkspace(current().statusBar->findChild<QLabel *>(QStringLiteral("Panel3"))).width(),
+                 current().statusBar->panelWidth(3));
+        QVERIFY(columnList->width() > 50);
+
+        // The object tree can be made wide.
+        const int total = m_ws->splSQL->sizes().value(0) + m_ws->splSQL->sizes().value(1);
+        m_ws->splSQL->setSizes({400, total - 400});
+        QCOMPARE(m_ws->pnlObjTree->width(), 400);
+        QCOMPARE(onWorkspace(columnList).size(), columnList->size());
+    }
+
+    // ---- runs over a result ----
+
+    void rerunningAsksBeforeDroppingEdits()
+    {
+        run(QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+        QVERIFY(
+            model()->setData(model()->index(0, column(QStringLiteral("LAST_NAME"))), QStringLiteral("Z")));
+        QCOMPARE(panel(2), QStringLiteral("変更あり"));
+        OraQuery *edited = current().table;
+
+        answerWith({MessageBoxes::Answer::No});
+        run(QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+        QCOMPARE(m_boxes, QStringList{ResultStatusText::kUnappliedEdits});
+        QCOMPARE(current().table, edited);
+        QVERIFY(edited->updatesPending());
+        QCOMPARE(model()->data(model()->index(0, column(QStringLiteral("LAST_NAME")))).toString(),
+                 QStringLiteral("Z"));
+        QCOMPARE(panel(2), QStringLiteral("変更あり"));
+
+        // Yes lets them go; the run then asks nothing more.
+        m_boxes.clear();
+        answerWith({MessageBoxes::Answer::Yes});
+        run(QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+        QCOMPARE(m_boxes, QStringList{ResultStatusText::kUnappliedEdits});
+        QVERIFY(!current().table->updatesPending());
+        QCOMPARE(model()->data(model()->index(0, column(QStringLiteral("LAST_NAME")))).toString(),
+                 QStringLiteral("King"));
+        QCOMPARE(panel(2), QString());
+        QCOMPARE(scottScalar(QStringLiteral("SELECT LAST_NAME FROM EMPLOYEES WHERE EMPLOYEE_ID = 100")),
+                 QStringLiteral("King"));
+
+        // Without edits nothing is asked.
+        m_boxes.clear();
+        run(QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    void appendingPutsTheKeyboardOnTheNewRecord_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("first column") << "EMPLOYEES"
+                                      << "EMPLOYEE_ID";
+        // A BLOB takes no typing: the first column that does.
+        QTest::newRow("after a blob") << "BLOBFIRST"
+                                      << "NAME";
+    }
+    void appendingPutsTheKeyboardOnTheNewRecord()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        const QString sql = QStringLiteral("SELECT * FROM ") + table;
+        run(sql);
+        QTRY_VERIFY(grid()->isVisible());
+        QsciScintilla *editor = m_ws->currentEditor();
+        QApplication::setActiveWindow(fmSQLMain);
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        current().addButton->click();
+        const int last = model()->rowCount() - 1;
+        QTRY_VERIFY(grid()->hasFocus());
+        QCOMPARE(grid()->currentIndex().row(), last);
+        QCOMPARE(grid()->currentIndex().column(), column(field));
+        // What the user types goes to the record, not to the SQL.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        QCOMPARE(editor->text(), sql);
+    }
+
+    // ---- the tool strip ----
+
+    void toolStripShowsWhatTheResultAllows_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("textView");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList all = {"view",   "plan",  "requery", "output", "add",
+                                 "delete", "apply", "label",   "edit"};
+        const QStringList readOnly = {"view", "plan", "requery", "output", "label", "edit"};
+        const QStringList text = {"view", "plan", "requery", "output"};
+        QTest::newRow("editable") << "SELECT * FROM EMPLOYEES" << false << all;
+        QTest::newRow("read-only") << "SELECT COUNT(*) FROM EMPLOYEES" << false << readOnly;
+        QTest::newRow("editable, text view") << "SELECT * FROM EMPLOYEES" << true << text;
+        QTest::newRow("read-only, text view") << "SELECT COUNT(*) FROM EMPLOYEES" << true << text;
+        QTest::newRow("no rows") << "UPDATE EMPLOYEES SET SALARY = SALARY WHERE 1 = 0" << false
+                                 << QStringList{"view", "plan", "edit"};
+    }
+    void toolStripShowsWhatTheResultAllows()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, textView);
+        QFETCH(QStringList, shown);
+        run(sql);
+        QTRY_VERIFY(current().toolPanel->isVisible());
+        if (textView)
+            m_ws->SwitchResultView();
+        const ResultTab &t = current();
+        const QList<std::pair<QString, QWidget *>> parts = {
+            {"view", t.viewButton},     {"plan", t.planButton}, {"requery", t.requeryButton},
+            {"output", t.outputButton}, {"add", t.addButton},   {"delete", t.deleteButton},
+            {"apply", t.applyButton},   {"label", t.sqlLabel},  {"edit", t.sqlEdit}};
+        QStringList visible;
+        QList<QRect> places;
+        for (const auto &[name, w] : parts) {
+            if (!w->isVisible())
+                continue;
+            visible << name;
+            places << w->geometry();
+            QVERIFY2(t.toolPanel->rect().contains(w->geometry()), qPrintable(name));
+        }
+        QCOMPARE(visible, shown);
+        // Nothing lies over anything else.
+        for (qsizetype i = 0; i < places.size(); ++i)
+            for (qsizetype j = i + 1; j < places.size(); ++j)
+                QVERIFY2(!places[i].intersects(places[j]), qPrintable(visible[i] + " / " + visible[j]));
+        if (textView) {
+            // And back: the grid's controls come back in their places.
+            m_ws->SwitchResultView();
+            QVERIFY(t.sqlEdit->isVisible());
+            QVERIFY(t.sqlLabel->geometry().right() < t.sqlEdit->geometry().left());
+            QCOMPARE(t.addButton->isVisible(), !t.table->keyFields().isEmpty());
+        }
+    }
+
+    void statementBoxShowsTheStatementAsWritten()
+    {
+        const QString sql = QStringLiteral("SELECT EMPLOYEE_ID, LAST_NAME\nFROM EMPLOYEES");
+        run(sql);
+        QTRY_VERIFY(grid()->isVisible());
+        // Editable: what ran carries the ROWID.
+        QVERIFY(current().sql.contains(QLatin1String("ROWID")));
+        QCOMPARE(current().sqlEdit->text(), QStringLiteral("SELECT EMPLOYEE_ID, LAST_NAME FROM EMPLOYEES"));
     }
 
     void columnSearchAndList()
