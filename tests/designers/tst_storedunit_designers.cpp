@@ -368,8 +368,8 @@ private slots:
             d->edtSource->setText(QStringLiteral("IS PROCEDURE q; END;"));
             d->btnCreate->click();
         });
-        // The focused node is another package's body.
-        runOn({"APP", "パッケージ本体", "PK1"}, "dxNewPkg");
+        // The focused node is another package, whose body exists.
+        runOn({"APP", "パッケージ", "PK1"}, "dxNewPkg");
         QCOMPARE(m_sent.size(), 2);
         QCOMPARE(m_sent[0], QStringLiteral("CREATE PACKAGE APP.PK3 IS PROCEDURE q; END;\r\n\r\n"));
         QCOMPARE(m_sent[1],
@@ -518,7 +518,7 @@ private slots:
             d->edtName->setText(name);
             d->edtSource->setText(source);
             d->btnCreate->click();
-            if (QWidget *w = QApplication::focusWidget())
+            if (QWidget *w = d->focusWidget())
                 focus = w->objectName();
         });
         runOn({"APP", "プロシージャ", "P1"}, command.toLatin1().constData());
