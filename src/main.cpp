@@ -2,6 +2,7 @@
 // folders that must not include each other (the start-up, the worksheet and the tools).
 #include "app/Startup.h"
 #include "definition/DefinitionBooks.h"
+#include "designers/code/StoredUnit.h"
 #include "designers/schema/SchemaDesigners.h"
 #include "designers/schema/Sequence.h"
 #include "designers/table/Table.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
         objcmd::registerCompileAndMaintenanceCommands();
         objcmd::registerAccountAndNameListCommands();
         registerSchemaDesignerCommands();
+        StoredUnitDesigners::registerCommands();
         TfmDependency::registerWindow();
         registerObjectSourceWindow();
     });

@@ -63,7 +63,28 @@ QSize clampedToScreen(const QWidget *window, QSize size)
     return screen ? size.boundedTo(screen->availableGeometry().size()) : size;
 }
 
+TfmDesigner::FailureHook &failureHook()
+{
+    static TfmDesigner::FailureHook hook;
+    return hook;
+}
+
+// Throws the failure the hook asks for at this point.
+void failWhenHooked(TfmDesigner::FailurePoint point, int index, const QString &sql)
+{
+    if (!failureHook())
+        return;
+    const QString message = failureHook()(point, index, sql);
+    if (!message.isEmpty())
+        throw OraDbException(OraDbError{20000, message, -1});
+}
+
 } // namespace
+
+void TfmDesigner::setFailureHook(FailureHook hook)
+{
+    failureHook() = std::move(hook);
+}
 
 QPointer<TfmDesigner> &designerGlobal(objcmd::DesignerKind kind)
 {
@@ -228,6 +249,15 @@ bool TfmDesigner::checkSave(const QString &)
 
 void TfmDesigner::stepDone(const DesignerStep &) {}
 
+void TfmDesigner::saveStepFailed(const DesignerStep &, int) {}
+
+void TfmDesigner::setSizeKey(const QString &sizeKey, int defaultHeight, int defaultWidth)
+{
+    m_frame.sizeKey = sizeKey;
+    m_frame.defaultHeight = defaultHeight;
+    m_frame.defaultWidth = defaultWidth;
+}
+
 QString TfmDesigner::targetSchema() const
 {
     return m_worksheet ? m_worksheet->SelectedSchema : QString();
@@ -364,6 +394,7 @@ void TfmDesigner::setHalfLoaded()
 bool TfmDesigner::readDefinition(const std::function<void()> &read)
 {
     try {
+        failWhenHooked(FailurePoint::Read, m_reads++, QString());
         read();
         return true;
     } catch (const std::exception &error) {
@@ -491,11 +522,13 @@ bool TfmDesigner::runSteps(const DesignerSteps &steps, const QString &schema, co
     int ran = 0;
     for (const DesignerStep &step : steps) {
         try {
+            failWhenHooked(FailurePoint::Step, ran, step.sql);
             query->close();
             query->setSql(step.sql);
             query->execute();
         } catch (const OraDbException &error) {
             cursor.release();
+            saveStepFailed(step, ran);
             if (ran > 0) {
                 // What ran stays done: the tree shows it and the preview keeps what is left.
                 const bool create = EditorMode == objcmd::CreateMode || EditorMode == objcmd::CreateLikeMode;

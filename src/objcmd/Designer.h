@@ -132,6 +132,18 @@ public:
     // builder over its controls and loaded copy.
     virtual DesignerSteps saveSteps() = 0;
 
+    // Tests only: asked before each statement of a save (index: its place in that
+    // save's list, sql: its text) and before each read of the definition (index: the
+    // designer's reads counted from 0, sql empty); a non-empty answer makes that
+    // statement or read fail with it as the server's message. An empty hook removes it.
+    enum class FailurePoint
+    {
+        Step,
+        Read
+    };
+    using FailureHook = std::function<QString(FailurePoint point, int index, const QString &sql)>;
+    static void setFailureHook(FailureHook hook);
+
 protected:
     // ---- steps a designer overrides ----
     // The question btnCreate asks before saving (default: the kind's create question).
@@ -153,6 +165,10 @@ protected:
     virtual void updateTree(const QString &schema, const QString &name, bool created);
     // The schema the object is saved into (default: the worksheet's SelectedSchema).
     virtual QString targetSchema() const;
+    // A statement of a save failed after ran statements had run (before the frame
+    // updates the tree and shows the error): the designer may undo what they did,
+    // and then forgetCreatedObject() when the object it created is gone again.
+    virtual void saveStepFailed(const DesignerStep &failed, int ran);
 
     // ---- helpers ----
     // The name edit the change handler upper-cases and the save takes the name from.
@@ -178,6 +194,12 @@ protected:
     bool checkBytes(QLineEdit *edit, int limit, const QString &tooLong);
     // Puts the preview text into edtSQL and adjusts its scroll bars.
     void setPreview(const QString &text);
+    // The window size follows what the designer designs: called before FormCreate
+    // restores the size (setupControls, loadDefinition), it chooses the key the size
+    // is read from and written to at close.
+    void setSizeKey(const QString &sizeKey, int defaultHeight, int defaultWidth);
+    // The object the designer created is gone again (saveStepFailed dropped it).
+    void forgetCreatedObject() { m_objectCreated = false; }
 
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -204,6 +226,8 @@ private:
     bool m_nodeShown = false;
     // The close question's Yes is saving: the close under way finishes the form.
     bool m_inCloseQuery = false;
+    // The reads of the definition so far (the failure hook's index).
+    int m_reads = 0;
 };
 
 // The designers' globals: each holds its kind's open designer and is cleared when

@@ -12,6 +12,8 @@ inline const QString kPrivilegeMissing = QStringLiteral("権限が不足して�
 inline const QString kDictionaryPrivilegeMissing = QStringLiteral("ディクショナリ参照権限が不足しています。");
 inline const QString kNameEmpty = QStringLiteral("名前が入力されていません。");
 inline const QString kNameTooLong = QStringLiteral("名前は30バイト以内で指定してください。");
+// The stored unit designers' source editor holds nothing but blanks.
+inline const QString kSourceEmpty = QStringLiteral("ソースが入力されていません。");
 // The designer could not read its object: it shows what it has and saves nothing.
 inline const QString kHalfLoaded = QStringLiteral("定義の読み込みに失敗したため、保存できません。");
 

@@ -1,6 +1,7 @@
 #include "tools/ObjectSourceBlocks.h"
 
 #include "core/IdentifierQuoting.h"
+#include "core/StoredSource.h"
 #include "sqltext/SqlQuote.h"
 
 namespace objsrc {
@@ -22,84 +23,10 @@ QString trimmedBlock(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-// Upper case one character at a time, so that positions in it are positions in text.
-QString upperKeepingLength(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out)
-        c = c.toUpper();
-    return out;
-}
-
 // "owner." when there is an owner: a remote object may be named without one.
 QString ownerPrefix(const QString &owner)
 {
     return owner.isEmpty() ? QString() : sourceName(owner) + QStringLiteral(".");
-}
-
-// ---- the head of stored code ----
-
-bool isBlank(QChar c)
-{
-    return c.unicode() <= ' ';
-}
-
-qsizetype skipBlanks(const QString &text, qsizetype at)
-{
-    while (at < text.size() && isBlank(text.at(at)))
-        ++at;
-    return at;
-}
-
-struct Identifier
-{
-    QString value; // upper-cased when it was not quoted
-    qsizetype end = -1;
-};
-
-// The identifier at `at`: "quoted" or a plain name; end -1 when none stands there.
-Identifier identifierAt(const QString &text, qsizetype at)
-{
-    Identifier out;
-    if (at >= text.size())
-        return out;
-    if (text.at(at) == u'"') {
-        const qsizetype close = text.indexOf(u'"', at + 1);
-        if (close > at + 1) {
-            out.value = text.mid(at + 1, close - at - 1);
-            out.end = close + 1;
-        }
-        return out;
-    }
-    if (!text.at(at).isLetter())
-        return out;
-    qsizetype end = at + 1;
-    while (end < text.size()) {
-        const QChar c = text.at(end);
-        if (!c.isLetterOrNumber() && c != u'_' && c != u'$' && c != u'#')
-            break;
-        ++end;
-    }
-    out.value = upperKeepingLength(text.mid(at, end - at));
-    out.end = end;
-    return out;
-}
-
-// Where the unit's name ends in the text after the kind word: "[owner .] name" with
-// the name the unit's own; -1 when the text does not have that shape.
-qsizetype unitNameEnd(const QString &text, const QString &name)
-{
-    const Identifier first = identifierAt(text, skipBlanks(text, 0));
-    if (first.end < 0)
-        return -1;
-    const qsizetype afterFirst = skipBlanks(text, first.end);
-    if (afterFirst < text.size() && text.at(afterFirst) == u'.') {
-        const Identifier second = identifierAt(text, skipBlanks(text, afterFirst + 1));
-        if (second.end >= 0 && second.value == name)
-            return second.end;
-        return -1;
-    }
-    return first.value == name ? first.end : -1;
 }
 
 } // namespace
@@ -251,21 +178,7 @@ QString viewSourceWithConstraints(const QString &text, const QStringList &constr
 
 void appendStoredSourceLines(QStringList &lines, const QString &text)
 {
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype feed = text.indexOf(u'\n', start);
-        if (feed < 0)
-            break;
-        // A source saved with CR LF keeps its CR before the feed: the script's own line
-        // ends replace both.
-        qsizetype end = feed;
-        if (end > start && text.at(end - 1) == u'\r')
-            --end;
-        lines << text.mid(start, end - start);
-        start = feed + 1;
-    }
-    if (start < text.size())
-        lines << text.mid(start);
+    storedsource::appendStoredLines(lines, text);
 }
 
 QStringList storedCodeSourceLines(const QString &kind, const QString &schema, const QString &name,
@@ -274,28 +187,7 @@ QStringList storedCodeSourceLines(const QString &kind, const QString &schema, co
     QString text;
     for (const QString &line : storedLines)
         text += line + kCrLf;
-    const QString upperName = upperKeepingLength(name);
-    const qsizetype kindAt = upperKeepingLength(text).indexOf(kind);
-    bool cut = false;
-    if (kindAt >= 0) {
-        text = trimmedBlock(text.mid(kindAt + kind.size()));
-        // "[owner.]name" right after the kind word: cut after the whole name, so that a
-        // name that also stands inside the owner ("scott.sc") is not cut there.
-        const qsizetype nameEnd = unitNameEnd(text, name);
-        if (nameEnd >= 0) {
-            text = trimmedBlock(text.mid(nameEnd));
-            cut = true;
-        }
-    }
-    if (!cut) {
-        const qsizetype nameAt = upperKeepingLength(text).indexOf(upperName);
-        if (nameAt >= 0) {
-            qsizetype after = nameAt + upperName.size();
-            if (after < text.size() && text.at(after) == u'"')
-                ++after;
-            text = trimmedBlock(text.mid(after));
-        }
-    }
+    text = storedsource::textAfterUnitName(kind, name, text);
     const QString head = QStringLiteral("CREATE OR REPLACE ") + kind + QStringLiteral(" ") +
                          sourceName(schema) + QStringLiteral(".") + sourceName(name) + QStringLiteral(" ");
     QStringList lines = QString(head + text).split(kCrLf);

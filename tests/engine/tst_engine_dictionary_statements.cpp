@@ -17,6 +17,7 @@
 #include "dictionary/QueryBuilderStatements.h"
 #include "dictionary/SearchStatements.h"
 #include "dictionary/SecurityStatements.h"
+#include "dictionary/StoredUnitStatements.h"
 #include "dictionary/TransferStatements.h"
 #include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
@@ -309,6 +310,15 @@ QList<DictionaryStatement> builtStatements()
          dict::sourceViewConstraints(owner, QStringLiteral("DS_EMP_V")));
     pair(QStringLiteral("object-source/stored-code"),
          dict::sourceStoredCode(owner, QStringLiteral("DS_PROC"), QStringLiteral("PROCEDURE")));
+
+    // The stored unit designers' reads.
+    const QString proc = QStringLiteral("DS_PROC");
+    const QString kind = QStringLiteral("PROCEDURE");
+    pair(QStringLiteral("stored-unit/status"), dict::storedUnitStatus(owner, proc, kind));
+    pair(QStringLiteral("stored-unit/source"), dict::storedUnitSource(owner, proc, kind));
+    pair(QStringLiteral("stored-unit/errors"), dict::storedUnitErrors(owner, proc, kind));
+    pair(QStringLiteral("stored-unit/exists"), dict::storedUnitExists(owner, proc, kind));
+    pair(QStringLiteral("stored-unit/node"), dict::storedUnitNode(owner, proc, kind));
 
     // The dependency viewer's reads: what a subject refers to, what refers to it, and
     // the look-ups made per row.

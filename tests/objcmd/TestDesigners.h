@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,6 +46,11 @@ public:
     // designer created the object itself.
     QString existsSql;
     QLineEdit *edtName = nullptr;
+    // The size key chosen while loading (empty: the frame's), with its default size.
+    QString loadedSizeKey;
+    QSize loadedDefaultSize;
+    // Runs when a statement of a save fails, before the frame's upkeep.
+    std::function<void(TestDesigner *, const DesignerStep &, int)> onStepFailed;
 
     TestDesigner(TfmSQLChild *worksheet, const DesignerFrame &frame, QWidget *owner, Seen *seen)
         : TfmDesigner(worksheet, frame, owner)
@@ -82,7 +88,20 @@ protected:
     {
         if (mode != 0 && !definitionRead.dba.isEmpty())
             readDefinitionRows(definitionRead);
+        if (!loadedSizeKey.isEmpty())
+            setSizeKey(loadedSizeKey, loadedDefaultSize.height(), loadedDefaultSize.width());
     }
+    void saveStepFailed(const DesignerStep &failed, int ran) override
+    {
+        if (onStepFailed)
+            onStepFailed(this, failed, ran);
+    }
+
+public:
+    // The created object is gone again (what a designer's saveStepFailed tells the frame).
+    void forgetCreated() { forgetCreatedObject(); }
+
+protected:
     bool checkSave(const QString &name) override
     {
         if (name.isEmpty())

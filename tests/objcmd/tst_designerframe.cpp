@@ -102,6 +102,7 @@ private slots:
 
     void cleanup()
     {
+        TfmDesigner::setFailureHook({});
         designertest::stopWatching();
         for (int k = 0; k < objcmd::kDesignerKindCount; ++k)
             objcmd::registerDesigner(DesignerKind(k), {});
@@ -370,6 +371,150 @@ private slots:
         QVERIFY(seen.readOnly);
         QVERIFY(seen.hiddenAgain);
         QCOMPARE(seen.captionAgain, QStringLiteral("SQL表示"));
+    }
+
+    // The failure hook: a chosen statement of a save fails with the hook's message;
+    // the statements before it ran, the rest did not.
+    void failureHook()
+    {
+        designertest::registerTestDesigner(
+            DesignerKind::Table, &m_seen, DesignerFrame{}, [](TestDesigner *d) {
+                d->steps = {{QStringLiteral("CREATE TABLE SCOTT.FH (A NUMBER) "), true},
+                            {QStringLiteral("CREATE SEQUENCE SCOTT.FH_SEQ "), false}};
+            });
+        QStringList asked;
+        TfmDesigner::setFailureHook([&asked](TfmDesigner::FailurePoint point, int index, const QString &sql) {
+            asked << QString::number(int(point)) + u'/' + QString::number(index) + u'/' + sql.trimmed();
+            return point == TfmDesigner::FailurePoint::Step && index == 1
+                       ? QStringLiteral("ORA-20000: hooked")
+                       : QString();
+        });
+        m_ws->EditorMode = 0;
+        QPointer<TfmDesigner> d = objcmd::createDesigner(DesignerKind::Table, m_ws, m_ws);
+        QVERIFY(d);
+        auto *td = static_cast<TestDesigner *>(d.data());
+        td->edtName->setText(QStringLiteral("FH"));
+        QVERIFY(!td->SaveDefinition());
+        QCOMPARE(asked, (QStringList{QStringLiteral("0/0/CREATE TABLE SCOTT.FH (A NUMBER)"),
+                                     QStringLiteral("0/1/CREATE SEQUENCE SCOTT.FH_SEQ")}));
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes[0].contains(QStringLiteral("ORA-20000: hooked")), qPrintable(m_boxes[0]));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_TABLES WHERE OWNER = 'SCOTT' "
+                                                  "AND TABLE_NAME = 'FH'")),
+                 QStringLiteral("1"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_SEQUENCES WHERE SEQUENCE_NAME = "
+                                                  "'FH_SEQ'")),
+                 QStringLiteral("0"));
+        QVERIFY(td->objectCreated());
+        td->Modified = false;
+        td->close();
+        QTRY_VERIFY(!d);
+    }
+
+    // A read made to fail by the hook marks the designer half-loaded with the hook's
+    // message shown.
+    void failureHookOnRead()
+    {
+        TfmDesigner::setFailureHook([](TfmDesigner::FailurePoint point, int index, const QString &) {
+            return point == TfmDesigner::FailurePoint::Read && index == 0
+                       ? QStringLiteral("ORA-20000: read hooked")
+                       : QString();
+        });
+        designertest::registerTestDesigner(
+            DesignerKind::Sequence, &m_seen, DesignerFrame{}, [](TestDesigner *t) {
+                t->definitionRead = {QStringLiteral("SELECT SEQUENCE_NAME FROM DBA_SEQUENCES "),
+                                     QStringLiteral("SELECT SEQUENCE_NAME FROM ALL_SEQUENCES ")};
+            });
+        focusSequence();
+        m_ws->EditorMode = 2;
+        QPointer<TfmDesigner> s = objcmd::createDesigner(DesignerKind::Sequence, m_ws, m_ws);
+        TfmDesigner::setFailureHook({});
+        QVERIFY(s);
+        QVERIFY(s->HalfLoaded);
+        QVERIFY(!s->lblHalfLoaded->isHidden());
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes[0].contains(QStringLiteral("ORA-20000: read hooked")), qPrintable(m_boxes[0]));
+        s->close();
+        QTRY_VERIFY(!s);
+    }
+
+    // The size key chosen while loading is the one the size is read from and written
+    // to; the frame's own key is left alone.
+    void sizeKeyFollowsDesign()
+    {
+        designertest::registerTestDesigner(
+            DesignerKind::Type, &m_seen,
+            DesignerFrame{DesignerKind::Type, QStringLiteral("FrameKeyA"), 300, 400, true, false, false},
+            [](TestDesigner *d) {
+                d->loadedSizeKey = QStringLiteral("FrameKeyB");
+                d->loadedDefaultSize = QSize(450, 350);
+            });
+        m_ws->EditorMode = 0;
+        QPointer<TfmDesigner> d = objcmd::createDesigner(DesignerKind::Type, m_ws, m_ws);
+        QVERIFY(d);
+        QCOMPARE(d->size(), QSize(450, 350));
+        d->resize(520, 380);
+        d->close();
+        QTRY_VERIFY(!d);
+
+        // Key B holds the size it closed at; key A still gives its default.
+        designertest::registerTestDesigner(
+            DesignerKind::Type, &m_seen,
+            DesignerFrame{DesignerKind::Type, QStringLiteral("FrameKeyB"), 300, 400, true, false, false});
+        d = objcmd::createDesigner(DesignerKind::Type, m_ws, m_ws);
+        QVERIFY(d);
+        QCOMPARE(d->size(), QSize(520, 380));
+        d->close();
+        QTRY_VERIFY(!d);
+        designertest::registerTestDesigner(
+            DesignerKind::Type, &m_seen,
+            DesignerFrame{DesignerKind::Type, QStringLiteral("FrameKeyA"), 300, 400, true, false, false});
+        d = objcmd::createDesigner(DesignerKind::Type, m_ws, m_ws);
+        QVERIFY(d);
+        QCOMPARE(d->size(), QSize(400, 300));
+        d->close();
+        QTRY_VERIFY(!d);
+    }
+
+    // A failed save gives the designer its step: here it drops the object its first
+    // statement created, so the next apply creates it again instead of skipping it.
+    void stepAfterFailedSave()
+    {
+        designertest::registerTestDesigner(
+            DesignerKind::Table, &m_seen, DesignerFrame{}, [this](TestDesigner *d) {
+                d->steps = {{QStringLiteral("CREATE TABLE SCOTT.SF (A NUMBER) "), true},
+                            {QStringLiteral("CREATE INDEX SCOTT.SF_IX ON SCOTT.SF (A) "), false}};
+                d->onStepFailed = [this](TestDesigner *t, const DesignerStep &failed, int ran) {
+                    m_boxes << QStringLiteral("failed %1 after %2").arg(failed.sql.trimmed()).arg(ran);
+                    run(*m_scott, QStringLiteral("DROP TABLE SF"));
+                    t->done.clear();
+                    t->forgetCreated();
+                };
+            });
+        TfmDesigner::setFailureHook([](TfmDesigner::FailurePoint point, int index, const QString &) {
+            return point == TfmDesigner::FailurePoint::Step && index == 1
+                       ? QStringLiteral("ORA-20000: hooked")
+                       : QString();
+        });
+        m_ws->EditorMode = 0;
+        QPointer<TfmDesigner> d = objcmd::createDesigner(DesignerKind::Table, m_ws, m_ws);
+        QVERIFY(d);
+        auto *td = static_cast<TestDesigner *>(d.data());
+        td->edtName->setText(QStringLiteral("SF"));
+        QVERIFY(!td->SaveDefinition());
+        QCOMPARE(m_boxes.value(0), QStringLiteral("failed CREATE INDEX SCOTT.SF_IX ON SCOTT.SF (A) after 1"));
+        QVERIFY(!td->objectCreated());
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_TABLES WHERE TABLE_NAME = 'SF'")),
+                 QStringLiteral("0"));
+        QCOMPARE(td->edtSQL->text(), previewOfSteps(td->steps));
+
+        TfmDesigner::setFailureHook({});
+        m_boxes.clear();
+        QVERIFY(td->SaveDefinition());
+        QCOMPARE(scalar(*m_system,
+                        QStringLiteral("SELECT TABLE_NAME FROM DBA_INDEXES WHERE INDEX_NAME = 'SF_IX'")),
+                 QStringLiteral("SF"));
+        QTRY_VERIFY(!d);
     }
 
     // The hidden reference use: created in mode 3 and never shown, the designer holds

@@ -1,0 +1,687 @@
+#include "designers/code/StoredUnit.h"
+
+#include "app/CommandGlyphs.h"
+#include "core/IdentifierQuoting.h"
+#include "core/StoredSource.h"
+#include "designers/code/CodeEditorParts.h"
+#include "designers/schema/ValueEdit.h"
+#include "dictionary/StoredUnitStatements.h"
+#include "editor/CompletionPopup.h"
+#include "editor/EditorCommands.h"
+#include "editor/EditorScrollBars.h"
+#include "editor/Search.h"
+#include "objcmd/DesignerFactory.h"
+#include "objcmd/DictReader.h"
+#include "objcmd/Messages.h"
+#include "objcmd/ObjectNames.h"
+#include "worksheet/SQLChild.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <functional>
+#include <optional>
+
+using StoredUnitRules::UnitKind;
+
+namespace {
+
+const QString kValid = QStringLiteral("VALID");
+
+struct HiddenTarget
+{
+    QString owner;
+    QString name;
+};
+
+std::optional<HiddenTarget> &hiddenTarget()
+{
+    static std::optional<HiddenTarget> target;
+    return target;
+}
+
+objcmd::DesignerKind designerKind(UnitKind kind)
+{
+    switch (kind) {
+    case UnitKind::Procedure:
+        return objcmd::DesignerKind::Procedure;
+    case UnitKind::Function:
+        return objcmd::DesignerKind::Function;
+    case UnitKind::Package:
+        return objcmd::DesignerKind::Package;
+    case UnitKind::PackageBody:
+        break;
+    }
+    return objcmd::DesignerKind::PackageBody;
+}
+
+DesignerFrame unitFrame(UnitKind kind)
+{
+    DesignerFrame frame;
+    frame.kind = designerKind(kind);
+    frame.sizeKey = StoredUnitRules::member(kind).unit;
+    frame.defaultHeight = StoredUnitRules::kDefaultHeight;
+    frame.defaultWidth = StoredUnitRules::kDefaultWidth;
+    frame.appliesInEditMode = false;
+    frame.staysOpenAfterEdit = true;
+    frame.createAppliesInEditMode = true;
+    return frame;
+}
+
+QTreeWidgetItem *childOfKind(QTreeWidgetItem *node, const QString &kind)
+{
+    for (int i = 0; node && i < node->childCount(); ++i)
+        if (node->child(i)->text(TfmSQLChild::dxObjType) == kind)
+            return node->child(i);
+    return nullptr;
+}
+
+QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name)
+{
+    for (int i = 0; node && i < node->childCount(); ++i)
+        if (node->child(i)->text(TfmSQLChild::dxObjName) == name)
+            return node->child(i);
+    return nullptr;
+}
+
+QString errorsText(const objcmd::DictRows &rows)
+{
+    QList<StoredUnitRules::CompileError> errors;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        errors << StoredUnitRules::CompileError{rows.value(i, QStringLiteral("LINE")),
+                                                rows.value(i, QStringLiteral("POSITION")),
+                                                rows.value(i, QStringLiteral("TEXT"))};
+    return StoredUnitRules::errorListText(errors);
+}
+
+QStringList sourceTexts(const objcmd::DictRows &rows)
+{
+    QStringList texts;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        texts << rows.value(i, QStringLiteral("TEXT"));
+    return texts;
+}
+
+} // namespace
+
+TfmStoredUnit::TfmStoredUnit(UnitKind kind, TfmSQLChild *worksheet, QWidget *owner)
+    : TfmDesigner(worksheet, unitFrame(kind), owner), m_member(StoredUnitRules::member(kind))
+{
+    setObjectName(QStringLiteral("fm") + m_member.unit);
+    buildControls();
+    registerEditorHost(this);
+    m_registered = true;
+}
+
+TfmStoredUnit::~TfmStoredUnit()
+{
+    if (m_registered)
+        unregisterEditorHost(this);
+}
+
+void TfmStoredUnit::setHiddenTarget(const QString &owner, const QString &name)
+{
+    if (owner.isEmpty() && name.isEmpty())
+        hiddenTarget().reset();
+    else
+        hiddenTarget() = HiddenTarget{owner, name};
+}
+
+void TfmStoredUnit::buildControls()
+{
+    auto *input = new QVBoxLayout(pnlInput);
+    input->setContentsMargins(0, 0, 0, 0);
+    pnlProcedure = new QWidget(pnlInput);
+    pnlProcedure->setObjectName(QStringLiteral("pnlProcedure"));
+    input->addWidget(pnlProcedure);
+    auto *procedure = new QVBoxLayout(pnlProcedure);
+    procedure->setContentsMargins(0, 0, 0, 0);
+    pnlProc = new QWidget(pnlProcedure);
+    pnlProc->setObjectName(m_member.panel);
+    procedure->addWidget(pnlProc);
+
+    auto *grid = new QGridLayout(pnlProc);
+    grid->setContentsMargins(0, 0, 0, 0);
+    Label1 = new QLabel(QStringLiteral("名前 ： "), pnlProc);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(QStringLiteral("スキーマ ： "), pnlProc);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    edtName = new QLineEdit(pnlProc);
+    edtName->setObjectName(m_member.nameEdit);
+    setEditLocked(edtName, true);
+    cmbSchema = new QComboBox(pnlProc);
+    cmbSchema->setObjectName(m_member.schemaCombo);
+    cmbSchema->setMaxVisibleItems(20);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(edtName, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(cmbSchema, 1, 1);
+    grid->setColumnStretch(1, 1);
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" ソース "), pnlProc);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    grid->addWidget(GroupBox1, 2, 0, 1, 2);
+    grid->setRowStretch(2, 1);
+    auto *group = new QVBoxLayout(GroupBox1);
+    auto *panel1 = new QWidget(GroupBox1);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    group->addWidget(panel1, 1);
+    auto *panel1Layout = new QVBoxLayout(panel1);
+    panel1Layout->setContentsMargins(0, 0, 0, 0);
+    Splitter2 = new QSplitter(Qt::Vertical, panel1);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Splitter2->setChildrenCollapsible(false);
+    panel1Layout->addWidget(Splitter2);
+
+    // The editor area takes the name the error panel leaves free.
+    Panel3 = new QWidget(Splitter2);
+    Panel3->setObjectName(m_member.errorPanel == QLatin1String("Panel3") ? QStringLiteral("Panel4")
+                                                                         : QStringLiteral("Panel3"));
+    auto *editorArea = new QVBoxLayout(Panel3);
+    editorArea->setContentsMargins(0, 0, 0, 0);
+    auto *tools = new QHBoxLayout;
+    tools->setSpacing(0);
+    const auto toolButton = [this, tools](QToolButton *&button, const char *name, const char *command,
+                                          const QString &hint) {
+        button = new QToolButton(Panel3);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setIcon(CommandGlyphs::icon(QString::fromLatin1(command)));
+        button->setToolTip(hint);
+        tools->addWidget(button);
+    };
+    toolButton(btnPrint, "btnPrint", "dxPrint", QStringLiteral("印刷"));
+    toolButton(btnPreview, "btnPreview", "dxPreview", m_member.previewHint);
+    toolButton(btnCut, "btnCut", "dxCut", QStringLiteral("切り取り"));
+    toolButton(btnCopy, "btnCopy", "dxCopy", QStringLiteral("コピー"));
+    toolButton(btnPaste, "btnPaste", "dxPaste", QStringLiteral("貼り付け"));
+    toolButton(btnDelete, "btnDelete", "dxDelete", QStringLiteral("削除"));
+    toolButton(btnUndo, "btnUndo", "dxUndo", QStringLiteral("元に戻す"));
+    toolButton(btnRedo, "btnRedo", "dxRedo", QStringLiteral("やり直し"));
+    toolButton(btnSearch, "btnSearch", "dxSearch", QStringLiteral("検索"));
+    toolButton(btnReplace, "btnReplace", "dxReplace", QStringLiteral("置換"));
+    // The shared find handler tells replacing from finding by this tag.
+    btnReplace->setProperty("Tag", 1);
+    tools->addStretch(1);
+    editorArea->addLayout(tools);
+    edtSource = new QsciScintilla(Panel3);
+    edtSource->setObjectName(m_member.sourceEditor);
+    codeparts::setUpSourceEditor(edtSource);
+    editorArea->addWidget(edtSource, 1);
+
+    pnlError = new QWidget(Splitter2);
+    pnlError->setObjectName(m_member.errorPanel);
+    auto *errorLayout = new QVBoxLayout(pnlError);
+    errorLayout->setContentsMargins(0, 0, 0, 0);
+    edtError = new QsciScintilla(pnlError);
+    edtError->setObjectName(QStringLiteral("edtError"));
+    codeparts::setUpReadOnlyEditor(edtError);
+    errorLayout->addWidget(edtError);
+    Splitter2->addWidget(Panel3);
+    Splitter2->addWidget(pnlError);
+    Splitter2->setStretchFactor(0, 3);
+    Splitter2->setStretchFactor(1, 1);
+    pnlError->hide();
+
+    pnlStatus = new QWidget(GroupBox1);
+    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+    auto *status = new QHBoxLayout(pnlStatus);
+    status->setContentsMargins(0, 0, 0, 0);
+    Label4 = new QLabel(QStringLiteral("状態 ： "), pnlStatus);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    lblStatus = new QLabel(QStringLiteral("有効"), pnlStatus);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatic = new QLabel(QStringLiteral("1 行, 1 桁"), pnlStatus);
+    lblStatic->setObjectName(QStringLiteral("lblStatic"));
+    Label4->hide();
+    lblStatus->hide();
+    status->addWidget(Label4);
+    status->addWidget(lblStatus);
+    status->addStretch(1);
+    status->addWidget(lblStatic);
+    group->addWidget(pnlStatus);
+
+    // The source popup: undo and redo, the shared clipboard and editing items, find,
+    // replace, print and preview.
+    dxPopup = new QMenu(this);
+    dxPopup->setObjectName(m_member.popup);
+    const auto item = [this](const char *name, const QString &caption, const std::function<void()> &run) {
+        QAction *a = dxPopup->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, run);
+        return a;
+    };
+    item("dxUndo", QStringLiteral("元に戻す"), [this] { EditorCommands::undo(this); });
+    item("dxRedo", QStringLiteral("やり直し"), [this] { EditorCommands::redo(this); });
+    dxPopup->addSeparator();
+    EditorCommands::fillEditorPopup(this, dxPopup);
+    dxPopup->addSeparator();
+    item("dxSearch", QStringLiteral("検索"), [this] { EditorCommands::search(this, false); });
+    item("dxReplace", QStringLiteral("置換"), [this] { EditorCommands::search(this, true); })->setData(1);
+    dxPopup->addSeparator();
+    item("dxPrint", QStringLiteral("印刷"), [this] { EditorCommands::print(this); });
+    item("dxPreview", QStringLiteral("印刷プレビュー"), [this] { EditorCommands::preview(this); });
+
+    connect(btnPrint, &QToolButton::clicked, this, [this] { EditorCommands::print(this); });
+    connect(btnPreview, &QToolButton::clicked, this, [this] { EditorCommands::preview(this); });
+    connect(btnCut, &QToolButton::clicked, this, [this] { EditorCommands::cut(this); });
+    connect(btnCopy, &QToolButton::clicked, this, [this] { EditorCommands::copy(this); });
+    connect(btnPaste, &QToolButton::clicked, this, [this] { EditorCommands::paste(this); });
+    connect(btnDelete, &QToolButton::clicked, this, [this] { EditorCommands::deleteSelection(this); });
+    connect(btnUndo, &QToolButton::clicked, this, [this] { EditorCommands::undo(this); });
+    connect(btnRedo, &QToolButton::clicked, this, [this] { EditorCommands::redo(this); });
+    connect(btnSearch, &QToolButton::clicked, this, [this] { EditorCommands::search(this, false); });
+    connect(btnReplace, &QToolButton::clicked, this, [this] { EditorCommands::search(this, true); });
+
+    EditorCommands::bindEditor(this, edtSource, dxPopup);
+    attachCompletion(this, edtSource);
+
+    // F3 searches the source editor again, whichever control has the focus.
+    auto *searchAgain = new QAction(this);
+    searchAgain->setObjectName(QStringLiteral("dxSearchAgain"));
+    searchAgain->setShortcut(QKeySequence(Qt::Key_F3));
+    searchAgain->setShortcutContext(Qt::WindowShortcut);
+    addAction(searchAgain);
+    connect(searchAgain, &QAction::triggered, this, [this] { searchAgainIn(this); });
+
+    setNameEdit(edtName);
+    connect(edtName, &QLineEdit::textChanged, this, [this] { edtNameChange(edtName); });
+    connect(edtName, &QLineEdit::editingFinished, this, [this] { nameEditExit(); });
+    connect(cmbSchema, &QComboBox::currentIndexChanged, this, [this] { edtNameChange(cmbSchema); });
+    connect(Splitter2, &QSplitter::splitterMoved, this, [this] { adjustEditors(); });
+}
+
+// ---- the editor host ----
+
+const EditorTraits &TfmStoredUnit::editorTraits() const
+{
+    return EditorTraits::forCode(m_member.searchTarget);
+}
+
+QWidget *TfmStoredUnit::hostWindow() const
+{
+    return const_cast<TfmStoredUnit *>(this);
+}
+
+void TfmStoredUnit::markModified()
+{
+    if (Loading || HalfLoaded || EditorMode == objcmd::ReferenceMode)
+        return;
+    Modified = true;
+    btnCreate->setEnabled(true);
+}
+
+void TfmStoredUnit::showCaretStatus(const QString &text)
+{
+    lblStatic->setText(text);
+}
+
+// ---- the statement ----
+
+StoredUnitRules::StoredUnitDefinition TfmStoredUnit::definition() const
+{
+    StoredUnitRules::StoredUnitDefinition d;
+    d.kind = m_member.kind;
+    // Once its statement created the unit, the designer replaces it.
+    d.mode = objectCreated() ? int(objcmd::EditMode) : EditorMode;
+    d.owner = cmbSchema->currentText();
+    d.name = edtName->text();
+    d.source = edtSource->text();
+    return d;
+}
+
+void TfmStoredUnit::MakeSQL()
+{
+    const DesignerSteps left = saveSteps();
+    // After a save that stopped at the package body, the preview shows what is left.
+    if (!m_specRan.isEmpty() && !left.isEmpty() &&
+        left.first().sql != StoredUnitRules::createStatement(definition()))
+        setPreview(previewOfSteps(left));
+    else
+        setPreview(StoredUnitRules::createStatement(definition()));
+    AdjustEditorScrollBars(edtSource);
+}
+
+DesignerSteps TfmStoredUnit::saveSteps()
+{
+    return StoredUnitRules::saveSteps(definition(), m_specRan, m_bodyStatement, m_bodyRan);
+}
+
+QString TfmStoredUnit::targetSchema() const
+{
+    return cmbSchema->currentText();
+}
+
+QString TfmStoredUnit::createQuestion() const
+{
+    return EditorMode == objcmd::EditMode ? objmsg::confirmUpdate(m_member.kindName)
+                                          : objmsg::confirmCreate(m_member.kindName);
+}
+
+// ---- loading ----
+
+void TfmStoredUnit::setupControls(int mode)
+{
+    if (mode == objcmd::CreateMode || mode == objcmd::CreateLikeMode) {
+        setEditLocked(edtName, false);
+        pnlStatus->hide();
+        return;
+    }
+    TfmSQLChild *ws = worksheet();
+    QString name = ws ? ws->SelectedObject : QString();
+    if (hiddenTarget())
+        name = hiddenTarget()->name;
+    edtName->setText(NeedsDoubleQuote(name, 0) ? QLatin1Char('"') + name + QLatin1Char('"') : name);
+    cmbSchema->setEnabled(false);
+    if (mode != objcmd::ReferenceMode)
+        return;
+    edtSource->setReadOnly(true);
+    edtSource->setFocusPolicy(Qt::ClickFocus);
+    for (QToolButton *b : {btnCut, btnPaste, btnDelete, btnUndo, btnRedo, btnReplace})
+        b->hide();
+    for (QAction *a : dxPopup->actions()) {
+        static const QStringList hidden = {
+            QStringLiteral("dxCut"),       QStringLiteral("dxPaste"),       QStringLiteral("dxDelete"),
+            QStringLiteral("dxComment"),   QStringLiteral("dxCommentOut"),  QStringLiteral("dxToUpper"),
+            QStringLiteral("dxToLower"),   QStringLiteral("dxToFullWidth"), QStringLiteral("dxToHalfWidth"),
+            QStringLiteral("dxAddIndent"), QStringLiteral("dxDelIndent")};
+        if (hidden.contains(a->objectName()))
+            a->setVisible(false);
+    }
+}
+
+void TfmStoredUnit::loadDefinition(int mode)
+{
+    TfmSQLChild *ws = worksheet();
+    if (!ws)
+        return;
+    // The owner list: the tree's schemas in tree order, PUBLIC left out.
+    cmbSchema->clear();
+    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i) {
+        const QString schema = ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName);
+        if (schema != QLatin1String("PUBLIC"))
+            cmbSchema->addItem(schema);
+    }
+    if (mode == objcmd::CreateMode) {
+        const int at = cmbSchema->findText(ws->SelectedSchema);
+        cmbSchema->setCurrentIndex(at >= 0 ? at : (cmbSchema->count() > 0 ? 0 : -1));
+        return;
+    }
+
+    QString owner = ws->SelectedSchema;
+    QString name = ws->SelectedObject;
+    QString nodeOwner;
+    if (hiddenTarget()) {
+        owner = nodeOwner = hiddenTarget()->owner;
+        name = hiddenTarget()->name;
+    } else if (QTreeWidgetItem *node = ws->dxObjTree->currentItem()) {
+        if (node->parent() && !node->parent()->parent())
+            nodeOwner = node->parent()->text(TfmSQLChild::dxObjName);
+        else if (node->parent() && node->parent()->parent())
+            nodeOwner = node->parent()->parent()->text(TfmSQLChild::dxObjName);
+    }
+    cmbSchema->setCurrentIndex(cmbSchema->findText(nodeOwner));
+
+    const QString &kind = m_member.keyword;
+    bool invalid = false;
+    if (mode == objcmd::EditMode || mode == objcmd::ReferenceMode) {
+        Label4->show();
+        lblStatus->show();
+        const std::optional<objcmd::DictRows> status =
+            readDefinitionRows(dict::storedUnitStatus(owner, name, kind));
+        if (!status)
+            return;
+        codeparts::showStatus(lblStatus, status->first());
+        invalid = status->first() != kValid;
+    }
+    const std::optional<objcmd::DictRows> source =
+        readDefinitionRows(dict::storedUnitSource(owner, name, kind));
+    if (!source)
+        return;
+    edtSource->append(StoredUnitRules::editorText(m_member.kind, name, sourceTexts(*source)));
+    const std::optional<objcmd::DictRows> errors =
+        readDefinitionRows(dict::storedUnitErrors(owner, name, kind));
+    if (!errors)
+        return;
+    codeparts::showErrors(edtError, pnlError, errorsText(*errors));
+    // An invalid unit can be compiled again unchanged; only a complete load may save.
+    if (mode == objcmd::EditMode && invalid && !HalfLoaded)
+        btnCreate->setEnabled(true);
+}
+
+void TfmStoredUnit::adjustEditors()
+{
+    AdjustEditorScrollBars(edtSource);
+    AdjustEditorScrollBars(edtSQL);
+    AdjustEditorScrollBars(edtError);
+}
+
+void TfmStoredUnit::layoutControls()
+{
+    adjustEditors();
+}
+
+void TfmStoredUnit::showEvent(QShowEvent *event)
+{
+    TfmDesigner::showEvent(event);
+    if (EditorMode == objcmd::EditMode)
+        edtSource->setFocus();
+}
+
+void TfmStoredUnit::closeEvent(QCloseEvent *event)
+{
+    TfmDesigner::closeEvent(event);
+    if (event->isAccepted() && m_registered) {
+        unregisterEditorHost(this);
+        m_registered = false;
+    }
+}
+
+// ---- handlers ----
+
+void TfmStoredUnit::edtNameChange(QObject *sender)
+{
+    inputChanged(sender);
+}
+
+// ---- saving ----
+
+bool TfmStoredUnit::checkSave(const QString &name)
+{
+    TfmSQLChild *ws = worksheet();
+    if (!ws)
+        return false;
+    if (!hasSystemPrivilege(QStringLiteral("CREATE ANY PROCEDURE"))) {
+        if (ws->LoginUser != ws->SelectedSchema || !hasSystemPrivilege(QStringLiteral("CREATE PROCEDURE")))
+            return refuse(objmsg::kPrivilegeMissing);
+    }
+    if (storedsource::trimmedText(name).isEmpty())
+        return refuse(objmsg::kNameEmpty, edtName);
+    if (!checkBytes(edtName, objcmd::kNameBytes, objmsg::kNameTooLong))
+        return false;
+    if (StoredUnitRules::sourceIsBlank(edtSource->text()))
+        return refuse(objmsg::kSourceEmpty, edtSource);
+    if (EditorMode != objcmd::EditMode && !objectCreated() &&
+        !objcmd::readDictionary(ws->DictQuery,
+                                dict::storedUnitExists(cmbSchema->currentText(), name, m_member.keyword))
+             .isEmpty())
+        return refuse(objmsg::nameInUse(name), edtName);
+    return prepareBody(name);
+}
+
+bool TfmStoredUnit::prepareBody(const QString &)
+{
+    return true;
+}
+
+void TfmStoredUnit::stepDone(const DesignerStep &step)
+{
+    if (!m_bodyStatement.isEmpty() && step.sql == m_bodyStatement) {
+        m_bodyRan = true;
+        return;
+    }
+    // Built as the next save would build it: a unit created by this step is replaced
+    // from now on.
+    m_specRan = StoredUnitRules::createStatement(definition());
+    readStatusAndErrors(cmbSchema->currentText(), typedName());
+}
+
+void TfmStoredUnit::readStatusAndErrors(const QString &owner, const QString &name)
+{
+    TfmSQLChild *ws = worksheet();
+    if (!ws)
+        return;
+    const auto read = [&] {
+        const objcmd::DictRows status =
+            objcmd::readDictionary(ws->DictQuery, dict::storedUnitStatus(owner, name, m_member.keyword));
+        codeparts::showStatus(lblStatus, status.first());
+        const objcmd::DictRows errors =
+            objcmd::readDictionary(ws->DictQuery, dict::storedUnitErrors(owner, name, m_member.keyword));
+        codeparts::showErrors(edtError, pnlError, errorsText(errors));
+        adjustEditors();
+    };
+    try {
+        read();
+    } catch (const std::exception &error) {
+        ws->AppException(error);
+    }
+}
+
+void TfmStoredUnit::updateTree(const QString &schema, const QString &name, bool created)
+{
+    TfmSQLChild *ws = worksheet();
+    if (!ws)
+        return;
+    const QString &kind = m_member.keyword;
+    const auto mark = [&](QTreeWidgetItem *node, const QString &owner, const QString &unit) {
+        if (!node)
+            return;
+        const objcmd::DictRows rows =
+            objcmd::readDictionary(ws->DictQuery, dict::storedUnitNode(owner, unit, kind));
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            TfmSQLChild::markObjectStatus(node, rows.value(i, QStringLiteral("OBJECT_NAME")),
+                                          rows.value(i, QStringLiteral("STATUS")) == kValid);
+    };
+    if (EditorMode == objcmd::EditMode) {
+        QTreeWidgetItem *node = ws->dxObjTree->currentItem();
+        if (node && node->text(TfmSQLChild::dxObjName) == ws->SelectedObject &&
+            node->text(TfmSQLChild::dxObjType) == kind)
+            mark(node, ws->SelectedSchema, ws->SelectedObject);
+        TfmDesigner::updateTree(schema, name, created);
+        ws->GetSelectedObject();
+        ws->SetObjMenuEnabled();
+    } else {
+        TfmDesigner::updateTree(schema, name, created);
+        QTreeWidgetItem *root = nullptr;
+        for (int i = 0; i < ws->dxObjTree->topLevelItemCount() && !root; ++i)
+            if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == schema)
+                root = ws->dxObjTree->topLevelItem(i);
+        mark(childNamed(childOfKind(root, kind), name), schema, name);
+    }
+    // A save that ran all its statements leaves nothing pending: the next apply sends
+    // the unit again (an unchanged invalid unit is compiled again).
+    if (saveSteps().isEmpty()) {
+        m_specRan.clear();
+        m_bodyStatement.clear();
+        m_bodyRan = false;
+    }
+}
+
+// ---- the four members ----
+
+TfmProc::TfmProc(TfmSQLChild *worksheet, QWidget *owner)
+    : TfmStoredUnit(UnitKind::Procedure, worksheet, owner)
+{
+}
+
+TfmFunc::TfmFunc(TfmSQLChild *worksheet, QWidget *owner) : TfmStoredUnit(UnitKind::Function, worksheet, owner)
+{
+}
+
+TfmPackage::TfmPackage(TfmSQLChild *worksheet, QWidget *owner)
+    : TfmStoredUnit(UnitKind::Package, worksheet, owner)
+{
+}
+
+TfmPkgBody::TfmPkgBody(TfmSQLChild *worksheet, QWidget *owner)
+    : TfmStoredUnit(UnitKind::PackageBody, worksheet, owner)
+{
+}
+
+bool TfmPackage::prepareBody(const QString &name)
+{
+    TfmSQLChild *ws = worksheet();
+    m_bodyStatement.clear();
+    m_bodyRan = false;
+    if (!ws)
+        return true;
+    // The body of the package this save writes: the owner chosen here and the unit's
+    // name, whichever node is focused.
+    const QString owner = cmbSchema->currentText();
+    const QString bodyKind = StoredUnitRules::member(UnitKind::PackageBody).keyword;
+    if (objcmd::readDictionary(ws->DictQuery, dict::storedUnitExists(owner, name, bodyKind)).isEmpty())
+        return true;
+    const int savedMode = ws->EditorMode;
+    ws->EditorMode = objcmd::EditMode;
+    setHiddenTarget(owner, name);
+    QPointer<TfmDesigner> body;
+    try {
+        body = objcmd::createDesigner(objcmd::DesignerKind::PackageBody, ws, this);
+    } catch (...) {
+        setHiddenTarget(QString(), QString());
+        ws->EditorMode = savedMode;
+        throw;
+    }
+    setHiddenTarget(QString(), QString());
+    ws->EditorMode = savedMode;
+    if (!body)
+        return true;
+    // A body that could not be read whole is never sent: its error was shown, and the
+    // specification stays as it was.
+    const bool whole = !body->HalfLoaded;
+    const QString statement = body->edtSQL->text();
+    body->close();
+    if (!whole)
+        return false;
+    m_bodyStatement = statement;
+    return true;
+}
+
+namespace StoredUnitDesigners {
+
+void registerCommands()
+{
+    objcmd::registerDesigner(objcmd::DesignerKind::Function, [](TfmSQLChild *worksheet, QWidget *owner) {
+        return static_cast<TfmDesigner *>(new TfmFunc(worksheet, owner));
+    });
+    objcmd::registerDesigner(objcmd::DesignerKind::Procedure, [](TfmSQLChild *worksheet, QWidget *owner) {
+        return static_cast<TfmDesigner *>(new TfmProc(worksheet, owner));
+    });
+    objcmd::registerDesigner(objcmd::DesignerKind::Package, [](TfmSQLChild *worksheet, QWidget *owner) {
+        return static_cast<TfmDesigner *>(new TfmPackage(worksheet, owner));
+    });
+    objcmd::registerDesigner(objcmd::DesignerKind::PackageBody, [](TfmSQLChild *worksheet, QWidget *owner) {
+        return static_cast<TfmDesigner *>(new TfmPkgBody(worksheet, owner));
+    });
+    objcmd::registerDesignerCommands(QStringLiteral("Func"), &TfmSQLChild::OpenFunctionEditor);
+    objcmd::registerDesignerCommands(QStringLiteral("Proc"), &TfmSQLChild::OpenProcedureEditor);
+    objcmd::registerDesignerCommands(QStringLiteral("Pkg"), &TfmSQLChild::OpenPackageEditor);
+    objcmd::registerDesignerCommands(QStringLiteral("PkgBody"), &TfmSQLChild::OpenPackageBodyEditor);
+}
+
+} // namespace StoredUnitDesigners

@@ -1,0 +1,612 @@
+// The stored unit designers on the embedded engine: opened from the main window's
+// commands on the tree's nodes as the user does, driven through their controls, and
+// checked by what the window and the tree show and what the dictionary then holds.
+
+#include "DesignerTestSupport.h"
+
+#include "designers/code/StoredUnit.h"
+#include "editor/Search.h"
+#include "editor/SearchSettings.h"
+#include "objcmd/DesignerFactory.h"
+#include "objcmd/Messages.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+
+#include <Qsci/qsciscintilla.h>
+
+using namespace worksheettest;
+using namespace designertest;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kP1Source = QStringLiteral("PROCEDURE p1 (a NUMBER)\nIS\nBEGIN\n  NULL;\nEND;");
+
+QStringList editorLines(QsciScintilla *editor)
+{
+    return editor->text().split(kCrLf);
+}
+
+bool shownRed(QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText) == QColor(Qt::red);
+}
+
+} // namespace
+
+class TestStoredUnitDesigners : public QObject, private WorksheetTestState
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<OraSession> m_app;
+    // The statements of each save, as the frame runs them.
+    QStringList m_sent;
+    // The statement index the hook fails (-1: none).
+    int m_failStep = -1;
+    int m_failRead = -1;
+
+    void sys(const QString &sql) { m_system->executeDirect(sql); }
+    void app(const QString &sql) { m_app->executeDirect(sql); }
+    QString value(const QString &sql) { return scalar(*m_system, sql); }
+    QString status(const QString &owner, const QString &name, const QString &type)
+    {
+        return value(
+            QStringLiteral("SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = '%1' AND OBJECT_NAME = '%2' "
+                           "AND OBJECT_TYPE = '%3'")
+                .arg(owner, name, type));
+    }
+
+    void reopen(const QString &user = QStringLiteral("SYSTEM"),
+                const QString &password = QStringLiteral("manager"))
+    {
+        closeCaseWorksheet();
+        m_ws = openWorksheet(m_sid, user, password);
+        QVERIFY(m_ws);
+    }
+
+    // Focuses the node at the path (each step opened) and runs the command on it.
+    void runOn(const QStringList &path, const char *command)
+    {
+        QTreeWidgetItem *node = openPath(m_ws, path);
+        QVERIFY2(node, qPrintable(path.join(u'/')));
+        focus(m_ws, node);
+        QAction *action = fmSQLMain->command(QString::fromLatin1(command));
+        QVERIFY2(action && action->isEnabled(), command);
+        action->trigger();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_shell = std::make_unique<Shell>();
+        StoredUnitDesigners::registerCommands();
+        m_sid = newDatabaseWithScott();
+        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
+        for (const char *sql : {"CREATE USER app IDENTIFIED BY app", "GRANT CONNECT, RESOURCE TO app",
+                                "CREATE USER app1 IDENTIFIED BY app1", "GRANT CONNECT, RESOURCE TO app1",
+                                "CREATE USER fonly IDENTIFIED BY fonly", "GRANT CONNECT, RESOURCE TO fonly",
+                                "CREATE USER never IDENTIFIED BY never", "GRANT CONNECT, RESOURCE TO never",
+                                "CREATE USER nopriv IDENTIFIED BY nopriv", "GRANT CREATE SESSION TO nopriv"})
+            sys(QString::fromLatin1(sql));
+        m_app = session(m_sid, QStringLiteral("app"), QStringLiteral("app"));
+        app(QStringLiteral("CREATE ") + kP1Source);
+        app(QStringLiteral("CREATE PROCEDURE p2 (a NUMBER)\nIS\nBEGIN\n  NULL;\nEND;"));
+        app(QStringLiteral("CREATE PROCEDURE pbad IS BEGIN x := 1; END;"));
+        app(QStringLiteral("CREATE PACKAGE pk1 IS c CONSTANT NUMBER := 1; END;"));
+        app(QStringLiteral(
+            "CREATE PACKAGE BODY pk1 IS\nPROCEDURE q IS x NUMBER := c; BEGIN NULL; END;\nEND;"));
+        app(QStringLiteral("CREATE PACKAGE pk2 IS c CONSTANT NUMBER := 1; END;"));
+        app(QStringLiteral("CREATE PACKAGE pk4 IS c CONSTANT NUMBER := 1; END;"));
+        app(QStringLiteral(
+            "CREATE PACKAGE BODY pk4 IS\nPROCEDURE q IS x NUMBER := c; BEGIN NULL; END;\nEND;"));
+        // A body stored before its specification.
+        app(QStringLiteral("CREATE PACKAGE BODY pk3 IS\nPROCEDURE q IS BEGIN NULL; END;\nEND;"));
+        app(QStringLiteral("CREATE PACKAGE pkbad IS PROCEDURE q; END;"));
+        app(QStringLiteral("CREATE PACKAGE BODY pkbad IS\nPROCEDURE q IS BEGIN y := 1; z := 2; END;\nEND;"));
+        sys(QStringLiteral("CREATE PROCEDURE app1.p1 (a NUMBER)\nIS\nBEGIN\n  NULL;\nEND;"));
+        sys(QStringLiteral("CREATE FUNCTION fonly.f1 RETURN NUMBER IS BEGIN RETURN 1; END;"));
+        TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int index, const QString &sql) {
+            if (point == TfmDesigner::FailurePoint::Read)
+                return index == m_failRead ? QStringLiteral("ORA-20001: read failed") : QString();
+            if (index == m_failStep)
+                return QStringLiteral("ORA-20002: step failed");
+            m_sent << sql;
+            return QString();
+        });
+    }
+
+    void init()
+    {
+        m_boxes.clear();
+        m_sent.clear();
+        m_failStep = -1;
+        m_failRead = -1;
+        recordBoxes(&m_boxes);
+        reopen();
+    }
+
+    void cleanup()
+    {
+        closeCaseWorksheet();
+        MessageBoxes::setResponder({});
+    }
+
+    void cleanupTestCase()
+    {
+        TfmDesigner::setFailureHook({});
+        m_app.reset();
+        releaseShell();
+    }
+
+    // Edit mode on a valid procedure: its source without its head, its status, apply
+    // off, and the statement it would run.
+    void editOpensValidProcedure()
+    {
+        struct
+        {
+            QString caption;
+            QStringList source;
+            QString status;
+            bool statusShown = false;
+            bool red = true;
+            QString apply;
+            bool applyEnabled = true;
+            bool nameReadOnly = false;
+            bool ownerEnabled = true;
+            QString owner;
+            bool errorsHidden = false;
+            QString sql;
+        } seen;
+        whenShown<TfmProc>([&](TfmProc *d) {
+            seen.caption = d->windowTitle();
+            seen.source = editorLines(d->edtSource);
+            seen.status = d->lblStatus->text();
+            seen.statusShown = d->lblStatus->isVisible();
+            seen.red = shownRed(d->lblStatus);
+            seen.apply = d->btnCreate->text();
+            seen.applyEnabled = d->btnCreate->isEnabled();
+            seen.nameReadOnly = d->edtName->isReadOnly();
+            seen.ownerEnabled = d->cmbSchema->isEnabled();
+            seen.owner = d->cmbSchema->currentText();
+            seen.errorsHidden = d->pnlError->isHidden();
+            seen.sql = d->edtSQL->text();
+        });
+        runOn({"APP", "プロシージャ", "P1"}, "dxEditProc");
+        QCOMPARE(seen.caption, QStringLiteral("プロシージャ - 編集"));
+        QCOMPARE(seen.source, (QStringList{"(a NUMBER)", "IS", "BEGIN", "  NULL;", "END;"}));
+        QCOMPARE(seen.status, QStringLiteral("有効"));
+        QVERIFY(seen.statusShown);
+        QVERIFY(!seen.red);
+        QCOMPARE(seen.apply, QStringLiteral("適用"));
+        QVERIFY(!seen.applyEnabled);
+        QVERIFY(seen.nameReadOnly);
+        QVERIFY(!seen.ownerEnabled);
+        QCOMPARE(seen.owner, QStringLiteral("APP"));
+        QVERIFY(seen.errorsHidden);
+        QCOMPARE(seen.sql, QStringLiteral("CREATE OR REPLACE PROCEDURE APP.P1 (a NUMBER)\r\nIS\r\nBEGIN\r\n  "
+                                          "NULL;\r\nEND;\r\n\r\n"));
+        QCOMPARE(m_boxes, QStringList());
+    }
+
+    // Source that does not compile is saved all the same: no error box, "無効" in red,
+    // the errors listed, the node marked, the window still open.
+    void editAppliesSourceWithErrors()
+    {
+        struct
+        {
+            QStringList boxes;
+            QString status;
+            bool red = false;
+            QStringList errors;
+            bool errorsShown = false;
+            bool open = false;
+            bool modified = true;
+        } seen;
+        whenShown<TfmProc>([&](TfmProc *d) {
+            d->edtSource->setText(
+                QStringLiteral("(a NUMBER)\r\nIS\r\nBEGIN\r\n  y := 1;\r\n  z := 2;\r\nEND;"));
+            d->markModified();
+            d->MakeSQL();
+            d->btnCreate->click();
+            seen.boxes = m_boxes;
+            seen.status = d->lblStatus->text();
+            seen.red = shownRed(d->lblStatus);
+            seen.errors = editorLines(d->edtError);
+            seen.errorsShown = !d->pnlError->isHidden();
+            seen.open = d->isVisible();
+            seen.modified = d->Modified;
+        });
+        runOn({"APP", "プロシージャ", "P2"}, "dxEditProc");
+        QCOMPARE(seen.boxes, QStringList{QStringLiteral("プロシージャを更新しますか？")});
+        QCOMPARE(seen.status, QStringLiteral("無効"));
+        QVERIFY(seen.red);
+        QVERIFY(seen.errorsShown);
+        QVERIFY(seen.open);
+        QVERIFY(!seen.modified);
+        OraQuery q(m_system.get());
+        q.setSql(
+            QStringLiteral("SELECT LINE, POSITION, TEXT FROM DBA_ERRORS WHERE OWNER = 'APP' AND NAME = 'P2' "
+                           "ORDER BY SEQUENCE"));
+        q.open();
+        QVERIFY(q.recordCount() >= 2);
+        QStringList expected;
+        for (int i = 0; i < q.recordCount(); ++i)
+            expected << QStringLiteral("Error!! %1行、%2列").arg(q.displayText(i, 0), q.displayText(i, 1))
+                     << q.displayText(i, 2) << QString();
+        expected << QString();
+        QCOMPARE(seen.errors, expected);
+        QCOMPARE(status(QStringLiteral("APP"), QStringLiteral("P2"), QStringLiteral("PROCEDURE")),
+                 QStringLiteral("INVALID"));
+        QTreeWidgetItem *node = openPath(m_ws, {"APP", "プロシージャ", "P2"});
+        QVERIFY(node);
+        QCOMPARE(node->text(TfmSQLChild::dxObjNameST), QStringLiteral("P2 （無効）"));
+        QCOMPARE(node->text(TfmSQLChild::dxObjRemarks1), QStringLiteral("無効"));
+    }
+
+    // The same unit created in create mode shows up invalid in its loaded folder, and
+    // the window closes; typed names turn upper case.
+    void createModeSavesInvalidUnit()
+    {
+        QTreeWidgetItem *folder = openPath(m_ws, {"APP", "プロシージャ"});
+        QVERIFY(folder);
+        QString typed;
+        whenShown<TfmProc>([&](TfmProc *d) {
+            QTest::keyClicks(d->edtName, QStringLiteral("p3"));
+            typed = d->edtName->text();
+            d->edtSource->setText(QStringLiteral("IS\r\nBEGIN\r\n  y := 1;\r\nEND;"));
+            d->markModified();
+            d->btnCreate->click();
+        });
+        runOn({"APP", "プロシージャ"}, "dxNewProc");
+        QCOMPARE(typed, QStringLiteral("P3"));
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("プロシージャを作成しますか？")});
+        QCOMPARE(m_sent, QStringList{QStringLiteral(
+                             "CREATE PROCEDURE APP.P3 IS\r\nBEGIN\r\n  y := 1;\r\nEND;\r\n\r\n")});
+        QVERIFY(!designerGlobal(objcmd::DesignerKind::Procedure));
+        QCOMPARE(status(QStringLiteral("APP"), QStringLiteral("P3"), QStringLiteral("PROCEDURE")),
+                 QStringLiteral("INVALID"));
+        QTreeWidgetItem *node = childNamed(folder, QStringLiteral("P3"));
+        QVERIFY(node);
+        QCOMPARE(node->text(TfmSQLChild::dxObjNameST), QStringLiteral("P3 （無効）"));
+        QCOMPARE(node->text(TfmSQLChild::dxObjRemarks1), QStringLiteral("無効"));
+        QCOMPARE(m_ws->dxObjTree->currentItem(), node);
+    }
+
+    // A new procedure in a loaded schema without procedures gets its folder right after
+    // the functions, its node selected; a schema never expanded is read again instead.
+    void createPlacesFolder()
+    {
+        QTreeWidgetItem *root = openPath(m_ws, {"FONLY"});
+        QVERIFY(root);
+        QCOMPARE(childNames(root), QStringList{QStringLiteral("ファンクション")});
+        whenShown<TfmProc>([&](TfmProc *d) {
+            d->edtName->setText(QStringLiteral("NEWP"));
+            d->edtSource->setText(QStringLiteral("IS BEGIN NULL; END;"));
+            d->btnCreate->click();
+        });
+        runOn({"FONLY"}, "dxNewProc");
+        QCOMPARE(childNames(root),
+                 (QStringList{QStringLiteral("ファンクション"), QStringLiteral("プロシージャ")}));
+        QTreeWidgetItem *node = m_ws->dxObjTree->currentItem();
+        QVERIFY(node);
+        QCOMPARE(node->text(TfmSQLChild::dxObjName), QStringLiteral("NEWP"));
+        QCOMPARE(node->parent(), root->child(1));
+        QCOMPARE(node->text(TfmSQLChild::dxObjNameST), QStringLiteral("NEWP"));
+
+        QTreeWidgetItem *never = rootNamed(m_ws, QStringLiteral("NEVER"));
+        QVERIFY(never);
+        QCOMPARE(never->childCount(), 0);
+        whenShown<TfmProc>([&](TfmProc *d) {
+            QCOMPARE(d->cmbSchema->currentText(), QStringLiteral("NEVER"));
+            d->edtName->setText(QStringLiteral("NP"));
+            d->edtSource->setText(QStringLiteral("IS BEGIN NULL; END;"));
+            d->btnCreate->click();
+        });
+        focus(m_ws, never);
+        fmSQLMain->command(QStringLiteral("dxNewProc"))->trigger();
+        QCOMPARE(
+            value(QStringLiteral("SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'NEVER' AND OBJECT_NAME = "
+                                 "'NP'")),
+            QStringLiteral("1"));
+        QVERIFY(childNamed(never, QStringLiteral("プロシージャ")));
+    }
+
+    // Replacing a package with a body sends the body's stored statement after it, and
+    // the body's status follows the new specification; without a body, one statement.
+    void packageRecompilesBody()
+    {
+        const auto apply = [this](const QString &name, const QString &source) {
+            whenShown<TfmPackage>([source](TfmPackage *d) {
+                d->edtSource->setText(source);
+                d->markModified();
+                d->btnCreate->click();
+            });
+            runOn({"APP", "パッケージ", name}, "dxEditPkg");
+        };
+        const QString bodyStatement = QStringLiteral("CREATE OR REPLACE PACKAGE BODY APP.PK1 IS\r\nPROCEDURE "
+                                                     "q IS x NUMBER := c; BEGIN NULL; END;\r\nEND;\r\n\r\n");
+        apply(QStringLiteral("PK1"), QStringLiteral("IS d CONSTANT NUMBER := 2; END;"));
+        QCOMPARE(m_sent,
+                 (QStringList{QStringLiteral("CREATE OR REPLACE PACKAGE APP.PK1 IS d CONSTANT NUMBER := 2; "
+                                             "END;\r\n\r\n"),
+                              bodyStatement}));
+        QCOMPARE(status(QStringLiteral("APP"), QStringLiteral("PK1"), QStringLiteral("PACKAGE BODY")),
+                 QStringLiteral("INVALID"));
+        m_sent.clear();
+        apply(QStringLiteral("PK1"), QStringLiteral("IS c CONSTANT NUMBER := 1; END;"));
+        QCOMPARE(m_sent.size(), 2);
+        QCOMPARE(m_sent[1], bodyStatement);
+        QCOMPARE(status(QStringLiteral("APP"), QStringLiteral("PK1"), QStringLiteral("PACKAGE BODY")),
+                 QStringLiteral("VALID"));
+        QVERIFY(!designerGlobal(objcmd::DesignerKind::PackageBody));
+
+        m_sent.clear();
+        apply(QStringLiteral("PK2"), QStringLiteral("IS c CONSTANT NUMBER := 3; END;"));
+        QCOMPARE(m_sent,
+                 QStringList{QStringLiteral("CREATE OR REPLACE PACKAGE APP.PK2 IS c CONSTANT NUMBER := 3; "
+                                            "END;\r\n\r\n")});
+        QCOMPARE(m_boxes.count(QStringLiteral("パッケージを更新しますか？")), 3);
+        QCOMPARE(m_boxes.size(), 3);
+    }
+
+    // In create mode the body recompiled is the one of the new package's owner and name,
+    // whatever node is focused: a body stored before its specification becomes valid.
+    void createdPackageRecompilesItsOwnBody()
+    {
+        QCOMPARE(status(QStringLiteral("APP"), QStringLiteral("PK3"), QStringLiteral("PACKAGE BODY")),
+                 QStringLiteral("INVALID"));
+        whenShown<TfmPackage>([](TfmPackage *d) {
+            d->cmbSchema->setCurrentIndex(d->cmbSchema->findText(QStringLiteral("APP")));
+            d->edtName->setText(QStringLiteral("PK3"));
+            d->edtSource->setText(QStringLiteral("IS PROCEDURE q; END;"));
+            d->btnCreate->click();
+        });
+        // The focused node is another package, whose body exists.
+        runOn({"APP", "パッケージ", "PK1"}, "dxNewPkg");
+        QCOMPARE(m_sent.size(), 2);
+        QCOMPARE(m_sent[0], QStringLiteral("CREATE PACKAGE APP.PK3 IS PROCEDURE q; END;\r\n\r\n"));
+        QCOMPARE(m_sent[1],
+                 QStringLiteral("CREATE OR REPLACE PACKAGE BODY APP.PK3 IS\r\nPROCEDURE q IS BEGIN NULL; "
+                                "END;\r\nEND;\r\n\r\n"));
+        QCOMPARE(status(QStringLiteral("APP"), QStringLiteral("PK3"), QStringLiteral("PACKAGE BODY")),
+                 QStringLiteral("VALID"));
+        QVERIFY(!designerGlobal(objcmd::DesignerKind::Package));
+    }
+
+    // The body's statement fails: the specification is in place and shown, and the next
+    // apply sends the body alone.
+    void packageBodyFailureIsCompletedByTheNextApply()
+    {
+        struct
+        {
+            QStringList firstBoxes;
+            QStringList firstSent;
+            QString preview;
+            bool open = false;
+            QStringList secondSent;
+        } seen;
+        m_failStep = 1;
+        whenShown<TfmPackage>([&](TfmPackage *d) {
+            d->edtSource->setText(QStringLiteral("IS c CONSTANT NUMBER := 5; END;"));
+            d->markModified();
+            d->btnCreate->click();
+            seen.firstBoxes = m_boxes;
+            seen.firstSent = m_sent;
+            seen.preview = d->edtSQL->text();
+            seen.open = d->isVisible();
+            m_failStep = -1;
+            m_sent.clear();
+            d->btnCreate->click();
+            seen.secondSent = m_sent;
+        });
+        runOn({"APP", "パッケージ", "PK4"}, "dxEditPkg");
+        const QString body =
+            QStringLiteral("CREATE OR REPLACE PACKAGE BODY APP.PK4 IS\r\nPROCEDURE q IS x NUMBER := "
+                           "c; BEGIN NULL; END;\r\nEND;\r\n\r\n");
+        QCOMPARE(seen.firstSent,
+                 QStringList{QStringLiteral(
+                     "CREATE OR REPLACE PACKAGE APP.PK4 IS c CONSTANT NUMBER := 5; END;\r\n\r\n")});
+        QCOMPARE(seen.firstBoxes.size(), 2);
+        QVERIFY2(seen.firstBoxes[1].contains(QStringLiteral("ORA-20002")), qPrintable(seen.firstBoxes[1]));
+        QVERIFY(seen.open);
+        QCOMPARE(seen.preview, previewOfSteps({{body, false}}));
+        QCOMPARE(seen.secondSent, QStringList{body});
+        QVERIFY(value(QStringLiteral(
+                          "SELECT TEXT FROM DBA_SOURCE WHERE OWNER = 'APP' AND NAME = 'PK4' AND TYPE = "
+                          "'PACKAGE'"))
+                    .contains(QStringLiteral("5")));
+    }
+
+    // An owner holding the unit's name: the source starts after the name, and applying
+    // it unchanged keeps the unit as it was.
+    void ownerPrefixInStoredSource()
+    {
+        QStringList source;
+        bool saved = false;
+        whenShown<TfmProc>([&](TfmProc *d) {
+            source = editorLines(d->edtSource);
+            saved = d->SaveDefinition();
+        });
+        runOn({"APP1", "プロシージャ", "P1"}, "dxEditProc");
+        QCOMPARE(source, (QStringList{"(a NUMBER)", "IS", "BEGIN", "  NULL;", "END;"}));
+        QVERIFY(saved);
+        QCOMPARE(m_sent, QStringList{QStringLiteral(
+                             "CREATE OR REPLACE PROCEDURE APP1.P1 (a NUMBER)\r\nIS\r\nBEGIN\r\n"
+                             "  NULL;\r\nEND;\r\n\r\n")});
+        QCOMPARE(status(QStringLiteral("APP1"), QStringLiteral("P1"), QStringLiteral("PROCEDURE")),
+                 QStringLiteral("VALID"));
+    }
+
+    // Edit mode on an invalid unit enables apply at once, unless a read of its loading
+    // failed: then apply stays off and the reason is shown.
+    void invalidUnitAndHalfLoaded()
+    {
+        bool enabled = false;
+        whenShown<TfmProc>([&](TfmProc *d) { enabled = d->btnCreate->isEnabled(); });
+        runOn({"APP", "プロシージャ", "PBAD"}, "dxEditProc");
+        QVERIFY(enabled);
+
+        m_failRead = 1; // the source
+        struct
+        {
+            bool enabled = true;
+            bool reason = false;
+            QString status;
+        } seen;
+        whenShown<TfmProc>([&](TfmProc *d) {
+            seen.enabled = d->btnCreate->isEnabled();
+            seen.reason = d->lblHalfLoaded->isVisible();
+            seen.status = d->lblStatus->text();
+        });
+        runOn({"APP", "プロシージャ", "PBAD"}, "dxEditProc");
+        QVERIFY(!seen.enabled);
+        QVERIFY(seen.reason);
+        QCOMPARE(seen.status, QStringLiteral("無効"));
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes[0].contains(QStringLiteral("ORA-20001")), qPrintable(m_boxes[0]));
+    }
+
+    // The refusals, each before anything is sent.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focused");
+        const QString src = QStringLiteral("IS BEGIN NULL; END;");
+        QTest::newRow("empty name") << "dxNewProc"
+                                    << "" << src << "名前が入力されていません。"
+                                    << "edtProcName";
+        QTest::newRow("blank name") << "dxNewProc"
+                                    << "\"  \"" << src << "名前が入力されていません。"
+                                    << "edtProcName";
+        QTest::newRow("31 bytes") << "dxNewProc" << QString(31, u'A') << src
+                                  << "名前は30バイト以内で指定してください。"
+                                  << "edtProcName";
+        QTest::newRow("16 double-byte")
+            << "dxNewProc"
+            << "\"" + QString(16, QChar(0x3042)) + "\"" << src << "名前は30バイト以内で指定してください。"
+            << "edtProcName";
+        QTest::newRow("30 bytes pass") << "dxNewProc" << QString(30, u'B') << src << ""
+                                       << "";
+        QTest::newRow("blank source") << "dxNewProc"
+                                      << "PBLANK"
+                                      << " \r\n\t\r\n "
+                                      << "ソースが入力されていません。"
+                                      << "edtProcedure";
+        QTest::newRow("existing name, create-like") << "dxLikeProc"
+                                                    << "P1" << src << "名前\"P1\"は既に使用されています。"
+                                                    << "edtProcName";
+    }
+    void refusals()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        QFETCH(QString, source);
+        QFETCH(QString, message);
+        QFETCH(QString, focused);
+        QString focus;
+        whenShown<TfmProc>([&](TfmProc *d) {
+            d->edtName->setText(name);
+            d->edtSource->setText(source);
+            d->btnCreate->click();
+            if (QWidget *w = d->focusWidget())
+                focus = w->objectName();
+        });
+        runOn({"APP", "プロシージャ", "P1"}, command.toLatin1().constData());
+        if (message.isEmpty()) {
+            QCOMPARE(m_boxes, QStringList{QStringLiteral("プロシージャを作成しますか？")});
+            QCOMPARE(m_sent.size(), 1);
+            return;
+        }
+        QCOMPARE(m_boxes, (QStringList{QStringLiteral("プロシージャを作成しますか？"), message}));
+        QCOMPARE(focus, focused);
+        QCOMPARE(m_sent, QStringList());
+    }
+
+    // A user without CREATE PROCEDURE is refused in his own schema.
+    void privilegeMissing()
+    {
+        reopen(QStringLiteral("NOPRIV"), QStringLiteral("nopriv"));
+        whenShown<TfmProc>([&](TfmProc *d) {
+            d->edtName->setText(QStringLiteral("X"));
+            d->edtSource->setText(QStringLiteral("IS BEGIN NULL; END;"));
+            d->btnCreate->click();
+        });
+        focus(m_ws, rootNamed(m_ws, QStringLiteral("NOPRIV")));
+        fmSQLMain->command(QStringLiteral("dxNewProc"))->trigger();
+        QCOMPARE(m_boxes,
+                 (QStringList{QStringLiteral("プロシージャを作成しますか？"), objmsg::kPrivilegeMissing}));
+        QCOMPARE(m_sent, QStringList());
+    }
+
+    // Closing a changed window asks the question (Cancel keeps it open); F3 in the name
+    // edit searches the source editor.
+    void closeQuestionAndF3()
+    {
+        QList<MessageBoxes::Answer> answers{MessageBoxes::Answer::Cancel, MessageBoxes::Answer::No};
+        MessageBoxes::setResponder([&](const MessageBoxes::Request &r) {
+            m_boxes.append(r.text);
+            return answers.isEmpty() ? MessageBoxes::Answer::Ok : answers.takeFirst();
+        });
+        SearchFields fields;
+        fields.SearchString = QStringLiteral("NULL");
+        QVERIFY(SearchSettings::write(fields));
+        struct
+        {
+            QString selected;
+            int target = -1;
+            bool openAfterCancel = false;
+        } seen;
+        whenShown<TfmProc>([&](TfmProc *d) {
+            QApplication::setActiveWindow(d);
+            d->edtSource->setCursorPosition(0, 0);
+            d->edtName->setFocus();
+            QTest::keyClick(d->edtName, Qt::Key_F3);
+            seen.selected = d->edtSource->selectedText();
+            seen.target = SearchTarget;
+            d->markModified();
+            d->close();
+            seen.openAfterCancel = d->isVisible();
+            d->close();
+        });
+        runOn({"APP", "プロシージャ", "P1"}, "dxEditProc");
+        QCOMPARE(seen.selected, QStringLiteral("NULL"));
+        QCOMPARE(seen.target, 4);
+        QVERIFY(seen.openAfterCancel);
+        const QString question = QStringLiteral("プロシージャの定義が変更されています。保存しますか？");
+        QCOMPARE(m_boxes, (QStringList{question, question}));
+        QVERIFY(!designerGlobal(objcmd::DesignerKind::Procedure));
+    }
+
+    // The package body designer in edit mode with two compile errors, saved as a picture.
+    void screenshotPackageBodyWithErrors()
+    {
+        QStringList errors;
+        whenShown<TfmPkgBody>([&](TfmPkgBody *d) {
+            errors = editorLines(d->edtError);
+            d->resize(560, 679);
+            QTest::qWait(50);
+            const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+            QDir().mkpath(folder);
+            QVERIFY(d->grab().save(folder + QStringLiteral("/pkgbody-edit-errors.png")));
+        });
+        runOn({"APP", "パッケージ本体", "PKBAD"}, "dxEditPkgBody");
+        QVERIFY(errors.size() >= 6);
+        QVERIFY(errors[0].startsWith(QStringLiteral("Error!! ")));
+        QVERIFY(errors[3].startsWith(QStringLiteral("Error!! ")));
+        QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() +
+                              QStringLiteral("/screenshots/pkgbody-edit-errors.png")));
+    }
+};
+
+QTEST_MAIN(TestStoredUnitDesigners)
+#include "tst_storedunit_designers.moc"
