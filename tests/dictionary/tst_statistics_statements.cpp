@@ -60,8 +60,8 @@ private slots:
             << "SELECT COLUMN_NAME FROM DBA_IND_COLUMNS WHERE INDEX_OWNER = 'SC' AND INDEX_NAME = 'O''Q' "
                "ORDER BY COLUMN_POSITION ";
 
-        const auto usageList = [](const QString &filters) {
-            const auto branch = [&](const char *flag, const char *exists) {
+        const auto usageList = [](const QString &filters) -> QString {
+            const auto branch = [&](const char *flag, const char *exists) -> QString {
                 return QStringLiteral(
                            "SELECT A.INDEX_NAME, A.TABLE_NAME, B.MONITORING, B.USED, "
                            "B.START_MONITORING, B.END_MONITORING, %1 AS FLG "

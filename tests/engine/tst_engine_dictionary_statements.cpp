@@ -17,6 +17,7 @@
 #include "dictionary/QueryBuilderStatements.h"
 #include "dictionary/SearchStatements.h"
 #include "dictionary/SecurityStatements.h"
+#include "dictionary/StatisticsStatements.h"
 #include "dictionary/TransferStatements.h"
 #include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
@@ -345,6 +346,29 @@ QList<DictionaryStatement> builtStatements()
     pair(QStringLiteral("dependency-row/type-code"), dict::typeCode(owner, QStringLiteral("DS_OBJ_T")));
     pair(QStringLiteral("dependency-row/collection-kind"),
          dict::collectionKind(owner, QStringLiteral("DS_TAB_T")));
+
+    // The index usage window's and the statistics window's reads, with and without
+    // their filters.
+    const QString index = QStringLiteral("DS_EMP_NAME_IX");
+    const std::optional<QString> every;
+    pair(QStringLiteral("index-usage/tables"), dict::usageTableNames(owner));
+    pair(QStringLiteral("index-usage/indexes of a table"), dict::usageIndexNames(owner, table));
+    pair(QStringLiteral("index-usage/indexes"), dict::usageIndexNames(owner, every));
+    pair(QStringLiteral("index-usage/index-table"), dict::usageIndexTable(owner, index));
+    pair(QStringLiteral("index-usage/list"), dict::indexUsageList(owner, every, every));
+    pair(QStringLiteral("index-usage/list of a table and index"), dict::indexUsageList(owner, table, index));
+    pair(QStringLiteral("index-usage/columns"), dict::usageIndexColumns(owner, index));
+    pair(QStringLiteral("statistics/tables"), dict::statisticsTableNames(every));
+    pair(QStringLiteral("statistics/tables of a schema"), dict::statisticsTableNames(owner));
+    pair(QStringLiteral("statistics/indexes"), dict::statisticsIndexNames(every));
+    pair(QStringLiteral("statistics/indexes of a schema"), dict::statisticsIndexNames(owner));
+    pair(QStringLiteral("statistics/table-figures"), dict::tableStatistics(every, every));
+    pair(QStringLiteral("statistics/table-figures of one table"), dict::tableStatistics(owner, table));
+    pair(QStringLiteral("statistics/index-figures"), dict::indexStatistics(every, every));
+    pair(QStringLiteral("statistics/index-figures of one index in every schema"),
+         dict::indexStatistics(every, index));
+    pair(QStringLiteral("statistics/index-figures of one index"), dict::indexStatistics(owner, index));
+    pair(QStringLiteral("statistics/package"), dict::statsPackageExists());
 
     // Code completion, with every kind chosen and in both orders.
     CodeCompletion::Options every;

@@ -187,7 +187,7 @@ private slots:
         row(w->dxIndexList, kIndex, QStringLiteral("EMP_N"))->setSelected(true);
         row(w->dxIndexList, kIndex, QStringLiteral("emp_low"))->setSelected(true);
         w->btnStart->click();
-        QCOMPARE(m_boxes, QStringList{statistics::kStartConfirm});
+        QCOMPARE(m_boxes.join(u'|'), statistics::kStartConfirm);
         QCOMPARE(m_statements, (QStringList{"ALTER INDEX SCOTT.EMP_N MONITORING USAGE ",
                                             "ALTER INDEX SCOTT.\"emp_low\" MONITORING USAGE "}));
         QCOMPARE(column(w->dxIndexList, TfmIndexMonitoring::dxMonitoring),
@@ -450,7 +450,8 @@ private slots:
         QVERIFY(w->dxObjList->topLevelItemCount() > 0);
         w->dxObjList->topLevelItem(0)->setSelected(true);
         w->btnAnalyze->click();
-        QTEST(m_boxes, "message");
+        QFETCH(QString, message);
+        QCOMPARE(m_boxes, QStringList{message});
         QVERIFY(m_statements.isEmpty());
     }
 
@@ -508,10 +509,17 @@ private slots:
         QCOMPARE(column(w->dxObjList, kName), QStringList{"Q'T"});
         QString sent;
         QStringList values;
-        connect(m_ws->DictQuery, &OraQuery::errorOccurred, this, [&](const OraDbError &) {
-            sent = m_ws->DictQuery->sql();
-            for (const OraParam &p : m_ws->DictQuery->params())
-                values << p.name + u'=' + p.value.toString();
+        // What reached the session when it answered with an error, then the worksheet's
+        // own handling.
+        TfmSQLChild *ws = m_ws;
+        m_ws->Session->setOnError([&, ws](const OraDbError &error, bool &fail) {
+            // The dictionary reads' DBA_ forms fail too for this user.
+            if (ws->DictQuery->sql().startsWith(QLatin1String("BEGIN"))) {
+                sent = ws->DictQuery->sql();
+                for (const OraParam &p : ws->DictQuery->params())
+                    values << p.name + u'=' + p.value.toString();
+            }
+            ws->SessionError(error, fail);
         });
         w->cbDbmsStats->setChecked(true);
         w->dxCheckOnClick();

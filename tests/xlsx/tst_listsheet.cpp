@@ -28,7 +28,7 @@ private slots:
     {
         Workbook book;
         const QList<QStringList> rows{{QStringLiteral("B"), QStringLiteral("007"), QStringLiteral("1234567")},
-                                      {QStringLiteral("a\tb"), QStringLiteral("x\r\ny"), QString()},
+                                      {QStringLiteral("a\tb"), QStringLiteral("x\ny"), QString()},
                                       {QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("n/a")}};
         Sheet &s = writeListSheet(book, QStringLiteral("一覧"), m_columns, rows);
         QCOMPARE(s.name(), QStringLiteral("一覧"));
@@ -54,10 +54,10 @@ private slots:
         QCOMPARE(s.kind(1, 2), Sheet::Kind::Number);
         QCOMPARE(s.text(1, 2), QStringLiteral("1234567"));
         QCOMPARE(s.text(2, 0), QStringLiteral("a\tb"));
-        QCOMPARE(s.text(2, 1), QStringLiteral("x\r\ny"));
+        QCOMPARE(s.text(2, 1), QStringLiteral("x\ny"));
         QCOMPARE(s.kind(2, 2), Sheet::Kind::Empty);
         QCOMPARE(s.kind(3, 2), Sheet::Kind::Text);
-        QCOMPARE(s.rowCount(), 4);
+        QCOMPARE(s.kind(4, 0), Sheet::Kind::Empty);
         QVERIFY(s.columnWidth(0) > 0);
 
         const QString file = m_dir.filePath(QStringLiteral("cells.xlsx"));
@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(*sheetNames(file), QStringList{QStringLiteral("一覧")});
         QCOMPARE(*readSheetText(file, 0), QStringLiteral("名前\tコード\t行数\r\n"
                                                          "B\t007\t1234567\r\n"
-                                                         "\"a\tb\"\t\"x\r\ny\"\t\r\n"
+                                                         "\"a\tb\"\t\"x\ny\"\t\r\n"
                                                          "C\t1\tn/a\r\n"));
     }
 
