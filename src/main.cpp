@@ -10,7 +10,9 @@
 #include "objcmd/DropCommands.h"
 #include "objcmd/MaintenanceCommands.h"
 #include "platform/Desktop.h"
+#include "tools/Analyze.h"
 #include "tools/Dependency.h"
+#include "tools/IndexMonitoring.h"
 #include "tools/ObjDdl.h"
 #include "tools/ToolCommands.h"
 #include "transfer/TransferCommands.h"
@@ -39,6 +41,8 @@ int main(int argc, char *argv[])
         StoredUnitDesigners::registerCommands();
         TfmDependency::registerWindow();
         registerObjectSourceWindow();
+        TfmIndexMonitoring::registerWindow();
+        TfmAnalyze::registerWindow();
     });
     return Startup::run(app);
 }

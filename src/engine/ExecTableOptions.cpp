@@ -760,6 +760,11 @@ void exec::tables::executeAlterIndex(ExecContext &ctx, const ast::Statement &s)
     if (!w.at(2).quoted && written.contains(u'.')) {
         owner = written.section(u'.', 0, 0);
         name = written.section(u'.', 1);
+        // OWNER."name": the owner's word takes the full stop, the quoted name follows.
+        if (name.isEmpty() && w.size() > 3 && w.at(3).quoted) {
+            name = w.at(3).text;
+            i = 4;
+        }
     } else if (isWord(w, 3, ".") && w.size() > 4) {
         owner = written;
         name = w.at(4).text;
@@ -870,6 +875,11 @@ void exec::tables::executeAnalyze(ExecContext &ctx, const ast::Statement &s)
     if (!w.at(2).quoted && name.contains(u'.')) {
         owner = name.section(u'.', 0, 0);
         name = name.section(u'.', 1);
+        // OWNER."name": the owner's word takes the full stop, the quoted name follows.
+        if (name.isEmpty() && w.size() > 3 && w.at(3).quoted) {
+            name = w.at(3).text;
+            i = 4;
+        }
     } else if (w.size() > 4 && w.at(3).text == QLatin1String(".")) {
         owner = name;
         name = w.at(4).text;

@@ -472,14 +472,58 @@ std::optional<SheetLayout> readSheetLayout(const QString &path, int index, QStri
         r.readNext();
         if (!r.isStartElement())
             continue;
-        if (r.name() == QLatin1String("mergeCell"))
-            layout.merges.append(r.attributes().value(QLatin1String("ref")).toString());
-        else if (r.name() == QLatin1String("hyperlink"))
-            layout.links.append({r.attributes().value(QLatin1String("ref")).toString(),
-                                 r.attributes().value(QLatin1String("location")).toString()});
+        const QXmlStreamAttributes a = r.attributes();
+        const auto number = [&a](const char *name, double absent) {
+            bool ok = false;
+            const double value = a.value(QLatin1String(name)).toDouble(&ok);
+            return ok ? value : absent;
+        };
+        if (r.name() == QLatin1String("mergeCell")) {
+            layout.merges.append(a.value(QLatin1String("ref")).toString());
+        } else if (r.name() == QLatin1String("hyperlink")) {
+            layout.links.append(
+                {a.value(QLatin1String("ref")).toString(), a.value(QLatin1String("location")).toString()});
+        } else if (r.name() == QLatin1String("sheetView")) {
+            layout.gridlines = a.value(QLatin1String("showGridLines")) != QLatin1String("0");
+        } else if (r.name() == QLatin1String("pane")) {
+            if (a.value(QLatin1String("state")) == QLatin1String("frozen"))
+                layout.frozenAt = a.value(QLatin1String("topLeftCell")).toString();
+        } else if (r.name() == QLatin1String("pageSetUpPr")) {
+            layout.fitToPage = a.value(QLatin1String("fitToPage")) == QLatin1String("1");
+        } else if (r.name() == QLatin1String("pageSetup")) {
+            layout.orientation = a.value(QLatin1String("orientation")).toString();
+            layout.paperSize = int(number("paperSize", 0));
+            // The file leaves out a fit of one page; 0 means as many as needed.
+            layout.fitToWidth = int(number("fitToWidth", 1));
+            layout.fitToHeight = int(number("fitToHeight", 1));
+        } else if (r.name() == QLatin1String("pageMargins")) {
+            layout.leftMargin = number("left", -1);
+            layout.rightMargin = number("right", -1);
+            layout.topMargin = number("top", -1);
+            layout.bottomMargin = number("bottom", -1);
+        } else if (r.name() == QLatin1String("oddHeader")) {
+            layout.header = r.readElementText();
+        } else if (r.name() == QLatin1String("oddFooter")) {
+            layout.footer = r.readElementText();
+        }
     }
     if (r.hasError())
         return fail(kNotWorkbook);
+    // Print titles are a name of the workbook, kept for the sheet by its position.
+    if (const std::optional<QByteArray> book = zip.entry(QStringLiteral("xl/workbook.xml"))) {
+        QXmlStreamReader w(*book);
+        while (!w.atEnd()) {
+            w.readNext();
+            if (!w.isStartElement() || w.name() != QLatin1String("definedName"))
+                continue;
+            const QXmlStreamAttributes a = w.attributes();
+            if (a.value(QLatin1String("name")) != QLatin1String("_xlnm.Print_Titles") ||
+                a.value(QLatin1String("localSheetId")).toInt() != index)
+                continue;
+            const QString reference = w.readElementText();
+            layout.printTitles = reference.mid(reference.lastIndexOf(u'!') + 1);
+        }
+    }
     return layout;
 }
 

@@ -38,6 +38,25 @@ struct SheetLayout
 {
     QStringList merges;
     QList<QPair<QString, QString>> links;
+    // The window: gridlines and the first cell below and right of frozen panes ("A2";
+    // empty when nothing is frozen).
+    bool gridlines = true;
+    QString frozenAt;
+    // The page: orientation ("landscape", "portrait" or empty), paper number, fit to
+    // pages (0 where the file gives none), header and footer in their codes, margins
+    // in inches (-1 where the file gives none) and the print title rows ("$1:$1").
+    QString orientation;
+    int paperSize = 0;
+    bool fitToPage = false;
+    int fitToWidth = 0;
+    int fitToHeight = 0;
+    QString header;
+    QString footer;
+    double leftMargin = -1;
+    double rightMargin = -1;
+    double topMargin = -1;
+    double bottomMargin = -1;
+    QString printTitles;
 };
 std::optional<SheetLayout> readSheetLayout(const QString &path, int index, QString *error = nullptr);
 

@@ -153,8 +153,8 @@ size_t qHash(const CellStyle &style, size_t seed)
 {
     const auto edge = [](const EdgeLine &e) { return size_t(e.style) * 3 + size_t(e.weight); };
     return qHashMulti(seed, style.numberFormat, style.fontSize, style.bold, style.underline,
-                      int(style.horizontal), style.top, style.greyFill, edge(style.left), edge(style.right),
-                      edge(style.topEdge), edge(style.bottom));
+                      int(style.horizontal), style.top, style.middle, style.greyFill, edge(style.left),
+                      edge(style.right), edge(style.topEdge), edge(style.bottom));
 }
 
 std::optional<CellRange> parseRange(QStringView a1)
@@ -498,7 +498,18 @@ void Sheet::setHorizontalAlignment(const CellRange &range, HAlign alignment)
 
 void Sheet::setTopAlignment(const CellRange &range)
 {
-    restyleRange(range, [](CellStyle &s) { s.top = true; });
+    restyleRange(range, [](CellStyle &s) {
+        s.top = true;
+        s.middle = false;
+    });
+}
+
+void Sheet::setMiddleAlignment(const CellRange &range)
+{
+    restyleRange(range, [](CellStyle &s) {
+        s.middle = true;
+        s.top = false;
+    });
 }
 
 void Sheet::setGreyFill(const CellRange &range)
@@ -795,6 +806,8 @@ bool Workbook::save(const QString &path, QString *error) const
         }
         if (style.top)
             format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+        else if (style.middle)
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
         if (style.greyFill) {
             format_set_pattern(f, LXW_PATTERN_SOLID);
             format_set_bg_color(f, kGreyFill);
@@ -897,9 +910,30 @@ bool Workbook::save(const QString &path, QString *error) const
             worksheet_set_zoom(ws, uint16_t(std::clamp(view.zoom, 10, 400)));
         if (view.fitPagesWide > 0)
             worksheet_fit_to_pages(ws, uint16_t(view.fitPagesWide), 0);
-        if (!view.rightHeader.isEmpty()) {
-            const QByteArray header = (QStringLiteral("&R") + escapeHeader(view.rightHeader)).toUtf8();
+        if (!view.rightHeaderCodes.isEmpty() || !view.rightHeader.isEmpty()) {
+            const QString right =
+                view.rightHeaderCodes.isEmpty() ? escapeHeader(view.rightHeader) : view.rightHeaderCodes;
+            const QByteArray header = (QStringLiteral("&R") + right).toUtf8();
             worksheet_set_header(ws, header.constData());
+        }
+        if (!view.centreFooterCodes.isEmpty()) {
+            const QByteArray footer = (QStringLiteral("&C") + view.centreFooterCodes).toUtf8();
+            worksheet_set_footer(ws, footer.constData());
+        }
+        if (!view.showGridlines)
+            worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
+        if (view.landscape)
+            worksheet_set_landscape(ws);
+        if (view.paperSize > 0)
+            worksheet_set_paper(ws, uint8_t(std::clamp(view.paperSize, 1, 255)));
+        if (view.printTitleFirstRow >= 0 && view.printTitleLastRow >= view.printTitleFirstRow)
+            worksheet_repeat_rows(ws, lxw_row_t(view.printTitleFirstRow), lxw_row_t(view.printTitleLastRow));
+        if (view.leftMarginCm >= 0 || view.rightMarginCm >= 0 || view.topMarginCm >= 0 ||
+            view.bottomMarginCm >= 0) {
+            // The file keeps margins in inches; a negative value asks for the default.
+            const auto inches = [](double cm) { return cm < 0 ? -1.0 : cm / 2.54; };
+            worksheet_set_margins(ws, inches(view.leftMarginCm), inches(view.rightMarginCm),
+                                  inches(view.topMarginCm), inches(view.bottomMarginCm));
         }
     }
     if (failed == LXW_NO_ERROR && m_activeSheet > 0 && size_t(m_activeSheet) < written.size())

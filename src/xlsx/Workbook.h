@@ -65,7 +65,9 @@ struct CellStyle
     bool bold = false;
     bool underline = false;
     HAlign horizontal = HAlign::General;
+    // Vertical alignment: top, centre (middle) or the spreadsheet's bottom.
     bool top = false;
+    bool middle = false;
     bool greyFill = false;
     EdgeLine left;
     EdgeLine right;
@@ -119,6 +121,23 @@ struct SheetView
     int fitPagesWide = 0;
     // The right header's text, written as it stands.
     QString rightHeader;
+    // Header and footer fields in the spreadsheet's own codes ("&D &T", "&P/&N"): the
+    // codes are kept, so that printing fills in date, time, page and page count. A
+    // right header in codes replaces rightHeader.
+    QString rightHeaderCodes;
+    QString centreFooterCodes;
+    bool showGridlines = true;
+    bool landscape = false;
+    // The spreadsheet's paper number (9: A4); 0 the printer's default.
+    int paperSize = 0;
+    // The rows repeated at the top of every printed page (0-based, inclusive); -1 none.
+    int printTitleFirstRow = -1;
+    int printTitleLastRow = -1;
+    // Page margins in centimetres; a negative margin keeps the default.
+    double leftMarginCm = -1;
+    double rightMarginCm = -1;
+    double topMarginCm = -1;
+    double bottomMarginCm = -1;
 };
 
 // A link from a cell to a place in the same workbook ("'1.EMP'!A1").
@@ -176,6 +195,7 @@ public:
     void setUnderline(const CellRange &range);
     void setHorizontalAlignment(const CellRange &range, HAlign alignment);
     void setTopAlignment(const CellRange &range);
+    void setMiddleAlignment(const CellRange &range);
     void setGreyFill(const CellRange &range);
     void setNumberFormat(const CellRange &range, const QString &format);
     // A line around the outside of the range.

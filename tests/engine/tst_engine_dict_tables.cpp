@@ -537,6 +537,10 @@ void TestEngineDictTables::indexCommandsAndUsageMonitoring()
                                     "LENGTH(start_monitoring) FROM v$object_usage")),
              QStringList{"DEPT_LOC|DEPT|YES|NO||19"});
     s.execute(QStringLiteral("ALTER INDEX \"SCOTT\".\"DEPT_LOC\" NOMONITORING USAGE"));
+    // An unquoted owner before a quoted name, as generated statements write them.
+    s.execute(QStringLiteral("ALTER INDEX SCOTT.\"DEPT_LOC\" MONITORING USAGE "));
+    QCOMPARE(rows(s, QStringLiteral("SELECT monitoring FROM v$object_usage")), QStringList{"YES"});
+    s.execute(QStringLiteral("ALTER INDEX SCOTT.\"DEPT_LOC\" NOMONITORING USAGE "));
     QCOMPARE(rows(s, QStringLiteral("SELECT monitoring, LENGTH(end_monitoring) FROM v$object_usage")),
              QStringList{"NO|19"});
     // Another user sees none of SCOTT's monitored indexes.
@@ -577,6 +581,17 @@ void TestEngineDictTables::analyzeWritesAndDeletesStatistics()
     QCOMPARE(
         rows(s, QStringLiteral("SELECT num_rows, last_analyzed FROM user_tables WHERE table_name = 'DEPT'")),
         QStringList{"|"});
+    // An unquoted owner before a quoted name, as generated statements write them.
+    s.execute(QStringLiteral("ANALYZE TABLE SCOTT.\"DEPT\" COMPUTE STATISTICS "));
+    s.execute(QStringLiteral("ANALYZE INDEX SCOTT.\"PK_DEPT\" COMPUTE STATISTICS "));
+    QCOMPARE(rows(s, QStringLiteral("SELECT t.num_rows, i.num_rows FROM user_tables t, user_indexes i "
+                                    "WHERE t.table_name = 'DEPT' AND i.index_name = 'PK_DEPT'")),
+             QStringList{"2|2"});
+    s.execute(QStringLiteral("ANALYZE INDEX SCOTT.\"PK_DEPT\" DELETE STATISTICS "));
+    s.execute(QStringLiteral("ANALYZE TABLE SCOTT.\"DEPT\" DELETE STATISTICS "));
+    QCOMPARE(rows(s, QStringLiteral("SELECT t.num_rows, i.num_rows FROM user_tables t, user_indexes i "
+                                    "WHERE t.table_name = 'DEPT' AND i.index_name = 'PK_DEPT'")),
+             QStringList{"|"});
     // Another user's table needs ANALYZE ANY.
     QCOMPARE(errorCode([&] { m_ann->execute(QStringLiteral("ANALYZE TABLE scott.emp COMPUTE STATISTICS")); }),
              1031);

@@ -17,6 +17,7 @@
 #include "dictionary/QueryBuilderStatements.h"
 #include "dictionary/SearchStatements.h"
 #include "dictionary/SecurityStatements.h"
+#include "dictionary/StatisticsStatements.h"
 #include "dictionary/StoredUnitStatements.h"
 #include "dictionary/TransferStatements.h"
 #include "editor/CodeCompletion.h"
@@ -355,6 +356,29 @@ QList<DictionaryStatement> builtStatements()
     pair(QStringLiteral("dependency-row/type-code"), dict::typeCode(owner, QStringLiteral("DS_OBJ_T")));
     pair(QStringLiteral("dependency-row/collection-kind"),
          dict::collectionKind(owner, QStringLiteral("DS_TAB_T")));
+
+    // The index usage window's and the statistics window's reads, with and without
+    // their filters.
+    const QString index = QStringLiteral("DS_EMP_NAME_IX");
+    const std::optional<QString> allOf; // "すべて"
+    pair(QStringLiteral("index-usage/tables"), dict::usageTableNames(owner));
+    pair(QStringLiteral("index-usage/indexes of a table"), dict::usageIndexNames(owner, table));
+    pair(QStringLiteral("index-usage/indexes"), dict::usageIndexNames(owner, allOf));
+    pair(QStringLiteral("index-usage/index-table"), dict::usageIndexTable(owner, index));
+    pair(QStringLiteral("index-usage/list"), dict::indexUsageList(owner, allOf, allOf));
+    pair(QStringLiteral("index-usage/list of a table and index"), dict::indexUsageList(owner, table, index));
+    pair(QStringLiteral("index-usage/columns"), dict::usageIndexColumns(owner, index));
+    pair(QStringLiteral("statistics/tables"), dict::statisticsTableNames(allOf));
+    pair(QStringLiteral("statistics/tables of a schema"), dict::statisticsTableNames(owner));
+    pair(QStringLiteral("statistics/indexes"), dict::statisticsIndexNames(allOf));
+    pair(QStringLiteral("statistics/indexes of a schema"), dict::statisticsIndexNames(owner));
+    pair(QStringLiteral("statistics/table-figures"), dict::tableStatistics(allOf, allOf));
+    pair(QStringLiteral("statistics/table-figures of one table"), dict::tableStatistics(owner, table));
+    pair(QStringLiteral("statistics/index-figures"), dict::indexStatistics(allOf, allOf));
+    pair(QStringLiteral("statistics/index-figures of one index in allOf schema"),
+         dict::indexStatistics(allOf, index));
+    pair(QStringLiteral("statistics/index-figures of one index"), dict::indexStatistics(owner, index));
+    pair(QStringLiteral("statistics/package"), dict::statsPackageExists());
 
     // Code completion, with every kind chosen and in both orders.
     CodeCompletion::Options every;
