@@ -12,9 +12,9 @@
 #include "BenchRows.h"
 
 #include "engine/Engine.h"
-#include "engine/Functions.h"
-#include "engine/Parser.h"
-#include "engine/Translator.h"
+#include "engine/functions/Functions.h"
+#include "engine/sql/Parser.h"
+#include "engine/translate/Translator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // processing every 20 ms), against the same INSERTs with the same bind values through
 // OraQuery in one transaction on the same session. Prints the ratio (the promise: at most
 // 1.5). Usage: bench_import [ROWS]   (default 10000; figures from a Release build)
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraSession.h"
 #include "platform/MessageBoxes.h"

@@ -3,7 +3,7 @@
 // the run adds (name list, wait box, events, joining, the editor) on top of the reads.
 // Prints the ratio (the promise: at most 1.5).
 // Usage: bench_objddl [INDEXES]   (default 1000; figures from a Release build)
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 #include "objcmd/ToolWindows.h"
 #include "tools/ObjDdl.h"
 #include "tools/ObjectSourceBlocks.h"

@@ -9,7 +9,7 @@
 #include "browser/ObjectSearch.h"
 #include "browser/SearchField.h"
 #include "dictionary/SearchStatements.h"
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraSession.h"
 #include "platform/MessageBoxes.h"

@@ -7,7 +7,7 @@
 #include "BenchDictionary.h"
 
 #include "dictionary/ObjectSourceStatements.h"
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraSession.h"
 #include "tools/ObjectSourceBlocks.h"

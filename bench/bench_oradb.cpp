@@ -10,9 +10,10 @@
 //  (e) cancelling a running non-blocking query ends it within 100 ms.
 // Usage: bench_oradb [ROWS]   (default 1000000; figures from a Release build)
 #include "BenchRows.h"
+#include "LargeScript.h"
 
 #include "engine/Engine.h"
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraScript.h"
 #include "oradb/OraSession.h"
@@ -55,15 +56,9 @@ double firstPageMs(OraSession &session, const QString &sql)
 // once; returns the ratio.
 double splitRatio()
 {
-    const QString unit =
-        QStringLiteral("-- row %1\n"
-                       "INSERT INTO t (id, name, note) VALUES (%1, 'name;%1', q'[it's; %1]');\n"
-                       "/* block comment; */ UPDATE t SET note = 'x''y' WHERE id = %1;\n"
-                       "CREATE OR REPLACE PROCEDURE p%1 IS\nBEGIN\n  NULL; -- ;\nEND;\n/\n");
-    QString script;
-    int units = 0;
-    while (script.size() < 1100 * 1000)
-        script += unit.arg(units++);
+    const testscript::LargeScript large = testscript::largeScript();
+    const QString &script = large.text;
+    const int units = large.units;
     double pass = 0, split = 0;
     // Kept so that the pass is not optimised away.
     volatile qsizetype seen = 0;

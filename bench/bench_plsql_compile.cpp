@@ -9,9 +9,9 @@
 // Usage: QUARNEL_SOURCE_DIR=<source folder> bench_plsql_compile   (figures from a Release build;
 // without the folder a generated package heading of the corpus file's shape is used)
 #include "engine/Engine.h"
-#include "engine/Parser.h"
-#include "engine/PlsqlCompiler.h"
-#include "engine/PlsqlParser.h"
+#include "engine/plsql/PlsqlCompiler.h"
+#include "engine/plsql/PlsqlParser.h"
+#include "engine/sql/Parser.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 #include "browser/ObjectTreeRules.h"
 #include "browser/PropertyRules.h"
 #include "dictionary/PropertyStatements.h"
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraSession.h"
 #include "platform/MessageBoxes.h"

@@ -8,7 +8,7 @@
 // Usage: bench_results [ROWS]   (default 1000000; figures from a Release build)
 #include "BenchRows.h"
 
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"
 #include "oradb/OraSession.h"

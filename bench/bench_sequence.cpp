@@ -7,7 +7,7 @@
 #include "designers/schema/Sequence.h"
 #include "designers/schema/SequenceEdit.h"
 #include "designers/schema/ValueEdit.h"
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 #include "objcmd/DesignerFactory.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraSession.h"

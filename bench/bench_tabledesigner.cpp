@@ -6,7 +6,7 @@
 #include "designers/table/TableDdl.h"
 #include "designers/table/TableLoad.h"
 #include "dictionary/TableDesignerStatements.h"
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 #include "objcmd/DictReader.h"
 #include "oradb/OraDbError.h"
 #include "oradb/OraQuery.h"

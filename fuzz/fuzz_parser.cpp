@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the engine's SQL parser. Any input must either parse or answer an
 // ORA- error; a crash, a sanitizer report or another exception is a fault.
-#include "engine/Parser.h"
+#include "engine/sql/Parser.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // libFuzzer target: any text through the PL/SQL parser, as a block and as each stored kind,
 // must come back as a unit or a PLS- error, never a crash or a hang.
 
-#include "engine/PlsqlParser.h"
+#include "engine/plsql/PlsqlParser.h"
 
 #include <QString>
 

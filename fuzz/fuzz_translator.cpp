@@ -1,8 +1,8 @@
 // Parses and translates arbitrary text against a catalog answered from memory: every table
 // name resolves to a table of the columns the sample schemas use most, every sequence to a
 // sequence. Nothing is executed. Any input must translate or answer an ORA- error.
-#include "engine/Parser.h"
-#include "engine/Translator.h"
+#include "engine/sql/Parser.h"
+#include "engine/translate/Translator.h"
 
 #include <QString>
 

@@ -5,6 +5,7 @@
 #include "worksheet/SQLChild.h"
 
 #include "browser/ObjectTreeRules.h"
+#include "browser/TreeDecoration.h"
 #include "core/ApplicationErrors.h"
 #include "dictionary/DictStatements.h"
 #include "oradb/OraDbError.h"
@@ -12,14 +13,8 @@
 #include "platform/Desktop.h"
 
 #include <QHeaderView>
-#include <QHelpEvent>
-#include <QIcon>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QSet>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
-#include <QToolTip>
 #include <QTreeWidget>
 
 #include <cstddef>
@@ -32,17 +27,6 @@ namespace {
 
 using Col = TfmSQLChild::ObjTreeColumn;
 
-const QIcon &stateImage(int index)
-{
-    static const QList<QIcon> images = [] {
-        QList<QIcon> out;
-        for (int i = 0; i < objtree::kStateImageCount; ++i)
-            out << QIcon(QStringLiteral(":/tree/state%1.png").arg(i, 2, 10, QLatin1Char('0')));
-        return out;
-    }();
-    return images[index];
-}
-
 bool isBranchKind(const QString &kind)
 {
     return kind == QLatin1String("INDEX") || kind == QLatin1String("COLUMN");
@@ -53,102 +37,6 @@ bool isUnloaded(const QTreeWidgetItem *node)
 {
     return node->childCount() > 0 && node->child(0)->text(Col::dxObjName).isEmpty();
 }
-
-int levelOf(QModelIndex index)
-{
-    int level = 0;
-    while (index.parent().isValid()) {
-        index = index.parent();
-        ++level;
-    }
-    return level;
-}
-
-// The state images and the colours of the login user's root and of invalid objects,
-// taken from the node's hidden columns at every paint, so that whoever rewrites them
-// is shown at once.
-class ObjTreeDelegate : public QStyledItemDelegate
-{
-public:
-    ObjTreeDelegate(TfmSQLChild *worksheet, QTreeWidget *tree)
-        : QStyledItemDelegate(tree), m_worksheet(worksheet), m_tree(tree)
-    {
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.column() != Col::dxObjNameST)
-            return;
-        const int level = levelOf(index);
-        const QString name = index.siblingAtColumn(Col::dxObjName).data().toString();
-        const QString remarks1 = index.siblingAtColumn(Col::dxObjRemarks1).data().toString();
-        const QModelIndex first = index.siblingAtColumn(0);
-        const int image = objtree::stateIndex(
-            level, index.siblingAtColumn(Col::dxObjType).data().toString(), name, remarks1,
-            m_worksheet->LoginUser, m_tree->isExpanded(first) && m_tree->model()->rowCount(first) > 0);
-        if (image >= 0) {
-            option->icon = stateImage(image);
-            option->features |= QStyleOptionViewItem::HasDecoration;
-            option->decorationSize = QSize(16, 16);
-        }
-        if (level == objtree::SchemaLevel) {
-            if (name == m_worksheet->LoginUser && !(option->state & QStyle::State_Selected))
-                option->palette.setColor(QPalette::Text, Qt::blue);
-        } else if (remarks1 == objtree::invalidRemark()) {
-            option->palette.setColor(QPalette::Text, Qt::red);
-            option->palette.setColor(QPalette::HighlightedText, Qt::red);
-        }
-    }
-
-private:
-    TfmSQLChild *m_worksheet;
-    QTreeWidget *m_tree;
-};
-
-// Keys on the tree; the hint and the right button on its viewport.
-class ObjTreeEvents : public QObject
-{
-public:
-    ObjTreeEvents(TfmSQLChild *worksheet, QTreeWidget *tree)
-        : QObject(tree), m_worksheet(worksheet), m_tree(tree)
-    {
-        tree->installEventFilter(this);
-        tree->viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_tree && event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            return m_worksheet->dxObjTreeKeyDown(key->key(), key->modifiers());
-        }
-        if (watched != m_tree->viewport())
-            return false;
-        if (event->type() == QEvent::ToolTip) {
-            // Read when the pointer rests, not at every movement: one small query.
-            auto *help = static_cast<QHelpEvent *>(event);
-            const QString hint = m_worksheet->dxObjTreeHint(m_tree->itemAt(help->pos()));
-            m_tree->setToolTip(hint);
-            if (hint.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(help->globalPos(), hint, m_tree->viewport());
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            m_worksheet->dxObjTreeMouseUp(mouse->button(), mouse->globalPosition().toPoint());
-        }
-        return false;
-    }
-
-private:
-    TfmSQLChild *m_worksheet;
-    QTreeWidget *m_tree;
-};
 
 // Storage for the object tree's nodes. A folder of many thousand objects allocates
 // and frees its nodes all at once, and the general heap, fragmented by everything
@@ -365,7 +253,27 @@ void collapseQuietly(QTreeWidget *tree, QTreeWidgetItem *node)
 
 void TfmSQLChild::bindObjectTree()
 {
-    dxObjTree->setItemDelegate(new ObjTreeDelegate(this, dxObjTree));
+    // The state images and the colours of the login user's root and of invalid objects.
+    auto stateOf = [this](const QModelIndex &index, int level, bool openWithChildren) {
+        return objtree::stateIndex(level, index.siblingAtColumn(dxObjType).data().toString(),
+                                   index.siblingAtColumn(dxObjName).data().toString(),
+                                   index.siblingAtColumn(dxObjRemarks1).data().toString(), LoginUser,
+                                   openWithChildren);
+    };
+    auto colours = [this](QStyleOptionViewItem *option, const QModelIndex &index, int level) {
+        if (level == objtree::SchemaLevel) {
+            if (index.siblingAtColumn(dxObjName).data().toString() == LoginUser &&
+                !(option->state & QStyle::State_Selected))
+                option->palette.setColor(QPalette::Text, Qt::blue);
+        } else if (index.siblingAtColumn(dxObjRemarks1).data().toString() == objtree::invalidRemark()) {
+            option->palette.setColor(QPalette::Text, Qt::red);
+            option->palette.setColor(QPalette::HighlightedText, Qt::red);
+        }
+    };
+    dxObjTree->setItemDelegate(new browsertree::StateImageDelegate(
+        dxObjTree, dxObjNameST,
+        browsertree::stateImages(QStringLiteral(":/tree/state"), objtree::kStateImageCount), stateOf,
+        colours));
     dxObjTree->setIconSize(QSize(16, 16));
     // The one visible column fills the tree's width.
     dxObjTree->header()->setStretchLastSection(false);
@@ -373,7 +281,12 @@ void TfmSQLChild::bindObjectTree()
     // A double-click acts by the node (dxObjTreeDblClick); it never opens a branch by itself.
     dxObjTree->setExpandsOnDoubleClick(false);
     dxObjTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    new ObjTreeEvents(this, dxObjTree);
+    new browsertree::TreeEvents(
+        dxObjTree,
+        {[this](int key, Qt::KeyboardModifiers modifiers) { return dxObjTreeKeyDown(key, modifiers); },
+         [this](Qt::MouseButton button, const QPoint &at) { dxObjTreeMouseUp(button, at); },
+         // Read when the pointer rests, not at every movement: one small query.
+         [this](QTreeWidgetItem *node) { return dxObjTreeHint(node); }});
     connect(dxObjTree, &QTreeWidget::currentItemChanged, this, [this] { dxObjTreeChangeNode(); });
     connect(dxObjTree, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem *node) { dxObjTreeExpanding(node); });

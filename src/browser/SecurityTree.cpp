@@ -7,6 +7,7 @@
 #include "worksheet/SQLChild.h"
 
 #include "browser/SecurityTreeRules.h"
+#include "browser/TreeDecoration.h"
 #include "core/ApplicationErrors.h"
 #include "dictionary/SecurityStatements.h"
 #include "oradb/OraDbError.h"
@@ -14,12 +15,8 @@
 #include "platform/Desktop.h"
 
 #include <QHeaderView>
-#include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -28,27 +25,6 @@
 namespace {
 
 using namespace sectree;
-
-const QIcon &stateImage(int index)
-{
-    static const QList<QIcon> images = [] {
-        QList<QIcon> out;
-        for (int i = 0; i < kStateImageCount; ++i)
-            out << QIcon(QStringLiteral(":/security/security%1.png").arg(i, 2, 10, QLatin1Char('0')));
-        return out;
-    }();
-    return images[index];
-}
-
-int levelOf(QModelIndex index)
-{
-    int level = 0;
-    while (index.parent().isValid()) {
-        index = index.parent();
-        ++level;
-    }
-    return level;
-}
 
 QTreeWidgetItem *newNode(const QString &name, const QString &type, const QString &remarks = QString())
 {
@@ -154,64 +130,6 @@ private:
     bool m_was;
 };
 
-// The state images, from the node's hidden columns at every paint.
-class SecurityTreeDelegate : public QStyledItemDelegate
-{
-public:
-    explicit SecurityTreeDelegate(QTreeWidget *tree) : QStyledItemDelegate(tree), m_tree(tree) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.column() != dxName)
-            return;
-        const QModelIndex first = index.siblingAtColumn(dxName);
-        const int image = stateIndex(levelOf(index), index.siblingAtColumn(dxType).data().toString(),
-                                     index.siblingAtColumn(dxRemarks).data().toString(),
-                                     index.parent().siblingAtColumn(dxType).data().toString(),
-                                     m_tree->isExpanded(first) && m_tree->model()->rowCount(first) > 0);
-        if (image >= 0) {
-            option->icon = stateImage(image);
-            option->features |= QStyleOptionViewItem::HasDecoration;
-            option->decorationSize = QSize(16, 16);
-        }
-    }
-
-private:
-    QTreeWidget *m_tree;
-};
-
-// Keys on the tree; the right button on its viewport.
-class SecurityTreeEvents : public QObject
-{
-public:
-    SecurityTreeEvents(TfmSQLChild *worksheet, QTreeWidget *tree)
-        : QObject(tree), m_worksheet(worksheet), m_tree(tree)
-    {
-        tree->installEventFilter(this);
-        tree->viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_tree && event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            return m_worksheet->dxSecurityKeyDown(key->key(), key->modifiers());
-        }
-        if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonRelease) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            m_worksheet->dxSecurityMouseUp(mouse->button(), mouse->globalPosition().toPoint());
-        }
-        return false;
-    }
-
-private:
-    TfmSQLChild *m_worksheet;
-    QTreeWidget *m_tree;
-};
-
 // The names from the root down to a node.
 QStringList pathOf(const QTreeWidgetItem *node)
 {
@@ -243,14 +161,25 @@ QTreeWidgetItem *nodeAlong(QTreeWidget *tree, const QStringList &path)
 
 void TfmSQLChild::bindSecurityTree()
 {
-    dxSecurity->setItemDelegate(new SecurityTreeDelegate(dxSecurity));
+    // The state images, from the node's hidden columns.
+    dxSecurity->setItemDelegate(new browsertree::StateImageDelegate(
+        dxSecurity, dxName, browsertree::stateImages(QStringLiteral(":/security/security"), kStateImageCount),
+        [](const QModelIndex &index, int level, bool openWithChildren) {
+            return stateIndex(level, index.siblingAtColumn(dxType).data().toString(),
+                              index.siblingAtColumn(dxRemarks).data().toString(),
+                              index.parent().siblingAtColumn(dxType).data().toString(), openWithChildren);
+        }));
     dxSecurity->setIconSize(QSize(16, 16));
     dxSecurity->header()->setStretchLastSection(false);
     dxSecurity->header()->setSectionResizeMode(dxName, QHeaderView::Stretch);
     // A double-click acts by the node (dxSecurityDblClick); it never opens a branch by itself.
     dxSecurity->setExpandsOnDoubleClick(false);
     dxSecurity->setSelectionBehavior(QAbstractItemView::SelectRows);
-    new SecurityTreeEvents(this, dxSecurity);
+    new browsertree::TreeEvents(
+        dxSecurity,
+        {[this](int key, Qt::KeyboardModifiers modifiers) { return dxSecurityKeyDown(key, modifiers); },
+         [this](Qt::MouseButton button, const QPoint &at) { dxSecurityMouseUp(button, at); },
+         {}});
     connect(dxSecurity, &QTreeWidget::currentItemChanged, this, [this] { dxSecurityChangeNode(); });
     connect(dxSecurity, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem *node) { dxSecurityExpanding(node); });

@@ -1,9 +1,11 @@
 // The folders of src/ include each other in one direction only: no folder reaches,
 // through its includes, a folder that includes it. The check reads the include
-// lines of every source file, so a new cycle fails here before it sets.
+// lines of every source file, so a new cycle fails here before it sets. The engine's
+// stages (the sub-folders of src/engine/) are held to the same rule and to their order.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -87,9 +89,10 @@ private:
 };
 
 // The include edges between the folders of srcDir. Files directly in srcDir (the
-// executable's main.cpp, the composition root) may include anything and are left
-// out; includes within a folder do not count.
-FolderGraph readIncludes(const QString &srcDir, QStringList *problems)
+// executable's main.cpp, the composition root; the engine's public headers) may include
+// anything and are left out; includes within a folder do not count. Includes are read
+// below prefix: "" for src/, "engine/" for the engine's stages.
+FolderGraph readIncludes(const QString &srcDir, QStringList *problems, const QString &prefix = {})
 {
     static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
                                             QRegularExpression::MultilineOption);
@@ -116,14 +119,17 @@ FolderGraph readIncludes(const QString &srcDir, QStringList *problems)
         const QString text = QString::fromUtf8(file.readAll());
         auto matches = include.globalMatch(text);
         while (matches.hasNext()) {
-            const QString header = matches.next().captured(1);
+            const QString written = matches.next().captured(1);
+            if (!written.startsWith(prefix))
+                continue;
+            const QString header = written.mid(prefix.size());
             const qsizetype headerSlash = header.indexOf(u'/');
             if (headerSlash < 0)
                 continue;
             const QString to = header.left(headerSlash);
             if (to == from || !folders.contains(to))
                 continue;
-            graph[from][to].append(relative + QStringLiteral(": ") + header);
+            graph[from][to].append(relative + QStringLiteral(": ") + written);
         }
     }
     return graph;
@@ -152,6 +158,56 @@ FolderGraph graphOf(const QStringList &edges)
         graph[ends.at(0)][ends.at(1)].append(edge);
     }
     return graph;
+}
+
+// The engine's stages, lowest first: a stage may include the stages before it, never one
+// after it (docs/ARCHITECTURE.md draws the same order).
+const QStringList kEngineStages{QStringLiteral("values"),    QStringLiteral("sql"),
+                                QStringLiteral("functions"), QStringLiteral("translate"),
+                                QStringLiteral("catalog"),   QStringLiteral("security"),
+                                QStringLiteral("plsql"),     QStringLiteral("exec")};
+
+// The include lines that run against the order of stages, and the folders the order
+// does not place.
+QStringList againstOrder(const FolderGraph &graph, const QStringList &order)
+{
+    QStringList lines;
+    for (auto it = graph.cbegin(); it != graph.cend(); ++it) {
+        const qsizetype from = order.indexOf(it.key());
+        if (from < 0) {
+            lines << QStringLiteral("the folder %1 has no place in the order").arg(it.key());
+            continue;
+        }
+        for (auto to = it.value().cbegin(); to != it.value().cend(); ++to) {
+            const qsizetype target = order.indexOf(to.key());
+            if (target < 0)
+                lines << QStringLiteral("the folder %1 has no place in the order").arg(to.key());
+            else if (target > from)
+                lines += to.value();
+        }
+    }
+    lines.removeDuplicates();
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+QStringList cycleReport(const FolderGraph &graph)
+{
+    QStringList problems;
+    const CycleFinder finder(graph);
+    for (const QStringList &cycle : finder.cycles()) {
+        problems
+            << QStringLiteral("the folders %1 include each other:").arg(cycle.join(QStringLiteral(", ")));
+        for (const QString &line : edgesWithin(graph, cycle))
+            problems << QStringLiteral("    ") + line;
+    }
+    return problems;
+}
+
+QString sourceDir()
+{
+    const QString source = qEnvironmentVariable("QUARNEL_SOURCE_DIR");
+    return source.isEmpty() ? QString() : QDir(source).filePath(QStringLiteral("src"));
 }
 
 } // namespace
@@ -198,30 +254,42 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("prefix");
         QTest::addColumn<QStringList>("edges");
 
         QTest::newRow("another folder") << "a/X.cpp"
                                         << "#include \"b/Y.h\"\n"
-                                        << QStringList{"a->b"};
+                                        << QString() << QStringList{"a->b"};
         QTest::newRow("own folder and system headers")
             << "a/X.cpp"
             << "#include \"a/Y.h\"\n#include <QString>\n#include \"Local.h\"\n"
-            << QStringList();
+            << QString() << QStringList();
         QTest::newRow("spaced directive") << "a/X.h"
                                           << "  #  include \"b/Y.h\"\n"
-                                          << QStringList{"a->b"};
+                                          << QString() << QStringList{"a->b"};
         QTest::newRow("not a folder of src") << "a/X.cpp"
                                              << "#include \"Qsci/qsciscintilla.h\"\n"
-                                             << QStringList();
+                                             << QString() << QStringList();
         QTest::newRow("the root may include anything") << "main.cpp"
                                                        << "#include \"a/X.h\"\n"
-                                                       << QStringList();
+                                                       << QString() << QStringList();
+        QTest::newRow("an engine stage") << "a/X.cpp"
+                                         << "#include \"engine/b/Y.h\"\n"
+                                         << "engine/" << QStringList{"a->b"};
+        QTest::newRow("an engine stage, public header and other layers")
+            << "a/X.cpp"
+            << "#include \"engine/Engine.h\"\n#include \"b/Y.h\"\n#include \"engine/a/Z.h\"\n"
+            << "engine/" << QStringList();
+        QTest::newRow("the engine's public headers") << "Engine.h"
+                                                     << "#include \"engine/a/X.h\"\n"
+                                                     << "engine/" << QStringList();
     }
 
     void includesRead()
     {
         QFETCH(QString, file);
         QFETCH(QString, text);
+        QFETCH(QString, prefix);
         QFETCH(QStringList, edges);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -233,7 +301,7 @@ private slots:
         out.write(text.toUtf8());
         out.close();
         QStringList problems;
-        const FolderGraph graph = readIncludes(src, &problems);
+        const FolderGraph graph = readIncludes(src, &problems, prefix);
         QVERIFY(problems.isEmpty());
         QStringList found;
         for (auto it = graph.cbegin(); it != graph.cend(); ++it) {
@@ -246,19 +314,86 @@ private slots:
     // The real sources: no folder includes its way back to itself.
     void noCycleBetweenFolders()
     {
-        const QString source = qEnvironmentVariable("QUARNEL_SOURCE_DIR");
-        QVERIFY2(!source.isEmpty(), "QUARNEL_SOURCE_DIR is not set");
-        const QString srcDir = QDir(source).filePath(QStringLiteral("src"));
+        const QString srcDir = sourceDir();
+        QVERIFY2(!srcDir.isEmpty(), "QUARNEL_SOURCE_DIR is not set");
         QVERIFY(QDir(srcDir).exists());
         QStringList problems;
         const FolderGraph graph = readIncludes(srcDir, &problems);
         // Enough edges that a broken reader cannot pass for a clean tree.
         QVERIFY(graph.value(QStringLiteral("worksheet")).contains(QStringLiteral("editor")));
-        const CycleFinder finder(graph);
-        for (const QStringList &cycle : finder.cycles()) {
-            problems
-                << QStringLiteral("the folders %1 include each other:").arg(cycle.join(QStringLiteral(", ")));
-            for (const QString &line : edgesWithin(graph, cycle))
+        problems += cycleReport(graph);
+        if (!problems.isEmpty())
+            QFAIL(qPrintable(problems.join(u'\n')));
+    }
+
+    void orderOfStages_data()
+    {
+        QTest::addColumn<QStringList>("edges");
+        QTest::addColumn<QStringList>("against"); // the edges' lines that run upwards
+
+        QTest::newRow("downwards") << QStringList{"exec->values", "plsql->catalog", "sql->values"}
+                                   << QStringList();
+        QTest::newRow("upwards") << QStringList{"catalog->exec", "exec->catalog"}
+                                 << QStringList{"catalog->exec"};
+        QTest::newRow("a stage without a place")
+            << QStringList{"misc->values"} << QStringList{"the folder misc has no place in the order"};
+    }
+
+    void orderOfStages()
+    {
+        QFETCH(QStringList, edges);
+        QFETCH(QStringList, against);
+        QCOMPARE(againstOrder(graphOf(edges), kEngineStages), against);
+    }
+
+    // A made-up engine in which the value model reaches up into the executor: both checks
+    // fail and name the include line that runs upwards.
+    void madeUpEngineCycle()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString engine = dir.path();
+        const QList<QPair<QString, QByteArray>> files{
+            {QStringLiteral("values/Number.h"), "#include \"engine/exec/Session.h\"\n"},
+            {QStringLiteral("exec/Session.cpp"), "#include \"engine/values/Number.h\"\n"},
+            {QStringLiteral("Engine.h"), "#include \"engine/OraError.h\"\n"}};
+        for (const auto &[name, text] : files) {
+            QVERIFY(QDir().mkpath(QFileInfo(engine + u'/' + name).path()));
+            QFile out(engine + u'/' + name);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(text);
+        }
+        QStringList problems;
+        const FolderGraph graph = readIncludes(engine, &problems, QStringLiteral("engine/"));
+        QVERIFY(problems.isEmpty());
+        QCOMPARE(cycleReport(graph),
+                 (QStringList{QStringLiteral("the folders exec, values include each other:"),
+                              QStringLiteral("    exec/Session.cpp: engine/values/Number.h"),
+                              QStringLiteral("    values/Number.h: engine/exec/Session.h")}));
+        QCOMPARE(againstOrder(graph, kEngineStages),
+                 QStringList{QStringLiteral("values/Number.h: engine/exec/Session.h")});
+    }
+
+    // The engine's stages: no cycle, and every include goes down the order of stages.
+    void engineStagesOneWay()
+    {
+        const QString srcDir = sourceDir();
+        QVERIFY2(!srcDir.isEmpty(), "QUARNEL_SOURCE_DIR is not set");
+        const QString engineDir = QDir(srcDir).filePath(QStringLiteral("engine"));
+        QStringList problems;
+        const FolderGraph graph = readIncludes(engineDir, &problems, QStringLiteral("engine/"));
+        // The stages are there and their includes were read.
+        QVERIFY(graph.value(QStringLiteral("exec")).contains(QStringLiteral("catalog")));
+        // Only sub-folders, the build list and the public headers stand in the engine's folder.
+        const QStringList loose = QDir(engineDir).entryList({QStringLiteral("*.cpp")}, QDir::Files);
+        if (!loose.isEmpty())
+            problems << QStringLiteral("sources outside the stages: ") + loose.join(QStringLiteral(", "));
+        problems += cycleReport(graph);
+        const QStringList upwards = againstOrder(graph, kEngineStages);
+        if (!upwards.isEmpty()) {
+            problems << QStringLiteral("includes against the order %1:")
+                            .arg(kEngineStages.join(QStringLiteral(" < ")));
+            for (const QString &line : upwards)
                 problems << QStringLiteral("    ") + line;
         }
         if (!problems.isEmpty())

@@ -5,7 +5,7 @@
 #include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 
 #include <QtTest>
 

@@ -7,8 +7,8 @@
 #include "TestHome.h"
 
 #include "engine/Engine.h"
-#include "engine/PasswordHash.h"
-#include "engine/SqliteErrors.h"
+#include "engine/catalog/SqliteErrors.h"
+#include "engine/security/PasswordHash.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -8,7 +8,7 @@
 #include "TestHome.h"
 #include "dictionary/DependencyStatements.h"
 #include "engine/Engine.h"
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 
 #include <QHash>
 #include <QtTest>

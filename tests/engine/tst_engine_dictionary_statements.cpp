@@ -22,7 +22,7 @@
 #include "dictionary/TransferStatements.h"
 #include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 #include "worksheet/StatementText.h"
 
 #include <QFile>

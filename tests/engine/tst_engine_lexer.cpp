@@ -1,4 +1,4 @@
-#include "engine/Lexer.h"
+#include "engine/sql/Lexer.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Database-link passwords at rest: what is sealed opens under the same key only, and any
 // change to the sealed bytes opens nothing.
 
-#include "engine/LinkPasswordSeal.h"
+#include "engine/security/LinkPasswordSeal.h"
 
 #include <QtTest>
 

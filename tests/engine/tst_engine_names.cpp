@@ -1,6 +1,6 @@
 // How the engine writes names and text into the SQL it builds and into its messages.
 
-#include "engine/Catalog.h"
+#include "engine/catalog/Catalog.h"
 
 #include <QtTest>
 

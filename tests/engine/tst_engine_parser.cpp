@@ -1,4 +1,4 @@
-#include "engine/Parser.h"
+#include "engine/sql/Parser.h"
 
 #include <QFile>
 #include <QRandomGenerator>

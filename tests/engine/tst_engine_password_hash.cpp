@@ -1,6 +1,6 @@
 // Account password digests: PBKDF2-HMAC-SHA256 as published, whichever SHA-256 code runs.
-#include "engine/PasswordHash.h"
-#include "engine/Sha256.h"
+#include "engine/security/PasswordHash.h"
+#include "engine/security/Sha256.h"
 
 #include <QCryptographicHash>
 #include <QtTest>

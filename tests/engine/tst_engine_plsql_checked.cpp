@@ -6,11 +6,11 @@
 
 #include "EngineTestSupport.h"
 
-#include "engine/Catalog.h"
 #include "engine/Engine.h"
-#include "engine/Parser.h"
-#include "engine/PlsqlCompiler.h"
-#include "engine/Session.h"
+#include "engine/catalog/Catalog.h"
+#include "engine/exec/Session.h"
+#include "engine/plsql/PlsqlCompiler.h"
+#include "engine/sql/Parser.h"
 
 #include <QtTest>
 

@@ -6,7 +6,7 @@
 #include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
-#include "engine/PlsqlParser.h"
+#include "engine/plsql/PlsqlParser.h"
 
 #include <QtTest>
 

@@ -8,7 +8,7 @@
 #include "EngineTestSupport.h"
 #include "TestHome.h"
 
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

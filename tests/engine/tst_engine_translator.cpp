@@ -1,9 +1,9 @@
 // The translator against a real SQLite connection with the engine's functions: Oracle
 // statements are parsed, translated and run, and their rows compared.
 
-#include "engine/Functions.h"
-#include "engine/Parser.h"
-#include "engine/Translator.h"
+#include "engine/functions/Functions.h"
+#include "engine/sql/Parser.h"
+#include "engine/translate/Translator.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Exact numbers, number format models, messages, ROWID text and password digests.
 
-#include "engine/Number.h"
 #include "engine/OraError.h"
-#include "engine/PasswordHash.h"
-#include "engine/RowId.h"
+#include "engine/security/PasswordHash.h"
+#include "engine/values/Number.h"
+#include "engine/values/RowId.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // Date format models both ways, in English and Japanese, and date arithmetic.
 
-#include "engine/DateTime.h"
+#include "engine/values/DateTime.h"
 
 #include <QtTest>
 

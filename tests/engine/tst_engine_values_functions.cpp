@@ -1,6 +1,6 @@
 // The ora_ functions as SQLite runs them, on a bare in-memory connection.
 
-#include "engine/Functions.h"
+#include "engine/functions/Functions.h"
 
 #include <sqlite3.h>
 

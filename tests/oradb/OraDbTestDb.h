@@ -3,7 +3,7 @@
 // Databases for the data-access layer's tests: a fresh embedded database per case with
 // SYSTEM/manager and SCOTT/tiger (CONNECT, RESOURCE), reached through OraSession.
 
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraSession.h"
 

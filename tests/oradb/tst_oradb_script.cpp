@@ -4,6 +4,8 @@
 
 #include "oradb/OraScript.h"
 
+#include "LargeScript.h"
+
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QtTest>
@@ -495,17 +497,9 @@ void TestOraScript::corpusCounts()
 // A script of more than 1 MB splits whole (bench_oradb measures how fast).
 void TestOraScript::largeScript()
 {
-    const QString unit =
-        QStringLiteral("-- row %1\n"
-                       "INSERT INTO t (id, name, note) VALUES (%1, 'name;%1', q'[it's; %1]');\n"
-                       "/* block comment; */ UPDATE t SET note = 'x''y' WHERE id = %1;\n"
-                       "CREATE OR REPLACE PROCEDURE p%1 IS\nBEGIN\n  NULL; -- ;\nEND;\n/\n");
-    QString script;
-    int units = 0;
-    while (script.size() < 1100 * 1000) {
-        script += unit.arg(units);
-        ++units;
-    }
+    const testscript::LargeScript large = testscript::largeScript();
+    const QString &script = large.text;
+    const int units = large.units;
     QElapsedTimer timer;
     timer.start();
     const QList<OraStatement> statements = OraScript::split(script);

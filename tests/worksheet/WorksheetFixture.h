@@ -6,7 +6,7 @@
 
 #include "app/Connect.h"
 #include "app/SQLMain.h"
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraSession.h"
 #include "platform/MessageBoxes.h"

@@ -7,7 +7,7 @@
 #include "app/ConnectMsg.h"
 #include "app/SQLMain.h"
 #include "core/Settings.h"
-#include "engine/PasswordHash.h"
+#include "engine/security/PasswordHash.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"
 #include "oradb/OraSession.h"

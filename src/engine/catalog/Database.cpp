@@ -1,0 +1,201 @@
+#include "engine/catalog/Database.h"
+
+#include "engine/catalog/Catalog.h"
+
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+namespace engine {
+
+namespace {
+
+QMutex registryMutex;
+QHash<QString, std::weak_ptr<Database>> &registry()
+{
+    static QHash<QString, std::weak_ptr<Database>> instances;
+    return instances;
+}
+
+} // namespace
+
+std::shared_ptr<Database> Database::instance(const QString &path, const QString &globalName)
+{
+    QMutexLocker lock(&registryMutex);
+    auto &instances = registry();
+    if (auto existing = instances.value(path).lock())
+        return existing;
+    std::shared_ptr<Database> db(new Database(path, globalName));
+    instances.insert(path, db);
+    return db;
+}
+
+Database::Database(QString path, QString globalName)
+    : m_path(std::move(path)), m_globalName(std::move(globalName))
+{
+    // AUDSIDs only need to differ between the sessions of a database; a random start keeps
+    // two processes on one file apart as well.
+    m_audsidCounter = 100000 + QRandomGenerator::global()->bounded(800000) * 1000;
+}
+
+Database::~Database()
+{
+    QMutexLocker lock(&registryMutex);
+    auto &instances = registry();
+    auto it = instances.find(m_path);
+    if (it != instances.end() && it->expired())
+        instances.erase(it);
+}
+
+SessionInfo Database::addSession(SessionInfo info)
+{
+    QMutexLocker lock(&m_mutex);
+    int sid = 1;
+    for (;;) {
+        bool used = false;
+        for (const SessionInfo &s : std::as_const(m_sessions))
+            if (s.sid == sid)
+                used = true;
+        if (!used)
+            break;
+        ++sid;
+    }
+    // SIDs start at a server-like number; SYS sessions share the range.
+    info.sid = sid;
+    info.serial = m_serials.value(sid, 0) + 1 + QRandomGenerator::global()->bounded(5);
+    m_serials.insert(sid, info.serial);
+    info.audsid = ++m_audsidCounter;
+    m_sessions.append(info);
+    return info;
+}
+
+void Database::setKillHandler(int sid, std::function<void()> handler)
+{
+    QMutexLocker lock(&m_mutex);
+    m_killHandlers.insert(sid, std::move(handler));
+}
+
+void Database::removeSession(int sid)
+{
+    QMutexLocker lock(&m_mutex);
+    m_killHandlers.remove(sid);
+    for (qsizetype i = 0; i < m_sessions.size(); ++i)
+        if (m_sessions.at(i).sid == sid) {
+            m_sessions.removeAt(i);
+            break;
+        }
+}
+
+QList<SessionInfo> Database::sessions() const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<SessionInfo> result;
+    for (const SessionInfo &s : m_sessions)
+        if (s.status != QLatin1String("KILLED"))
+            result.append(s);
+    return result;
+}
+
+int Database::killSession(int sid, int serial)
+{
+    std::function<void()> handler;
+    {
+        QMutexLocker lock(&m_mutex);
+        bool found = false;
+        for (SessionInfo &s : m_sessions) {
+            if (s.sid == sid && s.serial == serial && s.status != QLatin1String("KILLED")) {
+                s.status = QStringLiteral("KILLED");
+                m_killed.append({sid, serial});
+                found = true;
+            }
+        }
+        if (!found)
+            return 30;
+        handler = m_killHandlers.value(sid);
+    }
+    if (handler)
+        handler();
+    return 0;
+}
+
+bool Database::isKilled(int sid, int serial) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_killed.contains(QPair<int, int>(sid, serial));
+}
+
+Database::SequenceResult Database::nextValue(sqlite3 *db, qint64 sequenceId)
+{
+    QMutexLocker lock(&m_sequenceMutex);
+    auto it = m_sequences.find(sequenceId);
+    if (it == m_sequences.end()) {
+        const auto row = catalog::sequenceById(db, sequenceId);
+        if (!row)
+            return {2289, {}};
+        SequenceState s;
+        s.next = row->lastNumber;
+        s.increment = row->increment;
+        s.minValue = row->minValue;
+        bool ok = false;
+        const qint64 max = row->maxValue.toLongLong(&ok);
+        s.maxUnlimited = !ok;
+        s.maxValue = max;
+        s.cycle = row->cycle;
+        s.persisted = row->lastNumber;
+        it = m_sequences.insert(sequenceId, s);
+    }
+    SequenceState &s = *it;
+    const bool ascending = s.increment > 0;
+    const bool past = ascending ? (!s.maxUnlimited && s.next > s.maxValue) : (s.next < s.minValue);
+    if (past) {
+        if (!s.cycle)
+            return {8004, {}};
+        s.next = ascending ? s.minValue : s.maxValue;
+    }
+    const qint64 value = s.next;
+    qint64 following = 0;
+    if (__builtin_add_overflow(value, s.increment, &following)) {
+        following = value;
+        s.maxUnlimited = false;
+        s.maxValue = value;
+        s.cycle = false;
+        s.next = ascending ? value + 1 : value - 1; // forces 8004 next time
+        if (!ascending)
+            s.minValue = value;
+    } else {
+        s.next = following;
+    }
+    s.dirty = true;
+    return {0, QString::number(value)};
+}
+
+void Database::forgetSequence(qint64 sequenceId)
+{
+    QMutexLocker lock(&m_sequenceMutex);
+    m_sequences.remove(sequenceId);
+}
+
+bool Database::hasDirtySequences() const
+{
+    QMutexLocker lock(&m_sequenceMutex);
+    for (const SequenceState &s : m_sequences)
+        if (s.dirty)
+            return true;
+    return false;
+}
+
+void Database::flushSequences(sqlite3 *db)
+{
+    QMutexLocker lock(&m_sequenceMutex);
+    for (auto it = m_sequences.begin(); it != m_sequences.end(); ++it) {
+        if (!it->dirty)
+            continue;
+        SqlQuery q(db, QStringLiteral("UPDATE \"q$sequences\" SET last_number = ?1 WHERE obj_id = ?2"));
+        q.bind(1, QString::number(it->next)).bind(2, it.key());
+        q.run();
+        it->dirty = false;
+        it->persisted = it->next;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+
+// The dictionary: its view definitions, kept in groups by subject so that each subject's
+// file holds its own views, and the views made from them on a connection at first use
+// (SystemViews.cpp), which the session, the resolver, view storage and the PL/SQL compiler
+// ask for.
+
+#include "engine/Types.h"
+#include "engine/catalog/Database.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <span>
+
+struct sqlite3;
+
+namespace engine {
+
+struct ViewDefinition
+{
+    const char *name;
+    bool restricted;     // needs SELECT ANY DICTIONARY
+    const char *columns; // "NAME V30|ID N|CREATED D|TEXT L|BODY C|ADDR R8" (R<n>: RAW(n))
+    const char *sql;     // the SELECT over the catalog, or nullptr for a table filled by the engine
+};
+
+// One function per group; each returns its own static array.
+std::span<const ViewDefinition> coreViewDefinitions();  // DUAL, V$, accounts, objects (SystemViews.cpp)
+std::span<const ViewDefinition> tableViewDefinitions(); // tables, columns, constraints, indexes, partitions
+std::span<const ViewDefinition> securityViewDefinitions(); // users, roles, profiles, grants, quotas
+std::span<const ViewDefinition> objectViewDefinitions(); // sequences, synonyms, links, clusters, views, types
+std::span<const ViewDefinition> codeViewDefinitions();   // stored code, triggers, source, arguments
+std::span<const ViewDefinition> nlsViewDefinitions();    // NLS_SESSION/DATABASE/INSTANCE_PARAMETERS
+std::span<const ViewDefinition> warehouseViewDefinitions(); // materialized views, dimensions
+std::span<const ViewDefinition> databaseViewDefinitions();  // DATABASE_PROPERTIES
+
+// The session's own temporary tables (enabled roles, session privileges, MERGE's bookkeeping),
+// made at connect; the dictionary views themselves are made at first use.
+void createSystemViews(sqlite3 *db);
+// Makes a dictionary view (by its storage name) on this connection, with the dictionary views
+// it reads, unless it is there already. Names that are no dictionary view are left alone.
+void ensureSystemView(sqlite3 *db, const QString &storageName);
+// The same for every dictionary view an SQLite text names (a stored view's query).
+void ensureSystemViewsNamedIn(sqlite3 *db, const QString &sql);
+// A dictionary view by name (DBA_USERS, V$SESSION, ...); nullptr when there is none.
+struct DictionaryView
+{
+    QString name;
+    bool restricted = false; // needs SELECT ANY DICTIONARY
+    QString storageName;
+    QList<ColumnInfo> columns;
+    qint64 objectId = 0;
+};
+const DictionaryView *findDictionaryView(const QString &name);
+void refreshSessionTable(sqlite3 *db, const QList<SessionInfo> &sessions);
+void refreshSessionRoles(sqlite3 *db, const QSet<QString> &roles, const QSet<QString> &privileges);
+
+} // namespace engine

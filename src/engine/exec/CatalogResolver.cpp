@@ -1,0 +1,283 @@
+// Name resolution for the translator: schema objects, synonyms and the dictionary, with
+// the privilege checks Oracle makes (ORA-00942 when the user may not see the object,
+// ORA-01031 when it may see it but lacks the privilege).
+
+#include "engine/catalog/StorageColumnNames.h"
+#include "engine/catalog/ViewStorage.h"
+#include "engine/exec/ExecObjects.h"
+#include "engine/exec/ExecTableStorage.h"
+#include "engine/exec/ExecTables.h"
+#include "engine/exec/Session.h"
+
+namespace engine {
+
+namespace {
+
+void revalidateSynonym(SessionImpl &session, const catalog::ObjectRow &synonym)
+{
+    exec::ExecContext ctx(session);
+    exec::objects::revalidateSynonym(ctx, synonym);
+}
+
+QString privilegeName(Privilege p)
+{
+    switch (p) {
+    case Privilege::Select:
+        return QStringLiteral("SELECT");
+    case Privilege::Insert:
+        return QStringLiteral("INSERT");
+    case Privilege::Update:
+        return QStringLiteral("UPDATE");
+    case Privilege::Delete:
+        return QStringLiteral("DELETE");
+    case Privilege::Alter:
+        return QStringLiteral("ALTER");
+    case Privilege::Index:
+        return QStringLiteral("INDEX");
+    case Privilege::References:
+        return QStringLiteral("REFERENCES");
+    case Privilege::Execute:
+        return QStringLiteral("EXECUTE");
+    }
+    return {};
+}
+
+QString anyPrivilegeFor(Privilege p)
+{
+    switch (p) {
+    case Privilege::Select:
+        return QStringLiteral("SELECT ANY TABLE");
+    case Privilege::Insert:
+        return QStringLiteral("INSERT ANY TABLE");
+    case Privilege::Update:
+        return QStringLiteral("UPDATE ANY TABLE");
+    case Privilege::Delete:
+        return QStringLiteral("DELETE ANY TABLE");
+    case Privilege::Alter:
+        return QStringLiteral("ALTER ANY TABLE");
+    case Privilege::Index:
+        return QStringLiteral("CREATE ANY INDEX");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+Language SessionResolver::language() const
+{
+    return m_session.language();
+}
+
+QString SessionResolver::currentSchema() const
+{
+    return m_session.currentSchema();
+}
+
+QString SessionResolver::currentUser() const
+{
+    return m_session.user();
+}
+
+TableRef SessionResolver::resolveTable(const QString &schema, const QString &name, Privilege needed,
+                                       int offset)
+{
+    sqlite3 *db = m_session.db();
+    const Language lang = m_session.language();
+    const QString user = m_session.user();
+    const bool sys = m_session.isSys();
+
+    auto dictionary = [&](const DictionaryView &v) {
+        const bool writable = v.storageName == QLatin1String("q$plan_table");
+        if (v.restricted && !m_session.hasPrivilege(QStringLiteral("SELECT ANY DICTIONARY")))
+            throwOra(942, lang, {}, offset);
+        if (needed != Privilege::Select && !writable && !sys)
+            throwOra(1031, lang, {}, offset);
+        ensureSystemView(db, v.storageName);
+        m_session.noteTemporarySchema();
+        TableRef ref;
+        ref.owner = QStringLiteral("SYS");
+        ref.name = v.name;
+        ref.kind = writable ? QStringLiteral("TABLE") : QStringLiteral("VIEW");
+        ref.objectId = v.objectId;
+        ref.storageName = v.storageName;
+        ref.columns = v.columns;
+        for (int i = 0; i < v.columns.size(); ++i)
+            ref.columnDefaults.append(QString());
+        return ref;
+    };
+
+    QString owner = schema.isEmpty() ? m_session.currentSchema() : schema;
+    QString object = name;
+    QList<qint64> synonyms; // what the name went through: the object depends on them too
+    for (int depth = 0; depth < 16; ++depth) {
+        const auto row = catalog::findObject(db, owner, object);
+        if (!row) {
+            if (depth == 0 && schema.isEmpty()) {
+                // Public synonyms, then the dictionary (which public synonyms name in Oracle).
+                if (const auto pub = catalog::findObject(db, QStringLiteral("PUBLIC"), object);
+                    pub && pub->type == QLatin1String("SYNONYM")) {
+                    if (pub->status != QLatin1String("VALID"))
+                        revalidateSynonym(m_session, *pub);
+                    const QVariant target =
+                        sqlScalar(db,
+                                  QStringLiteral("SELECT table_owner || '.' || table_name FROM "
+                                                 "\"q$synonyms\" WHERE obj_id = ?1"),
+                                  {pub->id});
+                    owner = target.toString().section(u'.', 0, 0);
+                    object = target.toString().section(u'.', 1);
+                    synonyms.append(pub->id);
+                    continue;
+                }
+                if (const DictionaryView *v = findDictionaryView(object))
+                    return dictionary(*v);
+            }
+            if (owner == QLatin1String("SYS"))
+                if (const DictionaryView *v = findDictionaryView(object))
+                    return dictionary(*v);
+            throwOra(942, lang, {}, offset);
+        }
+        if (row->type == QLatin1String("SYNONYM")) {
+            if (row->status != QLatin1String("VALID"))
+                revalidateSynonym(m_session, *row);
+            const QVariant target = sqlScalar(
+                db,
+                QStringLiteral(
+                    "SELECT table_owner || '.' || table_name FROM \"q$synonyms\" WHERE obj_id = ?1"),
+                {row->id});
+            owner = target.toString().section(u'.', 0, 0);
+            object = target.toString().section(u'.', 1);
+            synonyms.append(row->id);
+            continue;
+        }
+        if (row->type != QLatin1String("TABLE") && row->type != QLatin1String("VIEW"))
+            throwOra(942, lang, {}, offset);
+
+        // Privileges: the owner and SYS may do anything; others need an object privilege or
+        // an ANY privilege (which does not reach SYS's objects).
+        if (!sys && row->owner != user) {
+            const QSet<QString> &roles = m_session.privileges().roles;
+            const bool objectPrivilege =
+                catalog::hasObjectPrivilege(db, row->id, privilegeName(needed), user, roles);
+            const QString any = anyPrivilegeFor(needed);
+            const bool anyPrivilege =
+                row->owner != QLatin1String("SYS") && !any.isEmpty() && m_session.hasPrivilege(any);
+            if (!objectPrivilege && !anyPrivilege) {
+                const bool visible = catalog::hasAnyObjectPrivilege(db, row->id, user, roles) ||
+                                     (row->owner != QLatin1String("SYS") &&
+                                      m_session.hasPrivilege(QStringLiteral("SELECT ANY TABLE")));
+                throwOra(visible ? 1031 : 942, lang, {}, offset);
+            }
+        }
+        if (row->type == QLatin1String("TABLE") && catalog::isNestedStorage(db, row->id))
+            throwOra(22812, lang, {}, offset);
+        if (row->temporary) {
+            exec::ExecContext ctx(m_session);
+            exec::tables::ensureTemporaryTable(ctx, *row);
+        }
+        // A view left INVALID by DDL recompiles at its next use.
+        if (row->type == QLatin1String("VIEW") && row->status != QLatin1String("VALID")) {
+            exec::ExecContext ctx(m_session);
+            exec::objects::revalidateView(ctx, *row, offset);
+        }
+        if (row->type == QLatin1String("VIEW")) {
+            catalog::ensureViewStorage(db, row->id);
+            m_session.noteTemporarySchema();
+        }
+        TableRef ref;
+        ref.throughSynonyms = synonyms;
+        ref.owner = row->owner;
+        ref.name = row->name;
+        ref.kind = row->type;
+        ref.objectId = row->id;
+        ref.storageName = row->storageName;
+        ref.columns = catalog::columns(db, row->id, &ref.columnDefaults);
+        if (row->type == QLatin1String("VIEW")) {
+            // Made before such views were refused: its storage answers one column for both names.
+            if (caseOnlyDuplicateColumn(ref.columns) >= 0)
+                throwOra(4063, lang, {QStringLiteral("view ") + quotedName(row->owner, row->name)}, offset);
+        }
+        if (row->type == QLatin1String("VIEW") && needed != Privilege::Select) {
+            const QString readOnly =
+                sqlScalar(db, QStringLiteral("SELECT read_only FROM \"q$views\" WHERE obj_id = ?1"),
+                          {row->id})
+                    .toString();
+            if (readOnly == QLatin1String("Y"))
+                throwOra(1732, lang, {}, offset);
+            // DML through the view is translated onto its table
+            ref.viewQuery =
+                sqlScalar(db, QStringLiteral("SELECT text FROM \"q$views\" WHERE obj_id = ?1"), {row->id})
+                    .toString();
+            ref.viewCheckOption =
+                sqlScalar(db, QStringLiteral("SELECT check_option FROM \"q$views\" WHERE obj_id = ?1"),
+                          {row->id})
+                    .toString() == QLatin1String("Y");
+            const QString names =
+                sqlScalar(db, QStringLiteral("SELECT column_names FROM \"q$views\" WHERE obj_id = ?1"),
+                          {row->id})
+                    .toString();
+            if (!names.isEmpty())
+                ref.viewColumns = names.split(u'\n');
+        }
+        return ref;
+    }
+    m_session.fail(1775, {}, offset); // looping chain of synonyms
+}
+
+SequenceRef SessionResolver::resolveSequence(const QString &schema, const QString &name, int offset)
+{
+    sqlite3 *db = m_session.db();
+    const Language lang = m_session.language();
+    const QString user = m_session.user();
+    QString owner = schema.isEmpty() ? m_session.currentSchema() : schema;
+    QString object = name;
+    for (int depth = 0; depth < 16; ++depth) {
+        auto row = catalog::findObject(db, owner, object);
+        if (!row && depth == 0 && schema.isEmpty())
+            row = catalog::findObject(db, QStringLiteral("PUBLIC"), object);
+        if (!row)
+            throwOra(2289, lang, {}, offset);
+        if (row->type == QLatin1String("SYNONYM")) {
+            if (row->status != QLatin1String("VALID"))
+                revalidateSynonym(m_session, *row);
+            const QVariant target = sqlScalar(
+                db,
+                QStringLiteral(
+                    "SELECT table_owner || '.' || table_name FROM \"q$synonyms\" WHERE obj_id = ?1"),
+                {row->id});
+            owner = target.toString().section(u'.', 0, 0);
+            object = target.toString().section(u'.', 1);
+            continue;
+        }
+        if (row->type != QLatin1String("SEQUENCE"))
+            throwOra(2289, lang, {}, offset);
+        if (!m_session.isSys() && row->owner != user &&
+            !catalog::hasObjectPrivilege(db, row->id, QStringLiteral("SELECT"), user,
+                                         m_session.privileges().roles) &&
+            !m_session.hasPrivilege(QStringLiteral("SELECT ANY SEQUENCE")))
+            throwOra(2289, lang, {}, offset);
+        return SequenceRef{row->owner, row->name, row->id};
+    }
+    m_session.fail(1775, {}, offset);
+}
+
+const ColumnInfo *SessionResolver::blockVariable(const QString &name)
+{
+    return m_session.blockVariable(name);
+}
+
+QList<QStringList> SessionResolver::uniqueKeys(qint64 objectId)
+{
+    sqlite3 *db = m_session.db();
+    QList<QStringList> keys;
+    for (const catalog::ConstraintRow &c : catalog::constraintsOf(db, objectId))
+        if ((c.type == QLatin1String("P") || c.type == QLatin1String("U")) &&
+            c.status == QLatin1String("ENABLED") && !c.columns.isEmpty())
+            keys.append(c.columns);
+    for (const catalog::IndexRow &i : catalog::indexesOf(db, objectId))
+        if (i.unique && !i.columns.isEmpty())
+            keys.append(i.columns);
+    return keys;
+}
+
+} // namespace engine

@@ -1,0 +1,32 @@
+#include "engine/Engine.h"
+
+#include "engine/exec/Session.h"
+
+#include <QDir>
+
+namespace engine {
+
+QString databaseFileForSid(const QString &dataFolder, const QString &sid)
+{
+    return QDir(dataFolder)
+        .filePath(QStringLiteral("Database/") + sid.trimmed().toUpper() + QStringLiteral(".qdb"));
+}
+
+bool isDatabaseName(const QString &sid)
+{
+    const QString name = sid.trimmed();
+    if (name.isEmpty() || name.startsWith(u'.'))
+        return false;
+    for (const QChar c : name) {
+        if (c.isSpace() || c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+std::shared_ptr<Session> connect(const ConnectParams &params)
+{
+    return SessionImpl::open(params);
+}
+
+} // namespace engine

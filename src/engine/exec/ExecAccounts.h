@@ -1,0 +1,31 @@
+#pragma once
+
+// Accounts and privileges: users, roles and grants (ExecAccounts.cpp); profiles, quotas,
+// default roles, proxies, tablespaces, directories and dropping any of these
+// (ExecAccountOptions.cpp).
+
+#include "engine/exec/ExecContext.h"
+
+namespace engine::exec::accounts {
+
+void executeCreateUser(ExecContext &ctx, const ast::UserStatement &s);
+void executeAlterUser(ExecContext &ctx, const ast::UserStatement &s);
+void executeCreateRole(ExecContext &ctx, const ast::UserStatement &s);
+void executeAlterRole(ExecContext &ctx, const ast::UserStatement &s);
+void executeGrant(ExecContext &ctx, const ast::GrantStatement &s);
+void executeRevoke(ExecContext &ctx, const ast::GrantStatement &s);
+void executeProfile(ExecContext &ctx, const ast::ProfileStatement &s);
+void executeCreateTablespace(ExecContext &ctx, const ast::SpaceStatement &s);
+void executeCreateDirectory(ExecContext &ctx, const ast::SpaceStatement &s);
+bool executeDropAccount(ExecContext &ctx, const ast::DropStatement &s); // false: not an account kind
+
+// Whether the current user was granted the role WITH ADMIN OPTION.
+bool holdsRoleWithAdmin(ExecContext &ctx, const QString &role);
+
+// Parts of CREATE/ALTER USER.
+QString checkedProfile(ExecContext &ctx, const ast::Name &profile);
+void applyQuotas(ExecContext &ctx, const ast::UserStatement &s);
+void applyDefaultRoles(ExecContext &ctx, const ast::UserStatement &s);
+void applyProxies(ExecContext &ctx, const ast::UserStatement &s);
+
+} // namespace engine::exec::accounts

@@ -1,0 +1,196 @@
+#include "engine/exec/ExecContext.h"
+
+#include "engine/exec/Session.h"
+
+namespace engine::exec {
+
+sqlite3 *ExecContext::db() const
+{
+    return m_session.m_db;
+}
+
+Database &ExecContext::database() const
+{
+    return *m_session.m_database;
+}
+
+const SessionInfo &ExecContext::info() const
+{
+    return m_session.m_info;
+}
+
+const QString &ExecContext::user() const
+{
+    return m_session.m_user;
+}
+
+const QString &ExecContext::schema() const
+{
+    return m_session.m_schema;
+}
+
+qint64 ExecContext::userId() const
+{
+    return m_session.m_userId;
+}
+
+bool ExecContext::isSys() const
+{
+    return m_session.isSys();
+}
+
+const catalog::PrivilegeSet &ExecContext::privileges() const
+{
+    return m_session.privileges();
+}
+
+bool ExecContext::hasPrivilege(const QString &privilege) const
+{
+    return m_session.hasPrivilege(privilege);
+}
+
+void ExecContext::requirePrivilege(const QString &privilege, int offset) const
+{
+    m_session.requirePrivilege(privilege, offset);
+}
+
+void ExecContext::warn(int code) const
+{
+    m_session.m_warning = oraError(code, language());
+}
+
+QString ExecContext::schemaOf(const ast::QualifiedName &name) const
+{
+    return name.hasSchema() ? name.parts.front().text : m_session.m_schema;
+}
+
+Language ExecContext::language() const
+{
+    return m_session.m_functions.language;
+}
+
+void ExecContext::fail(int code, const QStringList &args, int offset) const
+{
+    m_session.fail(code, args, offset);
+}
+
+OraError ExecContext::mapSqliteError(int rc, const QString &message, ast::StatementKind kind) const
+{
+    return m_session.mapSqliteError(rc, message, kind);
+}
+
+Resolver &ExecContext::resolver() const
+{
+    return m_session.m_resolver;
+}
+
+void ExecContext::runDdl(const std::function<void()> &work) const
+{
+    m_session.runDdl(work);
+}
+
+void ExecContext::runAs(const QString &owner, const std::function<void()> &work) const
+{
+    struct Restore
+    {
+        SessionImpl &s;
+        QString user, schema;
+        catalog::PrivilegeSet privileges;
+        ~Restore()
+        {
+            s.m_user = user;
+            s.m_schema = schema;
+            s.m_privileges = privileges;
+        }
+    } restore{m_session, m_session.m_user, m_session.m_schema, m_session.m_privileges};
+    if (owner != m_session.m_user) {
+        m_session.m_privileges = catalog::privilegesOf(m_session.m_db, owner);
+        m_session.m_user = owner;
+    }
+    m_session.m_schema = owner;
+    work();
+}
+
+QHash<qint64, bool> &ExecContext::temporaryTables() const
+{
+    return m_session.m_temporaryTables;
+}
+
+FunctionContext &ExecContext::functions() const
+{
+    return m_session.m_functions;
+}
+
+void ExecContext::setCurrentSchema(const QString &schema) const
+{
+    m_session.m_schema = schema;
+    m_session.m_database->updateSession(m_session.m_info.sid,
+                                        [schema](SessionInfo &i) { i.schema = schema; });
+}
+
+void ExecContext::closeDatabaseLink(const QString &name, int offset) const
+{
+    m_session.closeDatabaseLink(name, offset);
+}
+
+void ExecContext::forgetDatabaseLink(const QString &name) const
+{
+    m_session.m_links.remove(name);
+}
+
+void ExecContext::invalidateCache() const
+{
+    m_session.invalidateCache();
+}
+
+bool ExecContext::inTransaction() const
+{
+    return m_session.m_inTransaction;
+}
+
+void ExecContext::beginWrite() const
+{
+    m_session.beginWrite();
+}
+
+void ExecContext::commitWork() const
+{
+    m_session.commitWork();
+}
+
+void ExecContext::rollbackWork() const
+{
+    m_session.rollbackWork();
+}
+
+void ExecContext::statementSavepoint() const
+{
+    m_session.statementSavepoint();
+}
+
+void ExecContext::releaseStatement() const
+{
+    m_session.releaseStatement();
+}
+
+void ExecContext::undoStatement() const
+{
+    m_session.undoStatement();
+}
+
+quint64 ExecContext::generation() const
+{
+    return m_session.generation();
+}
+
+std::unique_ptr<StatementImpl> ExecContext::statement(std::shared_ptr<PreparedText> text) const
+{
+    return std::make_unique<StatementImpl>(m_session.shared_from_this(), std::move(text));
+}
+
+void ExecContext::setBlockVariables(std::optional<QHash<QString, ColumnInfo>> variables) const
+{
+    m_session.m_blockVariables = std::move(variables);
+}
+
+} // namespace engine::exec

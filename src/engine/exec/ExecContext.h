@@ -1,0 +1,100 @@
+#pragma once
+
+// What a statement handler may use of the session it runs in. The handlers of DDL, DCL,
+// session statements and anonymous blocks are free functions by subject (Exec*.cpp); they
+// reach the session only through this context, so what a handler can change is written
+// here and nowhere else.
+
+#include "engine/Engine.h"
+#include "engine/catalog/Catalog.h"
+#include "engine/catalog/Database.h"
+#include "engine/functions/Functions.h"
+#include "engine/sql/Ast.h"
+#include "engine/translate/Translator.h"
+
+#include <QHash>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+
+namespace engine {
+
+class SessionImpl;
+class StatementImpl;
+struct PreparedText;
+
+namespace exec {
+
+class ExecContext
+{
+public:
+    explicit ExecContext(SessionImpl &session) : m_session(session) {}
+    ExecContext(const ExecContext &) = delete;
+    ExecContext &operator=(const ExecContext &) = delete;
+
+    // The session's connection: the catalog and the data.
+    sqlite3 *db() const;
+    Database &database() const;
+    const SessionInfo &info() const;
+
+    // Who runs the statement and what they may do.
+    const QString &user() const;
+    const QString &schema() const;
+    qint64 userId() const;
+    bool isSys() const;
+    const catalog::PrivilegeSet &privileges() const;
+    bool hasPrivilege(const QString &privilege) const;
+    void requirePrivilege(const QString &privilege, int offset = -1) const;
+    // The schema a name belongs to: its own, else the current schema.
+    QString schemaOf(const ast::QualifiedName &name) const;
+
+    // Language, errors and names as the session's queries see them.
+    Language language() const;
+    [[noreturn]] void fail(int code, const QStringList &args = {}, int offset = -1) const;
+    // The statement completes and reports this error as a warning (ORA-24344).
+    void warn(int code) const;
+    OraError mapSqliteError(int rc, const QString &message, ast::StatementKind kind) const;
+    Resolver &resolver() const;
+
+    // DDL commits the open transaction first and runs as a transaction of its own.
+    void runDdl(const std::function<void()> &work) const;
+    // Runs work with the rights and current schema of owner (a view compiles as its owner).
+    void runAs(const QString &owner, const std::function<void()> &work) const;
+
+    // Constraints of a global temporary table are written to the catalog only: the rows and
+    // their checks live in each connection's temporary table.
+    bool recordOnly = false;
+
+    // The global temporary tables made in this connection (→ rows deleted at commit).
+    QHash<qint64, bool> &temporaryTables() const;
+
+    // ---- for the session statements ----
+    FunctionContext &functions() const; // language and NLS settings, as ALTER SESSION sets them
+    void setCurrentSchema(const QString &schema) const;
+    void closeDatabaseLink(const QString &name, int offset) const;
+    void forgetDatabaseLink(const QString &name) const; // DROP DATABASE LINK: its session goes unclosed
+    void invalidateCache() const;
+
+    // ---- for anonymous blocks and EXPLAIN PLAN: the session's transaction ----
+    bool inTransaction() const;
+    void beginWrite() const;
+    void commitWork() const;
+    void rollbackWork() const;
+    void statementSavepoint() const;
+    void releaseStatement() const;
+    void undoStatement() const;
+    quint64 generation() const;
+    // A statement of the session over an already translated text (never cached).
+    std::unique_ptr<StatementImpl> statement(std::shared_ptr<PreparedText> text) const;
+    // The variables of the running block, as names in its statements resolve them.
+    void setBlockVariables(std::optional<QHash<QString, ColumnInfo>> variables) const;
+
+private:
+    SessionImpl &m_session;
+};
+
+} // namespace exec
+} // namespace engine

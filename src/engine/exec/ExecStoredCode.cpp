@@ -1,0 +1,970 @@
+// Stored code kept as stored objects: procedures, functions, packages, package and type
+// bodies and triggers. Their source is recorded line by line, given a light syntax check
+// (no compilation: nothing here runs PL/SQL, and a trigger does not fire), and scanned for
+// what the dictionary lists about them: subprograms, arguments, trigger headers, trigger
+// columns and the objects the source names.
+
+#include "engine/exec/ExecStoredCode.h"
+#include "engine/exec/ExecTables.h"
+#include "engine/plsql/CodeArguments.h"
+#include "engine/plsql/PlsqlBuiltinPackages.h"
+#include "engine/plsql/PlsqlCompiler.h"
+#include "engine/plsql/PlsqlErrors.h"
+#include "engine/sql/Lexer.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace engine {
+
+namespace {
+
+// ---- PL/SQL text as tokens ----
+
+// A token as the checks below read it: the engine's lexer (lenient, as for any PL/SQL text)
+// gives the kinds and offsets, and a bind-like :NEW becomes ':' and NEW, as the trigger
+// scan reads it.
+struct Tok
+{
+    enum Type
+    {
+        Word,
+        Quoted, // "identifier"
+        String,
+        Number,
+        Op
+    };
+    Type type = Op;
+    QString text;  // as written (quotes removed for Quoted, the value for String)
+    QString upper; // Word: upper case; others: text
+    int offset = 0;
+    int end = 0;
+
+    bool is(const char *word) const { return type == Word && upper == QLatin1String(word); }
+    bool isOp(const char *op) const { return type == Op && text == QLatin1String(op); }
+    bool isName() const { return type == Word || type == Quoted; }
+    QString name() const { return type == Quoted ? text : upper; }
+};
+
+// Conditional compilation's $IF, $END and $$NAME are words of their own here (an $END is
+// not an END): the lexer reads a leading '$', '#' or '_' as a character apart.
+QList<Tok> joinDollarWords(const QString &s, const QList<Tok> &toks)
+{
+    auto leading = [](const Tok &t) {
+        return t.type == Tok::Op && (t.text == u'$' || t.text == u'#' || t.text == u'_');
+    };
+    QList<Tok> out;
+    for (qsizetype i = 0; i < toks.size(); ++i) {
+        if (!leading(toks[i])) {
+            out.append(toks[i]);
+            continue;
+        }
+        Tok w = toks[i];
+        while (i + 1 < toks.size() && toks[i + 1].offset == w.end &&
+               (leading(toks[i + 1]) || toks[i + 1].type == Tok::Word || toks[i + 1].type == Tok::Number))
+            w.end = toks[++i].end;
+        w.type = Tok::Word;
+        w.text = s.mid(w.offset, w.end - w.offset);
+        w.upper = w.text.toUpper();
+        out.append(w);
+    }
+    return out;
+}
+
+QList<Tok> scan(const QString &s)
+{
+    QList<Tok> out;
+    auto add = [&](Tok::Type type, int offset, int end, const QString &text) {
+        Tok t;
+        t.type = type;
+        t.text = text;
+        t.upper = type == Tok::Word ? text.toUpper() : text;
+        t.offset = offset;
+        t.end = end;
+        out.append(t);
+    };
+    auto op = [&](int offset, int length) { add(Tok::Op, offset, offset + length, s.mid(offset, length)); };
+    sql::Lexer lexer(s);
+    lexer.setLenient(true);
+    lexer.setCollectBinds(false);
+    for (;;) {
+        const sql::Token t = lexer.next();
+        const int offset = t.offset;
+        switch (t.type) {
+        case sql::TokenType::End:
+            // The lexer ends a statement at a final ';'; in PL/SQL source it is a token.
+            if (offset < s.size() && s.at(offset) == u';')
+                op(offset, 1);
+            return joinDollarWords(s, out);
+        case sql::TokenType::Identifier:
+            add(Tok::Word, offset, t.end(), lexer.view(t).toString());
+            break;
+        case sql::TokenType::QuotedIdentifier:
+            add(Tok::Quoted, offset, t.end(), lexer.identifier(t));
+            break;
+        case sql::TokenType::String:
+            add(Tok::String, offset, t.end(), lexer.stringValue(t));
+            break;
+        case sql::TokenType::Number:
+            add(Tok::Number, offset, t.end(), lexer.view(t).toString());
+            break;
+        case sql::TokenType::Bind: {
+            op(offset, 1);
+            const int from = offset + 1;
+            const QString name = s.mid(from, t.end() - from);
+            if (name.startsWith(u'"'))
+                add(Tok::Quoted, from, t.end(), name.mid(1, name.size() - 2));
+            else
+                add(name.at(0).isDigit() ? Tok::Number : Tok::Word, from, t.end(), name);
+            break;
+        }
+        case sql::TokenType::Operator:
+            if (t.op() == sql::TokenOp::OuterJoin) { // (+) reads as its three characters
+                op(offset, 1);
+                op(offset + 1, 1);
+                op(offset + 2, 1);
+            } else {
+                op(offset, t.length);
+            }
+            break;
+        case sql::TokenType::Comment:
+            break;
+        }
+    }
+}
+
+// ---- trigger headers ----
+
+struct TriggerHeader
+{
+    QString timing;            // BEFORE, AFTER, INSTEAD OF
+    QStringList dmlEvents;     // INSERT, UPDATE, DELETE
+    QStringList otherEvents;   // schema and database events as written
+    QStringList updateColumns; // UPDATE OF ...
+    QString target;            // TABLE, VIEW, SCHEMA, DATABASE
+    QString targetOwner, targetName;
+    int targetOffset = 0; // in the source
+    QString oldName = QStringLiteral("OLD"), newName = QStringLiteral("NEW"), parentName;
+    bool forEachRow = false;
+    QString whenClause;
+    bool disabled = false;
+    int descriptionEnd = 0; // end of the header text before WHEN (source offset)
+    int bodyStart = -1;     // the body's first token (source offset)
+    bool call = false;      // CALL routine instead of a block
+};
+
+} // namespace
+
+namespace catalog {
+
+void bootstrapCode(sqlite3 *db)
+{
+    sqlExec(db, QStringLiteral(R"SQL(
+CREATE TABLE "q$code"(obj_id INTEGER PRIMARY KEY, debuginfo TEXT NOT NULL DEFAULT 'F', authid TEXT);
+CREATE TABLE "q$source"(obj_id INTEGER NOT NULL, line INTEGER NOT NULL, text TEXT, PRIMARY KEY(obj_id, line));
+CREATE TABLE "q$errors"(obj_id INTEGER NOT NULL, sequence INTEGER NOT NULL, line INTEGER, position INTEGER,
+    text TEXT, attribute TEXT, message_number INTEGER, PRIMARY KEY(obj_id, sequence));
+CREATE TABLE "q$triggers"(obj_id INTEGER PRIMARY KEY, base_obj_id INTEGER, trigger_type TEXT,
+    triggering_event TEXT, table_owner TEXT, base_object_type TEXT, table_name TEXT, column_name TEXT,
+    referencing_names TEXT, when_clause TEXT, status TEXT, description TEXT, action_type TEXT,
+    trigger_body TEXT, before_statement TEXT, before_row TEXT, after_row TEXT, after_statement TEXT,
+    instead_of_row TEXT);
+CREATE INDEX "q$triggers_base" ON "q$triggers"(base_obj_id);
+CREATE TABLE "q$trigger_cols"(obj_id INTEGER NOT NULL, column_name TEXT NOT NULL, column_list TEXT,
+    column_usage TEXT, PRIMARY KEY(obj_id, column_name));
+CREATE TABLE "q$procedures"(obj_id INTEGER NOT NULL, subprogram_id INTEGER NOT NULL, procedure_name TEXT,
+    overload TEXT, aggregate TEXT, pipelined TEXT, parallel TEXT, deterministic TEXT,
+    PRIMARY KEY(obj_id, subprogram_id));
+CREATE TABLE "q$arguments"(obj_id INTEGER NOT NULL, subprogram_id INTEGER NOT NULL, object_name TEXT,
+    overload TEXT, argument_name TEXT, position INTEGER, sequence INTEGER, data_level INTEGER, data_type TEXT,
+    defaulted TEXT, default_value TEXT, in_out TEXT, type_owner TEXT, type_name TEXT, type_subname TEXT,
+    pls_type TEXT, data_length INTEGER, data_precision INTEGER, data_scale INTEGER, char_length INTEGER,
+    char_used TEXT, PRIMARY KEY(obj_id, subprogram_id, sequence));
+)SQL"));
+}
+
+void storeSource(sqlite3 *db, qint64 objectId, const QString &source)
+{
+    SqlQuery d(db, QStringLiteral("DELETE FROM \"q$source\" WHERE obj_id = ?1"));
+    d.bind(1, objectId).run();
+    SqlQuery q(db, QStringLiteral("INSERT INTO \"q$source\"(obj_id, line, text) VALUES (?1, ?2, ?3)"));
+    qsizetype start = 0;
+    int line = 1;
+    while (start < source.size()) {
+        qsizetype end = source.indexOf(u'\n', start);
+        end = end < 0 ? source.size() : end + 1;
+        q.reset();
+        q.bind(1, objectId).bind(2, line++).bind(3, source.mid(start, end - start)).run();
+        start = end;
+    }
+}
+
+void forgetCode(sqlite3 *db, qint64 objectId)
+{
+    const QString id = QString::number(objectId);
+    for (const char *table : {"q$code", "q$source", "q$errors", "q$triggers", "q$trigger_cols",
+                              "q$procedures", "q$arguments", "q$dependencies"})
+        sqlExec(db, QStringLiteral("DELETE FROM ") + sqlIdent(QString::fromLatin1(table)) +
+                        QStringLiteral(" WHERE obj_id = ") + id);
+}
+
+} // namespace catalog
+
+namespace {
+
+const int kNamespaceOf[] = {1, 1, 1, 2, 3, 11};
+const char *const kUnitTypes[] = {"PROCEDURE", "FUNCTION", "PACKAGE", "PACKAGE BODY", "TRIGGER", "TYPE BODY"};
+
+int namespaceOf(const QString &type)
+{
+    for (int i = 0; i < 6; ++i)
+        if (type == QLatin1String(kUnitTypes[i]))
+            return kNamespaceOf[i];
+    return 1;
+}
+
+struct CodeObject
+{
+    qint64 id = 0;
+    QString type;
+    QString status;
+};
+
+std::optional<CodeObject> findCode(sqlite3 *db, const QString &owner, const QString &name, int nameSpace)
+{
+    SqlQuery q(db,
+               QStringLiteral("SELECT obj_id, type, status FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 "
+                              "AND namespace = ?3"));
+    q.bind(1, owner).bind(2, name).bind(3, nameSpace);
+    if (!q.next())
+        return std::nullopt;
+    return CodeObject{q.integer(0), q.text(1), q.text(2)};
+}
+
+// The stored source: the text as written from the kind keyword on (a schema written before
+// the name stays), without CREATE [OR REPLACE]; lines end in LF, trailing blanks and lines
+// dropped.
+QString storedSourceOf(const ast::PlSqlStatement &s, QList<int> *origin)
+{
+    const QString &text = s.text;
+    // The parser stops lexing after the name, so the name's offsets are reliable; the
+    // keyword is the last word before the name.
+    const int nameStart = s.name.offset >= 0 ? s.name.offset : 0;
+    int unitStart = nameStart;
+    {
+        // walk back over blanks and the kind words (e.g. "PACKAGE BODY")
+        const QStringList words = s.unitType.split(u' ');
+        int pos = nameStart;
+        for (qsizetype w = words.size() - 1; w >= 0; --w) {
+            while (pos > 0 && text.at(pos - 1).isSpace())
+                --pos;
+            const int from = pos - int(words[w].size());
+            if (from >= 0 && text.mid(from, words[w].size()).compare(words[w], Qt::CaseInsensitive) == 0)
+                pos = from;
+        }
+        unitStart = pos;
+    }
+    // Each character keeps where it came from in the statement, for error positions.
+    QString source;
+    origin->clear();
+    auto take = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const QChar c = text.at(i);
+            if (c == u'\r' && i + 1 < to && text.at(i + 1) == u'\n')
+                continue;
+            source += c == u'\r' ? QChar(u'\n') : c;
+            origin->append(i);
+        }
+    };
+    take(unitStart, int(text.size()));
+    while (!source.isEmpty() && source.back().isSpace()) {
+        source.chop(1);
+        origin->removeLast();
+    }
+    return source;
+}
+
+} // namespace
+
+// ---- the executor ----
+
+namespace {
+
+// Compiles a stored unit: the PL/SQL compiler's check of its source, the errors in the
+// server's order, the subprograms and arguments it declares, the objects its names resolved
+// to; sets the status and gives the compilation a new serial. A unit it references that is
+// INVALID is compiled first (`compiling` breaks cycles).
+void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr)
+{
+    QSet<qint64> own;
+    if (!compiling)
+        compiling = &own;
+    compiling->insert(id);
+    QString owner, name, type;
+    {
+        SqlQuery q(db, QStringLiteral("SELECT owner, name, type FROM \"q$objects\" WHERE obj_id = ?1"));
+        q.bind(1, id);
+        if (!q.next())
+            return;
+        owner = q.text(0);
+        name = q.text(1);
+        type = q.text(2);
+    }
+    if (catalog::isBuiltinPackageBody(owner, name, type)) {
+        // native: nothing to compile
+        sqlExec(db, QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ") +
+                        QString::number(id));
+        return;
+    }
+    QString source;
+    {
+        SqlQuery q(db, QStringLiteral("SELECT text FROM \"q$source\" WHERE obj_id = ?1 ORDER BY line"));
+        q.bind(1, id);
+        while (q.next())
+            source += q.text(0);
+    }
+    for (const char *table : {"q$errors", "q$procedures", "q$arguments"})
+        sqlExec(db, QStringLiteral("DELETE FROM ") + sqlIdent(QString::fromLatin1(table)) +
+                        QStringLiteral(" WHERE obj_id = ") + QString::number(id));
+    plsql::CompileInput input;
+    input.db = db;
+    input.objectId = id;
+    input.owner = owner;
+    input.name = name;
+    input.kind = type;
+    input.source = source;
+    input.compileReferenced = [db, compiling](qint64 ref) {
+        if (!compiling->contains(ref))
+            compileUnit(db, ref, compiling);
+        return sqlScalar(db, QStringLiteral("SELECT status FROM \"q$objects\" WHERE obj_id = ?1"), {ref})
+            .toString();
+    };
+    QList<catalog::DependencyTarget> extra;
+    if (type == QLatin1String("TRIGGER")) {
+        // Lines count from the body's first line, as the server numbers a trigger's errors.
+        SqlQuery q(db,
+                   QStringLiteral("SELECT trigger_body, base_obj_id FROM \"q$triggers\" WHERE obj_id = ?1"));
+        q.bind(1, id);
+        if (q.next()) {
+            input.source = q.text(0);
+            if (!q.isNull(1))
+                if (const auto base = catalog::objectById(db, q.integer(1)))
+                    extra.append(catalog::DependencyTarget{base->id, base->owner, base->name, base->type});
+        }
+    }
+    plsql::CompileOutput out = plsql::compile(input);
+    std::vector<plsql::CompileMessage> &messages = out.messages;
+    if (type == QLatin1String("PACKAGE BODY") || type == QLatin1String("TYPE BODY")) {
+        const QString specType = type.section(u' ', 0, 0);
+        const auto spec = findCode(db, owner, name, 1);
+        if (!spec || spec->type != specType) {
+            messages.clear();
+            messages.push_back(plsql::CompileMessage{plsql::Pos{0, 1, 1},
+                                                     plsql::plsMessage(304, Language::English, {name}), 304});
+        } else {
+            extra.append(catalog::DependencyTarget{spec->id, owner, name, spec->type});
+            QString status = spec->status;
+            if (status != QLatin1String("VALID") && !compiling->contains(spec->id)) {
+                compileUnit(db, spec->id, compiling);
+                status = findCode(db, owner, name, 1)->status;
+            }
+            if (status != QLatin1String("VALID")) {
+                messages.clear();
+                messages.push_back(plsql::CompileMessage{
+                    plsql::Pos{0, 1, 1}, plsql::plsMessage(905, Language::English, {owner + u'.' + name}),
+                    905});
+            }
+        }
+    }
+    {
+        SqlQuery q(
+            db, QStringLiteral("INSERT INTO \"q$errors\"(obj_id, sequence, line, position, text, attribute, "
+                               "message_number) VALUES (?1, ?2, ?3, ?4, ?5, 'ERROR', ?6)"));
+        int sequence = 0;
+        for (const plsql::CompileMessage &m : messages) {
+            q.reset();
+            q.bind(1, id).bind(2, ++sequence).bind(3, m.pos.line).bind(4, m.pos.column).bind(5, m.text);
+            q.bind(6, m.number).run();
+        }
+    }
+    const bool valid = messages.empty();
+    {
+        SqlQuery q(db, QStringLiteral("UPDATE \"q$objects\" SET status = ?2 WHERE obj_id = ?1"));
+        q.bind(1, id).bind(2, valid ? QStringLiteral("VALID") : QStringLiteral("INVALID")).run();
+    }
+    const std::shared_ptr<plsql::Unit> unit = out.unit;
+    {
+        SqlQuery q(
+            db, QStringLiteral("INSERT INTO \"q$code\"(obj_id, authid) VALUES (?1, ?2) ON CONFLICT(obj_id) "
+                               "DO UPDATE SET authid = excluded.authid"));
+        q.bind(1, id)
+            .bind(2, unit && unit->authid == QLatin1String("CURRENT_USER") ? QStringLiteral("CURRENT_USER")
+                                                                           : QStringLiteral("DEFINER"))
+            .run();
+    }
+    {
+        // Each compilation has a serial of its own (a debugger tells stale breakpoints by it); kept
+        // apart from the unit's rows so that a replaced unit counts on.
+        sqlExec(db,
+                QStringLiteral("CREATE TABLE IF NOT EXISTS \"q$compile_serials\"(obj_id INTEGER PRIMARY KEY, "
+                               "serial INTEGER NOT NULL)"));
+        SqlQuery q(db, QStringLiteral("INSERT INTO \"q$compile_serials\"(obj_id, serial) VALUES (?1, 1) ON "
+                                      "CONFLICT(obj_id) DO UPDATE SET serial = serial + 1"));
+        q.bind(1, id).run();
+    }
+    // subprograms and their arguments
+    catalog::recordCodeSubprograms(db, id, owner, name, type, out.unit.get());
+    // the objects the names resolved to, as DBA_DEPENDENCIES lists them
+    QList<catalog::DependencyTarget> deps = extra;
+    deps.append(out.dependencies);
+    catalog::recordDependencies(db, id, deps);
+}
+
+bool isValid(sqlite3 *db, qint64 id)
+{
+    return sqlScalar(db, QStringLiteral("SELECT status FROM \"q$objects\" WHERE obj_id = ?1"), {id})
+               .toString() == QLatin1String("VALID");
+}
+
+void recordTrigger(sqlite3 *db, qint64 id, const TriggerHeader &th, qint64 baseId, const QString &source,
+                   const QList<Tok> &toks)
+{
+    QString triggerType;
+    QString event;
+    const bool dml = th.target == QLatin1String("TABLE") || th.target == QLatin1String("VIEW");
+    if (th.timing == QLatin1String("INSTEAD OF"))
+        triggerType = th.timing;
+    else if (dml)
+        triggerType =
+            th.timing + (th.forEachRow ? QStringLiteral(" EACH ROW") : QStringLiteral(" STATEMENT"));
+    else
+        triggerType = th.timing + QStringLiteral(" EVENT");
+    if (dml) {
+        QStringList events;
+        for (const char *e : {"INSERT", "UPDATE", "DELETE"})
+            if (th.dmlEvents.contains(QLatin1String(e)))
+                events.append(QString::fromLatin1(e));
+        event = events.join(QStringLiteral(" OR "));
+    } else {
+        event = th.otherEvents.join(QStringLiteral(" OR "));
+    }
+    QString referencing =
+        QStringLiteral("REFERENCING NEW AS ") + th.newName + QStringLiteral(" OLD AS ") + th.oldName;
+    if (!th.parentName.isEmpty())
+        referencing += QStringLiteral(" PARENT AS ") + th.parentName;
+    const int descriptionStart = toks.size() > 1 ? toks[1].offset : 0;
+    const QString description = source.mid(descriptionStart, th.descriptionEnd - descriptionStart) + u'\n';
+    const bool before = th.timing == QLatin1String("BEFORE");
+    const bool after = th.timing == QLatin1String("AFTER");
+    auto yesNo = [](bool b) { return b ? QStringLiteral("YES") : QStringLiteral("NO"); };
+    SqlQuery q(
+        db, QStringLiteral("INSERT INTO \"q$triggers\"(obj_id, base_obj_id, trigger_type, triggering_event, "
+                           "table_owner, base_object_type, table_name, column_name, referencing_names, "
+                           "when_clause, status, description, action_type, trigger_body, before_statement, "
+                           "before_row, after_row, after_statement, instead_of_row) VALUES (?1, ?2, ?3, ?4, "
+                           "?5, ?6, ?7, NULL, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)"));
+    q.bind(1, id).bind(2, baseId == 0 ? QVariant() : QVariant(baseId)).bind(3, triggerType).bind(4, event);
+    q.bind(5, th.targetOwner).bind(6, th.target);
+    q.bind(7, th.targetName.isEmpty() ? QVariant() : QVariant(th.targetName)).bind(8, referencing);
+    q.bind(9, th.whenClause.isEmpty() ? QVariant() : QVariant(th.whenClause));
+    q.bind(10, th.disabled ? QStringLiteral("DISABLED") : QStringLiteral("ENABLED")).bind(11, description);
+    q.bind(12, th.call ? QStringLiteral("CALL") : QStringLiteral("PL/SQL"))
+        .bind(13, source.mid(th.bodyStart));
+    q.bind(14, yesNo(dml && before && !th.forEachRow)).bind(15, yesNo(dml && before && th.forEachRow));
+    q.bind(16, yesNo(dml && after && th.forEachRow)).bind(17, yesNo(dml && after && !th.forEachRow));
+    q.bind(18, yesNo(th.timing == QLatin1String("INSTEAD OF")));
+    q.run();
+    if (!dml || baseId == 0)
+        return;
+
+    // Columns named in UPDATE OF and those the body and WHEN clause read or set through
+    // the correlation names.
+    QStringList tableColumns;
+    for (const ColumnInfo &c : catalog::columns(db, baseId))
+        tableColumns.append(c.name);
+    struct Usage
+    {
+        bool listed = false, newIn = false, newOut = false, oldIn = false;
+    };
+    QMap<QString, Usage> usage;
+    for (const QString &c : th.updateColumns)
+        if (tableColumns.contains(c))
+            usage[c].listed = true;
+    auto note = [&](const QList<Tok> &list, int from, bool colon) {
+        for (int i = from; i + 2 < list.size(); ++i) {
+            int k = i;
+            if (colon) {
+                if (!list[k].isOp(":"))
+                    continue;
+                ++k;
+            }
+            if (k + 2 >= list.size() || !list[k].isName() || !list[k + 1].isOp(".") || !list[k + 2].isName())
+                continue;
+            const QString corr = list[k].name();
+            const QString column = list[k + 2].name();
+            if (!tableColumns.contains(column) || (corr != th.newName && corr != th.oldName))
+                continue;
+            const bool assigned = k + 3 < list.size() && list[k + 3].isOp(":=");
+            if (corr == th.newName)
+                (assigned ? usage[column].newOut : usage[column].newIn) = true;
+            else
+                usage[column].oldIn = true;
+            i = k + 2;
+        }
+    };
+    int bodyFrom = 0;
+    while (bodyFrom < toks.size() && toks[bodyFrom].offset < th.bodyStart)
+        ++bodyFrom;
+    note(toks, bodyFrom, true);
+    if (!th.whenClause.isEmpty())
+        note(scan(th.whenClause), 0, false);
+    SqlQuery c(
+        db, QStringLiteral("INSERT INTO \"q$trigger_cols\"(obj_id, column_name, column_list, column_usage) "
+                           "VALUES (?1, ?2, ?3, ?4)"));
+    for (auto it = usage.cbegin(); it != usage.cend(); ++it) {
+        const Usage &u = it.value();
+        QStringList parts;
+        if (u.newIn || u.newOut)
+            parts << QStringLiteral("NEW") +
+                         (u.newIn && u.newOut ? QStringLiteral(" IN OUT")
+                                              : (u.newIn ? QStringLiteral(" IN") : QStringLiteral(" OUT")));
+        if (u.oldIn)
+            parts << QStringLiteral("OLD IN");
+        c.reset();
+        c.bind(1, id).bind(2, it.key()).bind(3, yesNo(u.listed));
+        c.bind(4, parts.isEmpty() ? QStringLiteral("NONE") : parts.join(u' ')).run();
+    }
+}
+
+} // namespace
+
+void catalog::compileCode(sqlite3 *db, qint64 objectId)
+{
+    compileUnit(db, objectId);
+}
+
+void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &s)
+{
+    const QString type = s.unitType;
+    const QString owner = ctx.schemaOf(s.name);
+    const QString name = s.name.last().text;
+    const bool own = owner == ctx.user();
+    const bool trigger = type == QLatin1String("TRIGGER");
+    const bool typeBody = type == QLatin1String("TYPE BODY");
+    if (!s.name.dblink.isEmpty())
+        ctx.fail(3001, {QStringLiteral("CREATE ") + type + QStringLiteral(" over a database link")},
+                 s.name.offset);
+    {
+        const QString any = trigger    ? QStringLiteral("CREATE ANY TRIGGER")
+                            : typeBody ? QStringLiteral("CREATE ANY TYPE")
+                                       : QStringLiteral("CREATE ANY PROCEDURE");
+        const QString plain = trigger    ? QStringLiteral("CREATE TRIGGER")
+                              : typeBody ? QStringLiteral("CREATE TYPE")
+                                         : QStringLiteral("CREATE PROCEDURE");
+        if (!ctx.hasPrivilege(any) && !(own && ctx.hasPrivilege(plain)))
+            ctx.fail(1031, {}, s.offset);
+    }
+    const auto account = catalog::findUser(ctx.db(), owner);
+    if (!account || account->isRole)
+        ctx.fail(1918, {owner}, s.name.offset);
+
+    QList<int> origin;
+    const QString source = storedSourceOf(s, &origin);
+    auto textOffset = [&](int sourceOffset) {
+        return sourceOffset >= 0 && sourceOffset < origin.size() ? origin[sourceOffset] : s.offset;
+    };
+    const QList<Tok> toks = scan(source);
+    const int nameSpace = namespaceOf(type);
+
+    // Trigger header: its target must exist; a malformed header is refused.
+    TriggerHeader th;
+    std::optional<catalog::ObjectRow> base;
+    if (trigger) {
+        int i = 2;
+        if (i + 1 < toks.size() && toks[i].isOp(".") && toks[i + 1].isName())
+            i += 2;
+        auto bad = [&](int k) {
+            ctx.fail(4079, {}, k < toks.size() ? textOffset(toks[k].offset) : s.offset);
+        };
+        if (i < toks.size() && toks[i].is("INSTEAD") && i + 1 < toks.size() && toks[i + 1].is("OF")) {
+            th.timing = QStringLiteral("INSTEAD OF");
+            i += 2;
+        } else if (i < toks.size() && (toks[i].is("BEFORE") || toks[i].is("AFTER"))) {
+            th.timing = toks[i].upper;
+            ++i;
+        } else if (i < toks.size() && toks[i].is("FOR")) {
+            ctx.fail(3001, {QStringLiteral("COMPOUND TRIGGER")}, s.offset);
+        } else {
+            bad(i);
+        }
+        // events
+        for (;;) {
+            if (i >= toks.size())
+                bad(i);
+            const Tok &e = toks[i];
+            if (e.is("INSERT") || e.is("DELETE") || e.is("UPDATE")) {
+                if (!th.dmlEvents.contains(e.upper))
+                    th.dmlEvents.append(e.upper);
+                ++i;
+                if (e.is("UPDATE") && i < toks.size() && toks[i].is("OF")) {
+                    ++i;
+                    while (i < toks.size() && toks[i].isName()) {
+                        th.updateColumns.append(toks[i].name());
+                        ++i;
+                        if (i < toks.size() && toks[i].isOp(","))
+                            ++i;
+                        else
+                            break;
+                    }
+                }
+            } else if (e.type == Tok::Word && !e.is("ON")) {
+                QString event = e.upper;
+                ++i;
+                if ((event == QLatin1String("ASSOCIATE") || event == QLatin1String("DISASSOCIATE")) &&
+                    i < toks.size() && toks[i].is("STATISTICS")) {
+                    event += QStringLiteral(" STATISTICS");
+                    ++i;
+                }
+                th.otherEvents.append(event);
+            } else {
+                bad(i);
+            }
+            if (i < toks.size() && toks[i].is("OR")) {
+                ++i;
+                continue;
+            }
+            break;
+        }
+        if (i >= toks.size() || !toks[i].is("ON"))
+            bad(i);
+        ++i;
+        if (i < toks.size() && toks[i].is("NESTED"))
+            ctx.fail(3001, {QStringLiteral("NESTED TABLE trigger")}, s.offset);
+        if (i < toks.size() && toks[i].is("DATABASE")) {
+            th.target = QStringLiteral("DATABASE");
+            th.targetOwner = QStringLiteral("SYS");
+            ++i;
+        } else if (i < toks.size() && toks[i].is("SCHEMA")) {
+            th.target = QStringLiteral("SCHEMA");
+            th.targetOwner = owner;
+            ++i;
+        } else if (i < toks.size() && toks[i].isName()) {
+            QString first = toks[i].name();
+            th.targetOffset = toks[i].offset;
+            ++i;
+            if (i + 1 < toks.size() && toks[i].isOp(".") && toks[i + 1].isName()) {
+                if (toks[i + 1].is("SCHEMA")) {
+                    th.target = QStringLiteral("SCHEMA");
+                    th.targetOwner = first;
+                } else {
+                    th.targetOwner = first;
+                    th.targetName = toks[i + 1].name();
+                }
+                i += 2;
+            } else {
+                th.targetOwner = owner;
+                th.targetName = first;
+            }
+        } else {
+            bad(i);
+        }
+        const bool dml = th.target.isEmpty();
+        if (dml == th.dmlEvents.isEmpty() || (!dml && !th.otherEvents.isEmpty() && !th.dmlEvents.isEmpty()) ||
+            (dml && !th.otherEvents.isEmpty()))
+            bad(i);
+        // trailing clauses of the header
+        while (i < toks.size()) {
+            const Tok &t = toks[i];
+            if (t.is("REFERENCING")) {
+                ++i;
+                while (i < toks.size() && (toks[i].is("OLD") || toks[i].is("NEW") || toks[i].is("PARENT"))) {
+                    const QString which = toks[i].upper;
+                    ++i;
+                    if (i < toks.size() && toks[i].is("AS"))
+                        ++i;
+                    if (i >= toks.size() || !toks[i].isName())
+                        bad(i);
+                    const QString as = toks[i].name();
+                    if (which == QLatin1String("OLD"))
+                        th.oldName = as;
+                    else if (which == QLatin1String("NEW"))
+                        th.newName = as;
+                    else
+                        th.parentName = as;
+                    ++i;
+                }
+            } else if (t.is("FOR") && i + 2 < toks.size() && toks[i + 1].is("EACH") &&
+                       toks[i + 2].is("ROW")) {
+                th.forEachRow = true;
+                i += 3;
+            } else if (t.is("ENABLE") || t.is("DISABLE")) {
+                th.disabled = t.is("DISABLE");
+                ++i;
+            } else if (t.is("FOLLOWS") || t.is("PRECEDES")) {
+                ctx.fail(3001, {QStringLiteral("CREATE TRIGGER ") + t.upper}, s.offset);
+            } else if (t.is("WHEN")) {
+                th.descriptionEnd = toks[i - 1].end;
+                ++i;
+                if (i >= toks.size() || !toks[i].isOp("("))
+                    bad(i);
+                int depth = 0;
+                const int open = i;
+                for (; i < toks.size(); ++i) {
+                    if (toks[i].isOp("("))
+                        ++depth;
+                    else if (toks[i].isOp(")") && --depth == 0)
+                        break;
+                }
+                if (i >= toks.size())
+                    bad(i);
+                th.whenClause = source.mid(toks[open].end, toks[i].offset - toks[open].end).trimmed();
+                ++i;
+            } else {
+                break;
+            }
+        }
+        if (i >= toks.size())
+            bad(i);
+        if (th.descriptionEnd == 0)
+            th.descriptionEnd = toks[i - 1].end;
+        th.bodyStart = toks[i].offset;
+        if (toks[i].is("CALL"))
+            th.call = true;
+        else if (!toks[i].is("DECLARE") && !toks[i].is("BEGIN"))
+            bad(i);
+        if (!th.whenClause.isEmpty() && !th.forEachRow)
+            ctx.fail(4077, {}, s.offset);
+
+        if (dml) {
+            base = catalog::findObject(ctx.db(), th.targetOwner, th.targetName);
+            if (!base || (base->type != QLatin1String("TABLE") && base->type != QLatin1String("VIEW"))) {
+                // the offset of the target in the statement
+                ctx.fail(942, {}, textOffset(th.targetOffset));
+            }
+            th.target = base->type;
+            if (th.targetOwner == QLatin1String("SYS") && owner != QLatin1String("SYS"))
+                ctx.fail(4089, {}, s.offset);
+            if (th.target == QLatin1String("VIEW") && th.timing != QLatin1String("INSTEAD OF"))
+                ctx.fail(25001, {}, s.offset);
+            if (th.target == QLatin1String("TABLE") && th.timing == QLatin1String("INSTEAD OF"))
+                ctx.fail(25002, {}, s.offset);
+            if (th.targetOwner != owner && !ctx.hasPrivilege(QStringLiteral("CREATE ANY TRIGGER")))
+                ctx.fail(1031, {}, s.offset);
+            if (th.target == QLatin1String("VIEW"))
+                th.forEachRow = true; // INSTEAD OF triggers are row triggers
+        } else if (th.target == QLatin1String("DATABASE")) {
+            ctx.requirePrivilege(QStringLiteral("ADMINISTER DATABASE TRIGGER"), s.offset);
+        } else if (th.targetOwner != owner && !ctx.hasPrivilege(QStringLiteral("CREATE ANY TRIGGER"))) {
+            ctx.fail(1031, {}, s.offset);
+        }
+    }
+
+    // The object row: new, or replaced keeping its id and creation time.
+    qint64 id = 0;
+    if (const auto existing = findCode(ctx.db(), owner, name, nameSpace)) {
+        if (!s.orReplace || existing->type != type)
+            ctx.fail(955, {}, s.name.offset);
+        id = existing->id;
+        catalog::touchObject(ctx.db(), id);
+        catalog::invalidateDependents(ctx.db(), id);
+    } else {
+        if (nameSpace == 1)
+            tables::checkNameFree(ctx, owner, name, s.name.offset);
+        id = catalog::addObject(ctx.db(), owner, name, type, QString(), nameSpace);
+    }
+    catalog::forgetCode(ctx.db(), id);
+    catalog::storeSource(ctx.db(), id, source);
+    {
+        // A plain CREATE drops debug information unless the session compiles with it.
+        SqlQuery q(
+            ctx.db(),
+            QStringLiteral("INSERT INTO \"q$code\"(obj_id, debuginfo) VALUES (?1, ?2) ON CONFLICT(obj_id) "
+                           "DO UPDATE SET debuginfo = excluded.debuginfo"));
+        q.bind(1, id).bind(2, ctx.functions().plsqlDebug ? QStringLiteral("T") : QStringLiteral("F")).run();
+    }
+    if (trigger)
+        recordTrigger(ctx.db(), id, th, base ? base->id : 0, source, toks);
+    compileUnit(ctx.db(), id);
+    if (!isValid(ctx.db(), id))
+        ctx.warn(24344);
+    if (type == QLatin1String("PACKAGE")) {
+        // a changed package spec leaves the body to be compiled again
+        if (const auto body = findCode(ctx.db(), owner, name, 2)) {
+            SqlQuery q(ctx.db(),
+                       QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
+            q.bind(1, body->id).run();
+        }
+    }
+}
+
+void exec::code::executeAlterCode(ExecContext &ctx, const ast::AlterCodeStatement &a)
+{
+    const QString owner = ctx.schemaOf(a.name);
+    const QString name = a.name.last().text;
+    const bool trigger = a.objectType == QLatin1String("TRIGGER");
+    const bool objectType = a.objectType == QLatin1String("TYPE");
+    const auto object = findCode(ctx.db(), owner, name, trigger ? 3 : 1);
+    if (!object || object->type != a.objectType)
+        ctx.fail(trigger ? 4080 : 4043, {name}, a.name.offset);
+    const QString any = trigger      ? QStringLiteral("ALTER ANY TRIGGER")
+                        : objectType ? QStringLiteral("ALTER ANY TYPE")
+                                     : QStringLiteral("ALTER ANY PROCEDURE");
+    if (owner != ctx.user() && !ctx.hasPrivilege(any))
+        ctx.fail(1031, {}, a.offset);
+    catalog::touchObject(ctx.db(), object->id);
+    if (a.action != QLatin1String("COMPILE")) {
+        SqlQuery q(ctx.db(), QStringLiteral("UPDATE \"q$triggers\" SET status = ?2 WHERE obj_id = ?1"));
+        q.bind(1, object->id)
+            .bind(2, a.action == QLatin1String("ENABLE") ? QStringLiteral("ENABLED")
+                                                         : QStringLiteral("DISABLED"))
+            .run();
+        return;
+    }
+    QList<qint64> units;
+    // A type's specification is checked when it is created; its body is PL/SQL.
+    if (a.part != QLatin1String("BODY") && !objectType)
+        units.append(object->id);
+    if ((a.objectType == QLatin1String("PACKAGE") || objectType) &&
+        a.part != QLatin1String("SPECIFICATION")) {
+        const auto body = findCode(ctx.db(), owner, name, objectType ? 11 : 2);
+        if (body)
+            units.append(body->id);
+        else if (a.part == QLatin1String("BODY"))
+            ctx.fail(4043, {name}, a.name.offset);
+    }
+    bool valid = true;
+    for (qint64 id : std::as_const(units)) {
+        compileUnit(ctx.db(), id);
+        SqlQuery q(ctx.db(), QStringLiteral("UPDATE \"q$code\" SET debuginfo = ?2 WHERE obj_id = ?1"));
+        q.bind(1, id).bind(2,
+                           a.debug || ctx.functions().plsqlDebug ? QStringLiteral("T") : QStringLiteral("F"));
+        q.run();
+        valid = valid && isValid(ctx.db(), id);
+    }
+    if (!valid)
+        ctx.warn(24344);
+}
+
+bool exec::code::dropStoredCode(ExecContext &ctx, const ast::DropStatement &s)
+{
+    const QString type = s.objectType;
+    int nameSpace = 0;
+    for (int i = 0; i < 6; ++i)
+        if (type == QLatin1String(kUnitTypes[i]))
+            nameSpace = kNamespaceOf[i];
+    if (nameSpace == 0)
+        return false;
+    const QString owner = ctx.schemaOf(s.name);
+    const QString name = s.name.last().text;
+    const bool trigger = type == QLatin1String("TRIGGER");
+    const auto object = findCode(ctx.db(), owner, name, nameSpace);
+    if (!object || object->type != type)
+        ctx.fail(trigger ? 4080 : 4043, {name}, s.name.offset);
+    if (owner != ctx.user()) {
+        const QString any = trigger                              ? QStringLiteral("DROP ANY TRIGGER")
+                            : type == QLatin1String("TYPE BODY") ? QStringLiteral("DROP ANY TYPE")
+                                                                 : QStringLiteral("DROP ANY PROCEDURE");
+        ctx.requirePrivilege(any, s.offset);
+    }
+    QList<qint64> ids{object->id};
+    if (type == QLatin1String("PACKAGE"))
+        if (const auto body = findCode(ctx.db(), owner, name, 2))
+            ids.append(body->id);
+    for (qint64 id : std::as_const(ids)) {
+        catalog::invalidateDependents(ctx.db(), id);
+        catalog::forgetCode(ctx.db(), id);
+        SqlQuery d1(ctx.db(), QStringLiteral("DELETE FROM \"q$objprivs\" WHERE obj_id = ?1"));
+        d1.bind(1, id).run();
+        SqlQuery d2(ctx.db(), QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
+        d2.bind(1, id).run();
+    }
+    return true;
+}
+
+void exec::code::dropTriggersOn(ExecContext &ctx, qint64 objectId)
+{
+    catalog::invalidateDependents(ctx.db(), objectId);
+    QList<qint64> ids;
+    {
+        SqlQuery q(ctx.db(), QStringLiteral("SELECT obj_id FROM \"q$triggers\" WHERE base_obj_id = ?1"));
+        q.bind(1, objectId);
+        while (q.next())
+            ids.append(q.integer(0));
+    }
+    for (qint64 id : std::as_const(ids)) {
+        catalog::forgetCode(ctx.db(), id);
+        SqlQuery d(ctx.db(), QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
+        d.bind(1, id).run();
+    }
+}
+
+// A type spec keeps its source like stored code, so that DBA_SOURCE shows it.
+void exec::code::storeTypeSource(ExecContext &ctx, const ast::PlSqlStatement &s)
+{
+    const auto type = catalog::findObject(ctx.db(), ctx.schemaOf(s.name), s.name.last().text);
+    if (!type || type->type != QLatin1String("TYPE"))
+        return;
+    QList<int> origin;
+    catalog::storeSource(ctx.db(), type->id, storedSourceOf(s, &origin));
+}
+
+// The block is compiled in the current schema with the session's rights (roles count, as for
+// code its invoker runs). Every error goes into the one exception, each under its own
+// "ORA-06550: line L, column C:" as the server stacks them; the first one's place is the
+// exception's.
+void exec::code::compileAnonymousBlock(ExecContext &ctx, const ast::PlSqlStatement &s)
+{
+    sqlite3 *db = ctx.db();
+    plsql::CompileInput input;
+    input.db = db;
+    input.owner = ctx.schema();
+    input.name = QString();
+    input.kind = QStringLiteral("BLOCK");
+    input.source = s.text;
+    auto compiling = std::make_shared<QSet<qint64>>();
+    input.compileReferenced = [db, compiling](qint64 ref) {
+        if (!compiling->contains(ref))
+            compileUnit(db, ref, compiling.get());
+        return sqlScalar(db, QStringLiteral("SELECT status FROM \"q$objects\" WHERE obj_id = ?1"), {ref})
+            .toString();
+    };
+    input.mayUse = [&ctx, db](qint64 id, const QString &owner, const QString &type) {
+        if (ctx.isSys() || owner == ctx.user() ||
+            catalog::hasAnyObjectPrivilege(db, id, ctx.user(), ctx.privileges().roles))
+            return true;
+        if (owner == QLatin1String("SYS"))
+            return false; // ANY privileges do not reach SYS's objects
+        static const QHash<QString, QStringList> any = {
+            {QStringLiteral("TABLE"),
+             {QStringLiteral("SELECT ANY TABLE"), QStringLiteral("INSERT ANY TABLE"),
+              QStringLiteral("UPDATE ANY TABLE"), QStringLiteral("DELETE ANY TABLE")}},
+            {QStringLiteral("VIEW"),
+             {QStringLiteral("SELECT ANY TABLE"), QStringLiteral("INSERT ANY TABLE"),
+              QStringLiteral("UPDATE ANY TABLE"), QStringLiteral("DELETE ANY TABLE")}},
+            {QStringLiteral("SEQUENCE"), {QStringLiteral("SELECT ANY SEQUENCE")}},
+            {QStringLiteral("PROCEDURE"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
+            {QStringLiteral("FUNCTION"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
+            {QStringLiteral("PACKAGE"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
+            {QStringLiteral("TYPE"), {QStringLiteral("EXECUTE ANY TYPE")}},
+        };
+        for (const QString &privilege : any.value(type))
+            if (ctx.hasPrivilege(privilege))
+                return true;
+        return false;
+    };
+    const plsql::CompileOutput out = plsql::compile(input);
+    if (out.messages.empty())
+        return;
+    const plsql::CompileMessage &first = out.messages.front();
+    QString text = first.text;
+    for (size_t i = 1; i < out.messages.size(); ++i) {
+        const plsql::CompileMessage &m = out.messages[i];
+        text += u'\n' + oraMessage(6550, ctx.language(),
+                                   {QString::number(m.pos.line), QString::number(m.pos.column), m.text});
+    }
+    ctx.fail(6550, {QString::number(first.pos.line), QString::number(first.pos.column), text},
+             first.pos.offset >= 0 ? first.pos.offset : s.offset);
+}
+
+} // namespace engine

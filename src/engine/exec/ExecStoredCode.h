@@ -1,0 +1,19 @@
+#pragma once
+
+// Stored code: procedures, functions, packages, type bodies and triggers as stored objects.
+
+#include "engine/exec/ExecContext.h"
+
+namespace engine::exec::code {
+
+void executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &s);
+void executeAlterCode(ExecContext &ctx, const ast::AlterCodeStatement &s);
+bool dropStoredCode(ExecContext &ctx, const ast::DropStatement &s); // false: not a kind of stored code
+// A table or view goes: its triggers too, code naming it INVALID.
+void dropTriggersOn(ExecContext &ctx, qint64 objectId);
+void storeTypeSource(ExecContext &ctx,
+                     const ast::PlSqlStatement &s); // after the type's catalog rows are written
+// An anonymous block is compiled before anything in it runs: errors answer ORA-06550.
+void compileAnonymousBlock(ExecContext &ctx, const ast::PlSqlStatement &s);
+
+} // namespace engine::exec::code

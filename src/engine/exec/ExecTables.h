@@ -1,0 +1,91 @@
+#pragma once
+
+// Tables and indexes: CREATE/ALTER TABLE, constraints and the triggers that enforce them,
+// columns, global temporary tables, indexes, comments, TRUNCATE, RENAME and DROP of any kind
+// (ExecTables.cpp); storage options, identity columns, constraint states, partitions,
+// ALTER INDEX and ANALYZE (ExecTableOptions.cpp).
+
+#include "engine/exec/ExecContext.h"
+
+namespace engine::exec::tables {
+
+// ---- statements ----
+void executeCreateTable(ExecContext &ctx, const ast::CreateTableStatement &s);
+void executeAlterTable(ExecContext &ctx, const ast::AlterTableStatement &s);
+void executeDrop(ExecContext &ctx, const ast::DropStatement &s);
+void executeTruncate(ExecContext &ctx, const ast::TruncateStatement &s);
+void executeCreateIndex(ExecContext &ctx, const ast::CreateIndexStatement &s);
+void executeComment(ExecContext &ctx, const ast::CommentStatement &s);
+void executeRename(ExecContext &ctx, const ast::RenameStatement &r);
+void executeAlterIndex(ExecContext &ctx, const ast::Statement &s);
+void executeAnalyze(ExecContext &ctx, const ast::Statement &s);
+
+// ---- names and tables ----
+void checkNameFree(ExecContext &ctx, const QString &owner, const QString &name, int offset);
+QString systemConstraintName(ExecContext &ctx);
+catalog::ObjectRow tableForDdl(ExecContext &ctx, const ast::QualifiedName &name, bool mustOwnOrAny,
+                               const QString &anyPrivilege);
+void dropTableObject(ExecContext &ctx, const catalog::ObjectRow &table, bool cascadeConstraints);
+// A global temporary table's rows live in a temporary SQLite table of each connection,
+// made on first use.
+void ensureTemporaryTable(ExecContext &ctx, const catalog::ObjectRow &table);
+
+// ---- constraints ----
+void addConstraint(ExecContext &ctx, const catalog::ObjectRow &table, const ast::ConstraintDef &def,
+                   const QString &inlineColumn, const QString &statementText);
+// The index terms of a key over the columns: a TIMESTAMP WITH TIME ZONE column is kept as its
+// UTC instant and then its zone, and one moment given in two zones is one key value, so its
+// term is the instant alone.
+QString keyTerms(const QList<ColumnInfo> &tableColumns, const QStringList &columns);
+qint64 createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &table, const QString &name,
+                      const QStringList &columns, bool generated, int duplicateError, int offset);
+void dropKeyIndex(ExecContext &ctx, const catalog::ConstraintRow &c);
+void validateConstraint(ExecContext &ctx, const catalog::ConstraintRow &c);
+void createConstraintTriggers(ExecContext &ctx, const catalog::ConstraintRow &c, bool temporary = false);
+void dropConstraintTriggers(ExecContext &ctx, const catalog::ConstraintRow &c);
+void dropConstraint(ExecContext &ctx, const catalog::ConstraintRow &c, bool cascade);
+void dropConstraintTriggersOfTable(ExecContext &ctx, const catalog::ObjectRow &table);
+void recreateConstraintTriggersOfTable(ExecContext &ctx, const catalog::ObjectRow &table);
+void dropColumnConstraints(ExecContext &ctx, const catalog::ObjectRow &table,
+                           const std::vector<ast::Name> &names);
+// ENABLE or DISABLE; validate: 1 VALIDATE, 0 NOVALIDATE, -1 as the word leaves it (ExecConstraintStates.cpp).
+void setConstraintState(ExecContext &ctx, const catalog::ObjectRow &table, catalog::ConstraintRow c,
+                        bool enable, int validate, bool cascade, int offset);
+// DISABLE VALIDATE: the triggers that refuse DML on the table (ORA-25128).
+void createDisabledValidatedGuard(ExecContext &ctx, const catalog::ConstraintRow &c);
+// The index that serves a key: one that leads with the key's columns, or the one USING INDEX names.
+qint64 keyIndexFor(ExecContext &ctx, qint64 tableId, const QStringList &columns);
+qint64 keyIndexNamed(ExecContext &ctx, const catalog::ObjectRow &table, const ast::QualifiedName &name,
+                     const QStringList &columns);
+// Keeps a key unique when the index that serves it does not (non-unique, or more columns).
+void enforceKey(ExecContext &ctx, const catalog::ObjectRow &table, const catalog::ConstraintRow &c,
+                int offset);
+QString keyEnforcementIndex(qint64 constraintId);
+
+// ---- columns ----
+void modifyColumn(ExecContext &ctx, const catalog::ObjectRow &table, const ast::ColumnDef &column);
+void dropColumns(ExecContext &ctx, const catalog::ObjectRow &table, const std::vector<ast::Name> &names);
+void renameColumn(ExecContext &ctx, const catalog::ObjectRow &table, const ast::Name &from,
+                  const ast::Name &to);
+void relaxNotNull(ExecContext &ctx, const QString &storageName, const QString &column, int offset);
+
+// ---- options, identity columns, constraint states (ExecTableOptions.cpp) ----
+void recordTableOptions(ExecContext &ctx, qint64 tableId, const ast::CreateTableStatement &s);
+void recordConstraintState(ExecContext &ctx, qint64 constraintId, const ast::ConstraintDef &def);
+void recordIndexOptions(ExecContext &ctx, qint64 indexId, const catalog::ObjectRow &table,
+                        const ast::CreateIndexStatement &s);
+void modifyConstraintState(ExecContext &ctx, const catalog::ObjectRow &table, const ast::AlterTableAction &a);
+void renameConstraint(ExecContext &ctx, const catalog::ObjectRow &table, const ast::AlterTableAction &a);
+void alterTableOption(ExecContext &ctx, const catalog::ObjectRow &table, const ast::AlterTableAction &a);
+void identitySequence(ExecContext &ctx, const catalog::ObjectRow &table, const ast::ColumnDef &d,
+                      bool create);
+void modifyIdentity(ExecContext &ctx, const catalog::ObjectRow &table, const ast::ColumnDef &d);
+
+} // namespace engine::exec::tables
+
+namespace engine {
+
+// The Oracle type of a column definition.
+ColumnInfo columnInfoFor(const ast::DataType &type, Language language);
+
+} // namespace engine

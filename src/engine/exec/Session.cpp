@@ -1,0 +1,1824 @@
+#include "engine/exec/Session.h"
+#include "engine/catalog/SqliteErrors.h"
+
+#include "engine/exec/ExecDispatch.h"
+#include "engine/exec/ExecTables.h"
+#include "engine/exec/StatementEndChecks.h"
+#include "engine/functions/Functions.h"
+#include "engine/plsql/PlsqlBuiltinPackages.h"
+#include "engine/security/PasswordHash.h"
+#include "engine/sql/Parser.h"
+#include "engine/values/DateTime.h"
+#include "engine/values/RowId.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTimeZone>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <future>
+
+namespace engine {
+
+namespace {
+
+QString foldName(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.size() >= 2 && t.startsWith(u'"') && t.endsWith(u'"'))
+        return t.mid(1, t.size() - 2);
+    return t.toUpper();
+}
+
+OraError makeError(int code, Language language, const QStringList &args = {}, int offset = -1)
+{
+    return oraError(code, language, args, offset);
+}
+
+void setResultText(sqlite3_context *ctx, const QString &text)
+{
+    if (text.isEmpty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void setResultError(sqlite3_context *ctx, const QString &message)
+{
+    const QByteArray utf8 = message.toUtf8();
+    sqlite3_result_error(ctx, utf8.constData(), int(utf8.size()));
+}
+
+QString argText(sqlite3_value *v)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+void setResultVariant(sqlite3_context *ctx, const QVariant &v)
+{
+    if (v.isNull())
+        sqlite3_result_null(ctx);
+    else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        sqlite3_result_int64(ctx, v.toLongLong());
+    else
+        setResultText(ctx, v.toString());
+}
+
+// NEXTVAL and CURRVAL differ only in what they ask of the session.
+template <QVariant (SessionImpl::*Step)(const QString &, const QString &, QString *)>
+void sequenceFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto *s = static_cast<SessionImpl *>(sqlite3_user_data(ctx));
+    if (argc < 2) {
+        setResultError(ctx, QStringLiteral("ORA-00909: invalid number of arguments"));
+        return;
+    }
+    QString error;
+    const QVariant v = (s->*Step)(argText(argv[0]), argText(argv[1]), &error);
+    if (!error.isEmpty())
+        setResultError(ctx, error);
+    else
+        setResultVariant(ctx, v);
+}
+
+void fnNextvalInRow(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *s = static_cast<SessionImpl *>(sqlite3_user_data(ctx));
+    QString error;
+    const QVariant v = s->sequenceInRow(argText(argv[0]), argText(argv[1]), sqlite3_value_int(argv[2]),
+                                        sqlite3_value_int(argv[3]), &error);
+    if (!error.isEmpty())
+        setResultError(ctx, error);
+    else
+        setResultVariant(ctx, v);
+}
+
+void fnUser(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    auto *s = static_cast<SessionImpl *>(sqlite3_user_data(ctx));
+    setResultText(ctx, s->user());
+}
+
+void fnUid(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    auto *s = static_cast<SessionImpl *>(sqlite3_user_data(ctx));
+    sqlite3_result_int64(ctx, s->userId());
+}
+
+void fnUserenv(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto *s = static_cast<SessionImpl *>(sqlite3_user_data(ctx));
+    QString error;
+    const QVariant v = s->userenv(argc > 0 ? argText(argv[0]) : QString(), false, &error);
+    if (!error.isEmpty())
+        setResultError(ctx, error);
+    else
+        setResultVariant(ctx, v);
+}
+
+void fnSysContext(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto *s = static_cast<SessionImpl *>(sqlite3_user_data(ctx));
+    const QString ns = argc > 0 ? argText(argv[0]).toUpper() : QString();
+    if (ns != QLatin1String("USERENV")) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString error;
+    const QVariant v = s->userenv(argc > 1 ? argText(argv[1]) : QString(), true, &error);
+    if (!error.isEmpty())
+        setResultError(ctx, error);
+    else
+        setResultVariant(ctx, v);
+}
+
+// Days from 1970-01-01 of a proleptic Gregorian date.
+qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + qint64(doe) - 719468;
+}
+
+// DATE and TIMESTAMP storage text → QDateTime in UTC, wall-clock values unchanged.
+QDateTime dateFromStorage(const char *p, int n)
+{
+    auto num = [&](int from, int len) {
+        int v = 0;
+        for (int i = from; i < from + len && i < n; ++i)
+            v = v * 10 + (p[i] - '0');
+        return v;
+    };
+    if (n < 19)
+        return {};
+    const bool negative = p[0] == '-';
+    const int o = negative ? 1 : 0;
+    int year = num(o, 4);
+    if (negative)
+        year = -year;
+    int msec = 0;
+    if (n > o + 20)
+        msec = num(o + 20, 3);
+    const qint64 days = daysFromCivil(year, unsigned(num(o + 5, 2)), unsigned(num(o + 8, 2)));
+    const qint64 seconds = days * 86400 + num(o + 11, 2) * 3600 + num(o + 14, 2) * 60 + num(o + 17, 2);
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + msec, Qt::UTC);
+}
+
+// The progress handler that stops a cancelled statement; none while session is null.
+void watchForCancel(sqlite3 *db, SessionImpl *session)
+{
+    if (!session) {
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        db, 1000, [](void *self) { return static_cast<SessionImpl *>(self)->cancelPending() ? 1 : 0; },
+        session);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- connect
+
+std::shared_ptr<SessionImpl> SessionImpl::open(const ConnectParams &params)
+{
+    std::shared_ptr<SessionImpl> s(new SessionImpl());
+    s->connectTo(params);
+    return s;
+}
+
+namespace {
+
+// An error of the set-up: Oracle's message in the connecting session's language, then what this
+// engine knows of the file or the name, in the same language.
+OraError setupError(int code, Language lang, const QString &english, const QString &japanese)
+{
+    const bool ja = lang == Language::Japanese;
+    return OraError{code, oraMessage(code, lang) + (ja ? japanese : english), -1};
+}
+
+} // namespace
+
+void SessionImpl::openConnection(const QString &path, Language lang)
+{
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw OraException(
+            setupError(1034, lang, QStringLiteral(" (%1)").arg(path), QStringLiteral("（%1）").arg(path)));
+    }
+    sqlite3_extended_result_codes(m_db, 0);
+    // Cancel reaches only the statement stepping at the time. sqlite3_interrupt would stay in
+    // force while any cursor of the connection is open, and so break the other half-fetched
+    // results of the session too.
+    watchForCancel(m_db, this);
+}
+
+void SessionImpl::connectTo(const ConnectParams &params)
+{
+    // Errors of the set-up come in the language the connecting program asked for; the catalog's
+    // own failures (SQLite's, mapped) follow the same setting.
+    const Language lang = params.language;
+    setCatalogLanguage(lang);
+    QString path = params.databasePath;
+    QString globalName = params.sid.trimmed().toUpper();
+    if (path.isEmpty()) {
+        // Without a folder the SID would name a file relative to whatever the current
+        // directory happens to be.
+        if (params.dataFolder.isEmpty())
+            throw OraException(setupError(
+                12154, lang, QStringLiteral(" (no data folder for database %1)").arg(globalName),
+                QStringLiteral("（データベース%1のデータ・フォルダがありません）").arg(globalName)));
+        // A SID with a blank or a separator is a mistyped connect string, or a path that
+        // would reach outside the data folder: neither names one of its databases.
+        if (!isDatabaseName(params.sid))
+            throw OraException(setupError(
+                12154, lang, QStringLiteral(" (\"%1\" is not a database name)").arg(params.sid.trimmed()),
+                QStringLiteral("（「%1」はデータベース名ではありません）").arg(params.sid.trimmed())));
+        path = databaseFileForSid(params.dataFolder, params.sid);
+    }
+    if (globalName.isEmpty())
+        globalName = QFileInfo(path).completeBaseName().toUpper();
+    m_lockTimeoutMs = params.lockTimeoutMs;
+    m_dataFolder = params.dataFolder;
+
+    QString user = foldName(params.user);
+    const catalog::FileState state = catalog::inspectFile(path);
+    if (state == catalog::FileState::Empty) {
+        // Whatever left an empty file there (a failed copy, a placeholder) did not mean a new
+        // database: taking it over would hide that the real file is missing.
+        throw OraException(setupError(
+            1122, lang,
+            QStringLiteral(": \"%1\" is an empty file, not a database of this engine; it was left unchanged")
+                .arg(QDir::toNativeSeparators(path)),
+            QStringLiteral(
+                "「%1」は空のファイルで、このエンジンのデータベースではありません。ファイルは変更して"
+                "いません。")
+                .arg(QDir::toNativeSeparators(path))));
+    }
+    if (state == catalog::FileState::Foreign) {
+        throw OraException(setupError(
+            1122, lang,
+            QStringLiteral(": \"%1\" is not a database of this engine or is damaged; it was left unchanged")
+                .arg(QDir::toNativeSeparators(path)),
+            QStringLiteral("「%1」はこのエンジンのデータベースではないか、破損しています。ファイルは変更して"
+                           "いません。")
+                .arg(QDir::toNativeSeparators(path))));
+    }
+    if (state == catalog::FileState::Busy) // another process kept it locked past the wait
+        throw OraException(makeError(54, lang));
+    const bool creating = state == catalog::FileState::Missing;
+    if (creating) {
+        if (params.password.isEmpty() && (user == QLatin1String("SYS") || user == QLatin1String("SYSTEM")))
+            throw OraException(makeError(1017, lang));
+        if (user != QLatin1String("SYS") && user != QLatin1String("SYSTEM")) {
+            throw OraException(setupError(12154, lang,
+                                          QStringLiteral(" (database %1 does not exist: %2)")
+                                              .arg(globalName, QDir::toNativeSeparators(path)),
+                                          QStringLiteral("（データベース%1は存在しません: %2）")
+                                              .arg(globalName, QDir::toNativeSeparators(path))));
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    }
+    openConnection(path, lang);
+    if (creating) {
+        // The file holds password hashes: only its owner may read it. SQLite gives the
+        // WAL and shared-memory files the same permissions.
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    bool bootstrapped = false;
+    try {
+        sqlite3_busy_timeout(m_db, m_lockTimeoutMs);
+        if (creating) {
+            // The catalog and the file's application id reach the main file before WAL mode
+            // starts, so that the file is recognisable as ours from its header alone.
+            sqlExec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+            const qint64 existing =
+                sqlScalar(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master")).toLongLong();
+            if (existing == 0) {
+                sqlExec(m_db, QStringLiteral("PRAGMA application_id=%1").arg(catalog::kApplicationId));
+                catalog::bootstrap(m_db, globalName, PasswordHash::hash(params.password));
+                bootstrapped = true;
+            }
+            sqlExec(m_db, QStringLiteral("COMMIT"));
+        }
+        // A file of ours with its catalog readable, else it is refused untouched.
+        QVariant format;
+        try {
+            format = sqlScalar(m_db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = 'format'"));
+        } catch (const OraException &e) {
+            if (e.error().code == 54) // held by another process past the wait: not damaged
+                throw;
+        }
+        if (format.isNull()) {
+            throw OraException(setupError(1122, lang,
+                                          QStringLiteral(": \"%1\" is damaged or its catalog is missing")
+                                              .arg(QDir::toNativeSeparators(path)),
+                                          QStringLiteral("「%1」は破損しているか、カタログがありません。")
+                                              .arg(QDir::toNativeSeparators(path))));
+        }
+        // The password check (a hundred thousand rounds of the hash) runs beside the set-up that
+        // follows, which neither depends on the account nor shows anything before the check
+        // has passed. The SYS and SYSTEM accounts this connection has just made carry the
+        // hash of this very password.
+        const auto account = catalog::findUser(m_db, user);
+        std::future<bool> passwordMatches;
+        if (account && !account->isRole && !bootstrapped) {
+            try {
+                passwordMatches = std::async(std::launch::async, &PasswordHash::verify, params.password,
+                                             account->passwordHash);
+            } catch (const std::system_error &) { // no thread to be had: checked in turn
+                passwordMatches = std::async(std::launch::deferred, &PasswordHash::verify, params.password,
+                                             account->passwordHash);
+            }
+        }
+        sqlExec(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
+        sqlExec(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // Oracle's LIKE is case-sensitive whatever the pattern is.
+        sqlExec(m_db, QStringLiteral("PRAGMA case_sensitive_like=ON"));
+        // A file made before materialized views and dimensions existed lacks their tables,
+        // which the dictionary views read; on a file that has them this changes nothing.
+        catalog::ensureWarehouseTables(m_db);
+        // The SYS packages code may call: seeded once per file (a marker says so afterwards).
+        catalog::ensureBuiltinPackages(m_db);
+        const QString stored =
+            sqlScalar(m_db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = 'global_name'"))
+                .toString();
+        if (!stored.isEmpty() && !params.databasePath.isEmpty() && params.sid.isEmpty())
+            globalName = stored;
+
+        registerOracleFunctions(m_db, &m_functions);
+        registerSessionFunctions();
+        createSystemViews(m_db);
+
+        // Authentication.
+        if (!account || account->isRole || !(bootstrapped || passwordMatches.get()))
+            throw OraException(makeError(1017, lang));
+        if (account->accountStatus.startsWith(QLatin1String("LOCKED")) ||
+            account->accountStatus.contains(QLatin1String("& LOCKED")))
+            throw OraException(makeError(28000, lang));
+        if (account->accountStatus == QLatin1String("EXPIRED") ||
+            account->accountStatus.startsWith(QLatin1String("EXPIRED &")))
+            throw OraException(makeError(28001, lang));
+        keepLoginForLinks(user, params.password);
+        m_mode = params.mode;
+        if (params.mode != ConnectMode::Normal) {
+            const QString needed =
+                params.mode == ConnectMode::SysDba ? QStringLiteral("SYSDBA") : QStringLiteral("SYSOPER");
+            const bool granted =
+                user == QLatin1String("SYS") ||
+                !sqlScalar(
+                     m_db,
+                     QStringLiteral("SELECT 1 FROM \"q$sysprivs\" WHERE grantee = ?1 AND privilege = ?2"),
+                     {user, needed})
+                     .isNull();
+            if (!granted)
+                throw OraException(makeError(1031, lang));
+            if (params.mode == ConnectMode::SysDba)
+                user = QStringLiteral("SYS");
+            else
+                user = QStringLiteral("PUBLIC");
+        }
+        m_user = user;
+        m_schema = user;
+        const auto effective = catalog::findUser(m_db, user);
+        m_userId = effective ? effective->id : 0;
+        m_privileges = catalog::privilegesOf(m_db, m_user);
+        if (params.mode == ConnectMode::Normal && !isSys() &&
+            !m_privileges.has(QStringLiteral("CREATE SESSION")))
+            throw OraException(makeError(1045, lang, {m_user}));
+
+        m_database = Database::instance(QFileInfo(path).absoluteFilePath(), globalName);
+        m_privilegeVersion = m_database->schemaVersion();
+        refreshSessionRoles(m_db, m_privileges.roles, m_privileges.system);
+
+        SessionInfo info;
+        info.user = m_user;
+        info.userId = m_userId;
+        info.schema = m_schema;
+        info.program = params.program.isEmpty() ? QStringLiteral("quarnel") : params.program;
+        info.osUser = params.osUser.isEmpty() ? qEnvironmentVariable("USER") : params.osUser;
+        if (info.osUser.isEmpty())
+            info.osUser = QStringLiteral("unknown"); // a user session always has an OS user
+        info.machine = params.machine.isEmpty() ? QSysInfo::machineHostName() : params.machine;
+        info.terminal = QStringLiteral("unknown");
+        info.logonTime = QDateTime::currentDateTime();
+        m_info = m_database->addSession(info);
+        std::weak_ptr<SessionImpl> weak = weak_from_this();
+        m_database->setKillHandler(m_info.sid, [weak] {
+            if (auto self = weak.lock())
+                self->abandon();
+        });
+    } catch (...) {
+        finalizeControl();
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        // A file this connection created and could not finish is not left behind as a
+        // foreign file that later connections would refuse.
+        // Removed only when surely not a database: a file another process holds may be one.
+        const catalog::FileState left =
+            state == catalog::FileState::Missing ? catalog::inspectFile(path) : catalog::FileState::Ours;
+        if (left == catalog::FileState::Foreign || left == catalog::FileState::Empty) {
+            QFile::remove(path);
+            QFile::remove(path + QStringLiteral("-wal"));
+            QFile::remove(path + QStringLiteral("-shm"));
+            QFile::remove(path + QStringLiteral("-journal"));
+        }
+        throw;
+    }
+}
+
+void SessionImpl::registerSessionFunctions()
+{
+    const int flags = SQLITE_UTF8;
+    sqlite3_create_function_v2(m_db, "ora_nextval", 2, flags, this,
+                               sequenceFunction<&SessionImpl::sequenceNext>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "ora_nextval", 4, flags, this, fnNextvalInRow, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(m_db, "ora_currval", 2, flags, this,
+                               sequenceFunction<&SessionImpl::sequenceCurrent>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "ora_user", 0, flags, this, fnUser, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "ora_uid", 0, flags, this, fnUid, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "ora_userenv", 1, flags, this, fnUserenv, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "ora_sys_context", 2, flags, this, fnSysContext, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(m_db, "ora_sys_context", 3, flags, this, fnSysContext, nullptr, nullptr,
+                               nullptr);
+}
+
+SessionImpl::~SessionImpl()
+{
+    close();
+}
+
+// ---------------------------------------------------------------- session state
+
+void SessionImpl::fail(int code, const QStringList &args, int offset) const
+{
+    throw OraException(makeError(code, m_functions.language, args, offset));
+}
+
+void SessionImpl::checkUsable()
+{
+    setCatalogLanguage(m_functions.language);
+    if (!m_db)
+        fail(3114);
+    if (m_database->isKilled(m_info.sid, m_info.serial)) {
+        // The killed session's work is undone and it leaves the session list.
+        const int sidValue = m_info.sid;
+        for (StatementImpl *s : std::as_const(m_statements))
+            s->detach();
+        m_statements.clear();
+        for (auto &text : m_cache)
+            for (sqlite3_stmt *st : std::as_const(text->idle))
+                sqlite3_finalize(st);
+        m_cache.clear();
+        finalizeControl();
+        {
+            QMutexLocker lock(&m_interruptMutex);
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+        }
+        m_inTransaction = false;
+        m_database->removeSession(sidValue);
+        fail(28);
+    }
+    noticeOtherConnections();
+    if (m_database->schemaVersion() != m_privilegeVersion) {
+        m_privilegeVersion = m_database->schemaVersion();
+        m_privileges = catalog::privilegesOf(m_db, m_user);
+        refreshSessionRoles(m_db, m_privileges.roles, m_privileges.system);
+    }
+}
+
+const catalog::PrivilegeSet &SessionImpl::privileges()
+{
+    return m_privileges;
+}
+
+void SessionImpl::requirePrivilege(const QString &privilege, int offset)
+{
+    if (!hasPrivilege(privilege))
+        fail(1031, {}, offset);
+}
+
+void SessionImpl::ping()
+{
+    checkUsable();
+}
+
+void SessionImpl::abandon()
+{
+    QMutexLocker lock(&m_interruptMutex);
+    if (!m_db)
+        return;
+    m_cancel = true;
+    sqlite3_interrupt(m_db);
+    if (!sqlite3_get_autocommit(m_db)) {
+        char *error = nullptr;
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, &error);
+        sqlite3_free(error);
+    }
+}
+
+void SessionImpl::setActive(bool active)
+{
+    m_database->updateSession(m_info.sid, [active](SessionInfo &i) {
+        if (i.status != QLatin1String("KILLED"))
+            i.status = active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
+    });
+}
+
+void SessionImpl::recordTransactionState()
+{
+    const bool inTx = m_inTransaction;
+    const qint64 id = inTx ? m_database->nextTransactionId() : 0;
+    m_database->updateSession(m_info.sid, [inTx, id](SessionInfo &i) {
+        if (i.inTransaction != inTx) {
+            i.inTransaction = inTx;
+            i.transactionId = id;
+        }
+    });
+}
+
+void SessionImpl::beginWrite()
+{
+    if (m_inTransaction)
+        return;
+    sqlExec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+    m_inTransaction = true;
+    m_savepoints.clear();
+    recordTransactionState();
+}
+
+void SessionImpl::commitWork()
+{
+    if (m_inTransaction) {
+        if (m_database->hasDirtySequences())
+            m_database->flushSequences(m_db);
+        sqlExec(m_db, QStringLiteral("COMMIT"));
+        m_inTransaction = false;
+        m_savepoints.clear();
+        recordTransactionState();
+        clearTemporaryRows(true);
+    }
+    afterStatement();
+}
+
+void SessionImpl::rollbackWork()
+{
+    if (m_inTransaction) {
+        if (!sqlite3_get_autocommit(m_db))
+            sqlExec(m_db, QStringLiteral("ROLLBACK"));
+        m_inTransaction = false;
+        m_savepoints.clear();
+        recordTransactionState();
+        // The session's role tables are temporary tables, which the rollback also reset.
+        m_privilegeVersion = 0;
+        forgetRolledBackTemporaryTables();
+    }
+    afterStatement();
+}
+
+sqlite3_stmt *SessionImpl::controlStatement(ControlStatement which)
+{
+    static const char *const texts[] = {"SAVEPOINT \"q$statement\"", "RELEASE \"q$statement\"",
+                                        "PRAGMA data_version"};
+    sqlite3_stmt *&stmt = m_control[int(which)];
+    if (!stmt && sqlite3_prepare_v3(m_db, texts[int(which)], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+                     SQLITE_OK)
+        throwSqliteFailure(m_db, sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+    return stmt;
+}
+
+void SessionImpl::noticeOtherConnections()
+{
+    // While the session holds the write lock no other connection can commit.
+    if (m_inTransaction)
+        return;
+    sqlite3_stmt *stmt = controlStatement(ControlStatement::DataVersion);
+    qint64 version = -1;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    if (version == m_dataVersion)
+        return;
+    m_dataVersion = version;
+    m_database->noteDdlSerial(
+        sqlScalar(m_db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = 'ddl_serial'"))
+            .toLongLong());
+}
+
+void SessionImpl::runControl(ControlStatement which)
+{
+    sqlite3_stmt *stmt = controlStatement(which);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        throw OraException(
+            mapSqliteError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), ast::StatementKind::Select));
+}
+
+void SessionImpl::forgetRolledBackTemporaryTables()
+{
+    // A temporary table made inside the transaction went with it.
+    bool gone = false;
+    for (auto it = m_temporaryTables.begin(); it != m_temporaryTables.end();) {
+        const QString name = QStringLiteral("G") + QString::number(it.key());
+        if (sqlScalar(m_db,
+                      QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?1"),
+                      {name})
+                .isNull()) {
+            it = m_temporaryTables.erase(it);
+            gone = true;
+        } else {
+            ++it;
+        }
+    }
+    if (gone)
+        invalidateCache();
+}
+
+void SessionImpl::statementSavepoint()
+{
+    runControl(ControlStatement::Savepoint);
+}
+
+void SessionImpl::releaseStatement()
+{
+    runControl(ControlStatement::Release);
+}
+
+void SessionImpl::undoStatement()
+{
+    if (sqlite3_get_autocommit(m_db))
+        return;
+    char *error = nullptr;
+    sqlite3_exec(m_db, "ROLLBACK TO \"q$statement\"; RELEASE \"q$statement\"", nullptr, nullptr, &error);
+    sqlite3_free(error);
+}
+
+void SessionImpl::afterStatement()
+{
+    if (!m_inTransaction && m_db && sqlite3_get_autocommit(m_db) && m_database->hasDirtySequences()) {
+        // Never waits for another session's transaction: the values in memory stay right
+        // and are written at the next chance.
+        sqlite3_busy_timeout(m_db, 0);
+        try {
+            m_database->flushSequences(m_db);
+        } catch (const OraException &) {
+        }
+        sqlite3_busy_timeout(m_db, m_lockTimeoutMs);
+    }
+}
+
+void SessionImpl::commit()
+{
+    checkUsable();
+    commitWork();
+}
+
+void SessionImpl::rollback()
+{
+    checkUsable();
+    rollbackWork();
+}
+
+void SessionImpl::cancel()
+{
+    QMutexLocker lock(&m_interruptMutex);
+    if (m_db && m_active.load() > 0)
+        m_cancel = true;
+}
+
+void SessionImpl::cancelStatement(StatementImpl *s)
+{
+    QMutexLocker lock(&m_interruptMutex);
+    if (!m_db)
+        return;
+    // The session's flag only while the statement itself is in the engine: set after its call
+    // ended, it would stop whichever cursor of the session is fetched next.
+    if (m_inCall == s)
+        m_cancel = true;
+    else
+        s->m_cancelled = true;
+}
+
+bool SessionImpl::enterCall(StatementImpl *s)
+{
+    QMutexLocker lock(&m_interruptMutex);
+    if (m_inCall)
+        return false;
+    m_inCall = s;
+    return true;
+}
+
+void SessionImpl::leaveCall(StatementImpl *s)
+{
+    QMutexLocker lock(&m_interruptMutex);
+    m_inCall = nullptr;
+    if (m_cancel.exchange(false))
+        s->m_cancelled = true; // it came after the last check of the call
+}
+
+void SessionImpl::statementStarted(StatementImpl *)
+{
+    if (m_active.fetch_add(1) == 0)
+        setActive(true);
+}
+
+void SessionImpl::statementFinished(StatementImpl *)
+{
+    if (m_active.fetch_sub(1) == 1)
+        setActive(false);
+}
+
+void SessionImpl::forget(StatementImpl *s)
+{
+    m_statements.remove(s);
+}
+
+void SessionImpl::close()
+{
+    if (!m_db)
+        return;
+    for (const auto &link : std::as_const(m_links)) // the sessions of open database links
+        link->close();
+    m_links.clear();
+    for (StatementImpl *s : std::as_const(m_statements))
+        s->detach();
+    m_statements.clear();
+    for (auto &text : m_cache)
+        for (sqlite3_stmt *st : std::as_const(text->idle))
+            sqlite3_finalize(st);
+    m_cache.clear();
+    try {
+        if (m_inTransaction && !sqlite3_get_autocommit(m_db))
+            sqlExec(m_db, QStringLiteral("ROLLBACK"));
+        m_inTransaction = false;
+        if (m_database->hasDirtySequences())
+            m_database->flushSequences(m_db);
+    } catch (const OraException &) {
+    }
+    finalizeControl();
+    {
+        QMutexLocker lock(&m_interruptMutex);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_database->removeSession(m_info.sid);
+}
+
+void SessionImpl::finalizeControl()
+{
+    SqlQuery::releaseConnection(m_db);
+    for (sqlite3_stmt *&stmt : m_control) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- session functions
+
+QVariant SessionImpl::sequenceNext(const QString &owner, const QString &name, QString *error)
+{
+    if (m_sequenceIdVersion != m_database->schemaVersion()) {
+        m_sequenceIds.clear();
+        m_sequenceIdVersion = m_database->schemaVersion();
+    }
+    const QString key = owner + u'.' + name;
+    qint64 id = m_sequenceIds.value(key, 0);
+    if (!id) {
+        const auto object = catalog::findObject(m_db, owner, name);
+        if (!object || object->type != QLatin1String("SEQUENCE")) {
+            *error = oraMessage(2289, m_functions.language);
+            return {};
+        }
+        id = object->id;
+        m_sequenceIds.insert(key, id);
+    }
+    const Database::SequenceResult r = m_database->nextValue(m_db, id);
+    if (r.error) {
+        *error = oraMessage(r.error, m_functions.language, {owner + u'.' + name});
+        return {};
+    }
+    m_currvals.insert(id, r.value);
+    bool ok = false;
+    const qint64 v = r.value.toLongLong(&ok);
+    return ok ? QVariant(v) : QVariant(r.value);
+}
+
+QVariant SessionImpl::sequenceInRow(const QString &owner, const QString &name, int group, int reference,
+                                    QString *error)
+{
+    RowSequence &row = m_rowSequences[owner + u'.' + name];
+    if (row.execution != m_executions || row.group != group || row.seen.contains(reference) ||
+        row.seen.isEmpty()) {
+        const QVariant v = sequenceNext(owner, name, error);
+        if (!error->isEmpty()) {
+            m_rowSequences.remove(owner + u'.' + name);
+            return {};
+        }
+        row.execution = m_executions;
+        row.group = group;
+        row.seen.clear();
+        row.value = v;
+    }
+    row.seen.insert(reference);
+    return row.value;
+}
+
+QVariant SessionImpl::sequenceCurrent(const QString &owner, const QString &name, QString *error)
+{
+    const auto object = catalog::findObject(m_db, owner, name);
+    if (!object || object->type != QLatin1String("SEQUENCE")) {
+        *error = oraMessage(2289, m_functions.language);
+        return {};
+    }
+    const auto it = m_currvals.constFind(object->id);
+    if (it == m_currvals.constEnd()) {
+        *error = oraMessage(8002, m_functions.language, {name});
+        return {};
+    }
+    bool ok = false;
+    const qint64 v = it->toLongLong(&ok);
+    return ok ? QVariant(v) : QVariant(*it);
+}
+
+QVariant SessionImpl::userenv(const QString &parameter, bool sysContext, QString *error) const
+{
+    const QString p = parameter.trimmed().toUpper();
+    const bool japanese = m_functions.language == Language::Japanese;
+    if (p == QLatin1String("SESSIONID"))
+        return sysContext ? QVariant(QString::number(m_info.audsid)) : QVariant(m_info.audsid);
+    if (p == QLatin1String("TERMINAL"))
+        return m_info.terminal;
+    if (p == QLatin1String("LANGUAGE"))
+        return japanese ? QStringLiteral("JAPANESE_JAPAN.AL32UTF8")
+                        : QStringLiteral("AMERICAN_AMERICA.AL32UTF8");
+    if (p == QLatin1String("LANG"))
+        return japanese ? QStringLiteral("JA") : QStringLiteral("US");
+    if (p == QLatin1String("ISDBA"))
+        return m_mode == ConnectMode::SysDba ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (p == QLatin1String("INSTANCE"))
+        return sysContext ? QVariant(QStringLiteral("1")) : QVariant(qint64(1));
+    if (p == QLatin1String("ENTRYID"))
+        return sysContext ? QVariant(QStringLiteral("0")) : QVariant(qint64(0));
+    if (p == QLatin1String("CLIENT_INFO"))
+        return {};
+    {
+        if (p == QLatin1String("CURRENT_SCHEMA"))
+            return m_schema;
+        if (p == QLatin1String("CURRENT_USER") || p == QLatin1String("SESSION_USER"))
+            return m_user;
+        if (p == QLatin1String("CURRENT_SCHEMAID") || p == QLatin1String("CURRENT_USERID") ||
+            p == QLatin1String("SESSION_USERID"))
+            return QString::number(m_userId);
+        if (p == QLatin1String("SID"))
+            return QString::number(m_info.sid);
+        if (p == QLatin1String("HOST"))
+            return m_info.machine;
+        if (p == QLatin1String("OS_USER"))
+            return m_info.osUser;
+        if (p == QLatin1String("DB_NAME") || p == QLatin1String("INSTANCE_NAME") ||
+            p == QLatin1String("SERVICE_NAME") || p == QLatin1String("DB_UNIQUE_NAME"))
+            return m_database->globalName();
+        if (p == QLatin1String("MODULE"))
+            return m_info.program;
+        if (p == QLatin1String("NLS_DATE_FORMAT"))
+            return m_functions.nlsDateFormat;
+        if (p == QLatin1String("NLS_DATE_LANGUAGE"))
+            return m_functions.nlsDateLanguage;
+        if (p == QLatin1String("AUTHENTICATION_TYPE"))
+            return QStringLiteral("DATABASE");
+        if (p == QLatin1String("IP_ADDRESS") || p == QLatin1String("ACTION") ||
+            p == QLatin1String("CLIENT_IDENTIFIER"))
+            return {};
+    }
+    *error = oraMessage(2003, m_functions.language, {QStringLiteral("USERENV"), p});
+    return {};
+}
+
+// ---------------------------------------------------------------- errors
+
+OraError SessionImpl::mapSqliteError(int rc, const QString &message, ast::StatementKind kind) const
+{
+    const Language lang = m_functions.language;
+    if (m_database->isKilled(m_info.sid, m_info.serial))
+        return makeError(28, lang);
+    if (rc == SQLITE_INTERRUPT || m_cancel.load())
+        return makeError(1013, lang);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        return makeError(54, lang);
+    if (message.startsWith(QLatin1String("ORA-"))) {
+        const int code = message.mid(4, 5).toInt();
+        return OraError{code ? code : 600, message, -1};
+    }
+    if (message.startsWith(QLatin1String("Q$"))) {
+        // Raised by the engine's constraint triggers: code and argument, localised here.
+        const int code = message.mid(2, 5).toInt();
+        return makeError(code, lang, {message.mid(8)});
+    }
+    static const QRegularExpression notNull(QStringLiteral("^NOT NULL constraint failed: ([^.]+)\\.(.+)$"));
+    static const QRegularExpression unique(QStringLiteral("^UNIQUE constraint failed: (.+)$"));
+    if (const auto m = notNull.match(message); m.hasMatch()) {
+        const auto table = catalog::objectByStorage(m_db, m.captured(1));
+        const QString target =
+            table ? quotedName(table->owner, table->name) + QLatin1String(".\"") + m.captured(2) + u'"'
+                  : m.captured(2);
+        return makeError(kind == ast::StatementKind::Update ? 1407 : 1400, lang, {target});
+    }
+    if (const auto m = unique.match(message); m.hasMatch()) {
+        QStringList cols;
+        QString storage;
+        for (const QString &part : m.captured(1).split(QStringLiteral(", "))) {
+            const int dot = part.indexOf(u'.');
+            storage = part.left(dot);
+            cols.append(part.mid(dot + 1));
+        }
+        QString name = QStringLiteral("?");
+        if (const auto table = catalog::objectByStorage(m_db, storage)) {
+            name.clear();
+            for (const auto &c : catalog::constraintsOf(m_db, table->id))
+                if ((c.type == QLatin1String("P") || c.type == QLatin1String("U")) && c.columns == cols)
+                    name = c.owner + u'.' + c.name;
+            if (name.isEmpty())
+                for (const auto &i : catalog::indexesOf(m_db, table->id))
+                    if (i.unique && i.columns == cols)
+                        if (const auto o = catalog::objectById(m_db, i.id))
+                            name = o->owner + u'.' + o->name;
+            if (name.isEmpty())
+                name = table->owner + QStringLiteral(".?");
+        }
+        return makeError(1, lang, {name});
+    }
+    // SQLite's own limits, as Oracle's error for the same limit
+    if (message.startsWith(QLatin1String("parser stack overflow")) ||
+        message.startsWith(QLatin1String("Expression tree is too large")))
+        return makeError(1778, lang);
+    if (message.startsWith(QLatin1String("too many columns")))
+        return makeError(1792, lang);
+    if (message.startsWith(QLatin1String("too many arguments on function")))
+        return makeError(939, lang);
+    if (message.startsWith(QLatin1String("too many references to")) ||
+        message.startsWith(QLatin1String("too many terms in compound SELECT")) ||
+        message.startsWith(QLatin1String("at most 64 tables in a join")))
+        return makeError(3001, lang, {QStringLiteral("a statement of this size")});
+    if (message.contains(QLatin1String("because it is a view")))
+        return makeError(1732, lang);
+    if (message.startsWith(QLatin1String("CHECK constraint failed")))
+        return makeError(2290, lang, {message.section(QStringLiteral(": "), 1)});
+    return sqliteFailure(m_db, rc, message, lang);
+}
+
+// ---------------------------------------------------------------- preparing
+
+void SessionImpl::invalidateCache()
+{
+    for (auto &text : m_cache) {
+        for (sqlite3_stmt *st : std::as_const(text->idle))
+            sqlite3_finalize(st);
+        text->idle.clear();
+    }
+    m_cache.clear();
+    m_shapes.clear();
+    m_cacheVersion = m_database->schemaVersion();
+    ++m_generation;
+}
+
+quint64 SessionImpl::generation()
+{
+    if (m_cacheVersion != m_database->schemaVersion())
+        invalidateCache();
+    if (m_temporarySchema.cookie >= 0) {
+        // Bookkeeping of the session, not a statement of the user's: a cancel that is still
+        // pending from a closed statement must not stop it.
+        watchForCancel(m_db, nullptr);
+        TemporarySchemaState now;
+        try {
+            now = temporarySchemaState(m_db);
+        } catch (...) {
+            watchForCancel(m_db, this);
+            throw;
+        }
+        watchForCancel(m_db, this);
+        if (now.cookie != m_temporarySchema.cookie) {
+            if (now.engineObjects < m_temporarySchema.engineObjects)
+                invalidateCache(); // dictionary views made on first use went with a rollback
+            m_temporarySchema = now;
+        }
+    }
+    return m_generation;
+}
+
+std::shared_ptr<PreparedText> SessionImpl::cachedText(const QString &sql,
+                                                      std::optional<StatementShape> &shape)
+{
+    generation();
+    if (auto cached = m_cache.value(sql))
+        return cached;
+    shape = m_blockVariables ? std::nullopt : insertShape(sql);
+    if (shape)
+        return m_shapes.find(sql, *shape, m_generation);
+    return nullptr;
+}
+
+std::shared_ptr<PreparedText> SessionImpl::preparedText(const QString &sql)
+{
+    std::optional<StatementShape> shape;
+    if (auto cached = cachedText(sql, shape))
+        return cached;
+    return translatedText(sql, shape);
+}
+
+std::shared_ptr<PreparedText> SessionImpl::translatedText(const QString &sql,
+                                                          const std::optional<StatementShape> &shape)
+{
+    auto text = std::make_shared<PreparedText>();
+    text->key = sql;
+    text->statement = parseStatement(sql, m_functions.language);
+    text->version = m_generation;
+    switch (text->statement->kind) {
+    case ast::StatementKind::Select:
+    case ast::StatementKind::Insert:
+    case ast::StatementKind::Update:
+    case ast::StatementKind::Delete:
+    case ast::StatementKind::Merge:
+        text->translation = std::make_shared<Translation>(translate(*text->statement, m_resolver));
+        break;
+    default:
+        // Executed by the executor; not kept, since it usually changes the schema.
+        return text;
+    }
+    if (m_blockVariables)
+        return text; // may name the running block's variables
+    if (shape) {
+        // Texts of one shape are kept by their shape, not one by one.
+        m_shapes.learn(*shape, text);
+        return text;
+    }
+    if (m_cache.size() > 500)
+        invalidateCache();
+    m_cache.insert(sql, text);
+    return text;
+}
+
+sqlite3_stmt *SessionImpl::takeStatement(PreparedText &text)
+{
+    PreparedText &owner = text.pool ? *text.pool : text;
+    if (!owner.idle.isEmpty())
+        return owner.idle.takeLast();
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = text.translation->sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(stmt);
+        throw OraException(mapSqliteError(rc, message, text.statement->kind));
+    }
+    return stmt;
+}
+
+void SessionImpl::returnStatement(const std::shared_ptr<PreparedText> &text, sqlite3_stmt *stmt)
+{
+    if (!stmt)
+        return;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (text->pool) {
+        // The shape's template outlives its texts only while the cache keeps it.
+        if (m_db && text->pool->idle.size() < 4 && text->pool->version == m_generation) {
+            text->pool->idle.append(stmt);
+            return;
+        }
+    } else if (m_db && text->idle.size() < 4 && m_cache.value(text->key) == text) {
+        text->idle.append(stmt);
+        return;
+    }
+    sqlite3_finalize(stmt);
+}
+
+std::unique_ptr<Statement> SessionImpl::prepare(const QString &sql)
+{
+    checkUsable();
+    // A text the session translated before names no database link.
+    std::optional<StatementShape> shape;
+    auto text = cachedText(sql, shape);
+    if (!text) {
+        if (sql.contains(u'@'))
+            if (auto remote = prepareThroughLink(sql))
+                return remote;
+        text = translatedText(sql, shape);
+    }
+    auto statement = std::make_unique<StatementImpl>(shared_from_this(), text);
+    m_statements.insert(statement.get());
+    return statement;
+}
+
+qint64 SessionImpl::execute(const QString &sql)
+{
+    auto statement = prepare(sql);
+    statement->execute();
+    const qint64 rows = statement->rowsAffected();
+    statement->close();
+    return rows;
+}
+
+void SessionImpl::refreshSessionViews(const Translation &translation)
+{
+    for (const TableRef &t : translation.tables) {
+        if (t.storageName == QLatin1String("q$v_session")) {
+            refreshSessionTable(m_db, m_database->sessions());
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- statements
+
+StatementImpl::StatementImpl(std::shared_ptr<SessionImpl> session, std::shared_ptr<PreparedText> text)
+    : m_session(std::move(session)), m_text(std::move(text))
+{
+    m_binds.resize(parameterNames().size());
+    m_bound.resize(m_binds.size());
+}
+
+StatementImpl::~StatementImpl()
+{
+    release();
+    if (m_session)
+        m_session->forget(this);
+}
+
+void StatementImpl::detach()
+{
+    if (m_started) {
+        m_started = false;
+        m_session->statementFinished(this);
+    }
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_hasRow = false;
+    m_done = true;
+}
+
+void StatementImpl::release()
+{
+    if (m_started) {
+        m_started = false;
+        m_session->statementFinished(this);
+    }
+    if (m_stmt) {
+        if (m_session->isOpen())
+            m_session->returnStatement(m_text, m_stmt);
+        else
+            sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    m_hasRow = false;
+}
+
+int StatementImpl::functionCode() const
+{
+    if (m_text->translation && m_text->translation->functionCode)
+        return m_text->translation->functionCode;
+    return m_session->functionCodeOf(*m_text->statement);
+}
+
+bool StatementImpl::isQuery() const
+{
+    return m_text->translation && m_text->translation->isQuery;
+}
+
+QStringList StatementImpl::parameterNames() const
+{
+    if (m_text->translation)
+        return m_text->translation->parameterNames;
+    return m_text->statement->binds;
+}
+
+void StatementImpl::bind(int index, const QVariant &value)
+{
+    if (index < 0 || index >= m_binds.size())
+        m_session->fail(1036);
+    m_binds[index] = value;
+    m_bound[index] = true;
+}
+
+void StatementImpl::bind(const QString &name, const QVariant &value)
+{
+    QString n = name.startsWith(u':') ? name.mid(1) : name;
+    const QStringList names = parameterNames();
+    qsizetype index = names.indexOf(n);
+    if (index < 0)
+        index = names.indexOf(n.toUpper());
+    if (index < 0)
+        m_session->fail(1036);
+    m_binds[index] = value;
+    m_bound[index] = true;
+}
+
+void StatementImpl::bindAll(sqlite3_stmt *stmt)
+{
+    // The literals a shared translation of the statement's shape made parameters.
+    const int first = int(m_binds.size()) + 1;
+    for (int k = 0; k < m_text->literalBinds.size(); ++k) {
+        const QVariant &v = m_text->literalBinds.at(k);
+        if (v.typeId() == QMetaType::LongLong) {
+            sqlite3_bind_int64(stmt, first + k, v.toLongLong());
+        } else {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(stmt, first + k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+    }
+    for (int i = 0; i < m_binds.size(); ++i) {
+        const QVariant &v = m_binds.at(i);
+        const int k = i + 1;
+        if (v.isNull()) {
+            sqlite3_bind_null(stmt, k);
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            sqlite3_bind_int64(stmt, k, v.toLongLong());
+            break;
+        case QMetaType::ULongLong: {
+            const quint64 u = v.toULongLong();
+            if (u <= quint64(std::numeric_limits<qint64>::max()))
+                sqlite3_bind_int64(stmt, k, qint64(u));
+            else
+                sqlite3_bind_text(stmt, k, QByteArray::number(u).constData(), -1, SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::Bool:
+            sqlite3_bind_int64(stmt, k, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
+                sqlite3_bind_int64(stmt, k, qint64(d));
+            else
+                sqlite3_bind_double(stmt, k, d);
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            const QByteArray t = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            sqlite3_bind_text(stmt, k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate: {
+            const QByteArray t = v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
+            sqlite3_bind_text(stmt, k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            if (b.isEmpty())
+                sqlite3_bind_null(stmt, k);
+            else
+                sqlite3_bind_blob(stmt, k, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString s = v.toString();
+            if (s.isEmpty()) {
+                sqlite3_bind_null(stmt, k);
+            } else {
+                const QByteArray t = s.toUtf8();
+                sqlite3_bind_text(stmt, k, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+        }
+        }
+    }
+}
+
+namespace {
+
+// The outermost call of a statement into the engine, for the session's cancel bookkeeping.
+class EngineCall
+{
+public:
+    EngineCall(SessionImpl &session, StatementImpl *statement)
+        : m_session(session), m_statement(session.enterCall(statement) ? statement : nullptr)
+    {
+    }
+    ~EngineCall()
+    {
+        if (m_statement)
+            m_session.leaveCall(m_statement);
+    }
+    EngineCall(const EngineCall &) = delete;
+    EngineCall &operator=(const EngineCall &) = delete;
+
+private:
+    SessionImpl &m_session;
+    StatementImpl *m_statement;
+};
+
+} // namespace
+
+void StatementImpl::cancel()
+{
+    m_session->cancelStatement(this);
+}
+
+void StatementImpl::failCancelled()
+{
+    sqlite3_reset(m_stmt);
+    m_done = true;
+    release();
+    m_cancelled = false;
+    m_session->clearCancel();
+    m_session->fail(1013);
+}
+
+void StatementImpl::failStep(int rc)
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_session->db()));
+    const OraError error = m_session->mapSqliteError(rc, message, m_text->statement->kind);
+    release();
+    m_done = true;
+    m_session->clearCancel();
+    throw OraException(error);
+}
+
+void StatementImpl::execute()
+{
+    const EngineCall call(*m_session, this);
+    m_cancelled = false;
+    m_session->checkUsable();
+    ++m_session->m_executions;
+    release();
+    m_rows = 0;
+    m_lastRowObject = 0;
+    m_warning = {};
+    m_done = false;
+    m_executed = true;
+    // A translation from before a schema change or an ALTER SESSION is redone.
+    if (m_text->translation && m_text->version != m_session->generation()) {
+        m_text = m_session->preparedText(m_text->key);
+        m_binds.resize(parameterNames().size());
+    }
+    const ast::Statement &statement = *m_text->statement;
+    if (!m_text->translation) {
+        m_session->clearCancel();
+        m_session->statementStarted(this);
+        m_session->m_warning = {};
+        try {
+            m_rows = m_session->executeOther(statement);
+        } catch (...) {
+            m_session->m_warning = {};
+            m_session->statementFinished(this);
+            throw;
+        }
+        m_warning = std::exchange(m_session->m_warning, {});
+        m_session->statementFinished(this);
+        m_done = true;
+        return;
+    }
+    if (m_bound.size() != m_binds.size())
+        m_bound.resize(m_binds.size());
+    if (m_bound.contains(false))
+        m_session->fail(1008);
+    m_stmt = m_session->takeStatement(*m_text);
+    bindAll(m_stmt);
+    m_session->clearCancel();
+    m_session->statementStarted(this);
+    m_started = true;
+    m_session->refreshSessionViews(*m_text->translation);
+    const bool query = m_text->translation->isQuery;
+    bool forUpdate = false;
+    if (statement.kind == ast::StatementKind::Select) {
+        const auto &select = static_cast<const ast::SelectStatement &>(statement);
+        forUpdate = select.query && select.query->forUpdate;
+    }
+    sqlite3 *db = m_session->db();
+    if (query) {
+        if (forUpdate) {
+            // NOWAIT and WAIT n bound the wait for another session's transaction.
+            const auto &select = static_cast<const ast::SelectStatement &>(statement);
+            const int wait = select.query->noWait             ? 0
+                             : select.query->waitSeconds >= 0 ? select.query->waitSeconds * 1000
+                                                              : m_session->lockTimeoutMs();
+            sqlite3_busy_timeout(db, wait);
+            try {
+                m_session->beginWrite();
+            } catch (...) {
+                sqlite3_busy_timeout(db, m_session->lockTimeoutMs());
+                release();
+                throw;
+            }
+            sqlite3_busy_timeout(db, m_session->lockTimeoutMs());
+        }
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) {
+            m_hasRow = true; // the first row waits for next()
+        } else if (rc == SQLITE_DONE) {
+            m_done = true;
+            sqlite3_reset(m_stmt);
+            release();
+            m_session->afterStatement();
+        } else {
+            failStep(rc);
+        }
+        return;
+    }
+    // DML: its own savepoint, inside the transaction it opens when none is open.
+    const bool opened = !m_session->m_inTransaction;
+    try {
+        m_session->beginWrite();
+    } catch (...) {
+        release();
+        throw;
+    }
+    try {
+        m_session->statementSavepoint();
+    } catch (...) {
+        if (opened)
+            m_session->rollbackWork();
+        release();
+        throw;
+    }
+    // The statement and the further SQLite statements of its translation (MERGE), in the same
+    // savepoint, so that it succeeds or fails as one; on failure the error, SQLite's message kept
+    // before finalize clears it.
+    qint64 rows = 0;
+    auto runAll = [&](OraError &error) {
+        int rc;
+        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+        }
+        const QSet<int> &uncounted = m_text->translation->uncountedSql;
+        if (rc == SQLITE_DONE && !uncounted.contains(0))
+            rows = sqlite3_changes64(db);
+        int index = 0;
+        for (const QString &extra : m_text->translation->extraSql) {
+            ++index;
+            if (rc != SQLITE_DONE)
+                break;
+            sqlite3_stmt *more = nullptr;
+            const QByteArray utf8 = extra.toUtf8();
+            rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &more, nullptr);
+            if (rc == SQLITE_OK) {
+                bindAll(more);
+                while ((rc = sqlite3_step(more)) == SQLITE_ROW) {
+                }
+                if (rc == SQLITE_DONE && !uncounted.contains(index))
+                    rows += sqlite3_changes64(db);
+            }
+            if (rc != SQLITE_DONE)
+                error = m_session->mapSqliteError(rc, QString::fromUtf8(sqlite3_errmsg(db)), statement.kind);
+            sqlite3_finalize(more);
+            if (rc != SQLITE_DONE) {
+                sqlite3_reset(m_stmt);
+                return false;
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            error = m_session->mapSqliteError(rc, QString::fromUtf8(sqlite3_errmsg(db)), statement.kind);
+            sqlite3_reset(m_stmt);
+            return false;
+        }
+        return true;
+    };
+    auto deferKeyChecks = [&](const OraError &e) {
+        const ast::StatementKind kind = statement.kind;
+        if (kind != ast::StatementKind::Insert && kind != ast::StatementKind::Update &&
+            kind != ast::StatementKind::Delete && kind != ast::StatementKind::Merge)
+            return false;
+        const bool singleInsert =
+            kind == ast::StatementKind::Insert && !static_cast<const ast::InsertStatement &>(statement).query;
+        return StatementEndChecks::mayDefer(
+            db, m_text->translation->targetStorage, e.code,
+            kind == ast::StatementKind::Update || kind == ast::StatementKind::Merge, singleInsert);
+    };
+    OraError error;
+    bool ok = runAll(error);
+    if (!ok && !m_session->cancelPending() && deferKeyChecks(error)) {
+        // Keys are Oracle's at the end of the statement: once more without row-by-row checks.
+        const OraError first = error;
+        m_session->undoStatement();
+        StatementEndChecks checks;
+        try {
+            m_session->statementSavepoint();
+            if (checks.suspend(db, m_text->translation->targetStorage)) {
+                ok = runAll(error);
+                if (ok)
+                    checks.restore(
+                        [&](int rc, const QString &message) {
+                            return m_session->mapSqliteError(rc, message, statement.kind);
+                        },
+                        first, m_session->functions().language);
+            }
+        } catch (const OraException &e) {
+            ok = false;
+            error = e.error();
+        }
+        if (!ok && error.code != first.code && error.code != 1 && error.code != 2291 && error.code != 2292)
+            error = first;
+    }
+    if (!ok) {
+        m_session->undoStatement();
+        if (opened)
+            m_session->rollbackWork();
+        m_session->clearCancel();
+        release();
+        throw OraException(error);
+    }
+    m_rows = rows;
+    // Data-access layer addition: the new row's ROWID, read back by cached updates.
+    if (statement.kind == ast::StatementKind::Insert && rows == 1 &&
+        m_text->translation->extraSql.isEmpty()) {
+        for (const TableRef &t : m_text->translation->tables) {
+            if (t.storageName == m_text->translation->targetStorage && t.objectId > 0) {
+                m_lastRowObject = t.objectId;
+                m_lastRowid = sqlite3_last_insert_rowid(db);
+                break;
+            }
+        }
+    }
+    sqlite3_reset(m_stmt);
+    m_session->releaseStatement();
+    m_done = true;
+    release();
+}
+
+QString StatementImpl::lastRowId() const
+{
+    return m_lastRowObject ? RowId::encodeText(m_lastRowObject, m_lastRowid) : QString();
+}
+
+const QList<ColumnInfo> &StatementImpl::columns() const
+{
+    static const QList<ColumnInfo> none;
+    return m_text->translation ? m_text->translation->columns : none;
+}
+
+bool StatementImpl::next()
+{
+    if (!m_executed || !isQuery())
+        m_session->fail(1002);
+    if (m_done)
+        return false;
+    if (!m_stmt)
+        m_session->fail(1001);
+    const EngineCall call(*m_session, this);
+    if (m_session->cancelPending() || m_cancelled.load())
+        failCancelled();
+    if (m_hasRow) {
+        // The row stepped to by execute().
+        m_hasRow = false;
+        ++m_rows;
+        return true;
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        ++m_rows;
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        m_done = true;
+        release();
+        m_session->afterStatement();
+        return false;
+    }
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_session->db()));
+    const OraError error = m_session->mapSqliteError(rc, message, ast::StatementKind::Select);
+    sqlite3_reset(m_stmt);
+    m_done = true;
+    release();
+    m_session->clearCancel();
+    throw OraException(error);
+}
+
+QVariant StatementImpl::value(int column) const
+{
+    if (!m_stmt || m_done)
+        return {};
+    const QList<ColumnInfo> &cols = columns();
+    if (column < 0 || column >= cols.size())
+        return {};
+    const int t = sqlite3_column_type(m_stmt, column);
+    if (t == SQLITE_NULL)
+        return {};
+    if (const QString zoned = zonedOrIntervalText(cols.at(column), sqlite3_column_value(m_stmt, column),
+                                                  m_session->functions());
+        !zoned.isNull())
+        return zoned;
+    switch (cols.at(column).type) {
+    case OraType::Number:
+    case OraType::Float:
+        if (t == SQLITE_INTEGER)
+            return qlonglong(sqlite3_column_int64(m_stmt, column));
+        if (t == SQLITE_FLOAT)
+            return numberText(sqlite3_column_double(m_stmt, column));
+        // A TEXT-stored value (beyond what a double holds exactly) is already exact decimal text.
+        break;
+    case OraType::Date:
+    case OraType::Timestamp:
+        if (t == SQLITE_TEXT) {
+            const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+            const QDateTime dt = dateFromStorage(p, sqlite3_column_bytes(m_stmt, column));
+            if (dt.isValid())
+                return dt;
+        }
+        break;
+    case OraType::Raw:
+    case OraType::LongRaw:
+    case OraType::Blob:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                          sqlite3_column_bytes(m_stmt, column));
+    default:
+        break;
+    }
+    if (t == SQLITE_INTEGER)
+        return qlonglong(sqlite3_column_int64(m_stmt, column));
+    if (t == SQLITE_FLOAT)
+        return numberText(sqlite3_column_double(m_stmt, column));
+    if (t == SQLITE_BLOB)
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                          sqlite3_column_bytes(m_stmt, column));
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+                             sqlite3_column_bytes(m_stmt, column));
+}
+
+QString StatementImpl::displayText(int column) const
+{
+    if (!m_stmt || m_done)
+        return {};
+    const QList<ColumnInfo> &cols = columns();
+    if (column < 0 || column >= cols.size())
+        return {};
+    const int t = sqlite3_column_type(m_stmt, column);
+    if (t == SQLITE_NULL)
+        return {};
+    const OraType type = cols.at(column).type;
+    if (const QString zoned = zonedOrIntervalText(cols.at(column), sqlite3_column_value(m_stmt, column),
+                                                  m_session->functions());
+        !zoned.isNull())
+        return zoned;
+    if (t == SQLITE_INTEGER)
+        return numberText(qint64(sqlite3_column_int64(m_stmt, column)));
+    if (t == SQLITE_FLOAT)
+        return numberText(sqlite3_column_double(m_stmt, column));
+    if (t == SQLITE_BLOB || type == OraType::Raw || type == OraType::LongRaw || type == OraType::Blob) {
+        const QByteArray b(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                           sqlite3_column_bytes(m_stmt, column));
+        return QString::fromLatin1(b.toHex().toUpper());
+    }
+    if (type == OraType::Number || type == OraType::Float)
+        return numberTextFromStorage(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+                                     sqlite3_column_bytes(m_stmt, column));
+    if (type == OraType::Date || type == OraType::Timestamp) {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        const auto value = DateTime::fromStorage(std::string_view(p, sqlite3_column_bytes(m_stmt, column)));
+        if (value) {
+            const FunctionContext &f = m_session->functions();
+            try {
+                return dateToChar(*value, type == OraType::Date ? f.nlsDateFormat : f.nlsTimestampFormat,
+                                  dateLanguageFromNls(f.nlsDateLanguage), f.language);
+            } catch (const OraException &) {
+                // A format the session accepted but cannot apply shows the stored form.
+            }
+        }
+    }
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+                             sqlite3_column_bytes(m_stmt, column));
+}
+
+void StatementImpl::close()
+{
+    if (m_stmt && !m_done && m_session->isOpen())
+        m_session->afterStatement();
+    release();
+    m_done = true;
+    m_executed = false;
+}
+
+// ---- statements other than queries and DML ----
+
+qint64 SessionImpl::executeOther(const ast::Statement &statement)
+{
+    switch (statement.kind) {
+    case ast::StatementKind::Commit:
+    case ast::StatementKind::Rollback:
+    case ast::StatementKind::Savepoint:
+    case ast::StatementKind::SetTransaction:
+        executeTransaction(static_cast<const ast::TransactionStatement &>(statement));
+        return 0;
+    default:
+        break;
+    }
+    exec::ExecContext context(*this);
+    return exec::execute(context, statement);
+}
+
+int SessionImpl::functionCodeOf(const ast::Statement &statement) const
+{
+    return exec::functionCode(statement);
+}
+
+void SessionImpl::runDdl(const std::function<void()> &work)
+{
+    // DDL commits the open transaction first, then runs as its own transaction.
+    commitWork();
+    sqlExec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        work();
+        catalog::propagateInvalidation(m_db);
+        // Other processes on the file learn from it that their cached translations and
+        // privileges are out of date.
+        sqlExec(m_db, QStringLiteral("INSERT INTO \"q$meta\"(key, value) VALUES ('ddl_serial', 1) "
+                                     "ON CONFLICT(key) DO UPDATE SET value = value + 1"));
+        sqlExec(m_db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (!sqlite3_get_autocommit(m_db)) {
+            char *error = nullptr;
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, &error);
+            sqlite3_free(error);
+        }
+        m_database->bumpSchemaVersion();
+        invalidateCache();
+        throw;
+    }
+    clearTemporaryRows(true);
+    m_database->bumpSchemaVersion();
+    invalidateCache();
+    m_privilegeVersion = 0; // re-read at the next call
+    checkUsable();
+}
+
+void SessionImpl::executeTransaction(const ast::TransactionStatement &s)
+{
+    switch (s.kind) {
+    case ast::StatementKind::Commit:
+        commitWork();
+        return;
+    case ast::StatementKind::Rollback:
+        if (s.savepoint.isEmpty()) {
+            rollbackWork();
+            return;
+        } else {
+            const QString name = s.savepoint.text;
+            const qsizetype at = m_savepoints.lastIndexOf(name);
+            if (!m_inTransaction || at < 0)
+                fail(1086, {name}, s.savepoint.offset);
+            sqlExec(m_db, QStringLiteral("ROLLBACK TO ") + sqlIdent(QStringLiteral("q$sp_") + name));
+            m_savepoints.resize(at + 1);
+        }
+        return;
+    case ast::StatementKind::Savepoint: {
+        const QString name = s.savepoint.text;
+        beginWrite();
+        sqlExec(m_db, QStringLiteral("SAVEPOINT ") + sqlIdent(QStringLiteral("q$sp_") + name));
+        m_savepoints.append(name);
+        return;
+    }
+    default:
+        return; // SET TRANSACTION: nothing to set up
+    }
+}
+
+void SessionImpl::clearTemporaryRows(bool onCommit)
+{
+    for (auto it = m_temporaryTables.cbegin(); it != m_temporaryTables.cend(); ++it) {
+        if (onCommit && !it.value())
+            continue;
+        char *error = nullptr;
+        const QString sql =
+            QStringLiteral("DELETE FROM temp.") + sqlIdent(QStringLiteral("G") + QString::number(it.key()));
+        sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        sqlite3_free(error);
+    }
+}
+
+const ColumnInfo *SessionImpl::blockVariable(const QString &name) const
+{
+    if (!m_blockVariables)
+        return nullptr;
+    const auto it = m_blockVariables->constFind(name);
+    return it == m_blockVariables->constEnd() ? nullptr : &it.value();
+}
+
+} // namespace engine

@@ -1,0 +1,323 @@
+#pragma once
+
+// The engine's sessions and statements: one SQLite connection per session, Oracle's
+// transaction rules on top of it, and the cache of translations. Statements that are not
+// queries or DML go to the executor's handlers by subject (ExecDispatch.h), which reach
+// the session through an exec::ExecContext.
+
+#include "engine/Engine.h"
+#include "engine/catalog/Catalog.h"
+#include "engine/catalog/Database.h"
+#include "engine/catalog/SystemViews.h"
+#include "engine/exec/TranslationCache.h"
+#include "engine/functions/Functions.h"
+#include "engine/sql/Ast.h"
+#include "engine/translate/Translator.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The temporary schema of a connection: its version and how many of the engine's own objects
+// (q$...) it holds. Only a rollback makes the count go down.
+struct TemporarySchemaState
+{
+    qint64 cookie = -1;
+    qint64 engineObjects = 0;
+};
+TemporarySchemaState temporarySchemaState(sqlite3 *db);
+
+class SessionImpl;
+class StatementImpl;
+namespace exec {
+class ExecContext;
+}
+
+class SessionResolver : public Resolver
+{
+public:
+    explicit SessionResolver(SessionImpl &session) : m_session(session) {}
+    Language language() const override;
+    QString currentSchema() const override;
+    QString currentUser() const override;
+    TableRef resolveTable(const QString &schema, const QString &name, Privilege needed, int offset) override;
+    SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) override;
+    const ColumnInfo *blockVariable(const QString &name) override;
+    QList<QStringList> uniqueKeys(qint64 objectId) override;
+    std::optional<RoutineRef>
+    resolveRoutine(const std::vector<ast::Name> &parts) override; // CatalogRoutines.cpp
+
+private:
+    SessionImpl &m_session;
+};
+
+// What a prepared statement text turns into; shared by the statements of one text.
+struct PreparedText
+{
+    QString key; // the text as given to prepare()
+    ast::StatementPtr statement;
+    std::shared_ptr<Translation> translation; // queries and DML
+    quint64 version = 0;
+    QList<sqlite3_stmt *> idle; // prepared SQLite statements not in use
+    // A text served by the cache of statement shapes: the shape's template, whose idle statements
+    // it uses, and its own literals, bound after the statement's binds.
+    std::shared_ptr<PreparedText> pool;
+    QVariantList literalBinds;
+};
+
+class SessionImpl : public Session, public std::enable_shared_from_this<SessionImpl>
+{
+public:
+    static std::shared_ptr<SessionImpl> open(const ConnectParams &params);
+    ~SessionImpl() override;
+
+    // Session
+    std::unique_ptr<Statement> prepare(const QString &sql) override;
+    qint64 execute(const QString &sql) override;
+    bool inTransaction() const override { return m_inTransaction; }
+    void commit() override;
+    void rollback() override;
+    void cancel() override;
+    void close() override;
+    bool isOpen() const override { return m_db != nullptr; }
+    void ping() override;
+    int sid() const override { return m_info.sid; }
+    int serial() const override { return m_info.serial; }
+    qint64 audsid() const override { return m_info.audsid; }
+    QString user() const override { return m_user; }
+    QString currentSchema() const override { return m_schema; }
+    Language language() const override { return m_functions.language; }
+    QString nlsDateFormat() const override { return m_functions.nlsDateFormat; }
+    QString nlsDateLanguage() const override { return m_functions.nlsDateLanguage; }
+    QString nlsTimestampFormat() const override { return m_functions.nlsTimestampFormat; }
+    QString databaseName() const override { return m_database->globalName(); }
+
+    // ---- internals shared with the statement, the resolver and the execution context ----
+    sqlite3 *db() const { return m_db; }
+    Database &database() const { return *m_database; }
+    const FunctionContext &functions() const { return m_functions; }
+    const SessionInfo &info() const { return m_info; }
+    qint64 userId() const { return m_userId; }
+    bool isSys() const { return m_user == QLatin1String("SYS"); }
+    const catalog::PrivilegeSet &privileges();
+    bool hasPrivilege(const QString &privilege) { return isSys() || privileges().has(privilege); }
+    void requirePrivilege(const QString &privilege, int offset = -1);
+    [[noreturn]] void fail(int code, const QStringList &args = {}, int offset = -1) const;
+
+    // Checks at the start of every call: open, not killed.
+    void checkUsable();
+    // Transactions.
+    void beginWrite(); // opens the transaction when none is open (write lock)
+    void commitWork();
+    void rollbackWork();
+    void statementSavepoint();
+    void releaseStatement();
+    void undoStatement();
+    void afterStatement(); // flushes sequences when idle, updates V$SESSION
+    void setActive(bool active);
+    void abandon(); // from another thread, when the session is killed
+    bool cancelPending() const { return m_cancel.load(); }
+    void clearCancel() { m_cancel = false; }
+    void statementStarted(StatementImpl *s);
+    void statementFinished(StatementImpl *s);
+    // A cancel of one statement (Statement::cancel), from any thread.
+    void cancelStatement(StatementImpl *s);
+    // The outermost call of a statement into the engine (execute or a fetch): while it lasts a
+    // cancel of that statement is the session's cancel; one that comes too late to stop it
+    // stays with the statement. False for a call nested in another statement's.
+    bool enterCall(StatementImpl *s);
+    void leaveCall(StatementImpl *s);
+    void forget(StatementImpl *s);
+    void refreshSessionViews(const Translation &translation);
+
+    // Maps an SQLite failure to an Oracle error.
+    OraError mapSqliteError(int rc, const QString &message, ast::StatementKind kind) const;
+
+    // Translation cache.
+    std::shared_ptr<PreparedText> preparedText(const QString &sql);
+    // The translation kept for a text or its shape, else nullptr (and the shape when it has one).
+    std::shared_ptr<PreparedText> cachedText(const QString &sql, std::optional<StatementShape> &shape);
+    std::shared_ptr<PreparedText> translatedText(const QString &sql,
+                                                 const std::optional<StatementShape> &shape);
+    sqlite3_stmt *takeStatement(PreparedText &text);
+    void returnStatement(const std::shared_ptr<PreparedText> &text, sqlite3_stmt *stmt);
+    void invalidateCache();
+    quint64 generation(); // changes whenever cached translations become stale
+    // After the resolver made dictionary views or a view kept per connection: a rollback that
+    // takes them away again makes the translations naming them stale.
+    void noteTemporarySchema() { m_temporarySchema = temporarySchemaState(m_db); }
+
+    // Statements other than queries and DML: transaction control here, the rest through the
+    // executor (ExecDispatch.h).
+    qint64 executeOther(const ast::Statement &statement);
+    int functionCodeOf(const ast::Statement &statement) const;
+
+    // Session functions.
+    QVariant sequenceNext(const QString &owner, const QString &name, QString *error);
+    QVariant sequenceCurrent(const QString &owner, const QString &name, QString *error);
+    // NEXTVAL as a statement names it: one new value per row for all its references (group: the
+    // SQLite statement of the translation; a reference met again starts the next row).
+    QVariant sequenceInRow(const QString &owner, const QString &name, int group, int reference,
+                           QString *error);
+    QVariant userenv(const QString &parameter, bool sysContext, QString *error) const;
+
+    SessionResolver &resolver() { return m_resolver; }
+    int lockTimeoutMs() const { return m_lockTimeoutMs; }
+
+private:
+    SessionImpl() : m_resolver(*this) {}
+    void connectTo(const ConnectParams &params);
+    void openConnection(const QString &path, Language lang);
+    void registerSessionFunctions();
+    void recordTransactionState();
+    enum class ControlStatement
+    {
+        Savepoint,
+        Release,
+        DataVersion
+    };
+    sqlite3_stmt *controlStatement(ControlStatement which);
+    void runControl(ControlStatement which);
+    void finalizeControl();
+    // Drops what the session knows of the schema when DDL committed on another connection
+    // changed it, this process's or another's.
+    void noticeOtherConnections();
+
+    // Transaction control and the DDL rule: commit before, run as a transaction of its own.
+    void executeTransaction(const ast::TransactionStatement &s);
+    void runDdl(const std::function<void()> &work);
+
+public:
+    // Global temporary tables: rows deleted at commit (ON COMMIT DELETE ROWS) or at the end
+    // of the session; tables made in a rolled-back transaction are made again at next use.
+    void clearTemporaryRows(bool onCommit);
+    void forgetRolledBackTemporaryTables();
+    // The running anonymous block's variable of that name, or nullptr.
+    const ColumnInfo *blockVariable(const QString &name) const;
+    // A query naming objects through a database link runs on the link's session, or nullptr.
+    std::unique_ptr<Statement> prepareThroughLink(const QString &sql);
+
+private:
+    std::shared_ptr<Database> m_database;
+    sqlite3 *m_db = nullptr;
+    mutable QMutex m_interruptMutex;
+    FunctionContext m_functions;
+    SessionInfo m_info;
+    QString m_user;
+    QString m_schema;
+    qint64 m_userId = 0;
+    ConnectMode m_mode = ConnectMode::Normal;
+    catalog::PrivilegeSet m_privileges;
+    quint64 m_privilegeVersion = 0;
+    std::atomic<bool> m_inTransaction{false}; // read from other threads (the worksheet's commands)
+    QStringList m_savepoints;
+    QHash<qint64, QString> m_currvals;
+    struct RowSequence
+    {
+        quint64 execution = 0;
+        int group = -1;
+        QSet<int> seen; // the references of the current row given its value
+        QVariant value;
+    };
+    QHash<QString, RowSequence> m_rowSequences;
+    quint64 m_executions = 0; // statements executed, so that a row never spans two
+    QHash<QString, qint64> m_sequenceIds;
+    quint64 m_sequenceIdVersion = 0;
+    std::atomic<bool> m_cancel{false};
+    StatementImpl *m_inCall = nullptr; // guarded by m_interruptMutex
+    std::atomic<int> m_active{0};
+    QSet<StatementImpl *> m_statements;
+    QHash<QString, std::shared_ptr<PreparedText>> m_cache;
+    ShapeCache m_shapes;
+    quint64 m_cacheVersion = 0;
+    quint64 m_generation = 1;
+    TemporarySchemaState m_temporarySchema;
+    int m_lockTimeoutMs = 5000;
+    // Where the databases a link names by SID are found.
+    QString m_dataFolder;
+    SessionResolver m_resolver;
+    sqlite3_stmt *m_control[3] = {nullptr, nullptr, nullptr};
+    // PRAGMA data_version as last read: it moves when another connection, of this process or
+    // another, has committed.
+    qint64 m_dataVersion = -1;
+    QHash<qint64, bool> m_temporaryTables; // made in this connection → rows deleted at commit
+    std::optional<QHash<QString, ColumnInfo>> m_blockVariables; // the running block's variables
+    QHash<QString, std::shared_ptr<Session>> m_links;           // open database links of this session
+    // The login, for links that connect as the session's own user: the password sealed under
+    // a key of this session only, so that it is nowhere in memory in the clear between uses.
+    QString m_loginUser;
+    // Set by a statement handler that completes with a warning; the statement takes it over.
+    OraError m_warning;
+    QByteArray m_loginKey, m_loginSealed;
+    void keepLoginForLinks(const QString &user, const QString &password);
+    friend class StatementImpl;
+    friend class exec::ExecContext;
+
+    // Database links (SessionLinks.cpp).
+    void closeDatabaseLink(const QString &name, int offset);
+    std::shared_ptr<Session> linkSession(const QString &name, int offset);
+};
+
+class StatementImpl : public Statement
+{
+public:
+    StatementImpl(std::shared_ptr<SessionImpl> session, std::shared_ptr<PreparedText> text);
+    ~StatementImpl() override;
+
+    int functionCode() const override;
+    bool isQuery() const override;
+    QStringList parameterNames() const override;
+    void bind(int index, const QVariant &value) override;
+    void bind(const QString &name, const QVariant &value) override;
+    void execute() override;
+    const QList<ColumnInfo> &columns() const override;
+    bool next() override;
+    QVariant value(int column) const override;
+    QString displayText(int column) const override;
+    qint64 rowsAffected() const override { return m_rows; }
+    void close() override;
+    void cancel() override;
+    QString lastRowId() const override;
+    OraError warning() const override { return m_warning; }
+
+    // The session closes: the SQLite statement goes.
+    void detach();
+
+private:
+    friend class SessionImpl;
+
+    void release();
+    void bindAll(sqlite3_stmt *stmt);
+    [[noreturn]] void failStep(int rc);
+    [[noreturn]] void failCancelled();
+
+    std::shared_ptr<SessionImpl> m_session;
+    std::shared_ptr<PreparedText> m_text;
+    sqlite3_stmt *m_stmt = nullptr;
+    QVariantList m_binds;
+    QList<bool> m_bound;
+    qint64 m_rows = 0;
+    bool m_executed = false;
+    bool m_hasRow = false;
+    bool m_done = false;
+    bool m_started = false; // counted as running in the session
+    bool m_ownTransaction = false;
+    // A cancel of this statement that came while it was not stepping: its next fetch answers it.
+    std::atomic<bool> m_cancelled{false};
+    // Data-access layer addition: the row a single-row INSERT added (its table's object and
+    // SQLite rowid; the ROWID text is made only when asked for).
+    qint64 m_lastRowObject = 0;
+    qint64 m_lastRowid = 0;
+    OraError m_warning;
+};
+
+} // namespace engine

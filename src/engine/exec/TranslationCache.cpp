@@ -1,0 +1,405 @@
+#include "engine/exec/TranslationCache.h"
+
+#include "engine/exec/Session.h"
+#include "engine/sql/Lexer.h"
+#include "engine/translate/TranslatorImpl.h"
+
+#include <QSet>
+
+#include <sqlite3.h>
+
+namespace engine {
+
+namespace {
+
+constexpr int kTemplatesPerShape = 8;
+constexpr int kFailuresPerShape = 3;
+constexpr qsizetype kShapes = 200;
+constexpr qsizetype kLongLiteral = 1000; // longer strings may break the 4000-byte limit: never cached
+
+QString withoutLeadingZeros(const QString &digits)
+{
+    qsizetype i = 0;
+    while (i < digits.size() - 1 && digits.at(i) == u'0')
+        ++i;
+    return digits.mid(i);
+}
+
+// The literal values of a single-row INSERT ... VALUES whose values are made of literals,
+// binds, pseudo-columns, arithmetic, concatenation and function calls; nothing otherwise.
+std::optional<QSet<int>> literalOffsets(const ast::Statement &statement)
+{
+    if (statement.kind != ast::StatementKind::Insert)
+        return std::nullopt;
+    const auto &insert = static_cast<const ast::InsertStatement &>(statement);
+    if (insert.query || !insert.multitable.isEmpty() || !insert.branches.empty() || insert.rows.size() != 1 ||
+        !insert.table || insert.table->kind != ast::TableSource::Kind::Table ||
+        !insert.table->table.dblink.isEmpty())
+        return std::nullopt;
+    QSet<int> offsets;
+    std::vector<const ast::Expr *> stack;
+    for (const ast::ExprPtr &value : insert.rows.front())
+        stack.push_back(value.get());
+    while (!stack.empty()) {
+        const ast::Expr *e = stack.back();
+        stack.pop_back();
+        if (!e)
+            continue;
+        if (e->query || e->over || e->withinGroup || e->keep || e->overflowIndicator)
+            return std::nullopt;
+        switch (e->kind) {
+        case ast::ExprKind::String:
+        case ast::ExprKind::Number:
+            offsets.insert(e->offset);
+            break;
+        case ast::ExprKind::Null:
+        case ast::ExprKind::DateLit:
+        case ast::ExprKind::TimestampLit:
+        case ast::ExprKind::Column:
+        case ast::ExprKind::Bind:
+        case ast::ExprKind::Default:
+        case ast::ExprKind::Function:
+        case ast::ExprKind::Cast:
+            break;
+        case ast::ExprKind::Unary:
+            if (e->text != QLatin1String("-") && e->text != QLatin1String("+"))
+                return std::nullopt;
+            break;
+        case ast::ExprKind::Binary:
+            if (e->text != QLatin1String("+") && e->text != QLatin1String("-") &&
+                e->text != QLatin1String("*") && e->text != QLatin1String("/") &&
+                e->text != QLatin1String("||"))
+                return std::nullopt;
+            break;
+        default:
+            return std::nullopt; // conditions, CASE, subqueries: their literals may steer the translation
+        }
+        ast::pushChildren(*e, stack);
+    }
+    return offsets;
+}
+
+// SQLite text cut into tokens: quoted strings and names whole, words and numbers, ?N
+// parameters, and every other character on its own.
+struct SqlToken
+{
+    qsizetype offset;
+    qsizetype length;
+};
+
+std::vector<SqlToken> sqliteTokens(const QString &sql)
+{
+    std::vector<SqlToken> tokens;
+    const qsizetype n = sql.size();
+    auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        if (c == u'\'' || c == u'"') {
+            while (end < n) {
+                if (sql.at(end) == c) {
+                    if (end + 1 < n && sql.at(end + 1) == c) {
+                        end += 2;
+                        continue;
+                    }
+                    ++end;
+                    break;
+                }
+                ++end;
+            }
+        } else if (c == u'?' || isWord(c)) {
+            while (end < n && isWord(sql.at(end)))
+                ++end;
+        }
+        tokens.push_back({i, end - i});
+        i = end;
+    }
+    return tokens;
+}
+
+// How the translator writes a literal: as a number (integers only) or as text.
+QString rendered(char kind, const QString &value, bool asText)
+{
+    switch (kind) {
+    case 'S':
+        return asText ? tr::quoteLiteral(value) : QString();
+    case 'I':
+        return asText ? tr::quoteLiteral(withoutLeadingZeros(value)) : withoutLeadingZeros(value);
+    default:
+        return asText ? tr::quoteLiteral(value) : QString();
+    }
+}
+
+QVariant boundValue(char kind, const QString &value, bool asText)
+{
+    if (kind == 'I') {
+        if (!asText)
+            return QVariant(withoutLeadingZeros(value).toLongLong());
+        return QVariant(withoutLeadingZeros(value));
+    }
+    return QVariant(value);
+}
+
+void finalizeIdle(PreparedText &text)
+{
+    for (sqlite3_stmt *st : std::as_const(text.idle))
+        sqlite3_finalize(st);
+    text.idle.clear();
+}
+
+} // namespace
+
+std::optional<StatementShape> insertShape(const QString &sql)
+{
+    // Cheap refusal first: only INSERTs are served.
+    qsizetype start = 0;
+    while (start < sql.size() && sql.at(start).isSpace())
+        ++start;
+    if (QStringView(sql).mid(start, 6).compare(QLatin1StringView("INSERT"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    StatementShape shape;
+    QString &key = shape.key;
+    key.reserve(sql.size());
+    // Literals stand in the key as a mark and their kind; every other token as written.
+    auto mark = [&key](QLatin1StringView kind, qsizetype digits = -1) {
+        key += u'\x2';
+        key += kind;
+        if (digits >= 0)
+            key += QString::number(digits);
+        key += u'\x1';
+    };
+    try {
+        sql::Lexer lexer(sql);
+        lexer.setReturnComments(true);
+        for (sql::Token t = lexer.next(); t.type != sql::TokenType::End; t = lexer.next()) {
+            switch (t.type) {
+            case sql::TokenType::Comment:
+                if (t.flags & sql::Token::Hint) {
+                    key += lexer.view(t);
+                    key += u'\x1';
+                }
+                continue;
+            case sql::TokenType::String: {
+                QString value = lexer.stringValue(t);
+                if (value.isEmpty()) {
+                    mark(QLatin1StringView("E")); // '' is NULL
+                    continue;
+                }
+                if (value.size() > kLongLiteral)
+                    return std::nullopt;
+                mark((t.flags & sql::Token::National) ? QLatin1StringView("NS") : QLatin1StringView("S"));
+                shape.literals.append(std::move(value));
+                shape.offsets.append(t.offset);
+                shape.kinds.append('S');
+                continue;
+            }
+            case sql::TokenType::Number: {
+                if (t.flags & (sql::Token::BinaryFloat | sql::Token::BinaryDouble))
+                    return std::nullopt;
+                const QStringView text = lexer.view(t).trimmed();
+                bool digits = !text.isEmpty();
+                int digitCount = 0;
+                for (const QChar c : text) {
+                    if (c.isDigit())
+                        ++digitCount;
+                    else if (c != u'.')
+                        return std::nullopt; // exponents: rare, and their form steers the translation
+                    else
+                        digits = false;
+                }
+                // The number of digits is part of the shape: the translator keeps short integers as
+                // SQLite integers and sums them natively only while they cannot overflow.
+                if (digits) {
+                    qsizetype lead = 0;
+                    while (lead < text.size() - 1 && text.at(lead) == u'0')
+                        ++lead;
+                    if (text.size() - lead > 18)
+                        return std::nullopt;
+                    mark(QLatin1StringView("I"), text.size() - lead);
+                    shape.kinds.append('I');
+                } else {
+                    mark(QLatin1StringView("D"), digitCount);
+                    shape.kinds.append('D');
+                }
+                shape.literals.append(text.toString());
+                shape.offsets.append(t.offset);
+                continue;
+            }
+            default:
+                key += lexer.view(t);
+                key += u'\x1';
+            }
+        }
+    } catch (const OraException &) {
+        return std::nullopt; // the full path reports it
+    }
+    if (shape.literals.isEmpty())
+        return std::nullopt; // the text cache serves it as well
+    return shape;
+}
+
+ShapeCache::~ShapeCache()
+{
+    clear();
+}
+
+void ShapeCache::clear()
+{
+    for (Entry &entry : m_entries) {
+        for (Template &t : entry.templates) {
+            finalizeIdle(*t.text);
+            t.text->version = 0; // statements of texts still open are finalized when they come back
+        }
+    }
+    m_entries.clear();
+}
+
+std::shared_ptr<PreparedText> ShapeCache::find(const QString &sql, const StatementShape &shape,
+                                               quint64 generation)
+{
+    const auto it = m_entries.constFind(shape.key);
+    if (it == m_entries.constEnd())
+        return nullptr;
+    for (const Template &t : it->templates) {
+        bool fits = true;
+        for (qsizetype i = 0; i < shape.literals.size() && fits; ++i)
+            fits = t.isHole.at(i) || t.fixedValues.at(i) == shape.literals.at(i);
+        if (!fits)
+            continue;
+        auto text = std::make_shared<PreparedText>();
+        text->key = sql;
+        text->statement = t.text->statement;
+        text->translation = t.text->translation;
+        text->version = generation;
+        text->pool = t.text;
+        for (qsizetype k = 0; k < t.holes.size(); ++k) {
+            const int i = t.holes.at(k);
+            text->literalBinds.append(
+                boundValue(shape.kinds.at(i), shape.literals.at(i), t.holeAsText.at(k)));
+        }
+        return text;
+    }
+    return nullptr;
+}
+
+void ShapeCache::learn(const StatementShape &shape, const std::shared_ptr<PreparedText> &text)
+{
+    if (!text->translation || !text->translation->extraSql.isEmpty())
+        return;
+    auto it = m_entries.find(shape.key);
+    if (it == m_entries.end()) {
+        if (m_entries.size() >= kShapes)
+            clear();
+        const std::optional<QSet<int>> offsets = literalOffsets(*text->statement);
+        Entry entry;
+        entry.sample = shape;
+        entry.failures = offsets ? 0 : kFailuresPerShape; // remembered as a shape never served
+        if (offsets) {
+            entry.sampleText = text;
+            for (const int offset : shape.offsets)
+                entry.holeable.append(offsets->contains(offset));
+        }
+        m_entries.insert(shape.key, entry);
+        return;
+    }
+    Entry &entry = *it;
+    if (entry.failures >= kFailuresPerShape || entry.templates.size() >= kTemplatesPerShape ||
+        !entry.sampleText)
+        return;
+    auto fail = [&entry] { ++entry.failures; };
+
+    // The literals that differ between the sample and this text; each must turn up in the two
+    // translations exactly where they differ, written as the translator writes a literal.
+    QList<int> differing;
+    for (qsizetype i = 0; i < shape.literals.size(); ++i) {
+        if (shape.literals.at(i) == entry.sample.literals.at(i))
+            continue;
+        if (!entry.holeable.at(i))
+            return fail();
+        differing.append(int(i));
+    }
+    if (differing.isEmpty())
+        return;
+    const Translation &before = *entry.sampleText->translation;
+    const Translation &after = *text->translation;
+    if (before.parameterNames != after.parameterNames || !before.extraSql.isEmpty())
+        return fail();
+    const std::vector<SqlToken> a = sqliteTokens(before.sql);
+    const std::vector<SqlToken> b = sqliteTokens(after.sql);
+    if (a.size() != b.size())
+        return fail();
+    struct Hole
+    {
+        size_t token;
+        int literal;
+        bool asText;
+    };
+    QList<Hole> holes;
+    QSet<int> covered;
+    for (size_t j = 0; j < a.size(); ++j) {
+        const QStringView x = QStringView(before.sql).mid(a[j].offset, a[j].length);
+        const QStringView y = QStringView(after.sql).mid(b[j].offset, b[j].length);
+        if (x == y)
+            continue;
+        int found = 0;
+        Hole hole{j, -1, false};
+        for (const int i : std::as_const(differing)) {
+            const char kind = shape.kinds.at(i);
+            for (const bool asText : {false, true}) {
+                const QString was = rendered(kind, entry.sample.literals.at(i), asText);
+                if (was.isEmpty() || was != x || rendered(kind, shape.literals.at(i), asText) != y)
+                    continue;
+                ++found;
+                hole.literal = i;
+                hole.asText = asText;
+            }
+        }
+        if (found != 1)
+            return fail();
+        holes.append(hole);
+        covered.insert(hole.literal);
+    }
+    if (covered.size() != differing.size())
+        return fail(); // a literal that changed the translation in some other way
+
+    Template t;
+    QString sql = after.sql;
+    const int firstParameter = int(after.parameterNames.size()) + 1;
+    for (qsizetype k = holes.size() - 1; k >= 0; --k) {
+        const SqlToken &token = b[holes.at(k).token];
+        sql.replace(token.offset, token.length, u'?' + QString::number(firstParameter + k));
+    }
+    for (const Hole &h : std::as_const(holes)) {
+        t.holes.append(h.literal);
+        t.holeAsText.append(h.asText);
+    }
+    for (qsizetype i = 0; i < shape.literals.size(); ++i)
+        t.isHole.append(covered.contains(int(i)));
+    t.fixedValues = shape.literals;
+    auto translation = std::make_shared<Translation>(after);
+    translation->sql = sql;
+    t.text = std::make_shared<PreparedText>();
+    t.text->statement = text->statement;
+    t.text->translation = translation;
+    t.text->version = text->version;
+    entry.templates.append(t);
+}
+
+// Read after the resolver made dictionary views: a rollback that takes them away again
+// makes the translations naming them stale.
+TemporarySchemaState temporarySchemaState(sqlite3 *db)
+{
+    TemporarySchemaState state;
+    state.cookie = sqlScalar(db, QStringLiteral("PRAGMA temp.schema_version")).toLongLong();
+    state.engineObjects =
+        sqlScalar(db, QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE name LIKE 'q$%'"))
+            .toLongLong();
+    return state;
+}
+
+} // namespace engine

@@ -1,0 +1,493 @@
+// Aggregates and analytic functions that SQLite has no form of, as SQLite window functions
+// (each also serves as a plain aggregate):
+//   ora_nth_value(x, n, fromLast, ignoreNulls, default)  NTH_VALUE, and FIRST_VALUE,
+//                       LAST_VALUE, LAG and LEAD with IGNORE NULLS over a frame the
+//                       translator chooses; default when the frame has no such row
+//   ora_percentile(p, x, desc, continuous, numeric)      PERCENTILE_CONT/DISC, MEDIAN
+//   ora_keep(fn, last, numeric, x, key1, order1, ...)    fn(x) KEEP (DENSE_RANK FIRST/LAST
+//                       ORDER BY keys); order = 1 for DESC plus 2 for NULLS FIRST
+//   ora_variance(x, kind)  kind 0 VARIANCE, 1 VAR_SAMP, 2 VAR_POP, and +3 for the square root
+//                       (STDDEV, STDDEV_SAMP, STDDEV_POP)
+// Rows leave a moving frame in the order they came, so each keeps its rows in arrival order.
+
+#include "engine/functions/FunctionsSupport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+using namespace fn;
+
+struct ValueRef
+{
+    sqlite3_value *v = nullptr;
+    ValueRef() = default;
+    explicit ValueRef(sqlite3_value *x) : v(sqlite3_value_dup(x))
+    {
+        if (!v)
+            throw std::bad_alloc();
+    }
+    ValueRef(ValueRef &&o) noexcept : v(o.v) { o.v = nullptr; }
+    ValueRef &operator=(ValueRef &&o) noexcept
+    {
+        std::swap(v, o.v);
+        return *this;
+    }
+    ValueRef(const ValueRef &) = delete;
+    ValueRef &operator=(const ValueRef &) = delete;
+    ~ValueRef() { sqlite3_value_free(v); }
+    bool null() const { return !v || sqlite3_value_type(v) == SQLITE_NULL; }
+};
+
+// The state behind a pointer in SQLite's aggregate context, freed by the final call.
+template <class State>
+State *stateOf(sqlite3_context *c, bool create)
+{
+    auto **slot = static_cast<State **>(sqlite3_aggregate_context(c, create ? int(sizeof(State *)) : 0));
+    if (!slot)
+        return nullptr;
+    if (!*slot && create)
+        *slot = new State();
+    return *slot;
+}
+
+template <class State>
+void freeState(sqlite3_context *c)
+{
+    auto **slot = static_cast<State **>(sqlite3_aggregate_context(c, 0));
+    if (slot && *slot) {
+        delete *slot;
+        *slot = nullptr;
+    }
+}
+
+// Ascending order of two non-NULL values: numbers by value, other values by their bytes.
+int compareValues(sqlite3_context *c, sqlite3_value *a, sqlite3_value *b, bool numeric)
+{
+    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+        const qint64 x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const bool na = ta == SQLITE_INTEGER || ta == SQLITE_FLOAT,
+               nb = tb == SQLITE_INTEGER || tb == SQLITE_FLOAT;
+    if (numeric || (na && nb))
+        return Number::compare(numberOf(c, a), numberOf(c, b));
+    if (na != nb)
+        return na ? -1 : 1;
+    const std::string_view x = rawText(a), y = rawText(b);
+    const int r = x.compare(y);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------
+// NTH_VALUE and the IGNORE NULLS forms
+
+struct NthState
+{
+    std::deque<ValueRef> rows;
+    qint64 n = 1;
+    bool fromLast = false;
+    bool ignoreNulls = false;
+    ValueRef fallback;
+    bool started = false;
+};
+
+void nthStep(sqlite3_context *c, int, sqlite3_value **v)
+{
+    try {
+        NthState *s = stateOf<NthState>(c, true);
+        if (!s)
+            return sqlite3_result_error_nomem(c);
+        if (!s->started) {
+            s->started = true;
+            if (isNull(v[1]))
+                throw NullResult{};
+            s->n = integerOf(c, v[1]);
+            if (s->n <= 0)
+                fail(c, 1428, {QString::number(s->n)});
+            s->fromLast = sqlite3_value_int(v[2]) != 0;
+            s->ignoreNulls = sqlite3_value_int(v[3]) != 0;
+            s->fallback = ValueRef(v[4]);
+        }
+        s->rows.emplace_back(v[0]);
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    } catch (const NullResult &) {
+    }
+}
+
+void nthInverse(sqlite3_context *c, int, sqlite3_value **)
+{
+    if (NthState *s = stateOf<NthState>(c, false); s && !s->rows.empty())
+        s->rows.pop_front();
+}
+
+void nthValue(sqlite3_context *c)
+{
+    NthState *s = stateOf<NthState>(c, false);
+    if (!s) {
+        sqlite3_result_null(c);
+        return;
+    }
+    qint64 seen = 0;
+    auto pick = [&](const ValueRef &r) {
+        if (s->ignoreNulls && r.null())
+            return false;
+        return ++seen == s->n;
+    };
+    if (s->fromLast) {
+        for (auto it = s->rows.rbegin(); it != s->rows.rend(); ++it)
+            if (pick(*it))
+                return sqlite3_result_value(c, it->v);
+    } else {
+        for (const ValueRef &r : s->rows)
+            if (pick(r))
+                return sqlite3_result_value(c, r.v);
+    }
+    if (s->fallback.v)
+        sqlite3_result_value(c, s->fallback.v);
+    else
+        sqlite3_result_null(c);
+}
+
+void nthFinal(sqlite3_context *c)
+{
+    nthValue(c);
+    freeState<NthState>(c);
+}
+
+// ---------------------------------------------------------------------------------
+// PERCENTILE_CONT, PERCENTILE_DISC, MEDIAN
+
+struct PercentileState
+{
+    std::deque<ValueRef> rows; // non-NULL values in arrival order
+    Number p;
+    bool desc = false;
+    bool continuous = true;
+    bool numeric = true;
+    bool started = false;
+};
+
+void percentileStep(sqlite3_context *c, int, sqlite3_value **v)
+{
+    try {
+        PercentileState *s = stateOf<PercentileState>(c, true);
+        if (!s)
+            return sqlite3_result_error_nomem(c);
+        if (!s->started) {
+            s->started = true;
+            s->desc = sqlite3_value_int(v[2]) != 0;
+            s->continuous = sqlite3_value_int(v[3]) != 0;
+            s->numeric = sqlite3_value_int(v[4]) != 0;
+            if (isNull(v[0]))
+                fail(c, 30493);
+            s->p = numberOf(c, v[0]);
+            if (s->p.isNegative() || Number::compare(s->p, Number::fromInt64(1)) > 0)
+                fail(c, 30493);
+        }
+        if (!isNull(v[1]))
+            s->rows.emplace_back(v[1]);
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    } catch (const NullResult &) {
+    }
+}
+
+void percentileInverse(sqlite3_context *c, int, sqlite3_value **v)
+{
+    PercentileState *s = stateOf<PercentileState>(c, false);
+    if (s && !isNull(v[1]) && !s->rows.empty())
+        s->rows.pop_front();
+}
+
+void percentileValue(sqlite3_context *c)
+{
+    PercentileState *s = stateOf<PercentileState>(c, false);
+    if (!s || s->rows.empty()) {
+        sqlite3_result_null(c);
+        return;
+    }
+    try {
+        std::vector<sqlite3_value *> sorted;
+        sorted.reserve(s->rows.size());
+        for (const ValueRef &r : s->rows)
+            sorted.push_back(r.v);
+        std::stable_sort(sorted.begin(), sorted.end(), [&](sqlite3_value *a, sqlite3_value *b) {
+            const int r = compareValues(c, a, b, s->numeric);
+            return s->desc ? r > 0 : r < 0;
+        });
+        const Language l = languageOf(c);
+        const Number count = Number::fromInt64(qint64(sorted.size()));
+        if (!s->continuous) {
+            // The first value whose cumulative distribution reaches p.
+            qint64 i = Number::mul(s->p, count, l).ceil().toInt64().value_or(1);
+            i = std::clamp<qint64>(i, 1, qint64(sorted.size()));
+            sqlite3_result_value(c, sorted[size_t(i - 1)]);
+            return;
+        }
+        // RN = 1 + p (N - 1); between two rows the value is interpolated.
+        const Number rn = Number::add(Number::fromInt64(1),
+                                      Number::mul(s->p, Number::fromInt64(qint64(sorted.size()) - 1), l), l);
+        const Number frn = rn.floor(), crn = rn.ceil();
+        const qint64 lo = frn.toInt64().value_or(1), hi = crn.toInt64().value_or(1);
+        const Number a = numberOf(c, sorted[size_t(lo - 1)]);
+        if (lo == hi) {
+            resultNumber(c, a);
+            return;
+        }
+        const Number b = numberOf(c, sorted[size_t(hi - 1)]);
+        resultNumber(c, Number::add(Number::mul(Number::sub(crn, rn, l), a, l),
+                                    Number::mul(Number::sub(rn, frn, l), b, l), l));
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    } catch (const NullResult &) {
+        sqlite3_result_null(c);
+    }
+}
+
+void percentileFinal(sqlite3_context *c)
+{
+    percentileValue(c);
+    freeState<PercentileState>(c);
+}
+
+// ---------------------------------------------------------------------------------
+// KEEP (DENSE_RANK FIRST | LAST ORDER BY ...)
+
+struct KeepRow
+{
+    ValueRef value;
+    std::vector<ValueRef> keys;
+};
+
+struct KeepState
+{
+    std::deque<KeepRow> rows;
+    std::string fn;
+    bool last = false;
+    bool numeric = true;
+    std::vector<int> orders;
+    bool started = false;
+};
+
+void keepStep(sqlite3_context *c, int argc, sqlite3_value **v)
+{
+    try {
+        KeepState *s = stateOf<KeepState>(c, true);
+        if (!s)
+            return sqlite3_result_error_nomem(c);
+        if (!s->started) {
+            s->started = true;
+            s->fn = std::string(rawText(v[0]));
+            s->last = sqlite3_value_int(v[1]) != 0;
+            s->numeric = sqlite3_value_int(v[2]) != 0;
+            for (int k = 5; k < argc; k += 2)
+                s->orders.push_back(sqlite3_value_int(v[k]));
+        }
+        KeepRow row;
+        row.value = ValueRef(v[3]);
+        for (int k = 4; k < argc; k += 2)
+            row.keys.emplace_back(v[k]);
+        s->rows.push_back(std::move(row));
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    }
+}
+
+void keepInverse(sqlite3_context *c, int, sqlite3_value **)
+{
+    if (KeepState *s = stateOf<KeepState>(c, false); s && !s->rows.empty())
+        s->rows.pop_front();
+}
+
+// The order of two rows' keys: negative when a sorts first.
+int compareKeys(sqlite3_context *c, const KeepState &s, const KeepRow &a, const KeepRow &b)
+{
+    for (size_t k = 0; k < s.orders.size() && k < a.keys.size(); ++k) {
+        const bool desc = s.orders[k] & 1, nullsFirst = s.orders[k] & 2;
+        const bool an = a.keys[k].null(), bn = b.keys[k].null();
+        if (an || bn) {
+            if (an == bn)
+                continue;
+            return an == nullsFirst ? -1 : 1;
+        }
+        const int r = compareValues(c, a.keys[k].v, b.keys[k].v, false);
+        if (r != 0)
+            return desc ? -r : r;
+    }
+    return 0;
+}
+
+void keepValue(sqlite3_context *c)
+{
+    KeepState *s = stateOf<KeepState>(c, false);
+    if (!s || s->rows.empty()) {
+        if (s && s->fn == "COUNT")
+            sqlite3_result_int(c, 0);
+        else
+            sqlite3_result_null(c);
+        return;
+    }
+    try {
+        // The rows that rank first (or last): ties all count.
+        const KeepRow *best = &s->rows.front();
+        for (const KeepRow &r : s->rows) {
+            const int cmp = compareKeys(c, *s, r, *best);
+            if (s->last ? cmp > 0 : cmp < 0)
+                best = &r;
+        }
+        const Language l = languageOf(c);
+        qint64 count = 0;
+        Number sum, sumSq;
+        sqlite3_value *extreme = nullptr;
+        for (const KeepRow &r : s->rows) {
+            if (compareKeys(c, *s, r, *best) != 0 || r.value.null())
+                continue;
+            ++count;
+            if (s->fn == "MIN" || s->fn == "MAX") {
+                if (!extreme) {
+                    extreme = r.value.v;
+                } else {
+                    const int cmp = compareValues(c, r.value.v, extreme, s->numeric);
+                    if (s->fn == "MIN" ? cmp < 0 : cmp > 0)
+                        extreme = r.value.v;
+                }
+            } else if (s->fn != "COUNT") {
+                const Number x = numberOf(c, r.value.v);
+                sum = Number::add(sum, x, l);
+                sumSq = Number::add(sumSq, Number::mul(x, x, l), l);
+            }
+        }
+        if (s->fn == "COUNT")
+            return sqlite3_result_int64(c, count);
+        if (count == 0)
+            return sqlite3_result_null(c);
+        if (extreme)
+            return sqlite3_result_value(c, extreme);
+        if (s->fn == "SUM")
+            return resultNumber(c, sum);
+        const Number n = Number::fromInt64(count);
+        if (s->fn == "AVG")
+            return resultNumber(c, Number::div(sum, n, l));
+        // VARIANCE and STDDEV: 0 for a single row.
+        Number var;
+        if (count > 1)
+            var = Number::div(Number::sub(sumSq, Number::div(Number::mul(sum, sum, l), n, l), l),
+                              Number::fromInt64(count - 1), l);
+        resultNumber(c, s->fn == "STDDEV" ? Number::sqrt(var, l) : var);
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    } catch (const NullResult &) {
+        sqlite3_result_null(c);
+    }
+}
+
+void keepFinal(sqlite3_context *c)
+{
+    keepValue(c);
+    freeState<KeepState>(c);
+}
+
+// ---------------------------------------------------------------------------------
+// VARIANCE, VAR_SAMP, VAR_POP, STDDEV, STDDEV_SAMP, STDDEV_POP in exact decimals
+
+struct VarianceState
+{
+    qint64 count = 0;
+    Number sum;
+    Number sumSq;
+    int kind = 0;
+};
+
+void varianceStep(sqlite3_context *c, int, sqlite3_value **v)
+{
+    try {
+        VarianceState *s = stateOf<VarianceState>(c, true);
+        if (!s)
+            return sqlite3_result_error_nomem(c);
+        s->kind = sqlite3_value_int(v[1]);
+        if (isNull(v[0]))
+            return;
+        const Number x = numberOf(c, v[0]);
+        const Language l = languageOf(c);
+        ++s->count;
+        s->sum = Number::add(s->sum, x, l);
+        s->sumSq = Number::add(s->sumSq, Number::mul(x, x, l), l);
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    } catch (const NullResult &) {
+    }
+}
+
+void varianceInverse(sqlite3_context *c, int, sqlite3_value **v)
+{
+    try {
+        VarianceState *s = stateOf<VarianceState>(c, false);
+        if (!s || isNull(v[0]))
+            return;
+        const Number x = numberOf(c, v[0]);
+        const Language l = languageOf(c);
+        --s->count;
+        s->sum = Number::sub(s->sum, x, l);
+        s->sumSq = Number::sub(s->sumSq, Number::mul(x, x, l), l);
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    } catch (const NullResult &) {
+    }
+}
+
+void varianceValue(sqlite3_context *c)
+{
+    VarianceState *s = stateOf<VarianceState>(c, false);
+    if (!s || s->count == 0)
+        return sqlite3_result_null(c);
+    const int base = s->kind % 3;
+    const bool root = s->kind >= 3;
+    if (s->count == 1 && base == 1)
+        return sqlite3_result_null(c); // the sample forms need two rows
+    try {
+        const Language l = languageOf(c);
+        const Number n = Number::fromInt64(s->count);
+        const Number squares = Number::sub(s->sumSq, Number::div(Number::mul(s->sum, s->sum, l), n, l), l);
+        Number var;
+        if (base == 2)
+            var = Number::div(squares, n, l);
+        else if (s->count > 1)
+            var = Number::div(squares, Number::fromInt64(s->count - 1), l);
+        if (var.isNegative())
+            var = Number();
+        resultNumber(c, root ? Number::sqrt(var, l) : var);
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    }
+}
+
+void varianceFinal(sqlite3_context *c)
+{
+    varianceValue(c);
+    freeState<VarianceState>(c);
+}
+
+} // namespace
+
+void registerAnalyticFunctions(sqlite3 *db, FunctionContext *context)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC;
+    sqlite3_create_window_function(db, "ora_nth_value", 5, flags, context, nthStep, nthFinal, nthValue,
+                                   nthInverse, nullptr);
+    sqlite3_create_window_function(db, "ora_percentile", 5, flags, context, percentileStep, percentileFinal,
+                                   percentileValue, percentileInverse, nullptr);
+    sqlite3_create_window_function(db, "ora_keep", -1, flags, context, keepStep, keepFinal, keepValue,
+                                   keepInverse, nullptr);
+    sqlite3_create_window_function(db, "ora_variance", 2, flags, context, varianceStep, varianceFinal,
+                                   varianceValue, varianceInverse, nullptr);
+}
+
+} // namespace engine

@@ -1,0 +1,273 @@
+// The seeded SYS packages. Their package headings are the engine's own text declaring what the
+// tool's designers and common scripts call, with the server's names, modes, types and
+// defaults, so that calls are checked against them like against any package; the bodies are
+// native (nothing of them is PL/SQL source), which DBA_SOURCE shows as wrapped.
+
+#include "engine/plsql/PlsqlBuiltinPackages.h"
+#include "engine/catalog/Catalog.h"
+#include "engine/plsql/CodeArguments.h"
+#include "engine/plsql/PlsqlParser.h"
+
+namespace engine::catalog {
+
+namespace {
+
+// Raised whenever the package headings below change: a file seeded before is brought up to date
+// at its next open.
+const char *const kSeedVersion = "1";
+const char *const kMarkerKey = "builtin_packages";
+
+struct BuiltinPackage
+{
+    const char *name;
+    bool publicSynonym;
+    const char *spec;
+};
+
+const BuiltinPackage kPackages[] = {
+    {"DBMS_OUTPUT", true, R"(PACKAGE DBMS_OUTPUT AS
+  PROCEDURE ENABLE (buffer_size IN INTEGER DEFAULT 20000);
+  PROCEDURE DISABLE;
+  PROCEDURE PUT (a VARCHAR2);
+  PROCEDURE PUT_LINE (a VARCHAR2);
+  PROCEDURE NEW_LINE;
+  PROCEDURE GET_LINE (line OUT VARCHAR2, status OUT INTEGER);
+  TYPE CHARARR IS TABLE OF VARCHAR2(32767) INDEX BY BINARY_INTEGER;
+  PROCEDURE GET_LINES (lines OUT CHARARR, numlines IN OUT INTEGER);
+  TYPE DBMSOUTPUT_LINESARRAY IS VARRAY(2147483647) OF VARCHAR2(32767);
+  PROCEDURE GET_LINES (lines OUT DBMSOUTPUT_LINESARRAY, numlines IN OUT INTEGER);
+END DBMS_OUTPUT;)"},
+    {"DBMS_UTILITY", true, R"(PACKAGE DBMS_UTILITY AS
+  FUNCTION FORMAT_ERROR_STACK RETURN VARCHAR2;
+  FUNCTION FORMAT_ERROR_BACKTRACE RETURN VARCHAR2;
+  FUNCTION FORMAT_CALL_STACK RETURN VARCHAR2;
+  FUNCTION GET_TIME RETURN NUMBER;
+  FUNCTION GET_CPU_TIME RETURN NUMBER;
+END DBMS_UTILITY;)"},
+    {"DBMS_STATS", true, R"(PACKAGE DBMS_STATS AS
+  TYPE OBJECTELEM IS RECORD (
+    ownname     VARCHAR2(32),
+    objtype     VARCHAR2(6),
+    objname     VARCHAR2(32),
+    partname    VARCHAR2(32),
+    subpartname VARCHAR2(32),
+    confidence  NUMBER);
+  TYPE OBJECTTAB IS TABLE OF OBJECTELEM;
+  FUNCTION GET_PARAM (pname IN VARCHAR2) RETURN VARCHAR2;
+  FUNCTION TO_CASCADE_TYPE (cascade VARCHAR2) RETURN BOOLEAN;
+  FUNCTION TO_ESTIMATE_PERCENT_TYPE (estimate_percent VARCHAR2) RETURN NUMBER;
+  FUNCTION TO_DEGREE_TYPE (degree VARCHAR2) RETURN NUMBER;
+  FUNCTION TO_NO_INVALIDATE_TYPE (no_invalidate VARCHAR2) RETURN BOOLEAN;
+  PROCEDURE GATHER_INDEX_STATS (
+    ownname VARCHAR2, indname VARCHAR2, partname VARCHAR2 DEFAULT NULL,
+    estimate_percent NUMBER DEFAULT TO_ESTIMATE_PERCENT_TYPE(GET_PARAM('ESTIMATE_PERCENT')),
+    stattab VARCHAR2 DEFAULT NULL, statid VARCHAR2 DEFAULT NULL, statown VARCHAR2 DEFAULT NULL,
+    degree NUMBER DEFAULT TO_DEGREE_TYPE(GET_PARAM('DEGREE')),
+    granularity VARCHAR2 DEFAULT GET_PARAM('GRANULARITY'),
+    no_invalidate BOOLEAN DEFAULT TO_NO_INVALIDATE_TYPE(GET_PARAM('NO_INVALIDATE')),
+    stattype VARCHAR2 DEFAULT 'DATA',
+    force BOOLEAN DEFAULT FALSE);
+  PROCEDURE GATHER_TABLE_STATS (
+    ownname VARCHAR2, tabname VARCHAR2, partname VARCHAR2 DEFAULT NULL,
+    estimate_percent NUMBER DEFAULT TO_ESTIMATE_PERCENT_TYPE(GET_PARAM('ESTIMATE_PERCENT')),
+    block_sample BOOLEAN DEFAULT FALSE,
+    method_opt VARCHAR2 DEFAULT GET_PARAM('METHOD_OPT'),
+    degree NUMBER DEFAULT TO_DEGREE_TYPE(GET_PARAM('DEGREE')),
+    granularity VARCHAR2 DEFAULT GET_PARAM('GRANULARITY'),
+    cascade BOOLEAN DEFAULT TO_CASCADE_TYPE(GET_PARAM('CASCADE')),
+    stattab VARCHAR2 DEFAULT NULL, statid VARCHAR2 DEFAULT NULL, statown VARCHAR2 DEFAULT NULL,
+    no_invalidate BOOLEAN DEFAULT TO_NO_INVALIDATE_TYPE(GET_PARAM('NO_INVALIDATE')),
+    stattype VARCHAR2 DEFAULT 'DATA',
+    force BOOLEAN DEFAULT FALSE);
+  PROCEDURE GATHER_SCHEMA_STATS (
+    ownname VARCHAR2,
+    estimate_percent NUMBER DEFAULT TO_ESTIMATE_PERCENT_TYPE(GET_PARAM('ESTIMATE_PERCENT')),
+    block_sample BOOLEAN DEFAULT FALSE,
+    method_opt VARCHAR2 DEFAULT GET_PARAM('METHOD_OPT'),
+    degree NUMBER DEFAULT TO_DEGREE_TYPE(GET_PARAM('DEGREE')),
+    granularity VARCHAR2 DEFAULT GET_PARAM('GRANULARITY'),
+    cascade BOOLEAN DEFAULT TO_CASCADE_TYPE(GET_PARAM('CASCADE')),
+    stattab VARCHAR2 DEFAULT NULL, statid VARCHAR2 DEFAULT NULL,
+    options VARCHAR2 DEFAULT 'GATHER', objlist OUT OBJECTTAB,
+    statown VARCHAR2 DEFAULT NULL,
+    no_invalidate BOOLEAN DEFAULT TO_NO_INVALIDATE_TYPE(GET_PARAM('NO_INVALIDATE')),
+    gather_temp BOOLEAN DEFAULT FALSE,
+    gather_fixed BOOLEAN DEFAULT FALSE,
+    stattype VARCHAR2 DEFAULT 'DATA',
+    force BOOLEAN DEFAULT FALSE,
+    obj_filter_list OBJECTTAB DEFAULT NULL);
+  PROCEDURE GATHER_SCHEMA_STATS (
+    ownname VARCHAR2,
+    estimate_percent NUMBER DEFAULT TO_ESTIMATE_PERCENT_TYPE(GET_PARAM('ESTIMATE_PERCENT')),
+    block_sample BOOLEAN DEFAULT FALSE,
+    method_opt VARCHAR2 DEFAULT GET_PARAM('METHOD_OPT'),
+    degree NUMBER DEFAULT TO_DEGREE_TYPE(GET_PARAM('DEGREE')),
+    granularity VARCHAR2 DEFAULT GET_PARAM('GRANULARITY'),
+    cascade BOOLEAN DEFAULT TO_CASCADE_TYPE(GET_PARAM('CASCADE')),
+    stattab VARCHAR2 DEFAULT NULL, statid VARCHAR2 DEFAULT NULL,
+    options VARCHAR2 DEFAULT 'GATHER',
+    statown VARCHAR2 DEFAULT NULL,
+    no_invalidate BOOLEAN DEFAULT TO_NO_INVALIDATE_TYPE(GET_PARAM('NO_INVALIDATE')),
+    gather_temp BOOLEAN DEFAULT FALSE,
+    gather_fixed BOOLEAN DEFAULT FALSE,
+    stattype VARCHAR2 DEFAULT 'DATA',
+    force BOOLEAN DEFAULT FALSE,
+    obj_filter_list OBJECTTAB DEFAULT NULL);
+  PROCEDURE DELETE_TABLE_STATS (
+    ownname VARCHAR2, tabname VARCHAR2, partname VARCHAR2 DEFAULT NULL,
+    stattab VARCHAR2 DEFAULT NULL, statid VARCHAR2 DEFAULT NULL,
+    cascade_parts BOOLEAN DEFAULT TRUE,
+    cascade_columns BOOLEAN DEFAULT TRUE,
+    cascade_indexes BOOLEAN DEFAULT TRUE,
+    statown VARCHAR2 DEFAULT NULL,
+    no_invalidate BOOLEAN DEFAULT TO_NO_INVALIDATE_TYPE(GET_PARAM('NO_INVALIDATE')),
+    force BOOLEAN DEFAULT FALSE);
+  PROCEDURE DELETE_INDEX_STATS (
+    ownname VARCHAR2, indname VARCHAR2, partname VARCHAR2 DEFAULT NULL,
+    stattab VARCHAR2 DEFAULT NULL, statid VARCHAR2 DEFAULT NULL,
+    cascade_parts BOOLEAN DEFAULT TRUE,
+    statown VARCHAR2 DEFAULT NULL,
+    no_invalidate BOOLEAN DEFAULT TO_NO_INVALIDATE_TYPE(GET_PARAM('NO_INVALIDATE')),
+    stattype VARCHAR2 DEFAULT 'ALL',
+    force BOOLEAN DEFAULT FALSE);
+END DBMS_STATS;)"},
+    {"DBMS_WM", true, R"(PACKAGE DBMS_WM AS
+  PROCEDURE GRANTWORKSPACEPRIV (
+    priv_types IN VARCHAR2, workspace IN VARCHAR2, grantee IN VARCHAR2,
+    grant_option IN VARCHAR2 DEFAULT 'NO', auto_commit IN BOOLEAN DEFAULT TRUE);
+  PROCEDURE REVOKEWORKSPACEPRIV (
+    priv_types IN VARCHAR2, workspace IN VARCHAR2, grantee IN VARCHAR2,
+    auto_commit IN BOOLEAN DEFAULT TRUE);
+END DBMS_WM;)"},
+    {"DBMS_AQADM", true, R"(PACKAGE DBMS_AQADM AS
+  PROCEDURE GRANT_QUEUE_PRIVILEGE (
+    privilege IN VARCHAR2, queue_name IN VARCHAR2, grantee IN VARCHAR2,
+    grant_option IN BOOLEAN := FALSE);
+  PROCEDURE REVOKE_QUEUE_PRIVILEGE (
+    privilege IN VARCHAR2, queue_name IN VARCHAR2, grantee IN VARCHAR2);
+END DBMS_AQADM;)"},
+    {"DBMS_RESOURCE_MANAGER", true, R"(PACKAGE DBMS_RESOURCE_MANAGER AS
+  PROCEDURE SET_INITIAL_CONSUMER_GROUP (user IN VARCHAR2, consumer_group IN VARCHAR2);
+END DBMS_RESOURCE_MANAGER;)"},
+    {"DBMS_RESOURCE_MANAGER_PRIVS", true, R"(PACKAGE DBMS_RESOURCE_MANAGER_PRIVS AS
+  PROCEDURE GRANT_SWITCH_CONSUMER_GROUP (
+    grantee_name IN VARCHAR2, consumer_group IN VARCHAR2, grant_option IN BOOLEAN);
+  PROCEDURE REVOKE_SWITCH_CONSUMER_GROUP (revokee_name IN VARCHAR2, consumer_group IN VARCHAR2);
+END DBMS_RESOURCE_MANAGER_PRIVS;)"},
+    // Called as SYS.DIUTIL (no synonym on the server either).
+    {"DIUTIL", false, R"(PACKAGE DIUTIL AS
+  FUNCTION BOOL_TO_INT (b BOOLEAN) RETURN NUMBER;
+  FUNCTION INT_TO_BOOL (n NUMBER) RETURN BOOLEAN;
+END DIUTIL;)"},
+};
+
+const QString kSys = QStringLiteral("SYS");
+
+std::optional<ObjectRow> findInNamespace(sqlite3 *db, const QString &owner, const QString &name,
+                                         int nameSpace)
+{
+    const QVariant id = sqlScalar(
+        db,
+        QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 AND namespace = ?3"),
+        {owner, name, nameSpace});
+    return id.isNull() ? std::nullopt : objectById(db, id.toLongLong());
+}
+
+// The object (PACKAGE or PACKAGE BODY) with its source and its q$code row, VALID; 0 when the
+// name is taken by something else.
+qint64 seedUnit(sqlite3 *db, const QString &name, const QString &type, int nameSpace, const QString &source)
+{
+    qint64 id = 0;
+    if (const auto existing = findInNamespace(db, kSys, name, nameSpace)) {
+        if (existing->type != type)
+            return 0;
+        id = existing->id;
+    } else {
+        id = addObject(db, kSys, name, type, QString(), nameSpace);
+    }
+    storeSource(db, id, source);
+    sqlExec(db, QStringLiteral("DELETE FROM \"q$errors\" WHERE obj_id = %1").arg(id));
+    SqlQuery c(
+        db, QStringLiteral("INSERT INTO \"q$code\"(obj_id, debuginfo, authid) VALUES (?1, 'F', 'DEFINER') ON "
+                           "CONFLICT(obj_id) DO UPDATE SET debuginfo = 'F', authid = 'DEFINER'"));
+    c.bind(1, id).run();
+    SqlQuery v(db, QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
+    v.bind(1, id).run();
+    return id;
+}
+
+void seedPackage(sqlite3 *db, const BuiltinPackage &p)
+{
+    const QString name = QString::fromLatin1(p.name);
+    const QString spec = QString::fromLatin1(p.spec);
+    const qint64 specId = seedUnit(db, name, QStringLiteral("PACKAGE"), 1, spec);
+    if (specId == 0)
+        return;
+    const plsql::ParseResult parsed = plsql::parseUnit(spec, QStringLiteral("PACKAGE"));
+    recordCodeSubprograms(db, specId, kSys, name, QStringLiteral("PACKAGE"), parsed.unit.get());
+    recordDependencies(db, specId, {});
+    const DependencyTarget specTarget{specId, kSys, name, QStringLiteral("PACKAGE")};
+    if (const qint64 bodyId = seedUnit(db, name, QStringLiteral("PACKAGE BODY"), 2,
+                                       QStringLiteral("PACKAGE BODY %1 wrapped").arg(name))) {
+        recordCodeSubprograms(db, bodyId, kSys, name, QStringLiteral("PACKAGE BODY"), nullptr);
+        recordDependencies(db, bodyId, {specTarget});
+    }
+    SqlQuery g(db, QStringLiteral("INSERT OR IGNORE INTO \"q$objprivs\"(obj_id, grantee, grantor, privilege, "
+                                  "grantable) VALUES (?1, 'PUBLIC', 'SYS', 'EXECUTE', 'NO')"));
+    g.bind(1, specId).run();
+    if (!p.publicSynonym || findObject(db, QStringLiteral("PUBLIC"), name))
+        return;
+    const qint64 synonymId =
+        addObject(db, QStringLiteral("PUBLIC"), name, QStringLiteral("SYNONYM"), QString(), 1);
+    SqlQuery s(
+        db, QStringLiteral("INSERT OR REPLACE INTO \"q$synonyms\"(obj_id, table_owner, table_name, db_link) "
+                           "VALUES (?1, 'SYS', ?2, NULL)"));
+    s.bind(1, synonymId).bind(2, name).run();
+    recordDependencies(db, synonymId, {specTarget});
+}
+
+QString seededVersion(sqlite3 *db)
+{
+    return sqlScalar(db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = ?1"),
+                     {QString::fromLatin1(kMarkerKey)})
+        .toString();
+}
+
+} // namespace
+
+void ensureBuiltinPackages(sqlite3 *db)
+{
+    const QString version = QString::fromLatin1(kSeedVersion);
+    if (seededVersion(db) == version)
+        return;
+    try {
+        sqlExec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const OraException &) {
+        return; // a file opened read-only, or busy: seeded at a later open
+    }
+    try {
+        if (seededVersion(db) != version) { // another session may have seeded it meanwhile
+            ensureArgumentColumns(db);
+            for (const BuiltinPackage &p : kPackages)
+                seedPackage(db, p);
+            SqlQuery m(db, QStringLiteral("INSERT OR REPLACE INTO \"q$meta\"(key, value) VALUES (?1, ?2)"));
+            m.bind(1, QString::fromLatin1(kMarkerKey)).bind(2, version).run();
+        }
+        sqlExec(db, QStringLiteral("COMMIT"));
+    } catch (const OraException &) {
+        // The file stays as it was and opens all the same; the next open tries again.
+        sqlExec(db, QStringLiteral("ROLLBACK"));
+    }
+}
+
+bool isBuiltinPackageBody(const QString &owner, const QString &name, const QString &type)
+{
+    if (owner != kSys || type != QLatin1String("PACKAGE BODY"))
+        return false;
+    for (const BuiltinPackage &p : kPackages)
+        if (name == QLatin1String(p.name))
+            return true;
+    return false;
+}
+
+} // namespace engine::catalog

@@ -1,0 +1,2073 @@
+// The PL/SQL compiler's semantic check. Names are resolved innermost first: the blocks and
+// subprograms around the use, the unit (and a body's package spec), then the schema with its
+// synonyms and PUBLIC's, then STANDARD. A statement or declaration that fails answers its error
+// and the follow-up line the server writes after it. Expression trees are walked with a stack
+// of their own: a long chain of operators must not exhaust the thread's stack.
+
+#include "engine/plsql/PlsqlCompiler.h"
+#include "engine/catalog/Catalog.h"
+#include "engine/catalog/SystemViews.h"
+#include "engine/plsql/PlsqlErrors.h"
+#include "engine/plsql/PlsqlParser.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace engine::plsql {
+
+namespace {
+
+// STANDARD and DBMS_STANDARD as PL/SQL sees them: functions, exceptions, constants, types.
+const QSet<QString> &standardNames()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> s;
+        const char *const list[] = {
+            // functions
+            "ABS",
+            "ACOS",
+            "ADD_MONTHS",
+            "ASCII",
+            "ASCIISTR",
+            "ASIN",
+            "ATAN",
+            "ATAN2",
+            "BFILENAME",
+            "BITAND",
+            "CARDINALITY",
+            "CAST",
+            "CEIL",
+            "CHARTOROWID",
+            "CHR",
+            "COALESCE",
+            "COMPOSE",
+            "CONCAT",
+            "CONVERT",
+            "COS",
+            "COSH",
+            "CURRENT_DATE",
+            "CURRENT_TIMESTAMP",
+            "DBTIMEZONE",
+            "DECOMPOSE",
+            "DEREF",
+            "EMPTY_BLOB",
+            "EMPTY_CLOB",
+            "EXP",
+            "EXTRACT",
+            "FLOOR",
+            "FROM_TZ",
+            "GREATEST",
+            "HEXTORAW",
+            "INITCAP",
+            "INSTR",
+            "INSTRB",
+            "INSTRC",
+            "INSTR2",
+            "INSTR4",
+            "LAST_DAY",
+            "LEAST",
+            "LENGTH",
+            "LENGTHB",
+            "LENGTHC",
+            "LENGTH2",
+            "LENGTH4",
+            "LN",
+            "LOCALTIMESTAMP",
+            "LOG",
+            "LOWER",
+            "LPAD",
+            "LTRIM",
+            "MOD",
+            "MONTHS_BETWEEN",
+            "NANVL",
+            "NCHR",
+            "NEW_TIME",
+            "NEXT_DAY",
+            "NLSSORT",
+            "NLS_CHARSET_ID",
+            "NLS_CHARSET_NAME",
+            "NLS_INITCAP",
+            "NLS_LOWER",
+            "NLS_UPPER",
+            "NULLIF",
+            "NUMTODSINTERVAL",
+            "NUMTOYMINTERVAL",
+            "NVL",
+            "NVL2",
+            "POWER",
+            "RAWTOHEX",
+            "RAWTONHEX",
+            "REF",
+            "REGEXP_COUNT",
+            "REGEXP_INSTR",
+            "REGEXP_LIKE",
+            "REGEXP_REPLACE",
+            "REGEXP_SUBSTR",
+            "REMAINDER",
+            "REPLACE",
+            "ROUND",
+            "ROWIDTOCHAR",
+            "ROWIDTONCHAR",
+            "RPAD",
+            "RTRIM",
+            "SESSIONTIMEZONE",
+            "SET",
+            "SIGN",
+            "SIN",
+            "SINH",
+            "SOUNDEX",
+            "SQLCODE",
+            "SQLERRM",
+            "SQRT",
+            "SUBSTR",
+            "SUBSTRB",
+            "SUBSTRC",
+            "SUBSTR2",
+            "SUBSTR4",
+            "SYSDATE",
+            "SYSTIMESTAMP",
+            "SYS_CONTEXT",
+            "SYS_GUID",
+            "SYS_EXTRACT_UTC",
+            "SYS_TYPEID",
+            "TAN",
+            "TANH",
+            "TO_BINARY_DOUBLE",
+            "TO_BINARY_FLOAT",
+            "TO_BLOB",
+            "TO_CHAR",
+            "TO_CLOB",
+            "TO_DATE",
+            "TO_DSINTERVAL",
+            "TO_MULTI_BYTE",
+            "TO_NCHAR",
+            "TO_NCLOB",
+            "TO_NUMBER",
+            "TO_SINGLE_BYTE",
+            "TO_TIMESTAMP",
+            "TO_TIMESTAMP_TZ",
+            "TO_YMINTERVAL",
+            "TRANSLATE",
+            "TREAT",
+            "TRIM",
+            "TRUNC",
+            "TZ_OFFSET",
+            "UID",
+            "UNISTR",
+            "UPPER",
+            "USER",
+            "USERENV",
+            "VALUE",
+            "VSIZE",
+            "XMLTYPE",
+            "RAISE_APPLICATION_ERROR",
+            "SQL",
+            "SELF",
+            "SYS_REFCURSOR",
+            "COMMIT",
+            "ROLLBACK",
+            "SAVEPOINT",
+            "DBMS_STANDARD",
+            "STANDARD",
+            "SYS",
+            "INSERTING",
+            "UPDATING",
+            "DELETING",
+            "ORA_SYSEVENT",
+            "ORA_LOGIN_USER",
+            "ORA_DICT_OBJ_NAME",
+            "ORA_DICT_OBJ_OWNER",
+            "ORA_DICT_OBJ_TYPE",
+            "ORA_DATABASE_NAME",
+            "ORA_IS_ALTER_COLUMN",
+            "ORA_CLIENT_IP_ADDRESS",
+            "ORA_INSTANCE_NUM",
+            "ORA_SERVER_ERROR",
+            "ORA_SERVER_ERROR_MSG",
+            "ORA_SERVER_ERROR_DEPTH",
+            "ORA_DES_ENCRYPTED_PASSWORD",
+            "ORA_IS_CREATING_NESTED_TABLE",
+            "ORA_IS_DROP_COLUMN",
+            "ORA_IS_SERVERERROR",
+            "ORA_PARTITION_POS",
+            "ORA_PRIVILEGE_LIST",
+            "ORA_REVOKEE",
+            "ORA_GRANTEE",
+            "ORA_WITH_GRANT_OPTION",
+            "ORA_SQL_TXT",
+            // exceptions
+            "ACCESS_INTO_NULL",
+            "CASE_NOT_FOUND",
+            "COLLECTION_IS_NULL",
+            "CURSOR_ALREADY_OPEN",
+            "DUP_VAL_ON_INDEX",
+            "INVALID_CURSOR",
+            "INVALID_NUMBER",
+            "LOGIN_DENIED",
+            "NO_DATA_FOUND",
+            "NO_DATA_NEEDED",
+            "NOT_LOGGED_ON",
+            "PROGRAM_ERROR",
+            "ROWTYPE_MISMATCH",
+            "SELF_IS_NULL",
+            "STORAGE_ERROR",
+            "SUBSCRIPT_BEYOND_COUNT",
+            "SUBSCRIPT_OUTSIDE_LIMIT",
+            "SYS_INVALID_ROWID",
+            "TIMEOUT_ON_RESOURCE",
+            "TOO_MANY_ROWS",
+            "VALUE_ERROR",
+            "ZERO_DIVIDE",
+            "OTHERS",
+            // types
+            "NUMBER",
+            "NUMERIC",
+            "DECIMAL",
+            "DEC",
+            "INTEGER",
+            "INT",
+            "SMALLINT",
+            "REAL",
+            "FLOAT",
+            "DOUBLE PRECISION",
+            "POSITIVE",
+            "POSITIVEN",
+            "NATURAL",
+            "NATURALN",
+            "SIGNTYPE",
+            "BINARY_INTEGER",
+            "PLS_INTEGER",
+            "SIMPLE_INTEGER",
+            "BINARY_FLOAT",
+            "BINARY_DOUBLE",
+            "SIMPLE_FLOAT",
+            "SIMPLE_DOUBLE",
+            "VARCHAR2",
+            "VARCHAR",
+            "STRING",
+            "NVARCHAR2",
+            "CHAR",
+            "CHARACTER",
+            "NCHAR",
+            "DATE",
+            "TIMESTAMP",
+            "TIMESTAMP WITH TIME ZONE",
+            "TIMESTAMP WITH LOCAL TIME ZONE",
+            "INTERVAL YEAR TO MONTH",
+            "INTERVAL DAY TO SECOND",
+            "TIME",
+            "CLOB",
+            "NCLOB",
+            "BLOB",
+            "BFILE",
+            "RAW",
+            "LONG",
+            "LONG RAW",
+            "ROWID",
+            "UROWID",
+            "BOOLEAN",
+            "MLSLABEL",
+            "REF CURSOR",
+            "ANYDATA",
+            "ANYTYPE",
+            "ANYDATASET",
+            "URITYPE",
+            "DBURITYPE",
+            "HTTPURITYPE",
+            "XDBURITYPE",
+            "DSINTERVAL_UNCONSTRAINED",
+            "YMINTERVAL_UNCONSTRAINED",
+            "TIMESTAMP_UNCONSTRAINED",
+            "TIMESTAMP_TZ_UNCONSTRAINED",
+            "TIMESTAMP_LTZ_UNCONSTRAINED",
+            "TIME_UNCONSTRAINED",
+            "TIME_TZ_UNCONSTRAINED",
+        };
+        for (const char *n : list)
+            s.insert(QString::fromLatin1(n));
+        return s;
+    }();
+    return names;
+}
+
+// Functions PL/SQL knows only inside SQL (PLS-00204 elsewhere).
+const QSet<QString> &sqlOnlyFunctions()
+{
+    static const QSet<QString> names = {QStringLiteral("DECODE"), QStringLiteral("COUNT"),
+                                        QStringLiteral("SUM"),    QStringLiteral("AVG"),
+                                        QStringLiteral("MIN"),    QStringLiteral("MAX"),
+                                        QStringLiteral("STDDEV"), QStringLiteral("VARIANCE")};
+    return names;
+}
+
+bool isStringType(const QString &name)
+{
+    return name == QLatin1String("VARCHAR2") || name == QLatin1String("VARCHAR") ||
+           name == QLatin1String("STRING") || name == QLatin1String("NVARCHAR2");
+}
+
+// What an expression's type is known to be, as far as assignments, conditions and the choice
+// among overloads need: families whose values convert into each other implicitly, BOOLEAN
+// apart. Unknown where the checker does not follow the type (records, collections, calls).
+enum class Cat
+{
+    Unknown,
+    Null,
+    Number,     // NUMBER and its subtypes
+    PlsInteger, // PLS_INTEGER, BINARY_INTEGER and their subtypes
+    Char,
+    Date,
+    Boolean
+};
+
+Cat catOfType(const QString &name)
+{
+    static const QHash<QString, Cat> cats = {
+        {QStringLiteral("NUMBER"), Cat::Number},
+        {QStringLiteral("INTEGER"), Cat::Number},
+        {QStringLiteral("INT"), Cat::Number},
+        {QStringLiteral("SMALLINT"), Cat::Number},
+        {QStringLiteral("FLOAT"), Cat::Number},
+        {QStringLiteral("REAL"), Cat::Number},
+        {QStringLiteral("DEC"), Cat::Number},
+        {QStringLiteral("DECIMAL"), Cat::Number},
+        {QStringLiteral("NUMERIC"), Cat::Number},
+        {QStringLiteral("PLS_INTEGER"), Cat::PlsInteger},
+        {QStringLiteral("BINARY_INTEGER"), Cat::PlsInteger},
+        {QStringLiteral("NATURAL"), Cat::PlsInteger},
+        {QStringLiteral("NATURALN"), Cat::PlsInteger},
+        {QStringLiteral("POSITIVE"), Cat::PlsInteger},
+        {QStringLiteral("POSITIVEN"), Cat::PlsInteger},
+        {QStringLiteral("SIGNTYPE"), Cat::PlsInteger},
+        {QStringLiteral("SIMPLE_INTEGER"), Cat::PlsInteger},
+        {QStringLiteral("VARCHAR2"), Cat::Char},
+        {QStringLiteral("VARCHAR"), Cat::Char},
+        {QStringLiteral("STRING"), Cat::Char},
+        {QStringLiteral("CHAR"), Cat::Char},
+        {QStringLiteral("CHARACTER"), Cat::Char},
+        {QStringLiteral("NCHAR"), Cat::Char},
+        {QStringLiteral("NVARCHAR2"), Cat::Char},
+        {QStringLiteral("LONG"), Cat::Char},
+        {QStringLiteral("DATE"), Cat::Date},
+        {QStringLiteral("TIMESTAMP"), Cat::Date},
+        {QStringLiteral("BOOLEAN"), Cat::Boolean},
+    };
+    return cats.value(name, Cat::Unknown);
+}
+
+Cat catOfType(const TypeRef &t)
+{
+    if (!t.attribute.isEmpty() || t.names.size() != 1)
+        return Cat::Unknown;
+    return catOfType(t.names.front());
+}
+
+bool numeric(Cat c)
+{
+    return c == Cat::Number || c == Cat::PlsInteger;
+}
+
+// Whether a value of one family may be stored where the other is expected.
+bool assignable(Cat target, Cat value)
+{
+    if (target == Cat::Unknown || value == Cat::Unknown || value == Cat::Null)
+        return true;
+    if ((target == Cat::Boolean) != (value == Cat::Boolean))
+        return false;
+    if ((numeric(target) && value == Cat::Date) || (target == Cat::Date && numeric(value)))
+        return false;
+    return true;
+}
+
+struct Symbol
+{
+    DeclKind kind = DeclKind::Variable;
+    bool parameter = false;
+    QString typeName;    // parameters and loop indexes: the type's name
+    QString mode;        // parameters
+    bool broken = false; // its declaration failed: uses answer PLS-00320
+    QString typeText;    // parameters, loop indexes and records: the type as a debugger shows it
+    DeclPtr decl;
+    std::vector<DeclPtr> overloads; // subprograms
+};
+
+struct Scope
+{
+    QHash<QString, Symbol> names;
+    int checked = -1; // its CheckedScope in the output
+};
+
+// What a debugger shows of a declared name.
+ScopeName scopeNameOf(const QString &name, const Symbol &s, Pos pos)
+{
+    ScopeName n;
+    n.name = name;
+    n.pos = pos;
+    n.type = s.typeText;
+    if (s.parameter) {
+        n.kind = QStringLiteral("PARAMETER");
+        n.mode = s.mode;
+        return n;
+    }
+    const bool declared = s.decl != nullptr;
+    switch (s.kind) {
+    case DeclKind::Variable:
+        n.kind = declared ? QStringLiteral("VARIABLE") : QStringLiteral("RECORD");
+        break;
+    case DeclKind::Constant:
+        n.kind = declared ? QStringLiteral("CONSTANT") : QStringLiteral("LOOP INDEX");
+        break;
+    case DeclKind::Exception:
+        n.kind = QStringLiteral("EXCEPTION");
+        break;
+    case DeclKind::Cursor:
+        n.kind = QStringLiteral("CURSOR");
+        break;
+    case DeclKind::Subtype:
+        n.kind = QStringLiteral("SUBTYPE");
+        break;
+    case DeclKind::RecordType:
+    case DeclKind::TableType:
+    case DeclKind::VarrayType:
+    case DeclKind::RefCursorType:
+        n.kind = QStringLiteral("TYPE");
+        break;
+    case DeclKind::Procedure:
+        n.kind = QStringLiteral("PROCEDURE");
+        break;
+    case DeclKind::Function:
+        n.kind = QStringLiteral("FUNCTION");
+        break;
+    case DeclKind::Pragma:
+        break;
+    }
+    if (declared && n.type.isEmpty())
+        n.type = s.decl->type.text;
+    return n;
+}
+
+// A schema object a name found.
+struct Found
+{
+    qint64 id = 0;
+    QString owner, name, type, status;
+};
+
+class Checker
+{
+public:
+    explicit Checker(const CompileInput &in) : m_in(in), m_db(in.db) {}
+
+    CompileOutput run();
+
+private:
+    // ---- messages ----
+    void error(Pos pos, int number, const QStringList &args = {})
+    {
+        m_out.messages.push_back(CompileMessage{pos, plsMessage(number, Language::English, args), number});
+        m_failed = true;
+    }
+    void followUp(Pos pos, FollowUp kind)
+    {
+        m_out.messages.push_back(CompileMessage{pos, followUpMessage(kind, Language::English), 0});
+    }
+    Pos posOf(int offset) const { return positionOf(m_in.source, offset); }
+
+    // ---- scopes ----
+    void push(Pos pos = {})
+    {
+        const int parent = m_scopes.empty() ? -1 : m_scopes.back().checked;
+        m_scopes.emplace_back();
+        m_scopes.back().checked = int(m_out.scopes.size());
+        m_out.scopes.push_back(CheckedScope{parent, pos, {}});
+    }
+    void pop() { m_scopes.pop_back(); }
+    void executable(Pos pos, bool declaration)
+    {
+        m_out.lines.push_back(
+            ExecutableLine{pos, declaration, m_scopes.empty() ? -1 : m_scopes.back().checked});
+    }
+    // The PL/SQL names in an embedded SQL statement become binds (EmbeddedSql).
+    void recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql);
+    const Symbol *lookup(const QString &name) const
+    {
+        for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it) {
+            const auto f = it->names.constFind(name);
+            if (f != it->names.cend())
+                return &f.value();
+        }
+        return nullptr;
+    }
+    void declare(const QString &name, Symbol s, Pos pos);
+
+    // ---- the catalog ----
+    std::optional<Found> findObject(const QString &owner, const QString &name, bool followSynonyms = true);
+    bool canUse(const Found &f) const;
+    // 0 when the owner may use the object as code does; 201 when nothing the owner holds
+    // directly shows it; 904 when a direct privilege shows it but not the one the use needs.
+    int accessTo(const Found &f) const;
+    void depend(const Found &f)
+    {
+        if (f.id == m_in.objectId)
+            return;
+        m_out.dependencies.append(catalog::DependencyTarget{f.id, f.owner, f.name, f.type});
+    }
+    bool isUser(const QString &name);
+    // The declarations of a package spec (cached per compilation).
+    const std::vector<DeclPtr> *packageSpec(const Found &pkg);
+    bool checkInvalid(const Found &f, Pos pos); // false (and PLS-00905) when it stays INVALID
+
+    // ---- declarations ----
+    void declareAll(const std::vector<DeclPtr> &decls, bool packageLevel);
+    bool checkDecl(const DeclPtr &d); // false: the item is ignored
+    bool checkType(const TypeRef &t, bool parameter);
+    void checkSubprogram(const DeclPtr &d);
+    void checkParams(const std::vector<Param> &params);
+
+    // ---- statements ----
+    void checkBlock(const Block &b);
+    void checkStatements(const std::vector<StmtPtr> &list);
+    void checkStatement(const Stmt &s);
+    void checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql,
+                  const OraError &sqlError);
+    bool checkTableSources(const std::vector<ast::TableSourcePtr> &from, int sqlOffset,
+                           const QSet<QString> &withNames);
+    bool checkTable(const ast::QualifiedName &n, int sqlOffset, const std::vector<ast::Name> &columns = {});
+    bool checkQuery(const ast::QueryPtr &q, int sqlOffset, QSet<QString> withNames);
+    // The columns a FROM source offers under its alias or name; open when not known here.
+    struct SourceColumns
+    {
+        QString name;
+        QSet<QString> columns;
+        bool open = false;
+    };
+    void sourceColumns(const ast::TableSourcePtr &t, const QSet<QString> &withNames,
+                       std::vector<SourceColumns> *out);
+    // Names in the expressions: columns of the sources, else the unit's variables (binds when
+    // the statement runs), pseudo-columns or schema objects; else ORA-00904 at the name.
+    bool checkColumnNames(const std::vector<const ast::Expr *> &roots,
+                          const std::vector<SourceColumns> &sources, int sqlOffset);
+
+    // ---- expressions ----
+    // false after an error was written
+    bool checkExpr(const ExprPtr &e, bool asCall = false);
+    bool checkName(const ExprPtr &chainTop, bool asCall);
+    bool checkTarget(const ExprPtr &e);
+    bool checkCallArguments(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates);
+    bool checkArgumentCount(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates);
+    // The family of an expression's value; checks of a value against what it must be
+    // (PLS-00382 at the value, false after it).
+    Cat catOf(const ExprPtr &e) const { return catOf(e.get()); }
+    Cat catOf(const Expr *e) const;
+    bool checkValue(const ExprPtr &value, Cat expected);
+
+    const CompileInput &m_in;
+    sqlite3 *m_db;
+    CompileOutput m_out;
+    std::vector<Scope> m_scopes;
+    bool m_failed = false;
+    bool m_inFunction = false;
+    Cat m_returnCat = Cat::Unknown; // the running function's result
+    bool m_lenientNames = false;    // type bodies: attributes and methods come from the type
+    QHash<qint64, std::shared_ptr<std::vector<DeclPtr>>> m_specs;
+    QHash<QString, bool> m_users;
+};
+
+void Checker::declare(const QString &name, Symbol s, Pos pos)
+{
+    Scope &top = m_scopes.back();
+    const auto it = top.names.find(name);
+    if (it != top.names.end()) {
+        const bool subprograms = (it->kind == DeclKind::Procedure || it->kind == DeclKind::Function) &&
+                                 (s.kind == DeclKind::Procedure || s.kind == DeclKind::Function);
+        if (subprograms) {
+            for (const DeclPtr &d : s.overloads)
+                it->overloads.push_back(d);
+            return;
+        }
+        if (it->kind == DeclKind::Cursor && s.kind == DeclKind::Cursor)
+            return; // a cursor declared in a package spec and defined in the body
+        if (!it->parameter || !s.parameter) {
+            error(pos, 371, {name});
+            return;
+        }
+    }
+    if (s.kind != DeclKind::Pragma && top.checked >= 0)
+        m_out.scopes[size_t(top.checked)].names.push_back(scopeNameOf(name, s, pos));
+    top.names.insert(name, std::move(s));
+}
+
+std::optional<Found> Checker::findObject(const QString &owner, const QString &name, bool followSynonyms)
+{
+    SqlQuery q(m_db,
+               QStringLiteral("SELECT obj_id, type, status FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 "
+                              "AND namespace = 1 AND type <> 'INDEX'"));
+    q.bind(1, owner).bind(2, name);
+    if (!q.next())
+        return std::nullopt;
+    Found f{q.integer(0), owner, name, q.text(1), q.text(2)};
+    if (f.type == QLatin1String("SYNONYM") && followSynonyms) {
+        SqlQuery s(
+            m_db,
+            QStringLiteral("SELECT table_owner, table_name, db_link FROM \"q$synonyms\" WHERE obj_id = ?1"));
+        s.bind(1, f.id);
+        if (s.next() && s.isNull(2)) {
+            depend(f);
+            if (auto target = findObject(s.text(0), s.text(1), true)) {
+                if (f.status != QLatin1String("VALID")) {
+                    // a synonym whose target is there again compiles VALID on use
+                    SqlQuery v(m_db,
+                               QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
+                    v.bind(1, f.id).run();
+                }
+                return target;
+            }
+        }
+    }
+    return f;
+}
+
+bool Checker::canUse(const Found &f) const
+{
+    if (m_in.mayUse)
+        return m_in.mayUse(f.id, f.owner, f.type);
+    if (f.owner == m_in.owner || m_in.owner == QLatin1String("SYS"))
+        return true;
+    // only what is granted to the owner or to PUBLIC directly counts
+    return catalog::hasAnyObjectPrivilege(m_db, f.id, m_in.owner, {});
+}
+
+int Checker::accessTo(const Found &f) const
+{
+    if (f.owner == m_in.owner || m_in.owner == QLatin1String("SYS"))
+        return 0;
+    static const QSet<QString> executable = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"),
+                                             QStringLiteral("PACKAGE"), QStringLiteral("TYPE")};
+    QString needed;
+    if (executable.contains(f.type))
+        needed = QStringLiteral("EXECUTE");
+    else if (f.type == QLatin1String("SEQUENCE"))
+        needed = QStringLiteral("SELECT");
+    if (!needed.isEmpty() && catalog::hasObjectPrivilege(m_db, f.id, needed, m_in.owner, {}))
+        return 0;
+    if (!catalog::hasAnyObjectPrivilege(m_db, f.id, m_in.owner, {}))
+        return 201;
+    return needed.isEmpty() ? 0 : 904;
+}
+
+bool Checker::isUser(const QString &name)
+{
+    const auto it = m_users.constFind(name);
+    if (it != m_users.cend())
+        return *it;
+    const bool user = catalog::findUser(m_db, name).has_value();
+    m_users.insert(name, user);
+    return user;
+}
+
+const std::vector<DeclPtr> *Checker::packageSpec(const Found &pkg)
+{
+    if (auto it = m_specs.constFind(pkg.id); it != m_specs.cend())
+        return it.value().get();
+    QString source;
+    SqlQuery q(m_db, QStringLiteral("SELECT text FROM \"q$source\" WHERE obj_id = ?1 ORDER BY line"));
+    q.bind(1, pkg.id);
+    while (q.next())
+        source += q.text(0);
+    std::shared_ptr<std::vector<DeclPtr>> decls;
+    const ParseResult r = parseUnit(source, QStringLiteral("PACKAGE"));
+    if (r.unit)
+        decls = std::make_shared<std::vector<DeclPtr>>(r.unit->decls);
+    m_specs.insert(pkg.id, decls);
+    return decls.get();
+}
+
+bool Checker::checkInvalid(const Found &f, Pos pos)
+{
+    static const QSet<QString> code = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"),
+                                       QStringLiteral("PACKAGE"), QStringLiteral("TYPE"),
+                                       QStringLiteral("VIEW")};
+    if (f.status == QLatin1String("VALID") || !code.contains(f.type))
+        return true;
+    QString status = f.status;
+    if (m_in.compileReferenced && f.type != QLatin1String("VIEW") && f.type != QLatin1String("TYPE"))
+        status = m_in.compileReferenced(f.id);
+    if (status == QLatin1String("VALID"))
+        return true;
+    error(pos, 905, {f.owner + u'.' + f.name});
+    return false;
+}
+
+// ---- declarations ----
+
+bool Checker::checkType(const TypeRef &t, bool parameter)
+{
+    if (t.isEmpty())
+        return true;
+    const QString first = t.names.front();
+    if (t.attribute == QLatin1String("TYPE") || t.attribute == QLatin1String("ROWTYPE")) {
+        const bool rowtype = t.attribute == QLatin1String("ROWTYPE");
+        if (const Symbol *s = lookup(first)) {
+            if (s->broken) {
+                error(t.pos, 320);
+                return false;
+            }
+            return true;
+        }
+        // [owner.]table[.column]
+        const int tableParts = int(t.names.size()) - (rowtype ? 0 : 1);
+        QString owner = m_in.owner;
+        int i = 0;
+        if (tableParts >= 2 && isUser(first)) {
+            owner = first;
+            i = 1;
+        }
+        if (tableParts >= 1 && i < t.names.size()) {
+            if (auto f = findObject(owner, t.names[i]); f && canUse(*f)) {
+                depend(*f);
+                if (!rowtype && i + 1 < t.names.size()) {
+                    const QString column = t.names[i + 1];
+                    bool found = false;
+                    for (const ColumnInfo &c : catalog::columns(m_db, f->id))
+                        found = found || c.name == column;
+                    if (!found && (f->type == QLatin1String("TABLE") || f->type == QLatin1String("VIEW"))) {
+                        error(t.pos, 302, {column});
+                        return false;
+                    }
+                }
+                return true;
+            }
+            if (i == 0 && m_in.owner != QLatin1String("PUBLIC")) {
+                if (auto f = findObject(QStringLiteral("PUBLIC"), t.names[i]); f && canUse(*f)) {
+                    depend(*f);
+                    return true;
+                }
+            }
+            // the dictionary's views: SYS's, named with or without their owner
+            if (i == 0 || owner == QLatin1String("SYS")) {
+                if (const DictionaryView *view = findDictionaryView(t.names[i])) {
+                    if (!rowtype && i + 1 < t.names.size()) {
+                        const QString column = t.names[i + 1];
+                        bool found = false;
+                        for (const ColumnInfo &c : view->columns)
+                            found = found || c.name == column;
+                        if (!found) {
+                            error(t.pos, 302, {column});
+                            return false;
+                        }
+                    }
+                    return true;
+                }
+            }
+        }
+        if (m_lenientNames)
+            return true;
+        error(t.pos, 201, {t.names.join(u'.')});
+        return false;
+    }
+    if (t.names.size() == 1) {
+        if (standardNames().contains(first)) {
+            if (!parameter && t.length == -1 && isStringType(first) && first != QLatin1String("STRING")) {
+                error(t.pos, 215);
+                return false;
+            }
+            if (t.length == 0 || t.length > 32767) {
+                error(t.pos, 215);
+                return false;
+            }
+            return true;
+        }
+        if (const Symbol *s = lookup(first)) {
+            if (s->broken) {
+                error(t.pos, 320);
+                return false;
+            }
+            return true;
+        }
+    } else if (const Symbol *s = lookup(first)) {
+        (void)s;
+        return true;
+    }
+    // a schema type, a package's type, or one through a synonym
+    QString owner = m_in.owner;
+    int i = 0;
+    if (t.names.size() >= 2 && !findObject(owner, first) && isUser(first)) {
+        owner = first;
+        i = 1;
+    }
+    std::optional<Found> f = findObject(owner, t.names[i]);
+    if (!f && i == 0)
+        f = findObject(QStringLiteral("PUBLIC"), t.names[i]);
+    if (f && accessTo(*f) == 904) {
+        error(t.pos, 904, {f->owner + u'.' + f->name});
+        return false;
+    }
+    if (f && canUse(*f)) {
+        depend(*f);
+        if (f->type == QLatin1String("PACKAGE") && i + 1 < t.names.size()) {
+            if (!checkInvalid(*f, t.pos))
+                return false;
+            if (const auto *spec = packageSpec(*f)) {
+                const QString member = t.names[i + 1];
+                bool found = false;
+                for (const DeclPtr &d : *spec)
+                    found = found || d->name == member;
+                if (!found) {
+                    error(t.pos, 302, {member});
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    if (m_lenientNames)
+        return true;
+    error(t.pos, 201, {t.names.mid(0, qMax<qsizetype>(1, i + 1)).join(u'.')});
+    return false;
+}
+
+void Checker::checkParams(const std::vector<Param> &params)
+{
+    for (const Param &p : params) {
+        Symbol s;
+        s.kind = DeclKind::Variable;
+        s.parameter = true;
+        s.mode = p.mode;
+        s.typeText = p.type.text;
+        if (p.type.attribute.isEmpty() && p.type.names.size() == 1)
+            s.typeName = p.type.names.front();
+        if (!checkType(p.type, true)) {
+            s.broken = true;
+        } else if (p.defaultValue) {
+            checkExpr(p.defaultValue);
+        }
+        declare(p.name, s, p.pos);
+    }
+}
+
+void Checker::checkSubprogram(const DeclPtr &d)
+{
+    if (!d->body)
+        return;
+    push(d->pos);
+    checkParams(d->params);
+    const bool wasFunction = m_inFunction;
+    const Cat wasReturn = m_returnCat;
+    // a pipelined function hands its rows out by PIPE ROW: its RETURN gives back control only
+    m_inFunction = d->kind == DeclKind::Function && !d->pipelined;
+    m_returnCat = m_inFunction ? catOfType(d->type) : Cat::Unknown;
+    checkBlock(*d->body);
+    m_inFunction = wasFunction;
+    m_returnCat = wasReturn;
+    pop();
+}
+
+bool Checker::checkDecl(const DeclPtr &d)
+{
+    const size_t before = m_out.messages.size();
+    bool ok = true;
+    switch (d->kind) {
+    case DeclKind::Variable:
+    case DeclKind::Constant:
+        ok = checkType(d->type, false);
+        if (ok && d->notNull && !d->init) {
+            error(d->pos, 218);
+            ok = false;
+        }
+        if (ok && d->kind == DeclKind::Constant && !d->init) {
+            // a constant needs its value as well
+            ok = true;
+        }
+        if (ok && d->init)
+            ok = checkExpr(d->init) && checkValue(d->init, catOfType(d->type));
+        break;
+    case DeclKind::Subtype:
+    case DeclKind::TableType:
+    case DeclKind::VarrayType:
+        ok = checkType(d->type, true);
+        if (ok && !d->indexBy.isEmpty())
+            ok = checkType(d->indexBy, false);
+        break;
+    case DeclKind::RefCursorType:
+        ok = checkType(d->type, true);
+        break;
+    case DeclKind::RecordType:
+        for (const Param &f : d->fields)
+            ok = checkType(f.type, false) && ok;
+        break;
+    case DeclKind::Cursor: {
+        push();
+        checkParams(d->params);
+        if (d->query || d->sqlOffset >= 0) {
+            Stmt st;
+            st.pos = d->pos;
+            st.sqlVerb = QStringLiteral("SELECT");
+            checkSql(st, d->sqlText, d->sqlOffset, d->query, OraError{});
+        }
+        pop();
+        break;
+    }
+    case DeclKind::Pragma:
+    case DeclKind::Exception:
+    case DeclKind::Procedure:
+    case DeclKind::Function:
+        break;
+    }
+    if (!ok && m_out.messages.size() > before && d->kind != DeclKind::Cursor &&
+        m_out.messages.back().number != 218)
+        followUp(d->pos, FollowUp::Item);
+    return ok;
+}
+
+void Checker::declareAll(const std::vector<DeclPtr> &decls, bool packageLevel)
+{
+    // Subprograms of a package body may call each other in any order here; the server asks for
+    // forward declarations, which is not checked.
+    if (packageLevel) {
+        for (const DeclPtr &d : decls) {
+            if (d->kind == DeclKind::Procedure || d->kind == DeclKind::Function) {
+                Symbol s;
+                s.kind = d->kind;
+                s.decl = d;
+                s.overloads = {d};
+                declare(d->name, s, d->pos);
+            }
+        }
+    }
+    for (const DeclPtr &d : decls) {
+        if (d->kind == DeclKind::Procedure || d->kind == DeclKind::Function) {
+            if (!packageLevel) {
+                Symbol s;
+                s.kind = d->kind;
+                s.decl = d;
+                s.overloads = {d};
+                declare(d->name, s, d->pos);
+            }
+            // parameters' types are checked with the body, or here for a declaration only
+            if (!d->body) {
+                push();
+                checkParams(d->params);
+                pop();
+                if (d->kind == DeclKind::Function && !d->type.isEmpty() &&
+                    d->type.names.front() != QLatin1String("SELF"))
+                    checkType(d->type, true);
+            } else {
+                if (d->kind == DeclKind::Function && !d->type.isEmpty() &&
+                    d->type.names.front() != QLatin1String("SELF"))
+                    checkType(d->type, true);
+                checkSubprogram(d);
+            }
+            continue;
+        }
+        if (d->kind == DeclKind::Pragma)
+            continue;
+        if ((d->kind == DeclKind::Variable || d->kind == DeclKind::Constant) && d->init)
+            executable(d->pos, true);
+        Symbol s;
+        s.kind = d->kind;
+        s.decl = d;
+        s.broken = !checkDecl(d);
+        declare(d->name, s, d->pos);
+    }
+}
+
+// ---- statements ----
+
+void Checker::checkBlock(const Block &b)
+{
+    push(b.pos);
+    if (!b.label.isEmpty()) {
+        Symbol label; // a block's label qualifies the names it declares
+        label.kind = DeclKind::Pragma;
+        declare(b.label, label, b.pos);
+    }
+    declareAll(b.decls, false);
+    checkStatements(b.body);
+    for (const Handler &h : b.handlers) {
+        for (const ExprPtr &e : h.exceptions) {
+            if (e->kind == ExprKind::Name && e->text == QLatin1String("OTHERS"))
+                continue;
+            if (!checkExpr(e))
+                followUp(h.pos, FollowUp::Statement);
+        }
+        checkStatements(h.body);
+    }
+    pop();
+}
+
+void Checker::checkStatements(const std::vector<StmtPtr> &list)
+{
+    for (const StmtPtr &s : list)
+        checkStatement(*s);
+}
+
+void Checker::checkStatement(const Stmt &s)
+{
+    if (!s.labels.isEmpty() && s.kind != StmtKind::Block) {
+        push();
+        for (const QString &l : s.labels) {
+            Symbol label;
+            label.kind = DeclKind::Pragma;
+            declare(l, label, s.pos);
+        }
+        Stmt inner = s;
+        inner.labels.clear();
+        checkStatement(inner);
+        pop();
+        return;
+    }
+    if (s.kind != StmtKind::Block)
+        executable(s.pos, false);
+    auto expr = [&](const ExprPtr &e) {
+        if (e && !checkExpr(e)) {
+            followUp(s.pos, FollowUp::Statement);
+            return false;
+        }
+        return true;
+    };
+    switch (s.kind) {
+    case StmtKind::Null:
+    case StmtKind::Goto:
+        break;
+    case StmtKind::Assign:
+        if (!checkTarget(s.target))
+            followUp(s.pos, FollowUp::Statement);
+        else if (expr(s.value) && !checkValue(s.value, catOf(s.target)))
+            followUp(s.pos, FollowUp::Statement);
+        break;
+    case StmtKind::Call:
+        if (!checkExpr(s.value, true))
+            followUp(s.pos, FollowUp::Statement);
+        break;
+    case StmtKind::If:
+    case StmtKind::Case: {
+        bool ok = !s.value || expr(s.value);
+        for (const Branch &b : s.branches) {
+            if (ok)
+                ok = expr(b.condition);
+            // IF and a searched CASE take conditions
+            if (ok && !s.value && !checkValue(b.condition, Cat::Boolean)) {
+                followUp(s.pos, FollowUp::Statement);
+                ok = false;
+            }
+            checkStatements(b.body);
+        }
+        checkStatements(s.elseBody);
+        break;
+    }
+    case StmtKind::Loop:
+        checkStatements(s.body);
+        break;
+    case StmtKind::While:
+        if (expr(s.value) && !checkValue(s.value, Cat::Boolean))
+            followUp(s.pos, FollowUp::Statement);
+        checkStatements(s.body);
+        break;
+    case StmtKind::ForRange: {
+        if (expr(s.low))
+            expr(s.high);
+        push(s.pos);
+        Symbol index;
+        index.kind = DeclKind::Constant; // the loop's index cannot be assigned
+        index.typeName = QStringLiteral("PLS_INTEGER");
+        index.typeText = index.typeName;
+        declare(s.target->text, index, s.target->pos);
+        checkStatements(s.body);
+        pop();
+        break;
+    }
+    case StmtKind::ForCursor: {
+        if (s.value)
+            expr(s.value);
+        else
+            checkSql(s, s.sqlText, s.sqlOffset, s.sql, s.sqlError);
+        push(s.pos);
+        Symbol record;
+        record.kind = DeclKind::Variable;
+        if (s.value && s.value->kind == ExprKind::Name)
+            record.typeText = s.value->text + QStringLiteral("%ROWTYPE");
+        else if (s.value && s.value->kind == ExprKind::Call && !s.value->args.empty() &&
+                 s.value->args.front()->kind == ExprKind::Name)
+            record.typeText = s.value->args.front()->text + QStringLiteral("%ROWTYPE");
+        declare(s.target->text, record, s.target->pos);
+        checkStatements(s.body);
+        pop();
+        break;
+    }
+    case StmtKind::Forall: {
+        if (s.value)
+            expr(s.value);
+        if (s.low && expr(s.low))
+            expr(s.high);
+        push(s.pos);
+        Symbol index;
+        index.kind = DeclKind::Constant;
+        index.typeText = QStringLiteral("PLS_INTEGER");
+        declare(s.target->text, index, s.target->pos);
+        if (s.forallBody)
+            checkStatement(*s.forallBody);
+        pop();
+        break;
+    }
+    case StmtKind::Exit:
+    case StmtKind::Continue:
+        if (expr(s.value) && !checkValue(s.value, Cat::Boolean))
+            followUp(s.pos, FollowUp::Statement);
+        break;
+    case StmtKind::Return:
+        if (m_inFunction && !s.value) {
+            error(s.pos, 503);
+            break;
+        }
+        if (expr(s.value) && m_inFunction && !checkValue(s.value, m_returnCat))
+            followUp(s.pos, FollowUp::Statement);
+        break;
+    case StmtKind::Raise:
+        expr(s.value);
+        break;
+    case StmtKind::Block:
+        checkBlock(*s.block);
+        break;
+    case StmtKind::Sql:
+        if ((s.sqlVerb == QLatin1String("SELECT") || s.sqlVerb == QLatin1String("WITH")) &&
+            s.intoTargets.empty()) {
+            error(s.pos, 428);
+            break;
+        }
+        checkSql(s, s.sqlText, s.sqlOffset, s.sql, s.sqlError);
+        if (s.recordValue)
+            expr(s.recordValue);
+        break;
+    case StmtKind::ExecuteImmediate:
+    case StmtKind::OpenFor: {
+        bool ok = true;
+        if (s.kind == StmtKind::OpenFor)
+            ok = expr(s.target);
+        if (ok && s.value)
+            ok = expr(s.value);
+        if (ok && s.kind == StmtKind::OpenFor && !s.value)
+            checkSql(s, s.sqlText, s.sqlOffset, s.sql, s.sqlError);
+        for (const ExprPtr &a : s.usingArgs)
+            if (ok)
+                ok = expr(a);
+        for (const ExprPtr &t : s.intoTargets)
+            if (ok && !checkTarget(t)) {
+                followUp(s.pos, FollowUp::Statement);
+                ok = false;
+            }
+        break;
+    }
+    case StmtKind::Open:
+    case StmtKind::Close:
+        expr(s.target);
+        break;
+    case StmtKind::Fetch: {
+        bool ok = expr(s.target);
+        for (const ExprPtr &t : s.intoTargets)
+            if (ok && !checkTarget(t)) {
+                followUp(s.pos, FollowUp::Statement);
+                ok = false;
+            }
+        if (ok && s.low)
+            expr(s.low);
+        break;
+    }
+    case StmtKind::PipeRow:
+        expr(s.value);
+        break;
+    }
+}
+
+bool Checker::checkTable(const ast::QualifiedName &n, int sqlOffset, const std::vector<ast::Name> &columns)
+{
+    if (n.parts.empty() || !n.dblink.isEmpty())
+        return true;
+    const QString owner = n.hasSchema() ? n.parts.front().text : m_in.owner;
+    const ast::Name &last = n.last();
+    std::optional<Found> f = findObject(owner, last.text);
+    if (!f && !n.hasSchema())
+        f = findObject(QStringLiteral("PUBLIC"), last.text);
+    const int offset = sqlOffset + qMax(0, n.parts.front().offset);
+    if (!f || !canUse(*f) ||
+        (f->type != QLatin1String("TABLE") && f->type != QLatin1String("VIEW") &&
+         f->type != QLatin1String("MATERIALIZED VIEW"))) {
+        if (f && canUse(*f) && f->type != QLatin1String("TABLE") && f->type != QLatin1String("VIEW"))
+            return true; // table functions and the like: not checked here
+        if (owner == QLatin1String("SYS") || last.text == QLatin1String("DUAL") ||
+            last.text.startsWith(QLatin1String("DBA_")) || last.text.startsWith(QLatin1String("ALL_")) ||
+            last.text.startsWith(QLatin1String("USER_")) || last.text.startsWith(QLatin1String("V$")))
+            return true; // the dictionary's views
+        m_out.messages.push_back(
+            CompileMessage{posOf(offset), sqlErrorInUnit(oraMessage(942, Language::English)), 942});
+        m_failed = true;
+        return false;
+    }
+    depend(*f);
+    if (!columns.empty()) {
+        QSet<QString> known;
+        for (const ColumnInfo &c : catalog::columns(m_db, f->id))
+            known.insert(c.name);
+        for (const ast::Name &c : columns) {
+            if (!known.contains(c.text)) {
+                m_out.messages.push_back(CompileMessage{
+                    posOf(sqlOffset + qMax(0, c.offset)),
+                    sqlErrorInUnit(oraMessage(904, Language::English, {u'"' + c.text + u'"'})), 904});
+                m_failed = true;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Checker::checkTableSources(const std::vector<ast::TableSourcePtr> &from, int sqlOffset,
+                                const QSet<QString> &withNames)
+{
+    std::vector<ast::TableSourcePtr> stack(from.rbegin(), from.rend());
+    while (!stack.empty()) {
+        const ast::TableSourcePtr t = stack.back();
+        stack.pop_back();
+        if (!t)
+            continue;
+        switch (t->kind) {
+        case ast::TableSource::Kind::Table:
+            if (!t->table.hasSchema() && !t->table.parts.empty() && withNames.contains(t->table.last().text))
+                break;
+            if (!checkTable(t->table, sqlOffset))
+                return false;
+            break;
+        case ast::TableSource::Kind::SubQuery:
+            if (!checkQuery(t->query, sqlOffset, withNames))
+                return false;
+            break;
+        case ast::TableSource::Kind::Join:
+            stack.push_back(t->right);
+            stack.push_back(t->left);
+            break;
+        }
+    }
+    return true;
+}
+
+bool Checker::checkQuery(const ast::QueryPtr &q, int sqlOffset, QSet<QString> withNames)
+{
+    if (!q)
+        return true;
+    for (const auto &[name, sub] : q->with) {
+        if (!checkQuery(sub, sqlOffset, withNames))
+            return false;
+        withNames.insert(name.text);
+    }
+    if (q->block) {
+        const ast::QueryBlock &b = *q->block;
+        if (!checkTableSources(b.from, sqlOffset, withNames))
+            return false;
+        std::vector<SourceColumns> sources;
+        for (const ast::TableSourcePtr &t : b.from)
+            sourceColumns(t, withNames, &sources);
+        std::vector<const ast::Expr *> roots;
+        for (const ast::SelectItem &item : b.items)
+            roots.push_back(item.expr.get());
+        roots.push_back(b.where.get());
+        for (const ast::ExprPtr &g : b.groupBy)
+            roots.push_back(g.get());
+        roots.push_back(b.having.get());
+        return checkColumnNames(roots, sources, sqlOffset);
+    }
+    return checkQuery(q->left, sqlOffset, withNames) && checkQuery(q->right, sqlOffset, withNames);
+}
+
+void Checker::sourceColumns(const ast::TableSourcePtr &t, const QSet<QString> &withNames,
+                            std::vector<SourceColumns> *out)
+{
+    if (!t)
+        return;
+    if (t->kind == ast::TableSource::Kind::Join) {
+        sourceColumns(t->left, withNames, out);
+        sourceColumns(t->right, withNames, out);
+        return;
+    }
+    SourceColumns s;
+    s.open = true;
+    if (t->kind == ast::TableSource::Kind::Table && !t->table.parts.empty()) {
+        s.name = t->alias.isEmpty() ? t->table.last().text : t->alias.text;
+        const bool withName = !t->table.hasSchema() && withNames.contains(t->table.last().text);
+        if (!withName && !t->jsonTable && !t->pivot && t->table.dblink.isEmpty()) {
+            const QString owner = t->table.hasSchema() ? t->table.parts.front().text : m_in.owner;
+            std::optional<Found> f = findObject(owner, t->table.last().text);
+            if (!f && !t->table.hasSchema())
+                f = findObject(QStringLiteral("PUBLIC"), t->table.last().text);
+            if (!t->table.hasSchema() && t->table.last().text == QLatin1String("DUAL")) {
+                s.columns.insert(QStringLiteral("DUMMY"));
+                s.open = false;
+            } else if (f && (f->type == QLatin1String("TABLE") || f->type == QLatin1String("VIEW"))) {
+                for (const ColumnInfo &c : catalog::columns(m_db, f->id))
+                    s.columns.insert(c.name);
+                s.open = s.columns.isEmpty(); // a view without columns yet (INVALID)
+            }
+        }
+    } else {
+        s.name = t->alias.text;
+    }
+    out->push_back(s);
+}
+
+bool Checker::checkColumnNames(const std::vector<const ast::Expr *> &roots,
+                               const std::vector<SourceColumns> &sources, int sqlOffset)
+{
+    // Pseudo-columns and the functions SQL calls without parentheses.
+    static const QSet<QString> pseudo{QStringLiteral("ROWNUM"),
+                                      QStringLiteral("ROWID"),
+                                      QStringLiteral("LEVEL"),
+                                      QStringLiteral("SYSDATE"),
+                                      QStringLiteral("SYSTIMESTAMP"),
+                                      QStringLiteral("USER"),
+                                      QStringLiteral("UID"),
+                                      QStringLiteral("CURRENT_DATE"),
+                                      QStringLiteral("CURRENT_TIMESTAMP"),
+                                      QStringLiteral("LOCALTIMESTAMP"),
+                                      QStringLiteral("DBTIMEZONE"),
+                                      QStringLiteral("SESSIONTIMEZONE"),
+                                      QStringLiteral("CONNECT_BY_ISLEAF"),
+                                      QStringLiteral("CONNECT_BY_ISCYCLE"),
+                                      QStringLiteral("ORA_ROWSCN"),
+                                      QStringLiteral("NULL"),
+                                      QStringLiteral("COLUMN_VALUE"),
+                                      QStringLiteral("OBJECT_VALUE"),
+                                      QStringLiteral("OBJECT_ID"),
+                                      QStringLiteral("SQLCODE"),
+                                      QStringLiteral("SQLERRM"),
+                                      QStringLiteral("TRUE"),
+                                      QStringLiteral("FALSE")};
+    bool anyOpen = false;
+    for (const SourceColumns &s : sources)
+        anyOpen = anyOpen || s.open;
+    auto invalid = [&](const ast::Expr &e, const QString &quoted) {
+        m_out.messages.push_back(CompileMessage{posOf(sqlOffset + qMax(0, e.offset)),
+                                                sqlErrorInUnit(oraMessage(904, Language::English, {quoted})),
+                                                904});
+        m_failed = true;
+        return false;
+    };
+    std::vector<const ast::Expr *> stack(roots.rbegin(), roots.rend());
+    while (!stack.empty()) {
+        const ast::Expr *e = stack.back();
+        stack.pop_back();
+        if (!e)
+            continue;
+        // Subqueries have scopes of their own (and may name the outer query's columns).
+        if (e->query)
+            continue;
+        if (e->kind != ast::ExprKind::Column) {
+            ast::pushChildren(*e, stack);
+            continue;
+        }
+        if (e->parts.size() == 1) {
+            const QString &name = e->parts[0].text;
+            bool known = anyOpen || pseudo.contains(name) || lookup(name);
+            for (const SourceColumns &s : sources)
+                known = known || s.columns.contains(name);
+            if (!known && !findObject(m_in.owner, name) && !findObject(QStringLiteral("PUBLIC"), name))
+                return invalid(*e, u'"' + name + u'"');
+        } else if (e->parts.size() == 2) {
+            const QString &qualifier = e->parts[0].text;
+            const QString &name = e->parts[1].text;
+            for (const SourceColumns &s : sources) {
+                if (s.name != qualifier || s.open || s.columns.contains(name) ||
+                    name == QLatin1String("ROWID"))
+                    continue;
+                // a record variable of that name would stand behind the source's alias anyway
+                return invalid(*e, u'"' + qualifier + QStringLiteral("\".\"") + name + u'"');
+            }
+        }
+    }
+    return true;
+}
+
+void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql,
+                       const OraError &sqlError)
+{
+    recordEmbeddedSql(sqlText, sqlOffset, sql);
+    bool ok = true;
+    if (sqlError.isError()) {
+        m_out.messages.push_back(CompileMessage{posOf(sqlError.offset >= 0 ? sqlError.offset : sqlOffset),
+                                                sqlErrorInUnit(sqlError.message), sqlError.code});
+        m_failed = true;
+        ok = false;
+    } else if (sql) {
+        switch (sql->kind) {
+        case ast::StatementKind::Select:
+            ok = checkQuery(static_cast<const ast::SelectStatement &>(*sql).query, sqlOffset, {});
+            break;
+        case ast::StatementKind::Insert: {
+            const auto &ins = static_cast<const ast::InsertStatement &>(*sql);
+            if (ins.table && ins.table->kind == ast::TableSource::Kind::Table)
+                ok = checkTable(ins.table->table, sqlOffset, ins.columns);
+            if (ok)
+                ok = checkQuery(ins.query, sqlOffset, {});
+            break;
+        }
+        case ast::StatementKind::Update: {
+            const auto &up = static_cast<const ast::UpdateStatement &>(*sql);
+            std::vector<ast::Name> columns;
+            for (const ast::SetClause &c : up.sets)
+                for (const ast::Name &n : c.columns)
+                    columns.push_back(n);
+            if (up.table && up.table->kind == ast::TableSource::Kind::Table)
+                ok = checkTable(up.table->table, sqlOffset, columns);
+            if (ok) {
+                std::vector<SourceColumns> sources;
+                sourceColumns(up.table, {}, &sources);
+                std::vector<const ast::Expr *> roots{up.where.get()};
+                for (const ast::SetClause &c : up.sets)
+                    roots.push_back(c.value.get());
+                ok = checkColumnNames(roots, sources, sqlOffset);
+            }
+            break;
+        }
+        case ast::StatementKind::Delete: {
+            const auto &del = static_cast<const ast::DeleteStatement &>(*sql);
+            if (del.table && del.table->kind == ast::TableSource::Kind::Table)
+                ok = checkTable(del.table->table, sqlOffset);
+            if (ok) {
+                std::vector<SourceColumns> sources;
+                sourceColumns(del.table, {}, &sources);
+                ok = checkColumnNames({del.where.get()}, sources, sqlOffset);
+            }
+            break;
+        }
+        case ast::StatementKind::Merge: {
+            const auto &m = static_cast<const ast::MergeStatement &>(*sql);
+            ok = checkTableSources({m.target, m.source}, sqlOffset, {});
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (ok) {
+        for (const ExprPtr &t : s.intoTargets) {
+            if (!checkTarget(t)) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (!ok)
+        followUp(s.pos, FollowUp::SqlStatement);
+}
+
+void Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql)
+{
+    if (sqlOffset < 0)
+        return;
+    EmbeddedSql out;
+    out.sqlOffset = sqlOffset;
+    out.boundText = sqlText;
+    if (!sql) {
+        m_out.embeddedSql.push_back(std::move(out));
+        return;
+    }
+    // A name chain is PL/SQL's when its root is a variable, constant, parameter or record in
+    // scope (a label or the subprogram's name may qualify one), or a variable of a package.
+    auto variable = [](const Symbol *s) {
+        return s && (s->kind == DeclKind::Variable || s->kind == DeclKind::Constant);
+    };
+    auto plsqlName = [&](const QStringList &parts, bool) {
+        if (const Symbol *s = lookup(parts.front())) {
+            if (variable(s))
+                return true;
+            const bool qualifier = s->kind == DeclKind::Pragma || s->kind == DeclKind::Procedure ||
+                                   s->kind == DeclKind::Function;
+            return qualifier && parts.size() >= 2 && variable(lookup(parts[1]));
+        }
+        if (parts.size() < 2 || m_lenientNames)
+            return false;
+        const std::optional<Found> f = findObject(m_in.owner, parts.front());
+        if (!f || f->type != QLatin1String("PACKAGE") || !canUse(*f))
+            return false;
+        if (const auto *spec = packageSpec(*f))
+            for (const DeclPtr &d : *spec)
+                if (d->name == parts[1])
+                    return d->kind == DeclKind::Variable || d->kind == DeclKind::Constant;
+        return false;
+    };
+    auto columnsOf = [&](const ast::QualifiedName &n, QSet<QString> *columns) {
+        if (!n.hasSchema() && n.last().text == QLatin1String("DUAL")) {
+            columns->insert(QStringLiteral("DUMMY"));
+            return true;
+        }
+        std::optional<Found> f = findObject(n.hasSchema() ? n.parts.front().text : m_in.owner, n.last().text);
+        if (!f && !n.hasSchema())
+            f = findObject(QStringLiteral("PUBLIC"), n.last().text);
+        if (!f || (f->type != QLatin1String("TABLE") && f->type != QLatin1String("VIEW") &&
+                   f->type != QLatin1String("MATERIALIZED VIEW")))
+            return false;
+        for (const ColumnInfo &c : catalog::columns(m_db, f->id))
+            columns->insert(c.name);
+        return !columns->isEmpty();
+    };
+    const std::vector<SqlOuterName> names = findPlsqlNamesInSql(*sql, sqlText, plsqlName, columnsOf);
+    QHash<QString, QString> bindOf; // one bind per expression
+    for (const SqlOuterName &n : names) {
+        SqlBind b;
+        b.offset = sqlOffset + n.offset;
+        b.length = n.end - n.offset;
+        b.expression = sqlText.mid(n.offset, n.end - n.offset);
+        b.path = n.path;
+        const Symbol *root = lookup(n.path.front());
+        if (root && !root->parameter && root->kind != DeclKind::Variable &&
+            root->kind != DeclKind::Constant && n.path.size() >= 2)
+            root = lookup(n.path[1]); // a label's or the subprogram's name qualifying it
+        b.parameter = root && root->parameter;
+        QString key = b.expression.toUpper();
+        key.remove(u' ');
+        key.remove(u'\n');
+        auto it = bindOf.find(key);
+        if (it == bindOf.end())
+            it = bindOf.insert(key, QStringLiteral("B%1").arg(bindOf.size() + 1));
+        b.bindName = *it;
+        out.binds.push_back(b);
+    }
+    for (auto it = out.binds.rbegin(); it != out.binds.rend(); ++it)
+        out.boundText.replace(it->offset - sqlOffset, it->length, u':' + it->bindName);
+    m_out.embeddedSql.push_back(std::move(out));
+}
+
+// ---- expressions ----
+
+bool Checker::checkTarget(const ExprPtr &e)
+{
+    if (!e)
+        return true;
+    // the root of the target
+    const Expr *root = e.get();
+    while ((root->kind == ExprKind::Member || root->kind == ExprKind::Call ||
+            root->kind == ExprKind::Attribute) &&
+           !root->args.empty())
+        root = root->args.front().get();
+    if (root->kind == ExprKind::Name) {
+        if (const Symbol *s = lookup(root->text)) {
+            if (s->kind == DeclKind::Constant || (s->parameter && s->mode == QLatin1String("IN"))) {
+                error(root->pos, 363, {root->text});
+                return false;
+            }
+        }
+    }
+    return checkExpr(e);
+}
+
+bool Checker::checkCallArguments(const Expr &call, const QString &name,
+                                 const std::vector<DeclPtr> &candidates)
+{
+    const int given = int(call.args.size()) - 1;
+    // Overloads that take the arguments by number and names; a subprogram declared in a package
+    // spec and defined in its body counts once.
+    bool named = false;
+    for (const QString &n : call.argNames)
+        named = named || !n.isEmpty();
+    std::vector<DeclPtr> viable;
+    QSet<QString> signatures;
+    for (const DeclPtr &d : candidates) {
+        int required = 0;
+        for (const Param &p : d->params)
+            if (!p.defaultValue)
+                ++required;
+        if ((given < required && !named) || given > int(d->params.size()))
+            continue;
+        bool namesOk = true;
+        for (const QString &n : call.argNames) {
+            if (n.isEmpty())
+                continue;
+            bool found = false;
+            for (const Param &p : d->params)
+                found = found || p.name == n;
+            namesOk = namesOk && found;
+        }
+        QString signature;
+        for (const Param &p : d->params)
+            signature += p.mode + u' ' + p.type.text + u',';
+        if (namesOk && !signatures.contains(signature)) {
+            signatures.insert(signature);
+            viable.push_back(d);
+        }
+    }
+    if (viable.size() <= 1 || named)
+        return checkArgumentCount(call, name, candidates);
+    // The choice among overloads by the arguments' types, where every type is known.
+    std::vector<Cat> args;
+    for (int i = 1; i <= given; ++i) {
+        args.push_back(catOf(call.args[size_t(i)]));
+        if (args.back() == Cat::Unknown)
+            return true;
+    }
+    auto fits = [&](const DeclPtr &d, int level) { // 0: convertible, 1: same family, 2: same type family
+        for (int i = 0; i < given; ++i) {
+            const Cat p = catOfType(d->params[size_t(i)].type);
+            const Cat a = args[size_t(i)];
+            if (p == Cat::Unknown)
+                return false;
+            const bool ok = level == 0   ? assignable(p, a)
+                            : level == 1 ? a == Cat::Null || a == p || (numeric(a) && numeric(p))
+                                         : a == Cat::Null || a == p;
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
+    for (const DeclPtr &d : viable)
+        for (const Param &p : d->params)
+            if (catOfType(p.type) == Cat::Unknown)
+                return true; // records, collections, objects: not followed here
+    int convertible = 0, family = 0, exact = 0;
+    for (const DeclPtr &d : viable) {
+        convertible += fits(d, 0) ? 1 : 0;
+        family += fits(d, 1) ? 1 : 0;
+        exact += fits(d, 2) ? 1 : 0;
+    }
+    if (convertible == 0) {
+        error(call.args.front()->pos, 306, {name});
+        return false;
+    }
+    if (exact == 1 || (exact == 0 && family >= 1) || convertible == 1)
+        return true;
+    error(call.args.front()->pos, 307, {name});
+    return false;
+}
+
+bool Checker::checkArgumentCount(const Expr &call, const QString &name,
+                                 const std::vector<DeclPtr> &candidates)
+{
+    const int given = int(call.args.size()) - 1;
+    for (const DeclPtr &d : candidates) {
+        int required = 0;
+        for (const Param &p : d->params)
+            if (!p.defaultValue)
+                ++required;
+        if (given < required && std::all_of(call.argNames.cbegin(), call.argNames.cend(),
+                                            [](const QString &n) { return n.isEmpty(); }))
+            continue;
+        if (given > int(d->params.size()))
+            continue;
+        bool namesOk = true;
+        for (const QString &n : call.argNames) {
+            if (n.isEmpty())
+                continue;
+            bool found = false;
+            for (const Param &p : d->params)
+                found = found || p.name == n;
+            namesOk = namesOk && found;
+        }
+        if (namesOk)
+            return true;
+    }
+    error(call.args.front()->pos, 306, {name});
+    return false;
+}
+
+bool Checker::checkName(const ExprPtr &top, bool asCall)
+{
+    // the chain from its root: root, then .member / (args) / %attribute steps
+    std::vector<const Expr *> chain;
+    for (const Expr *e = top.get();;) {
+        chain.push_back(e);
+        if ((e->kind == ExprKind::Member || e->kind == ExprKind::Call || e->kind == ExprKind::Attribute) &&
+            !e->args.empty())
+            e = e->args.front().get();
+        else
+            break;
+    }
+    std::reverse(chain.begin(), chain.end());
+    const Expr *root = chain.front();
+    if (root->kind != ExprKind::Name)
+        return true;
+    const QString name = root->text;
+    auto callAt = [&](size_t i) -> const Expr * {
+        return i < chain.size() && chain[i]->kind == ExprKind::Call ? chain[i] : nullptr;
+    };
+    if (const Symbol *s = lookup(name)) {
+        if (s->broken) {
+            error(root->pos, 320);
+            return false;
+        }
+        if ((s->kind == DeclKind::Procedure || s->kind == DeclKind::Function) && !s->overloads.empty()) {
+            if (const Expr *call = callAt(1)) {
+                if (!checkCallArguments(*call, name, s->overloads))
+                    return false;
+            } else {
+                Expr none;
+                none.args.push_back(std::make_shared<Expr>(*root));
+                if (!checkCallArguments(none, name, s->overloads))
+                    return false;
+            }
+            if (asCall && chain.size() <= 2) {
+                bool procedure = false;
+                for (const DeclPtr &d : s->overloads)
+                    procedure = procedure || d->kind == DeclKind::Procedure;
+                if (!procedure) {
+                    error(root->pos, 221, {name});
+                    return false;
+                }
+            }
+        } else if (asCall && chain.size() == 1 && s->kind != DeclKind::Procedure) {
+            error(root->pos, 221, {name});
+            return false;
+        }
+        return true;
+    }
+    if (!root->quoted) {
+        if (sqlOnlyFunctions().contains(name)) {
+            error(root->pos, 204, {name});
+            return false;
+        }
+        if (standardNames().contains(name))
+            return true;
+    }
+    if (m_lenientNames)
+        return true;
+    // the schema: an object of the owner, a synonym, PUBLIC's synonym, or OWNER.OBJECT
+    QString owner = m_in.owner;
+    size_t objectStep = 0;
+    std::optional<Found> f = findObject(owner, name);
+    if (!f)
+        f = findObject(QStringLiteral("PUBLIC"), name);
+    // an object the owner sees but may not use, named as PLS-00904 names it
+    std::optional<Found> denied;
+    auto usable = [&](std::optional<Found> &found) {
+        if (found && accessTo(*found) != 0) {
+            if (accessTo(*found) == 904)
+                denied = found;
+            found.reset();
+        }
+    };
+    auto refuse = [&](const QString &name201) {
+        if (denied)
+            error(root->pos, 904, {denied->owner + u'.' + denied->name});
+        else
+            error(root->pos, 201, {name201});
+        return false;
+    };
+    usable(f);
+    if (!f && chain.size() >= 2 && chain[1]->kind == ExprKind::Member && isUser(name)) {
+        owner = name;
+        objectStep = 1;
+        f = findObject(owner, chain[1]->text);
+        usable(f);
+        if (!f)
+            return refuse(name + u'.' + chain[1]->text);
+    }
+    if (!f)
+        return refuse(name);
+    depend(*f);
+    if (!checkInvalid(*f, root->pos))
+        return false;
+    if (f->type == QLatin1String("PACKAGE")) {
+        const size_t memberStep = objectStep + 1;
+        if (memberStep < chain.size() && chain[memberStep]->kind == ExprKind::Member) {
+            const QString member = chain[memberStep]->text;
+            if (const auto *spec = packageSpec(*f)) {
+                std::vector<DeclPtr> matches;
+                bool any = false;
+                for (const DeclPtr &d : *spec) {
+                    if (d->name != member)
+                        continue;
+                    any = true;
+                    if (d->kind == DeclKind::Procedure || d->kind == DeclKind::Function)
+                        matches.push_back(d);
+                }
+                if (!any) {
+                    error(chain[memberStep]->pos, 302, {member});
+                    return false;
+                }
+                if (!matches.empty()) {
+                    Expr none;
+                    const Expr *call = callAt(memberStep + 1);
+                    if (!call) {
+                        none.args.push_back(std::make_shared<Expr>(*chain[memberStep]));
+                        call = &none;
+                    }
+                    if (!checkCallArguments(*call, member, matches))
+                        return false;
+                }
+            }
+        }
+    } else if (f->type == QLatin1String("PROCEDURE") || f->type == QLatin1String("FUNCTION")) {
+        if (asCall && f->type == QLatin1String("FUNCTION") && chain.size() <= objectStep + 2) {
+            error(root->pos, 221, {name});
+            return false;
+        }
+    }
+    return true;
+}
+
+Cat Checker::catOf(const Expr *e) const
+{
+    if (!e)
+        return Cat::Unknown;
+    auto symbolCat = [&](const Symbol &s) {
+        if (!s.typeName.isEmpty())
+            return catOfType(s.typeName);
+        if ((s.kind == DeclKind::Variable || s.kind == DeclKind::Constant) && s.decl)
+            return catOfType(s.decl->type);
+        if (s.kind == DeclKind::Function && !s.overloads.empty()) {
+            const Cat c = catOfType(s.overloads.front()->type);
+            for (const DeclPtr &d : s.overloads)
+                if (d->kind != DeclKind::Function || catOfType(d->type) != c)
+                    return Cat::Unknown;
+            return c;
+        }
+        return Cat::Unknown;
+    };
+    switch (e->kind) {
+    case ExprKind::Number:
+        return Cat::Number;
+    case ExprKind::String:
+        return Cat::Char;
+    case ExprKind::Boolean:
+    case ExprKind::IsNull:
+    case ExprKind::Between:
+    case ExprKind::In:
+    case ExprKind::Like:
+        return Cat::Boolean;
+    case ExprKind::Null:
+        return Cat::Null;
+    case ExprKind::Unary:
+        if (e->text == QLatin1String("NOT"))
+            return Cat::Boolean;
+        if (!e->args.empty()) {
+            const Cat c = catOf(e->args.front());
+            return numeric(c) ? c : Cat::Unknown;
+        }
+        return Cat::Unknown;
+    case ExprKind::Binary: {
+        static const QSet<QString> conditions{
+            QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("="),  QStringLiteral("<>"),
+            QStringLiteral("!="),  QStringLiteral("^="), QStringLiteral("~="), QStringLiteral("<"),
+            QStringLiteral(">"),   QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("LIKE")};
+        if (conditions.contains(e->text))
+            return Cat::Boolean;
+        if (e->text == QLatin1String("||"))
+            return Cat::Char;
+        static const QSet<QString> arithmetic{QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
+                                              QStringLiteral("/"), QStringLiteral("**")};
+        // a chain of arithmetic down its left side without recursion; numbers (and text
+        // converted to them) give a number, anything else is not followed
+        const Expr *node = e;
+        while (node->kind == ExprKind::Binary && arithmetic.contains(node->text) && node->args.size() == 2) {
+            const Cat right = catOf(node->args[1]);
+            if (!numeric(right) && right != Cat::Char && right != Cat::Null)
+                return Cat::Unknown;
+            node = node->args[0].get();
+        }
+        if (node == e || !node)
+            return Cat::Unknown;
+        const Cat left = catOf(node);
+        return numeric(left) || left == Cat::Char || left == Cat::Null ? Cat::Number : Cat::Unknown;
+    }
+    case ExprKind::Attribute: {
+        const QString &a = e->text;
+        if (a == QLatin1String("FOUND") || a == QLatin1String("NOTFOUND") || a == QLatin1String("ISOPEN"))
+            return Cat::Boolean;
+        return a == QLatin1String("ROWCOUNT") ? Cat::Number : Cat::Unknown;
+    }
+    case ExprKind::Name: {
+        if (const Symbol *s = lookup(e->text))
+            return symbolCat(*s);
+        if (e->quoted)
+            return Cat::Unknown;
+        if (e->text == QLatin1String("SYSDATE") || e->text == QLatin1String("CURRENT_DATE") ||
+            e->text == QLatin1String("SYSTIMESTAMP"))
+            return Cat::Date;
+        if (e->text == QLatin1String("SQLCODE"))
+            return Cat::Number;
+        if (e->text == QLatin1String("SQLERRM") || e->text == QLatin1String("USER"))
+            return Cat::Char;
+        return Cat::Unknown;
+    }
+    case ExprKind::Call: {
+        const Expr *root = e->args.empty() ? nullptr : e->args.front().get();
+        if (!root || root->kind != ExprKind::Name)
+            return Cat::Unknown;
+        if (const Symbol *s = lookup(root->text))
+            return s->kind == DeclKind::Function ? symbolCat(*s) : Cat::Unknown;
+        static const QHash<QString, Cat> builtins{
+            {QStringLiteral("TO_CHAR"), Cat::Char},     {QStringLiteral("SUBSTR"), Cat::Char},
+            {QStringLiteral("UPPER"), Cat::Char},       {QStringLiteral("LOWER"), Cat::Char},
+            {QStringLiteral("TRIM"), Cat::Char},        {QStringLiteral("LTRIM"), Cat::Char},
+            {QStringLiteral("RTRIM"), Cat::Char},       {QStringLiteral("LPAD"), Cat::Char},
+            {QStringLiteral("RPAD"), Cat::Char},        {QStringLiteral("REPLACE"), Cat::Char},
+            {QStringLiteral("INITCAP"), Cat::Char},     {QStringLiteral("CHR"), Cat::Char},
+            {QStringLiteral("TO_NUMBER"), Cat::Number}, {QStringLiteral("LENGTH"), Cat::Number},
+            {QStringLiteral("INSTR"), Cat::Number},     {QStringLiteral("MOD"), Cat::Number},
+            {QStringLiteral("ABS"), Cat::Number},       {QStringLiteral("FLOOR"), Cat::Number},
+            {QStringLiteral("CEIL"), Cat::Number},      {QStringLiteral("SIGN"), Cat::Number},
+            {QStringLiteral("POWER"), Cat::Number},     {QStringLiteral("SQRT"), Cat::Number},
+            {QStringLiteral("TO_DATE"), Cat::Date},     {QStringLiteral("ADD_MONTHS"), Cat::Date},
+            {QStringLiteral("LAST_DAY"), Cat::Date}};
+        return root->quoted ? Cat::Unknown : builtins.value(root->text, Cat::Unknown);
+    }
+    default:
+        return Cat::Unknown;
+    }
+}
+
+bool Checker::checkValue(const ExprPtr &value, Cat expected)
+{
+    if (!value || assignable(expected, catOf(value)))
+        return true;
+    error(value->pos, 382);
+    return false;
+}
+
+bool Checker::checkExpr(const ExprPtr &e, bool asCall)
+{
+    if (!e)
+        return true;
+    std::vector<std::pair<const Expr *, ExprPtr>> stack; // (node, owning pointer for names)
+    stack.emplace_back(e.get(), e);
+    bool first = true;
+    while (!stack.empty()) {
+        const auto [node, ptr] = stack.back();
+        stack.pop_back();
+        const bool call = first && asCall;
+        first = false;
+        switch (node->kind) {
+        case ExprKind::Name:
+        case ExprKind::Member:
+        case ExprKind::Call:
+        case ExprKind::Attribute: {
+            // a name chain: resolved from its root; the arguments of its calls are expressions
+            const Expr *root = node;
+            while ((root->kind == ExprKind::Member || root->kind == ExprKind::Call ||
+                    root->kind == ExprKind::Attribute) &&
+                   !root->args.empty()) {
+                if (root->kind == ExprKind::Call)
+                    for (size_t i = 1; i < root->args.size(); ++i)
+                        stack.emplace_back(root->args[i].get(), root->args[i]);
+                root = root->args.front().get();
+            }
+            if (root->kind == ExprKind::Name && !root->text.isEmpty()) {
+                if (!checkName(ptr ? ptr : std::make_shared<Expr>(*node), call))
+                    return false;
+            } else if (root->kind == ExprKind::Bind) {
+                // trigger correlation names and client binds
+            } else if (root != node) {
+                stack.emplace_back(root, nullptr);
+            }
+            break;
+        }
+        case ExprKind::Case:
+            if (node->caseOperand)
+                stack.emplace_back(node->caseOperand.get(), node->caseOperand);
+            for (const auto &[w, t] : node->whens) {
+                stack.emplace_back(w.get(), w);
+                stack.emplace_back(t.get(), t);
+            }
+            if (node->elseValue)
+                stack.emplace_back(node->elseValue.get(), node->elseValue);
+            break;
+        default:
+            for (const ExprPtr &a : node->args)
+                if (a)
+                    stack.emplace_back(a.get(), a);
+            break;
+        }
+    }
+    return true;
+}
+
+CompileOutput Checker::run()
+{
+    ParseResult parsed = parseUnit(m_in.source, m_in.kind);
+    if (parsed.error) {
+        m_out.messages.push_back(CompileMessage{parsed.error->pos, parsed.error->text, parsed.error->number});
+        return m_out;
+    }
+    m_out.unit = parsed.unit;
+    const Unit &u = *parsed.unit;
+    push(); // the unit
+    if (u.kind == QLatin1String("PROCEDURE") || u.kind == QLatin1String("FUNCTION")) {
+        const DeclPtr &d = u.subprogram;
+        Symbol self;
+        self.kind = d->kind;
+        self.decl = d;
+        self.overloads = {d};
+        declare(d->name, self, d->pos);
+        if (d->kind == DeclKind::Function)
+            checkType(d->type, true);
+        if (d->body) {
+            checkSubprogram(d);
+        } else {
+            push();
+            checkParams(d->params);
+            pop();
+        }
+    } else if (u.kind == QLatin1String("PACKAGE")) {
+        declareAll(u.decls, true);
+    } else if (u.kind == QLatin1String("PACKAGE BODY")) {
+        // the package spec's declarations are visible in the body
+        std::optional<Found> spec = findObject(m_in.owner, m_in.name, false);
+        if (spec && spec->type == QLatin1String("PACKAGE")) {
+            depend(*spec);
+            if (const auto *decls = packageSpec(*spec)) {
+                for (const DeclPtr &d : *decls) {
+                    Symbol s;
+                    s.kind = d->kind;
+                    s.decl = d;
+                    if (d->kind == DeclKind::Procedure || d->kind == DeclKind::Function)
+                        s.overloads = {d};
+                    if (d->kind == DeclKind::Pragma)
+                        continue;
+                    declare(d->name, s, d->pos);
+                }
+                push();
+                declareAll(u.decls, true);
+                // every subprogram and cursor the package spec declares needs its body
+                for (const DeclPtr &d : *decls) {
+                    const bool sub = d->kind == DeclKind::Procedure || d->kind == DeclKind::Function;
+                    const bool cursorSpec = d->kind == DeclKind::Cursor && !d->query && d->sqlOffset < 0;
+                    if (!sub && !cursorSpec)
+                        continue;
+                    bool defined = false;
+                    for (const DeclPtr &b : u.decls)
+                        defined =
+                            defined ||
+                            (b->name == d->name && b->kind == d->kind &&
+                             (sub ? (b->body || b->external) && b->params.size() == d->params.size() : true));
+                    if (!defined)
+                        error(u.namePos, 323, {d->name});
+                }
+                if (u.init)
+                    checkBlock(*u.init);
+                pop();
+            }
+        }
+    } else if (u.kind == QLatin1String("TYPE BODY")) {
+        m_lenientNames = true;
+        if (auto type = findObject(m_in.owner, m_in.name, false))
+            depend(*type);
+        declareAll(u.decls, true);
+        if (u.init)
+            checkBlock(*u.init);
+    } else { // BLOCK, TRIGGER
+        if (u.call) {
+            checkExpr(u.call, true);
+        } else if (u.init) {
+            checkBlock(*u.init);
+        }
+    }
+    pop();
+    return m_out;
+}
+
+} // namespace
+
+CompileOutput compile(const CompileInput &input)
+{
+    Checker checker(input);
+    return checker.run();
+}
+
+} // namespace engine::plsql

@@ -1,0 +1,63 @@
+#pragma once
+
+// The PL/SQL compiler's check of one unit: the parse, then names through blocks, enclosing
+// subprograms, the unit, the package spec, the schema, synonyms and STANDARD, with
+// the owner's directly granted privileges only (roles do not count, as on the server);
+// embedded SQL against the dictionary. Its output is what the catalog keeps of a compiled
+// unit: the errors in Oracle's order, the objects the names resolved to, the tree.
+
+#include "engine/catalog/Dependencies.h"
+#include "engine/plsql/PlsqlAst.h"
+#include "engine/plsql/PlsqlChecked.h"
+
+#include <functional>
+
+struct sqlite3;
+
+namespace engine::plsql {
+
+struct CompileMessage
+{
+    Pos pos;
+    QString text;
+    int number = 0; // MESSAGE_NUMBER: 201 for PLS-00201, 942 for "PL/SQL: ORA-00942", 0 for follow-ups
+};
+
+struct CompileInput
+{
+    sqlite3 *db = nullptr;
+    qint64 objectId = 0; // 0: an anonymous block
+    QString owner;       // whose names and rights
+    QString name;        // the unit's name
+    QString kind;        // PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY, TYPE BODY, TRIGGER, BLOCK
+    QString source;      // as DBA_SOURCE keeps it (a trigger: its body)
+    // A referenced unit that is INVALID is compiled first; answers its status afterwards.
+    std::function<QString(qint64)> compileReferenced;
+    // An anonymous block runs with its session's rights, roles included: when set, decides
+    // whether an object of another schema may be used (else the owner's direct grants do).
+    std::function<bool(qint64 id, const QString &owner, const QString &type)> mayUse;
+};
+
+struct CompileOutput
+{
+    std::shared_ptr<Unit> unit; // null after a syntax error
+    std::vector<CompileMessage> messages;
+    QList<catalog::DependencyTarget> dependencies;
+    // For running and stepping: every embedded SQL statement with its PL/SQL names as binds,
+    // the executable lines in text order, and the scopes they stand in.
+    std::vector<EmbeddedSql> embeddedSql;
+    std::vector<ExecutableLine> lines;
+    std::vector<CheckedScope> scopes;
+    const EmbeddedSql *sqlAt(int sqlOffset) const
+    {
+        for (const EmbeddedSql &e : embeddedSql)
+            if (e.sqlOffset == sqlOffset)
+                return &e;
+        return nullptr;
+    }
+    bool valid() const { return unit && messages.empty(); }
+};
+
+CompileOutput compile(const CompileInput &input);
+
+} // namespace engine::plsql

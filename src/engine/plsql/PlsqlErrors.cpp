@@ -1,0 +1,117 @@
+#include "engine/plsql/PlsqlErrors.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace engine::plsql {
+
+namespace {
+
+struct PlsText
+{
+    int number;
+    const char *english;
+    const char *japanese;
+};
+
+// Sorted by number: searched by lower_bound.
+const PlsText kPlsMessages[] = {
+    {102, "parser stack overflow because nesting is too deep",
+     "ネストが深すぎるため、解析機能スタックがオーバーフローしました。"},
+    {103, "Encountered the symbol \"%1\" when expecting one of the following:\n\n   %2",
+     "記号\"%1\"が見つかりました。次のうちの1つが予想される場合:\n\n   %2"},
+    {123, "program too large (%1)", "プログラムが大きすぎます(%1)。"},
+    {201, "identifier '%1' must be declared", "識別子'%1'を宣言してください。"},
+    {204, "function or pseudo-column '%1' may be used inside a SQL statement only",
+     "ファンクションまたは疑似列'%1'はSQL文の中でのみ使用できます"},
+    {215, "String length constraints must be in range (1 .. 32767)",
+     "文字列の長さの制約は(1 .. 32767)の範囲で指定してください"},
+    {218, "a variable declared NOT NULL must have an initialization assignment",
+     "NOT NULLとして宣言された変数には初期化割当てが必要です"},
+    {221, "'%1' is not a procedure or is undefined", "'%1'はプロシージャでないか、定義されていません"},
+    {222, "no function with name '%1' exists in this scope",
+     "このスコープに名前'%1'のファンクションはありません"},
+    {302, "component '%1' must be declared", "コンポーネント'%1'を宣言してください。"},
+    {304, "cannot compile body of '%1' without its specification",
+     "仕様部なしで'%1'の本体をコンパイルすることはできません"},
+    {306, "wrong number or types of arguments in call to '%1'",
+     "'%1'の呼出しで、引数の数または型が正しくありません"},
+    {307, "too many declarations of '%1' match this call", "この呼出しに一致する'%1'の宣言が多すぎます"},
+    {313, "'%1' not declared in this scope", "'%1'はこのスコープで宣言されていません"},
+    {320, "the declaration of the type of this expression is incomplete or malformed",
+     "この式の型の宣言が不完全か、または形式が正しくありません"},
+    {323,
+     "subprogram or cursor '%1' is declared in a package specification and must be defined in the package "
+     "body",
+     "サブプログラムまたはカーソル'%1'"
+     "はパッケージ仕様部で宣言されているため、パッケージ本体で定義する必要があります"},
+    {363, "expression '%1' cannot be used as an assignment target",
+     "式'%1'は割当てターゲットとして使用できません"},
+    {371, "at most one declaration for '%1' is permitted", "'%1'に許可される宣言は1つのみです"},
+    {382, "expression is of wrong type", "式の型が間違っています"},
+    {428, "an INTO clause is expected in this SELECT statement", "このSELECT文にはINTO句が必要です"},
+    {503, "RETURN <value> statement required for this return from function",
+     "ファンクションからのこのリターンにはRETURN <値>文が必要です"},
+    {904, "insufficient privilege to access object %1",
+     "オブジェクト%1にアクセスするための権限が不足しています"},
+    {905, "object %1 is invalid", "オブジェクト%1は無効です。"},
+};
+
+const PlsText *find(int number)
+{
+    const auto it = std::lower_bound(std::begin(kPlsMessages), std::end(kPlsMessages), number,
+                                     [](const PlsText &m, int n) { return m.number < n; });
+    return it != std::end(kPlsMessages) && it->number == number ? it : nullptr;
+}
+
+} // namespace
+
+bool hasPlsMessage(int number)
+{
+    return find(number) != nullptr;
+}
+
+QString plsMessage(int number, Language language, const QStringList &args)
+{
+    const PlsText *m = find(number);
+    QString text = m ? QString::fromUtf8(language == Language::Japanese ? m->japanese : m->english)
+                     : QStringLiteral("%1").arg(args.value(0));
+    if (m) {
+        // one pass, so that an argument holding "%2" stays as it is
+        QString out;
+        out.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == u'%' && i + 1 < text.size() && text.at(i + 1).isDigit()) {
+                out += args.value(text.at(i + 1).digitValue() - 1);
+                ++i;
+            } else {
+                out += text.at(i);
+            }
+        }
+        text = out;
+    }
+    return QStringLiteral("PLS-%1: ").arg(number, 5, 10, QLatin1Char('0')) + text;
+}
+
+QString followUpMessage(FollowUp kind, Language language)
+{
+    const bool ja = language == Language::Japanese;
+    switch (kind) {
+    case FollowUp::Statement:
+        return ja ? QStringLiteral("PL/SQL: 文は無視されました")
+                  : QStringLiteral("PL/SQL: Statement ignored");
+    case FollowUp::Item:
+        return ja ? QStringLiteral("PL/SQL: 項目は無視されました") : QStringLiteral("PL/SQL: Item ignored");
+    case FollowUp::SqlStatement:
+        return ja ? QStringLiteral("PL/SQL: SQL文は無視されました")
+                  : QStringLiteral("PL/SQL: SQL Statement ignored");
+    }
+    return {};
+}
+
+QString sqlErrorInUnit(const QString &oraMessage)
+{
+    return QStringLiteral("PL/SQL: ") + oraMessage;
+}
+
+} // namespace engine::plsql

@@ -1,0 +1,2076 @@
+// Expressions: names, literals, operators, conversions and Oracle's functions.
+
+#include "engine/translate/TranslatorImpl.h"
+
+#include <algorithm>
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace engine::tr {
+
+using ast::Expr;
+using ast::ExprKind;
+
+// ---------------------------------------------------------------- helpers
+
+QString quoteIdent(const QString &s)
+{
+    QString r;
+    r.reserve(s.size() + 2);
+    r += QLatin1Char('"');
+    for (QChar c : s) {
+        if (c == QLatin1Char('"'))
+            r += QLatin1Char('"');
+        r += c;
+    }
+    r += QLatin1Char('"');
+    return r;
+}
+
+QString quoteLiteral(const QString &s)
+{
+    // SQLite stops reading a statement at a NUL, so it goes in as char(0).
+    if (s.contains(QChar(0))) {
+        const QStringList pieces = s.split(QChar(0));
+        QStringList parts;
+        for (const QString &p : pieces)
+            parts << quoteLiteral(p);
+        return QStringLiteral("(") + parts.join(QStringLiteral(" || char(0) || ")) + QStringLiteral(")");
+    }
+    QString r;
+    r.reserve(s.size() + 2);
+    r += QLatin1Char('\'');
+    for (QChar c : s) {
+        if (c == QLatin1Char('\''))
+            r += QLatin1Char('\'');
+        r += c;
+    }
+    r += QLatin1Char('\'');
+    return r;
+}
+
+Cat catOfType(OraType t)
+{
+    switch (t) {
+    case OraType::Number:
+    case OraType::Float:
+        return Cat::Num;
+    case OraType::Date:
+        return Cat::Date;
+    case OraType::Timestamp:
+        return Cat::Ts;
+    case OraType::TimestampTz:
+    case OraType::TimestampLtz:
+        return Cat::Tz;
+    case OraType::IntervalYM:
+        return Cat::Ym;
+    case OraType::IntervalDS:
+        return Cat::Ds;
+    case OraType::Raw:
+    case OraType::LongRaw:
+    case OraType::Blob:
+        return Cat::Raw;
+    default:
+        return Cat::Text;
+    }
+}
+
+Cat catOf(const TExpr &e)
+{
+    if (e.kind != TExpr::Kind::Typed)
+        return Cat::Unknown;
+    return catOfType(e.info.type);
+}
+
+QString typeWord(Cat c)
+{
+    switch (c) {
+    case Cat::Num:
+        return QStringLiteral("NUMBER");
+    case Cat::Date:
+        return QStringLiteral("DATE");
+    case Cat::Ts:
+        return QStringLiteral("TIMESTAMP");
+    case Cat::Raw:
+        return QStringLiteral("BINARY");
+    case Cat::Tz:
+        return QStringLiteral("TIMESTAMP WITH TIME ZONE");
+    case Cat::Ym:
+        return QStringLiteral("INTERVAL YEAR TO MONTH");
+    case Cat::Ds:
+        return QStringLiteral("INTERVAL DAY TO SECOND");
+    default:
+        return QStringLiteral("CHAR");
+    }
+}
+
+ColumnInfo numberInfo()
+{
+    ColumnInfo c;
+    c.type = OraType::Number;
+    c.typeName = QStringLiteral("NUMBER");
+    c.dataLength = 22;
+    return c;
+}
+
+ColumnInfo textInfo(int length, OraType type)
+{
+    ColumnInfo c;
+    c.type = type;
+    if (length <= 0)
+        length = 4000;
+    switch (type) {
+    case OraType::Char:
+        c.typeName = QStringLiteral("CHAR");
+        break;
+    case OraType::NChar:
+        c.typeName = QStringLiteral("NCHAR");
+        break;
+    case OraType::NVarchar2:
+        c.typeName = QStringLiteral("NVARCHAR2");
+        break;
+    case OraType::Clob:
+        c.typeName = QStringLiteral("CLOB");
+        length = 4000;
+        break;
+    default:
+        c.type = OraType::Varchar2;
+        c.typeName = QStringLiteral("VARCHAR2");
+    }
+    c.dataLength = length;
+    c.charLength = length;
+    return c;
+}
+
+ColumnInfo dateInfo()
+{
+    ColumnInfo c;
+    c.type = OraType::Date;
+    c.typeName = QStringLiteral("DATE");
+    c.dataLength = 7;
+    return c;
+}
+
+ColumnInfo timestampInfo()
+{
+    ColumnInfo c;
+    c.type = OraType::Timestamp;
+    c.typeName = QStringLiteral("TIMESTAMP(6)");
+    c.dataLength = 11;
+    c.scale = 6;
+    return c;
+}
+
+ColumnInfo rawInfo(int length)
+{
+    ColumnInfo c;
+    c.type = OraType::Raw;
+    c.typeName = QStringLiteral("RAW");
+    c.dataLength = length > 0 ? length : 2000;
+    return c;
+}
+
+ColumnInfo rowidInfo()
+{
+    ColumnInfo c;
+    c.type = OraType::RowId;
+    c.typeName = QStringLiteral("ROWID");
+    c.dataLength = 18;
+    return c;
+}
+
+// Oracle's heading of an unaliased expression: the text as written, upper case and
+// without blanks outside quotes.
+QString heading(const ast::SelectItem &item)
+{
+    if (!item.alias.isEmpty())
+        return item.alias.text;
+    if (item.expr && item.expr->kind == ExprKind::Column && !item.expr->parts.empty())
+        return item.expr->parts.back().text;
+    QString r;
+    r.reserve(item.source.size());
+    QChar quote;
+    for (QChar c : item.source) {
+        if (!quote.isNull()) {
+            r += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            r += c;
+        } else if (!c.isSpace()) {
+            r += c.toUpper();
+        }
+    }
+    if (r.isEmpty() && item.expr)
+        r = QStringLiteral("EXPR");
+    return r;
+}
+
+bool isAggregateName(const QString &name)
+{
+    return name == QLatin1String("COUNT") || name == QLatin1String("SUM") || name == QLatin1String("AVG") ||
+           name == QLatin1String("MIN") || name == QLatin1String("MAX") || name == QLatin1String("LISTAGG") ||
+           isStatisticalAggregateName(name);
+}
+
+QString functionName(const Expr &e)
+{
+    return e.parts.empty() ? QString() : e.parts.back().text;
+}
+
+// Without recursion: operator chains (a OR b OR ...) are trees as deep as they are long.
+static bool anyOf(const Expr *root, const std::function<bool(const Expr &)> &pred)
+{
+    std::vector<const Expr *> stack{root};
+    while (!stack.empty()) {
+        const Expr *e = stack.back();
+        stack.pop_back();
+        if (!e)
+            continue;
+        if (pred(*e))
+            return true;
+        ast::pushChildren(*e, stack);
+    }
+    return false;
+}
+
+bool containsAggregate(const Expr *e)
+{
+    return anyOf(e, [](const Expr &x) {
+        return x.kind == ExprKind::Function && !x.over && x.parts.size() == 1 &&
+               isAggregateName(functionName(x));
+    });
+}
+
+bool isPseudo(const Expr &e, const char *word)
+{
+    return e.kind == ExprKind::Column && e.parts.size() == 1 && !e.parts[0].quoted &&
+           e.parts[0].text == QLatin1String(word);
+}
+
+bool containsRownum(const Expr *e)
+{
+    return anyOf(e, [](const Expr &x) { return isPseudo(x, "ROWNUM"); });
+}
+
+void splitAnd(const ast::ExprPtr &root, std::vector<const Expr *> &out)
+{
+    std::vector<const Expr *> stack{root.get()};
+    while (!stack.empty()) {
+        const Expr *e = stack.back();
+        stack.pop_back();
+        if (!e)
+            continue;
+        if (e->kind == ExprKind::Binary && e->text == QLatin1String("AND") && e->args.size() == 2) {
+            stack.push_back(e->args[1].get());
+            stack.push_back(e->args[0].get());
+        } else {
+            out.push_back(e);
+        }
+    }
+}
+
+static TExpr typed(const QString &sql, const ColumnInfo &info)
+{
+    TExpr t;
+    t.sql = sql;
+    t.info = info;
+    return t;
+}
+
+static TExpr condExpr(const QString &sql)
+{
+    return typed(sql, numberInfo());
+}
+
+static QString call(const char *fn, const QString &a)
+{
+    return QLatin1String(fn) + QLatin1Char('(') + a + QLatin1Char(')');
+}
+
+static QString call(const char *fn, const QString &a, const QString &b)
+{
+    return QLatin1String(fn) + QLatin1Char('(') + a + QStringLiteral(", ") + b + QLatin1Char(')');
+}
+
+static ColumnInfo unnamed(ColumnInfo c)
+{
+    c.name.clear();
+    c.nullable = true;
+    return c;
+}
+
+// ---------------------------------------------------------------- conversions
+
+TExpr Translator::toNum(TExpr e, int offset)
+{
+    switch (e.kind) {
+    case TExpr::Kind::Null:
+        e.info = numberInfo();
+        return e;
+    case TExpr::Kind::Bind:
+        return typed(call("ora_num", e.sql), numberInfo());
+    default:
+        break;
+    }
+    switch (catOf(e)) {
+    case Cat::Num:
+        return e;
+    case Cat::Text: {
+        TExpr r = typed(call("ora_num", e.sql), numberInfo());
+        return r;
+    }
+    default:
+        fail(932, {typeWord(Cat::Num), typeWord(catOf(e))}, offset);
+    }
+}
+
+TExpr Translator::toText(TExpr e, int offset)
+{
+    switch (e.kind) {
+    case TExpr::Kind::Null:
+        e.info = textInfo(0);
+        return e;
+    case TExpr::Kind::Bind:
+        return typed(call("ora_text", e.sql), textInfo(4000));
+    default:
+        break;
+    }
+    switch (catOf(e)) {
+    case Cat::Text:
+        return e;
+    case Cat::Num:
+        // An integer literal's text is its own text; any other integer (LEVEL, a sum) is
+        // converted when it is read.
+        if (e.intDigits >= 0 && !e.isColumn && !e.sql.isEmpty() &&
+            std::all_of(e.sql.cbegin(), e.sql.cend(), [](QChar c) { return c.isDigit(); }))
+            return typed(quoteLiteral(e.sql), textInfo(e.sql.size()));
+        return typed(call("ora_num_text", e.sql), textInfo(40));
+    case Cat::Date:
+        return typed(call("ora_to_char_date", e.sql), textInfo(75));
+    case Cat::Ts:
+        return typed(call("ora_timestamp_text", e.sql), textInfo(75));
+    case Cat::Tz:
+    case Cat::Ym:
+    case Cat::Ds: {
+        TExpr t;
+        datetimeConvert(e, Cat::Text, offset, t);
+        return t;
+    }
+    case Cat::Raw:
+        return typed(call("ora_rawtohex", e.sql), textInfo(e.info.dataLength * 2));
+    default:
+        Q_UNUSED(offset);
+        return e;
+    }
+}
+
+TExpr Translator::toDate(TExpr e, int offset)
+{
+    switch (e.kind) {
+    case TExpr::Kind::Null:
+        e.info = dateInfo();
+        return e;
+    case TExpr::Kind::Bind:
+        return typed(call("ora_to_date", e.sql), dateInfo());
+    default:
+        break;
+    }
+    switch (catOf(e)) {
+    case Cat::Date:
+        return e;
+    case Cat::Ts:
+        return typed(call("ora_date_of_ts", e.sql), dateInfo());
+    case Cat::Tz:
+        return typed(call("ora_date_of_ts", call("ora_tz_local", e.sql)), dateInfo());
+    case Cat::Text:
+        return typed(call("ora_to_date", e.sql), dateInfo());
+    default:
+        fail(932, {typeWord(Cat::Date), typeWord(catOf(e))}, offset);
+    }
+}
+
+TExpr Translator::toTs(TExpr e, int offset)
+{
+    switch (e.kind) {
+    case TExpr::Kind::Null:
+        e.info = timestampInfo();
+        return e;
+    case TExpr::Kind::Bind:
+        return typed(call("ora_to_timestamp", e.sql), timestampInfo());
+    default:
+        break;
+    }
+    switch (catOf(e)) {
+    case Cat::Ts:
+        return e;
+    case Cat::Date:
+        return typed(QStringLiteral("(") + e.sql + QStringLiteral(" || '.000000000')"), timestampInfo());
+    case Cat::Tz:
+        return typed(call("ora_tz_local", e.sql), timestampInfo());
+    case Cat::Text:
+        return typed(call("ora_to_timestamp", e.sql), timestampInfo());
+    default:
+        fail(932, {typeWord(Cat::Ts), typeWord(catOf(e))}, offset);
+    }
+}
+
+TExpr Translator::toRaw(TExpr e, int offset)
+{
+    switch (e.kind) {
+    case TExpr::Kind::Null:
+        e.info = rawInfo(0);
+        return e;
+    case TExpr::Kind::Bind:
+        // Bytes stay as they are; text is hexadecimal digits, as Oracle reads it for RAW.
+        return typed(call("ora_hextoraw", e.sql), rawInfo(0));
+    default:
+        break;
+    }
+    switch (catOf(e)) {
+    case Cat::Raw:
+        return e;
+    case Cat::Text:
+        return typed(call("ora_hextoraw", e.sql), rawInfo(e.info.dataLength / 2));
+    default:
+        fail(932, {typeWord(Cat::Raw), typeWord(catOf(e))}, offset);
+    }
+}
+
+TExpr Translator::toCat(TExpr e, Cat c, int offset)
+{
+    switch (c) {
+    case Cat::Num:
+        return toNum(std::move(e), offset);
+    case Cat::Text:
+        return toText(std::move(e), offset);
+    case Cat::Date:
+        return toDate(std::move(e), offset);
+    case Cat::Ts:
+        return toTs(std::move(e), offset);
+    case Cat::Raw:
+        return toRaw(std::move(e), offset);
+    case Cat::Tz:
+        return toTz(std::move(e), offset);
+    case Cat::Ym:
+    case Cat::Ds: {
+        TExpr t;
+        if (datetimeConvert(e, c, offset, t))
+            return t;
+        return e;
+    }
+    default:
+        return e;
+    }
+}
+
+// Converts e to the type of model (NVL, DECODE results, CASE branches).
+TExpr Translator::convertLike(TExpr e, const TExpr &model, int offset)
+{
+    const Cat c = catOf(model);
+    if (c == Cat::Unknown || catOf(e) == c)
+        return e;
+    return toCat(std::move(e), c, offset);
+}
+
+// Oracle's implicit conversions between the two sides of a comparison.
+void Translator::unify(TExpr &a, TExpr &b, int offset)
+{
+    const Cat ca = catOf(a), cb = catOf(b);
+    if (ca == cb)
+        return;
+    if (ca == Cat::Unknown) {
+        if (a.kind == TExpr::Kind::Bind && cb != Cat::Text)
+            a = toCat(a, cb, offset);
+        return;
+    }
+    if (cb == Cat::Unknown) {
+        if (b.kind == TExpr::Kind::Bind && ca != Cat::Text)
+            b = toCat(b, ca, offset);
+        return;
+    }
+    auto pair = [&](Cat x, Cat y) { return (ca == x && cb == y) || (ca == y && cb == x); };
+    if (pair(Cat::Num, Cat::Text)) {
+        (ca == Cat::Text ? a : b) = toNum(ca == Cat::Text ? a : b, offset);
+    } else if (pair(Cat::Date, Cat::Text)) {
+        (ca == Cat::Text ? a : b) = toDate(ca == Cat::Text ? a : b, offset);
+    } else if (pair(Cat::Ts, Cat::Text) || pair(Cat::Ts, Cat::Date)) {
+        (ca == Cat::Ts ? b : a) = toTs(ca == Cat::Ts ? b : a, offset);
+    } else if (pair(Cat::Raw, Cat::Text)) {
+        (ca == Cat::Text ? a : b) = toRaw(ca == Cat::Text ? a : b, offset);
+    } else if (pair(Cat::Tz, Cat::Text) || pair(Cat::Tz, Cat::Ts) || pair(Cat::Tz, Cat::Date)) {
+        (ca == Cat::Tz ? b : a) = toTz(ca == Cat::Tz ? b : a, offset);
+    } else if (pair(Cat::Ym, Cat::Text) || pair(Cat::Ds, Cat::Text)) {
+        (ca == Cat::Text ? a : b) = toCat(ca == Cat::Text ? a : b, ca == Cat::Text ? cb : ca, offset);
+    } else {
+        fail(932, {typeWord(ca), typeWord(cb)}, offset);
+    }
+}
+
+static bool blankPadded(const TExpr &e)
+{
+    return e.kind == TExpr::Kind::Typed && (e.info.type == OraType::Char || e.info.type == OraType::NChar);
+}
+
+static QString rtrimmed(const QString &s)
+{
+    int n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+// A literal compared with a CHAR column: padded to the column so the index still serves.
+static bool padLiteralTo(TExpr &lit, const TExpr &column)
+{
+    if (!lit.stringLiteral || !column.isColumn || column.info.charLength <= 0)
+        return false;
+    const QString v = rtrimmed(lit.literal);
+    if (v.size() > column.info.charLength)
+        return false;
+    lit.sql = quoteLiteral(v.leftJustified(column.info.charLength, QLatin1Char(' ')));
+    return true;
+}
+
+// Values SQLite orders correctly: integers and doubles. A NUMBER of more digits may be
+// stored as TEXT, which SQLite would sort after every number.
+bool exactNumber(const TExpr &e)
+{
+    if (e.intDigits >= 0 || e.exactDouble)
+        return true;
+    return e.isColumn && exactColumn(e.info);
+}
+
+bool exactColumn(const ColumnInfo &c)
+{
+    return c.precision > 0 && (c.precision <= 15 || (c.scale == 0 && c.precision <= 18));
+}
+
+// An ORDER BY key that sorts NUMBER values by value whatever their storage.
+QString sortKey(const QString &sql, const ColumnInfo &info, bool exact)
+{
+    if (catOfType(info.type) != Cat::Num || exact)
+        return sql;
+    return QStringLiteral("CAST(") + sql + QStringLiteral(" AS REAL)");
+}
+
+QString Translator::compare(const QString &op, TExpr a, TExpr b, int offset)
+{
+    if (a.kind == TExpr::Kind::Typed && b.kind == TExpr::Kind::Typed &&
+        (op == QLatin1String("=") || op == QLatin1String("<>"))) {
+        // two rows of one table: their rowids, so that SQLite looks the row up
+        if (!a.rowidBase.isEmpty() && !b.rowidBase.isEmpty() && a.rowidObject == b.rowidObject)
+            return QStringLiteral("(") + a.rowidBase + QLatin1Char(' ') + op + QLatin1Char(' ') +
+                   b.rowidBase + QLatin1Char(')');
+        if (!a.rowidBase.isEmpty() && b.rowidBase.isEmpty())
+            return QStringLiteral("(") + a.rowidBase + QLatin1Char(' ') + op +
+                   QStringLiteral(" ora_rowid_num(") + QString::number(a.rowidObject) + QStringLiteral(", ") +
+                   toText(b, offset).sql + QStringLiteral("))");
+        if (!b.rowidBase.isEmpty() && a.rowidBase.isEmpty())
+            return compare(op, b, a, offset);
+    }
+    if (!a.rowidBase.isEmpty() && b.kind == TExpr::Kind::Bind &&
+        (op == QLatin1String("=") || op == QLatin1String("<>")))
+        return QStringLiteral("(") + a.rowidBase + QLatin1Char(' ') + op + QStringLiteral(" ora_rowid_num(") +
+               QString::number(a.rowidObject) + QStringLiteral(", ") + b.sql + QStringLiteral("))");
+    if (!b.rowidBase.isEmpty() && a.kind == TExpr::Kind::Bind)
+        return compare(op, b, a, offset);
+    unify(a, b, offset);
+    if (catOf(a) == Cat::Tz || catOf(b) == Cat::Tz) {
+        a.sql = call("ora_tz_utc", a.sql);
+        b.sql = call("ora_tz_utc", b.sql);
+    }
+    if (catOf(a) == Cat::Num && catOf(b) == Cat::Num && op != QLatin1String("=") &&
+        op != QLatin1String("<>") && !(exactNumber(a) && exactNumber(b)))
+        return QStringLiteral("(ora_num_cmp(") + a.sql + QStringLiteral(", ") + b.sql + QStringLiteral(") ") +
+               op + QStringLiteral(" 0)");
+    const bool sameWidth = a.isColumn && b.isColumn && a.info.charLength == b.info.charLength;
+    if (blankPadded(a) && blankPadded(b) && !sameWidth) {
+        if (!padLiteralTo(b, a) && !padLiteralTo(a, b)) {
+            a.sql = QStringLiteral("rtrim(") + a.sql + QStringLiteral(", ' ')");
+            b.sql = QStringLiteral("rtrim(") + b.sql + QStringLiteral(", ' ')");
+        }
+    }
+    return QStringLiteral("(") + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')');
+}
+
+// ---------------------------------------------------------------- expressions
+
+QString Translator::condition(const Expr *e, Scope &scope)
+{
+    return expr(e, scope).sql;
+}
+
+TExpr Translator::literal(const Expr &e)
+{
+    switch (e.kind) {
+    case ExprKind::String: {
+        // Oracle's limit is in bytes of the database character set (AL32UTF8 here).
+        if (e.text.size() > 1000 && e.text.toUtf8().size() > 4000)
+            fail(1704, {}, e.offset);
+        TExpr t = typed(quoteLiteral(e.text),
+                        textInfo(std::max<int>(1, e.text.size()),
+                                 e.name == QLatin1String("N") ? OraType::NChar : OraType::Char));
+        t.stringLiteral = true;
+        t.literal = e.text;
+        return t;
+    }
+    case ExprKind::Number: {
+        QString s = e.text.trimmed();
+        if (s.endsWith(QLatin1Char('f'), Qt::CaseInsensitive) ||
+            s.endsWith(QLatin1Char('d'), Qt::CaseInsensitive))
+            s.chop(1);
+        bool digits = !s.isEmpty();
+        for (QChar c : s)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                digits = false;
+        if (digits) {
+            int i = 0;
+            while (i < s.size() - 1 && s.at(i) == QLatin1Char('0'))
+                ++i;
+            s = s.mid(i);
+            if (s.size() <= 18) {
+                TExpr t = typed(s, numberInfo());
+                t.intDigits = s.size();
+                return t;
+            }
+        }
+        static const QRegularExpression number(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+        if (!number.match(s).hasMatch())
+            fail(1722, {}, e.offset);
+        TExpr t = typed(call("ora_num", quoteLiteral(s)), numberInfo());
+        int digitCount = 0;
+        for (QChar c : s)
+            digitCount += c.isDigit() ? 1 : 0;
+        t.exactDouble = digitCount <= 15 && !s.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+        return t;
+    }
+    case ExprKind::DateLit: {
+        const QDate d = QDate::fromString(e.text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+        if (!d.isValid())
+            fail(1861, {}, e.offset);
+        return typed(quoteLiteral(d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")),
+                     dateInfo());
+    }
+    case ExprKind::TimestampLit: {
+        if (TExpr t; datetimeLiteral(e, t))
+            return t;
+        static const QRegularExpression ts(QStringLiteral(
+            "^(\\d{4}-\\d{1,2}-\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.(\\d{1,9}))?)?)?$"));
+        const auto m = ts.match(e.text.trimmed());
+        if (!m.hasMatch())
+            fail(1861, {}, e.offset);
+        const QDate d = QDate::fromString(m.captured(1), QStringLiteral("yyyy-M-d"));
+        const int h = m.captured(2).toInt(), mi = m.captured(3).toInt(), sec = m.captured(4).toInt();
+        if (!d.isValid() || h > 23 || mi > 59 || sec > 59)
+            fail(1861, {}, e.offset);
+        const QString frac = m.captured(5).leftJustified(9, QLatin1Char('0'));
+        const QString text = d.toString(QStringLiteral("yyyy-MM-dd")) +
+                             QStringLiteral(" %1:%2:%3.")
+                                 .arg(h, 2, 10, QLatin1Char('0'))
+                                 .arg(mi, 2, 10, QLatin1Char('0'))
+                                 .arg(sec, 2, 10, QLatin1Char('0')) +
+                             frac;
+        return typed(quoteLiteral(text), timestampInfo());
+    }
+    default:
+        fail(936, {}, e.offset);
+    }
+}
+
+TExpr Translator::concat(const TExpr &left, const TExpr &right, int offset)
+{
+    const TExpr a = toText(left, offset);
+    const TExpr b = toText(right, offset);
+    return typed(call("ora_concat", a.sql, b.sql),
+                 textInfo(std::min(4000, std::max(1, a.info.dataLength) + std::max(1, b.info.dataLength))));
+}
+
+TExpr Translator::expr(const Expr *e, Scope &scope)
+{
+    if (!e)
+        fail(936, {}, -1);
+    // Nesting is bounded by the parser; this keeps any other deep tree off the stack's end.
+    struct Depth
+    {
+        int &d;
+        explicit Depth(int &x) : d(x) { ++d; }
+        ~Depth() { --d; }
+    } depth(m_exprDepth);
+    if (m_exprDepth > 600)
+        unsupported(QStringLiteral("expressions nested deeper than 600 levels"), e->offset);
+    if (grouping) {
+        TExpr left;
+        if (groupingNull(*e, scope, left))
+            return left;
+    }
+    {
+        TExpr h;
+        if (hierarchyExpr(*e, scope, h))
+            return h;
+    }
+    switch (e->kind) {
+    case ExprKind::Null: {
+        TExpr t;
+        t.kind = TExpr::Kind::Null;
+        t.sql = QStringLiteral("NULL");
+        t.info = textInfo(0);
+        return t;
+    }
+    case ExprKind::String:
+    case ExprKind::Number:
+    case ExprKind::DateLit:
+    case ExprKind::TimestampLit:
+        return literal(*e);
+    case ExprKind::Column:
+        return column(*e, scope);
+    case ExprKind::Bind: {
+        if (tableExpr)
+            fail(1027, {}, e->offset);
+        TExpr t;
+        t.kind = TExpr::Kind::Bind;
+        t.sql = QStringLiteral("?") + QString::number(bindIndex(e->text) + 1);
+        t.info = textInfo(4000);
+        return t;
+    }
+    case ExprKind::Star:
+        fail(936, {}, e->offset);
+    case ExprKind::Unary: {
+        if (e->args.empty())
+            fail(936, {}, e->offset);
+        if (e->text == QLatin1String("NOT"))
+            return condExpr(QStringLiteral("(NOT ") + condition(e->args[0].get(), scope) + QLatin1Char(')'));
+        if (e->text == QLatin1String("PRIOR") || e->text == QLatin1String("CONNECT_BY_ROOT"))
+            unsupported(QStringLiteral("CONNECT BY"), e->offset);
+        if (e->text != QLatin1String("-") && e->text != QLatin1String("+"))
+            fail(936, {}, e->offset);
+        TExpr a = expr(e->args[0].get(), scope);
+        if (catOf(a) == Cat::Ym || catOf(a) == Cat::Ds) {
+            if (e->text == QLatin1String("-"))
+                a.sql = QStringLiteral("(-") + a.sql + QLatin1Char(')');
+            a.isColumn = false;
+            return a;
+        }
+        if (catOf(a) == Cat::Date || catOf(a) == Cat::Ts || catOf(a) == Cat::Tz)
+            fail(932, {typeWord(Cat::Num), typeWord(catOf(a))}, e->offset);
+        a = toNum(a, e->offset);
+        if (e->text == QLatin1String("+") || a.kind == TExpr::Kind::Null)
+            return a;
+        if (a.intDigits >= 0) {
+            TExpr t = typed(QStringLiteral("(-") + a.sql + QLatin1Char(')'), numberInfo());
+            t.intDigits = a.intDigits;
+            return t;
+        }
+        TExpr n = typed(call("ora_neg", a.sql), numberInfo());
+        n.exactDouble = a.exactDouble;
+        return n;
+    }
+    case ExprKind::Binary:
+        return binary(*e, scope);
+    case ExprKind::IsNull: {
+        if (e->args.empty())
+            fail(936, {}, e->offset);
+        const TExpr a = expr(e->args[0].get(), scope);
+        return condExpr(QStringLiteral("(") + (a.rowidBase.isEmpty() ? a.sql : a.rowidBase) +
+                        (e->negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")));
+    }
+    case ExprKind::Like:
+        return like(*e, scope);
+    case ExprKind::Between: {
+        if (e->args.size() < 3)
+            fail(936, {}, e->offset);
+        const TExpr x = expr(e->args[0].get(), scope);
+        const QString s =
+            QStringLiteral("(") + compare(QStringLiteral(">="), x, expr(e->args[1].get(), scope), e->offset) +
+            QStringLiteral(" AND ") +
+            compare(QStringLiteral("<="), x, expr(e->args[2].get(), scope), e->offset) + QLatin1Char(')');
+        return condExpr(e->negated ? QStringLiteral("(NOT ") + s + QLatin1Char(')') : s);
+    }
+    case ExprKind::InList:
+        return inList(*e, scope);
+    case ExprKind::InQuery:
+        return inQuery(*e, scope);
+    case ExprKind::Quantified:
+        return quantified(*e, scope);
+    case ExprKind::Exists: {
+        if (!e->query)
+            fail(936, {}, e->offset);
+        const QueryResult r = subquery(*e->query, scope, e->offset);
+        return condExpr((e->negated ? QStringLiteral("(NOT EXISTS (") : QStringLiteral("(EXISTS (")) + r.sql +
+                        QStringLiteral("))"));
+    }
+    case ExprKind::Function:
+        return function(*e, scope);
+    case ExprKind::Case:
+        return caseExpr(*e, scope);
+    case ExprKind::Cast:
+        return cast(*e, scope);
+    case ExprKind::SubQuery: {
+        if (!e->query)
+            fail(936, {}, e->offset);
+        const QueryResult r = subquery(*e->query, scope, e->offset);
+        if (r.columns.size() != 1)
+            fail(913, {}, e->offset);
+        return typed(QStringLiteral("(") + singleRow(r) + QLatin1Char(')'), unnamed(r.columns.front()));
+    }
+    case ExprKind::Tuple:
+        if (e->args.size() == 1)
+            return expr(e->args[0].get(), scope);
+        fail(907, {}, e->offset);
+    case ExprKind::Default:
+        fail(936, {}, e->offset);
+    }
+    fail(936, {}, e->offset);
+}
+
+// SQLite's LIKE ignores case; Oracle's does not. A literal pattern becomes the same
+// match in GLOB, which is case-sensitive (and still serves an index for a prefix).
+TExpr Translator::like(const Expr &e, Scope &scope)
+{
+    if (e.args.size() < 2 || !e.args[0] || !e.args[1])
+        fail(936, {}, e.offset);
+    const TExpr x = toText(expr(e.args[0].get(), scope), e.offset);
+    const Expr &pattern = *e.args[1];
+    const Expr *escape = e.args.size() > 2 ? e.args[2].get() : nullptr;
+    if (pattern.kind == ExprKind::String && (!escape || escape->kind == ExprKind::String)) {
+        if (escape && escape->text.size() != 1)
+            fail(1425, {}, escape->offset);
+        const QChar esc = escape ? escape->text.at(0) : QChar();
+        QString glob;
+        glob.reserve(pattern.text.size() + 4);
+        const QString &p = pattern.text;
+        for (int i = 0; i < p.size(); ++i) {
+            QChar c = p.at(i);
+            if (!esc.isNull() && c == esc) {
+                if (i + 1 >= p.size() || (p.at(i + 1) != QLatin1Char('%') &&
+                                          p.at(i + 1) != QLatin1Char('_') && p.at(i + 1) != esc))
+                    fail(1424, {}, pattern.offset);
+                c = p.at(++i);
+            } else if (c == QLatin1Char('%')) {
+                glob += QLatin1Char('*');
+                continue;
+            } else if (c == QLatin1Char('_')) {
+                glob += QLatin1Char('?');
+                continue;
+            }
+            if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+                glob += QLatin1Char('[') + QString(c) + QLatin1Char(']');
+            else
+                glob += c;
+        }
+        return condExpr(QStringLiteral("(") + x.sql +
+                        (e.negated ? QStringLiteral(" NOT GLOB ") : QStringLiteral(" GLOB ")) +
+                        quoteLiteral(glob) + QLatin1Char(')'));
+    }
+    QString s = QStringLiteral("(") + x.sql +
+                (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
+                toText(expr(&pattern, scope), e.offset).sql;
+    if (escape)
+        s += QStringLiteral(" ESCAPE ") + toText(expr(escape, scope), e.offset).sql;
+    return condExpr(s + QLatin1Char(')'));
+}
+
+QueryResult Translator::subquery(const ast::Query &q, Scope &scope, int offset)
+{
+    if (tableExpr)
+        fail(2251, {}, offset);
+    return query(q, &scope);
+}
+
+// ---------------------------------------------------------------- names
+
+QString Translator::redirected(Redirect &r, const QString &inner)
+{
+    auto it = r.map.constFind(inner);
+    if (it != r.map.constEnd())
+        return quoteIdent(r.alias) + QLatin1Char('.') + quoteIdent(it.value());
+    const QString name = QStringLiteral("x") + QString::number(r.map.size() + 1);
+    r.map.insert(inner, name);
+    r.inner << inner + QStringLiteral(" AS ") + quoteIdent(name);
+    return quoteIdent(r.alias) + QLatin1Char('.') + quoteIdent(name);
+}
+
+QString Translator::columnSql(Source &src, int column)
+{
+    if (!src.columnExprs.isEmpty())
+        return src.redirect ? redirected(*src.redirect, src.columnExprs[column]) : src.columnExprs[column];
+    const QString name =
+        src.positional ? QStringLiteral("c") + QString::number(column + 1) : src.columns[column].name;
+    if (src.bare)
+        return quoteIdent(name);
+    const QString inner = quoteIdent(src.sqlAlias) + QLatin1Char('.') + quoteIdent(name);
+    return src.redirect ? redirected(*src.redirect, inner) : inner;
+}
+
+QString Translator::rowidSql(Source &src)
+{
+    if (src.bare)
+        return QStringLiteral("rowid");
+    const QString inner = quoteIdent(src.sqlAlias) + QStringLiteral(".rowid");
+    return src.redirect ? redirected(*src.redirect, inner) : inner;
+}
+
+static QString quotedPath(const std::vector<ast::Name> &parts)
+{
+    QStringList p;
+    for (const auto &n : parts)
+        p << quoteIdent(n.text);
+    return p.join(QLatin1Char('.'));
+}
+
+static bool sourceMatches(const Source &s, const std::vector<ast::Name> &qualifier)
+{
+    if (qualifier.size() == 1)
+        return !s.name.isEmpty() && s.name == qualifier[0].text;
+    if (qualifier.size() == 2)
+        return !s.aliased && s.owner == qualifier[0].text && s.name == qualifier[1].text;
+    return false;
+}
+
+TExpr Translator::resolveRowid(Scope &scope, const Expr &e, int parts)
+{
+    std::vector<ast::Name> q(e.parts.begin(), e.parts.begin() + parts);
+    for (Scope *s = &scope; s; s = s->parent) {
+        int found = -1;
+        int count = 0;
+        for (int i = 0; i < int(s->sources.size()); ++i) {
+            if (parts == 0 || sourceMatches(s->sources[i], q)) {
+                found = i;
+                ++count;
+            }
+        }
+        if (count > 1)
+            fail(918, {}, e.offset);
+        if (count == 1) {
+            Source &src = s->sources[found];
+            if (!src.hasRowid)
+                unsupported(QStringLiteral("ROWID of a view or subquery"), e.offset);
+            TExpr t;
+            t.rowidBase = rowidSql(src);
+            t.rowidObject = src.objectId;
+            t.sql = QStringLiteral("ora_rowid(") + QString::number(src.objectId) + QStringLiteral(", ") +
+                    t.rowidBase + QLatin1Char(')');
+            t.info = rowidInfo();
+            t.info.name = QStringLiteral("ROWID");
+            return t;
+        }
+    }
+    if (parts == 0)
+        fail(904, {quoteIdent(QStringLiteral("ROWID"))}, e.offset);
+    fail(904, {quotedPath(e.parts)}, e.offset);
+}
+
+TExpr Translator::sequence(const QString &schema, const QString &name, const QString &which, int offset,
+                           Scope &scope)
+{
+    if (tableExpr || !scope.sequencesAllowed)
+        fail(2287, {}, offset);
+    const SequenceRef ref = resolver.resolveSequence(schema, name, offset);
+    return typed((which == QLatin1String("NEXTVAL") ? QStringLiteral("ora_nextval(")
+                                                    : QStringLiteral("ora_currval(")) +
+                     quoteLiteral(ref.owner) + QStringLiteral(", ") + quoteLiteral(ref.name) +
+                     QLatin1Char(')'),
+                 numberInfo());
+}
+
+static TExpr columnExpr(Translator &t, Source &src, int idx)
+{
+    TExpr r;
+    r.sql = t.columnSql(src, idx);
+    r.info = src.columns[idx];
+    r.isColumn = true;
+    // A LOCAL TIME ZONE column keeps the instant; expressions see it in the session's zone.
+    if (r.info.type == OraType::TimestampLtz && src.hasRowid && !src.positional && !src.bare) {
+        r.sql = QStringLiteral("ora_tz_at(") + r.sql + QLatin1Char(')');
+        r.isColumn = false;
+    }
+    if (r.info.type == OraType::Number && r.info.scale == 0 && r.info.precision > 0 && r.info.precision <= 18)
+        r.intDigits = r.info.precision;
+    return r;
+}
+
+TExpr Translator::column(const Expr &e, Scope &scope)
+{
+    const auto &p = e.parts;
+    if (p.empty() || p.size() > 3)
+        fail(904, {quotedPath(p)}, e.offset);
+    if (p.size() == 1 && !p[0].quoted) {
+        const QString &w = p[0].text;
+        if (w == QLatin1String("ROWNUM")) {
+            if (!scope.rownumAllowed || tableExpr)
+                unsupported(QStringLiteral("ROWNUM in this place"), e.offset);
+            return typed(QStringLiteral("row_number() OVER ()"), numberInfo());
+        }
+        if (w == QLatin1String("ROWID")) {
+            if (tableExpr)
+                fail(904, {quoteIdent(w)}, e.offset);
+            return resolveRowid(scope, e, 0);
+        }
+        if (w == QLatin1String("SYSDATE")) {
+            sawSysValue = true;
+            return typed(QStringLiteral("ora_sysdate()"), dateInfo());
+        }
+        if (TExpr t; datetimePseudo(w, t)) {
+            sawSysValue = true;
+            return t;
+        }
+        if (w == QLatin1String("USER")) {
+            sawSysValue = true;
+            return typed(QStringLiteral("ora_user()"), textInfo(30));
+        }
+        if (w == QLatin1String("UID")) {
+            sawSysValue = true;
+            return typed(QStringLiteral("ora_uid()"), numberInfo());
+        }
+        if (w == QLatin1String("LEVEL"))
+            unsupported(QStringLiteral("CONNECT BY"), e.offset);
+    }
+    const ast::Name &last = p.back();
+    if (p.size() == 1) {
+        for (Scope *s = &scope; s; s = s->parent) {
+            for (const auto &u : s->usingColumns)
+                if (u.first == last.text)
+                    return u.second;
+            int found = -1, foundIdx = -1, count = 0;
+            for (int i = 0; i < int(s->sources.size()); ++i) {
+                const Source &src = s->sources[i];
+                auto it = src.index.constFind(last.text);
+                if (it == src.index.constEnd() || src.hidden.contains(last.text))
+                    continue;
+                if (it.value() < 0)
+                    fail(918, {}, e.offset);
+                found = i;
+                foundIdx = it.value();
+                ++count;
+            }
+            if (count > 1)
+                fail(918, {}, e.offset);
+            if (count == 1) {
+                if (tableExpr)
+                    sawColumn = true;
+                return columnExpr(*this, s->sources[found], foundIdx);
+            }
+        }
+        // A PL/SQL block's variable, where no column of that name is in scope: a bind.
+        if (!tableExpr && !last.quoted) {
+            if (const ColumnInfo *v = resolver.blockVariable(last.text)) {
+                TExpr t = typed(QStringLiteral("?") + QString::number(bindIndex(last.text) + 1), *v);
+                t.info.name.clear();
+                t.info.nullable = true;
+                return t;
+            }
+        }
+        if (!tableExpr)
+            if (auto call = storedCall(p, {}, scope))
+                return *call;
+        fail(904, {quoteIdent(last.text)}, e.offset);
+    }
+    // qualified: alias.column, table.column, owner.table.column, [owner.]sequence.NEXTVAL
+    std::vector<ast::Name> qualifier(p.begin(), p.end() - 1);
+    for (Scope *s = &scope; s; s = s->parent) {
+        int found = -1, count = 0;
+        for (int i = 0; i < int(s->sources.size()); ++i) {
+            if (sourceMatches(s->sources[i], qualifier)) {
+                found = i;
+                ++count;
+            }
+        }
+        if (count > 1)
+            fail(918, {}, e.offset);
+        if (count == 1) {
+            Source &src = s->sources[found];
+            if (!last.quoted && last.text == QLatin1String("ROWID"))
+                return resolveRowid(scope, e, int(qualifier.size()));
+            auto it = src.index.constFind(last.text);
+            if (it == src.index.constEnd())
+                fail(904, {quotedPath(p)}, e.offset);
+            if (it.value() < 0)
+                fail(918, {}, e.offset);
+            if (tableExpr)
+                sawColumn = true;
+            return columnExpr(*this, src, it.value());
+        }
+    }
+    if (!last.quoted && (last.text == QLatin1String("NEXTVAL") || last.text == QLatin1String("CURRVAL")))
+        return sequence(p.size() == 3 ? p[0].text : QString(), p[p.size() - 2].text, last.text, e.offset,
+                        scope);
+    if (!tableExpr)
+        if (auto call = storedCall(p, {}, scope))
+            return *call;
+    fail(904, {quotedPath(p)}, e.offset);
+}
+
+int Translator::bindIndex(const QString &name)
+{
+    auto it = m_binds.constFind(name);
+    if (it != m_binds.constEnd())
+        return it.value();
+    const int k = out.parameterNames.size();
+    out.parameterNames << name;
+    m_binds.insert(name, k);
+    return k;
+}
+
+// ---------------------------------------------------------------- operators
+
+TExpr Translator::arithmetic(const QString &op, TExpr a, TExpr b, int offset)
+{
+    if (TExpr r; datetimeArithmetic(op, a, b, offset, r))
+        return r;
+    const Cat ca = catOf(a), cb = catOf(b);
+    const bool da = ca == Cat::Date || ca == Cat::Ts, db = cb == Cat::Date || cb == Cat::Ts;
+    if (da || db) {
+        if (op == QLatin1String("+")) {
+            if (da && db)
+                fail(975, {}, offset);
+            TExpr d = da ? a : b, n = da ? b : a;
+            d = toDate(d, offset);
+            return typed(call("ora_date_add", d.sql, toNum(n, offset).sql), dateInfo());
+        }
+        if (op == QLatin1String("-") && da) {
+            if (db) {
+                if (ca == Cat::Ts || cb == Cat::Ts)
+                    unsupported(QStringLiteral("INTERVAL arithmetic"), offset);
+                return typed(call("ora_date_diff", a.sql, b.sql), numberInfo());
+            }
+            const TExpr n = toNum(b, offset);
+            const QString neg =
+                n.intDigits >= 0 ? QStringLiteral("(-") + n.sql + QLatin1Char(')') : call("ora_neg", n.sql);
+            return typed(call("ora_date_add", toDate(a, offset).sql, neg), dateInfo());
+        }
+        fail(932, {typeWord(Cat::Num), typeWord(da ? ca : cb)}, offset);
+    }
+    a = toNum(a, offset);
+    b = toNum(b, offset);
+    if (a.kind == TExpr::Kind::Null || b.kind == TExpr::Kind::Null)
+        return typed(QStringLiteral("NULL"), numberInfo());
+    const QChar o = op.at(0);
+    if (a.intDigits >= 0 && b.intDigits >= 0) {
+        // Plain integer arithmetic where no overflow is possible.
+        if ((o == QLatin1Char('+') || o == QLatin1Char('-')) && std::max(a.intDigits, b.intDigits) <= 17) {
+            TExpr t = typed(QStringLiteral("(") + a.sql + QLatin1Char(' ') + o + QLatin1Char(' ') + b.sql +
+                                QLatin1Char(')'),
+                            numberInfo());
+            t.intDigits = std::max(a.intDigits, b.intDigits) + 1;
+            return t;
+        }
+        if (o == QLatin1Char('*') && a.intDigits + b.intDigits <= 18) {
+            TExpr t = typed(QStringLiteral("(") + a.sql + QStringLiteral(" * ") + b.sql + QLatin1Char(')'),
+                            numberInfo());
+            t.intDigits = a.intDigits + b.intDigits;
+            return t;
+        }
+    }
+    const char *fn = o == QLatin1Char('+')   ? "ora_add"
+                     : o == QLatin1Char('-') ? "ora_sub"
+                     : o == QLatin1Char('*') ? "ora_mul"
+                                             : "ora_div";
+    return typed(call(fn, a.sql, b.sql), numberInfo());
+}
+
+static bool chainOperator(const QString &op)
+{
+    return op == QLatin1String("AND") || op == QLatin1String("OR") || op == QLatin1String("||") ||
+           op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*") ||
+           op == QLatin1String("/");
+}
+
+TExpr Translator::binary(const Expr &e, Scope &scope)
+{
+    if (e.args.size() != 2 || !e.args[0] || !e.args[1])
+        fail(936, {}, e.offset);
+    const QString &op = e.text;
+    if (chainOperator(op) && e.args[0]->kind == ExprKind::Binary && chainOperator(e.args[0]->text)) {
+        // a left-deep chain: evaluated from its innermost operand outwards, without recursion
+        std::vector<const Expr *> spine;
+        const Expr *n = &e;
+        while (n->kind == ExprKind::Binary && chainOperator(n->text) && n->args.size() == 2 && n->args[0] &&
+               n->args[1]) {
+            spine.push_back(n);
+            n = n->args[0].get();
+        }
+        bool sameLogical = op == QLatin1String("AND") || op == QLatin1String("OR");
+        for (const Expr *x : spine)
+            sameLogical = sameLogical && x->text == op;
+        if (sameLogical) {
+            QStringList parts;
+            parts.reserve(qsizetype(spine.size()) + 1);
+            parts << condition(n, scope);
+            for (auto it = spine.rbegin(); it != spine.rend(); ++it)
+                parts << condition((*it)->args[1].get(), scope);
+            return condExpr(QStringLiteral("(") + parts.join(QLatin1Char(' ') + op + QLatin1Char(' ')) +
+                            QLatin1Char(')'));
+        }
+        // Runs of || and of + become balanced trees of calls: SQLite's parser refuses
+        // calls nested about a hundred deep, and a || b || ... of many columns is common.
+        TExpr acc = expr(n, scope);
+        std::vector<TExpr> run;
+        bool runDated = false; // kept as the run grows: a scan per operand made long chains quadratic
+        QString runOp;
+        int runOffset = -1;
+        std::function<TExpr(size_t, size_t)> balanced = [&](size_t from, size_t to) -> TExpr {
+            if (to - from == 1)
+                return run[from];
+            const size_t mid = from + (to - from) / 2;
+            const TExpr l = balanced(from, mid), r = balanced(mid, to);
+            return runOp == QLatin1String("||") ? concat(l, r, runOffset)
+                                                : arithmetic(runOp, l, r, runOffset);
+        };
+        auto flush = [&] {
+            if (run.size() > 1)
+                acc = balanced(0, run.size());
+            run.clear();
+            runDated = false;
+            runOp.clear();
+        };
+        auto dated = [](const TExpr &x) {
+            const Cat c = catOf(x);
+            return c == Cat::Date || c == Cat::Ts || c == Cat::Tz || c == Cat::Ym || c == Cat::Ds;
+        };
+        for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+            const Expr &node = **it;
+            const TExpr right = expr(node.args[1].get(), scope);
+            const QString &o = node.text;
+            const bool associative = o == QLatin1String("||") ||
+                                     (o == QLatin1String("+") && !dated(acc) && !dated(right) && !runDated);
+            if (associative) {
+                if (runOp != o) {
+                    flush();
+                    run.push_back(acc);
+                    runDated = dated(acc);
+                    runOp = o;
+                    runOffset = node.offset;
+                }
+                run.push_back(right);
+                runDated = runDated || dated(right);
+                continue;
+            }
+            flush();
+            if (o == QLatin1String("AND") || o == QLatin1String("OR"))
+                acc = condExpr(QStringLiteral("(") + acc.sql + QLatin1Char(' ') + o + QLatin1Char(' ') +
+                               right.sql + QLatin1Char(')'));
+            else if (o == QLatin1String("||"))
+                acc = concat(acc, right, node.offset);
+            else
+                acc = arithmetic(o, acc, right, node.offset);
+        }
+        flush();
+        return acc;
+    }
+    if (op == QLatin1String("AND") || op == QLatin1String("OR"))
+        return condExpr(QStringLiteral("(") + condition(e.args[0].get(), scope) + QLatin1Char(' ') + op +
+                        QLatin1Char(' ') + condition(e.args[1].get(), scope) + QLatin1Char(')'));
+    if (op == QLatin1String("||"))
+        return concat(expr(e.args[0].get(), scope), expr(e.args[1].get(), scope), e.offset);
+    if (op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*") ||
+        op == QLatin1String("/"))
+        return arithmetic(op, expr(e.args[0].get(), scope), expr(e.args[1].get(), scope), e.offset);
+    QString cmp = op;
+    if (cmp == QLatin1String("!=") || cmp == QLatin1String("^=") || cmp == QLatin1String("~="))
+        cmp = QStringLiteral("<>");
+    if (cmp != QLatin1String("=") && cmp != QLatin1String("<>") && cmp != QLatin1String("<") &&
+        cmp != QLatin1String(">") && cmp != QLatin1String("<=") && cmp != QLatin1String(">="))
+        fail(920, {}, e.offset);
+    const Expr &l = *e.args[0], &r = *e.args[1];
+    if (l.kind == ExprKind::Tuple && l.args.size() > 1) {
+        if (cmp != QLatin1String("=") && cmp != QLatin1String("<>"))
+            fail(920, {}, e.offset);
+        QStringList ls, rs;
+        if (r.kind == ExprKind::Tuple) {
+            if (r.args.size() != l.args.size())
+                fail(r.args.size() < l.args.size() ? 947 : 913, {}, r.offset);
+            for (size_t i = 0; i < l.args.size(); ++i) {
+                TExpr a = expr(l.args[i].get(), scope), b = expr(r.args[i].get(), scope);
+                unify(a, b, e.offset);
+                ls << a.sql;
+                rs << b.sql;
+            }
+            return condExpr(QStringLiteral("((") + ls.join(QStringLiteral(", ")) + QStringLiteral(") ") +
+                            cmp + QStringLiteral(" (") + rs.join(QStringLiteral(", ")) +
+                            QStringLiteral("))"));
+        }
+        if (r.kind == ExprKind::SubQuery && r.query) {
+            const QueryResult q = subquery(*r.query, scope, r.offset);
+            if (q.columns.size() != qsizetype(l.args.size()))
+                fail(int(q.columns.size()) < int(l.args.size()) ? 947 : 913, {}, r.offset);
+            for (const auto &a : l.args)
+                ls << expr(a.get(), scope).sql;
+            return condExpr(QStringLiteral("((") + ls.join(QStringLiteral(", ")) + QStringLiteral(") ") +
+                            cmp + QStringLiteral(" (") + singleRow(q) + QStringLiteral("))"));
+        }
+        fail(920, {}, e.offset);
+    }
+    return condExpr(compare(cmp, expr(&l, scope), expr(&r, scope), e.offset));
+}
+
+// The type two sides of a comparison meet in.
+Cat Translator::dominant(Cat a, Cat b, int offset) const
+{
+    if (a == Cat::Unknown || a == b)
+        return b == Cat::Unknown ? a : b;
+    if (b == Cat::Unknown)
+        return a;
+    auto pair = [&](Cat x, Cat y) { return (a == x && b == y) || (a == y && b == x); };
+    if (pair(Cat::Num, Cat::Text))
+        return Cat::Num;
+    if (pair(Cat::Date, Cat::Text))
+        return Cat::Date;
+    if (pair(Cat::Ts, Cat::Text) || pair(Cat::Ts, Cat::Date))
+        return Cat::Ts;
+    if (pair(Cat::Raw, Cat::Text))
+        return Cat::Raw;
+    if (pair(Cat::Tz, Cat::Text) || pair(Cat::Tz, Cat::Ts) || pair(Cat::Tz, Cat::Date))
+        return Cat::Tz;
+    if (pair(Cat::Ym, Cat::Text))
+        return Cat::Ym;
+    if (pair(Cat::Ds, Cat::Text))
+        return Cat::Ds;
+    fail(932, {typeWord(a), typeWord(b)}, offset);
+}
+
+TExpr Translator::inList(const Expr &e, Scope &scope)
+{
+    if (e.args.size() < 2 || !e.args[0])
+        fail(936, {}, e.offset);
+    const Expr &left = *e.args[0];
+    if (e.args.size() > 1001)
+        fail(1795, {}, e.args[1001] ? e.args[1001]->offset : e.offset);
+    const QString notWord = e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (");
+    if (left.kind == ExprKind::Tuple && left.args.size() > 1) {
+        const size_t n = left.args.size();
+        std::vector<TExpr> ls;
+        for (const auto &a : left.args)
+            ls.push_back(expr(a.get(), scope));
+        QStringList rows;
+        QStringList lsql;
+        for (size_t k = 1; k < e.args.size(); ++k) {
+            const Expr &item = *e.args[k];
+            if (item.kind != ExprKind::Tuple || item.args.size() != n)
+                fail(item.kind != ExprKind::Tuple || item.args.size() < n ? 947 : 913, {}, item.offset);
+            QStringList vals;
+            for (size_t i = 0; i < n; ++i) {
+                TExpr a = ls[i], b = expr(item.args[i].get(), scope);
+                unify(a, b, item.offset);
+                if (k == 1)
+                    lsql << a.sql;
+                vals << b.sql;
+            }
+            rows << QStringLiteral("(") + vals.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        return condExpr(QStringLiteral("((") + lsql.join(QStringLiteral(", ")) + QLatin1Char(')') + notWord +
+                        QStringLiteral("VALUES ") + rows.join(QStringLiteral(", ")) + QStringLiteral("))"));
+    }
+    TExpr x = expr(&left, scope);
+    std::vector<TExpr> items;
+    for (size_t k = 1; k < e.args.size(); ++k)
+        items.push_back(expr(e.args[k].get(), scope));
+    QStringList parts;
+    if (!x.rowidBase.isEmpty()) {
+        for (auto &it : items)
+            parts << QStringLiteral("ora_rowid_num(") + QString::number(x.rowidObject) +
+                         QStringLiteral(", ") + toText(it, e.offset).sql + QLatin1Char(')');
+        return condExpr(QStringLiteral("(") + x.rowidBase + notWord + parts.join(QStringLiteral(", ")) +
+                        QStringLiteral("))"));
+    }
+    // One comparison type for all: numbers, dates and RAW win over text, as in Oracle.
+    Cat c = catOf(x);
+    for (const auto &it : items)
+        c = dominant(c, catOf(it), e.offset);
+    auto convert = [&](TExpr v) {
+        if (c == Cat::Unknown || catOf(v) == c || (c == Cat::Text && v.kind != TExpr::Kind::Typed))
+            return v;
+        return toCat(v, c, e.offset);
+    };
+    x = convert(x);
+    bool padded = blankPadded(x);
+    for (auto &it : items) {
+        it = convert(it);
+        if (padded && blankPadded(it) && !padLiteralTo(it, x))
+            padded = false;
+        parts << it.sql;
+    }
+    if (blankPadded(x) && !padded) {
+        // blank-padded comparison without an index
+        QStringList trimmed;
+        for (auto &it : items)
+            trimmed << (blankPadded(it) ? QStringLiteral("rtrim(") + it.sql + QStringLiteral(", ' ')")
+                                        : it.sql);
+        return condExpr(QStringLiteral("(rtrim(") + x.sql + QStringLiteral(", ' ')") + notWord +
+                        trimmed.join(QStringLiteral(", ")) + QStringLiteral("))"));
+    }
+    return condExpr(QStringLiteral("(") + x.sql + notWord + parts.join(QStringLiteral(", ")) +
+                    QStringLiteral("))"));
+}
+
+TExpr Translator::inQuery(const Expr &e, Scope &scope)
+{
+    if (e.args.empty() || !e.args[0] || !e.query)
+        fail(936, {}, e.offset);
+    const Expr &left = *e.args[0];
+    std::vector<TExpr> ls;
+    if (left.kind == ExprKind::Tuple)
+        for (const auto &a : left.args)
+            ls.push_back(expr(a.get(), scope));
+    else
+        ls.push_back(expr(&left, scope));
+    const QueryResult r = subquery(*e.query, scope, e.offset);
+    if (r.columns.size() != int(ls.size()))
+        fail(r.columns.size() < int(ls.size()) ? 947 : 913, {}, e.offset);
+    const QString q = nextAlias();
+    QStringList lsql, rsql;
+    bool wrap = false;
+    for (size_t i = 0; i < ls.size(); ++i) {
+        TExpr col = typed(quoteIdent(q) + QStringLiteral(".c") + QString::number(i + 1), r.columns[int(i)]);
+        const QString before = col.sql;
+        TExpr a = ls[i];
+        if (!a.rowidBase.isEmpty()) {
+            a.sql = a.rowidBase;
+            col.sql = QStringLiteral("ora_rowid_num(") + QString::number(a.rowidObject) +
+                      QStringLiteral(", ") + col.sql + QLatin1Char(')');
+        } else {
+            unify(a, col, e.offset);
+        }
+        wrap = wrap || col.sql != before;
+        lsql << a.sql;
+        rsql << col.sql;
+    }
+    const QString sub = wrap ? QStringLiteral("SELECT ") + rsql.join(QStringLiteral(", ")) +
+                                   QStringLiteral(" FROM (") + r.sql + QStringLiteral(") AS ") + quoteIdent(q)
+                             : r.sql;
+    const QString lhs = ls.size() == 1
+                            ? lsql.front()
+                            : QStringLiteral("(") + lsql.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return condExpr(QStringLiteral("(") + lhs +
+                    (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + sub +
+                    QStringLiteral("))"));
+}
+
+TExpr Translator::quantified(const Expr &e, Scope &scope)
+{
+    if (e.args.empty() || !e.args[0])
+        fail(936, {}, e.offset);
+    QString op = e.text;
+    if (op == QLatin1String("!=") || op == QLatin1String("^="))
+        op = QStringLiteral("<>");
+    const bool all = e.name == QLatin1String("ALL");
+    if (!e.query) {
+        const TExpr x = expr(e.args[0].get(), scope);
+        QStringList parts;
+        for (size_t k = 1; k < e.args.size(); ++k)
+            parts << compare(op, x, expr(e.args[k].get(), scope), e.offset);
+        if (parts.isEmpty())
+            fail(936, {}, e.offset);
+        return condExpr(QStringLiteral("(") +
+                        parts.join(all ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) +
+                        QLatin1Char(')'));
+    }
+    if (e.args[0]->kind == ExprKind::Tuple && e.args[0]->args.size() > 1)
+        unsupported(QStringLiteral("ANY / ALL with a list of expressions"), e.offset);
+    if ((op == QLatin1String("=") && !all) || (op == QLatin1String("<>") && all)) {
+        Expr in;
+        in.kind = ExprKind::InQuery;
+        in.offset = e.offset;
+        in.args = {e.args[0]};
+        in.query = e.query;
+        in.negated = all;
+        return inQuery(in, scope);
+    }
+    const TExpr x = expr(e.args[0].get(), scope);
+    const QueryResult r = subquery(*e.query, scope, e.offset);
+    if (r.columns.size() != 1)
+        fail(913, {}, e.offset);
+    const QString q = nextAlias();
+    const TExpr col = typed(quoteIdent(q) + QStringLiteral(".c1"), r.columns.front());
+    const QString cmp = compare(op, x, col, e.offset);
+    const QString from = QStringLiteral("SELECT 1 FROM (") + r.sql + QStringLiteral(") AS ") + quoteIdent(q) +
+                         QStringLiteral(" WHERE ");
+    if (all)
+        return condExpr(QStringLiteral("(NOT EXISTS (") + from + cmp + QStringLiteral(" IS NOT TRUE))"));
+    return condExpr(QStringLiteral("(EXISTS (") + from + cmp + QStringLiteral("))"));
+}
+
+TExpr Translator::caseExpr(const Expr &e, Scope &scope)
+{
+    if (e.whens.empty())
+        fail(936, {}, e.offset);
+    const bool simple = !e.args.empty() && e.args[0];
+    TExpr operand;
+    if (simple)
+        operand = expr(e.args[0].get(), scope);
+    QStringList conds;
+    std::vector<TExpr> results;
+    for (const auto &w : e.whens) {
+        if (!w.first || !w.second)
+            fail(936, {}, e.offset);
+        conds << (simple ? compare(QStringLiteral("="), operand, expr(w.first.get(), scope), w.first->offset)
+                         : condition(w.first.get(), scope));
+        results.push_back(expr(w.second.get(), scope));
+    }
+    if (e.elseExpr)
+        results.push_back(expr(e.elseExpr.get(), scope));
+    TExpr model;
+    model.kind = TExpr::Kind::Null;
+    for (const auto &r : results)
+        if (r.kind == TExpr::Kind::Typed) {
+            model = r;
+            break;
+        }
+    const Cat mc = catOf(model);
+    int len = 0;
+    for (auto &r : results) {
+        const Cat c = catOf(r);
+        if (c != Cat::Unknown && c != mc)
+            fail(932, {typeWord(mc), typeWord(c)}, e.offset);
+        r = convertLike(r, model, e.offset);
+        len = std::max(len, r.info.dataLength);
+    }
+    QString s = QStringLiteral("(CASE");
+    for (int i = 0; i < conds.size(); ++i)
+        s += QStringLiteral(" WHEN ") + conds[i] + QStringLiteral(" THEN ") + results[size_t(i)].sql;
+    if (e.elseExpr)
+        s += QStringLiteral(" ELSE ") + results.back().sql;
+    s += QStringLiteral(" END)");
+    ColumnInfo info = mc == Cat::Unknown ? textInfo(0) : unnamed(model.info);
+    if (mc == Cat::Text)
+        info = textInfo(len, info.type == OraType::Char ? OraType::Varchar2 : info.type);
+    return typed(s, info);
+}
+
+TExpr Translator::cast(const Expr &e, Scope &scope)
+{
+    if (e.args.empty())
+        fail(936, {}, e.offset);
+    const TExpr x = expr(e.args[0].get(), scope);
+    const ast::DataType &t = e.castType;
+    const QString &n = t.name;
+    if (TExpr r; datetimeCast(x, t, e.offset, r))
+        return r;
+    if (n == QLatin1String("NUMBER") || n == QLatin1String("INTEGER") || n == QLatin1String("INT") ||
+        n == QLatin1String("SMALLINT") || n == QLatin1String("DECIMAL") || n == QLatin1String("NUMERIC") ||
+        n == QLatin1String("FLOAT")) {
+        const TExpr v = toNum(x, e.offset);
+        int p = t.precision, s = t.scale;
+        if (n == QLatin1String("INTEGER") || n == QLatin1String("INT") || n == QLatin1String("SMALLINT")) {
+            p = 38;
+            s = 0;
+        }
+        if (n == QLatin1String("FLOAT"))
+            p = s = -1;
+        if (p < 0 && s < 0)
+            return v;
+        if (p >= 0 && s < 0)
+            s = 0;
+        ColumnInfo info = numberInfo();
+        info.precision = p;
+        info.scale = s;
+        return typed(QStringLiteral("ora_store_num(") + v.sql + QStringLiteral(", ") + QString::number(p) +
+                         QStringLiteral(", ") + QString::number(s) + QStringLiteral(", NULL)"),
+                     info);
+    }
+    if (n == QLatin1String("VARCHAR2") || n == QLatin1String("VARCHAR") || n == QLatin1String("CHAR") ||
+        n == QLatin1String("NCHAR") || n == QLatin1String("NVARCHAR2")) {
+        const TExpr v = toText(x, e.offset);
+        const bool pad = n == QLatin1String("CHAR") || n == QLatin1String("NCHAR");
+        const bool national = n.startsWith(QLatin1Char('N'));
+        const int len = t.length > 0 ? t.length : (pad ? 1 : -1);
+        const OraType type = pad ? (national ? OraType::NChar : OraType::Char)
+                                 : (national ? OraType::NVarchar2 : OraType::Varchar2);
+        if (len < 0)
+            return typed(v.sql, textInfo(4000, type));
+        return typed(QStringLiteral("ora_store_text(") + v.sql + QStringLiteral(", ") + QString::number(len) +
+                         QStringLiteral(", ") + QString::number(t.charSemantics || national ? 1 : 0) +
+                         QStringLiteral(", ") + QString::number(pad ? 1 : 0) + QStringLiteral(", NULL)"),
+                     textInfo(len, type));
+    }
+    if (n == QLatin1String("DATE"))
+        return toDate(x, e.offset);
+    if (n == QLatin1String("TIMESTAMP"))
+        return toTs(x, e.offset);
+    if (n == QLatin1String("RAW"))
+        return toRaw(x, e.offset);
+    if (n == QLatin1String("CLOB") || n == QLatin1String("NCLOB")) {
+        TExpr v = toText(x, e.offset);
+        v.info = textInfo(4000, OraType::Clob);
+        return v;
+    }
+    unsupported(QStringLiteral("CAST AS ") + (t.text.isEmpty() ? n : t.text), e.offset);
+}
+
+// ---------------------------------------------------------------- functions
+
+namespace {
+
+struct SimpleFunction
+{
+    const char *name;
+    const char *sql;
+    int minArgs, maxArgs;
+    const char *kinds; // per argument: s text, n number, d date, r raw; beyond: dropped
+    Cat result;
+    bool lengthOfFirst;
+};
+
+const SimpleFunction simpleFunctions[] = {
+    {"UPPER", "ora_upper", 1, 1, "s", Cat::Text, true},
+    {"LOWER", "ora_lower", 1, 1, "s", Cat::Text, true},
+    {"INITCAP", "ora_initcap", 1, 1, "s", Cat::Text, true},
+    {"SUBSTR", "ora_substr", 2, 3, "snn", Cat::Text, true},
+    {"SUBSTRB", "ora_substrb", 2, 3, "snn", Cat::Text, true},
+    {"INSTR", "ora_instr", 2, 4, "ssnn", Cat::Num, false},
+    {"INSTRB", "ora_instrb", 2, 4, "ssnn", Cat::Num, false},
+    {"LENGTH", "ora_length", 1, 1, "s", Cat::Num, false},
+    {"LENGTHB", "ora_lengthb", 1, 1, "s", Cat::Num, false},
+    {"LTRIM", "ora_ltrim", 1, 2, "ss", Cat::Text, true},
+    {"RTRIM", "ora_rtrim", 1, 2, "ss", Cat::Text, true},
+    {"LPAD", "ora_lpad", 2, 3, "sns", Cat::Text, false},
+    {"RPAD", "ora_rpad", 2, 3, "sns", Cat::Text, false},
+    {"REPLACE", "ora_replace", 2, 3, "sss", Cat::Text, false},
+    {"TRANSLATE", "ora_translate", 3, 3, "sss", Cat::Text, true},
+    {"CHR", "ora_chr", 1, 1, "n", Cat::Text, false},
+    {"ASCII", "ora_ascii", 1, 1, "s", Cat::Num, false},
+    {"MOD", "ora_mod", 2, 2, "nn", Cat::Num, false},
+    {"ABS", "ora_abs", 1, 1, "n", Cat::Num, false},
+    {"SIGN", "ora_sign", 1, 1, "n", Cat::Num, false},
+    {"CEIL", "ora_ceil", 1, 1, "n", Cat::Num, false},
+    {"FLOOR", "ora_floor", 1, 1, "n", Cat::Num, false},
+    {"POWER", "ora_power", 2, 2, "nn", Cat::Num, false},
+    {"SQRT", "ora_sqrt", 1, 1, "n", Cat::Num, false},
+    {"ADD_MONTHS", "ora_add_months", 2, 2, "dn", Cat::Date, false},
+    {"MONTHS_BETWEEN", "ora_months_between", 2, 2, "dd", Cat::Num, false},
+    {"LAST_DAY", "ora_last_day", 1, 1, "d", Cat::Date, false},
+    {"RAWTOHEX", "ora_rawtohex", 1, 1, "r", Cat::Text, false},
+    {"HEXTORAW", "ora_hextoraw", 1, 1, "s", Cat::Raw, false},
+    {"TO_DATE", "ora_to_date", 1, 3, "sss", Cat::Date, false},
+    {"TO_TIMESTAMP", "ora_to_timestamp", 1, 2, "ss", Cat::Ts, false},
+    {"SYS_CONTEXT", "ora_sys_context", 2, 3, "ss", Cat::Text, false},
+    {"USERENV", "ora_userenv", 1, 1, "s", Cat::Text, false},
+};
+
+// Oracle functions the engine does not offer yet: named in ORA-03001 rather than
+// reported as unknown identifiers.
+const char *const knownUnsupported[] = {"WM_CONCAT",
+                                        "XMLAGG",
+                                        "TO_BLOB",
+                                        "PERCENT_RANK",
+                                        "CUME_DIST",
+                                        "ORA_HASH",
+                                        "EMPTY_CLOB",
+                                        "EMPTY_BLOB",
+                                        "CONVERT",
+                                        "NLSSORT",
+                                        "COLLECT",
+                                        "CORR",
+                                        "COVAR_POP",
+                                        "COVAR_SAMP",
+                                        "GROUP_ID",
+                                        "XMLTYPE",
+                                        "XMLELEMENT",
+                                        "TREAT",
+                                        "DEREF",
+                                        "REF",
+                                        "VALUE",
+                                        "EXTRACT",
+                                        "EXTRACTVALUE",
+                                        "EXISTSNODE",
+                                        "UPDATEXML",
+                                        "XMLQUERY",
+                                        "XMLCAST",
+                                        "XMLFOREST",
+                                        "XMLCONCAT",
+                                        "XMLSERIALIZE",
+                                        "SYS_XMLGEN",
+                                        "TO_BINARY_DOUBLE",
+                                        "TO_BINARY_FLOAT",
+                                        "TO_LOB",
+                                        "SCN_TO_TIMESTAMP",
+                                        "TIMESTAMP_TO_SCN",
+                                        "NLS_CHARSET_ID",
+                                        "NLS_CHARSET_NAME",
+                                        "NLS_CHARSET_DECL_LEN",
+                                        "CORR_S",
+                                        "CORR_K",
+                                        "REGR_SLOPE",
+                                        "REGR_INTERCEPT",
+                                        "REGR_COUNT",
+                                        "REGR_R2",
+                                        "REGR_AVGX",
+                                        "REGR_AVGY",
+                                        "REGR_SXX",
+                                        "REGR_SYY",
+                                        "REGR_SXY",
+                                        "STATS_MODE",
+                                        "CARDINALITY",
+                                        "POWERMULTISET",
+                                        "SYS_TYPEID",
+                                        "PREDICTION",
+                                        "CLUSTER_ID",
+                                        "FEATURE_ID"};
+
+} // namespace
+
+static QString argList(const QStringList &a)
+{
+    return a.join(QStringLiteral(", "));
+}
+
+TExpr Translator::windowFunction(const Expr &e, Scope &scope, const QString &callSql, const ColumnInfo &info)
+{
+    if (!scope.windowsAllowed || tableExpr)
+        fail(30483, {}, e.offset);
+    const ast::WindowSpec &w = *e.over;
+    const bool agg = scope.aggregatesAllowed;
+    QStringList parts;
+    QStringList pb;
+    for (const auto &p : w.partitionBy)
+        pb << expr(p.get(), scope).sql;
+    if (!pb.isEmpty())
+        parts << QStringLiteral("PARTITION BY ") + argList(pb);
+    QStringList ob;
+    for (const auto &o : w.orderBy) {
+        const TExpr t = expr(o.expr.get(), scope);
+        QString s = sortKey(t.sql, t.info, exactNumber(t) || t.kind != TExpr::Kind::Typed);
+        const bool first = o.nulls == 1 || (o.nulls == 0 && o.descending);
+        s += (o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
+             (first ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
+        ob << s;
+    }
+    if (!ob.isEmpty())
+        parts << QStringLiteral("ORDER BY ") + argList(ob);
+    if (!w.frameText.trimmed().isEmpty()) {
+        static const QRegularExpression frame(QStringLiteral("^[A-Za-z0-9_\\s]+$"));
+        if (!frame.match(w.frameText).hasMatch())
+            unsupported(QStringLiteral("window frame ") + w.frameText.simplified(), e.offset);
+        parts << w.frameText.simplified().toUpper();
+    }
+    scope.aggregatesAllowed = agg;
+    return typed(callSql + QStringLiteral(" OVER (") + parts.join(QLatin1Char(' ')) + QLatin1Char(')'), info);
+}
+
+TExpr Translator::function(const Expr &e, Scope &scope)
+{
+    {
+        TExpr special;
+        if (datetimeFunction(e, scope, special) || moreFunction(e, scope, special) ||
+            specialFunction(e, scope, special))
+            return special;
+    }
+    const QString name = functionName(e);
+    const int argc = int(e.args.size());
+    if (e.parts.size() != 1) {
+        if (!tableExpr)
+            if (auto call = storedCall(e.parts, e.args, scope))
+                return *call;
+        fail(904, {quotedPath(e.parts)}, e.offset);
+    }
+    auto arity = [&](int lo, int hi) {
+        if (argc < lo || argc > hi)
+            fail(909, {}, e.offset);
+    };
+    auto arg = [&](int i) { return expr(e.args[size_t(i)].get(), scope); };
+    auto argOffset = [&](int i) { return e.args[size_t(i)] ? e.args[size_t(i)]->offset : e.offset; };
+
+    // Group and analytic functions
+    if (isAggregateName(name)) {
+        if (tableExpr)
+            fail(934, {}, e.offset);
+        if (!e.over) {
+            if (!scope.aggregatesAllowed)
+                fail(934, {}, e.offset);
+            if (inAggregate)
+                unsupported(QStringLiteral("nested group functions"), e.offset);
+            scope.hasAggregate = true;
+        }
+        if (e.star) {
+            if (name != QLatin1String("COUNT"))
+                fail(936, {}, e.offset);
+            const QString c = QStringLiteral("count(*)");
+            return e.over ? windowFunction(e, scope, c, numberInfo()) : typed(c, numberInfo());
+        }
+        arity(1, 1);
+        const bool outerAgg = inAggregate;
+        inAggregate = !e.over;
+        TExpr a = arg(0);
+        inAggregate = outerAgg;
+        const QString d = e.distinct ? QStringLiteral("DISTINCT ") : QString();
+        QString c;
+        ColumnInfo info = numberInfo();
+        if (name == QLatin1String("COUNT")) {
+            c = QStringLiteral("count(") + d + (a.rowidBase.isEmpty() ? a.sql : a.rowidBase) +
+                QLatin1Char(')');
+        } else if (name == QLatin1String("SUM") || name == QLatin1String("AVG")) {
+            a = toNum(a, argOffset(0));
+            c = (name == QLatin1String("SUM") ? QStringLiteral("ora_sum(") : QStringLiteral("ora_avg(")) + d +
+                a.sql + QLatin1Char(')');
+        } else {
+            c = name.toLower() + QLatin1Char('(') + a.sql + QLatin1Char(')');
+            info = unnamed(a.info);
+        }
+        return e.over ? windowFunction(e, scope, c, info) : typed(c, info);
+    }
+    if (name == QLatin1String("RANK") || name == QLatin1String("DENSE_RANK") ||
+        name == QLatin1String("ROW_NUMBER")) {
+        if (!e.over) {
+            if (argc > 0 && name != QLatin1String("ROW_NUMBER"))
+                unsupported(name + QStringLiteral(" WITHIN GROUP"), e.offset);
+            fail(30484, {}, e.offset);
+        }
+        arity(0, 0);
+        return windowFunction(e, scope, name.toLower() + QStringLiteral("()"), numberInfo());
+    }
+    if (e.over)
+        unsupported(QStringLiteral("analytic function ") + name, e.offset);
+    if (e.star)
+        fail(936, {}, e.offset);
+
+    if (name == QLatin1String("NVL")) {
+        arity(2, 2);
+        TExpr a = arg(0), b = arg(1);
+        const TExpr &model = a.kind == TExpr::Kind::Typed ? a : b;
+        a = convertLike(a, model, e.offset);
+        b = convertLike(b, model, e.offset);
+        return typed(call("ifnull", a.sql, b.sql),
+                     unnamed(model.kind == TExpr::Kind::Typed ? model.info : textInfo(0)));
+    }
+    if (name == QLatin1String("NVL2")) {
+        arity(3, 3);
+        const TExpr a = arg(0);
+        TExpr b = arg(1), c = arg(2);
+        const TExpr &model = b.kind == TExpr::Kind::Typed ? b : c;
+        b = convertLike(b, model, e.offset);
+        c = convertLike(c, model, e.offset);
+        return typed(QStringLiteral("(CASE WHEN ") + (a.rowidBase.isEmpty() ? a.sql : a.rowidBase) +
+                         QStringLiteral(" IS NOT NULL THEN ") + b.sql + QStringLiteral(" ELSE ") + c.sql +
+                         QStringLiteral(" END)"),
+                     unnamed(model.kind == TExpr::Kind::Typed ? model.info : textInfo(0)));
+    }
+    if (name == QLatin1String("DECODE")) {
+        if (argc < 3)
+            fail(938, {}, e.offset);
+        if (argc > 255)
+            fail(939, {}, e.offset);
+        const TExpr x = arg(0);
+        std::vector<TExpr> results;
+        QStringList conds;
+        for (int i = 1; i + 1 < argc; i += 2) {
+            TExpr a = x, s = arg(i);
+            unify(a, s, argOffset(i));
+            conds << QStringLiteral("(") + a.sql + QStringLiteral(" IS ") + s.sql + QLatin1Char(')');
+            results.push_back(arg(i + 1));
+        }
+        const bool hasDefault = argc % 2 == 0;
+        if (hasDefault)
+            results.push_back(arg(argc - 1));
+        // The first result decides the type: numbers stay numbers, anything else is text.
+        TExpr model = results.front();
+        if (catOf(model) != Cat::Num) {
+            model = typed(QString(), textInfo(0));
+        }
+        int len = 0;
+        for (auto &r : results) {
+            r = catOf(model) == Cat::Num ? toNum(r, e.offset) : toText(r, e.offset);
+            len = std::max(len, r.info.dataLength);
+        }
+        QString s = QStringLiteral("(CASE");
+        for (int i = 0; i < conds.size(); ++i)
+            s += QStringLiteral(" WHEN ") + conds[i] + QStringLiteral(" THEN ") + results[size_t(i)].sql;
+        if (hasDefault)
+            s += QStringLiteral(" ELSE ") + results.back().sql;
+        s += QStringLiteral(" END)");
+        return typed(s, catOf(model) == Cat::Num ? numberInfo() : textInfo(len));
+    }
+    if (name == QLatin1String("COALESCE") || name == QLatin1String("GREATEST") ||
+        name == QLatin1String("LEAST")) {
+        if (argc < 1)
+            fail(938, {}, e.offset);
+        std::vector<TExpr> a;
+        for (int i = 0; i < argc; ++i)
+            a.push_back(arg(i));
+        TExpr model;
+        model.kind = TExpr::Kind::Null;
+        for (const auto &x : a)
+            if (x.kind == TExpr::Kind::Typed) {
+                model = x;
+                break;
+            }
+        if (name != QLatin1String("COALESCE"))
+            model = a.front().kind == TExpr::Kind::Typed ? a.front() : model;
+        QStringList parts;
+        int len = 0;
+        for (auto &x : a) {
+            if (name == QLatin1String("COALESCE") && catOf(x) != Cat::Unknown && catOf(model) != catOf(x))
+                fail(932, {typeWord(catOf(model)), typeWord(catOf(x))}, e.offset);
+            x = convertLike(x, model, e.offset);
+            len = std::max(len, x.info.dataLength);
+            parts << x.sql;
+        }
+        ColumnInfo info = catOf(model) == Cat::Unknown ? textInfo(0) : unnamed(model.info);
+        if (catOf(model) == Cat::Text)
+            info = textInfo(len, info.type == OraType::Char ? OraType::Varchar2 : info.type);
+        if (argc == 1)
+            return typed(parts.front(), info);
+        if (name != QLatin1String("COALESCE") && catOf(model) == Cat::Num &&
+            !std::all_of(a.begin(), a.end(),
+                         [](const TExpr &x) { return exactNumber(x) || x.kind != TExpr::Kind::Typed; })) {
+            // numbers that may be stored as TEXT: compared by value, NULL if any is NULL
+            if (parts.size() > 8)
+                unsupported(name + QStringLiteral(" of more than 8 computed numbers"), e.offset);
+            const QString op =
+                name == QLatin1String("GREATEST") ? QStringLiteral(" >= 0") : QStringLiteral(" <= 0");
+            QString acc = parts.front();
+            for (int i = 1; i < parts.size(); ++i)
+                acc = QStringLiteral("(CASE WHEN ora_num_cmp(") + acc + QStringLiteral(", ") + parts[i] +
+                      QLatin1Char(')') + op + QStringLiteral(" THEN ") + acc + QStringLiteral(" ELSE ") +
+                      parts[i] + QStringLiteral(" END)");
+            return typed(QStringLiteral("(CASE WHEN ") + parts.join(QStringLiteral(" IS NULL OR ")) +
+                             QStringLiteral(" IS NULL THEN NULL ELSE ") + acc + QStringLiteral(" END)"),
+                         info);
+        }
+        const char *fn = name == QLatin1String("COALESCE")   ? "coalesce"
+                         : name == QLatin1String("GREATEST") ? "max"
+                                                             : "min";
+        return typed(QLatin1String(fn) + QLatin1Char('(') + argList(parts) + QLatin1Char(')'), info);
+    }
+    if (name == QLatin1String("TRIM")) {
+        arity(1, 2);
+        const TExpr src = toText(arg(argc - 1), e.offset);
+        const QString set = argc == 2 ? toText(arg(0), e.offset).sql : QStringLiteral("' '");
+        const QString form = e.name == QLatin1String("LEADING")    ? QStringLiteral("'L'")
+                             : e.name == QLatin1String("TRAILING") ? QStringLiteral("'T'")
+                                                                   : QStringLiteral("'B'");
+        return typed(QStringLiteral("ora_trim(") + src.sql + QStringLiteral(", ") + form +
+                         QStringLiteral(", ") + set + QLatin1Char(')'),
+                     textInfo(src.info.dataLength));
+    }
+    if (name == QLatin1String("TO_CHAR")) {
+        arity(1, 3);
+        TExpr a = arg(0);
+        QStringList rest;
+        for (int i = 1; i < argc; ++i)
+            rest << toText(arg(i), argOffset(i)).sql;
+        switch (catOf(a)) {
+        case Cat::Date:
+        case Cat::Ts:
+            if (catOf(a) == Cat::Ts && rest.isEmpty())
+                return typed(call("ora_timestamp_text", a.sql), textInfo(75));
+            return typed(QStringLiteral("ora_to_char_date(") + argList(QStringList{a.sql} + rest) +
+                             QLatin1Char(')'),
+                         textInfo(75));
+        case Cat::Text:
+            if (rest.isEmpty())
+                return toText(a, e.offset);
+            break;
+        case Cat::Raw:
+            return toText(a, e.offset);
+        case Cat::Unknown:
+            if (rest.isEmpty())
+                return toText(a, e.offset);
+            break;
+        default:
+            break;
+        }
+        a = toNum(a, e.offset);
+        return typed(QStringLiteral("ora_to_char_num(") + argList(QStringList{a.sql} + rest) +
+                         QLatin1Char(')'),
+                     textInfo(64));
+    }
+    if (name == QLatin1String("TO_NUMBER")) {
+        arity(1, 3);
+        TExpr a = arg(0);
+        if (argc == 1 && catOf(a) == Cat::Num)
+            return typed(a.sql, numberInfo());
+        QStringList parts{toText(a, e.offset).sql};
+        for (int i = 1; i < argc; ++i)
+            parts << toText(arg(i), argOffset(i)).sql;
+        return typed(QStringLiteral("ora_to_number(") + argList(parts) + QLatin1Char(')'), numberInfo());
+    }
+    if (name == QLatin1String("ROUND") || name == QLatin1String("TRUNC")) {
+        arity(1, 2);
+        TExpr a = arg(0);
+        const bool round = name == QLatin1String("ROUND");
+        if (catOf(a) == Cat::Date || catOf(a) == Cat::Ts) {
+            a = toDate(a, e.offset);
+            QStringList parts{a.sql};
+            if (argc > 1)
+                parts << toText(arg(1), argOffset(1)).sql;
+            return typed((round ? QStringLiteral("ora_round_date(") : QStringLiteral("ora_trunc_date(")) +
+                             argList(parts) + QLatin1Char(')'),
+                         dateInfo());
+        }
+        QStringList parts{toNum(a, e.offset).sql};
+        if (argc > 1)
+            parts << toNum(arg(1), argOffset(1)).sql;
+        return typed((round ? QStringLiteral("ora_round(") : QStringLiteral("ora_trunc(")) + argList(parts) +
+                         QLatin1Char(')'),
+                     numberInfo());
+    }
+    for (const SimpleFunction &f : simpleFunctions) {
+        if (name != QLatin1String(f.name))
+            continue;
+        arity(f.minArgs, f.maxArgs);
+        QStringList parts;
+        int firstLength = 0;
+        const int kinds = int(qstrlen(f.kinds));
+        for (int i = 0; i < argc && i < kinds; ++i) {
+            TExpr a = arg(i);
+            switch (f.kinds[i]) {
+            case 'n':
+                a = toNum(a, argOffset(i));
+                break;
+            case 'd':
+                a = toDate(a, argOffset(i));
+                break;
+            case 'r':
+                a = toRaw(a, argOffset(i));
+                break;
+            default:
+                a = toText(a, argOffset(i));
+            }
+            if (i == 0)
+                firstLength = a.info.dataLength;
+            parts << a.sql;
+        }
+        ColumnInfo info;
+        switch (f.result) {
+        case Cat::Num:
+            info = numberInfo();
+            break;
+        case Cat::Date:
+            info = dateInfo();
+            break;
+        case Cat::Ts:
+            info = timestampInfo();
+            break;
+        case Cat::Raw:
+            info = rawInfo(firstLength / 2);
+            break;
+        default:
+            info = textInfo(f.lengthOfFirst ? firstLength : (name == QLatin1String("CHR") ? 1 : 4000));
+        }
+        if (name == QLatin1String("USERENV") || name == QLatin1String("SYS_CONTEXT")) {
+            sawSysValue = true;
+            const Expr *key = e.args.back().get();
+            if (name == QLatin1String("USERENV") && key && key->kind == ExprKind::String &&
+                (key->text.compare(QLatin1String("SESSIONID"), Qt::CaseInsensitive) == 0 ||
+                 key->text.compare(QLatin1String("ENTRYID"), Qt::CaseInsensitive) == 0))
+                info = numberInfo();
+            if (name == QLatin1String("SYS_CONTEXT"))
+                info = textInfo(256);
+        }
+        return typed(QLatin1String(f.sql) + QLatin1Char('(') + argList(parts) + QLatin1Char(')'), info);
+    }
+    for (const char *u : knownUnsupported)
+        if (name == QLatin1String(u))
+            unsupported(QStringLiteral("function ") + name, e.offset);
+    if (!tableExpr)
+        if (auto call = storedCall(e.parts, e.args, scope))
+            return *call;
+    fail(904, {quoteIdent(name)}, e.offset);
+}
+
+} // namespace engine::tr

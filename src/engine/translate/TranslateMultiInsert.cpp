@@ -1,0 +1,135 @@
+// Multitable INSERT: INSERT ALL | FIRST with INTO clauses, WHEN conditions and ELSE.
+//
+// Each INTO clause becomes an INSERT ... SELECT over the subquery, keeping the subquery's
+// rows that its branch takes: ALL takes a row into every branch whose condition holds,
+// FIRST into the first such branch only, ELSE when none holds. The statements run in one
+// savepoint, as one statement.
+
+#include "engine/translate/TranslatorImpl.h"
+
+namespace engine::tr {
+
+using ast::Expr;
+using ast::ExprKind;
+
+void Translator::multitableInsert(const ast::InsertStatement &s)
+{
+    out.functionCode = 2;
+    if (!s.query)
+        fail(928, {}, s.offset);
+    const QueryResult q = query(*s.query, nullptr);
+    const int read = int(out.tables.size());
+    bool readsTarget = false;
+    const bool first = s.multitable == QLatin1String("FIRST");
+    QStringList statements;
+    for (size_t b = 0; b < s.branches.size(); ++b) {
+        const ast::InsertBranch &branch = s.branches[b];
+        for (const ast::InsertInto &into : branch.intos) {
+            if (!into.table || into.table->kind != ast::TableSource::Kind::Table)
+                unsupported(QStringLiteral("DML on a subquery"),
+                            into.table ? into.table->offset : into.offset);
+            const Source target =
+                tableSource(into.table->table, into.table->alias, Privilege::Insert, into.table->offset);
+            const int index = out.sourceTables.value(target.sqlAlias);
+            readsTarget = readsTarget || index < read;
+            const TableRef ref = out.tables[index];
+            if (ref.kind == QLatin1String("VIEW"))
+                unsupported(QStringLiteral("INSERT into a view"), into.table->offset);
+            if (out.targetStorage.isEmpty())
+                out.targetStorage = ref.storageName;
+
+            QList<int> targets;
+            if (into.columns.empty()) {
+                for (int i = 0; i < ref.columns.size(); ++i)
+                    targets << i;
+            } else {
+                for (const ast::Name &n : into.columns) {
+                    int i = -1;
+                    for (int k = 0; k < ref.columns.size(); ++k)
+                        if (ref.columns[k].name == n.text)
+                            i = k;
+                    if (i < 0)
+                        fail(904, {quoteIdent(n.text)}, n.offset);
+                    if (targets.contains(i))
+                        fail(957, {}, n.offset);
+                    targets << i;
+                }
+            }
+
+            // the subquery's row, seen by the conditions and the values
+            Scope scope;
+            scope.sources.push_back(viewSource(q, QString(), ast::Name()));
+            Source &row = scope.sources.front();
+            QStringList values;
+            auto defaultOf = [&](int i) {
+                return storeDefault(i < ref.columnDefaults.size() ? ref.columnDefaults[i] : QString(),
+                                    ref.columns[i], target.tableLabel);
+            };
+            if (into.values.empty()) {
+                if (q.columns.size() != targets.size())
+                    fail(q.columns.size() < targets.size() ? 947 : 913, {}, into.offset);
+                for (int k = 0; k < targets.size(); ++k) {
+                    TExpr v = typedExpr(columnSql(row, k), q.columns[k]);
+                    values << storeValue(v, ref.columns[targets[k]], target.tableLabel, into.offset);
+                }
+            } else {
+                if (int(into.values.size()) != targets.size())
+                    fail(int(into.values.size()) < targets.size() ? 947 : 913, {}, into.offset);
+                for (int k = 0; k < targets.size(); ++k) {
+                    const Expr *e = into.values[size_t(k)].get();
+                    if (!e)
+                        fail(936, {}, into.offset);
+                    if (e->kind == ExprKind::Default)
+                        values << defaultOf(targets[k]);
+                    else
+                        values << storeValue(expr(e, scope), ref.columns[targets[k]], target.tableLabel,
+                                             e->offset);
+                }
+            }
+            QStringList names;
+            for (int i : std::as_const(targets))
+                names << quoteIdent(ref.columns[i].name);
+            for (int i = 0; i < ref.columns.size(); ++i)
+                if (!targets.contains(i) && i < ref.columnDefaults.size() &&
+                    !ref.columnDefaults[i].trimmed().isEmpty()) {
+                    names << quoteIdent(ref.columns[i].name);
+                    values << defaultOf(i);
+                }
+
+            // which rows this branch takes
+            auto holds = [&](size_t k) -> QString {
+                return QStringLiteral("ifnull((") + condition(s.branches[k].condition.get(), scope) +
+                       QStringLiteral("), 0)");
+            };
+            QStringList where;
+            if (branch.otherwise) {
+                for (size_t k = 0; k < s.branches.size(); ++k)
+                    if (s.branches[k].condition)
+                        where << QStringLiteral("NOT ") + holds(k);
+            } else if (branch.condition) {
+                where << holds(b);
+                if (first)
+                    for (size_t k = 0; k < b; ++k)
+                        if (s.branches[k].condition)
+                            where << QStringLiteral("NOT ") + holds(k);
+            }
+            statements << QStringLiteral("INSERT INTO ") + quoteIdent(ref.storageName) +
+                              QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+                              QStringLiteral(") SELECT ") + values.join(QStringLiteral(", ")) +
+                              QStringLiteral(" FROM ") + row.fromSql +
+                              (where.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+        }
+    }
+    if (statements.isEmpty())
+        fail(925, {}, s.offset);
+    // Oracle reads the subquery once; here each INTO reads it again, which would see the
+    // rows that the earlier INTO clauses inserted into a table it reads.
+    if (statements.size() > 1 && readsTarget)
+        unsupported(QStringLiteral("multitable INSERT into a table its subquery reads"), s.offset);
+    out.sql = statements.takeFirst();
+    out.extraSql = statements;
+}
+
+} // namespace engine::tr

@@ -1,0 +1,267 @@
+// Subquery factoring with a column list: WITH name (columns) AS (query), and the recursive
+// form WITH name (columns) AS (anchor UNION ALL member) with its SEARCH and CYCLE clauses.
+//
+// A recursive query becomes an SQLite recursive table that carries, beside the query's
+// columns, the row's depth and, for a CYCLE clause, the keys of its ancestors. SEARCH
+// orders SQLite's queue: deepest first for DEPTH FIRST, shallowest first for BREADTH
+// FIRST, then by the SEARCH items; the rows come out in that order, which the SET column
+// numbers.
+
+#include "engine/translate/TranslatorImpl.h"
+
+namespace engine::tr {
+
+using ast::Expr;
+using ast::ExprKind;
+
+struct RecursiveMember
+{
+    QString selfName; // the recursive table's SQLite name
+    int columns = 0;
+    QList<int> cycleColumns; // positions of the CYCLE columns
+    bool applied = false;
+};
+
+namespace {
+
+bool sourceRefersTo(const ast::TableSource *ts, const QString &name);
+
+bool queryRefersTo(const ast::Query *q, const QString &name)
+{
+    if (!q)
+        return false;
+    if (q->block) {
+        for (const auto &f : q->block->from)
+            if (sourceRefersTo(f.get(), name))
+                return true;
+        return false;
+    }
+    return queryRefersTo(q->left.get(), name) || queryRefersTo(q->right.get(), name);
+}
+
+bool sourceRefersTo(const ast::TableSource *ts, const QString &name)
+{
+    if (!ts)
+        return false;
+    switch (ts->kind) {
+    case ast::TableSource::Kind::Table:
+        return !ts->jsonTable && ts->table.parts.size() == 1 && ts->table.dblink.isEmpty() &&
+               ts->table.parts[0].text == name;
+    case ast::TableSource::Kind::SubQuery:
+        return queryRefersTo(ts->query.get(), name);
+    case ast::TableSource::Kind::Join:
+        return sourceRefersTo(ts->left.get(), name) || sourceRefersTo(ts->right.get(), name);
+    }
+    return false;
+}
+
+QString col(const QString &alias, const QString &name)
+{
+    return quoteIdent(alias) + QLatin1Char('.') + quoteIdent(name);
+}
+
+QString keyOf(const QStringList &values)
+{
+    QStringList parts;
+    for (const QString &v : values)
+        parts << QStringLiteral("quote(") + v + QLatin1Char(')');
+    return QStringLiteral("char(1) || ") + parts.join(QStringLiteral(" || char(2) || ")) +
+           QStringLiteral(" || char(1)");
+}
+
+} // namespace
+
+QueryResult Translator::withQuery(const ast::Name &name, const ast::Query &q, const ast::WithDetail *detail)
+{
+    const int at = detail && detail->offset >= 0 ? detail->offset : name.offset;
+    const bool searchOrCycle = detail && (detail->searchGiven || !detail->cycleColumns.empty());
+    auto rename = [&](QList<ColumnInfo> &columns) {
+        if (!detail || detail->columns.empty())
+            return;
+        if (int(detail->columns.size()) != columns.size())
+            fail(32038, {}, at);
+        for (int i = 0; i < columns.size(); ++i)
+            columns[i].name = detail->columns[size_t(i)].text;
+    };
+    if (!queryRefersTo(&q, name.text)) {
+        if (searchOrCycle)
+            fail(32480, {}, at);
+        QueryResult r = query(q, nullptr);
+        rename(r.columns);
+        return r;
+    }
+    if (!detail || detail->columns.empty())
+        fail(32039, {}, name.offset);
+    if (q.setOp != QLatin1String("UNION ALL") || !q.left || !q.right || !q.right->block ||
+        queryRefersTo(q.left.get(), name.text))
+        fail(32040, {}, q.offset);
+
+    QueryResult anchor = query(*q.left, nullptr);
+    QList<ColumnInfo> columns = anchor.columns;
+    rename(columns);
+    for (ColumnInfo &c : columns)
+        c.nullable = true;
+    const int n = int(columns.size());
+    auto position = [&](const ast::Name &column) {
+        for (int i = 0; i < n; ++i)
+            if (columns[i].name == column.text)
+                return i;
+        fail(904, {quoteIdent(column.text)}, column.offset);
+    };
+
+    auto state = std::make_shared<RecursiveMember>();
+    state->selfName = QStringLiteral("w") + nextAlias();
+    state->columns = n;
+    if (detail)
+        for (const ast::Name &c : detail->cycleColumns)
+            state->cycleColumns << position(c);
+    const bool cycle = !state->cycleColumns.isEmpty();
+
+    QueryResult self;
+    self.columns = columns;
+    m_ctes.push_back(Cte{name.text, self, state->selfName});
+    const auto saved = recursiveMember;
+    recursiveMember = state;
+    QueryResult member;
+    try {
+        member = query(*q.right, nullptr);
+    } catch (...) {
+        recursiveMember = saved;
+        m_ctes.pop_back();
+        throw;
+    }
+    recursiveMember = saved;
+    m_ctes.pop_back();
+    if (!state->applied)
+        fail(32040, {}, q.right->offset);
+    const int at2 = q.right->offset >= 0 ? q.right->offset : q.offset;
+    if (member.columns.size() != n + (cycle ? 3 : 1))
+        fail(1789, {}, at2);
+    for (int i = 0; i < n; ++i) {
+        const ColumnInfo &m = member.columns[i];
+        const Cat ca = catOfType(columns[i].type), cb = catOfType(m.type);
+        if (ca != cb && !(ca == Cat::Text && columns[i].dataLength == 4000) &&
+            !(cb == Cat::Text && m.dataLength == 4000))
+            fail(1790, {}, at2);
+        if (ca == Cat::Text && cb == Cat::Text)
+            columns[i].dataLength = std::max(columns[i].dataLength, m.dataLength);
+    }
+
+    // the recursive table
+    QStringList names, anchorItems;
+    for (int i = 0; i < n; ++i) {
+        const QString c = QStringLiteral("c") + QString::number(i + 1);
+        names << quoteIdent(c);
+        anchorItems << col(QStringLiteral("a"), c);
+    }
+    names << QStringLiteral("\"lvl\"");
+    anchorItems << QStringLiteral("1");
+    if (cycle) {
+        QStringList key;
+        for (int k : std::as_const(state->cycleColumns))
+            key << col(QStringLiteral("a"), QStringLiteral("c") + QString::number(k + 1));
+        names << QStringLiteral("\"path\"") << QStringLiteral("\"cyc\"");
+        anchorItems << keyOf(key) << QStringLiteral("0");
+    }
+    for (int i = 0; i < anchorItems.size(); ++i)
+        anchorItems[i] += QStringLiteral(" AS ") + names[i];
+    QString order;
+    if (detail && detail->searchGiven) {
+        QStringList keys{detail->breadthFirst ? QStringLiteral("\"lvl\"") : QStringLiteral("\"lvl\" DESC")};
+        for (const auto &o : detail->searchBy) {
+            const Expr *e = o.expr.get();
+            if (!e || e->kind != ExprKind::Column || e->parts.size() != 1)
+                fail(904, {}, e ? e->offset : at);
+            const int k = position(e->parts[0]);
+            const bool first = o.nulls == 1 || (o.nulls == 0 && o.descending);
+            keys << sortKey(quoteIdent(QStringLiteral("c") + QString::number(k + 1)), columns[k],
+                            exactColumn(columns[k])) +
+                        (o.descending ? QStringLiteral(" DESC") : QString()) +
+                        (first ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
+        }
+        order = QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
+    }
+
+    // what the query's name shows: its columns, the SEARCH sequence and the CYCLE mark
+    QStringList outItems;
+    for (int i = 0; i < n; ++i)
+        outItems << quoteIdent(QStringLiteral("c") + QString::number(i + 1));
+    QList<ColumnInfo> outColumns = columns;
+    if (detail && detail->searchGiven) {
+        outItems << QStringLiteral("row_number() OVER () AS ") +
+                        quoteIdent(QStringLiteral("c") + QString::number(outItems.size() + 1));
+        ColumnInfo c = numberInfo();
+        c.name = detail->searchSet.text;
+        c.nullable = true;
+        outColumns << c;
+    }
+    if (cycle) {
+        if (!detail->cycleValue || !detail->cycleDefault)
+            fail(936, {}, at);
+        Scope none;
+        const TExpr value = expr(detail->cycleValue.get(), none);
+        const TExpr other = expr(detail->cycleDefault.get(), none);
+        outItems << QStringLiteral("CASE WHEN \"cyc\" = 1 THEN ") + value.sql + QStringLiteral(" ELSE ") +
+                        other.sql + QStringLiteral(" END AS ") +
+                        quoteIdent(QStringLiteral("c") + QString::number(outItems.size() + 1));
+        ColumnInfo c = value.info;
+        c.name = detail->cycleSet.text;
+        c.nullable = true;
+        outColumns << c;
+    }
+
+    QueryResult r;
+    r.sql = QStringLiteral("WITH RECURSIVE ") + quoteIdent(state->selfName) + QLatin1Char('(') +
+            names.join(QStringLiteral(", ")) + QStringLiteral(") AS (SELECT ") +
+            anchorItems.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + anchor.sql +
+            QStringLiteral(") AS \"a\" UNION ALL ") +
+            (member.compoundSafe ? member.sql
+                                 : QStringLiteral("SELECT * FROM (") + member.sql + QLatin1Char(')')) +
+            order + QStringLiteral(") SELECT ") + outItems.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM ") + quoteIdent(state->selfName);
+    r.columns = outColumns;
+    r.compoundSafe = false;
+    return r;
+}
+
+// The recursive member's select list: the depth, and the cycle's path and mark; its WHERE
+// stops at a cycle (CYCLE clause) or refuses a row that repeats its parent (no clause).
+void Translator::recursiveMemberItems(Scope &scope, QStringList &itemSql, QList<ColumnInfo> &columns,
+                                      QStringList &whereParts)
+{
+    RecursiveMember &m = *recursiveMember;
+    const QString prefix = quoteIdent(m.selfName) + QStringLiteral(" AS ");
+    const Source *self = nullptr;
+    for (const Source &s : scope.sources)
+        if (s.fromSql.startsWith(prefix))
+            self = &s;
+    if (!self || m.applied)
+        return;
+    m.applied = true;
+    if (itemSql.size() != m.columns)
+        fail(1789, {}, -1);
+    const QString alias = self->sqlAlias;
+    itemSql << col(alias, QStringLiteral("lvl")) + QStringLiteral(" + 1");
+    columns << numberInfo();
+    if (!m.cycleColumns.isEmpty()) {
+        QStringList key;
+        for (int k : std::as_const(m.cycleColumns))
+            key << itemSql[k];
+        const QString test = QStringLiteral("instr(") + col(alias, QStringLiteral("path")) +
+                             QStringLiteral(", ") + keyOf(key) + QStringLiteral(") > 0");
+        itemSql << col(alias, QStringLiteral("path")) + QStringLiteral(" || substr(") + keyOf(key) +
+                       QStringLiteral(", 2)");
+        itemSql << QStringLiteral("(CASE WHEN ") + test + QStringLiteral(" THEN 1 ELSE 0 END)");
+        columns << textInfo(4000) << numberInfo();
+        whereParts << col(alias, QStringLiteral("cyc")) + QStringLiteral(" = 0");
+        return;
+    }
+    QStringList same;
+    for (int i = 0; i < m.columns; ++i)
+        same << QStringLiteral("(") + itemSql[i] + QStringLiteral(") IS ") +
+                    col(alias, QStringLiteral("c") + QString::number(i + 1));
+    whereParts << QStringLiteral("(CASE WHEN ") + same.join(QStringLiteral(" AND ")) +
+                      QStringLiteral(" THEN ora_with_cycle() ELSE 1 END)");
+}
+
+} // namespace engine::tr

@@ -1,0 +1,1138 @@
+// Queries: FROM sources, joins (ANSI and Oracle's (+)), ROWNUM, grouping, ordering,
+// compound queries and WITH.
+
+#include "engine/translate/TranslatorImpl.h"
+
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+using namespace tr;
+using ast::Expr;
+using ast::ExprKind;
+
+namespace tr {
+
+Translator::Translator(const ast::Statement *s, Resolver &r, Translation &o)
+    : resolver(r), lang(r.language()), out(o), statement(s)
+{
+    if (s) {
+        out.parameterNames = s->binds;
+        for (int i = 0; i < s->binds.size(); ++i)
+            m_binds.insert(s->binds[i], i);
+    }
+}
+
+void Translator::fail(int code, const QStringList &args, int offset) const
+{
+    throwOra(code, lang, args, offset);
+}
+
+void Translator::unsupported(const QString &what, int offset) const
+{
+    throwOra(3001, lang, {what}, offset);
+}
+
+int Translator::addTable(const TableRef &ref)
+{
+    const QString key = ref.owner + QLatin1Char('.') + ref.name;
+    auto it = m_tableIndex.constFind(key);
+    if (it != m_tableIndex.constEnd())
+        return it.value();
+    out.tables << ref;
+    m_tableIndex.insert(key, out.tables.size() - 1);
+    return out.tables.size() - 1;
+}
+
+static void indexColumns(Source &s)
+{
+    s.index.reserve(s.columns.size());
+    for (int i = 0; i < s.columns.size(); ++i) {
+        const QString &n = s.columns[i].name;
+        if (s.index.contains(n))
+            s.index[n] = -1; // the same heading twice: ambiguous when used
+        else
+            s.index.insert(n, i);
+    }
+}
+
+Source Translator::tableSource(const ast::QualifiedName &name, const ast::Name &alias, Privilege needed,
+                               int offset)
+{
+    if (name.parts.empty())
+        fail(903, {}, offset);
+    if (!name.dblink.isEmpty())
+        unsupported(QStringLiteral("database link"), name.dblink.offset >= 0 ? name.dblink.offset : offset);
+    if (name.parts.size() > 2)
+        fail(933, {}, name.parts[2].offset);
+    if (name.parts.size() == 1 && needed == Privilege::Select) {
+        for (auto it = m_ctes.rbegin(); it != m_ctes.rend(); ++it)
+            if (it->name == name.parts[0].text) {
+                Source s = viewSource(it->result, it->name, alias);
+                if (!it->selfName.isEmpty())
+                    s.fromSql = quoteIdent(it->selfName) + QStringLiteral(" AS ") + quoteIdent(s.sqlAlias);
+                return s;
+            }
+    }
+    const QString schema = name.parts.size() > 1 ? name.parts[0].text : QString();
+    const int at = name.offset >= 0 ? name.offset : offset;
+    const TableRef ref = resolver.resolveTable(schema, name.last().text, needed, at);
+    if (ref.storageName.isEmpty())
+        unsupported(QStringLiteral("view ") + ref.owner + QLatin1Char('.') + ref.name, at);
+    const int idx = addTable(ref);
+    Source s;
+    s.name = alias.isEmpty() ? ref.name : alias.text;
+    s.owner = ref.owner;
+    s.aliased = !alias.isEmpty();
+    s.sqlAlias = nextAlias();
+    s.columns = ref.columns;
+    indexColumns(s);
+    s.hasRowid = ref.kind != QLatin1String("VIEW");
+    s.objectId = ref.objectId;
+    s.tableLabel = quoteIdent(ref.owner) + QLatin1Char('.') + quoteIdent(ref.name);
+    s.fromSql = quoteIdent(ref.storageName) + QStringLiteral(" AS ") + quoteIdent(s.sqlAlias);
+    out.sourceTables.insert(s.sqlAlias, idx);
+    return s;
+}
+
+Source Translator::viewSource(const QueryResult &r, const QString &name, const ast::Name &alias)
+{
+    Source s;
+    s.name = alias.isEmpty() ? name : alias.text;
+    s.aliased = !alias.isEmpty();
+    s.sqlAlias = nextAlias();
+    s.columns = r.columns;
+    s.positional = true;
+    indexColumns(s);
+    s.fromSql = QStringLiteral("(") + r.sql + QStringLiteral(") AS ") + quoteIdent(s.sqlAlias);
+    return s;
+}
+
+// ---------------------------------------------------------------- FROM
+
+struct Translator::FromBuild
+{
+    QHash<const ast::TableSource *, int> sourceOf;
+    bool ansiJoin = false;
+};
+
+void Translator::registerSource(const ast::TableSource &ts, Scope &scope, FromBuild &fb)
+{
+    if (ts.pivot && ts.kind != ast::TableSource::Kind::Join) {
+        scope.sources.push_back(pivotSource(ts, scope));
+        fb.sourceOf.insert(&ts, int(scope.sources.size()) - 1);
+        return;
+    }
+    switch (ts.kind) {
+    case ast::TableSource::Kind::Table:
+        if (ts.jsonTable) {
+            scope.sources.push_back(jsonTableSource(ts, scope));
+            break;
+        }
+        scope.sources.push_back(tableSource(ts.table, ts.alias, Privilege::Select, ts.offset));
+        break;
+    case ast::TableSource::Kind::SubQuery: {
+        if (!ts.query)
+            fail(903, {}, ts.offset);
+        const QueryResult r = query(*ts.query, nullptr); // inline views see no outer columns
+        scope.sources.push_back(viewSource(r, QString(), ts.alias));
+        break;
+    }
+    case ast::TableSource::Kind::Join:
+        if (!ts.left || !ts.right)
+            fail(903, {}, ts.offset);
+        fb.ansiJoin = true;
+        registerSource(*ts.left, scope, fb);
+        registerSource(*ts.right, scope, fb);
+        return;
+    }
+    fb.sourceOf.insert(&ts, int(scope.sources.size()) - 1);
+}
+
+static void sourcesUnder(const ast::TableSource &ts, const QHash<const ast::TableSource *, int> &sourceOf,
+                         QList<int> &out)
+{
+    if (ts.kind == ast::TableSource::Kind::Join) {
+        if (ts.left)
+            sourcesUnder(*ts.left, sourceOf, out);
+        if (ts.right)
+            sourcesUnder(*ts.right, sourceOf, out);
+    } else {
+        out << sourceOf.value(&ts, -1);
+    }
+}
+
+QString Translator::sourceSql(const ast::TableSource &ts, Scope &scope, FromBuild &fb)
+{
+    if (ts.kind == ast::TableSource::Kind::Join)
+        return joinSql(ts, scope, fb);
+    return scope.sources[size_t(fb.sourceOf.value(&ts))].fromSql;
+}
+
+QString Translator::joinSql(const ast::TableSource &ts, Scope &scope, FromBuild &fb)
+{
+    if (ts.kind != ast::TableSource::Kind::Join)
+        return sourceSql(ts, scope, fb);
+    const QString l = joinSql(*ts.left, scope, fb);
+    QString r = joinSql(*ts.right, scope, fb);
+    if (ts.right->kind == ast::TableSource::Kind::Join)
+        r = QStringLiteral("(") + r + QLatin1Char(')');
+    const QString &type = ts.joinType;
+    QString word;
+    if (type == QLatin1String("CROSS"))
+        return l + QStringLiteral(" CROSS JOIN ") + r;
+    if (type == QLatin1String("LEFT"))
+        word = QStringLiteral(" LEFT JOIN ");
+    else if (type == QLatin1String("RIGHT"))
+        word = QStringLiteral(" RIGHT JOIN ");
+    else if (type == QLatin1String("FULL"))
+        word = QStringLiteral(" FULL JOIN ");
+    else
+        word = QStringLiteral(" JOIN ");
+    std::vector<ast::Name> names = ts.usingColumns;
+    QList<int> left, right;
+    if (ts.natural || !names.empty()) {
+        sourcesUnder(*ts.left, fb.sourceOf, left);
+        sourcesUnder(*ts.right, fb.sourceOf, right);
+    }
+    if (ts.natural) {
+        QSet<QString> seen;
+        for (int li : left)
+            for (const ColumnInfo &c : scope.sources[size_t(li)].columns)
+                for (int ri : right)
+                    if (scope.sources[size_t(ri)].index.contains(c.name) && !seen.contains(c.name)) {
+                        seen.insert(c.name);
+                        ast::Name n;
+                        n.text = c.name;
+                        n.offset = ts.offset;
+                        names.push_back(n);
+                    }
+    }
+    if (!names.empty()) {
+        QStringList conds;
+        for (const ast::Name &n : names) {
+            auto find = [&](const QList<int> &side) {
+                int found = -1, idx = -1;
+                for (int s : side) {
+                    auto it = scope.sources[size_t(s)].index.constFind(n.text);
+                    if (it == scope.sources[size_t(s)].index.constEnd())
+                        continue;
+                    if (found >= 0 || it.value() < 0)
+                        fail(918, {}, n.offset);
+                    found = s;
+                    idx = it.value();
+                }
+                if (found < 0)
+                    fail(904, {quoteIdent(n.text)}, n.offset);
+                return std::pair<int, int>(found, idx);
+            };
+            const auto a = find(left), b = find(right);
+            Source &sa = scope.sources[size_t(a.first)], &sb = scope.sources[size_t(b.first)];
+            TExpr ea;
+            ea.sql = columnSql(sa, a.second);
+            ea.info = sa.columns[a.second];
+            ea.isColumn = true;
+            TExpr eb;
+            eb.sql = columnSql(sb, b.second);
+            eb.info = sb.columns[b.second];
+            eb.isColumn = true;
+            conds << compare(QStringLiteral("="), ea, eb, n.offset);
+            TExpr merged = type == QLatin1String("RIGHT") ? eb : ea;
+            if (type == QLatin1String("FULL"))
+                merged.sql =
+                    QStringLiteral("coalesce(") + ea.sql + QStringLiteral(", ") + eb.sql + QLatin1Char(')');
+            merged.isColumn = false;
+            merged.info.name = n.text;
+            sa.hidden.insert(n.text);
+            sb.hidden.insert(n.text);
+            scope.usingColumns.emplace_back(n.text, merged);
+        }
+        return l + word + r + QStringLiteral(" ON ") + conds.join(QStringLiteral(" AND "));
+    }
+    if (!ts.on)
+        return l +
+               (type == QLatin1String("INNER") || type.isEmpty() ? QStringLiteral(" CROSS JOIN ") : word) +
+               r + (type == QLatin1String("INNER") || type.isEmpty() ? QString() : QStringLiteral(" ON 1"));
+    return l + word + r + QStringLiteral(" ON ") + condition(ts.on.get(), scope);
+}
+
+// ---------------------------------------------------------------- ROWNUM
+
+namespace {
+
+struct RowLimit
+{
+    bool any = false;
+    qint64 literal = std::numeric_limits<qint64>::max();
+    QStringList expressions;
+};
+
+qint64 clampCount(double v)
+{
+    if (v <= 0)
+        return 0;
+    if (v >= 9.0e18)
+        return std::numeric_limits<qint64>::max();
+    return qint64(v);
+}
+
+} // namespace
+
+// ROWNUM conditions Oracle can answer by cutting the rows: ROWNUM <= n, < n, = 1 and the like.
+static bool rownumLimit(const Expr &c, RowLimit &limit, Translator &t, Scope &scope)
+{
+    if (c.kind != ExprKind::Binary || c.args.size() != 2 || !c.args[0] || !c.args[1])
+        return false;
+    QString op = c.text;
+    const Expr *value = nullptr;
+    if (isPseudo(*c.args[0], "ROWNUM")) {
+        value = c.args[1].get();
+    } else if (isPseudo(*c.args[1], "ROWNUM")) {
+        value = c.args[0].get();
+        if (op == QLatin1String("<"))
+            op = QStringLiteral(">");
+        else if (op == QLatin1String(">"))
+            op = QStringLiteral("<");
+        else if (op == QLatin1String("<="))
+            op = QStringLiteral(">=");
+        else if (op == QLatin1String(">="))
+            op = QStringLiteral("<=");
+    } else {
+        return false;
+    }
+    if (value->kind == ExprKind::Number) {
+        bool ok = false;
+        const double n = value->text.toDouble(&ok);
+        if (!ok)
+            return false;
+        qint64 cut;
+        if (op == QLatin1String("<="))
+            cut = clampCount(std::floor(n));
+        else if (op == QLatin1String("<"))
+            cut = clampCount(std::ceil(n) - 1);
+        else if (op == QLatin1String("="))
+            cut = n == 1 ? 1 : 0;
+        else if (op == QLatin1String(">"))
+            cut = n < 1 ? std::numeric_limits<qint64>::max() : 0;
+        else if (op == QLatin1String(">="))
+            cut = n <= 1 ? std::numeric_limits<qint64>::max() : 0;
+        else
+            return false;
+        limit.any = true;
+        limit.literal = std::min(limit.literal, cut);
+        return true;
+    }
+    if (value->kind == ExprKind::Bind) {
+        const QString v = t.toNum(t.expr(value, scope), value->offset).sql;
+        if (op == QLatin1String("<="))
+            limit.expressions << QStringLiteral("max(0, CAST(ora_floor(") + v +
+                                     QStringLiteral(") AS INTEGER))");
+        else if (op == QLatin1String("<"))
+            limit.expressions << QStringLiteral("max(0, CAST(ora_ceil(") + v +
+                                     QStringLiteral(") AS INTEGER) - 1)");
+        else if (op == QLatin1String("="))
+            limit.expressions << QStringLiteral("(CASE WHEN ") + v +
+                                     QStringLiteral(" = 1 THEN 1 ELSE 0 END)");
+        else
+            return false;
+        limit.any = true;
+        return true;
+    }
+    return false;
+}
+
+static QString limitText(const RowLimit &limit)
+{
+    QStringList l = limit.expressions;
+    if (limit.literal != std::numeric_limits<qint64>::max() || l.isEmpty())
+        l.prepend(QString::number(limit.literal));
+    return l.size() == 1 ? l.front()
+                         : QStringLiteral("min(") + l.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// UPDATE / DELETE ... WHERE ROWNUM <= n: the WHERE of the first n rows, by their rowids.
+QString Translator::dmlWhere(const ast::ExprPtr &where, Scope &scope)
+{
+    if (!where)
+        return QString();
+    if (!containsRownum(where.get()))
+        return QStringLiteral(" WHERE ") + condition(where.get(), scope);
+    std::vector<const Expr *> conjuncts;
+    splitAnd(where, conjuncts);
+    RowLimit limit;
+    QStringList rest;
+    for (const Expr *c : conjuncts) {
+        if (containsRownum(c)) {
+            if (!rownumLimit(*c, limit, *this, scope))
+                unsupported(QStringLiteral("this ROWNUM condition"), c->offset);
+        } else {
+            rest << condition(c, scope);
+        }
+    }
+    Source &target = scope.sources.front();
+    const QString rowid = quoteIdent(target.sqlAlias) + QStringLiteral(".rowid");
+    return QStringLiteral(" WHERE ") + rowid + QStringLiteral(" IN (SELECT ") + rowid +
+           QStringLiteral(" FROM ") + target.fromSql +
+           (rest.isEmpty() ? QString() : QStringLiteral(" WHERE ") + rest.join(QStringLiteral(" AND "))) +
+           QStringLiteral(" LIMIT ") + limitText(limit) + QStringLiteral(" OFFSET 0)");
+}
+
+// ---------------------------------------------------------------- old-style outer joins
+
+namespace {
+
+struct OuterMarks
+{
+    QSet<int> marked;
+    QSet<int> plain;
+};
+
+} // namespace
+
+// The source a column of this block belongs to, or -1 (outer, pseudo or unknown).
+static int localSource(const Expr &col, Scope &scope)
+{
+    const auto &p = col.parts;
+    if (p.empty())
+        return -1;
+    if (p.size() == 1) {
+        int found = -1;
+        for (int i = 0; i < int(scope.sources.size()); ++i)
+            if (scope.sources[size_t(i)].index.contains(p[0].text)) {
+                if (found >= 0)
+                    return -1;
+                found = i;
+            }
+        return found;
+    }
+    for (int i = 0; i < int(scope.sources.size()); ++i) {
+        const Source &s = scope.sources[size_t(i)];
+        if (p.size() == 2 && s.name == p[0].text)
+            return i;
+        if (p.size() == 3 && !s.aliased && s.owner == p[0].text && s.name == p[1].text)
+            return i;
+    }
+    return -1;
+}
+
+// Children of an expression, for the walks below (which keep off the call stack:
+// operator chains are trees as deep as they are long).
+// They are visited in text order: the first offending name is the one reported.
+template <typename F>
+static void forChildren(const Expr &e, F f)
+{
+    f(e.elseExpr.get());
+    for (auto w = e.whens.rbegin(); w != e.whens.rend(); ++w) {
+        f(w->second.get());
+        f(w->first.get());
+    }
+    for (auto a = e.args.rbegin(); a != e.args.rend(); ++a)
+        f(a->get());
+}
+
+static void collectMarks(const Expr *root, Scope &scope, OuterMarks &m, Translator &t)
+{
+    std::vector<std::pair<const Expr *, bool>> stack{{root, false}};
+    while (!stack.empty()) {
+        const auto [e, inOrIn] = stack.back();
+        stack.pop_back();
+        if (!e)
+            continue;
+        if (e->kind == ExprKind::Column) {
+            const int s = localSource(*e, scope);
+            if (e->outerJoin) {
+                if (inOrIn)
+                    t.fail(1719, {}, e->offset);
+                if (s >= 0)
+                    m.marked.insert(s);
+            } else if (s >= 0) {
+                m.plain.insert(s);
+            }
+            continue;
+        }
+        if (e->kind == ExprKind::SubQuery || e->kind == ExprKind::Exists)
+            continue;
+        const bool orIn = inOrIn || (e->kind == ExprKind::Binary && e->text == QLatin1String("OR")) ||
+                          e->kind == ExprKind::InList || e->kind == ExprKind::InQuery;
+        forChildren(*e, [&](const Expr *c) { stack.emplace_back(c, orIn); });
+    }
+}
+
+static bool hasOuterMark(const Expr *root)
+{
+    std::vector<const Expr *> stack{root};
+    while (!stack.empty()) {
+        const Expr *e = stack.back();
+        stack.pop_back();
+        if (!e || e->kind == ExprKind::SubQuery || e->kind == ExprKind::Exists)
+            continue;
+        if (e->kind == ExprKind::Column) {
+            if (e->outerJoin)
+                return true;
+            continue;
+        }
+        forChildren(*e, [&](const Expr *c) { stack.push_back(c); });
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- grouping and ordering
+
+void Translator::checkGrouped(const Expr *root, Scope &scope, const QSet<QString> &keys, int code)
+{
+    // Only subtrees no larger than a GROUP BY expression can equal one: larger ones are
+    // not translated for the comparison, which keeps long expressions linear.
+    int maxKey = 0;
+    for (const QString &k : keys)
+        maxKey = std::max(maxKey, int(k.size()));
+    QHash<const Expr *, int> sizes;
+    if (!keys.isEmpty()) {
+        // post-order sizes of every node
+        std::vector<std::pair<const Expr *, bool>> order{{root, false}};
+        while (!order.empty()) {
+            auto [e, done] = order.back();
+            order.pop_back();
+            if (!e)
+                continue;
+            if (done) {
+                int n = 1;
+                forChildren(*e, [&](const Expr *c) { n += c ? sizes.value(c) : 0; });
+                sizes.insert(e, n);
+                continue;
+            }
+            order.emplace_back(e, true);
+            forChildren(*e, [&](const Expr *c) { order.emplace_back(c, false); });
+        }
+    }
+    std::vector<const Expr *> stack{root};
+    while (!stack.empty()) {
+        const Expr *e = stack.back();
+        stack.pop_back();
+        if (!e)
+            continue;
+        switch (e->kind) {
+        case ExprKind::Null:
+        case ExprKind::String:
+        case ExprKind::Number:
+        case ExprKind::DateLit:
+        case ExprKind::TimestampLit:
+        case ExprKind::Bind:
+        case ExprKind::SubQuery:
+        case ExprKind::Exists:
+            continue;
+        case ExprKind::Function:
+            if (!e->over && e->parts.size() == 1 && isAggregateName(functionName(*e)))
+                continue;
+            break;
+        default:
+            break;
+        }
+        // a node's SQL is at least as long as its node count
+        if (!keys.isEmpty() && sizes.value(e) <= maxKey && keys.contains(expr(e, scope).sql))
+            continue;
+        if (e->kind == ExprKind::Column) {
+            if (localSource(*e, scope) >= 0 || (e->parts.size() == 1 && !e->parts[0].quoted &&
+                                                (e->parts[0].text == QLatin1String("ROWID") ||
+                                                 e->parts[0].text == QLatin1String("ROWNUM")))) {
+                bool local = true;
+                if (e->parts.size() == 1)
+                    for (const auto &u : scope.usingColumns)
+                        if (u.first == e->parts[0].text)
+                            local = !keys.contains(u.second.sql);
+                if (local)
+                    fail(code, {}, e->offset);
+            }
+            continue;
+        }
+        if (e->kind == ExprKind::InQuery || e->kind == ExprKind::Quantified) {
+            if (!e->args.empty())
+                stack.push_back(e->args[0].get());
+            continue;
+        }
+        if (e->over) {
+            for (auto o = e->over->orderBy.rbegin(); o != e->over->orderBy.rend(); ++o)
+                stack.push_back(o->expr.get());
+            for (auto p = e->over->partitionBy.rbegin(); p != e->over->partitionBy.rend(); ++p)
+                stack.push_back(p->get());
+        }
+        forChildren(*e, [&](const Expr *c) { stack.push_back(c); });
+    }
+}
+
+static QString nullsOrder(const ast::OrderItem &item)
+{
+    const bool first = item.nulls == 1 || (item.nulls == 0 && item.descending);
+    return (item.descending ? QStringLiteral(" DESC") : QString()) +
+           (first ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
+}
+
+QString Translator::orderItem(const ast::OrderItem &item, Scope &scope, const QList<ColumnInfo> &columns,
+                              const QStringList &itemSql, const std::vector<ast::SelectItem> *items,
+                              bool compound, bool distinct)
+{
+    const Expr *e = item.expr.get();
+    if (!e)
+        fail(936, {}, -1);
+    if (e->kind == ExprKind::Number) {
+        bool ok = false;
+        const qint64 k = e->text.toLongLong(&ok);
+        if (!ok || k < 1 || k > columns.size())
+            fail(1785, {}, e->offset);
+        return QString::number(k) + nullsOrder(item);
+    }
+    if (e->kind == ExprKind::Column && e->parts.size() == 1) {
+        // an output name: a select-list alias (or, in a compound query, a heading)
+        int found = -1;
+        for (int i = 0; i < columns.size(); ++i) {
+            const bool aliased =
+                compound || (items && i < int(items->size()) && !(*items)[size_t(i)].alias.isEmpty());
+            if (aliased && columns[i].name == e->parts[0].text) {
+                if (found >= 0 && !compound)
+                    fail(960, {}, e->offset);
+                if (found < 0)
+                    found = i;
+            }
+        }
+        if (found >= 0)
+            return QString::number(found + 1) + nullsOrder(item);
+        if (compound)
+            fail(904, {quoteIdent(e->parts[0].text)}, e->offset);
+    }
+    if (compound)
+        fail(1785, {}, e->offset);
+    const TExpr t = expr(e, scope);
+    const QString &sql = t.sql;
+    const int pos = int(itemSql.indexOf(sql));
+    if (pos >= 0)
+        return QString::number(pos + 1) + nullsOrder(item);
+    if (distinct)
+        fail(1791, {}, e->offset);
+    QString s = sortKey(sql, t.info, exactNumber(t) || t.kind != TExpr::Kind::Typed);
+    if (t.intDigits >= 0 && !t.isColumn)
+        s = QStringLiteral("(") + s + QStringLiteral(" + 0)"); // a constant, not a position
+    return s + nullsOrder(item);
+}
+
+// ---------------------------------------------------------------- blocks
+
+QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::OrderItem> &orderBy,
+                              Scope *outer)
+{
+    {
+        QueryResult sets;
+        if (groupingSetsBlock(b, orderBy, outer, sets) || nestedAggregateBlock(b, orderBy, outer, sets))
+            return sets;
+    }
+    const bool groupingWasActive = groupingActive;
+    groupingActive = false;
+    Scope scope;
+    scope.parent = outer;
+    FromBuild fb;
+    for (const auto &f : b.from) {
+        if (!f)
+            fail(903, {}, b.offset);
+        registerSource(*f, scope, fb);
+    }
+
+    // WHERE: ROWNUM cuts and (+) joins come out first
+    std::vector<const Expr *> conjuncts;
+    splitAnd(b.where, conjuncts);
+    if (b.connectBy)
+        conjuncts = hierarchyStart(b, scope, fb, conjuncts);
+    RowLimit limit;
+    std::vector<const Expr *> rest;
+    QHash<int, QStringList> onConds;
+    QHash<int, QSet<int>> drivers;
+    QList<int> outerOrder;
+    for (const Expr *c : conjuncts) {
+        if (containsRownum(c)) {
+            if (!rownumLimit(*c, limit, *this, scope))
+                unsupported(QStringLiteral("this ROWNUM condition"), c->offset);
+            continue;
+        }
+        if (hasOuterMark(c)) {
+            if (fb.ansiJoin)
+                fail(25156, {}, c->offset);
+            OuterMarks m;
+            collectMarks(c, scope, m, *this);
+            if (m.marked.size() > 1)
+                fail(1468, {}, c->offset);
+            if (m.marked.isEmpty()) {
+                rest.push_back(c);
+                continue;
+            }
+            const int t = *m.marked.begin();
+            m.plain.remove(t);
+            if (!drivers.contains(t))
+                outerOrder << t;
+            QSet<int> &d = drivers[t];
+            d.unite(m.plain);
+            if (d.size() > 1)
+                fail(1417, {}, c->offset);
+            onConds[t] << condition(c, scope);
+            continue;
+        }
+        rest.push_back(c);
+    }
+
+    // FROM
+    QStringList fromItems;
+    QString from;
+    QStringList filters;
+    if (scope.hierarchy) {
+        // named once the select list has said what the rows carry
+    } else if (drivers.isEmpty()) {
+        for (const auto &f : b.from)
+            fromItems << sourceSql(*f, scope, fb);
+        from = fromItems.join(QStringLiteral(", "));
+    } else {
+        QSet<int> placed;
+        QHash<int, const ast::TableSource *> itemOf;
+        for (const auto &f : b.from)
+            itemOf.insert(fb.sourceOf.value(f.get(), -1), f.get());
+        for (const auto &f : b.from) {
+            const int s = fb.sourceOf.value(f.get(), -1);
+            if (drivers.contains(s))
+                continue;
+            fromItems << sourceSql(*f, scope, fb);
+            placed.insert(s);
+        }
+        from = fromItems.join(QStringLiteral(", "));
+        QList<int> pending = outerOrder;
+        while (!pending.isEmpty()) {
+            bool progress = false;
+            for (int i = 0; i < pending.size(); ++i) {
+                const int t = pending[i];
+                bool ready = true;
+                for (int d : drivers.value(t))
+                    if (!placed.contains(d))
+                        ready = false;
+                if (!ready)
+                    continue;
+                const ast::TableSource *ts = itemOf.value(t);
+                if (!ts)
+                    fail(25156, {}, b.offset);
+                const QString item = sourceSql(*ts, scope, fb);
+                const QString on =
+                    QStringLiteral("(") + onConds.value(t).join(QStringLiteral(" AND ")) + QLatin1Char(')');
+                if (from.isEmpty()) {
+                    // nothing to preserve: the conditions only filter
+                    from = item;
+                    filters << on;
+                } else {
+                    from += QStringLiteral(" LEFT JOIN ") + item + QStringLiteral(" ON ") + on;
+                }
+                placed.insert(t);
+                pending.removeAt(i);
+                progress = true;
+                break;
+            }
+            if (!progress)
+                fail(1416, {}, b.where ? b.where->offset : b.offset);
+        }
+    }
+
+    QStringList whereParts = filters;
+    for (const Expr *c : rest)
+        whereParts << condition(c, scope);
+
+    // Oracle numbers the rows before it groups or sorts them: cut them in a derived table.
+    bool aggregate = !b.groupBy.empty() || containsAggregate(b.having.get());
+    for (const auto &it : b.items)
+        aggregate = aggregate || containsAggregate(it.expr.get());
+    for (const auto &o : orderBy)
+        aggregate = aggregate || containsAggregate(o.expr.get());
+    QString limitSql;
+    if (limit.any)
+        limitSql = limitText(limit);
+    const bool wrap = limit.any && (aggregate || b.distinct || !orderBy.empty());
+    std::shared_ptr<Redirect> redirect;
+    if (wrap) {
+        redirect = std::make_shared<Redirect>();
+        redirect->alias = QStringLiteral("r") + QString::number(++m_aliasCounter);
+        for (auto &s : scope.sources)
+            s.redirect = redirect;
+        for (auto &u : scope.usingColumns)
+            u.second.sql = redirected(*redirect, u.second.sql);
+    }
+
+    // GROUP BY
+    QStringList groupSql;
+    QSet<QString> keys;
+    for (const auto &g : b.groupBy) {
+        TExpr t = expr(g.get(), scope);
+        keys.insert(t.sql);
+        if (t.intDigits >= 0 && !t.isColumn)
+            t.sql = QStringLiteral("(") + t.sql + QStringLiteral(" + 0)");
+        groupSql << t.sql;
+    }
+    keys.unite(extraGroupKeys);
+
+    // select list
+    groupingActive = grouping && groupingBlock == &b;
+    scope.aggregatesAllowed = true;
+    scope.windowsAllowed = true;
+    scope.rownumAllowed = true;
+    // Oracle forbids NEXTVAL and CURRVAL where one row of the result is not one row read
+    scope.sequencesAllowed =
+        sequencesAtTop && queryDepth == 1 && !b.distinct && b.groupBy.empty() && orderBy.empty() && !grouping;
+    QList<ColumnInfo> columns;
+    QStringList itemSql;
+    QList<bool> itemExact;
+    for (const auto &item : b.items) {
+        if (!item.expr)
+            fail(936, {}, item.offset);
+        const Expr &e = *item.expr;
+        if (e.kind == ExprKind::Star) {
+            bool any = false;
+            if (e.parts.empty()) {
+                for (const auto &u : scope.usingColumns) {
+                    itemSql << u.second.sql;
+                    itemExact << exactColumn(u.second.info);
+                    ColumnInfo c = u.second.info;
+                    c.name = u.first;
+                    columns << c;
+                }
+            }
+            for (auto &s : scope.sources) {
+                if (!e.parts.empty() &&
+                    !(e.parts.size() == 1 ? s.name == e.parts[0].text
+                                          : (!s.aliased && e.parts.size() == 2 &&
+                                             s.owner == e.parts[0].text && s.name == e.parts[1].text)))
+                    continue;
+                any = true;
+                for (int i = 0; i < s.columns.size(); ++i) {
+                    if (e.parts.empty() && s.hidden.contains(s.columns[i].name))
+                        continue;
+                    itemSql << columnSql(s, i);
+                    itemExact << exactColumn(s.columns[i]);
+                    columns << s.columns[i];
+                }
+            }
+            if (!any && !e.parts.empty()) {
+                QStringList p;
+                for (const auto &n : e.parts)
+                    p << quoteIdent(n.text);
+                fail(904, {p.join(QLatin1Char('.'))}, e.offset);
+            }
+            continue;
+        }
+        const TExpr t = expr(&e, scope);
+        ColumnInfo c = t.info;
+        if (!t.isColumn)
+            c.nullable = true;
+        c.name = heading(item);
+        columns << c;
+        itemSql << t.sql;
+        itemExact << (exactNumber(t) || t.kind != TExpr::Kind::Typed);
+    }
+    scope.sequencesAllowed = false;
+    if (recursiveMember)
+        recursiveMemberItems(scope, itemSql, columns, whereParts);
+
+    // HAVING
+    QString havingSql;
+    if (b.having) {
+        scope.windowsAllowed = false;
+        havingSql = condition(b.having.get(), scope);
+        scope.windowsAllowed = true;
+    }
+
+    // ORDER BY (of a plain query: it belongs to the query, seen from this block)
+    QStringList orderSql;
+    std::vector<bool> orderByPosition; // output columns: checked with the select list
+    for (const auto &o : orderBy) {
+        QString term = orderItem(o, scope, columns, itemSql, &b.items, false, b.distinct);
+        const bool position = term.front().isDigit();
+        if (position) {
+            const int k = term.section(QLatin1Char(' '), 0, 0).toInt() - 1;
+            const QString key = sortKey(itemSql[k], columns[k], itemExact[k]);
+            if (key != itemSql[k])
+                term = key + term.mid(term.indexOf(QLatin1Char(' ')));
+        }
+        orderSql << term;
+        orderByPosition.push_back(position);
+    }
+
+    // The empty set of GROUPING SETS (ROLLUP's and CUBE's grand total) is one group of every
+    // row, aggregates or not: a count no one reads makes SQLite aggregate the block.
+    const bool grandTotal = groupingActive && groupSql.isEmpty();
+    // Oracle's grouping rules
+    if (!b.groupBy.empty() || scope.hasAggregate || grandTotal) {
+        const int code = b.groupBy.empty() && !grandTotal ? 937 : 979;
+        scope.rownumAllowed = false;
+        for (const auto &item : b.items) {
+            if (item.expr && item.expr->kind == ExprKind::Star)
+                fail(code, {}, item.expr->offset);
+            checkGrouped(item.expr.get(), scope, keys, code);
+        }
+        checkGrouped(b.having.get(), scope, keys, 979);
+        for (size_t i = 0; i < orderBy.size(); ++i)
+            if (!orderByPosition[i])
+                checkGrouped(orderBy[i].expr.get(), scope, keys, 979);
+    }
+
+    groupingActive = groupingWasActive;
+    QString sql;
+    sql.reserve(256);
+    sql += QStringLiteral("SELECT ");
+    if (b.distinct)
+        sql += QStringLiteral("DISTINCT ");
+    for (int i = 0; i < itemSql.size(); ++i) {
+        if (i)
+            sql += QStringLiteral(", ");
+        sql += itemSql[i] + QStringLiteral(" AS c") + QString::number(i + 1);
+    }
+    if (grandTotal)
+        sql += QStringLiteral(", count(*) AS q0");
+    QString body;
+    if (scope.hierarchy)
+        from = hierarchyFrom(scope);
+    if (!from.isEmpty())
+        body += QStringLiteral(" FROM ") + from;
+    if (!whereParts.isEmpty())
+        body += QStringLiteral(" WHERE ") + whereParts.join(QStringLiteral(" AND "));
+    if (wrap) {
+        const QString inner = redirect->inner.isEmpty() ? QStringLiteral("1 AS x0")
+                                                        : redirect->inner.join(QStringLiteral(", "));
+        // OFFSET 0 keeps SQLite from flattening the cut into the sorted outer query
+        sql += QStringLiteral(" FROM (SELECT ") + inner + body + QStringLiteral(" LIMIT ") + limitSql +
+               QStringLiteral(" OFFSET 0) AS ") + quoteIdent(redirect->alias);
+    } else {
+        sql += body;
+    }
+    if (!groupSql.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + groupSql.join(QStringLiteral(", "));
+    if (!havingSql.isEmpty())
+        sql += QStringLiteral(" HAVING ") + havingSql;
+    if (!orderSql.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + orderSql.join(QStringLiteral(", "));
+    if (limit.any && !wrap)
+        sql += QStringLiteral(" LIMIT ") + limitSql + QStringLiteral(" OFFSET 0");
+    for (auto &s : scope.sources)
+        s.redirect.reset();
+
+    QueryResult r;
+    r.sql = sql;
+    r.columns = columns;
+    r.compoundSafe = orderSql.isEmpty() && !(limit.any && !wrap);
+    r.aggregate = scope.hasAggregate && b.groupBy.empty();
+    r.rowLimited = limit.any;
+    return r;
+}
+
+QueryResult Translator::query(const ast::Query &q, Scope *outer)
+{
+    ++queryDepth;
+    const size_t cteMark = m_ctes.size();
+    for (size_t i = 0; i < q.with.size(); ++i) {
+        const auto &w = q.with[i];
+        if (!w.second)
+            fail(936, {}, q.offset);
+        const int depth = queryDepth;
+        queryDepth = 2; // no sequences inside
+        Cte c{w.first.text,
+              withQuery(w.first, *w.second, i < q.withDetails.size() ? q.withDetails[i].get() : nullptr),
+              {}};
+        queryDepth = depth;
+        m_ctes.push_back(std::move(c));
+    }
+    QueryResult r;
+    if (q.orderSiblings && (!q.block || !q.block->connectBy))
+        fail(30929, {}, q.offset);
+    if (q.block && q.orderSiblings) {
+        siblingsBlock = q.block.get();
+        siblingsOrder = &q.orderBy;
+        r = block(*q.block, {}, outer);
+    } else if (q.block) {
+        r = block(*q.block, q.orderBy, outer);
+    } else if (q.left && q.right) {
+        // A chain of set operators is a left-deep tree as long as the chain: it is walked
+        // without recursion, and cut into nested compounds below SQLite's limit of 500 members
+        // (set operators apply left to right, so the nesting keeps the meaning).
+        std::vector<const ast::Query *> spine;
+        for (const ast::Query *n = &q; n->left && n->right; n = n->left.get()) {
+            if (n != &q && (!n->with.empty() || !n->orderBy.empty() || n->forUpdate))
+                break;
+            spine.push_back(n);
+        }
+        QList<ColumnInfo> columns;
+        QStringList parts; // the members, each fit to stand in a compound
+        QStringList ops;   // ops[k] joins parts[k] and parts[k + 1]
+        {
+            QueryResult first = query(*spine.back()->left, outer);
+            parts << (first.compoundSafe ? first.sql
+                                         : QStringLiteral("SELECT * FROM (") + first.sql + QLatin1Char(')'));
+            columns = std::move(first.columns);
+        }
+        for (auto node = spine.rbegin(); node != spine.rend(); ++node) {
+            const ast::Query &c = **node;
+            const QueryResult rr = query(*c.right, outer);
+            const int at = c.right->offset >= 0 ? c.right->offset : c.offset;
+            if (columns.size() != rr.columns.size())
+                fail(1789, {}, at);
+            for (int i = 0; i < columns.size(); ++i) {
+                const Cat ca = catOfType(columns[i].type), cb = catOfType(rr.columns[i].type);
+                // NULL and bind columns are VARCHAR2(4000): they fit with anything
+                if (ca != cb && !(ca == Cat::Text && columns[i].dataLength == 4000) &&
+                    !(cb == Cat::Text && rr.columns[i].dataLength == 4000))
+                    fail(1790, {}, at);
+                const QString name = columns[i].name;
+                const int length = columns[i].dataLength;
+                if (ca == Cat::Text && cb != Cat::Text)
+                    columns[i] = rr.columns[i];
+                columns[i].name = name;
+                columns[i].nullable = true;
+                if (ca == Cat::Text && cb == Cat::Text)
+                    columns[i].dataLength = std::max(length, rr.columns[i].dataLength);
+            }
+            QString op = c.setOp;
+            if (op == QLatin1String("MINUS"))
+                op = QStringLiteral("EXCEPT");
+            if (op != QLatin1String("UNION") && op != QLatin1String("UNION ALL") &&
+                op != QLatin1String("INTERSECT") && op != QLatin1String("EXCEPT"))
+                fail(933, {}, at);
+            ops << op;
+            parts << (rr.compoundSafe && !rr.compound
+                          ? rr.sql
+                          : QStringLiteral("SELECT * FROM (") + rr.sql + QLatin1Char(')'));
+        }
+        constexpr int kMembers = 400; // SQLite allows 500 members in one compound
+        QString sql;
+        if (ops.size() < kMembers) {
+            sql = parts.front();
+            for (int k = 0; k < ops.size(); ++k)
+                sql += QLatin1Char(' ') + ops[k] + QLatin1Char(' ') + parts[k + 1];
+        } else if (ops.count(ops.front()) == ops.size() && ops.front() != QLatin1String("EXCEPT")) {
+            // one associative operator: compounds of compounds, as shallow as they can be
+            const QString join = QLatin1Char(' ') + ops.front() + QLatin1Char(' ');
+            while (parts.size() > kMembers) {
+                QStringList grouped;
+                for (qsizetype i = 0; i < parts.size(); i += kMembers)
+                    grouped << QStringLiteral("SELECT * FROM (") + parts.mid(i, kMembers).join(join) +
+                                   QLatin1Char(')');
+                parts = std::move(grouped);
+            }
+            sql = parts.join(join);
+        } else {
+            // operators apply left to right: each compound of kMembers is the first member of the next
+            sql = parts.front();
+            int members = 1;
+            for (int k = 0; k < ops.size(); ++k) {
+                if (members >= kMembers) {
+                    sql = QStringLiteral("SELECT * FROM (") + sql + QLatin1Char(')');
+                    members = 1;
+                }
+                sql += QLatin1Char(' ') + ops[k] + QLatin1Char(' ') + parts[k + 1];
+                ++members;
+            }
+        }
+        r.sql = std::move(sql);
+        r.columns = columns;
+        r.compound = true;
+        Scope none;
+        QStringList order;
+        bool byValue = false; // NUMBER columns that may hold TEXT: sorted through a key
+        for (const auto &o : q.orderBy) {
+            const QString term = orderItem(o, none, columns, {}, nullptr, true, false);
+            const int space = term.indexOf(QLatin1Char(' '));
+            const int k = term.left(space).toInt() - 1;
+            const QString name = QStringLiteral("c") + QString::number(k + 1);
+            const QString key = sortKey(name, columns[k], exactColumn(columns[k]));
+            byValue = byValue || key != name;
+            order << key + term.mid(space);
+        }
+        if (byValue) {
+            r.sql = QStringLiteral("SELECT * FROM (") + r.sql + QStringLiteral(") ORDER BY ") +
+                    order.join(QStringLiteral(", "));
+            r.compoundSafe = false;
+            r.compound = false;
+        } else if (!order.isEmpty()) {
+            QStringList positions;
+            for (const QString &o : std::as_const(order))
+                positions << (o.startsWith(QLatin1Char('c')) ? o.mid(1) : o);
+            r.sql += QStringLiteral(" ORDER BY ") + positions.join(QStringLiteral(", "));
+            r.compoundSafe = false;
+        }
+    } else {
+        fail(928, {}, q.offset);
+    }
+    m_ctes.resize(cteMark);
+    --queryDepth;
+    return r;
+}
+
+// ---------------------------------------------------------------- statements
+
+void Translator::select(const ast::SelectStatement &s)
+{
+    if (!s.query)
+        fail(928, {}, s.offset);
+    sequencesAtTop = true;
+    const QueryResult r = query(*s.query, nullptr);
+    out.sql = r.sql;
+    out.columns = r.columns;
+    out.isQuery = true;
+    out.functionCode = 4;
+    out.forUpdate = s.query->forUpdate;
+    out.aggregateQuery = r.aggregate;
+    out.rowLimited = r.rowLimited;
+}
+
+QString Translator::tableExpression(const ast::Expr &e, const TableRef &table)
+{
+    tableExpr = true;
+    Scope scope;
+    Source s;
+    s.name = table.name;
+    s.owner = table.owner;
+    s.columns = table.columns;
+    s.bare = true;
+    s.objectId = table.objectId;
+    indexColumns(s);
+    scope.sources.push_back(s);
+    const TExpr t = expr(&e, scope);
+    if (sawColumn && sawSysValue)
+        fail(2436, {}, e.offset);
+    return t.sql;
+}
+
+} // namespace tr
+
+Translation translate(const ast::Statement &statement, Resolver &resolver)
+{
+    Translation out;
+    Translator t(&statement, resolver, out);
+    switch (statement.kind) {
+    case ast::StatementKind::Select:
+        t.select(static_cast<const ast::SelectStatement &>(statement));
+        break;
+    case ast::StatementKind::Insert:
+        t.insert(static_cast<const ast::InsertStatement &>(statement));
+        break;
+    case ast::StatementKind::Update:
+        t.update(static_cast<const ast::UpdateStatement &>(statement));
+        break;
+    case ast::StatementKind::Delete:
+        t.remove(static_cast<const ast::DeleteStatement &>(statement));
+        break;
+    case ast::StatementKind::Merge:
+        t.merge(static_cast<const ast::MergeStatement &>(statement));
+        break;
+    default:
+        t.unsupported(statement.feature.isEmpty() ? QStringLiteral("this statement") : statement.feature,
+                      statement.offset);
+    }
+    tr::numberSequenceCalls(out);
+    return out;
+}
+
+QString translateTableExpression(const ast::Expr &expr, const TableRef &table, Resolver &resolver)
+{
+    Translation out;
+    Translator t(nullptr, resolver, out);
+    return t.tableExpression(expr, table);
+}
+
+} // namespace engine

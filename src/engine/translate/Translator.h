@@ -1,0 +1,170 @@
+#pragma once
+
+// Turns parsed queries and DML into SQLite statements. The executor gives it a
+// Resolver, through which it finds objects in the catalog and checks privileges.
+
+#include "engine/OraError.h"
+#include "engine/Types.h"
+#include "engine/sql/Ast.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace engine {
+
+enum class Privilege
+{
+    Select,
+    Insert,
+    Update,
+    Delete,
+    Alter,
+    Index,
+    References,
+    Execute
+};
+
+// A table, view or dictionary view as the catalog knows it.
+struct TableRef
+{
+    QString owner;
+    QString name;
+    QString kind;                  // "TABLE", "VIEW"
+    qint64 objectId = 0;           // encoded into ROWIDs
+    QString storageName;           // the SQLite table or view that holds it (unquoted)
+    QList<ColumnInfo> columns;     // in order; the SQLite column names are the Oracle names
+    QStringList columnDefaults;    // per column: the SQLite expression of its DEFAULT, empty when none
+    QString viewText;              // a view kept as Oracle SQL (empty when storageName is an SQLite view)
+    QList<qint64> throughSynonyms; // the synonyms the name was resolved through (dependencies)
+    // A view resolved for INSERT, UPDATE or DELETE: its query as written, WITH CHECK OPTION
+    // and its column list (empty when the query's headings name the columns).
+    QString viewQuery;
+    bool viewCheckOption = false;
+    QStringList viewColumns;
+};
+
+// A stored function a name in SQL resolved to: a standalone function, or a function of a
+// package (object is then the package, member the function's name).
+struct RoutineRef
+{
+    TableRef object; // owner, name, kind ("FUNCTION", "PACKAGE"), objectId, throughSynonyms
+    QString member;
+    ColumnInfo result;
+};
+
+struct SequenceRef
+{
+    QString owner;
+    QString name;
+    qint64 objectId = 0;
+};
+
+class Resolver
+{
+public:
+    virtual ~Resolver() = default;
+    virtual Language language() const = 0;
+    virtual QString currentSchema() const = 0;
+    virtual QString currentUser() const = 0;
+    // schema is empty when the name was unqualified. Resolves private and public synonyms and
+    // DUAL. Throws ORA-00942 when the object is missing or not visible to the user, ORA-01031
+    // when it is visible but the privilege is missing.
+    virtual TableRef resolveTable(const QString &schema, const QString &name, Privilege needed,
+                                  int offset) = 0;
+    // Throws ORA-02289 when the sequence is missing or not visible.
+    virtual SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) = 0;
+    // A variable of the PL/SQL block whose statement is translated (a bind of that name);
+    // nullptr outside blocks.
+    virtual const ColumnInfo *blockVariable(const QString &name)
+    {
+        Q_UNUSED(name);
+        return nullptr;
+    }
+    // The unique keys of a table (its enabled primary key and unique constraints, its unique
+    // indexes), each as its column names; none for views and the dictionary.
+    virtual QList<QStringList> uniqueKeys(qint64 objectId)
+    {
+        Q_UNUSED(objectId);
+        return {};
+    }
+    // The stored function a name of 1 to 3 parts ([schema.][package.]function) calls, when the
+    // user may execute it; nullopt otherwise (the name is then no function).
+    virtual std::optional<RoutineRef> resolveRoutine(const std::vector<ast::Name> &parts)
+    {
+        Q_UNUSED(parts);
+        return std::nullopt;
+    }
+};
+
+struct Translation
+{
+    QString sql; // SQLite text; Oracle bind k (0-based, in parameterNames order) is ?<k+1>
+    QStringList parameterNames;
+    QList<ColumnInfo> columns; // result columns of a query, with Oracle headings
+    int functionCode = 0;
+    bool isQuery = false;
+    QList<TableRef> tables;           // every object the statement reads or writes
+    QString targetStorage;            // DML: the SQLite table changed
+    bool forUpdate = false;           // SELECT ... FOR UPDATE: run it inside a write transaction
+    QStringList extraSql;             // further statements run in order after sql, in the same savepoint;
+                                      // rows affected is the sum (MERGE)
+    QSet<int> uncountedSql;           // statements (0 = sql, k = extraSql[k - 1]) whose changes are
+                                      // bookkeeping, left out of that sum
+    QHash<QString, int> sourceTables; // SQLite alias of a FROM source → index in tables (plans)
+    bool aggregateQuery = false;      // the outermost block aggregates without GROUP BY (plans)
+    bool rowLimited = false;          // the outermost block is cut by ROWNUM (plans)
+    bool usesSequences = false;       // names a sequence's NEXTVAL or CURRVAL
+    QList<TableRef> routines;         // the stored functions (or their packages) the statement calls
+};
+
+// Queries and DML: SELECT, INSERT, UPDATE, DELETE, MERGE. Throws OraException with offsets
+// (ORA-00904 invalid identifier, ORA-00918 column ambiguously defined, ORA-00942, ORA-00937,
+// ORA-00979, ORA-01722 for literals, ORA-03001 for forms beyond the engine, ...).
+Translation translate(const ast::Statement &statement, Resolver &resolver);
+
+// One expression over the columns of one table, for CHECK constraints and DEFAULT values.
+// Columns are referenced by bare name. Throws like translate().
+QString translateTableExpression(const ast::Expr &expr, const TableRef &table, Resolver &resolver);
+
+// A row of EXPLAIN PLAN, in PLAN_TABLE's terms.
+struct PlanRow
+{
+    int id = 0;
+    int parentId = -1; // -1: NULL
+    int depth = 0;
+    int position = 0;
+    QString operation; // "SELECT STATEMENT", "TABLE ACCESS", "INDEX", "NESTED LOOPS", "SORT", ...
+    QString options;   // "FULL", "BY INDEX ROWID", "RANGE SCAN", "UNIQUE SCAN", "ORDER BY", ...
+    QString objectOwner, objectName, objectType;
+    int cost = -1, cardinality = -1, bytes = -1;
+};
+
+// Plan rows from SQLite's query plan (rows of EXPLAIN QUERY PLAN: id, parent, detail)
+// for a translated statement.
+struct QueryPlanStep
+{
+    int id = 0;
+    int parent = 0;
+    QString detail;
+};
+QList<PlanRow> planRows(const Translation &translation, const QList<QueryPlanStep> &steps);
+
+// The Oracle identity of an SQLite index named in a query plan.
+struct PlanIndex
+{
+    QString owner;
+    QString name;
+    bool unique = false;
+};
+using PlanIndexLookup = std::function<PlanIndex(const QString &sqliteIndexName)>;
+// As above; indexes are named through the lookup (without it, by their SQLite names).
+QList<PlanRow> planRows(const Translation &translation, const QList<QueryPlanStep> &steps,
+                        const PlanIndexLookup &indexes);
+
+} // namespace engine

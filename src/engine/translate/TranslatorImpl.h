@@ -1,0 +1,341 @@
+#pragma once
+
+// Internals of the SQL translator, shared by its source files.
+
+#include "engine/translate/Translator.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+#include <vector>
+
+namespace engine::tr {
+
+// What a value is for conversions and comparisons.
+enum class Cat
+{
+    Num,
+    Text,
+    Date,
+    Ts,
+    Raw,
+    Unknown,
+    Tz, // TIMESTAMP WITH [LOCAL] TIME ZONE
+    Ym, // INTERVAL YEAR TO MONTH
+    Ds, // INTERVAL DAY TO SECOND
+};
+
+// A translated expression: its SQLite text and its Oracle type.
+struct TExpr
+{
+    enum class Kind
+    {
+        Typed,
+        Null,
+        Bind
+    };
+    QString sql;
+    ColumnInfo info;
+    Kind kind = Kind::Typed;
+    int intDigits = -1;         // >= 0: a known integer of at most this many digits
+    bool exactDouble = false;   // a NUMBER never stored as TEXT (at most 15 digits)
+    bool stringLiteral = false; // a '...' literal; literal holds its value
+    QString literal;
+    bool isColumn = false; // a plain column of a FROM source
+    QString rowidBase;     // the ROWID pseudo-column: the SQLite rowid expression
+    qint64 rowidObject = 0;
+};
+
+// An expression of the given SQL and type.
+inline TExpr typedExpr(const QString &sql, const ColumnInfo &info)
+{
+    TExpr t;
+    t.sql = sql;
+    t.info = info;
+    return t;
+}
+
+// Where the columns of a block go when ROWNUM must cut the rows before grouping or
+// sorting: into a derived table whose select list collects what the block uses.
+struct Redirect
+{
+    QString alias;
+    QHash<QString, QString> map; // inner expression → outer column
+    QStringList inner;           // "expr AS name" items of the derived table
+};
+
+struct Source
+{
+    QString name;  // qualifier: alias, else the table's name
+    QString owner; // for owner.table.column when there is no alias
+    bool aliased = false;
+    QString sqlAlias; // the SQLite alias ("s3")
+    QList<ColumnInfo> columns;
+    QHash<QString, int> index;
+    bool positional = false; // columns are c1..cn in SQLite (inline views, WITH queries)
+    bool bare = false;       // columns by bare name (table expressions)
+    bool hasRowid = false;
+    qint64 objectId = 0;
+    QString tableLabel;   // "OWNER"."TABLE" for store-function messages
+    QSet<QString> hidden; // joined by USING: shown once, first, by *
+    QString fromSql;      // how the FROM clause names it
+    std::shared_ptr<Redirect> redirect;
+    QStringList columnExprs; // JSON_TABLE: each column's SQL (over sqlAlias), in place of a name
+};
+
+struct Hierarchy; // TranslateHierarchy.cpp
+
+struct Scope
+{
+    Scope *parent = nullptr;
+    // A hierarchical query's block, and which of its rows this scope reads: 0 the rows of the
+    // hierarchy, 1 a candidate child (CONNECT BY), 2 its parent (PRIOR), 3 a root (START WITH).
+    Hierarchy *hierarchy = nullptr;
+    int hierarchyRole = 0;
+    std::vector<Source> sources;
+    std::vector<std::pair<QString, TExpr>> usingColumns; // merged USING / NATURAL columns
+    bool aggregatesAllowed = false;
+    bool windowsAllowed = false;
+    bool hasAggregate = false;
+    bool rownumAllowed = false;
+    bool sequencesAllowed = false;
+};
+
+struct QueryResult
+{
+    QString sql;
+    QList<ColumnInfo> columns;
+    bool compoundSafe = true; // may stand as a member of a compound SELECT as it is
+    bool compound = false;    // a UNION / MINUS / INTERSECT
+    bool aggregate = false;   // aggregates without GROUP BY
+    bool rowLimited = false;  // cut by ROWNUM
+};
+
+struct Cte
+{
+    QString name;
+    QueryResult result;
+    QString selfName; // a recursive WITH query's own name, read by its recursive member
+};
+
+struct RecursiveMember; // TranslateRecursiveWith.cpp
+
+class Translator
+{
+public:
+    Translator(const ast::Statement *statement, Resolver &resolver, Translation &out);
+
+    // Statements
+    void select(const ast::SelectStatement &s);
+    void insert(const ast::InsertStatement &s);
+    void update(const ast::UpdateStatement &s);
+    void remove(const ast::DeleteStatement &s);
+    void merge(const ast::MergeStatement &s);
+    void multitableInsert(const ast::InsertStatement &s); // TranslateMultiInsert.cpp
+    // INSERT, UPDATE and DELETE through a view or an inline view of one table
+    // (TranslateViewDml.cpp): false when the target is a table.
+    bool viewDml(const ast::Statement &s);
+    // ... and through a join, onto its key-preserved table (TranslateJoinViewDml.cpp)
+    void joinViewDml(const ast::Statement &s, const ast::Query &query, const QString &viewName,
+                     const QString &owner, const QStringList &columns, bool checkOption, int offset);
+    // INSERT through views WITH CHECK OPTION: the rows the table takes, read back as the
+    // table's row as stored (columns the views do not show with their defaults or NULL) and
+    // raising ORA-01402 when a condition fails (TranslateViewDml.cpp).
+    QString checkedInsertRows(const std::vector<ast::ExprPtr> &checks, const Source &table,
+                              const QList<int> &columns, const QStringList &values, const QString &from);
+    // ... and UPDATE: the WHERE (" WHERE ..." or empty) that also tests the conditions on each
+    // updated row as the table will store it (newValues: column → its new value).
+    QString checkedUpdateWhere(const std::vector<ast::ExprPtr> &checks, const Source &table,
+                               const QHash<int, QString> &newValues, const QString &where);
+    QString mergeDeleteBeforeUpdate(const ast::MergeStatement &s, Scope &scope, const QString &onSql);
+    // With an INSERT branch as well: the rows to delete are marked first, deleted last.
+    QString mergeMarkDeletions(const ast::MergeStatement &s, Scope &scope, const QString &onSql);
+    static QStringList mergeDeleteMarked(const Source &target);
+    QString tableExpression(const ast::Expr &e, const TableRef &table);
+    QString dmlWhere(const ast::ExprPtr &where, Scope &scope);
+
+    // Queries
+    QueryResult query(const ast::Query &q, Scope *outer);
+    QueryResult block(const ast::QueryBlock &b, const std::vector<ast::OrderItem> &orderBy, Scope *outer);
+
+    // Expressions
+    TExpr expr(const ast::Expr *e, Scope &scope);
+    QString condition(const ast::Expr *e, Scope &scope);
+
+    // Conversions
+    TExpr toNum(TExpr e, int offset);
+    TExpr toText(TExpr e, int offset);
+    TExpr toDate(TExpr e, int offset);
+    TExpr toTs(TExpr e, int offset);
+    TExpr toRaw(TExpr e, int offset);
+    TExpr toCat(TExpr e, Cat c, int offset);
+    TExpr convertLike(TExpr e, const TExpr &model, int offset);
+    void unify(TExpr &a, TExpr &b, int offset);
+    Cat dominant(Cat a, Cat b, int offset) const;
+    QString compare(const QString &op, TExpr a, TExpr b, int offset);
+    QString storeValue(const TExpr &value, const ColumnInfo &column, const QString &tableLabel, int offset);
+    QString storeDefault(const QString &defaultSql, const ColumnInfo &column, const QString &tableLabel);
+
+    [[noreturn]] void fail(int code, const QStringList &args, int offset) const;
+    [[noreturn]] void unsupported(const QString &what, int offset) const;
+
+    // Names
+    Source tableSource(const ast::QualifiedName &name, const ast::Name &alias, Privilege needed, int offset);
+    Source viewSource(const QueryResult &r, const QString &name, const ast::Name &alias);
+    QString columnSql(Source &src, int column);
+    QString rowidSql(Source &src);
+    int addTable(const TableRef &ref);
+    QString nextAlias() { return QStringLiteral("s") + QString::number(++m_aliasCounter); }
+    int bindIndex(const QString &name);
+
+    Resolver &resolver;
+    Language lang;
+    Translation &out;
+    const ast::Statement *statement;
+    bool tableExpr = false;   // translating a CHECK / DEFAULT expression
+    bool sawColumn = false;   // ... that referenced a column
+    bool sawSysValue = false; // ... or SYSDATE / USER / UID
+
+private:
+    TExpr column(const ast::Expr &e, Scope &scope);
+    TExpr function(const ast::Expr &e, Scope &scope);
+    TExpr windowFunction(const ast::Expr &e, Scope &scope, const QString &call, const ColumnInfo &info);
+    TExpr binary(const ast::Expr &e, Scope &scope);
+    TExpr arithmetic(const QString &op, TExpr a, TExpr b, int offset);
+    TExpr concat(const TExpr &a, const TExpr &b, int offset);
+    TExpr inList(const ast::Expr &e, Scope &scope);
+    TExpr like(const ast::Expr &e, Scope &scope);
+    TExpr inQuery(const ast::Expr &e, Scope &scope);
+    TExpr quantified(const ast::Expr &e, Scope &scope);
+    TExpr caseExpr(const ast::Expr &e, Scope &scope);
+    TExpr cast(const ast::Expr &e, Scope &scope);
+    TExpr literal(const ast::Expr &e);
+    TExpr sequence(const QString &schema, const QString &name, const QString &which, int offset,
+                   Scope &scope);
+    // A call of a stored function (TranslateStoredCalls.cpp); nullopt when the name is none.
+    std::optional<TExpr> storedCall(const std::vector<ast::Name> &parts,
+                                    const std::vector<ast::ExprPtr> &args, Scope &scope);
+    QueryResult subquery(const ast::Query &q, Scope &scope, int offset);
+
+    // Blocks
+    struct FromBuild;
+    void registerSource(const ast::TableSource &ts, Scope &scope, FromBuild &fb);
+    QString joinSql(const ast::TableSource &ts, Scope &scope, FromBuild &fb);
+    QString sourceSql(const ast::TableSource &ts, Scope &scope, FromBuild &fb);
+    void checkGrouped(const ast::Expr *e, Scope &scope, const QSet<QString> &keys, int code);
+    QString orderItem(const ast::OrderItem &item, Scope &scope, const QList<ColumnInfo> &columns,
+                      const QStringList &itemSql, const std::vector<ast::SelectItem> *items, bool compound,
+                      bool distinct);
+
+    QString redirected(Redirect &r, const QString &inner);
+
+    // Hierarchical queries (TranslateHierarchy.cpp): the block's rows come from a recursive
+    // table built from its FROM clause; what is left of WHERE filters them.
+    std::vector<const ast::Expr *> hierarchyStart(const ast::QueryBlock &b, Scope &scope, FromBuild &fb,
+                                                  const std::vector<const ast::Expr *> &conjuncts);
+    QString hierarchyFrom(Scope &scope);
+    // PIVOT / UNPIVOT (TranslatePivot.cpp): the rotated source as a derived table
+    Source pivotSource(const ast::TableSource &ts, Scope &scope);
+    bool hierarchyExpr(const ast::Expr &e, Scope &scope, TExpr &out);
+    TExpr hierarchyCarried(Hierarchy &h, Scope &scope, const QString &anchor, const QString &step,
+                           const ColumnInfo &info);
+    std::vector<std::shared_ptr<Hierarchy>> m_hierarchies;
+
+public:
+    // WITH name (columns) AS (... UNION ALL ...) SEARCH ... CYCLE ... (TranslateRecursiveWith.cpp)
+    QueryResult withQuery(const ast::Name &name, const ast::Query &q, const ast::WithDetail *detail);
+    void recursiveMemberItems(Scope &scope, QStringList &itemSql, QList<ColumnInfo> &columns,
+                              QStringList &whereParts);
+    std::shared_ptr<RecursiveMember> recursiveMember;
+
+    // ORDER SIBLINGS BY: the block it belongs to and its items
+    const ast::QueryBlock *siblingsBlock = nullptr;
+    const std::vector<ast::OrderItem> *siblingsOrder = nullptr;
+
+private:
+    TExpr resolveRowid(Scope &scope, const ast::Expr &e, int parts); // parts: qualifier length
+
+public:
+    // GROUPING SETS, ROLLUP and CUBE (TranslateGrouping.cpp)
+    struct GroupingState;
+    bool groupingSetsBlock(const ast::QueryBlock &b, const std::vector<ast::OrderItem> &orderBy, Scope *outer,
+                           QueryResult &result);
+    bool groupingNull(const ast::Expr &e, Scope &scope, TExpr &out);
+    int groupingBit(const ast::Expr &e, Scope &scope);
+    // Functions with a form or a package of their own: UTL_RAW's casts, LISTAGG ... WITHIN
+    // GROUP, GROUPING and GROUPING_ID, IS JSON; and JSON_TABLE (TranslateFunctionSyntax.cpp).
+    bool specialFunction(const ast::Expr &e, Scope &scope, TExpr &out);
+    // Time zones and intervals (TranslateDatetime.cpp): their literals, pseudo-columns,
+    // functions, conversions, arithmetic and storage.
+    bool datetimeFunction(const ast::Expr &e, Scope &scope, TExpr &out);
+    bool datetimeLiteral(const ast::Expr &e, TExpr &out);
+    bool datetimePseudo(const QString &word, TExpr &out);
+    bool datetimeArithmetic(const QString &op, const TExpr &a, const TExpr &b, int offset, TExpr &out);
+    bool datetimeCast(const TExpr &x, const ast::DataType &type, int offset, TExpr &out);
+    bool datetimeConvert(const TExpr &e, Cat to, int offset, TExpr &out);
+    QString datetimeStore(const TExpr &value, const ColumnInfo &column, int offset);
+    TExpr toTz(TExpr e, int offset);
+    // Functions beyond the first set, analytic and statistical ones (TranslateFunctionsMore.cpp).
+    bool moreFunction(const ast::Expr &e, Scope &scope, TExpr &out);
+    bool nestedAggregateBlock(const ast::QueryBlock &b, const std::vector<ast::OrderItem> &orderBy,
+                              Scope *outer, QueryResult &result);
+    Source jsonTableSource(const ast::TableSource &ts, Scope &scope);
+    std::shared_ptr<GroupingState> grouping; // the set of GROUPING SETS being translated
+    QSet<QString> extraGroupKeys;            // ... whose left-out keys stand as NULL
+    const ast::QueryBlock *groupingBlock = nullptr;
+    bool groupingActive = false; // translating that block's select list, HAVING and ORDER BY
+
+    // Oracle's rules SQLite does not keep (TranslateChecks.cpp): a scalar subquery's query
+    // that raises ORA-01427 at a second row (columns c1..cn, no row: NULLs).
+    QString singleRow(const QueryResult &r) const;
+    // MERGE: a condition for the UPDATE's WHERE that raises ORA-30926 when a target row is
+    // matched by more than one source row (matched: ON and the branch's WHERE).
+    QString stableSetCheck(const Source &target, const Source &source, const QString &matched) const;
+
+public:
+    // Handed down from a view to the view or table under it: the check option conditions
+    // the rows an INSERT or UPDATE writes must meet, over the columns of that view or table,
+    // and whether the views above check every view's WHERE below them as well.
+    std::vector<ast::ExprPtr> viewChecks;
+    bool viewChecksCascade = false;
+    int queryDepth = 0;
+    bool sequencesAtTop = false; // NEXTVAL / CURRVAL allowed in the outermost select list
+    bool inAggregate = false;
+
+private:
+    int m_aliasCounter = 0;
+    int m_exprDepth = 0;
+    QHash<QString, int> m_binds;
+    QHash<QString, int> m_tableIndex;
+    std::vector<Cte> m_ctes;
+};
+
+// Gives the sequence calls of a finished translation one value per row (TranslateChecks.cpp).
+void numberSequenceCalls(Translation &out);
+
+// Helpers
+QString quoteIdent(const QString &s);
+QString quoteLiteral(const QString &s);
+Cat catOf(const TExpr &e);
+Cat catOfType(OraType t);
+QString typeWord(Cat c);
+ColumnInfo numberInfo();
+ColumnInfo textInfo(int length, OraType type = OraType::Varchar2);
+ColumnInfo dateInfo();
+ColumnInfo timestampInfo();
+ColumnInfo rawInfo(int length);
+ColumnInfo rowidInfo();
+QString heading(const ast::SelectItem &item);
+bool exactNumber(const TExpr &e);
+bool exactColumn(const ColumnInfo &c);
+QString sortKey(const QString &sql, const ColumnInfo &info, bool exact);
+bool isAggregateName(const QString &name);
+bool isStatisticalAggregateName(const QString &name); // MEDIAN, VARIANCE ... (TranslateFunctionsMore.cpp)
+bool containsAggregate(const ast::Expr *e);
+bool containsRownum(const ast::Expr *e);
+bool isPseudo(const ast::Expr &e, const char *word);
+void splitAnd(const ast::ExprPtr &e, std::vector<const ast::Expr *> &out);
+QString functionName(const ast::Expr &e);
+
+} // namespace engine::tr

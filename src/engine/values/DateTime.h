@@ -1,0 +1,86 @@
+#pragma once
+
+// Oracle DATE and TIMESTAMP values, their storage text (see Types.h) and Oracle's
+// datetime format models for TO_CHAR and TO_DATE in English and Japanese.
+
+#include "engine/OraError.h"
+#include "engine/values/Number.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The language of month and day names (NLS_DATE_LANGUAGE).
+enum class DateLanguage
+{
+    English,
+    Japanese,
+    German,
+    French
+};
+
+// "JAPANESE" → Japanese, "GERMAN" → German, "FRENCH" → French; also accepts the third argument
+// of TO_CHAR/TO_DATE, "NLS_DATE_LANGUAGE = JAPANESE". Anything else is English.
+DateLanguage dateLanguageFromNls(QStringView nls);
+
+bool isLeapYear(int year);
+int daysInMonth(int year, int month);
+
+struct DateTime
+{
+    int year = 1; // negative for BC years; the calendar is the proleptic Gregorian one
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int nanosecond = 0;
+
+    // "YYYY-MM-DD HH:MM:SS" with an optional ".F..." fraction; also a date alone.
+    static std::optional<DateTime> fromStorage(std::string_view text);
+    std::string toDateStorage() const;      // "YYYY-MM-DD HH:MM:SS"
+    std::string toTimestampStorage() const; // "YYYY-MM-DD HH:MM:SS.FFFFFFFFF"
+
+    static DateTime fromQDateTime(const QDateTime &value);
+    QDateTime toQDateTime() const;
+    static DateTime now(); // local time with the fraction
+
+    // Julian day number (2000-01-01 is 2451545) and seconds since its day 0.
+    qint64 julianDay() const;
+    static DateTime fromJulianDay(qint64 jd);
+    qint64 totalSeconds() const { return julianDay() * 86400 + hour * 3600 + minute * 60 + second; }
+    static DateTime fromTotalSeconds(qint64 seconds);
+    int dayOfWeek() const; // 1 = Sunday .. 7 = Saturday
+    int dayOfYear() const;
+
+    bool operator==(const DateTime &o) const = default;
+};
+
+// TO_CHAR(date, format). Errors: ORA-01821 for an unknown element. `weekStart` is the
+// territory's first day of the week (1 = Sunday .. 7 = Saturday): element D counts from it.
+QString dateToChar(const DateTime &value, QStringView format, DateLanguage names, Language language,
+                   int weekStart = 1);
+
+// TO_DATE(text, format) and TO_TIMESTAMP, with Oracle's leniency: any punctuation matches
+// any punctuation or none, names in any case, fields missing at the end of the text take
+// 0 when they are time fields, fields absent from the format take the current year and
+// month, day 1, time 00:00:00. `now` replaces the clock (tests).
+DateTime dateFromChar(QStringView text, QStringView format, DateLanguage names, Language language,
+                      const DateTime *now = nullptr);
+
+DateTime addMonths(const DateTime &value, int months);
+Number monthsBetween(const DateTime &a, const DateTime &b);
+DateTime lastDay(const DateTime &value);
+DateTime addDays(const DateTime &value, const Number &days, Language language);
+// TRUNC(date, fmt) and ROUND(date, fmt); fmt empty means 'DD'. ORA-01898/01821 on a bad unit.
+// The units D, DY and DAY start the week on `weekStart` (as for dateToChar).
+DateTime truncDate(const DateTime &value, QStringView unit, Language language, int weekStart = 1);
+DateTime roundDate(const DateTime &value, QStringView unit, Language language, int weekStart = 1);
+
+} // namespace engine

@@ -1,0 +1,59 @@
+#include "engine/Values.h"
+
+#include "engine/values/DateTime.h"
+#include "engine/values/Number.h"
+
+namespace engine {
+
+namespace {
+
+Number toNumber(const Decimal &d)
+{
+    return Number::fromParts(d.negative, d.digits, d.exponent);
+}
+
+Decimal toDecimal(const Number &n)
+{
+    return Decimal{n.isNegative(), n.digits(), n.exponent()};
+}
+
+} // namespace
+
+std::optional<Decimal> parseDecimal(QStringView text)
+{
+    try {
+        if (const auto n = Number::parse(text))
+            return toDecimal(*n);
+    } catch (const OraException &) {
+        // Beyond NUMBER's range: not a value a NUMBER column can hold.
+    }
+    return std::nullopt;
+}
+
+Decimal decimalFromDouble(double value)
+{
+    return toDecimal(Number::fromDouble(value));
+}
+
+Decimal decimalFromInt64(qint64 value)
+{
+    return toDecimal(Number::fromInt64(value));
+}
+
+QString decimalText(const Decimal &value)
+{
+    return toNumber(value).toText();
+}
+
+int compareDecimals(const Decimal &a, const Decimal &b)
+{
+    return Number::compare(toNumber(a), toNumber(b));
+}
+
+QString formatDateTime(const QDateTime &value, QStringView format, QStringView nlsDateLanguage,
+                       Language language)
+{
+    return dateToChar(DateTime::fromQDateTime(value), format, dateLanguageFromNls(nlsDateLanguage), language);
+}
+
+} // namespace engine
