@@ -14,8 +14,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <Qsci/qsciscintilla.h>
@@ -471,6 +473,59 @@ private slots:
         QCOMPARE(seen.status, QStringLiteral("無効"));
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY2(m_boxes[0].contains(QStringLiteral("ORA-20001")), qPrintable(m_boxes[0]));
+    }
+
+    // Reference mode (the function designer here): read-only source, the editing
+    // buttons and items gone, no apply, the status shown; a double click on a node
+    // opens its unit in edit mode.
+    void referenceModeAndDoubleClick()
+    {
+        struct
+        {
+            QString caption;
+            QStringList source;
+            bool readOnly = false;
+            QStringList shownButtons;
+            QStringList shownItems;
+            bool createShown = true;
+            QString status;
+            QString sql;
+        } seen;
+        whenShown<TfmFunc>([&](TfmFunc *d) {
+            seen.caption = d->windowTitle();
+            seen.source = editorLines(d->edtSource);
+            seen.readOnly = d->edtSource->isReadOnly();
+            for (QToolButton *b : d->findChildren<QToolButton *>())
+                if (!b->isHidden())
+                    seen.shownButtons << b->objectName();
+            for (QAction *a : d->dxPopup->actions())
+                if (a->isVisible() && !a->isSeparator())
+                    seen.shownItems << a->objectName();
+            seen.createShown = !d->btnCreate->isHidden();
+            seen.status = d->lblStatus->text();
+            seen.sql = d->edtSQL->text();
+        });
+        runOn({"FONLY", "ファンクション", "F1"}, "dxRefFunc");
+        QCOMPARE(seen.caption, QStringLiteral("ファンクション - 参照"));
+        QCOMPARE(seen.source, QStringList{QStringLiteral("RETURN NUMBER IS BEGIN RETURN 1; END;")});
+        QVERIFY(seen.readOnly);
+        QCOMPARE(seen.shownButtons, (QStringList{"btnPrint", "btnPreview", "btnCopy", "btnSearch"}));
+        QCOMPARE(seen.shownItems, (QStringList{"dxUndo", "dxRedo", "dxCopy", "dxSelectAll", "dxSearch",
+                                               "dxReplace", "dxPrint", "dxPreview"}));
+        QVERIFY(!seen.createShown);
+        QCOMPARE(seen.status, QStringLiteral("有効"));
+        QCOMPARE(seen.sql,
+                 QStringLiteral(
+                     "CREATE OR REPLACE FUNCTION FONLY.F1 RETURN NUMBER IS BEGIN RETURN 1; END;\r\n\r\n"));
+
+        QString caption;
+        whenShown<TfmProc>([&](TfmProc *d) { caption = d->windowTitle(); });
+        QTreeWidgetItem *node = openPath(m_ws, {"APP", "プロシージャ", "P1"});
+        QVERIFY(node);
+        focus(m_ws, node);
+        m_ws->dxObjTreeDblClick();
+        QCOMPARE(caption, QStringLiteral("プロシージャ - 編集"));
+        QCOMPARE(m_boxes, QStringList());
     }
 
     // The refusals, each before anything is sent.
