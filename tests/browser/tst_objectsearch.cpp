@@ -709,7 +709,7 @@ private slots:
         QStringList cut;
         ModalScript script;
         script.add(dialogShown,
-                   [&] { searchColumns(fmObjSearch, QStringLiteral("SRCHLONG"), QStringLiteral("*")); });
+                   [&] { searchColumns(fmObjSearch, QStringLiteral("SRCHLONG"), QStringLiteral("A*")); });
         script.add(fieldsShown, [&] {
             QTreeView *list = fmSearchField->dxFields;
             for (int c = 0; c < FieldListModel::ColumnCount; ++c) {
