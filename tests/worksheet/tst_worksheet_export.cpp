@@ -303,9 +303,8 @@ private slots:
     void workbookCellsKeepTheirTypes()
     {
         QVERIFY(open());
-        show(
-            QStringLiteral("SELECT 42 N, 17000.5 S, '007' T, NULL Z, TO_DATE('2026-12-15 13:45:30', "
-                           "'YYYY-MM-DD HH24:MI:SS') D, 12345678901234567890 BIG FROM DUAL"));
+        show(QStringLiteral("SELECT 42 N, 17000.5 S, '007' T, NULL Z, TO_DATE('2026-12-15 13:45:30', "
+                            "'YYYY-MM-DD HH24:MI:SS') D, 12345678901234567890 BIG FROM DUAL"));
         QCOMPARE(current().table->recordCount(), 1);
         exportTo(QStringLiteral("typed.xlsx"));
         QVERIFY2(m_boxes.constFirst().startsWith(QStringLiteral("実行結果を出力しました。")),
