@@ -446,21 +446,28 @@ private slots:
         const int name = logicalOf(QStringLiteral("NAME"));
         g->setColumnWidth(name, 120);
         QTRY_VERIFY(header->isVisible());
-        // The title part of the section, left of the filter button.
-        const auto title = [&] {
-            const QRect section(header->sectionViewportPosition(name), 0, header->sectionSize(name),
-                                header->height());
-            const QRect button = g->filterButtonRect(name);
-            return header->viewport()
-                ->grab(section.adjusted(0, 0, -(section.right() - button.left() + 1), 0))
-                .toImage();
-        };
-        const QImage unsorted = title();
         clickTitle(name);
         QTRY_VERIFY(SqlText::orderBy(dataset()->sql()) == QStringLiteral("3"));
         QTRY_VERIFY(m_ws->isEnabled());
-        QCOMPARE(header->sortIndicatorSection(), logicalOf(QStringLiteral("NAME")));
-        QVERIFY(title() != unsorted);
+        const int sorted = logicalOf(QStringLiteral("NAME"));
+        QCOMPARE(header->sortIndicatorSection(), sorted);
+        // Dark pixels just left of the filter button, clear of the centred name: where
+        // the arrow of a sorted column goes.
+        const auto inked = [&] {
+            header->viewport()->repaint();
+            const int right = g->filterButtonRect(sorted).left();
+            const QImage image =
+                header->viewport()->grab(QRect(right - 16, 0, 16, header->height())).toImage();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += image.pixelColor(x, y).lightness() < 160 ? 1 : 0;
+            return n;
+        };
+        const int withArrow = inked();
+        g->restoreSortIndicator(-1, Qt::AscendingOrder);
+        const int without = inked();
+        QVERIFY2(withArrow > without, qPrintable(QStringLiteral("%1 / %2").arg(withArrow).arg(without)));
     }
 
     void searchMarkIsClearWhileFetchingAndAfterCancel()

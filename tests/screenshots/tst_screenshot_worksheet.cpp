@@ -1,6 +1,6 @@
-// A worksheet with a result in a main window of 1100 x 750: saved as
-// screenshots/worksheet-result-1100x750.png in the build folder, and every control it
-// shows lies whole on the main window's workspace.
+// A worksheet with a result in a main window of 1100 x 750, also with its object tree
+// dragged to 400 pixels: saved as screenshots/worksheet-result-1100x750*.png in the
+// build folder, and every control it shows lies whole on the main window's workspace.
 
 #include "../worksheet/WorksheetFixture.h"
 
@@ -10,6 +10,7 @@
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -47,6 +48,34 @@ class TestScreenshotWorksheet : public QObject, private WorksheetTestState
 {
     Q_OBJECT
 
+private:
+    // Saves the main window as name under screenshots/ in the build folder, then fails
+    // on any shown control of the worksheet that lies outside the workspace.
+    void checkNothingCut(const QString &name)
+    {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(fmSQLMain->grab().save(folder + QLatin1Char('/') + name));
+
+        QWidget *viewport = fmSQLMain->mdiArea()->viewport();
+        const QRect workspace(viewport->mapTo(fmSQLMain, QPoint(0, 0)), viewport->size());
+        QStringList cut;
+        int checked = 0;
+        for (QWidget *w : m_ws->findChildren<QWidget *>()) {
+            if (!w->isVisible() || w->width() <= 0 || w->height() <= 0 || insideScrolledContents(w, m_ws))
+                continue;
+            ++checked;
+            const QRect place(w->mapTo(fmSQLMain, QPoint(0, 0)), w->size());
+            if (!workspace.contains(place))
+                cut << describe(w) + QStringLiteral(" at ") + QString::number(place.left()) +
+                           QLatin1Char(',') + QString::number(place.top()) + QLatin1Char(' ') +
+                           QString::number(place.width()) + QLatin1Char('x') +
+                           QString::number(place.height());
+        }
+        QVERIFY(checked > 20);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("\n"))));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -79,9 +108,11 @@ private slots:
 
     void worksheetWithAResultAt1100x750()
     {
-        fmSQLMain->resize(1100, 750);
+        // Opened maximized on a wide desktop, the window then made smaller.
+        fmSQLMain->resize(1600, 1000);
         m_ws = openWorksheet(m_sid, QStringLiteral("SCOTT"), QStringLiteral("tiger"));
         QVERIFY(m_ws);
+        m_ws->parentWidget()->showMaximized();
         Settings.Beep1 = false;
         Settings.AdjustCol = true;
         Settings.SearchCol = true;
@@ -91,30 +122,22 @@ private slots:
         ResultGrid *grid = m_ws->ResultGrids[k][0];
         QTRY_VERIFY(grid->isVisible());
         QTRY_VERIFY(m_ws->ColumnLists[k][0]->isVisible());
+        QCoreApplication::processEvents();
+        fmSQLMain->resize(1100, 750);
         QTRY_COMPARE(fmSQLMain->size(), QSize(1100, 750));
         QCoreApplication::processEvents();
 
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(fmSQLMain->grab().save(folder + QStringLiteral("/worksheet-result-1100x750.png")));
-
-        QWidget *viewport = fmSQLMain->mdiArea()->viewport();
-        const QRect workspace(viewport->mapTo(fmSQLMain, QPoint(0, 0)), viewport->size());
-        QStringList cut;
-        int checked = 0;
-        for (QWidget *w : m_ws->findChildren<QWidget *>()) {
-            if (!w->isVisible() || w->width() <= 0 || w->height() <= 0 || insideScrolledContents(w, m_ws))
-                continue;
-            ++checked;
-            const QRect place(w->mapTo(fmSQLMain, QPoint(0, 0)), w->size());
-            if (!workspace.contains(place))
-                cut << describe(w) + QStringLiteral(" at ") + QString::number(place.left()) +
-                           QLatin1Char(',') + QString::number(place.top()) + QLatin1Char(' ') +
-                           QString::number(place.width()) + QLatin1Char('x') +
-                           QString::number(place.height());
-        }
-        QVERIFY(checked > 20);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("\n"))));
+        checkNothingCut(QStringLiteral("worksheet-result-1100x750.png"));
+        if (QTest::currentTestFailed())
+            return;
+        // The object tree made wide leaves the rest whole too.
+        const int total = m_ws->splSQL->sizes().value(0) + m_ws->splSQL->sizes().value(1);
+        m_ws->splSQL->setSizes({400, total - 400});
+        QCoreApplication::processEvents();
+        QCOMPARE(m_ws->pnlObjTree->width(), 400);
+        checkNothingCut(QStringLiteral("worksheet-result-1100x750-tree400.png"));
+        if (QTest::currentTestFailed())
+            return;
         // The parts a user reads at once are there.
         for (QWidget *w : {static_cast<QWidget *>(m_ws->ColumnLists[k][0]),
                            static_cast<QWidget *>(m_ws->ResultStatusBars[k][0]),

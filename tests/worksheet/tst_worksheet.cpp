@@ -783,7 +783,8 @@ private slots:
         QVERIFY(w->ResultToolPanels[1][1]->isHidden());
         QVERIFY(w->ColumnListPanels[1][1]->isHidden());
         QVERIFY(w->ResultSQLMemos[1][1]->isHidden());
-        QCOMPARE(w->SearchColumnIndexes[1][1], 0);
+        // No column is marked until the column list marks one.
+        QCOMPARE(w->SearchColumnIndexes[1][1], -1);
 
         // Freeing touches only the current SQL tab.
         QPointer<QWidget> sheet = w->ResultSheets[1][0];

@@ -611,23 +611,29 @@ private slots:
 
     void aResultDoesNotLockTheLayout()
     {
+        // As the program shows it: maximized in a main window on a wide desktop.
+        const QSize before = fmSQLMain->size();
+        auto restore = qScopeGuard([before] { fmSQLMain->resize(before); });
+        fmSQLMain->resize(1600, 1000);
+        m_ws->parentWidget()->showMaximized();
         run(QStringLiteral("SELECT * FROM EMPLOYEES"));
         QTRY_VERIFY(grid()->isVisible());
         m_ws->setColumnListShown(tab(m_ws), m_ws->currentResultIndex(), true);
-        const QSize before = fmSQLMain->size();
-        auto restore = qScopeGuard([before] { fmSQLMain->resize(before); });
+        QCoreApplication::processEvents();
+
         fmSQLMain->resize(900, 700);
         QTRY_COMPARE(fmSQLMain->width(), 900);
         QCoreApplication::processEvents();
         // Whatever shows lies whole on the workspace: nothing is cut off at the right.
         QWidget *columnList = current().columnList;
         QTRY_VERIFY(columnList->isVisible());
+        QCOMPARE(onWorkspace(m_ws).size(), m_ws->size());
         for (QWidget *w : {static_cast<QWidget *>(columnList), static_cast<QWidget *>(current().statusBar),
                            static_cast<QWidget *>(m_ws->currentEditor()), static_cast<QWidget *>(grid())})
             QCOMPARE(onWorkspace(w).size(), w->size());
-        QVERIFY(current().statusBar->findChild<QLabel *>(QStringLiteral("Panel3"))->isVisible());
-        QCOMPARE(onWorkspace(current().statusBar->findChild<QLabel *>(QStringLiteral("Panel3"))).width(),
-                 current().statusBar->panelWidth(3));
+        auto *lastPanel = current().statusBar->findChild<QLabel *>(QStringLiteral("Panel3"));
+        QVERIFY(lastPanel->isVisible());
+        QCOMPARE(onWorkspace(lastPanel).width(), current().statusBar->panelWidth(3));
         QVERIFY(columnList->width() > 50);
 
         // The object tree can be made wide.
