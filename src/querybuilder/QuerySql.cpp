@@ -45,7 +45,10 @@ struct Writer
 
     // One WHERE row's own comparison. A typed field has no table to ask about: it is
     // compared with "=" to its value as typed. A column the dictionary does not know
-    // adds no comparison; while no worksheet is open every value is a string literal.
+    // (dropped since the condition was made) keeps its comparison with the value as a
+    // string literal, so that the server names it rather than the condition vanishing
+    // and every row coming back; while no worksheet is open every value is a string
+    // literal too.
     QString condition(const WhereRow &row) const
     {
         const QString fieldPart = qualifierPart(row.qualifier, row.table) + asWritten(row.field);
@@ -53,11 +56,7 @@ struct Writer
             return ConditionSql::comparison(fieldPart, row.op, QString(), QString());
         if (row.schema.isEmpty() || row.table.isEmpty() || row.field.isEmpty())
             return fieldPart + QStringLiteral(" = ") + ConditionSql::trimValue(row.value);
-        if (!lookup)
-            return ConditionSql::comparison(fieldPart, row.op, row.value, QString());
-        const QString dataType = lookup(row.schema, row.table, row.field);
-        if (dataType.isEmpty())
-            return {};
+        const QString dataType = lookup ? lookup(row.schema, row.table, row.field) : QString();
         return ConditionSql::comparison(fieldPart, row.op, row.value, dataType);
     }
 

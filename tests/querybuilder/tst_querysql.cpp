@@ -266,13 +266,15 @@ private slots:
             << false << true
             << lines({kOrdersHead, "A.* ", "FROM SALES.ORDERS A ", "WHERE DUAL.DUMMY = 5 ",
                       "AND DUAL.DUMMY = X ", "AND DUAL.DUMMY = 'Y'"});
-        // A column the dictionary does not know adds no comparison; its connector and its
-        // group's parenthesis stay.
-        QTest::newRow("unknown column adds no comparison")
+        // A column the dictionary does not know (dropped since) is still written, as a string
+        // literal: the server names it, where leaving it out would write "( OR" and "AND "
+        // with nothing after them.
+        QTest::newRow("unknown column written, not dropped")
             << ordersWhere({cond(W, "A", "GONE", "1", "5", {cond(OR, "A", "AMOUNT", "0", "2")}),
                             cond(AND, "A", "GONE", "6", "AB")})
             << false << true
-            << lines({kOrdersHead, "A.* ", "FROM SALES.ORDERS A ", "WHERE ( OR A.AMOUNT = 2) ", "AND "});
+            << lines({kOrdersHead, "A.* ", "FROM SALES.ORDERS A ", "WHERE (A.GONE > '5' OR A.AMOUNT = 2) ",
+                      "AND A.GONE LIKE 'AB%'"});
         QTest::newRow("without a worksheet values are string literals")
             << ordersWhere({cond(W, "A", "AMOUNT", "1", "1000")}) << false << false
             << lines({kOrdersHead, "A.* ", "FROM SALES.ORDERS A ", "WHERE A.AMOUNT > '1000'"});
