@@ -1322,3 +1322,20 @@ void TfmSQLMain::saveLongLivedWindows()
         writeIntegerValue(key, QStringLiteral("pnlFrom1H"), panelSize(fmQueryBuilder->pnlFrom1, true, 161));
     }
 }
+
+void TfmSQLMain::applyBoxFontTo(QsciScintilla *editor) const
+{
+    if (!editor->lexer())
+        return;
+    const QString family = m_fontName ? m_fontName->currentText() : QString();
+    const int size = m_fontSize ? m_fontSize->currentText().trimmed().toInt() : 0;
+    const QFont drawn = InstalledFonts::font(family, size);
+    for (int style = SqlLexer::tnone; style <= SqlLexer::tresword; ++style) {
+        QFont f = editor->lexer()->font(style);
+        if (!family.isEmpty())
+            f.setFamily(drawn.family());
+        if (size > 0)
+            f.setPointSize(size);
+        editor->lexer()->setFont(f, style);
+    }
+}

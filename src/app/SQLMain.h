@@ -31,6 +31,8 @@ extern bool EditorInsertMode;
 // every menu, toolbar and popup of the program. Commands are actions named after
 // their items ("dxExecute"); a command whose operation another subsystem provides
 // stays disabled until that subsystem gives it a handler (setCommandHandler).
+class QsciScintilla;
+
 class TfmSQLMain : public QMainWindow, public ShellWindow
 {
     Q_OBJECT
@@ -94,6 +96,9 @@ public:
     QFont menuFont() const;
     QComboBox *fontSizeBox() const { return m_fontSize; }
     QFontComboBox *fontNameBox() const { return m_fontName; }
+    // Gives every style of an editor's highlighting the family and size of the font-name and
+    // font-size boxes; its definition gives only bold and italic.
+    void applyBoxFontTo(QsciScintilla *editor) const;
     // The editor font chosen in the font dialog, applied as the dialog's OK does.
     void applyChosenEditorFont(const QFont &font);
     void applyChosenResultFont(const QFont &font);

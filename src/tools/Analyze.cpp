@@ -10,6 +10,7 @@
 #include "platform/MessageBoxes.h"
 #include "tools/ListSheetExport.h"
 #include "tools/StatisticsRules.h"
+#include "tools/StatisticsWidgets.h"
 #include "worksheet/SQLChild.h"
 
 #include <QCheckBox>
@@ -35,43 +36,9 @@ const QString kKeyName = QStringLiteral("Analyze");
 const QString kFormName = QStringLiteral("fmAnalyze");
 constexpr int kDefaultHeight = 372;
 constexpr int kDefaultWidth = 612;
-constexpr int kRowHeight = 19;
 constexpr int kFontSize = 10;
-constexpr int kComboLines = 20;
 constexpr int kCheckWidth = 28;
 const char *const kTag = "Tag";
-
-class FixedRowHeight : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(kRowHeight);
-        return size;
-    }
-};
-
-QComboBox *makeCombo(QWidget *parent, const QString &name)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setMaxVisibleItems(kComboLines);
-    combo->setMinimumContentsLength(14);
-    return combo;
-}
-
-void fillCombo(QComboBox *combo, const QStringList &names)
-{
-    const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItem(statistics::kAll);
-    combo->addItems(names);
-    combo->setCurrentIndex(0);
-}
 
 void chooseListed(QComboBox *combo, const QString &text)
 {
@@ -150,10 +117,10 @@ void TfmAnalyze::buildControls()
     auto *top = new QHBoxLayout;
     Label1 = new QLabel(QStringLiteral("スキーマ ： "), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    cmbSchema = makeCombo(this, QStringLiteral("cmbSchema"));
+    cmbSchema = statistics::makeNameCombo(this, QStringLiteral("cmbSchema"), 14);
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    cmbObjName = makeCombo(this, QStringLiteral("cmbObjName"));
+    cmbObjName = statistics::makeNameCombo(this, QStringLiteral("cmbObjName"), 14);
     top->addWidget(Label1);
     top->addWidget(cmbSchema, 1);
     top->addWidget(Label2);
@@ -168,7 +135,7 @@ void TfmAnalyze::buildControls()
     dxObjList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dxObjList->setAllColumnsShowFocus(true);
     dxObjList->setUniformRowHeights(true);
-    dxObjList->setItemDelegate(new FixedRowHeight(dxObjList));
+    dxObjList->setItemDelegate(new statistics::FixedRowHeight(dxObjList));
     QFont font = dxObjList->font();
     font.setPointSize(kFontSize);
     dxObjList->setFont(font);
@@ -247,7 +214,7 @@ void TfmAnalyze::FormCreate()
     QStringList schemas;
     for (int i = 0; w && w->dxObjTree && i < w->dxObjTree->topLevelItemCount(); ++i)
         schemas << w->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName);
-    fillCombo(cmbSchema, schemas);
+    statistics::fillNameCombo(cmbSchema, schemas);
     chooseListed(cmbSchema, context.schema);
     try {
         if (w) {
@@ -284,7 +251,7 @@ void TfmAnalyze::fillObjectCombo()
     QStringList names;
     for (const QStringList &row : objcmd::readDictionary(m_worksheet->DictQuery, list).rows)
         names << row.value(0);
-    fillCombo(cmbObjName, names);
+    statistics::fillNameCombo(cmbObjName, names);
 }
 
 void TfmAnalyze::reportError(const std::exception &error)

@@ -10,6 +10,7 @@
 #include "platform/MessageBoxes.h"
 #include "tools/ListSheetExport.h"
 #include "tools/StatisticsRules.h"
+#include "tools/StatisticsWidgets.h"
 #include "worksheet/SQLChild.h"
 
 #include <QComboBox>
@@ -34,43 +35,8 @@ const QString kKeyName = QStringLiteral("IndexMonitoring");
 const QString kFormName = QStringLiteral("fmIndexMonitoring");
 constexpr int kDefaultHeight = 535;
 constexpr int kDefaultWidth = 675;
-constexpr int kRowHeight = 19;
 constexpr int kFontSize = 10;
-constexpr int kComboLines = 20;
 const char *const kTag = "Tag";
-
-class FixedRowHeight : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(kRowHeight);
-        return size;
-    }
-};
-
-QComboBox *makeCombo(QWidget *parent, const QString &name)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setMaxVisibleItems(kComboLines);
-    combo->setMinimumContentsLength(16);
-    return combo;
-}
-
-// Fills a combo with "すべて" and names, its signals held back, the first item chosen.
-void fillCombo(QComboBox *combo, const QStringList &names)
-{
-    const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItem(statistics::kAll);
-    combo->addItems(names);
-    combo->setCurrentIndex(0);
-}
 
 QStringList firstColumn(const objcmd::DictRows &rows)
 {
@@ -130,10 +96,10 @@ void TfmIndexMonitoring::buildControls()
     auto *top = new QHBoxLayout;
     Label2 = new QLabel(QStringLiteral("テーブル名 ： "), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    cmbTable = makeCombo(this, QStringLiteral("cmbTable"));
+    cmbTable = statistics::makeNameCombo(this, QStringLiteral("cmbTable"), 16);
     Label1 = new QLabel(QStringLiteral("インデックス名 ： "), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    cmbIndex = makeCombo(this, QStringLiteral("cmbIndex"));
+    cmbIndex = statistics::makeNameCombo(this, QStringLiteral("cmbIndex"), 16);
     top->addWidget(Label2);
     top->addWidget(cmbTable, 1);
     top->addWidget(Label1);
@@ -156,7 +122,7 @@ void TfmIndexMonitoring::buildControls()
     dxIndexList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dxIndexList->setAllColumnsShowFocus(true);
     dxIndexList->setUniformRowHeights(true);
-    dxIndexList->setItemDelegate(new FixedRowHeight(dxIndexList));
+    dxIndexList->setItemDelegate(new statistics::FixedRowHeight(dxIndexList));
     dxIndexList->setIconSize(QSize(16, 16));
     QFont font = dxIndexList->font();
     font.setPointSize(kFontSize);
@@ -225,12 +191,13 @@ void TfmIndexMonitoring::FormCreate()
         InitialIndex = context.initialIndex;
         InitialTable = context.initialTable;
         if (w) {
-            fillCombo(cmbTable,
-                      firstColumn(objcmd::readDictionary(w->DictQuery, dict::usageTableNames(OwnerName))));
+            statistics::fillNameCombo(cmbTable, firstColumn(objcmd::readDictionary(
+                                                    w->DictQuery, dict::usageTableNames(OwnerName))));
             if (TableMode == 1) {
                 chooseListed(cmbTable, InitialTable);
-                fillCombo(cmbIndex, firstColumn(objcmd::readDictionary(
-                                        w->DictQuery, dict::usageIndexNames(OwnerName, InitialTable))));
+                statistics::fillNameCombo(cmbIndex,
+                                          firstColumn(objcmd::readDictionary(
+                                              w->DictQuery, dict::usageIndexNames(OwnerName, InitialTable))));
             } else {
                 if (!InitialIndex.isEmpty()) {
                     InitialTable =
@@ -274,8 +241,9 @@ std::optional<QString> TfmIndexMonitoring::indexChoice() const
 
 void TfmIndexMonitoring::fillIndexCombo(const std::optional<QString> &table)
 {
-    fillCombo(cmbIndex, firstColumn(objcmd::readDictionary(m_worksheet->DictQuery,
-                                                           dict::usageIndexNames(OwnerName, table))));
+    statistics::fillNameCombo(
+        cmbIndex,
+        firstColumn(objcmd::readDictionary(m_worksheet->DictQuery, dict::usageIndexNames(OwnerName, table))));
 }
 
 void TfmIndexMonitoring::reportError(const std::exception &error)

@@ -15,7 +15,6 @@
 #include "objcmd/DropCommands.h"
 #include "objcmd/ToolWindows.h"
 #include "oradb/OraQuery.h"
-#include "platform/InstalledFonts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TextFile.h"
 #include "saved/SavedEditor.h"
@@ -48,25 +47,6 @@ namespace {
 
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
-
-// The font of the main window's font-name and font-size boxes on every style: the
-// definition gives only bold and italic.
-void applyMainWindowFont(QsciScintilla *editor)
-{
-    if (!fmSQLMain || !editor->lexer())
-        return;
-    const QString family = fmSQLMain->fontNameBox() ? fmSQLMain->fontNameBox()->currentText() : QString();
-    const int size = fmSQLMain->fontSizeBox() ? fmSQLMain->fontSizeBox()->currentText().trimmed().toInt() : 0;
-    const QFont drawn = InstalledFonts::font(family, size);
-    for (int style = SqlLexer::tnone; style <= SqlLexer::tresword; ++style) {
-        QFont f = editor->lexer()->font(style);
-        if (!family.isEmpty())
-            f.setFamily(drawn.family());
-        if (size > 0)
-            f.setPointSize(size);
-        editor->lexer()->setFont(f, style);
-    }
-}
 
 // "Set the screen cursor to the default" while an opener's hourglass is held: the
 // opener still pops its own cursor when it is done.
@@ -204,7 +184,8 @@ void TfmObjDdl::buildWindow()
     edtDDL = createSavedEditor(this);
     edtDDL->setObjectName(QStringLiteral("edtDDL"));
     edtDDL->setLexer(copyOfSQLParserDef(edtDDL));
-    applyMainWindowFont(edtDDL);
+    if (fmSQLMain)
+        fmSQLMain->applyBoxFontTo(edtDDL);
     edtDDL->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     edtDDL->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The caret stays within the text: no virtual space past a line's end.

@@ -4,7 +4,6 @@
 #include "core/Settings.h"
 #include "editor/EditorScrollBars.h"
 #include "editor/SqlLexer.h"
-#include "platform/InstalledFonts.h"
 
 #include <QComboBox>
 #include <QFontComboBox>
@@ -19,31 +18,13 @@ namespace {
 constexpr int kLineNumberMargin = 0;
 constexpr int kGutterMargin = 1;
 
-// The font of the main window's font-name and font-size boxes on every style of the
-// highlighting.
-void applyMainWindowFont(QsciScintilla *editor)
-{
-    if (!fmSQLMain || !editor->lexer())
-        return;
-    const QString family = fmSQLMain->fontNameBox() ? fmSQLMain->fontNameBox()->currentText() : QString();
-    const int size = fmSQLMain->fontSizeBox() ? fmSQLMain->fontSizeBox()->currentText().trimmed().toInt() : 0;
-    const QFont drawn = InstalledFonts::font(family, size);
-    for (int style = SqlLexer::tnone; style <= SqlLexer::tresword; ++style) {
-        QFont f = editor->lexer()->font(style);
-        if (!family.isEmpty())
-            f.setFamily(drawn.family());
-        if (size > 0)
-            f.setPointSize(size);
-        editor->lexer()->setFont(f, style);
-    }
-}
-
 void commonSetUp(QsciScintilla *editor)
 {
     editor->setUtf8(true);
     editor->setEolMode(QsciScintilla::EolWindows);
     editor->setLexer(copyOfSQLParserDef(editor));
-    applyMainWindowFont(editor);
+    if (fmSQLMain)
+        fmSQLMain->applyBoxFontTo(editor);
     // The caret stays within the text: no virtual space past a line's end or the last line.
     editor->SendScintilla(QsciScintillaBase::SCI_SETVIRTUALSPACEOPTIONS, 0L);
     editor->SendScintilla(QsciScintillaBase::SCI_SETMARGINLEFT, 0, 2);
