@@ -382,7 +382,7 @@ private slots:
         QVERIFY(!designerGlobal(objcmd::DesignerKind::Package));
     }
 
-    // The body's statement fails: the specification is in place and shown, and the next
+    // The body's statement fails: the package header is in place and shown, and the next
     // apply sends the body alone.
     void packageBodyFailureIsCompletedByTheNextApply()
     {
