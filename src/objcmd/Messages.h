@@ -14,6 +14,11 @@ inline const QString kNameEmpty = QStringLiteral("名前が入力されていま
 inline const QString kNameTooLong = QStringLiteral("名前は30バイト以内で指定してください。");
 // The stored unit designers' source editor holds nothing but blanks.
 inline const QString kSourceEmpty = QStringLiteral("ソースが入力されていません。");
+// The view designer's query editor holds nothing but blanks.
+inline const QString kQueryEmpty = QStringLiteral("問合せテキストが入力されていません。");
+inline const QString kCommentTooLong = QStringLiteral("備考は4000バイト以内で指定してください。");
+// The view designer's check-option constraint name belongs to another view.
+inline const QString kConstraintInUse = QStringLiteral("既存の制約によって既に使用されている名前です。");
 // The designer could not read its object: it shows what it has and saves nothing.
 inline const QString kHalfLoaded = QStringLiteral("定義の読み込みに失敗したため、保存できません。");
 

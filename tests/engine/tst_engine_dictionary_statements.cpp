@@ -20,6 +20,7 @@
 #include "dictionary/StatisticsStatements.h"
 #include "dictionary/StoredUnitStatements.h"
 #include "dictionary/TransferStatements.h"
+#include "dictionary/ViewDesignerStatements.h"
 #include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
@@ -320,6 +321,21 @@ QList<DictionaryStatement> builtStatements()
     pair(QStringLiteral("stored-unit/errors"), dict::storedUnitErrors(owner, proc, kind));
     pair(QStringLiteral("stored-unit/exists"), dict::storedUnitExists(owner, proc, kind));
     pair(QStringLiteral("stored-unit/node"), dict::storedUnitNode(owner, proc, kind));
+
+    // The view designer's reads, on a view and on one with a check option.
+    for (const char *view : {"DS_EMP_V", "DS_EMP_CK_V"}) {
+        const QString v = QString::fromLatin1(view);
+        pair(QStringLiteral("view-designer/text %1").arg(v), dict::viewText(owner, v));
+        pair(QStringLiteral("view-designer/columns %1").arg(v), dict::viewColumns(owner, v));
+        pair(QStringLiteral("view-designer/comment %1").arg(v), dict::viewComment(owner, v));
+        pair(QStringLiteral("view-designer/load-status %1").arg(v), dict::viewLoadStatus(owner, v));
+        pair(QStringLiteral("view-designer/constraints %1").arg(v), dict::viewConstraints(owner, v));
+        pair(QStringLiteral("view-designer/name-in-use %1").arg(v), dict::viewNameInUse(owner, v));
+        pair(QStringLiteral("view-designer/status %1").arg(v), dict::savedViewStatus(owner, v));
+        pair(QStringLiteral("view-designer/node %1").arg(v), dict::viewNode(owner, v));
+    }
+    pair(QStringLiteral("view-designer/check-option-constraint"),
+         dict::checkOptionConstraint(owner, QStringLiteral("DS_EMP_V_CK")));
 
     // The dependency viewer's reads: what a subject refers to, what refers to it, and
     // the look-ups made per row.

@@ -1,0 +1,690 @@
+#include "designers/code/View.h"
+
+#include "app/CommandGlyphs.h"
+#include "core/IdentifierQuoting.h"
+#include "core/StoredSource.h"
+#include "designers/code/CodeEditorParts.h"
+#include "designers/schema/ValueEdit.h"
+#include "dictionary/ViewDesignerStatements.h"
+#include "editor/CompletionPopup.h"
+#include "editor/EditorCommands.h"
+#include "editor/EditorScrollBars.h"
+#include "editor/Search.h"
+#include "objcmd/DesignerFactory.h"
+#include "objcmd/DictReader.h"
+#include "objcmd/Messages.h"
+#include "objcmd/ObjectNames.h"
+#include "worksheet/SQLChild.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <functional>
+#include <optional>
+
+using ViewRules::Restriction;
+
+namespace {
+
+const QString kValid = QStringLiteral("VALID");
+const QString kViewKind = QStringLiteral("VIEW");
+const QString kCrLf = QStringLiteral("\r\n");
+// The view designer's editor keeps its own tab width, whatever TabStops says.
+constexpr int kViewTabStops = 4;
+
+DesignerFrame viewFrame()
+{
+    DesignerFrame frame;
+    frame.kind = objcmd::DesignerKind::View;
+    frame.sizeKey = QStringLiteral("View");
+    frame.defaultHeight = ViewRules::kDefaultHeight;
+    frame.defaultWidth = ViewRules::kDefaultWidth;
+    frame.appliesInEditMode = true;
+    frame.staysOpenAfterEdit = true;
+    return frame;
+}
+
+QTreeWidgetItem *childOfKind(QTreeWidgetItem *node, const QString &kind)
+{
+    for (int i = 0; node && i < node->childCount(); ++i)
+        if (node->child(i)->text(TfmSQLChild::dxObjType) == kind)
+            return node->child(i);
+    return nullptr;
+}
+
+QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name)
+{
+    for (int i = 0; node && i < node->childCount(); ++i)
+        if (node->child(i)->text(TfmSQLChild::dxObjName) == name)
+            return node->child(i);
+    return nullptr;
+}
+
+// Checks or unchecks a radio button of an exclusive pair, unchecking allowed.
+void setRadioChecked(QRadioButton *button, bool checked)
+{
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(checked);
+    button->setAutoExclusive(exclusive);
+}
+
+} // namespace
+
+TfmView::TfmView(TfmSQLChild *worksheet, QWidget *owner) : TfmDesigner(worksheet, viewFrame(), owner)
+{
+    setObjectName(QStringLiteral("fmView"));
+    pnlViewSql = pnlSQL;
+    pnlViewSql->setObjectName(QStringLiteral("pnlViewSql"));
+    buildControls();
+    buildMenus();
+    registerEditorHost(this);
+    m_registered = true;
+}
+
+TfmView::~TfmView()
+{
+    if (m_registered)
+        unregisterEditorHost(this);
+}
+
+void TfmView::registerCommands()
+{
+    objcmd::registerDesigner(objcmd::DesignerKind::View, [](TfmSQLChild *worksheet, QWidget *owner) {
+        return static_cast<TfmDesigner *>(new TfmView(worksheet, owner));
+    });
+    objcmd::registerDesignerCommands(QStringLiteral("View"), &TfmSQLChild::OpenViewEditor);
+}
+
+// ---- the controls ----
+
+void TfmView::buildControls()
+{
+    auto *input = new QVBoxLayout(pnlInput);
+    input->setContentsMargins(0, 0, 0, 0);
+
+    pnlViewName = new QWidget(pnlInput);
+    pnlViewName->setObjectName(QStringLiteral("pnlViewName"));
+    input->addWidget(pnlViewName);
+    auto *names = new QGridLayout(pnlViewName);
+    names->setContentsMargins(0, 0, 0, 0);
+    const auto label = [](QLabel *&l, const char *name, const QString &caption, QWidget *parent) {
+        l = new QLabel(caption, parent);
+        l->setObjectName(QString::fromLatin1(name));
+    };
+    label(Label19, "Label19", QStringLiteral("名前 ： "), pnlViewName);
+    label(Label20, "Label20", QStringLiteral("スキーマ ： "), pnlViewName);
+    label(Label21, "Label21", QStringLiteral("備考 ： "), pnlViewName);
+    edtViewName = new QLineEdit(pnlViewName);
+    edtViewName->setObjectName(QStringLiteral("edtViewName"));
+    setEditLocked(edtViewName, true);
+    cmbSchema = new QComboBox(pnlViewName);
+    cmbSchema->setObjectName(QStringLiteral("cmbSchema"));
+    cmbSchema->setMaxVisibleItems(20);
+    edtViewRemarks = new QLineEdit(pnlViewName);
+    edtViewRemarks->setObjectName(QStringLiteral("edtViewRemarks"));
+    names->addWidget(Label19, 0, 0);
+    names->addWidget(edtViewName, 0, 1);
+    names->addWidget(Label20, 1, 0);
+    names->addWidget(cmbSchema, 1, 1);
+    names->addWidget(Label21, 2, 0);
+    names->addWidget(edtViewRemarks, 2, 1);
+    names->setColumnStretch(1, 1);
+
+    pgcView = new QTabWidget(pnlInput);
+    pgcView->setObjectName(QStringLiteral("pgcView"));
+    input->addWidget(pgcView, 1);
+
+    // ---- 一般: the query ----
+    tabView = new QWidget;
+    tabView->setObjectName(QStringLiteral("tabView"));
+    pgcView->addTab(tabView, QStringLiteral("一般"));
+    auto *general = new QVBoxLayout(tabView);
+    pnlViewEditor = new QWidget(tabView);
+    pnlViewEditor->setObjectName(QStringLiteral("pnlViewEditor"));
+    general->addWidget(pnlViewEditor, 1);
+    auto *editorPanel = new QVBoxLayout(pnlViewEditor);
+    editorPanel->setContentsMargins(0, 0, 0, 0);
+    GroupBox1 = new QGroupBox(QStringLiteral(" 問合せテキスト "), pnlViewEditor);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    editorPanel->addWidget(GroupBox1);
+    auto *group = new QVBoxLayout(GroupBox1);
+    auto *aliasRow = new QHBoxLayout;
+    label(Label1, "Label1", QStringLiteral("別名 ： "), GroupBox1);
+    edtAlias = new QLineEdit(GroupBox1);
+    edtAlias->setObjectName(QStringLiteral("edtAlias"));
+    aliasRow->addWidget(Label1);
+    aliasRow->addWidget(edtAlias, 1);
+    group->addLayout(aliasRow);
+
+    auto *tools = new QHBoxLayout;
+    tools->setSpacing(0);
+    const auto toolButton = [this, tools](QToolButton *&button, const char *name, const char *command,
+                                          const QString &hint) {
+        button = new QToolButton(GroupBox1);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setIcon(CommandGlyphs::icon(QString::fromLatin1(command)));
+        button->setToolTip(hint);
+        tools->addWidget(button);
+    };
+    toolButton(btnPrint, "btnPrint", "dxPrint", QStringLiteral("印刷"));
+    toolButton(btnPreview, "btnPreview", "dxPreview", QStringLiteral("印刷プレビュー"));
+    toolButton(btnCut, "btnCut", "dxCut", QStringLiteral("切り取り"));
+    toolButton(btnCopy, "btnCopy", "dxCopy", QStringLiteral("コピー"));
+    toolButton(btnPaste, "btnPaste", "dxPaste", QStringLiteral("貼り付け"));
+    toolButton(btnDelete, "btnDelete", "dxDelete", QStringLiteral("削除"));
+    toolButton(btnUndo, "btnUndo", "dxUndo", QStringLiteral("元に戻す"));
+    toolButton(btnRedo, "btnRedo", "dxRedo", QStringLiteral("やり直し"));
+    toolButton(btnSearch, "btnSearch", "dxSearch", QStringLiteral("検索"));
+    toolButton(btnReplace, "btnReplace", "dxReplace", QStringLiteral("置換"));
+    // The shared find handler tells replacing from finding by this tag.
+    btnReplace->setProperty("Tag", 1);
+    tools->addStretch(1);
+    group->addLayout(tools);
+
+    edtView = new QsciScintilla(GroupBox1);
+    edtView->setObjectName(QStringLiteral("edtView"));
+    codeparts::setUpSourceEditor(edtView);
+    edtView->setTabWidth(kViewTabStops);
+    group->addWidget(edtView, 1);
+
+    pnlViewSelect = new QWidget(tabView);
+    pnlViewSelect->setObjectName(QStringLiteral("pnlViewSelect"));
+    general->addWidget(pnlViewSelect);
+    auto *select = new QHBoxLayout(pnlViewSelect);
+    select->setContentsMargins(4, 0, 0, 0);
+    cbReplaceView = new QCheckBox(QStringLiteral("置換"), pnlViewSelect);
+    cbReplaceView->setObjectName(QStringLiteral("cbReplaceView"));
+    cbReplaceView->setChecked(true);
+    cbReplaceView->hide();
+    label(Label4, "Label4", QStringLiteral("状態 ： "), pnlViewSelect);
+    label(lblStatus, "lblStatus", QStringLiteral("有効"), pnlViewSelect);
+    label(lblStatic, "lblStatic", QStringLiteral("1 行, 1 桁"), pnlViewSelect);
+    Label4->hide();
+    lblStatus->hide();
+    select->addWidget(cbReplaceView);
+    select->addWidget(Label4);
+    select->addWidget(lblStatus);
+    select->addStretch(1);
+    select->addWidget(lblStatic);
+
+    // ---- 拡張: FORCE and the restriction ----
+    tabViewExtend = new QWidget;
+    tabViewExtend->setObjectName(QStringLiteral("tabViewExtend"));
+    pgcView->addTab(tabViewExtend, QStringLiteral("拡張"));
+    auto *extend = new QVBoxLayout(tabViewExtend);
+    GroupBox6 = new QGroupBox(QStringLiteral(" オプション "), tabViewExtend);
+    GroupBox6->setObjectName(QStringLiteral("GroupBox6"));
+    extend->addWidget(GroupBox6);
+    extend->addStretch(1);
+    auto *options = new QVBoxLayout(GroupBox6);
+    cbForce = new QCheckBox(QStringLiteral("強制"), GroupBox6);
+    cbForce->setObjectName(QStringLiteral("cbForce"));
+    cbRestictions = new QCheckBox(QStringLiteral("Restictions"), GroupBox6);
+    cbRestictions->setObjectName(QStringLiteral("cbRestictions"));
+    options->addWidget(cbForce);
+    options->addWidget(cbRestictions);
+    GroupBox8 = new QGroupBox(GroupBox6);
+    GroupBox8->setObjectName(QStringLiteral("GroupBox8"));
+    options->addWidget(GroupBox8);
+    auto *restriction = new QGridLayout(GroupBox8);
+    label(Label7, "Label7", QStringLiteral("Constraints ： "), GroupBox8);
+    rbViewOption1 = new QRadioButton(QStringLiteral("読込み専用"), GroupBox8);
+    rbViewOption1->setObjectName(QStringLiteral("rbViewOption1"));
+    rbViewOption1->setEnabled(false);
+    rbViewOption2 = new QRadioButton(QStringLiteral("チェック・オプション使用"), GroupBox8);
+    rbViewOption2->setObjectName(QStringLiteral("rbViewOption2"));
+    rbViewOption2->setEnabled(false);
+    edtConstraint = new QLineEdit(GroupBox8);
+    edtConstraint->setObjectName(QStringLiteral("edtConstraint"));
+    setEditLocked(edtConstraint, true);
+    restriction->addWidget(Label7, 0, 0, 1, 2);
+    restriction->addWidget(rbViewOption1, 1, 0, 1, 2);
+    restriction->addWidget(rbViewOption2, 2, 0);
+    restriction->addWidget(edtConstraint, 2, 1);
+    restriction->setColumnStretch(1, 1);
+
+    // A program's check, selection or text runs the handler as the user's would (only
+    // when the state or text changes); a program's choice of the schema runs none.
+    setNameEdit(edtViewName);
+    for (QLineEdit *edit : {edtViewName, edtViewRemarks, edtAlias, edtConstraint})
+        connect(edit, &QLineEdit::textChanged, this, [this] { edtViewNameChange(); });
+    connect(cmbSchema, &QComboBox::activated, this, [this] { edtViewNameChange(); });
+    for (QCheckBox *box : {cbReplaceView, cbForce})
+        connect(box, &QCheckBox::toggled, this, [this] { edtViewNameChange(); });
+    connect(cbRestictions, &QCheckBox::toggled, this, [this] { cbRestictionsClick(); });
+    for (QRadioButton *radio : {rbViewOption1, rbViewOption2})
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                rbViewOption1Click();
+        });
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { AdjustEditorScrollBars(edtView); });
+    connect(btnSQL, &QPushButton::clicked, this, [this] { AdjustEditorScrollBars(edtView); });
+}
+
+void TfmView::buildMenus()
+{
+    // The window's editor items, in the order of its menu; the popup shows them all.
+    dxViewMenu = new QMenu(this);
+    dxViewMenu->setObjectName(QStringLiteral("dxViewMenu"));
+    const auto item = [this](const char *name, const QString &caption, const std::function<void()> &run) {
+        QAction *a = dxViewMenu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, run);
+        return a;
+    };
+    item("dxUndo", QStringLiteral("元に戻す"), [this] { EditorCommands::undo(this); });
+    item("dxRedo", QStringLiteral("やり直し"), [this] { EditorCommands::redo(this); });
+    dxViewMenu->addSeparator();
+    EditorCommands::fillEditorPopup(this, dxViewMenu);
+    dxViewMenu->addSeparator();
+    item("dxSearch", QStringLiteral("検索"), [this] { EditorCommands::search(this, false); });
+    item("dxReplace", QStringLiteral("置換"), [this] { EditorCommands::search(this, true); })->setData(1);
+    dxViewMenu->addSeparator();
+    item("dxPrint", QStringLiteral("印刷"), [this] { EditorCommands::print(this); });
+    item("dxPreview", QStringLiteral("印刷プレビュー"), [this] { EditorCommands::preview(this); });
+    dxViewPopup = new QMenu(this);
+    dxViewPopup->setObjectName(QStringLiteral("dxViewPopup"));
+    dxViewPopup->addActions(dxViewMenu->actions());
+
+    connect(btnPrint, &QToolButton::clicked, this, [this] { EditorCommands::print(this); });
+    connect(btnPreview, &QToolButton::clicked, this, [this] { EditorCommands::preview(this); });
+    connect(btnCut, &QToolButton::clicked, this, [this] { EditorCommands::cut(this); });
+    connect(btnCopy, &QToolButton::clicked, this, [this] { EditorCommands::copy(this); });
+    connect(btnPaste, &QToolButton::clicked, this, [this] { EditorCommands::paste(this); });
+    connect(btnDelete, &QToolButton::clicked, this, [this] { EditorCommands::deleteSelection(this); });
+    connect(btnUndo, &QToolButton::clicked, this, [this] { EditorCommands::undo(this); });
+    connect(btnRedo, &QToolButton::clicked, this, [this] { EditorCommands::redo(this); });
+    connect(btnSearch, &QToolButton::clicked, this, [this] { EditorCommands::search(this, false); });
+    connect(btnReplace, &QToolButton::clicked, this, [this] { EditorCommands::search(this, true); });
+
+    EditorCommands::bindEditor(this, edtView, dxViewPopup);
+    attachCompletion(this, edtView);
+
+    // F3 searches the query editor again, whichever control has the focus.
+    auto *searchAgain = new QAction(this);
+    searchAgain->setObjectName(QStringLiteral("dxSearchAgain"));
+    searchAgain->setShortcut(QKeySequence(Qt::Key_F3));
+    searchAgain->setShortcutContext(Qt::WindowShortcut);
+    addAction(searchAgain);
+    connect(searchAgain, &QAction::triggered, this, [this] { searchAgainIn(this); });
+}
+
+// ---- the editor host ----
+
+const EditorTraits &TfmView::editorTraits() const
+{
+    return EditorTraits::forCode(ViewDesignerEditor);
+}
+
+QWidget *TfmView::hostWindow() const
+{
+    return const_cast<TfmView *>(this);
+}
+
+void TfmView::markModified()
+{
+    if (Loading || HalfLoaded || EditorMode == objcmd::ReferenceMode)
+        return;
+    Modified = true;
+    btnApply->setEnabled(true);
+}
+
+void TfmView::showCaretStatus(const QString &text)
+{
+    lblStatic->setText(text);
+}
+
+// ---- the statements ----
+
+ViewRules::ViewDefinition TfmView::definition() const
+{
+    ViewRules::ViewDefinition d;
+    // Once its statement created the view, the designer replaces it.
+    d.replace = cbReplaceView->isChecked() || objectCreated();
+    d.force = cbForce->isChecked();
+    d.owner = cmbSchema->currentText();
+    d.name = edtViewName->text();
+    d.aliases = edtAlias->text();
+    d.query = edtView->text();
+    if (cbRestictions->isChecked())
+        d.restriction = rbViewOption1->isChecked() ? Restriction::ReadOnly : Restriction::CheckOption;
+    d.constraint = edtConstraint->text();
+    d.comment = edtViewRemarks->text();
+    return d;
+}
+
+void TfmView::MakeSQL()
+{
+    const ViewRules::ViewDefinition d = definition();
+    // After a save that stopped at the comment, the preview shows what is left.
+    const bool createLeft = m_createRan.isEmpty() || ViewRules::createStatement(d) != m_createRan;
+    setPreview(ViewRules::previewText(d, createLeft));
+    AdjustEditorScrollBars(edtView);
+}
+
+DesignerSteps TfmView::saveSteps()
+{
+    const bool creates = EditorMode == objcmd::CreateMode || EditorMode == objcmd::CreateLikeMode;
+    return ViewRules::saveSteps(definition(), creates, m_createRan);
+}
+
+QString TfmView::targetSchema() const
+{
+    return cmbSchema->currentText();
+}
+
+// ---- loading ----
+
+void TfmView::setupControls(int mode)
+{
+    if (mode == objcmd::CreateMode || mode == objcmd::CreateLikeMode) {
+        setEditLocked(edtViewName, false);
+        cbReplaceView->show();
+        return;
+    }
+    TfmSQLChild *ws = worksheet();
+    const QString name = ws ? ws->SelectedObject : QString();
+    edtViewName->setText(NeedsDoubleQuote(name, 0) ? QLatin1Char('"') + name + QLatin1Char('"') : name);
+    cmbSchema->setEnabled(false);
+    Label4->show();
+    lblStatus->show();
+    if (mode != objcmd::ReferenceMode)
+        return;
+    setEditLocked(edtViewRemarks, true);
+    setEditLocked(edtAlias, true);
+    edtView->setReadOnly(true);
+    edtView->setFocusPolicy(Qt::ClickFocus);
+    cbForce->setEnabled(false);
+    cbRestictions->setEnabled(false);
+    for (QToolButton *b : {btnCut, btnPaste, btnDelete, btnUndo, btnRedo, btnReplace})
+        b->hide();
+    static const QStringList hidden = {
+        QStringLiteral("dxCut"),       QStringLiteral("dxPaste"),       QStringLiteral("dxDelete"),
+        QStringLiteral("dxComment"),   QStringLiteral("dxCommentOut"),  QStringLiteral("dxToUpper"),
+        QStringLiteral("dxToLower"),   QStringLiteral("dxToFullWidth"), QStringLiteral("dxToHalfWidth"),
+        QStringLiteral("dxAddIndent"), QStringLiteral("dxDelIndent")};
+    for (QAction *a : dxViewMenu->actions())
+        if (hidden.contains(a->objectName()))
+            a->setVisible(false);
+}
+
+void TfmView::loadDefinition(int mode)
+{
+    TfmSQLChild *ws = worksheet();
+    if (!ws)
+        return;
+    // The owner list: the tree's schemas in tree order, PUBLIC left out.
+    cmbSchema->clear();
+    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i) {
+        const QString schema = ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName);
+        if (schema != QLatin1String("PUBLIC"))
+            cmbSchema->addItem(schema);
+    }
+    if (mode == objcmd::CreateMode) {
+        const int at = cmbSchema->findText(ws->SelectedSchema);
+        cmbSchema->setCurrentIndex(at >= 0 ? at : (cmbSchema->count() > 0 ? 0 : -1));
+        // A new view starts read only; its preview ends in WITH READ ONLY.
+        cbRestictions->setChecked(true);
+        cbReplaceView->setChecked(false);
+        return;
+    }
+
+    QString nodeOwner;
+    if (QTreeWidgetItem *node = ws->dxObjTree->currentItem()) {
+        if (node->parent() && !node->parent()->parent())
+            nodeOwner = node->parent()->text(TfmSQLChild::dxObjName);
+        else if (node->parent() && node->parent()->parent())
+            nodeOwner = node->parent()->parent()->text(TfmSQLChild::dxObjName);
+    }
+    cmbSchema->setCurrentIndex(cmbSchema->findText(nodeOwner));
+
+    bool invalid = false;
+    const bool whole = loadView(mode, ws->SelectedSchema, ws->SelectedObject, &invalid);
+    if (mode == objcmd::ReferenceMode) {
+        rbViewOption1->setEnabled(false);
+        rbViewOption2->setEnabled(false);
+        setEditLocked(edtConstraint, true);
+    }
+    // An invalid view can be applied again unchanged; only a complete load may save.
+    if (mode == objcmd::EditMode && invalid && whole && !HalfLoaded)
+        btnApply->setEnabled(true);
+}
+
+bool TfmView::loadView(int mode, const QString &owner, const QString &name, bool *invalid)
+{
+    const std::optional<objcmd::DictRows> texts = readDefinitionRows(dict::viewText(owner, name));
+    if (!texts)
+        return false;
+    QString lastText;
+    QStringList lines;
+    for (qsizetype i = 0; i < texts->size(); ++i) {
+        lastText = texts->value(i, QStringLiteral("TEXT"));
+        lines << ViewRules::queryLines(ViewRules::splitStoredText(lastText).query);
+    }
+    edtView->setText(lines.join(kCrLf));
+
+    const std::optional<objcmd::DictRows> columns = readDefinitionRows(dict::viewColumns(owner, name));
+    if (!columns)
+        return false;
+    QStringList names;
+    for (qsizetype i = 0; i < columns->size(); ++i)
+        names << columns->value(i, QStringLiteral("COLUMN_NAME"));
+    edtAlias->setText(ViewRules::aliasList(names));
+
+    const std::optional<objcmd::DictRows> comment = readDefinitionRows(dict::viewComment(owner, name));
+    if (!comment)
+        return false;
+    for (qsizetype i = 0; i < comment->size(); ++i)
+        edtViewRemarks->setText(comment->value(i, QStringLiteral("COMMENTS")));
+
+    if (mode == objcmd::EditMode || mode == objcmd::ReferenceMode) {
+        const std::optional<objcmd::DictRows> status = readDefinitionRows(dict::viewLoadStatus(owner, name));
+        if (!status)
+            return false;
+        // A view without a status row shows invalid, as every designer does.
+        codeparts::showStatus(lblStatus, status->value(status->size() - 1, QStringLiteral("STATUS")));
+        *invalid = !codeparts::statusShowsValid(lblStatus);
+        // Edit and reference replace the view they show. A copy leaves 置換 unticked,
+        // so that a new name that an existing view holds is refused, not replaced.
+        cbReplaceView->setChecked(true);
+    }
+
+    const ViewRules::StoredView stored = ViewRules::splitStoredText(lastText);
+    if (stored.restriction == Restriction::ReadOnly) {
+        cbRestictions->setChecked(true);
+        rbViewOption1->setChecked(true);
+    } else if (stored.restriction == Restriction::CheckOption) {
+        cbRestictions->setChecked(true);
+        rbViewOption2->setChecked(true);
+        const std::optional<objcmd::DictRows> constraints = readDefinitionRows(dict::viewConstraints(owner, name));
+        if (!constraints)
+            return false;
+        for (qsizetype i = 0; i < constraints->size(); ++i)
+            edtConstraint->setText(constraints->value(i, QStringLiteral("CONSTRAINT_NAME")));
+    }
+    return true;
+}
+
+void TfmView::adjustEditors()
+{
+    AdjustEditorScrollBars(edtView);
+    AdjustEditorScrollBars(edtSQL);
+}
+
+void TfmView::layoutControls()
+{
+    adjustEditors();
+}
+
+void TfmView::showEvent(QShowEvent *event)
+{
+    TfmDesigner::showEvent(event);
+    if (EditorMode == objcmd::EditMode)
+        edtView->setFocus();
+}
+
+void TfmView::closeEvent(QCloseEvent *event)
+{
+    TfmDesigner::closeEvent(event);
+    if (event->isAccepted() && m_registered) {
+        unregisterEditorHost(this);
+        m_registered = false;
+    }
+}
+
+// ---- handlers ----
+
+void TfmView::edtViewNameChange()
+{
+    // Every input's change puts the name into its typed form as well.
+    inputChanged(edtViewName);
+}
+
+void TfmView::cbRestictionsClick()
+{
+    if (cbRestictions->isChecked()) {
+        rbViewOption1->setEnabled(true);
+        rbViewOption2->setEnabled(true);
+        rbViewOption1->setChecked(true);
+    } else {
+        rbViewOption1->setEnabled(false);
+        rbViewOption2->setEnabled(false);
+        setRadioChecked(rbViewOption1, false);
+        setRadioChecked(rbViewOption2, false);
+        edtConstraint->clear();
+    }
+    edtViewNameChange();
+}
+
+void TfmView::rbViewOption1Click()
+{
+    setEditLocked(edtConstraint, rbViewOption1->isChecked());
+    edtViewNameChange();
+}
+
+// ---- saving ----
+
+bool TfmView::refuseOnPage(QWidget *page, const QString &text, QWidget *focus)
+{
+    pgcView->setCurrentWidget(page);
+    return refuse(text, focus);
+}
+
+bool TfmView::checkSave(const QString &name)
+{
+    TfmSQLChild *ws = worksheet();
+    if (!ws)
+        return false;
+    m_applyWasEnabled = btnApply->isEnabled();
+    if (!hasSystemPrivilege(QStringLiteral("CREATE ANY VIEW"))) {
+        if (ws->LoginUser != ws->SelectedSchema || !hasSystemPrivilege(QStringLiteral("CREATE VIEW")))
+            return refuse(objmsg::kPrivilegeMissing);
+    }
+    if (!edtViewRemarks->text().isEmpty() && !hasSystemPrivilege(QStringLiteral("COMMENT ANY TABLE")))
+        return refuse(objmsg::kPrivilegeMissing);
+    if (storedsource::trimmedText(name).isEmpty())
+        return refuseOnPage(tabView, objmsg::kNameEmpty, edtViewName);
+    const QString nameProblem = objcmd::byteLimitProblem(name, objcmd::kNameBytes, objmsg::kNameTooLong);
+    if (!nameProblem.isEmpty())
+        return refuseOnPage(tabView, nameProblem, edtViewName);
+    if (storedsource::trimmedText(edtView->text()).isEmpty())
+        return refuseOnPage(tabView, objmsg::kQueryEmpty, edtView);
+    // The comment is measured whole: enclosing double quotes are part of it.
+    const QString commentProblem =
+        objcmd::byteLimitProblem(edtViewRemarks->text(), objcmd::kCommentBytes, objmsg::kCommentTooLong);
+    if (!commentProblem.isEmpty())
+        return refuse(commentProblem, edtViewRemarks);
+    const QString schema = cmbSchema->currentText();
+    if (!cbReplaceView->isChecked() && !objectCreated() &&
+        !objcmd::readDictionary(ws->DictQuery, dict::viewNameInUse(schema, name)).isEmpty())
+        return refuseOnPage(tabView, objmsg::nameInUse(name), edtViewName);
+    if (cbRestictions->isChecked() && rbViewOption2->isChecked()) {
+        // The constraint of the view this save replaces goes with it: its name is free.
+        const objcmd::DictRows rows =
+            objcmd::readDictionary(ws->DictQuery, dict::checkOptionConstraint(schema, edtConstraint->text()));
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rows.value(i, QStringLiteral("TABLE_NAME")) != name)
+                return refuseOnPage(tabViewExtend, objmsg::kConstraintInUse, edtConstraint);
+    }
+    return true;
+}
+
+void TfmView::stepDone(const DesignerStep &step)
+{
+    const ViewRules::ViewDefinition d = definition();
+    if (step.sql == ViewRules::commentStatement(d)) {
+        // The whole save ran: the next apply sends the view again.
+        m_createRan.clear();
+        return;
+    }
+    // Built as the next save would build it: a view created by this step is replaced
+    // from now on.
+    m_createRan = ViewRules::createStatement(d);
+    readStatus(cmbSchema->currentText(), typedName());
+}
+
+void TfmView::readStatus(const QString &owner, const QString &name)
+{
+    TfmSQLChild *ws = worksheet();
+    if (!ws)
+        return;
+    try {
+        const objcmd::DictRows status = objcmd::readDictionary(ws->DictQuery, dict::savedViewStatus(owner, name));
+        codeparts::showStatus(lblStatus, status.first());
+    } catch (const std::exception &error) {
+        ws->AppException(error);
+    }
+}
+
+void TfmView::updateTree(const QString &schema, const QString &name, bool created)
+{
+    TfmSQLChild *ws = worksheet();
+    if (!ws)
+        return;
+    const auto mark = [&](QTreeWidgetItem *node, const QString &owner, const QString &view) {
+        if (!node)
+            return;
+        const objcmd::DictRows rows = objcmd::readDictionary(ws->DictQuery, dict::viewNode(owner, view));
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            TfmSQLChild::markObjectStatus(node, rows.value(i, QStringLiteral("OBJECT_NAME")),
+                                          rows.value(i, QStringLiteral("STATUS")) == kValid);
+    };
+    if (EditorMode == objcmd::EditMode) {
+        QTreeWidgetItem *node = ws->dxObjTree->currentItem();
+        if (node && node->text(TfmSQLChild::dxObjName) == ws->SelectedObject &&
+            node->text(TfmSQLChild::dxObjType) == kViewKind)
+            mark(node, ws->SelectedSchema, ws->SelectedObject);
+        TfmDesigner::updateTree(schema, name, created);
+        ws->GetSelectedObject();
+        ws->SetObjMenuEnabled();
+        if (!Modified)
+            btnApply->setEnabled(m_applyWasEnabled);
+        return;
+    }
+    TfmDesigner::updateTree(schema, name, created);
+    QTreeWidgetItem *root = nullptr;
+    for (int i = 0; i < ws->dxObjTree->topLevelItemCount() && !root; ++i)
+        if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == schema)
+            root = ws->dxObjTree->topLevelItem(i);
+    mark(childNamed(childOfKind(root, kViewKind), name), schema, name);
+}
