@@ -37,7 +37,8 @@ DictStatement viewText(const QString &owner, const QString &view)
 DictStatement viewColumns(const QString &owner, const QString &view)
 {
     return onBoth(QStringLiteral("SELECT COLUMN_NAME "), QStringLiteral("TAB_COLUMNS"),
-                  ownerAndName(QStringLiteral("TABLE_NAME"), owner, view) + QStringLiteral("ORDER BY COLUMN_ID "));
+                  ownerAndName(QStringLiteral("TABLE_NAME"), owner, view) +
+                      QStringLiteral("ORDER BY COLUMN_ID "));
 }
 
 DictStatement viewComment(const QString &owner, const QString &view)
@@ -68,15 +69,16 @@ DictStatement viewNameInUse(const QString &owner, const QString &view)
 DictStatement checkOptionConstraint(const QString &owner, const QString &constraint)
 {
     return onBoth(QStringLiteral("SELECT * "), QStringLiteral("CONSTRAINTS"),
-                  QStringLiteral("WHERE OWNER = ") + literal(owner) + QStringLiteral("AND CONSTRAINT_TYPE = 'V' ") +
+                  QStringLiteral("WHERE OWNER = ") + literal(owner) +
+                      QStringLiteral("AND CONSTRAINT_TYPE = 'V' ") +
                       QStringLiteral("AND CONSTRAINT_NAME = ") + literal(constraint));
 }
 
 DictStatement savedViewStatus(const QString &owner, const QString &view)
 {
     return onBoth(QStringLiteral("SELECT STATUS "), QStringLiteral("OBJECTS"),
-                  ownerAndName(QStringLiteral("OBJECT_NAME"), owner, view) + QStringLiteral("AND OBJECT_TYPE = ") +
-                      literal(QStringLiteral("VIEW")));
+                  ownerAndName(QStringLiteral("OBJECT_NAME"), owner, view) +
+                      QStringLiteral("AND OBJECT_TYPE = ") + literal(QStringLiteral("VIEW")));
 }
 
 DictStatement viewNode(const QString &owner, const QString &view)

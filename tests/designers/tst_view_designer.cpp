@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -217,23 +218,26 @@ private slots:
         QVERIFY(!seen.red);
         QVERIFY(seen.replaceHidden);
         QCOMPARE(seen.preview,
-                 QStringLiteral("CREATE OR REPLACE VIEW APP.VCK (\"A\", \"B\") \r\nAS \r\nSELECT a, b FROM t1 WHERE "
-                                "a > 0 WITH CHECK OPTION CONSTRAINT C1 ;\r\n\r\nCOMMENT ON TABLE APP.VCK IS "
-                                "'checked ''rows'''; "));
+                 QStringLiteral(
+                     "CREATE OR REPLACE VIEW APP.VCK (\"A\", \"B\") \r\nAS \r\nSELECT a, b FROM t1 WHERE "
+                     "a > 0 WITH CHECK OPTION CONSTRAINT C1 ;\r\n\r\nCOMMENT ON TABLE APP.VCK IS "
+                     "'checked ''rows'''; "));
         QVERIFY(seen.saved);
         QVERIFY(seen.open);
-        QCOMPARE(m_sent, (QStringList{QStringLiteral("CREATE OR REPLACE VIEW APP.VCK (\"A\", \"B\") AS SELECT a, "
-                                                     "b FROM t1 WHERE a > 0 WITH CHECK OPTION CONSTRAINT C1 "),
-                                      QStringLiteral("COMMENT ON TABLE APP.VCK IS 'checked ''rows''' ")}));
+        QCOMPARE(m_sent,
+                 (QStringList{QStringLiteral("CREATE OR REPLACE VIEW APP.VCK (\"A\", \"B\") AS SELECT a, "
+                                             "b FROM t1 WHERE a > 0 WITH CHECK OPTION CONSTRAINT C1 "),
+                              QStringLiteral("COMMENT ON TABLE APP.VCK IS 'checked ''rows''' ")}));
         QCOMPARE(m_boxes, QStringList());
         QCOMPARE(viewText(QStringLiteral("APP"), QStringLiteral("VCK")),
                  QStringLiteral("SELECT a, b FROM t1 WHERE a > 0 WITH CHECK OPTION"));
         QCOMPARE(value(QStringLiteral("SELECT CONSTRAINT_TYPE FROM DBA_CONSTRAINTS WHERE OWNER = 'APP' AND "
                                       "CONSTRAINT_NAME = 'C1' AND TABLE_NAME = 'VCK'")),
                  QStringLiteral("V"));
-        QCOMPARE(value(QStringLiteral("SELECT COMMENTS FROM DBA_TAB_COMMENTS WHERE OWNER = 'APP' AND TABLE_NAME "
-                                      "= 'VCK'")),
-                 QStringLiteral("checked 'rows'"));
+        QCOMPARE(
+            value(QStringLiteral("SELECT COMMENTS FROM DBA_TAB_COMMENTS WHERE OWNER = 'APP' AND TABLE_NAME "
+                                 "= 'VCK'")),
+            QStringLiteral("checked 'rows'"));
     }
 
     // A clause inside a literal or in another spelling stays in the query, ticks
@@ -316,8 +320,9 @@ private slots:
         });
         runOn({"NOVIEW"}, "dxNewView");
         QCOMPARE(seen.firstPreview,
-                 QStringLiteral("CREATE VIEW NOVIEW.  \r\nAS \r\n WITH READ ONLY ;\r\n\r\nCOMMENT ON TABLE NOVIEW. "
-                                "IS ''; "));
+                 QStringLiteral(
+                     "CREATE VIEW NOVIEW.  \r\nAS \r\n WITH READ ONLY ;\r\n\r\nCOMMENT ON TABLE NOVIEW. "
+                     "IS ''; "));
         QVERIFY(seen.restricted);
         QVERIFY(seen.readOnly);
         QVERIFY(seen.constraintLocked);
@@ -326,12 +331,14 @@ private slots:
         QVERIFY(seen.statusHidden);
         QCOMPARE(seen.schema, QStringLiteral("NOVIEW"));
         QCOMPARE(seen.typed, QStringLiteral("NV"));
-        QCOMPARE(seen.preview, QStringLiteral("CREATE VIEW NOVIEW.NV  \r\nAS \r\nSELECT a FROM noview.t WITH READ "
-                                              "ONLY ;\r\n\r\nCOMMENT ON TABLE NOVIEW.NV IS ''; "));
+        QCOMPARE(seen.preview,
+                 QStringLiteral("CREATE VIEW NOVIEW.NV  \r\nAS \r\nSELECT a FROM noview.t WITH READ "
+                                "ONLY ;\r\n\r\nCOMMENT ON TABLE NOVIEW.NV IS ''; "));
         QCOMPARE(m_boxes, QStringList{QStringLiteral("ビューを作成しますか？")});
-        QCOMPARE(m_sent, (QStringList{QStringLiteral("CREATE VIEW NOVIEW.NV  AS SELECT a FROM noview.t WITH READ "
-                                                     "ONLY "),
-                                      QStringLiteral("COMMENT ON TABLE NOVIEW.NV IS '' ")}));
+        QCOMPARE(m_sent,
+                 (QStringList{QStringLiteral("CREATE VIEW NOVIEW.NV  AS SELECT a FROM noview.t WITH READ "
+                                             "ONLY "),
+                              QStringLiteral("COMMENT ON TABLE NOVIEW.NV IS '' ")}));
         QVERIFY(!designerGlobal(objcmd::DesignerKind::View));
         QCOMPARE(childNames(root), (QStringList{"テーブル", "順序", "ビュー", "プロシージャ"}));
         QTreeWidgetItem *node = m_ws->dxObjTree->currentItem();
@@ -358,7 +365,8 @@ private slots:
             d->btnCreate->click();
         });
         runOn({"APP", "ビュー"}, "dxNewView");
-        QCOMPARE(m_sent.value(0), QStringLiteral("CREATE FORCE VIEW APP.VFORCE  AS SELECT x FROM nowhere_t "));
+        QCOMPARE(m_sent.value(0),
+                 QStringLiteral("CREATE FORCE VIEW APP.VFORCE  AS SELECT x FROM nowhere_t "));
         QCOMPARE(m_boxes, QStringList{QStringLiteral("ビューを作成しますか？")});
         QCOMPARE(status(QStringLiteral("APP"), QStringLiteral("VFORCE"), QStringLiteral("VIEW")),
                  QStringLiteral("INVALID"));
@@ -392,17 +400,17 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("comment");
-        QTest::addColumn<int>("option");    // 0 none, 1 read only, 2 check option
+        QTest::addColumn<int>("option"); // 0 none, 1 read only, 2 check option
         QTest::addColumn<QString>("constraint");
         QTest::addColumn<QString>("message"); // empty: the save goes through
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("focused");
         const QString q = QStringLiteral("SELECT a FROM t1");
         const QString a = QStringLiteral("あ");
-        QTest::newRow("comment of 4001 bytes") << "dxNewView"
-                                               << "R1" << q << QString(4001, u'c') << 1 << ""
-                                               << "備考は4000バイト以内で指定してください。" << 0
-                                               << "edtViewRemarks";
+        QTest::newRow("comment of 4001 bytes")
+            << "dxNewView"
+            << "R1" << q << QString(4001, u'c') << 1 << ""
+            << "備考は4000バイト以内で指定してください。" << 0 << "edtViewRemarks";
         QTest::newRow("comment of 4000 bytes") << "dxNewView"
                                                << "R2" << q << QString(4000, u'c') << 1 << ""
                                                << "" << 0 << "";
@@ -422,12 +430,12 @@ private slots:
                                      << " \r\n\t "
                                      << "" << 1 << ""
                                      << "問合せテキストが入力されていません。" << 0 << "edtView";
-        QTest::newRow("empty query, on the other page") << "dxNewView"
-                                                        << "R6"
-                                                        << ""
-                                                        << "" << -1 << ""
-                                                        << "問合せテキストが入力されていません。" << 0
-                                                        << "edtView";
+        QTest::newRow("empty query, on the other page")
+            << "dxNewView"
+            << "R6"
+            << ""
+            << "" << -1 << ""
+            << "問合せテキストが入力されていません。" << 0 << "edtView";
         QTest::newRow("name of blanks") << "dxNewView"
                                         << "\"  \"" << q << "" << 1 << ""
                                         << "名前が入力されていません。" << 0 << "edtViewName";
@@ -436,17 +444,17 @@ private slots:
         QTest::newRow("existing name") << "dxNewView"
                                        << "VRO" << q << "" << 1 << ""
                                        << "名前\"VRO\"は既に使用されています。" << 0 << "edtViewName";
-        QTest::newRow("existing name, create-like") << "dxLikeView"
-                                                    << "VRO" << q << "" << 1 << ""
-                                                    << "名前\"VRO\"は既に使用されています。" << 0
-                                                    << "edtViewName";
-        QTest::newRow("constraint of another view") << "dxNewView"
-                                                    << "R7" << q << "" << 2 << "CUSED"
-                                                    << "既存の制約によって既に使用されている名前です。" << 1
-                                                    << "edtConstraint";
+        QTest::newRow("existing name, create-like")
+            << "dxLikeView"
+            << "VRO" << q << "" << 1 << ""
+            << "名前\"VRO\"は既に使用されています。" << 0 << "edtViewName";
+        QTest::newRow("constraint of another view")
+            << "dxNewView"
+            << "R7" << q << "" << 2 << "CUSED"
+            << "既存の制約によって既に使用されている名前です。" << 1 << "edtConstraint";
         QTest::newRow("check option without a name") << "dxNewView"
-                                                      << "R8" << q << "" << 2 << ""
-                                                      << "" << 0 << "";
+                                                     << "R8" << q << "" << 2 << ""
+                                                     << "" << 0 << "";
     }
     void refusals()
     {
@@ -490,10 +498,11 @@ private slots:
             QCOMPARE(m_boxes, QStringList{QStringLiteral("ビューを作成しますか？")});
             QCOMPARE(m_sent.size(), 2);
             QVERIFY(!seen.open);
-            QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_VIEWS WHERE OWNER = 'APP' AND VIEW_NAME = "
-                                          "'%1'")
-                               .arg(name)),
-                     QStringLiteral("1"));
+            QCOMPARE(
+                value(QStringLiteral("SELECT COUNT(*) FROM DBA_VIEWS WHERE OWNER = 'APP' AND VIEW_NAME = "
+                                     "'%1'")
+                          .arg(name)),
+                QStringLiteral("1"));
             return;
         }
         QCOMPARE(m_boxes, (QStringList{QStringLiteral("ビューを作成しますか？"), message}));
@@ -572,9 +581,10 @@ private slots:
         QCOMPARE(seen.secondSent, QStringList{QStringLiteral("COMMENT ON TABLE APP.VHALF IS 'half' ")});
         QCOMPARE(seen.secondBoxes, QStringList{QStringLiteral("ビューを作成しますか？")});
         QVERIFY(!designerGlobal(objcmd::DesignerKind::View));
-        QCOMPARE(value(QStringLiteral("SELECT COMMENTS FROM DBA_TAB_COMMENTS WHERE OWNER = 'APP' AND TABLE_NAME "
-                                      "= 'VHALF'")),
-                 QStringLiteral("half"));
+        QCOMPARE(
+            value(QStringLiteral("SELECT COMMENTS FROM DBA_TAB_COMMENTS WHERE OWNER = 'APP' AND TABLE_NAME "
+                                 "= 'VHALF'")),
+            QStringLiteral("half"));
         QCOMPARE(childNames(folder).count(QStringLiteral("VHALF")), 1);
     }
 
@@ -630,17 +640,18 @@ private slots:
             seen.caption = d->windowTitle();
             seen.locked = d->edtViewName->isReadOnly() && d->edtViewRemarks->isReadOnly() &&
                           d->edtAlias->isReadOnly() && d->edtConstraint->isReadOnly() &&
-                          d->edtView->isReadOnly() && !d->cmbSchema->isEnabled() && !d->cbForce->isEnabled() &&
-                          !d->cbRestictions->isEnabled() && !d->rbViewOption1->isEnabled() &&
-                          !d->rbViewOption2->isEnabled() && d->cbRestictions->isChecked() &&
-                          d->rbViewOption2->isChecked();
+                          d->edtView->isReadOnly() && !d->cmbSchema->isEnabled() &&
+                          !d->cbForce->isEnabled() && !d->cbRestictions->isEnabled() &&
+                          !d->rbViewOption1->isEnabled() && !d->rbViewOption2->isEnabled() &&
+                          d->cbRestictions->isChecked() && d->rbViewOption2->isChecked();
             const QString before = d->edtView->text();
             QApplication::setActiveWindow(d);
             d->edtView->setFocus();
             QTest::keyClicks(d->edtView, QStringLiteral("zz"));
             QTest::mouseClick(d->cbRestictions, Qt::LeftButton);
             QTest::mouseClick(d->rbViewOption1, Qt::LeftButton);
-            seen.queryAfterTyping = d->edtView->text() == before ? QStringLiteral("same") : d->edtView->text();
+            seen.queryAfterTyping =
+                d->edtView->text() == before ? QStringLiteral("same") : d->edtView->text();
             for (QToolButton *b : d->GroupBox1->findChildren<QToolButton *>())
                 if (!b->isHidden())
                     seen.shownButtons << b->objectName();
@@ -661,9 +672,10 @@ private slots:
                                                "dxReplace", "dxPrint", "dxPreview"}));
         QVERIFY(seen.saveButtonsHidden);
         QVERIFY(!seen.modified);
-        QCOMPARE(seen.preview, QStringLiteral("CREATE OR REPLACE VIEW APP.VOTHER (\"A\") \r\nAS \r\nSELECT a FROM t1 "
-                                              "WITH CHECK OPTION CONSTRAINT CUSED ;\r\n\r\nCOMMENT ON TABLE "
-                                              "APP.VOTHER IS ''; "));
+        QCOMPARE(seen.preview,
+                 QStringLiteral("CREATE OR REPLACE VIEW APP.VOTHER (\"A\") \r\nAS \r\nSELECT a FROM t1 "
+                                "WITH CHECK OPTION CONSTRAINT CUSED ;\r\n\r\nCOMMENT ON TABLE "
+                                "APP.VOTHER IS ''; "));
         QCOMPARE(m_boxes, QStringList());
         QVERIFY(!designerGlobal(objcmd::DesignerKind::View));
     }

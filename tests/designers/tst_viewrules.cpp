@@ -41,14 +41,15 @@ private slots:
         QTest::addColumn<QString>("comment");
 
         const QString q = QStringLiteral("SELECT 1 FROM DUAL");
-        QTest::newRow("new view, read only") << view("S", "V", q, Restriction::ReadOnly)
-                                             << "CREATE VIEW S.V  \r\nAS \r\nSELECT 1 FROM DUAL WITH READ ONLY "
-                                                ";\r\n\r\nCOMMENT ON TABLE S.V IS ''; "
-                                             << "CREATE VIEW S.V  AS SELECT 1 FROM DUAL WITH READ ONLY "
-                                             << "COMMENT ON TABLE S.V IS '' ";
+        QTest::newRow("new view, read only")
+            << view("S", "V", q, Restriction::ReadOnly)
+            << "CREATE VIEW S.V  \r\nAS \r\nSELECT 1 FROM DUAL WITH READ ONLY "
+               ";\r\n\r\nCOMMENT ON TABLE S.V IS ''; "
+            << "CREATE VIEW S.V  AS SELECT 1 FROM DUAL WITH READ ONLY "
+            << "COMMENT ON TABLE S.V IS '' ";
 
-        ViewDefinition full = view("APP", "EMP_V", " \r\n\tSELECT a, b\r\n  FROM t\r\n\r\n ",
-                                   Restriction::CheckOption);
+        ViewDefinition full =
+            view("APP", "EMP_V", " \r\n\tSELECT a, b\r\n  FROM t\r\n\r\n ", Restriction::CheckOption);
         full.replace = true;
         full.force = true;
         full.aliases = QStringLiteral("  \"A\", \"B\"\t");
@@ -56,7 +57,8 @@ private slots:
         full.comment = QStringLiteral("it's 'quoted'");
         QTest::newRow("aliases, replace, force, check option with a name, quotes in the comment")
             << full
-            << "CREATE OR REPLACE FORCE VIEW APP.EMP_V (\"A\", \"B\") \r\nAS \r\nSELECT a, b\r\n  FROM t WITH "
+            << "CREATE OR REPLACE FORCE VIEW APP.EMP_V (\"A\", \"B\") \r\nAS \r\nSELECT a, b\r\n  FROM t "
+               "WITH "
                "CHECK OPTION CONSTRAINT C1 ;\r\n\r\nCOMMENT ON TABLE APP.EMP_V IS 'it''s ''quoted'''; "
             << "CREATE OR REPLACE FORCE VIEW APP.EMP_V (\"A\", \"B\") AS SELECT a, b\r\n  FROM t WITH CHECK "
                "OPTION CONSTRAINT C1 "
@@ -73,7 +75,8 @@ private slots:
         readOnlyName.constraint = QStringLiteral("LEFT_OVER");
         QTest::newRow("read only writes no constraint")
             << readOnlyName
-            << "CREATE VIEW APP.V  \r\nAS \r\nSELECT 1 FROM DUAL WITH READ ONLY ;\r\n\r\nCOMMENT ON TABLE APP.V "
+            << "CREATE VIEW APP.V  \r\nAS \r\nSELECT 1 FROM DUAL WITH READ ONLY ;\r\n\r\nCOMMENT ON TABLE "
+               "APP.V "
                "IS ''; "
             << "CREATE VIEW APP.V  AS SELECT 1 FROM DUAL WITH READ ONLY "
             << "COMMENT ON TABLE APP.V IS '' ";
@@ -143,8 +146,8 @@ private slots:
         };
         const auto whole = [](const QString &text) { return StoredView{text, Restriction::None, QString()}; };
 
-        QTest::newRow("check option") << "SELECT a FROM t WITH CHECK OPTION"
-                                      << split("SELECT a FROM t", Restriction::CheckOption);
+        QTest::newRow("check option")
+            << "SELECT a FROM t WITH CHECK OPTION" << split("SELECT a FROM t", Restriction::CheckOption);
         QTest::newRow("check option with a constraint")
             << "SELECT a\nFROM t WHERE a > 0 WITH CHECK OPTION CONSTRAINT C1"
             << split("SELECT a\nFROM t WHERE a > 0", Restriction::CheckOption, "C1");
@@ -152,8 +155,8 @@ private slots:
                                            << split("SELECT a FROM t", Restriction::CheckOption, "\"c 1\"");
         QTest::newRow("read only") << "SELECT a FROM t WITH READ ONLY"
                                    << split("SELECT a FROM t", Restriction::ReadOnly);
-        QTest::newRow("blanks after the clause") << "SELECT a FROM t WITH READ ONLY \r\n "
-                                                 << split("SELECT a FROM t", Restriction::ReadOnly);
+        QTest::newRow("blanks after the clause")
+            << "SELECT a FROM t WITH READ ONLY \r\n " << split("SELECT a FROM t", Restriction::ReadOnly);
         QTest::newRow("none") << "SELECT a FROM t" << split("SELECT a FROM t", Restriction::None);
 
         const QStringList kept = {
@@ -195,7 +198,8 @@ private slots:
         QCOMPARE(ViewRules::queryLines(QStringLiteral("SELECT a\r\nFROM t\nWHERE 1 = 1")),
                  (QStringList{"SELECT a", "FROM t", "WHERE 1 = 1"}));
         QCOMPARE(ViewRules::queryLines(QStringLiteral("SELECT a\n")), (QStringList{"SELECT a", ""}));
-        QCOMPARE(ViewRules::aliasList({"EMPNO", "Mixed", "A B"}), QStringLiteral("\"EMPNO\", \"Mixed\", \"A B\""));
+        QCOMPARE(ViewRules::aliasList({"EMPNO", "Mixed", "A B"}),
+                 QStringLiteral("\"EMPNO\", \"Mixed\", \"A B\""));
         QCOMPARE(ViewRules::aliasList({}), QString());
     }
 };

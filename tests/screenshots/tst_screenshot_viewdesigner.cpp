@@ -29,9 +29,12 @@ private slots:
         TfmView::registerCommands();
         m_sid = newDatabaseWithScott();
         m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        m_system->executeDirect(QStringLiteral("CREATE VIEW scott.emp_high (empno, ename, sal) AS SELECT empno, "
-                                               "ename, sal FROM scott.emp WHERE sal > 1000 WITH CHECK OPTION "
-                                               "CONSTRAINT emp_high_ck"));
+        m_system->executeDirect(QStringLiteral("CREATE TABLE scott.emp (empno NUMBER(4), ename VARCHAR2(10), "
+                                               "sal NUMBER(7,2))"));
+        m_system->executeDirect(
+            QStringLiteral("CREATE VIEW scott.emp_high (empno, ename, sal) AS SELECT empno, "
+                           "ename, sal FROM scott.emp WHERE sal > 1000 WITH CHECK OPTION "
+                           "CONSTRAINT emp_high_ck"));
     }
 
     void cleanup() { closeCaseWorksheet(); }
@@ -70,8 +73,8 @@ private slots:
                 ++seen.checked;
                 const QRect place(w->mapTo(d, QPoint(0, 0)), w->size());
                 if (!window.contains(place))
-                    seen.cut << w->objectName() + QStringLiteral(" (") + QString::fromLatin1(w->metaObject()->className()) +
-                                    QStringLiteral(")");
+                    seen.cut << w->objectName() + QStringLiteral(" (") +
+                                    QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(")");
             }
             const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
             QDir().mkpath(folder);

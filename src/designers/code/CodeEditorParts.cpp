@@ -73,7 +73,7 @@ void showStatus(QLabel *lblStatus, const QString &status)
 
 bool statusShowsValid(const QLabel *lblStatus)
 {
-    return lblStatus->text() == QLatin1String("有効");
+    return lblStatus->text() == QStringLiteral("有効");
 }
 
 void showErrors(QsciScintilla *edtError, QWidget *errorPanel, const QString &text)

@@ -399,7 +399,10 @@ void TfmView::setupControls(int mode)
 {
     if (mode == objcmd::CreateMode || mode == objcmd::CreateLikeMode) {
         setEditLocked(edtViewName, false);
+        // A new view, a copy too, replaces nothing unless the user ticks 置換: a name
+        // that an existing view holds is refused.
         cbReplaceView->show();
+        cbReplaceView->setChecked(false);
         return;
     }
     TfmSQLChild *ws = worksheet();
@@ -445,7 +448,6 @@ void TfmView::loadDefinition(int mode)
         cmbSchema->setCurrentIndex(at >= 0 ? at : (cmbSchema->count() > 0 ? 0 : -1));
         // A new view starts read only; its preview ends in WITH READ ONLY.
         cbRestictions->setChecked(true);
-        cbReplaceView->setChecked(false);
         return;
     }
 
@@ -502,10 +504,10 @@ bool TfmView::loadView(int mode, const QString &owner, const QString &name, bool
         if (!status)
             return false;
         // A view without a status row shows invalid, as every designer does.
-        codeparts::showStatus(lblStatus, status->value(status->size() - 1, QStringLiteral("STATUS")));
-        *invalid = !codeparts::statusShowsValid(lblStatus);
-        // Edit and reference replace the view they show. A copy leaves 置換 unticked,
-        // so that a new name that an existing view holds is refused, not replaced.
+        const QString last = status->value(status->size() - 1, QStringLiteral("STATUS"));
+        codeparts::showStatus(lblStatus, last);
+        *invalid = last != kValid;
+        // Edit and reference replace the view they show; a copy leaves 置換 unticked.
         cbReplaceView->setChecked(true);
     }
 
@@ -516,7 +518,8 @@ bool TfmView::loadView(int mode, const QString &owner, const QString &name, bool
     } else if (stored.restriction == Restriction::CheckOption) {
         cbRestictions->setChecked(true);
         rbViewOption2->setChecked(true);
-        const std::optional<objcmd::DictRows> constraints = readDefinitionRows(dict::viewConstraints(owner, name));
+        const std::optional<objcmd::DictRows> constraints =
+            readDefinitionRows(dict::viewConstraints(owner, name));
         if (!constraints)
             return false;
         for (qsizetype i = 0; i < constraints->size(); ++i)
@@ -649,7 +652,8 @@ void TfmView::readStatus(const QString &owner, const QString &name)
     if (!ws)
         return;
     try {
-        const objcmd::DictRows status = objcmd::readDictionary(ws->DictQuery, dict::savedViewStatus(owner, name));
+        const objcmd::DictRows status =
+            objcmd::readDictionary(ws->DictQuery, dict::savedViewStatus(owner, name));
         codeparts::showStatus(lblStatus, status.first());
     } catch (const std::exception &error) {
         ws->AppException(error);

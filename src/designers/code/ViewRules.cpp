@@ -64,7 +64,8 @@ public:
     // Takes a word of exactly this spelling.
     bool word(const char *spelling)
     {
-        if (m_at < 0 || m_tokens[m_at].kind != sqltext::TokenKind::Word || textOf(m_at) != QLatin1String(spelling))
+        if (m_at < 0 || m_tokens[m_at].kind != sqltext::TokenKind::Word ||
+            textOf(m_at) != QLatin1String(spelling))
             return false;
         --m_at;
         return true;
@@ -72,7 +73,8 @@ public:
     // Takes one blank: a single space character.
     bool blank()
     {
-        if (m_at < 0 || m_tokens[m_at].kind != sqltext::TokenKind::Space || textOf(m_at) != QLatin1String(" "))
+        if (m_at < 0 || m_tokens[m_at].kind != sqltext::TokenKind::Space ||
+            textOf(m_at) != QLatin1String(" "))
             return false;
         --m_at;
         return true;
@@ -134,8 +136,8 @@ QString previewText(const ViewDefinition &view, bool withCreate)
 {
     QString text;
     if (withCreate)
-        text = createHead(view) + QStringLiteral(" ") + kCrLf + QStringLiteral("AS ") + kCrLf + queryPart(view) +
-               QStringLiteral(";") + kCrLf + kCrLf;
+        text = createHead(view) + QStringLiteral(" ") + kCrLf + QStringLiteral("AS ") + kCrLf +
+               queryPart(view) + QStringLiteral(";") + kCrLf + kCrLf;
     return text + commentHead(view) + QStringLiteral("; ");
 }
 

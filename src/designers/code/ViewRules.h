@@ -25,15 +25,15 @@ enum class Restriction
 // The view as the form's controls hold it.
 struct ViewDefinition
 {
-    bool replace = false;     // 置換: OR REPLACE
-    bool force = false;       // 強制: FORCE
-    QString owner;            // the owner combo's text
-    QString name;             // the name edit's text: may stand between double quotes
-    QString aliases;          // the alias list, written in brackets when not empty
-    QString query;            // the query editor's text
+    bool replace = false; // 置換: OR REPLACE
+    bool force = false;   // 強制: FORCE
+    QString owner;        // the owner combo's text
+    QString name;         // the name edit's text: may stand between double quotes
+    QString aliases;      // the alias list, written in brackets when not empty
+    QString query;        // the query editor's text
     Restriction restriction = Restriction::None;
-    QString constraint;       // the check option's constraint name, written as typed
-    QString comment;          // the view's comment
+    QString constraint; // the check option's constraint name, written as typed
+    QString comment;    // the view's comment
     bool operator==(const ViewDefinition &other) const = default;
 };
 
