@@ -160,6 +160,46 @@ private slots:
             QStringLiteral("1"));
     }
 
+    // Calls as code writes them compile against the headings (whatever running them then says).
+    void compilesCallsOfTheHeadings_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("create workspace") << "DBMS_WM.CreateWorkspace('W1')";
+        QTest::newRow("create workspace, description")
+            << "DBMS_WM.CreateWorkspace(workspace => 'W1', description => 'd', auto_commit => FALSE)";
+        QTest::newRow("remove workspace") << "DBMS_WM.RemoveWorkspace('W1')";
+        QTest::newRow("queue table")
+            << "dbms_aqadm.create_queue_table(queue_table => 'QT', queue_payload_type => 'RAW', comment => "
+               "'c', "
+               "multiple_consumers => TRUE, message_grouping => dbms_aqadm.transactional)";
+        QTest::newRow("queue")
+            << "dbms_aqadm.create_queue(queue_name => 'Q', queue_table => 'QT', queue_type => "
+               "DBMS_AQADM.EXCEPTION_QUEUE, max_retries => 3, comment => 'c')";
+        QTest::newRow("drop queue") << "dbms_aqadm.drop_queue('Q')";
+        QTest::newRow("drop queue table") << "dbms_aqadm.drop_queue_table('QT', force => TRUE)";
+        QTest::newRow("pending area") << "dbms_resource_manager.create_pending_area";
+        QTest::newRow("consumer group")
+            << "dbms_resource_manager.create_consumer_group(consumer_group => 'G', "
+               "comment => 'c', category => 'BATCH')";
+        QTest::newRow("delete group") << "dbms_resource_manager.delete_consumer_group('G')";
+        QTest::newRow("validate") << "dbms_resource_manager.validate_pending_area()";
+        QTest::newRow("submit") << "dbms_resource_manager.submit_pending_area";
+        QTest::newRow("clear") << "dbms_resource_manager.clear_pending_area";
+        QTest::newRow("schema stats")
+            << "dbms_stats.gather_schema_stats(ownname => 'SCOTT', options => 'GATHER', cascade => TRUE)";
+    }
+
+    void compilesCallsOfTheHeadings()
+    {
+        QFETCH(QString, call);
+        if (!m_system)
+            newDatabase();
+        QString message;
+        const int code = errorCode(
+            [&] { m_system->execute(QStringLiteral("BEGIN ") + call + QStringLiteral("; END;")); }, &message);
+        QVERIFY2(code != 6550, qPrintable(message));
+    }
+
     // ---------------------------------------------------------------- DBMS_STATS
 
     void gathersAndDeletesTableStatistics()
@@ -656,6 +696,17 @@ private slots:
         QCOMPARE(
             scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_OBJECTS WHERE OBJECT_TYPE = 'QUEUE'")),
             QStringLiteral("0"));
+        // the queues and queue tables of a dropped user go with him
+        QVERIFY(call(
+            *m_system, QStringLiteral("DBMS_AQADM"), QStringLiteral("CREATE_QUEUE_TABLE"),
+            {{"QUEUE_TABLE", QStringLiteral("scott.qt")}, {"QUEUE_PAYLOAD_TYPE", QStringLiteral("RAW")}}));
+        QVERIFY(
+            call(*m_system, QStringLiteral("DBMS_AQADM"), QStringLiteral("CREATE_QUEUE"),
+                 {{"QUEUE_NAME", QStringLiteral("scott.q1")}, {"QUEUE_TABLE", QStringLiteral("scott.qt")}}));
+        run(*m_system, {"DROP USER scott CASCADE"});
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_QUEUES")), QStringLiteral("0"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_QUEUE_TABLES")),
+                 QStringLiteral("0"));
     }
 
     // ---------------------------------------------------------------- consumer groups

@@ -324,7 +324,9 @@ void removeGranteeRows(sqlite3 *db, const QString &name)
                             "DELETE FROM \"q$proxies\" WHERE proxy = ?1 OR client = ?1",
                             "DELETE FROM \"q$colprivs\" WHERE grantee = ?1 OR grantor = ?1",
                             "DELETE FROM \"q$workspace_privs\" WHERE grantee = ?1 OR grantor = ?1",
-                            "DELETE FROM \"q$consumer_privs\" WHERE grantee = ?1"}) {
+                            "DELETE FROM \"q$consumer_privs\" WHERE grantee = ?1",
+                            "DELETE FROM \"q$initial_groups\" WHERE username = ?1",
+                            "DELETE FROM \"q$queue_tables\" WHERE owner = ?1"}) {
         SqlQuery q(db, QString::fromLatin1(sql));
         q.bind(1, name).run();
     }
