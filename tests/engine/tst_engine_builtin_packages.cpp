@@ -871,6 +871,13 @@ private slots:
         QCOMPARE(rows(*scott, usage), (QStringList{"T_CODE|YES|YES", "T_NAME|YES|NO"}));
         run(*scott, {"ALTER INDEX t_code NOMONITORING USAGE"});
         QCOMPARE(rows(*scott, usage), (QStringList{"T_CODE|NO|YES", "T_NAME|YES|NO"}));
+        // monitoring started by another session reaches the statements this one keeps
+        const QString byName = QStringLiteral("SELECT code FROM t WHERE name = 'a'");
+        QCOMPARE(rows(*scott, byName), QStringList{"10"});
+        run(*m_system, {"ALTER INDEX scott.t_name MONITORING USAGE"});
+        QCOMPARE(rows(*scott, usage), (QStringList{"T_CODE|NO|YES", "T_NAME|YES|NO"}));
+        QCOMPARE(rows(*scott, byName), QStringList{"10"});
+        QCOMPARE(rows(*scott, usage), (QStringList{"T_CODE|NO|YES", "T_NAME|YES|YES"}));
     }
 };
 
