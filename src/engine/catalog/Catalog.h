@@ -224,7 +224,8 @@ bool isSystemPrivilegeName(const QString &name);
 QStringList profileResources(); // the sixteen resource names in the server's order
 // What DBA_USERS shows in place of a password: random, renewed with every password.
 QString newPasswordMarker();
-// Drops the quota, proxy, column-grant, workspace and consumer-group rows of a dropped account.
+// Drops the quota, proxy, column-grant, workspace, consumer-group and queue-table rows of a
+// dropped account.
 void removeGranteeRows(sqlite3 *db, const QString &name);
 void grantWorkspacePrivilege(sqlite3 *db, const QString &privilege, const QString &workspace,
                              const QString &grantee, const QString &grantor, bool grantable);

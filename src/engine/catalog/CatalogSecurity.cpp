@@ -177,8 +177,12 @@ const SystemPrivilege kPrivilegeMap[] = {
     {-216, "CREATE ANY DIMENSION"},
     {-217, "ALTER ANY DIMENSION"},
     {-218, "DROP ANY DIMENSION"},
+    {-219, "ENQUEUE ANY QUEUE"},
+    {-220, "DEQUEUE ANY QUEUE"},
+    {-221, "MANAGE ANY QUEUE"},
     {-222, "CREATE ANY CONTEXT"},
     {-223, "DROP ANY CONTEXT"},
+    {-227, "ADMINISTER RESOURCE MANAGER"},
     {-228, "ADMINISTER DATABASE TRIGGER"},
     {-234, "ON COMMIT REFRESH"},
     {-235, "EXEMPT ACCESS POLICY"},
@@ -320,7 +324,9 @@ void removeGranteeRows(sqlite3 *db, const QString &name)
                             "DELETE FROM \"q$proxies\" WHERE proxy = ?1 OR client = ?1",
                             "DELETE FROM \"q$colprivs\" WHERE grantee = ?1 OR grantor = ?1",
                             "DELETE FROM \"q$workspace_privs\" WHERE grantee = ?1 OR grantor = ?1",
-                            "DELETE FROM \"q$consumer_privs\" WHERE grantee = ?1"}) {
+                            "DELETE FROM \"q$consumer_privs\" WHERE grantee = ?1",
+                            "DELETE FROM \"q$initial_groups\" WHERE username = ?1",
+                            "DELETE FROM \"q$queue_tables\" WHERE owner = ?1"}) {
         SqlQuery q(db, QString::fromLatin1(sql));
         q.bind(1, name).run();
     }

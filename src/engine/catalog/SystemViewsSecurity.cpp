@@ -77,7 +77,8 @@ std::span<const ViewDefinition> securityViewDefinitions()
          "\"DEFAULT_TABLESPACE\", u.temporary_tablespace AS \"TEMPORARY_TABLESPACE\", u.created AS "
          "\"CREATED\", u.profile AS \"PROFILE\", COALESCE((SELECT c.granted_group FROM "
          "main.\"q$consumer_privs\" c WHERE c.grantee = u.name AND c.initial_group = 'YES' ORDER BY "
-         "c.granted_group LIMIT 1), CASE u.name WHEN 'SYS' THEN 'SYS_GROUP' ELSE 'DEFAULT_CONSUMER_GROUP' "
+         "c.granted_group LIMIT 1), (SELECT g.consumer_group FROM main.\"q$initial_groups\" g WHERE "
+         "g.username = u.name), CASE u.name WHEN 'SYS' THEN 'SYS_GROUP' ELSE 'DEFAULT_CONSUMER_GROUP' "
          "END) AS \"INITIAL_RSRC_CONSUMER_GROUP\", u.external_name AS \"EXTERNAL_NAME\", CASE WHEN "
          "COALESCE(u.auth_type, 'PASSWORD') = 'PASSWORD' THEN '10G 11G ' END AS \"PASSWORD_VERSIONS\", 'N' "
          "AS "
@@ -100,7 +101,8 @@ std::span<const ViewDefinition> securityViewDefinitions()
          "AS \"EXPIRY_DATE\", u.default_tablespace AS \"DEFAULT_TABLESPACE\", u.temporary_tablespace AS "
          "\"TEMPORARY_TABLESPACE\", u.created AS \"CREATED\", COALESCE((SELECT c.granted_group FROM "
          "main.\"q$consumer_privs\" c WHERE c.grantee = u.name AND c.initial_group = 'YES' ORDER BY "
-         "c.granted_group LIMIT 1), CASE u.name WHEN 'SYS' THEN 'SYS_GROUP' ELSE 'DEFAULT_CONSUMER_GROUP' "
+         "c.granted_group LIMIT 1), (SELECT g.consumer_group FROM main.\"q$initial_groups\" g WHERE "
+         "g.username = u.name), CASE u.name WHEN 'SYS' THEN 'SYS_GROUP' ELSE 'DEFAULT_CONSUMER_GROUP' "
          "END) AS \"INITIAL_RSRC_CONSUMER_GROUP\", u.external_name AS \"EXTERNAL_NAME\" FROM "
          "main.\"q$users\" "
          "u WHERE u.name = ora_user()"},
@@ -282,11 +284,21 @@ std::span<const ViewDefinition> securityViewDefinitions()
          "OWNER V30|NAME V30|QUEUE_TABLE V30|QID N|QUEUE_TYPE V20|MAX_RETRIES N|RETRY_DELAY "
          "N|ENQUEUE_ENABLED "
          "V7|DEQUEUE_ENABLED V7|RETENTION V40|USER_COMMENT V50|NETWORK_NAME V64",
-         "SELECT NULL AS \"OWNER\", NULL AS \"NAME\", NULL AS \"QUEUE_TABLE\", NULL AS \"QID\", NULL AS "
-         "\"QUEUE_TYPE\", NULL AS \"MAX_RETRIES\", NULL AS \"RETRY_DELAY\", NULL AS \"ENQUEUE_ENABLED\", "
-         "NULL "
-         "AS \"DEQUEUE_ENABLED\", NULL AS \"RETENTION\", NULL AS \"USER_COMMENT\", NULL AS \"NETWORK_NAME\" "
-         "WHERE 0"},
+         "SELECT o.owner AS \"OWNER\", o.name AS \"NAME\", q.queue_table AS \"QUEUE_TABLE\", o.obj_id AS "
+         "\"QID\", q.queue_type AS \"QUEUE_TYPE\", q.max_retries AS \"MAX_RETRIES\", q.retry_delay AS "
+         "\"RETRY_DELAY\", '  NO  ' AS \"ENQUEUE_ENABLED\", '  NO  ' AS \"DEQUEUE_ENABLED\", q.retention AS "
+         "\"RETENTION\", q.user_comment AS \"USER_COMMENT\", NULL AS \"NETWORK_NAME\" FROM "
+         "main.\"q$queues\" q JOIN main.\"q$objects\" o ON o.obj_id = q.obj_id"},
+        {"DBA_QUEUE_TABLES", true,
+         "OWNER V30|QUEUE_TABLE V30|TYPE V7|OBJECT_TYPE V61|SORT_ORDER V22|RECIPIENTS V8|MESSAGE_GROUPING "
+         "V13|COMPATIBLE V6|PRIMARY_INSTANCE N|SECONDARY_INSTANCE N|OWNER_INSTANCE N|USER_COMMENT "
+         "V50|SECURE V3",
+         "SELECT owner AS \"OWNER\", name AS \"QUEUE_TABLE\", CASE payload_type WHEN 'RAW' THEN 'RAW' ELSE "
+         "'OBJECT' END AS \"TYPE\", payload_type AS \"OBJECT_TYPE\", sort_order AS \"SORT_ORDER\", "
+         "recipients AS \"RECIPIENTS\", message_grouping AS \"MESSAGE_GROUPING\", compatible AS "
+         "\"COMPATIBLE\", 0 AS \"PRIMARY_INSTANCE\", 0 AS \"SECONDARY_INSTANCE\", 1 AS "
+         "\"OWNER_INSTANCE\", user_comment AS \"USER_COMMENT\", secure AS \"SECURE\" FROM "
+         "main.\"q$queue_tables\""},
         {"JAVASNM", false, "SHORT V30|LONGNAME V4000",
          "SELECT NULL AS \"SHORT\", NULL AS \"LONGNAME\" WHERE 0"},
         {"DBA_SNAPSHOTS", true,

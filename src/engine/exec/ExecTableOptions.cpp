@@ -860,6 +860,121 @@ void exec::tables::executeAlterIndex(ExecContext &ctx, const ast::Statement &s)
     ctx.fail(3001, {QStringLiteral("ALTER INDEX ") + (i < w.size() ? w.at(i).text : QString())}, s.offset);
 }
 
+// ---------------------------------------------------------------- statistics
+
+// ANALYZE and DBMS_STATS write the same figures from the real rows: the row count, and block
+// figures of an 8K block (about 200 keys to a leaf block, 50 rows to a table block).
+
+void exec::tables::deleteIndexStatistics(ExecContext &ctx, qint64 indexId)
+{
+    sqlExec(ctx.db(), QStringLiteral("INSERT OR IGNORE INTO \"q$indinfo\"(obj_id) VALUES (%1)").arg(indexId));
+    SqlQuery u(ctx.db(),
+               QStringLiteral("UPDATE \"q$indinfo\" SET blevel = NULL, leaf_blocks = NULL, "
+                              "distinct_keys = NULL, avg_leaf_blocks_per_key = NULL, "
+                              "avg_data_blocks_per_key = NULL, clustering_factor = NULL, num_rows = "
+                              "NULL, sample_size = NULL, last_analyzed = NULL WHERE obj_id = ?1"));
+    u.bind(1, indexId).run();
+}
+
+void exec::tables::writeIndexStatistics(ExecContext &ctx, qint64 indexId, const catalog::ObjectRow &table)
+{
+    sqlExec(ctx.db(), QStringLiteral("INSERT OR IGNORE INTO \"q$indinfo\"(obj_id) VALUES (%1)").arg(indexId));
+    const QStringList columns =
+        sqlScalar(ctx.db(), QStringLiteral("SELECT columns FROM \"q$indexes\" WHERE obj_id = ?1"), {indexId})
+            .toString()
+            .split(u'\n');
+    const QList<ColumnInfo> tableColumns = catalog::columns(ctx.db(), table.id);
+    QStringList terms;
+    for (const QString &c : columns)
+        for (const ColumnInfo &t : tableColumns)
+            if (t.name == c)
+                terms << sqlIdent(c);
+    const QString storage = sqlIdent(table.storageName);
+    qint64 rows = 0;
+    qint64 distinct = 0;
+    if (!table.temporary) {
+        // A row whose key columns are all NULL has no entry in the index: it counts neither
+        // as a row nor as a key.
+        const QString keyed = terms.isEmpty() ? QString()
+                                              : QStringLiteral(" WHERE ") +
+                                                    terms.join(QStringLiteral(" IS NOT NULL OR ")) +
+                                                    QStringLiteral(" IS NOT NULL");
+        rows = sqlScalar(ctx.db(), QStringLiteral("SELECT COUNT(*) FROM ") + storage + keyed).toLongLong();
+        distinct = terms.isEmpty()
+                       ? rows
+                       : sqlScalar(ctx.db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT ") +
+                                                 terms.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                                                 storage + keyed + QStringLiteral(")"))
+                             .toLongLong();
+    }
+    const qint64 leafBlocks = rows == 0 ? 0 : (rows + 199) / 200;
+    const qint64 dataBlocks = rows == 0 ? 0 : (rows + 49) / 50;
+    SqlQuery u(ctx.db(),
+               QStringLiteral("UPDATE \"q$indinfo\" SET blevel = ?2, leaf_blocks = ?3, distinct_keys = ?4, "
+                              "avg_leaf_blocks_per_key = ?5, avg_data_blocks_per_key = ?6, "
+                              "clustering_factor = ?7, num_rows = ?8, sample_size = ?8, last_analyzed = "
+                              "?9 WHERE obj_id = ?1"));
+    u.bind(1, indexId).bind(2, leafBlocks > 1 ? 1 : 0).bind(3, leafBlocks).bind(4, distinct);
+    u.bind(5, distinct == 0 ? 0 : std::max<qint64>(1, leafBlocks / distinct));
+    u.bind(6, distinct == 0 ? 0 : std::max<qint64>(1, dataBlocks / distinct));
+    u.bind(7, dataBlocks).bind(8, rows).bind(9, catalog::nowText());
+    u.run();
+}
+
+void exec::tables::deleteTableStatistics(ExecContext &ctx, qint64 tableId)
+{
+    sqlExec(ctx.db(), QStringLiteral("INSERT OR IGNORE INTO \"q$tabinfo\"(obj_id) VALUES (%1)").arg(tableId));
+    SqlQuery u(ctx.db(),
+               QStringLiteral("UPDATE \"q$tabinfo\" SET num_rows = NULL, blocks = NULL, empty_blocks = "
+                              "NULL, avg_space = NULL, chain_cnt = NULL, avg_row_len = NULL, "
+                              "avg_space_freelist_blocks = NULL, num_freelist_blocks = NULL, "
+                              "sample_size = NULL, last_analyzed = NULL WHERE obj_id = ?1"));
+    u.bind(1, tableId).run();
+}
+
+void exec::tables::writeTableStatistics(ExecContext &ctx, const catalog::ObjectRow &table,
+                                        StatisticsWriter by)
+{
+    sqlExec(ctx.db(),
+            QStringLiteral("INSERT OR IGNORE INTO \"q$tabinfo\"(obj_id) VALUES (%1)").arg(table.id));
+    if (table.temporary)
+        return; // each session has its own rows: nothing to count for all of them
+    const QString storage = sqlIdent(table.storageName);
+    QStringList lengths;
+    for (const ColumnInfo &c : catalog::columns(ctx.db(), table.id))
+        lengths << QStringLiteral("COALESCE(length(CAST(") + sqlIdent(c.name) +
+                       QStringLiteral(" AS BLOB)), 0) + 1");
+    SqlQuery q(ctx.db(), QStringLiteral("SELECT COUNT(*), COALESCE(AVG(") +
+                             lengths.join(QStringLiteral(" + ")) + QStringLiteral("), 0) FROM ") + storage);
+    q.next();
+    const qint64 rows = q.integer(0);
+    const qint64 rowLength = rows == 0 ? 0 : qint64(q.value(1).toDouble() + 3.5);
+    const qint64 blocks = rows == 0 ? 0 : std::max<qint64>(1, (rows * rowLength + 7199) / 7200);
+    if (by == StatisticsWriter::Analyze) {
+        SqlQuery u(ctx.db(),
+                   QStringLiteral("UPDATE \"q$tabinfo\" SET num_rows = ?2, blocks = ?3, empty_blocks = ?4, "
+                                  "avg_space = ?5, chain_cnt = 0, avg_row_len = ?6, "
+                                  "avg_space_freelist_blocks = 0, num_freelist_blocks = 0, sample_size = "
+                                  "?2, last_analyzed = ?7 WHERE obj_id = ?1"));
+        u.bind(1, table.id).bind(2, rows).bind(3, blocks).bind(4, rows == 0 ? 8 : 3);
+        u.bind(5, blocks == 0 ? 8060 : std::max<qint64>(0, 8060 - (rows * rowLength) / blocks));
+        u.bind(6, rowLength).bind(7, catalog::nowText());
+        u.run();
+        return;
+    }
+    // The optimizer's gathering does not measure free space or chained rows: a table never
+    // analysed shows 0 there, one analysed before keeps what ANALYZE found.
+    SqlQuery u(ctx.db(),
+               QStringLiteral("UPDATE \"q$tabinfo\" SET num_rows = ?2, blocks = ?3, empty_blocks = "
+                              "COALESCE(empty_blocks, 0), avg_space = COALESCE(avg_space, 0), chain_cnt = "
+                              "COALESCE(chain_cnt, 0), avg_row_len = ?4, avg_space_freelist_blocks = "
+                              "COALESCE(avg_space_freelist_blocks, 0), num_freelist_blocks = "
+                              "COALESCE(num_freelist_blocks, 0), sample_size = ?2, last_analyzed = ?5 WHERE "
+                              "obj_id = ?1"));
+    u.bind(1, table.id).bind(2, rows).bind(3, blocks).bind(4, rowLength).bind(5, catalog::nowText());
+    u.run();
+}
+
 // ---------------------------------------------------------------- ANALYZE
 
 void exec::tables::executeAnalyze(ExecContext &ctx, const ast::Statement &s)
@@ -893,62 +1008,6 @@ void exec::tables::executeAnalyze(ExecContext &ctx, const ast::Statement &s)
         !isWord(w, i + 1, "STATISTICS"))
         ctx.fail(3001, {QStringLiteral("ANALYZE ... ") + action}, s.offset);
     const bool remove = action == QLatin1String("DELETE");
-    const QString now = catalog::nowText();
-
-    auto analyzeIndex = [&](qint64 indexId, const catalog::ObjectRow &table) {
-        sqlExec(ctx.db(),
-                QStringLiteral("INSERT OR IGNORE INTO \"q$indinfo\"(obj_id) VALUES (%1)").arg(indexId));
-        if (remove) {
-            SqlQuery u(ctx.db(),
-                       QStringLiteral("UPDATE \"q$indinfo\" SET blevel = NULL, leaf_blocks = NULL, "
-                                      "distinct_keys = NULL, avg_leaf_blocks_per_key = NULL, "
-                                      "avg_data_blocks_per_key = NULL, clustering_factor = NULL, num_rows = "
-                                      "NULL, sample_size = NULL, last_analyzed = NULL WHERE obj_id = ?1"));
-            u.bind(1, indexId).run();
-            return;
-        }
-        const QStringList columns =
-            sqlScalar(ctx.db(), QStringLiteral("SELECT columns FROM \"q$indexes\" WHERE obj_id = ?1"),
-                      {indexId})
-                .toString()
-                .split(u'\n');
-        const QList<ColumnInfo> tableColumns = catalog::columns(ctx.db(), table.id);
-        QStringList terms;
-        for (const QString &c : columns)
-            for (const ColumnInfo &t : tableColumns)
-                if (t.name == c)
-                    terms << sqlIdent(c);
-        const QString storage = sqlIdent(table.storageName);
-        const qint64 rows =
-            terms.isEmpty()
-                ? sqlScalar(ctx.db(), QStringLiteral("SELECT COUNT(*) FROM ") + storage).toLongLong()
-                : sqlScalar(ctx.db(), QStringLiteral("SELECT COUNT(*) FROM ") + storage +
-                                          QStringLiteral(" WHERE ") +
-                                          terms.join(QStringLiteral(" IS NOT NULL OR ")) +
-                                          QStringLiteral(" IS NOT NULL"))
-                      .toLongLong();
-        const qint64 distinct =
-            terms.isEmpty()
-                ? rows
-                : sqlScalar(ctx.db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT ") +
-                                          terms.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                                          storage + QStringLiteral(")"))
-                      .toLongLong();
-        // Block figures of an 8K block: about 200 keys to a leaf block, 50 rows to a table block.
-        const qint64 leafBlocks = rows == 0 ? 0 : (rows + 199) / 200;
-        const qint64 dataBlocks = rows == 0 ? 0 : (rows + 49) / 50;
-        SqlQuery u(
-            ctx.db(),
-            QStringLiteral("UPDATE \"q$indinfo\" SET blevel = ?2, leaf_blocks = ?3, distinct_keys = ?4, "
-                           "avg_leaf_blocks_per_key = ?5, avg_data_blocks_per_key = ?6, "
-                           "clustering_factor = ?7, num_rows = ?8, sample_size = ?8, last_analyzed = "
-                           "?9 WHERE obj_id = ?1"));
-        u.bind(1, indexId).bind(2, leafBlocks > 1 ? 1 : 0).bind(3, leafBlocks).bind(4, distinct);
-        u.bind(5, distinct == 0 ? 0 : std::max<qint64>(1, leafBlocks / distinct));
-        u.bind(6, distinct == 0 ? 0 : std::max<qint64>(1, dataBlocks / distinct));
-        u.bind(7, dataBlocks).bind(8, rows).bind(9, now);
-        u.run();
-    };
 
     if (onTable) {
         const auto object = catalog::findObject(ctx.db(), owner, name);
@@ -956,45 +1015,17 @@ void exec::tables::executeAnalyze(ExecContext &ctx, const ast::Statement &s)
             ctx.fail(942, {}, s.offset);
         if (owner != ctx.user())
             ctx.requirePrivilege(QStringLiteral("ANALYZE ANY"), s.offset);
-        sqlExec(ctx.db(),
-                QStringLiteral("INSERT OR IGNORE INTO \"q$tabinfo\"(obj_id) VALUES (%1)").arg(object->id));
-        if (remove) {
-            SqlQuery u(
-                ctx.db(),
-                QStringLiteral("UPDATE \"q$tabinfo\" SET num_rows = NULL, blocks = NULL, empty_blocks = "
-                               "NULL, avg_space = NULL, chain_cnt = NULL, avg_row_len = NULL, "
-                               "avg_space_freelist_blocks = NULL, num_freelist_blocks = NULL, "
-                               "sample_size = NULL, last_analyzed = NULL WHERE obj_id = ?1"));
-            u.bind(1, object->id).run();
-        } else if (!object->temporary) {
-            const QString storage = sqlIdent(object->storageName);
-            QStringList lengths;
-            for (const ColumnInfo &c : catalog::columns(ctx.db(), object->id))
-                lengths << QStringLiteral("COALESCE(length(CAST(") + sqlIdent(c.name) +
-                               QStringLiteral(" AS BLOB)), 0) + 1");
-            SqlQuery q(ctx.db(), QStringLiteral("SELECT COUNT(*), COALESCE(AVG(") +
-                                     lengths.join(QStringLiteral(" + ")) + QStringLiteral("), 0) FROM ") +
-                                     storage);
-            q.next();
-            const qint64 rows = q.integer(0);
-            const qint64 rowLength = rows == 0 ? 0 : qint64(q.value(1).toDouble() + 3.5);
-            const qint64 blocks = rows == 0 ? 0 : std::max<qint64>(1, (rows * rowLength + 7199) / 7200);
-            SqlQuery u(
-                ctx.db(),
-                QStringLiteral("UPDATE \"q$tabinfo\" SET num_rows = ?2, blocks = ?3, empty_blocks = ?4, "
-                               "avg_space = ?5, chain_cnt = 0, avg_row_len = ?6, "
-                               "avg_space_freelist_blocks = 0, num_freelist_blocks = 0, sample_size = "
-                               "?7, last_analyzed = ?8 WHERE obj_id = ?1"));
-            u.bind(1, object->id).bind(2, rows).bind(3, blocks).bind(4, rows == 0 ? 8 : 3);
-            u.bind(5, blocks == 0 ? 8060 : std::max<qint64>(0, 8060 - (rows * rowLength) / blocks));
-            u.bind(6, rowLength)
-                .bind(7, action == QLatin1String("ESTIMATE") ? QVariant(rows) : QVariant(rows));
-            u.bind(8, now);
-            u.run();
-        }
+        if (remove)
+            deleteTableStatistics(ctx, object->id);
+        else
+            writeTableStatistics(ctx, *object, StatisticsWriter::Analyze);
         if (!object->temporary)
-            for (const auto &index : catalog::indexesOf(ctx.db(), object->id))
-                analyzeIndex(index.id, *object);
+            for (const auto &index : catalog::indexesOf(ctx.db(), object->id)) {
+                if (remove)
+                    deleteIndexStatistics(ctx, index.id);
+                else
+                    writeIndexStatistics(ctx, index.id, *object);
+            }
         return;
     }
     const auto index = catalog::findIndex(ctx.db(), owner, name);
@@ -1006,9 +1037,10 @@ void exec::tables::executeAnalyze(ExecContext &ctx, const ast::Statement &s)
         sqlScalar(ctx.db(), QStringLiteral("SELECT table_id FROM \"q$indexes\" WHERE obj_id = ?1"),
                   {index->id})
             .toLongLong();
-    const auto table = catalog::objectById(ctx.db(), tableId);
-    if (table)
-        analyzeIndex(index->id, *table);
+    if (remove)
+        deleteIndexStatistics(ctx, index->id);
+    else if (const auto table = catalog::objectById(ctx.db(), tableId))
+        writeIndexStatistics(ctx, index->id, *table);
 }
 
 } // namespace engine

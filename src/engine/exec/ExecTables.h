@@ -20,6 +20,19 @@ void executeRename(ExecContext &ctx, const ast::RenameStatement &r);
 void executeAlterIndex(ExecContext &ctx, const ast::Statement &s);
 void executeAnalyze(ExecContext &ctx, const ast::Statement &s);
 
+// Optimizer statistics from the real rows, written by ANALYZE and by DBMS_STATS alike. The
+// gathering package leaves the figures only ANALYZE measures (free space, chained rows) as
+// they were, 0 where there were none.
+enum class StatisticsWriter
+{
+    Analyze,
+    Gather
+};
+void writeTableStatistics(ExecContext &ctx, const catalog::ObjectRow &table, StatisticsWriter by);
+void deleteTableStatistics(ExecContext &ctx, qint64 tableId);
+void writeIndexStatistics(ExecContext &ctx, qint64 indexId, const catalog::ObjectRow &table);
+void deleteIndexStatistics(ExecContext &ctx, qint64 indexId);
+
 // ---- names and tables ----
 void checkNameFree(ExecContext &ctx, const QString &owner, const QString &name, int offset);
 QString systemConstraintName(ExecContext &ctx);

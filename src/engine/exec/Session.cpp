@@ -673,8 +673,67 @@ void SessionImpl::undoStatement()
     sqlite3_free(error);
 }
 
+void SessionImpl::noteIndexUse(const Translation &translation)
+{
+    // Only indexes under monitoring and not yet used are looked for: usually none, and then
+    // the plan is not asked for.
+    QHash<QString, qint64> monitored;
+    try {
+        SqlQuery q(m_db,
+                   QStringLiteral("SELECT o.storage_name, i.obj_id FROM \"q$indinfo\" i JOIN \"q$objects\" o "
+                                  "ON o.obj_id = i.obj_id WHERE i.monitoring = 'YES' AND i.used = 'NO'"));
+        while (q.next())
+            if (!m_indexUse.contains(q.integer(1)))
+                monitored.insert(q.text(0), q.integer(1));
+    } catch (const OraException &) {
+        return; // the mark is never worth failing the statement for
+    }
+    if (monitored.isEmpty())
+        return;
+    static const QRegularExpression usingIndex(QStringLiteral("\\bUSING (?:COVERING )?INDEX (\\S+)"));
+    QStringList texts = translation.extraSql;
+    texts.prepend(translation.sql);
+    for (const QString &text : std::as_const(texts)) {
+        const QByteArray utf8 = (QStringLiteral("EXPLAIN QUERY PLAN ") + text).toUtf8();
+        sqlite3_stmt *plan = nullptr;
+        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &plan, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(plan) == SQLITE_ROW) {
+                const QString detail =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
+                const auto m = usingIndex.match(detail);
+                if (m.hasMatch() && monitored.contains(m.captured(1)))
+                    m_indexUse.insert(monitored.value(m.captured(1)));
+            }
+        }
+        sqlite3_finalize(plan);
+    }
+    flushIndexUse();
+}
+
+void SessionImpl::flushIndexUse()
+{
+    if (m_indexUse.isEmpty() || m_inTransaction || !m_db || !sqlite3_get_autocommit(m_db))
+        return;
+    // Never waits for another session's transaction: the marks stay for the next chance.
+    sqlite3_busy_timeout(m_db, 0);
+    try {
+        SqlQuery u(m_db, QStringLiteral("UPDATE \"q$indinfo\" SET used = 'YES' WHERE obj_id = ?1"));
+        for (const qint64 id : std::as_const(m_indexUse)) {
+            u.reset();
+            u.bind(1, id).run();
+        }
+        m_indexUse.clear();
+    } catch (const OraException &) {
+        const int rc = sqlite3_errcode(m_db) & 0xff;
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            m_indexUse.clear(); // a file opened read-only keeps no marks
+    }
+    sqlite3_busy_timeout(m_db, m_lockTimeoutMs);
+}
+
 void SessionImpl::afterStatement()
 {
+    flushIndexUse();
     if (!m_inTransaction && m_db && sqlite3_get_autocommit(m_db) && m_database->hasDirtySequences()) {
         // Never waits for another session's transaction: the values in memory stay right
         // and are written at the next chance.
@@ -1081,6 +1140,10 @@ std::shared_ptr<PreparedText> SessionImpl::translatedText(const QString &sql,
 sqlite3_stmt *SessionImpl::takeStatement(PreparedText &text)
 {
     PreparedText &owner = text.pool ? *text.pool : text;
+    if (!owner.indexUseNoted) {
+        owner.indexUseNoted = true;
+        noteIndexUse(*text.translation);
+    }
     if (!owner.idle.isEmpty())
         return owner.idle.takeLast();
     sqlite3_stmt *stmt = nullptr;

@@ -72,6 +72,7 @@ struct PreparedText
     // it uses, and its own literals, bound after the statement's binds.
     std::shared_ptr<PreparedText> pool;
     QVariantList literalBinds;
+    bool indexUseNoted = false; // the plan was looked at for monitored indexes
 };
 
 class SessionImpl : public Session, public std::enable_shared_from_this<SessionImpl>
@@ -122,7 +123,12 @@ public:
     void statementSavepoint();
     void releaseStatement();
     void undoStatement();
-    void afterStatement(); // flushes sequences when idle, updates V$SESSION
+    void afterStatement(); // flushes sequences and index use when idle, updates V$SESSION
+    // Index usage monitoring: the monitored indexes a statement's plan uses become USED, as
+    // the statement is prepared; written when the session has no transaction open, so that no
+    // rollback takes the mark away.
+    void noteIndexUse(const Translation &translation);
+    void flushIndexUse();
     void setActive(bool active);
     void abandon(); // from another thread, when the session is killed
     bool cancelPending() const { return m_cancel.load(); }
@@ -236,6 +242,7 @@ private:
     StatementImpl *m_inCall = nullptr; // guarded by m_interruptMutex
     std::atomic<int> m_active{0};
     QSet<StatementImpl *> m_statements;
+    QSet<qint64> m_indexUse; // monitored indexes used, not yet marked
     QHash<QString, std::shared_ptr<PreparedText>> m_cache;
     ShapeCache m_shapes;
     quint64 m_cacheVersion = 0;

@@ -14,7 +14,7 @@ namespace {
 
 // Raised whenever the package headings below change: a file seeded before is brought up to date
 // at its next open.
-const char *const kSeedVersion = "1";
+const char *const kSeedVersion = "2";
 const char *const kMarkerKey = "builtin_packages";
 
 struct BuiltinPackage
@@ -138,6 +138,12 @@ END DBMS_STATS;)"},
   PROCEDURE REVOKEWORKSPACEPRIV (
     priv_types IN VARCHAR2, workspace IN VARCHAR2, grantee IN VARCHAR2,
     auto_commit IN BOOLEAN DEFAULT TRUE);
+  PROCEDURE CREATEWORKSPACE (
+    workspace IN VARCHAR2, isrefreshed IN BOOLEAN DEFAULT FALSE,
+    description IN VARCHAR2 DEFAULT NULL, auto_commit IN BOOLEAN DEFAULT TRUE);
+  PROCEDURE CREATEWORKSPACE (
+    workspace IN VARCHAR2, description IN VARCHAR2, auto_commit IN BOOLEAN DEFAULT TRUE);
+  PROCEDURE REMOVEWORKSPACE (workspace IN VARCHAR2, auto_commit IN BOOLEAN DEFAULT TRUE);
 END DBMS_WM;)"},
     {"DBMS_AQADM", true, R"(PACKAGE DBMS_AQADM AS
   PROCEDURE GRANT_QUEUE_PRIVILEGE (
@@ -145,9 +151,37 @@ END DBMS_WM;)"},
     grant_option IN BOOLEAN := FALSE);
   PROCEDURE REVOKE_QUEUE_PRIVILEGE (
     privilege IN VARCHAR2, queue_name IN VARCHAR2, grantee IN VARCHAR2);
+  NORMAL_QUEUE CONSTANT BINARY_INTEGER := 0;
+  EXCEPTION_QUEUE CONSTANT BINARY_INTEGER := 1;
+  NONE CONSTANT BINARY_INTEGER := 0;
+  TRANSACTIONAL CONSTANT BINARY_INTEGER := 1;
+  PROCEDURE CREATE_QUEUE_TABLE (
+    queue_table IN VARCHAR2, queue_payload_type IN VARCHAR2,
+    storage_clause IN VARCHAR2 DEFAULT NULL, sort_list IN VARCHAR2 DEFAULT NULL,
+    multiple_consumers IN BOOLEAN DEFAULT FALSE, message_grouping IN BINARY_INTEGER DEFAULT NONE,
+    comment IN VARCHAR2 DEFAULT NULL, auto_commit IN BOOLEAN DEFAULT TRUE,
+    primary_instance IN BINARY_INTEGER DEFAULT 0, secondary_instance IN BINARY_INTEGER DEFAULT 0,
+    compatible IN VARCHAR2 DEFAULT NULL, secure IN BOOLEAN DEFAULT FALSE);
+  PROCEDURE DROP_QUEUE_TABLE (
+    queue_table IN VARCHAR2, force IN BOOLEAN DEFAULT FALSE, auto_commit IN BOOLEAN DEFAULT TRUE);
+  PROCEDURE CREATE_QUEUE (
+    queue_name IN VARCHAR2, queue_table IN VARCHAR2,
+    queue_type IN BINARY_INTEGER DEFAULT NORMAL_QUEUE, max_retries IN NUMBER DEFAULT NULL,
+    retry_delay IN NUMBER DEFAULT 0, retention_time IN NUMBER DEFAULT 0,
+    dependency_tracking IN BOOLEAN DEFAULT FALSE, comment IN VARCHAR2 DEFAULT NULL,
+    auto_commit IN BOOLEAN DEFAULT TRUE);
+  PROCEDURE DROP_QUEUE (queue_name IN VARCHAR2, auto_commit IN BOOLEAN DEFAULT TRUE);
 END DBMS_AQADM;)"},
     {"DBMS_RESOURCE_MANAGER", true, R"(PACKAGE DBMS_RESOURCE_MANAGER AS
   PROCEDURE SET_INITIAL_CONSUMER_GROUP (user IN VARCHAR2, consumer_group IN VARCHAR2);
+  PROCEDURE CREATE_PENDING_AREA;
+  PROCEDURE VALIDATE_PENDING_AREA;
+  PROCEDURE CLEAR_PENDING_AREA;
+  PROCEDURE SUBMIT_PENDING_AREA;
+  PROCEDURE CREATE_CONSUMER_GROUP (
+    consumer_group IN VARCHAR2, comment IN VARCHAR2, cpu_mth IN VARCHAR2 DEFAULT NULL,
+    category IN VARCHAR2 DEFAULT 'OTHER', mgmt_mth IN VARCHAR2 DEFAULT 'ROUND-ROBIN');
+  PROCEDURE DELETE_CONSUMER_GROUP (consumer_group IN VARCHAR2);
 END DBMS_RESOURCE_MANAGER;)"},
     {"DBMS_RESOURCE_MANAGER_PRIVS", true, R"(PACKAGE DBMS_RESOURCE_MANAGER_PRIVS AS
   PROCEDURE GRANT_SWITCH_CONSUMER_GROUP (
@@ -226,6 +260,33 @@ void seedPackage(sqlite3 *db, const BuiltinPackage &p)
     recordDependencies(db, synonymId, {specTarget});
 }
 
+// What the native bodies keep beyond the accounts' tables: queue tables and queues, and the
+// initial consumer group a user takes through a grant to PUBLIC. The privileges they check
+// reach the DBA role of a file made before them.
+void ensurePackageTables(sqlite3 *db)
+{
+    sqlExec(db,
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS \"q$queue_tables\"(owner TEXT NOT NULL, name TEXT NOT NULL, "
+                "payload_type TEXT NOT NULL, sort_order TEXT, recipients TEXT NOT NULL, message_grouping "
+                "TEXT NOT NULL, compatible TEXT NOT NULL, user_comment TEXT, secure TEXT NOT NULL, "
+                "PRIMARY KEY(owner, name));"
+                "CREATE TABLE IF NOT EXISTS \"q$queues\"(obj_id INTEGER PRIMARY KEY, queue_table TEXT NOT "
+                "NULL, queue_type TEXT NOT NULL, max_retries INTEGER, retry_delay INTEGER, retention "
+                "TEXT, user_comment TEXT);"
+                "CREATE TRIGGER IF NOT EXISTS \"q$queue_drop\" AFTER DELETE ON \"q$objects\" WHEN "
+                "OLD.type = 'QUEUE' BEGIN DELETE FROM \"q$queues\" WHERE obj_id = OLD.obj_id; END;"
+                "CREATE TABLE IF NOT EXISTS \"q$initial_groups\"(username TEXT PRIMARY KEY, "
+                "consumer_group TEXT NOT NULL);"));
+    for (const char *privilege :
+         {"ADMINISTER RESOURCE MANAGER", "ENQUEUE ANY QUEUE", "DEQUEUE ANY QUEUE", "MANAGE ANY QUEUE"})
+        for (const char *grantee : {"SYS", "DBA"}) {
+            SqlQuery g(db, QStringLiteral("INSERT OR IGNORE INTO \"q$sysprivs\"(grantee, privilege, "
+                                          "admin_option) VALUES (?1, ?2, 'YES')"));
+            g.bind(1, QString::fromLatin1(grantee)).bind(2, QString::fromLatin1(privilege)).run();
+        }
+}
+
 QString seededVersion(sqlite3 *db)
 {
     return sqlScalar(db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = ?1"),
@@ -248,6 +309,7 @@ void ensureBuiltinPackages(sqlite3 *db)
     try {
         if (seededVersion(db) != version) { // another session may have seeded it meanwhile
             ensureArgumentColumns(db);
+            ensurePackageTables(db);
             for (const BuiltinPackage &p : kPackages)
                 seedPackage(db, p);
             SqlQuery m(db, QStringLiteral("INSERT OR REPLACE INTO \"q$meta\"(key, value) VALUES (?1, ?2)"));
