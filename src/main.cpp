@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "definition/DefinitionBooks.h"
 #include "designers/code/StoredUnit.h"
+#include "designers/code/UType.h"
 #include "designers/schema/SchemaDesigners.h"
 #include "designers/schema/Sequence.h"
 #include "designers/table/Table.h"
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
         objcmd::registerAccountAndNameListCommands();
         registerSchemaDesignerCommands();
         StoredUnitDesigners::registerCommands();
+        TypeDesigner::registerCommands();
         TfmDependency::registerWindow();
         registerObjectSourceWindow();
         TfmIndexMonitoring::registerWindow();

@@ -200,6 +200,9 @@ protected:
     void setSizeKey(const QString &sizeKey, int defaultHeight, int defaultWidth);
     // The object the designer created is gone again (saveStepFailed dropped it).
     void forgetCreatedObject() { m_objectCreated = false; }
+    // The kind of type the designer designs from now on (its kind word, close question
+    // and tree kind follow it); the type designer sets it from its kind radios.
+    void setTypeKind(int typeKind) { m_typeKind = typeKind; }
 
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
