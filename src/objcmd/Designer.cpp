@@ -63,6 +63,11 @@ QSize clampedToScreen(const QWidget *window, QSize size)
     return screen ? size.boundedTo(screen->availableGeometry().size()) : size;
 }
 
+QString sizeFormName(const DesignerFrame &frame)
+{
+    return frame.sizeForm.isEmpty() ? QStringLiteral("fm") + frame.sizeKey : frame.sizeForm;
+}
+
 TfmDesigner::FailureHook &failureHook()
 {
     static TfmDesigner::FailureHook hook;
@@ -224,8 +229,8 @@ void TfmDesigner::FormCreate()
     MakeSQL();
 
     if (!m_frame.sizeKey.isEmpty()) {
-        const WindowSize size = readWindowSize(m_frame.sizeKey, QStringLiteral("fm") + m_frame.sizeKey,
-                                               m_frame.defaultHeight, m_frame.defaultWidth);
+        const WindowSize size = readWindowSize(m_frame.sizeKey, sizeFormName(m_frame), m_frame.defaultHeight,
+                                               m_frame.defaultWidth);
         if (size.maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
         else
@@ -628,6 +633,6 @@ void TfmDesigner::writeSize()
     size.maximized = isMaximized();
     size.height = height();
     size.width = width();
-    writeWindowSize(m_frame.sizeKey, QStringLiteral("fm") + m_frame.sizeKey, size, m_frame.defaultHeight,
+    writeWindowSize(m_frame.sizeKey, sizeFormName(m_frame), size, m_frame.defaultHeight,
                     m_frame.defaultWidth);
 }

@@ -14,9 +14,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -179,7 +179,7 @@ private slots:
             d->dxLength->setText(QStringLiteral("10"));
             pick(d->cmbDataType, QStringLiteral("VARCHAR2"));
             d->dxSize->setText(QStringLiteral("20"));
-            typeText = d->edtType->toPlainText();
+            typeText = d->edtType->text();
             d->btnCreate->click();
         });
         runOn({"APP"}, "dxNewVArray");
@@ -278,7 +278,7 @@ private slots:
             delAfter = d->btnDelA->isEnabled();
             addAttribute(d, QStringLiteral("B"), QStringLiteral("VARCHAR2"), QStringLiteral("20"));
             firstRow = rowTexts(d->dxAttribute->topLevelItem(0), TfmUType::AttributeColumns);
-            typeText = d->edtType->toPlainText();
+            typeText = d->edtType->text();
             d->btnCreate->click();
         });
         runOn({"APP", "オブジェクト型"}, "dxNewUType");
@@ -312,9 +312,9 @@ private slots:
         QString typeText, body, bodyStatement;
         whenShown<TfmUType>([&](TfmUType *d) {
             d->edtTypeName->setText(QStringLiteral("TM2"));
-            typeText = d->edtType->toPlainText();
-            body = d->memTypeBody->toPlainText();
-            bodyStatement = d->edtTypeBody->toPlainText();
+            typeText = d->edtType->text();
+            body = d->memTypeBody->text();
+            bodyStatement = d->edtTypeBody->text();
             d->btnCreate->click();
         });
         runOn({"APP", "オブジェクト型", "TM"}, "dxLikeUType");
@@ -339,7 +339,7 @@ private slots:
     {
         QString typeText;
         whenShown<TfmUType>([&](TfmUType *d) {
-            typeText = d->edtType->toPlainText();
+            typeText = d->edtType->text();
             d->markModified();
             d->btnCreate->click();
         });
@@ -419,7 +419,7 @@ private slots:
         whenShown<TfmUType>([&](TfmUType *d) {
             d->edtTypeName->setText(QStringLiteral("TB"));
             addAttribute(d, QStringLiteral("A"), QStringLiteral("DATE"), QString());
-            d->memTypeBody->setPlainText(QStringLiteral("MEMBER PROCEDURE P IS BEGIN NULL; END;"));
+            d->memTypeBody->setText(QStringLiteral("MEMBER PROCEDURE P IS BEGIN NULL; END;"));
             auto *method = new QTreeWidgetItem(d->dxMethod);
             method->setData(0, Qt::UserRole, d->newMethodKey());
             method->setText(TfmUType::dxMethodName, QStringLiteral("P"));
@@ -482,15 +482,15 @@ private slots:
         const QString sql = type->edtSQL->text();
         QVERIFY2(sql.startsWith(QStringLiteral("CREATE TYPE APP.TM AS OBJECT(")), qPrintable(sql));
         QVERIFY2(sql.contains(QStringLiteral("CREATE TYPE BODY APP.TM IS ")), qPrintable(sql));
-        type->resize(500, 333);
+        type->resize(560, 480);
         type->close();
         QCoreApplication::processEvents();
         QVERIFY(!designerGlobal(objcmd::DesignerKind::Type));
         QVERIFY(m_boxes.isEmpty());
         const WindowSize size =
             readWindowSize(QStringLiteral("ObjectType"), QStringLiteral("fmUType"), 416, 426);
-        QCOMPARE(size.height, 333);
-        QCOMPARE(size.width, 500);
+        QCOMPARE(size.height, 480);
+        QCOMPARE(size.width, 560);
     }
 
     // The object type designer with two attributes and a method, as a picture.

@@ -25,7 +25,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -33,6 +32,8 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
 #include <memory>
@@ -48,6 +49,7 @@ DesignerFrame typeFrame()
     DesignerFrame frame;
     frame.kind = objcmd::DesignerKind::Type;
     frame.sizeKey = sizeKey(ObjectType);
+    frame.sizeForm = QStringLiteral("fmUType");
     frame.defaultHeight = defaultHeight(ObjectType);
     frame.defaultWidth = kDefaultWidth;
     frame.appliesInEditMode = false;
@@ -242,10 +244,12 @@ void TfmUType::buildControls()
     dxParameter->setObjectName(QStringLiteral("dxParameter"));
     dxParameter->setColumnCount(ParameterColumns);
     dxParameter->setVisible(false);
+    // Hidden editors keep their text as it is, CR LF line breaks included.
     const auto hiddenText = [this](const char *name) {
-        auto *edit = new QPlainTextEdit(this);
+        auto *edit = new QsciScintilla(this);
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setReadOnly(true);
+        edit->setUtf8(true);
+        edit->setEolMode(QsciScintilla::EolWindows);
         edit->setVisible(false);
         return edit;
     };
@@ -370,7 +374,7 @@ TypeDefinition TfmUType::definition() const
             }
         d.methods << m;
     }
-    d.body = memTypeBody->toPlainText();
+    d.body = memTypeBody->text();
     return d;
 }
 
@@ -385,8 +389,8 @@ DesignerSteps TfmUType::saveSteps()
 void TfmUType::MakeSQL()
 {
     const TypeDefinition d = definition();
-    edtType->setPlainText(typeStatement(d));
-    edtTypeBody->setPlainText(bodyStatement(d));
+    edtType->setText(typeStatement(d));
+    edtTypeBody->setText(bodyStatement(d));
     // After a save that stopped at the body, the preview shows what is left to send.
     const DesignerSteps left = saveSteps();
     if (!m_typeRan.isEmpty() && !left.isEmpty())
@@ -492,14 +496,10 @@ void TfmUType::loadDefinition(int mode)
 
     for (QRadioButton *radio : {rbType1, rbType2, rbType3})
         radio->setEnabled(false);
-    QString nodeOwner;
-    if (QTreeWidgetItem *node = ws->dxObjTree->currentItem()) {
-        if (node->parent() && !node->parent()->parent())
-            nodeOwner = node->parent()->text(TfmSQLChild::dxObjName);
-        else if (node->parent() && node->parent()->parent())
-            nodeOwner = node->parent()->parent()->text(TfmSQLChild::dxObjName);
-    }
-    cmbTypeSchema->setCurrentIndex(cmbTypeSchema->findText(nodeOwner));
+    // The owner of the type that is read: the focused node's schema when a node of it
+    // is focused, and also when the object source window reads the types of a focused
+    // schema one by one.
+    cmbTypeSchema->setCurrentIndex(cmbTypeSchema->findText(ws->SelectedSchema));
     fillDataLists();
 
     const QString owner = ws->SelectedSchema;
@@ -658,7 +658,7 @@ void TfmUType::loadObject(const QString &owner, const QString &name, OraQuery *a
                     rows << texts->value(t, QStringLiteral("TEXT"));
                 source = sourceLines(rows);
             }
-            Memo1->setPlainText(source->join(QStringLiteral("\r\n")));
+            Memo1->setText(source->join(QStringLiteral("\r\n")));
             row->setText(dxMethodPragma, pragmaFlags(*source, methodName));
             Memo1->clear();
         }
@@ -674,7 +674,7 @@ void TfmUType::loadObject(const QString &owner, const QString &name, OraQuery *a
     QStringList texts;
     for (qsizetype i = 0; i < body->size(); ++i)
         texts << body->value(i, QStringLiteral("TEXT"));
-    memTypeBody->setPlainText(bodyInnerText(sourceLines(texts)));
+    memTypeBody->setText(bodyInnerText(sourceLines(texts)));
     if (EditorMode != objcmd::ReferenceMode)
         updateGridButtons();
 }

@@ -22,7 +22,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -97,11 +96,11 @@ public:
     QPushButton *btnAddM = nullptr;
     QPushButton *btnDelM = nullptr;
     QPushButton *btnEditM = nullptr;
-    QTreeWidget *dxParameter = nullptr;    // invisible
-    QPlainTextEdit *memTypeBody = nullptr; // invisible
-    QPlainTextEdit *Memo1 = nullptr;       // invisible
-    QPlainTextEdit *edtType = nullptr;     // invisible
-    QPlainTextEdit *edtTypeBody = nullptr; // invisible
+    QTreeWidget *dxParameter = nullptr;   // invisible
+    QsciScintilla *memTypeBody = nullptr; // invisible
+    QsciScintilla *Memo1 = nullptr;       // invisible
+    QsciScintilla *edtType = nullptr;     // invisible
+    QsciScintilla *edtTypeBody = nullptr; // invisible
 
     // Written just before a dialog opens: false adds a row, true edits the focused one.
     bool EditSelected = false;

@@ -442,7 +442,7 @@ void TfmUTypeMethod::FormCreate()
                 page->setEnabled(false);
         }
     }
-    edtTypeBody->setText(m_designer->memTypeBody->toPlainText());
+    edtTypeBody->setText(m_designer->memTypeBody->text());
     aux->close();
     if (dxParam->topLevelItemCount() > 0)
         dxParam->setCurrentItem(dxParam->topLevelItem(0), dxParamName);
@@ -675,8 +675,8 @@ void TfmUTypeMethod::btnOKClick()
                        p->checkState(dxParamRef) == Qt::Checked ? QStringLiteral("REF") : QString());
         child->setText(TfmUType::dxParamDirection, p->text(dxParamDirection));
     }
-    m_designer->edtTypeBody->setPlainText(edtTypeBody->text());
-    m_designer->memTypeBody->setPlainText(edtTypeBody->text());
+    m_designer->edtTypeBody->setText(edtTypeBody->text());
+    m_designer->memTypeBody->setText(edtTypeBody->text());
     m_designer->markModified();
     accept();
 }
