@@ -71,9 +71,12 @@ QTreeWidget *newGrid(QWidget *parent, const char *name, const QStringList &capti
     font.setPointSize(10);
     grid->setFont(font);
     grid->header()->setFont(font);
-    grid->setStyleSheet(
-        QStringLiteral("QTreeView::item { height: 19px; border-right: 1px solid palette(mid); "
-                       "border-bottom: 1px solid palette(mid); }"));
+    grid->setStyleSheet(QStringLiteral("QTreeView::item { height: 19px; }"));
+    // The focused row stays marked while another control has the focus.
+    QPalette colours = grid->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    grid->setPalette(colours);
     grid->setColumnWidth(0, 200);
     for (int c = shown; c < captions.size(); ++c)
         grid->setColumnHidden(c, true);
@@ -275,6 +278,10 @@ void TfmUType::buildControls()
     connect(btnDelM, &QPushButton::clicked, this, [this] { btnDelMClick(); });
     connect(dxAttribute, &QTreeWidget::itemDoubleClicked, this, [this] { btnEditAClick(); });
     connect(dxMethod, &QTreeWidget::itemDoubleClicked, this, [this] { btnEditMClick(); });
+    // The SQL panel, once shown, takes what the window gains; the input panel keeps the
+    // height its kind needs.
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
     // With the SQL panel shown, the input panel keeps the height its kind needs.
     connect(btnSQL, &QPushButton::clicked, this, [this] {
         if (!pnlSQL->isVisible())
