@@ -43,9 +43,6 @@ struct DesignerFrame
     // The window size is kept under FormSize\<sizeKey> as "fm" + sizeKey + "WState",
     // "H" and "W"; an empty key keeps no size.
     QString sizeKey;
-    // The values' prefix when it is not "fm" + sizeKey (the type designer keeps
-    // "fmUType…" under each of its three keys).
-    QString sizeForm;
     int defaultHeight = 0;
     int defaultWidth = 0;
     // Mode 2 saves through btnApply, which takes btnCreate's place.
@@ -59,6 +56,9 @@ struct DesignerFrame
     // first change, and enabled from then on (the cluster designer; appliesInEditMode
     // is false then).
     bool createAppliesInEditMode = false;
+    // The values' prefix when it is not "fm" + sizeKey (the type designer keeps
+    // "fmUType…" under each of its three keys).
+    QString sizeForm;
 };
 
 class TfmDesigner : public QDialog

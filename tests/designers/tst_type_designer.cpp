@@ -359,6 +359,73 @@ private slots:
             QStringLiteral("3"));
     }
 
+    // The method dialog on the second overload shows that overload's parameters; a
+    // name typed into the new row gives a parameter with the defaults and a fresh new
+    // row, an emptied name comes back, and OK rewrites only that overload's group.
+    void methodDialogParameters()
+    {
+        QStringList shown, typed, restored, firstGroup, secondGroup;
+        int rowsAfterTyping = 0;
+        whenShown<TfmUType>([&](TfmUType *d) {
+            d->dxMethod->setCurrentItem(d->dxMethod->topLevelItem(1));
+            whenDialog<TfmUTypeMethod>([&](TfmUTypeMethod *m) {
+                for (int i = 0; i < m->dxParam->topLevelItemCount(); ++i)
+                    shown << m->dxParam->topLevelItem(i)->text(TfmUTypeMethod::dxParamName);
+                QTreeWidgetItem *fresh = m->dxParam->topLevelItem(m->dxParam->topLevelItemCount() - 1);
+                m->dxParam->setCurrentItem(fresh, TfmUTypeMethod::dxParamName);
+                fresh->setText(TfmUTypeMethod::dxParamName, QStringLiteral("Q"));
+                typed = rowTexts(fresh, TfmUTypeMethod::dxParamNo);
+                rowsAfterTyping = m->dxParam->topLevelItemCount();
+                m->LastCellText = QStringLiteral("Q");
+                fresh->setText(TfmUTypeMethod::dxParamName, QString());
+                restored = rowTexts(fresh, 1);
+                m->btnOK->click();
+            });
+            d->btnEditM->click();
+            const auto group = [d](int row) {
+                QStringList names;
+                const QTreeWidgetItem *g =
+                    d->parameterGroup(TfmUType::methodKey(d->dxMethod->topLevelItem(row)));
+                for (int i = 0; g && i < g->childCount(); ++i)
+                    names << g->child(i)->text(TfmUType::dxParamName);
+                return names;
+            };
+            firstGroup = group(0);
+            secondGroup = group(1);
+        });
+        runOn({"APP", "オブジェクト型", "TO2"}, "dxEditUType");
+        QCOMPARE(shown, (QStringList{"SELF", "S", "D", ""}));
+        QCOMPARE(typed, (QStringList{"Q", "<なし>", "CHAR", "", "IN"}));
+        QCOMPARE(rowsAfterTyping, 5);
+        QCOMPARE(restored, QStringList{"Q"});
+        QCOMPARE(firstGroup, (QStringList{"SELF", "X"}));
+        QCOMPARE(secondGroup, (QStringList{"SELF", "S", "D", "Q"}));
+    }
+
+    // A body that only fails to compile is saved: no error, the body stored invalid.
+    void invalidBodyIsSaved()
+    {
+        whenShown<TfmUType>([&](TfmUType *d) {
+            d->edtTypeName->setText(QStringLiteral("TI"));
+            addAttribute(d, QStringLiteral("A"), QStringLiteral("DATE"), QString());
+            auto *method = new QTreeWidgetItem(d->dxMethod);
+            method->setData(0, Qt::UserRole, d->newMethodKey());
+            method->setText(TfmUType::dxMethodName, QStringLiteral("P"));
+            method->setText(TfmUType::dxMethodType, QStringLiteral("PROCEDURE"));
+            d->memTypeBody->setText(QStringLiteral("MEMBER PROCEDURE P IS BEGIN y := 1; END;"));
+            d->markModified();
+            d->btnCreate->click();
+        });
+        runOn({"APP", "オブジェクト型"}, "dxNewUType");
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("オブジェクト型を作成しますか？")});
+        QCOMPARE(m_sent.size(), 2);
+        QVERIFY(!designerGlobal(objcmd::DesignerKind::Type));
+        QCOMPARE(
+            value(QStringLiteral("SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = 'APP' AND OBJECT_NAME = 'TI' "
+                                 "AND OBJECT_TYPE = 'TYPE BODY'")),
+            QStringLiteral("INVALID"));
+    }
+
     // The attribute dialog: NUMBER(10, 2) from a REF type empties schema and REF; a
     // TIMESTAMP attribute keeps its type. The method dialog stores WNDS,RNPS, and
     // PROCEDURE empties the return columns.
