@@ -63,11 +63,6 @@ QSize clampedToScreen(const QWidget *window, QSize size)
     return screen ? size.boundedTo(screen->availableGeometry().size()) : size;
 }
 
-QString sizeFormName(const DesignerFrame &frame)
-{
-    return frame.sizeForm.isEmpty() ? QStringLiteral("fm") + frame.sizeKey : frame.sizeForm;
-}
-
 TfmDesigner::FailureHook &failureHook()
 {
     static TfmDesigner::FailureHook hook;
@@ -229,8 +224,9 @@ void TfmDesigner::FormCreate()
     MakeSQL();
 
     if (!m_frame.sizeKey.isEmpty()) {
-        const WindowSize size = readWindowSize(m_frame.sizeKey, sizeFormName(m_frame), m_frame.defaultHeight,
-                                               m_frame.defaultWidth);
+        const WindowSize size = readWindowSize(
+            m_frame.sizeKey, m_sizeForm.isEmpty() ? QStringLiteral("fm") + m_frame.sizeKey : m_sizeForm,
+            m_frame.defaultHeight, m_frame.defaultWidth);
         if (size.maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
         else
@@ -633,6 +629,7 @@ void TfmDesigner::writeSize()
     size.maximized = isMaximized();
     size.height = height();
     size.width = width();
-    writeWindowSize(m_frame.sizeKey, sizeFormName(m_frame), size, m_frame.defaultHeight,
-                    m_frame.defaultWidth);
+    writeWindowSize(m_frame.sizeKey,
+                    m_sizeForm.isEmpty() ? QStringLiteral("fm") + m_frame.sizeKey : m_sizeForm, size,
+                    m_frame.defaultHeight, m_frame.defaultWidth);
 }

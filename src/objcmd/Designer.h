@@ -56,9 +56,6 @@ struct DesignerFrame
     // first change, and enabled from then on (the cluster designer; appliesInEditMode
     // is false then).
     bool createAppliesInEditMode = false;
-    // The values' prefix when it is not "fm" + sizeKey (the type designer keeps
-    // "fmUType…" under each of its three keys).
-    QString sizeForm;
 };
 
 class TfmDesigner : public QDialog
@@ -201,6 +198,9 @@ protected:
     // restores the size (setupControls, loadDefinition), it chooses the key the size
     // is read from and written to at close.
     void setSizeKey(const QString &sizeKey, int defaultHeight, int defaultWidth);
+    // The values' prefix when it is not "fm" + the key (the type designer keeps
+    // "fmUType…" under each of its three keys).
+    void setSizeForm(const QString &formName) { m_sizeForm = formName; }
     // The object the designer created is gone again (saveStepFailed dropped it).
     void forgetCreatedObject() { m_objectCreated = false; }
     // The kind of type the designer designs from now on (its kind word, close question
@@ -226,6 +226,7 @@ private:
     QPointer<TfmSQLChild> m_worksheet;
     DesignerFrame m_frame;
     int m_typeKind = 0;
+    QString m_sizeForm;
     QLineEdit *m_nameEdit = nullptr;
     bool m_objectCreated = false;
     // The created object already has its tree node (after a half-way failure).

@@ -412,7 +412,8 @@ private slots:
             method->setData(0, Qt::UserRole, d->newMethodKey());
             method->setText(TfmUType::dxMethodName, QStringLiteral("P"));
             method->setText(TfmUType::dxMethodType, QStringLiteral("PROCEDURE"));
-            d->memTypeBody->setText(QStringLiteral("MEMBER PROCEDURE P IS BEGIN y := 1; END;"));
+            d->memTypeBody->setText(QStringLiteral(
+                "MEMBER PROCEDURE P IS v NUMBER; BEGIN SELECT 1 INTO v FROM no_such_table; END;"));
             d->markModified();
             d->btnCreate->click();
         });

@@ -49,7 +49,6 @@ DesignerFrame typeFrame()
     DesignerFrame frame;
     frame.kind = objcmd::DesignerKind::Type;
     frame.sizeKey = sizeKey(ObjectType);
-    frame.sizeForm = QStringLiteral("fmUType");
     frame.defaultHeight = defaultHeight(ObjectType);
     frame.defaultWidth = kDefaultWidth;
     frame.appliesInEditMode = false;
@@ -119,6 +118,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 TfmUType::TfmUType(TfmSQLChild *worksheet, QWidget *owner) : TfmDesigner(worksheet, typeFrame(), owner)
 {
     setObjectName(QStringLiteral("fmUType"));
+    setSizeForm(QStringLiteral("fmUType"));
     buildControls();
 }
 
