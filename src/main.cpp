@@ -4,6 +4,7 @@
 #include "definition/DefinitionBooks.h"
 #include "designers/code/StoredUnit.h"
 #include "designers/code/View.h"
+#include "designers/code/UType.h"
 #include "designers/schema/SchemaDesigners.h"
 #include "designers/schema/Sequence.h"
 #include "designers/table/Table.h"
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
         registerSchemaDesignerCommands();
         StoredUnitDesigners::registerCommands();
         TfmView::registerCommands();
+        TypeDesigner::registerCommands();
         TfmDependency::registerWindow();
         registerObjectSourceWindow();
         TfmIndexMonitoring::registerWindow();

@@ -224,8 +224,9 @@ void TfmDesigner::FormCreate()
     MakeSQL();
 
     if (!m_frame.sizeKey.isEmpty()) {
-        const WindowSize size = readWindowSize(m_frame.sizeKey, QStringLiteral("fm") + m_frame.sizeKey,
-                                               m_frame.defaultHeight, m_frame.defaultWidth);
+        const WindowSize size = readWindowSize(
+            m_frame.sizeKey, m_sizeForm.isEmpty() ? QStringLiteral("fm") + m_frame.sizeKey : m_sizeForm,
+            m_frame.defaultHeight, m_frame.defaultWidth);
         if (size.maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
         else
@@ -628,6 +629,7 @@ void TfmDesigner::writeSize()
     size.maximized = isMaximized();
     size.height = height();
     size.width = width();
-    writeWindowSize(m_frame.sizeKey, QStringLiteral("fm") + m_frame.sizeKey, size, m_frame.defaultHeight,
-                    m_frame.defaultWidth);
+    writeWindowSize(m_frame.sizeKey,
+                    m_sizeForm.isEmpty() ? QStringLiteral("fm") + m_frame.sizeKey : m_sizeForm, size,
+                    m_frame.defaultHeight, m_frame.defaultWidth);
 }

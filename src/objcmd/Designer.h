@@ -198,8 +198,14 @@ protected:
     // restores the size (setupControls, loadDefinition), it chooses the key the size
     // is read from and written to at close.
     void setSizeKey(const QString &sizeKey, int defaultHeight, int defaultWidth);
+    // The values' prefix when it is not "fm" + the key (the type designer keeps
+    // "fmUType…" under each of its three keys).
+    void setSizeForm(const QString &formName) { m_sizeForm = formName; }
     // The object the designer created is gone again (saveStepFailed dropped it).
     void forgetCreatedObject() { m_objectCreated = false; }
+    // The kind of type the designer designs from now on (its kind word, close question
+    // and tree kind follow it); the type designer sets it from its kind radios.
+    void setTypeKind(int typeKind) { m_typeKind = typeKind; }
 
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -220,6 +226,7 @@ private:
     QPointer<TfmSQLChild> m_worksheet;
     DesignerFrame m_frame;
     int m_typeKind = 0;
+    QString m_sizeForm;
     QLineEdit *m_nameEdit = nullptr;
     bool m_objectCreated = false;
     // The created object already has its tree node (after a half-way failure).

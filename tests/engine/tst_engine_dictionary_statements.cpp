@@ -21,6 +21,7 @@
 #include "dictionary/StoredUnitStatements.h"
 #include "dictionary/TransferStatements.h"
 #include "dictionary/ViewDesignerStatements.h"
+#include "dictionary/TypeDesignerStatements.h"
 #include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
@@ -336,6 +337,20 @@ QList<DictionaryStatement> builtStatements()
     }
     pair(QStringLiteral("view-designer/check-option-constraint"),
          dict::checkOptionConstraint(owner, QStringLiteral("DS_EMP_V_CK")));
+    // The type designer's reads.
+    const QString objType = QStringLiteral("DS_OBJ_T");
+    const QString varray = QStringLiteral("DS_VARR_T");
+    pair(QStringLiteral("type-designer/collection"), dict::collectionType(owner, varray));
+    pair(QStringLiteral("type-designer/attributes"), dict::typeAttributes(owner, objType));
+    pair(QStringLiteral("type-designer/methods"), dict::typeMethods(owner, objType));
+    pair(QStringLiteral("type-designer/method-parameters"),
+         dict::methodParameters(owner, objType, QStringLiteral("1"), QStringLiteral("AREA"), true));
+    pair(QStringLiteral("type-designer/method-parameters-with-self"),
+         dict::methodParameters(owner, objType, QStringLiteral("1"), QStringLiteral("AREA"), false));
+    pair(QStringLiteral("type-designer/method-result"),
+         dict::methodResult(owner, objType, QStringLiteral("AREA"), QStringLiteral("1")));
+    pair(QStringLiteral("type-designer/type-source"), dict::typeSource(owner, objType));
+    pair(QStringLiteral("type-designer/body-source"), dict::typeBodySource(owner, objType));
 
     // The dependency viewer's reads: what a subject refers to, what refers to it, and
     // the look-ups made per row.
