@@ -9,6 +9,9 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace engine;
 using namespace enginetest;
 
@@ -268,6 +271,63 @@ private slots:
         QCOMPARE(runForR(*s, QStringLiteral("BEGIN :R := counter.get; END;")).left(9),
                  QStringLiteral("ORA-04068"));
         QCOMPARE(runForR(*s, QStringLiteral("BEGIN :R := counter.get; END;")), QStringLiteral("0"));
+    }
+
+    // A block reaches another schema's code with the session's rights: a direct grant, a role,
+    // an ANY privilege or PUBLIC; stored code only with what its owner holds directly.
+    void reachesOtherSchemasCode_data()
+    {
+        QTest::addColumn<QStringList>("grants");
+        QTest::addColumn<bool>("block");
+        QTest::addColumn<bool>("storedCode");
+        QTest::newRow("direct") << QStringList{"GRANT EXECUTE ON app.p1 TO u"} << true << true;
+        QTest::newRow("role") << QStringList{"CREATE ROLE r", "GRANT EXECUTE ON app.p1 TO r", "GRANT r TO u"}
+                              << true << false;
+        QTest::newRow("ANY directly") << QStringList{"GRANT EXECUTE ANY PROCEDURE TO u"} << true << true;
+        QTest::newRow("ANY through a role")
+            << QStringList{"CREATE ROLE r", "GRANT EXECUTE ANY PROCEDURE TO r", "GRANT r TO u"} << true
+            << false;
+        QTest::newRow("PUBLIC") << QStringList{"GRANT EXECUTE ON app.p1 TO PUBLIC"} << true << true;
+        QTest::newRow("none") << QStringList{} << false << false;
+    }
+
+    void reachesOtherSchemasCode()
+    {
+        QFETCH(QStringList, grants);
+        QFETCH(bool, block);
+        QFETCH(bool, storedCode);
+        auto sys = newDatabase();
+        run(*sys, {"CREATE USER app IDENTIFIED BY a", "GRANT CONNECT, RESOURCE TO app",
+                   "CREATE USER u IDENTIFIED BY u", "GRANT CONNECT, RESOURCE TO u",
+                   "CREATE PROCEDURE app.p1(x NUMBER) IS BEGIN NULL; END;"});
+        run(*sys, grants);
+        auto u = engine::connect(connectParams(QStringLiteral("PLSRUN%1").arg(m_counter), QStringLiteral("u"),
+                                               QStringLiteral("u")));
+        QString message;
+        const int code = errorCode([&] { u->execute(QStringLiteral("BEGIN app.p1(1); END;")); }, &message);
+        if (block)
+            QVERIFY2(code == 0, qPrintable(message));
+        else
+            QVERIFY2(code == 6550 &&
+                         message.contains(QLatin1String("PLS-00201: identifier 'APP.P1' must be declared")),
+                     qPrintable(message));
+        QString warning;
+        errorCode([&] { u->execute(QStringLiteral("CREATE PROCEDURE q IS BEGIN app.p1(1); END;")); });
+        QCOMPARE(scalar(*u, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'Q'")),
+                 storedCode ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+    }
+
+    // Cancel stops a block that never ends.
+    void cancelStopsAnEndlessLoop()
+    {
+        auto s = newDatabase();
+        auto st = s->prepare(QStringLiteral("BEGIN LOOP NULL; END LOOP; END;"));
+        std::atomic<int> code{-1};
+        std::thread worker([&] { code = errorCode([&] { st->execute(); }); });
+        QTRY_VERIFY_WITH_TIMEOUT((st->cancel(), code.load() >= 0), 20000);
+        worker.join();
+        QCOMPARE(code.load(), 1013);
+        QCOMPARE(runForR(*s, QStringLiteral("BEGIN :R := 'usable'; END;")), QStringLiteral("usable"));
     }
 
     // A function called from SQL runs for each row; DML inside it is refused.
