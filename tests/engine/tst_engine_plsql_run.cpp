@@ -330,6 +330,24 @@ private slots:
         QCOMPARE(runForR(*s, QStringLiteral("BEGIN :R := 'usable'; END;")), QStringLiteral("usable"));
     }
 
+    // quarnel-sql prints what a statement put into DBMS_OUTPUT while SERVEROUTPUT is on, also
+    // before the error of a failing block; nothing while it is off.
+    void clientPrintsServerOutput()
+    {
+        if (qEnvironmentVariableIsEmpty("QUARNEL_SQL"))
+            QSKIP("QUARNEL_SQL is not set");
+        const QByteArray script = "BEGIN DBMS_OUTPUT.PUT_LINE('hidden'); END;\n/\n"
+                                  "SET SERVEROUTPUT ON SIZE UNLIMITED FORMAT WRAPPED\n"
+                                  "BEGIN DBMS_OUTPUT.PUT_LINE('one'); DBMS_OUTPUT.PUT('t'); "
+                                  "DBMS_OUTPUT.PUT_LINE('wo'); END;\n/\n"
+                                  "BEGIN DBMS_OUTPUT.PUT_LINE('before'); RAISE_APPLICATION_ERROR(-20001, 'no'); END;\n/\n"
+                                  "SET SERVEROUT OFF\n"
+                                  "BEGIN DBMS_OUTPUT.PUT_LINE('off'); END;\n/\n";
+        const CliResult r = runCli({QStringLiteral("system/manager@PLSCLI")}, script);
+        QCOMPARE(r.out, QStringLiteral("one\ntwo\nbefore\n"));
+        QVERIFY2(r.err.startsWith(QLatin1String("ORA-20001: no\nORA-06512: at line 1\n")), qPrintable(r.err));
+    }
+
     // A function called from SQL runs for each row; DML inside it is refused.
     void runsFunctionsFromSql()
     {
