@@ -279,6 +279,7 @@ public:
     Host &m_host;
     SessionState &m_state;
     std::vector<ClientBind> *m_binds = nullptr;
+    std::unordered_map<const Expr *, Number> m_literals;
     std::vector<const PlsqlError *> m_handling; // the exceptions whose handlers run
     Frame *m_top = nullptr;
     const void *m_sqlCursor = nullptr;
@@ -1742,6 +1743,9 @@ public:
     {
         switch (e.kind) {
         case ExprKind::Number: {
+            // a literal is read once per run
+            if (const auto it = m_literals.find(&e); it != m_literals.end())
+                return Value::ofNumber(it->second);
             const auto n = Number::parse(
                 QStringView(e.text).trimmed().chopped(e.text.endsWith(u'f', Qt::CaseInsensitive) ||
                                                               e.text.endsWith(u'd', Qt::CaseInsensitive)
@@ -1750,6 +1754,7 @@ public:
                 Language::English);
             if (!n)
                 raise(6502);
+            m_literals.emplace(&e, *n);
             return Value::ofNumber(*n);
         }
         case ExprKind::String: {
@@ -1775,6 +1780,10 @@ public:
         case ExprKind::Bind:
             return clientBind(e.text)->value;
         case ExprKind::Name:
+            // the common case first: a variable in scope
+            if (Symbol *v = scope.find(e.text); v && v->kind == Symbol::Var)
+                return v->value;
+            return evalCall(e, scope, true);
         case ExprKind::Member:
         case ExprKind::Call:
             return evalCall(e, scope, true);
