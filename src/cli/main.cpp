@@ -256,6 +256,7 @@ public:
             writeErr(e.error().message + u'\n');
             ++m_failures;
         }
+        m_getLine.reset();
         m_session.close();
     }
 
@@ -282,9 +283,71 @@ private:
         } else if (command == u"SHOW" || command == u"DESCRIBE" || command == u"VARIABLE" ||
                    command == u"PRINT" || command == u"HOST") {
             writeErr(QStringLiteral("skipped at line %1: %2 (not supported)\n").arg(item.line).arg(command));
+        } else if (command == u"SET") {
+            setCommand(item);
         }
-        // Formatting and session commands of the client (SET, COLUMN, SPOOL, DEFINE, ...)
+        // The other formatting and session commands of the client (COLUMN, SPOOL, DEFINE, ...)
         // have nothing to do here.
+    }
+
+    // SET SERVEROUT[PUT] ON|OFF [SIZE n|UNLIMITED] [FORMAT ...]: while on, DBMS_OUTPUT is enabled
+    // and what a statement put is printed after it.
+    void setCommand(const engine::ScriptItem &item)
+    {
+        const QStringList words = item.argument.simplified().toUpper().split(u' ', Qt::SkipEmptyParts);
+        const QString name = words.value(0);
+        if (name.size() < 9 || !QStringLiteral("SERVEROUTPUT").startsWith(name))
+            return;
+        const QString mode = words.value(1);
+        QString size = QStringLiteral("NULL");
+        const qsizetype at = words.indexOf(QStringLiteral("SIZE"));
+        if (at > 0) {
+            bool ok = false;
+            const qint64 n = words.value(at + 1).toLongLong(&ok);
+            if (ok && n > 0)
+                size = QString::number(n);
+            else if (words.value(at + 1) != u"UNLIMITED") {
+                writeErr(QStringLiteral("SP2-0547: SIZE option %1 out of range (2000 through 1000000)\n")
+                             .arg(words.value(at + 1)));
+                ++m_failures;
+                return;
+            }
+        }
+        if (mode != u"ON" && mode != u"OFF") {
+            writeErr(QStringLiteral("SP2-0265: serveroutput must be set to ON or OFF\n"));
+            ++m_failures;
+            return;
+        }
+        try {
+            m_serverOutput = mode == u"ON";
+            m_session.execute(m_serverOutput ? QStringLiteral("BEGIN DBMS_OUTPUT.ENABLE(%1); END;").arg(size)
+                                             : QStringLiteral("BEGIN DBMS_OUTPUT.DISABLE; END;"));
+        } catch (const engine::OraException &e) {
+            writeErr(e.error().message + u'\n');
+            ++m_failures;
+        }
+    }
+
+    // The lines DBMS_OUTPUT buffered, printed and taken out of the buffer.
+    void printServerOutput()
+    {
+        if (!m_serverOutput)
+            return;
+        try {
+            if (!m_getLine)
+                m_getLine =
+                    m_session.prepare(QStringLiteral("BEGIN DBMS_OUTPUT.GET_LINE(:LINE, :STATUS); END;"));
+            for (;;) {
+                m_getLine->bind(0, QVariant());
+                m_getLine->bind(1, QVariant());
+                m_getLine->execute();
+                if (m_getLine->boundValue(1).toInt() != 0)
+                    break;
+                writeOut(m_getLine->boundValue(0).toString() + u'\n');
+            }
+        } catch (const engine::OraException &e) {
+            writeErr(e.error().message + u'\n');
+        }
     }
 
     void runStatement(const engine::ScriptItem &item)
@@ -305,7 +368,9 @@ private:
                 writeOut(feedbackFor(item, statement->rowsAffected()) + u'\n');
             }
             statement->close();
+            printServerOutput();
         } catch (const engine::OraException &e) {
+            printServerOutput();
             reportError(e.error(), item);
         } catch (const std::exception &e) {
             reportError(engine::OraError{0, QString::fromLocal8Bit(e.what()), -1}, item);
@@ -361,6 +426,8 @@ private:
     bool m_stopped = false;
     bool m_rollbackOnExit = false;
     int m_failures = 0;
+    bool m_serverOutput = false;
+    std::unique_ptr<engine::Statement> m_getLine;
 };
 
 struct Options

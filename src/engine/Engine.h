@@ -98,6 +98,13 @@ public:
     // What the last execute completed with but did not raise: ORA-24344 for code left INVALID
     // by its CREATE or COMPILE. Empty (code 0) otherwise.
     virtual OraError warning() const { return {}; }
+    // A bind's value after execute: what a PL/SQL block assigned to an OUT or IN OUT bind, else
+    // what was bound (NULL as a null QVariant).
+    virtual QVariant boundValue(int index) const
+    {
+        Q_UNUSED(index);
+        return {};
+    }
     // ---- end of data-access layer additions ----
 };
 

@@ -146,6 +146,8 @@ struct OraQuery::ExecResult
     QString dateFormat, timestampFormat, dateLanguage;
     int language = 0;
     OraDbError warning;
+    // The values a block left in its Output and InputOutput parameters, by parameter name.
+    QList<QPair<QString, QVariant>> outValues;
 };
 
 // What the worker hands over to the owning thread (guarded by m_mutex).
@@ -290,6 +292,11 @@ OraQuery::ExecResult OraQuery::executeOn(engine::Session &s, std::unique_ptr<eng
     }
     statement->execute();
     ExecResult r;
+    for (int i = 0; i < names.size(); ++i)
+        for (const OraParam &p : params)
+            if (p.direction != OraParam::Direction::Input &&
+                p.name.compare(names[i], Qt::CaseInsensitive) == 0)
+                r.outValues.append({p.name, statement->boundValue(i)});
     r.functionCode = statement->functionCode();
     r.isQuery = statement->isQuery();
     r.rowsAffected = statement->rowsAffected();
@@ -308,6 +315,10 @@ OraQuery::ExecResult OraQuery::executeOn(engine::Session &s, std::unique_ptr<eng
 
 void OraQuery::adoptResult(const ExecResult &r)
 {
+    for (const auto &[name, value] : r.outValues)
+        for (OraParam &p : m_params)
+            if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+                p.value = value;
     m_functionCode = r.functionCode;
     m_isQuery = r.isQuery;
     m_rowsAffected = r.rowsAffected;

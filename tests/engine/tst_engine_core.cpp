@@ -1104,12 +1104,10 @@ private slots:
                  }),
                  1);
         QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("2"));
-        // Control flow in a block is beyond the engine yet.
-        QCOMPARE(errorCode([&] {
-                     s->execute(
-                         QStringLiteral("DECLARE x NUMBER; BEGIN IF x IS NULL THEN NULL; END IF; END;"));
-                 }),
-                 3001);
+        // Control flow runs too.
+        s->execute(QStringLiteral(
+            "DECLARE x NUMBER; BEGIN IF x IS NULL THEN INSERT INTO t VALUES (9); END IF; END;"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t WHERE n = 9")), QStringLiteral("1"));
     }
 
     void globalPlanTable()

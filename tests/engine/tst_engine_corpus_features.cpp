@@ -43,8 +43,8 @@ private slots:
     void blocks_data();
     void blocks();
     void blockFailureUndoesTheBlock();
-    void unsupportedInBlocks_data();
-    void unsupportedInBlocks();
+    void formsOnceRefusedInBlocks_data();
+    void formsOnceRefusedInBlocks();
 
 private:
     std::shared_ptr<Session> m_s;
@@ -298,38 +298,27 @@ void TestEngineCorpusFeatures::blockFailureUndoesTheBlock()
     m_s->execute(QStringLiteral("DROP TABLE blk2"));
 }
 
-void TestEngineCorpusFeatures::unsupportedInBlocks_data()
+void TestEngineCorpusFeatures::formsOnceRefusedInBlocks_data()
 {
     QTest::addColumn<QString>("block");
-    QTest::addColumn<QString>("feature");
 
-    QTest::newRow("if") << "BEGIN IF 1 = 1 THEN NULL; END IF; END;"
-                        << "PL/SQL IF statement";
-    QTest::newRow("loop") << "BEGIN FOR i IN 1 .. 3 LOOP NULL; END LOOP; END;"
-                          << "PL/SQL FOR statement";
-    QTest::newRow("nested block") << "BEGIN BEGIN NULL; END; END;"
-                                  << "PL/SQL BEGIN statement";
-    QTest::newRow("exception handler") << "BEGIN NULL; EXCEPTION WHEN OTHERS THEN NULL; END;"
-                                       << "PL/SQL exception handlers";
-    QTest::newRow("procedure call") << "BEGIN dbms_output.put_line('x'); END;"
-                                    << "PL/SQL procedure calls";
-    QTest::newRow("select into") << "DECLARE n NUMBER; BEGIN SELECT 1 INTO n FROM dual; END;"
-                                 << "PL/SQL SELECT INTO";
-    QTest::newRow("cursor") << "DECLARE CURSOR c IS SELECT 1 FROM dual; BEGIN NULL; END;"
-                            << "PL/SQL CURSOR declarations";
-    QTest::newRow("%type") << "DECLARE n dual.dummy%TYPE; BEGIN NULL; END;"
-                           << "%TYPE and %ROWTYPE declarations";
-    QTest::newRow("boolean") << "DECLARE b BOOLEAN := TRUE; BEGIN NULL; END;"
-                             << "PL/SQL variables of type BOOLEAN";
+    QTest::newRow("if") << "BEGIN IF 1 = 1 THEN NULL; END IF; END;";
+    QTest::newRow("loop") << "BEGIN FOR i IN 1 .. 3 LOOP NULL; END LOOP; END;";
+    QTest::newRow("nested block") << "BEGIN BEGIN NULL; END; END;";
+    QTest::newRow("exception handler") << "BEGIN NULL; EXCEPTION WHEN OTHERS THEN NULL; END;";
+    QTest::newRow("procedure call") << "BEGIN dbms_output.put_line('x'); END;";
+    QTest::newRow("select into") << "DECLARE n NUMBER; BEGIN SELECT 1 INTO n FROM dual; END;";
+    QTest::newRow("cursor") << "DECLARE CURSOR c IS SELECT 1 FROM dual; BEGIN NULL; END;";
+    QTest::newRow("%type") << "DECLARE n dual.dummy%TYPE; BEGIN NULL; END;";
+    QTest::newRow("boolean") << "DECLARE b BOOLEAN := TRUE; BEGIN NULL; END;";
 }
 
-void TestEngineCorpusFeatures::unsupportedInBlocks()
+// What the engine once refused in a block now runs, the block's first statement with it.
+void TestEngineCorpusFeatures::formsOnceRefusedInBlocks()
 {
     QFETCH(QString, block);
-    QFETCH(QString, feature);
     m_s->execute(QStringLiteral("CREATE TABLE blk3 (id NUMBER)"));
     QString message;
-    // The block's first statement never runs: the block is refused as a whole.
     const int code = errorCode(
         [&] {
             m_s->execute(block.replace(QLatin1String("BEGIN"), QLatin1String("BEGIN INSERT INTO blk3 "
@@ -338,9 +327,8 @@ void TestEngineCorpusFeatures::unsupportedInBlocks()
         &message);
     const QString count = rows(*m_s, QStringLiteral("SELECT COUNT(*) FROM blk3"));
     m_s->execute(QStringLiteral("DROP TABLE blk3"));
-    QCOMPARE(code, 3001);
-    QVERIFY2(message.endsWith(feature), qPrintable(message));
-    QCOMPARE(count, QStringLiteral("0"));
+    QVERIFY2(code == 0, qPrintable(message));
+    QVERIFY(count.toInt() >= 1);
 }
 
 QTEST_GUILESS_MAIN(TestEngineCorpusFeatures)

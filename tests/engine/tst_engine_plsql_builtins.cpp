@@ -215,7 +215,7 @@ private slots:
                               "FORMAT_CALL_STACK|3|", "GET_TIME|4|", "GET_CPU_TIME|5|"}));
         // a function from SQL goes by its result at POSITION 0
         QCOMPARE(errorCode([&] { scalar(*scott, QStringLiteral("SELECT DBMS_UTILITY.GET_TIME FROM dual")); }),
-                 3001);
+                 0);
     }
 
     // A file made before the packages were seeded (or whose seed is older) gets them at its next

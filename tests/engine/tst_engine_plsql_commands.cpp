@@ -409,8 +409,8 @@ private slots:
             columnType);
     }
 
-    // Replacing the function leaves the view INVALID until it is used or compiled again; the
-    // engine does not run PL/SQL from SQL, which a row then says.
+    // Replacing the function leaves the view INVALID until it is used or compiled again; a row
+    // then runs the new function.
     void viewOverAFunctionFollowsIt()
     {
         QString sid;
@@ -422,7 +422,7 @@ private slots:
         QCOMPARE(statusOf(*scott, QStringLiteral("V"), QStringLiteral("VIEW")), QStringLiteral("INVALID"));
         QCOMPARE(warningOf(*scott, QStringLiteral("ALTER VIEW v COMPILE")), 0);
         QCOMPARE(statusOf(*scott, QStringLiteral("V"), QStringLiteral("VIEW")), QStringLiteral("VALID"));
-        QCOMPARE(errorCode([&] { rows(*scott, QStringLiteral("SELECT x FROM v")); }), 3001);
+        QCOMPARE(rows(*scott, QStringLiteral("SELECT x FROM v")), QStringList{"2"});
         // Dropping it: the view cannot be compiled.
         scott->execute(QStringLiteral("DROP FUNCTION f"));
         QCOMPARE(warningOf(*scott, QStringLiteral("ALTER VIEW v COMPILE")), 24344);

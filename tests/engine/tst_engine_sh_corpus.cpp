@@ -84,7 +84,9 @@ void TestEngineShCorpus::populatesIt()
                                     // ENABLE NOVALIDATE (of TIMES_PK) with it.
                                     "ORA-00900 line 501",
                                     "ORA-03001 line 593", // INDEXTYPE IS ctxsys.context
-                                    "ORA-03001 line 776", // DBMS_STATS.GATHER_SCHEMA_STATS
+                                    // DBMS_STATS.GATHER_SCHEMA_STATS without its native body: ORA-03001
+                                    // with the block's ORA-06512 line under it
+                                    "ORA-06512 line 775",
                                 }));
 }
 

@@ -155,6 +155,33 @@ private slots:
         QCOMPARE(q.displayText(0, 1), QStringLiteral("null"));
     }
 
+    // A block's Output and InputOutput parameters hold what it assigned after Execute, NULL apart
+    // from ''; an Input parameter keeps its value.
+    void blocksGiveTheirOutParamsBack()
+    {
+        OraQuery q(m_session.get());
+        q.setSql(QStringLiteral("BEGIN :PRET := 1; EXCEPTION WHEN OTHERS THEN :PRET := -1; END;"));
+        q.paramByName(QStringLiteral("PRET")).direction = OraParam::Direction::Output;
+        q.execute();
+        QCOMPARE(q.findParam(QStringLiteral("PRET"))->value.toInt(), 1);
+
+        q.setSql(
+            QStringLiteral("BEGIN :IO := :IO || '!'; :N := NULL; :D := DATE '2024-05-06'; :I := 'x'; END;"));
+        OraParam &io = q.paramByName(QStringLiteral("IO"));
+        io.direction = OraParam::Direction::InputOutput;
+        io.value = QStringLiteral("hi");
+        OraParam &n = q.paramByName(QStringLiteral("N"));
+        n.direction = OraParam::Direction::Output;
+        n.value = QStringLiteral("old");
+        q.paramByName(QStringLiteral("D")).direction = OraParam::Direction::Output;
+        q.paramByName(QStringLiteral("I")).value = QStringLiteral("kept");
+        q.execute();
+        QCOMPARE(q.findParam(QStringLiteral("IO"))->value.toString(), QStringLiteral("hi!"));
+        QVERIFY(q.findParam(QStringLiteral("N"))->isNull());
+        QCOMPARE(q.findParam(QStringLiteral("D"))->value.toDateTime().date(), QDate(2024, 5, 6));
+        QCOMPARE(q.findParam(QStringLiteral("I"))->value.toString(), QStringLiteral("kept"));
+    }
+
     void statementTypeIsTheServersFunctionCode_data()
     {
         QTest::addColumn<QString>("sql");

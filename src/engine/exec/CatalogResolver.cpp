@@ -261,11 +261,6 @@ SequenceRef SessionResolver::resolveSequence(const QString &schema, const QStrin
     m_session.fail(1775, {}, offset);
 }
 
-const ColumnInfo *SessionResolver::blockVariable(const QString &name)
-{
-    return m_session.blockVariable(name);
-}
-
 QList<QStringList> SessionResolver::uniqueKeys(qint64 objectId)
 {
     sqlite3 *db = m_session.db();
@@ -278,6 +273,12 @@ QList<QStringList> SessionResolver::uniqueKeys(qint64 objectId)
         if (i.unique && !i.columns.isEmpty())
             keys.append(i.columns);
     return keys;
+}
+
+const ColumnInfo *SessionResolver::bindType(const QString &name)
+{
+    const auto it = m_session.m_bindTypes.constFind(name);
+    return it == m_session.m_bindTypes.constEnd() ? nullptr : &it.value();
 }
 
 } // namespace engine

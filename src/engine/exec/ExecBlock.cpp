@@ -1,605 +1,675 @@
-// Anonymous PL/SQL blocks, as far as the engine runs them: a DECLARE section of scalar
-// variables (name [CONSTANT] type [NOT NULL] [:= | DEFAULT expr]) and a body of assignments,
-// NULL, COMMIT, ROLLBACK and DML whose references to the variables become binds. Every other
-// construct answers ORA-03001 naming it, before anything in the block runs. The PL/SQL engine
-// that compiles and runs stored code replaces this file's interpreter when it comes.
+// Running PL/SQL: the host the interpreter (plsql/) asks for what lies outside PL/SQL —
+// embedded SQL on the session (translated once per owner and text), stored units compiled
+// from the catalog (an INVALID one recompiled at its use), names of the schema, the session's
+// transaction and interruption — and the entry points: anonymous blocks, with the client's
+// binds, and stored functions called from SQL.
 
 #include "engine/exec/ExecBlock.h"
+#include "engine/catalog/Catalog.h"
+#include "engine/exec/ExecStoredCode.h"
 #include "engine/exec/Session.h"
-#include "engine/sql/Lexer.h"
+#include "engine/plsql/PlsqlBuiltinPackages.h"
+#include "engine/plsql/PlsqlErrors.h"
+#include "engine/plsql/PlsqlRuntime.h"
 #include "engine/sql/Parser.h"
 #include "engine/translate/TranslatorImpl.h"
 
+#include <QTimeZone>
+
 #include <sqlite3.h>
+
+// The native bodies of the SYS packages other than those the interpreter keeps itself
+// (DBMS_STATS, DBMS_WM, DBMS_AQADM, the resource manager's) live in BuiltinPackageCalls.cpp.
+// Declared here as that file declares them; until it is there, no package is native.
+namespace engine::exec {
+struct BuiltinCallArg
+{
+    QString name;
+    std::optional<QString> text;
+};
+bool callBuiltinProcedure(ExecContext &ctx, const QString &package, const QString &subprogram,
+                          const std::vector<BuiltinCallArg> &args);
+__attribute__((weak)) bool callBuiltinProcedure(ExecContext &, const QString &, const QString &,
+                                                const std::vector<BuiltinCallArg> &)
+{
+    return false;
+}
+} // namespace engine::exec
 
 namespace engine {
 
-using sql::Lexer;
-using sql::Token;
-using sql::TokenOp;
-using sql::TokenType;
+using plsql::TypeDesc;
+using plsql::Value;
+using plsql::VKind;
 
 namespace {
 
-struct Variable
+TypeDesc typeOfColumn(const ColumnInfo &c)
 {
-    QString name;
-    ColumnInfo info;
-    bool constant = false;
-    bool notNull = false;
-    QString initial; // the initial value's expression text, or empty
-    int initialOffset = -1;
-    QVariant value;
-};
+    TypeDesc t;
+    t.name = c.typeName;
+    switch (c.type) {
+    case OraType::Number:
+    case OraType::Float:
+        t.kind = VKind::Number;
+        t.precision = c.precision;
+        t.scale = c.precision > 0 ? std::max(c.scale, 0) : Number::kNoScale;
+        break;
+    case OraType::Date:
+        t.kind = VKind::Date;
+        break;
+    case OraType::Timestamp:
+        t.kind = VKind::Timestamp;
+        break;
+    case OraType::Raw:
+    case OraType::LongRaw:
+    case OraType::Blob:
+        t.kind = VKind::Raw;
+        break;
+    case OraType::Char:
+    case OraType::NChar:
+        t.kind = VKind::Text;
+        t.length = c.charLength > 0 ? c.charLength : -1;
+        t.blankPadded = true;
+        break;
+    case OraType::Varchar2:
+    case OraType::NVarchar2:
+        t.kind = VKind::Text;
+        t.length = c.charLength > 0 ? c.charLength : c.dataLength > 0 ? c.dataLength : -1;
+        break;
+    default:
+        t.kind = VKind::Text;
+        break;
+    }
+    return t;
+}
 
-struct Step
+Value fromVariant(const QVariant &v, VKind kind, Language language)
 {
-    enum class Kind
-    {
-        Assign,
-        Sql,
-        Commit,
-        Rollback
-    };
-    Kind kind = Kind::Sql;
-    int target = -1; // Assign: the variable
-    QString text;    // the expression or the statement
-    int offset = -1; // where text starts in the block
-};
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return Value::ofInt(v.toLongLong());
+    case QMetaType::Double:
+        return Value::ofNumber(Number::fromDouble(v.toDouble()));
+    case QMetaType::Bool:
+        return Value::ofBool(v.toBool());
+    case QMetaType::QDateTime:
+        return Value::ofDate(DateTime::fromQDateTime(v.toDateTime()), kind == VKind::Timestamp);
+    case QMetaType::QDate:
+        return Value::ofDate(DateTime::fromQDateTime(v.toDate().startOfDay(QTimeZone::utc())));
+    case QMetaType::QByteArray: {
+        Value r;
+        r.kind = VKind::Raw;
+        r.raw = v.toByteArray();
+        if (r.raw.isEmpty())
+            return {};
+        return r;
+    }
+    default:
+        break;
+    }
+    const QString s = v.toString();
+    if (kind == VKind::Number)
+        if (const auto n = Number::parse(QStringView(s), Language::English))
+            return Value::ofNumber(*n);
+    Q_UNUSED(language);
+    return Value::ofText(s);
+}
 
-struct Block
+QVariant toVariant(const Value &v)
 {
-    std::vector<Variable> variables;
-    QHash<QString, int> index;
-    QHash<QString, ColumnInfo> infos;
-    std::vector<Step> steps;
-};
+    switch (v.kind) {
+    case VKind::Null:
+        return {};
+    case VKind::Number: {
+        // as the engine stores numbers
+        const NumberStorage n = numberStorage(v.number);
+        if (n.kind == NumberStorage::Integer)
+            return QVariant(qlonglong(n.integer));
+        if (n.kind == NumberStorage::Real)
+            return QVariant(n.real);
+        return QString::fromStdString(n.text);
+    }
+    case VKind::Text:
+        return v.text;
+    case VKind::Date:
+        return QString::fromStdString(v.date.toDateStorage());
+    case VKind::Timestamp:
+        return QString::fromStdString(v.date.toTimestampStorage());
+    case VKind::Boolean:
+        return v.boolean;
+    case VKind::Raw:
+        return v.raw;
+    default:
+        return {};
+    }
+}
 
-class BlockReader
+// A value as the client reads it (what Statement::value gives for a column of its type).
+QVariant clientVariant(const Value &v)
+{
+    switch (v.kind) {
+    case VKind::Number:
+        if (v.number.isInteger())
+            if (const auto i = v.number.toInt64())
+                return QVariant(qlonglong(*i));
+        return v.number.toText();
+    case VKind::Date:
+    case VKind::Timestamp:
+        return v.date.toQDateTime();
+    default:
+        return toVariant(v);
+    }
+}
+
+class StatementRows : public plsql::SqlRows
 {
 public:
-    BlockReader(const QString &text, Language language,
-                const std::function<void(int, QStringList, int)> &fail)
-        : m_text(text), m_lexer(m_text, language), m_fail(fail)
+    StatementRows(std::unique_ptr<StatementImpl> s, Language language)
+        : m_statement(std::move(s)), m_language(language)
     {
-        m_lexer.setLenient(true);
-        m_lexer.setCollectBinds(false);
-        for (;;) {
-            const Token t = m_lexer.next();
-            m_tokens.push_back(t);
-            if (t.type == TokenType::End)
-                break;
-        }
+        if (m_statement->isQuery())
+            for (const ColumnInfo &c : m_statement->columns())
+                m_types.push_back(typeOfColumn(c));
     }
-
-    BlockReader(const BlockReader &) = delete;
-    BlockReader &operator=(const BlockReader &) = delete;
-
-    Block read()
+    ~StatementRows() override { m_statement->close(); }
+    bool next() override { return m_statement->isQuery() && m_statement->next(); }
+    int columnCount() const override { return int(m_types.size()); }
+    QString columnName(int i) const override { return m_statement->columns().at(i).name; }
+    TypeDesc columnType(int i) const override { return m_types.at(size_t(i)); }
+    Value value(int i) const override
     {
-        Block b;
-        if (word(0) == QLatin1String("DECLARE")) {
-            ++m_pos;
-            while (!atEnd() && word(m_pos) != QLatin1String("BEGIN"))
-                declaration(b);
-        }
-        if (word(m_pos) != QLatin1String("BEGIN"))
-            unsupported(QStringLiteral("PL/SQL block form"), tok(m_pos).offset);
-        ++m_pos;
-        for (;;) {
-            if (atEnd())
-                m_fail(6550, {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("PLS-00103")}, -1);
-            const QString w = word(m_pos);
-            if (w == QLatin1String("END")) {
-                ++m_pos;
-                if (tok(m_pos).type == TokenType::Identifier)
-                    ++m_pos; // the block's label
-                if (tok(m_pos).op() == TokenOp::Semicolon)
-                    ++m_pos;
-                if (!atEnd())
-                    unsupported(QStringLiteral("text after the end of a PL/SQL block"), tok(m_pos).offset);
-                break;
-            }
-            if (w == QLatin1String("EXCEPTION"))
-                unsupported(QStringLiteral("PL/SQL exception handlers"), tok(m_pos).offset);
-            statement(b);
-        }
-        return b;
+        return fromVariant(m_statement->value(i), m_types.at(size_t(i)).kind, m_language);
     }
+    qint64 rowsAffected() const override { return m_statement->rowsAffected(); }
 
 private:
-    const Token &tok(size_t i) const { return m_tokens[std::min(i, m_tokens.size() - 1)]; }
-    bool atEnd() const { return tok(m_pos).type == TokenType::End; }
-    QString word(size_t i) const
-    {
-        const Token &t = tok(i);
-        return t.type == TokenType::Identifier ? m_lexer.identifier(t) : QString();
-    }
-    [[noreturn]] void unsupported(const QString &what, int offset) const
-    {
-        m_fail(3001, {what}, offset);
-        Q_UNREACHABLE();
-    }
-    // A compile error, as the server reports it: ORA-06550 with the place and the PLS- text.
-    [[noreturn]] void compileError(int offset, const QString &pls) const
-    {
-        int line = 1, column = 1;
-        for (int i = 0; i < offset && i < m_text.size(); ++i) {
-            if (m_text.at(i) == u'\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        m_fail(6550, {QString::number(line), QString::number(column), pls}, offset);
-        Q_UNREACHABLE();
-    }
-    // The index of the ';' that ends the construct starting at m_pos (outside parentheses).
-    size_t statementEnd() const
-    {
-        int depth = 0;
-        for (size_t i = m_pos; i < m_tokens.size(); ++i) {
-            const Token &t = m_tokens[i];
-            if (t.type == TokenType::End)
-                return i;
-            if (t.op() == TokenOp::LParen)
-                ++depth;
-            else if (t.op() == TokenOp::RParen)
-                --depth;
-            else if (t.op() == TokenOp::Semicolon && depth <= 0)
-                return i;
-        }
-        return m_tokens.size() - 1;
-    }
-    QString textBetween(size_t from, size_t to) const
-    {
-        const int start = tok(from).offset;
-        const int stop = tok(to).type == TokenType::End ? int(m_text.size()) : tok(to).offset;
-        QString s = m_text.mid(start, stop - start).trimmed();
-        if (s.endsWith(u';'))
-            s.chop(1);
-        return s;
-    }
-
-    void declaration(Block &b)
-    {
-        const size_t end = statementEnd();
-        const Token first = tok(m_pos);
-        const QString w = word(m_pos);
-        for (const char *kind : {"CURSOR", "TYPE", "SUBTYPE", "PROCEDURE", "FUNCTION", "PRAGMA"})
-            if (w == QLatin1String(kind) && first.type == TokenType::Identifier)
-                unsupported(QStringLiteral("PL/SQL ") + w + QStringLiteral(" declarations"), first.offset);
-        if (first.type != TokenType::Identifier && first.type != TokenType::QuotedIdentifier)
-            compileError(first.offset, QStringLiteral("PLS-00103: Encountered an unexpected symbol"));
-        for (size_t i = m_pos; i < end; ++i)
-            if (tok(i).op() == TokenOp::Other && m_lexer.view(tok(i)) == u"%")
-                unsupported(QStringLiteral("%TYPE and %ROWTYPE declarations"), tok(i).offset);
-        Variable v;
-        v.name = m_lexer.identifier(first);
-        size_t i = m_pos + 1;
-        if (word(i) == QLatin1String("CONSTANT")) {
-            v.constant = true;
-            ++i;
-        }
-        if (word(i) == QLatin1String("EXCEPTION"))
-            unsupported(QStringLiteral("PL/SQL exception declarations"), tok(i).offset);
-        v.info = typeAt(i, end);
-        if (word(i) == QLatin1String("NOT") && word(i + 1) == QLatin1String("NULL")) {
-            v.notNull = true;
-            i += 2;
-        }
-        if (i < end) {
-            if (tok(i).op() != TokenOp::Assign && word(i) != QLatin1String("DEFAULT"))
-                compileError(tok(i).offset, QStringLiteral("PLS-00103: Encountered the symbol \"") +
-                                                m_lexer.view(tok(i)).toString() + u'"');
-            v.initialOffset = tok(i + 1).offset;
-            v.initial = textBetween(i + 1, end);
-            if (v.initial.isEmpty())
-                compileError(tok(i).offset, QStringLiteral("PLS-00103: Encountered the symbol \";\""));
-        }
-        if ((v.constant || v.notNull) && v.initial.isEmpty())
-            compileError(first.offset,
-                         v.constant ? QStringLiteral("PLS-00322: declaration of a constant '") + v.name +
-                                          QStringLiteral("' must contain an initialization assignment")
-                                    : QStringLiteral("PLS-00218: a variable declared NOT NULL must have an "
-                                                     "initialization assignment"));
-        if (b.index.contains(v.name))
-            compileError(first.offset, QStringLiteral("PLS-00371: at most one declaration for '") + v.name +
-                                           QStringLiteral("' is permitted"));
-        v.info.name = v.name;
-        b.index.insert(v.name, int(b.variables.size()));
-        b.infos.insert(v.name, v.info);
-        b.variables.push_back(std::move(v));
-        m_pos = end + 1;
-    }
-
-    int number(size_t i) const { return m_lexer.view(tok(i)).toInt(); }
-
-    // A scalar type: the name, then (n [CHAR | BYTE]) or (p [, s]).
-    ColumnInfo typeAt(size_t &i, size_t end)
-    {
-        const Token t = tok(i);
-        QString name = word(i);
-        if (name.isEmpty() || i >= end)
-            compileError(t.offset, QStringLiteral("PLS-00103: Encountered an unexpected symbol"));
-        ++i;
-        if ((name == QLatin1String("DOUBLE") && word(i) == QLatin1String("PRECISION")) ||
-            (name == QLatin1String("LONG") && word(i) == QLatin1String("RAW"))) {
-            name += u' ' + word(i);
-            ++i;
-        }
-        int length = -1, scale = -1;
-        bool chars = false;
-        if (tok(i).op() == TokenOp::LParen) {
-            if (tok(i + 1).type != TokenType::Number)
-                compileError(tok(i + 1).offset,
-                             QStringLiteral("PLS-00103: Encountered an unexpected symbol"));
-            length = number(i + 1);
-            i += 2;
-            if (word(i) == QLatin1String("CHAR") || word(i) == QLatin1String("BYTE")) {
-                chars = word(i) == QLatin1String("CHAR");
-                ++i;
-            } else if (tok(i).op() == TokenOp::Comma) {
-                const bool negative = tok(i + 1).op() == TokenOp::Minus;
-                scale = number(i + 1 + (negative ? 1 : 0)) * (negative ? -1 : 1);
-                i += negative ? 3 : 2;
-            }
-            if (tok(i).op() != TokenOp::RParen)
-                compileError(tok(i).offset, QStringLiteral("PLS-00103: Encountered an unexpected symbol"));
-            ++i;
-        }
-        auto text = [&](OraType type, int max) {
-            if (length < 1 && (type == OraType::Varchar2 || type == OraType::NVarchar2))
-                compileError(t.offset, QStringLiteral("PLS-00215: String length constraints must be in range "
-                                                      "(1 .. 32767)"));
-            if (length < 0)
-                length = 1;
-            if (length < 1 || length > max)
-                compileError(t.offset, QStringLiteral("PLS-00215: String length constraints must be in range "
-                                                      "(1 .. 32767)"));
-            ColumnInfo c = tr::textInfo(length, type);
-            if (chars)
-                c.dataLength = length * 4;
-            return c;
-        };
-        if (name == QLatin1String("VARCHAR2") || name == QLatin1String("VARCHAR") ||
-            name == QLatin1String("STRING"))
-            return text(OraType::Varchar2, 32767);
-        if (name == QLatin1String("NVARCHAR2"))
-            return text(OraType::NVarchar2, 32767);
-        if (name == QLatin1String("CHAR") || name == QLatin1String("CHARACTER"))
-            return text(OraType::Char, 32767);
-        if (name == QLatin1String("NCHAR"))
-            return text(OraType::NChar, 32767);
-        if (name == QLatin1String("CLOB") || name == QLatin1String("NCLOB") ||
-            name == QLatin1String("LONG")) {
-            ColumnInfo c = tr::textInfo(0, OraType::Clob);
-            return c;
-        }
-        if (name == QLatin1String("NUMBER") || name == QLatin1String("NUMERIC") ||
-            name == QLatin1String("DECIMAL") || name == QLatin1String("DEC")) {
-            ColumnInfo c = tr::numberInfo();
-            if (length > 38 || (length != -1 && length < 1))
-                compileError(t.offset,
-                             QStringLiteral("PLS-00216: NUMBER precision constraint must be in range "
-                                            "(1 .. 38)"));
-            c.precision = length;
-            c.scale = length != -1 && scale == -1 ? 0 : scale;
-            if (name != QLatin1String("NUMBER") && length == -1)
-                c.scale = 0;
-            return c;
-        }
-        for (const char *integer : {"INTEGER", "INT", "SMALLINT", "PLS_INTEGER", "BINARY_INTEGER", "NATURAL",
-                                    "NATURALN", "POSITIVE", "POSITIVEN", "SIGNTYPE", "SIMPLE_INTEGER"})
-            if (name == QLatin1String(integer)) {
-                ColumnInfo c = tr::numberInfo();
-                c.scale = 0;
-                return c;
-            }
-        if (name == QLatin1String("FLOAT") || name == QLatin1String("REAL") ||
-            name == QLatin1String("DOUBLE PRECISION") || name == QLatin1String("BINARY_FLOAT") ||
-            name == QLatin1String("BINARY_DOUBLE"))
-            return tr::numberInfo();
-        if (name == QLatin1String("DATE"))
-            return tr::dateInfo();
-        if (name == QLatin1String("TIMESTAMP"))
-            return tr::timestampInfo();
-        if (name == QLatin1String("RAW")) {
-            if (length < 1 || length > 32767)
-                compileError(t.offset, QStringLiteral("PLS-00215: String length constraints must be in range "
-                                                      "(1 .. 32767)"));
-            return tr::rawInfo(length);
-        }
-        if (name == QLatin1String("BLOB") || name == QLatin1String("LONG RAW")) {
-            ColumnInfo c = tr::rawInfo(0);
-            c.type = OraType::Blob;
-            c.typeName = QStringLiteral("BLOB");
-            return c;
-        }
-        unsupported(QStringLiteral("PL/SQL variables of type ") + name, t.offset);
-    }
-
-    void statement(Block &b)
-    {
-        const size_t end = statementEnd();
-        const Token first = tok(m_pos);
-        const QString w = word(m_pos);
-        Step s;
-        s.offset = first.offset;
-        if ((first.type == TokenType::Identifier || first.type == TokenType::QuotedIdentifier) &&
-            tok(m_pos + 1).op() == TokenOp::Assign) {
-            const QString name = m_lexer.identifier(first);
-            const auto it = b.index.constFind(name);
-            if (it == b.index.constEnd())
-                compileError(first.offset, QStringLiteral("PLS-00201: identifier '") + name +
-                                               QStringLiteral("' must be declared"));
-            if (b.variables[size_t(it.value())].constant)
-                compileError(first.offset, QStringLiteral("PLS-00363: expression '") + name +
-                                               QStringLiteral("' cannot be used as an assignment target"));
-            s.kind = Step::Kind::Assign;
-            s.target = it.value();
-            s.text = textBetween(m_pos + 2, end);
-            s.offset = tok(m_pos + 2).offset;
-            if (s.text.isEmpty())
-                compileError(tok(end).offset, QStringLiteral("PLS-00103: Encountered the symbol \";\""));
-        } else if (w == QLatin1String("NULL") && end == m_pos + 1) {
-            m_pos = end + 1;
-            return;
-        } else if ((w == QLatin1String("COMMIT") || w == QLatin1String("ROLLBACK")) &&
-                   (end == m_pos + 1 || (end == m_pos + 2 && word(m_pos + 1) == QLatin1String("WORK")))) {
-            s.kind = w == QLatin1String("COMMIT") ? Step::Kind::Commit : Step::Kind::Rollback;
-        } else if (w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") ||
-                   w == QLatin1String("DELETE") || w == QLatin1String("MERGE")) {
-            for (size_t i = m_pos; i < end; ++i)
-                if (word(i) == QLatin1String("RETURNING") || word(i) == QLatin1String("RETURN"))
-                    unsupported(QStringLiteral("RETURNING INTO in PL/SQL"), tok(i).offset);
-            s.kind = Step::Kind::Sql;
-            s.text = textBetween(m_pos, end);
-        } else if (w == QLatin1String("SELECT") || w == QLatin1String("WITH")) {
-            unsupported(QStringLiteral("PL/SQL SELECT INTO"), first.offset);
-        } else if (w == QLatin1String("COMMIT") || w == QLatin1String("ROLLBACK") ||
-                   w == QLatin1String("SAVEPOINT") || w == QLatin1String("SET") ||
-                   w == QLatin1String("LOCK")) {
-            unsupported(QStringLiteral("PL/SQL ") + w + QStringLiteral(" statement of this form"),
-                        first.offset);
-        } else if (first.op() == TokenOp::Lt) {
-            unsupported(QStringLiteral("PL/SQL labels"), first.offset);
-        } else if (first.type == TokenType::Identifier &&
-                   (tok(m_pos + 1).op() == TokenOp::LParen || tok(m_pos + 1).op() == TokenOp::Dot ||
-                    end == m_pos + 1) &&
-                   !sql::isReservedKeyword(first.keyword())) {
-            for (const char *control :
-                 {"RAISE", "RETURN", "EXIT", "CONTINUE", "GOTO", "CLOSE", "OPEN", "FETCH"})
-                if (w == QLatin1String(control))
-                    unsupported(QStringLiteral("PL/SQL ") + w + QStringLiteral(" statement"), first.offset);
-            unsupported(QStringLiteral("PL/SQL procedure calls"), first.offset);
-        } else if (!w.isEmpty()) {
-            unsupported(QStringLiteral("PL/SQL ") + w + QStringLiteral(" statement"), first.offset);
-        } else {
-            compileError(first.offset, QStringLiteral("PLS-00103: Encountered the symbol \"") +
-                                           m_lexer.view(first).toString() + u'"');
-        }
-        b.steps.push_back(std::move(s));
-        m_pos = end + 1;
-    }
-
-    // The reader keeps its own copy of the text: the lexer refers to it for as long as the
-    // reader lives, whatever becomes of the caller's string.
-    const QString m_text;
-    Lexer m_lexer;
-    std::function<void(int, QStringList, int)> m_fail;
-    std::vector<Token> m_tokens;
-    size_t m_pos = 0;
+    std::unique_ptr<StatementImpl> m_statement;
+    Language m_language;
+    std::vector<TypeDesc> m_types;
 };
 
-tr::Cat categoryOf(OraType t)
+class HostImpl : public plsql::Host
 {
-    return tr::catOfType(t);
+public:
+    explicit HostImpl(exec::ExecContext &ctx) : m_ctx(ctx) {}
+
+    Language language() const override { return m_ctx.language(); }
+    const FunctionContext &nls() const override { return m_ctx.functions(); }
+    QString sessionUser() const override { return m_ctx.user(); }
+
+    // Translated as owner (a definer's-rights unit) or with the session's rights (empty owner).
+    std::shared_ptr<PreparedText> prepared(const QString &owner, const QString &text,
+                                           const std::vector<Value> *binds = nullptr)
+    {
+        // the binds' kinds are part of the translation
+        QString kinds;
+        if (binds)
+            for (const Value &v : *binds)
+                kinds += QChar(u'A' + int(v.kind));
+        const QString key = (owner.isEmpty() ? u'@' + m_ctx.user() + u'.' + m_ctx.schema() : owner) +
+                            u'\x1f' + kinds + u'\x1f' + text;
+        auto &cache = m_ctx.plsqlTexts();
+        if (auto t = cache.value(key); t && t->version == m_ctx.generation())
+            return t;
+        auto t = std::make_shared<PreparedText>();
+        t->key = text;
+        auto work = [&] {
+            t->statement = parseStatement(text, language());
+            t->version = m_ctx.generation();
+            QHash<QString, ColumnInfo> types;
+            if (binds)
+                for (qsizetype i = 0; i < t->statement->binds.size() && size_t(i) < binds->size(); ++i) {
+                    switch ((*binds)[size_t(i)].kind) {
+                    case VKind::Number:
+                        types.insert(t->statement->binds[i], tr::numberInfo());
+                        break;
+                    case VKind::Date:
+                        types.insert(t->statement->binds[i], tr::dateInfo());
+                        break;
+                    case VKind::Timestamp:
+                        types.insert(t->statement->binds[i], tr::timestampInfo());
+                        break;
+                    default:
+                        break;
+                    }
+                }
+            m_ctx.setBindTypes(types);
+            struct Clear
+            {
+                exec::ExecContext &ctx;
+                ~Clear() { ctx.setBindTypes({}); }
+            } clear{m_ctx};
+            switch (t->statement->kind) {
+            case ast::StatementKind::Select:
+            case ast::StatementKind::Insert:
+            case ast::StatementKind::Update:
+            case ast::StatementKind::Delete:
+            case ast::StatementKind::Merge:
+                t->translation = std::make_shared<Translation>(translate(*t->statement, m_ctx.resolver()));
+                break;
+            default:
+                break;
+            }
+        };
+        if (owner.isEmpty() || (owner == m_ctx.user() && owner == m_ctx.schema()))
+            work();
+        else
+            m_ctx.runAs(owner, work);
+        if (t->translation) {
+            if (cache.size() > 2000)
+                cache.clear();
+            cache.insert(key, t);
+        }
+        return t;
+    }
+
+    std::unique_ptr<plsql::SqlRows> runSql(const QString &owner, const QString &text,
+                                           const std::vector<Value> &binds) override
+    {
+        auto t = prepared(owner, text, &binds);
+        if (!t->translation) {
+            const ast::StatementKind k = t->statement->kind;
+            if (k == ast::StatementKind::Commit || k == ast::StatementKind::Rollback ||
+                k == ast::StatementKind::Savepoint || k == ast::StatementKind::SetTransaction) {
+                transaction(text);
+                return std::make_unique<StatementRows>(
+                    m_ctx.statement(prepared(owner, QStringLiteral("SELECT 1 FROM DUAL WHERE 1 = 0"))),
+                    language());
+            }
+            if (m_queryDepth > 0)
+                m_ctx.fail(14551);
+        } else if (!t->translation->isQuery && m_queryDepth > 0) {
+            m_ctx.fail(14551);
+        }
+        auto statement = m_ctx.statement(t);
+        const int n = int(statement->parameterNames().size());
+        for (int i = 0; i < n; ++i)
+            statement->bind(i, i < int(binds.size()) ? toVariant(binds[size_t(i)]) : QVariant());
+        statement->execute();
+        return std::make_unique<StatementRows>(std::move(statement), language());
+    }
+
+    std::vector<std::pair<QString, TypeDesc>> describe(const QString &owner, const QString &text) override
+    {
+        std::vector<std::pair<QString, TypeDesc>> out;
+        auto t = prepared(owner, text);
+        if (t->translation)
+            for (const ColumnInfo &c : t->translation->columns)
+                out.emplace_back(c.name, typeOfColumn(c));
+        return out;
+    }
+
+    void transaction(const QString &text) override
+    {
+        const ast::StatementPtr s = parseStatement(text, language());
+        switch (s->kind) {
+        case ast::StatementKind::Commit:
+        case ast::StatementKind::Rollback:
+        case ast::StatementKind::Savepoint:
+        case ast::StatementKind::SetTransaction:
+            break;
+        default:
+            m_ctx.fail(3001, {QStringLiteral("this statement in PL/SQL")});
+        }
+        if (m_queryDepth > 0)
+            m_ctx.fail(14552);
+        const bool whole = s->kind == ast::StatementKind::Commit ||
+                           (s->kind == ast::StatementKind::Rollback &&
+                            static_cast<const ast::TransactionStatement &>(*s).savepoint.isEmpty());
+        if (whole) {
+            if (blockSavepoint) {
+                sqlExec(m_ctx.db(), QStringLiteral("RELEASE \"q$block\""));
+                blockSavepoint = false;
+            }
+            committedInside = true;
+        }
+        m_ctx.transactionStatement(*s);
+    }
+
+    // [schema.]name or [schema.]package.member, through synonyms.
+    std::optional<plsql::RoutineTarget> resolveRoutine(const QString &owner,
+                                                       const QStringList &parts) override
+    {
+        if (parts.isEmpty() || parts.size() > 3)
+            return std::nullopt;
+        sqlite3 *db = m_ctx.db();
+        const QString schema = owner.isEmpty() ? m_ctx.schema() : owner;
+        auto find = [&](QString o, QString name, bool publicToo) -> std::optional<catalog::ObjectRow> {
+            for (int depth = 0; depth < 16; ++depth) {
+                auto row = catalog::findObject(db, o, name);
+                if (!row && depth == 0 && publicToo)
+                    row = catalog::findObject(db, QStringLiteral("PUBLIC"), name);
+                if (!row)
+                    return std::nullopt;
+                if (row->type != QLatin1String("SYNONYM"))
+                    return row;
+                SqlQuery q(db, QStringLiteral(
+                                   "SELECT table_owner, table_name FROM \"q$synonyms\" WHERE obj_id = ?1"));
+                q.bind(1, row->id);
+                if (!q.next())
+                    return std::nullopt;
+                o = q.text(0);
+                name = q.text(1);
+            }
+            return std::nullopt;
+        };
+        auto code = [](const catalog::ObjectRow &r) {
+            return r.type == QLatin1String("PROCEDURE") || r.type == QLatin1String("FUNCTION") ||
+                   r.type == QLatin1String("PACKAGE");
+        };
+        auto target = [](const catalog::ObjectRow &r, const QString &member) {
+            plsql::RoutineTarget t;
+            t.objectId = r.id;
+            t.owner = r.owner;
+            t.name = r.name;
+            t.type = r.type;
+            t.member = member;
+            return t;
+        };
+        if (parts.size() == 1) {
+            if (const auto row = find(schema, parts[0], true); row && code(*row))
+                return target(*row, QString());
+            return std::nullopt;
+        }
+        if (parts.size() == 2) {
+            if (const auto row = find(schema, parts[0], true); row && row->type == QLatin1String("PACKAGE"))
+                return target(*row, parts[1]);
+            if (const auto row = find(parts[0], parts[1], false); row && code(*row))
+                return target(*row, QString());
+            return std::nullopt;
+        }
+        if (const auto row = find(parts[0], parts[1], false); row && row->type == QLatin1String("PACKAGE"))
+            return target(*row, parts[2]);
+        return std::nullopt;
+    }
+
+    std::shared_ptr<const plsql::StoredUnit> unit(qint64 id) override
+    {
+        sqlite3 *db = m_ctx.db();
+        plsql::SessionState &state = m_ctx.plsqlState();
+        QString owner, name, type, status;
+        {
+            SqlQuery q(
+                db, QStringLiteral("SELECT owner, name, type, status FROM \"q$objects\" WHERE obj_id = ?1"));
+            q.bind(1, id);
+            if (!q.next())
+                m_ctx.fail(4043, {QString::number(id)});
+            owner = q.text(0);
+            name = q.text(1);
+            type = q.text(2);
+            status = q.text(3);
+        }
+        if (status != QLatin1String("VALID")) {
+            const bool ok = exec::code::recompileUnit(m_ctx, id);
+            if (!ok) {
+                state.units.erase(id);
+                if (type == QLatin1String("PACKAGE BODY"))
+                    m_ctx.fail(4063, {QStringLiteral("package body \"") + owner + u'.' + name + u'"'});
+                if (type == QLatin1String("TRIGGER"))
+                    m_ctx.fail(4098, {owner + u'.' + name});
+                m_ctx.fail(6550, {QStringLiteral("1"), QStringLiteral("7"),
+                                  plsql::plsMessage(905, language(), {owner + u'.' + name})});
+            }
+        }
+        // units never compiled here (the seeded packages) have no serial yet
+        const bool serials =
+            sqlScalar(db,
+                      QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'q$compile_serials'"))
+                .toLongLong() > 0;
+        const qint64 serial =
+            serials
+                ? sqlScalar(db, QStringLiteral("SELECT serial FROM \"q$compile_serials\" WHERE obj_id = ?1"),
+                            {id})
+                      .toLongLong()
+                : 0;
+        if (auto it = state.units.find(id); it != state.units.end() && it->second->serial == serial)
+            return it->second;
+        auto u = std::make_shared<plsql::StoredUnit>();
+        u->objectId = id;
+        u->owner = owner;
+        u->name = name;
+        u->type = type;
+        u->serial = serial;
+        {
+            SqlQuery q(db, QStringLiteral("SELECT text FROM \"q$source\" WHERE obj_id = ?1 ORDER BY line"));
+            q.bind(1, id);
+            while (q.next())
+                u->source += q.text(0);
+        }
+        if (type == QLatin1String("TRIGGER")) {
+            SqlQuery q(db, QStringLiteral("SELECT trigger_body FROM \"q$triggers\" WHERE obj_id = ?1"));
+            q.bind(1, id);
+            if (q.next())
+                u->source = q.text(0);
+        }
+        {
+            SqlQuery q(db, QStringLiteral("SELECT debuginfo, authid FROM \"q$code\" WHERE obj_id = ?1"));
+            q.bind(1, id);
+            if (q.next()) {
+                u->debug = q.text(0) == QLatin1String("T");
+                u->invokerRights = q.text(1) == QLatin1String("CURRENT_USER");
+            }
+        }
+        if (!catalog::isBuiltinPackageBody(owner, name, type)) {
+            plsql::CompileInput input;
+            input.db = db;
+            input.objectId = id;
+            input.owner = owner;
+            input.name = name;
+            input.kind = type;
+            input.source = u->source;
+            input.compileReferenced = [db](qint64 ref) {
+                return sqlScalar(db, QStringLiteral("SELECT status FROM \"q$objects\" WHERE obj_id = ?1"),
+                                 {ref})
+                    .toString();
+            };
+            u->out = plsql::compile(input);
+        }
+        state.units[id] = u;
+        return u;
+    }
+
+    std::shared_ptr<const plsql::StoredUnit> packageBody(const plsql::StoredUnit &spec) override
+    {
+        SqlQuery q(m_ctx.db(),
+                   QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 "
+                                  "AND type = 'PACKAGE BODY'"));
+        q.bind(1, spec.owner).bind(2, spec.name);
+        if (!q.next())
+            return nullptr;
+        return unit(q.integer(0));
+    }
+
+    std::vector<std::pair<QString, TypeDesc>> columnsOf(const QString &owner,
+                                                        const QStringList &parts) override
+    {
+        if (parts.isEmpty() || parts.size() > 2)
+            return {};
+        QString name;
+        for (const QString &p : parts)
+            name += (name.isEmpty() ? QString() : QStringLiteral(".")) + u'"' +
+                    QString(p).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        try {
+            return describe(owner, QStringLiteral("SELECT * FROM ") + name);
+        } catch (const OraException &) {
+            return {};
+        }
+    }
+
+    void checkInterrupt() override { m_ctx.checkInterrupt(); }
+
+    bool callBuiltin(const QString &package, const QString &subprogram,
+                     const std::vector<std::pair<QString, Value>> &args) override
+    {
+        std::vector<exec::BuiltinCallArg> list;
+        for (const auto &[name, v] : args) {
+            exec::BuiltinCallArg a;
+            a.name = name;
+            if (!v.isNull()) {
+                if (v.kind == VKind::Date || v.kind == VKind::Timestamp)
+                    a.text = QString::fromStdString(v.date.toDateStorage());
+                else
+                    a.text = plsql::valueText(v, m_ctx.functions());
+            }
+            list.push_back(a);
+        }
+        return exec::callBuiltinProcedure(m_ctx, package, subprogram, list);
+    }
+
+    exec::ExecContext &m_ctx;
+    bool blockSavepoint = false;
+    bool committedInside = false;
+    int m_queryDepth = 0;
+};
+
+} // namespace
+
+qint64 exec::block::executeBlock(ExecContext &ctx, const ast::PlSqlStatement &statement,
+                                 const plsql::CompileOutput &compiled)
+{
+    HostImpl host(ctx);
+    plsql::SessionState &state = ctx.plsqlState();
+    std::vector<plsql::ClientBind> binds;
+    QStringList *names = ctx.clientBindNames();
+    QVariantList *values = ctx.clientBinds();
+    if (names && values)
+        for (int i = 0; i < names->size() && i < values->size(); ++i)
+            binds.push_back(plsql::ClientBind{
+                names->at(i), fromVariant(values->at(i), VKind::Null, ctx.language()), false});
+    // An unhandled exception undoes the block's work and nothing before it.
+    const bool wasOpen = ctx.inTransaction();
+    if (wasOpen) {
+        sqlExec(ctx.db(), QStringLiteral("SAVEPOINT \"q$block\""));
+        host.blockSavepoint = true;
+    }
+    try {
+        plsql::runAnonymousBlock(host, state, compiled, statement.text, QString(), binds);
+    } catch (OraException &e) {
+        if (host.blockSavepoint) {
+            char *error = nullptr;
+            sqlite3_exec(ctx.db(), "ROLLBACK TO \"q$block\"; RELEASE \"q$block\"", nullptr, nullptr, &error);
+            sqlite3_free(error);
+        } else if (ctx.inTransaction() && ctx.db()) {
+            ctx.rollbackWork();
+        }
+        e.setOffset(-1);
+        throw;
+    }
+    if (host.blockSavepoint)
+        sqlExec(ctx.db(), QStringLiteral("RELEASE \"q$block\""));
+    if (names && values)
+        for (const plsql::ClientBind &b : binds) {
+            const qsizetype i = names->indexOf(b.name);
+            if (b.written && i >= 0 && i < values->size())
+                (*values)[i] = clientVariant(b.value);
+        }
+    return 1;
+}
+
+namespace {
+
+// ora_plsql_call(object, member, tag1, arg1, ...): a stored function called from SQL.
+void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
+{
+    auto *session = static_cast<SessionImpl *>(sqlite3_user_data(c));
+    try {
+        exec::ExecContext ctx(*session);
+        HostImpl host(ctx);
+        host.m_queryDepth = 1;
+        plsql::RoutineTarget target;
+        target.objectId = sqlite3_value_int64(argv[0]);
+        target.member = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
+        {
+            SqlQuery q(ctx.db(),
+                       QStringLiteral("SELECT owner, name, type FROM \"q$objects\" WHERE obj_id = ?1"));
+            q.bind(1, target.objectId);
+            if (!q.next())
+                ctx.fail(6508, {QString()});
+            target.owner = q.text(0);
+            target.name = q.text(1);
+            target.type = q.text(2);
+        }
+        std::vector<Value> args;
+        for (int i = 2; i + 1 < argc; i += 2) {
+            const char tag = *reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
+            sqlite3_value *v = argv[i + 1];
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_NULL:
+                args.emplace_back();
+                continue;
+            case SQLITE_INTEGER:
+                args.push_back(Value::ofInt(sqlite3_value_int64(v)));
+                continue;
+            case SQLITE_FLOAT:
+                args.push_back(Value::ofNumber(Number::fromDouble(sqlite3_value_double(v))));
+                continue;
+            default:
+                break;
+            }
+            const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                                   sqlite3_value_bytes(v));
+            if (tag == 'N') {
+                const auto n = Number::parse(QStringView(text), Language::English);
+                args.push_back(n ? Value::ofNumber(*n) : Value::ofText(text));
+            } else if ((tag == 'D' || tag == 'T') && DateTime::fromStorage(text.toStdString())) {
+                args.push_back(Value::ofDate(*DateTime::fromStorage(text.toStdString()), tag == 'T'));
+            } else {
+                args.push_back(Value::ofText(text));
+            }
+        }
+        const Value r = plsql::callStoredFunction(host, ctx.plsqlState(), target, args);
+        switch (r.kind) {
+        case VKind::Null:
+            sqlite3_result_null(c);
+            break;
+        case VKind::Number: {
+            const NumberStorage n = numberStorage(r.number);
+            if (n.kind == NumberStorage::Integer)
+                sqlite3_result_int64(c, n.integer);
+            else if (n.kind == NumberStorage::Real)
+                sqlite3_result_double(c, n.real);
+            else
+                sqlite3_result_text64(c, n.text.data(), n.text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case VKind::Date:
+        case VKind::Timestamp: {
+            const std::string d =
+                r.kind == VKind::Date ? r.date.toDateStorage() : r.date.toTimestampStorage();
+            sqlite3_result_text64(c, d.data(), d.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case VKind::Text: {
+            const QByteArray t = r.text.toUtf8();
+            sqlite3_result_text64(c, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case VKind::Raw:
+            sqlite3_result_blob64(c, r.raw.constData(), sqlite3_uint64(r.raw.size()), SQLITE_TRANSIENT);
+            break;
+        default:
+            throwOra(6550, session->language(),
+                     {QStringLiteral("1"), QStringLiteral("7"),
+                      QStringLiteral("PLS-00382: expression is of wrong type")});
+        }
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(c);
+    }
 }
 
 } // namespace
 
-qint64 exec::block::executeBlock(ExecContext &ctx, const ast::PlSqlStatement &statement)
+void exec::block::registerPlsqlFunctions(sqlite3 *db, SessionImpl *session)
 {
-    const QString &text = statement.text;
-    const Language lang = ctx.language();
-    BlockReader reader(text, lang, [&](int code, const QStringList &args, int offset) {
-        ctx.fail(code, args, offset < 0 ? statement.offset : offset);
-    });
-    Block block = reader.read();
-
-    // The block's variables are in view of its statements while it runs, and only then.
-    struct Scope
-    {
-        ExecContext &ctx;
-        Scope(ExecContext &context, const QHash<QString, ColumnInfo> &variables) : ctx(context)
-        {
-            ctx.setBlockVariables(variables);
-        }
-        ~Scope() { ctx.setBlockVariables(std::nullopt); }
-        Scope(const Scope &) = delete;
-        Scope &operator=(const Scope &) = delete;
-    } scope(ctx, block.infos);
-
-    // A statement of the block, translated with the variables in view (never cached).
-    auto prepared = [&](const QString &sql) {
-        auto t = std::make_shared<PreparedText>();
-        t->key = sql;
-        t->statement = parseStatement(sql, lang);
-        t->version = ctx.generation();
-        switch (t->statement->kind) {
-        case ast::StatementKind::Select:
-        case ast::StatementKind::Insert:
-        case ast::StatementKind::Update:
-        case ast::StatementKind::Delete:
-        case ast::StatementKind::Merge:
-            t->translation = std::make_shared<Translation>(translate(*t->statement, ctx.resolver()));
-            break;
-        default:
-            ctx.fail(3001, {QStringLiteral("PL/SQL")}, statement.offset);
-        }
-        return t;
-    };
-    auto bindVariables = [&](StatementImpl &inner) {
-        const QStringList names = inner.parameterNames();
-        for (int k = 0; k < names.size(); ++k) {
-            const auto it = block.index.constFind(names[k]);
-            if (it == block.index.constEnd())
-                ctx.fail(1008);
-            inner.bind(k, block.variables[size_t(it.value())].value);
-        }
-    };
-    // Runs `SELECT expr` and keeps the value as the variable's type stores it. The row source
-    // has no column a variable's name could meet (DUAL's DUMMY would hide a variable DUMMY).
-    static const QString from = QStringLiteral(" FROM (SELECT 1 \"q$one\" FROM dual)");
-    auto evaluate = [&](Variable &v, const QString &expression) {
-        const tr::Cat target = categoryOf(v.info.type);
-        QString sql = QStringLiteral("SELECT ") + expression + from;
-        auto text = prepared(sql);
-        const ColumnInfo got = text->translation->columns.value(0);
-        const tr::Cat have = categoryOf(got.type);
-        QString wrapped;
-        if (target != have) {
-            switch (target) {
-            case tr::Cat::Text:
-                wrapped = QStringLiteral("TO_CHAR(") + expression + u')';
-                break;
-            case tr::Cat::Num:
-                wrapped = QStringLiteral("TO_NUMBER(") + expression + u')';
-                break;
-            case tr::Cat::Date:
-                wrapped = have == tr::Cat::Text
-                              ? QString(QStringLiteral("TO_DATE(") + expression + u')')
-                              : QString(QStringLiteral("CAST(") + expression + QStringLiteral(" AS DATE)"));
-                break;
-            case tr::Cat::Ts:
-                wrapped =
-                    have == tr::Cat::Text
-                        ? QString(QStringLiteral("TO_TIMESTAMP(") + expression + u')')
-                        : QString(QStringLiteral("CAST(") + expression + QStringLiteral(" AS TIMESTAMP)"));
-                break;
-            case tr::Cat::Raw:
-                wrapped = QStringLiteral("HEXTORAW(") + expression + u')';
-                break;
-            case tr::Cat::Tz:
-                wrapped =
-                    QStringLiteral("CAST(") + expression + QStringLiteral(" AS TIMESTAMP WITH TIME ZONE)");
-                break;
-            case tr::Cat::Ym:
-                wrapped =
-                    QStringLiteral("CAST(") + expression + QStringLiteral(" AS INTERVAL YEAR(9) TO MONTH)");
-                break;
-            case tr::Cat::Ds:
-                wrapped = QStringLiteral("CAST(") + expression +
-                          QStringLiteral(" AS INTERVAL DAY(9) TO SECOND(9))");
-                break;
-            case tr::Cat::Unknown:
-                break;
-            }
-        }
-        if (target == tr::Cat::Num && v.info.scale >= 0) {
-            const QString base = wrapped.isEmpty() ? expression : wrapped;
-            if (v.info.precision > 0)
-                wrapped = QStringLiteral("CAST(") + base + QStringLiteral(" AS NUMBER(") +
-                          QString::number(v.info.precision) + QStringLiteral(", ") +
-                          QString::number(v.info.scale) + QStringLiteral("))");
-            else
-                wrapped = QStringLiteral("ROUND(") + base + QStringLiteral(", ") +
-                          QString::number(v.info.scale) + u')';
-        }
-        if (target == tr::Cat::Date || target == tr::Cat::Ts) {
-            // the storage text itself, fraction and all
-            wrapped = QStringLiteral("TO_CHAR(") + (wrapped.isEmpty() ? expression : wrapped) +
-                      (target == tr::Cat::Ts ? QStringLiteral(", 'YYYY-MM-DD HH24:MI:SS.FF9')")
-                                             : QStringLiteral(", 'YYYY-MM-DD HH24:MI:SS')"));
-        }
-        if (!wrapped.isEmpty())
-            text = prepared(QStringLiteral("SELECT ") + wrapped + from);
-        const auto inner = ctx.statement(text);
-        bindVariables(*inner);
-        QVariant value;
-        try {
-            inner->execute();
-            if (inner->next())
-                value = inner->value(0);
-        } catch (OraException &e) {
-            inner->close();
-            if (e.code() == 1438)
-                ctx.fail(6502, {QStringLiteral(": number precision too large")});
-            throw;
-        }
-        inner->close();
-        if (value.typeId() == QMetaType::QDateTime) {
-            const QDateTime dt = value.toDateTime();
-            value = target == tr::Cat::Ts
-                        ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("000000")
-                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        }
-        if (target == tr::Cat::Text && !value.isNull()) {
-            QString s = value.toString();
-            const bool chars = v.info.dataLength > v.info.charLength;
-            const qsizetype size = chars ? s.size() : s.toUtf8().size();
-            if (v.info.type != OraType::Clob && size > v.info.charLength)
-                ctx.fail(6502, {QStringLiteral(": character string buffer too small")});
-            if ((v.info.type == OraType::Char || v.info.type == OraType::NChar) &&
-                s.size() < v.info.charLength)
-                s = s.leftJustified(v.info.charLength, u' ');
-            value = s;
-        }
-        if (target == tr::Cat::Raw && !value.isNull() && v.info.type == OraType::Raw &&
-            value.toByteArray().size() > v.info.dataLength)
-            ctx.fail(6502, {QStringLiteral(": raw variable length too long")});
-        if (v.notNull && value.isNull())
-            ctx.fail(6502);
-        v.value = value;
-    };
-
-    const bool opened = !ctx.inTransaction();
-    bool ownTransaction = opened;
-    ctx.beginWrite();
-    sqlExec(ctx.db(), QStringLiteral("SAVEPOINT \"q$block\""));
-    try {
-        for (Variable &v : block.variables)
-            if (!v.initial.isEmpty())
-                evaluate(v, v.initial);
-        for (const Step &s : block.steps) {
-            switch (s.kind) {
-            case Step::Kind::Assign:
-                evaluate(block.variables[size_t(s.target)], s.text);
-                break;
-            case Step::Kind::Sql: {
-                const auto inner = ctx.statement(prepared(s.text));
-                bindVariables(*inner);
-                inner->execute();
-                inner->close();
-                break;
-            }
-            case Step::Kind::Commit:
-            case Step::Kind::Rollback:
-                // The work so far ends here; what follows is a transaction of its own.
-                sqlExec(ctx.db(), QStringLiteral("RELEASE \"q$block\""));
-                if (s.kind == Step::Kind::Commit)
-                    ctx.commitWork();
-                else
-                    ctx.rollbackWork();
-                ctx.beginWrite();
-                ownTransaction = true;
-                sqlExec(ctx.db(), QStringLiteral("SAVEPOINT \"q$block\""));
-                break;
-            }
-        }
-    } catch (OraException &e) {
-        char *error = nullptr;
-        sqlite3_exec(ctx.db(), "ROLLBACK TO \"q$block\"; RELEASE \"q$block\"", nullptr, nullptr, &error);
-        sqlite3_free(error);
-        if (ownTransaction)
-            ctx.rollbackWork();
-        e.setOffset(-1);
-        throw;
-    }
-    sqlExec(ctx.db(), QStringLiteral("RELEASE \"q$block\""));
-    return 1;
+    sqlite3_create_function_v2(db, "ora_plsql_call", -1, SQLITE_UTF8, session, plsqlCall, nullptr, nullptr,
+                               nullptr);
 }
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/exec/ExecContext.h"
+#include "engine/plsql/PlsqlRuntime.h"
 
 #include "engine/exec/Session.h"
 
@@ -188,9 +189,51 @@ std::unique_ptr<StatementImpl> ExecContext::statement(std::shared_ptr<PreparedTe
     return std::make_unique<StatementImpl>(m_session.shared_from_this(), std::move(text));
 }
 
-void ExecContext::setBlockVariables(std::optional<QHash<QString, ColumnInfo>> variables) const
+plsql::SessionState &ExecContext::plsqlState() const
 {
-    m_session.m_blockVariables = std::move(variables);
+    if (!m_session.m_plsql)
+        m_session.m_plsql = std::make_shared<plsql::SessionState>();
+    m_session.m_plsql->cancel = &m_session.m_cancel;
+    return *m_session.m_plsql;
+}
+
+void ExecContext::setBindTypes(const QHash<QString, ColumnInfo> &types) const
+{
+    m_session.m_bindTypes = types;
+}
+
+QHash<QString, std::shared_ptr<PreparedText>> &ExecContext::plsqlTexts() const
+{
+    return m_session.m_plsqlTexts;
+}
+
+QStringList *ExecContext::clientBindNames() const
+{
+    return m_session.m_clientBindNames;
+}
+
+QVariantList *ExecContext::clientBinds() const
+{
+    return m_session.m_clientBinds;
+}
+
+void ExecContext::transactionStatement(const ast::Statement &statement) const
+{
+    m_session.executeTransaction(static_cast<const ast::TransactionStatement &>(statement));
+}
+
+void ExecContext::checkInterrupt() const
+{
+    if (!m_session.cancelPending())
+        return;
+    m_session.clearCancel();
+    m_session.checkUsable();
+    m_session.fail(1013);
+}
+
+std::atomic<bool> *ExecContext::cancelFlag() const
+{
+    return &m_session.m_cancel;
 }
 
 } // namespace engine::exec

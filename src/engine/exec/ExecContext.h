@@ -14,6 +14,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,9 @@ struct sqlite3;
 
 namespace engine {
 
+namespace plsql {
+struct SessionState;
+}
 class SessionImpl;
 class StatementImpl;
 struct PreparedText;
@@ -89,8 +93,19 @@ public:
     quint64 generation() const;
     // A statement of the session over an already translated text (never cached).
     std::unique_ptr<StatementImpl> statement(std::shared_ptr<PreparedText> text) const;
-    // The variables of the running block, as names in its statements resolve them.
-    void setBlockVariables(std::optional<QHash<QString, ColumnInfo>> variables) const;
+    // ---- for PL/SQL ----
+    plsql::SessionState &plsqlState() const;
+    // The types of the binds of the statement translated next (empty: untyped).
+    void setBindTypes(const QHash<QString, ColumnInfo> &types) const;
+    // Embedded SQL translated once per owner and text (stale after a schema change).
+    QHash<QString, std::shared_ptr<PreparedText>> &plsqlTexts() const;
+    // The client's binds of the statement that runs (names and values, OUT values written back).
+    QStringList *clientBindNames() const;
+    QVariantList *clientBinds() const;
+    void transactionStatement(const ast::Statement &statement) const;
+    // Throws ORA-00028 after KILL SESSION, ORA-01013 after a cancel.
+    void checkInterrupt() const;
+    std::atomic<bool> *cancelFlag() const;
 
 private:
     SessionImpl &m_session;

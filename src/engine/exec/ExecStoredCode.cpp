@@ -913,7 +913,13 @@ void exec::code::storeTypeSource(ExecContext &ctx, const ast::PlSqlStatement &s)
 // code its invoker runs). Every error goes into the one exception, each under its own
 // "ORA-06550: line L, column C:" as the server stacks them; the first one's place is the
 // exception's.
-void exec::code::compileAnonymousBlock(ExecContext &ctx, const ast::PlSqlStatement &s)
+bool exec::code::recompileUnit(ExecContext &ctx, qint64 objectId)
+{
+    compileUnit(ctx.db(), objectId);
+    return isValid(ctx.db(), objectId);
+}
+
+plsql::CompileOutput exec::code::compileAnonymousBlock(ExecContext &ctx, const ast::PlSqlStatement &s)
 {
     sqlite3 *db = ctx.db();
     plsql::CompileInput input;
@@ -953,9 +959,9 @@ void exec::code::compileAnonymousBlock(ExecContext &ctx, const ast::PlSqlStateme
                 return true;
         return false;
     };
-    const plsql::CompileOutput out = plsql::compile(input);
+    plsql::CompileOutput out = plsql::compile(input);
     if (out.messages.empty())
-        return;
+        return out;
     const plsql::CompileMessage &first = out.messages.front();
     QString text = first.text;
     for (size_t i = 1; i < out.messages.size(); ++i) {

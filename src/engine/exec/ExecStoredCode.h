@@ -3,6 +3,7 @@
 // Stored code: procedures, functions, packages, type bodies and triggers as stored objects.
 
 #include "engine/exec/ExecContext.h"
+#include "engine/plsql/PlsqlCompiler.h"
 
 namespace engine::exec::code {
 
@@ -14,6 +15,8 @@ void dropTriggersOn(ExecContext &ctx, qint64 objectId);
 void storeTypeSource(ExecContext &ctx,
                      const ast::PlSqlStatement &s); // after the type's catalog rows are written
 // An anonymous block is compiled before anything in it runs: errors answer ORA-06550.
-void compileAnonymousBlock(ExecContext &ctx, const ast::PlSqlStatement &s);
+plsql::CompileOutput compileAnonymousBlock(ExecContext &ctx, const ast::PlSqlStatement &s);
+// Compiles a stored unit again (an INVALID one at its next use); false when it stays INVALID.
+bool recompileUnit(ExecContext &ctx, qint64 objectId);
 
 } // namespace engine::exec::code

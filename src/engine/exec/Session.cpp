@@ -1,5 +1,6 @@
 #include "engine/exec/Session.h"
 #include "engine/catalog/SqliteErrors.h"
+#include "engine/exec/ExecBlock.h"
 
 #include "engine/exec/ExecDispatch.h"
 #include "engine/exec/ExecTables.h"
@@ -459,6 +460,7 @@ void SessionImpl::registerSessionFunctions()
                                nullptr);
     sqlite3_create_function_v2(m_db, "ora_sys_context", 3, flags, this, fnSysContext, nullptr, nullptr,
                                nullptr);
+    exec::block::registerPlsqlFunctions(m_db, this);
 }
 
 SessionImpl::~SessionImpl()
@@ -1091,7 +1093,7 @@ std::shared_ptr<PreparedText> SessionImpl::cachedText(const QString &sql,
     generation();
     if (auto cached = m_cache.value(sql))
         return cached;
-    shape = m_blockVariables ? std::nullopt : insertShape(sql);
+    shape = insertShape(sql);
     if (shape)
         return m_shapes.find(sql, *shape, m_generation);
     return nullptr;
@@ -1124,8 +1126,6 @@ std::shared_ptr<PreparedText> SessionImpl::translatedText(const QString &sql,
         // Executed by the executor; not kept, since it usually changes the schema.
         return text;
     }
-    if (m_blockVariables)
-        return text; // may name the running block's variables
     if (shape) {
         // Texts of one shape are kept by their shape, not one by one.
         m_shapes.learn(*shape, text);
@@ -1449,6 +1449,21 @@ void StatementImpl::execute()
         m_session->clearCancel();
         m_session->statementStarted(this);
         m_session->m_warning = {};
+        // A block reads and writes the client's binds in place (OUT and IN OUT).
+        QStringList names = parameterNames();
+        struct Binds
+        {
+            SessionImpl &s;
+            QStringList *names;
+            QVariantList *values;
+            ~Binds()
+            {
+                s.m_clientBindNames = names;
+                s.m_clientBinds = values;
+            }
+        } restore{*m_session, m_session->m_clientBindNames, m_session->m_clientBinds};
+        m_session->m_clientBindNames = &names;
+        m_session->m_clientBinds = &m_binds;
         try {
             m_rows = m_session->executeOther(statement);
         } catch (...) {
@@ -1874,14 +1889,6 @@ void SessionImpl::clearTemporaryRows(bool onCommit)
         sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
         sqlite3_free(error);
     }
-}
-
-const ColumnInfo *SessionImpl::blockVariable(const QString &name) const
-{
-    if (!m_blockVariables)
-        return nullptr;
-    const auto it = m_blockVariables->constFind(name);
-    return it == m_blockVariables->constEnd() ? nullptr : &it.value();
 }
 
 } // namespace engine

@@ -38,6 +38,9 @@ TemporarySchemaState temporarySchemaState(sqlite3 *db);
 
 class SessionImpl;
 class StatementImpl;
+namespace plsql {
+struct SessionState;
+}
 namespace exec {
 class ExecContext;
 }
@@ -51,7 +54,7 @@ public:
     QString currentUser() const override;
     TableRef resolveTable(const QString &schema, const QString &name, Privilege needed, int offset) override;
     SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) override;
-    const ColumnInfo *blockVariable(const QString &name) override;
+    const ColumnInfo *bindType(const QString &name) override;
     QList<QStringList> uniqueKeys(qint64 objectId) override;
     std::optional<RoutineRef>
     resolveRoutine(const std::vector<ast::Name> &parts) override; // CatalogRoutines.cpp
@@ -207,8 +210,6 @@ public:
     // of the session; tables made in a rolled-back transaction are made again at next use.
     void clearTemporaryRows(bool onCommit);
     void forgetRolledBackTemporaryTables();
-    // The running anonymous block's variable of that name, or nullptr.
-    const ColumnInfo *blockVariable(const QString &name) const;
     // A query naming objects through a database link runs on the link's session, or nullptr.
     std::unique_ptr<Statement> prepareThroughLink(const QString &sql);
 
@@ -256,9 +257,13 @@ private:
     // PRAGMA data_version as last read: it moves when another connection, of this process or
     // another, has committed.
     qint64 m_dataVersion = -1;
-    QHash<qint64, bool> m_temporaryTables; // made in this connection → rows deleted at commit
-    std::optional<QHash<QString, ColumnInfo>> m_blockVariables; // the running block's variables
-    QHash<QString, std::shared_ptr<Session>> m_links;           // open database links of this session
+    QHash<qint64, bool> m_temporaryTables;        // made in this connection → rows deleted at commit
+    std::shared_ptr<plsql::SessionState> m_plsql; // package state, DBMS_OUTPUT
+    QHash<QString, std::shared_ptr<PreparedText>> m_plsqlTexts; // embedded SQL by owner and text
+    QHash<QString, ColumnInfo> m_bindTypes;                     // typed binds of embedded SQL
+    QStringList *m_clientBindNames = nullptr;                   // the binds of the running block
+    QVariantList *m_clientBinds = nullptr;
+    QHash<QString, std::shared_ptr<Session>> m_links; // open database links of this session
     // The login, for links that connect as the session's own user: the password sealed under
     // a key of this session only, so that it is nowhere in memory in the clear between uses.
     QString m_loginUser;
@@ -267,6 +272,7 @@ private:
     QByteArray m_loginKey, m_loginSealed;
     void keepLoginForLinks(const QString &user, const QString &password);
     friend class StatementImpl;
+    friend class SessionResolver;
     friend class exec::ExecContext;
 
     // Database links (SessionLinks.cpp).
@@ -295,6 +301,7 @@ public:
     void cancel() override;
     QString lastRowId() const override;
     OraError warning() const override { return m_warning; }
+    QVariant boundValue(int index) const override { return m_binds.value(index); }
 
     // The session closes: the SQLite statement goes.
     void detach();

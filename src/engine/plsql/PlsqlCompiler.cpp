@@ -508,6 +508,7 @@ private:
     // 0 when the owner may use the object as code does; 201 when nothing the owner holds
     // directly shows it; 904 when a direct privilege shows it but not the one the use needs.
     int accessTo(const Found &f) const;
+    bool hasDirectAny(const Found &f) const;
     void depend(const Found &f)
     {
         if (f.id == m_in.objectId)
@@ -635,13 +636,48 @@ bool Checker::canUse(const Found &f) const
         return m_in.mayUse(f.id, f.owner, f.type);
     if (f.owner == m_in.owner || m_in.owner == QLatin1String("SYS"))
         return true;
-    // only what is granted to the owner or to PUBLIC directly counts
-    return catalog::hasAnyObjectPrivilege(m_db, f.id, m_in.owner, {});
+    // only what is granted to the owner or to PUBLIC directly counts, and the owner's directly
+    // granted ANY privileges (roles never do in stored code)
+    return catalog::hasAnyObjectPrivilege(m_db, f.id, m_in.owner, {}) || hasDirectAny(f);
+}
+
+// A system privilege granted to the owner itself (not through a role) that reaches f.
+bool Checker::hasDirectAny(const Found &f) const
+{
+    if (f.owner == QLatin1String("SYS"))
+        return false; // ANY privileges do not reach SYS's objects
+    static const QHash<QString, QStringList> any = {
+        {QStringLiteral("TABLE"),
+         {QStringLiteral("SELECT ANY TABLE"), QStringLiteral("INSERT ANY TABLE"),
+          QStringLiteral("UPDATE ANY TABLE"), QStringLiteral("DELETE ANY TABLE")}},
+        {QStringLiteral("VIEW"),
+         {QStringLiteral("SELECT ANY TABLE"), QStringLiteral("INSERT ANY TABLE"),
+          QStringLiteral("UPDATE ANY TABLE"), QStringLiteral("DELETE ANY TABLE")}},
+        {QStringLiteral("SEQUENCE"), {QStringLiteral("SELECT ANY SEQUENCE")}},
+        {QStringLiteral("PROCEDURE"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
+        {QStringLiteral("FUNCTION"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
+        {QStringLiteral("PACKAGE"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
+        {QStringLiteral("TYPE"), {QStringLiteral("EXECUTE ANY TYPE")}},
+    };
+    const QStringList wanted = any.value(f.type);
+    if (wanted.isEmpty())
+        return false;
+    SqlQuery q(m_db, QStringLiteral("SELECT privilege FROM \"q$sysprivs\" WHERE grantee = ?1"));
+    q.bind(1, m_in.owner);
+    while (q.next())
+        if (wanted.contains(q.text(0)))
+            return true;
+    return false;
 }
 
 int Checker::accessTo(const Found &f) const
 {
     if (f.owner == m_in.owner || m_in.owner == QLatin1String("SYS"))
+        return 0;
+    // A block runs with its session's rights: roles, ANY privileges and PUBLIC count.
+    if (m_in.mayUse)
+        return m_in.mayUse(f.id, f.owner, f.type) ? 0 : 201;
+    if (hasDirectAny(f))
         return 0;
     static const QSet<QString> executable = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"),
                                              QStringLiteral("PACKAGE"), QStringLiteral("TYPE")};

@@ -737,6 +737,10 @@ TExpr Translator::expr(const Expr *e, Scope &scope)
         t.kind = TExpr::Kind::Bind;
         t.sql = QStringLiteral("?") + QString::number(bindIndex(e->text) + 1);
         t.info = textInfo(4000);
+        if (const ColumnInfo *typed = resolver.bindType(e->text)) {
+            t.info = *typed;
+            t.kind = TExpr::Kind::Typed;
+        }
         return t;
     }
     case ExprKind::Star:
@@ -1055,15 +1059,6 @@ TExpr Translator::column(const Expr &e, Scope &scope)
                 if (tableExpr)
                     sawColumn = true;
                 return columnExpr(*this, s->sources[found], foundIdx);
-            }
-        }
-        // A PL/SQL block's variable, where no column of that name is in scope: a bind.
-        if (!tableExpr && !last.quoted) {
-            if (const ColumnInfo *v = resolver.blockVariable(last.text)) {
-                TExpr t = typed(QStringLiteral("?") + QString::number(bindIndex(last.text) + 1), *v);
-                t.info.name.clear();
-                t.info.nullable = true;
-                return t;
             }
         }
         if (!tableExpr)

@@ -1,7 +1,8 @@
 // Calls of stored functions in SQL: [schema.][package.]function[(arguments)] where no column,
 // variable or built-in function has the name. The statement depends on the function (or its
-// package), so a view over it is invalidated with it. Running PL/SQL from SQL is beyond the
-// engine: the call raises ORA-03001 when a row evaluates it.
+// package), so a view over it is invalidated with it. A row evaluating the call runs the
+// function through the session's ora_plsql_call: the object, the member, then each argument
+// after a letter telling how its storage text reads (N number, D date, T timestamp, S text).
 
 #include "engine/translate/TranslatorImpl.h"
 
@@ -13,13 +14,20 @@ std::optional<TExpr> Translator::storedCall(const std::vector<ast::Name> &parts,
     std::optional<RoutineRef> routine = resolver.resolveRoutine(parts);
     if (!routine)
         return std::nullopt;
-    // The arguments' names are checked all the same; their values are not needed.
-    for (const ast::ExprPtr &a : args)
-        if (a)
-            expr(a.get(), scope);
+    QString sql = QStringLiteral("ora_plsql_call(") + QString::number(routine->object.objectId) +
+                  QStringLiteral(", ") + quoteLiteral(routine->member);
+    for (const ast::ExprPtr &a : args) {
+        if (!a)
+            continue;
+        const TExpr x = expr(a.get(), scope);
+        const Cat c = catOf(x);
+        const char *tag = c == Cat::Num ? "N" : c == Cat::Date ? "D" : c == Cat::Ts ? "T" : "S";
+        sql += QStringLiteral(", '") + QLatin1String(tag) + QStringLiteral("', ") + x.sql;
+    }
+    sql += u')';
     out.routines.append(routine->object);
     TExpr t;
-    t.sql = QStringLiteral("ora_raise(3001)");
+    t.sql = sql;
     t.info = routine->result;
     t.info.name.clear();
     t.info.nullable = true;

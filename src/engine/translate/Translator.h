@@ -79,9 +79,9 @@ public:
                                   int offset) = 0;
     // Throws ORA-02289 when the sequence is missing or not visible.
     virtual SequenceRef resolveSequence(const QString &schema, const QString &name, int offset) = 0;
-    // A variable of the PL/SQL block whose statement is translated (a bind of that name);
-    // nullptr outside blocks.
-    virtual const ColumnInfo *blockVariable(const QString &name)
+    // The type a bind of that name is known to have (PL/SQL's embedded SQL binds its values
+    // typed); nullptr: a bind of the client, text that converts where it is used.
+    virtual const ColumnInfo *bindType(const QString &name)
     {
         Q_UNUSED(name);
         return nullptr;

@@ -1,0 +1,113 @@
+// Running PL/SQL against the same work on the engine's SQL path, measured in one run:
+//  (a) a 1,000,000-iteration loop of arithmetic with a SELECT INTO every 1,000th time, against
+//      SUM over a 1,000,000-row table plus 1,000 executions of the prepared SELECT (promise:
+//      at most 2; its absolute time is printed too);
+//  (b) a cursor FOR loop inserting 100,000 rows one by one, against INSERT ... SELECT (promise:
+//      at most 3);
+//  (c) SELECT f(col) over 100,000 rows with a one-line PL/SQL function, against SELECT
+//      UPPER(col) (promise: at most 5).
+// Usage: bench_plsql_run   (figures from a Release build)
+#include "engine/Engine.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+template <typename F>
+double millis(F f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+QString firstValue(engine::Session &s, const QString &sql)
+{
+    auto st = s.prepare(sql);
+    st->execute();
+    if (!st->next())
+        return {};
+    return st->displayText(0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    engine::ConnectParams p;
+    p.databasePath = dir.filePath(QStringLiteral("bench.qdb"));
+    p.user = QStringLiteral("system");
+    p.password = QStringLiteral("manager");
+    auto s = engine::connect(p);
+    s->execute(QStringLiteral("CREATE TABLE nums (n NUMBER PRIMARY KEY)"));
+    s->execute(QStringLiteral("INSERT INTO nums SELECT LEVEL FROM dual CONNECT BY LEVEL <= 1000000"));
+    s->execute(QStringLiteral("CREATE TABLE t (id NUMBER PRIMARY KEY, c NUMBER)"));
+    s->execute(QStringLiteral("INSERT INTO t SELECT n, MOD(n, 7) FROM nums WHERE n <= 1000"));
+    s->execute(QStringLiteral("CREATE TABLE words (id NUMBER, w VARCHAR2(20))"));
+    s->execute(QStringLiteral("INSERT INTO words SELECT n, 'w' || n FROM nums WHERE n <= 100000"));
+    s->execute(QStringLiteral("CREATE TABLE copy1 (id NUMBER, w VARCHAR2(20))"));
+    s->execute(QStringLiteral("CREATE TABLE copy2 (id NUMBER, w VARCHAR2(20))"));
+    s->execute(
+        QStringLiteral("CREATE FUNCTION f(x VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN UPPER(x); END;"));
+    s->commit();
+
+    // (a)
+    QString sqlSum, plsqlSum;
+    const double sqlA = millis([&] {
+        qint64 total = firstValue(*s, QStringLiteral("SELECT SUM(MOD(n*7+3, 11)) FROM nums")).toLongLong();
+        auto st = s->prepare(QStringLiteral("SELECT c FROM t WHERE id = :k"));
+        for (int k = 1; k <= 1000; ++k) {
+            st->bind(0, k);
+            st->execute();
+            st->next();
+            total += st->value(0).toLongLong();
+            st->close();
+        }
+        sqlSum = QString::number(total);
+    });
+    const double plA = millis([&] {
+        auto st = s->prepare(QStringLiteral(
+            "DECLARE s NUMBER := 0; x NUMBER; BEGIN FOR i IN 1..1000000 LOOP s := s + MOD(i*7+3, 11); "
+            "IF MOD(i,1000) = 0 THEN SELECT c INTO x FROM t WHERE id = i/1000; s := s + x; END IF; END LOOP; "
+            ":R := s; END;"));
+        st->bind(0, QVariant());
+        st->execute();
+        plsqlSum = st->boundValue(0).toString();
+    });
+    std::printf("(a) loop: PL/SQL %.0f ms, SQL %.0f ms, ratio %.2f (promise <= 2); sums %s / %s\n", plA, sqlA,
+                plA / sqlA, qPrintable(plsqlSum), qPrintable(sqlSum));
+
+    // (b)
+    const double sqlB =
+        millis([&] { s->execute(QStringLiteral("INSERT INTO copy1 SELECT id, w FROM words")); });
+    const double plB = millis([&] {
+        s->execute(QStringLiteral("BEGIN FOR r IN (SELECT id, w FROM words) LOOP INSERT INTO copy2 VALUES "
+                                  "(r.id, r.w); END LOOP; END;"));
+    });
+    std::printf(
+        "(b) cursor FOR loop insert: PL/SQL %.0f ms, INSERT ... SELECT %.0f ms, ratio %.2f (promise <= 3)\n",
+        plB, sqlB, plB / sqlB);
+    s->rollback();
+
+    // (c)
+    auto drain = [&](const QString &sql) {
+        auto st = s->prepare(sql);
+        st->execute();
+        qint64 n = 0;
+        while (st->next())
+            ++n;
+        return n;
+    };
+    const double sqlC = millis([&] { drain(QStringLiteral("SELECT UPPER(w) FROM words")); });
+    const double plC = millis([&] { drain(QStringLiteral("SELECT f(w) FROM words")); });
+    std::printf("(c) SELECT f(col): PL/SQL %.0f ms, UPPER %.0f ms, ratio %.2f (promise <= 5)\n", plC, sqlC,
+                plC / sqlC);
+    return 0;
+}

@@ -1,0 +1,2813 @@
+// The PL/SQL interpreter: runs the compiler's tree. Expressions are evaluated here, on the
+// engine's own numbers and dates; only embedded SQL (as the compiler bound it) and the SQL
+// built-in functions PL/SQL has no native code for go to the host. Names resolve at run time
+// through the block scopes, the package, the schema and STANDARD, in the compiler's order;
+// what the compiler accepted resolves.
+
+#include "engine/plsql/PlsqlErrors.h"
+#include "engine/plsql/PlsqlParser.h"
+#include "engine/plsql/PlsqlRuntime.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+
+namespace engine::plsql {
+
+Value Value::deepCopy() const
+{
+    Value v = *this;
+    if (record) {
+        auto r = std::make_shared<Record>();
+        r->desc = record->desc;
+        for (const Value &f : record->fields)
+            r->fields.push_back(f.deepCopy());
+        v.record = r;
+    }
+    if (collection) {
+        auto c = std::make_shared<Collection>(*collection);
+        for (auto &[k, e] : c->items)
+            e = e.deepCopy();
+        for (auto &[k, e] : c->named)
+            e = e.deepCopy();
+        v.collection = c;
+    }
+    return v;
+}
+
+QString valueText(const Value &v, const FunctionContext &nls)
+{
+    switch (v.kind) {
+    case VKind::Null:
+        return {};
+    case VKind::Number:
+        return v.number.toText();
+    case VKind::Text:
+        return v.text;
+    case VKind::Date:
+        return dateToChar(v.date, nls.nlsDateFormat, dateLanguageFromNls(nls.nlsDateLanguage), nls.language);
+    case VKind::Timestamp:
+        return dateToChar(v.date, nls.nlsTimestampFormat, dateLanguageFromNls(nls.nlsDateLanguage),
+                          nls.language);
+    case VKind::Boolean:
+        return v.boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case VKind::Raw:
+        return QString::fromLatin1(v.raw.toHex().toUpper());
+    default:
+        return {};
+    }
+}
+
+struct Scope;
+
+struct Symbol
+{
+    enum Kind
+    {
+        Var,
+        Cursor,
+        Exception,
+        Type,
+        Subprogram,
+    };
+    Kind kind = Var;
+    QString name;
+    Value value;
+    TypeDesc type;
+    bool readOnly = false;
+    const Decl *decl = nullptr;
+    std::vector<const Decl *> subprograms;
+    Scope *home = nullptr;
+    int exceptionCode = 0;
+};
+
+struct Frame;
+
+struct Scope
+{
+    Scope *parent = nullptr;
+    Frame *frame = nullptr;
+    QHash<QString, Symbol *> names;
+    std::deque<Symbol> storage;
+    Symbol &add(const QString &name)
+    {
+        storage.emplace_back();
+        Symbol &s = storage.back();
+        s.name = name;
+        s.home = this;
+        names.insert(name, &s);
+        return s;
+    }
+    Symbol *find(const QString &name)
+    {
+        for (Scope *s = this; s; s = s->parent) {
+            const auto it = s->names.constFind(name);
+            if (it != s->names.constEnd())
+                return it.value();
+        }
+        return nullptr;
+    }
+};
+
+struct PackageInstance
+{
+    std::shared_ptr<const StoredUnit> spec, body;
+    qint64 specSerial = 0, bodySerial = 0;
+    Scope specScope, bodyScope;
+    bool initialised = false;
+};
+
+struct Frame
+{
+    const StoredUnit *unit = nullptr;
+    Frame *caller = nullptr;
+    int line = 0;
+    PackageInstance *package = nullptr;
+    QString subprogram;
+    bool isFunction = false;
+    TypeDesc resultType;
+    Value result;
+    bool returned = false;
+    QString owner; // whose rights its SQL runs with
+};
+
+namespace {
+
+enum class Flow
+{
+    Normal,
+    Exit,
+    Continue,
+    Return,
+};
+
+const int kMaxDepth = 600;
+
+const QHash<QString, int> &predefinedExceptions()
+{
+    static const QHash<QString, int> map = {
+        {QStringLiteral("NO_DATA_FOUND"), 1403},
+        {QStringLiteral("TOO_MANY_ROWS"), 1422},
+        {QStringLiteral("ZERO_DIVIDE"), 1476},
+        {QStringLiteral("VALUE_ERROR"), 6502},
+        {QStringLiteral("INVALID_NUMBER"), 1722},
+        {QStringLiteral("DUP_VAL_ON_INDEX"), 1},
+        {QStringLiteral("CURSOR_ALREADY_OPEN"), 6511},
+        {QStringLiteral("INVALID_CURSOR"), 1001},
+        {QStringLiteral("CASE_NOT_FOUND"), 6592},
+        {QStringLiteral("COLLECTION_IS_NULL"), 6531},
+        {QStringLiteral("SUBSCRIPT_BEYOND_COUNT"), 6533},
+        {QStringLiteral("SUBSCRIPT_OUTSIDE_LIMIT"), 6532},
+        {QStringLiteral("LOGIN_DENIED"), 1017},
+        {QStringLiteral("NOT_LOGGED_ON"), 1012},
+        {QStringLiteral("PROGRAM_ERROR"), 6501},
+        {QStringLiteral("STORAGE_ERROR"), 6500},
+        {QStringLiteral("TIMEOUT_ON_RESOURCE"), 51},
+        {QStringLiteral("ROWTYPE_MISMATCH"), 6504},
+        {QStringLiteral("ACCESS_INTO_NULL"), 6530},
+        {QStringLiteral("SYS_INVALID_ROWID"), 1410},
+    };
+    return map;
+}
+
+const QSet<QString> &builtinPackages()
+{
+    static const QSet<QString> set = {QStringLiteral("DBMS_OUTPUT"),
+                                      QStringLiteral("DBMS_UTILITY"),
+                                      QStringLiteral("DIUTIL"),
+                                      QStringLiteral("DBMS_STATS"),
+                                      QStringLiteral("DBMS_WM"),
+                                      QStringLiteral("DBMS_AQADM"),
+                                      QStringLiteral("DBMS_RESOURCE_MANAGER"),
+                                      QStringLiteral("DBMS_RESOURCE_MANAGER_PRIVS")};
+    return set;
+}
+
+QString unquoteLiteral(const QString &t)
+{
+    int i = 0;
+    if (i < t.size() && (t.at(i) == u'N' || t.at(i) == u'n'))
+        ++i;
+    if (i + 2 < t.size() && (t.at(i) == u'Q' || t.at(i) == u'q') && t.at(i + 1) == u'\'') {
+        const int from = i + 3;
+        return t.mid(from, t.size() - from - 2);
+    }
+    if (i < t.size() && t.at(i) == u'\'') {
+        QString s = t.mid(i + 1, t.size() - i - 2);
+        s.replace(QStringLiteral("''"), QStringLiteral("'"));
+        return s;
+    }
+    return t;
+}
+
+std::optional<QStringList> namePath(const Expr &e)
+{
+    if (e.kind == ExprKind::Name)
+        return QStringList{e.text};
+    if (e.kind == ExprKind::Member && !e.args.empty() && e.args[0]) {
+        auto p = namePath(*e.args[0]);
+        if (!p)
+            return std::nullopt;
+        p->append(e.text);
+        return p;
+    }
+    return std::nullopt;
+}
+
+bool isCollectionMethod(const QString &m)
+{
+    static const QSet<QString> methods = {
+        QStringLiteral("COUNT"), QStringLiteral("FIRST"), QStringLiteral("LAST"),   QStringLiteral("EXISTS"),
+        QStringLiteral("NEXT"),  QStringLiteral("PRIOR"), QStringLiteral("DELETE"), QStringLiteral("EXTEND"),
+        QStringLiteral("TRIM"),  QStringLiteral("LIMIT")};
+    return methods.contains(m);
+}
+
+struct LikeMatcher
+{
+    static bool match(const QString &s, int si, const QString &p, int pi, QChar escape, bool hasEscape)
+    {
+        while (pi < p.size()) {
+            QChar c = p.at(pi);
+            if (hasEscape && c == escape && pi + 1 < p.size()) {
+                if (si >= s.size() || s.at(si) != p.at(pi + 1))
+                    return false;
+                ++si;
+                pi += 2;
+                continue;
+            }
+            if (c == u'%') {
+                while (pi < p.size() && p.at(pi) == u'%')
+                    ++pi;
+                if (pi == p.size())
+                    return true;
+                for (int k = si; k <= s.size(); ++k)
+                    if (match(s, k, p, pi, escape, hasEscape))
+                        return true;
+                return false;
+            }
+            if (si >= s.size())
+                return false;
+            if (c != u'_' && c != s.at(si))
+                return false;
+            ++si;
+            ++pi;
+        }
+        return si == s.size();
+    }
+};
+
+// A place a value is stored, with the type it is held in.
+struct LValue
+{
+    Value *slot = nullptr;
+    const TypeDesc *type = nullptr;
+    bool readOnly = false;
+    QString name;
+    ClientBind *bind = nullptr;
+};
+
+class Interpreter
+{
+public:
+    Interpreter(Host &host, SessionState &state) : m_host(host), m_state(state) {}
+
+    Host &m_host;
+    SessionState &m_state;
+    std::vector<ClientBind> *m_binds = nullptr;
+    std::unordered_map<const Expr *, Number> m_literals;
+    std::vector<const PlsqlError *> m_handling; // the exceptions whose handlers run
+    Frame *m_top = nullptr;
+    const void *m_sqlCursor = nullptr;
+    qint64 m_sqlRowcount = 0;
+    int m_sqlFound = -1;
+    bool m_sqlOpenSeen = false;
+    QString m_flowLabel;
+
+    Language lang() const { return m_host.language(); }
+
+    [[noreturn]] void raise(int code, const QStringList &args = {}) const
+    {
+        PlsqlError e;
+        e.code = code;
+        e.message = oraMessage(code, lang(), args);
+        throw e;
+    }
+    [[noreturn]] void unsupported(const QString &what) const { raise(3001, {what}); }
+
+    static PlsqlError fromOra(const OraException &e)
+    {
+        PlsqlError p;
+        p.code = e.code();
+        p.message = e.error().message;
+        return p;
+    }
+
+    template <typename F>
+    auto guarded(F &&f) const -> decltype(f())
+    {
+        try {
+            return f();
+        } catch (const OraException &e) {
+            throw fromOra(e);
+        }
+    }
+
+    // ---------------------------------------------------------------- conversions
+
+    std::optional<Number> toNumber(const Value &v) const
+    {
+        switch (v.kind) {
+        case VKind::Null:
+            return std::nullopt;
+        case VKind::Number:
+            return v.number;
+        case VKind::Text: {
+            const auto n = Number::parse(QStringView(v.text).trimmed(), lang());
+            if (!n)
+                raise(6502, {QStringLiteral(": character to number conversion error")});
+            return n;
+        }
+        case VKind::Boolean:
+            raise(6502, {});
+        default:
+            raise(6502, {});
+        }
+    }
+
+    QString toText(const Value &v) const
+    {
+        if (v.kind == VKind::Record || v.kind == VKind::Collection || v.kind == VKind::Cursor)
+            raise(6502, {});
+        return valueText(v, m_host.nls());
+    }
+
+    std::optional<DateTime> toDate(const Value &v) const
+    {
+        switch (v.kind) {
+        case VKind::Null:
+            return std::nullopt;
+        case VKind::Date:
+        case VKind::Timestamp:
+            return v.date;
+        case VKind::Text:
+            return guarded([&] {
+                return dateFromChar(v.text, m_host.nls().nlsDateFormat,
+                                    dateLanguageFromNls(m_host.nls().nlsDateLanguage), lang());
+            });
+        default:
+            raise(6502, {});
+        }
+    }
+
+    std::optional<bool> toBool(const Value &v) const
+    {
+        if (v.isNull())
+            return std::nullopt;
+        if (v.kind == VKind::Boolean)
+            return v.boolean;
+        raise(6502, {});
+    }
+
+    // The value as a variable of type t holds it (ORA-06502 when it does not fit).
+    Value convert(const Value &v, const TypeDesc &t) const
+    {
+        if (v.isNull() && t.kind != VKind::Record && t.kind != VKind::Collection) {
+            if (t.notNull)
+                raise(6502, {});
+            return {};
+        }
+        switch (t.kind) {
+        case VKind::Null:
+            return v.deepCopy();
+        case VKind::Number: {
+            Number n = *toNumber(v);
+            if (t.integer)
+                n = n.rounded(0);
+            if (t.precision > 0 || t.scale != Number::kNoScale) {
+                try {
+                    n = n.forColumn(t.precision, t.scale, lang());
+                } catch (const OraException &) {
+                    raise(6502, {QStringLiteral(": number precision too large")});
+                }
+            }
+            return Value::ofNumber(n);
+        }
+        case VKind::Text: {
+            QString s = toText(v);
+            if (t.length > 0) {
+                const qsizetype size = s.toUtf8().size();
+                if (size > t.length && s.size() > t.length)
+                    raise(6502, {QStringLiteral(": character string buffer too small")});
+                if (t.blankPadded && s.size() < t.length)
+                    s = s.leftJustified(t.length, u' ');
+            }
+            return Value::ofText(s);
+        }
+        case VKind::Date: {
+            DateTime d = *toDate(v);
+            d.nanosecond = 0;
+            return Value::ofDate(d);
+        }
+        case VKind::Timestamp:
+            return Value::ofDate(*toDate(v), true);
+        case VKind::Boolean:
+            if (v.kind != VKind::Boolean)
+                raise(6502, {});
+            return v;
+        case VKind::Raw: {
+            Value r;
+            r.kind = VKind::Raw;
+            r.raw = v.kind == VKind::Raw ? v.raw : QByteArray::fromHex(toText(v).toLatin1());
+            return r;
+        }
+        case VKind::Record: {
+            if (v.isNull())
+                return newValue(t);
+            if (v.kind != VKind::Record || !t.record)
+                raise(6504);
+            Value r = newValue(t);
+            if (v.record->fields.size() != r.record->fields.size())
+                raise(6504);
+            for (size_t i = 0; i < r.record->fields.size(); ++i)
+                r.record->fields[i] = convert(v.record->fields[i], t.record->types[i]);
+            return r;
+        }
+        case VKind::Collection:
+            if (v.isNull()) {
+                Value c = newValue(t);
+                c.collection->atomicNull = !t.collection || !t.collection->associative;
+                return c;
+            }
+            if (v.kind != VKind::Collection)
+                raise(6502, {});
+            return v.deepCopy();
+        case VKind::Cursor:
+            return v;
+        }
+        return v;
+    }
+
+    Value newValue(const TypeDesc &t) const
+    {
+        Value v;
+        if (t.kind == VKind::Record && t.record) {
+            v.kind = VKind::Record;
+            v.record = std::make_shared<Record>();
+            v.record->desc = t.record;
+            for (const TypeDesc &ft : t.record->types)
+                v.record->fields.push_back(
+                    ft.kind == VKind::Record || ft.kind == VKind::Collection ? newValue(ft) : Value());
+        } else if (t.kind == VKind::Collection) {
+            v.kind = VKind::Collection;
+            v.collection = std::make_shared<Collection>();
+            v.collection->desc = t.collection;
+            v.collection->atomicNull = t.collection && !t.collection->associative;
+        } else if (t.kind == VKind::Cursor) {
+            v.kind = VKind::Cursor;
+            v.cursor = std::make_shared<CursorState>();
+        }
+        return v;
+    }
+
+    // A new variable's value: records take their fields' defaults.
+    Value initialValue(const TypeDesc &t, Scope &scope)
+    {
+        Value v = newValue(t);
+        if (v.kind == VKind::Record && t.record)
+            for (size_t i = 0; i < t.record->defaults.size() && i < v.record->fields.size(); ++i)
+                if (t.record->defaults[i])
+                    v.record->fields[i] = convert(eval(*t.record->defaults[i], scope), t.record->types[i]);
+        return v;
+    }
+
+    // ---------------------------------------------------------------- types
+
+    TypeDesc scalarType(const TypeRef &r) const
+    {
+        TypeDesc t;
+        t.name = r.text;
+        t.notNull = r.notNull;
+        const QString n = r.names.value(0);
+        if (r.names.size() != 1)
+            return t;
+        static const QSet<QString> texts = {
+            QStringLiteral("VARCHAR2"),  QStringLiteral("VARCHAR"), QStringLiteral("STRING"),
+            QStringLiteral("NVARCHAR2"), QStringLiteral("CLOB"),    QStringLiteral("NCLOB"),
+            QStringLiteral("LONG"),      QStringLiteral("ROWID"),   QStringLiteral("UROWID")};
+        static const QSet<QString> integers = {
+            QStringLiteral("INTEGER"),        QStringLiteral("INT"),
+            QStringLiteral("SMALLINT"),       QStringLiteral("PLS_INTEGER"),
+            QStringLiteral("BINARY_INTEGER"), QStringLiteral("NATURAL"),
+            QStringLiteral("NATURALN"),       QStringLiteral("POSITIVE"),
+            QStringLiteral("POSITIVEN"),      QStringLiteral("SIGNTYPE"),
+            QStringLiteral("SIMPLE_INTEGER")};
+        static const QSet<QString> numbers = {
+            QStringLiteral("NUMBER"), QStringLiteral("NUMERIC"),      QStringLiteral("DECIMAL"),
+            QStringLiteral("DEC"),    QStringLiteral("FLOAT"),        QStringLiteral("REAL"),
+            QStringLiteral("DOUBLE"), QStringLiteral("BINARY_FLOAT"), QStringLiteral("BINARY_DOUBLE")};
+        if (texts.contains(n)) {
+            t.kind = VKind::Text;
+            t.length = r.length;
+        } else if (n == QLatin1String("CHAR") || n == QLatin1String("NCHAR") ||
+                   n == QLatin1String("CHARACTER")) {
+            t.kind = VKind::Text;
+            t.length = r.length > 0 ? r.length : 1;
+            t.blankPadded = true;
+        } else if (integers.contains(n)) {
+            t.kind = VKind::Number;
+            t.integer = true;
+            if (n == QLatin1String("NATURALN") || n == QLatin1String("POSITIVEN") ||
+                n == QLatin1String("SIMPLE_INTEGER"))
+                t.notNull = true;
+        } else if (numbers.contains(n)) {
+            t.kind = VKind::Number;
+            if (r.precision > 0 && n != QLatin1String("FLOAT")) {
+                t.precision = r.precision;
+                t.scale = r.scale >= 0 || r.scale < -84 ? std::max(r.scale, 0) : r.scale;
+                if (r.scale == -1)
+                    t.scale = 0;
+            } else if (n == QLatin1String("DECIMAL") || n == QLatin1String("NUMERIC") ||
+                       n == QLatin1String("DEC")) {
+                t.scale = 0;
+            }
+        } else if (n == QLatin1String("DATE")) {
+            t.kind = VKind::Date;
+        } else if (n.startsWith(QLatin1String("TIMESTAMP"))) {
+            t.kind = VKind::Timestamp;
+        } else if (n == QLatin1String("BOOLEAN")) {
+            t.kind = VKind::Boolean;
+        } else if (n == QLatin1String("RAW") || n == QLatin1String("BLOB") ||
+                   n == QLatin1String("LONG RAW")) {
+            t.kind = VKind::Raw;
+        } else if (n == QLatin1String("SYS_REFCURSOR")) {
+            t.kind = VKind::Cursor;
+        } else {
+            t.name = QString(); // not a scalar
+        }
+        return t;
+    }
+
+    TypeDesc recordOf(const std::vector<std::pair<QString, TypeDesc>> &columns) const
+    {
+        TypeDesc t;
+        t.kind = VKind::Record;
+        t.record = std::make_shared<RecordDesc>();
+        for (const auto &[name, type] : columns) {
+            t.record->names.append(name);
+            TypeDesc f = type;
+            f.notNull = false;
+            t.record->types.push_back(f);
+            t.record->defaults.push_back(nullptr);
+        }
+        return t;
+    }
+
+    TypeDesc resolveType(const TypeRef &r, Scope &scope)
+    {
+        if (r.attribute.isEmpty()) {
+            TypeDesc t = scalarType(r);
+            if (!t.name.isEmpty() || t.kind != VKind::Null) {
+                t.notNull = t.notNull || r.notNull;
+                return t;
+            }
+            // a declared type: TYPE, SUBTYPE, or a package's
+            Symbol *s = lookupPath(r.names, scope);
+            if (s && s->kind == Symbol::Type) {
+                TypeDesc t2 = s->type;
+                t2.notNull = t2.notNull || r.notNull;
+                return t2;
+            }
+            return TypeDesc{}; // object types and the like: untyped
+        }
+        if (r.attribute == QLatin1String("TYPE")) {
+            if (Symbol *s = lookupPath(r.names.mid(0, 1), scope);
+                s && (s->kind == Symbol::Var) && r.names.size() == 1) {
+                TypeDesc t = s->type;
+                t.notNull = false;
+                return t;
+            }
+            if (r.names.size() >= 2) {
+                // record.field%TYPE
+                if (Symbol *s = scope.find(r.names[0]); s && s->kind == Symbol::Var && s->type.record) {
+                    const int i = s->type.record->indexOf(r.names[1]);
+                    if (i >= 0)
+                        return s->type.record->types[size_t(i)];
+                }
+                if (Symbol *s = lookupPath(r.names, scope); s && s->kind == Symbol::Var)
+                    return s->type;
+                const auto cols = m_host.columnsOf(ownerOf(scope), r.names.mid(0, r.names.size() - 1));
+                for (const auto &[name, type] : cols)
+                    if (name == r.names.back()) {
+                        TypeDesc t = type;
+                        t.notNull = false;
+                        return t;
+                    }
+            }
+            return TypeDesc{};
+        }
+        // %ROWTYPE: a table's or view's row, or a cursor's
+        if (r.names.size() == 1)
+            if (Symbol *s = scope.find(r.names[0]); s && s->kind == Symbol::Cursor && s->decl) {
+                if (!s->type.record) {
+                    const EmbeddedSql *sql = embeddedFor(*s->home, s->decl->sqlOffset);
+                    if (sql) {
+                        Scope probe;
+                        probe.parent = s->home;
+                        probe.frame = s->home->frame;
+                        s->type = recordOf(describeWithBinds(*sql, probe));
+                    }
+                }
+                return s->type;
+            }
+        return recordOf(m_host.columnsOf(ownerOf(scope), r.names));
+    }
+
+    std::vector<std::pair<QString, TypeDesc>> describeWithBinds(const EmbeddedSql &sql, Scope &scope)
+    {
+        return guarded([&] { return m_host.describe(ownerOf(scope), sql.boundText); });
+    }
+
+    // ---------------------------------------------------------------- names
+
+    QString ownerOf(Scope &scope) const { return scope.frame ? scope.frame->owner : m_host.sessionUser(); }
+
+    const StoredUnit *unitOf(Scope &scope) const { return scope.frame ? scope.frame->unit : nullptr; }
+
+    const EmbeddedSql *embeddedFor(Scope &scope, int offset) const
+    {
+        const StoredUnit *u = unitOf(scope);
+        if (!u)
+            return nullptr;
+        if (const EmbeddedSql *e = u->out.sqlAt(offset))
+            return e;
+        // a package body's code may stand in the spec's scope chain (and the other way round)
+        if (scope.frame && scope.frame->package) {
+            for (const auto &other : {scope.frame->package->spec, scope.frame->package->body})
+                if (other)
+                    if (const EmbeddedSql *e = other->out.sqlAt(offset))
+                        return e;
+        }
+        return nullptr;
+    }
+
+    // A package instance for this session, initialised at first use.
+    PackageInstance *package(qint64 specId)
+    {
+        auto it = m_state.packages.find(specId);
+        std::shared_ptr<const StoredUnit> spec = guarded([&] { return m_host.unit(specId); });
+        if (it != m_state.packages.end()) {
+            PackageInstance *p = it->second.get();
+            if (p->spec->serial != spec->serial) {
+                m_state.packages.erase(it);
+                raise(4068);
+            }
+            return p;
+        }
+        auto inst = std::make_shared<PackageInstance>();
+        inst->spec = spec;
+        inst->body = guarded([&] { return m_host.packageBody(*spec); });
+        inst->bodyScope.parent = &inst->specScope;
+        m_state.packages[specId] = inst;
+        PackageInstance *p = inst.get();
+        Frame frame;
+        frame.unit = spec.get();
+        frame.caller = m_top;
+        frame.owner = spec->owner;
+        frame.package = p;
+        p->specScope.frame = nullptr;
+        Frame *saved = m_top;
+        m_top = &frame;
+        try {
+            p->specScope.frame = &frame;
+            if (spec->out.unit)
+                declareAll(spec->out.unit->decls, p->specScope);
+            if (p->body && p->body->out.unit) {
+                frame.unit = p->body.get();
+                p->bodyScope.frame = &frame;
+                declareAll(p->body->out.unit->decls, p->bodyScope);
+                if (p->body->out.unit->init)
+                    runBlock(*p->body->out.unit->init, p->bodyScope, true);
+            }
+        } catch (PlsqlError &e) {
+            m_top = saved;
+            m_state.packages.erase(specId);
+            e.stack.append(stackLine(frame));
+            throw;
+        }
+        m_top = saved;
+        p->specScope.frame = nullptr;
+        p->bodyScope.frame = nullptr;
+        p->initialised = true;
+        return p;
+    }
+
+    // The symbol a dotted name leads to in PL/SQL scopes or a package's spec.
+    Symbol *lookupPath(const QStringList &parts, Scope &scope)
+    {
+        if (parts.isEmpty())
+            return nullptr;
+        if (parts.size() == 1)
+            return scope.find(parts[0]);
+        if (Symbol *s = scope.find(parts[0]); s && s->kind != Symbol::Subprogram)
+            return nullptr;
+        if (auto pkg = packageNamed(parts.mid(0, parts.size() - 1), scope)) {
+            if (pkg == (scope.frame ? scope.frame->package : nullptr))
+                if (Symbol *s = pkg->bodyScope.names.value(parts.back()))
+                    return s;
+            return pkg->specScope.names.value(parts.back());
+        }
+        return nullptr;
+    }
+
+    PackageInstance *packageNamed(const QStringList &parts, Scope &scope)
+    {
+        if (parts.isEmpty() || parts.size() > 2)
+            return nullptr;
+        if (scope.find(parts[0]))
+            return nullptr;
+        const auto target = guarded([&] { return m_host.resolveRoutine(ownerOf(scope), parts); });
+        if (!target || target->type != QLatin1String("PACKAGE") || !target->member.isEmpty())
+            return nullptr;
+        if (target->owner == QLatin1String("SYS") && builtinPackages().contains(target->name))
+            return nullptr;
+        return package(target->objectId);
+    }
+
+    // ---------------------------------------------------------------- declarations
+
+    void declareAll(const std::vector<DeclPtr> &decls, Scope &scope)
+    {
+        for (const DeclPtr &d : decls)
+            if (d)
+                declare(*d, scope);
+    }
+
+    void declare(const Decl &d, Scope &scope)
+    {
+        if (scope.frame)
+            scope.frame->line = d.pos.line;
+        switch (d.kind) {
+        case DeclKind::Variable:
+        case DeclKind::Constant: {
+            TypeDesc t = resolveType(d.type, scope);
+            t.notNull = t.notNull || d.notNull;
+            Value v;
+            if (d.init)
+                v = convert(eval(*d.init, scope), t);
+            else
+                v = initialValue(t, scope);
+            if (t.notNull && v.isNull())
+                raise(6502);
+            Symbol &s = scope.add(d.name);
+            s.kind = Symbol::Var;
+            s.type = t;
+            s.value = std::move(v);
+            s.readOnly = d.kind == DeclKind::Constant;
+            s.decl = &d;
+            break;
+        }
+        case DeclKind::Exception: {
+            Symbol &s = scope.add(d.name);
+            s.kind = Symbol::Exception;
+            s.decl = &d;
+            break;
+        }
+        case DeclKind::Pragma:
+            if (d.name == QLatin1String("EXCEPTION_INIT") && d.pragmaArgs.size() >= 2 && d.pragmaArgs[0]) {
+                if (Symbol *s = scope.find(d.pragmaArgs[0]->text); s && s->kind == Symbol::Exception) {
+                    const auto n = toNumber(eval(*d.pragmaArgs[1], scope));
+                    if (n)
+                        s->exceptionCode = int(-n->toInt64().value_or(0));
+                }
+            } else if (d.name == QLatin1String("AUTONOMOUS_TRANSACTION")) {
+                Symbol &s = scope.add(QStringLiteral("q$autonomous"));
+                s.kind = Symbol::Type;
+            }
+            break;
+        case DeclKind::Subtype: {
+            Symbol &s = scope.add(d.name);
+            s.kind = Symbol::Type;
+            s.type = resolveType(d.type, scope);
+            s.decl = &d;
+            break;
+        }
+        case DeclKind::RecordType: {
+            TypeDesc t;
+            t.kind = VKind::Record;
+            t.name = d.name;
+            t.record = std::make_shared<RecordDesc>();
+            for (const Param &f : d.fields) {
+                t.record->names.append(f.name);
+                TypeDesc ft = resolveType(f.type, scope);
+                t.record->types.push_back(ft);
+                t.record->defaults.push_back(f.defaultValue);
+            }
+            Symbol &s = scope.add(d.name);
+            s.kind = Symbol::Type;
+            s.type = t;
+            s.decl = &d;
+            break;
+        }
+        case DeclKind::TableType:
+        case DeclKind::VarrayType: {
+            TypeDesc t;
+            t.kind = VKind::Collection;
+            t.name = d.name;
+            t.collection = std::make_shared<CollectionDesc>();
+            t.collection->element = resolveType(d.type, scope);
+            if (!d.indexBy.isEmpty()) {
+                t.collection->associative = true;
+                const TypeDesc k = scalarType(d.indexBy);
+                t.collection->stringKeys = k.kind == VKind::Text;
+            }
+            if (d.kind == DeclKind::VarrayType)
+                t.collection->limit = d.limit.toInt();
+            Symbol &s = scope.add(d.name);
+            s.kind = Symbol::Type;
+            s.type = t;
+            s.decl = &d;
+            break;
+        }
+        case DeclKind::RefCursorType: {
+            Symbol &s = scope.add(d.name);
+            s.kind = Symbol::Type;
+            s.type.kind = VKind::Cursor;
+            s.decl = &d;
+            break;
+        }
+        case DeclKind::Cursor: {
+            Symbol *existing = scope.names.value(d.name);
+            Symbol &s = existing ? *existing : scope.add(d.name);
+            s.kind = Symbol::Cursor;
+            if (!d.sqlText.isEmpty() || !s.decl)
+                s.decl = &d;
+            if (!s.value.cursor) {
+                s.value.kind = VKind::Cursor;
+                s.value.cursor = std::make_shared<CursorState>();
+            }
+            break;
+        }
+        case DeclKind::Procedure:
+        case DeclKind::Function: {
+            Symbol *existing = scope.names.value(d.name);
+            Symbol &s = existing && existing->kind == Symbol::Subprogram ? *existing : scope.add(d.name);
+            s.kind = Symbol::Subprogram;
+            s.subprograms.push_back(&d);
+            break;
+        }
+        }
+    }
+
+    // ---------------------------------------------------------------- the error stack
+
+    static QString stackLine(const Frame &f)
+    {
+        if (!f.unit || f.unit->objectId == 0)
+            return QStringLiteral("ORA-06512: at line ") + QString::number(f.line);
+        return QStringLiteral("ORA-06512: at \"") + f.unit->owner + u'.' + f.unit->name +
+               QStringLiteral("\", line ") + QString::number(f.line);
+    }
+
+    static int sqlcodeOf(const PlsqlError &e)
+    {
+        if (e.code == 1403)
+            return 100;
+        if (e.user && e.code == 1 && e.message == QLatin1String("User-Defined Exception"))
+            return 1;
+        return -e.code;
+    }
+
+    // ---------------------------------------------------------------- statements
+
+    Flow runBlock(const Block &b, Scope &parent, bool sameScope = false)
+    {
+        Scope own;
+        own.parent = &parent;
+        own.frame = parent.frame;
+        Scope &scope = sameScope ? parent : own;
+        declareAll(b.decls, scope);
+        try {
+            return execList(b.body, scope);
+        } catch (PlsqlError &e) {
+            if (e.code == 1013 || e.code == 28 || b.handlers.empty())
+                throw;
+            const Handler *h = handlerFor(b, e, scope);
+            if (!h)
+                throw;
+            PlsqlError caught = e;
+            if (scope.frame)
+                caught.backtrace = e.stack + QStringList{stackLine(*scope.frame)};
+            m_state.lastBacktrace = caught.backtrace.join(u'\n');
+            m_handling.push_back(&caught);
+            struct Pop
+            {
+                std::vector<const PlsqlError *> &v;
+                ~Pop() { v.pop_back(); }
+            } pop{m_handling};
+            return execList(h->body, scope);
+        }
+    }
+
+    const Handler *handlerFor(const Block &b, const PlsqlError &e, Scope &scope)
+    {
+        for (const Handler &h : b.handlers)
+            for (const ExprPtr &x : h.exceptions) {
+                if (!x)
+                    continue;
+                if (x->kind == ExprKind::Name && x->text == QLatin1String("OTHERS"))
+                    return &h;
+                if (matches(*x, e, scope))
+                    return &h;
+            }
+        return nullptr;
+    }
+
+    bool matches(const Expr &x, const PlsqlError &e, Scope &scope)
+    {
+        const auto path = namePath(x);
+        if (!path)
+            return false;
+        Symbol *s = lookupPath(*path, scope);
+        if (s && s->kind == Symbol::Exception) {
+            if (e.user == s)
+                return true;
+            return s->exceptionCode != 0 && s->exceptionCode == e.code && !e.user;
+        }
+        QString name = path->back();
+        if (path->size() == 2 && path->at(0) != QLatin1String("STANDARD"))
+            return false;
+        const auto it = predefinedExceptions().constFind(name);
+        return it != predefinedExceptions().constEnd() && it.value() == e.code &&
+               !(e.user && e.message == QLatin1String("User-Defined Exception"));
+    }
+
+    Flow execList(const std::vector<StmtPtr> &body, Scope &scope)
+    {
+        for (const StmtPtr &st : body) {
+            if (!st)
+                continue;
+            const Flow f = exec(*st, scope);
+            if (f != Flow::Normal)
+                return f;
+        }
+        return Flow::Normal;
+    }
+
+    bool loopLabelMatches(const Stmt &loop)
+    {
+        return m_flowLabel.isEmpty() || loop.labels.contains(m_flowLabel);
+    }
+
+    // What a loop does with the flow its body ended with: true to leave the loop.
+    bool afterBody(Flow f, const Stmt &loop, Flow &out)
+    {
+        if (f == Flow::Normal)
+            return false;
+        if (f == Flow::Continue && loopLabelMatches(loop)) {
+            m_flowLabel.clear();
+            return false;
+        }
+        if (f == Flow::Exit && loopLabelMatches(loop)) {
+            m_flowLabel.clear();
+            out = Flow::Normal;
+            return true;
+        }
+        out = f;
+        return true;
+    }
+
+    Flow exec(const Stmt &st, Scope &scope)
+    {
+        if (scope.frame)
+            scope.frame->line = st.pos.line;
+        if (m_state.cancel && m_state.cancel->load(std::memory_order_relaxed))
+            guarded([&] { m_host.checkInterrupt(); });
+        switch (st.kind) {
+        case StmtKind::Null:
+            return Flow::Normal;
+        case StmtKind::Assign: {
+            Value v = eval(*st.value, scope);
+            assignTo(*st.target, v, scope);
+            return Flow::Normal;
+        }
+        case StmtKind::Call:
+            evalCall(*st.value, scope, false);
+            return Flow::Normal;
+        case StmtKind::If:
+            for (const Branch &b : st.branches)
+                if (toBool(eval(*b.condition, scope)).value_or(false))
+                    return execList(b.body, scope);
+            return execList(st.elseBody, scope);
+        case StmtKind::Case: {
+            std::optional<Value> operand;
+            if (st.value)
+                operand = eval(*st.value, scope);
+            for (const Branch &b : st.branches) {
+                bool hit;
+                if (operand)
+                    hit = compare(*operand, eval(*b.condition, scope)) == 0;
+                else
+                    hit = toBool(eval(*b.condition, scope)).value_or(false);
+                if (hit)
+                    return execList(b.body, scope);
+            }
+            if (!st.hasElse)
+                raise(6592);
+            return execList(st.elseBody, scope);
+        }
+        case StmtKind::Loop:
+            for (;;) {
+                Flow out = Flow::Normal;
+                if (afterBody(execList(st.body, scope), st, out))
+                    return out;
+                interruptCheck();
+            }
+        case StmtKind::While:
+            while (toBool(eval(*st.value, scope)).value_or(false)) {
+                Flow out = Flow::Normal;
+                if (afterBody(execList(st.body, scope), st, out))
+                    return out;
+                interruptCheck();
+            }
+            return Flow::Normal;
+        case StmtKind::ForRange:
+            return forRange(st, scope);
+        case StmtKind::ForCursor:
+            return forCursor(st, scope);
+        case StmtKind::Exit:
+        case StmtKind::Continue:
+            if (st.value && !toBool(eval(*st.value, scope)).value_or(false))
+                return Flow::Normal;
+            m_flowLabel = st.target ? st.target->text : QString();
+            return st.kind == StmtKind::Exit ? Flow::Exit : Flow::Continue;
+        case StmtKind::Return:
+            if (st.value && scope.frame) {
+                scope.frame->result = convert(eval(*st.value, scope), scope.frame->resultType);
+            }
+            if (scope.frame)
+                scope.frame->returned = true;
+            return Flow::Return;
+        case StmtKind::Raise:
+            doRaise(st, scope);
+        case StmtKind::Block: {
+            Flow f = runBlock(*st.block, scope);
+            if ((f == Flow::Exit) && !m_flowLabel.isEmpty() && st.block->label == m_flowLabel) {
+                m_flowLabel.clear();
+                return Flow::Normal;
+            }
+            return f;
+        }
+        case StmtKind::Sql:
+            sqlStatement(st, scope);
+            return Flow::Normal;
+        case StmtKind::ExecuteImmediate:
+            executeImmediate(st, scope);
+            return Flow::Normal;
+        case StmtKind::Open:
+            openCursor(st, scope);
+            return Flow::Normal;
+        case StmtKind::OpenFor:
+            openFor(st, scope);
+            return Flow::Normal;
+        case StmtKind::Fetch:
+            fetch(st, scope);
+            return Flow::Normal;
+        case StmtKind::Close: {
+            CursorState &c = cursorOf(*st.target, scope);
+            if (!c.open)
+                raise(1001);
+            c.rows.reset();
+            c.open = false;
+            return Flow::Normal;
+        }
+        case StmtKind::Forall:
+            forall(st, scope);
+            return Flow::Normal;
+        case StmtKind::Goto:
+            unsupported(QStringLiteral("GOTO"));
+        case StmtKind::PipeRow:
+            unsupported(QStringLiteral("PIPE ROW"));
+        }
+        return Flow::Normal;
+    }
+
+    int m_interruptTick = 0;
+    void interruptCheck()
+    {
+        if (++m_interruptTick >= 256) {
+            m_interruptTick = 0;
+            guarded([&] { m_host.checkInterrupt(); });
+        }
+    }
+
+    [[noreturn]] void doRaise(const Stmt &st, Scope &scope)
+    {
+        if (!st.value) {
+            if (m_handling.empty())
+                raise(6510); // unreachable after the compiler's check
+            PlsqlError e = *m_handling.back();
+            e.stack.clear();
+            throw e;
+        }
+        const auto path = namePath(*st.value);
+        if (path) {
+            if (Symbol *s = lookupPath(*path, scope); s && s->kind == Symbol::Exception) {
+                PlsqlError e;
+                e.user = s;
+                if (s->exceptionCode) {
+                    e.code = s->exceptionCode;
+                    e.message = oraMessage(e.code, lang());
+                    e.user = nullptr;
+                } else {
+                    e.code = 1;
+                    e.message = QStringLiteral("User-Defined Exception");
+                }
+                throw e;
+            }
+            const auto it = predefinedExceptions().constFind(path->back());
+            if (it != predefinedExceptions().constEnd())
+                raise(it.value());
+        }
+        raise(6510);
+    }
+
+    Flow forRange(const Stmt &st, Scope &scope)
+    {
+        const auto lo = toNumber(eval(*st.low, scope));
+        const auto hi = toNumber(eval(*st.high, scope));
+        if (!lo || !hi)
+            raise(6502);
+        qint64 low = lo->rounded(0).toInt64().value_or(0);
+        qint64 high = hi->rounded(0).toInt64().value_or(0);
+        Scope loop;
+        loop.parent = &scope;
+        loop.frame = scope.frame;
+        Symbol &index = loop.add(st.target->text);
+        index.kind = Symbol::Var;
+        index.readOnly = true;
+        index.type.kind = VKind::Number;
+        index.type.integer = true;
+        for (qint64 i = st.reverse ? high : low; st.reverse ? i >= low : i <= high; st.reverse ? --i : ++i) {
+            index.value = Value::ofInt(i);
+            Flow out = Flow::Normal;
+            if (afterBody(execList(st.body, loop), st, out))
+                return out;
+            interruptCheck();
+        }
+        return Flow::Normal;
+    }
+
+    Flow forCursor(const Stmt &st, Scope &scope)
+    {
+        std::unique_ptr<SqlRows> rows;
+        std::shared_ptr<CursorState> named;
+        if (st.value) {
+            // a declared cursor, with arguments
+            const Expr *c = st.value.get();
+            std::vector<ExprPtr> args;
+            QStringList argNames;
+            if (c->kind == ExprKind::Call) {
+                args.assign(c->args.begin() + 1, c->args.end());
+                argNames = c->argNames;
+                c = c->args[0].get();
+            }
+            Symbol *s = c->kind == ExprKind::Name ? scope.find(c->text) : nullptr;
+            if (!s) {
+                if (auto p = namePath(*c))
+                    s = lookupPath(*p, scope);
+            }
+            if (!s || s->kind != Symbol::Cursor)
+                unsupported(QStringLiteral("cursor FOR loop over this cursor"));
+            named = s->value.cursor;
+            if (named->open)
+                raise(6511);
+            rows = openDeclared(*s, args, argNames, scope);
+        } else {
+            const EmbeddedSql *sql = embeddedFor(scope, st.sqlOffset);
+            if (!sql)
+                unsupported(QStringLiteral("cursor FOR loop"));
+            rows = runEmbedded(*sql, scope);
+        }
+        if (named) {
+            named->open = true;
+            named->count = 0;
+            named->found = -1;
+        }
+        Scope loop;
+        loop.parent = &scope;
+        loop.frame = scope.frame;
+        Symbol &rec = loop.add(st.target->text);
+        rec.kind = Symbol::Var;
+        std::vector<std::pair<QString, TypeDesc>> cols;
+        for (int i = 0; i < rows->columnCount(); ++i)
+            cols.emplace_back(rows->columnName(i), TypeDesc{});
+        rec.type = recordOf(cols);
+        rec.value = newValue(rec.type);
+        struct Closer
+        {
+            std::shared_ptr<CursorState> c;
+            ~Closer()
+            {
+                if (c) {
+                    c->open = false;
+                    c->rows.reset();
+                }
+            }
+        } closer{named};
+        for (;;) {
+            const bool has = guarded([&] { return rows->next(); });
+            if (named) {
+                named->found = has ? 1 : 0;
+                if (has)
+                    ++named->count;
+            }
+            if (!has)
+                break;
+            for (int i = 0; i < rows->columnCount(); ++i)
+                rec.value.record->fields[size_t(i)] = rows->value(i);
+            Flow out = Flow::Normal;
+            if (afterBody(execList(st.body, loop), st, out))
+                return out;
+            interruptCheck();
+        }
+        return Flow::Normal;
+    }
+
+    // ---------------------------------------------------------------- embedded SQL
+
+    Value bindValue(const SqlBind &b, Scope &scope)
+    {
+        const StoredUnit *u = unitOf(scope);
+        ExprPtr e;
+        if (u) {
+            auto it = u->bindExpressions.find(&b);
+            if (it != u->bindExpressions.end())
+                e = it->second;
+        }
+        if (!e) {
+            const ParseResult r =
+                parseUnit(QStringLiteral("BEGIN q$x := ") + b.expression + QStringLiteral("; END;"),
+                          QStringLiteral("BLOCK"));
+            if (!r.unit || !r.unit->init || r.unit->init->body.empty() || !r.unit->init->body[0]->value)
+                unsupported(QStringLiteral("PL/SQL name in SQL: ") + b.expression);
+            e = r.unit->init->body[0]->value;
+            if (u)
+                u->bindExpressions[&b] = e;
+        }
+        return eval(*e, scope);
+    }
+
+    std::vector<Value> bindsOf(const EmbeddedSql &sql, Scope &scope)
+    {
+        std::vector<Value> values;
+        values.reserve(sql.binds.size());
+        for (const SqlBind &b : sql.binds) {
+            Value v = bindValue(b, scope);
+            if (v.kind == VKind::Boolean || v.kind == VKind::Record || v.kind == VKind::Collection)
+                unsupported(QStringLiteral("record, collection or BOOLEAN bound into SQL"));
+            values.push_back(std::move(v));
+        }
+        return values;
+    }
+
+    std::unique_ptr<SqlRows> runEmbedded(const EmbeddedSql &sql, Scope &scope)
+    {
+        std::vector<Value> binds = bindsOf(sql, scope);
+        return guarded([&] { return m_host.runSql(ownerOf(scope), sql.boundText, binds); });
+    }
+
+    void setSqlCursor(qint64 rows, bool found)
+    {
+        m_sqlRowcount = rows;
+        m_sqlFound = found ? 1 : 0;
+    }
+
+    void sqlStatement(const Stmt &st, Scope &scope)
+    {
+        const QString &verb = st.sqlVerb;
+        if (verb == QLatin1String("COMMIT") || verb == QLatin1String("ROLLBACK") ||
+            verb == QLatin1String("SAVEPOINT") || verb == QLatin1String("SET")) {
+            guarded([&] { m_host.transaction(st.sqlText); });
+            return;
+        }
+        const EmbeddedSql *sql = embeddedFor(scope, st.sqlOffset);
+        if (!sql)
+            unsupported(QStringLiteral("PL/SQL ") + verb + QStringLiteral(" statement of this form"));
+        if (!st.intoTargets.empty() && verb != QLatin1String("SELECT"))
+            unsupported(QStringLiteral("RETURNING INTO in PL/SQL"));
+        std::unique_ptr<SqlRows> rows = runEmbedded(*sql, scope);
+        if (verb == QLatin1String("SELECT")) {
+            if (st.bulk) {
+                qint64 n = bulkFetch(*rows, st.intoTargets, -1, scope);
+                setSqlCursor(n, n > 0);
+                return;
+            }
+            if (!guarded([&] { return rows->next(); }))
+                raise(1403);
+            std::vector<Value> values;
+            for (int i = 0; i < rows->columnCount(); ++i)
+                values.push_back(rows->value(i));
+            if (guarded([&] { return rows->next(); }))
+                raise(1422);
+            assignRow(st.intoTargets, values, scope);
+            setSqlCursor(1, true);
+            return;
+        }
+        const qint64 n = rows->rowsAffected();
+        setSqlCursor(n, n > 0);
+    }
+
+    void assignRow(const std::vector<ExprPtr> &targets, const std::vector<Value> &values, Scope &scope)
+    {
+        if (targets.size() == 1 && values.size() >= 1) {
+            LValue lv = lvalue(*targets[0], scope);
+            if (lv.type && lv.type->kind == VKind::Record) {
+                Value r = newValue(*lv.type);
+                if (r.record->fields.size() != values.size())
+                    raise(6504);
+                for (size_t i = 0; i < values.size(); ++i)
+                    r.record->fields[i] = convert(values[i], lv.type->record->types[i]);
+                store(lv, r);
+                return;
+            }
+            if (values.size() != 1)
+                raise(6504);
+            store(lv, values[0]);
+            return;
+        }
+        if (targets.size() != values.size())
+            raise(6504);
+        for (size_t i = 0; i < targets.size(); ++i)
+            assignTo(*targets[i], values[i], scope);
+    }
+
+    qint64 bulkFetch(SqlRows &rows, const std::vector<ExprPtr> &targets, qint64 limit, Scope &scope)
+    {
+        std::vector<LValue> lvs;
+        for (const ExprPtr &t : targets) {
+            LValue lv = lvalue(*t, scope);
+            if (!lv.slot || lv.slot->kind != VKind::Collection)
+                raise(6502);
+            lv.slot->collection->atomicNull = false;
+            lv.slot->collection->items.clear();
+            lv.slot->collection->named.clear();
+            lvs.push_back(lv);
+        }
+        qint64 n = 0;
+        while ((limit < 0 || n < limit) && guarded([&] { return rows.next(); })) {
+            ++n;
+            if (lvs.size() == 1 && rows.columnCount() > 1) {
+                Collection &c = *lvs[0].slot->collection;
+                const TypeDesc &et = c.desc ? c.desc->element : TypeDesc{};
+                Value r = newValue(et);
+                if (r.kind != VKind::Record)
+                    raise(6504);
+                for (int i = 0; i < rows.columnCount() && size_t(i) < r.record->fields.size(); ++i)
+                    r.record->fields[size_t(i)] = convert(rows.value(i), et.record->types[size_t(i)]);
+                c.items[n] = r;
+                continue;
+            }
+            for (size_t k = 0; k < lvs.size() && int(k) < rows.columnCount(); ++k) {
+                Collection &c = *lvs[k].slot->collection;
+                const TypeDesc et = c.desc ? c.desc->element : TypeDesc{};
+                c.items[n] = convert(rows.value(int(k)), et);
+            }
+        }
+        return n;
+    }
+
+    QString dynamicText(const Stmt &st, Scope &scope)
+    {
+        QString text = toText(eval(*st.value, scope)).trimmed();
+        while (text.endsWith(u';') && !text.endsWith(QLatin1String("END;"), Qt::CaseInsensitive))
+            text.chop(1);
+        return text;
+    }
+
+    void executeImmediate(const Stmt &st, Scope &scope)
+    {
+        const QString text = dynamicText(st, scope);
+        std::vector<Value> binds;
+        for (const ExprPtr &a : st.usingArgs)
+            binds.push_back(eval(*a, scope));
+        const QString head = text.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).toUpper();
+        if (head == QLatin1String("BEGIN") || head == QLatin1String("DECLARE"))
+            unsupported(QStringLiteral("EXECUTE IMMEDIATE of a PL/SQL block"));
+        std::unique_ptr<SqlRows> rows = guarded([&] { return m_host.runSql(ownerOf(scope), text, binds); });
+        if (!st.intoTargets.empty()) {
+            if (st.bulk) {
+                const qint64 n = bulkFetch(*rows, st.intoTargets, -1, scope);
+                setSqlCursor(n, n > 0);
+                return;
+            }
+            if (!guarded([&] { return rows->next(); }))
+                raise(1403);
+            std::vector<Value> values;
+            for (int i = 0; i < rows->columnCount(); ++i)
+                values.push_back(rows->value(i));
+            if (guarded([&] { return rows->next(); }))
+                raise(1422);
+            assignRow(st.intoTargets, values, scope);
+            setSqlCursor(1, true);
+            return;
+        }
+        const qint64 n = rows ? rows->rowsAffected() : 0;
+        setSqlCursor(n, n > 0);
+    }
+
+    CursorState &cursorOf(const Expr &e, Scope &scope)
+    {
+        LValue lv = lvalue(e, scope);
+        if (!lv.slot)
+            raise(1001);
+        if (lv.slot->kind != VKind::Cursor || !lv.slot->cursor) {
+            lv.slot->kind = VKind::Cursor;
+            lv.slot->cursor = std::make_shared<CursorState>();
+        }
+        return *lv.slot->cursor;
+    }
+
+    std::unique_ptr<SqlRows> openDeclared(Symbol &s, const std::vector<ExprPtr> &args,
+                                          const QStringList &names, Scope &scope)
+    {
+        const Decl &d = *s.decl;
+        const EmbeddedSql *sql = embeddedFor(*s.home, d.sqlOffset);
+        if (!sql)
+            unsupported(QStringLiteral("cursor ") + d.name);
+        Scope params;
+        params.parent = s.home;
+        params.frame = scope.frame;
+        for (size_t i = 0; i < d.params.size(); ++i) {
+            const Param &p = d.params[i];
+            const Expr *arg = nullptr;
+            for (size_t k = 0; k < args.size(); ++k) {
+                const QString n = names.value(int(k));
+                if ((n.isEmpty() && k == i) || n == p.name)
+                    arg = args[k].get();
+            }
+            Symbol &ps = params.add(p.name);
+            ps.kind = Symbol::Var;
+            ps.type = resolveType(p.type, *s.home);
+            ps.value = convert(arg              ? eval(*arg, scope)
+                               : p.defaultValue ? eval(*p.defaultValue, params)
+                                                : Value(),
+                               ps.type);
+        }
+        return runEmbedded(*sql, params);
+    }
+
+    void openCursor(const Stmt &st, Scope &scope)
+    {
+        const Expr *c = st.target.get();
+        std::vector<ExprPtr> args;
+        QStringList names;
+        if (c->kind == ExprKind::Call) {
+            args.assign(c->args.begin() + 1, c->args.end());
+            names = c->argNames;
+            c = c->args[0].get();
+        }
+        const auto path = namePath(*c);
+        Symbol *s = path ? lookupPath(*path, scope) : nullptr;
+        if (!s || s->kind != Symbol::Cursor)
+            raise(1001);
+        CursorState &cs = *s->value.cursor;
+        if (cs.open)
+            raise(6511);
+        cs.rows = openDeclared(*s, args, names, scope);
+        cs.open = true;
+        cs.count = 0;
+        cs.found = -1;
+    }
+
+    void openFor(const Stmt &st, Scope &scope)
+    {
+        CursorState &cs = cursorOf(*st.target, scope);
+        if (st.value) {
+            const QString text = dynamicText(st, scope);
+            std::vector<Value> binds;
+            for (const ExprPtr &a : st.usingArgs)
+                binds.push_back(eval(*a, scope));
+            cs.rows = guarded([&] { return m_host.runSql(ownerOf(scope), text, binds); });
+        } else {
+            const EmbeddedSql *sql = embeddedFor(scope, st.sqlOffset);
+            if (!sql)
+                unsupported(QStringLiteral("OPEN FOR"));
+            cs.rows = runEmbedded(*sql, scope);
+        }
+        cs.open = true;
+        cs.count = 0;
+        cs.found = -1;
+    }
+
+    void fetch(const Stmt &st, Scope &scope)
+    {
+        CursorState &cs = cursorOf(*st.target, scope);
+        if (!cs.open || !cs.rows)
+            raise(1001);
+        if (st.bulk) {
+            qint64 limit = -1;
+            if (st.low)
+                limit = toNumber(eval(*st.low, scope)).value_or(Number()).toInt64().value_or(0);
+            const qint64 n = bulkFetch(*cs.rows, st.intoTargets, limit, scope);
+            cs.count += n;
+            cs.found = n > 0 ? 1 : 0;
+            return;
+        }
+        if (!guarded([&] { return cs.rows->next(); })) {
+            cs.found = 0;
+            return;
+        }
+        cs.found = 1;
+        ++cs.count;
+        std::vector<Value> values;
+        for (int i = 0; i < cs.rows->columnCount(); ++i)
+            values.push_back(cs.rows->value(i));
+        assignRow(st.intoTargets, values, scope);
+    }
+
+    void forall(const Stmt &st, Scope &scope)
+    {
+        if (!st.forallForm.isEmpty() || !st.forallBody || st.forallBody->kind != StmtKind::Sql)
+            unsupported(QStringLiteral("FORALL of this form"));
+        const auto lo = toNumber(eval(*st.low, scope));
+        const auto hi = toNumber(eval(*st.high, scope));
+        if (!lo || !hi)
+            raise(6502);
+        Scope loop;
+        loop.parent = &scope;
+        loop.frame = scope.frame;
+        Symbol &index = loop.add(st.target->text);
+        index.kind = Symbol::Var;
+        index.readOnly = true;
+        qint64 total = 0;
+        for (qint64 i = lo->toInt64().value_or(0); i <= hi->toInt64().value_or(0); ++i) {
+            index.value = Value::ofInt(i);
+            sqlStatement(*st.forallBody, loop);
+            total += m_sqlRowcount;
+        }
+        setSqlCursor(total, total > 0);
+    }
+
+    // ---------------------------------------------------------------- assignment
+
+    LValue lvalue(const Expr &e, Scope &scope)
+    {
+        LValue lv;
+        switch (e.kind) {
+        case ExprKind::Name: {
+            Symbol *s = scope.find(e.text);
+            if (!s) {
+                if (auto p = lookupPath({e.text}, scope))
+                    s = p;
+            }
+            if (!s || (s->kind != Symbol::Var && s->kind != Symbol::Cursor))
+                raise(6550, {QString::number(e.pos.line), QString::number(e.pos.column),
+                             plsMessage(201, lang(), {e.text})});
+            lv.slot = &s->value;
+            lv.type = &s->type;
+            lv.readOnly = s->readOnly;
+            lv.name = e.text;
+            return lv;
+        }
+        case ExprKind::Bind: {
+            ClientBind *b = clientBind(e.text);
+            lv.slot = &b->value;
+            lv.bind = b;
+            lv.name = e.text;
+            return lv;
+        }
+        case ExprKind::Member: {
+            // record.field, or package.variable
+            const auto path = namePath(e);
+            if (path && path->size() >= 2) {
+                Symbol *root = scope.find(path->at(0));
+                if (!root || root->kind == Symbol::Subprogram) {
+                    if (Symbol *s = lookupPath(*path, scope); s && s->kind == Symbol::Var) {
+                        lv.slot = &s->value;
+                        lv.type = &s->type;
+                        lv.readOnly = s->readOnly;
+                        return lv;
+                    }
+                }
+            }
+            LValue base = lvalue(*e.args[0], scope);
+            if (!base.slot || base.slot->kind != VKind::Record || !base.slot->record)
+                raise(6530);
+            Record &r = *base.slot->record;
+            const int i = r.desc ? r.desc->indexOf(e.text) : -1;
+            if (i < 0)
+                raise(6530);
+            lv.slot = &r.fields[size_t(i)];
+            lv.type = &r.desc->types[size_t(i)];
+            lv.readOnly = base.readOnly;
+            return lv;
+        }
+        case ExprKind::Call: {
+            LValue base = lvalue(*e.args[0], scope);
+            if (!base.slot || base.slot->kind != VKind::Collection || e.args.size() != 2)
+                raise(6550, {QString::number(e.pos.line), QString::number(e.pos.column),
+                             QStringLiteral("PLS-00308: this construct is not allowed as the origin of an "
+                                            "assignment")});
+            Collection &c = *base.slot->collection;
+            if (c.atomicNull)
+                raise(6531);
+            const Value key = eval(*e.args[1], scope);
+            if (key.isNull())
+                raise(6502, {QStringLiteral(": NULL index table key value")});
+            Value *slot;
+            if (c.desc && c.desc->stringKeys) {
+                slot = &c.named[toText(key)];
+            } else {
+                const qint64 k = toNumber(key)->rounded(0).toInt64().value_or(0);
+                auto it = c.items.find(k);
+                if (it == c.items.end()) {
+                    if (!c.desc || !c.desc->associative) {
+                        raise(k < 1 ? 6532 : 6533);
+                    }
+                    Value nv = c.desc ? newValue(c.desc->element) : Value();
+                    it = c.items.emplace(k, nv).first;
+                }
+                slot = &it->second;
+            }
+            lv.slot = slot;
+            lv.type = c.desc ? &c.desc->element : nullptr;
+            return lv;
+        }
+        default:
+            break;
+        }
+        raise(6550,
+              {QString::number(e.pos.line), QString::number(e.pos.column),
+               QStringLiteral("PLS-00308: this construct is not allowed as the origin of an assignment")});
+    }
+
+    void store(LValue &lv, const Value &v)
+    {
+        if (lv.bind) {
+            lv.bind->value = v.deepCopy();
+            lv.bind->written = true;
+            return;
+        }
+        *lv.slot = lv.type ? convert(v, *lv.type) : v.deepCopy();
+    }
+
+    void assignTo(const Expr &target, const Value &v, Scope &scope)
+    {
+        LValue lv = lvalue(target, scope);
+        store(lv, v);
+    }
+
+    ClientBind *clientBind(const QString &name)
+    {
+        if (m_binds)
+            for (ClientBind &b : *m_binds)
+                if (b.name.compare(name, Qt::CaseInsensitive) == 0)
+                    return &b;
+        raise(1008);
+    }
+
+    // ---------------------------------------------------------------- expressions
+
+    std::optional<int> compare(const Value &a, const Value &b) const
+    {
+        if (a.isNull() || b.isNull())
+            return std::nullopt;
+        if (a.kind == VKind::Boolean || b.kind == VKind::Boolean) {
+            const bool x = *toBool(a), y = *toBool(b);
+            return int(x) - int(y);
+        }
+        if (a.kind == VKind::Number || b.kind == VKind::Number)
+            return Number::compare(*toNumber(a), *toNumber(b));
+        if (a.kind == VKind::Date || a.kind == VKind::Timestamp || b.kind == VKind::Date ||
+            b.kind == VKind::Timestamp) {
+            const DateTime x = *toDate(a), y = *toDate(b);
+            const qint64 sx = x.totalSeconds(), sy = y.totalSeconds();
+            if (sx != sy)
+                return sx < sy ? -1 : 1;
+            return x.nanosecond < y.nanosecond ? -1 : x.nanosecond > y.nanosecond ? 1 : 0;
+        }
+        const QString x = toText(a), y = toText(b);
+        const int c = x.compare(y);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+
+    Value arithmetic(const QString &op, const Value &a, const Value &b)
+    {
+        if (a.isNull() || b.isNull())
+            return {};
+        const bool ad = a.kind == VKind::Date || a.kind == VKind::Timestamp;
+        const bool bd = b.kind == VKind::Date || b.kind == VKind::Timestamp;
+        if (ad || bd) {
+            if (op == QLatin1String("-") && ad && bd) {
+                const qint64 s = a.date.totalSeconds() - b.date.totalSeconds();
+                return Value::ofNumber(Number::div(Number::fromInt64(s), Number::fromInt64(86400), lang()));
+            }
+            if (op == QLatin1String("+") || op == QLatin1String("-")) {
+                const DateTime &d = ad ? a.date : b.date;
+                Number n = *toNumber(ad ? b : a);
+                if (op == QLatin1String("-"))
+                    n = n.negated();
+                return Value::ofDate(guarded([&] { return addDays(d, n, lang()); }));
+            }
+            raise(6502);
+        }
+        const Number x = *toNumber(a), y = *toNumber(b);
+        return guarded([&] {
+            if (op == QLatin1String("+"))
+                return Value::ofNumber(Number::add(x, y, lang()));
+            if (op == QLatin1String("-"))
+                return Value::ofNumber(Number::sub(x, y, lang()));
+            if (op == QLatin1String("*"))
+                return Value::ofNumber(Number::mul(x, y, lang()));
+            if (op == QLatin1String("/")) {
+                if (y.isZero())
+                    throwOra(1476, lang());
+                return Value::ofNumber(Number::div(x, y, lang()));
+            }
+            if (op == QLatin1String("**"))
+                return Value::ofNumber(Number::power(x, y, lang()));
+            if (op == QLatin1String("MOD"))
+                return Value::ofNumber(y.isZero() ? x : Number::mod(x, y));
+            throwOra(3001, lang(), {QStringLiteral("operator ") + op});
+        });
+    }
+
+    static Value tri(std::optional<bool> b) { return b ? Value::ofBool(*b) : Value(); }
+
+    Value eval(const Expr &e, Scope &scope)
+    {
+        switch (e.kind) {
+        case ExprKind::Number: {
+            // a literal is read once per run
+            if (const auto it = m_literals.find(&e); it != m_literals.end())
+                return Value::ofNumber(it->second);
+            const auto n = Number::parse(
+                QStringView(e.text).trimmed().chopped(e.text.endsWith(u'f', Qt::CaseInsensitive) ||
+                                                              e.text.endsWith(u'd', Qt::CaseInsensitive)
+                                                          ? 1
+                                                          : 0),
+                Language::English);
+            if (!n)
+                raise(6502);
+            m_literals.emplace(&e, *n);
+            return Value::ofNumber(*n);
+        }
+        case ExprKind::String: {
+            if (e.text.startsWith(QLatin1String("DATE ")) || e.text.startsWith(QLatin1String("TIMESTAMP "))) {
+                const bool ts = e.text.startsWith(QLatin1String("TIMESTAMP "));
+                const QString lit = unquoteLiteral(e.text.section(u' ', 1));
+                const auto d = DateTime::fromStorage(lit.toStdString());
+                if (!d)
+                    raise(1861);
+                return Value::ofDate(*d, ts);
+            }
+            if (e.text == QLatin1String("INTERVAL"))
+                unsupported(QStringLiteral("INTERVAL literals in PL/SQL"));
+            if (!e.text.startsWith(u'\'') && !e.text.startsWith(u'N') && !e.text.startsWith(u'n') &&
+                !e.text.startsWith(u'q') && !e.text.startsWith(u'Q'))
+                return Value::ofText(e.text); // EXTRACT's field word
+            return Value::ofText(unquoteLiteral(e.text));
+        }
+        case ExprKind::Boolean:
+            return Value::ofBool(e.text == QLatin1String("TRUE"));
+        case ExprKind::Null:
+            return {};
+        case ExprKind::Bind:
+            return clientBind(e.text)->value;
+        case ExprKind::Name:
+            // the common case first: a variable in scope
+            if (Symbol *v = scope.find(e.text); v && v->kind == Symbol::Var)
+                return v->value;
+            return evalCall(e, scope, true);
+        case ExprKind::Member:
+        case ExprKind::Call:
+            return evalCall(e, scope, true);
+        case ExprKind::Attribute:
+            return attribute(e, scope);
+        case ExprKind::Unary: {
+            const Value v = eval(*e.args[0], scope);
+            if (e.text == QLatin1String("NOT")) {
+                const auto b = toBool(v);
+                return b ? Value::ofBool(!*b) : Value();
+            }
+            if (e.text == QLatin1String("-")) {
+                const auto n = toNumber(v);
+                return n ? Value::ofNumber(n->negated()) : Value();
+            }
+            if (e.text == QLatin1String("+"))
+                return v;
+            unsupported(e.text);
+        }
+        case ExprKind::Binary: {
+            const QString &op = e.text;
+            if (op == QLatin1String("AND")) {
+                const auto a = toBool(eval(*e.args[0], scope));
+                if (a && !*a)
+                    return Value::ofBool(false);
+                const auto b = toBool(eval(*e.args[1], scope));
+                if (b && !*b)
+                    return Value::ofBool(false);
+                if (!a || !b)
+                    return {};
+                return Value::ofBool(true);
+            }
+            if (op == QLatin1String("OR")) {
+                const auto a = toBool(eval(*e.args[0], scope));
+                if (a && *a)
+                    return Value::ofBool(true);
+                const auto b = toBool(eval(*e.args[1], scope));
+                if (b && *b)
+                    return Value::ofBool(true);
+                if (!a || !b)
+                    return {};
+                return Value::ofBool(false);
+            }
+            const Value a = eval(*e.args[0], scope);
+            const Value b = eval(*e.args[1], scope);
+            if (op == QLatin1String("||")) {
+                return Value::ofText(toText(a) + toText(b));
+            }
+            if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("!=") ||
+                op == QLatin1String("^=") || op == QLatin1String("~=") || op == QLatin1String("<") ||
+                op == QLatin1String(">") || op == QLatin1String("<=") || op == QLatin1String(">=")) {
+                const auto c = compare(a, b);
+                if (!c)
+                    return {};
+                if (op == QLatin1String("="))
+                    return Value::ofBool(*c == 0);
+                if (op == QLatin1String("<"))
+                    return Value::ofBool(*c < 0);
+                if (op == QLatin1String(">"))
+                    return Value::ofBool(*c > 0);
+                if (op == QLatin1String("<="))
+                    return Value::ofBool(*c <= 0);
+                if (op == QLatin1String(">="))
+                    return Value::ofBool(*c >= 0);
+                return Value::ofBool(*c != 0);
+            }
+            return arithmetic(op, a, b);
+        }
+        case ExprKind::IsNull: {
+            const Value v = eval(*e.args[0], scope);
+            bool isNull = v.isNull();
+            if (v.kind == VKind::Collection && v.collection)
+                isNull = v.collection->atomicNull;
+            return Value::ofBool(e.negated || e.text == QLatin1String("NOT") ? !isNull : isNull);
+        }
+        case ExprKind::Between: {
+            const Value v = eval(*e.args[0], scope);
+            const auto lo = compare(v, eval(*e.args[1], scope));
+            const auto hi = compare(v, eval(*e.args[2], scope));
+            std::optional<bool> r;
+            if (lo && hi)
+                r = *lo >= 0 && *hi <= 0;
+            else if ((lo && *lo < 0) || (hi && *hi > 0))
+                r = false;
+            if (r && e.negated)
+                r = !*r;
+            return tri(r);
+        }
+        case ExprKind::In: {
+            const Value v = eval(*e.args[0], scope);
+            bool unknown = false;
+            for (size_t i = 1; i < e.args.size(); ++i) {
+                const auto c = compare(v, eval(*e.args[i], scope));
+                if (!c)
+                    unknown = true;
+                else if (*c == 0)
+                    return Value::ofBool(!e.negated);
+            }
+            if (unknown)
+                return {};
+            return Value::ofBool(e.negated);
+        }
+        case ExprKind::Like: {
+            const Value v = eval(*e.args[0], scope);
+            const Value p = eval(*e.args[1], scope);
+            if (v.isNull() || p.isNull())
+                return {};
+            QChar esc;
+            bool hasEsc = false;
+            if (e.args.size() > 2 && e.args[2]) {
+                const QString s = toText(eval(*e.args[2], scope));
+                if (!s.isEmpty()) {
+                    esc = s.at(0);
+                    hasEsc = true;
+                }
+            }
+            const bool m = LikeMatcher::match(toText(v), 0, toText(p), 0, esc, hasEsc);
+            return Value::ofBool(e.negated ? !m : m);
+        }
+        case ExprKind::Case: {
+            std::optional<Value> operand;
+            if (e.caseOperand)
+                operand = eval(*e.caseOperand, scope);
+            for (const auto &[w, t] : e.whens) {
+                bool hit;
+                if (operand)
+                    hit = compare(*operand, eval(*w, scope)) == 0;
+                else
+                    hit = toBool(eval(*w, scope)).value_or(false);
+                if (hit)
+                    return eval(*t, scope);
+            }
+            if (e.elseValue)
+                return eval(*e.elseValue, scope);
+            return {};
+        }
+        case ExprKind::SqlFragment:
+            unsupported(QStringLiteral("queries inside PL/SQL expressions"));
+        }
+        return {};
+    }
+
+    Value attribute(const Expr &e, Scope &scope)
+    {
+        const Expr &base = *e.args[0];
+        const QString &a = e.text;
+        if (base.kind == ExprKind::Name && base.text == QLatin1String("SQL")) {
+            if (a == QLatin1String("ROWCOUNT"))
+                return m_sqlFound < 0 ? Value() : Value::ofInt(m_sqlRowcount);
+            if (a == QLatin1String("FOUND"))
+                return m_sqlFound < 0 ? Value() : Value::ofBool(m_sqlFound == 1);
+            if (a == QLatin1String("NOTFOUND"))
+                return m_sqlFound < 0 ? Value() : Value::ofBool(m_sqlFound == 0);
+            if (a == QLatin1String("ISOPEN"))
+                return Value::ofBool(false);
+            unsupported(QStringLiteral("SQL%") + a);
+        }
+        CursorState &c = cursorOf(base, scope);
+        if (a == QLatin1String("ISOPEN"))
+            return Value::ofBool(c.open);
+        if (!c.open)
+            raise(1001);
+        if (a == QLatin1String("FOUND"))
+            return c.found < 0 ? Value() : Value::ofBool(c.found == 1);
+        if (a == QLatin1String("NOTFOUND"))
+            return c.found < 0 ? Value() : Value::ofBool(c.found == 0);
+        if (a == QLatin1String("ROWCOUNT"))
+            return Value::ofInt(c.count);
+        unsupported(QStringLiteral("%") + a);
+    }
+
+    // ---------------------------------------------------------------- calls
+
+    // A name, member, element or call: a variable, field, element, collection method, PL/SQL
+    // subprogram, package item or SQL function.
+    Value evalCall(const Expr &e, Scope &scope, bool wantValue)
+    {
+        const Expr *callee = &e;
+        std::vector<ExprPtr> args;
+        QStringList argNames;
+        bool parens = false;
+        if (e.kind == ExprKind::Call) {
+            callee = e.args[0].get();
+            args.assign(e.args.begin() + 1, e.args.end());
+            argNames = e.argNames;
+            parens = true;
+        }
+        const auto path = namePath(*callee);
+        if (path) {
+            Symbol *s = scope.find(path->at(0));
+            Symbol *typeSymbol = s && s->kind == Symbol::Type && path->size() == 1 ? s : nullptr;
+            if (!s && path->size() == 2)
+                if (Symbol *p = lookupPath(*path, scope); p && p->kind == Symbol::Type)
+                    typeSymbol = p;
+            if (typeSymbol)
+                return construct(typeSymbol->type, args, scope);
+            if (s && s->kind != Symbol::Subprogram) {
+                if (path->size() == 1 && !parens)
+                    return s->value;
+                return dataAccess(e, scope, wantValue);
+            }
+            if (s && s->kind == Symbol::Subprogram && path->size() == 1)
+                return invokeLocal(*s, args, argNames, scope, wantValue, e);
+            if (!s) {
+                if (path->size() == 1 && !parens) {
+                    if (auto v = standardName(path->at(0)))
+                        return *v;
+                }
+                if (path->size() == 1 && parens) {
+                    if (auto v = nativeFunction(path->at(0), args, scope))
+                        return *v;
+                }
+            }
+            // a package item or a stored subprogram
+            if (path->size() >= 2) {
+                if (PackageInstance *p = packageNamed(path->mid(0, path->size() - 1), scope)) {
+                    Scope &ps =
+                        p == (scope.frame ? scope.frame->package : nullptr) ? p->bodyScope : p->specScope;
+                    Symbol *item = ps.find(path->back());
+                    if (item && item->kind == Symbol::Var && !parens)
+                        return item->value;
+                    if (item && item->kind == Symbol::Var)
+                        return dataAccess(e, scope, wantValue);
+                }
+            }
+            // inside a package, its own items by name
+            if (path->size() == 1 && scope.frame && scope.frame->package) {
+                if (Symbol *item = scope.frame->package->bodyScope.find(path->at(0));
+                    item && item->kind == Symbol::Subprogram)
+                    return invokeLocal(*item, args, argNames, scope, wantValue, e);
+            }
+            const auto target = guarded([&] { return m_host.resolveRoutine(ownerOf(scope), *path); });
+            if (target)
+                return invokeStored(*target, args, argNames, scope, wantValue, e);
+            if (path->size() == 1)
+                return sqlFunction(path->at(0), args, scope, parens);
+        }
+        return dataAccess(e, scope, wantValue);
+    }
+
+    // A collection or record type's constructor: nt(1, 2), rec_t(a, b).
+    Value construct(const TypeDesc &t, const std::vector<ExprPtr> &args, Scope &scope)
+    {
+        Value v = newValue(t);
+        if (v.kind == VKind::Collection) {
+            v.collection->atomicNull = false;
+            if (t.collection && t.collection->limit > 0 && qint64(args.size()) > t.collection->limit)
+                raise(6532);
+            qint64 k = 0;
+            for (const ExprPtr &a : args)
+                v.collection->items[++k] =
+                    convert(eval(*a, scope), t.collection ? t.collection->element : TypeDesc{});
+            return v;
+        }
+        if (v.kind == VKind::Record) {
+            for (size_t i = 0; i < args.size() && i < v.record->fields.size(); ++i)
+                v.record->fields[i] = convert(eval(*args[i], scope), t.record->types[i]);
+            return v;
+        }
+        if (args.size() == 1)
+            return convert(eval(*args[0], scope), t);
+        unsupported(QStringLiteral("constructor of ") + t.name);
+    }
+
+    std::optional<Value> standardName(const QString &n)
+    {
+        if (n == QLatin1String("SQLCODE"))
+            return Value::ofInt(m_handling.empty() ? 0 : sqlcodeOf(*m_handling.back()));
+        if (n == QLatin1String("SQLERRM")) {
+            if (m_handling.empty())
+                return Value::ofText(QStringLiteral("ORA-0000: normal, successful completion"));
+            return Value::ofText(m_handling.back()->message);
+        }
+        if (n == QLatin1String("SYSDATE")) {
+            DateTime d = DateTime::now();
+            d.nanosecond = 0;
+            return Value::ofDate(d);
+        }
+        if (n == QLatin1String("USER"))
+            return Value::ofText(m_host.sessionUser());
+        if (n == QLatin1String("INSERTING") || n == QLatin1String("UPDATING") ||
+            n == QLatin1String("DELETING"))
+            return Value::ofBool(false);
+        return std::nullopt;
+    }
+
+    std::optional<Value> nativeFunction(const QString &n, const std::vector<ExprPtr> &args, Scope &scope)
+    {
+        auto arg = [&](size_t i) { return eval(*args.at(i), scope); };
+        if (n == QLatin1String("MOD") && args.size() == 2)
+            return arithmetic(QStringLiteral("MOD"), arg(0), arg(1));
+        if (n == QLatin1String("RAISE_APPLICATION_ERROR") && args.size() >= 2) {
+            const auto code = toNumber(arg(0));
+            const qint64 c = code ? code->toInt64().value_or(0) : 0;
+            if (c > -20000 || c < -20999)
+                raise(21000, {QString::number(c)});
+            PlsqlError e;
+            e.code = int(-c);
+            e.message = QStringLiteral("ORA-") + QString::number(-c) + QStringLiteral(": ") + toText(arg(1));
+            throw e;
+        }
+        if (n == QLatin1String("NVL") && args.size() == 2) {
+            Value a = arg(0);
+            return a.isNull() ? arg(1) : a;
+        }
+        if (n == QLatin1String("SQLERRM") && args.size() == 1) {
+            const auto c = toNumber(arg(0));
+            if (!c)
+                return Value::ofText(QStringLiteral("ORA-0000: normal, successful completion"));
+            const qint64 code = c->toInt64().value_or(0);
+            if (code == 0)
+                return Value::ofText(QStringLiteral("ORA-0000: normal, successful completion"));
+            if (code == 1)
+                return Value::ofText(QStringLiteral("User-Defined Exception"));
+            if (code == 100)
+                return Value::ofText(oraMessage(1403, lang()));
+            return Value::ofText(oraMessage(int(-code), lang()));
+        }
+        if ((n == QLatin1String("UPPER") || n == QLatin1String("LOWER")) && args.size() == 1) {
+            const Value v = arg(0);
+            if (v.isNull())
+                return Value();
+            return Value::ofText(n == QLatin1String("UPPER") ? toText(v).toUpper() : toText(v).toLower());
+        }
+        if (n == QLatin1String("ABS") && args.size() == 1) {
+            const auto x = toNumber(arg(0));
+            return x ? Value::ofNumber(x->abs()) : Value();
+        }
+        if (n == QLatin1String("TO_CHAR") && args.size() == 1) {
+            const Value v = arg(0);
+            return Value::ofText(toText(v));
+        }
+        if (n == QLatin1String("TO_NUMBER") && args.size() == 1) {
+            const auto x = toNumber(arg(0));
+            return x ? Value::ofNumber(*x) : Value();
+        }
+        if (n == QLatin1String("COALESCE")) {
+            for (size_t i = 0; i < args.size(); ++i) {
+                Value v = arg(i);
+                if (!v.isNull())
+                    return v;
+            }
+            return Value();
+        }
+        return std::nullopt;
+    }
+
+    // A SQL function through the host: SELECT f(:1, ...) FROM DUAL, its text cached as any SQL.
+    Value sqlFunction(const QString &name, const std::vector<ExprPtr> &args, Scope &scope, bool parens)
+    {
+        std::vector<Value> values;
+        QString text = QStringLiteral("SELECT ") + name;
+        if (parens) {
+            text += u'(';
+            for (size_t i = 0; i < args.size(); ++i) {
+                Value v = eval(*args[i], scope);
+                if (v.kind == VKind::Boolean || v.kind == VKind::Record || v.kind == VKind::Collection)
+                    unsupported(QStringLiteral("PL/SQL value as an argument of ") + name);
+                if (i)
+                    text += QStringLiteral(", ");
+                text += QStringLiteral(":") + QString::number(i + 1);
+                values.push_back(std::move(v));
+            }
+            text += u')';
+        }
+        text += QStringLiteral(" FROM DUAL");
+        auto rows = guarded([&] { return m_host.runSql(ownerOf(scope), text, values); });
+        if (!guarded([&] { return rows->next(); }))
+            return {};
+        return rows->value(0);
+    }
+
+    // Variables with fields, elements and collection methods.
+    Value dataAccess(const Expr &e, Scope &scope, bool)
+    {
+        if (e.kind == ExprKind::Member) {
+            if (isCollectionMethod(e.text)) {
+                const Value base = eval(*e.args[0], scope);
+                if (base.kind == VKind::Collection)
+                    return collectionMethod(base, e.text, {}, scope, e.args[0].get());
+            }
+            const Value base = eval(*e.args[0], scope);
+            if (base.kind != VKind::Record || !base.record)
+                raise(6530);
+            const int i = base.record->desc ? base.record->desc->indexOf(e.text) : -1;
+            if (i < 0)
+                raise(6530);
+            return base.record->fields[size_t(i)];
+        }
+        if (e.kind == ExprKind::Call) {
+            const Expr &callee = *e.args[0];
+            if (callee.kind == ExprKind::Member && isCollectionMethod(callee.text)) {
+                const Value base = eval(*callee.args[0], scope);
+                if (base.kind == VKind::Collection) {
+                    std::vector<ExprPtr> args(e.args.begin() + 1, e.args.end());
+                    return collectionMethod(base, callee.text, args, scope, callee.args[0].get());
+                }
+            }
+            const Value base = eval(callee, scope);
+            if (base.kind != VKind::Collection || e.args.size() != 2)
+                unsupported(QStringLiteral("this call"));
+            const Collection &c = *base.collection;
+            if (c.atomicNull)
+                raise(6531);
+            const Value key = eval(*e.args[1], scope);
+            if (key.isNull())
+                raise(6502, {QStringLiteral(": NULL index table key value")});
+            if (c.desc && c.desc->stringKeys) {
+                const auto it = c.named.find(toText(key));
+                if (it == c.named.end())
+                    raise(1403);
+                return it->second;
+            }
+            const qint64 k = toNumber(key)->rounded(0).toInt64().value_or(0);
+            const auto it = c.items.find(k);
+            if (it == c.items.end()) {
+                if (c.desc && c.desc->associative)
+                    raise(1403);
+                raise(k < 1 || (c.desc && c.desc->limit > 0 && k > c.desc->limit) ? 6532 : 6533);
+            }
+            return it->second;
+        }
+        if (e.kind == ExprKind::Name) {
+            if (Symbol *s = scope.find(e.text))
+                return s->value;
+        }
+        raise(6550, {QString::number(e.pos.line), QString::number(e.pos.column),
+                     plsMessage(201, lang(), {e.text})});
+    }
+
+    Value collectionMethod(const Value &base, const QString &m, const std::vector<ExprPtr> &args,
+                           Scope &scope, const Expr *baseExpr)
+    {
+        Collection &c = *base.collection;
+        const bool mutating =
+            m == QLatin1String("DELETE") || m == QLatin1String("EXTEND") || m == QLatin1String("TRIM");
+        Collection *target = &c;
+        if (mutating) {
+            LValue lv = lvalue(*baseExpr, scope);
+            target = lv.slot->collection.get();
+        }
+        Collection &t = *target;
+        if (t.atomicNull && m != QLatin1String("EXISTS"))
+            raise(6531);
+        auto keyArg = [&](size_t i) -> std::optional<qint64> {
+            const auto n = toNumber(eval(*args.at(i), scope));
+            if (!n)
+                return std::nullopt;
+            return n->rounded(0).toInt64();
+        };
+        const bool strings = t.desc && t.desc->stringKeys;
+        if (m == QLatin1String("COUNT"))
+            return Value::ofInt(t.count());
+        if (m == QLatin1String("LIMIT"))
+            return t.desc && t.desc->limit > 0 ? Value::ofInt(t.desc->limit) : Value();
+        if (m == QLatin1String("FIRST") || m == QLatin1String("LAST")) {
+            const bool first = m == QLatin1String("FIRST");
+            if (strings)
+                return t.named.empty()
+                           ? Value()
+                           : Value::ofText(first ? t.named.begin()->first : t.named.rbegin()->first);
+            return t.items.empty() ? Value()
+                                   : Value::ofInt(first ? t.items.begin()->first : t.items.rbegin()->first);
+        }
+        if (m == QLatin1String("EXISTS")) {
+            if (t.atomicNull || args.empty())
+                return Value::ofBool(false);
+            if (strings)
+                return Value::ofBool(t.named.count(toText(eval(*args[0], scope))) > 0);
+            const auto k = keyArg(0);
+            return Value::ofBool(k && t.items.count(*k) > 0);
+        }
+        if (m == QLatin1String("NEXT") || m == QLatin1String("PRIOR")) {
+            const bool next = m == QLatin1String("NEXT");
+            if (strings) {
+                const QString k = toText(eval(*args.at(0), scope));
+                if (next) {
+                    const auto it = t.named.upper_bound(k);
+                    return it == t.named.end() ? Value() : Value::ofText(it->first);
+                }
+                auto it = t.named.lower_bound(k);
+                if (it == t.named.begin())
+                    return {};
+                return Value::ofText(std::prev(it)->first);
+            }
+            const auto k = keyArg(0);
+            if (!k)
+                return {};
+            if (next) {
+                const auto it = t.items.upper_bound(*k);
+                return it == t.items.end() ? Value() : Value::ofInt(it->first);
+            }
+            auto it = t.items.lower_bound(*k);
+            if (it == t.items.begin())
+                return {};
+            return Value::ofInt(std::prev(it)->first);
+        }
+        if (m == QLatin1String("DELETE")) {
+            if (args.empty()) {
+                t.items.clear();
+                t.named.clear();
+            } else if (strings) {
+                const QString a = toText(eval(*args[0], scope));
+                const QString b = args.size() > 1 ? toText(eval(*args[1], scope)) : a;
+                t.named.erase(t.named.lower_bound(a), t.named.upper_bound(b));
+            } else {
+                const auto a = keyArg(0);
+                const auto b = args.size() > 1 ? keyArg(1) : a;
+                if (a && b && *a <= *b)
+                    t.items.erase(t.items.lower_bound(*a), t.items.upper_bound(*b));
+            }
+            return {};
+        }
+        if (m == QLatin1String("EXTEND")) {
+            const qint64 n = args.empty() ? 1 : keyArg(0).value_or(0);
+            qint64 last = t.items.empty() ? 0 : t.items.rbegin()->first;
+            if (t.desc && t.desc->limit > 0 && last + n > t.desc->limit)
+                raise(6532);
+            for (qint64 i = 0; i < n; ++i) {
+                Value v = t.desc ? newValue(t.desc->element) : Value();
+                if (args.size() > 1)
+                    v = t.items.at(keyArg(1).value_or(0)).deepCopy();
+                t.items[++last] = v;
+            }
+            return {};
+        }
+        if (m == QLatin1String("TRIM")) {
+            qint64 n = args.empty() ? 1 : keyArg(0).value_or(0);
+            if (n > qint64(t.items.size()))
+                raise(6533);
+            while (n-- > 0)
+                t.items.erase(std::prev(t.items.end()));
+            return {};
+        }
+        unsupported(m);
+    }
+
+    struct BoundArg
+    {
+        const Param *param = nullptr;
+        Value value;
+        std::optional<LValue> out;
+    };
+
+    // Arguments matched to a subprogram's parameters: positional, then named.
+    bool matchArgs(const Decl &d, const std::vector<ExprPtr> &args, const QStringList &names,
+                   std::vector<const Expr *> &byParam)
+    {
+        byParam.assign(d.params.size(), nullptr);
+        if (args.size() > d.params.size())
+            return false;
+        for (size_t k = 0; k < args.size(); ++k) {
+            const QString n = names.value(int(k));
+            if (n.isEmpty()) {
+                byParam[k] = args[k].get();
+                continue;
+            }
+            bool found = false;
+            for (size_t i = 0; i < d.params.size(); ++i)
+                if (d.params[i].name == n) {
+                    byParam[i] = args[k].get();
+                    found = true;
+                }
+            if (!found)
+                return false;
+        }
+        for (size_t i = 0; i < d.params.size(); ++i)
+            if (!byParam[i] && !d.params[i].defaultValue && d.params[i].mode == QLatin1String("IN"))
+                return false;
+        return true;
+    }
+
+    const Decl *choose(const std::vector<const Decl *> &candidates, const std::vector<ExprPtr> &args,
+                       const QStringList &names, std::vector<const Expr *> &byParam, bool wantFunction)
+    {
+        const Decl *fallback = nullptr;
+        std::vector<const Expr *> fallbackParams;
+        for (const Decl *d : candidates) {
+            if (!d->body && !d->external)
+                continue;
+            std::vector<const Expr *> bp;
+            if (!matchArgs(*d, args, names, bp))
+                continue;
+            const bool isFunction = d->kind == DeclKind::Function;
+            if (isFunction == wantFunction) {
+                byParam = bp;
+                return d;
+            }
+            if (!fallback) {
+                fallback = d;
+                fallbackParams = bp;
+            }
+        }
+        byParam = fallbackParams;
+        return fallback;
+    }
+
+    Value invokeLocal(Symbol &s, const std::vector<ExprPtr> &args, const QStringList &names, Scope &scope,
+                      bool wantValue, const Expr &)
+    {
+        std::vector<const Expr *> byParam;
+        const Decl *d = choose(s.subprograms, args, names, byParam, wantValue);
+        if (!d)
+            raise(6550, {QString::number(scope.frame ? scope.frame->line : 0), QStringLiteral("1"),
+                         plsMessage(306, lang(), {s.name})});
+        Frame *caller = scope.frame;
+        return invoke(*d, *s.home, byParam, scope, caller ? caller->unit : nullptr,
+                      caller ? caller->package : nullptr, caller ? caller->owner : m_host.sessionUser());
+    }
+
+    Value invokeStored(const RoutineTarget &t, const std::vector<ExprPtr> &args, const QStringList &names,
+                       Scope &scope, bool wantValue, const Expr &)
+    {
+        if (t.type == QLatin1String("PACKAGE")) {
+            if (t.member.isEmpty())
+                raise(6550, {QStringLiteral("1"), QStringLiteral("1"), plsMessage(221, lang(), {t.name})});
+            if (t.owner == QLatin1String("SYS") && builtinPackages().contains(t.name))
+                return builtin(t, args, names, scope);
+            PackageInstance *p = package(t.objectId);
+            if (!p->body) {
+                PlsqlError e;
+                e.code = 4067;
+                e.message = oraMessage(4067, lang(),
+                                       {QStringLiteral("package body \"") + t.owner + u'.' + t.name + u'"'});
+                e.stack.append(
+                    oraMessage(6508, lang(), {QStringLiteral(": \"") + t.owner + u'.' + t.name + u'"'}));
+                throw e;
+            }
+            Symbol *s = p->bodyScope.names.value(t.member);
+            if (!s || s->kind != Symbol::Subprogram) {
+                if (Symbol *v = p->specScope.names.value(t.member); v && v->kind == Symbol::Var)
+                    return v->value;
+                raise(6550, {QStringLiteral("1"), QStringLiteral("1"), plsMessage(302, lang(), {t.member})});
+            }
+            std::vector<const Expr *> byParam;
+            const Decl *d = choose(s->subprograms, args, names, byParam, wantValue);
+            if (!d)
+                raise(6550, {QStringLiteral("1"), QStringLiteral("1"), plsMessage(306, lang(), {t.member})});
+            return invoke(*d, p->bodyScope, byParam, scope, p->body.get(), p, p->body->owner, t.member);
+        }
+        std::shared_ptr<const StoredUnit> unit = guarded([&] { return m_host.unit(t.objectId); });
+        if (!unit->out.unit || !unit->out.unit->subprogram)
+            raise(6550, {QStringLiteral("1"), QStringLiteral("1"),
+                         plsMessage(905, lang(), {t.owner + u'.' + t.name})});
+        const Decl &d = *unit->out.unit->subprogram;
+        std::vector<const Expr *> byParam;
+        if (!matchArgs(d, args, names, byParam))
+            raise(6550, {QStringLiteral("1"), QStringLiteral("1"), plsMessage(306, lang(), {t.name})});
+        Scope root; // the unit's own scope: nothing but the schema around it
+        root.frame = nullptr;
+        // keep the unit alive for the call
+        std::shared_ptr<const StoredUnit> keep = unit;
+        return invoke(d, root, byParam, scope, unit.get(), nullptr,
+                      unit->invokerRights ? ownerOf(scope) : unit->owner, QString());
+    }
+
+    // Calls a subprogram: parameters in a scope of their own under its home scope, its block,
+    // OUT and IN OUT copied back on success.
+    Value invoke(const Decl &d, Scope &home, const std::vector<const Expr *> &byParam, Scope &callerScope,
+                 const StoredUnit *unit, PackageInstance *package, const QString &owner,
+                 const QString &subprogram = QString())
+    {
+        if (!d.body)
+            unsupported(QStringLiteral("call specifications"));
+        if (m_state.depth >= kMaxDepth)
+            raise(6500);
+        for (const DeclPtr &x : d.body->decls)
+            if (x && x->kind == DeclKind::Pragma && x->name == QLatin1String("AUTONOMOUS_TRANSACTION"))
+                unsupported(QStringLiteral("autonomous transactions"));
+        Frame frame;
+        frame.unit = unit;
+        frame.caller = callerScope.frame;
+        frame.package = package;
+        frame.owner = owner;
+        frame.subprogram = subprogram.isEmpty() ? d.name : subprogram;
+        frame.line = d.pos.line;
+        frame.isFunction = d.kind == DeclKind::Function;
+        Scope params;
+        params.parent = &home;
+        params.frame = &frame;
+        std::vector<std::pair<LValue, Symbol *>> outs;
+        for (size_t i = 0; i < d.params.size(); ++i) {
+            const Param &p = d.params[i];
+            Symbol &s = params.add(p.name);
+            s.kind = Symbol::Var;
+            s.type = resolveType(p.type, params);
+            s.type.length = -1; // a parameter takes its argument's size
+            s.type.precision = -1;
+            s.type.scale = Number::kNoScale;
+            s.type.notNull = false;
+            const Expr *arg = byParam[i];
+            if (p.mode == QLatin1String("IN")) {
+                s.readOnly = true;
+                Value v = arg              ? eval(*arg, callerScope)
+                          : p.defaultValue ? eval(*p.defaultValue, params)
+                                           : Value();
+                s.value = convert(v, s.type);
+            } else {
+                if (!arg)
+                    raise(6550,
+                          {QStringLiteral("1"), QStringLiteral("1"), plsMessage(306, lang(), {d.name})});
+                LValue lv = lvalue(*arg, callerScope);
+                if (lv.readOnly)
+                    raise(6550, {QString::number(arg->pos.line), QString::number(arg->pos.column),
+                                 plsMessage(363, lang(), {arg->text})});
+                if (p.mode == QLatin1String("IN OUT"))
+                    s.value = convert(lv.slot ? *lv.slot : Value(), s.type);
+                else
+                    s.value = newValue(s.type);
+                outs.emplace_back(lv, &s);
+            }
+        }
+        if (d.kind == DeclKind::Function)
+            frame.resultType = resolveType(d.type, params);
+        Frame *saved = m_top;
+        m_top = &frame;
+        ++m_state.depth;
+        try {
+            runBlock(*d.body, params);
+        } catch (PlsqlError &e) {
+            --m_state.depth;
+            m_top = saved;
+            e.stack.append(stackLine(frame));
+            throw;
+        }
+        --m_state.depth;
+        m_top = saved;
+        if (d.kind == DeclKind::Function && !frame.returned) {
+            PlsqlError e;
+            e.code = 6503;
+            e.message = oraMessage(6503, lang());
+            e.stack.append(stackLine(frame));
+            throw e;
+        }
+        for (auto &[lv, s] : outs) {
+            LValue target = lv;
+            store(target, s->value);
+        }
+        return frame.result;
+    }
+
+    // ---------------------------------------------------------------- SYS packages
+
+    Value builtin(const RoutineTarget &t, const std::vector<ExprPtr> &args, const QStringList &names,
+                  Scope &scope)
+    {
+        // parameters by name from the seeded spec, positional ones in its order
+        std::shared_ptr<const StoredUnit> spec = guarded([&] { return m_host.unit(t.objectId); });
+        std::vector<const Decl *> candidates;
+        if (spec->out.unit)
+            for (const DeclPtr &d : spec->out.unit->decls)
+                if (d && (d->kind == DeclKind::Procedure || d->kind == DeclKind::Function) &&
+                    d->name == t.member)
+                    candidates.push_back(d.get());
+        std::vector<const Expr *> byParam;
+        const Decl *d = nullptr;
+        for (const Decl *c : candidates)
+            if (matchArgs(*c, args, names, byParam)) {
+                d = c;
+                break;
+            }
+        if (!d)
+            raise(6550, {QStringLiteral("1"), QStringLiteral("1"), plsMessage(306, lang(), {t.member})});
+        auto in = [&](size_t i) -> Value {
+            if (i >= byParam.size())
+                return {};
+            if (byParam[i])
+                return eval(*byParam[i], scope);
+            if (d->params[i].defaultValue)
+                return eval(*d->params[i].defaultValue, scope);
+            return {};
+        };
+        auto out = [&](size_t i, const Value &v) {
+            if (i < byParam.size() && byParam[i]) {
+                LValue lv = lvalue(*byParam[i], scope);
+                store(lv, v);
+            }
+        };
+        if (t.name == QLatin1String("DBMS_OUTPUT"))
+            return dbmsOutput(t.member, *d, in, out);
+        if (t.name == QLatin1String("DBMS_UTILITY"))
+            return dbmsUtility(t.member);
+        if (t.name == QLatin1String("DIUTIL")) {
+            const Value v = in(0);
+            if (t.member == QLatin1String("INT_TO_BOOL")) {
+                const auto n = toNumber(v);
+                return n ? Value::ofBool(!n->isZero()) : Value();
+            }
+            if (t.member == QLatin1String("BOOL_TO_INT")) {
+                const auto b = toBool(v);
+                return b ? Value::ofInt(*b ? 1 : 0) : Value();
+            }
+        }
+        std::vector<std::pair<QString, Value>> given;
+        for (size_t i = 0; i < d->params.size(); ++i) {
+            if (!byParam[i])
+                continue;
+            given.emplace_back(d->params[i].name, eval(*byParam[i], scope));
+        }
+        if (!guarded([&] { return m_host.callBuiltin(t.name, t.member, given); }))
+            unsupported(t.name + u'.' + t.member);
+        return {};
+    }
+
+    static qint64 utf8Size(const QString &s) { return s.toUtf8().size(); }
+
+    Value dbmsOutput(const QString &m, const Decl &d, const std::function<Value(size_t)> &in,
+                     const std::function<void(size_t, const Value &)> &out)
+    {
+        OutputBuffer &b = m_state.output;
+        if (m == QLatin1String("ENABLE")) {
+            const auto n = toNumber(in(0));
+            const bool was = b.enabled;
+            b.enabled = true;
+            if (!n) {
+                b.limit = -1;
+            } else {
+                qint64 size = n->toInt64().value_or(20000);
+                size = std::clamp<qint64>(size, 2000, 1000000);
+                // enabled again: the buffer never shrinks
+                if (!was)
+                    b.limit = size;
+                else if (b.limit >= 0)
+                    b.limit = std::max(b.limit, size);
+            }
+            return {};
+        }
+        if (m == QLatin1String("DISABLE")) {
+            b.enabled = false;
+            b.lines.clear();
+            b.partial.clear();
+            b.used = 0;
+            return {};
+        }
+        auto put = [&](const QString &s) {
+            if (!b.enabled)
+                return;
+            const qint64 size = utf8Size(s);
+            if (b.limit >= 0 && b.used + size > b.limit) {
+                PlsqlError e;
+                e.code = 20000;
+                e.message = QStringLiteral("ORA-20000: ORU-10027: buffer overflow, limit of ") +
+                            QString::number(b.limit) + QStringLiteral(" bytes");
+                throw e;
+            }
+            b.used += size;
+            b.partial += s;
+        };
+        auto endLine = [&] {
+            if (!b.enabled)
+                return;
+            b.lines.append(b.partial);
+            b.partial.clear();
+        };
+        if (m == QLatin1String("PUT")) {
+            put(toText(in(0)));
+            return {};
+        }
+        if (m == QLatin1String("PUT_LINE")) {
+            const QString s = toText(in(0));
+            if (utf8Size(s) > 32767)
+                raise(20000, {});
+            put(s);
+            endLine();
+            return {};
+        }
+        if (m == QLatin1String("NEW_LINE")) {
+            endLine();
+            return {};
+        }
+        if (m == QLatin1String("GET_LINE")) {
+            if (b.lines.isEmpty()) {
+                out(0, Value());
+                out(1, Value::ofInt(1));
+                return {};
+            }
+            const QString line = b.lines.takeFirst();
+            b.used = std::max<qint64>(0, b.used - utf8Size(line));
+            out(0, Value::ofText(line));
+            out(1, Value::ofInt(0));
+            return {};
+        }
+        if (m == QLatin1String("GET_LINES")) {
+            const qint64 want = toNumber(in(1)).value_or(Number()).toInt64().value_or(0);
+            Value c;
+            c.kind = VKind::Collection;
+            c.collection = std::make_shared<Collection>();
+            qint64 n = 0;
+            while (n < want && !b.lines.isEmpty()) {
+                const QString line = b.lines.takeFirst();
+                b.used = std::max<qint64>(0, b.used - utf8Size(line));
+                c.collection->items[++n] = Value::ofText(line);
+            }
+            (void)d;
+            out(0, c);
+            out(1, Value::ofInt(n));
+            return {};
+        }
+        unsupported(QStringLiteral("DBMS_OUTPUT.") + m);
+    }
+
+    Value dbmsUtility(const QString &m)
+    {
+        if (m == QLatin1String("FORMAT_ERROR_STACK")) {
+            if (m_handling.empty())
+                return {};
+            return Value::ofText(m_handling.back()->message + u'\n');
+        }
+        if (m == QLatin1String("FORMAT_ERROR_BACKTRACE")) {
+            if (m_handling.empty())
+                return {};
+            QString s;
+            for (const QString &l : m_handling.back()->backtrace)
+                s += l + u'\n';
+            return Value::ofText(s);
+        }
+        if (m == QLatin1String("FORMAT_CALL_STACK")) {
+            QString s = QStringLiteral(
+                "----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n");
+            for (Frame *f = m_top; f; f = f->caller) {
+                const QString name = !f->unit || f->unit->objectId == 0
+                                         ? QStringLiteral("anonymous block")
+                                         : (f->unit->type.startsWith(QLatin1String("PACKAGE"))
+                                                ? QStringLiteral("package body ")
+                                                : f->unit->type.toLower() + u' ') +
+                                               f->unit->owner + u'.' + f->unit->name;
+                s += QStringLiteral("0x%1 %2  %3\n")
+                         .arg(quintptr(f->unit), 12, 16, QLatin1Char('0'))
+                         .arg(f->line, 6)
+                         .arg(name);
+            }
+            return Value::ofText(s);
+        }
+        if (m == QLatin1String("GET_TIME")) {
+            static QElapsedTimer started = [] {
+                QElapsedTimer t;
+                t.start();
+                return t;
+            }();
+            return Value::ofInt(started.elapsed() / 10);
+        }
+        if (m == QLatin1String("GET_CPU_TIME"))
+            return Value::ofInt(qint64(std::clock() / (CLOCKS_PER_SEC / 100)));
+        unsupported(QStringLiteral("DBMS_UTILITY.") + m);
+    }
+
+    // ---------------------------------------------------------------- entry points
+
+    OraException finalError(const PlsqlError &e)
+    {
+        QString text;
+        if (e.user && e.code == 1 && e.message == QLatin1String("User-Defined Exception"))
+            text = oraMessage(6510, lang());
+        else
+            text = e.message;
+        OraError err;
+        err.code = e.user && e.code == 1 ? 6510 : e.code;
+        QStringList lines{text};
+        lines += e.stack;
+        err.message = lines.join(u'\n');
+        m_state.lastErrorStack = err.message;
+        return OraException(err);
+    }
+};
+
+} // namespace
+
+void runAnonymousBlock(Host &host, SessionState &state, const CompileOutput &compiled, const QString &source,
+                       const QString &owner, std::vector<ClientBind> &binds)
+{
+    if (!compiled.unit || !compiled.unit->init)
+        throwOra(3001, host.language(), {QStringLiteral("PL/SQL")});
+    Interpreter in(host, state);
+    in.m_binds = &binds;
+    auto unit = std::make_shared<StoredUnit>();
+    unit->type = QStringLiteral("BLOCK");
+    unit->owner = owner;
+    unit->source = source;
+    unit->out = compiled;
+    Frame frame;
+    frame.unit = unit.get();
+    frame.owner = owner;
+    frame.line = compiled.unit->init->pos.line;
+    Scope root;
+    root.frame = &frame;
+    in.m_top = &frame;
+    const int depth = state.depth;
+    try {
+        in.runBlock(*unit->out.unit->init, root);
+    } catch (PlsqlError &e) {
+        state.depth = depth;
+        e.stack.append(Interpreter::stackLine(frame));
+        throw in.finalError(e);
+    }
+}
+
+Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &target,
+                         const std::vector<Value> &args)
+{
+    Interpreter in(host, state);
+    // the arguments as a scope of literals the call reads
+    Frame frame;
+    frame.owner = host.sessionUser();
+    Scope root;
+    root.frame = &frame;
+    std::vector<ExprPtr> exprs;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const QString name = QStringLiteral("Q$ARG") + QString::number(i);
+        Symbol &s = root.add(name);
+        s.kind = Symbol::Var;
+        s.value = args[i];
+        auto e = std::make_shared<Expr>();
+        e->kind = ExprKind::Name;
+        e->text = name;
+        exprs.push_back(e);
+    }
+    in.m_top = &frame;
+    const int depth = state.depth;
+    try {
+        return in.invokeStored(target, exprs, QStringList(), root, true, Expr());
+    } catch (PlsqlError &e) {
+        state.depth = depth;
+        throw in.finalError(e);
+    }
+}
+
+} // namespace engine::plsql

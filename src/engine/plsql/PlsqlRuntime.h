@@ -1,0 +1,267 @@
+#pragma once
+
+// What running PL/SQL needs besides the compiled tree: its values, the types they are held
+// in, the session's PL/SQL state (package instances, the DBMS_OUTPUT buffer, the last error),
+// and the host the interpreter asks for everything outside PL/SQL (embedded SQL, stored
+// units, the dictionary, interruption). The host lives with the executor; the interpreter
+// sees only this interface.
+
+#include "engine/functions/Functions.h"
+#include "engine/plsql/PlsqlCompiler.h"
+#include "engine/values/DateTime.h"
+#include "engine/values/Number.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::plsql {
+
+enum class VKind : quint8
+{
+    Null, // a NULL scalar; as a type: any scalar (untyped)
+    Number,
+    Text,
+    Date,
+    Timestamp,
+    Boolean,
+    Raw,
+    Record,
+    Collection,
+    Cursor,
+};
+
+struct Record;
+struct Collection;
+struct CursorState;
+struct RecordDesc;
+struct CollectionDesc;
+
+// A declared type, resolved: the kind and its constraints.
+struct TypeDesc
+{
+    VKind kind = VKind::Null;
+    int length = -1; // VARCHAR2(n), CHAR(n), RAW(n)
+    bool blankPadded = false;
+    int precision = -1;
+    int scale = Number::kNoScale;
+    bool notNull = false;
+    bool integer = false; // PLS_INTEGER and friends: rounded to whole numbers
+    QString name;         // as written, for messages
+    std::shared_ptr<RecordDesc> record;
+    std::shared_ptr<CollectionDesc> collection;
+};
+
+struct RecordDesc
+{
+    QStringList names;
+    std::vector<TypeDesc> types;
+    std::vector<ExprPtr> defaults;
+    int indexOf(const QString &name) const { return int(names.indexOf(name)); }
+};
+
+struct CollectionDesc
+{
+    TypeDesc element;
+    bool associative = false;
+    bool stringKeys = false;
+    int limit = -1; // VARRAY(n)
+};
+
+struct Value
+{
+    VKind kind = VKind::Null;
+    bool boolean = false;
+    Number number;
+    QString text;
+    DateTime date;
+    QByteArray raw;
+    std::shared_ptr<Record> record;
+    std::shared_ptr<Collection> collection;
+    std::shared_ptr<CursorState> cursor;
+
+    bool isNull() const { return kind == VKind::Null; }
+    static Value ofNumber(const Number &n)
+    {
+        Value v;
+        v.kind = VKind::Number;
+        v.number = n;
+        return v;
+    }
+    static Value ofInt(qint64 i) { return ofNumber(Number::fromInt64(i)); }
+    static Value ofText(const QString &s) // '' is NULL
+    {
+        Value v;
+        if (!s.isEmpty()) {
+            v.kind = VKind::Text;
+            v.text = s;
+        }
+        return v;
+    }
+    static Value ofBool(bool b)
+    {
+        Value v;
+        v.kind = VKind::Boolean;
+        v.boolean = b;
+        return v;
+    }
+    static Value ofDate(const DateTime &d, bool timestamp = false)
+    {
+        Value v;
+        v.kind = timestamp ? VKind::Timestamp : VKind::Date;
+        v.date = d;
+        return v;
+    }
+    // Records and collections are values: assignment copies them.
+    Value deepCopy() const;
+};
+
+struct Record
+{
+    std::shared_ptr<RecordDesc> desc;
+    std::vector<Value> fields;
+};
+
+struct Collection
+{
+    std::shared_ptr<CollectionDesc> desc;
+    bool atomicNull = false; // a nested table or varray not yet initialised
+    std::map<qint64, Value> items;
+    std::map<QString, Value> named; // string-indexed associative arrays
+    qint64 count() const { return qint64(desc && desc->stringKeys ? named.size() : items.size()); }
+};
+
+// A row source of embedded SQL, as the host runs it.
+class SqlRows
+{
+public:
+    virtual ~SqlRows() = default;
+    virtual bool next() = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int i) const = 0;
+    virtual TypeDesc columnType(int i) const = 0;
+    virtual Value value(int i) const = 0;
+    virtual qint64 rowsAffected() const = 0;
+};
+
+struct CursorState
+{
+    std::unique_ptr<SqlRows> rows;
+    bool open = false;
+    qint64 count = 0;
+    int found = -1; // -1 before the first fetch
+};
+
+// A compiled stored unit as the interpreter runs it.
+struct StoredUnit
+{
+    qint64 objectId = 0;
+    QString owner, name, type; // type: PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY, TRIGGER, BLOCK
+    QString source;
+    CompileOutput out;
+    bool debug = false;
+    qint64 serial = 0;
+    bool invokerRights = false;
+    // the PL/SQL expressions of the embedded SQL's binds, parsed at first use
+    mutable std::unordered_map<const SqlBind *, ExprPtr> bindExpressions;
+};
+
+// Where a name of a call leads outside PL/SQL scopes.
+struct RoutineTarget
+{
+    qint64 objectId = 0; // the procedure, function or package (spec)
+    QString owner, name, type;
+    QString member; // the subprogram inside a package; empty for a package itself
+};
+
+// A bind variable of the client (:NAME in a block), read and written in place.
+struct ClientBind
+{
+    QString name;
+    Value value;
+    bool written = false;
+};
+
+// DBMS_OUTPUT's buffer of one session.
+struct OutputBuffer
+{
+    bool enabled = false;
+    qint64 limit = 20000; // bytes; -1 unlimited
+    qint64 used = 0;
+    QStringList lines;
+    QString partial; // PUT without a line end yet
+};
+
+struct PackageInstance;
+
+// What a session keeps of PL/SQL between calls.
+struct SessionState
+{
+    std::map<qint64, std::shared_ptr<PackageInstance>> packages; // by package spec id
+    std::map<qint64, std::shared_ptr<const StoredUnit>> units;   // compiled units by object id
+    OutputBuffer output;
+    QString lastErrorStack, lastBacktrace;
+    std::atomic<bool> *cancel = nullptr;
+    int depth = 0; // nested calls, SQL-to-PL/SQL included
+};
+
+class Host
+{
+public:
+    virtual ~Host() = default;
+    virtual Language language() const = 0;
+    virtual const FunctionContext &nls() const = 0;
+    virtual QString sessionUser() const = 0;
+    // Runs an embedded statement (binds :B1.. or :1.. in order) with the rights of owner.
+    virtual std::unique_ptr<SqlRows> runSql(const QString &owner, const QString &text,
+                                            const std::vector<Value> &binds) = 0;
+    // The columns of a query without running it.
+    virtual std::vector<std::pair<QString, TypeDesc>> describe(const QString &owner, const QString &text) = 0;
+    // COMMIT, ROLLBACK [TO], SAVEPOINT, SET TRANSACTION.
+    virtual void transaction(const QString &text) = 0;
+    virtual std::optional<RoutineTarget> resolveRoutine(const QString &owner, const QStringList &parts) = 0;
+    // A stored unit compiled (an INVALID one recompiled first); throws its Oracle error.
+    virtual std::shared_ptr<const StoredUnit> unit(qint64 objectId) = 0;
+    // The body of a package spec, or nullptr.
+    virtual std::shared_ptr<const StoredUnit> packageBody(const StoredUnit &spec) = 0;
+    // A table's or view's columns ([schema.]name); empty when there is none.
+    virtual std::vector<std::pair<QString, TypeDesc>> columnsOf(const QString &owner,
+                                                                const QStringList &parts) = 0;
+    // Throws ORA-01013 after a cancel, ORA-00028 after KILL SESSION.
+    virtual void checkInterrupt() = 0;
+    // A SYS package subprogram with a native body elsewhere in the engine; false when none.
+    virtual bool callBuiltin(const QString &package, const QString &subprogram,
+                             const std::vector<std::pair<QString, Value>> &args) = 0;
+};
+
+// An exception while PL/SQL runs: the Oracle code and message, the user-defined exception
+// it is (when one), and the ORA-06512 lines of the frames it left.
+struct PlsqlError
+{
+    int code = 0; // 1403 for NO_DATA_FOUND; 1 for a user-defined exception without a code
+    QString message;
+    const void *user = nullptr;
+    QStringList stack;
+    QStringList backtrace;
+};
+
+// Runs an anonymous block (the compiler's output for it) and a stored function from SQL.
+// Errors leave as OraException with Oracle's stack; the block's own rollback is the caller's.
+void runAnonymousBlock(Host &host, SessionState &state, const CompileOutput &compiled, const QString &source,
+                       const QString &owner, std::vector<ClientBind> &binds);
+Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &target,
+                         const std::vector<Value> &args);
+
+// A value as text for SQL binds and messages (numbers in Oracle's form, dates by NLS).
+QString valueText(const Value &v, const FunctionContext &nls);
+
+} // namespace engine::plsql

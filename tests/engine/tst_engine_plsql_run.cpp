@@ -1,0 +1,368 @@
+// Running PL/SQL: blocks and stored units as the interpreter runs them, read back through an
+// OUT bind (:R) of the block; errors with their ORA-06512 stack; a failing block's work undone
+// and nothing before it; package state per session; DBMS_OUTPUT.
+
+#include "EngineTestSupport.h"
+
+#include "engine/Engine.h"
+#include "engine/security/PasswordHash.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+using namespace engine;
+using namespace enginetest;
+
+class TestEnginePlsqlRun : public QObject
+{
+    Q_OBJECT
+
+private:
+    int m_counter = 0;
+    std::shared_ptr<Session> newDatabase()
+    {
+        const QString sid = QStringLiteral("PLSRUN%1").arg(++m_counter);
+        auto s = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        run(*s, {"CREATE TABLE t (id NUMBER PRIMARY KEY, c NUMBER, s VARCHAR2(20))",
+                 "INSERT INTO t VALUES (1, 10, 'a')", "INSERT INTO t VALUES (2, 20, 'b')",
+                 "INSERT INTO t VALUES (3, 30, 'c')", "COMMIT"});
+        return s;
+    }
+    // Runs a block whose :R is an OUT bind; answers what the block left in it ("<null>" for NULL)
+    // or the error's text.
+    static QString runForR(Session &s, const QString &block)
+    {
+        try {
+            auto st = s.prepare(block);
+            const QStringList names = st->parameterNames();
+            for (int i = 0; i < names.size(); ++i)
+                st->bind(i, QVariant());
+            st->execute();
+            const qsizetype r = names.indexOf(QStringLiteral("R"));
+            if (r < 0)
+                return QStringLiteral("<no R>");
+            const QVariant v = st->boundValue(int(r));
+            return v.isNull() ? QStringLiteral("<null>") : v.toString();
+        } catch (const OraException &e) {
+            return e.error().message;
+        }
+    }
+
+private slots:
+    void initTestCase() { PasswordHash::setIterations(1000); }
+
+    void runsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("loop arithmetic") << "DECLARE s NUMBER := 0; BEGIN FOR i IN 1..100 LOOP s := s + "
+                                            "MOD(i*7+3, 11); END LOOP; :R := s; END;"
+                                         << "505";
+        QTest::newRow("three-valued logic") << "DECLARE n NUMBER; BEGIN IF n = 1 OR NOT (n = 1) THEN :R := "
+                                               "'known'; ELSIF n IS NULL AND '' IS NULL "
+                                               "THEN :R := 'null'; END IF; END;"
+                                            << "null";
+        QTest::newRow("while, exit and continue with labels")
+            << "DECLARE i PLS_INTEGER := 0; s VARCHAR2(100); BEGIN <<outer>> LOOP i := i + 1; CONTINUE WHEN "
+               "MOD(i, 2) = 0; FOR j IN REVERSE 1..3 LOOP EXIT outer WHEN i > 5; s := s || i || j; END LOOP; "
+               "END "
+               "LOOP outer; WHILE i < 10 LOOP i := i + 2; END LOOP; :R := s || '/' || i; END;"
+            << "131211333231535251/11";
+        QTest::newRow("case statement and expression")
+            << "DECLARE g CHAR(1) := 'B'; r VARCHAR2(20); BEGIN CASE g WHEN 'A' THEN r := 'a'; WHEN 'B' THEN "
+               "r := "
+               "'b'; END CASE; :R := r || CASE WHEN 1 > 2 THEN 'x' ELSE 'y' END; END;"
+            << "by";
+        QTest::newRow("case not found")
+            << "BEGIN CASE 3 WHEN 1 THEN NULL; END CASE; END;"
+            << "ORA-06592: CASE not found while executing CASE statement\nORA-06512: at line 1";
+        QTest::newRow("records and %ROWTYPE")
+            << "DECLARE r t%ROWTYPE; TYPE pt IS RECORD (x NUMBER := 5, y VARCHAR2(5)); p pt; BEGIN SELECT * "
+               "INTO "
+               "r FROM t WHERE id = 2; p.y := r.s; :R := r.c + p.x || p.y; END;"
+            << "25b";
+        QTest::newRow("associative arrays")
+            << "DECLARE TYPE m IS TABLE OF NUMBER INDEX BY VARCHAR2(10); a m; k VARCHAR2(10); s "
+               "VARCHAR2(100); "
+               "BEGIN a('b') := 2; a('a') := 1; a('c') := 3; a.DELETE('b'); k := a.FIRST; WHILE k IS NOT "
+               "NULL LOOP "
+               "s := s || k || a(k); k := a.NEXT(k); END LOOP; :R := s || a.COUNT; END;"
+            << "a1c32";
+        QTest::newRow("nested tables and bulk collect")
+            << "DECLARE TYPE nt IS TABLE OF t.c%TYPE; v nt := nt(); w nt; BEGIN v.EXTEND(2); v(2) := 7; "
+               "SELECT c "
+               "BULK COLLECT INTO w FROM t ORDER BY id; :R := v.COUNT || NVL(v(1), 0) || v(2) || '/' || "
+               "w.COUNT "
+               "|| w(w.LAST); END;"
+            << "207/330";
+        QTest::newRow("local subprograms, named and default parameters, OUT and IN OUT")
+            << "DECLARE x NUMBER := 1; y NUMBER; FUNCTION f(a NUMBER, b NUMBER DEFAULT 10) RETURN NUMBER IS "
+               "BEGIN "
+               "RETURN a * b; END; PROCEDURE p(a IN OUT NUMBER, b OUT NUMBER, c NUMBER := 3) IS BEGIN a := a "
+               "+ c; "
+               "b := a * 2; END; BEGIN p(x, y); p(c => 100, b => y, a => x); :R := f(2) || ',' || f(b => 3, "
+               "a => "
+               "2) || ',' || x || ',' || y; END;"
+            << "20,6,104,208";
+        QTest::newRow("recursion") << "DECLARE FUNCTION fact(n NUMBER) RETURN NUMBER IS BEGIN IF n <= 1 THEN "
+                                      "RETURN 1; END IF; RETURN n * "
+                                      "fact(n - 1); END; BEGIN :R := fact(20); END;"
+                                   << "2432902008176640000";
+        QTest::newRow("runaway recursion") << "DECLARE FUNCTION f(n NUMBER) RETURN NUMBER IS BEGIN RETURN "
+                                              "f(n + 1); END; BEGIN :R := f(1); END;"
+                                           << "ORA-06500";
+        QTest::newRow("explicit cursor with parameters")
+            << "DECLARE CURSOR c(lo NUMBER) IS SELECT id, c FROM t WHERE c >= lo ORDER BY id; r c%ROWTYPE; s "
+               "VARCHAR2(50); BEGIN OPEN c(20); LOOP FETCH c INTO r; EXIT WHEN c%NOTFOUND; s := s || r.id; "
+               "END "
+               "LOOP; :R := s || c%ROWCOUNT; CLOSE c; END;"
+            << "232";
+        QTest::newRow("cursor FOR loop over a declared cursor")
+            << "DECLARE CURSOR c IS SELECT s FROM t ORDER BY id DESC; s VARCHAR2(10); BEGIN FOR r IN c LOOP "
+               "s := s "
+               "|| r.s; END LOOP; :R := s; END;"
+            << "cba";
+        QTest::newRow("select into errors")
+            << "DECLARE n NUMBER; m VARCHAR2(200); BEGIN BEGIN SELECT c INTO n FROM t WHERE id = 9; "
+               "EXCEPTION WHEN "
+               "NO_DATA_FOUND THEN m := SQLCODE || ' '; END; BEGIN SELECT c INTO n FROM t; EXCEPTION WHEN "
+               "TOO_MANY_ROWS THEN m := m || SQLERRM; END; :R := m; END;"
+            << "100 ORA-01422: exact fetch returns more than requested number of rows";
+        QTest::newRow("DML and SQL%ROWCOUNT")
+            << "BEGIN UPDATE t SET c = c + 1 WHERE id > 1; :R := SQL%ROWCOUNT; ROLLBACK; END;"
+            << "2";
+        QTest::newRow("execute immediate")
+            << "DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT c FROM t WHERE id = :1' INTO n USING 3; "
+               "EXECUTE IMMEDIATE 'CREATE TABLE dyn (x NUMBER)'; EXECUTE IMMEDIATE 'INSERT INTO dyn VALUES "
+               "(:v)' "
+               "USING n + 1; EXECUTE IMMEDIATE 'SELECT x FROM dyn' INTO n; :R := n || SQL%ROWCOUNT; END;"
+            << "311";
+        QTest::newRow("user exceptions, EXCEPTION_INIT and re-raise")
+            << "DECLARE e EXCEPTION; f EXCEPTION; PRAGMA EXCEPTION_INIT(f, -20001); m VARCHAR2(200); BEGIN "
+               "BEGIN "
+               "RAISE e; EXCEPTION WHEN e THEN m := SQLCODE || ':' || SQLERRM; END; BEGIN BEGIN "
+               "RAISE_APPLICATION_ERROR(-20001, 'boom'); EXCEPTION WHEN OTHERS THEN RAISE; END; EXCEPTION "
+               "WHEN f "
+               "THEN m := m || '|' || SQLERRM; END; :R := m; END;"
+            << "1:User-Defined Exception|ORA-20001: boom";
+        QTest::newRow("unhandled user exception")
+            << "DECLARE e EXCEPTION; BEGIN\nRAISE e;\nEND;"
+            << "ORA-06510: PL/SQL: unhandled user-defined exception\nORA-06512: at line 2";
+        QTest::newRow("value errors")
+            << "DECLARE v VARCHAR2(3); n NUMBER(2); m VARCHAR2(300); BEGIN BEGIN v := 'abcd'; EXCEPTION WHEN "
+               "VALUE_ERROR THEN m := SQLERRM; END; BEGIN n := 123; EXCEPTION WHEN OTHERS THEN m := m || '|' "
+               "|| "
+               "SQLERRM; END; BEGIN n := 'x'; EXCEPTION WHEN OTHERS THEN m := m || '|' || SQLCODE; END; "
+               ":R := m; END;"
+            << "ORA-06502: PL/SQL: numeric or value error: character string buffer too small|ORA-06502: "
+               "PL/SQL: "
+               "numeric or value error: number precision too large|-6502";
+        QTest::newRow("zero divide with its stack")
+            << "DECLARE n NUMBER := 0;\nPROCEDURE p IS\nBEGIN\nn := 1 / n;\nEND;\nBEGIN\np;\nEND;"
+            << "ORA-01476: divisor is equal to zero\nORA-06512: at line 4\nORA-06512: at line 7";
+        QTest::newRow("DBMS_OUTPUT")
+            << "DECLARE l VARCHAR2(100); st INTEGER; BEGIN DBMS_OUTPUT.PUT_LINE('lost'); DBMS_OUTPUT.ENABLE; "
+               "DBMS_OUTPUT.PUT('a'); DBMS_OUTPUT.PUT('b'); DBMS_OUTPUT.NEW_LINE; DBMS_OUTPUT.PUT_LINE('c'); "
+               "DBMS_OUTPUT.GET_LINE(l, st); :R := l || st; DBMS_OUTPUT.GET_LINE(l, st); :R := :R || l || "
+               "st; "
+               "DBMS_OUTPUT.GET_LINE(l, st); :R := :R || NVL(l, '-') || st; END;"
+            << "ab0c0-1";
+        QTest::newRow("DBMS_OUTPUT overflow")
+            << "BEGIN DBMS_OUTPUT.ENABLE(2000); FOR i IN 1..300 LOOP DBMS_OUTPUT.PUT_LINE('0123456789'); END "
+               "LOOP; "
+               "END;"
+            << "ORA-20000: ORU-10027: buffer overflow, limit of 2000 bytes\nORA-06512: at line 1";
+        QTest::newRow("DIUTIL and DBMS_UTILITY")
+            << "DECLARE m VARCHAR2(400); BEGIN IF SYS.DIUTIL.INT_TO_BOOL(1) THEN m := "
+               "SYS.DIUTIL.BOOL_TO_INT(FALSE); "
+               "END IF; BEGIN\nRAISE NO_DATA_FOUND; EXCEPTION WHEN OTHERS THEN m := m || '|' || "
+               "DBMS_UTILITY.FORMAT_ERROR_STACK || DBMS_UTILITY.FORMAT_ERROR_BACKTRACE; END; :R := m; END;"
+            << "0|ORA-01403: no data found\nORA-06512: at line 2\n";
+    }
+
+    void runsTheLanguage()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, expected);
+        auto s = newDatabase();
+        const QString got = runForR(*s, block);
+        if (expected.size() == 9 && expected.startsWith(QLatin1String("ORA-")))
+            QCOMPARE(got.left(9), expected);
+        else
+            QCOMPARE(got, expected);
+    }
+
+    // A failing block undoes its own work only; a block's binds are IN, OUT and IN OUT.
+    void undoesAFailingBlockOnly()
+    {
+        auto s = newDatabase();
+        s->execute(QStringLiteral("UPDATE t SET c = 0 WHERE id = 1"));
+        QCOMPARE(runForR(*s, QStringLiteral("BEGIN UPDATE t SET c = 99; DELETE FROM t WHERE id = 3; RAISE "
+                                            "NO_DATA_FOUND; END;")),
+                 QStringLiteral("ORA-01403: no data found\nORA-06512: at line 1"));
+        QVERIFY(s->inTransaction());
+        QCOMPARE(rows(*s, QStringLiteral("SELECT id || ':' || c FROM t ORDER BY id")),
+                 (QStringList{"1:0", "2:20", "3:30"}));
+        s->rollback();
+        QCOMPARE(
+            runForR(*s, QStringLiteral("BEGIN INSERT INTO t VALUES (4, 40, 'd'); RAISE VALUE_ERROR; END;"))
+                .left(9),
+            QStringLiteral("ORA-06502"));
+        QVERIFY(!s->inTransaction());
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("3"));
+
+        auto st =
+            s->prepare(QStringLiteral("BEGIN :PRET := 1; EXCEPTION WHEN OTHERS THEN :PRET := -1; END;"));
+        st->bind(0, QVariant());
+        st->execute();
+        QCOMPARE(st->boundValue(0).toInt(), 1);
+        auto io = s->prepare(QStringLiteral("BEGIN :A := :A || 'x'; :B := :B + 1; :C := NULL; END;"));
+        io->bind(0, QStringLiteral("in"));
+        io->bind(1, 41);
+        io->bind(2, QStringLiteral("gone"));
+        io->execute();
+        QCOMPARE(io->boundValue(0).toString(), QStringLiteral("inx"));
+        QCOMPARE(io->boundValue(1).toInt(), 42);
+        QVERIFY(io->boundValue(2).isNull());
+        // an OUT bind read before it is written is NULL
+        auto dbg = s->prepare(QStringLiteral("BEGIN :DBGINFO := :DBGINFO || 'a'; END;"));
+        dbg->bind(0, QVariant());
+        dbg->execute();
+        QCOMPARE(dbg->boundValue(0).toString(), QStringLiteral("a"));
+    }
+
+    // Stored procedures, functions and packages: calls from blocks and units, package state kept
+    // per session, the stack naming the units, ORA-04067/06508 for a package without body.
+    void runsStoredUnits()
+    {
+        auto s = newDatabase();
+        run(*s,
+            {"CREATE OR REPLACE PACKAGE counter AS n NUMBER := 0; PROCEDURE bump(step NUMBER DEFAULT 1); "
+             "FUNCTION get RETURN NUMBER; END;",
+             "CREATE OR REPLACE PACKAGE BODY counter AS calls NUMBER; PROCEDURE bump(step NUMBER DEFAULT 1) "
+             "IS "
+             "BEGIN n := n + step; calls := calls + 1; END; FUNCTION get RETURN NUMBER IS BEGIN RETURN n * "
+             "100 + "
+             "calls; END; BEGIN calls := 0; END;",
+             "CREATE OR REPLACE FUNCTION twice(x NUMBER) RETURN NUMBER IS BEGIN RETURN x * 2; END;",
+             "CREATE OR REPLACE PROCEDURE fails(x NUMBER) IS\n  n NUMBER;\nBEGIN\n  SELECT c INTO n FROM t "
+             "WHERE id = x;\nEND;",
+             "CREATE OR REPLACE PROCEDURE calls_fails IS\nBEGIN\n  fails(9);\nEND;",
+             "CREATE OR REPLACE PACKAGE nobody AS PROCEDURE p; END;"});
+        QCOMPARE(runForR(*s, QStringLiteral(
+                                 "BEGIN counter.bump; counter.bump(step => 5); :R := counter.get; END;")),
+                 QStringLiteral("602"));
+        QCOMPARE(runForR(*s, QStringLiteral("BEGIN counter.bump; :R := counter.n || '/' || twice(21); END;")),
+                 QStringLiteral("7/42"));
+        auto other = engine::connect(connectParams(QStringLiteral("PLSRUN%1").arg(m_counter),
+                                                   QStringLiteral("system"), QStringLiteral("manager")));
+        QCOMPARE(runForR(*other, QStringLiteral("BEGIN :R := counter.get; END;")), QStringLiteral("0"));
+        QCOMPARE(
+            runForR(*s, QStringLiteral("BEGIN\n  calls_fails;\nEND;")),
+            QStringLiteral("ORA-01403: no data found\nORA-06512: at \"SYSTEM.FAILS\", line 4\nORA-06512: at "
+                           "\"SYSTEM.CALLS_FAILS\", line 3\nORA-06512: at line 2"));
+        const QString nobody = runForR(*s, QStringLiteral("BEGIN nobody.p; END;"));
+        QVERIFY2(nobody.startsWith(QLatin1String("ORA-04067")), qPrintable(nobody));
+        QVERIFY2(nobody.contains(QLatin1String("ORA-06508")), qPrintable(nobody));
+        // a recompiled package's state is discarded, and the session is told once
+        s->execute(QStringLiteral("ALTER PACKAGE counter COMPILE"));
+        QCOMPARE(runForR(*s, QStringLiteral("BEGIN :R := counter.get; END;")).left(9),
+                 QStringLiteral("ORA-04068"));
+        QCOMPARE(runForR(*s, QStringLiteral("BEGIN :R := counter.get; END;")), QStringLiteral("0"));
+    }
+
+    // A block reaches another schema's code with the session's rights: a direct grant, a role,
+    // an ANY privilege or PUBLIC; stored code only with what its owner holds directly.
+    void reachesOtherSchemasCode_data()
+    {
+        QTest::addColumn<QStringList>("grants");
+        QTest::addColumn<bool>("block");
+        QTest::addColumn<bool>("storedCode");
+        QTest::newRow("direct") << QStringList{"GRANT EXECUTE ON app.p1 TO u"} << true << true;
+        QTest::newRow("role") << QStringList{"CREATE ROLE r", "GRANT EXECUTE ON app.p1 TO r", "GRANT r TO u"}
+                              << true << false;
+        QTest::newRow("ANY directly") << QStringList{"GRANT EXECUTE ANY PROCEDURE TO u"} << true << true;
+        QTest::newRow("ANY through a role")
+            << QStringList{"CREATE ROLE r", "GRANT EXECUTE ANY PROCEDURE TO r", "GRANT r TO u"} << true
+            << false;
+        QTest::newRow("PUBLIC") << QStringList{"GRANT EXECUTE ON app.p1 TO PUBLIC"} << true << true;
+        QTest::newRow("none") << QStringList{} << false << false;
+    }
+
+    void reachesOtherSchemasCode()
+    {
+        QFETCH(QStringList, grants);
+        QFETCH(bool, block);
+        QFETCH(bool, storedCode);
+        auto sys = newDatabase();
+        run(*sys, {"CREATE USER app IDENTIFIED BY a", "GRANT CONNECT, RESOURCE TO app",
+                   "CREATE USER u IDENTIFIED BY u", "GRANT CONNECT, RESOURCE TO u",
+                   "CREATE PROCEDURE app.p1(x NUMBER) IS BEGIN NULL; END;"});
+        run(*sys, grants);
+        auto u = engine::connect(connectParams(QStringLiteral("PLSRUN%1").arg(m_counter), QStringLiteral("u"),
+                                               QStringLiteral("u")));
+        QString message;
+        const int code = errorCode([&] { u->execute(QStringLiteral("BEGIN app.p1(1); END;")); }, &message);
+        if (block)
+            QVERIFY2(code == 0, qPrintable(message));
+        else
+            QVERIFY2(code == 6550 &&
+                         message.contains(QLatin1String("PLS-00201: identifier 'APP.P1' must be declared")),
+                     qPrintable(message));
+        QString warning;
+        errorCode([&] { u->execute(QStringLiteral("CREATE PROCEDURE q IS BEGIN app.p1(1); END;")); });
+        QCOMPARE(scalar(*u, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'Q'")),
+                 storedCode ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+    }
+
+    // Cancel stops a block that never ends.
+    void cancelStopsAnEndlessLoop()
+    {
+        auto s = newDatabase();
+        auto st = s->prepare(QStringLiteral("BEGIN LOOP NULL; END LOOP; END;"));
+        std::atomic<int> code{-1};
+        std::thread worker([&] { code = errorCode([&] { st->execute(); }); });
+        QTRY_VERIFY_WITH_TIMEOUT((st->cancel(), code.load() >= 0), 20000);
+        worker.join();
+        QCOMPARE(code.load(), 1013);
+        QCOMPARE(runForR(*s, QStringLiteral("BEGIN :R := 'usable'; END;")), QStringLiteral("usable"));
+    }
+
+    // quarnel-sql prints what a statement put into DBMS_OUTPUT while SERVEROUTPUT is on, also
+    // before the error of a failing block; nothing while it is off.
+    void clientPrintsServerOutput()
+    {
+        if (qEnvironmentVariableIsEmpty("QUARNEL_SQL"))
+            QSKIP("QUARNEL_SQL is not set");
+        const QByteArray script = "BEGIN DBMS_OUTPUT.PUT_LINE('hidden'); END;\n/\n"
+                                  "SET SERVEROUTPUT ON SIZE UNLIMITED FORMAT WRAPPED\n"
+                                  "BEGIN DBMS_OUTPUT.PUT_LINE('one'); DBMS_OUTPUT.PUT('t'); "
+                                  "DBMS_OUTPUT.PUT_LINE('wo'); END;\n/\n"
+                                  "BEGIN DBMS_OUTPUT.PUT_LINE('before'); RAISE_APPLICATION_ERROR(-20001, 'no'); END;\n/\n"
+                                  "SET SERVEROUT OFF\n"
+                                  "BEGIN DBMS_OUTPUT.PUT_LINE('off'); END;\n/\n";
+        const CliResult r = runCli({QStringLiteral("system/manager@PLSCLI")}, script);
+        QCOMPARE(r.out, QStringLiteral("one\ntwo\nbefore\n"));
+        QVERIFY2(r.err.startsWith(QLatin1String("ORA-20001: no\nORA-06512: at line 1\n")), qPrintable(r.err));
+    }
+
+    // A function called from SQL runs for each row; DML inside it is refused.
+    void runsFunctionsFromSql()
+    {
+        auto s = newDatabase();
+        run(*s,
+            {"CREATE OR REPLACE FUNCTION label(n NUMBER, p VARCHAR2 DEFAULT '#') RETURN VARCHAR2 IS BEGIN "
+             "RETURN p || n; END;",
+             "CREATE OR REPLACE FUNCTION writes RETURN NUMBER IS BEGIN DELETE FROM t; RETURN 1; END;"});
+        QCOMPARE(rows(*s, QStringLiteral("SELECT label(c) FROM t WHERE label(id, '*') <> '*2' ORDER BY id")),
+                 (QStringList{"#10", "#30"}));
+        QString message;
+        QCOMPARE(errorCode([&] { rows(*s, QStringLiteral("SELECT writes FROM dual")); }, &message), 14551);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("3"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEnginePlsqlRun)
+#include "tst_engine_plsql_run.moc"
