@@ -143,6 +143,12 @@ const char *const kTabCommentSql =
     "main.\"q$comments\" m WHERE m.obj_id = o.obj_id AND m.column_name = '') AS \"COMMENTS\", o.obj_id AS "
     "\"q$obj\" FROM main.\"q$objects\" o WHERE o.type IN ('TABLE', 'VIEW')";
 
+// Tables with columns set unused and not yet dropped: the catalog keeps their count.
+const char *const kUnusedColTabColumns = "OWNER V30|TABLE_NAME V30|COUNT N";
+const char *const kUnusedColTabSql =
+    "SELECT o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", u.count AS \"COUNT\", o.obj_id AS \"q$obj\" "
+    "FROM main.\"q$unused_columns\" u JOIN main.\"q$objects\" o ON o.obj_id = u.table_id";
+
 const char *const kColCommentColumns = "OWNER V30|TABLE_NAME V30|COLUMN_NAME V30|COMMENTS V4000";
 const char *const kColCommentSql =
     "SELECT o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", c.name AS \"COLUMN_NAME\", m.comments AS "
@@ -411,6 +417,7 @@ const Family kFamilies[] = {
     {"TAB_COLS", kColColumns, kColumnSql, "OWNER", "OWNER"},
     {"TAB_COMMENTS", kTabCommentColumns, kTabCommentSql, "OWNER", "OWNER"},
     {"COL_COMMENTS", kColCommentColumns, kColCommentSql, "OWNER", "OWNER"},
+    {"UNUSED_COL_TABS", kUnusedColTabColumns, kUnusedColTabSql, "OWNER", "OWNER"},
     {"CONSTRAINTS", kConstraintColumns, kConstraintSql, "OWNER", ""},
     {"CONS_COLUMNS", kConsColumnColumns, kConsColumnSql, "OWNER", ""},
     {"INDEXES", kIndexColumns, kIndexSql, "OWNER", "OWNER", nullptr, storageviews::lobIndexRows},

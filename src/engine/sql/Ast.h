@@ -554,6 +554,7 @@ struct AlterTableAction
         AddColumns,
         ModifyColumns,
         DropColumns,
+        DropUnusedColumns,
         AddConstraints,
         DropConstraint,
         DropPrimaryKey,
@@ -572,6 +573,7 @@ struct AlterTableAction
     std::vector<Name> names;                // DropColumns, DropUnique columns, constraint names
     Name newName;                           // RenameTo / RenameColumn / RenameConstraint
     bool cascade = false;                   // DROP CONSTRAINT ... CASCADE
+    bool unused = false;                    // DropColumns: SET UNUSED
     QString text;                           // the clause as written
     int offset = -1;
 };

@@ -750,12 +750,16 @@ StatementPtr Parser::parseAlterTable(int offset)
             } else if (acceptKw(K_UNIQUE)) {
                 a.type = AlterTableAction::Type::DropUnique;
                 a.names = parseNameList(904);
-            } else if (isWord("UNUSED")) {
-                a.type = AlterTableAction::Type::Other;
-                take();
-                expectKw(K_COLUMN);
-                if (!acceptWord("COLUMNS"))
-                    fail(905);
+            } else if (isWord("UNUSED") || (isWord("COLUMNS") && isWord("CONTINUE", 1))) {
+                // DROP COLUMNS CONTINUE finishes a drop that was cut off: here a drop never is.
+                a.type = AlterTableAction::Type::DropUnusedColumns;
+                if (acceptWord("UNUSED")) {
+                    if (!acceptWord("COLUMNS"))
+                        fail(905);
+                } else {
+                    take();
+                    take();
+                }
             } else if (acceptKw(K_PARTITION) || acceptWord("SUBPARTITION")) {
                 unsupported(QStringLiteral("ALTER TABLE DROP PARTITION"), t.offset);
             } else {
@@ -774,6 +778,26 @@ StatementPtr Parser::parseAlterTable(int offset)
                     if (peek().type == TokenType::Number)
                         take();
                 } else {
+                    break;
+                }
+            }
+        } else if (isWord("SET") && isWord("UNUSED", 1)) {
+            take();
+            take();
+            a.type = AlterTableAction::Type::DropColumns;
+            a.unused = true;
+            if (acceptKw(K_COLUMN))
+                a.names.push_back(takeName(904));
+            else if (isOp(TokenOp::LParen))
+                a.names = parseNameList(904);
+            else
+                fail(905);
+            for (;;) {
+                if (acceptKw(K_CASCADE)) {
+                    a.cascade = true;
+                    if (!acceptKw(K_CONSTRAINTS))
+                        fail(905);
+                } else if (!acceptWord("INVALIDATE") && !acceptKw(K_ONLINE)) {
                     break;
                 }
             }

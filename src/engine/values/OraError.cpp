@@ -430,6 +430,7 @@ const MessageText kMessages[] = {
     {12911, "permanent tablespace cannot be temporary tablespace", "永続表領域は一時表領域にできません。"},
     {12983, "cannot drop all columns in a table", "表のすべての列を削除することはできません。"},
     {12991, "column is referenced in a multi-column constraint", "列は複数列制約で参照されています。"},
+    {12992, "cannot drop parent key column", "親キー列は削除できません。"},
     {14016, "underlying table of a LOCAL partitioned index must be partitioned",
      "LOCALパーティション索引の基礎となる表はパーティション化されている必要があります。"},
     {14086, "a partitioned index may not be rebuilt as a whole",
