@@ -221,6 +221,7 @@ const MessageText kMessages[] = {
     {1810, "format code appears twice", "書式コードが2回指定されています。"},
     {1812, "year may only be specified once", "年は1回しか指定できません。"},
     {1816, "month may only be specified once", "月は1回しか指定できません。"},
+    {1820, "format code cannot appear in date input format", "書式コードは日付入力書式では使用できません。"},
     {1821, "date format not recognized", "日付書式を認識できません。"},
     {1830, "date format picture ends before converting entire input string",
      "入力文字列全体を変換する前に日付書式が終わりました。"},
