@@ -808,10 +808,13 @@ void touchObject(sqlite3 *db, qint64 id)
 
 QList<ColumnInfo> columns(sqlite3 *db, qint64 objectId, QStringList *defaultSql, QStringList *defaultText)
 {
-    SqlQuery q(db,
-               QStringLiteral("SELECT name, ora_type, type_name, data_length, char_length, data_precision, "
-                              "data_scale, nullable, default_sql, default_text FROM \"q$columns\" "
-                              "WHERE obj_id = ?1 ORDER BY column_id"));
+    SqlQuery q(
+        db,
+        QStringLiteral(
+            "SELECT name, ora_type, type_name, data_length, char_length, data_precision, "
+            "data_scale, nullable, default_sql, default_text, EXISTS (SELECT 1 FROM \"q$virtual_columns\" v "
+            "WHERE v.obj_id = c.obj_id AND v.name = c.name) FROM \"q$columns\" c "
+            "WHERE obj_id = ?1 ORDER BY column_id"));
     q.bind(1, objectId);
     QList<ColumnInfo> result;
     while (q.next()) {
@@ -824,6 +827,7 @@ QList<ColumnInfo> columns(sqlite3 *db, qint64 objectId, QStringList *defaultSql,
         c.precision = q.isNull(5) ? -1 : int(q.integer(5));
         c.scale = q.isNull(6) ? -1 : int(q.integer(6));
         c.nullable = q.text(7) != QLatin1String("N");
+        c.isVirtual = q.integer(10) != 0;
         result.append(c);
         if (defaultSql)
             defaultSql->append(q.text(8));

@@ -827,8 +827,10 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
         }
     } else {
         for (const ast::ColumnDef &d : s.columns) {
-            ColumnInfo c = columnInfoFor(d.type, ctx.language());
+            ColumnInfo c =
+                d.type.name.isEmpty() && d.virtualExpr ? ColumnInfo() : columnInfoFor(d.type, ctx.language());
             c.name = d.name.text;
+            c.isVirtual = bool(d.virtualExpr);
             columns.append(c);
             defs.append(&d);
         }
@@ -878,10 +880,31 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
                                   : s.tablespace.text);
         q.run();
     }
+    // Virtual columns are SQLite's generated columns: computed on read from the row.
+    QHash<int, QString> virtualSql;
+    {
+        TableRef columnsRef;
+        columnsRef.owner = owner;
+        columnsRef.name = name;
+        columnsRef.objectId = id;
+        columnsRef.columns = columns;
+        for (int i = 0; i < defs.size(); ++i)
+            if (defs.at(i)->virtualExpr)
+                virtualSql.insert(i,
+                                  translateVirtualColumn(*defs.at(i)->virtualExpr, columnsRef, ctx.resolver(),
+                                                         columns[i], !defs.at(i)->type.name.isEmpty()));
+    }
+    if (!virtualSql.isEmpty() && s.globalTemporary)
+        ctx.fail(54010, {}, s.offset);
     QStringList definitions;
-    for (const ColumnInfo &c : columns)
+    for (int i = 0; i < columns.size(); ++i) {
+        const ColumnInfo &c = columns.at(i);
         definitions.append(sqlIdent(c.name) +
+                           (virtualSql.contains(i)
+                                ? QStringLiteral(" AS (") + virtualSql.value(i) + QStringLiteral(") VIRTUAL")
+                                : QString()) +
                            (declaredNotNull.contains(c.name) ? QStringLiteral(" NOT NULL") : QString()));
+    }
     if (!s.globalTemporary)
         sqlExec(ctx.db(), QStringLiteral("CREATE TABLE ") + sqlIdent(storage) + QStringLiteral(" (") +
                               definitions.join(QStringLiteral(", ")) + u')');
@@ -909,6 +932,10 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
         if (i < defs.size()) {
             const ast::ColumnDef *d = defs.at(i);
             charUsed = d->type.charSemantics;
+            if (d->virtualExpr) {
+                defaultText = d->virtualText;
+                catalog::markVirtualColumn(ctx.db(), id, c.name);
+            }
             if (d->defaultExpr) {
                 defaultText = d->defaultText;
                 defaultSql = translateTableExpression(*d->defaultExpr, ref, ctx.resolver());
@@ -1031,8 +1058,13 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                 for (const ColumnInfo &c : existing)
                     if (differOnlyInCase(c.name, d.name.text))
                         throwCaseOnlyDuplicateColumn(ctx.language(), d.name.offset);
-                ColumnInfo c = columnInfoFor(d.type, ctx.language());
+                ColumnInfo c = d.type.name.isEmpty() && d.virtualExpr ? ColumnInfo()
+                                                                      : columnInfoFor(d.type, ctx.language());
                 c.name = d.name.text;
+                QString virtualSql;
+                if (d.virtualExpr)
+                    virtualSql = translateVirtualColumn(*d.virtualExpr, tableRefOf(ctx.db(), table),
+                                                        ctx.resolver(), c, !d.type.name.isEmpty());
                 bool notNull = false;
                 for (const ConstraintDef &k : d.constraints)
                     if (k.type == ConstraintDef::Type::NotNull || k.type == ConstraintDef::Type::PrimaryKey)
@@ -1046,7 +1078,12 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                 // SQLite can add a NOT NULL column only with a constant default; the triggers of
                 // the constraint enforce it instead.
                 sqlExec(ctx.db(), QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +
-                                      QStringLiteral(" ADD COLUMN ") + sqlIdent(c.name));
+                                      QStringLiteral(" ADD COLUMN ") + sqlIdent(c.name) +
+                                      (virtualSql.isEmpty() ? QString()
+                                                            : QStringLiteral(" AS (") + virtualSql +
+                                                                  QStringLiteral(") VIRTUAL")));
+                if (d.virtualExpr)
+                    catalog::markVirtualColumn(ctx.db(), table.id, c.name);
                 if (!defaultSql.isEmpty())
                     sqlExec(ctx.db(), QStringLiteral("UPDATE ") + sqlIdent(table.storageName) +
                                           QStringLiteral(" SET ") + sqlIdent(c.name) + QStringLiteral(" = ") +
@@ -1066,7 +1103,9 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                 insert.bind(6, c.dataLength).bind(7, c.charLength);
                 insert.bind(8, c.precision < 0 ? QVariant() : QVariant(c.precision));
                 insert.bind(9, c.scale == -1 ? QVariant() : QVariant(c.scale));
-                insert.bind(10, d.defaultText.isEmpty() ? QVariant() : QVariant(d.defaultText));
+                insert.bind(10, d.virtualExpr             ? QVariant(d.virtualText)
+                                : d.defaultText.isEmpty() ? QVariant()
+                                                          : QVariant(d.defaultText));
                 insert.bind(11, defaultSql.isEmpty() ? QVariant() : QVariant(defaultSql));
                 insert.bind(12, d.type.charSemantics ? QVariant(QStringLiteral("C")) : QVariant());
                 insert.run();

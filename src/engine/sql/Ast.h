@@ -388,6 +388,8 @@ struct ColumnDef
     int identity = 0;        // GENERATED AS IDENTITY: 1 ALWAYS, 2 BY DEFAULT, 3 BY DEFAULT ON NULL
     QString identityOptions; // "(START WITH ...)" as written
     QualifiedName scope;     // REF column: SCOPE IS table
+    ExprPtr virtualExpr;     // [GENERATED ALWAYS] AS (expr) [VIRTUAL]
+    QString virtualText;     // that expression as written
 };
 
 // ---- statements ----

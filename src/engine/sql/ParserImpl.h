@@ -319,6 +319,7 @@ private:
     void parseConstraintState(ConstraintDef &c);
     void parseReferences(ConstraintDef &c);
     ColumnDef parseColumnDef(bool typeRequired);
+    void parseVirtualColumn(ColumnDef &col);
     void parseRelationalProperties(std::vector<ColumnDef> &columns, std::vector<ConstraintDef> &constraints,
                                    bool typeRequired);
     void skipBalanced();

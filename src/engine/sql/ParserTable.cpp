@@ -356,6 +356,18 @@ void Parser::parseConstraintState(ConstraintDef &c)
     }
 }
 
+// AS (expr) [VIRTUAL] after the column's name and type.
+void Parser::parseVirtualColumn(ColumnDef &col)
+{
+    expectKw(K_AS);
+    expectOp(TokenOp::LParen, 906);
+    const int start = peek().offset;
+    col.virtualExpr = parseExpr();
+    col.virtualText = slice(start, m_prevEnd);
+    expectOp(TokenOp::RParen, 907);
+    acceptWord("VIRTUAL");
+}
+
 ColumnDef Parser::parseColumnDef(bool typeRequired)
 {
     ColumnDef col;
@@ -366,8 +378,8 @@ ColumnDef Parser::parseColumnDef(bool typeRequired)
           (isKw(K_AS) && isOp(TokenOp::LParen, 1)) || isConstraintStart(true));
     if (hasType)
         col.type = parseDataType();
-    else if (typeRequired)
-        fail(902);
+    else if (typeRequired && !(isKw(K_AS) && isOp(TokenOp::LParen, 1)) && !isKw(K_GENERATED))
+        fail(902); // a virtual column may take its type from its expression
     for (;;) {
         if (isWord("SORT")) {
             take();
@@ -381,7 +393,7 @@ ColumnDef Parser::parseColumnDef(bool typeRequired)
             // the expression are part of DATA_DEFAULT.
             col.defaultText = slice(start, isEnd() ? m_prevEnd : peek().offset);
         } else if (isKw(K_GENERATED)) {
-            const Token g = take();
+            take();
             // identity columns
             int identity = 1;
             if (acceptKw(K_BY)) {
@@ -394,8 +406,12 @@ ColumnDef Parser::parseColumnDef(bool typeRequired)
             } else {
                 acceptKw(K_ALWAYS);
             }
-            if (isKw(K_AS) && isOp(TokenOp::LParen, 1))
-                unsupported(QStringLiteral("virtual column"), g.offset);
+            if (isKw(K_AS) && isOp(TokenOp::LParen, 1)) {
+                if (identity != 1)
+                    fail(905);
+                parseVirtualColumn(col);
+                continue;
+            }
             expectKw(K_AS);
             if (!acceptWord("IDENTITY"))
                 fail(905);
@@ -406,7 +422,7 @@ ColumnDef Parser::parseColumnDef(bool typeRequired)
             }
             col.identity = identity;
         } else if (isKw(K_AS) && isOp(TokenOp::LParen, 1)) {
-            unsupported(QStringLiteral("virtual column"), peek().offset);
+            parseVirtualColumn(col);
         } else if (isWord("ENCRYPT")) {
             unsupported(QStringLiteral("column encryption"), peek().offset);
         } else if (isWord("SCOPE") && isKw(K_IS, 1)) {
@@ -556,7 +572,7 @@ StatementPtr Parser::parseCreateTable(int offset, bool globalTemporary)
     if (st->columns.empty() && !st->asQuery && st->ofType.parts.empty())
         failAt(906, st->name.offset);
     for (const ColumnDef &c : st->columns)
-        if (c.type.name.isEmpty() && !st->asQuery && st->ofType.parts.empty())
+        if (c.type.name.isEmpty() && !c.virtualExpr && !st->asQuery && st->ofType.parts.empty())
             failAt(902, c.offset);
     expectEnd();
     return st;

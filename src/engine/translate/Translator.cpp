@@ -1246,7 +1246,42 @@ QString Translator::tableExpression(const ast::Expr &e, const TableRef &table)
     return t.sql;
 }
 
+QString Translator::virtualColumn(const ast::Expr &e, const TableRef &table, ColumnInfo &column, bool typed)
+{
+    tableExpr = true;
+    Scope scope;
+    Source s;
+    s.name = table.name;
+    s.owner = table.owner;
+    s.columns = table.columns;
+    s.bare = true;
+    s.objectId = table.objectId;
+    indexColumns(s);
+    scope.sources.push_back(s);
+    const TExpr t = expr(&e, scope);
+    if (sawSysValue)
+        fail(54002, {}, e.offset);
+    for (const ColumnInfo &c : table.columns)
+        if (c.isVirtual && t.sql.contains(quoteIdent(c.name)))
+            fail(54012, {}, e.offset);
+    if (!typed) {
+        const QString name = column.name;
+        column = t.info;
+        column.name = name;
+        column.nullable = true;
+    }
+    return storeValue(t, column, quoteIdent(table.owner) + u'.' + quoteIdent(table.name), e.offset);
+}
+
 } // namespace tr
+
+QString translateVirtualColumn(const ast::Expr &expr, const TableRef &table, Resolver &resolver,
+                               ColumnInfo &column, bool typed)
+{
+    Translation out;
+    tr::Translator t(nullptr, resolver, out);
+    return t.virtualColumn(expr, table, column, typed);
+}
 
 Translation translate(const ast::Statement &statement, Resolver &resolver)
 {
