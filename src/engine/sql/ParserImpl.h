@@ -320,6 +320,7 @@ private:
     void parseReferences(ConstraintDef &c);
     ColumnDef parseColumnDef(bool typeRequired);
     void parseVirtualColumn(ColumnDef &col);
+    QString intervalSeconds(const QString &literal, int offset);
     void parseRelationalProperties(std::vector<ColumnDef> &columns, std::vector<ConstraintDef> &constraints,
                                    bool typeRequired);
     void skipBalanced();

@@ -468,6 +468,7 @@ const MessageText kMessages[] = {
     {30041, "Cannot grant quota on the tablespace", "この表領域には割当て制限を付与できません。"},
     {30076, "invalid extract field for extract source", "抽出ソースに対して抽出フィールドが無効です。"},
     {30088, "datetime/interval precision is out of range", "日時または期間の精度が範囲外です。"},
+    {30089, "missing or invalid <datetime field>", "<datetime field>がないか、または無効です。"},
     {30186, "'\\' must be followed by four hexdecimal characters or another '\\'",
      "'\\'の後には4桁の16進文字または別の'\\'が必要です。"},
     {30333, "dimension does not exist", "ディメンションが存在しません。"},
