@@ -40,6 +40,7 @@ struct ColumnInfo
     int precision = -1; // DATA_PRECISION, -1 when NULL (NUMBER without precision)
     int scale = -1;     // DATA_SCALE, -1 when NULL
     bool nullable = true;
+    bool isVirtual = false; // a table's virtual column: computed on read, never written
 };
 
 // How values live in SQLite (every part of the engine keeps to this):

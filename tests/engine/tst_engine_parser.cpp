@@ -1011,8 +1011,9 @@ void TestEngineParser::unsupported_data()
     QTest::newRow("multitable insert logging errors")
         << u"INSERT ALL INTO t VALUES (1) SELECT * FROM dual LOG ERRORS"_s << u"LOG ERRORS clause"_s
         << u"LOG"_s;
-    QTest::newRow("virtual column") << u"CREATE TABLE t (a NUMBER, b AS (a + 1))"_s << u"virtual column"_s
-                                    << u"AS"_s;
+    QTest::newRow("year-to-month window offset")
+        << u"SELECT SUM(a) OVER (ORDER BY d RANGE INTERVAL '1' MONTH PRECEDING) FROM t"_s
+        << u"window frame of a year-to-month interval"_s << u"INTERVAL"_s;
     QTest::newRow("is json with unique keys")
         << u"ALTER TABLE t ADD CONSTRAINT c CHECK (x IS JSON WITH UNIQUE KEYS)"_s
         << u"IS JSON ... UNIQUE KEYS"_s << u"WITH"_s;

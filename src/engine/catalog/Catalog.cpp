@@ -567,8 +567,57 @@ void ensureWarehouseTables(sqlite3 *db)
             "OLD.type = 'TABLE' BEGIN DELETE FROM \"q$mview_logs\" WHERE table_id = OLD.obj_id; END;"));
 }
 
+void ensureColumnTables(sqlite3 *db)
+{
+    sqlExec(
+        db,
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS \"q$unused_columns\"(table_id INTEGER PRIMARY KEY, "
+            "count INTEGER NOT NULL);"
+            "CREATE TABLE IF NOT EXISTS \"q$virtual_columns\"(obj_id INTEGER NOT NULL, name TEXT NOT NULL, "
+            "PRIMARY KEY(obj_id, name));"
+            "CREATE TRIGGER IF NOT EXISTS \"q$column_kinds_drop\" AFTER DELETE ON \"q$objects\" WHEN "
+            "OLD.type = 'TABLE' BEGIN DELETE FROM \"q$unused_columns\" WHERE table_id = OLD.obj_id; "
+            "DELETE FROM \"q$virtual_columns\" WHERE obj_id = OLD.obj_id; END;"));
+}
+
+void addUnusedColumns(sqlite3 *db, qint64 tableId, int count)
+{
+    SqlQuery q(db, QStringLiteral("INSERT INTO \"q$unused_columns\"(table_id, count) VALUES (?1, ?2) "
+                                  "ON CONFLICT(table_id) DO UPDATE SET count = count + ?2"));
+    q.bind(1, tableId).bind(2, count).run();
+}
+
+void dropUnusedColumns(sqlite3 *db, qint64 tableId)
+{
+    SqlQuery q(db, QStringLiteral("DELETE FROM \"q$unused_columns\" WHERE table_id = ?1"));
+    q.bind(1, tableId).run();
+}
+
+void markVirtualColumn(sqlite3 *db, qint64 tableId, const QString &column)
+{
+    SqlQuery q(db,
+               QStringLiteral("INSERT OR REPLACE INTO \"q$virtual_columns\"(obj_id, name) VALUES (?1, ?2)"));
+    q.bind(1, tableId).bind(2, column).run();
+}
+
+bool isVirtualColumn(sqlite3 *db, qint64 tableId, const QString &column)
+{
+    return !sqlScalar(db,
+                      QStringLiteral("SELECT 1 FROM \"q$virtual_columns\" WHERE obj_id = ?1 AND name = ?2"),
+                      {tableId, column})
+                .isNull();
+}
+
+void forgetColumnKind(sqlite3 *db, qint64 tableId, const QString &column)
+{
+    SqlQuery q(db, QStringLiteral("DELETE FROM \"q$virtual_columns\" WHERE obj_id = ?1 AND name = ?2"));
+    q.bind(1, tableId).bind(2, column).run();
+}
+
 void bootstrapObjects(sqlite3 *db)
 {
+    ensureColumnTables(db);
     sqlExec(db, QString::fromUtf8(kObjectSchema));
     ensureWarehouseTables(db);
     // The key that seals database-link passwords: random per database.
@@ -763,10 +812,13 @@ void touchObject(sqlite3 *db, qint64 id)
 
 QList<ColumnInfo> columns(sqlite3 *db, qint64 objectId, QStringList *defaultSql, QStringList *defaultText)
 {
-    SqlQuery q(db,
-               QStringLiteral("SELECT name, ora_type, type_name, data_length, char_length, data_precision, "
-                              "data_scale, nullable, default_sql, default_text FROM \"q$columns\" "
-                              "WHERE obj_id = ?1 ORDER BY column_id"));
+    SqlQuery q(
+        db,
+        QStringLiteral(
+            "SELECT name, ora_type, type_name, data_length, char_length, data_precision, "
+            "data_scale, nullable, default_sql, default_text, EXISTS (SELECT 1 FROM \"q$virtual_columns\" v "
+            "WHERE v.obj_id = c.obj_id AND v.name = c.name) FROM \"q$columns\" c "
+            "WHERE obj_id = ?1 ORDER BY column_id"));
     q.bind(1, objectId);
     QList<ColumnInfo> result;
     while (q.next()) {
@@ -779,6 +831,7 @@ QList<ColumnInfo> columns(sqlite3 *db, qint64 objectId, QStringList *defaultSql,
         c.precision = q.isNull(5) ? -1 : int(q.integer(5));
         c.scale = q.isNull(6) ? -1 : int(q.integer(6));
         c.nullable = q.text(7) != QLatin1String("N");
+        c.isVirtual = q.integer(10) != 0;
         result.append(c);
         if (defaultSql)
             defaultSql->append(q.text(8));

@@ -98,6 +98,15 @@ QString nowText();
 // their first such object.
 void ensureWarehouseTables(sqlite3 *db);
 
+// The tables of column kinds beyond the plain column: how many columns of a table were set
+// unused, and which columns are virtual. Databases made before them get them at their open.
+void ensureColumnTables(sqlite3 *db);
+void addUnusedColumns(sqlite3 *db, qint64 tableId, int count);
+void dropUnusedColumns(sqlite3 *db, qint64 tableId);
+void markVirtualColumn(sqlite3 *db, qint64 tableId, const QString &column);
+bool isVirtualColumn(sqlite3 *db, qint64 tableId, const QString &column);
+void forgetColumnKind(sqlite3 *db, qint64 tableId, const QString &column);
+
 struct UserRow
 {
     qint64 id = 0;

@@ -127,7 +127,9 @@ const char *const kColumnSql =
     "COALESCE(c.char_length, 0) ELSE 0 END AS \"CHAR_LENGTH\", CASE WHEN c.type_name IN ('NCHAR', "
     "'NVARCHAR2') THEN 'C' WHEN c.type_name IN ('CHAR', 'VARCHAR2') THEN COALESCE(c.char_used, 'B') END AS "
     "\"CHAR_USED\", 'NO' AS "
-    "\"V80_FMT_IMAGE\", 'NO' AS \"DATA_UPGRADED\", 'NO' AS \"HIDDEN_COLUMN\", 'NO' AS \"VIRTUAL_COLUMN\", "
+    "\"V80_FMT_IMAGE\", 'NO' AS \"DATA_UPGRADED\", 'NO' AS \"HIDDEN_COLUMN\", CASE WHEN EXISTS (SELECT 1 "
+    "FROM main.\"q$virtual_columns\" v WHERE v.obj_id = c.obj_id AND v.name = c.name) THEN 'YES' ELSE 'NO' "
+    "END AS \"VIRTUAL_COLUMN\", "
     "CASE WHEN o.type = 'TABLE' THEN c.column_id END AS \"SEGMENT_COLUMN_ID\", c.column_id AS "
     "\"INTERNAL_COLUMN_ID\", 'NONE' AS \"HISTOGRAM\", c.name AS \"QUALIFIED_COL_NAME\", o.obj_id AS "
     "\"q$obj\" "
@@ -142,6 +144,12 @@ const char *const kTabCommentSql =
     "FROM "
     "main.\"q$comments\" m WHERE m.obj_id = o.obj_id AND m.column_name = '') AS \"COMMENTS\", o.obj_id AS "
     "\"q$obj\" FROM main.\"q$objects\" o WHERE o.type IN ('TABLE', 'VIEW')";
+
+// Tables with columns set unused and not yet dropped: the catalog keeps their count.
+const char *const kUnusedColTabColumns = "OWNER V30|TABLE_NAME V30|COUNT N";
+const char *const kUnusedColTabSql =
+    "SELECT o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", u.count AS \"COUNT\", o.obj_id AS \"q$obj\" "
+    "FROM main.\"q$unused_columns\" u JOIN main.\"q$objects\" o ON o.obj_id = u.table_id";
 
 const char *const kColCommentColumns = "OWNER V30|TABLE_NAME V30|COLUMN_NAME V30|COMMENTS V4000";
 const char *const kColCommentSql =
@@ -411,6 +419,7 @@ const Family kFamilies[] = {
     {"TAB_COLS", kColColumns, kColumnSql, "OWNER", "OWNER"},
     {"TAB_COMMENTS", kTabCommentColumns, kTabCommentSql, "OWNER", "OWNER"},
     {"COL_COMMENTS", kColCommentColumns, kColCommentSql, "OWNER", "OWNER"},
+    {"UNUSED_COL_TABS", kUnusedColTabColumns, kUnusedColTabSql, "OWNER", "OWNER"},
     {"CONSTRAINTS", kConstraintColumns, kConstraintSql, "OWNER", ""},
     {"CONS_COLUMNS", kConsColumnColumns, kConsColumnSql, "OWNER", ""},
     {"INDEXES", kIndexColumns, kIndexSql, "OWNER", "OWNER", nullptr, storageviews::lobIndexRows},

@@ -144,6 +144,7 @@ struct TriggerHeader
     QStringList updateColumns; // UPDATE OF ...
     QString target;            // TABLE, VIEW, SCHEMA, DATABASE
     QString targetOwner, targetName;
+    QString nestedColumn; // INSTEAD OF ... ON NESTED TABLE column OF view
     int targetOffset = 0; // in the source
     QString oldName = QStringLiteral("OLD"), newName = QStringLiteral("NEW"), parentName;
     bool forEachRow = false;
@@ -463,7 +464,7 @@ void recordTrigger(sqlite3 *db, qint64 id, const TriggerHeader &th, qint64 baseI
                            "table_owner, base_object_type, table_name, column_name, referencing_names, "
                            "when_clause, status, description, action_type, trigger_body, before_statement, "
                            "before_row, after_row, after_statement, instead_of_row) VALUES (?1, ?2, ?3, ?4, "
-                           "?5, ?6, ?7, NULL, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)"));
+                           "?5, ?6, ?7, ?19, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)"));
     q.bind(1, id).bind(2, baseId == 0 ? QVariant() : QVariant(baseId)).bind(3, triggerType).bind(4, event);
     q.bind(5, th.targetOwner).bind(6, th.target);
     q.bind(7, th.targetName.isEmpty() ? QVariant() : QVariant(th.targetName)).bind(8, referencing);
@@ -474,6 +475,7 @@ void recordTrigger(sqlite3 *db, qint64 id, const TriggerHeader &th, qint64 baseI
     q.bind(14, yesNo(dml && before && !th.forEachRow)).bind(15, yesNo(dml && before && th.forEachRow));
     q.bind(16, yesNo(dml && after && th.forEachRow)).bind(17, yesNo(dml && after && !th.forEachRow));
     q.bind(18, yesNo(th.timing == QLatin1String("INSTEAD OF")));
+    q.bind(19, th.nestedColumn.isEmpty() ? QVariant() : QVariant(th.nestedColumn));
     q.run();
     if (!dml || baseId == 0)
         return;
@@ -639,8 +641,14 @@ void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &
         if (i >= toks.size() || !toks[i].is("ON"))
             bad(i);
         ++i;
-        if (i < toks.size() && toks[i].is("NESTED"))
-            ctx.fail(3001, {QStringLiteral("NESTED TABLE trigger")}, s.offset);
+        if (i < toks.size() && toks[i].is("NESTED")) {
+            // ON NESTED TABLE column OF view: the view is the trigger's object, the column named
+            if (th.timing != QLatin1String("INSTEAD OF") || i + 3 >= toks.size() ||
+                !toks[i + 1].is("TABLE") || !toks[i + 2].isName() || !toks[i + 3].is("OF"))
+                bad(i);
+            th.nestedColumn = toks[i + 2].name();
+            i += 4;
+        }
         if (i < toks.size() && toks[i].is("DATABASE")) {
             th.target = QStringLiteral("DATABASE");
             th.targetOwner = QStringLiteral("SYS");

@@ -441,23 +441,6 @@ void exec::tables::identitySequence(ExecContext &ctx, const catalog::ObjectRow &
     }
 }
 
-// DROP (columns) CASCADE CONSTRAINTS: every constraint on a dropped column goes first,
-// with the foreign keys that reference it.
-void exec::tables::dropColumnConstraints(ExecContext &ctx, const catalog::ObjectRow &table,
-                                         const std::vector<ast::Name> &names)
-{
-    QSet<QString> dropped;
-    for (const ast::Name &n : names)
-        dropped.insert(n.text);
-    for (const auto &c : catalog::constraintsOf(ctx.db(), table.id)) {
-        bool uses = false;
-        for (const QString &column : c.columns)
-            uses = uses || dropped.contains(column);
-        if (uses && catalog::constraintById(ctx.db(), c.id))
-            dropConstraint(ctx, c, true);
-    }
-}
-
 void exec::tables::modifyIdentity(ExecContext &ctx, const catalog::ObjectRow &table, const ast::ColumnDef &d)
 {
     bool found = false;

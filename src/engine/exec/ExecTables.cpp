@@ -827,8 +827,10 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
         }
     } else {
         for (const ast::ColumnDef &d : s.columns) {
-            ColumnInfo c = columnInfoFor(d.type, ctx.language());
+            ColumnInfo c =
+                d.type.name.isEmpty() && d.virtualExpr ? ColumnInfo() : columnInfoFor(d.type, ctx.language());
             c.name = d.name.text;
+            c.isVirtual = bool(d.virtualExpr);
             columns.append(c);
             defs.append(&d);
         }
@@ -878,10 +880,31 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
                                   : s.tablespace.text);
         q.run();
     }
+    // Virtual columns are SQLite's generated columns: computed on read from the row.
+    QHash<int, QString> virtualSql;
+    {
+        TableRef columnsRef;
+        columnsRef.owner = owner;
+        columnsRef.name = name;
+        columnsRef.objectId = id;
+        columnsRef.columns = columns;
+        for (int i = 0; i < defs.size(); ++i)
+            if (defs.at(i)->virtualExpr)
+                virtualSql.insert(i,
+                                  translateVirtualColumn(*defs.at(i)->virtualExpr, columnsRef, ctx.resolver(),
+                                                         columns[i], !defs.at(i)->type.name.isEmpty()));
+    }
+    if (!virtualSql.isEmpty() && s.globalTemporary)
+        ctx.fail(54010, {}, s.offset);
     QStringList definitions;
-    for (const ColumnInfo &c : columns)
+    for (int i = 0; i < columns.size(); ++i) {
+        const ColumnInfo &c = columns.at(i);
         definitions.append(sqlIdent(c.name) +
+                           (virtualSql.contains(i)
+                                ? QStringLiteral(" AS (") + virtualSql.value(i) + QStringLiteral(") VIRTUAL")
+                                : QString()) +
                            (declaredNotNull.contains(c.name) ? QStringLiteral(" NOT NULL") : QString()));
+    }
     if (!s.globalTemporary)
         sqlExec(ctx.db(), QStringLiteral("CREATE TABLE ") + sqlIdent(storage) + QStringLiteral(" (") +
                               definitions.join(QStringLiteral(", ")) + u')');
@@ -909,6 +932,10 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
         if (i < defs.size()) {
             const ast::ColumnDef *d = defs.at(i);
             charUsed = d->type.charSemantics;
+            if (d->virtualExpr) {
+                defaultText = d->virtualText;
+                catalog::markVirtualColumn(ctx.db(), id, c.name);
+            }
             if (d->defaultExpr) {
                 defaultText = d->defaultText;
                 defaultSql = translateTableExpression(*d->defaultExpr, ref, ctx.resolver());
@@ -1031,8 +1058,13 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                 for (const ColumnInfo &c : existing)
                     if (differOnlyInCase(c.name, d.name.text))
                         throwCaseOnlyDuplicateColumn(ctx.language(), d.name.offset);
-                ColumnInfo c = columnInfoFor(d.type, ctx.language());
+                ColumnInfo c = d.type.name.isEmpty() && d.virtualExpr ? ColumnInfo()
+                                                                      : columnInfoFor(d.type, ctx.language());
                 c.name = d.name.text;
+                QString virtualSql;
+                if (d.virtualExpr)
+                    virtualSql = translateVirtualColumn(*d.virtualExpr, tableRefOf(ctx.db(), table),
+                                                        ctx.resolver(), c, !d.type.name.isEmpty());
                 bool notNull = false;
                 for (const ConstraintDef &k : d.constraints)
                     if (k.type == ConstraintDef::Type::NotNull || k.type == ConstraintDef::Type::PrimaryKey)
@@ -1046,7 +1078,12 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                 // SQLite can add a NOT NULL column only with a constant default; the triggers of
                 // the constraint enforce it instead.
                 sqlExec(ctx.db(), QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +
-                                      QStringLiteral(" ADD COLUMN ") + sqlIdent(c.name));
+                                      QStringLiteral(" ADD COLUMN ") + sqlIdent(c.name) +
+                                      (virtualSql.isEmpty() ? QString()
+                                                            : QStringLiteral(" AS (") + virtualSql +
+                                                                  QStringLiteral(") VIRTUAL")));
+                if (d.virtualExpr)
+                    catalog::markVirtualColumn(ctx.db(), table.id, c.name);
                 if (!defaultSql.isEmpty())
                     sqlExec(ctx.db(), QStringLiteral("UPDATE ") + sqlIdent(table.storageName) +
                                           QStringLiteral(" SET ") + sqlIdent(c.name) + QStringLiteral(" = ") +
@@ -1066,7 +1103,9 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                 insert.bind(6, c.dataLength).bind(7, c.charLength);
                 insert.bind(8, c.precision < 0 ? QVariant() : QVariant(c.precision));
                 insert.bind(9, c.scale == -1 ? QVariant() : QVariant(c.scale));
-                insert.bind(10, d.defaultText.isEmpty() ? QVariant() : QVariant(d.defaultText));
+                insert.bind(10, d.virtualExpr             ? QVariant(d.virtualText)
+                                : d.defaultText.isEmpty() ? QVariant()
+                                                          : QVariant(d.defaultText));
                 insert.bind(11, defaultSql.isEmpty() ? QVariant() : QVariant(defaultSql));
                 insert.bind(12, d.type.charSemantics ? QVariant(QStringLiteral("C")) : QVariant());
                 insert.run();
@@ -1135,9 +1174,10 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
             break;
         }
         case Type::DropColumns:
-            if (a.cascade)
-                dropColumnConstraints(ctx, table, a.names);
-            dropColumns(ctx, table, a.names);
+            dropColumns(ctx, table, a.names, a.cascade, a.unused);
+            break;
+        case Type::DropUnusedColumns:
+            catalog::dropUnusedColumns(ctx.db(), table.id);
             break;
         case Type::RenameColumn:
             if (a.names.empty())
@@ -1283,9 +1323,10 @@ void exec::tables::modifyColumn(ExecContext &ctx, const catalog::ObjectRow &tabl
 }
 
 void exec::tables::dropColumns(ExecContext &ctx, const catalog::ObjectRow &table,
-                               const std::vector<ast::Name> &names)
+                               const std::vector<ast::Name> &names, bool cascade, bool unused)
 {
     QList<ColumnInfo> columns = catalog::columns(ctx.db(), table.id);
+    QSet<QString> dropped;
     for (const ast::Name &n : names) {
         bool found = false;
         for (const ColumnInfo &c : std::as_const(columns))
@@ -1293,49 +1334,107 @@ void exec::tables::dropColumns(ExecContext &ctx, const catalog::ObjectRow &table
                 found = true;
         if (!found)
             ctx.fail(904, {n.text}, n.offset);
+        dropped.insert(n.text);
     }
-    if (int(names.size()) >= columns.size())
+    if (dropped.size() >= columns.size())
         ctx.fail(12983, {}, names.front().offset);
+    // The columns a constraint reads: its key columns, or those its condition names.
+    auto constraintColumns = [&](const catalog::ConstraintRow &c) {
+        if (!c.columns.isEmpty() || c.type != QLatin1String("C"))
+            return QSet<QString>(c.columns.begin(), c.columns.end());
+        QSet<QString> read;
+        for (const ColumnInfo &column : std::as_const(columns))
+            if (c.checkSql.contains(sqlIdent(column.name)))
+                read.insert(column.name);
+        return read;
+    };
+    const int offset = names.front().offset;
+    for (const auto &c : catalog::constraintsOf(ctx.db(), table.id)) {
+        const QSet<QString> read = constraintColumns(c);
+        if (!read.intersects(dropped))
+            continue;
+        // A constraint that keeps a column of the table needs CASCADE CONSTRAINTS to go, and
+        // so does a key that a foreign key outside the dropped columns references.
+        if (!cascade && !(read - dropped).isEmpty())
+            ctx.fail(12991, {}, offset);
+        if (!cascade && (c.type == QLatin1String("P") || c.type == QLatin1String("U"))) {
+            for (const auto &child : catalog::referencingConstraints(ctx.db(), table.id)) {
+                if (child.refConstraintId != c.id)
+                    continue;
+                const bool ownDropped =
+                    child.tableId == table.id &&
+                    std::all_of(child.columns.begin(), child.columns.end(),
+                                [&](const QString &column) { return dropped.contains(column); });
+                if (!ownDropped)
+                    ctx.fail(12992, {}, offset);
+            }
+        }
+    }
+    for (const auto &c : catalog::constraintsOf(ctx.db(), table.id))
+        if (constraintColumns(c).intersects(dropped) && catalog::constraintById(ctx.db(), c.id))
+            dropConstraint(ctx, c, true);
+    for (const auto &index : catalog::indexesOf(ctx.db(), table.id)) {
+        bool uses = false;
+        for (const QString &column : index.columns)
+            uses = uses || dropped.contains(column) ||
+                   std::any_of(dropped.begin(), dropped.end(),
+                               [&](const QString &d) { return column.contains(sqlIdent(d)); });
+        if (!uses)
+            continue;
+        dropIndexStorage(ctx, index.id, index.storageName);
+    }
+    dropConstraintTriggersOfTable(ctx, table);
     for (const ast::Name &n : names) {
         const QString name = n.text;
-        const QString quoted = sqlIdent(name);
-        // Constraints and indexes on the column alone go with it, as in Oracle; a key of
-        // several columns stops the drop.
-        for (const auto &c : catalog::constraintsOf(ctx.db(), table.id)) {
-            const bool uses = c.columns.contains(name) || c.checkSql.contains(quoted);
-            if (!uses)
-                continue;
-            if (c.columns.size() > 1 || (c.type == QLatin1String("C") && c.columns.isEmpty() &&
-                                         c.checkSql.count(QLatin1Char('"')) > 2))
-                ctx.fail(12991, {}, n.offset);
-            dropConstraint(ctx, c, true);
-        }
-        for (const auto &index : catalog::indexesOf(ctx.db(), table.id)) {
-            if (!index.columns.contains(name))
-                continue;
-            sqlExec(ctx.db(), QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(index.storageName));
-            SqlQuery d1(ctx.db(), QStringLiteral("DELETE FROM \"q$indexes\" WHERE obj_id = ?1"));
-            d1.bind(1, index.id).run();
-            SqlQuery d2(ctx.db(), QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
-            d2.bind(1, index.id).run();
-        }
-        dropConstraintTriggersOfTable(ctx, table);
-        char *error = nullptr;
         const QString sql = QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +
-                            QStringLiteral(" DROP COLUMN ") + quoted;
-        const int rc = sqlite3_exec(ctx.db(), sql.toUtf8().constData(), nullptr, nullptr, &error);
-        sqlite3_free(error);
-        // What keeps the column from going (an expression index, a key of several columns) is
-        // SQLite's to say, in SQLite's words: the user sees the unsupported operation.
-        if (rc != SQLITE_OK)
-            ctx.fail(3001, {QStringLiteral("DROP COLUMN")}, n.offset);
-        recreateConstraintTriggersOfTable(ctx, table);
+                            QStringLiteral(" DROP COLUMN ") + sqlIdent(name);
+        // SQLite refuses while a view or an expression index of the file reads the column. Such
+        // a view loses its compiled form and recompiles, or shows its error, at its next use,
+        // as Oracle leaves it INVALID; such an index goes with the column.
+        for (int attempt = 0;; ++attempt) {
+            char *error = nullptr;
+            const int rc = sqlite3_exec(ctx.db(), sql.toUtf8().constData(), nullptr, nullptr, &error);
+            const QString message = QString::fromUtf8(error ? error : "");
+            sqlite3_free(error);
+            if (rc == SQLITE_OK)
+                break;
+            static const QRegularExpression blocker(QStringLiteral("^error in (view|index) ([^ :]+)"));
+            const QRegularExpressionMatch m = blocker.match(message);
+            if (!m.hasMatch() || attempt > 10000)
+                ctx.fail(3001, {QStringLiteral("DROP COLUMN")}, n.offset);
+            const QString storage = m.captured(2);
+            if (m.captured(1) == QLatin1String("view")) {
+                const qint64 viewId = storage.mid(1).toLongLong();
+                catalog::dropViewStorage(ctx.db(), viewId, storage);
+                SqlQuery status(
+                    ctx.db(),
+                    QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
+                status.bind(1, viewId).run();
+            } else {
+                const qint64 indexId = sqlScalar(ctx.db(),
+                                                 QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE "
+                                                                "storage_name = ?1 AND type = 'INDEX'"),
+                                                 {storage})
+                                           .toLongLong();
+                if (indexId == 0)
+                    ctx.fail(3001, {QStringLiteral("DROP COLUMN")}, n.offset);
+                dropIndexStorage(ctx, indexId, storage);
+            }
+        }
         SqlQuery d(ctx.db(), QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ?1 AND name = ?2"));
         d.bind(1, table.id).bind(2, name).run();
         SqlQuery c(ctx.db(),
                    QStringLiteral("DELETE FROM \"q$comments\" WHERE obj_id = ?1 AND column_name = ?2"));
         c.bind(1, table.id).bind(2, name).run();
+        catalog::forgetColumnKind(ctx.db(), table.id, name);
     }
+    recreateConstraintTriggersOfTable(ctx, table);
+    // A column set unused is gone for every statement at once; the table keeps a count of
+    // them, which DBA_UNUSED_COL_TABS shows until DROP UNUSED COLUMNS.
+    if (unused)
+        catalog::addUnusedColumns(ctx.db(), table.id, int(dropped.size()));
+    else // an explicit drop takes the unused columns along
+        catalog::dropUnusedColumns(ctx.db(), table.id);
     // Column positions close up.
     sqlExec(
         ctx.db(),
@@ -1345,6 +1444,15 @@ void exec::tables::dropColumns(ExecContext &ctx, const catalog::ObjectRow &table
                           "o.obj_id = \"q$columns\".obj_id AND o.column_id >= \"q$columns\".column_id) WHERE "
                           "obj_id = %1")
                           .arg(table.id));
+}
+
+void exec::tables::dropIndexStorage(ExecContext &ctx, qint64 indexId, const QString &storageName)
+{
+    sqlExec(ctx.db(), QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(storageName));
+    SqlQuery d1(ctx.db(), QStringLiteral("DELETE FROM \"q$indexes\" WHERE obj_id = ?1"));
+    d1.bind(1, indexId).run();
+    SqlQuery d2(ctx.db(), QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
+    d2.bind(1, indexId).run();
 }
 
 void exec::tables::renameColumn(ExecContext &ctx, const catalog::ObjectRow &table, const ast::Name &from,

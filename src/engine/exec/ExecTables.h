@@ -59,8 +59,6 @@ void dropConstraintTriggers(ExecContext &ctx, const catalog::ConstraintRow &c);
 void dropConstraint(ExecContext &ctx, const catalog::ConstraintRow &c, bool cascade);
 void dropConstraintTriggersOfTable(ExecContext &ctx, const catalog::ObjectRow &table);
 void recreateConstraintTriggersOfTable(ExecContext &ctx, const catalog::ObjectRow &table);
-void dropColumnConstraints(ExecContext &ctx, const catalog::ObjectRow &table,
-                           const std::vector<ast::Name> &names);
 // ENABLE or DISABLE; validate: 1 VALIDATE, 0 NOVALIDATE, -1 as the word leaves it (ExecConstraintStates.cpp).
 void setConstraintState(ExecContext &ctx, const catalog::ObjectRow &table, catalog::ConstraintRow c,
                         bool enable, int validate, bool cascade, int offset);
@@ -77,7 +75,10 @@ QString keyEnforcementIndex(qint64 constraintId);
 
 // ---- columns ----
 void modifyColumn(ExecContext &ctx, const catalog::ObjectRow &table, const ast::ColumnDef &column);
-void dropColumns(ExecContext &ctx, const catalog::ObjectRow &table, const std::vector<ast::Name> &names);
+// DROP COLUMN, DROP (...) and SET UNUSED: the columns go with their constraints and indexes.
+void dropColumns(ExecContext &ctx, const catalog::ObjectRow &table, const std::vector<ast::Name> &names,
+                 bool cascade, bool unused);
+void dropIndexStorage(ExecContext &ctx, qint64 indexId, const QString &storageName);
 void renameColumn(ExecContext &ctx, const catalog::ObjectRow &table, const ast::Name &from,
                   const ast::Name &to);
 void relaxNotNull(ExecContext &ctx, const QString &storageName, const QString &column, int offset);

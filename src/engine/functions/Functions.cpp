@@ -467,6 +467,21 @@ Number numberInSessionForm(sqlite3_context *c, sqlite3_value *v)
     return *n;
 }
 
+// Text meets a NUMBER: read with the session's decimal character, as TO_NUMBER reads it
+// (ora_num reads the engine's own decimal text, of literals and binds).
+void fnTextNum(sqlite3_context *c, int, sqlite3_value **v)
+{
+    switch (sqlite3_value_type(v[0])) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+    case SQLITE_NULL:
+        sqlite3_result_value(c, v[0]);
+        return;
+    default:
+        resultNumber(c, numberInSessionForm(c, v[0]));
+    }
+}
+
 void fnToNumber(sqlite3_context *c, int argc, sqlite3_value **v)
 {
     if (argc == 1 && sqlite3_value_type(v[0]) == SQLITE_TEXT) {
@@ -509,6 +524,7 @@ void fnToCharNum(sqlite3_context *c, int argc, sqlite3_value **v)
     resultText(c, numberToChar(n, qtext(v[1]), languageOf(c), nls));
 }
 
+// A NUMBER meets text: written with the session's decimal character.
 void fnNumText(sqlite3_context *c, int, sqlite3_value **v)
 {
     if (sqlite3_value_type(v[0]) == SQLITE_INTEGER) {
@@ -517,7 +533,11 @@ void fnNumText(sqlite3_context *c, int, sqlite3_value **v)
         resultText(c, std::string_view(buf, size_t(r.ptr - buf)));
         return;
     }
-    resultText(c, numberOf(c, v[0]).toTextUtf8());
+    std::string text = numberOf(c, v[0]).toTextUtf8();
+    const NumberNls nls = numberNlsOf(contextOf(c));
+    if (nls.decimal != u'.' && nls.decimal.unicode() < 128)
+        std::replace(text.begin(), text.end(), '.', char(nls.decimal.unicode()));
+    resultText(c, text);
 }
 
 // ---------------------------------------------------------------------------------
@@ -1476,6 +1496,7 @@ const Definition kFunctions[] = {
     ORA_FN("ora_to_number", 1, 3, fnToNumber),
     ORA_FN("ora_to_char_num", 1, 3, fnToCharNum),
     ORA_FN("ora_num_text", 1, 1, fnNumText),
+    ORA_FN("ora_text_num", 1, 1, fnTextNum),
     ORA_FN("ora_num_cmp", 2, 2, fnNumCmp),
     ORA_FN("ora_to_date", 1, 3, fnToDate),
     ORA_FN("ora_to_timestamp", 1, 2, fnToTimestamp),

@@ -388,6 +388,8 @@ struct ColumnDef
     int identity = 0;        // GENERATED AS IDENTITY: 1 ALWAYS, 2 BY DEFAULT, 3 BY DEFAULT ON NULL
     QString identityOptions; // "(START WITH ...)" as written
     QualifiedName scope;     // REF column: SCOPE IS table
+    ExprPtr virtualExpr;     // [GENERATED ALWAYS] AS (expr) [VIRTUAL]
+    QString virtualText;     // that expression as written
 };
 
 // ---- statements ----
@@ -554,6 +556,7 @@ struct AlterTableAction
         AddColumns,
         ModifyColumns,
         DropColumns,
+        DropUnusedColumns,
         AddConstraints,
         DropConstraint,
         DropPrimaryKey,
@@ -572,6 +575,7 @@ struct AlterTableAction
     std::vector<Name> names;                // DropColumns, DropUnique columns, constraint names
     Name newName;                           // RenameTo / RenameColumn / RenameConstraint
     bool cascade = false;                   // DROP CONSTRAINT ... CASCADE
+    bool unused = false;                    // DropColumns: SET UNUSED
     QString text;                           // the clause as written
     int offset = -1;
 };

@@ -91,6 +91,35 @@ TypeReference Parser::parseTypeReference()
         r.owner = r.name;
         r.name = takeTypeWord();
     }
+    // INTERVAL YEAR [(p)] TO MONTH, INTERVAL DAY [(p)] TO SECOND [(s)]: named as the dictionary
+    // names them, with the precisions filled in.
+    if (first.type == TokenType::Identifier && r.owner.isEmpty() && r.name == QLatin1String("INTERVAL") &&
+        (isWord("YEAR") || isWord("DAY"))) {
+        const bool year = acceptWord("YEAR");
+        if (!year)
+            take();
+        int leading = 2, fraction = 6;
+        if (acceptOp(TokenOp::LParen)) {
+            leading = takeInteger(907);
+            expectOp(TokenOp::RParen, 907);
+        }
+        expectKw(K_TO);
+        if (year) {
+            expectWord("MONTH");
+            r.name = QStringLiteral("INTERVAL YEAR(%1) TO MONTH").arg(leading);
+            r.scale = 0;
+        } else {
+            expectWord("SECOND");
+            if (acceptOp(TokenOp::LParen)) {
+                fraction = takeInteger(907);
+                expectOp(TokenOp::RParen, 907);
+            }
+            r.name = QStringLiteral("INTERVAL DAY(%1) TO SECOND(%2)").arg(leading).arg(fraction);
+            r.scale = fraction;
+        }
+        r.precision = leading;
+        return r;
+    }
     if (first.type == TokenType::Identifier && r.owner.isEmpty() && r.modifier.isEmpty()) {
         const QString w = r.name;
         if (w == QLatin1String("DOUBLE") && acceptWord("PRECISION")) {
@@ -245,6 +274,11 @@ StatementPtr Parser::parseCreateType(int offset, bool orReplace)
         if (peek().type != TokenType::String)
             fail(922);
         take();
+        // a forward declaration that fixes the type's OID
+        if (isEnd()) {
+            st->typeKind = QStringLiteral("INCOMPLETE");
+            return st;
+        }
     }
     if (isWord("AUTHID")) {
         take();

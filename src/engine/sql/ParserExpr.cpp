@@ -2,6 +2,8 @@
 
 #include "engine/sql/ParserImpl.h"
 
+#include <QRegularExpression>
+
 namespace engine::parsing {
 
 namespace {
@@ -655,6 +657,18 @@ std::shared_ptr<WindowSpec> Parser::parseWindow()
                         words << QStringLiteral("FOLLOWING");
                     else
                         fail(905);
+                } else if (isWord("INTERVAL") && peek(1).type == TokenType::String) {
+                    // A day-to-second interval offset, kept as its seconds: "INTERVAL 90061"
+                    const int at = peek().offset;
+                    take();
+                    const QString literal = m_lexer.stringValue(take());
+                    words << QStringLiteral("INTERVAL") << intervalSeconds(literal, at);
+                    if (acceptWord("PRECEDING"))
+                        words << QStringLiteral("PRECEDING");
+                    else if (acceptWord("FOLLOWING"))
+                        words << QStringLiteral("FOLLOWING");
+                    else
+                        fail(905);
                 } else {
                     unsupported(QStringLiteral("window frame expression"), peek().offset);
                 }
@@ -694,6 +708,51 @@ ExprPtr Parser::parseCase()
         e->elseExpr = parseExpr();
     expectKw(K_END);
     return done(e);
+}
+
+// The fields of a day-to-second interval literal after its text (DAY, HOUR(2) TO SECOND ...),
+// and its length in seconds as decimal text. Year-to-month intervals have no fixed length.
+QString Parser::intervalSeconds(const QString &literal, int offset)
+{
+    static const QStringList fields = {QStringLiteral("DAY"), QStringLiteral("HOUR"),
+                                       QStringLiteral("MINUTE"), QStringLiteral("SECOND")};
+    static const double seconds[] = {86400, 3600, 60, 1};
+    auto field = [&]() {
+        if (isWord("YEAR") || isWord("MONTH"))
+            unsupported(QStringLiteral("window frame of a year-to-month interval"), offset);
+        int i = -1;
+        for (int k = 0; k < fields.size() && i < 0; ++k)
+            if (isWord(fields.at(k).toLatin1().constData()))
+                i = k;
+        if (i < 0)
+            fail(30089);
+        take();
+        if (acceptOp(TokenOp::LParen)) {
+            takeInteger(907);
+            if (acceptOp(TokenOp::Comma))
+                takeInteger(907);
+            expectOp(TokenOp::RParen, 907);
+        }
+        return i;
+    };
+    const int first = field();
+    int last = first;
+    if (acceptKw(K_TO))
+        last = field();
+    if (last < first)
+        fail(30089);
+    const QStringList parts = literal.trimmed().split(QRegularExpression(QStringLiteral("[ :]")));
+    if (parts.size() != last - first + 1)
+        failAt(1867, offset);
+    double total = 0;
+    for (int k = 0; k < parts.size(); ++k) {
+        bool ok = false;
+        const double v = parts.at(k).toDouble(&ok);
+        if (!ok || v < 0)
+            failAt(1867, offset);
+        total += v * seconds[first + k];
+    }
+    return QString::number(total, 'g', 17);
 }
 
 } // namespace engine::parsing

@@ -319,6 +319,8 @@ private:
     void parseConstraintState(ConstraintDef &c);
     void parseReferences(ConstraintDef &c);
     ColumnDef parseColumnDef(bool typeRequired);
+    void parseVirtualColumn(ColumnDef &col);
+    QString intervalSeconds(const QString &literal, int offset);
     void parseRelationalProperties(std::vector<ColumnDef> &columns, std::vector<ConstraintDef> &constraints,
                                    bool typeRequired);
     void skipBalanced();

@@ -356,6 +356,18 @@ void Parser::parseConstraintState(ConstraintDef &c)
     }
 }
 
+// AS (expr) [VIRTUAL] after the column's name and type.
+void Parser::parseVirtualColumn(ColumnDef &col)
+{
+    expectKw(K_AS);
+    expectOp(TokenOp::LParen, 906);
+    const int start = peek().offset;
+    col.virtualExpr = parseExpr();
+    col.virtualText = slice(start, m_prevEnd);
+    expectOp(TokenOp::RParen, 907);
+    acceptWord("VIRTUAL");
+}
+
 ColumnDef Parser::parseColumnDef(bool typeRequired)
 {
     ColumnDef col;
@@ -366,8 +378,8 @@ ColumnDef Parser::parseColumnDef(bool typeRequired)
           (isKw(K_AS) && isOp(TokenOp::LParen, 1)) || isConstraintStart(true));
     if (hasType)
         col.type = parseDataType();
-    else if (typeRequired)
-        fail(902);
+    else if (typeRequired && !(isKw(K_AS) && isOp(TokenOp::LParen, 1)) && !isKw(K_GENERATED))
+        fail(902); // a virtual column may take its type from its expression
     for (;;) {
         if (isWord("SORT")) {
             take();
@@ -381,7 +393,7 @@ ColumnDef Parser::parseColumnDef(bool typeRequired)
             // the expression are part of DATA_DEFAULT.
             col.defaultText = slice(start, isEnd() ? m_prevEnd : peek().offset);
         } else if (isKw(K_GENERATED)) {
-            const Token g = take();
+            take();
             // identity columns
             int identity = 1;
             if (acceptKw(K_BY)) {
@@ -394,8 +406,12 @@ ColumnDef Parser::parseColumnDef(bool typeRequired)
             } else {
                 acceptKw(K_ALWAYS);
             }
-            if (isKw(K_AS) && isOp(TokenOp::LParen, 1))
-                unsupported(QStringLiteral("virtual column"), g.offset);
+            if (isKw(K_AS) && isOp(TokenOp::LParen, 1)) {
+                if (identity != 1)
+                    fail(905);
+                parseVirtualColumn(col);
+                continue;
+            }
             expectKw(K_AS);
             if (!acceptWord("IDENTITY"))
                 fail(905);
@@ -406,7 +422,7 @@ ColumnDef Parser::parseColumnDef(bool typeRequired)
             }
             col.identity = identity;
         } else if (isKw(K_AS) && isOp(TokenOp::LParen, 1)) {
-            unsupported(QStringLiteral("virtual column"), peek().offset);
+            parseVirtualColumn(col);
         } else if (isWord("ENCRYPT")) {
             unsupported(QStringLiteral("column encryption"), peek().offset);
         } else if (isWord("SCOPE") && isKw(K_IS, 1)) {
@@ -556,7 +572,7 @@ StatementPtr Parser::parseCreateTable(int offset, bool globalTemporary)
     if (st->columns.empty() && !st->asQuery && st->ofType.parts.empty())
         failAt(906, st->name.offset);
     for (const ColumnDef &c : st->columns)
-        if (c.type.name.isEmpty() && !st->asQuery && st->ofType.parts.empty())
+        if (c.type.name.isEmpty() && !c.virtualExpr && !st->asQuery && st->ofType.parts.empty())
             failAt(902, c.offset);
     expectEnd();
     return st;
@@ -750,12 +766,16 @@ StatementPtr Parser::parseAlterTable(int offset)
             } else if (acceptKw(K_UNIQUE)) {
                 a.type = AlterTableAction::Type::DropUnique;
                 a.names = parseNameList(904);
-            } else if (isWord("UNUSED")) {
-                a.type = AlterTableAction::Type::Other;
-                take();
-                expectKw(K_COLUMN);
-                if (!acceptWord("COLUMNS"))
-                    fail(905);
+            } else if (isWord("UNUSED") || (isWord("COLUMNS") && isWord("CONTINUE", 1))) {
+                // DROP COLUMNS CONTINUE finishes a drop that was cut off: here a drop never is.
+                a.type = AlterTableAction::Type::DropUnusedColumns;
+                if (acceptWord("UNUSED")) {
+                    if (!acceptWord("COLUMNS"))
+                        fail(905);
+                } else {
+                    take();
+                    take();
+                }
             } else if (acceptKw(K_PARTITION) || acceptWord("SUBPARTITION")) {
                 unsupported(QStringLiteral("ALTER TABLE DROP PARTITION"), t.offset);
             } else {
@@ -774,6 +794,26 @@ StatementPtr Parser::parseAlterTable(int offset)
                     if (peek().type == TokenType::Number)
                         take();
                 } else {
+                    break;
+                }
+            }
+        } else if (isWord("SET") && isWord("UNUSED", 1)) {
+            take();
+            take();
+            a.type = AlterTableAction::Type::DropColumns;
+            a.unused = true;
+            if (acceptKw(K_COLUMN))
+                a.names.push_back(takeName(904));
+            else if (isOp(TokenOp::LParen))
+                a.names = parseNameList(904);
+            else
+                fail(905);
+            for (;;) {
+                if (acceptKw(K_CASCADE)) {
+                    a.cascade = true;
+                    if (!acceptKw(K_CONSTRAINTS))
+                        fail(905);
+                } else if (!acceptWord("INVALIDATE") && !acceptKw(K_ONLINE)) {
                     break;
                 }
             }

@@ -150,9 +150,17 @@ void Translator::insert(const ast::InsertStatement &s)
                 fail(904, {quoteIdent(n.text)}, n.offset);
             if (targets.contains(i))
                 fail(957, {}, n.offset);
+            if (ref.columns[i].isVirtual)
+                fail(54013, {}, n.offset);
             targets << i;
         }
     }
+    // a value for a virtual column, the list left out
+    auto refuseVirtual = [&](int offset) {
+        for (int i : std::as_const(targets))
+            if (ref.columns[i].isVirtual)
+                fail(54013, {}, offset);
+    };
     // columns left out take their defaults
     QList<int> defaults;
     for (int i = 0; i < ref.columns.size(); ++i)
@@ -177,6 +185,7 @@ void Translator::insert(const ast::InsertStatement &s)
         const QueryResult r = query(*s.query, nullptr);
         if (r.columns.size() != targets.size())
             fail(r.columns.size() < targets.size() ? 947 : 913, {}, s.query->offset);
+        refuseVirtual(s.query->offset);
         const QString q = nextAlias();
         QStringList values;
         for (int k = 0; k < targets.size(); ++k) {
@@ -203,6 +212,7 @@ void Translator::insert(const ast::InsertStatement &s)
             const int at = row.empty() || !row.back() ? s.offset : row.back()->offset;
             fail(int(row.size()) < targets.size() ? 947 : 913, {}, at);
         }
+        refuseVirtual(s.offset);
         Scope scope;
         scope.sequencesAllowed = true;
         QStringList values;
@@ -243,6 +253,8 @@ static QStringList setClauses(Translator &t, const std::vector<ast::SetClause> &
                 t.fail(904, {quoteIdent(n.text)}, n.offset);
             if (seen.contains(i))
                 t.fail(957, {}, n.offset);
+            if (ref.columns[i].isVirtual)
+                t.fail(54017, {}, n.offset);
             seen.insert(i);
             cols << i;
         }

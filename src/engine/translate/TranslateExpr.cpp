@@ -323,7 +323,7 @@ TExpr Translator::toNum(TExpr e, int offset)
     case Cat::Num:
         return e;
     case Cat::Text: {
-        TExpr r = typed(call("ora_num", e.sql), numberInfo());
+        TExpr r = typed(call("ora_text_num", e.sql), numberInfo());
         return r;
     }
     default:
@@ -1727,8 +1727,42 @@ TExpr Translator::windowFunction(const Expr &e, Scope &scope, const QString &cal
     if (!pb.isEmpty())
         parts << QStringLiteral("PARTITION BY ") + argList(pb);
     QStringList ob;
+    // RANGE with an offset over a DATE or TIMESTAMP key: the key becomes its seconds and the
+    // offset (days, or a day-to-second interval) too, so SQLite's numeric frames measure time.
+    QString frame = w.frameText.simplified().toUpper();
+    const bool rangeOffset =
+        frame.startsWith(QLatin1String("RANGE")) &&
+        (frame.contains(QLatin1String("INTERVAL")) ||
+         frame.contains(QRegularExpression(QStringLiteral("[0-9] (PRECEDING|FOLLOWING)"))));
     for (const auto &o : w.orderBy) {
-        const TExpr t = expr(o.expr.get(), scope);
+        TExpr t = expr(o.expr.get(), scope);
+        const OraType type = t.info.type;
+        const bool timeKey = type == OraType::Date || type == OraType::Timestamp ||
+                             type == OraType::TimestampTz || type == OraType::TimestampLtz;
+        if (rangeOffset && w.orderBy.size() == 1 && timeKey && t.kind == TExpr::Kind::Typed) {
+            const QString seconds = type == OraType::Date
+                                        ? QString(QStringLiteral("CAST(strftime('%s', ") + t.sql +
+                                                  QStringLiteral(") AS INTEGER)"))
+                                        : QString(QStringLiteral("(strftime('%s', substr(") + t.sql +
+                                                  QStringLiteral(", 1, 19)) + CAST('0' || substr(") + t.sql +
+                                                  QStringLiteral(", 20) AS REAL))"));
+            t = typed(seconds, numberInfo());
+            static const QRegularExpression offset(
+                QStringLiteral("(INTERVAL )?([0-9.Ee+-]+) (PRECEDING|FOLLOWING)"));
+            QString changed;
+            qsizetype from = 0;
+            for (auto m = offset.globalMatch(frame); m.hasNext();) {
+                const QRegularExpressionMatch x = m.next();
+                const double seconds = x.captured(2).toDouble() * (x.capturedLength(1) ? 1 : 86400);
+                changed += frame.mid(from, x.capturedStart() - from) + QString::number(seconds, 'g', 17) +
+                           u' ' + x.captured(3);
+                from = x.capturedEnd();
+            }
+            frame = changed + frame.mid(from);
+        } else if (frame.contains(QLatin1String("INTERVAL"))) {
+            // an interval measures only a DATE or TIMESTAMP key
+            fail(902, {}, e.offset);
+        }
         QString s = sortKey(t.sql, t.info, exactNumber(t) || t.kind != TExpr::Kind::Typed);
         const bool first = o.nulls == 1 || (o.nulls == 0 && o.descending);
         s += (o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
@@ -1737,11 +1771,11 @@ TExpr Translator::windowFunction(const Expr &e, Scope &scope, const QString &cal
     }
     if (!ob.isEmpty())
         parts << QStringLiteral("ORDER BY ") + argList(ob);
-    if (!w.frameText.trimmed().isEmpty()) {
-        static const QRegularExpression frame(QStringLiteral("^[A-Za-z0-9_\\s]+$"));
-        if (!frame.match(w.frameText).hasMatch())
+    if (!frame.isEmpty()) {
+        static const QRegularExpression words(QStringLiteral("^[A-Za-z0-9_.+\\s]+$"));
+        if (!words.match(frame).hasMatch())
             unsupported(QStringLiteral("window frame ") + w.frameText.simplified(), e.offset);
-        parts << w.frameText.simplified().toUpper();
+        parts << frame;
     }
     scope.aggregatesAllowed = agg;
     return typed(callSql + QStringLiteral(" OVER (") + parts.join(QLatin1Char(' ')) + QLatin1Char(')'), info);

@@ -279,9 +279,187 @@ qint64 clampCount(double v)
 
 } // namespace
 
-// ROWNUM conditions Oracle can answer by cutting the rows: ROWNUM <= n, < n, = 1 and the like.
-static bool rownumLimit(const Expr &c, RowLimit &limit, Translator &t, Scope &scope)
+// A ROWNUM condition of a query block keeps its first rows: Oracle numbers a row only when it
+// passes the WHERE clause, so the row that would be number k is kept while the condition holds
+// for k and, once it fails, every later row meets the same k and fails too. The rows kept are
+// the first N, N being one less than the first k (from 1) for which the condition fails:
+// ROWNUM > 1 and ROWNUM BETWEEN 2 AND 4 keep none, ROWNUM >= 1 keeps all. Conditions comparing
+// ROWNUM with number literals or binds become such a cut; the rest stay unsupported.
+namespace {
+
+constexpr qint64 kAllRows = std::numeric_limits<qint64>::max();
+
+// A number literal, possibly signed: its value.
+std::optional<double> literalNumber(const Expr &e)
 {
+    if (e.kind == ExprKind::Number) {
+        bool ok = false;
+        const double n = e.text.toDouble(&ok);
+        return ok ? std::optional<double>(n) : std::nullopt;
+    }
+    if (e.kind == ExprKind::Unary && !e.args.empty() && e.args[0] &&
+        (e.text == QLatin1String("-") || e.text == QLatin1String("+"))) {
+        const auto v = literalNumber(*e.args[0]);
+        if (v)
+            return e.text == QLatin1String("-") ? -*v : *v;
+    }
+    return std::nullopt;
+}
+
+bool isBindValue(const Expr &e)
+{
+    if (e.kind == ExprKind::Bind)
+        return true;
+    return e.kind == ExprKind::Unary && !e.args.empty() && e.args[0] &&
+           (e.text == QLatin1String("-") || e.text == QLatin1String("+")) && isBindValue(*e.args[0]);
+}
+
+QString flipped(const QString &op)
+{
+    if (op == QLatin1String("<"))
+        return QStringLiteral(">");
+    if (op == QLatin1String(">"))
+        return QStringLiteral("<");
+    if (op == QLatin1String("<="))
+        return QStringLiteral(">=");
+    if (op == QLatin1String(">="))
+        return QStringLiteral("<=");
+    return op;
+}
+
+QString negatedOp(const QString &op)
+{
+    if (op == QLatin1String("<"))
+        return QStringLiteral(">=");
+    if (op == QLatin1String(">"))
+        return QStringLiteral("<=");
+    if (op == QLatin1String("<="))
+        return QStringLiteral(">");
+    if (op == QLatin1String(">="))
+        return QStringLiteral("<");
+    if (op == QLatin1String("="))
+        return QStringLiteral("<>");
+    if (op == QLatin1String("<>"))
+        return QStringLiteral("=");
+    return QString();
+}
+
+// The rows ROWNUM op n keeps, for a literal n.
+qint64 literalCut(const QString &op, double n)
+{
+    const bool whole = n == std::floor(n);
+    if (op == QLatin1String("<="))
+        return clampCount(std::floor(n));
+    if (op == QLatin1String("<"))
+        return clampCount(std::ceil(n) - 1);
+    if (op == QLatin1String("="))
+        return n == 1 ? 1 : 0;
+    if (op == QLatin1String(">"))
+        return n < 1 ? kAllRows : 0;
+    if (op == QLatin1String(">="))
+        return n <= 1 ? kAllRows : 0;
+    // <>: the first number equal to n fails
+    return whole && n >= 1 ? clampCount(n - 1) : kAllRows;
+}
+
+// The same for a value only known when the statement runs (v: its SQL as a REAL).
+QString valueCut(const QString &op, const QString &v)
+{
+    const QString all = QString::number(kAllRows);
+    if (op == QLatin1String("<="))
+        return QStringLiteral("max(0, CAST(ora_floor(") + v + QStringLiteral(") AS INTEGER))");
+    if (op == QLatin1String("<"))
+        return QStringLiteral("max(0, CAST(ora_ceil(") + v + QStringLiteral(") AS INTEGER) - 1)");
+    if (op == QLatin1String("="))
+        return QStringLiteral("(CASE WHEN ") + v + QStringLiteral(" = 1 THEN 1 ELSE 0 END)");
+    if (op == QLatin1String(">"))
+        return QStringLiteral("(CASE WHEN ") + v + QStringLiteral(" < 1 THEN ") + all +
+               QStringLiteral(" ELSE 0 END)");
+    if (op == QLatin1String(">="))
+        return QStringLiteral("(CASE WHEN ") + v + QStringLiteral(" <= 1 THEN ") + all +
+               QStringLiteral(" ELSE 0 END)");
+    return QStringLiteral("(CASE WHEN ") + v + QStringLiteral(" IS NULL THEN 0 WHEN ") + v +
+           QStringLiteral(" >= 1 AND ") + v + QStringLiteral(" = CAST(") + v +
+           QStringLiteral(" AS INTEGER) THEN CAST(") + v + QStringLiteral(" AS INTEGER) - 1 ELSE ") + all +
+           QStringLiteral(" END)");
+}
+
+} // namespace
+
+static bool rownumLimit(const Expr &c, RowLimit &limit, Translator &t, Scope &scope, bool negate = false)
+{
+    auto cutLiteral = [&](qint64 cut) {
+        limit.any = true;
+        limit.literal = std::min(limit.literal, cut);
+        return true;
+    };
+    auto valueSql = [&](const Expr &value) -> QString {
+        return QStringLiteral("CAST(") + t.toNum(t.expr(&value, scope), value.offset).sql +
+               QStringLiteral(" AS REAL)");
+    };
+    if (c.kind == ExprKind::Unary && c.text == QLatin1String("NOT") && !c.args.empty() && c.args[0])
+        return rownumLimit(*c.args[0], limit, t, scope, !negate);
+    if (c.kind == ExprKind::Between && c.args.size() == 3 && c.args[0] && c.args[1] && c.args[2] &&
+        isPseudo(*c.args[0], "ROWNUM")) {
+        const bool inside = c.negated == negate; // the rows kept lie between the bounds
+        const auto low = literalNumber(*c.args[1]);
+        const auto high = literalNumber(*c.args[2]);
+        if (low && high) {
+            if (inside)
+                return cutLiteral(*low <= 1 && *high >= 1 ? clampCount(std::floor(*high)) : 0);
+            // the first number from 1 inside the bounds fails
+            const double first = std::max(1.0, std::ceil(*low));
+            return cutLiteral(first <= *high ? clampCount(first - 1) : kAllRows);
+        }
+        if ((!low && !isBindValue(*c.args[1])) || (!high && !isBindValue(*c.args[2])))
+            return false;
+        const QString l = valueSql(*c.args[1]);
+        const QString h = valueSql(*c.args[2]);
+        if (inside) {
+            limit.expressions << QStringLiteral("(CASE WHEN ") + l + QStringLiteral(" <= 1 AND ") + h +
+                                     QStringLiteral(" >= 1 THEN CAST(ora_floor(") + h +
+                                     QStringLiteral(") AS INTEGER) ELSE 0 END)");
+        } else {
+            const QString first =
+                QStringLiteral("max(1, CAST(ora_ceil(") + l + QStringLiteral(") AS INTEGER))");
+            limit.expressions << QStringLiteral("(CASE WHEN ") + l + QStringLiteral(" IS NULL OR ") + h +
+                                     QStringLiteral(" IS NULL THEN 0 WHEN ") + first +
+                                     QStringLiteral(" <= ") + h + QStringLiteral(" THEN ") + first +
+                                     QStringLiteral(" - 1 ELSE ") + QString::number(kAllRows) +
+                                     QStringLiteral(" END)");
+        }
+        limit.any = true;
+        return true;
+    }
+    if (c.kind == ExprKind::InList && c.args.size() >= 2 && c.args[0] && isPseudo(*c.args[0], "ROWNUM")) {
+        QSet<qint64> members;
+        bool sawNull = false;
+        for (size_t i = 1; i < c.args.size(); ++i) {
+            if (!c.args[i])
+                return false;
+            if (c.args[i]->kind == ExprKind::Null) {
+                sawNull = true;
+                continue;
+            }
+            const auto v = literalNumber(*c.args[i]);
+            if (!v)
+                return false;
+            if (*v >= 1 && *v == std::floor(*v) && *v < 9.0e18)
+                members.insert(qint64(*v));
+        }
+        if (c.negated == negate) {
+            qint64 n = 0;
+            while (members.contains(n + 1))
+                ++n;
+            return cutLiteral(n);
+        }
+        if (sawNull) // NOT IN a list with NULL holds for no row
+            return cutLiteral(0);
+        qint64 first = kAllRows;
+        for (qint64 m : std::as_const(members))
+            first = std::min(first, m);
+        return cutLiteral(first == kAllRows ? kAllRows : first - 1);
+    }
     if (c.kind != ExprKind::Binary || c.args.size() != 2 || !c.args[0] || !c.args[1])
         return false;
     QString op = c.text;
@@ -290,52 +468,22 @@ static bool rownumLimit(const Expr &c, RowLimit &limit, Translator &t, Scope &sc
         value = c.args[1].get();
     } else if (isPseudo(*c.args[1], "ROWNUM")) {
         value = c.args[0].get();
-        if (op == QLatin1String("<"))
-            op = QStringLiteral(">");
-        else if (op == QLatin1String(">"))
-            op = QStringLiteral("<");
-        else if (op == QLatin1String("<="))
-            op = QStringLiteral(">=");
-        else if (op == QLatin1String(">="))
-            op = QStringLiteral("<=");
+        op = flipped(op);
     } else {
         return false;
     }
-    if (value->kind == ExprKind::Number) {
-        bool ok = false;
-        const double n = value->text.toDouble(&ok);
-        if (!ok)
-            return false;
-        qint64 cut;
-        if (op == QLatin1String("<="))
-            cut = clampCount(std::floor(n));
-        else if (op == QLatin1String("<"))
-            cut = clampCount(std::ceil(n) - 1);
-        else if (op == QLatin1String("="))
-            cut = n == 1 ? 1 : 0;
-        else if (op == QLatin1String(">"))
-            cut = n < 1 ? std::numeric_limits<qint64>::max() : 0;
-        else if (op == QLatin1String(">="))
-            cut = n <= 1 ? std::numeric_limits<qint64>::max() : 0;
-        else
-            return false;
-        limit.any = true;
-        limit.literal = std::min(limit.literal, cut);
-        return true;
-    }
-    if (value->kind == ExprKind::Bind) {
-        const QString v = t.toNum(t.expr(value, scope), value->offset).sql;
-        if (op == QLatin1String("<="))
-            limit.expressions << QStringLiteral("max(0, CAST(ora_floor(") + v +
-                                     QStringLiteral(") AS INTEGER))");
-        else if (op == QLatin1String("<"))
-            limit.expressions << QStringLiteral("max(0, CAST(ora_ceil(") + v +
-                                     QStringLiteral(") AS INTEGER) - 1)");
-        else if (op == QLatin1String("="))
-            limit.expressions << QStringLiteral("(CASE WHEN ") + v +
-                                     QStringLiteral(" = 1 THEN 1 ELSE 0 END)");
-        else
-            return false;
+    if (negate)
+        op = negatedOp(op);
+    static const QStringList ops = {QStringLiteral("<="), QStringLiteral("<"),  QStringLiteral("="),
+                                    QStringLiteral(">"),  QStringLiteral(">="), QStringLiteral("<>")};
+    if (!ops.contains(op))
+        return false;
+    if (value->kind == ExprKind::Null)
+        return cutLiteral(0);
+    if (const auto n = literalNumber(*value))
+        return cutLiteral(literalCut(op, *n));
+    if (isBindValue(*value)) {
+        limit.expressions << valueCut(op, valueSql(*value));
         limit.any = true;
         return true;
     }
@@ -1098,7 +1246,42 @@ QString Translator::tableExpression(const ast::Expr &e, const TableRef &table)
     return t.sql;
 }
 
+QString Translator::virtualColumn(const ast::Expr &e, const TableRef &table, ColumnInfo &column, bool typed)
+{
+    tableExpr = true;
+    Scope scope;
+    Source s;
+    s.name = table.name;
+    s.owner = table.owner;
+    s.columns = table.columns;
+    s.bare = true;
+    s.objectId = table.objectId;
+    indexColumns(s);
+    scope.sources.push_back(s);
+    const TExpr t = expr(&e, scope);
+    if (sawSysValue)
+        fail(54002, {}, e.offset);
+    for (const ColumnInfo &c : table.columns)
+        if (c.isVirtual && t.sql.contains(quoteIdent(c.name)))
+            fail(54012, {}, e.offset);
+    if (!typed) {
+        const QString name = column.name;
+        column = t.info;
+        column.name = name;
+        column.nullable = true;
+    }
+    return storeValue(t, column, quoteIdent(table.owner) + u'.' + quoteIdent(table.name), e.offset);
+}
+
 } // namespace tr
+
+QString translateVirtualColumn(const ast::Expr &expr, const TableRef &table, Resolver &resolver,
+                               ColumnInfo &column, bool typed)
+{
+    Translation out;
+    tr::Translator t(nullptr, resolver, out);
+    return t.virtualColumn(expr, table, column, typed);
+}
 
 Translation translate(const ast::Statement &statement, Resolver &resolver)
 {

@@ -132,6 +132,13 @@ Translation translate(const ast::Statement &statement, Resolver &resolver);
 // Columns are referenced by bare name. Throws like translate().
 QString translateTableExpression(const ast::Expr &expr, const TableRef &table, Resolver &resolver);
 
+// A virtual column's expression: what the table's storage computes on read, in the form the
+// column `column` stores (its type taken from the expression when the column has no name of a
+// type, `typed` false). Refuses what a virtual column may not hold: values of the moment
+// (ORA-54002) and other virtual columns (ORA-54012).
+QString translateVirtualColumn(const ast::Expr &expr, const TableRef &table, Resolver &resolver,
+                               ColumnInfo &column, bool typed);
+
 // A row of EXPLAIN PLAN, in PLAN_TABLE's terms.
 struct PlanRow
 {

@@ -153,6 +153,7 @@ public:
     QString mergeMarkDeletions(const ast::MergeStatement &s, Scope &scope, const QString &onSql);
     static QStringList mergeDeleteMarked(const Source &target);
     QString tableExpression(const ast::Expr &e, const TableRef &table);
+    QString virtualColumn(const ast::Expr &e, const TableRef &table, ColumnInfo &column, bool typed);
     QString dmlWhere(const ast::ExprPtr &where, Scope &scope);
 
     // Queries

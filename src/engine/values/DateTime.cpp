@@ -1,5 +1,6 @@
 #include "engine/values/DateTime.h"
 
+#include <QHash>
 #include <QTimeZone>
 
 #include <array>
@@ -262,6 +263,8 @@ enum class El
     W,
     IW,
     X,
+    YEAR,  // the year spelled out
+    SYEAR, // the same, BC years with a minus sign
 };
 
 enum class Case
@@ -280,8 +283,10 @@ struct Token
     bool fm = false;
     bool fx = false;
     bool th = false;
+    bool sp = false; // SP, SPTH, THSP: the number spelled out in English, in the element's case
     Case thCase = Case::Upper;
-    int ffDigits = 0; // 0: the default
+    int ffDigits = 0;    // 0: the default
+    qsizetype start = 0; // where the element stands in the format
 };
 
 struct Pattern
@@ -291,15 +296,18 @@ struct Pattern
 };
 
 const Pattern kPatterns[] = {
-    {"SYYYY", El::SYYYY}, {"Y,YYY", El::YCommaYYY}, {"YYYY", El::YYYY},  {"YYY", El::YYY},     {"YY", El::YY},
-    {"Y", El::Y},         {"IYYY", El::IYYY},       {"IYY", El::IYY},    {"IY", El::IY},       {"IW", El::IW},
-    {"I", El::I},         {"RRRR", El::RRRR},       {"RR", El::RR},      {"SCC", El::SCC},     {"CC", El::CC},
-    {"MONTH", El::MONTH}, {"MON", El::MON},         {"MM", El::MM},      {"MI", El::MI},       {"RM", El::RM},
-    {"DDD", El::DDD},     {"DD", El::DD},           {"DAY", El::DAY},    {"DY", El::DY},       {"D", El::D},
-    {"HH24", El::HH24},   {"HH12", El::HH12},       {"HH", El::HH},      {"SSSSS", El::SSSSS}, {"SS", El::SS},
-    {"A.M.", El::AMDot},  {"P.M.", El::AMDot},      {"A.D.", El::BCDot}, {"B.C.", El::BCDot},  {"AM", El::AM},
-    {"PM", El::AM},       {"AD", El::BC},           {"BC", El::BC},      {"FF", El::FF},       {"J", El::J},
-    {"Q", El::Q},         {"WW", El::WW},           {"W", El::W},        {"X", El::X},
+    {"SYEAR", El::SYEAR}, {"YEAR", El::YEAR},   {"SYYYY", El::SYYYY}, {"Y,YYY", El::YCommaYYY},
+    {"YYYY", El::YYYY},   {"YYY", El::YYY},     {"YY", El::YY},       {"Y", El::Y},
+    {"IYYY", El::IYYY},   {"IYY", El::IYY},     {"IY", El::IY},       {"IW", El::IW},
+    {"I", El::I},         {"RRRR", El::RRRR},   {"RR", El::RR},       {"SCC", El::SCC},
+    {"CC", El::CC},       {"MONTH", El::MONTH}, {"MON", El::MON},     {"MM", El::MM},
+    {"MI", El::MI},       {"RM", El::RM},       {"DDD", El::DDD},     {"DD", El::DD},
+    {"DAY", El::DAY},     {"DY", El::DY},       {"D", El::D},         {"HH24", El::HH24},
+    {"HH12", El::HH12},   {"HH", El::HH},       {"SSSSS", El::SSSSS}, {"SS", El::SS},
+    {"A.M.", El::AMDot},  {"P.M.", El::AMDot},  {"A.D.", El::BCDot},  {"B.C.", El::BCDot},
+    {"AM", El::AM},       {"PM", El::AM},       {"AD", El::BC},       {"BC", El::BC},
+    {"FF", El::FF},       {"J", El::J},         {"Q", El::Q},         {"WW", El::WW},
+    {"W", El::W},         {"X", El::X},
 };
 
 Case caseOf(QStringView text)
@@ -344,6 +352,8 @@ bool isNumericElement(El el)
     case El::BCDot:
     case El::RM:
     case El::X:
+    case El::YEAR:
+    case El::SYEAR:
     case El::Literal:
         return false;
     default:
@@ -414,12 +424,26 @@ std::vector<Token> tokenizeFormat(QStringView f, Language language)
             i += 2;
             continue;
         }
-        if (matchesAt(f, i, "TH") && !tokens.empty() && isNumericElement(tokens.back().el) &&
-            !tokens.back().th) {
-            tokens.back().th = true;
-            tokens.back().thCase = caseOf(f.mid(i, 2));
-            i += 2;
-            continue;
+        if (!tokens.empty() && isNumericElement(tokens.back().el) && !tokens.back().th && !tokens.back().sp) {
+            Token &last = tokens.back();
+            // A spelled number takes its case from the element with its suffix: DDSP, Ddsp, ddsp,
+            // and Jsp for an element of one letter.
+            const int suffix = matchesAt(f, i, "SPTH") || matchesAt(f, i, "THSP") ? 4
+                               : matchesAt(f, i, "SP")                            ? 2
+                                                                                  : 0;
+            if (suffix > 0) {
+                last.sp = true;
+                last.th = suffix == 4;
+                last.textCase = caseOf(f.mid(last.start, i + suffix - last.start));
+                i += suffix;
+                continue;
+            }
+            if (matchesAt(f, i, "TH")) {
+                last.th = true;
+                last.thCase = caseOf(f.mid(i, 2));
+                i += 2;
+                continue;
+            }
         }
         const Pattern *match = nullptr;
         for (const Pattern &p : kPatterns) {
@@ -433,6 +457,7 @@ std::vector<Token> tokenizeFormat(QStringView f, Language language)
         const qsizetype len = qsizetype(qstrlen(match->text));
         Token t;
         t.el = match->el;
+        t.start = i;
         t.textCase = caseOf(f.mid(i, len));
         t.fm = fm;
         t.fx = fx;
@@ -542,6 +567,74 @@ QString ordinalSuffix(qint64 v, Case c)
             s = "RD";
     }
     return c == Case::Upper ? QLatin1String(s) : QString(QLatin1String(s)).toLower();
+}
+
+// A number in English words, as the SP suffixes and YEAR show it: "TWO THOUSAND FIFTY-SIX".
+QString spelled(qint64 v)
+{
+    static const char *const ones[] = {"ZERO",    "ONE",     "TWO",       "THREE",    "FOUR",
+                                       "FIVE",    "SIX",     "SEVEN",     "EIGHT",    "NINE",
+                                       "TEN",     "ELEVEN",  "TWELVE",    "THIRTEEN", "FOURTEEN",
+                                       "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+    static const char *const tens[] = {"",      "",      "TWENTY",  "THIRTY", "FORTY",
+                                       "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
+    if (v < 0)
+        return QStringLiteral("MINUS ") + spelled(-v);
+    if (v < 20)
+        return QLatin1String(ones[v]);
+    if (v < 100)
+        return QLatin1String(tens[v / 10]) +
+               (v % 10 ? u'-' + QString(QLatin1String(ones[v % 10])) : QString());
+    static const struct
+    {
+        qint64 size;
+        const char *name;
+    } scales[] = {{1000000000, "BILLION"}, {1000000, "MILLION"}, {1000, "THOUSAND"}, {100, "HUNDRED"}};
+    for (const auto &scale : scales) {
+        if (v < scale.size)
+            continue;
+        const qint64 rest = v % scale.size;
+        return spelled(v / scale.size) + u' ' + QLatin1String(scale.name) +
+               (rest ? u' ' + spelled(rest) : QString());
+    }
+    return QString();
+}
+
+// The ordinal of a spelled number: its last word becomes FIRST, SECOND, TWELFTH, TWENTIETH ...
+QString spelledOrdinal(qint64 v)
+{
+    QString s = spelled(v);
+    qsizetype start = s.size();
+    while (start > 0 && s.at(start - 1) != u' ' && s.at(start - 1) != u'-')
+        --start;
+    const QString last = s.mid(start);
+    static const QHash<QString, QString> irregular = {{QStringLiteral("ONE"), QStringLiteral("FIRST")},
+                                                      {QStringLiteral("TWO"), QStringLiteral("SECOND")},
+                                                      {QStringLiteral("THREE"), QStringLiteral("THIRD")},
+                                                      {QStringLiteral("FIVE"), QStringLiteral("FIFTH")},
+                                                      {QStringLiteral("EIGHT"), QStringLiteral("EIGHTH")},
+                                                      {QStringLiteral("NINE"), QStringLiteral("NINTH")},
+                                                      {QStringLiteral("TWELVE"), QStringLiteral("TWELFTH")}};
+    QString ordinal = irregular.value(last);
+    if (ordinal.isEmpty())
+        ordinal =
+            last.endsWith(u'Y') ? last.chopped(1) + QStringLiteral("IETH") : last + QStringLiteral("TH");
+    return s.left(start) + ordinal;
+}
+
+// A year as YEAR spells it: by its two halves ("NINETEEN NINETY-EIGHT", "TWENTY ELEVEN"), with
+// the thousands where the first half is a round number and the second under ten ("TWO
+// THOUSAND THREE").
+QString spelledYear(int year)
+{
+    const int high = year / 100, low = year % 100;
+    if (high == 0)
+        return spelled(low);
+    if (high % 10 == 0 && low < 10)
+        return spelled(year);
+    if (low == 0)
+        return spelled(high) + QStringLiteral(" HUNDRED");
+    return spelled(high) + u' ' + spelled(low);
 }
 
 void isoWeek(const DateTime &d, int &isoYear, int &week)
@@ -755,6 +848,16 @@ QString dateToChar(const DateTime &d, QStringView format, DateLanguage names, La
         case El::X:
             piece = QStringLiteral(".");
             break;
+        case El::YEAR:
+        case El::SYEAR:
+            piece = applyCase(spelledYear(absYear), t.textCase);
+            if (t.el == El::SYEAR)
+                piece.prepend(d.year < 0 ? QStringLiteral("-") : (t.fm ? QString() : QStringLiteral(" ")));
+            break;
+        }
+        if (number >= 0 && t.sp) {
+            out += applyCase(t.th ? spelledOrdinal(number) : spelled(number), t.textCase);
+            continue;
         }
         if (number >= 0 && !t.th) {
             // Digits straight into the result: most elements of a date are numbers.
@@ -890,6 +993,10 @@ DateTime dateFromChar(QStringView text, QStringView format, DateLanguage names, 
             ++pos;
     };
 
+    // Spelled forms are for output only.
+    for (const Token &t : tokens)
+        if (t.sp || t.el == El::YEAR || t.el == El::SYEAR)
+            return fail(1820);
     for (size_t ti = 0; ti < tokens.size(); ++ti) {
         const Token &t = tokens[ti];
         if (t.el == El::Literal) {

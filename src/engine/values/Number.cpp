@@ -652,6 +652,8 @@ struct NumberFormat
     QChar pointChar = u'.';
     int fracDigits = 0;
     int fracZeros = 0; // fraction digits that FM keeps even when zero
+    int vDigits = 0;   // digits after V: the value is shown multiplied by 10 to their number
+    bool v = false;
     bool eeee = false;
     int hexDigits = 0;
     bool hexZeros = false;
@@ -753,12 +755,23 @@ NumberFormat parseNumberFormat(QStringView f, Language language, const NumberNls
                 bad();
             fmt.eeee = true;
             i += 4;
+        } else if (c == u'V') {
+            if (fmt.v || pointSeen || fmt.eeee)
+                bad();
+            fmt.v = true;
+            // the digits after V show the fraction, down to its zeros
+            if (fmt.firstZero < 0)
+                fmt.firstZero = fmt.intDigits;
+            ++i;
         } else if (c == u'9' || c == u'0') {
             if (fmt.eeee)
                 bad();
             digitsSeen = true;
             leadingDone = true;
-            if (pointSeen) {
+            if (fmt.v) {
+                ++fmt.vDigits;
+                ++fmt.intDigits;
+            } else if (pointSeen) {
                 ++fmt.fracDigits;
                 if (c == u'0')
                     fmt.fracZeros = fmt.fracDigits;
@@ -775,7 +788,7 @@ NumberFormat parseNumberFormat(QStringView f, Language language, const NumberNls
             fmt.groupChars.push_back(c == u'G' ? nls.group : u',');
             ++i;
         } else if (c == u'.' || c == u'D') {
-            if (pointSeen)
+            if (pointSeen || fmt.v)
                 bad();
             pointSeen = true;
             fmt.point = true;
@@ -950,7 +963,10 @@ QString numberToChar(const Number &value, QStringView format, Language language,
         body += QStringLiteral("E") + (exp < 0 ? u'-' : u'+') + e;
         return applySign(fmt, negative, body);
     }
-    const Number r = value.abs().rounded(fmt.fracDigits);
+    Number shown = value.abs();
+    for (int k = 0; k < fmt.vDigits; ++k)
+        shown = Number::mul(shown, Number::fromInt64(10), language);
+    const Number r = shown.rounded(fmt.fracDigits);
     if (fmt.blankZero && r.isZero())
         return fmt.fm ? QString() : QString(formatWidth(fmt), u' ');
     QString ip, fp;

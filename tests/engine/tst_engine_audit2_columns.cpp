@@ -1,0 +1,250 @@
+// Dropping columns: DROP COLUMN, DROP (...), SET UNUSED and DROP UNUSED COLUMNS take the
+// column's data, constraints, indexes, comments and dictionary rows, refuse what a remaining
+// constraint still needs, and leave the views that read the column INVALID.
+
+#include "Audit2Support.h"
+
+#include "engine/Engine.h"
+#include "engine/security/PasswordHash.h"
+
+#include <QtTest>
+
+using namespace engine;
+
+class TestEngineAudit2Columns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void dropColumns_data();
+    void dropColumns();
+    void unusedColumnsForDba();
+
+private:
+    std::shared_ptr<Session> m_s;
+};
+
+void TestEngineAudit2Columns::initTestCase()
+{
+    PasswordHash::setIterations(1000);
+    auto sys = engine::connect(enginetest::connectParams(
+        QStringLiteral("AUDITCOLS"), QStringLiteral("system"), QStringLiteral("manager")));
+    for (const char *sql :
+         {"CREATE USER cols IDENTIFIED BY cols", "GRANT CONNECT, RESOURCE, CREATE VIEW TO cols",
+          "ALTER USER cols QUOTA UNLIMITED ON USERS"})
+        sys->execute(QString::fromLatin1(sql));
+    m_s = engine::connect(enginetest::connectParams(QStringLiteral("AUDITCOLS"), QStringLiteral("cols"),
+                                                    QStringLiteral("cols")));
+}
+
+void TestEngineAudit2Columns::dropColumns_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("check");   // a query run afterwards ...
+    QTest::addColumn<QString>("checked"); // ... and its rows
+
+    const QString columnsOf =
+        QStringLiteral("SELECT column_name || ':' || column_id FROM user_tab_columns WHERE table_name = '%1' "
+                       "ORDER BY column_id");
+    QTest::newRow("DROP COLUMN takes the data and closes the positions")
+        << QStringList{"CREATE TABLE t1 (a NUMBER, b NUMBER, c VARCHAR2(5))",
+                       "INSERT INTO t1 VALUES (1, 2, 'x')"}
+        << "ALTER TABLE t1 DROP COLUMN b"
+        << ""
+        << "SELECT * FROM t1"
+        << "1|x";
+    QTest::newRow("dictionary rows go") << QStringList{"CREATE TABLE t2 (a NUMBER, b NUMBER, c VARCHAR2(5))"}
+                                        << "ALTER TABLE t2 DROP COLUMN b"
+                                        << "" << columnsOf.arg(QStringLiteral("T2")) << "A:1/C:2";
+    QTest::newRow("DROP (list) takes several")
+        << QStringList{"CREATE TABLE t3 (a NUMBER, b NUMBER, c VARCHAR2(5), d DATE)"}
+        << "ALTER TABLE t3 DROP (b, d)"
+        << "" << columnsOf.arg(QStringLiteral("T3")) << "A:1/C:2";
+    QTest::newRow("a comment goes with its column")
+        << QStringList{"CREATE TABLE t4 (a NUMBER, b NUMBER)", "COMMENT ON COLUMN t4.b IS 'bee'"}
+        << "ALTER TABLE t4 DROP COLUMN b"
+        << ""
+        << "SELECT COUNT(*) FROM user_col_comments WHERE table_name = 'T4' AND comments IS NOT NULL"
+        << "0";
+    QTest::newRow("an index on the column goes")
+        << QStringList{"CREATE TABLE t5 (a NUMBER, b NUMBER)", "CREATE INDEX t5_b ON t5 (b)",
+                       "CREATE INDEX t5_ab ON t5 (a, b)", "CREATE INDEX t5_a ON t5 (a)"}
+        << "ALTER TABLE t5 DROP COLUMN b"
+        << ""
+        << "SELECT index_name FROM user_indexes WHERE table_name = 'T5'"
+        << "T5_A";
+    QTest::newRow("a constraint on the column alone goes")
+        << QStringList{"CREATE TABLE t6 (a NUMBER, b NUMBER CONSTRAINT t6_b CHECK (b > 0) CONSTRAINT t6_u "
+                       "UNIQUE)"}
+        << "ALTER TABLE t6 DROP COLUMN b"
+        << ""
+        << "SELECT COUNT(*) FROM user_constraints WHERE table_name = 'T6'"
+        << "0";
+    QTest::newRow("a multi-column key still needs it: ORA-12991, nothing changed")
+        << QStringList{"CREATE TABLE t7 (a NUMBER, b NUMBER, c NUMBER, CONSTRAINT t7_u UNIQUE (a, b))"}
+        << "ALTER TABLE t7 DROP COLUMN b"
+        << "ORA-12991" << columnsOf.arg(QStringLiteral("T7")) << "A:1/B:2/C:3";
+    QTest::newRow("a multi-column check still needs it: ORA-12991")
+        << QStringList{"CREATE TABLE t8 (a NUMBER, b NUMBER, CONSTRAINT t8_c CHECK (a < b))"}
+        << "ALTER TABLE t8 DROP (a)"
+        << "ORA-12991"
+        << "SELECT constraint_name FROM user_constraints WHERE table_name = 'T8'"
+        << "T8_C";
+    QTest::newRow("CASCADE CONSTRAINTS drops the multi-column constraint")
+        << QStringList{"CREATE TABLE t9 (a NUMBER, b NUMBER, c NUMBER, CONSTRAINT t9_u UNIQUE (a, b))"}
+        << "ALTER TABLE t9 DROP COLUMN b CASCADE CONSTRAINTS"
+        << ""
+        << "SELECT COUNT(*) FROM user_constraints WHERE table_name = 'T9'"
+        << "0";
+    QTest::newRow("every column of the constraint dropped together")
+        << QStringList{"CREATE TABLE t10 (a NUMBER, b NUMBER, c NUMBER, CONSTRAINT t10_u UNIQUE (a, b))"}
+        << "ALTER TABLE t10 DROP (a, b)"
+        << "" << columnsOf.arg(QStringLiteral("T10")) << "C:1";
+    QTest::newRow("a parent key another table references: ORA-12992")
+        << QStringList{"CREATE TABLE p11 (id NUMBER PRIMARY KEY, x NUMBER)",
+                       "CREATE TABLE c11 (id NUMBER, pid NUMBER CONSTRAINT c11_fk REFERENCES p11)"}
+        << "ALTER TABLE p11 DROP COLUMN id"
+        << "ORA-12992"
+        << "SELECT constraint_name FROM user_constraints WHERE table_name = 'C11'"
+        << "C11_FK";
+    QTest::newRow("CASCADE CONSTRAINTS drops the foreign keys on the parent key")
+        << QStringList{"CREATE TABLE p12 (id NUMBER PRIMARY KEY, x NUMBER)",
+                       "CREATE TABLE c12 (id NUMBER, pid NUMBER CONSTRAINT c12_fk REFERENCES p12)",
+                       "INSERT INTO p12 VALUES (1, 1)", "INSERT INTO c12 VALUES (1, 1)"}
+        << "ALTER TABLE p12 DROP COLUMN id CASCADE CONSTRAINTS"
+        << ""
+        << "SELECT COUNT(*) FROM user_constraints WHERE table_name IN ('P12', 'C12')"
+        << "0";
+    // the documentation's example: the key, the foreign key on it and the check's columns at once
+    QTest::newRow("a self-referencing key dropped with its foreign key")
+        << QStringList{"CREATE TABLE t13 (pk NUMBER PRIMARY KEY, fk NUMBER, c1 NUMBER, c2 NUMBER, CONSTRAINT "
+                       "t13_fk FOREIGN KEY (fk) REFERENCES t13, CONSTRAINT t13_ck1 CHECK (pk > 0 AND c1 > "
+                       "0), "
+                       "CONSTRAINT t13_ck2 CHECK (c2 > 0))"}
+        << "ALTER TABLE t13 DROP (pk, fk, c1)"
+        << ""
+        << "SELECT constraint_name FROM user_constraints WHERE table_name = 'T13'"
+        << "T13_CK2";
+    QTest::newRow("the self-referenced key alone: ORA-12992")
+        << QStringList{"CREATE TABLE t14 (pk NUMBER PRIMARY KEY, fk NUMBER REFERENCES t14, c1 NUMBER)"}
+        << "ALTER TABLE t14 DROP (pk)"
+        << "ORA-12992" << columnsOf.arg(QStringLiteral("T14")) << "PK:1/FK:2/C1:3";
+    QTest::newRow("all columns: ORA-12983")
+        << QStringList{"CREATE TABLE t15 (a NUMBER, b NUMBER)"} << "ALTER TABLE t15 DROP (a, b)"
+        << "ORA-12983" << columnsOf.arg(QStringLiteral("T15")) << "A:1/B:2";
+    QTest::newRow("an unknown column: ORA-00904")
+        << QStringList{"CREATE TABLE t16 (a NUMBER, b NUMBER)"} << "ALTER TABLE t16 DROP COLUMN zz"
+        << "ORA-00904" << QString() << QString();
+    QTest::newRow("a view reading the column becomes INVALID")
+        << QStringList{"CREATE TABLE t17 (a NUMBER, b NUMBER)", "CREATE VIEW v17 AS SELECT a, b FROM t17",
+                       "CREATE VIEW v17b AS SELECT a FROM v17"}
+        << "ALTER TABLE t17 DROP COLUMN b"
+        << ""
+        << "SELECT object_name || ':' || status FROM user_objects WHERE object_name LIKE 'V17%' ORDER BY 1"
+        << "V17:INVALID/V17B:INVALID";
+    QTest::newRow("the view then answers ORA-04063")
+        << QStringList{"CREATE TABLE t18 (a NUMBER, b NUMBER)", "CREATE VIEW v18 AS SELECT a, b FROM t18"}
+        << "ALTER TABLE t18 DROP COLUMN b"
+        << ""
+        << "SELECT * FROM v18"
+        << "ORA-04063";
+    QTest::newRow("a view not reading it still answers")
+        << QStringList{"CREATE TABLE t19 (a NUMBER, b NUMBER)", "INSERT INTO t19 VALUES (7, 8)",
+                       "CREATE VIEW v19 AS SELECT a FROM t19"}
+        << "ALTER TABLE t19 DROP COLUMN b"
+        << ""
+        << "SELECT * FROM v19"
+        << "7";
+    QTest::newRow("SET UNUSED COLUMN hides the column at once")
+        << QStringList{"CREATE TABLE t20 (a NUMBER, b NUMBER)", "INSERT INTO t20 VALUES (1, 2)"}
+        << "ALTER TABLE t20 SET UNUSED COLUMN b"
+        << ""
+        << "SELECT * FROM t20"
+        << "1";
+    QTest::newRow("SET UNUSED is counted in USER_UNUSED_COL_TABS")
+        << QStringList{"CREATE TABLE t21 (a NUMBER, b NUMBER, c NUMBER, d NUMBER)",
+                       "ALTER TABLE t21 SET UNUSED COLUMN b"}
+        << "ALTER TABLE t21 SET UNUSED (c, d)"
+        << ""
+        << "SELECT table_name, count FROM user_unused_col_tabs WHERE table_name = 'T21'"
+        << "T21|3";
+    QTest::newRow("the unused column's name is free again")
+        << QStringList{"CREATE TABLE t22 (a NUMBER, b NUMBER)", "ALTER TABLE t22 SET UNUSED (b)"}
+        << "ALTER TABLE t22 ADD (b VARCHAR2(3))"
+        << "" << columnsOf.arg(QStringLiteral("T22")) << "A:1/B:2";
+    QTest::newRow("SET UNUSED keeps the multi-column rule")
+        << QStringList{"CREATE TABLE t23 (a NUMBER, b NUMBER, CONSTRAINT t23_u UNIQUE (a, b))"}
+        << "ALTER TABLE t23 SET UNUSED COLUMN a"
+        << "ORA-12991"
+        << "SELECT COUNT(*) FROM user_unused_col_tabs WHERE table_name = 'T23'"
+        << "0";
+    QTest::newRow("SET UNUSED ... CASCADE CONSTRAINTS")
+        << QStringList{"CREATE TABLE t24 (a NUMBER, b NUMBER, c NUMBER, CONSTRAINT t24_u UNIQUE (a, b))"}
+        << "ALTER TABLE t24 SET UNUSED COLUMN a CASCADE CONSTRAINTS"
+        << ""
+        << "SELECT COUNT(*) FROM user_constraints WHERE table_name = 'T24'"
+        << "0";
+    QTest::newRow("DROP UNUSED COLUMNS empties the count")
+        << QStringList{"CREATE TABLE t25 (a NUMBER, b NUMBER)", "ALTER TABLE t25 SET UNUSED (b)"}
+        << "ALTER TABLE t25 DROP UNUSED COLUMNS"
+        << ""
+        << "SELECT COUNT(*) FROM user_unused_col_tabs WHERE table_name = 'T25'"
+        << "0";
+    QTest::newRow("an explicit drop takes the unused columns along")
+        << QStringList{"CREATE TABLE t26 (a NUMBER, b NUMBER, c NUMBER)", "ALTER TABLE t26 SET UNUSED (b)"}
+        << "ALTER TABLE t26 DROP COLUMN c"
+        << ""
+        << "SELECT COUNT(*) FROM user_unused_col_tabs WHERE table_name = 'T26'"
+        << "0";
+    QTest::newRow("DROP COLUMNS CONTINUE has nothing left to do")
+        << QStringList{"CREATE TABLE t27 (a NUMBER, b NUMBER)"} << "ALTER TABLE t27 DROP COLUMNS CONTINUE"
+        << "" << columnsOf.arg(QStringLiteral("T27")) << "A:1/B:2";
+    QTest::newRow("INSERT without a column list after the drop")
+        << QStringList{"CREATE TABLE t28 (a NUMBER, b NUMBER, c VARCHAR2(5))",
+                       "ALTER TABLE t28 DROP COLUMN b"}
+        << "INSERT INTO t28 VALUES (5, 'e')"
+        << ""
+        << "SELECT a, c FROM t28"
+        << "5|e";
+    QTest::newRow("dropping a table forgets its unused columns")
+        << QStringList{"CREATE TABLE t29 (a NUMBER, b NUMBER)", "ALTER TABLE t29 SET UNUSED (b)"}
+        << "DROP TABLE t29"
+        << ""
+        << "SELECT COUNT(*) FROM user_unused_col_tabs WHERE table_name = 'T29'"
+        << "0";
+}
+
+void TestEngineAudit2Columns::dropColumns()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+    QFETCH(QString, check);
+    QFETCH(QString, checked);
+    enginetest::run(*m_s, setup);
+    QCOMPARE(enginetest::outcome(*m_s, statement), expected);
+    if (!check.isEmpty())
+        QCOMPARE(enginetest::outcome(*m_s, check), checked);
+}
+
+void TestEngineAudit2Columns::unusedColumnsForDba()
+{
+    enginetest::run(*m_s, {QStringLiteral("CREATE TABLE dba_u (a NUMBER, b NUMBER, c NUMBER)"),
+                           QStringLiteral("ALTER TABLE dba_u SET UNUSED (b, c)")});
+    auto sys = engine::connect(enginetest::connectParams(
+        QStringLiteral("AUDITCOLS"), QStringLiteral("system"), QStringLiteral("manager")));
+    QCOMPARE(
+        enginetest::outcome(*sys, QStringLiteral("SELECT owner, table_name, count FROM dba_unused_col_tabs "
+                                                 "WHERE table_name = 'DBA_U'")),
+        QStringLiteral("COLS|DBA_U|2"));
+    QCOMPARE(
+        enginetest::outcome(
+            *m_s, QStringLiteral("SELECT owner, count FROM all_unused_col_tabs WHERE table_name = 'DBA_U'")),
+        QStringLiteral("COLS|2"));
+}
+
+QTEST_GUILESS_MAIN(TestEngineAudit2Columns)
+#include "tst_engine_audit2_columns.moc"
