@@ -149,7 +149,20 @@ void SqlPlusScriptSplitter::convert(const sqltext::ScriptItem &from)
             return;
         item.kind =
             from.kind == sqltext::ScriptItem::Kind::Block ? ScriptItem::Kind::PlSql : ScriptItem::Kind::Sql;
-        m_ready.append(item);
+        // A new statement takes the buffer's place; one ended by a blank line waits there.
+        m_buffer.reset();
+        if (from.terminator == sqltext::ScriptItem::Terminator::BlankLine)
+            m_buffer = item;
+        else
+            m_ready.append(item);
+        return;
+    }
+    if (from.command == QLatin1StringView("/") || from.command == QLatin1StringView("RUN")) {
+        if (m_buffer) {
+            m_buffer->endLine = lineOf(from.codeStart);
+            m_ready.append(*m_buffer);
+            m_buffer.reset();
+        }
         return;
     }
 
@@ -187,6 +200,15 @@ void SqlPlusScriptSplitter::convert(const sqltext::ScriptItem &from)
         item.column = columnOf(argument);
     }
     m_ready.append(item);
+}
+
+QString clientError(const ScriptItem &item)
+{
+    if (item.kind != ScriptItem::Kind::Command || item.command != sqltext::unknownCommand)
+        return {};
+    constexpr int shown = 10;
+    return QStringLiteral("SP2-0734: unknown command beginning \"%1...\" - rest of line ignored.")
+        .arg(item.text.left(shown));
 }
 
 QList<ScriptItem> SqlPlusScriptSplitter::split(const QString &script)

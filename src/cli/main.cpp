@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -279,6 +280,9 @@ private:
             writeErr(QStringLiteral("skipped at line %1: %2 (nested scripts are not run)\n")
                          .arg(item.line)
                          .arg(item.text.trimmed()));
+        } else if (const QString error = engine::clientError(item); !error.isEmpty()) {
+            writeErr(error + QStringLiteral("\nat line %1, column %2\n").arg(item.line).arg(item.column));
+            ++m_failures;
         } else if (command == u"SHOW" || command == u"DESCRIBE" || command == u"VARIABLE" ||
                    command == u"PRINT" || command == u"HOST") {
             writeErr(QStringLiteral("skipped at line %1: %2 (not supported)\n").arg(item.line).arg(command));
@@ -388,7 +392,9 @@ bool parseConnectString(const QString &text, Options &options)
     } else {
         options.params.user = account;
     }
-    return !options.params.user.isEmpty() && (at < 0 || !options.params.sid.isEmpty());
+    const bool sidIsOneWord = std::none_of(options.params.sid.cbegin(), options.params.sid.cend(),
+                                           [](QChar c) { return c.isSpace(); });
+    return !options.params.user.isEmpty() && (at < 0 || (!options.params.sid.isEmpty() && sidIsOneWord));
 }
 
 // The last blank-separated word of text before position end (trailing blanks skipped) and
@@ -406,22 +412,41 @@ QStringView lastWord(QStringView text, qsizetype &end)
 }
 
 // "ACCOUNT AS SYSDBA" (or SYSOPER; any case, any blanks) as its three words; none when the
-// text does not end so. Parsed by hand: a regular expression would be compiled at every start.
+// text does not end so. "USER/PW@SID AS ..." with another mode or none is split too, so that
+// the mode is refused rather than taken for part of the SID (a SID is one word). Parsed by
+// hand: a regular expression would be compiled at every start.
 std::optional<QStringList> splitConnectMode(const QString &text)
 {
     qsizetype end = text.size();
     const QStringView mode = lastWord(text, end);
-    if (mode.compare(u"SYSDBA", Qt::CaseInsensitive) != 0 &&
-        mode.compare(u"SYSOPER", Qt::CaseInsensitive) != 0)
+    if (mode.compare(u"SYSDBA", Qt::CaseInsensitive) == 0 ||
+        mode.compare(u"SYSOPER", Qt::CaseInsensitive) == 0) {
+        const QStringView as = lastWord(text, end);
+        if (as.compare(u"AS", Qt::CaseInsensitive) == 0 && end > 0 && text[end - 1].isSpace()) {
+            while (end > 0 && text[end - 1].isSpace())
+                --end;
+            if (end > 0)
+                return QStringList{text.left(end), as.toString(), mode.toString()};
+        }
+    }
+    const qsizetype at = text.lastIndexOf(u'@');
+    if (at < 0)
         return std::nullopt;
-    const QStringView as = lastWord(text, end);
-    if (as.compare(u"AS", Qt::CaseInsensitive) != 0 || end == 0 || !text[end - 1].isSpace())
+    QStringList words;
+    for (qsizetype p = at + 1; p < text.size();) {
+        if (text[p].isSpace()) {
+            ++p;
+            continue;
+        }
+        const qsizetype start = p;
+        while (p < text.size() && !text[p].isSpace())
+            ++p;
+        words << text.mid(start, p - start);
+    }
+    if (words.size() < 2 || words[1].compare(u"AS", Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    while (end > 0 && text[end - 1].isSpace())
-        --end;
-    if (end == 0)
-        return std::nullopt;
-    return QStringList{text.left(end), as.toString(), mode.toString()};
+    words[0] = text.left(at + 1) + words[0];
+    return words;
 }
 
 // Returns an error text, empty when the arguments are usable.
@@ -455,8 +480,8 @@ QString parseArguments(const QStringList &args, Options &options)
         return QStringLiteral("no USER@SID given");
     if (!parseConnectString(positional.takeFirst(), options))
         return QStringLiteral("the connect string must read USER[/PASSWORD]@SID");
-    if (positional.size() >= 2 && positional[0].compare(u"AS", Qt::CaseInsensitive) == 0) {
-        const QString mode = positional[1].toUpper();
+    if (!positional.isEmpty() && positional[0].compare(u"AS", Qt::CaseInsensitive) == 0) {
+        const QString mode = positional.value(1).toUpper();
         if (mode == u"SYSDBA")
             options.params.mode = engine::ConnectMode::SysDba;
         else if (mode == u"SYSOPER")
