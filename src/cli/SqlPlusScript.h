@@ -87,11 +87,15 @@ private:
     int lineOf(qsizetype offset) const;
     int columnOf(qsizetype offset) const;
     QString clientText(qsizetype from, qsizetype to, const QList<qsizetype> &joinedDashes) const;
+    // The script's text from offset on, as far as the splitter still holds it.
+    QStringView scriptFrom(qsizetype offset) const;
 
     std::unique_ptr<sqltext::ScriptSplitter> m_splitter;
     std::optional<ScriptItem> m_buffer; // a statement ended by a blank line, not yet run
-    QList<qsizetype> m_lineStarts;      // the offset of each line's first character
-    int m_lineNo = 0;                   // lines given so far
+    QList<qsizetype> m_lineStarts;      // the offset of each line's first character, from m_firstLineNo
+    int m_firstLineNo = 1;
+    bool m_bomAtStart = false;
+    int m_lineNo = 0; // lines given so far
     QList<ScriptItem> m_ready;
 };
 

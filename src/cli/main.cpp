@@ -511,13 +511,59 @@ QString decodeScriptText(const QByteArray &bytes)
     return utf8.hasError() ? Cp932::decode(bytes) : text;
 }
 
-std::optional<QString> readScriptFile(const QString &path)
+// A script file read line by line, so that a long load script is never held whole. Whether
+// it is UTF-8 is decided over the whole file first (a pass that keeps nothing), as a
+// Shift-JIS byte may first show on any line.
+class ScriptFile
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return decodeScriptText(file.readAll());
-}
+public:
+    ~ScriptFile()
+    {
+        std::free(m_buffer);
+        if (m_file)
+            std::fclose(m_file);
+    }
+
+    bool open(const QString &path)
+    {
+        m_file = std::fopen(QFile::encodeName(path).constData(), "rb");
+        if (!m_file)
+            return false;
+        QStringDecoder check(QStringDecoder::Utf8);
+        char chunk[1 << 16];
+        size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, m_file)) > 0) {
+            const QString decoded = check(QByteArrayView(chunk, qsizetype(n)));
+            if (check.hasError())
+                break;
+        }
+        m_utf8 = !check.hasError() && !std::ferror(m_file);
+        if (std::ferror(m_file) || std::fseek(m_file, 0, SEEK_SET) != 0)
+            return false;
+        return true;
+    }
+
+    // The next line without its line end; none at the end of the file.
+    std::optional<QString> nextLine()
+    {
+        const ssize_t length = ::getline(&m_buffer, &m_capacity, m_file);
+        if (length < 0)
+            return std::nullopt;
+        qsizetype n = length;
+        if (n > 0 && m_buffer[n - 1] == '\n')
+            --n;
+        if (m_utf8)
+            return m_decoder(QByteArrayView(m_buffer, n));
+        return Cp932::decode(QByteArray::fromRawData(m_buffer, n));
+    }
+
+private:
+    std::FILE *m_file = nullptr;
+    bool m_utf8 = true;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    char *m_buffer = nullptr;
+    size_t m_capacity = 0;
+};
 
 } // namespace
 
@@ -540,10 +586,10 @@ int main(int argc, char *argv[])
         return exitUsage;
     }
 
-    std::optional<QString> script;
+    std::optional<ScriptFile> script;
     if (!options.file.isEmpty()) {
-        script = readScriptFile(options.file);
-        if (!script) {
+        script.emplace();
+        if (!script->open(options.file)) {
             writeErr(QStringLiteral("quarnel-sql: cannot read %1\n").arg(options.file));
             return exitUsage;
         }
@@ -581,13 +627,11 @@ int main(int argc, char *argv[])
             runner.run(splitter.takeItem());
     };
     if (script) {
-        qsizetype start = 0;
-        while (start < script->size() && !runner.stopped()) {
-            qsizetype end = script->indexOf(u'\n', start);
-            if (end < 0)
-                end = script->size();
-            splitter.addLine(script->mid(start, end - start));
-            start = end + 1;
+        while (!runner.stopped()) {
+            const std::optional<QString> line = script->nextLine();
+            if (!line)
+                break;
+            splitter.addLine(*line);
             runReady();
         }
     } else {

@@ -2,6 +2,8 @@
 
 #include "sqltext/SqlTokens.h"
 
+#include <algorithm>
+
 namespace sqltext {
 
 namespace {
@@ -118,8 +120,57 @@ public:
         }
     }
 
+    // Drops the text that nothing open points into any more, once there is enough of it:
+    // a client feeding a long script line by line then holds only its current statement.
+    void compact()
+    {
+        if (!m_ready.isEmpty())
+            return;
+        qsizetype keep = m_pos;
+        while (keep > 0 && !isLineBreak(m_text[keep - 1]))
+            --keep; // the start of the current line is read back to
+        if (m_open)
+            keep = std::min(keep, m_item.start);
+        constexpr qsizetype minimum = 1 << 16;
+        if (keep < minimum)
+            return;
+        m_text.remove(0, keep);
+        m_base += keep;
+        m_pos -= keep;
+        if (m_open) {
+            m_item.start -= keep;
+            m_item.end -= keep;
+            if (m_item.codeStart >= 0)
+                m_item.codeStart -= keep;
+            m_item.argumentStart -= keep;
+            m_item.terminatorEnd -= keep;
+            for (qsizetype &dash : m_item.joinedDashes)
+                dash -= keep;
+            m_endBeforeSemicolon -= keep;
+        }
+        if (m_lastCode >= 0) {
+            m_lastCode -= keep;
+            m_lastCodeEnd -= keep;
+        }
+    }
+
+    // An item's offsets in the whole script.
+    ScriptItem inScript(ScriptItem item) const
+    {
+        item.start += m_base;
+        item.end += m_base;
+        if (item.codeStart >= 0)
+            item.codeStart += m_base;
+        item.argumentStart += m_base;
+        item.terminatorEnd += m_base;
+        for (qsizetype &dash : item.joinedDashes)
+            dash += m_base;
+        return item;
+    }
+
     Dialect m_dialect;
     QString m_text;
+    qsizetype m_base = 0; // where m_text starts in the script
     qsizetype m_pos = 0;
     QList<ScriptItem> m_ready;
 
@@ -523,6 +574,7 @@ ScriptSplitter::~ScriptSplitter() = default;
 
 void ScriptSplitter::append(QStringView text)
 {
+    d->compact();
     d->m_text += text;
     d->process(false);
 }
@@ -539,12 +591,17 @@ bool ScriptSplitter::hasItem() const
 
 ScriptItem ScriptSplitter::takeItem()
 {
-    return d->m_ready.takeFirst();
+    return d->inScript(d->m_ready.takeFirst());
 }
 
 const QString &ScriptSplitter::script() const
 {
     return d->m_text;
+}
+
+qsizetype ScriptSplitter::scriptBase() const
+{
+    return d->m_base;
 }
 
 QList<ScriptItem> ScriptSplitter::split(const QString &script, Dialect dialect)

@@ -122,8 +122,12 @@ public:
     bool hasItem() const;
     ScriptItem takeItem();
 
-    // The script as appended so far; the items' offsets point into it.
+    // The script as appended so far, less what the splitter no longer needs: when appended
+    // piece by piece, text before the items still open and the current line is let go once
+    // the items handed out have been taken. Items' offsets are the whole script's; script()
+    // starts at scriptBase() of them.
     const QString &script() const;
+    qsizetype scriptBase() const;
 
     static QList<ScriptItem> split(const QString &script, Dialect dialect = Dialect::Worksheet);
 

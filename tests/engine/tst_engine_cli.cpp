@@ -254,6 +254,10 @@ void TestEngineCli::mapsOffsetsToScriptPositions_data()
         << QStringLiteral("exec  p(1, 'x');\n") << QStringLiteral("p(1") << 1 << 7;
     QTest::newRow("block") << QStringLiteral("begin\n  null;\n  nope;\nend;\n/\n") << QStringLiteral("nope")
                            << 3 << 3;
+    // Far into a long script, where the splitter has let go of the text before.
+    QTest::newRow("after 30,000 lines") << QString(40, u' ').append(u'\n').repeated(30000) +
+                                               QStringLiteral("\uFEFF  select\n  nope from dual;\n")
+                                        << QStringLiteral("nope") << 30002 << 3;
 }
 
 void TestEngineCli::mapsOffsetsToScriptPositions()
@@ -542,7 +546,7 @@ void TestEngineCli::rejectsBadUsage()
     QVERIFY(!QFileInfo::exists(testHomePath() + QStringLiteral("/Quarnel/Database/NOSUCHDB.qdb")));
     const QStringList made =
         QDir(testHomePath() + QStringLiteral("/Quarnel/Database")).entryList(QDir::Files);
-    QVERIFY2(made.filter(u' ').isEmpty(), qPrintable(made.join(u',')));
+    QVERIFY2(made.filter(QStringLiteral(" ")).isEmpty(), qPrintable(made.join(u',')));
 }
 
 // Loads the HR sample schema into a new database once; the failure text lists every

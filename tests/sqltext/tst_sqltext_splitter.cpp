@@ -61,6 +61,7 @@ private slots:
     void dialects();
     void fields();
     void itemsComeWhenComplete();
+    void letsGoOfTakenText();
     void clientHelpers();
 };
 
@@ -249,6 +250,41 @@ void TestScriptSplitter::itemsComeWhenComplete()
     QCOMPARE(taken(), (QStringList{"';", "end;"}));
     splitter.finish();
     QCOMPARE(taken(), QStringList{"select 2 from dual"});
+}
+
+// Fed a long script line by line, the splitter holds only what is still open; the items'
+// offsets stay the whole script's.
+void TestScriptSplitter::letsGoOfTakenText()
+{
+    ScriptSplitter splitter(Dialect::Client);
+    QString whole;
+    qsizetype largest = 0;
+    int items = 0;
+    auto take = [&] {
+        while (splitter.hasItem()) {
+            const ScriptItem item = splitter.takeItem();
+            const QString text = whole.mid(item.codeStart, item.end - item.codeStart);
+            QCOMPARE(splitter.script().mid(item.codeStart - splitter.scriptBase(), item.end - item.codeStart),
+                     text);
+            QVERIFY2(text.startsWith(u"insert") || text.startsWith(u"begin"), qPrintable(text));
+            ++items;
+        }
+    };
+    for (int i = 0; i < 60000; ++i) {
+        // Now and then a block of many lines, open while the text before it goes.
+        const QString piece =
+            i % 5000 == 4999
+                ? QStringLiteral("begin\n%1end;\n/\n").arg(QStringLiteral("  null;\n").repeated(2000))
+                : QStringLiteral("insert into t values (%1);\n").arg(i);
+        whole += piece;
+        splitter.append(piece);
+        take();
+        largest = std::max(largest, splitter.script().size());
+    }
+    splitter.finish();
+    take();
+    QCOMPARE(items, 60000);
+    QVERIFY2(largest < whole.size() / 10, qPrintable(QString::number(largest)));
 }
 
 void TestScriptSplitter::clientHelpers()
