@@ -354,6 +354,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
         // A file made before materialized views and dimensions existed lacks their tables,
         // which the dictionary views read; on a file that has them this changes nothing.
         catalog::ensureWarehouseTables(m_db);
+        catalog::ensureDictionaryIndexes(m_db);
         // The SYS packages code may call: seeded once per file (a marker says so afterwards).
         catalog::ensureBuiltinPackages(m_db);
         const QString stored =
