@@ -94,8 +94,8 @@ if [ -x /usr/bin/time ]; then
     print "COMMIT;"
     print "DROP TABLE big_load;"
   }' >"$work/big_load.sqlite.sql"
-  peak qkb qbig q "$work/big_load.sql"
-  peak skb sbig s ".read $work/big_load.sqlite.sql"
+  peak qkb qbig "$cli" system/bench@BENCH "$work/big_load.sql"
+  peak skb sbig sqlite3 -batch "$lite" ".read $work/big_load.sqlite.sql"
   report "100,000 INSERTs" "$qbig" "$sbig" 2
   printf '%-34s quarnel-sql %7d KB  sqlite3 %7d KB  ratio %5s (target <= 2)\n' "100,000 INSERTs, peak memory" \
     "$qkb" "$skb" "$(ratio "$qkb" "$skb")"
