@@ -2,6 +2,7 @@
 # quarnel-sql against SQLite's own shell doing the same work, timed in one run (best of
 # three, start-up included on both sides):
 #  - a script of 10,000 single-row INSERTs with different literals (target <= 3x);
+#  - a script of 100,000 of them, once, with each side's peak memory (targets <= 2x);
 #  - quarnel-sql's own start-up: connect and run nothing (target < 50 ms), beside a program
 #    that only loads Qt Core (bench_startup_floor), the floor under it;
 #  - a query of 1,000,000 rows to /dev/null (target <= 2x);
@@ -64,6 +65,41 @@ awk 'BEGIN {
 best qload q "$work/load.sql"
 best sload s ".read $work/load.sqlite.sql"
 report "10,000 INSERTs" "$qload" "$sload" 3
+
+# 100,000 INSERTs: time and peak memory (the largest resident set, from GNU time), whose
+# ratio shows whether the client holds the script whole (target: memory <= 2x, time <= 2x).
+peak() { # KB-VARIABLE MS-VARIABLE CMD...: peak resident kilobytes and milliseconds of one run
+  local kb_var=$1 ms_var=$2 t0 t1
+  shift 2
+  t0=$(date +%s%N)
+  /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null
+  t1=$(date +%s%N)
+  printf -v "$kb_var" '%d' "$(tail -1 "$work/peak")"
+  printf -v "$ms_var" '%d' $(((t1 - t0) / 1000))
+}
+if [ -x /usr/bin/time ]; then
+  sed 's/^\(INSERT INTO load_t .*VALUES (\)\([0-9]*\)/\1\2/' "$work/load.sql" >/dev/null
+  awk 'BEGIN {
+    print "CREATE TABLE big_load (id NUMBER(10) PRIMARY KEY, email VARCHAR2(60), full_name VARCHAR2(60), amount NUMBER(12,2));"
+    for (i = 1; i <= 100000; i++)
+      printf "INSERT INTO big_load (id, email, full_name, amount) VALUES (%d, '"'"'user.%d@example.com'"'"', '"'"'Name %d'"'"', %d.%d);\n", i, i, i, i % 997, i % 100
+    print "COMMIT;"
+    print "DROP TABLE big_load PURGE;"
+  }' >"$work/big_load.sql"
+  awk 'BEGIN {
+    print "CREATE TABLE big_load (id INTEGER PRIMARY KEY, email TEXT, full_name TEXT, amount NUMBER);"
+    print "BEGIN;"
+    for (i = 1; i <= 100000; i++)
+      printf "INSERT INTO big_load (id, email, full_name, amount) VALUES (%d, '"'"'user.%d@example.com'"'"', '"'"'Name %d'"'"', %d.%d);\n", i, i, i, i % 997, i % 100
+    print "COMMIT;"
+    print "DROP TABLE big_load;"
+  }' >"$work/big_load.sqlite.sql"
+  peak qkb qbig "$cli" system/bench@BENCH "$work/big_load.sql"
+  peak skb sbig sqlite3 -batch "$lite" ".read $work/big_load.sqlite.sql"
+  report "100,000 INSERTs" "$qbig" "$sbig" 2
+  printf '%-34s quarnel-sql %7d KB  sqlite3 %7d KB  ratio %5s (target <= 2)\n' "100,000 INSERTs, peak memory" \
+    "$qkb" "$skb" "$(ratio "$qkb" "$skb")"
+fi
 
 best qstart q /dev/null
 best sstart s ''

@@ -46,6 +46,27 @@ int main(int argc, char **argv)
     const int columns = argc > 2 ? std::clamp(atoi(argv[2]), 1, 999) : 20;
     engine::PasswordHash::setIterations(1000);
 
+    dict::ColumnSearch search;
+    search.pattern = QStringLiteral("C*");
+    search.owner = QStringLiteral("BENCHU");
+    const QString sql = dict::columnSearch(search).dba;
+    // The column statement alone, opened and fetched (median of three).
+    auto statementMs = [&sql] {
+        auto user = bench::connectAs(kSid, QStringLiteral("BENCHU"), QStringLiteral("benchu"));
+        QList<double> times;
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            OraQuery q(user.get());
+            q.setSql(sql);
+            q.open();
+            q.fetchRemaining();
+            q.close();
+            times << timer.nsecsElapsed() / 1e6;
+        }
+        return bench::median(times);
+    };
+    double tenthMs = 0;
     {
         auto system = bench::connectAs(kSid, QStringLiteral("system"), QStringLiteral("manager"));
         system->executeDirect(QStringLiteral("CREATE USER benchu IDENTIFIED BY benchu"));
@@ -61,9 +82,20 @@ int main(int argc, char **argv)
                                  .arg(c, 3, 10, QLatin1Char('0'))
                                  .arg(c % 30 + 3));
         const QString body = list.join(QStringLiteral(", "));
-        for (int i = 0; i < tables; ++i)
+        for (int i = 0; i < tables; ++i) {
             system->executeDirect(
                 QStringLiteral("CREATE TABLE benchu.T%1 (%2)").arg(i, 5, 10, QLatin1Char('0')).arg(body));
+            if (i + 1 == tables / 10)
+                tenthMs = statementMs();
+        }
+    }
+    // Ten times the tables should cost about ten times the time: the dictionary views are
+    // joined by indexed keys.
+    if (tenthMs > 0) {
+        const double allMs = statementMs();
+        std::printf("column statement for %d and %d tables: %.1f ms, %.1f ms; growth ratio %.1f "
+                    "(linear: 10, at most about 12)\n",
+                    tables / 10, tables, tenthMs, allMs, allMs / tenthMs);
     }
 
     bench::showMainWindow();
@@ -83,10 +115,6 @@ int main(int argc, char **argv)
     const double created = t.nsecsElapsed() / 1e6;
     window->cmbSchema->setCurrentIndex(window->cmbSchema->findText(QStringLiteral("BENCHU")));
 
-    dict::ColumnSearch search;
-    search.pattern = QStringLiteral("C*");
-    search.owner = QStringLiteral("BENCHU");
-    const QString sql = dict::columnSearch(search).dba;
     auto user = bench::connectAs(kSid, QStringLiteral("BENCHU"), QStringLiteral("benchu"));
     QList<double> statement, filling, bySize, byName;
     int listed = 0;

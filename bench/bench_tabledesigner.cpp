@@ -121,7 +121,7 @@ int main(int argc, char **argv)
     system.setServer(QStringLiteral("embedded:1521:") + kSid);
     system.open();
     system.executeDirect(QStringLiteral("CREATE USER S IDENTIFIED BY s"));
-    for (const int columns : {10, 1000}) {
+    for (const int columns : {10, 100, 1000}) {
         QStringList list;
         for (int i = 0; i < columns; ++i)
             list << QStringLiteral("COLUMN_%1 VARCHAR2(%2)").arg(i).arg(10 + i % 50);
@@ -160,5 +160,11 @@ int main(int argc, char **argv)
     const double largeRead = perRun(3, 2, [&] { columnRead(1000); });
     std::printf("  of which the column statement: 10 columns %.2f ms, 1000 columns %.2f ms\n",
                 smallRead / 1e6, largeRead / 1e6);
+    // Ten times the columns should cost about ten times the time (the dictionary views look
+    // a column up by its table and name through an index).
+    const double middleRead = perRun(3, 5, [&] { columnRead(100); });
+    std::printf("column statement growth: 100 columns %.2f ms, 1000 columns %.2f ms, ratio %.1f "
+                "(linear: 10, at most about 12)\n",
+                middleRead / 1e6, largeRead / 1e6, largeRead / middleRead);
     return sink > 0 ? 0 : 1;
 }

@@ -66,17 +66,26 @@ SqlPlusScriptSplitter::~SqlPlusScriptSplitter() = default;
 void SqlPlusScriptSplitter::addLine(const QString &line)
 {
     ++m_lineNo;
-    const qsizetype from = m_splitter->script().size();
-    if (m_lineStarts.isEmpty())
+    if (m_lineStarts.isEmpty()) {
         m_lineStarts.append(0);
+        m_bomAtStart = line.startsWith(QChar(0xFEFF));
+    }
     // The line end the reader took off comes back, so that the splitter sees whole lines.
-    m_splitter->append(QString(line + u'\n'));
-    const QString &script = m_splitter->script();
-    for (qsizetype i = from; i < script.size(); ++i) {
-        if (script[i] == u'\n' || (script[i] == u'\r' && (i + 1 >= script.size() || script[i + 1] != u'\n')))
-            m_lineStarts.append(i + 1);
+    const qsizetype from = m_splitter->scriptBase() + m_splitter->script().size();
+    const QString piece = line + u'\n';
+    m_splitter->append(piece);
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        if (piece[i] == u'\n' || (piece[i] == u'\r' && piece[i + 1] != u'\n'))
+            m_lineStarts.append(from + i + 1);
     }
     collect();
+    // The starts of lines the splitter has let go are not asked for again.
+    const auto kept = std::upper_bound(m_lineStarts.cbegin(), m_lineStarts.cend(), m_splitter->scriptBase());
+    const qsizetype drop = qsizetype(kept - m_lineStarts.cbegin()) - 1;
+    if (drop >= 4096) {
+        m_lineStarts.remove(0, drop);
+        m_firstLineNo += int(drop);
+    }
 }
 
 void SqlPlusScriptSplitter::finish()
@@ -94,30 +103,35 @@ void SqlPlusScriptSplitter::collect()
 int SqlPlusScriptSplitter::lineOf(qsizetype offset) const
 {
     const auto it = std::upper_bound(m_lineStarts.cbegin(), m_lineStarts.cend(), offset);
-    return int(it - m_lineStarts.cbegin());
+    return m_firstLineNo - 1 + int(it - m_lineStarts.cbegin());
 }
 
 int SqlPlusScriptSplitter::columnOf(qsizetype offset) const
 {
     const int line = lineOf(offset);
-    int column = int(offset - m_lineStarts[line - 1]) + 1;
+    int column = int(offset - m_lineStarts[line - m_firstLineNo]) + 1;
     // A byte order mark at the start of the script is not a column of its first line.
-    if (line == 1 && !m_splitter->script().isEmpty() && m_splitter->script()[0] == QChar(0xFEFF))
+    if (line == 1 && m_bomAtStart)
         --column;
     return column;
+}
+
+QStringView SqlPlusScriptSplitter::scriptFrom(qsizetype offset) const
+{
+    return QStringView(m_splitter->script()).mid(offset - m_splitter->scriptBase());
 }
 
 QString SqlPlusScriptSplitter::clientText(qsizetype from, qsizetype to,
                                           const QList<qsizetype> &joinedDashes) const
 {
-    const QString &script = m_splitter->script();
+    const QStringView script = scriptFrom(from);
     QString text;
     text.reserve(to - from);
     for (qsizetype i = from; i < to; ++i) {
-        const QChar c = script[i];
+        const QChar c = script[i - from];
         if (c == u'\r') {
             text += u'\n';
-            if (i + 1 < to && script[i + 1] == u'\n')
+            if (i + 1 < to && script[i + 1 - from] == u'\n')
                 ++i;
         } else if (c == u'-' && joinedDashes.contains(i)) {
             // A trailing '-' joins the next line; a blank keeps the columns of the line.
@@ -134,7 +148,6 @@ void SqlPlusScriptSplitter::convert(const sqltext::ScriptItem &from)
     // Comments between statements are the client's to skip.
     if (from.codeStart < 0)
         return;
-    const QString &script = m_splitter->script();
     ScriptItem item;
     item.line = lineOf(from.codeStart);
     item.column = columnOf(from.codeStart);
@@ -149,13 +162,29 @@ void SqlPlusScriptSplitter::convert(const sqltext::ScriptItem &from)
             return;
         item.kind =
             from.kind == sqltext::ScriptItem::Kind::Block ? ScriptItem::Kind::PlSql : ScriptItem::Kind::Sql;
-        m_ready.append(item);
+        // A new statement takes the buffer's place; one ended by a blank line waits there.
+        m_buffer.reset();
+        if (from.terminator == sqltext::ScriptItem::Terminator::BlankLine)
+            m_buffer = item;
+        else
+            m_ready.append(item);
+        return;
+    }
+    if (from.command == QLatin1StringView("/") || from.command == QLatin1StringView("RUN")) {
+        if (m_buffer) {
+            m_buffer->endLine = lineOf(from.codeStart);
+            m_ready.append(*m_buffer);
+            m_buffer.reset();
+        }
         return;
     }
 
     // A command's text is its lines as they stand, to the end of the last.
+    const QStringView script = scriptFrom(from.codeStart);
+    const qsizetype base = from.codeStart;
     qsizetype lineEnd = from.end;
-    while (lineEnd < script.size() && script[lineEnd] != u'\n' && script[lineEnd] != u'\r')
+    while (lineEnd - base < script.size() && script[lineEnd - base] != u'\n' &&
+           script[lineEnd - base] != u'\r')
         ++lineEnd;
     item.text = clientText(from.codeStart, lineEnd, {});
     item.kind = ScriptItem::Kind::Command;
@@ -165,7 +194,7 @@ void SqlPlusScriptSplitter::convert(const sqltext::ScriptItem &from)
     const bool mayContinue = item.command != u"REMARK" && item.command != u"PROMPT";
     QStringList parts;
     for (const QString &line :
-         linesOf(QStringView(script).mid(from.argumentStart, from.end - from.argumentStart))) {
+         linesOf(script.mid(from.argumentStart - base, from.end - from.argumentStart))) {
         QString part = line.trimmed();
         if (mayContinue && part.endsWith(u'-'))
             part.chop(1);
@@ -176,7 +205,7 @@ void SqlPlusScriptSplitter::convert(const sqltext::ScriptItem &from)
     item.argument = parts.join(u' ');
     if (item.command == u"EXECUTE") {
         qsizetype argument = from.argumentStart;
-        while (argument < from.end && script[argument].isSpace())
+        while (argument < from.end && script[argument - base].isSpace())
             ++argument;
         QString call = rightTrimmed(item.argument);
         while (call.endsWith(u';'))
@@ -187,6 +216,15 @@ void SqlPlusScriptSplitter::convert(const sqltext::ScriptItem &from)
         item.column = columnOf(argument);
     }
     m_ready.append(item);
+}
+
+QString clientError(const ScriptItem &item)
+{
+    if (item.kind != ScriptItem::Kind::Command || item.command != sqltext::unknownCommand)
+        return {};
+    constexpr int shown = 10;
+    return QStringLiteral("SP2-0734: unknown command beginning \"%1...\" - rest of line ignored.")
+        .arg(item.text.left(shown));
 }
 
 QList<ScriptItem> SqlPlusScriptSplitter::split(const QString &script)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace sqltext {
 class ScriptSplitter;
@@ -25,10 +26,13 @@ struct ScriptItem
         PlSql,  // anonymous block or stored unit, ended by a '/' line; text kept whole
         Command // a client command (SET, PROMPT, REMARK, @, ...), not for the server
     };
+    // A statement ended by a blank line is not an item: it waits in the splitter's buffer
+    // until a "/" line or RUN makes it one, or the next statement replaces it.
     Kind kind = Kind::Sql;
     QString text;
     // Command (also set for EXECUTE, whose call becomes a PlSql item): the command's full
-    // name in upper case ("PROMPT", "REMARK", "@", "@@", "EXECUTE", ...).
+    // name in upper case ("PROMPT", "REMARK", "@", "@@", "EXECUTE", ...); UNKNOWN for a
+    // line that starts no statement and no command.
     QString command;
     // Command: what follows the command word, trimmed; continuation lines joined.
     QString argument;
@@ -50,6 +54,9 @@ struct ScriptPosition
 // Where the character at offset in item.text stands in the script. Offsets outside the
 // text are clamped to it.
 ScriptPosition scriptPosition(const ScriptItem &item, int offset);
+
+// The client's error for an item that is no command it knows (SP2-0734); empty for others.
+QString clientError(const ScriptItem &item);
 
 // The first max words of a statement in upper case, comments skipped ("CREATE", "OR",
 // "REPLACE", "VIEW"); stops at the first character that is not part of a word.
@@ -80,10 +87,15 @@ private:
     int lineOf(qsizetype offset) const;
     int columnOf(qsizetype offset) const;
     QString clientText(qsizetype from, qsizetype to, const QList<qsizetype> &joinedDashes) const;
+    // The script's text from offset on, as far as the splitter still holds it.
+    QStringView scriptFrom(qsizetype offset) const;
 
     std::unique_ptr<sqltext::ScriptSplitter> m_splitter;
-    QList<qsizetype> m_lineStarts; // the offset of each line's first character
-    int m_lineNo = 0;              // lines given so far
+    std::optional<ScriptItem> m_buffer; // a statement ended by a blank line, not yet run
+    QList<qsizetype> m_lineStarts;      // the offset of each line's first character, from m_firstLineNo
+    int m_firstLineNo = 1;
+    bool m_bomAtStart = false;
+    int m_lineNo = 0; // lines given so far
     QList<ScriptItem> m_ready;
 };
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -280,6 +281,9 @@ private:
             writeErr(QStringLiteral("skipped at line %1: %2 (nested scripts are not run)\n")
                          .arg(item.line)
                          .arg(item.text.trimmed()));
+        } else if (const QString error = engine::clientError(item); !error.isEmpty()) {
+            writeErr(error + QStringLiteral("\nat line %1, column %2\n").arg(item.line).arg(item.column));
+            ++m_failures;
         } else if (command == u"SHOW" || command == u"DESCRIBE" || command == u"VARIABLE" ||
                    command == u"PRINT" || command == u"HOST") {
             writeErr(QStringLiteral("skipped at line %1: %2 (not supported)\n").arg(item.line).arg(command));
@@ -455,7 +459,9 @@ bool parseConnectString(const QString &text, Options &options)
     } else {
         options.params.user = account;
     }
-    return !options.params.user.isEmpty() && (at < 0 || !options.params.sid.isEmpty());
+    const bool sidIsOneWord = std::none_of(options.params.sid.cbegin(), options.params.sid.cend(),
+                                           [](QChar c) { return c.isSpace(); });
+    return !options.params.user.isEmpty() && (at < 0 || (!options.params.sid.isEmpty() && sidIsOneWord));
 }
 
 // The last blank-separated word of text before position end (trailing blanks skipped) and
@@ -473,22 +479,41 @@ QStringView lastWord(QStringView text, qsizetype &end)
 }
 
 // "ACCOUNT AS SYSDBA" (or SYSOPER; any case, any blanks) as its three words; none when the
-// text does not end so. Parsed by hand: a regular expression would be compiled at every start.
+// text does not end so. "USER/PW@SID AS ..." with another mode or none is split too, so that
+// the mode is refused rather than taken for part of the SID (a SID is one word). Parsed by
+// hand: a regular expression would be compiled at every start.
 std::optional<QStringList> splitConnectMode(const QString &text)
 {
     qsizetype end = text.size();
     const QStringView mode = lastWord(text, end);
-    if (mode.compare(u"SYSDBA", Qt::CaseInsensitive) != 0 &&
-        mode.compare(u"SYSOPER", Qt::CaseInsensitive) != 0)
+    if (mode.compare(u"SYSDBA", Qt::CaseInsensitive) == 0 ||
+        mode.compare(u"SYSOPER", Qt::CaseInsensitive) == 0) {
+        const QStringView as = lastWord(text, end);
+        if (as.compare(u"AS", Qt::CaseInsensitive) == 0 && end > 0 && text[end - 1].isSpace()) {
+            while (end > 0 && text[end - 1].isSpace())
+                --end;
+            if (end > 0)
+                return QStringList{text.left(end), as.toString(), mode.toString()};
+        }
+    }
+    const qsizetype at = text.lastIndexOf(u'@');
+    if (at < 0)
         return std::nullopt;
-    const QStringView as = lastWord(text, end);
-    if (as.compare(u"AS", Qt::CaseInsensitive) != 0 || end == 0 || !text[end - 1].isSpace())
+    QStringList words;
+    for (qsizetype p = at + 1; p < text.size();) {
+        if (text[p].isSpace()) {
+            ++p;
+            continue;
+        }
+        const qsizetype start = p;
+        while (p < text.size() && !text[p].isSpace())
+            ++p;
+        words << text.mid(start, p - start);
+    }
+    if (words.size() < 2 || words[1].compare(u"AS", Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    while (end > 0 && text[end - 1].isSpace())
-        --end;
-    if (end == 0)
-        return std::nullopt;
-    return QStringList{text.left(end), as.toString(), mode.toString()};
+    words[0] = text.left(at + 1) + words[0];
+    return words;
 }
 
 // Returns an error text, empty when the arguments are usable.
@@ -522,8 +547,8 @@ QString parseArguments(const QStringList &args, Options &options)
         return QStringLiteral("no USER@SID given");
     if (!parseConnectString(positional.takeFirst(), options))
         return QStringLiteral("the connect string must read USER[/PASSWORD]@SID");
-    if (positional.size() >= 2 && positional[0].compare(u"AS", Qt::CaseInsensitive) == 0) {
-        const QString mode = positional[1].toUpper();
+    if (!positional.isEmpty() && positional[0].compare(u"AS", Qt::CaseInsensitive) == 0) {
+        const QString mode = positional.value(1).toUpper();
         if (mode == u"SYSDBA")
             options.params.mode = engine::ConnectMode::SysDba;
         else if (mode == u"SYSOPER")
@@ -553,13 +578,59 @@ QString decodeScriptText(const QByteArray &bytes)
     return utf8.hasError() ? Cp932::decode(bytes) : text;
 }
 
-std::optional<QString> readScriptFile(const QString &path)
+// A script file read line by line, so that a long load script is never held whole. Whether
+// it is UTF-8 is decided over the whole file first (a pass that keeps nothing), as a
+// Shift-JIS byte may first show on any line.
+class ScriptFile
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return decodeScriptText(file.readAll());
-}
+public:
+    ~ScriptFile()
+    {
+        std::free(m_buffer);
+        if (m_file)
+            std::fclose(m_file);
+    }
+
+    bool open(const QString &path)
+    {
+        m_file = std::fopen(QFile::encodeName(path).constData(), "rb");
+        if (!m_file)
+            return false;
+        QStringDecoder check(QStringDecoder::Utf8);
+        char chunk[1 << 16];
+        size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, m_file)) > 0) {
+            const QString decoded = check(QByteArrayView(chunk, qsizetype(n)));
+            if (check.hasError())
+                break;
+        }
+        m_utf8 = !check.hasError() && !std::ferror(m_file);
+        if (std::ferror(m_file) || std::fseek(m_file, 0, SEEK_SET) != 0)
+            return false;
+        return true;
+    }
+
+    // The next line without its line end; none at the end of the file.
+    std::optional<QString> nextLine()
+    {
+        const ssize_t length = ::getline(&m_buffer, &m_capacity, m_file);
+        if (length < 0)
+            return std::nullopt;
+        qsizetype n = length;
+        if (n > 0 && m_buffer[n - 1] == '\n')
+            --n;
+        if (m_utf8)
+            return m_decoder(QByteArrayView(m_buffer, n));
+        return Cp932::decode(QByteArray::fromRawData(m_buffer, n));
+    }
+
+private:
+    std::FILE *m_file = nullptr;
+    bool m_utf8 = true;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    char *m_buffer = nullptr;
+    size_t m_capacity = 0;
+};
 
 } // namespace
 
@@ -582,10 +653,10 @@ int main(int argc, char *argv[])
         return exitUsage;
     }
 
-    std::optional<QString> script;
+    std::optional<ScriptFile> script;
     if (!options.file.isEmpty()) {
-        script = readScriptFile(options.file);
-        if (!script) {
+        script.emplace();
+        if (!script->open(options.file)) {
             writeErr(QStringLiteral("quarnel-sql: cannot read %1\n").arg(options.file));
             return exitUsage;
         }
@@ -623,13 +694,11 @@ int main(int argc, char *argv[])
             runner.run(splitter.takeItem());
     };
     if (script) {
-        qsizetype start = 0;
-        while (start < script->size() && !runner.stopped()) {
-            qsizetype end = script->indexOf(u'\n', start);
-            if (end < 0)
-                end = script->size();
-            splitter.addLine(script->mid(start, end - start));
-            start = end + 1;
+        while (!runner.stopped()) {
+            const std::optional<QString> line = script->nextLine();
+            if (!line)
+                break;
+            splitter.addLine(*line);
             runReady();
         }
     } else {

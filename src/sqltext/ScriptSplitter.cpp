@@ -2,6 +2,8 @@
 
 #include "sqltext/SqlTokens.h"
 
+#include <algorithm>
+
 namespace sqltext {
 
 namespace {
@@ -25,6 +27,13 @@ constexpr const char *createModifiers[] = {"OR",  "REPLACE", "EDITIONABLE", "NON
                                            "AND", "RESOLVE", "COMPILE",     "NOFORCE"};
 constexpr const char *storedCodeKinds[] = {"PROCEDURE", "FUNCTION", "PACKAGE", "TRIGGER",
                                            "TYPE",      "LIBRARY",  "JAVA"};
+// The words a statement for the server begins with; the client takes a line that begins
+// with another word (and is no command of its own) for an unknown command.
+constexpr const char *statementWords[] = {
+    "SELECT",    "WITH",     "INSERT",  "UPDATE",    "DELETE",    "MERGE",       "CREATE", "ALTER",
+    "DROP",      "TRUNCATE", "RENAME",  "COMMENT",   "GRANT",     "REVOKE",      "COMMIT", "ROLLBACK",
+    "SAVEPOINT", "SET",      "EXPLAIN", "BEGIN",     "DECLARE",   "LOCK",        "AUDIT",  "NOAUDIT",
+    "ANALYZE",   "PURGE",    "CALL",    "FLASHBACK", "ASSOCIATE", "DISASSOCIATE"};
 
 template <std::size_t N>
 bool isOneOf(QStringView word, const char *const (&names)[N])
@@ -111,8 +120,57 @@ public:
         }
     }
 
+    // Drops the text that nothing open points into any more, once there is enough of it:
+    // a client feeding a long script line by line then holds only its current statement.
+    void compact()
+    {
+        if (!m_ready.isEmpty())
+            return;
+        qsizetype keep = m_pos;
+        while (keep > 0 && !isLineBreak(m_text[keep - 1]))
+            --keep; // the start of the current line is read back to
+        if (m_open)
+            keep = std::min(keep, m_item.start);
+        constexpr qsizetype minimum = 1 << 16;
+        if (keep < minimum)
+            return;
+        m_text.remove(0, keep);
+        m_base += keep;
+        m_pos -= keep;
+        if (m_open) {
+            m_item.start -= keep;
+            m_item.end -= keep;
+            if (m_item.codeStart >= 0)
+                m_item.codeStart -= keep;
+            m_item.argumentStart -= keep;
+            m_item.terminatorEnd -= keep;
+            for (qsizetype &dash : m_item.joinedDashes)
+                dash -= keep;
+            m_endBeforeSemicolon -= keep;
+        }
+        if (m_lastCode >= 0) {
+            m_lastCode -= keep;
+            m_lastCodeEnd -= keep;
+        }
+    }
+
+    // An item's offsets in the whole script.
+    ScriptItem inScript(ScriptItem item) const
+    {
+        item.start += m_base;
+        item.end += m_base;
+        if (item.codeStart >= 0)
+            item.codeStart += m_base;
+        item.argumentStart += m_base;
+        item.terminatorEnd += m_base;
+        for (qsizetype &dash : item.joinedDashes)
+            dash += m_base;
+        return item;
+    }
+
     Dialect m_dialect;
     QString m_text;
+    qsizetype m_base = 0; // where m_text starts in the script
     qsizetype m_pos = 0;
     QList<ScriptItem> m_ready;
 
@@ -195,12 +253,15 @@ private:
             m_ready.append(m_item);
         m_open = false;
         m_lastCode = -1;
+        m_buffered = terminator == ScriptItem::Terminator::BlankLine;
     }
 
     void take(Token t)
     {
         switch (t.kind) {
         case TokenKind::LineEnd:
+            if (!m_lineHasText)
+                blankLine();
             lineEnded();
             return;
         case TokenKind::Space: {
@@ -210,6 +271,7 @@ private:
                 ++first;
             if (first == t.end)
                 return;
+            m_lineHasText = true;
             t.start = first;
             t.end = trimmedEnd(first, t.end);
             t.kind = TokenKind::Operator;
@@ -218,6 +280,7 @@ private:
         }
         case TokenKind::LineComment:
         case TokenKind::BlockComment:
+            m_lineHasText = true;
             if (!m_open)
                 open(t.start);
             m_item.end = trimmedEnd(t.start, t.end);
@@ -230,6 +293,7 @@ private:
             }
             return;
         default:
+            m_lineHasText = true;
             code(t);
             return;
         }
@@ -276,14 +340,23 @@ private:
     {
         if (!m_lineCodeSeen) {
             if (isChar(t, u'/') && onlyBlanksBefore(t.start) && trimmedEnd(t.end, lineEnd(t.end)) == t.end) {
-                // A "/" line ends what is open; after a finished item it ends nothing more.
+                // A "/" line ends what is open; after a finished item it ends nothing more,
+                // except that the client runs the statement a blank line left unrun.
+                const bool buffered = m_buffered && (!m_open || m_item.codeStart < 0);
                 if (m_open)
                     close(ScriptItem::Terminator::SlashLine, m_item.end, t.end);
+                if (buffered)
+                    lineCommand(t.start, QLatin1StringView("/"), t.end);
                 m_lineCodeSeen = true;
                 return;
             }
             if ((!m_open || m_item.codeStart < 0) && startCommand(t.start))
                 return;
+            if (m_dialect == Dialect::Client && (!m_open || m_item.codeStart < 0) && !isChar(t, u';') &&
+                !startsStatement(t)) {
+                lineCommand(t.start, unknownCommand, t.start);
+                return;
+            }
         }
         m_lineCodeSeen = true;
 
@@ -335,6 +408,38 @@ private:
         }
     }
 
+    // A line of blanks ends an ordinary statement of the client without running it: it
+    // stays in the buffer for a "/" line or RUN. Blocks keep their blank lines.
+    void blankLine()
+    {
+        if (m_dialect == Dialect::Client && m_open && m_mode == Mode::Sql && m_item.codeStart >= 0)
+            close(ScriptItem::Terminator::BlankLine, m_item.end, m_item.end);
+    }
+
+    bool startsStatement(const Token &t) const
+    {
+        const QStringView text = piece(t);
+        if (t.kind == TokenKind::Operator)
+            return text == u"(" || text == u"<<";
+        return t.kind == TokenKind::Word && isOneOf(text, statementWords);
+    }
+
+    // A command of one line at p named name, its argument from argumentStart.
+    void lineCommand(qsizetype p, QLatin1StringView name, qsizetype argumentStart)
+    {
+        if (!m_open)
+            open(p);
+        m_item.codeStart = p;
+        m_item.command = name;
+        m_item.argumentStart = argumentStart;
+        const qsizetype e = lineEnd(p);
+        m_item.end = trimmedEnd(p, e);
+        m_pos = e;
+        m_buffered = false;
+        m_lineHasText = true;
+        emitCommand();
+    }
+
     void lineEnded()
     {
         if (m_open && m_dialect == Dialect::Client && m_mode != Mode::Block && m_lastCode >= 0) {
@@ -346,6 +451,7 @@ private:
             }
         }
         m_lineCodeSeen = false;
+        m_lineHasText = false;
         m_lastCode = -1;
         m_commentAfterLastCode = false;
     }
@@ -366,7 +472,14 @@ private:
                 ++q;
             if (q == p || (q < n && (isWordChar(m_text[q]) || m_text[q] == u'"' || m_text[q] == u'\'')))
                 return false;
-            name = clientCommand(QStringView(m_text).mid(p, q - p));
+            const QStringView word = QStringView(m_text).mid(p, q - p);
+            name = clientCommand(word);
+            if (name.isEmpty() && m_dialect == Dialect::Client &&
+                QLatin1StringView("RUN").startsWith(word, Qt::CaseInsensitive)) {
+                // R[UN] runs the client's buffer; the worksheet has none.
+                lineCommand(p, QLatin1StringView("RUN"), q);
+                return true;
+            }
             if (name.isEmpty())
                 return false;
             argumentStart = q;
@@ -387,6 +500,7 @@ private:
         const qsizetype e = lineEnd(p);
         m_item.end = trimmedEnd(p, e);
         m_pos = e;
+        m_lineHasText = true;
         // Remarks and prompts are free text, where a final dash is just a dash.
         m_commandMayContinue = name != QLatin1StringView("REMARK") && name != QLatin1StringView("PROMPT");
         if (m_commandMayContinue && m_text[m_item.end - 1] == u'-')
@@ -438,8 +552,13 @@ private:
     bool m_codeSeen = false;
     qsizetype m_endBeforeSemicolon = 0;
 
-    // The current line: whether code stood on it, and its last token of code.
+    // The client's last statement was ended by a blank line and waits to be run.
+    bool m_buffered = false;
+
+    // The current line: whether code (or anything but blanks) stood on it, and its last
+    // token of code.
     bool m_lineCodeSeen = false;
+    bool m_lineHasText = false;
     qsizetype m_lastCode = -1;
     qsizetype m_lastCodeEnd = -1;
     bool m_commentAfterLastCode = false;
@@ -455,6 +574,7 @@ ScriptSplitter::~ScriptSplitter() = default;
 
 void ScriptSplitter::append(QStringView text)
 {
+    d->compact();
     d->m_text += text;
     d->process(false);
 }
@@ -471,12 +591,17 @@ bool ScriptSplitter::hasItem() const
 
 ScriptItem ScriptSplitter::takeItem()
 {
-    return d->m_ready.takeFirst();
+    return d->inScript(d->m_ready.takeFirst());
 }
 
 const QString &ScriptSplitter::script() const
 {
     return d->m_text;
+}
+
+qsizetype ScriptSplitter::scriptBase() const
+{
+    return d->m_base;
 }
 
 QList<ScriptItem> ScriptSplitter::split(const QString &script, Dialect dialect)

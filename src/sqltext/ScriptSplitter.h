@@ -22,12 +22,19 @@
 // - Comments before an item belong to it (start); codeStart is its first token of code.
 //   Comments after the last item form an item of their own, without code.
 // - Blanks and ";" between items are skipped, and so is a "/" line after a finished
-//   item. A blank line ends nothing. Line ends may be LF, CR LF or CR, mixed.
+//   item. To the worksheet a blank line ends nothing. Line ends may be LF, CR LF or CR,
+//   mixed.
 //
 // Dialect::Client follows the line-mode client where the worksheet does not: a ";" ends
 // an ordinary statement only as the last token of code on its line (comments after it on
 // that line belong to no item), a "-" that ends a line of an ordinary statement joins the
-// next line (joinedDashes), and any Unicode space counts as a blank.
+// next line (joinedDashes), and any Unicode space counts as a blank. A line of blanks ends
+// an ordinary statement (terminator BlankLine: the client keeps it unrun in its buffer);
+// a "/" line after such a statement, with only comments and commands between, is a
+// Command item "/", and R[UN] is a Command item "RUN" anywhere, for the client to run
+// its buffer. Blocks keep their blank lines. A line where an item would begin whose first
+// code starts no statement (see statementWords) and no command is a Command item named
+// unknownCommand, ended by its line.
 //
 // Splitting never fails. In the worksheet dialect nothing of the script is lost: between
 // two items (and before the first and after the last) stand only blanks, line ends, ";"
@@ -58,10 +65,11 @@ struct ScriptItem
     };
     enum class Terminator
     {
-        Semicolon,  // a ";" after end (blanks and comments may stand between)
-        SlashLine,  // the next line that holds only "/"
-        LineEnd,    // a command's own line end
-        EndOfScript // the script ended first
+        Semicolon,   // a ";" after end (blanks and comments may stand between)
+        SlashLine,   // the next line that holds only "/"
+        LineEnd,     // a command's own line end
+        EndOfScript, // the script ended first
+        BlankLine    // Client: a line of blanks, which ends the statement without running it
     };
 
     Kind kind = Kind::Sql;
@@ -82,6 +90,9 @@ struct ScriptItem
     // Client: the offsets of the dashes that join a line to the next (to read as blanks).
     QList<qsizetype> joinedDashes;
 };
+
+// The name of the client dialect's Command item for a line it does not know.
+inline constexpr QLatin1StringView unknownCommand("UNKNOWN");
 
 // The client command word abbreviates (case-insensitive), in upper case; empty when it is
 // none. Editing commands (APPEND, CHANGE, DEL, INPUT, LIST, ...) are left out: scripts do
@@ -111,8 +122,12 @@ public:
     bool hasItem() const;
     ScriptItem takeItem();
 
-    // The script as appended so far; the items' offsets point into it.
+    // The script as appended so far, less what the splitter no longer needs: when appended
+    // piece by piece, text before the items still open and the current line is let go once
+    // the items handed out have been taken. Items' offsets are the whole script's; script()
+    // starts at scriptBase() of them.
     const QString &script() const;
+    qsizetype scriptBase() const;
 
     static QList<ScriptItem> split(const QString &script, Dialect dialect = Dialect::Worksheet);
 

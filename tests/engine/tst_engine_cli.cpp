@@ -97,6 +97,7 @@ private slots:
 
     void runsScriptAndReportsErrors();
     void connectsToNamedFileAsSysdba();
+    void runsBufferedStatementsAndSkipsUnknownCommands();
     void readsUtf8AndShiftJisScripts_data();
     void readsUtf8AndShiftJisScripts();
     void takesPasswordFromEnvironmentOrInput_data();
@@ -177,7 +178,7 @@ void TestEngineCli::splitsScripts_data()
                        QStringLiteral("cmd 10:1 DEFINE [a = 1]"),
                        QStringLiteral("sql 11:1 set transaction read only"),
                        QStringLiteral("cmd 12:1 COLUMN [x format a10]"),
-                       QStringLiteral("sql 13:1 REMARKABLE")};
+                       QStringLiteral("cmd 13:1 UNKNOWN [REMARKABLE;]")};
     QTest::newRow("command continuation, but not for prompts")
         << QStringLiteral("COLUMN x -\n  FORMAT a10\nPROMPT ---\nselect 1 from dual;\n")
         << QStringList{QStringLiteral("cmd 1:1 COLUMN [x FORMAT a10]"),
@@ -198,8 +199,34 @@ void TestEngineCli::splitsScripts_data()
         << QStringLiteral("\uFEFFselect 1\r\nfrom dual;\r\nbegin\r\n null;\r\nend;\r\n/\r\n")
         << QStringList{QStringLiteral("sql 1:1 select 1\nfrom dual"),
                        QStringLiteral("plsql 3:1 begin\n null;\nend;")};
-    QTest::newRow("unterminated last statement") << QStringLiteral("\n\nselect 1 from dual\n\n")
+    QTest::newRow("unterminated last statement") << QStringLiteral("\n\nselect 1 from dual\n")
                                                  << QStringList{QStringLiteral("sql 3:1 select 1 from dual")};
+    // A blank line ends a statement without running it; "/" or RUN runs it, the next
+    // statement replaces it. Blocks and stored code keep their blank lines.
+    QTest::newRow("blank line leaves the statement unrun")
+        << QStringLiteral("select 1\nfrom dual\n\nselect 2 from dual;\nselect 3 from dual\n  \n")
+        << QStringList{QStringLiteral("sql 4:1 select 2 from dual")};
+    QTest::newRow("slash line runs it") << QStringLiteral("select 1\nfrom dual\n\n/\n/\n")
+                                        << QStringList{QStringLiteral("sql 1:1 select 1\nfrom dual")};
+    QTest::newRow("RUN runs it after comments and commands")
+        << QStringLiteral("select 1 from dual\n\n-- c\nprompt p\nrun\nRUN\n")
+        << QStringList{QStringLiteral("cmd 4:1 PROMPT [p]"), QStringLiteral("sql 1:1 select 1 from dual")};
+    QTest::newRow("the next statement replaces it")
+        << QStringLiteral("select 1 from dual\n\nselect 2 from dual\n\n/\n")
+        << QStringList{QStringLiteral("sql 3:1 select 2 from dual")};
+    QTest::newRow("blocks keep blank lines")
+        << QStringLiteral("begin\n\n  null;\n\nend;\n/\ncreate or replace procedure p is\n\nbegin null; "
+                          "end;\n/\n")
+        << QStringList{QStringLiteral("plsql 1:1 begin\n\n  null;\n\nend;"),
+                       QStringLiteral("plsql 7:1 create or replace procedure p is\n\nbegin null; end;")};
+    QTest::newRow("lines after a blank line inside a statement")
+        << QStringLiteral("create table t (\n  a number,\n\n  b number);\nselect 1 from dual;\n")
+        << QStringList{QStringLiteral("cmd 4:3 UNKNOWN [b number);]"),
+                       QStringLiteral("sql 5:1 select 1 from dual")};
+    QTest::newRow("an unknown command swallows nothing")
+        << QStringLiteral("LOAD t t.csv\nALTER TABLE t\n  ENABLE NOVALIDATE;\n")
+        << QStringList{QStringLiteral("cmd 1:1 UNKNOWN [LOAD t t.csv]"),
+                       QStringLiteral("sql 2:1 ALTER TABLE t\n  ENABLE NOVALIDATE")};
     QTest::newRow("empty and comment-only") << QStringLiteral("\n  \n-- x\n/*\n*/\n;\n") << QStringList{};
 }
 
@@ -227,6 +254,10 @@ void TestEngineCli::mapsOffsetsToScriptPositions_data()
         << QStringLiteral("exec  p(1, 'x');\n") << QStringLiteral("p(1") << 1 << 7;
     QTest::newRow("block") << QStringLiteral("begin\n  null;\n  nope;\nend;\n/\n") << QStringLiteral("nope")
                            << 3 << 3;
+    // Far into a long script, where the splitter has let go of the text before.
+    QTest::newRow("after 30,000 lines") << QString(40, u' ').append(u'\n').repeated(30000) +
+                                               QStringLiteral("\uFEFF  select\n  nope from dual;\n")
+                                        << QStringLiteral("nope") << 30002 << 3;
 }
 
 void TestEngineCli::mapsOffsetsToScriptPositions()
@@ -385,6 +416,27 @@ void TestEngineCli::connectsToNamedFileAsSysdba()
     QVERIFY(QFileInfo::exists(file));
 }
 
+// A blank line leaves a statement unrun until "/" runs it; a line the client does not know
+// is reported and skipped, and the statement after it runs.
+void TestEngineCli::runsBufferedStatementsAndSkipsUnknownCommands()
+{
+    REQUIRE_CLI();
+    const QByteArray script = "create table bt (a number)\n\n/\n"
+                              "insert into bt values (1)\n\n"
+                              "LOAD bt bt.csv\n"
+                              "insert into bt\n\n  values (2);\n"
+                              "insert into bt values (3);\n"
+                              "select a from bt order by a;\n";
+    const CliResult result = runCli({QStringLiteral("system/manager@CLIDB")}, script);
+    QCOMPARE(result.out, QStringLiteral("A\n3\n"));
+    QCOMPARE(result.err,
+             QStringLiteral("SP2-0734: unknown command beginning \"LOAD bt bt...\" - rest of line "
+                            "ignored.\nat line 6, column 1\n"
+                            "SP2-0734: unknown command beginning \"values (2)...\" - rest of "
+                            "line ignored.\nat line 9, column 3\n"));
+    QCOMPARE(result.exitCode, 1);
+}
+
 void TestEngineCli::readsUtf8AndShiftJisScripts_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -463,6 +515,15 @@ void TestEngineCli::rejectsBadUsage_data()
     QTest::newRow("bad mode") << QStringList{QStringLiteral("sys/x@DB"), QStringLiteral("AS"),
                                              QStringLiteral("ADMIN")}
                               << QStringLiteral("SYSDBA");
+    // AS without SYSDBA or SYSOPER is refused, never read as part of the SID.
+    QTest::newRow("AS without a mode, one argument")
+        << QStringList{QStringLiteral("sys/x@DB AS")} << QStringLiteral("SYSDBA or SYSOPER");
+    QTest::newRow("AS without a mode") << QStringList{QStringLiteral("sys/x@DB"), QStringLiteral("as")}
+                                       << QStringLiteral("SYSDBA or SYSOPER");
+    QTest::newRow("AS with another word, one argument")
+        << QStringList{QStringLiteral("sys/x@DB as admin")} << QStringLiteral("SYSDBA or SYSOPER");
+    QTest::newRow("SID of two words")
+        << QStringList{QStringLiteral("sys/x@DB two")} << QStringLiteral("USER[/PASSWORD]@SID");
     QTest::newRow("missing file") << QStringList{QStringLiteral("system/x@DB"),
                                                  QStringLiteral("/no/such/file.sql")}
                                   << QStringLiteral("cannot read /no/such/file.sql");
@@ -483,6 +544,9 @@ void TestEngineCli::rejectsBadUsage()
     QVERIFY2(result.err.contains(errorPart), qPrintable(result.err));
     QCOMPARE(result.out, QString());
     QVERIFY(!QFileInfo::exists(testHomePath() + QStringLiteral("/Quarnel/Database/NOSUCHDB.qdb")));
+    const QStringList made =
+        QDir(testHomePath() + QStringLiteral("/Quarnel/Database")).entryList(QDir::Files);
+    QVERIFY2(made.filter(QStringLiteral(" ")).isEmpty(), qPrintable(made.join(u',')));
 }
 
 // Loads the HR sample schema into a new database once; the failure text lists every

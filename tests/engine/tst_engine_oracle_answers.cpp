@@ -427,6 +427,32 @@ void TestEngineOracleAnswers::largeStatements_data()
         << QStringLiteral("SELECT 1%1 FROM dual").arg(QStringLiteral("+1").repeated(99999)) << "100000";
     QTest::newRow("too many branches")
         << chain(40000, [](int) { return QStringLiteral(" UNION ALL "); }) << "ORA-03001";
+    // Oracle takes any number of ORs and ANDs, and 1,000 elements in an IN list.
+    const auto terms = [](int n, const char *form, const char *op) -> QString {
+        QStringList t;
+        for (int i = 1; i <= n; ++i)
+            t << QString::fromLatin1(form).arg(i);
+        return QStringLiteral("SELECT COUNT(*) FROM g WHERE ") + t.join(QLatin1StringView(op));
+    };
+    QTest::newRow("1,000 ORs") << terms(1000, "d = %1", " OR ") << "3";
+    QTest::newRow("20,000 ORs") << terms(20000, "d = %1", " OR ") << "3";
+    QTest::newRow("1,000 ANDs") << terms(1000, "d <> -%1", " AND ") << "3";
+    QTest::newRow("5,000 ORs of ANDs") << terms(5000, "d >= %1 AND d <= %1", " OR ") << "3";
+    QTest::newRow("1,000 ORs in a CASE")
+        << terms(1000, "d = %1", " OR ")
+               .replace(QStringLiteral("COUNT(*) FROM g WHERE "), QStringLiteral("SUM(CASE WHEN "))
+               .append(QStringLiteral(" THEN 1 END) FROM g"))
+        << "3";
+    QTest::newRow("IN list of 1,000 pairs")
+        << terms(1000, "(%1, %1)", ", ")
+                   .replace(QStringLiteral("WHERE "), QStringLiteral("WHERE (d, d) IN (")) +
+               u')'
+        << "3";
+    QTest::newRow("IN list of 1,000 texts")
+        << terms(1000, "'%1'", ", ")
+                   .replace(QStringLiteral("WHERE "), QStringLiteral("WHERE TO_CHAR(d) IN (")) +
+               u')'
+        << "3";
 }
 
 // Statements far beyond what users type still answer, or answer an Oracle error.

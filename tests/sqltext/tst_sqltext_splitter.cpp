@@ -61,6 +61,7 @@ private slots:
     void dialects();
     void fields();
     void itemsComeWhenComplete();
+    void letsGoOfTakenText();
     void clientHelpers();
 };
 
@@ -97,11 +98,11 @@ void TestScriptSplitter::dialects_data()
     QTest::newRow("slash line inside a literal of a block")
         << QStringLiteral("BEGIN\n  x := '\n/\n';\nEND;\n/\nselect 1 from dual;")
         << QStringList{"B:BEGIN\n  x := '\n/\n';\nEND;", "S:select 1 from dual"}
-        << QStringList{"B:BEGIN\n  x := '", "S:';\nEND;", "S:select 1 from dual"};
+        << QStringList{"B:BEGIN\n  x := '", "C:';", "C:END;", "S:select 1 from dual"};
     QTest::newRow("slash line inside a comment of a statement")
         << QStringLiteral("select 1 /* a\r\n  /  \r\n*/ from dual;\r\nselect 2 from dual;\r\n")
         << QStringList{"S:select 1 /* a\r\n  /  \r\n*/ from dual", "S:select 2 from dual"}
-        << QStringList{"S:select 1 /* a", "S:*/ from dual", "S:select 2 from dual"};
+        << QStringList{"S:select 1 /* a", "C:*/ from dual;", "S:select 2 from dual"};
     QTest::newRow("stored code")
         << QStringLiteral(
                "create or replace\n  package body p as\n  procedure x is begin null; end;\nend;\n/\n"
@@ -125,7 +126,7 @@ void TestScriptSplitter::dialects_data()
                "SET /* c */ TRANSACTION READ ONLY;\nset role all;\nSETTING;\nCOMMIT; SET ECHO OFF\n")
         << QStringList{"S:SET /* c */ TRANSACTION READ ONLY", "S:set role all", "S:SETTING", "S:COMMIT",
                        "S:SET ECHO OFF"}
-        << QStringList{"S:SET /* c */ TRANSACTION READ ONLY", "S:set role all", "S:SETTING",
+        << QStringList{"S:SET /* c */ TRANSACTION READ ONLY", "S:set role all", "C:SETTING;",
                        "S:COMMIT; SET ECHO OFF"};
     QTest::newRow("semicolons and slashes between items")
         << QStringLiteral(";; ;\ncommit;\n/\n/\n;rollback\n/") << QStringList{"S:commit", "S:rollback"}
@@ -136,11 +137,34 @@ void TestScriptSplitter::dialects_data()
         << QStringList{"B:begin null; end;", "S:select 1\rfrom dual"};
     QTest::newRow("unclosed literal")
         << QStringLiteral("select 'a;\n/\nb;\n") << QStringList{"S:select 'a;\n/\nb;"}
-        << QStringList{"S:select 'a;", "S:b"};
+        << QStringList{"S:select 'a;", "C:b;"};
     QTest::newRow("unclosed comment runs to the end")
         << QStringLiteral("commit;\n/* a;\n/\n") << QStringList{"S:commit", "S:/* a;\n/|"}
         << QStringList{"S:commit", "S:/* a;\n/|"};
     QTest::newRow("nothing") << QStringLiteral(" \r\n\t") << QStringList{} << QStringList{};
+
+    // The client ends an ordinary statement at a blank line (unrun: a "/" line after it
+    // runs it), the worksheet reads on; blocks keep their blank lines in both.
+    QTest::newRow("blank line in a statement")
+        << QStringLiteral("select 1\n  \t\nfrom dual;\n") << QStringList{"S:select 1\n  \t\nfrom dual"}
+        << QStringList{"S:select 1", "C:from dual;"};
+    QTest::newRow("slash line runs what a blank line ended")
+        << QStringLiteral("select 1\r\n\r\n-- c\r\nprompt p\r\n/\r\n/\r\n")
+        << QStringList{"S:select 1\r\n\r\n-- c\r\nprompt p"}
+        << QStringList{"S:select 1", "C:-- c\r\n|prompt p", "C:/"};
+    QTest::newRow("run runs it too") << QStringLiteral("select 1\n\nRUN\nr\n")
+                                     << QStringList{"S:select 1\n\nRUN\nr"}
+                                     << QStringList{"S:select 1", "C:RUN", "C:r"};
+    QTest::newRow("blank lines in blocks")
+        << QStringLiteral("begin\n\n  null;\n\nend;\n/\ncreate procedure p is\n\nbegin null; end;\n/\n")
+        << QStringList{"B:begin\n\n  null;\n\nend;", "B:create procedure p is\n\nbegin null; end;"}
+        << QStringList{"B:begin\n\n  null;\n\nend;", "B:create procedure p is\n\nbegin null; end;"};
+    // A line the client does not know is a command of its own; the next line starts afresh.
+    QTest::newRow("unknown commands")
+        << QStringLiteral("LOAD t t.csv\nALTER TABLE t ENABLE NOVALIDATE;\n12 x;\n(select 1 from dual);\n")
+        << QStringList{"S:LOAD t t.csv\nALTER TABLE t ENABLE NOVALIDATE", "S:12 x", "S:(select 1 from dual)"}
+        << QStringList{"C:LOAD t t.csv", "S:ALTER TABLE t ENABLE NOVALIDATE", "C:12 x;",
+                       "S:(select 1 from dual)"};
 }
 
 void TestScriptSplitter::dialects()
@@ -222,9 +246,45 @@ void TestScriptSplitter::itemsComeWhenComplete()
     // A slash line ends the block even inside its literal; the rest waits for its own.
     QCOMPARE(taken(), QStringList{"begin\n  x := 'a"});
     splitter.append(u"/\nselect 2 from dual");
-    QCOMPARE(taken(), QStringList{"';\nend;"});
+    // What follows the cut starts no statement: the client skips its lines.
+    QCOMPARE(taken(), (QStringList{"';", "end;"}));
     splitter.finish();
     QCOMPARE(taken(), QStringList{"select 2 from dual"});
+}
+
+// Fed a long script line by line, the splitter holds only what is still open; the items'
+// offsets stay the whole script's.
+void TestScriptSplitter::letsGoOfTakenText()
+{
+    ScriptSplitter splitter(Dialect::Client);
+    QString whole;
+    qsizetype largest = 0;
+    int items = 0;
+    auto take = [&] {
+        while (splitter.hasItem()) {
+            const ScriptItem item = splitter.takeItem();
+            const QString text = whole.mid(item.codeStart, item.end - item.codeStart);
+            QCOMPARE(splitter.script().mid(item.codeStart - splitter.scriptBase(), item.end - item.codeStart),
+                     text);
+            QVERIFY2(text.startsWith(u"insert") || text.startsWith(u"begin"), qPrintable(text));
+            ++items;
+        }
+    };
+    for (int i = 0; i < 60000; ++i) {
+        // Now and then a block of many lines, open while the text before it goes.
+        const QString piece =
+            i % 5000 == 4999
+                ? QStringLiteral("begin\n%1end;\n/\n").arg(QStringLiteral("  null;\n").repeated(2000))
+                : QStringLiteral("insert into t values (%1);\n").arg(i);
+        whole += piece;
+        splitter.append(piece);
+        take();
+        largest = std::max(largest, splitter.script().size());
+    }
+    splitter.finish();
+    take();
+    QCOMPARE(items, 60000);
+    QVERIFY2(largest < whole.size() / 10, qPrintable(QString::number(largest)));
 }
 
 void TestScriptSplitter::clientHelpers()

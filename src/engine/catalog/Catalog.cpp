@@ -615,11 +615,21 @@ void forgetColumnKind(sqlite3 *db, qint64 tableId, const QString &column)
     q.bind(1, tableId).bind(2, column).run();
 }
 
+void ensureDictionaryIndexes(sqlite3 *db)
+{
+    // Without them a join of two dictionary views (columns with their tables) looks each
+    // name up among all objects of its owner, and grows with the square of the objects.
+    sqlExec(db, QStringLiteral(
+                    "CREATE INDEX IF NOT EXISTS \"q$objects_owner_name\" ON \"q$objects\"(owner, name);"
+                    "CREATE INDEX IF NOT EXISTS \"q$columns_name\" ON \"q$columns\"(obj_id, name);"));
+}
+
 void bootstrapObjects(sqlite3 *db)
 {
     ensureColumnTables(db);
     sqlExec(db, QString::fromUtf8(kObjectSchema));
     ensureWarehouseTables(db);
+    ensureDictionaryIndexes(db);
     // The key that seals database-link passwords: random per database.
     QByteArray key(32, Qt::Uninitialized);
     QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(key.data()),

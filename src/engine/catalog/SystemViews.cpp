@@ -155,13 +155,16 @@ QList<ColumnInfo> parseColumns(const char *text)
 
 struct RegisteredView
 {
-    DictionaryView view;
+    DictionaryView view; // its columns are read from the definition at the view's first use
     const ViewDefinition *definition;
+    bool columnsRead = false;
 };
 
-const QList<RegisteredView> &registeredViews()
+// Several hundred views are registered and a connection uses a handful, so the registry keeps
+// only their names and ids; a view's column list is parsed when it is first asked for.
+QList<RegisteredView> &registeredViews()
 {
-    static const QList<RegisteredView> views = [] {
+    static QList<RegisteredView> views = [] {
         QList<RegisteredView> list;
         qint64 id = 100;
         for (auto group : {coreViewDefinitions(), tableViewDefinitions(), securityViewDefinitions(),
@@ -172,7 +175,6 @@ const QList<RegisteredView> &registeredViews()
                 v.name = QString::fromLatin1(definition.name);
                 v.restricted = definition.restricted;
                 v.storageName = storageOf(definition.name);
-                v.columns = parseColumns(definition.columns);
                 v.objectId = id++;
                 list.append({v, &definition});
             }
@@ -203,15 +205,31 @@ std::span<const ViewDefinition> coreViewDefinitions()
     return kViews;
 }
 
+namespace {
+
+const DictionaryView &withColumns(RegisteredView &r)
+{
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    if (!r.columnsRead) {
+        r.view.columns = parseColumns(r.definition->columns);
+        r.columnsRead = true;
+    }
+    return r.view;
+}
+
+} // namespace
+
 const DictionaryView *findDictionaryView(const QString &name)
 {
-    static const QHash<QString, const DictionaryView *> index = [] {
-        QHash<QString, const DictionaryView *> h;
-        for (const RegisteredView &r : registeredViews())
-            h.insert(r.view.name, &r.view);
+    static const QHash<QString, RegisteredView *> index = [] {
+        QHash<QString, RegisteredView *> h;
+        for (RegisteredView &r : registeredViews())
+            h.insert(r.view.name, &r);
         return h;
     }();
-    return index.value(name, nullptr);
+    RegisteredView *r = index.value(name, nullptr);
+    return r ? &withColumns(*r) : nullptr;
 }
 
 void createSystemViews(sqlite3 *db)
@@ -233,11 +251,11 @@ struct ViewRecipe
     QStringList reads;
 };
 
-const QHash<QString, const RegisteredView *> &viewsByStorage()
+const QHash<QString, RegisteredView *> &viewsByStorage()
 {
-    static const QHash<QString, const RegisteredView *> index = [] {
-        QHash<QString, const RegisteredView *> h;
-        for (const RegisteredView &r : registeredViews())
+    static const QHash<QString, RegisteredView *> index = [] {
+        QHash<QString, RegisteredView *> h;
+        for (RegisteredView &r : registeredViews())
             h.insert(r.view.storageName, &r);
         return h;
     }();
@@ -264,7 +282,7 @@ QStringList dictionaryNamesIn(const QString &sql)
     return names;
 }
 
-const ViewRecipe &recipeOf(const RegisteredView &r)
+const ViewRecipe &recipeOf(RegisteredView &r)
 {
     static QMutex mutex;
     static QHash<const RegisteredView *, ViewRecipe> recipes;
@@ -272,7 +290,7 @@ const ViewRecipe &recipeOf(const RegisteredView &r)
     if (const auto it = recipes.constFind(&r); it != recipes.constEnd())
         return *it;
     const ViewDefinition &definition = *r.definition;
-    const DictionaryView &v = r.view;
+    const DictionaryView &v = withColumns(r);
     ViewRecipe recipe;
     if (!definition.sql) {
         QStringList cols;
@@ -315,7 +333,7 @@ void ensureSystemView(sqlite3 *db, const QString &storageName)
         const QString name = pending.takeLast();
         if (order.contains(name))
             continue;
-        const RegisteredView *r = viewsByStorage().value(name);
+        RegisteredView *r = viewsByStorage().value(name);
         if (!r || r->view.storageName == QLatin1String("q$plan_table") || madeOn(db, name))
             continue; // a catalog table of the file, or there already
         order.append(name);

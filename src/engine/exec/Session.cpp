@@ -356,6 +356,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
         // which the dictionary views read; on a file that has them this changes nothing.
         catalog::ensureWarehouseTables(m_db);
         catalog::ensureColumnTables(m_db);
+        catalog::ensureDictionaryIndexes(m_db);
         // The SYS packages code may call: seeded once per file (a marker says so afterwards).
         catalog::ensureBuiltinPackages(m_db);
         const QString stored =
@@ -1691,6 +1692,33 @@ bool StatementImpl::next()
     throw OraException(error);
 }
 
+namespace {
+
+// The types whose stored form zonedOrIntervalText turns into text.
+bool zonedOrInterval(OraType type)
+{
+    return type == OraType::IntervalYM || type == OraType::IntervalDS || type == OraType::TimestampTz ||
+           type == OraType::TimestampLtz;
+}
+
+QString utf8Text(sqlite3_value *v)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return QString::fromUtf8(p, sqlite3_value_bytes(v));
+}
+
+QByteArray blobBytes(sqlite3_value *v)
+{
+    const void *p = sqlite3_value_blob(v);
+    return QByteArray(static_cast<const char *>(p), sqlite3_value_bytes(v));
+}
+
+} // namespace
+
+// A column is read as one sqlite3_value: every sqlite3_column_* call takes the connection's
+// lock (it stays serialised, as a killed session is rolled back from another thread), the
+// value's own accessors do not. The value lives until the next step, as the pointers the
+// column calls gave did.
 QVariant StatementImpl::value(int column) const
 {
     if (!m_stmt || m_done)
@@ -1698,27 +1726,29 @@ QVariant StatementImpl::value(int column) const
     const QList<ColumnInfo> &cols = columns();
     if (column < 0 || column >= cols.size())
         return {};
-    const int t = sqlite3_column_type(m_stmt, column);
+    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    const int t = sqlite3_value_type(v);
     if (t == SQLITE_NULL)
         return {};
-    if (const QString zoned = zonedOrIntervalText(cols.at(column), sqlite3_column_value(m_stmt, column),
-                                                  m_session->functions());
-        !zoned.isNull())
-        return zoned;
-    switch (cols.at(column).type) {
+    const ColumnInfo &info = cols.at(column);
+    if (zonedOrInterval(info.type)) {
+        if (const QString zoned = zonedOrIntervalText(info, v, m_session->functions()); !zoned.isNull())
+            return zoned;
+    }
+    switch (info.type) {
     case OraType::Number:
     case OraType::Float:
         if (t == SQLITE_INTEGER)
-            return qlonglong(sqlite3_column_int64(m_stmt, column));
+            return qlonglong(sqlite3_value_int64(v));
         if (t == SQLITE_FLOAT)
-            return numberText(sqlite3_column_double(m_stmt, column));
+            return numberText(sqlite3_value_double(v));
         // A TEXT-stored value (beyond what a double holds exactly) is already exact decimal text.
         break;
     case OraType::Date:
     case OraType::Timestamp:
         if (t == SQLITE_TEXT) {
-            const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-            const QDateTime dt = dateFromStorage(p, sqlite3_column_bytes(m_stmt, column));
+            const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            const QDateTime dt = dateFromStorage(p, sqlite3_value_bytes(v));
             if (dt.isValid())
                 return dt;
         }
@@ -1726,20 +1756,17 @@ QVariant StatementImpl::value(int column) const
     case OraType::Raw:
     case OraType::LongRaw:
     case OraType::Blob:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
-                          sqlite3_column_bytes(m_stmt, column));
+        return blobBytes(v);
     default:
         break;
     }
     if (t == SQLITE_INTEGER)
-        return qlonglong(sqlite3_column_int64(m_stmt, column));
+        return qlonglong(sqlite3_value_int64(v));
     if (t == SQLITE_FLOAT)
-        return numberText(sqlite3_column_double(m_stmt, column));
+        return numberText(sqlite3_value_double(v));
     if (t == SQLITE_BLOB)
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
-                          sqlite3_column_bytes(m_stmt, column));
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
-                             sqlite3_column_bytes(m_stmt, column));
+        return blobBytes(v);
+    return utf8Text(v);
 }
 
 QString StatementImpl::displayText(int column) const
@@ -1749,29 +1776,28 @@ QString StatementImpl::displayText(int column) const
     const QList<ColumnInfo> &cols = columns();
     if (column < 0 || column >= cols.size())
         return {};
-    const int t = sqlite3_column_type(m_stmt, column);
+    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    const int t = sqlite3_value_type(v);
     if (t == SQLITE_NULL)
         return {};
-    const OraType type = cols.at(column).type;
-    if (const QString zoned = zonedOrIntervalText(cols.at(column), sqlite3_column_value(m_stmt, column),
-                                                  m_session->functions());
-        !zoned.isNull())
-        return zoned;
-    if (t == SQLITE_INTEGER)
-        return numberText(qint64(sqlite3_column_int64(m_stmt, column)));
-    if (t == SQLITE_FLOAT)
-        return numberText(sqlite3_column_double(m_stmt, column));
-    if (t == SQLITE_BLOB || type == OraType::Raw || type == OraType::LongRaw || type == OraType::Blob) {
-        const QByteArray b(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
-                           sqlite3_column_bytes(m_stmt, column));
-        return QString::fromLatin1(b.toHex().toUpper());
+    const ColumnInfo &info = cols.at(column);
+    const OraType type = info.type;
+    if (zonedOrInterval(type)) {
+        if (const QString zoned = zonedOrIntervalText(info, v, m_session->functions()); !zoned.isNull())
+            return zoned;
     }
+    if (t == SQLITE_INTEGER)
+        return numberText(qint64(sqlite3_value_int64(v)));
+    if (t == SQLITE_FLOAT)
+        return numberText(sqlite3_value_double(v));
+    if (t == SQLITE_BLOB || type == OraType::Raw || type == OraType::LongRaw || type == OraType::Blob)
+        return QString::fromLatin1(blobBytes(v).toHex().toUpper());
     if (type == OraType::Number || type == OraType::Float)
-        return numberTextFromStorage(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
-                                     sqlite3_column_bytes(m_stmt, column));
+        return numberTextFromStorage(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                     sqlite3_value_bytes(v));
     if (type == OraType::Date || type == OraType::Timestamp) {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        const auto value = DateTime::fromStorage(std::string_view(p, sqlite3_column_bytes(m_stmt, column)));
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        const auto value = DateTime::fromStorage(std::string_view(p, sqlite3_value_bytes(v)));
         if (value) {
             const FunctionContext &f = m_session->functions();
             try {
@@ -1782,8 +1808,7 @@ QString StatementImpl::displayText(int column) const
             }
         }
     }
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
-                             sqlite3_column_bytes(m_stmt, column));
+    return utf8Text(v);
 }
 
 void StatementImpl::close()

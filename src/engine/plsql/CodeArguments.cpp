@@ -20,11 +20,21 @@ namespace {
 // Deeper than any real declaration nests; stops a type that contains itself.
 constexpr int kMaxLevel = 12;
 
+struct TypeChild;
+
 struct TypeDesc
 {
     QVariant dataType, plsType, typeOwner, typeName, typeSubname;
     QVariant length, precision, scale, charLength, charUsed;
-    std::vector<std::pair<QVariant, TypeDesc>> children; // field name (null: a collection's element)
+    std::vector<TypeChild> children;
+};
+
+// Not a std::pair: a pair may not hold the type it is part of, which some compilers check.
+struct TypeChild
+{
+    TypeChild(QVariant name, TypeDesc desc) : first(std::move(name)), second(std::move(desc)) {}
+    QVariant first; // the field's name; null for a collection's element
+    TypeDesc second;
 };
 
 // The declarations of a package spec, with whose they are.

@@ -276,6 +276,36 @@ void splitAnd(const ast::ExprPtr &root, std::vector<const Expr *> &out)
     }
 }
 
+QString logicalChain(const QStringList &parts, const QString &op)
+{
+    // SQLite reads a OR b OR c ... as a tree as deep as the chain is long and refuses one
+    // deeper than a thousand, where Oracle takes any number of terms: a long chain is
+    // written as balanced groups of flat runs, as deep as the logarithm of its length.
+    constexpr qsizetype flatRun = 64;
+    const QString separator = QLatin1Char(' ') + op + QLatin1Char(' ');
+    if (parts.size() <= flatRun)
+        return parts.join(separator);
+    QString out;
+    std::function<void(qsizetype, qsizetype)> group = [&](qsizetype from, qsizetype to) {
+        out += QLatin1Char('(');
+        if (to - from <= flatRun) {
+            for (qsizetype i = from; i < to; ++i) {
+                if (i > from)
+                    out += separator;
+                out += parts[i];
+            }
+        } else {
+            const qsizetype mid = from + (to - from) / 2;
+            group(from, mid);
+            out += separator;
+            group(mid, to);
+        }
+        out += QLatin1Char(')');
+    };
+    group(0, parts.size());
+    return out;
+}
+
 static TExpr typed(const QString &sql, const ColumnInfo &info)
 {
     TExpr t;
@@ -1185,8 +1215,10 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
         // a left-deep chain: evaluated from its innermost operand outwards, without recursion
         std::vector<const Expr *> spine;
         const Expr *n = &e;
-        while (n->kind == ExprKind::Binary && chainOperator(n->text) && n->args.size() == 2 && n->args[0] &&
-               n->args[1]) {
+        // A chain of ORs stops at its first operand that is an AND (and the other way round).
+        const bool logical = op == QLatin1String("AND") || op == QLatin1String("OR");
+        while (n->kind == ExprKind::Binary && (logical ? n->text == op : chainOperator(n->text)) &&
+               n->args.size() == 2 && n->args[0] && n->args[1]) {
             spine.push_back(n);
             n = n->args[0].get();
         }
@@ -1199,8 +1231,7 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
             parts << condition(n, scope);
             for (auto it = spine.rbegin(); it != spine.rend(); ++it)
                 parts << condition((*it)->args[1].get(), scope);
-            return condExpr(QStringLiteral("(") + parts.join(QLatin1Char(' ') + op + QLatin1Char(' ')) +
-                            QLatin1Char(')'));
+            return condExpr(QLatin1Char('(') + logicalChain(parts, op) + QLatin1Char(')'));
         }
         // Runs of || and of + become balanced trees of calls: SQLite's parser refuses
         // calls nested about a hundred deep, and a || b || ... of many columns is common.

@@ -248,7 +248,7 @@ QString Translator::joinSql(const ast::TableSource &ts, Scope &scope, FromBuild 
             sb.hidden.insert(n.text);
             scope.usingColumns.emplace_back(n.text, merged);
         }
-        return l + word + r + QStringLiteral(" ON ") + conds.join(QStringLiteral(" AND "));
+        return l + word + r + QStringLiteral(" ON ") + logicalChain(conds, QStringLiteral("AND"));
     }
     if (!ts.on)
         return l +
@@ -522,7 +522,8 @@ QString Translator::dmlWhere(const ast::ExprPtr &where, Scope &scope)
     const QString rowid = quoteIdent(target.sqlAlias) + QStringLiteral(".rowid");
     return QStringLiteral(" WHERE ") + rowid + QStringLiteral(" IN (SELECT ") + rowid +
            QStringLiteral(" FROM ") + target.fromSql +
-           (rest.isEmpty() ? QString() : QStringLiteral(" WHERE ") + rest.join(QStringLiteral(" AND "))) +
+           (rest.isEmpty() ? QString()
+                           : QStringLiteral(" WHERE ") + logicalChain(rest, QStringLiteral("AND"))) +
            QStringLiteral(" LIMIT ") + limitText(limit) + QStringLiteral(" OFFSET 0)");
 }
 
@@ -862,8 +863,8 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
                 if (!ts)
                     fail(25156, {}, b.offset);
                 const QString item = sourceSql(*ts, scope, fb);
-                const QString on =
-                    QStringLiteral("(") + onConds.value(t).join(QStringLiteral(" AND ")) + QLatin1Char(')');
+                const QString on = QStringLiteral("(") +
+                                   logicalChain(onConds.value(t), QStringLiteral("AND")) + QLatin1Char(')');
                 if (from.isEmpty()) {
                     // nothing to preserve: the conditions only filter
                     from = item;
@@ -1040,7 +1041,7 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     if (!from.isEmpty())
         body += QStringLiteral(" FROM ") + from;
     if (!whereParts.isEmpty())
-        body += QStringLiteral(" WHERE ") + whereParts.join(QStringLiteral(" AND "));
+        body += QStringLiteral(" WHERE ") + logicalChain(whereParts, QStringLiteral("AND"));
     if (wrap) {
         const QString inner = redirect->inner.isEmpty() ? QStringLiteral("1 AS x0")
                                                         : redirect->inner.join(QStringLiteral(", "));

@@ -337,6 +337,8 @@ bool containsAggregate(const ast::Expr *e);
 bool containsRownum(const ast::Expr *e);
 bool isPseudo(const ast::Expr &e, const char *word);
 void splitAnd(const ast::ExprPtr &e, std::vector<const ast::Expr *> &out);
+// Conditions joined by AND or OR (op), grouped so that SQLite takes any number of them.
+QString logicalChain(const QStringList &parts, const QString &op);
 QString functionName(const ast::Expr &e);
 
 } // namespace engine::tr
