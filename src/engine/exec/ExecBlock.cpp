@@ -5,6 +5,7 @@
 // binds, and stored functions called from SQL.
 
 #include "engine/exec/ExecBlock.h"
+#include "engine/exec/BuiltinPackageCalls.h"
 #include "engine/catalog/Catalog.h"
 #include "engine/exec/ExecStoredCode.h"
 #include "engine/exec/Session.h"
@@ -17,24 +18,6 @@
 #include <QTimeZone>
 
 #include <sqlite3.h>
-
-// The native bodies of the SYS packages other than those the interpreter keeps itself
-// (DBMS_STATS, DBMS_WM, DBMS_AQADM, the resource manager's) live in BuiltinPackageCalls.cpp.
-// Declared here as that file declares them; until it is there, no package is native.
-namespace engine::exec {
-struct BuiltinCallArg
-{
-    QString name;
-    std::optional<QString> text;
-};
-bool callBuiltinProcedure(ExecContext &ctx, const QString &package, const QString &subprogram,
-                          const std::vector<BuiltinCallArg> &args);
-__attribute__((weak)) bool callBuiltinProcedure(ExecContext &, const QString &, const QString &,
-                                                const std::vector<BuiltinCallArg> &)
-{
-    return false;
-}
-} // namespace engine::exec
 
 namespace engine {
 
