@@ -40,6 +40,9 @@ struct ColumnInfo
     int precision = -1; // DATA_PRECISION, -1 when NULL (NUMBER without precision)
     int scale = -1;     // DATA_SCALE, -1 when NULL
     bool nullable = true;
+    // NOT NULL by a constraint of its own (NULLABLE 'N' not only through a primary key):
+    // what CREATE TABLE ... AS SELECT carries over from a plain column.
+    bool notNullConstraint = false;
 };
 
 // How values live in SQLite (every part of the engine keeps to this):

@@ -781,6 +781,18 @@ QList<ColumnInfo> columns(sqlite3 *db, qint64 objectId, QStringList *defaultSql,
         if (defaultText)
             defaultText->append(q.text(9));
     }
+    if (std::any_of(result.cbegin(), result.cend(), [](const ColumnInfo &c) { return !c.nullable; })) {
+        SqlQuery n(db, QStringLiteral("SELECT columns, search_condition FROM \"q$constraints\" "
+                                      "WHERE table_id = ?1 AND type = 'C' AND status = 'ENABLED'"));
+        n.bind(1, objectId);
+        while (n.next()) {
+            const QString column = n.text(0);
+            for (ColumnInfo &c : result)
+                if (!c.nullable && c.name == column &&
+                    n.text(1) == sqlIdent(column) + QStringLiteral(" IS NOT NULL"))
+                    c.notNullConstraint = true;
+        }
+    }
     return result;
 }
 

@@ -804,6 +804,7 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
     QList<ColumnInfo> columns;
     QList<const ast::ColumnDef *> defs;
     std::optional<Translation> query;
+    QStringList copiedNotNull;
     if (s.asQuery) {
         ast::SelectStatement select;
         select.query = s.asQuery;
@@ -820,10 +821,15 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
             for (int i = 0; i < columns.size(); ++i)
                 columns[i].name = s.columns.at(i).name.text;
         }
+        // A plain column keeps its own NOT NULL constraint; keys, and the NOT NULL a primary
+        // key implies, stay behind.
         for (ColumnInfo &c : columns) {
             if (c.name.isEmpty() || c.name.contains(u'(') || c.name.contains(u' '))
                 ctx.fail(998, {}, s.offset);
+            if (!c.nullable && c.notNullConstraint)
+                copiedNotNull.append(c.name);
             c.nullable = true;
+            c.notNullConstraint = false;
         }
     } else {
         for (const ast::ColumnDef &d : s.columns) {
@@ -858,6 +864,8 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
         if (c.type == ConstraintDef::Type::PrimaryKey && !c.disabled)
             for (const ast::Name &n : c.columns)
                 declaredNotNull.insert(n.text);
+    for (const QString &c : std::as_const(copiedNotNull))
+        declaredNotNull.insert(c);
 
     const qint64 id = catalog::addObject(ctx.db(), owner, name, QStringLiteral("TABLE"),
                                          s.globalTemporary ? QStringLiteral("G") : QStringLiteral("T"), 1);
@@ -939,6 +947,8 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
                 addConstraint(ctx, table, c, columns.at(i).name, s.text);
         for (const ConstraintDef &c : s.constraints)
             addConstraint(ctx, table, c, QString(), s.text);
+        for (const QString &c : std::as_const(copiedNotNull))
+            addConstraint(ctx, table, ConstraintDef{}, c, s.text);
     } catch (...) {
         ctx.recordOnly = false;
         throw;
