@@ -68,6 +68,8 @@ private slots:
     void lobLength() { runCase(); }
     void clusteredTables_data();
     void clusteredTables() { runCase(); }
+    void viewsAfterDdl_data();
+    void viewsAfterDdl();
 
 private:
     void runCase();
@@ -243,6 +245,60 @@ void TestEngineAudit2Answers::clusteredTables_data()
     QTest::newRow("ALL_TABLES")
         << cluster << "SELECT cluster_name FROM all_tables WHERE owner = 'AUD' AND table_name = 'CLU_EMP'"
         << "CLU_DEPT" << QString() << QString();
+}
+
+// A view is invalidated only by DDL that changes what it reads: a column dropped, renamed or
+// retyped, or the table gone. Constraints, storage options, indexes and comments leave it VALID.
+// Each row has its own tables T (id, name) and C (id, tid) and a view over both; steps run in
+// order on them.
+void TestEngineAudit2Answers::viewsAfterDdl_data()
+{
+    QTest::addColumn<QStringList>("ddl");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("primary key added")
+        << QStringList{"ALTER TABLE %T ADD CONSTRAINT %T_pk PRIMARY KEY (id)"} << "VALID";
+    QTest::newRow("unique and check added")
+        << QStringList{"ALTER TABLE %T ADD (CONSTRAINT %T_u UNIQUE (name), CONSTRAINT %T_c CHECK (id > 0))"}
+        << "VALID";
+    const QStringList foreignKey{"ALTER TABLE %T ADD CONSTRAINT %T_pk PRIMARY KEY (id)",
+                                 "ALTER TABLE %C ADD CONSTRAINT %C_fk FOREIGN KEY (tid) REFERENCES %T (id)"};
+    QTest::newRow("foreign key added") << foreignKey << "VALID";
+    QTest::newRow("constraint disabled and enabled")
+        << (QStringList(foreignKey) << "ALTER TABLE %C DISABLE CONSTRAINT %C_fk"
+                                    << "ALTER TABLE %C ENABLE NOVALIDATE CONSTRAINT %C_fk")
+        << "VALID";
+    QTest::newRow("constraint dropped")
+        << (QStringList(foreignKey) << "ALTER TABLE %C DROP CONSTRAINT %C_fk") << "VALID";
+    QTest::newRow("storage option") << QStringList{"ALTER TABLE %T CACHE"} << "VALID";
+    QTest::newRow("index created") << QStringList{"CREATE INDEX %T_i ON %T (name)"} << "VALID";
+    QTest::newRow("comment") << QStringList{"COMMENT ON COLUMN %T.name IS 'x'"} << "VALID";
+    QTest::newRow("column retyped") << QStringList{"ALTER TABLE %T MODIFY (name VARCHAR2(20))"} << "INVALID";
+    QTest::newRow("column renamed") << QStringList{"ALTER TABLE %C RENAME COLUMN tid TO t_id"} << "INVALID";
+    QTest::newRow("table renamed") << QStringList{"ALTER TABLE %C RENAME TO %C_2"} << "INVALID";
+    QTest::newRow("table dropped") << QStringList{"DROP TABLE %C"} << "INVALID";
+}
+
+void TestEngineAudit2Answers::viewsAfterDdl()
+{
+    QFETCH(QStringList, ddl);
+    QFETCH(QString, status);
+    static int serial = 0;
+    const QString t = QStringLiteral("vd_t%1").arg(++serial), c = QStringLiteral("vd_c%1").arg(serial),
+                  v = QStringLiteral("vd_v%1").arg(serial);
+    enginetest::run(*m_s, {QStringLiteral("CREATE TABLE %1 (id NUMBER, name VARCHAR2(10))").arg(t),
+                           QStringLiteral("CREATE TABLE %1 (id NUMBER, tid NUMBER)").arg(c),
+                           QStringLiteral("CREATE VIEW %1 AS SELECT t.id, t.name, c.tid FROM %2 t, %3 c "
+                                          "WHERE c.tid = t.id")
+                               .arg(v, t, c)});
+    const QString statusQuery =
+        QStringLiteral("SELECT status FROM user_objects WHERE object_name = '%1'").arg(v.toUpper());
+    QCOMPARE(outcome(*m_s, statusQuery), QStringLiteral("VALID"));
+    for (QString statement : std::as_const(ddl)) {
+        statement.replace(QLatin1String("%T"), t).replace(QLatin1String("%C"), c);
+        QCOMPARE(outcome(*m_s, statement), QString());
+    }
+    QCOMPARE(outcome(*m_s, statusQuery), status);
 }
 
 QTEST_GUILESS_MAIN(TestEngineAudit2Answers)

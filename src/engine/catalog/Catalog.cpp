@@ -238,6 +238,11 @@ QString quotedName(const QString &owner, const QString &name)
     return sqlIdent(owner) + u'.' + sqlIdent(name);
 }
 
+QString messageName(const QString &owner, const QString &name)
+{
+    return u'"' + owner + u'.' + name + u'"';
+}
+
 namespace catalog {
 
 namespace {
@@ -755,6 +760,27 @@ void touchObject(sqlite3 *db, qint64 id)
 {
     SqlQuery q(db, QStringLiteral("UPDATE \"q$objects\" SET last_ddl = ?1 WHERE obj_id = ?2"));
     q.bind(1, nowText()).bind(2, id).run();
+}
+
+void touchObjectKeepingDependents(sqlite3 *db, qint64 id)
+{
+    // The catalog's trigger marks the direct dependents INVALID on every change of last_ddl;
+    // their status is put back afterwards.
+    QList<std::pair<qint64, QString>> statuses;
+    {
+        SqlQuery q(db,
+                   QStringLiteral("SELECT obj_id, status FROM \"q$objects\" WHERE obj_id <> ?1 AND "
+                                  "obj_id IN (SELECT obj_id FROM \"q$dependencies\" WHERE ref_obj_id = ?1)"));
+        q.bind(1, id);
+        while (q.next())
+            statuses.append({q.integer(0), q.text(1)});
+    }
+    touchObject(db, id);
+    SqlQuery restore(db, QStringLiteral("UPDATE \"q$objects\" SET status = ?2 WHERE obj_id = ?1"));
+    for (const auto &[objectId, status] : std::as_const(statuses)) {
+        restore.reset();
+        restore.bind(1, objectId).bind(2, status).run();
+    }
 }
 
 QList<ColumnInfo> columns(sqlite3 *db, qint64 objectId, QStringList *defaultSql, QStringList *defaultText)

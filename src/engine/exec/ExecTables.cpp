@@ -1022,7 +1022,17 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
     if (table.temporary)
         ctx.fail(3001, {QStringLiteral("ALTER TABLE of a temporary table")}, s.offset);
     using Type = ast::AlterTableAction::Type;
+    // Dependents are invalidated only by a change to the columns or the name they use: adding,
+    // dropping, enabling or disabling a constraint, an identity's options and storage options
+    // leave them VALID.
+    bool changesColumns = false;
     for (const ast::AlterTableAction &a : s.actions) {
+        const bool identityOnly =
+            a.type == Type::ModifyColumns && std::all_of(a.columns.cbegin(), a.columns.cend(),
+                                                         [](const ast::ColumnDef &d) { return d.identity; });
+        changesColumns = changesColumns || a.type == Type::AddColumns || a.type == Type::DropColumns ||
+                         a.type == Type::RenameColumn || (a.type == Type::ModifyColumns && !identityOnly) ||
+                         a.type == Type::RenameTo;
         switch (a.type) {
         case Type::AddConstraints:
             for (const ConstraintDef &c : a.constraints)
@@ -1184,7 +1194,10 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                      a.offset);
         }
     }
-    catalog::touchObject(ctx.db(), table.id);
+    if (changesColumns)
+        catalog::touchObject(ctx.db(), table.id);
+    else
+        catalog::touchObjectKeepingDependents(ctx.db(), table.id);
 }
 
 void exec::tables::modifyColumn(ExecContext &ctx, const catalog::ObjectRow &table, const ast::ColumnDef &d)
