@@ -459,7 +459,7 @@ void exec::objects::revalidateView(ExecContext &ctx, const catalog::ObjectRow &v
         sqlite3_exec(ctx.db(), "ROLLBACK TO \"q$revalidate\"; RELEASE \"q$revalidate\"", nullptr, nullptr,
                      &error);
         sqlite3_free(error);
-        ctx.fail(4063, {QStringLiteral("view ") + quotedName(view.owner, view.name)}, offset);
+        ctx.fail(4063, {QStringLiteral("view ") + messageName(view.owner, view.name)}, offset);
     }
     sqlExec(ctx.db(), QStringLiteral("RELEASE \"q$revalidate\""));
 }
