@@ -70,6 +70,19 @@ private slots:
     void clusteredTables() { runCase(); }
     void viewsAfterDdl_data();
     void viewsAfterDdl();
+    void objectNamesInMessages();
+    void circularViews_data();
+    void circularViews() { runCase(); }
+    void readOnlyTransaction_data();
+    void readOnlyTransaction() { runCase(); }
+    void datatypeFamilies_data();
+    void datatypeFamilies() { runCase(); }
+    void varchar2Limit_data();
+    void varchar2Limit() { runCase(); }
+    void usingJoins_data();
+    void usingJoins() { runCase(); }
+    void cyclingSequences_data();
+    void cyclingSequences() { runCase(); }
 
 private:
     void runCase();
@@ -299,6 +312,160 @@ void TestEngineAudit2Answers::viewsAfterDdl()
         QCOMPARE(outcome(*m_s, statement), QString());
     }
     QCOMPARE(outcome(*m_s, statusQuery), status);
+}
+
+// ORA-04063 names the object with one pair of quotes around owner and name.
+void TestEngineAudit2Answers::objectNamesInMessages()
+{
+    QString message;
+    for (const char *sql :
+         {"CREATE TABLE msg_t (a NUMBER)", "CREATE VIEW msg_v AS SELECT a FROM msg_t", "DROP TABLE msg_t"})
+        QVERIFY2(outcome(*m_s, QString::fromLatin1(sql), &message).isEmpty(), qPrintable(message));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT * FROM msg_v"), &message), QStringLiteral("ORA-04063"));
+    QCOMPARE(message, QStringLiteral("ORA-04063: view \"AUD.MSG_V\" has errors"));
+}
+
+// Two views that read each other are refused at CREATE with ORA-01731.
+void TestEngineAudit2Answers::circularViews_data()
+{
+    addCaseColumns();
+    QTest::newRow("two views") << QStringList{QStringLiteral("CREATE VIEW cv_a AS SELECT 1 x FROM dual"),
+                                              QStringLiteral("CREATE VIEW cv_b AS SELECT x FROM cv_a")}
+                               << "CREATE OR REPLACE VIEW cv_a AS SELECT x FROM cv_b"
+                               << "ORA-01731"
+                               << "SELECT x FROM cv_b"
+                               << "1";
+    QTest::newRow("three views") << QStringList{QStringLiteral("CREATE VIEW cv_c AS SELECT 1 x FROM dual"),
+                                                QStringLiteral("CREATE VIEW cv_d AS SELECT x FROM cv_c"),
+                                                QStringLiteral("CREATE VIEW cv_e AS SELECT x FROM cv_d")}
+                                 << "CREATE OR REPLACE VIEW cv_c AS SELECT x FROM cv_e"
+                                 << "ORA-01731"
+                                 << "SELECT x FROM cv_e"
+                                 << "1";
+    QTest::newRow("a view that reads itself")
+        << QStringList{QStringLiteral("CREATE VIEW cv_f AS SELECT 1 x FROM dual")}
+        << "CREATE OR REPLACE VIEW cv_f AS SELECT x FROM cv_f"
+        << "ORA-01731"
+        << "SELECT x FROM cv_f"
+        << "1";
+    QTest::newRow("a view read twice is no cycle")
+        << QStringList{QStringLiteral("CREATE VIEW cv_g AS SELECT 1 x FROM dual")}
+        << "CREATE VIEW cv_h AS SELECT a.x FROM cv_g a, cv_g b"
+        << ""
+        << "SELECT x FROM cv_h"
+        << "1";
+}
+
+// Inside SET TRANSACTION READ ONLY, DML is ORA-01456 and changes nothing; COMMIT or ROLLBACK
+// ends the read-only transaction.
+void TestEngineAudit2Answers::readOnlyTransaction_data()
+{
+    addCaseColumns();
+    const QStringList readOnly{QStringLiteral("COMMIT"), QStringLiteral("SET TRANSACTION READ ONLY")};
+    QTest::newRow("INSERT") << readOnly << "INSERT INTO ctas_src VALUES (9, 'z', 'z', 'z')"
+                            << "ORA-01456"
+                            << "SELECT COUNT(*) FROM ctas_src"
+                            << "1";
+    QTest::newRow("UPDATE") << readOnly << "UPDATE ctas_src SET name = 'q'"
+                            << "ORA-01456"
+                            << "SELECT name FROM ctas_src"
+                            << "a";
+    QTest::newRow("DELETE") << readOnly << "DELETE FROM ctas_src"
+                            << "ORA-01456"
+                            << "SELECT COUNT(*) FROM ctas_src"
+                            << "1";
+    QTest::newRow("MERGE") << readOnly
+                           << "MERGE INTO ctas_src t USING dual ON (t.id = 1) WHEN MATCHED THEN UPDATE SET "
+                              "t.name = 'q'"
+                           << "ORA-01456"
+                           << "SELECT name FROM ctas_src"
+                           << "a";
+    QTest::newRow("queries run") << readOnly << "SELECT COUNT(*) FROM ctas_src"
+                                 << "1" << QString() << QString();
+    QTest::newRow("READ WRITE allows DML")
+        << QStringList{QStringLiteral("COMMIT"), QStringLiteral("SET TRANSACTION READ WRITE")}
+        << "UPDATE ctas_src SET name = 'q'"
+        << ""
+        << "SELECT name FROM ctas_src"
+        << "q";
+    QTest::newRow("ROLLBACK ends it")
+        << QStringList{QStringLiteral("COMMIT"), QStringLiteral("SET TRANSACTION READ ONLY"),
+                       QStringLiteral("ROLLBACK")}
+        << "UPDATE ctas_src SET name = 'q'"
+        << ""
+        << "SELECT name FROM ctas_src"
+        << "q";
+    QTest::newRow("COMMIT ends it") << QStringList{QStringLiteral("SET TRANSACTION READ ONLY"),
+                                                   QStringLiteral("COMMIT")}
+                                    << "UPDATE ctas_src SET name = 'q'"
+                                    << ""
+                                    << "SELECT name FROM ctas_src"
+                                    << "q";
+}
+
+// Simple CASE and COALESCE do not convert between datatype families; NVL converts its second
+// argument to the first's type, which fails only when the conversion is used.
+void TestEngineAudit2Answers::datatypeFamilies_data()
+{
+    addCaseColumns();
+    addQuery("simple CASE of a number and a text", "SELECT CASE 1 WHEN '1' THEN 'y' END FROM dual",
+             "ORA-00932");
+    addQuery("simple CASE of a text and a number", "SELECT CASE '1' WHEN 1 THEN 'y' END FROM dual",
+             "ORA-00932");
+    addQuery("simple CASE of a date and a number", "SELECT CASE SYSDATE WHEN 1 THEN 'y' END FROM dual",
+             "ORA-00932");
+    addQuery("simple CASE of one family", "SELECT CASE 1 WHEN 2 THEN 'a' WHEN 1 THEN 'b' END FROM dual", "b");
+    addQuery("simple CASE of a date and a timestamp",
+             "SELECT CASE DATE '2020-01-01' WHEN TIMESTAMP '2020-01-01 00:00:00' THEN 'y' END FROM dual",
+             "y");
+    addQuery("simple CASE with NULL", "SELECT NVL(CASE 1 WHEN NULL THEN 'y' END, '-') FROM dual", "-");
+    addQuery("searched CASE still converts", "SELECT CASE WHEN 1 = '1' THEN 'y' END FROM dual", "y");
+    addQuery("COALESCE of a number and a text", "SELECT COALESCE(1, '2') FROM dual", "ORA-00932");
+    addQuery("NVL of a number and a text not used", "SELECT NVL(1, 'N/A') FROM dual", "1");
+    addQuery("NVL of a number and a text used", "SELECT NVL(NULL + 1, 'N/A') FROM dual", "ORA-01722");
+}
+
+// SQL's VARCHAR2 holds 4,000 bytes.
+void TestEngineAudit2Answers::varchar2Limit_data()
+{
+    addCaseColumns();
+    addQuery("VARCHAR2(4001) in DDL", "CREATE TABLE v4001 (v VARCHAR2(4001))", "ORA-00910");
+    addQuery("VARCHAR2(4000) in DDL", "CREATE TABLE v4000 (v VARCHAR2(4000))", "");
+    addQuery("LISTAGG beyond 4,000 bytes",
+             "SELECT LISTAGG(RPAD('x', 1000, 'x'), ',') WITHIN GROUP (ORDER BY LEVEL) FROM dual "
+             "CONNECT BY LEVEL <= 5",
+             "ORA-01489");
+}
+
+// A column a USING join merged takes no qualifier (ORA-25154; NATURAL: ORA-25155).
+void TestEngineAudit2Answers::usingJoins_data()
+{
+    addCaseColumns();
+    addQuery("qualified in the select list", "SELECT a.id FROM ctas_src a JOIN ctas_src b USING (id)",
+             "ORA-25154");
+    addQuery("qualified in WHERE", "SELECT id FROM ctas_src a JOIN ctas_src b USING (id) WHERE b.id = 1",
+             "ORA-25154");
+    addQuery("qualified after a NATURAL join", "SELECT a.id FROM ctas_src a NATURAL JOIN ctas_src b",
+             "ORA-25155");
+    addQuery("unqualified", "SELECT id FROM ctas_src a JOIN ctas_src b USING (id)", "1");
+    addQuery("another column qualified", "SELECT a.name FROM ctas_src a JOIN ctas_src b USING (id)", "a");
+}
+
+// A cycling sequence caches less than one cycle: CACHE < CEIL(MAXVALUE - MINVALUE) / ABS(INCREMENT).
+void TestEngineAudit2Answers::cyclingSequences_data()
+{
+    addCaseColumns();
+    addQuery("default cache over a short cycle", "CREATE SEQUENCE cs_1 MAXVALUE 3 CYCLE", "ORA-04013");
+    addQuery("cache equal to the formula", "CREATE SEQUENCE cs_2 MAXVALUE 3 CYCLE CACHE 2", "ORA-04013");
+    addQuery("cache within the cycle", "CREATE SEQUENCE cs_3 MAXVALUE 30 CYCLE CACHE 20", "");
+    addQuery("a step shortens the cycle",
+             "CREATE SEQUENCE cs_4 MINVALUE 1 MAXVALUE 100 INCREMENT BY 10 CYCLE CACHE 10", "ORA-04013");
+    addQuery("descending", "CREATE SEQUENCE cs_5 INCREMENT BY -1 MINVALUE -5 MAXVALUE -1 CYCLE", "ORA-04013");
+    addQuery("NOCACHE", "CREATE SEQUENCE cs_6 MAXVALUE 3 CYCLE NOCACHE", "");
+    addQuery("without CYCLE", "CREATE SEQUENCE cs_7 MAXVALUE 3", "");
+    QTest::newRow("ALTER to CYCLE") << QStringList{QStringLiteral("CREATE SEQUENCE cs_8 MAXVALUE 5")}
+                                    << "ALTER SEQUENCE cs_8 CYCLE"
+                                    << "ORA-04013" << QString() << QString();
 }
 
 QTEST_GUILESS_MAIN(TestEngineAudit2Answers)

@@ -568,6 +568,7 @@ void SessionImpl::beginWrite()
 
 void SessionImpl::commitWork()
 {
+    m_readOnlyTransaction = false;
     if (m_inTransaction) {
         if (m_database->hasDirtySequences())
             m_database->flushSequences(m_db);
@@ -582,6 +583,7 @@ void SessionImpl::commitWork()
 
 void SessionImpl::rollbackWork()
 {
+    m_readOnlyTransaction = false;
     if (m_inTransaction) {
         if (!sqlite3_get_autocommit(m_db))
             sqlExec(m_db, QStringLiteral("ROLLBACK"));
@@ -1446,6 +1448,10 @@ void StatementImpl::execute()
         return;
     }
     // DML: its own savepoint, inside the transaction it opens when none is open.
+    if (m_session->m_readOnlyTransaction) {
+        release();
+        m_session->fail(1456, {}, statement.offset);
+    }
     const bool opened = !m_session->m_inTransaction;
     try {
         m_session->beginWrite();
@@ -1796,7 +1802,10 @@ void SessionImpl::executeTransaction(const ast::TransactionStatement &s)
         return;
     }
     default:
-        return; // SET TRANSACTION: nothing to set up
+        // SET TRANSACTION: only READ ONLY changes what the transaction may do.
+        if (s.readOnly)
+            m_readOnlyTransaction = true;
+        return;
     }
 }
 

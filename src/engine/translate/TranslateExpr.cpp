@@ -1092,6 +1092,9 @@ TExpr Translator::column(const Expr &e, Scope &scope)
                 fail(904, {quotedPath(p)}, e.offset);
             if (it.value() < 0)
                 fail(918, {}, e.offset);
+            // A column a USING or NATURAL join merged has no table of its own.
+            if (src.hidden.contains(last.text))
+                fail(src.hiddenByNatural ? 25155 : 25154, {}, e.offset);
             if (tableExpr)
                 sawColumn = true;
             return columnExpr(*this, src, it.value());
@@ -1505,11 +1508,21 @@ TExpr Translator::caseExpr(const Expr &e, Scope &scope)
         operand = expr(e.args[0].get(), scope);
     QStringList conds;
     std::vector<TExpr> results;
+    // A simple CASE compares without converting: its operand and every comparison value are of
+    // one datatype family (CASE 1 WHEN '1' is ORA-00932).
+    auto family = [](Cat c) { return c == Cat::Date || c == Cat::Ts || c == Cat::Tz ? Cat::Date : c; };
     for (const auto &w : e.whens) {
         if (!w.first || !w.second)
             fail(936, {}, e.offset);
-        conds << (simple ? compare(QStringLiteral("="), operand, expr(w.first.get(), scope), w.first->offset)
-                         : condition(w.first.get(), scope));
+        if (simple) {
+            const TExpr value = expr(w.first.get(), scope);
+            const Cat co = catOf(operand), cv = catOf(value);
+            if (co != Cat::Unknown && cv != Cat::Unknown && family(co) != family(cv))
+                fail(932, {typeWord(co), typeWord(cv)}, w.first->offset);
+            conds << compare(QStringLiteral("="), operand, value, w.first->offset);
+        } else {
+            conds << condition(w.first.get(), scope);
+        }
         results.push_back(expr(w.second.get(), scope));
     }
     if (e.elseExpr)
