@@ -11,7 +11,11 @@
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace engine;
 
@@ -83,6 +87,9 @@ private slots:
     void usingJoins() { runCase(); }
     void cyclingSequences_data();
     void cyclingSequences() { runCase(); }
+    void newerFormatIsRefused();
+    void clockOncePerStatement_data();
+    void clockOncePerStatement();
 
 private:
     void runCase();
@@ -466,6 +473,66 @@ void TestEngineAudit2Answers::cyclingSequences_data()
     QTest::newRow("ALTER to CYCLE") << QStringList{QStringLiteral("CREATE SEQUENCE cs_8 MAXVALUE 5")}
                                     << "ALTER SEQUENCE cs_8 CYCLE"
                                     << "ORA-04013" << QString() << QString();
+}
+
+// A database file a later release wrote (its catalog's format number above this release's)
+// is refused with a clear error and left byte for byte as it was.
+void TestEngineAudit2Answers::newerFormatIsRefused()
+{
+    const QString sid = QStringLiteral("NEWERFMT");
+    engine::connect(enginetest::connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")))
+        ->execute(QStringLiteral("CREATE TABLE keep_me (a NUMBER)"));
+    const QString path = enginetest::databaseFile(sid);
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "UPDATE \"q$meta\" SET value = '999' WHERE key = 'format'; "
+                              "PRAGMA wal_checkpoint(TRUNCATE)",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto digest = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                           : QByteArray();
+    };
+    const QByteArray before = digest();
+    QVERIFY(!before.isEmpty());
+    for (const char *user : {"system", "sys"}) {
+        QString message;
+        const int code = errorCode(
+            [&] {
+                engine::connect(
+                    enginetest::connectParams(sid, QString::fromLatin1(user), QStringLiteral("manager")));
+            },
+            &message);
+        QCOMPARE(code, 1122);
+        QVERIFY2(message.contains(QLatin1String("later release")), qPrintable(message));
+    }
+    QCOMPARE(digest(), before);
+}
+
+// SYSDATE and the other clock functions are read once per statement: every row of a statement
+// long enough to cross a second boundary sees one value.
+void TestEngineAudit2Answers::clockOncePerStatement_data()
+{
+    QTest::addColumn<QString>("clock");
+    QTest::newRow("SYSDATE") << "TO_CHAR(SYSDATE, 'YYYYMMDDHH24MISS')";
+    QTest::newRow("SYSTIMESTAMP") << "TO_CHAR(SYSTIMESTAMP, 'YYYYMMDDHH24MISSFF6')";
+    QTest::newRow("CURRENT_DATE") << "TO_CHAR(CURRENT_DATE, 'YYYYMMDDHH24MISS')";
+    QTest::newRow("CURRENT_TIMESTAMP") << "TO_CHAR(CURRENT_TIMESTAMP, 'YYYYMMDDHH24MISSFF6')";
+    QTest::newRow("LOCALTIMESTAMP") << "TO_CHAR(LOCALTIMESTAMP, 'YYYYMMDDHH24MISSFF6')";
+}
+
+void TestEngineAudit2Answers::clockOncePerStatement()
+{
+    QFETCH(QString, clock);
+    const QString sql = QStringLiteral("SELECT COUNT(DISTINCT %1) FROM (SELECT LEVEL n FROM dual CONNECT BY "
+                                       "LEVEL <= 100000)")
+                            .arg(clock);
+    QCOMPARE(outcome(*m_s, sql), QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(TestEngineAudit2Answers)

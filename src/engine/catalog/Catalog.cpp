@@ -621,6 +621,19 @@ FileState inspectFile(const QString &path)
     else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
         state = FileState::Busy;
     sqlite3_finalize(stmt);
+    stmt = nullptr;
+    if (state == FileState::Ours) {
+        // A format number above this release's is a file a later release wrote.
+        rc = sqlite3_prepare_v2(db, "SELECT CAST(value AS INTEGER) FROM \"q$meta\" WHERE key = 'format'", -1,
+                                &stmt, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW && sqlite3_column_int64(stmt, 0) > kFormatVersion)
+            state = FileState::Newer;
+        else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            state = FileState::Busy;
+        sqlite3_finalize(stmt);
+    }
     sqlite3_close(db);
     return state;
 }

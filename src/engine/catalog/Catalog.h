@@ -86,7 +86,8 @@ enum class FileState
     Empty,
     Ours,
     Foreign,
-    Busy // another process held it past the wait: what it is stays unknown
+    Newer, // ours, of a format a later release writes: not to be opened, nor changed
+    Busy   // another process held it past the wait: what it is stays unknown
 };
 // Looks at a file without changing it, and without a descriptor of its own (see the definition).
 FileState inspectFile(const QString &path);

@@ -280,6 +280,16 @@ void SessionImpl::connectTo(const ConnectParams &params)
                            "いません。")
                 .arg(QDir::toNativeSeparators(path))));
     }
+    if (state == catalog::FileState::Newer) {
+        throw OraException(setupError(
+            1122, lang,
+            QStringLiteral(": \"%1\" was written by a later release of this engine in a format this release "
+                           "cannot read; it was left unchanged")
+                .arg(QDir::toNativeSeparators(path)),
+            QStringLiteral("「%1」はこのエンジンの新しいリリースが書いた、このリリースでは読めない形式の"
+                           "データベースです。ファイルは変更していません。")
+                .arg(QDir::toNativeSeparators(path))));
+    }
     if (state == catalog::FileState::Busy) // another process kept it locked past the wait
         throw OraException(makeError(54, lang));
     const bool creating = state == catalog::FileState::Missing;
@@ -740,6 +750,8 @@ void SessionImpl::leaveCall(StatementImpl *s)
 
 void SessionImpl::statementStarted(StatementImpl *)
 {
+    // Every row of the statement sees this moment as SYSDATE, SYSTIMESTAMP, CURRENT_DATE ...
+    m_functions.statementClockMs = QDateTime::currentMSecsSinceEpoch();
     if (m_active.fetch_add(1) == 0)
         setActive(true);
 }
