@@ -41,6 +41,9 @@ struct ColumnInfo
     int scale = -1;     // DATA_SCALE, -1 when NULL
     bool nullable = true;
     bool isVirtual = false; // a table's virtual column: computed on read, never written
+    // NOT NULL by a constraint of its own (NULLABLE 'N' not only through a primary key):
+    // what CREATE TABLE ... AS SELECT carries over from a plain column.
+    bool notNullConstraint = false;
 };
 
 // How values live in SQLite (every part of the engine keeps to this):

@@ -618,6 +618,13 @@ void TestEngineCli::loadsHrSchemaScripts()
         QSKIP("the script corpus is missing (QUARNEL_CORPUS_DIR)");
     QString failure;
     QVERIFY2(loadHr(&failure), qPrintable(failure));
+    // Adding and enabling constraints after the view was made (hr_populate.sql) changes no
+    // column the view reads: it stays VALID, before any query could compile it again.
+    const CliResult views =
+        runCli({QStringLiteral("hr/hr@HRDB")},
+               "SELECT object_name, status FROM user_objects WHERE object_type = 'VIEW';\n");
+    QVERIFY2(views.err.isEmpty(), qPrintable(views.err));
+    QCOMPARE(views.out, QStringLiteral("OBJECT_NAME\tSTATUS\nEMP_DETAILS_VIEW\tVALID\n"));
 }
 
 void TestEngineCli::answersClassicHrQueries_data()

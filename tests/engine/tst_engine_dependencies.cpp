@@ -137,7 +137,7 @@ void TestEngineDependencies::aViewWithErrorsNamesItself()
                            "ALTER TABLE g RENAME COLUMN x TO y"});
     QString message;
     QCOMPARE(errorCode([&] { rows(*m_s, QStringLiteral("SELECT * FROM gv")); }, &message), 4063);
-    QCOMPARE(message, QStringLiteral("ORA-04063: view \"DEP\".\"GV\" has errors"));
+    QCOMPARE(message, QStringLiteral("ORA-04063: view \"DEP.GV\" has errors"));
 }
 
 void TestEngineDependencies::viewsOverTheDictionary_data()

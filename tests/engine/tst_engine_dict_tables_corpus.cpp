@@ -109,6 +109,11 @@ void TestEngineDictTablesCorpus::dictionaryShowsTheSchema_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("expected");
 
+    // First, before a query compiles a view again: the constraints co_create.sql adds and
+    // enables after making its views change no column they read.
+    QTest::newRow("the views stay valid")
+        << "SELECT status, COUNT(*) n FROM user_objects WHERE object_type = 'VIEW' GROUP BY status"
+        << "STATUS\tN\nVALID\t4\n";
     QTest::newRow("tables") << "SELECT COUNT(*) n FROM user_tables"
                             << "N\n7\n";
     QTest::newRow("constraints by kind")

@@ -222,6 +222,11 @@ private slots:
                            "   <a bind variable> << continue close current delete fetch lock\n"
                            "   insert open rollback savepoint set sql execute commit forall\n"
                            "   merge pipe purge"};
+        // The symbol met is the one after NULL, not NULL itself.
+        QTest::newRow("PLS-00103 missing semicolon after NULL")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN NULL END;"}
+            << QStringList{"1|27|PLS-00103: Encountered the symbol \"END\" when expecting one of the "
+                           "following:\n\n   ;"};
         QTest::newRow("PLS-00323 body without a declared subprogram")
             << QStringList{"CREATE PACKAGE p IS PROCEDURE a; END;", "CREATE PACKAGE BODY p IS END;"}
             << QStringList{"1|14|PLS-00323: subprogram or cursor 'A' is declared in a package specification "

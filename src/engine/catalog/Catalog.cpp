@@ -238,6 +238,11 @@ QString quotedName(const QString &owner, const QString &name)
     return sqlIdent(owner) + u'.' + sqlIdent(name);
 }
 
+QString messageName(const QString &owner, const QString &name)
+{
+    return u'"' + owner + u'.' + name + u'"';
+}
+
 namespace catalog {
 
 namespace {
@@ -679,6 +684,19 @@ FileState inspectFile(const QString &path)
     else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
         state = FileState::Busy;
     sqlite3_finalize(stmt);
+    stmt = nullptr;
+    if (state == FileState::Ours) {
+        // A format number above this release's is a file a later release wrote.
+        rc = sqlite3_prepare_v2(db, "SELECT CAST(value AS INTEGER) FROM \"q$meta\" WHERE key = 'format'", -1,
+                                &stmt, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW && sqlite3_column_int64(stmt, 0) > kFormatVersion)
+            state = FileState::Newer;
+        else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            state = FileState::Busy;
+        sqlite3_finalize(stmt);
+    }
     sqlite3_close(db);
     return state;
 }
@@ -820,6 +838,27 @@ void touchObject(sqlite3 *db, qint64 id)
     q.bind(1, nowText()).bind(2, id).run();
 }
 
+void touchObjectKeepingDependents(sqlite3 *db, qint64 id)
+{
+    // The catalog's trigger marks the direct dependents INVALID on every change of last_ddl;
+    // their status is put back afterwards.
+    QList<std::pair<qint64, QString>> statuses;
+    {
+        SqlQuery q(db,
+                   QStringLiteral("SELECT obj_id, status FROM \"q$objects\" WHERE obj_id <> ?1 AND "
+                                  "obj_id IN (SELECT obj_id FROM \"q$dependencies\" WHERE ref_obj_id = ?1)"));
+        q.bind(1, id);
+        while (q.next())
+            statuses.append({q.integer(0), q.text(1)});
+    }
+    touchObject(db, id);
+    SqlQuery restore(db, QStringLiteral("UPDATE \"q$objects\" SET status = ?2 WHERE obj_id = ?1"));
+    for (const auto &[objectId, status] : std::as_const(statuses)) {
+        restore.reset();
+        restore.bind(1, objectId).bind(2, status).run();
+    }
+}
+
 QList<ColumnInfo> columns(sqlite3 *db, qint64 objectId, QStringList *defaultSql, QStringList *defaultText)
 {
     SqlQuery q(
@@ -847,6 +886,18 @@ QList<ColumnInfo> columns(sqlite3 *db, qint64 objectId, QStringList *defaultSql,
             defaultSql->append(q.text(8));
         if (defaultText)
             defaultText->append(q.text(9));
+    }
+    if (std::any_of(result.cbegin(), result.cend(), [](const ColumnInfo &c) { return !c.nullable; })) {
+        SqlQuery n(db, QStringLiteral("SELECT columns, search_condition FROM \"q$constraints\" "
+                                      "WHERE table_id = ?1 AND type = 'C' AND status = 'ENABLED'"));
+        n.bind(1, objectId);
+        while (n.next()) {
+            const QString column = n.text(0);
+            for (ColumnInfo &c : result)
+                if (!c.nullable && c.name == column &&
+                    n.text(1) == sqlIdent(column) + QStringLiteral(" IS NOT NULL"))
+                    c.notNullConstraint = true;
+        }
     }
     return result;
 }

@@ -71,6 +71,9 @@ QString sqlIdent(const QString &name);
 QString sqlLiteral(const QString &text);
 // An Oracle name as it shows in messages and generated SQL: "OWNER"."NAME", quotes doubled.
 QString quotedName(const QString &owner, const QString &name);
+// An object as Oracle's messages name it: one pair of quotes around owner and name
+// ("HR.EMP_DETAILS_VIEW").
+QString messageName(const QString &owner, const QString &name);
 
 namespace catalog {
 
@@ -83,7 +86,8 @@ enum class FileState
     Empty,
     Ours,
     Foreign,
-    Busy // another process held it past the wait: what it is stays unknown
+    Newer, // ours, of a format a later release writes: not to be opened, nor changed
+    Busy   // another process held it past the wait: what it is stays unknown
 };
 // Looks at a file without changing it, and without a descriptor of its own (see the definition).
 FileState inspectFile(const QString &path);
@@ -143,6 +147,9 @@ qint64 nextObjectId(sqlite3 *db);
 qint64 addObject(sqlite3 *db, const QString &owner, const QString &name, const QString &type,
                  const QString &storagePrefix, int nameSpace);
 void touchObject(sqlite3 *db, qint64 id);
+// The same for DDL that leaves what the object's dependents use as it was (constraints, storage
+// options): its dependents keep their status.
+void touchObjectKeepingDependents(sqlite3 *db, qint64 id);
 
 // Columns of a table or view, in order.
 QList<ColumnInfo> columns(sqlite3 *db, qint64 objectId, QStringList *defaultSql = nullptr,

@@ -75,7 +75,7 @@ OraError sqliteFailure(sqlite3 *db, int rc, const QString &message, Language lan
             if (const auto object = catalog::objectByStorage(db, storage);
                 object && object->type == QLatin1String("VIEW"))
                 return oraError(4063, language,
-                                {QStringLiteral("view ") + quotedName(object->owner, object->name)});
+                                {QStringLiteral("view ") + messageName(object->owner, object->name)});
         }
         return plain(942, language);
     }

@@ -195,7 +195,7 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
         if (row->type == QLatin1String("VIEW")) {
             // Made before such views were refused: its storage answers one column for both names.
             if (caseOnlyDuplicateColumn(ref.columns) >= 0)
-                throwOra(4063, lang, {QStringLiteral("view ") + quotedName(row->owner, row->name)}, offset);
+                throwOra(4063, lang, {QStringLiteral("view ") + messageName(row->owner, row->name)}, offset);
         }
         if (row->type == QLatin1String("VIEW") && needed != Privilege::Select) {
             const QString readOnly =

@@ -159,6 +159,17 @@ void exec::objects::recordDependencies(ExecContext &ctx, qint64 objectId, const 
 
 // ---------------------------------------------------------------- sequences
 
+namespace {
+
+// A cycling sequence caches less than one cycle: CACHE < CEIL(MAXVALUE - MINVALUE) / ABS(INCREMENT).
+bool cacheFitsCycle(qint64 minValue, qint64 maxValue, qint64 increment, qint64 cache)
+{
+    const long double span = static_cast<long double>(maxValue) - static_cast<long double>(minValue);
+    return static_cast<long double>(cache) < span / std::abs(static_cast<long double>(increment));
+}
+
+} // namespace
+
 void exec::objects::executeCreateSequence(ExecContext &ctx, const ast::SequenceStatement &s)
 {
     const QString owner = ctx.schemaOf(s.name);
@@ -206,6 +217,8 @@ void exec::objects::executeCreateSequence(ExecContext &ctx, const ast::SequenceS
     if (start > maxValue)
         ctx.fail(4008, {}, s.offset);
     const qint64 cache = o.noCache ? 0 : number(o.cache, 20);
+    if (o.cycle == 1 && cache > 1 && !cacheFitsCycle(minValue, maxValue, increment, cache))
+        ctx.fail(4013, {}, s.offset);
     const qint64 id = catalog::addObject(ctx.db(), owner, name, QStringLiteral("SEQUENCE"), QString(), 1);
     SqlQuery q(
         ctx.db(),
@@ -277,6 +290,10 @@ void exec::objects::executeAlterSequence(ExecContext &ctx, const ast::SequenceSt
         ctx.fail(4004, {}, s.offset);
     if (increment > 0 && row->lastNumber - increment > effectiveMax && !o.maxValue.isEmpty())
         ctx.fail(4009, {}, s.offset);
+    const qint64 cache = o.noCache ? 0 : (o.cache.isEmpty() ? row->cache : number(o.cache));
+    const bool cycle = o.cycle == -1 ? row->cycle : o.cycle == 1;
+    if (cycle && cache > 1 && !cacheFitsCycle(minValue, effectiveMax, increment, cache))
+        ctx.fail(4013, {}, s.offset);
     // The next value continues from the last one by the new step, as Oracle's does.
     const qint64 next = row->lastNumber - row->increment + increment;
     SqlQuery q(ctx.db(),
@@ -289,7 +306,7 @@ void exec::objects::executeAlterSequence(ExecContext &ctx, const ast::SequenceSt
     q.bind(1, object->id).bind(2, minText).bind(3, maxText).bind(4, increment);
     q.bind(5, o.cycle == -1 ? (row->cycle ? QStringLiteral("Y") : QStringLiteral("N"))
                             : (o.cycle == 1 ? QStringLiteral("Y") : QStringLiteral("N")));
-    q.bind(6, o.noCache ? 0 : (o.cache.isEmpty() ? row->cache : number(o.cache)));
+    q.bind(6, cache);
     q.run();
     objects::recordSequenceStart(ctx, object->id);
     catalog::touchObject(ctx.db(), object->id);
@@ -324,6 +341,27 @@ void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text
             ctx.fail(1027);
         if (t.usesSequences)
             ctx.fail(2287);
+        // A view that reads itself through other views is refused, as its query would never end.
+        {
+            QList<qint64> pending;
+            for (const TableRef &r : t.tables)
+                pending.append(r.objectId);
+            QSet<qint64> seen;
+            SqlQuery deps(ctx.db(),
+                          QStringLiteral("SELECT ref_obj_id FROM \"q$dependencies\" WHERE obj_id = ?1"));
+            while (!pending.isEmpty()) {
+                const qint64 next = pending.takeLast();
+                if (next == id)
+                    ctx.fail(1731);
+                if (next <= 0 || seen.contains(next))
+                    continue;
+                seen.insert(next);
+                deps.reset();
+                deps.bind(1, next);
+                while (deps.next())
+                    pending.append(deps.integer(0));
+            }
+        }
         QList<ColumnInfo> columns = t.columns;
         if (!columnNames.isEmpty()) {
             if (columnNames.size() != columns.size())
@@ -459,7 +497,7 @@ void exec::objects::revalidateView(ExecContext &ctx, const catalog::ObjectRow &v
         sqlite3_exec(ctx.db(), "ROLLBACK TO \"q$revalidate\"; RELEASE \"q$revalidate\"", nullptr, nullptr,
                      &error);
         sqlite3_free(error);
-        ctx.fail(4063, {QStringLiteral("view ") + quotedName(view.owner, view.name)}, offset);
+        ctx.fail(4063, {QStringLiteral("view ") + messageName(view.owner, view.name)}, offset);
     }
     sqlExec(ctx.db(), QStringLiteral("RELEASE \"q$revalidate\""));
 }

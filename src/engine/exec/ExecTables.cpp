@@ -804,6 +804,7 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
     QList<ColumnInfo> columns;
     QList<const ast::ColumnDef *> defs;
     std::optional<Translation> query;
+    QStringList copiedNotNull;
     if (s.asQuery) {
         ast::SelectStatement select;
         select.query = s.asQuery;
@@ -820,10 +821,15 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
             for (int i = 0; i < columns.size(); ++i)
                 columns[i].name = s.columns.at(i).name.text;
         }
+        // A plain column keeps its own NOT NULL constraint; keys, and the NOT NULL a primary
+        // key implies, stay behind.
         for (ColumnInfo &c : columns) {
             if (c.name.isEmpty() || c.name.contains(u'(') || c.name.contains(u' '))
                 ctx.fail(998, {}, s.offset);
+            if (!c.nullable && c.notNullConstraint)
+                copiedNotNull.append(c.name);
             c.nullable = true;
+            c.notNullConstraint = false;
         }
     } else {
         for (const ast::ColumnDef &d : s.columns) {
@@ -860,6 +866,8 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
         if (c.type == ConstraintDef::Type::PrimaryKey && !c.disabled)
             for (const ast::Name &n : c.columns)
                 declaredNotNull.insert(n.text);
+    for (const QString &c : std::as_const(copiedNotNull))
+        declaredNotNull.insert(c);
 
     const qint64 id = catalog::addObject(ctx.db(), owner, name, QStringLiteral("TABLE"),
                                          s.globalTemporary ? QStringLiteral("G") : QStringLiteral("T"), 1);
@@ -966,6 +974,8 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
                 addConstraint(ctx, table, c, columns.at(i).name, s.text);
         for (const ConstraintDef &c : s.constraints)
             addConstraint(ctx, table, c, QString(), s.text);
+        for (const QString &c : std::as_const(copiedNotNull))
+            addConstraint(ctx, table, ConstraintDef{}, c, s.text);
     } catch (...) {
         ctx.recordOnly = false;
         throw;
@@ -1039,7 +1049,17 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
     if (table.temporary)
         ctx.fail(3001, {QStringLiteral("ALTER TABLE of a temporary table")}, s.offset);
     using Type = ast::AlterTableAction::Type;
+    // Dependents are invalidated only by a change to the columns or the name they use: adding,
+    // dropping, enabling or disabling a constraint, an identity's options and storage options
+    // leave them VALID.
+    bool changesColumns = false;
     for (const ast::AlterTableAction &a : s.actions) {
+        const bool identityOnly =
+            a.type == Type::ModifyColumns && std::all_of(a.columns.cbegin(), a.columns.cend(),
+                                                         [](const ast::ColumnDef &d) { return d.identity; });
+        changesColumns = changesColumns || a.type == Type::AddColumns || a.type == Type::DropColumns ||
+                         a.type == Type::RenameColumn || (a.type == Type::ModifyColumns && !identityOnly) ||
+                         a.type == Type::RenameTo;
         switch (a.type) {
         case Type::AddConstraints:
             for (const ConstraintDef &c : a.constraints)
@@ -1214,7 +1234,10 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                      a.offset);
         }
     }
-    catalog::touchObject(ctx.db(), table.id);
+    if (changesColumns)
+        catalog::touchObject(ctx.db(), table.id);
+    else
+        catalog::touchObjectKeepingDependents(ctx.db(), table.id);
 }
 
 void exec::tables::modifyColumn(ExecContext &ctx, const catalog::ObjectRow &table, const ast::ColumnDef &d)

@@ -281,6 +281,16 @@ void SessionImpl::connectTo(const ConnectParams &params)
                            "いません。")
                 .arg(QDir::toNativeSeparators(path))));
     }
+    if (state == catalog::FileState::Newer) {
+        throw OraException(setupError(
+            1122, lang,
+            QStringLiteral(": \"%1\" was written by a later release of this engine in a format this release "
+                           "cannot read; it was left unchanged")
+                .arg(QDir::toNativeSeparators(path)),
+            QStringLiteral("「%1」はこのエンジンの新しいリリースが書いた、このリリースでは読めない形式の"
+                           "データベースです。ファイルは変更していません。")
+                .arg(QDir::toNativeSeparators(path))));
+    }
     if (state == catalog::FileState::Busy) // another process kept it locked past the wait
         throw OraException(makeError(54, lang));
     const bool creating = state == catalog::FileState::Missing;
@@ -572,6 +582,7 @@ void SessionImpl::beginWrite()
 
 void SessionImpl::commitWork()
 {
+    m_readOnlyTransaction = false;
     if (m_inTransaction) {
         if (m_database->hasDirtySequences())
             m_database->flushSequences(m_db);
@@ -586,6 +597,7 @@ void SessionImpl::commitWork()
 
 void SessionImpl::rollbackWork()
 {
+    m_readOnlyTransaction = false;
     if (m_inTransaction) {
         if (!sqlite3_get_autocommit(m_db))
             sqlExec(m_db, QStringLiteral("ROLLBACK"));
@@ -801,6 +813,8 @@ void SessionImpl::leaveCall(StatementImpl *s)
 
 void SessionImpl::statementStarted(StatementImpl *)
 {
+    // Every row of the statement sees this moment as SYSDATE, SYSTIMESTAMP, CURRENT_DATE ...
+    m_functions.statementClockMs = QDateTime::currentMSecsSinceEpoch();
     if (m_active.fetch_add(1) == 0)
         setActive(true);
 }
@@ -1526,6 +1540,10 @@ void StatementImpl::execute()
         return;
     }
     // DML: its own savepoint, inside the transaction it opens when none is open.
+    if (m_session->m_readOnlyTransaction) {
+        release();
+        m_session->fail(1456, {}, statement.offset);
+    }
     const bool opened = !m_session->m_inTransaction;
     try {
         m_session->beginWrite();
@@ -1900,7 +1918,10 @@ void SessionImpl::executeTransaction(const ast::TransactionStatement &s)
         return;
     }
     default:
-        return; // SET TRANSACTION: nothing to set up
+        // SET TRANSACTION: only READ ONLY changes what the transaction may do.
+        if (s.readOnly)
+            m_readOnlyTransaction = true;
+        return;
     }
 }
 

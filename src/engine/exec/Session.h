@@ -227,6 +227,7 @@ private:
     quint64 m_privilegeVersion = 0;
     std::atomic<bool> m_inTransaction{false}; // read from other threads (the worksheet's commands)
     QStringList m_savepoints;
+    bool m_readOnlyTransaction = false; // SET TRANSACTION READ ONLY until COMMIT or ROLLBACK
     QHash<qint64, QString> m_currvals;
     struct RowSequence
     {

@@ -637,12 +637,12 @@ void fnTimestampText(sqlite3_context *c, int, sqlite3_value **v)
 
 void fnSysdate(sqlite3_context *c, int, sqlite3_value **)
 {
-    resultDate(c, DateTime::now());
+    resultDate(c, DateTime::fromQDateTime(fn::statementClock(c).toLocalTime()));
 }
 
 void fnSystimestamp(sqlite3_context *c, int, sqlite3_value **)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = fn::statementClock(c).toLocalTime();
     DateTime d = DateTime::fromQDateTime(now);
     resultTimestamp(c, d);
 }

@@ -38,6 +38,9 @@ struct FunctionContext
     // The PL/SQL compiler's settings (ExecSessionParameters.cpp)
     QString plscopeSettings = QStringLiteral("IDENTIFIERS:NONE");
     QString plsqlWarnings = QStringLiteral("DISABLE:ALL");
+    // SYSDATE and the other clock functions read the clock once per statement: the session
+    // sets this (milliseconds since the epoch) when a statement starts; 0 reads the clock.
+    qint64 statementClockMs = 0;
 };
 
 // Registers the functions below on a connection.

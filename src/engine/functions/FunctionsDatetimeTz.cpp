@@ -94,9 +94,9 @@ void resultQText(sqlite3_context *c, const QString &s)
     resultText(c, std::string_view(b.constData(), size_t(b.size())));
 }
 
-DateTime nowUtc()
+DateTime nowUtc(sqlite3_context *c)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = statementClock(c);
     DateTime d = DateTime::fromQDateTime(now);
     // Oracle's clock shows microseconds.
     d.nanosecond = int(now.time().msec()) * 1000000;
@@ -148,7 +148,7 @@ void fnLtzRead(sqlite3_context *c, int, sqlite3_value **v)
 void fnSystimestampTz(sqlite3_context *c, int, sqlite3_value **)
 {
     tz::ZonedTime z;
-    z.utc = nowUtc();
+    z.utc = nowUtc(c);
     z.zone = tz::systemZoneText();
     resultZoned(c, z);
 }
@@ -156,7 +156,7 @@ void fnSystimestampTz(sqlite3_context *c, int, sqlite3_value **)
 void fnCurrentTimestamp(sqlite3_context *c, int, sqlite3_value **)
 {
     tz::ZonedTime z;
-    z.utc = nowUtc();
+    z.utc = nowUtc(c);
     z.zone = sessionZone(c).name;
     resultZoned(c, z);
 }
@@ -164,7 +164,7 @@ void fnCurrentTimestamp(sqlite3_context *c, int, sqlite3_value **)
 void fnLocaltimestamp(sqlite3_context *c, int, sqlite3_value **)
 {
     tz::ZonedTime z;
-    z.utc = nowUtc();
+    z.utc = nowUtc(c);
     z.zone = sessionZone(c).name;
     resultTs(c, tz::localOf(z));
 }
@@ -172,7 +172,7 @@ void fnLocaltimestamp(sqlite3_context *c, int, sqlite3_value **)
 void fnCurrentDate(sqlite3_context *c, int, sqlite3_value **)
 {
     tz::ZonedTime z;
-    z.utc = nowUtc();
+    z.utc = nowUtc(c);
     z.zone = sessionZone(c).name;
     resultDate(c, tz::localOf(z));
 }
@@ -190,7 +190,7 @@ void fnDbTimeZone(sqlite3_context *c, int, sqlite3_value **)
 void fnTzOffset(sqlite3_context *c, int, sqlite3_value **v)
 {
     const tz::Zone zone = tz::parseZone(qtextOf(v[0]), languageOf(c));
-    resultQText(c, tz::offsetText(tz::offsetAtUtc(zone, nowUtc().totalSeconds())));
+    resultQText(c, tz::offsetText(tz::offsetAtUtc(zone, nowUtc(c).totalSeconds())));
 }
 
 void fnTzText(sqlite3_context *c, int argc, sqlite3_value **v)

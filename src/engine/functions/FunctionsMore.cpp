@@ -340,6 +340,31 @@ void fnUnistr(sqlite3_context *c, int, sqlite3_value **v)
     resultText(c, out);
 }
 
+// NCHR: the national character set is AL16UTF16, so n is one UTF-16 code unit, or a surrogate
+// pair with the high unit in the upper two bytes.
+void fnNchr(sqlite3_context *c, int, sqlite3_value **v)
+{
+    const qint64 n = integerOf(c, v[0]);
+    if (n < 0 || n > 0xFFFFFFFFLL)
+        fail(c, 1428, {QString::number(n)});
+    const auto high = char32_t(n >> 16), low = char32_t(n & 0xFFFF);
+    char32_t cp = low;
+    if (high != 0) {
+        if (high < 0xD800 || high >= 0xDC00 || low < 0xDC00 || low >= 0xE000)
+            fail(c, 1428, {QString::number(n)});
+        cp = 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+    } else if (low >= 0xD800 && low < 0xE000) {
+        fail(c, 1428, {QString::number(n)});
+    }
+    if (cp == 0) {
+        sqlite3_result_text(c, "\0", 1, SQLITE_STATIC);
+        return;
+    }
+    std::string out;
+    appendUtf8(out, cp);
+    resultText(c, out);
+}
+
 // ASCIISTR: characters beyond ASCII, and the backslash, as \XXXX UTF-16 units.
 void fnAsciistr(sqlite3_context *c, int, sqlite3_value **v)
 {
@@ -641,6 +666,7 @@ void registerMoreFunctions(sqlite3 *db, FunctionContext *context)
         {"ora_extract", 2, 2, &guarded<fnExtract>},
         {"ora_unistr", 1, 1, &guarded<fnUnistr>},
         {"ora_asciistr", 1, 1, &guarded<fnAsciistr>},
+        {"ora_nchr", 1, 1, &guarded<fnNchr>},
         {"ora_compose", 1, 1, &guarded<fnCompose>},
         {"ora_decompose", 1, 1, &guarded<fnDecompose>},
         {"ora_to_multi_byte", 1, 1, &guarded<fnToMultiByte>},

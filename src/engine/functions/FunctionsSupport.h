@@ -11,7 +11,9 @@
 
 #include <sqlite3.h>
 
+#include <QDateTime>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <limits>
 #include <new>
@@ -23,6 +25,15 @@ namespace engine::fn {
 inline FunctionContext *contextOf(sqlite3_context *c)
 {
     return static_cast<FunctionContext *>(sqlite3_user_data(c));
+}
+
+// The clock as the current statement reads it: the moment it started.
+inline QDateTime statementClock(sqlite3_context *c)
+{
+    const FunctionContext *f = contextOf(c);
+    return f && f->statementClockMs > 0
+               ? QDateTime::fromMSecsSinceEpoch(f->statementClockMs, QTimeZone::utc())
+               : QDateTime::currentDateTimeUtc();
 }
 
 inline Language languageOf(sqlite3_context *c)

@@ -1049,7 +1049,8 @@ StmtPtr PlParser::parseStatement()
         if (!labels.isEmpty())
             st->block->label = labels.back();
         expectSemicolon();
-    } else if (w == QLatin1String("NULL") && isOp(TokenOp::Semicolon, 1)) {
+    } else if (w == QLatin1String("NULL")) {
+        // No statement but NULL starts with it: what follows other than ";" is the symbol met.
         take();
         st = make(StmtKind::Null);
         expectSemicolon();

@@ -781,6 +781,7 @@ struct TransactionStatement : Statement
         : Statement(k) {} // Commit, Rollback, Savepoint, SetTransaction
     Name savepoint;       // SAVEPOINT name / ROLLBACK TO [SAVEPOINT] name
     QString otherText;
+    bool readOnly = false; // SET TRANSACTION READ ONLY
 };
 
 struct ExplainPlanStatement : Statement

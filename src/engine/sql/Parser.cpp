@@ -582,7 +582,9 @@ StatementPtr Parser::parseSet()
         st->offset = t.offset;
         const int start = peek().offset;
         if (acceptKw(K_READ)) {
-            if (!acceptKw(K_ONLY) && !acceptWord("WRITE"))
+            if (acceptKw(K_ONLY))
+                st->readOnly = true;
+            else if (!acceptWord("WRITE"))
                 fail(905);
         } else if (acceptWord("ISOLATION")) {
             expectKw(K_LEVEL);

@@ -1117,6 +1117,9 @@ TExpr Translator::column(const Expr &e, Scope &scope)
                 fail(904, {quotedPath(p)}, e.offset);
             if (it.value() < 0)
                 fail(918, {}, e.offset);
+            // A column a USING or NATURAL join merged has no table of its own.
+            if (src.hidden.contains(last.text))
+                fail(src.hiddenByNatural ? 25155 : 25154, {}, e.offset);
             if (tableExpr)
                 sawColumn = true;
             return columnExpr(*this, src, it.value());
@@ -1531,11 +1534,21 @@ TExpr Translator::caseExpr(const Expr &e, Scope &scope)
         operand = expr(e.args[0].get(), scope);
     QStringList conds;
     std::vector<TExpr> results;
+    // A simple CASE compares without converting: its operand and every comparison value are of
+    // one datatype family (CASE 1 WHEN '1' is ORA-00932).
+    auto family = [](Cat c) { return c == Cat::Date || c == Cat::Ts || c == Cat::Tz ? Cat::Date : c; };
     for (const auto &w : e.whens) {
         if (!w.first || !w.second)
             fail(936, {}, e.offset);
-        conds << (simple ? compare(QStringLiteral("="), operand, expr(w.first.get(), scope), w.first->offset)
-                         : condition(w.first.get(), scope));
+        if (simple) {
+            const TExpr value = expr(w.first.get(), scope);
+            const Cat co = catOf(operand), cv = catOf(value);
+            if (co != Cat::Unknown && cv != Cat::Unknown && family(co) != family(cv))
+                fail(932, {typeWord(co), typeWord(cv)}, w.first->offset);
+            conds << compare(QStringLiteral("="), operand, value, w.first->offset);
+        } else {
+            conds << condition(w.first.get(), scope);
+        }
         results.push_back(expr(w.second.get(), scope));
     }
     if (e.elseExpr)
@@ -1917,23 +1930,31 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         const TExpr x = arg(0);
         std::vector<TExpr> results;
         QStringList conds;
+        // The expression and every search value are compared in the type of the first search
+        // value: DECODE(1, '01', ...) compares the texts '1' and '01'.
+        const TExpr firstSearch = arg(1);
+        const Cat compareAs = catOf(firstSearch);
         for (int i = 1; i + 1 < argc; i += 2) {
-            TExpr a = x, s = arg(i);
-            unify(a, s, argOffset(i));
+            TExpr a = x, s = i == 1 ? firstSearch : arg(i);
+            if (compareAs == Cat::Unknown) {
+                unify(a, s, argOffset(i));
+            } else {
+                a = toCat(a, compareAs, argOffset(0));
+                s = toCat(s, compareAs, argOffset(i));
+            }
             conds << QStringLiteral("(") + a.sql + QStringLiteral(" IS ") + s.sql + QLatin1Char(')');
             results.push_back(arg(i + 1));
         }
         const bool hasDefault = argc % 2 == 0;
         if (hasDefault)
             results.push_back(arg(argc - 1));
-        // The first result decides the type: numbers stay numbers, anything else is text.
+        // The first result decides the type; a NULL or CHAR first result makes it VARCHAR2.
         TExpr model = results.front();
-        if (catOf(model) != Cat::Num) {
+        if (catOf(model) == Cat::Unknown || catOf(model) == Cat::Text)
             model = typed(QString(), textInfo(0));
-        }
         int len = 0;
         for (auto &r : results) {
-            r = catOf(model) == Cat::Num ? toNum(r, e.offset) : toText(r, e.offset);
+            r = toCat(r, catOf(model), e.offset);
             len = std::max(len, r.info.dataLength);
         }
         QString s = QStringLiteral("(CASE");
@@ -1942,7 +1963,10 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         if (hasDefault)
             s += QStringLiteral(" ELSE ") + results.back().sql;
         s += QStringLiteral(" END)");
-        return typed(s, catOf(model) == Cat::Num ? numberInfo() : textInfo(len));
+        const Cat resultCat = catOf(model);
+        return typed(s, resultCat == Cat::Text  ? textInfo(len)
+                        : resultCat == Cat::Num ? numberInfo()
+                                                : unnamed(model.info));
     }
     if (name == QLatin1String("COALESCE") || name == QLatin1String("GREATEST") ||
         name == QLatin1String("LEAST")) {
@@ -2078,6 +2102,11 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         const int kinds = int(qstrlen(f.kinds));
         for (int i = 0; i < argc && i < kinds; ++i) {
             TExpr a = arg(i);
+            // A BLOB's length is its bytes; a RAW is read as its hexadecimal text like any other
+            // text argument.
+            if (i == 0 && a.kind == TExpr::Kind::Typed && a.info.type == OraType::Blob &&
+                (name == QLatin1String("LENGTH") || name == QLatin1String("LENGTHB")))
+                return typed(call("length", a.sql), numberInfo());
             switch (f.kinds[i]) {
             case 'n':
                 a = toNum(a, argOffset(i));

@@ -79,7 +79,7 @@ const Simple kSimple[] = {
     {"NLS_UPPER", "ora_upper", 1, 2, "s", Cat::Text, 0},
     {"NLS_LOWER", "ora_lower", 1, 2, "s", Cat::Text, 0},
     {"NLS_INITCAP", "ora_initcap", 1, 2, "s", Cat::Text, 0},
-    {"NCHR", "ora_chr", 1, 1, "n", Cat::Text, 1},
+    {"NCHR", "ora_nchr", 1, 1, "n", Cat::Text, 1},
 };
 
 // The functions that become another one of the engine as they are.

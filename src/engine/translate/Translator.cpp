@@ -246,6 +246,7 @@ QString Translator::joinSql(const ast::TableSource &ts, Scope &scope, FromBuild 
             merged.info.name = n.text;
             sa.hidden.insert(n.text);
             sb.hidden.insert(n.text);
+            sa.hiddenByNatural = sb.hiddenByNatural = ts.natural;
             scope.usingColumns.emplace_back(n.text, merged);
         }
         return l + word + r + QStringLiteral(" ON ") + logicalChain(conds, QStringLiteral("AND"));

@@ -77,9 +77,10 @@ struct Source
     bool bare = false;       // columns by bare name (table expressions)
     bool hasRowid = false;
     qint64 objectId = 0;
-    QString tableLabel;   // "OWNER"."TABLE" for store-function messages
-    QSet<QString> hidden; // joined by USING: shown once, first, by *
-    QString fromSql;      // how the FROM clause names it
+    QString tableLabel;           // "OWNER"."TABLE" for store-function messages
+    QSet<QString> hidden;         // joined by USING: shown once, first, by *
+    bool hiddenByNatural = false; // the hidden columns come from a NATURAL join
+    QString fromSql;              // how the FROM clause names it
     std::shared_ptr<Redirect> redirect;
     QStringList columnExprs; // JSON_TABLE: each column's SQL (over sqlAlias), in place of a name
 };

@@ -1,0 +1,539 @@
+// Answers written from Oracle's documented behaviour where the engine used to differ: DECODE's
+// comparison and result types, national and multibyte characters, what CREATE TABLE ... AS
+// SELECT carries over, LOB lengths, clustered tables in the dictionary, object names in
+// messages, circular views, statement-level time, newer database files, read-only
+// transactions, mixed datatype families, the 4,000-byte VARCHAR2 limit, USING joins and
+// cycling sequences.
+
+#include "EngineTestSupport.h"
+#include "TestHome.h"
+
+#include "engine/Engine.h"
+#include "engine/security/PasswordHash.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using namespace engine;
+
+namespace {
+
+using enginetest::errorCode;
+
+// A statement's outcome: a query's rows (cells joined by "|", NULL as empty text, rows by "/"),
+// "" for any other statement that succeeds, or "ORA-nnnnn".
+QString outcome(Session &s, const QString &sql, QString *message = nullptr)
+{
+    QString result;
+    const int code = errorCode(
+        [&] {
+            const QString head = sql.trimmed().left(6).toUpper();
+            if (head == QLatin1String("SELECT") || head.startsWith(QLatin1String("WITH")))
+                result = enginetest::rows(s, sql).join(u'/');
+            else
+                s.execute(sql);
+        },
+        message);
+    return code ? QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0')) : result;
+}
+
+void addCaseColumns()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("check");   // a query run afterwards ...
+    QTest::addColumn<QString>("checked"); // ... and its rows
+}
+
+void addQuery(const char *name, const QString &statement, const QString &expected)
+{
+    QTest::newRow(name) << QStringList() << statement << expected << QString() << QString();
+}
+
+} // namespace
+
+class TestEngineAudit2Answers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void decode_data();
+    void decode() { runCase(); }
+    void characters_data();
+    void characters() { runCase(); }
+    void createAsSelect_data();
+    void createAsSelect() { runCase(); }
+    void lobLength_data();
+    void lobLength() { runCase(); }
+    void clusteredTables_data();
+    void clusteredTables() { runCase(); }
+    void viewsAfterDdl_data();
+    void viewsAfterDdl();
+    void objectNamesInMessages();
+    void circularViews_data();
+    void circularViews() { runCase(); }
+    void readOnlyTransaction_data();
+    void readOnlyTransaction() { runCase(); }
+    void datatypeFamilies_data();
+    void datatypeFamilies() { runCase(); }
+    void varchar2Limit_data();
+    void varchar2Limit() { runCase(); }
+    void usingJoins_data();
+    void usingJoins() { runCase(); }
+    void cyclingSequences_data();
+    void cyclingSequences() { runCase(); }
+    void newerFormatIsRefused();
+    void clockOncePerStatement_data();
+    void clockOncePerStatement();
+
+private:
+    void runCase();
+    std::shared_ptr<Session> m_s;
+};
+
+void TestEngineAudit2Answers::initTestCase()
+{
+    PasswordHash::setIterations(1000);
+    auto sys = engine::connect(enginetest::connectParams(QStringLiteral("AUDIT2"), QStringLiteral("system"),
+                                                         QStringLiteral("manager")));
+    for (const char *sql :
+         {"CREATE USER aud IDENTIFIED BY aud", "GRANT CONNECT, RESOURCE, CREATE VIEW, CREATE CLUSTER TO aud",
+          "ALTER USER aud QUOTA UNLIMITED ON USERS"})
+        sys->execute(QString::fromLatin1(sql));
+    m_s = engine::connect(
+        enginetest::connectParams(QStringLiteral("AUDIT2"), QStringLiteral("aud"), QStringLiteral("aud")));
+    // shared fixtures, read only
+    enginetest::run(
+        *m_s,
+        {QStringLiteral(
+             "CREATE TABLE ctas_src (id NUMBER PRIMARY KEY, name VARCHAR2(10) NOT NULL, "
+             "code VARCHAR2(5) UNIQUE, note VARCHAR2(10), CONSTRAINT ctas_ck CHECK (note <> 'x'))"),
+         QStringLiteral("INSERT INTO ctas_src VALUES (1, 'a', 'c', 'n')"),
+         QStringLiteral("CREATE TABLE lob_len (b BLOB, r RAW(10))"),
+         QStringLiteral("INSERT INTO lob_len VALUES (HEXTORAW('0A0B0C'), HEXTORAW('0A0B0C'))"),
+         QStringLiteral("INSERT INTO lob_len VALUES (NULL, NULL)"),
+         QStringLiteral("CREATE CLUSTER clu_dept (deptno NUMBER(2))"),
+         QStringLiteral("CREATE TABLE clu_emp (empno NUMBER, deptno NUMBER(2)) CLUSTER clu_dept (deptno)"),
+         QStringLiteral("CREATE TABLE clu_plain (a NUMBER)"), QStringLiteral("COMMIT")});
+}
+
+void TestEngineAudit2Answers::runCase()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+    QFETCH(QString, check);
+    QFETCH(QString, checked);
+    enginetest::run(*m_s, setup);
+    QCOMPARE(outcome(*m_s, statement), expected);
+    if (!check.isEmpty())
+        QCOMPARE(outcome(*m_s, check), checked);
+    m_s->execute(QStringLiteral("ROLLBACK"));
+}
+
+// DECODE converts the expression and every search value to the type of the first search
+// value, and its result to the type of the first result (VARCHAR2 when that is NULL or CHAR).
+void TestEngineAudit2Answers::decode_data()
+{
+    addCaseColumns();
+    addQuery("number against a text search compares texts", "SELECT DECODE(1, '01', 'y', 'n') FROM dual",
+             "n");
+    addQuery("number against the same text matches", "SELECT DECODE(1, '1', 'y', 'n') FROM dual", "y");
+    addQuery("text against a number search compares numbers", "SELECT DECODE('01', 1, 'y', 'n') FROM dual",
+             "y");
+    addQuery("later search values follow the first one's type",
+             "SELECT DECODE(1, '2', 'a', 1, 'b', 'c') FROM dual", "b");
+    addQuery("a later number search becomes text", "SELECT DECODE('1.0', '2', 'a', 1, 'b', 'c') FROM dual",
+             "c");
+    addQuery("text that is no number against a number search", "SELECT DECODE('x', 1, 'y', 'n') FROM dual",
+             "ORA-01722");
+    addQuery("NULL matches NULL", "SELECT DECODE(NULL, NULL, 'y', 'n') FROM dual", "y");
+    addQuery("the first result's number type wins", "SELECT DECODE(2, 1, 10, 2, '20', 0) + 1 FROM dual",
+             "21");
+    addQuery("a number first result refuses a text that is no number",
+             "SELECT DECODE(2, 1, 10, 2, 'x') FROM dual", "ORA-01722");
+    addQuery("a NULL first result makes the result text", "SELECT DUMP(DECODE(2, 1, NULL, 2, 5)) FROM dual",
+             "Typ=1 Len=1: 53");
+    addQuery("a DATE first result keeps the date type",
+             "SELECT TO_CHAR(DECODE(1, 1, DATE '2020-01-02', '03-JAN-20'), 'YYYY-MM-DD') FROM dual",
+             "2020-01-02");
+    addQuery("without a match and default, NULL", "SELECT NVL(DECODE(3, 1, 'a', 2, 'b'), '-') FROM dual",
+             "-");
+}
+
+// NCHR reads its number as an AL16UTF16 code; CHR and ASCII as the UTF-8 bytes of the
+// database character set; UNISTR as UTF-16 units; TO_SINGLE_BYTE and TO_MULTI_BYTE map between
+// ASCII and the full-width forms.
+void TestEngineAudit2Answers::characters_data()
+{
+    addCaseColumns();
+    addQuery("NCHR of a kana", "SELECT NCHR(12354) FROM dual", QStringLiteral("あ"));
+    addQuery("NCHR of an ASCII letter", "SELECT NCHR(65) FROM dual", "A");
+    addQuery("NCHR of a surrogate pair", "SELECT NCHR(TO_NUMBER('D83DDE00', 'XXXXXXXX')) FROM dual",
+             QStringLiteral("😀"));
+    addQuery("NCHR of a lone surrogate", "SELECT NCHR(55357) FROM dual", "ORA-01428");
+    addQuery("CHR of the UTF-8 bytes", "SELECT CHR(14909826) FROM dual", QStringLiteral("あ"));
+    addQuery("ASCII gives the UTF-8 bytes", QStringLiteral("SELECT ASCII('あい') FROM dual"), "14909826");
+    addQuery("CHR and ASCII round trip", QStringLiteral("SELECT CHR(ASCII('漢')) FROM dual"),
+             QStringLiteral("漢"));
+    addQuery("UNISTR of a kana", "SELECT UNISTR('\\3042\\3044') FROM dual", QStringLiteral("あい"));
+    addQuery("UNISTR of a surrogate pair", "SELECT UNISTR('\\D83D\\DE00') FROM dual", QStringLiteral("😀"));
+    addQuery("TO_SINGLE_BYTE leaves kana alone",
+             QStringLiteral("SELECT TO_SINGLE_BYTE('ＡＢあ１') FROM dual"), QStringLiteral("ABあ1"));
+    addQuery("TO_MULTI_BYTE leaves kana alone", QStringLiteral("SELECT TO_MULTI_BYTE('Aあ 1') FROM dual"),
+             QStringLiteral("Ａあ　１"));
+    addQuery("LENGTH and LENGTHB of NCHR",
+             "SELECT LENGTH(NCHR(12354)) || '/' || LENGTHB(NCHR(12354)) FROM dual", "1/3");
+}
+
+// CREATE TABLE ... AS SELECT keeps a column's own NOT NULL constraint; keys, and the NOT NULL a
+// primary key implies, stay behind.
+void TestEngineAudit2Answers::createAsSelect_data()
+{
+    addCaseColumns();
+    const QStringList source;
+    QTest::newRow("NOT NULL kept, primary key's dropped")
+        << source << "CREATE TABLE ctas_1 AS SELECT * FROM ctas_src"
+        << ""
+        << "SELECT column_name || ':' || nullable FROM user_tab_columns WHERE table_name = 'CTAS_1' "
+           "ORDER BY column_id"
+        << "ID:Y/NAME:N/CODE:Y/NOTE:Y";
+    QTest::newRow("only the NOT NULL constraint comes along")
+        << source << "CREATE TABLE ctas_2 AS SELECT * FROM ctas_src"
+        << ""
+        << "SELECT constraint_type || ':' || search_condition FROM user_constraints WHERE table_name = "
+           "'CTAS_2'"
+        << "C:\"NAME\" IS NOT NULL";
+    QTest::newRow("an alias keeps the constraint")
+        << source << "CREATE TABLE ctas_3 AS SELECT name AS label, id FROM ctas_src"
+        << ""
+        << "SELECT column_name || ':' || nullable FROM user_tab_columns WHERE table_name = 'CTAS_3' "
+           "ORDER BY column_id"
+        << "LABEL:N/ID:Y";
+    QTest::newRow("an expression is nullable")
+        << source << "CREATE TABLE ctas_4 AS SELECT name || '' AS name FROM ctas_src"
+        << ""
+        << "SELECT nullable FROM user_tab_columns WHERE table_name = 'CTAS_4'"
+        << "Y";
+    QTest::newRow("the copied NOT NULL is enforced")
+        << (QStringList(source) << QStringLiteral("CREATE TABLE ctas_5 AS SELECT * FROM ctas_src"))
+        << "INSERT INTO ctas_5 (id) VALUES (2)"
+        << "ORA-01400" << QString() << QString();
+    QTest::newRow("the dropped primary key takes duplicates")
+        << (QStringList(source) << QStringLiteral("CREATE TABLE ctas_6 AS SELECT * FROM ctas_src"))
+        << "INSERT INTO ctas_6 SELECT * FROM ctas_src"
+        << ""
+        << "SELECT COUNT(*) FROM ctas_6"
+        << "2";
+    QTest::newRow("a disabled NOT NULL stays behind")
+        << QStringList{QStringLiteral(
+               "CREATE TABLE ctas_src7 (a NUMBER CONSTRAINT ctas7_nn NOT NULL DISABLE)")}
+        << "CREATE TABLE ctas_7 AS SELECT * FROM ctas_src7"
+        << ""
+        << "SELECT nullable FROM user_tab_columns WHERE table_name = 'CTAS_7'"
+        << "Y";
+}
+
+// LENGTH of a BLOB counts its bytes; a RAW is read as its hexadecimal text.
+void TestEngineAudit2Answers::lobLength_data()
+{
+    addCaseColumns();
+    const QStringList blobs;
+    QTest::newRow("LENGTH of a BLOB") << blobs << "SELECT LENGTH(b) FROM lob_len ORDER BY 1"
+                                      << "3/" << QString() << QString();
+    QTest::newRow("LENGTHB of a BLOB") << blobs << "SELECT LENGTHB(b) FROM lob_len WHERE b IS NOT NULL"
+                                       << "3" << QString() << QString();
+    QTest::newRow("LENGTH of a RAW") << blobs << "SELECT LENGTH(r) FROM lob_len WHERE r IS NOT NULL"
+                                     << "6" << QString() << QString();
+}
+
+// DBA_TABLES and its ALL_ and USER_ forms name the cluster of a clustered table.
+void TestEngineAudit2Answers::clusteredTables_data()
+{
+    addCaseColumns();
+    const QStringList cluster;
+    QTest::newRow("USER_TABLES")
+        << cluster
+        << "SELECT table_name || ':' || cluster_name || ':' || cluster_owner FROM user_tables "
+           "WHERE table_name LIKE 'CLU%' ORDER BY 1"
+        << "CLU_EMP:CLU_DEPT:AUD/CLU_PLAIN::" << QString() << QString();
+    QTest::newRow("ALL_TABLES")
+        << cluster << "SELECT cluster_name FROM all_tables WHERE owner = 'AUD' AND table_name = 'CLU_EMP'"
+        << "CLU_DEPT" << QString() << QString();
+}
+
+// A view is invalidated only by DDL that changes what it reads: a column dropped, renamed or
+// retyped, or the table gone. Constraints, storage options, indexes and comments leave it VALID.
+// Each row has its own tables T (id, name) and C (id, tid) and a view over both; steps run in
+// order on them.
+void TestEngineAudit2Answers::viewsAfterDdl_data()
+{
+    QTest::addColumn<QStringList>("ddl");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("primary key added")
+        << QStringList{"ALTER TABLE %T ADD CONSTRAINT %T_pk PRIMARY KEY (id)"} << "VALID";
+    QTest::newRow("unique and check added")
+        << QStringList{"ALTER TABLE %T ADD (CONSTRAINT %T_u UNIQUE (name), CONSTRAINT %T_c CHECK (id > 0))"}
+        << "VALID";
+    const QStringList foreignKey{"ALTER TABLE %T ADD CONSTRAINT %T_pk PRIMARY KEY (id)",
+                                 "ALTER TABLE %C ADD CONSTRAINT %C_fk FOREIGN KEY (tid) REFERENCES %T (id)"};
+    QTest::newRow("foreign key added") << foreignKey << "VALID";
+    QTest::newRow("constraint disabled and enabled")
+        << (QStringList(foreignKey) << "ALTER TABLE %C DISABLE CONSTRAINT %C_fk"
+                                    << "ALTER TABLE %C ENABLE NOVALIDATE CONSTRAINT %C_fk")
+        << "VALID";
+    QTest::newRow("constraint dropped")
+        << (QStringList(foreignKey) << "ALTER TABLE %C DROP CONSTRAINT %C_fk") << "VALID";
+    QTest::newRow("storage option") << QStringList{"ALTER TABLE %T CACHE"} << "VALID";
+    QTest::newRow("index created") << QStringList{"CREATE INDEX %T_i ON %T (name)"} << "VALID";
+    QTest::newRow("comment") << QStringList{"COMMENT ON COLUMN %T.name IS 'x'"} << "VALID";
+    QTest::newRow("column retyped") << QStringList{"ALTER TABLE %T MODIFY (name VARCHAR2(20))"} << "INVALID";
+    QTest::newRow("column renamed") << QStringList{"ALTER TABLE %C RENAME COLUMN tid TO t_id"} << "INVALID";
+    QTest::newRow("table renamed") << QStringList{"ALTER TABLE %C RENAME TO %C_2"} << "INVALID";
+    QTest::newRow("table dropped") << QStringList{"DROP TABLE %C"} << "INVALID";
+}
+
+void TestEngineAudit2Answers::viewsAfterDdl()
+{
+    QFETCH(QStringList, ddl);
+    QFETCH(QString, status);
+    static int serial = 0;
+    const QString t = QStringLiteral("vd_t%1").arg(++serial), c = QStringLiteral("vd_c%1").arg(serial),
+                  v = QStringLiteral("vd_v%1").arg(serial);
+    enginetest::run(*m_s, {QStringLiteral("CREATE TABLE %1 (id NUMBER, name VARCHAR2(10))").arg(t),
+                           QStringLiteral("CREATE TABLE %1 (id NUMBER, tid NUMBER)").arg(c),
+                           QStringLiteral("CREATE VIEW %1 AS SELECT t.id, t.name, c.tid FROM %2 t, %3 c "
+                                          "WHERE c.tid = t.id")
+                               .arg(v, t, c)});
+    const QString statusQuery =
+        QStringLiteral("SELECT status FROM user_objects WHERE object_name = '%1'").arg(v.toUpper());
+    QCOMPARE(outcome(*m_s, statusQuery), QStringLiteral("VALID"));
+    for (QString statement : std::as_const(ddl)) {
+        statement.replace(QLatin1String("%T"), t).replace(QLatin1String("%C"), c);
+        QCOMPARE(outcome(*m_s, statement), QString());
+    }
+    QCOMPARE(outcome(*m_s, statusQuery), status);
+}
+
+// ORA-04063 names the object with one pair of quotes around owner and name.
+void TestEngineAudit2Answers::objectNamesInMessages()
+{
+    QString message;
+    for (const char *sql :
+         {"CREATE TABLE msg_t (a NUMBER)", "CREATE VIEW msg_v AS SELECT a FROM msg_t", "DROP TABLE msg_t"})
+        QVERIFY2(outcome(*m_s, QString::fromLatin1(sql), &message).isEmpty(), qPrintable(message));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT * FROM msg_v"), &message), QStringLiteral("ORA-04063"));
+    QCOMPARE(message, QStringLiteral("ORA-04063: view \"AUD.MSG_V\" has errors"));
+}
+
+// Two views that read each other are refused at CREATE with ORA-01731.
+void TestEngineAudit2Answers::circularViews_data()
+{
+    addCaseColumns();
+    QTest::newRow("two views") << QStringList{QStringLiteral("CREATE VIEW cv_a AS SELECT 1 x FROM dual"),
+                                              QStringLiteral("CREATE VIEW cv_b AS SELECT x FROM cv_a")}
+                               << "CREATE OR REPLACE VIEW cv_a AS SELECT x FROM cv_b"
+                               << "ORA-01731"
+                               << "SELECT x FROM cv_b"
+                               << "1";
+    QTest::newRow("three views") << QStringList{QStringLiteral("CREATE VIEW cv_c AS SELECT 1 x FROM dual"),
+                                                QStringLiteral("CREATE VIEW cv_d AS SELECT x FROM cv_c"),
+                                                QStringLiteral("CREATE VIEW cv_e AS SELECT x FROM cv_d")}
+                                 << "CREATE OR REPLACE VIEW cv_c AS SELECT x FROM cv_e"
+                                 << "ORA-01731"
+                                 << "SELECT x FROM cv_e"
+                                 << "1";
+    QTest::newRow("a view that reads itself")
+        << QStringList{QStringLiteral("CREATE VIEW cv_f AS SELECT 1 x FROM dual")}
+        << "CREATE OR REPLACE VIEW cv_f AS SELECT x FROM cv_f"
+        << "ORA-01731"
+        << "SELECT x FROM cv_f"
+        << "1";
+    QTest::newRow("a view read twice is no cycle")
+        << QStringList{QStringLiteral("CREATE VIEW cv_g AS SELECT 1 x FROM dual")}
+        << "CREATE VIEW cv_h AS SELECT a.x FROM cv_g a, cv_g b"
+        << ""
+        << "SELECT x FROM cv_h"
+        << "1";
+}
+
+// Inside SET TRANSACTION READ ONLY, DML is ORA-01456 and changes nothing; COMMIT or ROLLBACK
+// ends the read-only transaction.
+void TestEngineAudit2Answers::readOnlyTransaction_data()
+{
+    addCaseColumns();
+    const QStringList readOnly{QStringLiteral("COMMIT"), QStringLiteral("SET TRANSACTION READ ONLY")};
+    QTest::newRow("INSERT") << readOnly << "INSERT INTO ctas_src VALUES (9, 'z', 'z', 'z')"
+                            << "ORA-01456"
+                            << "SELECT COUNT(*) FROM ctas_src"
+                            << "1";
+    QTest::newRow("UPDATE") << readOnly << "UPDATE ctas_src SET name = 'q'"
+                            << "ORA-01456"
+                            << "SELECT name FROM ctas_src"
+                            << "a";
+    QTest::newRow("DELETE") << readOnly << "DELETE FROM ctas_src"
+                            << "ORA-01456"
+                            << "SELECT COUNT(*) FROM ctas_src"
+                            << "1";
+    QTest::newRow("MERGE") << readOnly
+                           << "MERGE INTO ctas_src t USING dual ON (t.id = 1) WHEN MATCHED THEN UPDATE SET "
+                              "t.name = 'q'"
+                           << "ORA-01456"
+                           << "SELECT name FROM ctas_src"
+                           << "a";
+    QTest::newRow("queries run") << readOnly << "SELECT COUNT(*) FROM ctas_src"
+                                 << "1" << QString() << QString();
+    QTest::newRow("READ WRITE allows DML")
+        << QStringList{QStringLiteral("COMMIT"), QStringLiteral("SET TRANSACTION READ WRITE")}
+        << "UPDATE ctas_src SET name = 'q'"
+        << ""
+        << "SELECT name FROM ctas_src"
+        << "q";
+    QTest::newRow("ROLLBACK ends it")
+        << QStringList{QStringLiteral("COMMIT"), QStringLiteral("SET TRANSACTION READ ONLY"),
+                       QStringLiteral("ROLLBACK")}
+        << "UPDATE ctas_src SET name = 'q'"
+        << ""
+        << "SELECT name FROM ctas_src"
+        << "q";
+    QTest::newRow("COMMIT ends it") << QStringList{QStringLiteral("SET TRANSACTION READ ONLY"),
+                                                   QStringLiteral("COMMIT")}
+                                    << "UPDATE ctas_src SET name = 'q'"
+                                    << ""
+                                    << "SELECT name FROM ctas_src"
+                                    << "q";
+}
+
+// Simple CASE and COALESCE do not convert between datatype families; NVL converts its second
+// argument to the first's type, which fails only when the conversion is used.
+void TestEngineAudit2Answers::datatypeFamilies_data()
+{
+    addCaseColumns();
+    addQuery("simple CASE of a number and a text", "SELECT CASE 1 WHEN '1' THEN 'y' END FROM dual",
+             "ORA-00932");
+    addQuery("simple CASE of a text and a number", "SELECT CASE '1' WHEN 1 THEN 'y' END FROM dual",
+             "ORA-00932");
+    addQuery("simple CASE of a date and a number", "SELECT CASE SYSDATE WHEN 1 THEN 'y' END FROM dual",
+             "ORA-00932");
+    addQuery("simple CASE of one family", "SELECT CASE 1 WHEN 2 THEN 'a' WHEN 1 THEN 'b' END FROM dual", "b");
+    addQuery("simple CASE of a date and a timestamp",
+             "SELECT CASE DATE '2020-01-01' WHEN TIMESTAMP '2020-01-01 00:00:00' THEN 'y' END FROM dual",
+             "y");
+    addQuery("simple CASE with NULL", "SELECT NVL(CASE 1 WHEN NULL THEN 'y' END, '-') FROM dual", "-");
+    addQuery("searched CASE still converts", "SELECT CASE WHEN 1 = '1' THEN 'y' END FROM dual", "y");
+    addQuery("COALESCE of a number and a text", "SELECT COALESCE(1, '2') FROM dual", "ORA-00932");
+    addQuery("NVL of a number and a text not used", "SELECT NVL(1, 'N/A') FROM dual", "1");
+    addQuery("NVL of a number and a text used", "SELECT NVL(NULL + 1, 'N/A') FROM dual", "ORA-01722");
+}
+
+// SQL's VARCHAR2 holds 4,000 bytes.
+void TestEngineAudit2Answers::varchar2Limit_data()
+{
+    addCaseColumns();
+    addQuery("VARCHAR2(4001) in DDL", "CREATE TABLE v4001 (v VARCHAR2(4001))", "ORA-00910");
+    addQuery("VARCHAR2(4000) in DDL", "CREATE TABLE v4000 (v VARCHAR2(4000))", "");
+    addQuery("LISTAGG beyond 4,000 bytes",
+             "SELECT LISTAGG(RPAD('x', 1000, 'x'), ',') WITHIN GROUP (ORDER BY LEVEL) FROM dual "
+             "CONNECT BY LEVEL <= 5",
+             "ORA-01489");
+}
+
+// A column a USING join merged takes no qualifier (ORA-25154; NATURAL: ORA-25155).
+void TestEngineAudit2Answers::usingJoins_data()
+{
+    addCaseColumns();
+    addQuery("qualified in the select list", "SELECT a.id FROM ctas_src a JOIN ctas_src b USING (id)",
+             "ORA-25154");
+    addQuery("qualified in WHERE", "SELECT id FROM ctas_src a JOIN ctas_src b USING (id) WHERE b.id = 1",
+             "ORA-25154");
+    addQuery("qualified after a NATURAL join", "SELECT a.id FROM ctas_src a NATURAL JOIN ctas_src b",
+             "ORA-25155");
+    addQuery("unqualified", "SELECT id FROM ctas_src a JOIN ctas_src b USING (id)", "1");
+    addQuery("another column qualified", "SELECT a.name FROM ctas_src a JOIN ctas_src b USING (id)", "a");
+}
+
+// A cycling sequence caches less than one cycle: CACHE < CEIL(MAXVALUE - MINVALUE) / ABS(INCREMENT).
+void TestEngineAudit2Answers::cyclingSequences_data()
+{
+    addCaseColumns();
+    addQuery("default cache over a short cycle", "CREATE SEQUENCE cs_1 MAXVALUE 3 CYCLE", "ORA-04013");
+    addQuery("cache equal to the formula", "CREATE SEQUENCE cs_2 MAXVALUE 3 CYCLE CACHE 2", "ORA-04013");
+    addQuery("cache within the cycle", "CREATE SEQUENCE cs_3 MAXVALUE 30 CYCLE CACHE 20", "");
+    addQuery("a step shortens the cycle",
+             "CREATE SEQUENCE cs_4 MINVALUE 1 MAXVALUE 100 INCREMENT BY 10 CYCLE CACHE 10", "ORA-04013");
+    addQuery("descending", "CREATE SEQUENCE cs_5 INCREMENT BY -1 MINVALUE -5 MAXVALUE -1 CYCLE", "ORA-04013");
+    addQuery("NOCACHE", "CREATE SEQUENCE cs_6 MAXVALUE 3 CYCLE NOCACHE", "");
+    addQuery("without CYCLE", "CREATE SEQUENCE cs_7 MAXVALUE 3", "");
+    QTest::newRow("ALTER to CYCLE") << QStringList{QStringLiteral("CREATE SEQUENCE cs_8 MAXVALUE 5")}
+                                    << "ALTER SEQUENCE cs_8 CYCLE"
+                                    << "ORA-04013" << QString() << QString();
+}
+
+// A database file a later release wrote (its catalog's format number above this release's)
+// is refused with a clear error and left byte for byte as it was.
+void TestEngineAudit2Answers::newerFormatIsRefused()
+{
+    const QString sid = QStringLiteral("NEWERFMT");
+    engine::connect(enginetest::connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")))
+        ->execute(QStringLiteral("CREATE TABLE keep_me (a NUMBER)"));
+    const QString path = enginetest::databaseFile(sid);
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "UPDATE \"q$meta\" SET value = '999' WHERE key = 'format'; "
+                              "PRAGMA wal_checkpoint(TRUNCATE)",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto digest = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                           : QByteArray();
+    };
+    const QByteArray before = digest();
+    QVERIFY(!before.isEmpty());
+    for (const char *user : {"system", "sys"}) {
+        QString message;
+        const int code = errorCode(
+            [&] {
+                engine::connect(
+                    enginetest::connectParams(sid, QString::fromLatin1(user), QStringLiteral("manager")));
+            },
+            &message);
+        QCOMPARE(code, 1122);
+        QVERIFY2(message.contains(QLatin1String("later release")), qPrintable(message));
+    }
+    QCOMPARE(digest(), before);
+}
+
+// SYSDATE and the other clock functions are read once per statement: every row of a statement
+// long enough to cross a second boundary sees one value.
+void TestEngineAudit2Answers::clockOncePerStatement_data()
+{
+    QTest::addColumn<QString>("clock");
+    QTest::newRow("SYSDATE") << "TO_CHAR(SYSDATE, 'YYYYMMDDHH24MISS')";
+    QTest::newRow("SYSTIMESTAMP") << "TO_CHAR(SYSTIMESTAMP, 'YYYYMMDDHH24MISSFF6')";
+    QTest::newRow("CURRENT_DATE") << "TO_CHAR(CURRENT_DATE, 'YYYYMMDDHH24MISS')";
+    QTest::newRow("CURRENT_TIMESTAMP") << "TO_CHAR(CURRENT_TIMESTAMP, 'YYYYMMDDHH24MISSFF6')";
+    QTest::newRow("LOCALTIMESTAMP") << "TO_CHAR(LOCALTIMESTAMP, 'YYYYMMDDHH24MISSFF6')";
+}
+
+void TestEngineAudit2Answers::clockOncePerStatement()
+{
+    QFETCH(QString, clock);
+    const QString sql = QStringLiteral("SELECT COUNT(DISTINCT %1) FROM (SELECT LEVEL n FROM dual CONNECT BY "
+                                       "LEVEL <= 100000)")
+                            .arg(clock);
+    QCOMPARE(outcome(*m_s, sql), QStringLiteral("1"));
+}
+
+QTEST_GUILESS_MAIN(TestEngineAudit2Answers)
+#include "tst_engine_audit2_answers.moc"
