@@ -78,16 +78,10 @@ void TestEngineShCorpus::populatesIt()
 {
     const CliResult run =
         runCli({QStringLiteral("sh/sh@SHDB"), m_folder + QStringLiteral("sh_populate.sql")});
-    QCOMPARE(errorsOf(run.err), QStringList({
-                                    // LOAD is a command of another client: read as SQL, as the classic
-                                    // client reads it, it runs to the next ';' and takes the first
-                                    // ENABLE NOVALIDATE (of TIMES_PK) with it.
-                                    "ORA-00900 line 501",
-                                    "ORA-03001 line 593", // INDEXTYPE IS ctxsys.context
-                                    // DBMS_STATS.GATHER_SCHEMA_STATS without its native body: ORA-03001
-                                    // with the block's ORA-06512 line under it
-                                    "ORA-06512 line 775",
-                                }));
+    // LOAD is a command of another client: it answers SP2-0734 and swallows nothing after
+    // it. The text index is the one failure left; the statistics block runs.
+    QCOMPARE(errorsOf(run.err), QStringList({"ORA-03001 line 593"})); // INDEXTYPE IS ctxsys.context
+    QCOMPARE(run.err.count(QStringLiteral("SP2-0734: unknown command beginning \"LOAD ")), 6);
 }
 
 void TestEngineShCorpus::answersQueries_data()
@@ -97,6 +91,10 @@ void TestEngineShCorpus::answersQueries_data()
 
     QTest::newRow("tables") << "SELECT COUNT(*) n FROM user_tables"
                             << "N\n11\n";
+    // The script's DBMS_STATS.GATHER_SCHEMA_STATS block counted every table's rows.
+    QTest::newRow("schema statistics")
+        << "SELECT COUNT(*) n, SUM(num_rows) r FROM user_tables WHERE last_analyzed IS NOT NULL"
+        << "N\tR\n11\t112\n";
     QTest::newRow("materialized views")
         << "SELECT mview_name, rewrite_enabled, build_mode FROM user_mviews ORDER BY 1"
         << "MVIEW_NAME\tREWRITE_ENABLED\tBUILD_MODE\nCAL_MONTH_SALES_MV\tY\tIMMEDIATE\n"

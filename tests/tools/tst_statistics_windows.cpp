@@ -195,6 +195,12 @@ private slots:
         QVERIFY(!row(w->dxIndexList, kIndex, QStringLiteral("EMP_N"))
                      ->text(TfmIndexMonitoring::dxStartMonitoring)
                      .isEmpty());
+        QCOMPARE(column(w->dxIndexList, TfmIndexMonitoring::dxIndexUse), (QStringList{"", "", ""}));
+
+        // A query whose plan takes the index on M marks it used; the other stays unused.
+        sql(QStringLiteral("SELECT id FROM scott.emp WHERE m = 200"));
+        w->LoadIndexList();
+        QCOMPARE(column(w->dxIndexList, TfmIndexMonitoring::dxIndexUse), (QStringList{"", "", "使用"}));
 
         // Ending it on one.
         m_boxes.clear();
@@ -499,41 +505,33 @@ private slots:
         QVERIFY(m_statements.isEmpty());
     }
 
-    // Through DBMS_STATS the names travel as binds, a quoted name in double quotes. The
-    // engine does not run the package's procedures yet: the block reaches the database
-    // and its refusal is shown as a failed gather.
+    // Through DBMS_STATS the names travel as binds, a quoted name in double quotes inside the
+    // value: a table whose name holds a quote is gathered and deleted like any other.
     void statisticsThroughPackage()
     {
+        constexpr int lastAnalyzed = 3;
+        constexpr int numRows = 6;
+        sql(QStringLiteral("INSERT INTO scott.\"Q'T\" VALUES (1)"));
+        sql(QStringLiteral("INSERT INTO scott.\"Q'T\" VALUES (2)"));
+        sql(QStringLiteral("COMMIT"));
         QVERIFY(focusNode(QStringLiteral("SCOTT"), QStringLiteral("TABLE"), QStringLiteral("Q'T")));
         auto w = statisticsWindow();
         QCOMPARE(column(w->dxObjList, kName), QStringList{"Q'T"});
-        QString sent;
-        QStringList values;
-        // What reached the session when it answered with an error, then the worksheet's
-        // own handling.
-        TfmSQLChild *ws = m_ws;
-        m_ws->Session->setOnError([&, ws](const OraDbError &error, bool &fail) {
-            // The dictionary reads' DBA_ forms fail too for this user.
-            if (ws->DictQuery->sql().startsWith(QLatin1String("BEGIN"))) {
-                sent = ws->DictQuery->sql();
-                for (const OraParam &p : ws->DictQuery->params())
-                    values << p.name + u'=' + p.value.toString();
-            }
-            ws->SessionError(error, fail);
-        });
         w->cbDbmsStats->setChecked(true);
         w->dxCheckOnClick();
         w->btnAnalyze->click();
-        QCOMPARE(m_boxes.value(0), statistics::kGatherConfirm);
-        QCOMPARE(sent, QStringLiteral(
-                           "BEGIN   DBMS_STATS.GATHER_TABLE_STATS(OWNNAME=>:OWNNAME,   TABNAME=>:TABNAME,   "
-                           "PARTNAME=>NULL); END; "));
-        QCOMPARE(values, (QStringList{"OWNNAME=SCOTT", "TABNAME=\"Q'T\""}));
-        QCOMPARE(m_boxes.size(), 2);
-        QVERIFY2(m_boxes[1].startsWith(statistics::kGatherFailed + QStringLiteral("ORA-")),
-                 qPrintable(m_boxes[1]));
+        QCOMPARE(m_boxes, QStringList{statistics::kGatherConfirm});
+        QCOMPARE(row(w->dxObjList, kName, QStringLiteral("Q'T"))->text(numRows), QStringLiteral("2"));
+        QVERIFY(!row(w->dxObjList, kName, QStringLiteral("Q'T"))->text(lastAnalyzed).isEmpty());
         // DictQuery goes back to taking no binds.
         QVERIFY(!m_ws->DictQuery->paramCheck());
+
+        m_boxes.clear();
+        w->dxCheckOnClick();
+        w->btnDelAnalyze->click();
+        QCOMPARE(m_boxes, QStringList{statistics::kDeleteConfirm});
+        QVERIFY(row(w->dxObjList, kName, QStringLiteral("Q'T"))->text(numRows).isEmpty());
+        QVERIFY(row(w->dxObjList, kName, QStringLiteral("Q'T"))->text(lastAnalyzed).isEmpty());
     }
 
     void statisticsThroughLauncher()

@@ -5,8 +5,8 @@
 // binds, and stored functions called from SQL.
 
 #include "engine/exec/ExecBlock.h"
-#include "engine/exec/BuiltinPackageCalls.h"
 #include "engine/catalog/Catalog.h"
+#include "engine/exec/BuiltinPackageCalls.h"
 #include "engine/exec/ExecStoredCode.h"
 #include "engine/exec/Session.h"
 #include "engine/plsql/PlsqlBuiltinPackages.h"

@@ -2538,6 +2538,12 @@ public:
                 if (d && (d->kind == DeclKind::Procedure || d->kind == DeclKind::Function) &&
                     d->name == t.member)
                     candidates.push_back(d.get());
+        // The native packages' constants (DBMS_AQADM.TRANSACTIONAL) hold literals: read them
+        // from the heading itself, as no body keeps their state.
+        if (candidates.empty() && args.empty() && spec->out.unit)
+            for (const DeclPtr &c : spec->out.unit->decls)
+                if (c && c->kind == DeclKind::Constant && c->name == t.member && c->init)
+                    return eval(*c->init, scope);
         std::vector<const Expr *> byParam;
         const Decl *d = nullptr;
         for (const Decl *c : candidates)
