@@ -82,22 +82,6 @@ QTreeWidget *newGrid(QWidget *parent, const char *name, const QStringList &capti
     return grid;
 }
 
-QLineEdit *numberEdit(QWidget *parent, const char *name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setAlignment(Qt::AlignRight);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    return edit;
-}
-
-void applyBox(QLineEdit *box, BoxState state)
-{
-    if (state == BoxState::ClearedLocked)
-        box->clear();
-    setEditLocked(box, state != BoxState::Editable);
-}
-
 QLabel *label(QWidget *parent, const char *name, const QString &caption)
 {
     auto *l = new QLabel(caption, parent);
@@ -167,7 +151,7 @@ void TfmUType::buildControls()
     cmbTypeSchema->setObjectName(QStringLiteral("cmbTypeSchema"));
     cmbTypeSchema->setMaxVisibleItems(20);
     Label3 = label(pnlType, "Label3", QStringLiteral("サイズ ： "));
-    dxLength = numberEdit(pnlType, "dxLength");
+    dxLength = TypeDesigner::numberEdit(pnlType, "dxLength");
     head->addWidget(Label1, 0, 0);
     head->addWidget(edtTypeName, 0, 1);
     head->addWidget(Label2, 1, 0);
@@ -177,32 +161,8 @@ void TfmUType::buildControls()
     head->setColumnStretch(1, 1);
     type->addLayout(head);
 
-    gbDataType = new QGroupBox(QStringLiteral(" データ型 "), pnlType);
-    gbDataType->setObjectName(QStringLiteral("gbDataType"));
-    auto *data = new QGridLayout(gbDataType);
-    cmbDataSchema = new QComboBox(gbDataType);
-    cmbDataSchema->setObjectName(QStringLiteral("cmbDataSchema"));
-    cmbDataSchema->setMaxVisibleItems(20);
-    cmbDataType = new QComboBox(gbDataType);
-    cmbDataType->setObjectName(QStringLiteral("cmbDataType"));
-    cmbDataType->setMaxVisibleItems(20);
-    dxSize = numberEdit(gbDataType, "dxSize");
-    dxScale = numberEdit(gbDataType, "dxScale");
-    setEditLocked(dxScale, true);
-    cbReference = new QCheckBox(QStringLiteral("ユーザー定義のオブジェクトを参照（REF）"), gbDataType);
-    cbReference->setObjectName(QStringLiteral("cbReference"));
-    cbReference->setEnabled(false);
-    data->addWidget(label(gbDataType, "Label4", QStringLiteral("スキーマ ： ")), 0, 0);
-    data->addWidget(cmbDataSchema, 0, 1, 1, 3);
-    data->addWidget(label(gbDataType, "Label5", QStringLiteral("タイプ ： ")), 1, 0);
-    data->addWidget(cmbDataType, 1, 1, 1, 3);
-    data->addWidget(label(gbDataType, "Label6", QStringLiteral("長さ ： ")), 2, 0);
-    data->addWidget(dxSize, 2, 1);
-    data->addWidget(label(gbDataType, "Label7", QStringLiteral("精度 ： ")), 2, 2);
-    data->addWidget(dxScale, 2, 3);
-    data->addWidget(cbReference, 3, 0, 1, 4);
-    data->setColumnStretch(1, 1);
-    data->setColumnStretch(3, 1);
+    gbDataType =
+        TypeDesigner::dataTypeGroup(pnlType, cmbDataSchema, cmbDataType, dxSize, dxScale, cbReference);
     type->addWidget(gbDataType);
 
     const auto gridGroup = [this, type](QGroupBox *&group, const char *name, const QString &caption,
@@ -719,8 +679,8 @@ void TfmUType::applyElementRule()
     if (cmbDataSchema->currentIndex() > 0)
         return;
     const QString type = cmbDataType->currentText();
-    applyBox(dxSize, sizeState(type));
-    applyBox(dxScale, scaleState(type));
+    TypeDesigner::applyBox(dxSize, sizeState(type));
+    TypeDesigner::applyBox(dxScale, scaleState(type));
 }
 
 void TfmUType::cmbDataSchemaChange()
@@ -735,8 +695,8 @@ void TfmUType::cmbDataSchemaChange()
             for (qsizetype i = 0; i < types->size(); ++i)
                 cmbDataType->addItem(types->value(i, QStringLiteral("TYPE_NAME")));
         cmbDataType->setCurrentIndex(cmbDataType->count() > 0 ? 0 : -1);
-        applyBox(dxSize, BoxState::ClearedLocked);
-        applyBox(dxScale, BoxState::ClearedLocked);
+        TypeDesigner::applyBox(dxSize, BoxState::ClearedLocked);
+        TypeDesigner::applyBox(dxScale, BoxState::ClearedLocked);
         cbReference->setEnabled(true);
     } else {
         fillBuiltins();
@@ -921,3 +881,51 @@ void registerCommands()
 }
 
 } // namespace TypeDesigner
+
+QLineEdit *TypeDesigner::numberEdit(QWidget *parent, const char *name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setAlignment(Qt::AlignRight);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return edit;
+}
+
+void TypeDesigner::applyBox(QLineEdit *box, BoxState state)
+{
+    if (state == BoxState::ClearedLocked)
+        box->clear();
+    setEditLocked(box, state != BoxState::Editable);
+}
+
+QGroupBox *TypeDesigner::dataTypeGroup(QWidget *parent, QComboBox *&schema, QComboBox *&type,
+                                       QLineEdit *&size, QLineEdit *&scale, QCheckBox *&reference)
+{
+    auto *group = new QGroupBox(QStringLiteral(" データ型 "), parent);
+    group->setObjectName(QStringLiteral("gbDataType"));
+    auto *data = new QGridLayout(group);
+    schema = new QComboBox(group);
+    schema->setObjectName(QStringLiteral("cmbDataSchema"));
+    schema->setMaxVisibleItems(20);
+    type = new QComboBox(group);
+    type->setObjectName(QStringLiteral("cmbDataType"));
+    type->setMaxVisibleItems(20);
+    size = numberEdit(group, "dxSize");
+    scale = numberEdit(group, "dxScale");
+    setEditLocked(scale, true);
+    reference = new QCheckBox(QStringLiteral("ユーザー定義のオブジェクトを参照（REF）"), group);
+    reference->setObjectName(QStringLiteral("cbReference"));
+    reference->setEnabled(false);
+    data->addWidget(label(group, "Label4", QStringLiteral("スキーマ ： ")), 0, 0);
+    data->addWidget(schema, 0, 1, 1, 3);
+    data->addWidget(label(group, "Label5", QStringLiteral("タイプ ： ")), 1, 0);
+    data->addWidget(type, 1, 1, 1, 3);
+    data->addWidget(label(group, "Label6", QStringLiteral("長さ ： ")), 2, 0);
+    data->addWidget(size, 2, 1);
+    data->addWidget(label(group, "Label7", QStringLiteral("精度 ： ")), 2, 2);
+    data->addWidget(scale, 2, 3);
+    data->addWidget(reference, 3, 0, 1, 4);
+    data->setColumnStretch(1, 1);
+    data->setColumnStretch(3, 1);
+    return group;
+}

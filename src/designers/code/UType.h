@@ -167,3 +167,14 @@ namespace TypeDesigner {
 // writing the worksheet's TypeKind before it opens the designer.
 void registerCommands();
 } // namespace TypeDesigner
+
+namespace TypeDesigner {
+// A box for a whole number (bound, size, scale): right-aligned, digits only.
+QLineEdit *numberEdit(QWidget *parent, const char *name);
+// A size or scale box in the state the element type asks for.
+void applyBox(QLineEdit *box, TypeRules::BoxState state);
+// The " データ型 " group the designer and the attribute dialog share: schema, type, size,
+// scale (locked until a type allows it) and the REF box (off until a user type is chosen).
+QGroupBox *dataTypeGroup(QWidget *parent, QComboBox *&schema, QComboBox *&type, QLineEdit *&size,
+                         QLineEdit *&scale, QCheckBox *&reference);
+} // namespace TypeDesigner

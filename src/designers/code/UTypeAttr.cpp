@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -30,22 +29,6 @@ using namespace TypeRules;
 QPointer<TfmUTypeAttr> fmUTypeAttr;
 
 namespace {
-
-QLineEdit *numberEdit(QWidget *parent, const char *name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setAlignment(Qt::AlignRight);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    return edit;
-}
-
-void applyBox(QLineEdit *box, BoxState state)
-{
-    if (state == BoxState::ClearedLocked)
-        box->clear();
-    setEditLocked(box, state != BoxState::Editable);
-}
 
 // Reads a pick list on the worksheet's DictQuery; an error goes to the worksheet.
 std::optional<objcmd::DictRows> readList(TfmUType *designer, const dict::DictStatement &statement)
@@ -99,32 +82,7 @@ TfmUTypeAttr::TfmUTypeAttr(TfmUType *designer) : QDialog(designer), m_designer(d
     head->setColumnStretch(1, 1);
     layout->addLayout(head);
 
-    gbDataType = new QGroupBox(QStringLiteral(" データ型 "), this);
-    gbDataType->setObjectName(QStringLiteral("gbDataType"));
-    auto *data = new QGridLayout(gbDataType);
-    cmbDataSchema = new QComboBox(gbDataType);
-    cmbDataSchema->setObjectName(QStringLiteral("cmbDataSchema"));
-    cmbDataSchema->setMaxVisibleItems(20);
-    cmbDataType = new QComboBox(gbDataType);
-    cmbDataType->setObjectName(QStringLiteral("cmbDataType"));
-    cmbDataType->setMaxVisibleItems(20);
-    dxSize = numberEdit(gbDataType, "dxSize");
-    dxScale = numberEdit(gbDataType, "dxScale");
-    setEditLocked(dxScale, true);
-    cbReference = new QCheckBox(QStringLiteral("ユーザー定義のオブジェクトを参照（REF）"), gbDataType);
-    cbReference->setObjectName(QStringLiteral("cbReference"));
-    cbReference->setEnabled(false);
-    data->addWidget(label("Label4", QStringLiteral("スキーマ ： ")), 0, 0);
-    data->addWidget(cmbDataSchema, 0, 1, 1, 3);
-    data->addWidget(label("Label5", QStringLiteral("タイプ ： ")), 1, 0);
-    data->addWidget(cmbDataType, 1, 1, 1, 3);
-    data->addWidget(label("Label6", QStringLiteral("長さ ： ")), 2, 0);
-    data->addWidget(dxSize, 2, 1);
-    data->addWidget(label("Label7", QStringLiteral("精度 ： ")), 2, 2);
-    data->addWidget(dxScale, 2, 3);
-    data->addWidget(cbReference, 3, 0, 1, 4);
-    data->setColumnStretch(1, 1);
-    data->setColumnStretch(3, 1);
+    gbDataType = TypeDesigner::dataTypeGroup(this, cmbDataSchema, cmbDataType, dxSize, dxScale, cbReference);
     layout->addWidget(gbDataType);
     layout->addStretch(1);
 
@@ -174,8 +132,8 @@ void TfmUTypeAttr::fillTypes(const QString &schema)
 void TfmUTypeAttr::applyTypeRule()
 {
     const QString type = cmbDataType->currentText();
-    applyBox(dxSize, sizeState(type));
-    applyBox(dxScale, scaleState(type));
+    TypeDesigner::applyBox(dxSize, sizeState(type));
+    TypeDesigner::applyBox(dxScale, scaleState(type));
 }
 
 void TfmUTypeAttr::FormCreate()
@@ -225,8 +183,8 @@ void TfmUTypeAttr::FormCreate()
     dxScale->setText(m_row->text(TfmUType::dxAttrScale));
     cbReference->setChecked(m_row->text(TfmUType::dxElemTypeMod) == QLatin1String("REF"));
     if (cmbDataSchema->currentIndex() > 0) {
-        applyBox(dxSize, BoxState::ClearedLocked);
-        applyBox(dxScale, BoxState::ClearedLocked);
+        TypeDesigner::applyBox(dxSize, BoxState::ClearedLocked);
+        TypeDesigner::applyBox(dxScale, BoxState::ClearedLocked);
         cbReference->setEnabled(true);
     } else {
         setEditLocked(dxSize, sizeState(type) != BoxState::Editable);
@@ -246,8 +204,8 @@ void TfmUTypeAttr::cmbDataSchemaChange()
     if (cmbDataSchema->currentIndex() > 0) {
         Desktop::WaitCursor hourglass;
         fillTypes(cmbDataSchema->currentText());
-        applyBox(dxSize, BoxState::ClearedLocked);
-        applyBox(dxScale, BoxState::ClearedLocked);
+        TypeDesigner::applyBox(dxSize, BoxState::ClearedLocked);
+        TypeDesigner::applyBox(dxScale, BoxState::ClearedLocked);
         cbReference->setEnabled(true);
     } else {
         fillTypes(kNoSchema);
