@@ -929,3 +929,18 @@ QGroupBox *TypeDesigner::dataTypeGroup(QWidget *parent, QComboBox *&schema, QCom
     data->setColumnStretch(3, 1);
     return group;
 }
+
+QHBoxLayout *TypeDesigner::okCancelRow(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel)
+{
+    auto *buttons = new QHBoxLayout;
+    ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    cancel = new QPushButton(QStringLiteral("キャンセル"), dialog);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    return buttons;
+}

@@ -20,6 +20,7 @@ class OraQuery;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -166,9 +167,6 @@ namespace TypeDesigner {
 // Registers the designer and the VARRAY, nested-table and object-type commands, each
 // writing the worksheet's TypeKind before it opens the designer.
 void registerCommands();
-} // namespace TypeDesigner
-
-namespace TypeDesigner {
 // A box for a whole number (bound, size, scale): right-aligned, digits only.
 QLineEdit *numberEdit(QWidget *parent, const char *name);
 // A size or scale box in the state the element type asks for.
@@ -177,4 +175,7 @@ void applyBox(QLineEdit *box, TypeRules::BoxState state);
 // scale (locked until a type allows it) and the REF box (off until a user type is chosen).
 QGroupBox *dataTypeGroup(QWidget *parent, QComboBox *&schema, QComboBox *&type, QLineEdit *&size,
                          QLineEdit *&scale, QCheckBox *&reference);
+// The attribute and method dialogs' OK and キャンセル, on the right; neither takes Return by
+// itself when focused.
+QHBoxLayout *okCancelRow(QWidget *dialog, QPushButton *&ok, QPushButton *&cancel);
 } // namespace TypeDesigner

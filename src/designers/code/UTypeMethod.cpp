@@ -246,17 +246,7 @@ TfmUTypeMethod::TfmUTypeMethod(TfmUType *designer) : QDialog(designer), m_design
     pragmaPage->addWidget(group4);
     pragmaPage->addStretch(1);
 
-    auto *buttons = new QHBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnOK->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(TypeDesigner::okCancelRow(this, btnOK, btnCancel));
 
     dxMethodPopup = new QMenu(this);
     dxMethodPopup->setObjectName(QStringLiteral("dxMethodPopup"));

@@ -645,7 +645,7 @@ public:
             return nullptr;
         if (const EmbeddedSql *e = u->out.sqlAt(offset))
             return e;
-        // a package body's code may stand in the spec's scope chain (and the other way round)
+        // a package body's code may stand in the package heading's scope chain (and the other way round)
         if (scope.frame && scope.frame->package) {
             for (const auto &other : {scope.frame->package->spec, scope.frame->package->body})
                 if (other)
@@ -706,7 +706,7 @@ public:
         return p;
     }
 
-    // The symbol a dotted name leads to in PL/SQL scopes or a package's spec.
+    // The symbol a dotted name leads to in PL/SQL scopes or a package's heading.
     Symbol *lookupPath(const QStringList &parts, Scope &scope)
     {
         if (parts.isEmpty())
@@ -2530,7 +2530,7 @@ public:
     Value builtin(const RoutineTarget &t, const std::vector<ExprPtr> &args, const QStringList &names,
                   Scope &scope)
     {
-        // parameters by name from the seeded spec, positional ones in its order
+        // parameters by name from the seeded heading, positional ones in its order
         std::shared_ptr<const StoredUnit> spec = guarded([&] { return m_host.unit(t.objectId); });
         std::vector<const Decl *> candidates;
         if (spec->out.unit)

@@ -178,7 +178,7 @@ struct StoredUnit
 // Where a name of a call leads outside PL/SQL scopes.
 struct RoutineTarget
 {
-    qint64 objectId = 0; // the procedure, function or package (spec)
+    qint64 objectId = 0; // the procedure, function or package (its heading)
     QString owner, name, type;
     QString member; // the subprogram inside a package; empty for a package itself
 };
@@ -206,7 +206,7 @@ struct PackageInstance;
 // What a session keeps of PL/SQL between calls.
 struct SessionState
 {
-    std::map<qint64, std::shared_ptr<PackageInstance>> packages; // by package spec id
+    std::map<qint64, std::shared_ptr<PackageInstance>> packages; // by package heading id
     std::map<qint64, std::shared_ptr<const StoredUnit>> units;   // compiled units by object id
     OutputBuffer output;
     QString lastErrorStack, lastBacktrace;
@@ -231,7 +231,7 @@ public:
     virtual std::optional<RoutineTarget> resolveRoutine(const QString &owner, const QStringList &parts) = 0;
     // A stored unit compiled (an INVALID one recompiled first); throws its Oracle error.
     virtual std::shared_ptr<const StoredUnit> unit(qint64 objectId) = 0;
-    // The body of a package spec, or nullptr.
+    // The body of a package heading, or nullptr.
     virtual std::shared_ptr<const StoredUnit> packageBody(const StoredUnit &spec) = 0;
     // A table's or view's columns ([schema.]name); empty when there is none.
     virtual std::vector<std::pair<QString, TypeDesc>> columnsOf(const QString &owner,
