@@ -1,6 +1,7 @@
 #include "engine/exec/Session.h"
 #include "engine/catalog/SqliteErrors.h"
 #include "engine/exec/ExecBlock.h"
+#include "engine/plsql/PlsqlRuntime.h"
 
 #include "engine/exec/ExecDispatch.h"
 #include "engine/exec/ExecTables.h"
@@ -772,6 +773,14 @@ void SessionImpl::rollback()
 {
     checkUsable();
     rollbackWork();
+}
+
+void SessionImpl::setStepObserver(std::shared_ptr<plsql::StepObserver> observer)
+{
+    if (!m_plsql)
+        m_plsql = std::make_shared<plsql::SessionState>();
+    m_plsql->cancel = &m_cancel;
+    m_plsql->setObserver(std::move(observer));
 }
 
 void SessionImpl::cancel()

@@ -40,6 +40,7 @@ class SessionImpl;
 class StatementImpl;
 namespace plsql {
 struct SessionState;
+class StepObserver;
 }
 namespace exec {
 class ExecContext;
@@ -178,6 +179,10 @@ public:
     QVariant sequenceInRow(const QString &owner, const QString &name, int group, int reference,
                            QString *error);
     QVariant userenv(const QString &parameter, bool sysContext, QString *error) const;
+
+    // The stepping observer of the session's PL/SQL (plsql/PlsqlStepping.h), or none. Attach it
+    // while the session is idle or from its own thread: a call takes it when it starts.
+    void setStepObserver(std::shared_ptr<plsql::StepObserver> observer);
 
     SessionResolver &resolver() { return m_resolver; }
     int lockTimeoutMs() const { return m_lockTimeoutMs; }

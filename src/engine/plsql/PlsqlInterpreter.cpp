@@ -133,6 +133,58 @@ struct Frame
     Value result;
     bool returned = false;
     QString owner; // whose rights its SQL runs with
+    // stepping: the innermost scope at the current line, and the line (and statement) last told
+    Scope *stepScope = nullptr;
+    int stepLine = 0, stepOffset = -1;
+};
+
+namespace {
+class Interpreter;
+} // namespace
+
+// A top-level call watched by a stepping observer: the frames of every interpreter it runs
+// (SQL-to-PL/SQL nestings included), the blocks whose handlers may catch, and what stops next.
+struct StepRun final : StepTarget
+{
+    struct Entry
+    {
+        Frame *frame = nullptr;
+        Interpreter *in = nullptr;
+        int interpreterDepth = 1;
+    };
+    struct BlockEntry
+    {
+        const Block *block = nullptr;
+        Scope *scope = nullptr;
+        Interpreter *in = nullptr;
+        bool inHandler = false;
+    };
+    std::shared_ptr<StepObserver> observer;
+    std::atomic<bool> *cancel = nullptr;
+    Host *host = nullptr;
+    std::vector<Entry> frames;
+    std::vector<BlockEntry> blocks;
+    int nesting = 1;
+    StepResume resume;
+    int releaseDepth = 0; // the depth the last event was answered at
+
+    const Entry *entry(int k) const
+    {
+        if (k == 0)
+            return frames.empty() ? nullptr : &frames.back();
+        if (k < 1 || k > int(frames.size()))
+            return nullptr;
+        return &frames[size_t(k - 1)];
+    }
+    int depth() const override { return int(frames.size()); }
+    int interpreterDepth() const override { return nesting; }
+    std::optional<StepFrame> frame(int k) const override;
+    QStringList sourceLines(int k) const override;
+    StepStatus read(int k, const QString &name, const QString &dateFormat, QString *text) override;
+    StepStatus assign(int k, const QString &assignment) override;
+    std::optional<bool> executableLine(int k, int line) override;
+    std::optional<bool> executableLineOf(qint64 objectId, int line) override;
+    bool interrupted() const override { return cancel && cancel->load(std::memory_order_relaxed); }
 };
 
 namespace {
@@ -271,6 +323,57 @@ struct LValue
     ClientBind *bind = nullptr;
 };
 
+// A block whose handlers may catch, on the stepping run's stack while it runs.
+struct StepBlock
+{
+    StepRun *run;
+    StepBlock(StepRun *r, const Block &b, Scope &scope, Interpreter *in) : run(r)
+    {
+        if (run)
+            run->blocks.push_back({&b, &scope, in, false});
+    }
+    ~StepBlock()
+    {
+        if (run)
+            run->blocks.pop_back();
+    }
+    StepBlock(const StepBlock &) = delete;
+    StepBlock &operator=(const StepBlock &) = delete;
+};
+
+// Takes the session's observer at a top-level call; a nested call (SQL-to-PL/SQL, a dynamic
+// block) joins the run already watched.
+struct StepCall
+{
+    SessionState &state;
+    std::unique_ptr<StepRun> own;
+    bool nested = false;
+    StepCall(SessionState &s, StepRun *&step) : state(s)
+    {
+        if (s.stepping) {
+            step = s.stepping;
+            ++s.stepping->nesting;
+            nested = true;
+        } else if (auto o = s.observer()) {
+            own = std::make_unique<StepRun>();
+            own->observer = std::move(o);
+            own->cancel = s.cancel;
+            s.stepping = own.get();
+            step = own.get();
+        }
+    }
+    ~StepCall()
+    {
+        if (nested)
+            --state.stepping->nesting;
+        else if (own)
+            state.stepping = nullptr;
+    }
+    bool top() const { return own != nullptr; }
+    StepCall(const StepCall &) = delete;
+    StepCall &operator=(const StepCall &) = delete;
+};
+
 class Interpreter
 {
 public:
@@ -287,6 +390,7 @@ public:
     int m_sqlFound = -1;
     bool m_sqlOpenSeen = false;
     QString m_flowLabel;
+    StepRun *m_step = nullptr; // set while a stepping observer watches: one test per event
 
     Language lang() const { return m_host.language(); }
 
@@ -683,6 +787,8 @@ public:
         Frame *saved = m_top;
         m_top = &frame;
         try {
+            if (m_step)
+                stepEnter(frame, &p->specScope);
             p->specScope.frame = &frame;
             if (spec->out.unit)
                 declareAll(spec->out.unit->decls, p->specScope);
@@ -694,12 +800,16 @@ public:
                     runBlock(*p->body->out.unit->init, p->bodyScope, true);
             }
         } catch (PlsqlError &e) {
+            if (m_step)
+                stepUnwind(e, frame, p->bodyScope.frame ? p->bodyScope : p->specScope);
             m_top = saved;
             m_state.packages.erase(specId);
             e.stack.append(stackLine(frame));
             throw;
         }
         m_top = saved;
+        if (m_step)
+            stepLeave(frame, false);
         p->specScope.frame = nullptr;
         p->bodyScope.frame = nullptr;
         p->initialised = true;
@@ -751,6 +861,8 @@ public:
     {
         if (scope.frame)
             scope.frame->line = d.pos.line;
+        if (m_step && d.init)
+            stepLine(d.pos.line, d.pos.offset, scope);
         switch (d.kind) {
         case DeclKind::Variable:
         case DeclKind::Constant: {
@@ -891,9 +1003,12 @@ public:
         own.frame = parent.frame;
         Scope &scope = sameScope ? parent : own;
         declareAll(b.decls, scope);
+        StepBlock stepBlock(m_step, b, scope, this);
         try {
             return execList(b.body, scope);
         } catch (PlsqlError &e) {
+            if (m_step)
+                stepException(e, scope);
             if (e.code == 1013 || e.code == 28 || b.handlers.empty())
                 throw;
             const Handler *h = handlerFor(b, e, scope);
@@ -909,6 +1024,8 @@ public:
                 std::vector<const PlsqlError *> &v;
                 ~Pop() { v.pop_back(); }
             } pop{m_handling};
+            if (m_step)
+                stepHandler(*h, scope);
             return execList(h->body, scope);
         }
     }
@@ -985,6 +1102,8 @@ public:
     {
         if (scope.frame)
             scope.frame->line = st.pos.line;
+        if (m_step) [[unlikely]]
+            stepLine(st.pos.line, st.pos.offset, scope);
         if (m_state.cancel && m_state.cancel->load(std::memory_order_relaxed))
             guarded([&] { m_host.checkInterrupt(); });
         switch (st.kind) {
@@ -2502,8 +2621,12 @@ public:
         m_top = &frame;
         ++m_state.depth;
         try {
+            if (m_step)
+                stepEnter(frame, &params);
             runBlock(*d.body, params);
         } catch (PlsqlError &e) {
+            if (m_step)
+                stepUnwind(e, frame, params);
             --m_state.depth;
             m_top = saved;
             e.stack.append(stackLine(frame));
@@ -2511,6 +2634,8 @@ public:
         }
         --m_state.depth;
         m_top = saved;
+        if (m_step)
+            stepLeave(frame, true);
         if (d.kind == DeclKind::Function && !frame.returned) {
             PlsqlError e;
             e.code = 6503;
@@ -2736,6 +2861,384 @@ public:
         unsupported(QStringLiteral("DBMS_UTILITY.") + m);
     }
 
+    // ---------------------------------------------------------------- stepping
+    // Every hook below is reached only through a test of m_step. Frames enter through
+    // stepEnter and leave through stepLeave (returned normally) or stepUnwind (an exception).
+
+    static bool hasDebug(const Frame &f) { return f.unit && (f.unit->debug || f.unit->objectId == 0); }
+
+    StepEvent stepEvent(StepEventKind kind, int line) const
+    {
+        StepEvent e;
+        e.kind = kind;
+        e.line = line;
+        e.depth = m_step->depth();
+        e.interpreterDepth = m_step->frames.empty() ? m_step->nesting : m_step->frames.back().interpreterDepth;
+        return e;
+    }
+
+    // Tells the observer and takes its answer; abort and a pending cancel end the call here.
+    void stepTell(const StepEvent &e)
+    {
+        StepRun &r = *m_step;
+        const StepResume next = r.observer->onEvent(e, r);
+        if (e.kind == StepEventKind::Finish || e.kind == StepEventKind::Abort)
+            return;
+        r.resume = next;
+        r.releaseDepth = e.depth;
+        if (next.abort)
+            raise(1013);
+        if (r.interrupted())
+            guarded([&] { m_host.checkInterrupt(); });
+    }
+
+    void stepStart(Frame &f, Scope *scope)
+    {
+        m_step->host = &m_host;
+        if (scope) {
+            f.stepScope = scope;
+            m_step->frames.push_back({&f, this, m_step->nesting});
+        }
+        stepTell(stepEvent(StepEventKind::Starting, scope ? f.line : 0));
+    }
+
+    void stepEnter(Frame &f, Scope *scope)
+    {
+        f.stepScope = scope;
+        f.stepLine = 0;
+        f.stepOffset = -1;
+        m_step->frames.push_back({&f, this, m_step->nesting});
+        if (hasDebug(f) && (m_step->resume.stops & StopAnyCall))
+            stepTell(stepEvent(StepEventKind::Enter, f.line));
+    }
+
+    void stepPop(Frame &f)
+    {
+        auto &frames = m_step->frames;
+        for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+            if (it->frame == &f) {
+                frames.erase(std::next(it).base());
+                return;
+            }
+    }
+
+    // Control is back in the caller: the return, told at the call's line, and that line again.
+    void stepLeave(Frame &f, bool returned)
+    {
+        stepPop(f);
+        if (!returned || m_step->frames.empty())
+            return;
+        Frame &caller = *m_step->frames.back().frame;
+        if (!hasDebug(caller))
+            return;
+        const unsigned stops = m_step->resume.stops;
+        if (stops & StopAnyReturn) {
+            stepTell(stepEvent(StepEventKind::Return, caller.line));
+            return;
+        }
+        // a frame stepped in has returned: its caller's line is the next stop
+        if ((stops & (StopNextLine | StopAnyCall)) && m_step->releaseDepth > m_step->depth())
+            stepTell(stepEvent(StepEventKind::Line, caller.line));
+    }
+
+    // The frame ends by an exception: told here when no block of the frame saw it.
+    void stepUnwind(PlsqlError &e, Frame &f, Scope &alive)
+    {
+        try {
+            stepException(e, alive);
+        } catch (PlsqlError &abort) {
+            e = abort;
+        }
+        stepPop(f);
+    }
+
+    void stepLine(int line, int offset, Scope &scope)
+    {
+        Frame *f = scope.frame;
+        if (!f)
+            return;
+        f->stepScope = &scope;
+        if (!hasDebug(*f))
+            return;
+        if (line == f->stepLine && offset > f->stepOffset) { // another statement on the line told
+            f->stepOffset = offset;
+            return;
+        }
+        f->stepLine = line;
+        f->stepOffset = offset;
+        StepRun &r = *m_step;
+        if (const int bp = r.observer->breakpointAt(StepUnitKey{f->unit->objectId, f->unit}, line)) {
+            StepEvent e = stepEvent(StepEventKind::Breakpoint, line);
+            e.breakpoint = bp;
+            stepTell(e);
+            return;
+        }
+        if ((r.resume.stops & StopAnyCall) || ((r.resume.stops & StopNextLine) && r.depth() <= r.releaseDepth))
+            stepTell(stepEvent(StepEventKind::Line, line));
+    }
+
+    // Whether a handler of the program will catch the exception: the blocks still running,
+    // innermost first, leaving out those whose handler runs already.
+    bool stepHandled(const PlsqlError &e)
+    {
+        for (auto it = m_step->blocks.rbegin(); it != m_step->blocks.rend(); ++it)
+            if (!it->inHandler && !it->block->handlers.empty()) {
+                try {
+                    if (it->in->handlerFor(*it->block, e, *it->scope))
+                        return true;
+                } catch (const PlsqlError &) {
+                }
+            }
+        return false;
+    }
+
+    void stepException(PlsqlError &e, Scope &scope)
+    {
+        if (e.stepped || e.code == 1013 || e.code == 28)
+            return;
+        e.stepped = true;
+        Frame *f = scope.frame;
+        if (!f)
+            return;
+        f->stepScope = &scope;
+        if (!hasDebug(*f) || !(m_step->resume.stops & StopException))
+            return;
+        if (stepHandled(e))
+            return;
+        StepEvent ev = stepEvent(StepEventKind::Exception, f->line);
+        ev.errorCode = e.code;
+        stepTell(ev);
+    }
+
+    void stepHandler(const Handler &h, Scope &scope)
+    {
+        if (!m_step->blocks.empty())
+            m_step->blocks.back().inHandler = true;
+        Frame *f = scope.frame;
+        if (!f || !hasDebug(*f) || h.body.empty() || !h.body[0] || !(m_step->resume.stops & StopHandler))
+            return;
+        const Stmt &first = *h.body[0];
+        f->stepScope = &scope;
+        f->line = first.pos.line;
+        f->stepLine = first.pos.line; // its line is told as the handler's
+        f->stepOffset = first.pos.offset;
+        stepTell(stepEvent(StepEventKind::Handler, first.pos.line));
+    }
+
+    // The end of a call's first frame: the exception it leaves with, then Finish or Abort.
+    void stepFinish(Frame *f, Scope *alive, PlsqlError *e, bool top)
+    {
+        if (e && f && alive)
+            stepUnwind(*e, *f, *alive);
+        else if (f)
+            stepPop(*f);
+        if (!top)
+            return;
+        const bool aborted = e && (e->code == 1013 || e->code == 28);
+        StepEvent ev = stepEvent(aborted ? StepEventKind::Abort : StepEventKind::Finish, 0);
+        ev.errorCode = e ? e->code : 0;
+        stepTell(ev);
+    }
+
+    // The observer's requests, on this thread while it is parked.
+
+    struct Located
+    {
+        Value *value = nullptr;
+        const TypeDesc *type = nullptr;
+        bool readOnly = false;
+    };
+
+    // A name, field or element as PL/SQL resolves it in scope, without running anything.
+    StepStatus stepLocate(const Expr &e, Scope &scope, const Frame &f, Located &out)
+    {
+        switch (e.kind) {
+        case ExprKind::Name: {
+            Symbol *s = scope.find(e.text);
+            if (!s || s->kind != Symbol::Var)
+                return StepStatus::NoSuchObject;
+            out = {&s->value, &s->type, s->readOnly};
+            return StepStatus::Success;
+        }
+        case ExprKind::Member: {
+            const auto path = namePath(e);
+            if (path && path->size() >= 2 && !scope.find(path->at(0))) {
+                // package.variable of a package this session has instantiated
+                const QString pkg = path->at(path->size() - 2);
+                const QString owner = path->size() == 3 ? path->at(0) : QString();
+                if (path->size() > 3)
+                    return StepStatus::NoSuchObject;
+                for (auto &[id, p] : m_state.packages) {
+                    if (!p || !p->spec || p->spec->name != pkg || (!owner.isEmpty() && p->spec->owner != owner))
+                        continue;
+                    Symbol *s = p.get() == f.package ? p->bodyScope.names.value(path->back()) : nullptr;
+                    if (!s)
+                        s = p->specScope.names.value(path->back());
+                    if (!s || s->kind != Symbol::Var)
+                        return StepStatus::NoSuchObject;
+                    out = {&s->value, &s->type, s->readOnly};
+                    return StepStatus::Success;
+                }
+                return StepStatus::NoSuchObject;
+            }
+            Located base;
+            if (e.args.empty() || !e.args[0])
+                return StepStatus::NoSuchObject;
+            if (const StepStatus st = stepLocate(*e.args[0], scope, f, base); st != StepStatus::Success)
+                return st;
+            if (base.value->kind != VKind::Record || !base.value->record || !base.value->record->desc)
+                return StepStatus::NoSuchObject;
+            Record &r = *base.value->record;
+            const int i = r.desc->indexOf(e.text);
+            if (i < 0 || size_t(i) >= r.fields.size())
+                return StepStatus::NoSuchObject;
+            out = {&r.fields[size_t(i)], &r.desc->types[size_t(i)], base.readOnly};
+            return StepStatus::Success;
+        }
+        case ExprKind::Call: {
+            if (e.args.size() != 2 || !e.args[0] || !e.args[1] || !e.argNames.value(1).isEmpty())
+                return StepStatus::NoSuchObject;
+            Located base;
+            if (const StepStatus st = stepLocate(*e.args[0], scope, f, base); st != StepStatus::Success)
+                return st;
+            if (base.value->kind != VKind::Collection || !base.value->collection)
+                return StepStatus::NoSuchObject;
+            Collection &c = *base.value->collection;
+            // the index: a literal or a name, nothing that runs code
+            Value key;
+            const Expr &k = *e.args[1];
+            if (k.kind == ExprKind::Number || k.kind == ExprKind::String ||
+                (k.kind == ExprKind::Unary && k.text == QLatin1String("-") && !k.args.empty() && k.args[0] &&
+                 k.args[0]->kind == ExprKind::Number)) {
+                try {
+                    key = eval(k, scope);
+                } catch (const PlsqlError &) {
+                    return StepStatus::NoSuchObject;
+                }
+            } else {
+                Located named;
+                if (const StepStatus st = stepLocate(k, scope, f, named); st != StepStatus::Success)
+                    return st;
+                key = *named.value;
+            }
+            if (key.isNull() || c.atomicNull)
+                return StepStatus::NoSuchObject;
+            out.type = c.desc ? &c.desc->element : nullptr;
+            out.readOnly = base.readOnly;
+            try {
+                if (c.desc && c.desc->stringKeys) {
+                    const auto it = c.named.find(toText(key));
+                    out.value = it == c.named.end() ? nullptr : &it->second;
+                } else {
+                    const auto it = c.items.find(toNumber(key)->rounded(0).toInt64().value_or(0));
+                    out.value = it == c.items.end() ? nullptr : &it->second;
+                }
+            } catch (const PlsqlError &) {
+                return StepStatus::NoSuchObject;
+            }
+            return out.value ? StepStatus::Success : StepStatus::NoSuchObject;
+        }
+        default:
+            return StepStatus::NoSuchObject;
+        }
+    }
+
+    StepStatus stepRead(Frame &f, const QString &name, const QString &dateFormat, QString *text)
+    {
+        if (!hasDebug(f))
+            return StepStatus::NoDebugInfo;
+        if (!f.stepScope)
+            return StepStatus::NoSuchObject;
+        const ParseResult r =
+            parseUnit(QStringLiteral("BEGIN q$x := ") + name + QStringLiteral("; END;"), QStringLiteral("BLOCK"));
+        if (!r.unit || !r.unit->init || r.unit->init->body.size() != 1 || !r.unit->init->body[0] ||
+            !r.unit->init->body[0]->value)
+            return StepStatus::NoSuchObject;
+        Located at;
+        if (const StepStatus st = stepLocate(*r.unit->init->body[0]->value, *f.stepScope, f, at);
+            st != StepStatus::Success)
+            return st;
+        const Value &v = *at.value;
+        switch (v.kind) {
+        case VKind::Null:
+            return StepStatus::NullValue;
+        case VKind::Record:
+            return StepStatus::UnknownType;
+        case VKind::Collection:
+            return StepStatus::IndexedTable;
+        case VKind::Cursor:
+            return StepStatus::NoSuchObject;
+        case VKind::Date:
+        case VKind::Timestamp:
+            if (!dateFormat.isEmpty()) {
+                try {
+                    *text = dateToChar(v.date, dateFormat, dateLanguageFromNls(m_host.nls().nlsDateLanguage),
+                                       lang());
+                    return StepStatus::Success;
+                } catch (const OraException &) { // a format it does not know: the session's
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        *text = valueText(v, m_host.nls());
+        return StepStatus::Success;
+    }
+
+    StepStatus stepAssign(Frame &f, const QString &assignment)
+    {
+        if (!hasDebug(f))
+            return StepStatus::NoDebugInfo;
+        const ParseResult r =
+            parseUnit(QStringLiteral("BEGIN ") + assignment + QStringLiteral("\nEND;"), QStringLiteral("BLOCK"));
+        if (!r.unit || !r.unit->init || !r.unit->init->decls.empty() || !r.unit->init->handlers.empty() ||
+            r.unit->init->body.size() != 1 || !r.unit->init->body[0] ||
+            r.unit->init->body[0]->kind != StmtKind::Assign || !r.unit->init->body[0]->target ||
+            !r.unit->init->body[0]->value)
+            return StepStatus::ValueMalformed;
+        if (!f.stepScope)
+            return StepStatus::NoSuchObject;
+        Scope &scope = *f.stepScope;
+        const Stmt &st = *r.unit->init->body[0];
+        Located at;
+        const Expr &target = *st.target;
+        StepStatus found = stepLocate(target, scope, f, at);
+        if (found == StepStatus::NoSuchObject && target.kind == ExprKind::Call && target.args.size() == 2 &&
+            target.args[0]) {
+            // a new element of an associative array
+            Located base;
+            if (stepLocate(*target.args[0], scope, f, base) == StepStatus::Success &&
+                base.value->kind == VKind::Collection && base.value->collection &&
+                base.value->collection->desc && base.value->collection->desc->associative) {
+                at.type = &base.value->collection->desc->element;
+                at.readOnly = base.readOnly;
+                found = StepStatus::Success;
+            }
+        }
+        if (found != StepStatus::Success)
+            return found;
+        if (at.readOnly)
+            return StepStatus::IllegalValue;
+        const bool whole = (at.type && (at.type->kind == VKind::Record || at.type->kind == VKind::Collection)) ||
+                           (at.value && (at.value->kind == VKind::Record || at.value->kind == VKind::Collection));
+        if (whole)
+            return StepStatus::NameIncomplete;
+        try {
+            const Value v = eval(*st.value, scope);
+            if (v.isNull() && at.type && at.type->notNull)
+                return StepStatus::IllegalNull;
+            const Value converted = at.type ? convert(v, *at.type) : v;
+            LValue lv = lvalue(target, scope);
+            store(lv, converted);
+        } catch (const PlsqlError &) {
+            return StepStatus::IllegalValue;
+        } catch (const OraException &) {
+            return StepStatus::IllegalValue;
+        }
+        return StepStatus::Success;
+    }
+
     // ---------------------------------------------------------------- entry points
 
     OraException finalError(const PlsqlError &e)
@@ -2776,14 +3279,25 @@ void runAnonymousBlock(Host &host, SessionState &state, const CompileOutput &com
     Scope root;
     root.frame = &frame;
     in.m_top = &frame;
+    StepCall step(state, in.m_step);
     const int depth = state.depth;
     try {
+        if (in.m_step) {
+            if (step.top())
+                in.stepStart(frame, &root);
+            else
+                in.stepEnter(frame, &root);
+        }
         in.runBlock(*unit->out.unit->init, root);
     } catch (PlsqlError &e) {
         state.depth = depth;
+        if (in.m_step)
+            in.stepFinish(&frame, &root, &e, step.top());
         e.stack.append(Interpreter::stackLine(frame));
         throw in.finalError(e);
     }
+    if (in.m_step)
+        in.stepFinish(&frame, nullptr, nullptr, step.top());
 }
 
 Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &target,
@@ -2807,12 +3321,117 @@ Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &t
         exprs.push_back(e);
     }
     in.m_top = &frame;
+    StepCall step(state, in.m_step);
     const int depth = state.depth;
     try {
-        return in.invokeStored(target, exprs, QStringList(), root, true, Expr());
+        if (in.m_step && step.top())
+            in.stepStart(frame, nullptr);
+        Value result = in.invokeStored(target, exprs, QStringList(), root, true, Expr());
+        if (in.m_step)
+            in.stepFinish(nullptr, nullptr, nullptr, step.top());
+        return result;
     } catch (PlsqlError &e) {
         state.depth = depth;
+        if (in.m_step)
+            in.stepFinish(nullptr, nullptr, &e, step.top());
         throw in.finalError(e);
+    }
+}
+
+// ---------------------------------------------------------------- the stepping run's requests
+
+namespace {
+
+FrameKind frameKindOf(const StoredUnit *u)
+{
+    if (!u || u->objectId == 0)
+        return FrameKind::Anonymous;
+    if (u->type == QLatin1String("TRIGGER"))
+        return FrameKind::Trigger;
+    if (u->type.endsWith(QLatin1String(" BODY")))
+        return FrameKind::Body;
+    return FrameKind::TopLevel;
+}
+
+} // namespace
+
+std::optional<StepFrame> StepRun::frame(int k) const
+{
+    const Entry *e = entry(k);
+    if (!e)
+        return std::nullopt;
+    const Frame &f = *e->frame;
+    StepFrame out;
+    if (f.unit && f.unit->objectId != 0) {
+        out.owner = f.unit->owner;
+        out.unit = f.unit->name;
+    }
+    if (f.package)
+        out.subprogram = f.subprogram;
+    out.kind = frameKindOf(f.unit);
+    out.line = f.line;
+    out.debugInfo = Interpreter::hasDebug(f);
+    out.serial = f.unit ? f.unit->serial : 0;
+    out.interpreterDepth = e->interpreterDepth;
+    out.key = StepUnitKey{f.unit ? f.unit->objectId : 0, f.unit};
+    return out;
+}
+
+QStringList StepRun::sourceLines(int k) const
+{
+    const Entry *e = entry(k);
+    if (!e || !e->frame->unit)
+        return {};
+    static const QRegularExpression ends(QStringLiteral("\\r\\n|\\n|\\r"));
+    QStringList lines = e->frame->unit->source.split(ends);
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+StepStatus StepRun::read(int k, const QString &name, const QString &dateFormat, QString *text)
+{
+    const Entry *e = entry(k);
+    if (!e)
+        return StepStatus::BogusFrame;
+    QString dummy;
+    return e->in->stepRead(*e->frame, name, dateFormat, text ? text : &dummy);
+}
+
+StepStatus StepRun::assign(int k, const QString &assignment)
+{
+    const Entry *e = entry(k);
+    if (!e)
+        return StepStatus::BogusFrame;
+    return e->in->stepAssign(*e->frame, assignment);
+}
+
+namespace {
+bool hasLine(const CompileOutput &out, int line)
+{
+    return std::any_of(out.lines.begin(), out.lines.end(), [&](const ExecutableLine &l) { return l.pos.line == line; });
+}
+} // namespace
+
+std::optional<bool> StepRun::executableLine(int k, int line)
+{
+    const Entry *e = entry(k);
+    if (!e || !e->frame->unit)
+        return std::nullopt;
+    return hasLine(e->frame->unit->out, line);
+}
+
+std::optional<bool> StepRun::executableLineOf(qint64 objectId, int line)
+{
+    if (!host)
+        return std::nullopt;
+    try {
+        const auto unit = host->unit(objectId);
+        if (!unit)
+            return std::nullopt;
+        return hasLine(unit->out, line);
+    } catch (const OraException &) {
+        return std::nullopt;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/functions/Functions.h"
 #include "engine/plsql/PlsqlCompiler.h"
+#include "engine/plsql/PlsqlStepping.h"
 #include "engine/values/DateTime.h"
 #include "engine/values/Number.h"
 
@@ -20,6 +21,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -202,6 +204,7 @@ struct OutputBuffer
 };
 
 struct PackageInstance;
+struct StepRun;
 
 // What a session keeps of PL/SQL between calls.
 struct SessionState
@@ -212,6 +215,24 @@ struct SessionState
     QString lastErrorStack, lastBacktrace;
     std::atomic<bool> *cancel = nullptr;
     int depth = 0; // nested calls, SQL-to-PL/SQL included
+
+    // Stepping: the observer may be attached or taken away from any thread; a top-level call
+    // takes it once and keeps it to its end (`stepping`, on the session's thread).
+    void setObserver(std::shared_ptr<StepObserver> observer)
+    {
+        std::lock_guard lock(m_observerMutex);
+        m_observer = std::move(observer);
+    }
+    std::shared_ptr<StepObserver> observer() const
+    {
+        std::lock_guard lock(m_observerMutex);
+        return m_observer;
+    }
+    StepRun *stepping = nullptr;
+
+private:
+    mutable std::mutex m_observerMutex;
+    std::shared_ptr<StepObserver> m_observer;
 };
 
 class Host
@@ -252,6 +273,7 @@ struct PlsqlError
     const void *user = nullptr;
     QStringList stack;
     QStringList backtrace;
+    bool stepped = false; // already told to the stepping observer
 };
 
 // Runs an anonymous block (the compiler's output for it) and a stored function from SQL.
