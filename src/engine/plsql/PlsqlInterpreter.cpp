@@ -167,6 +167,8 @@ struct StepRun final : StepTarget
     int nesting = 1;
     StepResume resume;
     int releaseDepth = 0; // the depth the last event was answered at
+    // the requests' parsed texts: kept to the run's end, as the interpreter caches by node
+    std::vector<std::shared_ptr<Unit>> requests;
 
     const Entry *entry(int k) const
     {
@@ -3151,6 +3153,8 @@ public:
             return StepStatus::NoSuchObject;
         const ParseResult r =
             parseUnit(QStringLiteral("BEGIN q$x := ") + name + QStringLiteral("; END;"), QStringLiteral("BLOCK"));
+        if (r.unit)
+            m_step->requests.push_back(r.unit);
         if (!r.unit || !r.unit->init || r.unit->init->body.size() != 1 || !r.unit->init->body[0] ||
             !r.unit->init->body[0]->value)
             return StepStatus::NoSuchObject;
@@ -3190,8 +3194,12 @@ public:
     {
         if (!hasDebug(f))
             return StepStatus::NoDebugInfo;
+        if (!assignment.trimmed().endsWith(u';')) // the parser would forgive it before END
+            return StepStatus::ValueMalformed;
         const ParseResult r =
             parseUnit(QStringLiteral("BEGIN ") + assignment + QStringLiteral("\nEND;"), QStringLiteral("BLOCK"));
+        if (r.unit)
+            m_step->requests.push_back(r.unit);
         if (!r.unit || !r.unit->init || !r.unit->init->decls.empty() || !r.unit->init->handlers.empty() ||
             r.unit->init->body.size() != 1 || !r.unit->init->body[0] ||
             r.unit->init->body[0]->kind != StmtKind::Assign || !r.unit->init->body[0]->target ||
