@@ -5,14 +5,22 @@
 //  (b) a cursor FOR loop inserting 100,000 rows one by one, against INSERT ... SELECT (promise:
 //      at most 3);
 //  (c) SELECT f(col) over 100,000 rows with a one-line PL/SQL function, against SELECT
-//      UPPER(col) (promise: at most 5).
+//      UPPER(col) (promise: at most 5);
+//  (d) BEGIN LOOP NULL; END LOOP; END; run non-blocking through the data-access layer: the
+//      time from the cancel until it has stopped (promise: within 100 ms).
 // Usage: bench_plsql_run   (figures from a Release build)
 #include "engine/Engine.h"
+#include "engine/security/PasswordHash.h"
+#include "oradb/OraQuery.h"
+#include "oradb/OraSession.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -109,5 +117,43 @@ int main(int argc, char **argv)
     const double plC = millis([&] { drain(QStringLiteral("SELECT f(w) FROM words")); });
     std::printf("(c) SELECT f(col): PL/SQL %.0f ms, UPPER %.0f ms, ratio %.2f (promise <= 5)\n", plC, sqlC,
                 plC / sqlC);
+
+    // (d)
+    QTemporaryDir home;
+    OraSession::setDefaultDataFolder(home.path());
+    engine::PasswordHash::setIterations(1000);
+    OraSession session;
+    session.setUsername(QStringLiteral("SYSTEM"));
+    session.setPassword(QStringLiteral("bench"));
+    session.setServer(QStringLiteral("embedded:0:BENCHLOOP"));
+    session.setAutoCommit(false);
+    double worst = 0, total = 0;
+    const int rounds = 10;
+    try {
+        session.open();
+        for (int i = 0; i < rounds; ++i) {
+            OraQuery q(&session);
+            q.setNonBlocking(true);
+            q.setSql(QStringLiteral("BEGIN LOOP NULL; END LOOP; END;"));
+            q.execute();
+            QThread::msleep(30);
+            QElapsedTimer t;
+            t.start();
+            q.breakExec();
+            while (q.executing()) {
+                QCoreApplication::processEvents();
+                QThread::usleep(100);
+            }
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            worst = std::max(worst, ms);
+            total += ms;
+        }
+    } catch (const OraDbException &e) {
+        std::printf("(d) failed: %s\n", qPrintable(e.error().message));
+        return 1;
+    }
+    std::printf("(d) cancel of an endless block through oradb: mean %.2f ms, worst %.2f ms of %d (promise <= 100 "
+                "ms)\n",
+                total / rounds, worst, rounds);
     return 0;
 }

@@ -615,6 +615,24 @@ private slots:
         m_session->setOnError({});
     }
 
+    // An endless PL/SQL loop run non-blocking ends at the cancel, and the session goes on. How
+    // fast it stops is measured by bench_plsql_run.
+    void nonBlockingCancelStopsAnEndlessBlock()
+    {
+        OraQuery q(m_session.get());
+        q.setNonBlocking(true);
+        q.setSql(QStringLiteral("BEGIN LOOP NULL; END LOOP; END;"));
+        QList<int> codes;
+        connect(&q, &OraQuery::errorOccurred, this, [&](const OraDbError &e) { codes.append(e.code); });
+        q.execute();
+        QVERIFY(q.executing());
+        q.breakExec();
+        QTRY_VERIFY_WITH_TIMEOUT(!q.executing(), 10000);
+        QCOMPARE(q.errorCode(), 1013);
+        QTRY_COMPARE_WITH_TIMEOUT(codes, QList<int>{1013}, 10000);
+        QCOMPARE(scalar(*m_session, QStringLiteral("SELECT COUNT(*) FROM t60")), QStringLiteral("64"));
+    }
+
     void cancelLeavesOtherCursorsOfTheSessionAlone()
     {
         OraQuery paged(m_session.get());
