@@ -152,8 +152,9 @@ int main(int argc, char **argv)
         std::printf("(d) failed: %s\n", qPrintable(e.error().message));
         return 1;
     }
-    std::printf("(d) cancel of an endless block through oradb: mean %.2f ms, worst %.2f ms of %d (promise <= 100 "
-                "ms)\n",
-                total / rounds, worst, rounds);
+    std::printf(
+        "(d) cancel of an endless block through oradb: mean %.2f ms, worst %.2f ms of %d (promise <= 100 "
+        "ms)\n",
+        total / rounds, worst, rounds);
     return 0;
 }

@@ -157,8 +157,8 @@ QString frameText(Recorder &r, int k)
             return QStringLiteral("none");
         static const char *const kinds[] = {"anonymous", "top-level", "body", "trigger"};
         return (f->owner.isEmpty() ? QStringLiteral("-") : f->owner) + u'.' +
-               (f->unit.isEmpty() ? QStringLiteral("-") : f->unit) + u' ' + QLatin1String(kinds[int(f->kind)]) +
-               QStringLiteral(" line ") + QString::number(f->line) +
+               (f->unit.isEmpty() ? QStringLiteral("-") : f->unit) + u' ' +
+               QLatin1String(kinds[int(f->kind)]) + QStringLiteral(" line ") + QString::number(f->line) +
                (f->debugInfo ? QStringLiteral(" debug") : QString());
     });
 }
@@ -210,8 +210,8 @@ private slots:
             << "BEGIN\n  FOR i IN 1..2 LOOP :R := i; :R := :R + 1; END LOOP;\nEND;"
             << QStringList{"line 2/1", "line 2/1"} << "3";
         QTest::newRow("initialised declaration")
-            << "DECLARE\n  a NUMBER := 4;\n  b NUMBER;\nBEGIN\n  :R := a;\nEND;" << QStringList{"line 2/1", "line 5/1"}
-            << "4";
+            << "DECLARE\n  a NUMBER := 4;\n  b NUMBER;\nBEGIN\n  :R := a;\nEND;"
+            << QStringList{"line 2/1", "line 5/1"} << "4";
     }
     void stopsBeforeEachLine()
     {
@@ -290,15 +290,17 @@ private slots:
         for (const Read &r : reads) {
             const auto [status, text] = onTarget(*rec, [&](StepTarget &t) {
                 QString out;
-                const StepStatus st = t.read(1, QString::fromLatin1(r.name), QString::fromLatin1(r.format), &out);
+                const StepStatus st =
+                    t.read(1, QString::fromLatin1(r.name), QString::fromLatin1(r.format), &out);
                 return std::pair<StepStatus, QString>(st, out);
             });
             QVERIFY2(status == r.status, r.name);
             if (status == StepStatus::Success)
                 QCOMPARE(text, QString::fromLatin1(r.text));
         }
-        QCOMPARE(onTarget(*rec, [](StepTarget &t) { return int(t.read(2, QStringLiteral("n"), {}, nullptr)); }),
-                 int(StepStatus::BogusFrame));
+        QCOMPARE(
+            onTarget(*rec, [](StepTarget &t) { return int(t.read(2, QStringLiteral("n"), {}, nullptr)); }),
+            int(StepStatus::BogusFrame));
 
         struct Set
         {
@@ -344,7 +346,8 @@ private slots:
         run(*s, {"CREATE PROCEDURE add_one(x IN OUT NUMBER) IS\nBEGIN\n  x := x + 1;\nEND;",
                  "ALTER PROCEDURE add_one COMPILE DEBUG"});
         auto rec = attach(*s);
-        const QString block = QStringLiteral("DECLARE\n  v NUMBER := 1;\nBEGIN\n  add_one(v);\n  :R := v;\nEND;");
+        const QString block =
+            QStringLiteral("DECLARE\n  v NUMBER := 1;\nBEGIN\n  add_one(v);\n  :R := v;\nEND;");
         {
             Run run(*s, block);
             QCOMPARE(nextPark(*rec), QStringLiteral("start 1/1"));
@@ -367,8 +370,9 @@ private slots:
                                   return v;
                               }),
                      QStringLiteral("1"));
-            QCOMPARE(onTarget(*rec, [](StepTarget &t) { return int(t.assign(0, QStringLiteral("x := 41;"))); }),
-                     int(StepStatus::Success));
+            QCOMPARE(
+                onTarget(*rec, [](StepTarget &t) { return int(t.assign(0, QStringLiteral("x := 41;"))); }),
+                int(StepStatus::Success));
             QCOMPARE(onTarget(*rec, [](StepTarget &t) { return t.sourceLines(0).value(2); }),
                      QStringLiteral("  x := x + 1;"));
             QVERIFY(rec->gate.release({StopAnyReturn, false}));
@@ -433,16 +437,17 @@ private slots:
         QTest::addColumn<QString>("stop");
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("result");
-        QTest::newRow("unhandled") << "DECLARE\n  x NUMBER;\nBEGIN\n  SELECT c INTO x FROM t WHERE id = 9;\nEND;"
-                                   << "exception 4/1" << 1403 << 1403;
+        QTest::newRow("unhandled")
+            << "DECLARE\n  x NUMBER;\nBEGIN\n  SELECT c INTO x FROM t WHERE id = 9;\nEND;"
+            << "exception 4/1" << 1403 << 1403;
         QTest::newRow("handled")
             << "DECLARE\n  x NUMBER;\nBEGIN\n  SELECT c INTO x FROM t WHERE id = 9;\nEXCEPTION\n  WHEN "
                "NO_DATA_FOUND THEN\n    :R := -1;\nEND;"
             << "handler 7/1" << 0 << 0;
-        QTest::newRow("handled by the caller's block")
-            << "DECLARE\n  x NUMBER;\n  PROCEDURE p IS\n  BEGIN\n    x := 1 / 0;\n  END;\nBEGIN\n  p;\nEXCEPTION\n "
-               " WHEN ZERO_DIVIDE THEN :R := -1;\nEND;"
-            << "handler 10/1" << 0 << 0;
+        QTest::newRow("handled by the caller's block") << "DECLARE\n  x NUMBER;\n  PROCEDURE p IS\n  BEGIN\n "
+                                                          "   x := 1 / 0;\n  END;\nBEGIN\n  p;\nEXCEPTION\n "
+                                                          " WHEN ZERO_DIVIDE THEN :R := -1;\nEND;"
+                                                       << "handler 10/1" << 0 << 0;
         QTest::newRow("the handler's own error")
             << "BEGIN\n  :R := 1 / 0;\nEXCEPTION\n  WHEN ZERO_DIVIDE THEN\n    :R := 'x' + 1;\nEND;"
             << "handler 5/1" << 0 << 6502;
@@ -508,7 +513,8 @@ private slots:
     void parkedSessionBlocksNoReader()
     {
         auto s = newDatabase();
-        auto other = engine::connect(connectParams(m_sid, QStringLiteral("system"), QStringLiteral("manager")));
+        auto other =
+            engine::connect(connectParams(m_sid, QStringLiteral("system"), QStringLiteral("manager")));
         auto rec = attach(*s);
         rec->setBreakpoint(3, 1);
         Run run(*s, QStringLiteral("BEGIN\n  UPDATE t SET c = 11 WHERE id = 1;\n  :R := 1;\nEND;"));

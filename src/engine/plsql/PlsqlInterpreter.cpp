@@ -2875,7 +2875,8 @@ public:
         e.kind = kind;
         e.line = line;
         e.depth = m_step->depth();
-        e.interpreterDepth = m_step->frames.empty() ? m_step->nesting : m_step->frames.back().interpreterDepth;
+        e.interpreterDepth =
+            m_step->frames.empty() ? m_step->nesting : m_step->frames.back().interpreterDepth;
         return e;
     }
 
@@ -2975,7 +2976,8 @@ public:
             stepTell(e);
             return;
         }
-        if ((r.resume.stops & StopAnyCall) || ((r.resume.stops & StopNextLine) && r.depth() <= r.releaseDepth))
+        if ((r.resume.stops & StopAnyCall) ||
+            ((r.resume.stops & StopNextLine) && r.depth() <= r.releaseDepth))
             stepTell(stepEvent(StepEventKind::Line, line));
     }
 
@@ -3071,7 +3073,8 @@ public:
                 if (path->size() > 3)
                     return StepStatus::NoSuchObject;
                 for (auto &[id, p] : m_state.packages) {
-                    if (!p || !p->spec || p->spec->name != pkg || (!owner.isEmpty() && p->spec->owner != owner))
+                    if (!p || !p->spec || p->spec->name != pkg ||
+                        (!owner.isEmpty() && p->spec->owner != owner))
                         continue;
                     Symbol *s = p.get() == f.package ? p->bodyScope.names.value(path->back()) : nullptr;
                     if (!s)
@@ -3151,8 +3154,8 @@ public:
             return StepStatus::NoDebugInfo;
         if (!f.stepScope)
             return StepStatus::NoSuchObject;
-        const ParseResult r =
-            parseUnit(QStringLiteral("BEGIN q$x := ") + name + QStringLiteral("; END;"), QStringLiteral("BLOCK"));
+        const ParseResult r = parseUnit(QStringLiteral("BEGIN q$x := ") + name + QStringLiteral("; END;"),
+                                        QStringLiteral("BLOCK"));
         if (r.unit)
             m_step->requests.push_back(r.unit);
         if (!r.unit || !r.unit->init || r.unit->init->body.size() != 1 || !r.unit->init->body[0] ||
@@ -3196,8 +3199,8 @@ public:
             return StepStatus::NoDebugInfo;
         if (!assignment.trimmed().endsWith(u';')) // the parser would forgive it before END
             return StepStatus::ValueMalformed;
-        const ParseResult r =
-            parseUnit(QStringLiteral("BEGIN ") + assignment + QStringLiteral("\nEND;"), QStringLiteral("BLOCK"));
+        const ParseResult r = parseUnit(QStringLiteral("BEGIN ") + assignment + QStringLiteral("\nEND;"),
+                                        QStringLiteral("BLOCK"));
         if (r.unit)
             m_step->requests.push_back(r.unit);
         if (!r.unit || !r.unit->init || !r.unit->init->decls.empty() || !r.unit->init->handlers.empty() ||
@@ -3228,8 +3231,9 @@ public:
             return found;
         if (at.readOnly)
             return StepStatus::IllegalValue;
-        const bool whole = (at.type && (at.type->kind == VKind::Record || at.type->kind == VKind::Collection)) ||
-                           (at.value && (at.value->kind == VKind::Record || at.value->kind == VKind::Collection));
+        const bool whole =
+            (at.type && (at.type->kind == VKind::Record || at.type->kind == VKind::Collection)) ||
+            (at.value && (at.value->kind == VKind::Record || at.value->kind == VKind::Collection));
         if (whole)
             return StepStatus::NameIncomplete;
         try {
@@ -3417,7 +3421,8 @@ StepStatus StepRun::assign(int k, const QString &assignment)
 namespace {
 bool hasLine(const CompileOutput &out, int line)
 {
-    return std::any_of(out.lines.begin(), out.lines.end(), [&](const ExecutableLine &l) { return l.pos.line == line; });
+    return std::any_of(out.lines.begin(), out.lines.end(),
+                       [&](const ExecutableLine &l) { return l.pos.line == line; });
 }
 } // namespace
 

@@ -262,7 +262,8 @@ void PlParser::lex()
 {
     m_lineStarts.push_back(0);
     for (int i = 0; i < m_text.size(); ++i)
-        if (m_text.at(i) == u'\n' || (m_text.at(i) == u'\r' && (i + 1 == m_text.size() || m_text.at(i + 1) != u'\n')))
+        if (m_text.at(i) == u'\n' ||
+            (m_text.at(i) == u'\r' && (i + 1 == m_text.size() || m_text.at(i + 1) != u'\n')))
             m_lineStarts.push_back(i + 1);
     sql::Lexer lexer(m_text);
     lexer.setLenient(true);
@@ -1937,7 +1938,8 @@ Pos positionOf(const QString &text, int offset)
     p.line = 1;
     int lineStart = 0;
     for (int i = 0; i < offset && i < text.size(); ++i) {
-        if (text.at(i) == u'\n' || (text.at(i) == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n'))) {
+        if (text.at(i) == u'\n' ||
+            (text.at(i) == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n'))) {
             ++p.line;
             lineStart = i + 1;
         }
