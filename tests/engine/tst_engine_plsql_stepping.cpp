@@ -47,6 +47,16 @@ public:
         const auto it = m_breakpoints.find(line);
         return it == m_breakpoints.end() ? 0 : it->second;
     }
+    bool mayDebug(const StepUnitKey &, const QString &owner) override
+    {
+        std::lock_guard lock(m_mutex);
+        return owner != m_refused;
+    }
+    void refuse(const QString &owner)
+    {
+        std::lock_guard lock(m_mutex);
+        m_refused = owner;
+    }
     void setBreakpoint(int line, int number)
     {
         std::lock_guard lock(m_mutex);
@@ -62,6 +72,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<StepEvent> m_events;
     std::map<int, int> m_breakpoints;
+    QString m_refused;
 };
 
 QString kindName(StepEventKind k)
@@ -427,6 +438,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(run.done(), 60000);
         run.join();
         QCOMPARE(run.r(), QStringLiteral("4"));
+    }
+
+    // A unit the observer may not see runs as one without debug information; an exception it
+    // raises is told in the first frame that has debug information, at the call's line.
+    void refusedUnitRunsThrough()
+    {
+        auto s = newDatabase();
+        run(*s, {"CREATE PROCEDURE add_one(x IN OUT NUMBER) IS\nBEGIN\n  x := x + 1;\nEND;",
+                 "ALTER PROCEDURE add_one COMPILE DEBUG",
+                 "CREATE PROCEDURE fails IS\n  y NUMBER;\nBEGIN\n  SELECT c INTO y FROM t WHERE id = 9;\nEND;"});
+        auto rec = attach(*s);
+        rec->refuse(QStringLiteral("SYSTEM"));
+        Run run(*s, QStringLiteral("DECLARE\n  v NUMBER := 1;\nBEGIN\n  add_one(v);\n  :R := v;\n  fails;\nEND;"));
+        QCOMPARE(nextPark(*rec), QStringLiteral("start 1/1"));
+        const QStringList expected{"line 2/1", "line 4/1", "line 5/1", "line 6/1", "exception 6/1"};
+        QStringList seen;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QVERIFY(rec->gate.release({StopAnyCall | StopException, false}));
+            seen.append(nextPark(*rec));
+        }
+        QCOMPARE(seen, expected);
+        QCOMPARE(rec->events().back().errorCode, 1403);
+        QVERIFY(rec->gate.release({StopAnyCall, false}));
+        QTRY_VERIFY_WITH_TIMEOUT(run.done(), 60000);
+        run.join();
+        QCOMPARE(run.code(), 1403);
     }
 
     // Exceptions: one no handler catches stops at the raising line with its code; a caught one

@@ -136,6 +136,7 @@ struct Frame
     // stepping: the innermost scope at the current line, and the line (and statement) last told
     Scope *stepScope = nullptr;
     int stepLine = 0, stepOffset = -1;
+    bool stepDebug = false; // its unit has debug information the observer may see
 };
 
 namespace {
@@ -167,6 +168,7 @@ struct StepRun final : StepTarget
     int nesting = 1;
     StepResume resume;
     int releaseDepth = 0; // the depth the last event was answered at
+    bool busy = false;    // serving a request or looking for a handler: code run meanwhile tells nothing
     // the requests' parsed texts: kept to the run's end, as the interpreter caches by node
     std::vector<std::shared_ptr<Unit>> requests;
 
@@ -2867,7 +2869,14 @@ public:
     // Every hook below is reached only through a test of m_step. Frames enter through
     // stepEnter and leave through stepLeave (returned normally) or stepUnwind (an exception).
 
-    static bool hasDebug(const Frame &f) { return f.unit && (f.unit->debug || f.unit->objectId == 0); }
+    static bool hasDebug(const Frame &f) { return f.stepDebug; }
+
+    void stepDebugOf(Frame &f)
+    {
+        f.stepDebug = f.unit && (f.unit->objectId == 0 ||
+                                 (f.unit->debug && m_step->observer->mayDebug(
+                                                       StepUnitKey{f.unit->objectId, f.unit}, f.unit->owner)));
+    }
 
     StepEvent stepEvent(StepEventKind kind, int line) const
     {
@@ -2884,6 +2893,8 @@ public:
     void stepTell(const StepEvent &e)
     {
         StepRun &r = *m_step;
+        if (r.busy)
+            return;
         const StepResume next = r.observer->onEvent(e, r);
         if (e.kind == StepEventKind::Finish || e.kind == StepEventKind::Abort)
             return;
@@ -2899,6 +2910,7 @@ public:
     {
         m_step->host = &m_host;
         if (scope) {
+            stepDebugOf(f);
             f.stepScope = scope;
             m_step->frames.push_back({&f, this, m_step->nesting});
         }
@@ -2907,6 +2919,7 @@ public:
 
     void stepEnter(Frame &f, Scope *scope)
     {
+        stepDebugOf(f);
         f.stepScope = scope;
         f.stepLine = 0;
         f.stepOffset = -1;
@@ -2985,6 +2998,14 @@ public:
     // innermost first, leaving out those whose handler runs already.
     bool stepHandled(const PlsqlError &e)
     {
+        const bool wasBusy = m_step->busy;
+        m_step->busy = true;
+        struct Restore
+        {
+            bool &flag;
+            bool value;
+            ~Restore() { flag = value; }
+        } restore{m_step->busy, wasBusy};
         for (auto it = m_step->blocks.rbegin(); it != m_step->blocks.rend(); ++it)
             if (!it->inHandler && !it->block->handlers.empty()) {
                 try {
@@ -3000,12 +3021,14 @@ public:
     {
         if (e.stepped || e.code == 1013 || e.code == 28)
             return;
-        e.stepped = true;
         Frame *f = scope.frame;
         if (!f)
             return;
         f->stepScope = &scope;
-        if (!hasDebug(*f) || !(m_step->resume.stops & StopException))
+        if (!hasDebug(*f)) // told in the first frame with debug information it reaches
+            return;
+        e.stepped = true;
+        if (!(m_step->resume.stops & StopException))
             return;
         if (stepHandled(e))
             return;
@@ -3401,11 +3424,22 @@ QStringList StepRun::sourceLines(int k) const
     return lines;
 }
 
+namespace {
+struct Busy
+{
+    bool &flag;
+    bool saved;
+    explicit Busy(bool &f) : flag(f), saved(f) { flag = true; }
+    ~Busy() { flag = saved; }
+};
+} // namespace
+
 StepStatus StepRun::read(int k, const QString &name, const QString &dateFormat, QString *text)
 {
     const Entry *e = entry(k);
     if (!e)
         return StepStatus::BogusFrame;
+    Busy serving(busy);
     QString dummy;
     return e->in->stepRead(*e->frame, name, dateFormat, text ? text : &dummy);
 }
@@ -3415,6 +3449,7 @@ StepStatus StepRun::assign(int k, const QString &assignment)
     const Entry *e = entry(k);
     if (!e)
         return StepStatus::BogusFrame;
+    Busy serving(busy);
     return e->in->stepAssign(*e->frame, assignment);
 }
 
@@ -3438,6 +3473,7 @@ std::optional<bool> StepRun::executableLineOf(qint64 objectId, int line)
 {
     if (!host)
         return std::nullopt;
+    Busy serving(busy);
     try {
         const auto unit = host->unit(objectId);
         if (!unit)

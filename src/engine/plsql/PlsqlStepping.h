@@ -138,6 +138,9 @@ public:
     virtual StepResume onEvent(const StepEvent &event, StepTarget &target) = 0;
     // A breakpoint's number on a line about to run in a unit with debug information, else 0.
     virtual int breakpointAt(const StepUnitKey &, int /*line*/) { return 0; }
+    // Whether a stored unit compiled with debug information may be stepped through and its
+    // values shown (asked once per frame); a unit refused runs as one without debug information.
+    virtual bool mayDebug(const StepUnitKey &, const QString & /*owner*/) { return true; }
 };
 
 // Parking: the observer calls park() from onEvent; another thread waits for the park, has
