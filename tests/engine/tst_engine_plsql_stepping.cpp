@@ -516,17 +516,22 @@ private slots:
         QCOMPARE(run.code(), result);
     }
 
-    // Abort and cancel end a parked call with ORA-01013 and the session goes on.
+    // Abort and cancel end a parked call with ORA-01013 and the session goes on; KILL SESSION
+    // ends it with ORA-00028. Its work is undone.
     void abortAndCancelEndTheParkedCall_data()
     {
-        QTest::addColumn<bool>("cancel");
-        QTest::newRow("abort") << false;
-        QTest::newRow("cancel") << true;
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("code");
+        QTest::newRow("abort") << "abort" << 1013;
+        QTest::newRow("cancel") << "cancel" << 1013;
+        QTest::newRow("kill") << "kill" << 28;
     }
     void abortAndCancelEndTheParkedCall()
     {
-        QFETCH(bool, cancel);
+        QFETCH(QString, how);
+        QFETCH(int, code);
         auto s = newDatabase();
+        auto other = engine::connect(connectParams(m_sid, QStringLiteral("system"), QStringLiteral("manager")));
         auto rec = attach(*s);
         Run run(*s, QStringLiteral("BEGIN\n  INSERT INTO t VALUES (3, 30);\n  :R := 1;\nEND;"));
         QCOMPARE(nextPark(*rec), QStringLiteral("start 1/1"));
@@ -534,16 +539,21 @@ private slots:
         QCOMPARE(nextPark(*rec), QStringLiteral("line 2/1"));
         QVERIFY(rec->gate.release({StopNextLine, false}));
         QCOMPARE(nextPark(*rec), QStringLiteral("line 3/1"));
-        if (cancel)
+        if (how == QLatin1String("cancel"))
             run.statement().cancel();
+        else if (how == QLatin1String("kill"))
+            other->execute(QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2'").arg(s->sid()).arg(s->serial()));
         else
             QVERIFY(rec->gate.release({0, true}));
         QTRY_VERIFY_WITH_TIMEOUT(run.done(), 60000);
         run.join();
-        QCOMPARE(run.code(), 1013);
+        QCOMPARE(run.code(), code);
         QCOMPARE(kindName(rec->events().back().kind), QStringLiteral("abort"));
-        static_cast<SessionImpl &>(*s).setStepObserver(nullptr);
-        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("2"));
+        QCOMPARE(scalar(*other, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("2"));
+        if (code == 1013) {
+            static_cast<SessionImpl &>(*s).setStepObserver(nullptr);
+            QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("2"));
+        }
     }
 
     // A parked session holding a write transaction keeps no other session from reading.
