@@ -400,8 +400,8 @@ private slots:
         {
             Run run(*s, block);
             QCOMPARE(nextPark(*rec), QStringLiteral("start 1/1"));
-            QVERIFY(rec->gate.release({0, false}));
             rec->setBreakpoint(3, 1);
+            QVERIFY(rec->gate.release({0, false}));
             // the breakpoint is on line 3 of both units: the block's 3 is no statement
             QCOMPARE(nextPark(*rec), QStringLiteral("break 3/2"));
             QVERIFY(rec->gate.release({StopNextLine, false}));

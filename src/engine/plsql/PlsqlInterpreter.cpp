@@ -792,12 +792,14 @@ public:
         m_top = &frame;
         try {
             if (m_step)
-                stepEnter(frame, &p->specScope);
+                stepEnter(frame, &p->specScope, false);
             p->specScope.frame = &frame;
             if (spec->out.unit)
                 declareAll(spec->out.unit->decls, p->specScope);
             if (p->body && p->body->out.unit) {
                 frame.unit = p->body.get();
+                if (m_step)
+                    stepDebugOf(frame);
                 p->bodyScope.frame = &frame;
                 declareAll(p->body->out.unit->decls, p->bodyScope);
                 if (p->body->out.unit->init)
@@ -2917,14 +2919,15 @@ public:
         stepTell(stepEvent(StepEventKind::Starting, scope ? f.line : 0));
     }
 
-    void stepEnter(Frame &f, Scope *scope)
+    // A package's initialisation is a frame without an entry of its own to tell.
+    void stepEnter(Frame &f, Scope *scope, bool tellEntry = true)
     {
         stepDebugOf(f);
         f.stepScope = scope;
         f.stepLine = 0;
         f.stepOffset = -1;
         m_step->frames.push_back({&f, this, m_step->nesting});
-        if (hasDebug(f) && (m_step->resume.stops & StopAnyCall))
+        if (tellEntry && hasDebug(f) && (m_step->resume.stops & StopAnyCall))
             stepTell(stepEvent(StepEventKind::Enter, f.line));
     }
 
