@@ -1,0 +1,25 @@
+#pragma once
+
+// The blocks of the kinds whose designer builds the text (tables, clusters, types): the
+// object's existence first, then its designer created hidden in reference mode through
+// objcmd's readHiddenDesigner, with the step of its kind, and its text adapted to the
+// script.
+
+#include "tools/ObjectSourceBlocks.h"
+
+#include <optional>
+
+class QWidget;
+class TfmSQLChild;
+
+namespace objsrc {
+
+// The block of schema.name (name alone for a security kind) from its designer, whose
+// parent is owner; the worksheet's fields are set as the designer reads them. An object
+// that is gone gives its head alone. nullopt, and no block, when the designer could not
+// read the object whole (it reported why once) or the kind has no designer. An error of
+// the window's own reads (the existence test, the type's kind) reaches the caller.
+std::optional<SourceBlock> readDesignerBlock(const DesignerSource &source, TfmSQLChild *worksheet,
+                                             QWidget *owner, const QString &schema, const QString &name);
+
+} // namespace objsrc
