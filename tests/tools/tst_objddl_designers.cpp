@@ -264,9 +264,9 @@ private slots:
         run("dxDdlTable");
         QVERIFY(m_shown);
         QVERIFY2(m_text.startsWith(QStringLiteral("CREATE TABLE SCOTT.EMP(")), qPrintable(m_text));
-        for (const char *part : {"CONSTRAINT PK_EMP PRIMARY KEY(EMPNO)", "SAL NUMBER(7, 2)",
-                                 "COMMENT ON TABLE SCOTT.EMP IS '社員'",
-                                 "COMMENT ON COLUMN SCOTT.EMP.ENAME IS '氏名'"})
+        for (const char *part :
+             {"CONSTRAINT PK_EMP PRIMARY KEY(EMPNO)", "SAL NUMBER(7, 2)",
+              "COMMENT ON TABLE SCOTT.EMP IS '社員'", "COMMENT ON COLUMN SCOTT.EMP.ENAME IS '氏名'"})
             QVERIFY2(m_text.contains(QString::fromUtf8(part)), qPrintable(m_text));
         QVERIFY(m_text.endsWith(QStringLiteral(";\r\n/")));
         QCOMPARE(blockCount(m_text), 1);
