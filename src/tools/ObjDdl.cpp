@@ -379,9 +379,9 @@ void TfmObjDdl::runLoop()
                 objsrc::readSourceBlock(m_plan.kind, m_ws->DictQuery, m_plan.schema, name, afterRow);
             objsrc::appendSourceBlock(m_script, block);
         } else if (designer) {
-            if (const std::optional<objsrc::SourceBlock> block =
-                    objsrc::readDesignerBlock(*designer, m_ws, this, m_plan.schema, name))
-                objsrc::appendSourceBlock(m_script, *block);
+            for (const objsrc::SourceBlock &block :
+                 objsrc::readDesignerBlocks(*designer, m_ws, this, m_plan.schema, name))
+                objsrc::appendSourceBlock(m_script, block);
         }
         if (m_waitBox)
             m_waitBox->pbWait->setValue(m_waitBox->pbWait->value() + 1);

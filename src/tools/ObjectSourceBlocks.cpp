@@ -274,6 +274,31 @@ QString reheadedTableText(const QString &text, const QString &schema, const QStr
            text.mid(end);
 }
 
+QStringList typeSourceTexts(const QString &text)
+{
+    QList<sqltext::Token> code;
+    for (const sqltext::Token &token : sqltext::tokenize(text))
+        if (sqltext::isCode(token.kind))
+            code << token;
+    const auto word = [&](qsizetype at, QLatin1String expected) {
+        return at < code.size() && code[at].kind == sqltext::TokenKind::Word &&
+               QStringView(text)
+                       .mid(code[at].start, code[at].length())
+                       .compare(expected, Qt::CaseInsensitive) == 0;
+    };
+    // The body's statement is the first "CREATE [OR REPLACE] TYPE BODY" after the type's.
+    for (qsizetype at = 1; at < code.size(); ++at) {
+        if (!word(at, QLatin1String("CREATE")))
+            continue;
+        qsizetype next = at + 1;
+        if (word(next, QLatin1String("OR")) && word(next + 1, QLatin1String("REPLACE")))
+            next += 2;
+        if (word(next, QLatin1String("TYPE")) && word(next + 1, QLatin1String("BODY")))
+            return {text.left(code[at].start), text.mid(code[at].start)};
+    }
+    return {text};
+}
+
 int designerTypeKind(const QString &typeCode, const QString &collType)
 {
     if (typeCode == QLatin1String("OBJECT"))

@@ -155,6 +155,11 @@ QString designerHeadText(const DesignerSource &source, const QString &schema, co
 QString reheadedTableText(const QString &text, const QString &schema, const QString &name,
                           bool globalTemporary);
 
+// The type designer's text as the script's code blocks: an object type's statement and,
+// when the designer wrote one, its body's statement apart (each is stored code that a
+// line "/" must end before the next can run); any other text whole.
+QStringList typeSourceTexts(const QString &text);
+
 // The type designer's kind (0 VARRAY, 1 nested table, 2 object type) of a type whose
 // TYPECODE is typeCode; collType, the COLL_TYPE of a collection, is asked only when
 // typeCode is not "OBJECT".

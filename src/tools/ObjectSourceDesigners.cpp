@@ -32,18 +32,14 @@ int typeKind(OraQuery *query, const QString &schema, const QString &name)
 
 } // namespace
 
-std::optional<SourceBlock> readDesignerBlock(const DesignerSource &source, TfmSQLChild *worksheet,
-                                             QWidget *owner, const QString &schema, const QString &name)
+QList<SourceBlock> readDesignerBlocks(const DesignerSource &source, TfmSQLChild *worksheet, QWidget *owner,
+                                      const QString &schema, const QString &name)
 {
     if (!worksheet || !objcmd::hasDesigner(source.designer))
-        return std::nullopt;
+        return {};
     OraQuery *query = worksheet->DictQuery;
-    SourceBlock block;
-    block.form = source.form;
-    if (!objectExists(source, query, schema, name)) {
-        block.text = designerHeadText(source, schema, name);
-        return block;
-    }
+    if (!objectExists(source, query, schema, name))
+        return {SourceBlock{source.form, designerHeadText(source, schema, name), {}}};
     objcmd::HiddenSource request;
     if (source.designer == objcmd::DesignerKind::Type)
         request.typeKind = typeKind(query, schema, name);
@@ -51,11 +47,17 @@ std::optional<SourceBlock> readDesignerBlock(const DesignerSource &source, TfmSQ
         objcmd::readHiddenDesigner(source.designer, worksheet, owner, name, request);
     // A definition read in part is never shown as the whole object.
     if (!hidden || hidden->halfLoaded)
-        return std::nullopt;
-    block.text = source.designer == objcmd::DesignerKind::Table
-                     ? reheadedTableText(hidden->text, schema, name, hidden->globalTemporary)
-                     : hidden->text;
-    return block;
+        return {};
+    if (source.designer == objcmd::DesignerKind::Table)
+        return {SourceBlock{
+            source.form, reheadedTableText(hidden->text, schema, name, hidden->globalTemporary), {}}};
+    if (source.designer == objcmd::DesignerKind::Type) {
+        QList<SourceBlock> blocks;
+        for (const QString &text : typeSourceTexts(hidden->text))
+            blocks << SourceBlock{source.form, text, {}};
+        return blocks;
+    }
+    return {SourceBlock{source.form, hidden->text, {}}};
 }
 
 } // namespace objsrc

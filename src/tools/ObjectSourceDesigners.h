@@ -7,19 +7,20 @@
 
 #include "tools/ObjectSourceBlocks.h"
 
-#include <optional>
+#include <QList>
 
 class QWidget;
 class TfmSQLChild;
 
 namespace objsrc {
 
-// The block of schema.name (name alone for a security kind) from its designer, whose
-// parent is owner; the worksheet's fields are set as the designer reads them. An object
-// that is gone gives its head alone. nullopt, and no block, when the designer could not
-// read the object whole (it reported why once) or the kind has no designer. An error of
-// the window's own reads (the existence test, the type's kind) reaches the caller.
-std::optional<SourceBlock> readDesignerBlock(const DesignerSource &source, TfmSQLChild *worksheet,
-                                             QWidget *owner, const QString &schema, const QString &name);
+// The blocks of schema.name (name alone for a security kind) from its designer, whose
+// parent is owner; the worksheet's fields are set as the designer reads them. One block,
+// or two for an object type with a body; an object that is gone gives its head alone.
+// None when the designer could not read the object whole (it reported why once) or the
+// kind has no designer. An error of the window's own reads (the existence test, the
+// type's kind) reaches the caller.
+QList<SourceBlock> readDesignerBlocks(const DesignerSource &source, TfmSQLChild *worksheet, QWidget *owner,
+                                      const QString &schema, const QString &name);
 
 } // namespace objsrc

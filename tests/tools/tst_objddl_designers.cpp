@@ -358,19 +358,31 @@ private slots:
         QVERIFY(m_boxes.isEmpty());
     }
 
-    // An object type keeps its method and its body: the designer's text for rbType3.
+    // An object type keeps its method and its body: the designer's text for rbType3, the
+    // body a block of its own, so that the script creates both again.
     void objectTypeWithAMethod()
     {
         const QString designer = designerText(objcmd::DesignerKind::Type, QStringLiteral("PT"));
+        const qsizetype bodyAt = designer.indexOf(QStringLiteral("CREATE TYPE BODY"));
+        QVERIFY(bodyAt > 0);
         QVERIFY(focusFolder(QStringLiteral("OBJECT TYPE")));
         run("dxDdlUType");
         QVERIFY(m_shown);
-        QVERIFY2(m_text.startsWith(QStringLiteral("CREATE TYPE SCOTT.PT AS OBJECT(")), qPrintable(m_text));
-        QVERIFY2(m_text.contains(QStringLiteral("MEMBER FUNCTION NORM")), qPrintable(m_text));
-        QVERIFY2(m_text.contains(QStringLiteral("CREATE TYPE BODY SCOTT.PT IS ")), qPrintable(m_text));
-        QCOMPARE(m_text, designer + QStringLiteral("\r\n/"));
-        QCOMPARE(blockCount(m_text), 1);
+        const QString before = m_text;
+        QVERIFY2(before.startsWith(QStringLiteral("CREATE TYPE SCOTT.PT AS OBJECT(")), qPrintable(before));
+        QVERIFY2(before.contains(QStringLiteral("MEMBER FUNCTION NORM")), qPrintable(before));
+        QCOMPARE(before, designer.left(bodyAt).trimmed() + QStringLiteral("\r\n/\r\n\r\n\r\n") +
+                             designer.mid(bodyAt) + QStringLiteral("\r\n/"));
+        QCOMPARE(blockCount(before), 2);
         QVERIFY(m_boxes.isEmpty());
+
+        sql(QStringLiteral("DROP TYPE scott.pt"));
+        runScript(before);
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' "
+                                                  "AND OBJECT_NAME = 'PT' AND STATUS = 'VALID'")),
+                 QStringLiteral("2"));
+        run("dxDdlUType");
+        QCOMPARE(m_text, before);
     }
 
     void cluster()

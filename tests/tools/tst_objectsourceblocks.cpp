@@ -531,6 +531,37 @@ private slots:
         QTEST(designerHeadText(*source, S, QStringLiteral("gone")), "head");
     }
 
+    void typeTexts_data()
+    {
+        QTest::addColumn<QString>("text"); // the type designer's text
+        QTest::addColumn<QStringList>("texts");
+        const QString spec = QStringLiteral("CREATE TYPE SCOTT.PT AS OBJECT(\r\nX NUMBER,\r\n"
+                                            "MEMBER FUNCTION NORM RETURN NUMBER\r\n);\r\n");
+        const QString body =
+            QStringLiteral("\r\nCREATE TYPE BODY SCOTT.PT IS \r\n"
+                           "-- CREATE TYPE BODY in a comment\r\nMEMBER FUNCTION norm RETURN NUMBER IS "
+                           "BEGIN RETURN 'CREATE TYPE BODY'; END;\r\nEND; \r\n");
+        QTest::newRow("object type with its body") << spec + body << QStringList{spec + "\r\n", body.mid(2)};
+        QTest::newRow("replacing heads")
+            << "CREATE OR REPLACE TYPE S.T AS OBJECT(A NUMBER);\r\n\r\n"
+               "create or replace type body S.T IS END;"
+            << QStringList{"CREATE OR REPLACE TYPE S.T AS OBJECT(A NUMBER);\r\n\r\n",
+                           "create or replace type body S.T IS END;"};
+        QTest::newRow("object type without a body") << spec + "\r\n" << QStringList{spec + "\r\n"};
+        QTest::newRow("varray") << "CREATE TYPE SCOTT.V AS \r\nVARRAY(10) OF NUMBER\r\n"
+                                << QStringList{"CREATE TYPE SCOTT.V AS \r\nVARRAY(10) OF NUMBER\r\n"};
+        // A text that is a body alone stays one block.
+        QTest::newRow("body alone") << "CREATE TYPE BODY S.T IS END;"
+                                    << QStringList{"CREATE TYPE BODY S.T IS END;"};
+    }
+
+    // An object type's body is a block of its own: each piece of stored code ends in "/".
+    void typeTexts()
+    {
+        QFETCH(QString, text);
+        QTEST(typeSourceTexts(text), "texts");
+    }
+
     void typeKind_data()
     {
         QTest::addColumn<QString>("typeCode");
