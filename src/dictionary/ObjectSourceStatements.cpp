@@ -96,4 +96,18 @@ DictStatement sourceStoredCode(const QString &owner, const QString &name, const 
                       literal(kind) + QStringLiteral("ORDER BY LINE "));
 }
 
+DictStatement sourceTypeCode(const QString &owner, const QString &type)
+{
+    return onBoth(QStringLiteral("SELECT TYPECODE FROM "),
+                  QStringLiteral("TYPES ") + QStringLiteral("WHERE OWNER = ") + literal(owner) +
+                      QStringLiteral("AND TYPE_NAME = ") + literal(type));
+}
+
+DictStatement sourceCollType(const QString &owner, const QString &type)
+{
+    return onBoth(QStringLiteral("SELECT ") + QStringLiteral("COLL_TYPE ") + QStringLiteral("FROM "),
+                  QStringLiteral("COLL_TYPES ") + QStringLiteral("WHERE OWNER = ") + literal(owner) +
+                      QStringLiteral("AND TYPE_NAME = ") + literal(type));
+}
+
 } // namespace dict

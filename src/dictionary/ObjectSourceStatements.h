@@ -30,5 +30,10 @@ DictStatement sourceViewConstraints(const QString &owner, const QString &view);
 // LINE and TEXT of the stored code of a kind ("FUNCTION", "PROCEDURE", "PACKAGE" or
 // "PACKAGE BODY") in line order.
 DictStatement sourceStoredCode(const QString &owner, const QString &name, const QString &kind);
+// TYPECODE of the type ("OBJECT", "COLLECTION", ...): which of the type designer's kinds
+// the hidden designer is set to.
+DictStatement sourceTypeCode(const QString &owner, const QString &type);
+// COLL_TYPE of a collection type ("VARYING ARRAY" or "TABLE").
+DictStatement sourceCollType(const QString &owner, const QString &type);
 
 } // namespace dict

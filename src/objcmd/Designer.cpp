@@ -239,6 +239,8 @@ void TfmDesigner::FormCreate()
 
 void TfmDesigner::setupControls(int) {}
 
+void TfmDesigner::hiddenSourceStep(objcmd::HiddenSource &) {}
+
 void TfmDesigner::loadDefinition(int) {}
 
 void TfmDesigner::layoutControls() {}

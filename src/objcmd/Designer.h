@@ -19,6 +19,7 @@
 #include "objcmd/DesignerKinds.h"
 #include "objcmd/DesignerSteps.h"
 #include "objcmd/DictReader.h"
+#include "objcmd/HiddenSource.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -131,6 +132,12 @@ public:
     // The statements still to run (what the next save sends); the designer's pure
     // builder over its controls and loaded copy.
     virtual DesignerSteps saveSteps() = 0;
+
+    // The object source window's step between creating the designer hidden and reading
+    // edtSQL (readHiddenDesigner): a designer whose text needs more than its loading
+    // sets it up here from the request and tells back what the window asks of it. The
+    // frame's step does nothing.
+    virtual void hiddenSourceStep(objcmd::HiddenSource &source);
 
     // Tests only: asked before each statement of a save (index: its place in that
     // save's list, sql: its text) and before each read of the definition (index: the

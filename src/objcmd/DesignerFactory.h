@@ -5,8 +5,10 @@
 // own.
 
 #include "objcmd/DesignerKinds.h"
+#include "objcmd/HiddenSource.h"
 
 #include <functional>
+#include <optional>
 
 #include <QString>
 
@@ -27,6 +29,16 @@ bool hasDesigner(DesignerKind kind);
 // when the kind has no maker. The caller shows it (exec) or, hidden, reads it and
 // closes it.
 TfmDesigner *createDesigner(DesignerKind kind, TfmSQLChild *worksheet, QWidget *owner);
+
+// The object source window's use of a designer: sets the worksheet's name field of
+// the kind to name (SelectedObject, beside the SelectedSchema the caller set;
+// SelectedUser, SelectedRole or SelectedProfile) and its EditorMode to 3, creates the
+// designer with owner as its parent without showing it, runs its hiddenSourceStep with
+// request, takes edtSQL and HalfLoaded, closes it (nothing is asked) and releases it.
+// nullopt when the kind has no designer. A failure of the designer's creation is
+// reported through the worksheet's error handler and comes back as halfLoaded.
+std::optional<HiddenSource> readHiddenDesigner(DesignerKind kind, TfmSQLChild *worksheet, QWidget *owner,
+                                               const QString &name, const HiddenSource &request);
 
 // The worksheet opener of one designer kind (TfmSQLChild::OpenTableEditor ...).
 using DesignerOpener = void (TfmSQLChild::*)(int mode);

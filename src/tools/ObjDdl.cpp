@@ -19,6 +19,7 @@
 #include "platform/TextFile.h"
 #include "saved/SavedEditor.h"
 #include "tools/ObjectSourceBlocks.h"
+#include "tools/ObjectSourceDesigners.h"
 #include "worksheet/SQLChild.h"
 #include "worksheet/WaitMsg.h"
 
@@ -365,6 +366,7 @@ void TfmObjDdl::runLoop()
         return stopping;
     };
     const bool built = objsrc::hasSourceBlock(m_plan.kind);
+    const objsrc::DesignerSource *designer = objsrc::designerSource(m_plan.kind);
     for (const QString &name : std::as_const(ObjectNames)) {
         if (m_waitBox)
             m_waitBox->Label1->setText(m_plan.security ? name : m_plan.schema + u'.' + name);
@@ -376,6 +378,10 @@ void TfmObjDdl::runLoop()
             const objsrc::SourceBlock block =
                 objsrc::readSourceBlock(m_plan.kind, m_ws->DictQuery, m_plan.schema, name, afterRow);
             objsrc::appendSourceBlock(m_script, block);
+        } else if (designer) {
+            for (const objsrc::SourceBlock &block :
+                 objsrc::readDesignerBlocks(*designer, m_ws, this, m_plan.schema, name))
+                objsrc::appendSourceBlock(m_script, block);
         }
         if (m_waitBox)
             m_waitBox->pbWait->setValue(m_waitBox->pbWait->value() + 1);
@@ -500,7 +506,9 @@ void registerObjectSourceWindow()
         [](TfmSQLChild *worksheet, QWidget *owner) -> QDialog * { return new TfmObjDdl(worksheet, owner); });
     if (!fmSQLMain)
         return;
+    // Triggers, roles, profiles and users join once their designers give their text.
     for (const char *name : {"dxDdlIndex", "dxDdlSequence", "dxDdlView", "dxDdlSynonym", "dxDdlFunc",
-                             "dxDdlProc", "dxDdlPkg", "dxDdlPkgBody", "dxDdlDbLink"})
+                             "dxDdlProc", "dxDdlPkg", "dxDdlPkgBody", "dxDdlDbLink", "dxDdlTable",
+                             "dxDdlVArray", "dxDdlNestTbl", "dxDdlUType", "dxDdlCluster"})
         fmSQLMain->setCommandHandler(QString::fromLatin1(name), objcmd::objectSourceHandler(0));
 }

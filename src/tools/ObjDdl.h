@@ -86,5 +86,6 @@ private:
 };
 
 // The window's maker in the tool-window registry and the main window's
-// "オブジェクトソースを取得" commands of the kinds whose blocks are built.
+// "オブジェクトソースを取得" commands of the kinds whose blocks are built (read here or
+// taken from a designer).
 void registerObjectSourceWindow();

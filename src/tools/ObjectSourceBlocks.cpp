@@ -3,6 +3,7 @@
 #include "core/IdentifierQuoting.h"
 #include "core/StoredSource.h"
 #include "sqltext/SqlQuote.h"
+#include "sqltext/SqlTokens.h"
 
 namespace objsrc {
 
@@ -195,6 +196,114 @@ QStringList storedCodeSourceLines(const QString &kind, const QString &schema, co
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+const DesignerSource *designerSource(const QString &kind)
+{
+    using objcmd::DesignerKind;
+    static const DesignerSource sources[] = {
+        {QStringLiteral("TABLE"), DesignerKind::Table, BlockForm::Statement, QStringLiteral("CREATE TABLE ")},
+        {QStringLiteral("VARRAY"), DesignerKind::Type, BlockForm::Code, QStringLiteral("CREATE TYPE ")},
+        {QStringLiteral("NESTED TABLE"), DesignerKind::Type, BlockForm::Code, QStringLiteral("CREATE TYPE ")},
+        {QStringLiteral("OBJECT TYPE"), DesignerKind::Type, BlockForm::Code, QStringLiteral("CREATE TYPE ")},
+        {QStringLiteral("CLUSTER"), DesignerKind::Cluster, BlockForm::Statement,
+         QStringLiteral("CREATE CLUSTER ")},
+    };
+    for (const DesignerSource &source : sources)
+        if (source.kind == kind)
+            return &source;
+    return nullptr;
+}
+
+QString designerHeadText(const DesignerSource &source, const QString &schema, const QString &name)
+{
+    if (objcmd::isSecurityKind(source.designer))
+        return source.head + sourceName(name);
+    return source.head + sourceName(schema) + QStringLiteral(".") + sourceName(name);
+}
+
+namespace {
+
+// Where the table designer's head ends: one past its "(", or -1 when the text does not
+// begin with that head.
+qsizetype tableHeadEnd(const QString &text)
+{
+    QList<sqltext::Token> code;
+    for (const sqltext::Token &token : sqltext::tokenize(text))
+        if (sqltext::isCode(token.kind))
+            code << token;
+    const auto word = [&](qsizetype at, QLatin1String expected) {
+        return at < code.size() && code[at].kind == sqltext::TokenKind::Word &&
+               QStringView(text)
+                       .mid(code[at].start, code[at].length())
+                       .compare(expected, Qt::CaseInsensitive) == 0;
+    };
+    const auto name = [&](qsizetype at) {
+        return at < code.size() && (code[at].kind == sqltext::TokenKind::Word ||
+                                    (code[at].kind == sqltext::TokenKind::QuotedName && code[at].terminated));
+    };
+    const auto symbol = [&](qsizetype at, QChar expected) {
+        return at < code.size() && code[at].kind == sqltext::TokenKind::Operator && code[at].length() == 1 &&
+               text.at(code[at].start) == expected;
+    };
+    qsizetype at = 0;
+    if (!word(at++, QLatin1String("CREATE")))
+        return -1;
+    if (word(at, QLatin1String("GLOBAL"))) {
+        if (!word(++at, QLatin1String("TEMPORARY")))
+            return -1;
+        ++at;
+    }
+    if (!word(at++, QLatin1String("TABLE")) || !name(at++) || !symbol(at++, u'.') || !name(at++) ||
+        !symbol(at, u'('))
+        return -1;
+    return code[at].end;
+}
+
+} // namespace
+
+QString reheadedTableText(const QString &text, const QString &schema, const QString &name,
+                          bool globalTemporary)
+{
+    const qsizetype end = tableHeadEnd(text);
+    if (end < 0)
+        return text;
+    const QString head =
+        globalTemporary ? QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ") : QStringLiteral("CREATE TABLE ");
+    return head + sourceName(schema) + QStringLiteral(".") + sourceName(name) + QStringLiteral("(") +
+           text.mid(end);
+}
+
+QStringList typeSourceTexts(const QString &text)
+{
+    QList<sqltext::Token> code;
+    for (const sqltext::Token &token : sqltext::tokenize(text))
+        if (sqltext::isCode(token.kind))
+            code << token;
+    const auto word = [&](qsizetype at, QLatin1String expected) {
+        return at < code.size() && code[at].kind == sqltext::TokenKind::Word &&
+               QStringView(text)
+                       .mid(code[at].start, code[at].length())
+                       .compare(expected, Qt::CaseInsensitive) == 0;
+    };
+    // The body's statement is the first "CREATE [OR REPLACE] TYPE BODY" after the type's.
+    for (qsizetype at = 1; at < code.size(); ++at) {
+        if (!word(at, QLatin1String("CREATE")))
+            continue;
+        qsizetype next = at + 1;
+        if (word(next, QLatin1String("OR")) && word(next + 1, QLatin1String("REPLACE")))
+            next += 2;
+        if (word(next, QLatin1String("TYPE")) && word(next + 1, QLatin1String("BODY")))
+            return {text.left(code[at].start), text.mid(code[at].start)};
+    }
+    return {text};
+}
+
+int designerTypeKind(const QString &typeCode, const QString &collType)
+{
+    if (typeCode == QLatin1String("OBJECT"))
+        return 2;
+    return collType == QLatin1String("VARYING ARRAY") ? 0 : 1;
 }
 
 void appendSourceBlock(QString &script, const SourceBlock &block)

@@ -5,6 +5,11 @@
 // The window's run asks for one block per name and joins them into its script; the
 // per-object reads go to the worksheet's DictQuery (the DBA_ form first, the ALL_ form
 // when that raises) and leave it closed.
+//
+// Tables, clusters and types take their text from their designer instead
+// (ObjectSourceDesigners.h); what that needs without a widget is here too.
+
+#include "objcmd/DesignerKinds.h"
 
 #include <QString>
 #include <QStringList>
@@ -123,6 +128,42 @@ void appendStoredSourceLines(QStringList &lines, const QString &text);
 // word, an owner, quotes) is replaced by "CREATE OR REPLACE <kind> schema.name ".
 QStringList storedCodeSourceLines(const QString &kind, const QString &schema, const QString &name,
                                   const QStringList &storedLines);
+
+// ---- the kinds whose designer builds the text ----
+
+// A kind whose block is its designer's text, read from the designer created hidden.
+struct DesignerSource
+{
+    QString kind; // the run's kind: "TABLE", "CLUSTER", "VARRAY", "NESTED TABLE", "OBJECT TYPE"
+    objcmd::DesignerKind designer;
+    BlockForm form;
+    QString head; // what the head of an object gone begins with: "CREATE TABLE ", ...
+};
+// The designer behind a kind; nullptr for the kinds read here (hasSourceBlock) and
+// for those whose designer gives no text yet.
+const DesignerSource *designerSource(const QString &kind);
+// The text of an object that is gone before its designer could read it: the kind's
+// head and the object's name alone (the schema's too for a schema object), as the kinds
+// read here give an object they find no row of.
+QString designerHeadText(const DesignerSource &source, const QString &schema, const QString &name);
+
+// The table designer's text under the head of the object source window: the head the
+// designer wrote ("CREATE [GLOBAL TEMPORARY ]TABLE " owner "." name "(", read as tokens,
+// so a quoted name holding "(" stays whole) is replaced by "CREATE TABLE " or "CREATE
+// GLOBAL TEMPORARY TABLE ", schema "." name and "(", the names written as the blocks
+// write them. A text without that head is left as it is.
+QString reheadedTableText(const QString &text, const QString &schema, const QString &name,
+                          bool globalTemporary);
+
+// The type designer's text as the script's code blocks: an object type's statement and,
+// when the designer wrote one, its body's statement apart (each is stored code that a
+// line "/" must end before the next can run); any other text whole.
+QStringList typeSourceTexts(const QString &text);
+
+// The type designer's kind (0 VARRAY, 1 nested table, 2 object type) of a type whose
+// TYPECODE is typeCode; collType, the COLL_TYPE of a collection, is asked only when
+// typeCode is not "OBJECT".
+int designerTypeKind(const QString &typeCode, const QString &collType);
 
 // Appends a block to the script as the window joins them: two empty lines between
 // blocks, each block ending in a line "/", lines ended by CR LF, no trailing empty

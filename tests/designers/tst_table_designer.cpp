@@ -737,6 +737,10 @@ private slots:
         QVERIFY(table);
         const QString text = table->edtSQL->text();
         QVERIFY(table->GlobalTemporary);
+        // The object source window's step tells the flag back.
+        objcmd::HiddenSource source;
+        table->hiddenSourceStep(source);
+        QVERIFY(source.globalTemporary);
         QVERIFY(!table->HalfLoaded);
         QVERIFY(!table->isVisible());
         table->close();

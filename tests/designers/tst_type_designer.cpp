@@ -561,6 +561,60 @@ private slots:
         QCOMPARE(size.width, 560);
     }
 
+    void hiddenSourceStep_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("create"); // empty: a type of the fixture
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("varray") << "HV"
+                                << "CREATE TYPE HV AS VARRAY(5) OF NUMBER" << 0 << "rbType1"
+                                << "CREATE TYPE APP.HV AS \r\nVARRAY(5) OF NUMBER";
+        QTest::newRow("nested table") << "HN"
+                                      << "CREATE TYPE HN AS TABLE OF DATE" << 1 << "rbType2"
+                                      << "CREATE TYPE APP.HN AS \r\nTABLE OF DATE";
+        QTest::newRow("object type") << "TM"
+                                     << "" << 2 << "rbType3"
+                                     << "CREATE TYPE APP.TM AS OBJECT(";
+    }
+
+    // The object source window's step: the radio of the dictionary's kind is checked and
+    // edtSQL is built for it, also when loading had checked that radio already (no
+    // toggle then).
+    void hiddenSourceStep()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, create);
+        QFETCH(int, kind);
+        QFETCH(QString, radio);
+        QFETCH(QString, text);
+        if (!create.isEmpty())
+            app(create);
+        m_ws->EditorMode = objcmd::ReferenceMode;
+        m_ws->SelectedSchema = QStringLiteral("APP");
+        m_ws->SelectedObject = name;
+        QPointer<TfmDesigner> d = objcmd::createDesigner(objcmd::DesignerKind::Type, m_ws, m_ws);
+        QVERIFY(d);
+        auto *type = qobject_cast<TfmUType *>(d.data());
+        QVERIFY(type);
+        QVERIFY(!type->HalfLoaded);
+        // A text gone stale is built again by the step.
+        type->edtSQL->setText(QString());
+        objcmd::HiddenSource source;
+        source.typeKind = kind;
+        type->hiddenSourceStep(source);
+        QVERIFY(type->findChild<QRadioButton *>(radio)->isChecked());
+        const QString sql = type->edtSQL->text();
+        QVERIFY2(sql.startsWith(text), qPrintable(sql));
+        QVERIFY(!type->isVisible());
+        type->close();
+        QCoreApplication::processEvents();
+        QVERIFY(m_boxes.isEmpty());
+        if (!create.isEmpty())
+            app(QStringLiteral("DROP TYPE ") + name);
+    }
+
     // The object type designer with two attributes and a method, as a picture.
     void screenshotOfObjectType()
     {

@@ -74,6 +74,14 @@ private slots:
                                      << "SELECT LINE, TEXT FROM ALL_SOURCE WHERE OWNER = 'SCOTT' AND NAME = "
                                         "'O''Q' AND TYPE = 'PACKAGE "
                                         "BODY' ORDER BY LINE ";
+        QTest::newRow("type code")
+            << dict::sourceTypeCode(s, n)
+            << "SELECT TYPECODE FROM DBA_TYPES WHERE OWNER = 'SCOTT' AND TYPE_NAME = 'O''Q' "
+            << "SELECT TYPECODE FROM ALL_TYPES WHERE OWNER = 'SCOTT' AND TYPE_NAME = 'O''Q' ";
+        QTest::newRow("collection kind")
+            << dict::sourceCollType(s, n)
+            << "SELECT COLL_TYPE FROM DBA_COLL_TYPES WHERE OWNER = 'SCOTT' AND TYPE_NAME = 'O''Q' "
+            << "SELECT COLL_TYPE FROM ALL_COLL_TYPES WHERE OWNER = 'SCOTT' AND TYPE_NAME = 'O''Q' ";
     }
 
     void pairs()

@@ -167,14 +167,15 @@ private slots:
         releaseShell();
     }
 
-    // The kinds whose blocks are built have their command; the others stay without.
+    // The kinds whose blocks are built, here or by their designers, have their command;
+    // the others stay without.
     void commands()
     {
         for (const char *name : {"dxDdlIndex", "dxDdlSequence", "dxDdlView", "dxDdlSynonym", "dxDdlFunc",
-                                 "dxDdlProc", "dxDdlPkg", "dxDdlPkgBody", "dxDdlDbLink"})
+                                 "dxDdlProc", "dxDdlPkg", "dxDdlPkgBody", "dxDdlDbLink", "dxDdlTable",
+                                 "dxDdlVArray", "dxDdlNestTbl", "dxDdlUType", "dxDdlCluster"})
             QVERIFY2(fmSQLMain->hasCommandHandler(QString::fromLatin1(name)), name);
-        for (const char *name : {"dxDdlTable", "dxDdlTrigger", "dxDdlVArray", "dxDdlNestTbl", "dxDdlUType",
-                                 "dxDdlCluster", "dxDdlRole", "dxDdlProfile", "dxDdlUser"})
+        for (const char *name : {"dxDdlTrigger", "dxDdlRole", "dxDdlProfile", "dxDdlUser"})
             QVERIFY2(!fmSQLMain->hasCommandHandler(QString::fromLatin1(name)), name);
         QVERIFY(objcmd::hasToolWindow(ToolWindowKind::ObjectSource));
     }

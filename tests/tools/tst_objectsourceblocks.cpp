@@ -452,6 +452,140 @@ private slots:
         QFETCH(QString, script);
         QCOMPARE(sourceLinesScript(storedCodeSourceLines(kind, S, name, ::storedLines(texts))), script);
     }
+
+    void reheadTable_data()
+    {
+        QTest::addColumn<QString>("text"); // the table designer's text
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("temporary");
+        QTest::addColumn<QString>("reheaded");
+        const QString columns = QStringLiteral("\r\n  A NUMBER\r\n)");
+        QTest::newRow("plain") << "CREATE TABLE SCOTT.EMP(" + columns << "EMP" << false
+                               << "CREATE TABLE SCOTT.EMP(" + columns;
+        QTest::newRow("global temporary")
+            << "CREATE GLOBAL TEMPORARY TABLE SCOTT.G(" + columns + " ON COMMIT PRESERVE ROWS"
+            << "G" << true << "CREATE GLOBAL TEMPORARY TABLE SCOTT.G(" + columns + " ON COMMIT PRESERVE ROWS";
+        // The flag decides the head, whatever the designer's words were.
+        QTest::newRow("temporary flag over a plain head")
+            << "CREATE TABLE SCOTT.G(" + columns << "G" << true
+            << "CREATE GLOBAL TEMPORARY TABLE SCOTT.G(" + columns;
+        QTest::newRow("lower-case name quoted") << "CREATE TABLE SCOTT.\"lower\"(" + columns << "lower"
+                                                << false << "CREATE TABLE SCOTT.\"lower\"(" + columns;
+        // The "(" inside the quoted name is not the head's end.
+        QTest::newRow("quoted name holding a parenthesis")
+            << "CREATE TABLE SCOTT.\"A(B\"(" + columns + ";\r\n\r\nCOMMENT ON TABLE SCOTT.\"A(B\" IS 'x'"
+            << "A(B" << false
+            << "CREATE TABLE SCOTT.\"A(B\"(" + columns + ";\r\n\r\nCOMMENT ON TABLE SCOTT.\"A(B\" IS 'x'";
+        QTest::newRow("blanks and a name the designer quoted apart")
+            << "create table \"SCOTT\" . EMP (" + columns << "EMP" << false
+            << "CREATE TABLE SCOTT.EMP(" + columns;
+        // Without the designer's head nothing is cut and no second head is put before it.
+        QTest::newRow("text without its head") << "-- nothing read\r\nA NUMBER)"
+                                               << "EMP" << false << "-- nothing read\r\nA NUMBER)";
+        QTest::newRow("head without its parenthesis")
+            << "CREATE TABLE SCOTT.EMP AS SELECT (1) FROM DUAL"
+            << "EMP" << false << "CREATE TABLE SCOTT.EMP AS SELECT (1) FROM DUAL";
+        QTest::newRow("empty text") << ""
+                                    << "EMP" << false << "";
+    }
+
+    // The designer's own head, and only that, is rebuilt from the run's schema and name.
+    void reheadTable()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QFETCH(bool, temporary);
+        QTEST(reheadedTableText(text, S, name, temporary), "reheaded");
+    }
+
+    void designerKinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("designer"); // -1: none
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("head"); // the head alone of SCOTT."gone"
+        const auto designer = [](objcmd::DesignerKind kind) { return int(kind); };
+        QTest::newRow("table") << "TABLE" << designer(objcmd::DesignerKind::Table)
+                               << int(BlockForm::Statement) << "CREATE TABLE SCOTT.\"gone\"";
+        QTest::newRow("cluster") << "CLUSTER" << designer(objcmd::DesignerKind::Cluster)
+                                 << int(BlockForm::Statement) << "CREATE CLUSTER SCOTT.\"gone\"";
+        for (const char *type : {"VARRAY", "NESTED TABLE", "OBJECT TYPE"})
+            QTest::newRow(type) << type << designer(objcmd::DesignerKind::Type) << int(BlockForm::Code)
+                                << "CREATE TYPE SCOTT.\"gone\"";
+        // Read by the window itself, or not given by a designer yet.
+        for (const char *kind : {"INDEX", "VIEW", "PACKAGE BODY", "TRIGGER", "ROLE", "PROFILE", "USER", ""})
+            QTest::newRow(kind) << kind << -1 << 0 << "";
+    }
+
+    void designerKinds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, designer);
+        const DesignerSource *source = designerSource(kind);
+        QCOMPARE(source ? int(source->designer) : -1, designer);
+        if (!source)
+            return;
+        QVERIFY(!hasSourceBlock(kind));
+        QCOMPARE(source->kind, kind);
+        QTEST(int(source->form), "form");
+        QTEST(designerHeadText(*source, S, QStringLiteral("gone")), "head");
+    }
+
+    void typeTexts_data()
+    {
+        QTest::addColumn<QString>("text"); // the type designer's text
+        QTest::addColumn<QStringList>("texts");
+        const QString spec = QStringLiteral("CREATE TYPE SCOTT.PT AS OBJECT(\r\nX NUMBER,\r\n"
+                                            "MEMBER FUNCTION NORM RETURN NUMBER\r\n);\r\n");
+        const QString body =
+            QStringLiteral("\r\nCREATE TYPE BODY SCOTT.PT IS \r\n"
+                           "-- CREATE TYPE BODY in a comment\r\nMEMBER FUNCTION norm RETURN NUMBER IS "
+                           "BEGIN RETURN 'CREATE TYPE BODY'; END;\r\nEND; \r\n");
+        QTest::newRow("object type with its body") << spec + body << QStringList{spec + "\r\n", body.mid(2)};
+        QTest::newRow("replacing heads")
+            << "CREATE OR REPLACE TYPE S.T AS OBJECT(A NUMBER);\r\n\r\n"
+               "create or replace type body S.T IS END;"
+            << QStringList{"CREATE OR REPLACE TYPE S.T AS OBJECT(A NUMBER);\r\n\r\n",
+                           "create or replace type body S.T IS END;"};
+        QTest::newRow("object type without a body") << spec + "\r\n" << QStringList{spec + "\r\n"};
+        QTest::newRow("varray") << "CREATE TYPE SCOTT.V AS \r\nVARRAY(10) OF NUMBER\r\n"
+                                << QStringList{"CREATE TYPE SCOTT.V AS \r\nVARRAY(10) OF NUMBER\r\n"};
+        // A text that is a body alone stays one block.
+        QTest::newRow("body alone") << "CREATE TYPE BODY S.T IS END;"
+                                    << QStringList{"CREATE TYPE BODY S.T IS END;"};
+    }
+
+    // An object type's body is a block of its own: each piece of stored code ends in "/".
+    void typeTexts()
+    {
+        QFETCH(QString, text);
+        QTEST(typeSourceTexts(text), "texts");
+    }
+
+    void typeKind_data()
+    {
+        QTest::addColumn<QString>("typeCode");
+        QTest::addColumn<QString>("collType");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("object") << "OBJECT"
+                                << "" << 2;
+        QTest::newRow("varray") << "COLLECTION"
+                                << "VARYING ARRAY" << 0;
+        QTest::newRow("nested table") << "COLLECTION"
+                                      << "TABLE" << 1;
+        // Exact texts only: anything else is a nested table, as the radios are checked.
+        QTest::newRow("lower-case object") << "object"
+                                           << "" << 1;
+        QTest::newRow("nothing read") << ""
+                                      << "" << 1;
+    }
+
+    void typeKind()
+    {
+        QFETCH(QString, typeCode);
+        QFETCH(QString, collType);
+        QTEST(designerTypeKind(typeCode, collType), "kind");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestObjectSourceBlocks)

@@ -281,6 +281,29 @@ void TfmUType::rbType1Click(int tag)
     MakeSQL();
 }
 
+void TfmUType::hiddenSourceStep(objcmd::HiddenSource &source)
+{
+    QRadioButton *radio = nullptr;
+    switch (source.typeKind) {
+    case VArray:
+        radio = rbType1;
+        break;
+    case NestedTable:
+        radio = rbType2;
+        break;
+    case ObjectType:
+        radio = rbType3;
+        break;
+    default:
+        return;
+    }
+    // A radio checked already sends no toggle; its handler builds the text all the same.
+    if (radio->isChecked())
+        rbType1Click(source.typeKind);
+    else
+        check(radio);
+}
+
 // ---- the statements ----
 
 QString TfmUType::methodKey(const QTreeWidgetItem *methodRow)

@@ -113,6 +113,9 @@ public:
 
     void MakeSQL() override;
     DesignerSteps saveSteps() override;
+    // Checks the radio of the kind the dictionary gives; edtSQL is built for that kind
+    // whether or not the radio was checked already.
+    void hiddenSourceStep(objcmd::HiddenSource &source) override;
 
     // ---- handlers ----
     // The kind radios' shared handler: the layout, the size key and the kind word by tag.

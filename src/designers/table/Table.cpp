@@ -440,6 +440,11 @@ void TfmTable::loadDefinition(int mode)
     m_definition.modified = false;
 }
 
+void TfmTable::hiddenSourceStep(objcmd::HiddenSource &source)
+{
+    source.globalTemporary = GlobalTemporary;
+}
+
 void TfmTable::showEvent(QShowEvent *event)
 {
     TfmDesigner::showEvent(event);

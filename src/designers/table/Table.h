@@ -90,6 +90,8 @@ public:
 
     void MakeSQL() override;
     DesignerSteps saveSteps() override;
+    // Tells the object source window whether the table is a global temporary table.
+    void hiddenSourceStep(objcmd::HiddenSource &source) override;
 
     // ---- handlers ----
     void FormShow();

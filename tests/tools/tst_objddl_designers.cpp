@@ -1,0 +1,500 @@
+// The object source window's kinds whose text comes from a designer created hidden
+// (tables, clusters, types), on the embedded engine: run from the main window's
+// commands on the tree's nodes as the user does, checked by the script the window
+// shows, by what running that script creates, and by the worksheet's fields afterwards.
+
+#include "../browser/TreeNodes.h"
+#include "../worksheet/WorksheetFixture.h"
+
+#include "designers/code/UType.h"
+#include "designers/schema/Cluster.h"
+#include "designers/table/Table.h"
+#include "objcmd/Designer.h"
+#include "objcmd/DesignerFactory.h"
+#include "objcmd/ToolWindows.h"
+#include "sqltext/ScriptSplitter.h"
+#include "tools/ObjDdl.h"
+
+#include <QtTest>
+
+using namespace treenodes;
+using namespace worksheettest;
+using objcmd::ToolWindowKind;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+TfmObjDdl *shownWindow()
+{
+    auto *w = qobject_cast<TfmObjDdl *>(objcmd::toolWindow(ToolWindowKind::ObjectSource));
+    return w && w->isVisible() ? w : nullptr;
+}
+
+// The lines of a script that hold only "/": one per block.
+int blockCount(const QString &script)
+{
+    return int(script.split(kCrLf).count(QStringLiteral("/")));
+}
+
+// The designers' windows still alive anywhere.
+int designersAlive()
+{
+    int count = 0;
+    for (QWidget *w : QApplication::allWidgets())
+        if (qobject_cast<TfmDesigner *>(w))
+            ++count;
+    return count;
+}
+
+} // namespace
+
+class TestObjDdlDesigners : public QObject, private WorksheetTestState
+{
+    Q_OBJECT
+
+private:
+    bool m_shown = false;
+    QString m_caption;
+    QString m_text;
+    // Asked before each read of a hidden designer's definition with the object it
+    // reads; a non-empty answer fails that read.
+    std::function<QString(const QString &object, int read)> m_onRead;
+
+    void sql(const QString &text) { m_system->executeDirect(text); }
+
+    QTreeWidgetItem *focusFolder(const QString &kind)
+    {
+        QTreeWidgetItem *folder = openFolder(m_ws, QStringLiteral("SCOTT"), kind);
+        if (folder)
+            focus(m_ws, folder);
+        return folder;
+    }
+
+    QTreeWidgetItem *focusObject(const QString &kind, const QString &name)
+    {
+        QTreeWidgetItem *object = childNamed(openFolder(m_ws, QStringLiteral("SCOTT"), kind), name);
+        if (object)
+            focus(m_ws, object);
+        return object;
+    }
+
+    // Focuses the folder (name empty) or the object of the kind.
+    bool focusNode(const QString &kind, const QString &name)
+    {
+        return name.isEmpty() ? focusFolder(kind) != nullptr : focusObject(kind, name) != nullptr;
+    }
+
+    void reopenWorksheet()
+    {
+        closeCaseWorksheet();
+        m_ws = openWorksheet(m_sid, QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        QVERIFY(m_ws);
+    }
+
+    // Runs a command as the main window does and takes what the window shows.
+    void run(const char *command)
+    {
+        m_shown = false;
+        m_caption.clear();
+        m_text.clear();
+        QTimer probe;
+        probe.setInterval(5);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            TfmObjDdl *w = shownWindow();
+            if (!w)
+                return;
+            probe.stop();
+            m_shown = true;
+            m_caption = w->windowTitle();
+            m_text = w->edtDDL->text();
+            w->close();
+        });
+        probe.start();
+        QAction *action = fmSQLMain->command(QString::fromLatin1(command));
+        QVERIFY2(action && action->isEnabled(), command);
+        action->trigger();
+        QVERIFY(!objcmd::toolWindow(ToolWindowKind::ObjectSource));
+        QVERIFY(m_ws);
+        QVERIFY(m_ws->isEnabled());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        // Every designer the run made is gone with it.
+        QCOMPARE(designersAlive(), 0);
+        for (auto kind :
+             {objcmd::DesignerKind::Table, objcmd::DesignerKind::Type, objcmd::DesignerKind::Cluster})
+            QVERIFY(!designerGlobal(kind));
+    }
+
+    // The text of the object's designer opened hidden in reference mode, as a test
+    // reads it.
+    QString designerText(objcmd::DesignerKind kind, const QString &name)
+    {
+        m_ws->EditorMode = objcmd::ReferenceMode;
+        m_ws->SelectedSchema = QStringLiteral("SCOTT");
+        m_ws->SelectedObject = name;
+        QPointer<TfmDesigner> d = objcmd::createDesigner(kind, m_ws, m_ws);
+        if (!d)
+            return QString();
+        const QString text = d->edtSQL->text().trimmed();
+        d->close();
+        delete d.data();
+        return text;
+    }
+
+    // Runs the script's statements on SYSTEM's session, as a user runs it.
+    void runScript(const QString &script)
+    {
+        OraQuery q(m_system.get());
+        for (const sqltext::ScriptItem &item : sqltext::ScriptSplitter::split(script)) {
+            if (item.codeStart < 0)
+                continue;
+            q.setSql(script.mid(item.start, item.end - item.start));
+            q.execute();
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_shell = std::make_unique<Shell>();
+        m_sid = newDatabaseWithScott();
+        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
+        // The schema's three tables, named so that each head is tested: a key, a check
+        // and comments; a global temporary table; a lower-case name.
+        sql(QStringLiteral("CREATE TABLE scott.emp (empno NUMBER(4) CONSTRAINT pk_emp PRIMARY KEY, "
+                           "ename VARCHAR2(10), sal NUMBER(7, 2) CONSTRAINT ck_sal CHECK (sal > 0))"));
+        sql(QStringLiteral("COMMENT ON TABLE scott.emp IS '社員'"));
+        sql(QStringLiteral("COMMENT ON COLUMN scott.emp.ename IS '氏名'"));
+        sql(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE scott.gtt (a NUMBER) ON COMMIT PRESERVE ROWS"));
+        sql(QStringLiteral("CREATE TABLE scott.\"low\" (a NUMBER)"));
+        sql(QStringLiteral("CREATE CLUSTER scott.clu (k NUMBER(5))"));
+        sql(QStringLiteral("CREATE TYPE scott.num_list AS VARRAY(10) OF NUMBER"));
+        sql(QStringLiteral("CREATE TYPE scott.name_tab AS TABLE OF VARCHAR2(30)"));
+        sql(QStringLiteral("CREATE TYPE scott.pt AS OBJECT (x NUMBER, MEMBER FUNCTION norm RETURN NUMBER)"));
+        sql(QStringLiteral("CREATE TYPE BODY scott.pt IS\n"
+                           "  MEMBER FUNCTION norm RETURN NUMBER IS\n"
+                           "  BEGIN\n"
+                           "    RETURN x;\n"
+                           "  END;\n"
+                           "END;"));
+        TfmTable::registerDesigner();
+        TfmCluster::registerDesigner();
+        TypeDesigner::registerCommands();
+        registerObjectSourceWindow();
+        TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int index, const QString &) {
+            if (point != TfmDesigner::FailurePoint::Read || !m_onRead || !m_ws)
+                return QString();
+            return m_onRead(m_ws->SelectedObject, index);
+        });
+    }
+
+    void init()
+    {
+        m_boxes.clear();
+        recordBoxes(&m_boxes);
+        m_onRead = {};
+        ObjectSourceKind = 0;
+        m_ws = openWorksheet(m_sid, QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        QVERIFY(m_ws);
+    }
+
+    void cleanup()
+    {
+        m_onRead = {};
+        closeCaseWorksheet();
+    }
+
+    void cleanupTestCase()
+    {
+        TfmDesigner::setFailureHook({});
+        MessageBoxes::setResponder({});
+        objcmd::registerToolWindow(ToolWindowKind::ObjectSource, {});
+        releaseShell();
+    }
+
+    void commands_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name"); // empty: the folder
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("table") << "TABLE"
+                               << "EMP" << QByteArray("dxDdlTable") << "オブジェクトソース - SCOTT.EMP";
+        QTest::newRow("table folder")
+            << "TABLE"
+            << "" << QByteArray("dxDdlTable") << "オブジェクトソース - SCOTT テーブル";
+        QTest::newRow("varray") << "VARRAY"
+                                << "NUM_LIST" << QByteArray("dxDdlVArray")
+                                << "オブジェクトソース - SCOTT.NUM_LIST";
+        QTest::newRow("nested table")
+            << "NESTED TABLE"
+            << "NAME_TAB" << QByteArray("dxDdlNestTbl") << "オブジェクトソース - SCOTT.NAME_TAB";
+        QTest::newRow("object type") << "OBJECT TYPE"
+                                     << "PT" << QByteArray("dxDdlUType") << "オブジェクトソース - SCOTT.PT";
+        QTest::newRow("cluster") << "CLUSTER"
+                                 << "CLU" << QByteArray("dxDdlCluster") << "オブジェクトソース - SCOTT.CLU";
+    }
+
+    // The entries of the connected kinds are enabled on their nodes and open the
+    // window for their kind; the kinds whose designers give no text yet stay without.
+    void commands()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, command);
+        QVERIFY(focusNode(kind, name));
+        run(command.constData());
+        QVERIFY(m_shown);
+        QTEST(m_caption, "caption");
+        QVERIFY2(m_text.startsWith(QStringLiteral("CREATE ")), qPrintable(m_text));
+        QVERIFY(m_text.endsWith(kCrLf + QStringLiteral("/")));
+        QVERIFY(m_boxes.isEmpty());
+        for (const char *waiting : {"dxDdlTrigger", "dxDdlRole", "dxDdlProfile", "dxDdlUser"})
+            QVERIFY2(!fmSQLMain->hasCommandHandler(QString::fromLatin1(waiting)), waiting);
+    }
+
+    // One table: the designer's columns, key and comments in one statement block under
+    // the window's head; the worksheet's fields as the run leaves them. The designer
+    // loads no CHECK constraint of a table, so the block holds none either.
+    void tableWithKeyAndComments()
+    {
+        const QString designer = designerText(objcmd::DesignerKind::Table, QStringLiteral("EMP"));
+        QVERIFY(focusObject(QStringLiteral("TABLE"), QStringLiteral("EMP")));
+        m_ws->EditorMode = 0;
+        run("dxDdlTable");
+        QVERIFY(m_shown);
+        QVERIFY2(m_text.startsWith(QStringLiteral("CREATE TABLE SCOTT.EMP(")), qPrintable(m_text));
+        for (const char *part :
+             {"CONSTRAINT PK_EMP PRIMARY KEY(EMPNO)", "SAL NUMBER(7, 2)",
+              "COMMENT ON TABLE SCOTT.EMP IS '社員'", "COMMENT ON COLUMN SCOTT.EMP.ENAME IS '氏名'"})
+            QVERIFY2(m_text.contains(QString::fromUtf8(part)), qPrintable(m_text));
+        QVERIFY(m_text.endsWith(QStringLiteral(";\r\n/")));
+        QCOMPARE(blockCount(m_text), 1);
+        QCOMPARE(m_text, designer + QStringLiteral(";\r\n/"));
+        QVERIFY(m_boxes.isEmpty());
+        // EditorMode stays as the designer had it; the selection follows the node again.
+        QCOMPARE(m_ws->EditorMode, 3);
+        QCOMPARE(m_ws->SelectedSchema, QStringLiteral("SCOTT"));
+        QCOMPARE(m_ws->SelectedObject, QStringLiteral("EMP"));
+    }
+
+    void tableHeads_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("head");
+        QTest::newRow("global temporary") << "GTT"
+                                          << "CREATE GLOBAL TEMPORARY TABLE SCOTT.GTT(";
+        QTest::newRow("lower-case name") << "low"
+                                         << "CREATE TABLE SCOTT.\"low\"(";
+    }
+
+    void tableHeads()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, head);
+        QVERIFY(focusObject(QStringLiteral("TABLE"), name));
+        run("dxDdlTable");
+        QVERIFY(m_shown);
+        QVERIFY2(m_text.startsWith(head), qPrintable(m_text));
+        QCOMPARE(blockCount(m_text), 1);
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    // The folder's tables in name order; the script, run after they are dropped,
+    // creates them again as they were.
+    void tableFolderRecreates()
+    {
+        QVERIFY(focusFolder(QStringLiteral("TABLE")));
+        run("dxDdlTable");
+        QVERIFY(m_shown);
+        const QString before = m_text;
+        QCOMPARE(blockCount(before), 3);
+        const qsizetype emp = before.indexOf(QStringLiteral("CREATE TABLE SCOTT.EMP("));
+        const qsizetype gtt = before.indexOf(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE SCOTT.GTT("));
+        const qsizetype low = before.indexOf(QStringLiteral("CREATE TABLE SCOTT.\"low\"("));
+        QVERIFY2(emp == 0 && gtt > emp && low > gtt, qPrintable(before));
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(m_ws->SelectedObject, QString());
+
+        for (const char *table : {"scott.emp", "scott.gtt", "scott.\"low\""})
+            sql(QStringLiteral("DROP TABLE ") + QString::fromUtf8(table));
+        runScript(before);
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_TABLES WHERE OWNER = 'SCOTT'")),
+                 QStringLiteral("3"));
+        run("dxDdlTable");
+        QVERIFY(m_shown);
+        QCOMPARE(m_text, before);
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    void types_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name"); // empty: the folder
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QString>("script");
+        const QString varray = QStringLiteral("CREATE TYPE SCOTT.NUM_LIST AS \r\nVARRAY(10) OF NUMBER\r\n/");
+        const QString nested = QStringLiteral("CREATE TYPE SCOTT.NAME_TAB AS \r\nTABLE OF VARCHAR2(30)\r\n/");
+        QTest::newRow("varray") << "VARRAY"
+                                << "NUM_LIST" << QByteArray("dxDdlVArray") << varray;
+        QTest::newRow("varray folder") << "VARRAY"
+                                       << "" << QByteArray("dxDdlVArray") << varray;
+        QTest::newRow("nested table") << "NESTED TABLE"
+                                      << "NAME_TAB" << QByteArray("dxDdlNestTbl") << nested;
+        QTest::newRow("nested table folder") << "NESTED TABLE"
+                                             << "" << QByteArray("dxDdlNestTbl") << nested;
+    }
+
+    // A collection comes out as its kind, a code block without a ";" added.
+    void types()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, command);
+        QVERIFY(focusNode(kind, name));
+        run(command.constData());
+        QVERIFY(m_shown);
+        QTEST(m_text, "script");
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    // An object type keeps its method and its body: the designer's text for rbType3, the
+    // body a block of its own, so that the script creates both again.
+    void objectTypeWithAMethod()
+    {
+        const QString designer = designerText(objcmd::DesignerKind::Type, QStringLiteral("PT"));
+        const qsizetype bodyAt = designer.indexOf(QStringLiteral("CREATE TYPE BODY"));
+        QVERIFY(bodyAt > 0);
+        QVERIFY(focusFolder(QStringLiteral("OBJECT TYPE")));
+        run("dxDdlUType");
+        QVERIFY(m_shown);
+        const QString before = m_text;
+        QVERIFY2(before.startsWith(QStringLiteral("CREATE TYPE SCOTT.PT AS OBJECT(")), qPrintable(before));
+        QVERIFY2(before.contains(QStringLiteral("MEMBER FUNCTION NORM")), qPrintable(before));
+        QCOMPARE(before, designer.left(bodyAt).trimmed() + QStringLiteral("\r\n/\r\n\r\n\r\n") +
+                             designer.mid(bodyAt) + QStringLiteral("\r\n/"));
+        QCOMPARE(blockCount(before), 2);
+        QVERIFY(m_boxes.isEmpty());
+
+        sql(QStringLiteral("DROP TYPE scott.pt"));
+        runScript(before);
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' "
+                                                  "AND OBJECT_NAME = 'PT' AND STATUS = 'VALID'")),
+                 QStringLiteral("2"));
+        run("dxDdlUType");
+        QCOMPARE(m_text, before);
+    }
+
+    void cluster()
+    {
+        const QString designer = designerText(objcmd::DesignerKind::Cluster, QStringLiteral("CLU"));
+        QVERIFY(focusFolder(QStringLiteral("CLUSTER")));
+        run("dxDdlCluster");
+        QVERIFY(m_shown);
+        QVERIFY2(m_text.startsWith(QStringLiteral("CREATE CLUSTER SCOTT.CLU")), qPrintable(m_text));
+        QCOMPARE(m_text, designer + QStringLiteral(";\r\n/"));
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    void designerFails_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QStringList>("heads");
+        QTest::newRow("first") << "EMP"
+                               << QStringList{"CREATE GLOBAL TEMPORARY TABLE SCOTT.GTT(",
+                                              "CREATE TABLE SCOTT.\"low\"("};
+        QTest::newRow("middle") << "GTT"
+                                << QStringList{"CREATE TABLE SCOTT.EMP(", "CREATE TABLE SCOTT.\"low\"("};
+    }
+
+    // A designer whose read fails reports once and gives no block; the run goes on with
+    // the next table.
+    void designerFails()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QStringList, heads);
+        m_onRead = [failing](const QString &object, int read) {
+            return object == failing && read == 0 ? QStringLiteral("ORA-20001: read failed") : QString();
+        };
+        QVERIFY(focusFolder(QStringLiteral("TABLE")));
+        run("dxDdlTable");
+        QVERIFY(m_shown);
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.first().contains(QStringLiteral("read failed")), qPrintable(m_boxes.first()));
+        QCOMPARE(blockCount(m_text), 2);
+        QVERIFY2(m_text.startsWith(heads[0]), qPrintable(m_text));
+        QVERIFY2(m_text.contains(QStringLiteral("/\r\n\r\n\r\n") + heads[1]), qPrintable(m_text));
+        QVERIFY(!m_text.contains(QStringLiteral("SCOTT.") + failing + QStringLiteral("(")));
+    }
+
+    void droppedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QString>("create");
+        QTest::addColumn<QString>("first"); // read before the object goes
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<QString>("head");
+        QTest::newRow("table")
+            << "TABLE" << QByteArray("dxDdlTable") << "CREATE TABLE scott.zz_gone (a NUMBER)"
+            << "EMP"
+            << "DROP TABLE scott.zz_gone"
+            << "\r\n\r\n\r\nCREATE TABLE SCOTT.ZZ_GONE;\r\n/\r\n\r\n\r\nCREATE TABLE SCOTT.\"low\"(";
+        QTest::newRow("type") << "VARRAY" << QByteArray("dxDdlVArray")
+                              << "CREATE TYPE scott.zz_v AS VARRAY(2) OF NUMBER"
+                              << "NUM_LIST"
+                              << "DROP TYPE scott.zz_v"
+                              << "/\r\n\r\n\r\nCREATE TYPE SCOTT.ZZ_V\r\n/";
+    }
+
+    // An object dropped after the name list was read gets its head alone, as the kinds
+    // the window reads itself; the others keep their blocks.
+    void droppedMeanwhile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, command);
+        QFETCH(QString, create);
+        QFETCH(QString, first);
+        QFETCH(QString, drop);
+        QFETCH(QString, head);
+        sql(create);
+        reopenWorksheet();
+        bool dropped = false;
+        m_onRead = [&](const QString &object, int read) {
+            if (object == first && read == 0 && !dropped) {
+                sql(drop);
+                dropped = true;
+            }
+            return QString();
+        };
+        QVERIFY(focusFolder(kind));
+        run(command.constData());
+        QVERIFY(dropped);
+        QVERIFY(m_shown);
+        QVERIFY2(m_text.contains(head), qPrintable(m_text));
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    // A cancel while a designer loads ends the run before the next designer is made;
+    // no window opens for a schema kind.
+    void cancelBetweenObjects()
+    {
+        QStringList loaded;
+        m_onRead = [&](const QString &object, int read) {
+            if (read == 0) {
+                loaded << object;
+                m_ws->WaitCancelRequested = true; // what the wait box's cancel does
+            }
+            return QString();
+        };
+        QVERIFY(focusFolder(QStringLiteral("TABLE")));
+        run("dxDdlTable");
+        QVERIFY(!m_shown);
+        QCOMPARE(loaded, QStringList{QStringLiteral("EMP")});
+        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(!m_ws->WaitCancelRequested);
+    }
+};
+
+QTEST_MAIN(TestObjDdlDesigners)
+#include "tst_objddl_designers.moc"
