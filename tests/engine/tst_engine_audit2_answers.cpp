@@ -328,37 +328,51 @@ void TestEngineAudit2Answers::viewsAfterDdl()
 void TestEngineAudit2Answers::renameBesideInvalidViews_data()
 {
     addCaseColumns();
-    QTest::newRow("a view whose table was dropped")
-        << QStringList{"CREATE TABLE rn1_t (a NUMBER)", "CREATE VIEW rn1_v AS SELECT a FROM rn1_t",
-                       "CREATE TABLE rn1_o (x NUMBER, y NUMBER)", "INSERT INTO rn1_o VALUES (1, 2)",
-                       "COMMIT", "DROP TABLE rn1_t"}
-        << "ALTER TABLE rn1_o RENAME COLUMN y TO yy" << ""
-        << "SELECT x || ':' || yy FROM rn1_o" << "1:2";
-    QTest::newRow("twice") << QStringList() << "ALTER TABLE rn1_o RENAME COLUMN x TO xx" << ""
+    QTest::newRow("a view whose table was dropped") << QStringList{"CREATE TABLE rn1_t (a NUMBER)",
+                                                                   "CREATE VIEW rn1_v AS SELECT a FROM rn1_t",
+                                                                   "CREATE TABLE rn1_o (x NUMBER, y NUMBER)",
+                                                                   "INSERT INTO rn1_o VALUES (1, 2)",
+                                                                   "COMMIT",
+                                                                   "DROP TABLE rn1_t"}
+                                                    << "ALTER TABLE rn1_o RENAME COLUMN y TO yy"
+                                                    << ""
+                                                    << "SELECT x || ':' || yy FROM rn1_o"
+                                                    << "1:2";
+    QTest::newRow("twice") << QStringList() << "ALTER TABLE rn1_o RENAME COLUMN x TO xx"
+                           << ""
                            << "SELECT column_name FROM user_tab_columns WHERE table_name = 'RN1_O' ORDER BY "
                               "column_id"
                            << "XX/YY";
     QTest::newRow("the view compiles again once its table is back")
         << QStringList{"CREATE TABLE rn1_t (a NUMBER)", "INSERT INTO rn1_t VALUES (7)", "COMMIT"}
-        << "SELECT a FROM rn1_v" << "7"
-        << "SELECT status FROM user_objects WHERE object_name = 'RN1_V'" << "VALID";
+        << "SELECT a FROM rn1_v"
+        << "7"
+        << "SELECT status FROM user_objects WHERE object_name = 'RN1_V'"
+        << "VALID";
     QTest::newRow("a view whose column was dropped")
-        << QStringList{"CREATE TABLE rn2_t (a NUMBER, b NUMBER)", "CREATE VIEW rn2_v AS SELECT a, b FROM rn2_t",
-                       "ALTER TABLE rn2_t DROP COLUMN a", "CREATE TABLE rn2_o (x NUMBER)"}
-        << "ALTER TABLE rn2_o RENAME COLUMN x TO xx" << ""
-        << "SELECT status FROM user_objects WHERE object_name = 'RN2_V'" << "INVALID";
+        << QStringList{"CREATE TABLE rn2_t (a NUMBER, b NUMBER)",
+                       "CREATE VIEW rn2_v AS SELECT a, b FROM rn2_t", "ALTER TABLE rn2_t DROP COLUMN a",
+                       "CREATE TABLE rn2_o (x NUMBER)"}
+        << "ALTER TABLE rn2_o RENAME COLUMN x TO xx"
+        << ""
+        << "SELECT status FROM user_objects WHERE object_name = 'RN2_V'"
+        << "INVALID";
     QTest::newRow("the renamed table's own view goes INVALID")
         << QStringList{"CREATE TABLE rn3_t (a NUMBER CONSTRAINT rn3_ck CHECK (a > 0), b NUMBER)",
-                       "CREATE INDEX rn3_i ON rn3_t (a)", "CREATE VIEW rn3_v AS SELECT a FROM rn3_t",
-                       "CREATE TABLE rn3_d (z NUMBER)", "CREATE VIEW rn3_w AS SELECT z FROM rn3_d",
+                       "CREATE INDEX rn3_i ON rn3_t (a)",
+                       "CREATE VIEW rn3_v AS SELECT a FROM rn3_t",
+                       "CREATE TABLE rn3_d (z NUMBER)",
+                       "CREATE VIEW rn3_w AS SELECT z FROM rn3_d",
                        "DROP TABLE rn3_d"}
-        << "ALTER TABLE rn3_t RENAME COLUMN a TO aa" << ""
-        << "SELECT status FROM user_objects WHERE object_name = 'RN3_V'" << "INVALID";
+        << "ALTER TABLE rn3_t RENAME COLUMN a TO aa"
+        << ""
+        << "SELECT status FROM user_objects WHERE object_name = 'RN3_V'"
+        << "INVALID";
     QTest::newRow("its index follows the rename")
-        << QStringList() << "SELECT column_name FROM user_ind_columns WHERE index_name = 'RN3_I'" << "AA"
-        << QString() << QString();
-    QTest::newRow("its check follows the rename")
-        << QStringList() << "INSERT INTO rn3_t (aa) VALUES (-1)" << "ORA-02290" << QString() << QString();
+        << QStringList() << "SELECT column_name FROM user_ind_columns WHERE index_name = 'RN3_I'"
+        << "AA" << QString() << QString();
+    QTest::newRow("its check follows the rename") << QStringList() << "INSERT INTO rn3_t (aa) VALUES (-1)"
+                                                  << "ORA-02290" << QString() << QString();
 }
 
 // ORA-04063 names the object with one pair of quotes around owner and name.
@@ -483,17 +497,18 @@ void TestEngineAudit2Answers::varchar2Limit_data()
              "CONNECT BY LEVEL <= 5",
              "ORA-01489");
     addQuery("|| beyond 4,000 bytes", "SELECT LENGTH(RPAD('x', 4000, 'x') || 'y') FROM dual", "ORA-01489");
-    addQuery("|| of exactly 4,000 bytes", "SELECT LENGTH(RPAD('x', 2000, 'x') || RPAD('y', 2000, 'y')) FROM dual",
-             "4000");
+    addQuery("|| of exactly 4,000 bytes",
+             "SELECT LENGTH(RPAD('x', 2000, 'x') || RPAD('y', 2000, 'y')) FROM dual", "4000");
     addQuery("the limit counts bytes", "SELECT LENGTH(RPAD('x', 3998, 'x') || 'あ') FROM dual", "ORA-01489");
-    addQuery("a long chain", "SELECT LENGTH(RPAD('x', 1500, 'x') || RPAD('x', 1500, 'x') || RPAD('x', 1500, 'x')) "
-                             "FROM dual",
+    addQuery("a long chain",
+             "SELECT LENGTH(RPAD('x', 1500, 'x') || RPAD('x', 1500, 'x') || RPAD('x', 1500, 'x')) "
+             "FROM dual",
              "ORA-01489");
     addQuery("CONCAT beyond 4,000 bytes", "SELECT LENGTH(CONCAT(RPAD('x', 4000, 'x'), 'y')) FROM dual",
              "ORA-01489");
     addQuery("a NULL operand adds nothing", "SELECT LENGTH(RPAD('x', 4000, 'x') || NULL) FROM dual", "4000");
-    addQuery("a CLOB operand has no such limit", "SELECT LENGTH(TO_CLOB(RPAD('x', 4000, 'x')) || 'y') FROM dual",
-             "4001");
+    addQuery("a CLOB operand has no such limit",
+             "SELECT LENGTH(TO_CLOB(RPAD('x', 4000, 'x')) || 'y') FROM dual", "4001");
     addQuery("a row over the limit in a table's column",
              "SELECT LENGTH(v || v) FROM (SELECT RPAD('x', 2001, 'x') v FROM dual)", "ORA-01489");
     // PL/SQL strings reach 32,767 bytes; the same operator in SQL inside the block keeps SQL's limit.
@@ -501,9 +516,12 @@ void TestEngineAudit2Answers::varchar2Limit_data()
         << QStringList{"CREATE TABLE plsql_len (n NUMBER)"}
         << "DECLARE v VARCHAR2(32767); BEGIN v := RPAD('x', 4000, 'x') || RPAD('y', 4000, 'y') || 'z'; "
            "INSERT INTO plsql_len VALUES (LENGTH(v)); END;"
-        << "" << "SELECT n FROM plsql_len" << "8001";
+        << ""
+        << "SELECT n FROM plsql_len"
+        << "8001";
     QTest::newRow("SQL inside PL/SQL keeps the limit")
-        << QStringList() << "DECLARE v VARCHAR2(32767); BEGIN SELECT RPAD('x', 4000, 'x') || 'y' INTO v FROM dual; END;"
+        << QStringList()
+        << "DECLARE v VARCHAR2(32767); BEGIN SELECT RPAD('x', 4000, 'x') || 'y' INTO v FROM dual; END;"
         << "ORA-01489" << QString() << QString();
 }
 

@@ -1518,7 +1518,8 @@ void exec::tables::renameColumn(ExecContext &ctx, const catalog::ObjectRow &tabl
         }
         const qint64 viewId = m.captured(2).toLongLong();
         catalog::dropViewStorage(ctx.db(), viewId, m.captured(1));
-        SqlQuery status(ctx.db(), QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
+        SqlQuery status(ctx.db(),
+                        QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
         status.bind(1, viewId).run();
     }
     SqlQuery q(ctx.db(),

@@ -722,7 +722,8 @@ TExpr Translator::concat(const TExpr &left, const TExpr &right, int offset)
     // is checked against them row by row (ORA-01489).
     auto lob = [](const TExpr &x) {
         return x.kind == TExpr::Kind::Typed &&
-               (x.info.type == OraType::Clob || x.info.type == OraType::NClob || x.info.type == OraType::Long);
+               (x.info.type == OraType::Clob || x.info.type == OraType::NClob ||
+                x.info.type == OraType::Long);
     };
     if (lob(a) || lob(b))
         return typed(call("ora_concat", a.sql, b.sql), textInfo(0, OraType::Clob));
