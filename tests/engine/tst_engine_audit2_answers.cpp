@@ -76,6 +76,8 @@ private slots:
     void viewsAfterDdl();
     void renameBesideInvalidViews_data();
     void renameBesideInvalidViews() { runCase(); }
+    void callsInStoredCode_data();
+    void callsInStoredCode();
     void objectNamesInMessages();
     void circularViews_data();
     void circularViews() { runCase(); }
@@ -373,6 +375,82 @@ void TestEngineAudit2Answers::renameBesideInvalidViews_data()
         << "AA" << QString() << QString();
     QTest::newRow("its check follows the rename") << QStringList() << "INSERT INTO rn3_t (aa) VALUES (-1)"
                                                   << "ORA-02290" << QString() << QString();
+}
+
+// A call in stored code must fit one declaration of what it calls: by number, names and
+// types of its arguments (PLS-00306); a package member must be declared (PLS-00302).
+void TestEngineAudit2Answers::callsInStoredCode_data()
+{
+    QTest::addColumn<QString>("body");  // a procedure's declarations and statements
+    QTest::addColumn<QString>("error"); // its first error, or "" when it compiles VALID
+
+    const QString wrong = QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'");
+    auto row = [](const char *name, const char *body, const QString &error) {
+        QTest::newRow(name) << QString::fromUtf8(body) << error;
+    };
+    // stored procedures and functions
+    row("too many arguments", "BEGIN cl_p(1, 'a', 3); END;", wrong.arg("CL_P"));
+    row("a required argument missing", "BEGIN cl_p; END;", wrong.arg("CL_P"));
+    row("a default left out", "BEGIN cl_p(1); END;", "");
+    row("every argument by name", "BEGIN cl_p(b => 'y', a => 1); END;", "");
+    row("positional, then named", "BEGIN cl_p(1, b => 'y'); END;", "");
+    row("a required one missing among named", "BEGIN cl_p(b => 'y'); END;", wrong.arg("CL_P"));
+    row("a name it does not declare", "BEGIN cl_p(a => 1, c => 'y'); END;", wrong.arg("CL_P"));
+    row("one parameter twice", "BEGIN cl_p(1, a => 2); END;", wrong.arg("CL_P"));
+    row("BOOLEAN where NUMBER is expected", "BEGIN cl_p(TRUE); END;", wrong.arg("CL_P"));
+    row("text converts to a number", "BEGIN cl_p('1', 2); END;", "");
+    row("DATE where NUMBER is expected", "x NUMBER; BEGIN x := cl_f(SYSDATE); END;", wrong.arg("CL_F"));
+    row("a function with too many arguments", "x NUMBER; BEGIN x := cl_f(1, 2); END;",
+        wrong.arg("CL_F"));
+    row("named with its owner", "x NUMBER; BEGIN x := aud.cl_f(1, 2); END;", wrong.arg("CL_F"));
+    row("a variable of the right type", "n NUMBER := 1; x NUMBER; BEGIN x := cl_f(n); END;", "");
+    row("a function of defaults only", "x NUMBER; BEGIN x := cl_g; x := cl_g(); x := cl_g(2); END;",
+        "");
+    // packages, with overloads
+    row("an overload by type", "BEGIN cl_pk.o(1); cl_pk.o(SYSDATE); END;", "");
+    row("no overload takes it", "BEGIN cl_pk.o(TRUE); END;", wrong.arg("O"));
+    row("a member it does not declare", "BEGIN cl_pk.nosuch(1); END;",
+        "PLS-00302: component 'NOSUCH' must be declared");
+    row("a member with a wrong type", "x NUMBER; BEGIN x := cl_pk.g(1); END;", wrong.arg("G"));
+    // built-in packages
+    row("PUT_LINE of a date", "BEGIN DBMS_OUTPUT.PUT_LINE(SYSDATE); END;", "");
+    row("PUT_LINE of two arguments", "BEGIN DBMS_OUTPUT.PUT_LINE('a', 'b'); END;", wrong.arg("PUT_LINE"));
+    row("GET_LINE by name",
+        "l VARCHAR2(100); n INTEGER; BEGIN DBMS_OUTPUT.GET_LINE(status => n, line => l); END;", "");
+    row("a built-in member it does not declare", "BEGIN DBMS_OUTPUT.PUT_LINES('a'); END;",
+        "PLS-00302: component 'PUT_LINES' must be declared");
+    // local subprograms
+    row("a local procedure by name",
+        "PROCEDURE q(a NUMBER, b NUMBER := 0) IS BEGIN NULL; END; BEGIN q(b => 1, a => 2); q(b => 1); END;",
+        wrong.arg("Q"));
+}
+
+void TestEngineAudit2Answers::callsInStoredCode()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, error);
+    static bool made = false;
+    if (!made) {
+        enginetest::run(
+            *m_s,
+            {QStringLiteral("CREATE PROCEDURE cl_p (a NUMBER, b VARCHAR2 DEFAULT 'x') AS BEGIN NULL; END;"),
+             QStringLiteral("CREATE FUNCTION cl_f (a NUMBER) RETURN NUMBER AS BEGIN RETURN a; END;"),
+             QStringLiteral("CREATE FUNCTION cl_g (a NUMBER := 1) RETURN NUMBER AS BEGIN RETURN a; END;"),
+             QStringLiteral("CREATE PACKAGE cl_pk AS PROCEDURE o (a NUMBER); PROCEDURE o (a DATE); FUNCTION g "
+                            "(d DATE) RETURN NUMBER; END;")});
+        made = true;
+    }
+    static int serial = 0;
+    const QString name = QStringLiteral("CL_U%1").arg(++serial);
+    QString message;
+    const QString created =
+        outcome(*m_s, QStringLiteral("CREATE OR REPLACE PROCEDURE %1 AS %2").arg(name, body), &message);
+    QVERIFY2(created.isEmpty(), qPrintable(message)); // created, with a warning when INVALID
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT status FROM user_objects WHERE object_name = '%1'").arg(name)),
+             error.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT text FROM user_errors WHERE name = '%1' AND sequence = 1")
+                               .arg(name)),
+             error);
 }
 
 // ORA-04063 names the object with one pair of quotes around owner and name.
