@@ -400,12 +400,10 @@ void TestEngineAudit2Answers::callsInStoredCode_data()
     row("BOOLEAN where NUMBER is expected", "BEGIN cl_p(TRUE); END;", wrong.arg("CL_P"));
     row("text converts to a number", "BEGIN cl_p('1', 2); END;", "");
     row("DATE where NUMBER is expected", "x NUMBER; BEGIN x := cl_f(SYSDATE); END;", wrong.arg("CL_F"));
-    row("a function with too many arguments", "x NUMBER; BEGIN x := cl_f(1, 2); END;",
-        wrong.arg("CL_F"));
+    row("a function with too many arguments", "x NUMBER; BEGIN x := cl_f(1, 2); END;", wrong.arg("CL_F"));
     row("named with its owner", "x NUMBER; BEGIN x := aud.cl_f(1, 2); END;", wrong.arg("CL_F"));
     row("a variable of the right type", "n NUMBER := 1; x NUMBER; BEGIN x := cl_f(n); END;", "");
-    row("a function of defaults only", "x NUMBER; BEGIN x := cl_g; x := cl_g(); x := cl_g(2); END;",
-        "");
+    row("a function of defaults only", "x NUMBER; BEGIN x := cl_g; x := cl_g(); x := cl_g(2); END;", "");
     // packages, with overloads
     row("an overload by type", "BEGIN cl_pk.o(1); cl_pk.o(SYSDATE); END;", "");
     row("no overload takes it", "BEGIN cl_pk.o(TRUE); END;", wrong.arg("O"));
@@ -436,8 +434,9 @@ void TestEngineAudit2Answers::callsInStoredCode()
             {QStringLiteral("CREATE PROCEDURE cl_p (a NUMBER, b VARCHAR2 DEFAULT 'x') AS BEGIN NULL; END;"),
              QStringLiteral("CREATE FUNCTION cl_f (a NUMBER) RETURN NUMBER AS BEGIN RETURN a; END;"),
              QStringLiteral("CREATE FUNCTION cl_g (a NUMBER := 1) RETURN NUMBER AS BEGIN RETURN a; END;"),
-             QStringLiteral("CREATE PACKAGE cl_pk AS PROCEDURE o (a NUMBER); PROCEDURE o (a DATE); FUNCTION g "
-                            "(d DATE) RETURN NUMBER; END;")});
+             QStringLiteral(
+                 "CREATE PACKAGE cl_pk AS PROCEDURE o (a NUMBER); PROCEDURE o (a DATE); FUNCTION g "
+                 "(d DATE) RETURN NUMBER; END;")});
         made = true;
     }
     static int serial = 0;
@@ -446,11 +445,13 @@ void TestEngineAudit2Answers::callsInStoredCode()
     const QString created =
         outcome(*m_s, QStringLiteral("CREATE OR REPLACE PROCEDURE %1 AS %2").arg(name, body), &message);
     QVERIFY2(created.isEmpty(), qPrintable(message)); // created, with a warning when INVALID
-    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT status FROM user_objects WHERE object_name = '%1'").arg(name)),
-             error.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
-    QCOMPARE(outcome(*m_s, QStringLiteral("SELECT text FROM user_errors WHERE name = '%1' AND sequence = 1")
-                               .arg(name)),
-             error);
+    QCOMPARE(
+        outcome(*m_s, QStringLiteral("SELECT status FROM user_objects WHERE object_name = '%1'").arg(name)),
+        error.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+    QCOMPARE(
+        outcome(*m_s,
+                QStringLiteral("SELECT text FROM user_errors WHERE name = '%1' AND sequence = 1").arg(name)),
+        error);
 }
 
 // ORA-04063 names the object with one pair of quotes around owner and name.

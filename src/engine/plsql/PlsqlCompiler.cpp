@@ -1698,7 +1698,8 @@ bool Checker::argumentsFit(const Expr &call, const Decl &d, bool withTypes) cons
     const size_t given = call.args.size() - 1;
     std::vector<bool> supplied(d.params.size(), false);
     for (size_t i = 0; i < given; ++i) {
-        const QString argName = qsizetype(i) < call.argNames.size() ? call.argNames.at(qsizetype(i)) : QString();
+        const QString argName =
+            qsizetype(i) < call.argNames.size() ? call.argNames.at(qsizetype(i)) : QString();
         size_t p = i;
         if (!argName.isEmpty()) {
             p = 0;
