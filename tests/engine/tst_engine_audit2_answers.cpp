@@ -94,6 +94,10 @@ private slots:
     void newerFormatIsRefused();
     void clockOncePerStatement_data();
     void clockOncePerStatement();
+    void sysViewsForAUser_data();
+    void sysViewsForAUser() { runCase(); }
+    void dictionaryAgreesWithItself_data();
+    void dictionaryAgreesWithItself();
 
 private:
     void runCase();
@@ -696,4 +700,96 @@ void TestEngineAudit2Answers::clockOncePerStatement()
 }
 
 QTEST_GUILESS_MAIN(TestEngineAudit2Answers)
+// A user without dictionary privileges sees the ALL_ views of SYS, as ALL_OBJECTS lists them,
+// with their text and columns, and none of the DBA_ ones.
+void TestEngineAudit2Answers::sysViewsForAUser_data()
+{
+    addCaseColumns();
+    addQuery("ALL_VIEWS lists SYS's ALL_ views",
+             "SELECT COUNT(*) FROM all_views WHERE owner = 'SYS' AND view_name = 'ALL_TABLES'", "1");
+    addQuery("and not its DBA_ views",
+             "SELECT COUNT(*) FROM all_views WHERE owner = 'SYS' AND view_name = 'DBA_TABLES'", "0");
+    addQuery(
+        "as many as ALL_OBJECTS",
+        "SELECT (SELECT COUNT(*) FROM all_objects WHERE owner = 'SYS' AND object_type = 'VIEW') - (SELECT "
+        "COUNT(*) FROM all_views WHERE owner = 'SYS') FROM dual",
+        "0");
+    addQuery("with the query it is made of",
+             "SELECT text_length || ':' || text FROM all_views WHERE owner = 'SYS' AND view_name = 'DUAL'",
+             "21:SELECT 'X' AS \"DUMMY\"");
+    addQuery(
+        "its columns in order",
+        "SELECT column_id || ':' || column_name || ':' || data_type || ':' || data_length || ':' || "
+        "char_length "
+        "FROM all_tab_columns WHERE owner = 'SYS' AND table_name = 'ALL_VIEWS' AND column_id IN (1, 3, 4) "
+        "ORDER BY column_id",
+        "1:OWNER:VARCHAR2:30:30/3:TEXT_LENGTH:NUMBER:22:0/4:TEXT:LONG:0:0");
+    addQuery("no columns of a DBA_ view",
+             "SELECT COUNT(*) FROM all_tab_columns WHERE owner = 'SYS' AND table_name = 'DBA_USERS'", "0");
+    addQuery("nor SYS.OBJ$, which needs a dictionary privilege",
+             "SELECT COUNT(*) FROM all_objects WHERE object_name = 'OBJ$'", "0");
+}
+
+// Every object DBA_OBJECTS lists is found in the view of its kind, SYS's own included: the
+// dictionary views in DBA_VIEWS with their text and in DBA_TAB_COLUMNS with their columns.
+// Run last, over what the other cases made.
+void TestEngineAudit2Answers::dictionaryAgreesWithItself_data()
+{
+    QTest::addColumn<QString>("kinds");  // OBJECT_TYPE values, comma-separated
+    QTest::addColumn<QString>("listed"); // OWNER.NAME of those objects in their own view
+    QTest::addColumn<bool>("bothWays");  // and the view lists nothing DBA_OBJECTS does not
+
+    auto row = [](const char *kinds, const char *listed, bool bothWays = false) {
+        QTest::newRow(kinds) << QString::fromLatin1(kinds) << QString::fromLatin1(listed) << bothWays;
+    };
+    row("TABLE", "SELECT owner || '.' || table_name FROM dba_all_tables", true);
+    row("VIEW", "SELECT owner || '.' || view_name FROM dba_views", true);
+    row("TABLE,VIEW", "SELECT owner || '.' || table_name FROM dba_tab_columns");
+    row("INDEX", "SELECT owner || '.' || index_name FROM dba_indexes");
+    row("SEQUENCE", "SELECT sequence_owner || '.' || sequence_name FROM dba_sequences", true);
+    row("SYNONYM", "SELECT owner || '.' || synonym_name FROM dba_synonyms", true);
+    row("CLUSTER", "SELECT owner || '.' || cluster_name FROM dba_clusters", true);
+    row("TYPE", "SELECT owner || '.' || type_name FROM dba_types", true);
+    row("TRIGGER", "SELECT owner || '.' || trigger_name FROM dba_triggers", true);
+    row("DATABASE LINK", "SELECT owner || '.' || db_link FROM dba_db_links", true);
+    for (const char *code : {"PROCEDURE", "FUNCTION", "PACKAGE", "PACKAGE BODY", "TYPE BODY"})
+        QTest::newRow(code) << QString::fromLatin1(code)
+                            << QStringLiteral(
+                                   "SELECT DISTINCT owner || '.' || name FROM dba_source WHERE type = '%1'")
+                                   .arg(QString::fromLatin1(code))
+                            << false;
+}
+
+void TestEngineAudit2Answers::dictionaryAgreesWithItself()
+{
+    QFETCH(QString, kinds);
+    QFETCH(QString, listed);
+    QFETCH(bool, bothWays);
+    auto sys = engine::connect(enginetest::connectParams(QStringLiteral("AUDIT2"), QStringLiteral("system"),
+                                                         QStringLiteral("manager")));
+    // The kinds of this table cover every kind the database holds.
+    static const QStringList covered{"TABLE",    "VIEW",    "INDEX",        "SEQUENCE",      "SYNONYM",
+                                     "CLUSTER",  "TYPE",    "TRIGGER",      "DATABASE LINK", "PROCEDURE",
+                                     "FUNCTION", "PACKAGE", "PACKAGE BODY", "TYPE BODY"};
+    for (const QString &kind :
+         enginetest::rows(*sys, QStringLiteral("SELECT DISTINCT object_type FROM dba_objects")))
+        QVERIFY2(covered.contains(kind), qPrintable(kind));
+    QStringList quoted;
+    for (const QString &k : kinds.split(u','))
+        quoted << u'\'' + k + u'\'';
+    const QString objects =
+        QStringLiteral("SELECT owner || '.' || object_name FROM dba_objects WHERE object_type IN (%1)")
+            .arg(quoted.join(QStringLiteral(", ")));
+    QCOMPARE(enginetest::rows(*sys, objects + QStringLiteral(" MINUS ") + listed), QStringList());
+    if (bothWays)
+        QCOMPARE(enginetest::rows(*sys, listed + QStringLiteral(" MINUS ") + objects), QStringList());
+    // SYS's views are among them, each with its text.
+    QCOMPARE(
+        outcome(*sys, QStringLiteral("SELECT COUNT(*) FROM dba_views v, dba_objects o WHERE o.owner = "
+                                     "'SYS' AND o.object_type = 'VIEW' AND v.owner = o.owner AND "
+                                     "v.view_name = o.object_name AND v.text_length > 0")),
+        outcome(*sys, QStringLiteral("SELECT COUNT(*) FROM dba_objects WHERE owner = 'SYS' AND object_type "
+                                     "= 'VIEW'")));
+}
+
 #include "tst_engine_audit2_answers.moc"
