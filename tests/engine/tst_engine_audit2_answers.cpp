@@ -74,6 +74,10 @@ private slots:
     void clusteredTables() { runCase(); }
     void viewsAfterDdl_data();
     void viewsAfterDdl();
+    void renameBesideInvalidViews_data();
+    void renameBesideInvalidViews() { runCase(); }
+    void callsInStoredCode_data();
+    void callsInStoredCode();
     void objectNamesInMessages();
     void circularViews_data();
     void circularViews() { runCase(); }
@@ -90,6 +94,10 @@ private slots:
     void newerFormatIsRefused();
     void clockOncePerStatement_data();
     void clockOncePerStatement();
+    void sysViewsForAUser_data();
+    void sysViewsForAUser() { runCase(); }
+    void dictionaryAgreesWithItself_data();
+    void dictionaryAgreesWithItself();
 
 private:
     void runCase();
@@ -321,6 +329,135 @@ void TestEngineAudit2Answers::viewsAfterDdl()
     QCOMPARE(outcome(*m_s, statusQuery), status);
 }
 
+// A view that no longer compiles (its table dropped, a column of it gone) keeps no other
+// table's columns from being renamed, and a rename still carries its constraints and indexes.
+void TestEngineAudit2Answers::renameBesideInvalidViews_data()
+{
+    addCaseColumns();
+    QTest::newRow("a view whose table was dropped") << QStringList{"CREATE TABLE rn1_t (a NUMBER)",
+                                                                   "CREATE VIEW rn1_v AS SELECT a FROM rn1_t",
+                                                                   "CREATE TABLE rn1_o (x NUMBER, y NUMBER)",
+                                                                   "INSERT INTO rn1_o VALUES (1, 2)",
+                                                                   "COMMIT",
+                                                                   "DROP TABLE rn1_t"}
+                                                    << "ALTER TABLE rn1_o RENAME COLUMN y TO yy"
+                                                    << ""
+                                                    << "SELECT x || ':' || yy FROM rn1_o"
+                                                    << "1:2";
+    QTest::newRow("twice") << QStringList() << "ALTER TABLE rn1_o RENAME COLUMN x TO xx"
+                           << ""
+                           << "SELECT column_name FROM user_tab_columns WHERE table_name = 'RN1_O' ORDER BY "
+                              "column_id"
+                           << "XX/YY";
+    QTest::newRow("the view compiles again once its table is back")
+        << QStringList{"CREATE TABLE rn1_t (a NUMBER)", "INSERT INTO rn1_t VALUES (7)", "COMMIT"}
+        << "SELECT a FROM rn1_v"
+        << "7"
+        << "SELECT status FROM user_objects WHERE object_name = 'RN1_V'"
+        << "VALID";
+    QTest::newRow("a view whose column was dropped")
+        << QStringList{"CREATE TABLE rn2_t (a NUMBER, b NUMBER)",
+                       "CREATE VIEW rn2_v AS SELECT a, b FROM rn2_t", "ALTER TABLE rn2_t DROP COLUMN a",
+                       "CREATE TABLE rn2_o (x NUMBER)"}
+        << "ALTER TABLE rn2_o RENAME COLUMN x TO xx"
+        << ""
+        << "SELECT status FROM user_objects WHERE object_name = 'RN2_V'"
+        << "INVALID";
+    QTest::newRow("the renamed table's own view goes INVALID")
+        << QStringList{"CREATE TABLE rn3_t (a NUMBER CONSTRAINT rn3_ck CHECK (a > 0), b NUMBER)",
+                       "CREATE INDEX rn3_i ON rn3_t (a)",
+                       "CREATE VIEW rn3_v AS SELECT a FROM rn3_t",
+                       "CREATE TABLE rn3_d (z NUMBER)",
+                       "CREATE VIEW rn3_w AS SELECT z FROM rn3_d",
+                       "DROP TABLE rn3_d"}
+        << "ALTER TABLE rn3_t RENAME COLUMN a TO aa"
+        << ""
+        << "SELECT status FROM user_objects WHERE object_name = 'RN3_V'"
+        << "INVALID";
+    QTest::newRow("its index follows the rename")
+        << QStringList() << "SELECT column_name FROM user_ind_columns WHERE index_name = 'RN3_I'"
+        << "AA" << QString() << QString();
+    QTest::newRow("its check follows the rename") << QStringList() << "INSERT INTO rn3_t (aa) VALUES (-1)"
+                                                  << "ORA-02290" << QString() << QString();
+}
+
+// A call in stored code must fit one declaration of what it calls: by number, names and
+// types of its arguments (PLS-00306); a package member must be declared (PLS-00302).
+void TestEngineAudit2Answers::callsInStoredCode_data()
+{
+    QTest::addColumn<QString>("body");  // a procedure's declarations and statements
+    QTest::addColumn<QString>("error"); // its first error, or "" when it compiles VALID
+
+    const QString wrong = QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'");
+    auto row = [](const char *name, const char *body, const QString &error) {
+        QTest::newRow(name) << QString::fromUtf8(body) << error;
+    };
+    // stored procedures and functions
+    row("too many arguments", "BEGIN cl_p(1, 'a', 3); END;", wrong.arg("CL_P"));
+    row("a required argument missing", "BEGIN cl_p; END;", wrong.arg("CL_P"));
+    row("a default left out", "BEGIN cl_p(1); END;", "");
+    row("every argument by name", "BEGIN cl_p(b => 'y', a => 1); END;", "");
+    row("positional, then named", "BEGIN cl_p(1, b => 'y'); END;", "");
+    row("a required one missing among named", "BEGIN cl_p(b => 'y'); END;", wrong.arg("CL_P"));
+    row("a name it does not declare", "BEGIN cl_p(a => 1, c => 'y'); END;", wrong.arg("CL_P"));
+    row("one parameter twice", "BEGIN cl_p(1, a => 2); END;", wrong.arg("CL_P"));
+    row("BOOLEAN where NUMBER is expected", "BEGIN cl_p(TRUE); END;", wrong.arg("CL_P"));
+    row("text converts to a number", "BEGIN cl_p('1', 2); END;", "");
+    row("DATE where NUMBER is expected", "x NUMBER; BEGIN x := cl_f(SYSDATE); END;", wrong.arg("CL_F"));
+    row("a function with too many arguments", "x NUMBER; BEGIN x := cl_f(1, 2); END;", wrong.arg("CL_F"));
+    row("named with its owner", "x NUMBER; BEGIN x := aud.cl_f(1, 2); END;", wrong.arg("CL_F"));
+    row("a variable of the right type", "n NUMBER := 1; x NUMBER; BEGIN x := cl_f(n); END;", "");
+    row("a function of defaults only", "x NUMBER; BEGIN x := cl_g; x := cl_g(); x := cl_g(2); END;", "");
+    // packages, with overloads
+    row("an overload by type", "BEGIN cl_pk.o(1); cl_pk.o(SYSDATE); END;", "");
+    row("no overload takes it", "BEGIN cl_pk.o(TRUE); END;", wrong.arg("O"));
+    row("a member it does not declare", "BEGIN cl_pk.nosuch(1); END;",
+        "PLS-00302: component 'NOSUCH' must be declared");
+    row("a member with a wrong type", "x NUMBER; BEGIN x := cl_pk.g(1); END;", wrong.arg("G"));
+    // built-in packages
+    row("PUT_LINE of a date", "BEGIN DBMS_OUTPUT.PUT_LINE(SYSDATE); END;", "");
+    row("PUT_LINE of two arguments", "BEGIN DBMS_OUTPUT.PUT_LINE('a', 'b'); END;", wrong.arg("PUT_LINE"));
+    row("GET_LINE by name",
+        "l VARCHAR2(100); n INTEGER; BEGIN DBMS_OUTPUT.GET_LINE(status => n, line => l); END;", "");
+    row("a built-in member it does not declare", "BEGIN DBMS_OUTPUT.PUT_LINES('a'); END;",
+        "PLS-00302: component 'PUT_LINES' must be declared");
+    // local subprograms
+    row("a local procedure by name",
+        "PROCEDURE q(a NUMBER, b NUMBER := 0) IS BEGIN NULL; END; BEGIN q(b => 1, a => 2); q(b => 1); END;",
+        wrong.arg("Q"));
+}
+
+void TestEngineAudit2Answers::callsInStoredCode()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, error);
+    static bool made = false;
+    if (!made) {
+        enginetest::run(
+            *m_s,
+            {QStringLiteral("CREATE PROCEDURE cl_p (a NUMBER, b VARCHAR2 DEFAULT 'x') AS BEGIN NULL; END;"),
+             QStringLiteral("CREATE FUNCTION cl_f (a NUMBER) RETURN NUMBER AS BEGIN RETURN a; END;"),
+             QStringLiteral("CREATE FUNCTION cl_g (a NUMBER := 1) RETURN NUMBER AS BEGIN RETURN a; END;"),
+             QStringLiteral(
+                 "CREATE PACKAGE cl_pk AS PROCEDURE o (a NUMBER); PROCEDURE o (a DATE); FUNCTION g "
+                 "(d DATE) RETURN NUMBER; END;")});
+        made = true;
+    }
+    static int serial = 0;
+    const QString name = QStringLiteral("CL_U%1").arg(++serial);
+    QString message;
+    const QString created =
+        outcome(*m_s, QStringLiteral("CREATE OR REPLACE PROCEDURE %1 AS %2").arg(name, body), &message);
+    QVERIFY2(created.isEmpty(), qPrintable(message)); // created, with a warning when INVALID
+    QCOMPARE(
+        outcome(*m_s, QStringLiteral("SELECT status FROM user_objects WHERE object_name = '%1'").arg(name)),
+        error.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+    QCOMPARE(
+        outcome(*m_s,
+                QStringLiteral("SELECT text FROM user_errors WHERE name = '%1' AND sequence = 1").arg(name)),
+        error);
+}
+
 // ORA-04063 names the object with one pair of quotes around owner and name.
 void TestEngineAudit2Answers::objectNamesInMessages()
 {
@@ -442,6 +579,33 @@ void TestEngineAudit2Answers::varchar2Limit_data()
              "SELECT LISTAGG(RPAD('x', 1000, 'x'), ',') WITHIN GROUP (ORDER BY LEVEL) FROM dual "
              "CONNECT BY LEVEL <= 5",
              "ORA-01489");
+    addQuery("|| beyond 4,000 bytes", "SELECT LENGTH(RPAD('x', 4000, 'x') || 'y') FROM dual", "ORA-01489");
+    addQuery("|| of exactly 4,000 bytes",
+             "SELECT LENGTH(RPAD('x', 2000, 'x') || RPAD('y', 2000, 'y')) FROM dual", "4000");
+    addQuery("the limit counts bytes", "SELECT LENGTH(RPAD('x', 3998, 'x') || 'あ') FROM dual", "ORA-01489");
+    addQuery("a long chain",
+             "SELECT LENGTH(RPAD('x', 1500, 'x') || RPAD('x', 1500, 'x') || RPAD('x', 1500, 'x')) "
+             "FROM dual",
+             "ORA-01489");
+    addQuery("CONCAT beyond 4,000 bytes", "SELECT LENGTH(CONCAT(RPAD('x', 4000, 'x'), 'y')) FROM dual",
+             "ORA-01489");
+    addQuery("a NULL operand adds nothing", "SELECT LENGTH(RPAD('x', 4000, 'x') || NULL) FROM dual", "4000");
+    addQuery("a CLOB operand has no such limit",
+             "SELECT LENGTH(TO_CLOB(RPAD('x', 4000, 'x')) || 'y') FROM dual", "4001");
+    addQuery("a row over the limit in a table's column",
+             "SELECT LENGTH(v || v) FROM (SELECT RPAD('x', 2001, 'x') v FROM dual)", "ORA-01489");
+    // PL/SQL strings reach 32,767 bytes; the same operator in SQL inside the block keeps SQL's limit.
+    QTest::newRow("PL/SQL concatenation is not SQL's")
+        << QStringList{"CREATE TABLE plsql_len (n NUMBER)"}
+        << "DECLARE v VARCHAR2(32767); BEGIN v := RPAD('x', 4000, 'x') || RPAD('y', 4000, 'y') || 'z'; "
+           "INSERT INTO plsql_len VALUES (LENGTH(v)); END;"
+        << ""
+        << "SELECT n FROM plsql_len"
+        << "8001";
+    QTest::newRow("SQL inside PL/SQL keeps the limit")
+        << QStringList()
+        << "DECLARE v VARCHAR2(32767); BEGIN SELECT RPAD('x', 4000, 'x') || 'y' INTO v FROM dual; END;"
+        << "ORA-01489" << QString() << QString();
 }
 
 // A column a USING join merged takes no qualifier (ORA-25154; NATURAL: ORA-25155).
@@ -536,4 +700,96 @@ void TestEngineAudit2Answers::clockOncePerStatement()
 }
 
 QTEST_GUILESS_MAIN(TestEngineAudit2Answers)
+// A user without dictionary privileges sees the ALL_ views of SYS, as ALL_OBJECTS lists them,
+// with their text and columns, and none of the DBA_ ones.
+void TestEngineAudit2Answers::sysViewsForAUser_data()
+{
+    addCaseColumns();
+    addQuery("ALL_VIEWS lists SYS's ALL_ views",
+             "SELECT COUNT(*) FROM all_views WHERE owner = 'SYS' AND view_name = 'ALL_TABLES'", "1");
+    addQuery("and not its DBA_ views",
+             "SELECT COUNT(*) FROM all_views WHERE owner = 'SYS' AND view_name = 'DBA_TABLES'", "0");
+    addQuery(
+        "as many as ALL_OBJECTS",
+        "SELECT (SELECT COUNT(*) FROM all_objects WHERE owner = 'SYS' AND object_type = 'VIEW') - (SELECT "
+        "COUNT(*) FROM all_views WHERE owner = 'SYS') FROM dual",
+        "0");
+    addQuery("with the query it is made of",
+             "SELECT text_length || ':' || text FROM all_views WHERE owner = 'SYS' AND view_name = 'DUAL'",
+             "21:SELECT 'X' AS \"DUMMY\"");
+    addQuery(
+        "its columns in order",
+        "SELECT column_id || ':' || column_name || ':' || data_type || ':' || data_length || ':' || "
+        "char_length "
+        "FROM all_tab_columns WHERE owner = 'SYS' AND table_name = 'ALL_VIEWS' AND column_id IN (1, 3, 4) "
+        "ORDER BY column_id",
+        "1:OWNER:VARCHAR2:30:30/3:TEXT_LENGTH:NUMBER:22:0/4:TEXT:LONG:0:0");
+    addQuery("no columns of a DBA_ view",
+             "SELECT COUNT(*) FROM all_tab_columns WHERE owner = 'SYS' AND table_name = 'DBA_USERS'", "0");
+    addQuery("nor SYS.OBJ$, which needs a dictionary privilege",
+             "SELECT COUNT(*) FROM all_objects WHERE object_name = 'OBJ$'", "0");
+}
+
+// Every object DBA_OBJECTS lists is found in the view of its kind, SYS's own included: the
+// dictionary views in DBA_VIEWS with their text and in DBA_TAB_COLUMNS with their columns.
+// Run last, over what the other cases made.
+void TestEngineAudit2Answers::dictionaryAgreesWithItself_data()
+{
+    QTest::addColumn<QString>("kinds");  // OBJECT_TYPE values, comma-separated
+    QTest::addColumn<QString>("listed"); // OWNER.NAME of those objects in their own view
+    QTest::addColumn<bool>("bothWays");  // and the view lists nothing DBA_OBJECTS does not
+
+    auto row = [](const char *kinds, const char *listed, bool bothWays = false) {
+        QTest::newRow(kinds) << QString::fromLatin1(kinds) << QString::fromLatin1(listed) << bothWays;
+    };
+    row("TABLE", "SELECT owner || '.' || table_name FROM dba_all_tables", true);
+    row("VIEW", "SELECT owner || '.' || view_name FROM dba_views", true);
+    row("TABLE,VIEW", "SELECT owner || '.' || table_name FROM dba_tab_columns");
+    row("INDEX", "SELECT owner || '.' || index_name FROM dba_indexes");
+    row("SEQUENCE", "SELECT sequence_owner || '.' || sequence_name FROM dba_sequences", true);
+    row("SYNONYM", "SELECT owner || '.' || synonym_name FROM dba_synonyms", true);
+    row("CLUSTER", "SELECT owner || '.' || cluster_name FROM dba_clusters", true);
+    row("TYPE", "SELECT owner || '.' || type_name FROM dba_types", true);
+    row("TRIGGER", "SELECT owner || '.' || trigger_name FROM dba_triggers", true);
+    row("DATABASE LINK", "SELECT owner || '.' || db_link FROM dba_db_links", true);
+    for (const char *code : {"PROCEDURE", "FUNCTION", "PACKAGE", "PACKAGE BODY", "TYPE BODY"})
+        QTest::newRow(code) << QString::fromLatin1(code)
+                            << QStringLiteral(
+                                   "SELECT DISTINCT owner || '.' || name FROM dba_source WHERE type = '%1'")
+                                   .arg(QString::fromLatin1(code))
+                            << false;
+}
+
+void TestEngineAudit2Answers::dictionaryAgreesWithItself()
+{
+    QFETCH(QString, kinds);
+    QFETCH(QString, listed);
+    QFETCH(bool, bothWays);
+    auto sys = engine::connect(enginetest::connectParams(QStringLiteral("AUDIT2"), QStringLiteral("system"),
+                                                         QStringLiteral("manager")));
+    // The kinds of this table cover every kind the database holds.
+    static const QStringList covered{"TABLE",    "VIEW",    "INDEX",        "SEQUENCE",      "SYNONYM",
+                                     "CLUSTER",  "TYPE",    "TRIGGER",      "DATABASE LINK", "PROCEDURE",
+                                     "FUNCTION", "PACKAGE", "PACKAGE BODY", "TYPE BODY"};
+    for (const QString &kind :
+         enginetest::rows(*sys, QStringLiteral("SELECT DISTINCT object_type FROM dba_objects")))
+        QVERIFY2(covered.contains(kind), qPrintable(kind));
+    QStringList quoted;
+    for (const QString &k : kinds.split(u','))
+        quoted << u'\'' + k + u'\'';
+    const QString objects =
+        QStringLiteral("SELECT owner || '.' || object_name FROM dba_objects WHERE object_type IN (%1)")
+            .arg(quoted.join(QStringLiteral(", ")));
+    QCOMPARE(enginetest::rows(*sys, objects + QStringLiteral(" MINUS ") + listed), QStringList());
+    if (bothWays)
+        QCOMPARE(enginetest::rows(*sys, listed + QStringLiteral(" MINUS ") + objects), QStringList());
+    // SYS's views are among them, each with its text.
+    QCOMPARE(
+        outcome(*sys, QStringLiteral("SELECT COUNT(*) FROM dba_views v, dba_objects o WHERE o.owner = "
+                                     "'SYS' AND o.object_type = 'VIEW' AND v.owner = o.owner AND "
+                                     "v.view_name = o.object_name AND v.text_length > 0")),
+        outcome(*sys, QStringLiteral("SELECT COUNT(*) FROM dba_objects WHERE owner = 'SYS' AND object_type "
+                                     "= 'VIEW'")));
+}
+
 #include "tst_engine_audit2_answers.moc"

@@ -593,7 +593,7 @@ private slots:
                  QStringLiteral("1"));
         QCOMPARE(rows(*m_sys, QStringLiteral(
                                   "SELECT OWNER, OBJECT_TYPE FROM DBA_OBJECTS WHERE OBJECT_NAME = 'OBJ$'")),
-                 QStringList({"SYS|TABLE"}));
+                 QStringList({"SYS|VIEW"}));
     }
 
     // Every DBA_ view refuses a user without SELECT ANY DICTIONARY; the ALL_ form shows what

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMutex>
 
 #include <sqlite3.h>
@@ -218,9 +220,7 @@ const DictionaryView &withColumns(RegisteredView &r)
     return r.view;
 }
 
-} // namespace
-
-const DictionaryView *findDictionaryView(const QString &name)
+RegisteredView *registeredByName(const QString &name)
 {
     static const QHash<QString, RegisteredView *> index = [] {
         QHash<QString, RegisteredView *> h;
@@ -228,18 +228,15 @@ const DictionaryView *findDictionaryView(const QString &name)
             h.insert(r.view.name, &r);
         return h;
     }();
-    RegisteredView *r = index.value(name, nullptr);
-    return r ? &withColumns(*r) : nullptr;
+    return index.value(name, nullptr);
 }
 
-void createSystemViews(sqlite3 *db)
+} // namespace
+
+const DictionaryView *findDictionaryView(const QString &name)
 {
-    // Not q$session_roles: that is where the SESSION_ROLES view lives.
-    sqlExec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$enabled_roles\"(role TEXT PRIMARY KEY)"));
-    sqlExec(db, QStringLiteral(
-                    "CREATE TEMP TABLE IF NOT EXISTS \"q$session_privs\"(privilege TEXT PRIMARY KEY)"));
-    // MERGE's rows to delete, between its update and its insert (TranslateMergeDelete.cpp).
-    sqlExec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$merge_rows\"(rid INTEGER PRIMARY KEY)"));
+    RegisteredView *r = registeredByName(name);
+    return r ? &withColumns(*r) : nullptr;
 }
 
 namespace {
@@ -319,6 +316,101 @@ bool madeOn(sqlite3 *db, const QString &storageName)
 }
 
 } // namespace
+
+namespace {
+
+// What the dictionary views show of a view of their own (DBA_VIEWS.TEXT): the query it is
+// made of, or for a table the engine fills, a query of that table.
+QString definitionText(RegisteredView &r)
+{
+    if (!r.definition->sql) {
+        QStringList cols;
+        for (const ColumnInfo &c : withColumns(r).columns)
+            cols.append(sqlIdent(c.name));
+        return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM temp.") +
+               sqlIdent(r.view.storageName);
+    }
+    const QString &create = recipeOf(r).create;
+    const qsizetype as = create.indexOf(QLatin1String(" AS "));
+    return as < 0 ? create : create.mid(as + 4);
+}
+
+// A dictionary view's columns for DBA_TAB_COLUMNS, as a JSON array of
+// [name, data type, data length, char length, char used].
+QByteArray columnsJson(RegisteredView &r)
+{
+    QJsonArray list;
+    for (const ColumnInfo &c : withColumns(r).columns) {
+        const bool text = c.type == OraType::Varchar2;
+        list.append(QJsonArray{c.name, c.typeName, c.dataLength, text ? c.charLength : 0,
+                               text ? QJsonValue(QStringLiteral("B")) : QJsonValue()});
+    }
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+template <typename Make>
+void dictionaryResult(sqlite3_context *c, sqlite3_value *name, Make make)
+{
+    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(name));
+    RegisteredView *r = text ? registeredByName(QString::fromUtf8(text)) : nullptr;
+    if (!r) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QByteArray out = make(*r);
+    sqlite3_result_text64(c, out.constData(), sqlite3_uint64(out.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// Every dictionary view as [name, obj_id, restricted], for the views that list them with their
+// text or their columns (a literal list of them made every statement on those views slower).
+void fnDictionaryViews(sqlite3_context *c, int, sqlite3_value **)
+{
+    static const QByteArray json = [] {
+        QJsonArray list;
+        for (const RegisteredView &r : registeredViews())
+            list.append(QJsonArray{r.view.name, r.view.objectId, r.view.restricted ? 1 : 0});
+        return QJsonDocument(list).toJson(QJsonDocument::Compact);
+    }();
+    sqlite3_result_text64(c, json.constData(), sqlite3_uint64(json.size()), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+void fnDictionaryText(sqlite3_context *c, int, sqlite3_value **v)
+{
+    dictionaryResult(c, v[0], [](RegisteredView &r) { return definitionText(r).toUtf8(); });
+}
+
+void fnDictionaryColumns(sqlite3_context *c, int, sqlite3_value **v)
+{
+    static QMutex mutex;
+    static QHash<const RegisteredView *, QByteArray> made;
+    dictionaryResult(c, v[0], [](RegisteredView &r) {
+        QMutexLocker lock(&mutex);
+        auto it = made.constFind(&r);
+        if (it == made.constEnd())
+            it = made.insert(&r, columnsJson(r));
+        return *it;
+    });
+}
+
+} // namespace
+
+void createSystemViews(sqlite3 *db)
+{
+    // The dictionary's own views as the views of views and columns list them.
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "ora_dictionary_views", 0, flags, nullptr, fnDictionaryViews, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ora_dictionary_text", 1, flags, nullptr, fnDictionaryText, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ora_dictionary_columns", 1, flags, nullptr, fnDictionaryColumns, nullptr,
+                               nullptr, nullptr);
+    // Not q$session_roles: that is where the SESSION_ROLES view lives.
+    sqlExec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$enabled_roles\"(role TEXT PRIMARY KEY)"));
+    sqlExec(db, QStringLiteral(
+                    "CREATE TEMP TABLE IF NOT EXISTS \"q$session_privs\"(privilege TEXT PRIMARY KEY)"));
+    // MERGE's rows to delete, between its update and its insert (TranslateMergeDelete.cpp).
+    sqlExec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$merge_rows\"(rid INTEGER PRIMARY KEY)"));
+}
 
 void ensureSystemView(sqlite3 *db, const QString &storageName)
 {

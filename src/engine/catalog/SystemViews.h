@@ -26,6 +26,12 @@ struct ViewDefinition
     const char *sql;     // the SELECT over the catalog, or nullptr for a table filled by the engine
 };
 
+// The dictionary's own views as rows (name, obj_id, restricted) for the views that list them
+// with their text or columns: a FROM item, alias d.
+#define QUARNEL_DICTIONARY_VIEWS                                                                             \
+    "(SELECT value ->> 0 AS name, value ->> 1 AS obj_id, value ->> 2 AS restricted FROM "                    \
+    "json_each(ora_dictionary_views())) d"
+
 // One function per group; each returns its own static array.
 std::span<const ViewDefinition> coreViewDefinitions();  // DUAL, V$, accounts, objects (SystemViews.cpp)
 std::span<const ViewDefinition> tableViewDefinitions(); // tables, columns, constraints, indexes, partitions

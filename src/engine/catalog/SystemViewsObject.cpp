@@ -38,7 +38,7 @@ namespace {
     "main.\"q$objects\" UNION ALL SELECT owner, name, NULL, NULL, 'DATABASE LINK', created, created, "       \
     "'VALID', 'N', 'N', NULL, NULL FROM main.\"q$db_links\" UNION ALL SELECT 'SYS', d.name, d.obj_id, "      \
     "NULL, "                                                                                                 \
-    "CASE d.name WHEN 'OBJ$' THEN 'TABLE' ELSE 'VIEW' END, m.value, m.value, 'VALID', 'N', 'N', 1, "         \
+    "'VIEW', m.value, m.value, 'VALID', 'N', 'N', 1, "                                                       \
     "d.restricted FROM @DICTIONARY@ d, main.\"q$meta\" m "                                                   \
     "WHERE m.key = 'created' UNION ALL SELECT 'PUBLIC', d.name, d.obj_id + 5000, NULL, 'SYNONYM', m.value, " \
     "m.value, 'VALID', 'N', 'N', 1, 0 FROM @DICTIONARY@ d, main.\"q$meta\" m WHERE m.key = 'created' AND "   \
@@ -117,6 +117,17 @@ namespace {
     "\"OID_TEXT\", NULL AS \"VIEW_TYPE_OWNER\", NULL AS \"VIEW_TYPE\", NULL AS \"SUPERVIEW_NAME\", 'N' AS "  \
     "\"EDITIONING_VIEW\", CASE WHEN v.read_only = 'Y' THEN 'Y' ELSE 'N' END AS \"READ_ONLY\" FROM "          \
     "main.\"q$views\" v JOIN main.\"q$objects\" o ON o.obj_id = v.obj_id"
+
+// The dictionary's own views (alias d, with name, obj_id and restricted), their text the query
+// each is made of.
+#define Q_DICTIONARY_VIEW_COLUMNS                                                                            \
+    "d.name AS \"VIEW_NAME\", length(CAST(ora_dictionary_text(d.name) AS BLOB)) AS \"TEXT_LENGTH\", "        \
+    "ora_dictionary_text(d.name) AS \"TEXT\", NULL AS \"TYPE_TEXT_LENGTH\", NULL AS \"TYPE_TEXT\", NULL AS " \
+    "\"OID_TEXT_LENGTH\", NULL AS \"OID_TEXT\", NULL AS \"VIEW_TYPE_OWNER\", NULL AS \"VIEW_TYPE\", NULL "   \
+    "AS "                                                                                                    \
+    "\"SUPERVIEW_NAME\", 'N' AS \"EDITIONING_VIEW\", 'N' AS \"READ_ONLY\" FROM (SELECT 'SYS' AS owner, "     \
+    "name, "                                                                                                 \
+    "obj_id, restricted FROM " QUARNEL_DICTIONARY_VIEWS ") d"
 
 #define Q_VIEWS_HEAD                                                                                         \
     "VIEW_NAME V30|TEXT_LENGTH N|TEXT L|TYPE_TEXT_LENGTH N|TYPE_TEXT V4000|OID_TEXT_LENGTH N|OID_TEXT "      \
@@ -340,10 +351,16 @@ const ViewDefinition kViews[] = {
      "SELECT " Q_HASH_EXPRESSIONS " AND o.owner = ora_user()"},
 
     // ---- views ----
-    {"DBA_VIEWS", true, "OWNER V30|" Q_VIEWS_HEAD, "SELECT o.owner AS \"OWNER\", " Q_VIEW_COLUMNS},
+    {"DBA_VIEWS", true, "OWNER V30|" Q_VIEWS_HEAD,
+     "SELECT o.owner AS \"OWNER\", " Q_VIEW_COLUMNS
+     " UNION ALL SELECT 'SYS' AS \"OWNER\", " Q_DICTIONARY_VIEW_COLUMNS},
     {"ALL_VIEWS", false, "OWNER V30|" Q_VIEWS_HEAD,
-     "SELECT o.owner AS \"OWNER\", " Q_VIEW_COLUMNS " WHERE " Q_VISIBLE("o", Q_TABLE_ANY)},
-    {"USER_VIEWS", false, Q_VIEWS_HEAD, "SELECT " Q_VIEW_COLUMNS " WHERE o.owner = ora_user()"},
+     "SELECT o.owner AS \"OWNER\", " Q_VIEW_COLUMNS
+     " WHERE " Q_VISIBLE("o", Q_TABLE_ANY) " UNION ALL SELECT 'SYS' AS \"OWNER\", " Q_DICTIONARY_VIEW_COLUMNS
+                                           " WHERE d.restricted = 0 OR " Q_VISIBLE("d", Q_TABLE_ANY)},
+    {"USER_VIEWS", false, Q_VIEWS_HEAD,
+     "SELECT " Q_VIEW_COLUMNS " WHERE o.owner = ora_user() UNION ALL SELECT " Q_DICTIONARY_VIEW_COLUMNS
+     " WHERE ora_user() = 'SYS'"},
 
     // ---- REF columns ----
     {"DBA_REFS", true, "OWNER V30|" Q_REF_HEAD, "SELECT o.owner AS \"OWNER\", " Q_REF_COLUMNS},

@@ -6,6 +6,7 @@
 #include "engine/catalog/SystemViewsStorage.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -389,10 +390,65 @@ const char *const kIndPartitionSql =
     "main.\"q$partitions\" s JOIN main.\"q$objects\" io ON io.obj_id = s.obj_id JOIN main.\"q$indexes\" i ON "
     "i.obj_id = s.obj_id";
 
+// The columns of the dictionary's own views. Their "q$obj" is negative where every user may
+// read the view (the ALL_ views), so that ALL_ lists them as ALL_OBJECTS does. Where the catalog's rows give
+// a column straight from a table, these rows CAST it to that column's type: SQLite merges a UNION ALL into a
+// join of the view only when both sides' columns have the same affinities, and a join of these views that is
+// not merged grows with the product of their rows.
+QString selectOf(const QStringList &names, const QHash<QString, QString> &values, const char *idAndFrom)
+{
+    QStringList select;
+    for (const QString &n : names)
+        select << values.value(n, QStringLiteral("NULL")) + QStringLiteral(" AS \"") + n + u'"';
+    return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(", ") +
+           QString::fromLatin1(idAndFrom);
+}
+
+QString dictionaryColumnRows(const QStringList &names)
+{
+    // j.value: [name, data type, data length, char length, char used]
+    static const QHash<QString, QString> values = {
+        {QStringLiteral("OWNER"), QStringLiteral("CAST('SYS' AS TEXT)")},
+        {QStringLiteral("TABLE_NAME"), QStringLiteral("CAST(d.name AS TEXT)")},
+        {QStringLiteral("COLUMN_NAME"), QStringLiteral("CAST(json_extract(j.value, '$[0]') AS TEXT)")},
+        {QStringLiteral("DATA_TYPE"), QStringLiteral("CAST(json_extract(j.value, '$[1]') AS TEXT)")},
+        {QStringLiteral("DATA_LENGTH"), QStringLiteral("CAST(json_extract(j.value, '$[2]') AS INTEGER)")},
+        {QStringLiteral("DATA_PRECISION"), QStringLiteral("CAST(NULL AS INTEGER)")},
+        {QStringLiteral("DATA_SCALE"), QStringLiteral("CAST(NULL AS INTEGER)")},
+        {QStringLiteral("DATA_DEFAULT"), QStringLiteral("CAST(NULL AS TEXT)")},
+        {QStringLiteral("NULLABLE"), QStringLiteral("'Y'")},
+        {QStringLiteral("COLUMN_ID"), QStringLiteral("CAST(j.key + 1 AS INTEGER)")},
+        {QStringLiteral("CHARACTER_SET_NAME"),
+         QStringLiteral(
+             "CASE WHEN json_extract(j.value, '$[1]') IN ('VARCHAR2', 'CLOB', 'LONG') THEN 'CHAR_CS' "
+             "END")},
+        {QStringLiteral("CHAR_COL_DECL_LENGTH"),
+         QStringLiteral(
+             "CASE WHEN json_extract(j.value, '$[1]') = 'VARCHAR2' THEN json_extract(j.value, '$[2]') "
+             "END")},
+        {QStringLiteral("GLOBAL_STATS"), QStringLiteral("'NO'")},
+        {QStringLiteral("USER_STATS"), QStringLiteral("'NO'")},
+        {QStringLiteral("CHAR_LENGTH"), QStringLiteral("json_extract(j.value, '$[3]')")},
+        {QStringLiteral("CHAR_USED"), QStringLiteral("json_extract(j.value, '$[4]')")},
+        {QStringLiteral("V80_FMT_IMAGE"), QStringLiteral("'NO'")},
+        {QStringLiteral("DATA_UPGRADED"), QStringLiteral("'NO'")},
+        {QStringLiteral("HIDDEN_COLUMN"), QStringLiteral("'NO'")},
+        {QStringLiteral("VIRTUAL_COLUMN"), QStringLiteral("'NO'")},
+        {QStringLiteral("INTERNAL_COLUMN_ID"), QStringLiteral("CAST(j.key + 1 AS INTEGER)")},
+        {QStringLiteral("HISTOGRAM"), QStringLiteral("'NONE'")},
+        {QStringLiteral("QUALIFIED_COL_NAME"), QStringLiteral("CAST(json_extract(j.value, '$[0]') AS TEXT)")},
+    };
+    return selectOf(
+        names, values,
+        "CAST(CASE WHEN d.restricted = 0 THEN -d.obj_id ELSE d.obj_id END AS INTEGER) AS \"q$obj\" "
+        "FROM " QUARNEL_DICTIONARY_VIEWS ", json_each(ora_dictionary_columns(d.name)) j");
+}
+
 // ALL_ shows what the user owns, what it or its roles hold a privilege on, and every table
 // to a holder of an ANY TABLE privilege.
 const char *const kVisible =
-    "(b.\"@OWNER@\" = ora_user() OR EXISTS (SELECT 1 FROM main.\"q$objprivs\" p WHERE p.obj_id = b.\"q$obj\" "
+    "(b.\"q$obj\" < 0 OR b.\"@OWNER@\" = ora_user() OR EXISTS (SELECT 1 FROM main.\"q$objprivs\" p WHERE "
+    "p.obj_id = b.\"q$obj\" "
     "AND "
     "(p.grantee = ora_user() OR p.grantee IN @ROLES@)) OR EXISTS (SELECT 1 FROM temp.\"q$session_privs\" "
     "WHERE "
@@ -406,7 +462,8 @@ struct Family
     const char *owner;           // the column USER_ filters on
     const char *userDrops;       // columns the USER_ form leaves out ("A|B")
     const char *where = nullptr; // a condition on the family's rows
-    // More rows of the same columns, made from the column names (LOB indexes among indexes).
+    // More rows of the same columns, made from the column names (LOB indexes among indexes);
+    // the family's condition is not theirs.
     QString (*more)(const QStringList &names) = nullptr;
 };
 
@@ -415,8 +472,8 @@ const Family kFamilies[] = {
     {"TABLES", kTableColumns, kTableSql, "OWNER", "OWNER", "b.\"q$objtab\" IS NULL"},
     {"ALL_TABLES", kAllTableColumns, kTableSql, "OWNER", "OWNER"},
     {"OBJECT_TABLES", kAllTableColumns, kTableSql, "OWNER", "OWNER", "b.\"q$objtab\" IS NOT NULL"},
-    {"TAB_COLUMNS", kColumnColumns, kColumnSql, "OWNER", "OWNER"},
-    {"TAB_COLS", kColColumns, kColumnSql, "OWNER", "OWNER"},
+    {"TAB_COLUMNS", kColumnColumns, kColumnSql, "OWNER", "OWNER", nullptr, dictionaryColumnRows},
+    {"TAB_COLS", kColColumns, kColumnSql, "OWNER", "OWNER", nullptr, dictionaryColumnRows},
     {"TAB_COMMENTS", kTabCommentColumns, kTabCommentSql, "OWNER", "OWNER"},
     {"COL_COMMENTS", kColCommentColumns, kColCommentSql, "OWNER", "OWNER"},
     {"UNUSED_COL_TABS", kUnusedColTabColumns, kUnusedColTabSql, "OWNER", "OWNER"},
@@ -468,16 +525,20 @@ std::vector<ViewDefinition> buildDefinitions()
         const QStringList parts = QString::fromLatin1(f.columns).split(u'|');
         const QStringList names = columnNames(parts);
         QString rows = QString::fromUtf8(f.sql);
+        QString condition = f.where ? QString::fromLatin1(f.where) : QString();
         if (f.more) {
             QStringList quoted;
             for (const QString &n : names)
                 quoted << u'"' + n + u'"';
-            rows = QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) +
-                   QStringLiteral(", \"q$obj\" FROM (") + rows + QStringLiteral(") UNION ALL ") +
-                   f.more(names);
+            // Both sides read a subquery, so that their columns' affinities are made alike.
+            const QString list = QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) +
+                                 QStringLiteral(", \"q$obj\" FROM (");
+            rows = list + rows + QStringLiteral(") b") +
+                   (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition) +
+                   QStringLiteral(" UNION ALL ") + list + f.more(names) + QStringLiteral(") b");
+            condition.clear();
         }
         const QString from = QStringLiteral(" FROM (") + rows + QStringLiteral(") b");
-        const QString condition = f.where ? QString::fromLatin1(f.where) : QString();
         const QString all =
             QString::fromLatin1(kVisible).replace(QLatin1String("@OWNER@"), QString::fromLatin1(f.owner));
         auto where = [&](const QString &extra) {

@@ -1497,9 +1497,31 @@ void exec::tables::renameColumn(ExecContext &ctx, const catalog::ObjectRow &tabl
             throwCaseOnlyDuplicateColumn(ctx.language(), to.offset);
     // The engine's triggers name the column; they are rebuilt around the rename.
     dropConstraintTriggersOfTable(ctx, table);
-    sqlExec(ctx.db(), QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +
-                          QStringLiteral(" RENAME COLUMN ") + sqlIdent(from.text) + QStringLiteral(" TO ") +
-                          sqlIdent(to.text));
+    const QString sql = QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +
+                        QStringLiteral(" RENAME COLUMN ") + sqlIdent(from.text) + QStringLiteral(" TO ") +
+                        sqlIdent(to.text);
+    // SQLite compiles every view of the file before it renames and refuses while one does
+    // not compile (its table dropped, a column of it gone). Such a view is INVALID: it loses
+    // its compiled form, recompiles or shows its error at its next use, and the rename goes on.
+    for (int attempt = 0;; ++attempt) {
+        char *error = nullptr;
+        const int rc = sqlite3_exec(ctx.db(), sql.toUtf8().constData(), nullptr, nullptr, &error);
+        const QString message = QString::fromUtf8(error ? error : "");
+        sqlite3_free(error);
+        if (rc == SQLITE_OK)
+            break;
+        static const QRegularExpression blocker(QStringLiteral("^error in view (V(\\d+))"));
+        const QRegularExpressionMatch m = blocker.match(message);
+        if (!m.hasMatch() || attempt > 10000) {
+            sqlExec(ctx.db(), sql); // answers SQLite's error as the engine maps it
+            break;
+        }
+        const qint64 viewId = m.captured(2).toLongLong();
+        catalog::dropViewStorage(ctx.db(), viewId, m.captured(1));
+        SqlQuery status(ctx.db(),
+                        QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
+        status.bind(1, viewId).run();
+    }
     SqlQuery q(ctx.db(),
                QStringLiteral("UPDATE \"q$columns\" SET name = ?3 WHERE obj_id = ?1 AND name = ?2"));
     q.bind(1, table.id).bind(2, from.text).bind(3, to.text).run();

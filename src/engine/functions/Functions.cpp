@@ -745,6 +745,18 @@ void fnConcat(sqlite3_context *c, int, sqlite3_value **v)
     sqlite3_result_text64(c, buf, n, sqlite3_free, SQLITE_UTF8);
 }
 
+// || and CONCAT in SQL: a VARCHAR2 result holds 4,000 bytes at most.
+void fnConcatVarchar2(sqlite3_context *c, int, sqlite3_value **v)
+{
+    constexpr size_t kLimit = 4000;
+    Text a, b;
+    textOrEmpty(v[0], a);
+    textOrEmpty(v[1], b);
+    if (a.view.size() + b.view.size() > kLimit)
+        fail(c, 1489);
+    fnConcat(c, 2, v);
+}
+
 // SUBSTR position rules on a length in units (characters or bytes): the 0-based start and
 // the count, or false when the result is empty.
 bool substrRange(sqlite3_context *c, int argc, sqlite3_value **v, qint64 length, qint64 &start, qint64 &count)
@@ -1514,6 +1526,7 @@ const Definition kFunctions[] = {
     ORA_FN("ora_trunc_date", 1, 2, fnTruncDate),
     ORA_FN("ora_date_of_ts", 1, 1, fnDateOfTs),
     ORA_FN("ora_concat", 2, 2, fnConcat),
+    ORA_FN("ora_concat_varchar2", 2, 2, fnConcatVarchar2),
     ORA_FN("ora_substr", 2, 3, fnSubstr),
     ORA_FN("ora_substrb", 2, 3, fnSubstrb),
     ORA_FN("ora_instr", 2, 4, fnInstr),

@@ -518,6 +518,9 @@ private:
     bool isUser(const QString &name);
     // The declarations of a package spec (cached per compilation).
     const std::vector<DeclPtr> *packageSpec(const Found &pkg);
+    // The heading of a stored procedure or function (cached per compilation); nullptr when
+    // its source does not parse.
+    DeclPtr subprogramHeading(const Found &unit);
     bool checkInvalid(const Found &f, Pos pos); // false (and PLS-00905) when it stays INVALID
 
     // ---- declarations ----
@@ -558,6 +561,7 @@ private:
     bool checkTarget(const ExprPtr &e);
     bool checkCallArguments(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates);
     bool checkArgumentCount(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates);
+    bool argumentsFit(const Expr &call, const Decl &d, bool withTypes) const;
     // The family of an expression's value; checks of a value against what it must be
     // (PLS-00382 at the value, false after it).
     Cat catOf(const ExprPtr &e) const { return catOf(e.get()); }
@@ -573,6 +577,7 @@ private:
     Cat m_returnCat = Cat::Unknown; // the running function's result
     bool m_lenientNames = false;    // type bodies: attributes and methods come from the type
     QHash<qint64, std::shared_ptr<std::vector<DeclPtr>>> m_specs;
+    QHash<qint64, DeclPtr> m_headings;
     QHash<QString, bool> m_users;
 };
 
@@ -718,6 +723,21 @@ const std::vector<DeclPtr> *Checker::packageSpec(const Found &pkg)
         decls = std::make_shared<std::vector<DeclPtr>>(r.unit->decls);
     m_specs.insert(pkg.id, decls);
     return decls.get();
+}
+
+DeclPtr Checker::subprogramHeading(const Found &unit)
+{
+    if (auto it = m_headings.constFind(unit.id); it != m_headings.cend())
+        return it.value();
+    QString source;
+    SqlQuery q(m_db, QStringLiteral("SELECT text FROM \"q$source\" WHERE obj_id = ?1 ORDER BY line"));
+    q.bind(1, unit.id);
+    while (q.next())
+        source += q.text(0);
+    const ParseResult r = parseUnit(source, unit.type);
+    DeclPtr heading = r.unit ? r.unit->subprogram : nullptr;
+    m_headings.insert(unit.id, heading);
+    return heading;
 }
 
 bool Checker::checkInvalid(const Found &f, Pos pos)
@@ -1607,25 +1627,12 @@ bool Checker::checkCallArguments(const Expr &call, const QString &name,
     std::vector<DeclPtr> viable;
     QSet<QString> signatures;
     for (const DeclPtr &d : candidates) {
-        int required = 0;
-        for (const Param &p : d->params)
-            if (!p.defaultValue)
-                ++required;
-        if ((given < required && !named) || given > int(d->params.size()))
+        if (!argumentsFit(call, *d, false))
             continue;
-        bool namesOk = true;
-        for (const QString &n : call.argNames) {
-            if (n.isEmpty())
-                continue;
-            bool found = false;
-            for (const Param &p : d->params)
-                found = found || p.name == n;
-            namesOk = namesOk && found;
-        }
         QString signature;
         for (const Param &p : d->params)
             signature += p.mode + u' ' + p.type.text + u',';
-        if (namesOk && !signatures.contains(signature)) {
+        if (!signatures.contains(signature)) {
             signatures.insert(signature);
             viable.push_back(d);
         }
@@ -1676,31 +1683,39 @@ bool Checker::checkCallArguments(const Expr &call, const QString &name,
 bool Checker::checkArgumentCount(const Expr &call, const QString &name,
                                  const std::vector<DeclPtr> &candidates)
 {
-    const int given = int(call.args.size()) - 1;
-    for (const DeclPtr &d : candidates) {
-        int required = 0;
-        for (const Param &p : d->params)
-            if (!p.defaultValue)
-                ++required;
-        if (given < required && std::all_of(call.argNames.cbegin(), call.argNames.cend(),
-                                            [](const QString &n) { return n.isEmpty(); }))
-            continue;
-        if (given > int(d->params.size()))
-            continue;
-        bool namesOk = true;
-        for (const QString &n : call.argNames) {
-            if (n.isEmpty())
-                continue;
-            bool found = false;
-            for (const Param &p : d->params)
-                found = found || p.name == n;
-            namesOk = namesOk && found;
-        }
-        if (namesOk)
+    for (const DeclPtr &d : candidates)
+        if (argumentsFit(call, *d, true))
             return true;
-    }
     error(call.args.front()->pos, 306, {name});
     return false;
+}
+
+// Positional arguments first, then named ones; each parameter given once at most, every one
+// without a default given, and (withTypes) each argument of a family its parameter takes by
+// implicit conversion, where both are known.
+bool Checker::argumentsFit(const Expr &call, const Decl &d, bool withTypes) const
+{
+    const size_t given = call.args.size() - 1;
+    std::vector<bool> supplied(d.params.size(), false);
+    for (size_t i = 0; i < given; ++i) {
+        const QString argName =
+            qsizetype(i) < call.argNames.size() ? call.argNames.at(qsizetype(i)) : QString();
+        size_t p = i;
+        if (!argName.isEmpty()) {
+            p = 0;
+            while (p < d.params.size() && d.params[p].name != argName)
+                ++p;
+        }
+        if (p >= d.params.size() || supplied[p])
+            return false;
+        supplied[p] = true;
+        if (withTypes && !assignable(catOfType(d.params[p].type), catOf(call.args[i + 1])))
+            return false;
+    }
+    for (size_t p = 0; p < d.params.size(); ++p)
+        if (!supplied[p] && !d.params[p].defaultValue)
+            return false;
+    return true;
 }
 
 bool Checker::checkName(const ExprPtr &top, bool asCall)
@@ -1833,6 +1848,16 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
         if (asCall && f->type == QLatin1String("FUNCTION") && chain.size() <= objectStep + 2) {
             error(root->pos, 221, {name});
             return false;
+        }
+        if (const DeclPtr heading = subprogramHeading(*f)) {
+            Expr none;
+            const Expr *call = callAt(objectStep + 1);
+            if (!call) {
+                none.args.push_back(std::make_shared<Expr>(*chain[objectStep]));
+                call = &none;
+            }
+            if (!checkCallArguments(*call, chain[objectStep]->text, {heading}))
+                return false;
         }
     }
     return true;

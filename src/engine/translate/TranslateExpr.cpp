@@ -718,7 +718,16 @@ TExpr Translator::concat(const TExpr &left, const TExpr &right, int offset)
 {
     const TExpr a = toText(left, offset);
     const TExpr b = toText(right, offset);
-    return typed(call("ora_concat", a.sql, b.sql),
+    // A LOB operand makes the result a LOB, without VARCHAR2's 4,000 bytes; any other result
+    // is checked against them row by row (ORA-01489).
+    auto lob = [](const TExpr &x) {
+        return x.kind == TExpr::Kind::Typed &&
+               (x.info.type == OraType::Clob || x.info.type == OraType::NClob ||
+                x.info.type == OraType::Long);
+    };
+    if (lob(a) || lob(b))
+        return typed(call("ora_concat", a.sql, b.sql), textInfo(0, OraType::Clob));
+    return typed(call("ora_concat_varchar2", a.sql, b.sql),
                  textInfo(std::min(4000, std::max(1, a.info.dataLength) + std::max(1, b.info.dataLength))));
 }
 
