@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -500,7 +502,10 @@ int main(int argc, char *argv[])
         // the process touches for the first time cost more than the parse itself on a virtual
         // machine. A long chain parsed after a short one is the first to touch most of its
         // memory, so the two chains are compared as they come (each on memory it is the
-        // first to use) and then again, on what the allocator kept.
+        // first to use) and then again, on what the allocator kept: it is told to keep what
+        // is freed rather than hand it back to the system after each tree.
+        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
         auto chainMs = [](int operators) {
             const QString sql = QStringLiteral("SELECT 1 FROM dual WHERE ") +
                                 QStringLiteral("a = 1 OR ").repeated(operators) + QStringLiteral("a = 2");
