@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -495,7 +497,15 @@ int main(int argc, char *argv[])
                     repeatedUs, distinctUs / repeatedUs);
 
         // Long operator chains: ten times the operators must cost about ten times the time
-        // (a parser that rescans or recurses per operator shows a hundredfold).
+        // (a parser that rescans or recurses per operator shows a hundredfold). The parse is
+        // bound by memory: the tree takes some 1.8 KB a term (350 MB for 200,000), and pages
+        // the process touches for the first time cost more than the parse itself on a virtual
+        // machine. A long chain parsed after a short one is the first to touch most of its
+        // memory, so the two chains are compared as they come (each on memory it is the
+        // first to use) and then again, on what the allocator kept: it is told to keep what
+        // is freed rather than hand it back to the system after each tree.
+        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
         auto chainMs = [](int operators) {
             const QString sql = QStringLiteral("SELECT 1 FROM dual WHERE ") +
                                 QStringLiteral("a = 1 OR ").repeated(operators) + QStringLiteral("a = 2");
@@ -504,10 +514,14 @@ int main(int argc, char *argv[])
             engine::parseStatement(sql);
             return c.nsecsElapsed() / 1e6;
         };
-        chainMs(20000);
+        const double freshShort = chainMs(20000);
+        const double freshLong = chainMs(200000);
         const double shortChain = chainMs(20000);
         const double longChain = chainMs(200000);
-        std::printf("parse of 20,000 and 200,000 ORs: %.1f ms, %.1f ms; ratio %.1f (linear: 10)\n",
+        std::printf("parse of 20,000 and 200,000 ORs, first time: %.1f ms, %.1f ms; ratio %.1f "
+                    "(linear: 10)\n",
+                    freshShort, freshLong, freshLong / freshShort);
+        std::printf("parse of 20,000 and 200,000 ORs, again: %.1f ms, %.1f ms; ratio %.1f (linear: 10)\n",
                     shortChain, longChain, longChain / shortChain);
 
         // Large statements through the session (parse, translate): an expression of 10,000 and of

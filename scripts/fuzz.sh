@@ -17,6 +17,9 @@ shift
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_parser fuzz_translator fuzz_plsql_parser fuzz_import_text fuzz_xlsx_reader fuzz_xls_reader)
 
+# clang and libFuzzer come from the distribution's packages, as everything else does.
+bash "$QUARNEL_ROOT/scripts/setup.sh" fuzz
+
 build="${QUARNEL_FUZZ_BUILD_DIR:-$QUARNEL_ROOT/build-fuzz}"
 jobs="${QUARNEL_JOBS:-2}"
 CC=clang CXX=clang++ cmake -S "$QUARNEL_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \

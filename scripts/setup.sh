@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quarnel builds and tests with; does nothing when all are present.
+# Usage: scripts/setup.sh [fuzz]   (fuzz: also clang and its libFuzzer runtime, for scripts/fuzz.sh)
 set -euo pipefail
 
 PACKAGES=(
@@ -9,6 +10,9 @@ PACKAGES=(
   libfreexl-dev
   fonts-ipafont-gothic adwaita-icon-theme
 )
+if [ "${1:-}" = fuzz ]; then
+  PACKAGES+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

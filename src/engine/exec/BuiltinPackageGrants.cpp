@@ -249,7 +249,11 @@ QString exceptionQueueOf(const QString &table)
 
 void createQueueTable(ExecContext &ctx, const Arguments &args)
 {
-    const auto [owner, name] = qualifiedDataName(required(args, "QUEUE_TABLE"), ctx.schema());
+    // Named pairs rather than structured bindings: the lambdas below capture the names, which
+    // clang before 16 refuses for bindings (the fuzz build uses the distribution's clang).
+    const std::pair<QString, QString> tableName =
+        qualifiedDataName(required(args, "QUEUE_TABLE"), ctx.schema());
+    const QString &owner = tableName.first, &name = tableName.second;
     const auto account = catalog::findUser(ctx.db(), owner);
     if (!account || account->isRole)
         ctx.fail(1918, {owner});
@@ -291,7 +295,9 @@ void createQueueTable(ExecContext &ctx, const Arguments &args)
 
 void dropQueueTable(ExecContext &ctx, const Arguments &args)
 {
-    const auto [owner, name] = qualifiedDataName(required(args, "QUEUE_TABLE"), ctx.schema());
+    const std::pair<QString, QString> tableName =
+        qualifiedDataName(required(args, "QUEUE_TABLE"), ctx.schema());
+    const QString &owner = tableName.first, &name = tableName.second;
     if (!queueTableExists(ctx, owner, name))
         ctx.fail(24002, {dotted(owner, name)});
     requireQueueAdmin(ctx, owner);
@@ -319,8 +325,11 @@ void dropQueueTable(ExecContext &ctx, const Arguments &args)
 
 void createQueue(ExecContext &ctx, const Arguments &args)
 {
-    const auto [owner, name] = qualifiedDataName(required(args, "QUEUE_NAME"), ctx.schema());
-    const auto [tableOwner, table] = qualifiedDataName(required(args, "QUEUE_TABLE"), owner);
+    const std::pair<QString, QString> queueName =
+        qualifiedDataName(required(args, "QUEUE_NAME"), ctx.schema());
+    const QString &owner = queueName.first, &name = queueName.second;
+    const std::pair<QString, QString> tableName = qualifiedDataName(required(args, "QUEUE_TABLE"), owner);
+    const QString &tableOwner = tableName.first, &table = tableName.second;
     requireQueueAdmin(ctx, owner);
     if (name.isEmpty())
         ctx.fail(903);
