@@ -15,6 +15,8 @@
 #include "engine/sql/Parser.h"
 #include "engine/translate/TranslatorImpl.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 
 #include <sqlite3.h>
@@ -169,6 +171,7 @@ public:
         return fromVariant(m_statement->value(i), m_types.at(size_t(i)).kind, m_language);
     }
     qint64 rowsAffected() const override { return m_statement->rowsAffected(); }
+    QString lastRowId() const override { return m_statement->lastRowId(); }
 
 private:
     std::unique_ptr<StatementImpl> m_statement;
@@ -504,6 +507,20 @@ public:
         return exec::callBuiltinProcedure(m_ctx, package, subprogram, list);
     }
 
+    std::shared_ptr<const plsql::StoredUnit> compileBlock(const QString &text) override
+    {
+        ast::PlSqlStatement block;
+        block.unitType = QStringLiteral("BLOCK");
+        block.text = text;
+        block.offset = 0;
+        auto u = std::make_shared<plsql::StoredUnit>();
+        u->type = QStringLiteral("BLOCK");
+        u->owner = m_ctx.schema();
+        u->source = text;
+        u->out = exec::code::compileAnonymousBlock(m_ctx, block);
+        return u;
+    }
+
     exec::ExecContext &m_ctx;
     bool blockSavepoint = false;
     bool committedInside = false;
@@ -552,6 +569,39 @@ qint64 exec::block::executeBlock(ExecContext &ctx, const ast::PlSqlStatement &st
                 (*values)[i] = clientVariant(b.value);
         }
     return 1;
+}
+
+qint64 exec::block::executeCall(ExecContext &ctx, const ast::PlSqlStatement &statement)
+{
+    // The call runs as the block that makes it; what the block's compiler says of the routine
+    // is answered as SQL answers it.
+    ast::PlSqlStatement block = statement;
+    block.unitType = QStringLiteral("BLOCK");
+    block.text = QStringLiteral("BEGIN ") +
+                 (statement.callInto.isEmpty() ? QString() : statement.callInto + QStringLiteral(" := ")) +
+                 statement.callText + QStringLiteral("; END;");
+    const plsql::CompileOutput compiled = code::compileBlockText(ctx, block.text);
+    if (!compiled.messages.empty()) {
+        const plsql::CompileMessage &m = compiled.messages.front();
+        static const QSet<int> noRoutine = {201, 221, 222, 225, 302};
+        if (noRoutine.contains(m.number) || !compiled.unit)
+            ctx.fail(6576, {}, statement.callOffset);
+        static const QRegularExpression prefix(QStringLiteral("^PLS-0*(\\d+): "));
+        const auto match = prefix.match(m.text);
+        if (!match.hasMatch())
+            ctx.fail(6553, {QString::number(m.number), m.text}, statement.callOffset);
+        ctx.fail(6553, {match.captured(1), m.text.mid(match.capturedLength())}, statement.callOffset);
+    }
+    try {
+        return executeBlock(ctx, block, compiled);
+    } catch (const OraException &e) {
+        // the block around the call is not the caller's: its line leaves the stack
+        OraError error = e.error();
+        const QString own = QStringLiteral("\nORA-06512: at line 1");
+        if (error.message.endsWith(own))
+            error.message.chop(own.size());
+        throw OraException(error);
+    }
 }
 
 namespace {

@@ -530,6 +530,8 @@ private:
     // ---- statements ----
     void checkBlock(const Block &b);
     void checkStatements(const std::vector<StmtPtr> &list);
+    bool gotoReaches(const QString &label) const;
+    std::vector<const std::vector<StmtPtr> *> m_statementLists; // the GOTO's, innermost last
     void checkStatement(const Stmt &s);
     void checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql,
                   const OraError &sqlError);
@@ -889,6 +891,8 @@ void Checker::checkSubprogram(const DeclPtr &d)
         return;
     push(d->pos);
     checkParams(d->params);
+    // a subprogram's GOTOs stay inside it
+    const auto outerLists = std::exchange(m_statementLists, {});
     const bool wasFunction = m_inFunction;
     const Cat wasReturn = m_returnCat;
     // a pipelined function hands its rows out by PIPE ROW: its RETURN gives back control only
@@ -897,6 +901,7 @@ void Checker::checkSubprogram(const DeclPtr &d)
     checkBlock(*d->body);
     m_inFunction = wasFunction;
     m_returnCat = wasReturn;
+    m_statementLists = outerLists;
     pop();
 }
 
@@ -1035,8 +1040,20 @@ void Checker::checkBlock(const Block &b)
 
 void Checker::checkStatements(const std::vector<StmtPtr> &list)
 {
+    m_statementLists.push_back(&list);
     for (const StmtPtr &s : list)
         checkStatement(*s);
+    m_statementLists.pop_back();
+}
+
+// A GOTO reaches a label of its own statement list or of one around it, inside its subprogram.
+bool Checker::gotoReaches(const QString &label) const
+{
+    for (const std::vector<StmtPtr> *list : m_statementLists)
+        for (const StmtPtr &s : *list)
+            if (s && s->labels.contains(label))
+                return true;
+    return false;
 }
 
 void Checker::checkStatement(const Stmt &s)
@@ -1065,7 +1082,12 @@ void Checker::checkStatement(const Stmt &s)
     };
     switch (s.kind) {
     case StmtKind::Null:
+        break;
     case StmtKind::Goto:
+        if (s.target && !gotoReaches(s.target->text)) {
+            error(s.pos, 375, {s.target->text});
+            followUp(s.pos, FollowUp::Statement);
+        }
         break;
     case StmtKind::Assign:
         if (!checkTarget(s.target))
@@ -1426,6 +1448,10 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
                        const OraError &sqlError)
 {
     recordEmbeddedSql(sqlText, sqlOffset, sql);
+    if (s.returningRows)
+        recordEmbeddedSql(s.returningRowsText, s.returningRowsKey, s.returningRows);
+    if (s.returningValues)
+        recordEmbeddedSql(s.returningValuesText, s.returningValuesKey, s.returningValues);
     bool ok = true;
     if (sqlError.isError()) {
         m_out.messages.push_back(CompileMessage{posOf(sqlError.offset >= 0 ? sqlError.offset : sqlOffset),
@@ -1497,7 +1523,7 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
 
 void Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql)
 {
-    if (sqlOffset < 0)
+    if (sqlOffset == -1)
         return;
     EmbeddedSql out;
     out.sqlOffset = sqlOffset;
@@ -1994,6 +2020,10 @@ bool Checker::checkExpr(const ExprPtr &e, bool asCall)
             }
             break;
         }
+        case ExprKind::SqlFragment:
+            // a query belongs to SQL statements, never to a PL/SQL expression (as in 11g)
+            error(node->pos, 405);
+            return false;
         case ExprKind::Case:
             if (node->caseOperand)
                 stack.emplace_back(node->caseOperand.get(), node->caseOperand);
