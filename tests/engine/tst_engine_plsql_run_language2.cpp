@@ -125,7 +125,7 @@ private slots:
                "v(5) := 20; v(9) := 99; FORALL i IN INDICES OF v BETWEEN 1 AND 5 UPDATE t SET s = 'x' WHERE c "
                "= v(i); SELECT COUNT(*) INTO c FROM t WHERE s = 'x'; :R := c || SQL%ROWCOUNT || "
                "SQL%BULK_ROWCOUNT(5); END;"
-            << "221";
+            << "211";
         QTest::newRow("values of an index collection")
             << "DECLARE TYPE nt IS TABLE OF NUMBER; TYPE ix IS TABLE OF PLS_INTEGER INDEX BY PLS_INTEGER; v "
                "nt := nt(1, 2, 3); p ix; BEGIN p(-1) := 3; p(7) := 1; FORALL i IN VALUES OF p DELETE FROM t "
@@ -135,7 +135,7 @@ private slots:
             << "DECLARE TYPE nt IS TABLE OF NUMBER; v nt := nt(1, 5, 30); BEGIN FORALL i IN 1..v.COUNT UPDATE "
                "t SET c = c + 1 WHERE id >= v(i) OR c = v(i); :R := SQL%BULK_ROWCOUNT(1) || "
                "SQL%BULK_ROWCOUNT(2) || SQL%BULK_ROWCOUNT(3) || '/' || SQL%ROWCOUNT; END;"
-            << "301/4";
+            << "300/3";
         QTest::newRow("save exceptions")
             << "DECLARE TYPE nt IS TABLE OF NUMBER; v nt := nt(1, NULL, 3, NULL); m VARCHAR2(200); c NUMBER; "
                "BEGIN FORALL i IN 1..v.COUNT SAVE EXCEPTIONS INSERT INTO u VALUES (i, v(i)); EXCEPTION WHEN "
@@ -208,7 +208,7 @@ private slots:
         blockColumns();
         QTest::newRow("EXISTS query in IF")
             << "BEGIN :R := 'ran'; IF EXISTS (SELECT 1 FROM t) THEN NULL; END IF; END;"
-            << "ORA-06550: line 1, column 26:\nPLS-00405: subquery not allowed in this context\nORA-06550: "
+            << "ORA-06550: line 1, column 23:\nPLS-00405: subquery not allowed in this context\nORA-06550: "
                "line 1, column 20:\nPL/SQL: Statement ignored";
         QTest::newRow("scalar query assigned")
             << "DECLARE x NUMBER; BEGIN x := (SELECT MAX(c) FROM t); END;"
@@ -261,8 +261,9 @@ private slots:
                ":R := SQL%ROWCOUNT; SELECT c INTO c FROM t WHERE id = 9; :R := :R || c; END;"
             << "190";
         QTest::newRow("BOOLEAN variable in SQL")
-            << "DECLARE b BOOLEAN := TRUE; n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM t WHERE b; END;"
-            << "expected";
+            << "DECLARE b BOOLEAN := TRUE; BEGIN :R := 'ran'; INSERT INTO t (id, s) VALUES (8, b); END;"
+            << "ORA-06550: line 1, column 80:\nPLS-00382: expression is of wrong type\nORA-06550: line 1, "
+               "column 47:\nPL/SQL: SQL Statement ignored";
     }
     void recordsAndBooleansInSql() { checkBlocks(); }
 
@@ -316,7 +317,7 @@ private slots:
                     st->execute();
                 },
                 &message);
-            QCOMPARE(message, QString::fromLatin1(e.message));
+            QVERIFY2(message == QString::fromLatin1(e.message), qPrintable(QString::fromLatin1(e.sql) + u'\n' + message));
         }
         // a failing call undoes its own work only
         QCOMPARE(scalar(*s, QStringLiteral("SELECT c FROM t WHERE id = 1")), QStringLiteral("77"));

@@ -571,6 +571,35 @@ qint64 exec::block::executeBlock(ExecContext &ctx, const ast::PlSqlStatement &st
     return 1;
 }
 
+namespace {
+
+// Whether CALL's routine (a compiled call) is a function: the block compiler takes a
+// procedure's value as NULL.
+bool callsFunction(exec::ExecContext &ctx, const QString &callText)
+{
+    QStringList parts;
+    for (QString p : callText.left(callText.indexOf(u'(')).split(u'.')) {
+        p = p.trimmed();
+        parts.append(p.startsWith(u'"') ? p.mid(1, p.size() - 2) : p.toUpper());
+    }
+    HostImpl host(ctx);
+    const auto target = host.resolveRoutine(QString(), parts);
+    if (!target)
+        return true; // a local name the compiler resolved otherwise
+    if (target->type == QLatin1String("FUNCTION"))
+        return true;
+    if (target->type != QLatin1String("PACKAGE"))
+        return false;
+    const auto spec = host.unit(target->objectId);
+    if (spec->out.unit)
+        for (const plsql::DeclPtr &d : spec->out.unit->decls)
+            if (d && d->name == target->member && d->kind == plsql::DeclKind::Function)
+                return true;
+    return false;
+}
+
+} // namespace
+
 qint64 exec::block::executeCall(ExecContext &ctx, const ast::PlSqlStatement &statement)
 {
     // The call runs as the block that makes it; what the block's compiler says of the routine
@@ -592,6 +621,8 @@ qint64 exec::block::executeCall(ExecContext &ctx, const ast::PlSqlStatement &sta
             ctx.fail(6553, {QString::number(m.number), m.text}, statement.callOffset);
         ctx.fail(6553, {match.captured(1), m.text.mid(match.capturedLength())}, statement.callOffset);
     }
+    if (!statement.callInto.isEmpty() && !callsFunction(ctx, statement.callText))
+        ctx.fail(6576, {}, statement.callOffset);
     try {
         return executeBlock(ctx, block, compiled);
     } catch (const OraException &e) {
@@ -600,6 +631,11 @@ qint64 exec::block::executeCall(ExecContext &ctx, const ast::PlSqlStatement &sta
         const QString own = QStringLiteral("\nORA-06512: at line 1");
         if (error.message.endsWith(own))
             error.message.chop(own.size());
+        // what the call's arguments make of the routine is found as it runs
+        static const QRegularExpression pls(
+            QStringLiteral("^ORA-06550: line \\d+, column \\d+:\nPLS-0*(\\d+): ([^\n]*)$"));
+        if (const auto m = pls.match(error.message); error.code == 6550 && m.hasMatch())
+            ctx.fail(6553, {m.captured(1), m.captured(2)}, statement.callOffset);
         throw OraException(error);
     }
 }

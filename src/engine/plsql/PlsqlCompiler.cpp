@@ -490,7 +490,7 @@ private:
             ExecutableLine{pos, declaration, m_scopes.empty() ? -1 : m_scopes.back().checked});
     }
     // The PL/SQL names in an embedded SQL statement become binds (EmbeddedSql).
-    void recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql);
+    bool recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql);
     const Symbol *lookup(const QString &name) const
     {
         for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it) {
@@ -1447,18 +1447,17 @@ bool Checker::checkColumnNames(const std::vector<const ast::Expr *> &roots,
 void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql,
                        const OraError &sqlError)
 {
-    recordEmbeddedSql(sqlText, sqlOffset, sql);
+    bool ok = recordEmbeddedSql(sqlText, sqlOffset, sql);
     if (s.returningRows)
         recordEmbeddedSql(s.returningRowsText, s.returningRowsKey, s.returningRows);
     if (s.returningValues)
         recordEmbeddedSql(s.returningValuesText, s.returningValuesKey, s.returningValues);
-    bool ok = true;
-    if (sqlError.isError()) {
+    if (ok && sqlError.isError()) {
         m_out.messages.push_back(CompileMessage{posOf(sqlError.offset >= 0 ? sqlError.offset : sqlOffset),
                                                 sqlErrorInUnit(sqlError.message), sqlError.code});
         m_failed = true;
         ok = false;
-    } else if (sql) {
+    } else if (ok && sql) {
         switch (sql->kind) {
         case ast::StatementKind::Select:
             ok = checkQuery(static_cast<const ast::SelectStatement &>(*sql).query, sqlOffset, {});
@@ -1521,16 +1520,16 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
         followUp(s.pos, FollowUp::SqlStatement);
 }
 
-void Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql)
+bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql)
 {
     if (sqlOffset == -1)
-        return;
+        return true;
     EmbeddedSql out;
     out.sqlOffset = sqlOffset;
     out.boundText = sqlText;
     if (!sql) {
         m_out.embeddedSql.push_back(std::move(out));
-        return;
+        return true;
     }
     // A name chain is PL/SQL's when its root is a variable, constant, parameter or record in
     // scope (a label or the subprogram's name may qualify one), or a variable of a package.
@@ -1596,6 +1595,21 @@ void Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
     for (auto it = out.binds.rbegin(); it != out.binds.rend(); ++it)
         out.boundText.replace(it->offset - sqlOffset, it->length, u':' + it->bindName);
     m_out.embeddedSql.push_back(std::move(out));
+    // SQL has no BOOLEAN: such a variable cannot be bound into it
+    bool ok = true;
+    if (sqlOffset >= 0)
+        for (const SqlBind &b : m_out.embeddedSql.back().binds) {
+            if (b.path.size() != 1)
+                continue;
+            auto name = std::make_shared<Expr>();
+            name->kind = ExprKind::Name;
+            name->text = b.path.front();
+            if (catOf(name) == Cat::Boolean) {
+                error(posOf(b.offset), 382);
+                ok = false;
+            }
+        }
+    return ok;
 }
 
 // ---- expressions ----
