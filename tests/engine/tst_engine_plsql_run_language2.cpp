@@ -260,6 +260,18 @@ private slots:
             << "DECLARE r t%ROWTYPE; c NUMBER; BEGIN r.id := 9; r.c := 90; r.s := 'z'; INSERT INTO t VALUES r; "
                ":R := SQL%ROWCOUNT; SELECT c INTO c FROM t WHERE id = 9; :R := :R || c; END;"
             << "190";
+        QTest::newRow("update set row")
+            << "DECLARE r t%ROWTYPE; k NUMBER := 2; v VARCHAR2(50); BEGIN SELECT * INTO r FROM t WHERE id = "
+               "3; "
+               "r.id := 5; r.s := 'row'; UPDATE t SET ROW = r WHERE id = k; :R := SQL%ROWCOUNT; FOR x IN "
+               "(SELECT * FROM t ORDER BY id) LOOP v := v || x.id || x.c || x.s || ' '; END LOOP; :R := :R "
+               "|| "
+               "' ' || v; END;"
+            << "1 110a 330c 530row ";
+        QTest::newRow("a name used twice is one bind") << "DECLARE n NUMBER := 2; m NUMBER := 30; BEGIN "
+                                                          "SELECT COUNT(*) INTO :R FROM t WHERE id = n OR c "
+                                                          "= n * 10 OR c = m; END;"
+                                                       << "2";
         QTest::newRow("BOOLEAN variable in SQL")
             << "DECLARE b BOOLEAN := TRUE; BEGIN :R := 'ran'; INSERT INTO t (id, s) VALUES (8, b); END;"
             << "ORA-06550: line 1, column 80:\nPLS-00382: expression is of wrong type\nORA-06550: line 1, "

@@ -232,6 +232,9 @@ struct Stmt
     // sqlText (the statement up to VALUES, with a row source of its own)
     ExprPtr recordValue;
     QString sqlCheckText;
+    // UPDATE … SET ROW = record: the table as written; sqlText is then the query of the ROWIDs
+    // to update
+    QString rowTable;
     // DML … RETURNING … INTO: the queries that read what the statement changes (keys of
     // their embedded SQL: Rows the ROWIDs an UPDATE changes, Values the returned expressions)
     QString returningRowsText, returningValuesText;

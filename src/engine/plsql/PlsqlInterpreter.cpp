@@ -1343,11 +1343,19 @@ public:
         return eval(*e, scope);
     }
 
+    // One value per distinct bind name, in order of first appearance, as the statement's
+    // parameters stand (a name used twice is one bind).
     std::vector<Value> bindsOf(const EmbeddedSql &sql, Scope &scope)
     {
         std::vector<Value> values;
         values.reserve(sql.binds.size());
-        for (const SqlBind &b : sql.binds) {
+        for (size_t i = 0; i < sql.binds.size(); ++i) {
+            const SqlBind &b = sql.binds[i];
+            bool seen = false;
+            for (size_t k = 0; k < i && !seen; ++k)
+                seen = sql.binds[k].bindName == b.bindName;
+            if (seen)
+                continue;
             Value v = bindValue(b, scope);
             if (v.kind == VKind::Boolean || v.kind == VKind::Record || v.kind == VKind::Collection)
                 unsupported(QStringLiteral("record, collection or BOOLEAN bound into SQL"));
@@ -1379,6 +1387,10 @@ public:
         const EmbeddedSql *sql = embeddedFor(scope, st.sqlOffset);
         if (!sql)
             unsupported(QStringLiteral("PL/SQL ") + verb + QStringLiteral(" statement of this form"));
+        if (st.recordValue && !st.rowTable.isEmpty()) {
+            updateRow(st, *sql, scope);
+            return;
+        }
         if (st.recordValue && st.intoTargets.empty()) {
             // INSERT … VALUES record: the record's fields are the row, in the table's column order
             const Value r = eval(*st.recordValue, scope);
@@ -1408,7 +1420,7 @@ public:
             returning(
                 st, [&] { return runEmbedded(*sql, scope); }, [&] { return runEmbedded(*rowids, scope); },
                 [&](const QString &rowid) {
-                    std::vector<Value> binds = distinctBinds(*values, scope);
+                    std::vector<Value> binds = bindsOf(*values, scope);
                     if (!rowid.isNull())
                         binds.push_back(Value::ofText(rowid));
                     return guarded([&] { return m_host.runSql(owner, values->boundText, binds); });
@@ -1438,22 +1450,45 @@ public:
         setSqlCursor(n, n > 0);
     }
 
-    // One value per distinct bind name, in order of first appearance, as the statement's
-    // parameters stand.
-    std::vector<Value> distinctBinds(const EmbeddedSql &sql, Scope &scope)
+    // UPDATE … SET ROW = record: each row its query finds takes the record's fields, in the
+    // table's column order.
+    void updateRow(const Stmt &st, const EmbeddedSql &rowids, Scope &scope)
     {
-        std::vector<Value> values;
-        QSet<QString> seen;
-        for (const SqlBind &b : sql.binds) {
-            if (seen.contains(b.bindName))
-                continue;
-            seen.insert(b.bindName);
-            Value v = bindValue(b, scope);
-            if (v.kind == VKind::Boolean || v.kind == VKind::Record || v.kind == VKind::Collection)
+        const Value r = eval(*st.recordValue, scope);
+        if (r.kind != VKind::Record || !r.record)
+            raise(6530);
+        const QString owner = ownerOf(scope);
+        const auto columns =
+            guarded([&] { return m_host.describe(owner, QStringLiteral("SELECT * FROM ") + st.rowTable); });
+        if (columns.size() < r.record->fields.size())
+            raise(913);
+        if (columns.size() > r.record->fields.size())
+            raise(947);
+        QString text = QStringLiteral("UPDATE ") + st.rowTable + QStringLiteral(" SET ");
+        std::vector<Value> binds;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const Value &f = r.record->fields[i];
+            if (f.kind == VKind::Boolean || f.kind == VKind::Record || f.kind == VKind::Collection)
                 unsupported(QStringLiteral("record, collection or BOOLEAN bound into SQL"));
-            values.push_back(std::move(v));
+            text += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) +
+                    QString(columns[i].first).replace(u'"', QStringLiteral("\"\"")) +
+                    QStringLiteral("\" = :") + QString::number(i + 1);
+            binds.push_back(f);
         }
-        return values;
+        text += QStringLiteral(" WHERE ROWID = :QROWID");
+        QStringList ids;
+        guarded([&] {
+            auto rows = runEmbedded(rowids, scope);
+            while (rows->next())
+                ids.append(toText(rows->value(0)));
+        });
+        qint64 n = 0;
+        binds.emplace_back();
+        for (const QString &id : ids) {
+            binds.back() = Value::ofText(id);
+            n += guarded([&] { return m_host.runSql(owner, text, binds)->rowsAffected(); });
+        }
+        setSqlCursor(n, n > 0);
     }
 
     // DML … RETURNING … INTO: the DML runs, and what it changed is read with the queries the

@@ -1443,6 +1443,7 @@ void PlParser::readSqlText(Stmt &st)
     // where the DML's table, SET, WHERE and RETURNING stand, for RETURNING INTO
     int tokens = 0, tableFrom = -1, tableTo = -1, whereAt = -1, returningAt = -1, returningFrom = -1,
         returningTo = -1;
+    bool valuesSeen = false;
     for (;;) {
         const Tok &t = peek();
         if (t.type == TokenType::End)
@@ -1465,6 +1466,7 @@ void PlParser::readSqlText(Stmt &st)
                 tableTo = t.offset;
             if (whereAt < 0 && t.word == QLatin1String("WHERE") && !isWord("CURRENT", 1))
                 whereAt = t.offset;
+            valuesSeen = valuesSeen || t.word == QLatin1String("VALUES");
         }
         if (t.op == TokenOp::LParen) {
             ++depth;
@@ -1504,6 +1506,20 @@ void PlParser::readSqlText(Stmt &st)
                 blanks.emplace_back(start, peek(-1).end());
                 continue;
             }
+            if (st.sqlVerb == QLatin1String("UPDATE") && t.word == QLatin1String("SET") && isWord("ROW", 1) &&
+                peek(2).op == TokenOp::Eq && !st.recordValue) {
+                // SET ROW = record: the rows are found by a query of their own and updated by ROWID
+                const int start = t.offset;
+                take();
+                take();
+                take();
+                st.recordValue = parsePrimary();
+                st.rowTable = tableFrom >= 0 && tableTo > tableFrom
+                                  ? m_text.mid(tableFrom, tableTo - tableFrom)
+                                  : QString();
+                blanks.emplace_back(start, peek(-1).end());
+                continue;
+            }
             if (st.sqlVerb == QLatin1String("INSERT") && t.word == QLatin1String("VALUES") &&
                 peek(1).op != TokenOp::LParen && st.sqlCheckText.isEmpty()) {
                 // VALUES record: a PL/SQL record stands for the whole row
@@ -1526,7 +1542,15 @@ void PlParser::readSqlText(Stmt &st)
     }
     const int to = m_pos > 0 ? peek(-1).end() : from;
     st.sqlText = sqlSpan(from, qMax(from, to), blanks);
-    if (returningFrom >= 0 && tableFrom >= 0 && tableTo > tableFrom)
+    if (!st.rowTable.isEmpty()) {
+        const int whereTo = returningAt >= 0 ? returningAt : qMax(from, to);
+        st.sqlText = QStringLiteral("SELECT ROWID FROM ") + st.rowTable + u' ' +
+                     (whereAt >= 0 ? sqlSpan(whereAt, whereTo, blanks) : QString());
+        st.sqlVerb = QStringLiteral("UPDATE");
+        return;
+    }
+    if (returningFrom >= 0 && tableFrom >= 0 && tableTo > tableFrom &&
+        (st.sqlVerb != QLatin1String("INSERT") || valuesSeen))
         returningQueries(st, m_text.mid(tableFrom, tableTo - tableFrom),
                          whereAt >= 0 && whereAt < returningAt ? m_text.mid(whereAt, returningAt - whereAt)
                                                                : QString(),
@@ -1572,7 +1596,7 @@ QString PlParser::sqlSpan(int from, int to, const std::vector<std::pair<int, int
 {
     QString s = m_text.mid(from, to - from);
     for (const auto &[a, b] : blanks)
-        for (int i = a; i < b; ++i)
+        for (int i = qMax(a, from); i < qMin(b, to); ++i)
             if (s.at(i - from) != u'\n')
                 s[i - from] = u' ';
     return s;
