@@ -26,8 +26,8 @@ private:
         auto s = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
         run(*s, {"CREATE TABLE t (id NUMBER PRIMARY KEY, c NUMBER, s VARCHAR2(20))",
                  "INSERT INTO t VALUES (1, 10, 'a')", "INSERT INTO t VALUES (2, 20, 'b')",
-                 "INSERT INTO t VALUES (3, 30, 'c')", "CREATE TABLE u (id NUMBER PRIMARY KEY, n NUMBER NOT NULL)",
-                 "COMMIT"});
+                 "INSERT INTO t VALUES (3, 30, 'c')",
+                 "CREATE TABLE u (id NUMBER PRIMARY KEY, n NUMBER NOT NULL)", "COMMIT"});
         return s;
     }
     // Runs a block whose :R is an OUT bind; answers what the block left in it ("<null>" for NULL)
@@ -85,7 +85,8 @@ private slots:
             << "DECLARE n NUMBER; BEGIN UPDATE t SET c = 0 WHERE id < 3 RETURNING c INTO n; END;"
             << "ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at line 1";
         QTest::newRow("update bulk collect")
-            << "DECLARE TYPE nt IS TABLE OF NUMBER; ids nt; cs nt; r VARCHAR2(50); BEGIN UPDATE t SET c = c * "
+            << "DECLARE TYPE nt IS TABLE OF NUMBER; ids nt; cs nt; r VARCHAR2(50); BEGIN UPDATE t SET c = c "
+               "* "
                "2 WHERE id >= 2 RETURNING id, c BULK COLLECT INTO ids, cs; FOR i IN 1..ids.COUNT LOOP r := r "
                "|| ids(i) || '=' || cs(i) || ' '; END LOOP; :R := r || ids.COUNT; END;"
             << "2=40 3=60 2";
@@ -122,7 +123,8 @@ private slots:
         blockColumns();
         QTest::newRow("indices of a sparse collection")
             << "DECLARE TYPE nt IS TABLE OF NUMBER INDEX BY PLS_INTEGER; v nt; c NUMBER; BEGIN v(1) := 10; "
-               "v(5) := 20; v(9) := 99; FORALL i IN INDICES OF v BETWEEN 1 AND 5 UPDATE t SET s = 'x' WHERE c "
+               "v(5) := 20; v(9) := 99; FORALL i IN INDICES OF v BETWEEN 1 AND 5 UPDATE t SET s = 'x' WHERE "
+               "c "
                "= v(i); SELECT COUNT(*) INTO c FROM t WHERE s = 'x'; :R := c || SQL%ROWCOUNT || "
                "SQL%BULK_ROWCOUNT(5); END;"
             << "211";
@@ -132,7 +134,8 @@ private slots:
                "WHERE id = v(i); :R := SQL%ROWCOUNT || SQL%BULK_ROWCOUNT(3) || SQL%BULK_ROWCOUNT(1); END;"
             << "211";
         QTest::newRow("bulk rowcount per iteration")
-            << "DECLARE TYPE nt IS TABLE OF NUMBER; v nt := nt(1, 5, 30); BEGIN FORALL i IN 1..v.COUNT UPDATE "
+            << "DECLARE TYPE nt IS TABLE OF NUMBER; v nt := nt(1, 5, 30); BEGIN FORALL i IN 1..v.COUNT "
+               "UPDATE "
                "t SET c = c + 1 WHERE id >= v(i) OR c = v(i); :R := SQL%BULK_ROWCOUNT(1) || "
                "SQL%BULK_ROWCOUNT(2) || SQL%BULK_ROWCOUNT(3) || '/' || SQL%ROWCOUNT; END;"
             << "300/3";
@@ -145,7 +148,8 @@ private slots:
                "rows ' || c; END;"
             << "-24381 2 2:1400 4:1400 rows 2";
         QTest::newRow("without save exceptions the first failure stops it")
-            << "DECLARE TYPE nt IS TABLE OF NUMBER; v nt := nt(1, NULL, 3); c NUMBER; BEGIN BEGIN FORALL i IN "
+            << "DECLARE TYPE nt IS TABLE OF NUMBER; v nt := nt(1, NULL, 3); c NUMBER; BEGIN BEGIN FORALL i "
+               "IN "
                "1..v.COUNT INSERT INTO u VALUES (i, v(i)); EXCEPTION WHEN OTHERS THEN NULL; END; SELECT "
                "COUNT(*) INTO c FROM u; :R := c; END;"
             << "1";
@@ -165,7 +169,8 @@ private slots:
     {
         blockColumns();
         QTest::newRow("range subtype in range")
-            << "DECLARE SUBTYPE d IS PLS_INTEGER RANGE 1..10; x d := 10; BEGIN :R := x; END;" << "10";
+            << "DECLARE SUBTYPE d IS PLS_INTEGER RANGE 1..10; x d := 10; BEGIN :R := x; END;"
+            << "10";
         QTest::newRow("range subtype out of range")
             << "DECLARE SUBTYPE d IS PLS_INTEGER RANGE 1..10; x d := 1; BEGIN x := x + 10; END;"
             << "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 1";
@@ -178,12 +183,12 @@ private slots:
             << "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 1";
         QTest::newRow("positive and natural")
             << "DECLARE p POSITIVE := 1; n NATURAL := 0; m VARCHAR2(100); BEGIN BEGIN p := p - 1; EXCEPTION "
-               "WHEN VALUE_ERROR THEN m := 'p'; END; BEGIN n := -1; EXCEPTION WHEN VALUE_ERROR THEN m := m || "
+               "WHEN VALUE_ERROR THEN m := 'p'; END; BEGIN n := -1; EXCEPTION WHEN VALUE_ERROR THEN m := m "
+               "|| "
                "'n'; END; :R := m || p || n; END;"
             << "pn10";
-        QTest::newRow("PLS_INTEGER overflow")
-            << "DECLARE x PLS_INTEGER := 2147483647; BEGIN x := x + 1; END;"
-            << "ORA-01426: numeric overflow\nORA-06512: at line 1";
+        QTest::newRow("PLS_INTEGER overflow") << "DECLARE x PLS_INTEGER := 2147483647; BEGIN x := x + 1; END;"
+                                              << "ORA-01426: numeric overflow\nORA-06512: at line 1";
     }
     void subtypes() { checkBlocks(); }
 
@@ -197,9 +202,10 @@ private slots:
         QCOMPARE(runForR(*s, QStringLiteral("DECLARE v VARCHAR2(32767); BEGIN SELECT txt INTO v FROM lt; "
                                             ":R := LENGTH(v); END;")),
                  QStringLiteral("5000"));
-        QCOMPARE(runForR(*s, QStringLiteral("DECLARE v VARCHAR2(4000); BEGIN SELECT txt INTO v FROM lt; END;")),
-                 QStringLiteral("ORA-06502: PL/SQL: numeric or value error: character string buffer too "
-                                "small\nORA-06512: at line 1"));
+        QCOMPARE(
+            runForR(*s, QStringLiteral("DECLARE v VARCHAR2(4000); BEGIN SELECT txt INTO v FROM lt; END;")),
+            QStringLiteral("ORA-06502: PL/SQL: numeric or value error: character string buffer too "
+                           "small\nORA-06512: at line 1"));
     }
 
     // What Oracle 11g's compiler refuses, refused before any of the block runs.
@@ -229,16 +235,18 @@ private slots:
             << "DECLARE s VARCHAR2(20) := 'a'; BEGIN GOTO skip; s := s || 'b'; <<skip>> s := s || 'c'; :R := "
                "s; END;"
             << "ac";
-        QTest::newRow("backward, as a loop")
-            << "DECLARE i NUMBER := 0; BEGIN <<again>> i := i + 1; IF i < 5 THEN GOTO again; END IF; :R := i; "
-               "END;"
-            << "5";
+        QTest::newRow("backward, as a loop") << "DECLARE i NUMBER := 0; BEGIN <<again>> i := i + 1; IF i < 5 "
+                                                "THEN GOTO again; END IF; :R := i; "
+                                                "END;"
+                                             << "5";
         QTest::newRow("out of a loop and a nested block")
-            << "DECLARE s VARCHAR2(20); BEGIN FOR i IN 1..10 LOOP BEGIN s := s || i; IF i = 3 THEN GOTO done; "
+            << "DECLARE s VARCHAR2(20); BEGIN FOR i IN 1..10 LOOP BEGIN s := s || i; IF i = 3 THEN GOTO "
+               "done; "
                "END IF; END; END LOOP; <<done>> :R := s; END;"
             << "123";
         QTest::newRow("out of an exception handler")
-            << "DECLARE s VARCHAR2(20); BEGIN BEGIN RAISE NO_DATA_FOUND; EXCEPTION WHEN OTHERS THEN s := 'h'; "
+            << "DECLARE s VARCHAR2(20); BEGIN BEGIN RAISE NO_DATA_FOUND; EXCEPTION WHEN OTHERS THEN s := "
+               "'h'; "
                "GOTO fin; END; s := 'not here'; <<fin>> :R := s; END;"
             << "h";
         QTest::newRow("into an IF is refused")
@@ -257,7 +265,8 @@ private slots:
     {
         blockColumns();
         QTest::newRow("insert values record")
-            << "DECLARE r t%ROWTYPE; c NUMBER; BEGIN r.id := 9; r.c := 90; r.s := 'z'; INSERT INTO t VALUES r; "
+            << "DECLARE r t%ROWTYPE; c NUMBER; BEGIN r.id := 9; r.c := 90; r.s := 'z'; INSERT INTO t VALUES "
+               "r; "
                ":R := SQL%ROWCOUNT; SELECT c INTO c FROM t WHERE id = 9; :R := :R || c; END;"
             << "190";
         QTest::newRow("update set row")
@@ -283,13 +292,14 @@ private slots:
     void callStatement()
     {
         auto s = newDatabase();
-        run(*s, {"CREATE OR REPLACE PROCEDURE setc(k NUMBER, v NUMBER) IS BEGIN UPDATE t SET c = v WHERE id = "
-                 "k; END;",
-                 "CREATE OR REPLACE FUNCTION twice(x NUMBER) RETURN NUMBER IS BEGIN RETURN x * 2; END;",
-                 "CREATE OR REPLACE PROCEDURE boom IS\nBEGIN\n  RAISE_APPLICATION_ERROR(-20001, 'boom');\nEND;",
-                 "CREATE OR REPLACE PACKAGE pk AS PROCEDURE p(o OUT VARCHAR2); END;",
-                 "CREATE OR REPLACE PACKAGE BODY pk AS PROCEDURE p(o OUT VARCHAR2) IS BEGIN o := 'pk'; END; "
-                 "END;"});
+        run(*s,
+            {"CREATE OR REPLACE PROCEDURE setc(k NUMBER, v NUMBER) IS BEGIN UPDATE t SET c = v WHERE id = "
+             "k; END;",
+             "CREATE OR REPLACE FUNCTION twice(x NUMBER) RETURN NUMBER IS BEGIN RETURN x * 2; END;",
+             "CREATE OR REPLACE PROCEDURE boom IS\nBEGIN\n  RAISE_APPLICATION_ERROR(-20001, 'boom');\nEND;",
+             "CREATE OR REPLACE PACKAGE pk AS PROCEDURE p(o OUT VARCHAR2); END;",
+             "CREATE OR REPLACE PACKAGE BODY pk AS PROCEDURE p(o OUT VARCHAR2) IS BEGIN o := 'pk'; END; "
+             "END;"});
         auto call = s->prepare(QStringLiteral("CALL setc(1, 77)"));
         call->execute();
         QCOMPARE(call->functionCode(), 170);
@@ -315,8 +325,7 @@ private slots:
             {"CALL setc", "ORA-06576: not a valid function or procedure name"},
             {"CALL twice(1)", "ORA-06576: not a valid function or procedure name"},
             {"CALL setc(1, 2) INTO :x", "ORA-06576: not a valid function or procedure name"},
-            {"CALL setc(1)",
-             "ORA-06553: PLS-306: wrong number or types of arguments in call to 'SETC'"},
+            {"CALL setc(1)", "ORA-06553: PLS-306: wrong number or types of arguments in call to 'SETC'"},
             {"CALL boom()", "ORA-20001: boom\nORA-06512: at \"SYSTEM.BOOM\", line 3"},
         };
         for (const auto &e : errors) {
@@ -329,7 +338,8 @@ private slots:
                     st->execute();
                 },
                 &message);
-            QVERIFY2(message == QString::fromLatin1(e.message), qPrintable(QString::fromLatin1(e.sql) + u'\n' + message));
+            QVERIFY2(message == QString::fromLatin1(e.message),
+                     qPrintable(QString::fromLatin1(e.sql) + u'\n' + message));
         }
         // a failing call undoes its own work only
         QCOMPARE(scalar(*s, QStringLiteral("SELECT c FROM t WHERE id = 1")), QStringLiteral("77"));
@@ -346,8 +356,9 @@ private slots:
         QString message;
         errorCode([&] { scalar(*s, QStringLiteral("SELECT * FROM v")); }, &message);
         QCOMPARE(message, QStringLiteral("ORA-04063: view \"SYSTEM.V\" has errors"));
-        const QString fromBlock = runForR(*s, QStringLiteral("DECLARE n NUMBER; BEGIN SELECT a INTO n FROM v; "
-                                                             ":R := n; END;"));
+        const QString fromBlock =
+            runForR(*s, QStringLiteral("DECLARE n NUMBER; BEGIN SELECT a INTO n FROM v; "
+                                       ":R := n; END;"));
         QVERIFY2(fromBlock.contains(QLatin1String("ORA-04063: view \"SYSTEM.V\" has errors")),
                  qPrintable(fromBlock));
         run(*s, {"CREATE TABLE base (a NUMBER)", "INSERT INTO base VALUES (6)", "COMMIT"});

@@ -564,7 +564,8 @@ public:
             if (n == QLatin1String("NATURALN") || n == QLatin1String("POSITIVEN") ||
                 n == QLatin1String("SIMPLE_INTEGER"))
                 t.notNull = true;
-            if (n != QLatin1String("INTEGER") && n != QLatin1String("INT") && n != QLatin1String("SMALLINT")) {
+            if (n != QLatin1String("INTEGER") && n != QLatin1String("INT") &&
+                n != QLatin1String("SMALLINT")) {
                 t.ranged = true;
                 t.rangeLow = n.startsWith(QLatin1String("NATURAL"))    ? 0
                              : n.startsWith(QLatin1String("POSITIVE")) ? 1
@@ -1614,8 +1615,8 @@ public:
             dynamicBlock(st, text, scope);
             return;
         }
-        if (!st.intoTargets.empty() &&
-            (head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") || head == QLatin1String("DELETE"))) {
+        if (!st.intoTargets.empty() && (head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") ||
+                                        head == QLatin1String("DELETE"))) {
             dynamicReturning(st, text, binds, scope);
             return;
         }
@@ -1693,8 +1694,8 @@ public:
     // placeholders take the USING arguments by position, its RETURNING placeholders none.
     void dynamicReturning(const Stmt &st, const QString &text, const std::vector<Value> &using_, Scope &scope)
     {
-        const ParseResult parsed = parseUnit(QStringLiteral("BEGIN ") + text + QStringLiteral("; END;"),
-                                             QStringLiteral("BLOCK"));
+        const ParseResult parsed =
+            parseUnit(QStringLiteral("BEGIN ") + text + QStringLiteral("; END;"), QStringLiteral("BLOCK"));
         const Stmt *dml = parsed.unit && parsed.unit->init && parsed.unit->init->body.size() == 1
                               ? parsed.unit->init->body[0].get()
                               : nullptr;
@@ -1713,7 +1714,8 @@ public:
                 const QStringList names = engine::parseStatement(sql, lang())->binds;
                 std::vector<Value> values;
                 for (const QString &n : names)
-                    values.push_back(n == QLatin1String("QROWID") ? Value::ofText(rowid) : byName.value(n.toUpper()));
+                    values.push_back(n == QLatin1String("QROWID") ? Value::ofText(rowid)
+                                                                  : byName.value(n.toUpper()));
                 return m_host.runSql(owner, sql, values);
             });
         };

@@ -1452,10 +1452,9 @@ void PlParser::readSqlText(Stmt &st)
             break;
         if (!query && depth == 0) {
             ++tokens;
-            const bool skipWord = tokens == 2 && ((st.sqlVerb == QLatin1String("DELETE") &&
-                                                   t.word == QLatin1String("FROM")) ||
-                                                  (st.sqlVerb == QLatin1String("INSERT") &&
-                                                   t.word == QLatin1String("INTO")));
+            const bool skipWord =
+                tokens == 2 && ((st.sqlVerb == QLatin1String("DELETE") && t.word == QLatin1String("FROM")) ||
+                                (st.sqlVerb == QLatin1String("INSERT") && t.word == QLatin1String("INTO")));
             if (tableFrom < 0 && tokens >= 2 && !skipWord)
                 tableFrom = t.offset;
             if (tableFrom >= 0 && tableTo < 0 && t.offset > tableFrom &&
@@ -1563,9 +1562,10 @@ void PlParser::readSqlText(Stmt &st)
 void PlParser::returningQueries(Stmt &st, const QString &table, const QString &where, const QString &exprs)
 {
     const QString rowids = QStringLiteral("SELECT ROWID FROM ") + table + u' ' + where;
-    const QString byRowid =
-        QStringLiteral("SELECT ") + exprs + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ROWID = :QROWID");
-    const QString removed = QStringLiteral("SELECT ") + exprs + QStringLiteral(" FROM ") + table + u' ' + where;
+    const QString byRowid = QStringLiteral("SELECT ") + exprs + QStringLiteral(" FROM ") + table +
+                            QStringLiteral(" WHERE ROWID = :QROWID");
+    const QString removed =
+        QStringLiteral("SELECT ") + exprs + QStringLiteral(" FROM ") + table + u' ' + where;
     auto parsed = [](const QString &text) -> ast::StatementPtr {
         try {
             return engine::parseStatement(text);
