@@ -345,6 +345,22 @@ private slots:
         QCOMPARE(scalar(*s, QStringLiteral("SELECT c FROM t WHERE id = 1")), QStringLiteral("77"));
     }
 
+    // quarnel-sql runs CALL as a statement of its own: the routine's output and its errors.
+    void clientRunsCall()
+    {
+        if (qEnvironmentVariableIsEmpty("QUARNEL_SQL"))
+            QSKIP("QUARNEL_SQL is not set");
+        const QByteArray script = "CREATE OR REPLACE PROCEDURE hello(n VARCHAR2) IS BEGIN "
+                                  "DBMS_OUTPUT.PUT_LINE('hello ' || n); END;\n/\n"
+                                  "SET SERVEROUTPUT ON\n"
+                                  "CALL hello('call');\n"
+                                  "CALL hello;\n";
+        const CliResult r = runCli({QStringLiteral("system/manager@PLSLANGCLI")}, script);
+        QCOMPARE(r.out, QStringLiteral("hello call\n"));
+        QVERIFY2(r.err.startsWith(QLatin1String("ORA-06576: not a valid function or procedure name\n")),
+                 qPrintable(r.err));
+    }
+
     // An INVALID view is compiled again at its next use, from SQL and from PL/SQL.
     void invalidViewsAtTheirNextUse()
     {
