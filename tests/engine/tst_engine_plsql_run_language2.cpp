@@ -99,6 +99,11 @@ private slots:
             << "DECLARE r t%ROWTYPE; BEGIN INSERT INTO t (id, c, s) VALUES (4, 40, 'd') RETURNING id, c, s "
                "INTO r; :R := r.id || r.c || r.s; END;"
             << "440d";
+        QTest::newRow("inside a stored procedure")
+            << "DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'CREATE PROCEDURE bump(k NUMBER, r OUT NUMBER) IS BEGIN "
+               "UPDATE t SET c = c + k WHERE id = k RETURNING c INTO r; END;'; EXECUTE IMMEDIATE 'BEGIN "
+               "bump(3, :r); END;' USING OUT n; :R := n; END;"
+            << "33";
         QTest::newRow("execute immediate returning into")
             << "DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'UPDATE t SET c = c + :1 WHERE id = :2 RETURNING c "
                "INTO :3' USING 5, 1 RETURNING INTO n; :R := n || SQL%ROWCOUNT; END;"
