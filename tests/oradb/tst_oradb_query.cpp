@@ -182,6 +182,31 @@ private slots:
         QCOMPARE(q.findParam(QStringLiteral("I"))->value.toString(), QStringLiteral("kept"));
     }
 
+    // CALL from plain SQL: a function's result INTO an Output parameter, a procedure's OUT
+    // argument; Oracle's error for a name that is no routine.
+    void callGivesItsOutParamsBack()
+    {
+        OraQuery q(m_session.get());
+        q.setSql(QStringLiteral("CREATE OR REPLACE FUNCTION callf(x NUMBER) RETURN VARCHAR2 IS BEGIN RETURN "
+                                "'f' || x; END;"));
+        q.execute();
+        q.setSql(QStringLiteral("CALL callf(:X) INTO :RES"));
+        q.paramByName(QStringLiteral("X")).value = 7;
+        q.paramByName(QStringLiteral("RES")).direction = OraParam::Direction::Output;
+        q.execute();
+        QCOMPARE(q.findParam(QStringLiteral("RES"))->value.toString(), QStringLiteral("f7"));
+        QCOMPARE(q.statementType(), 170);
+
+        q.setSql(QStringLiteral("CALL DBMS_OUTPUT.GET_LINE(:L, :ST)"));
+        q.paramByName(QStringLiteral("L")).direction = OraParam::Direction::Output;
+        q.paramByName(QStringLiteral("ST")).direction = OraParam::Direction::Output;
+        q.execute();
+        QCOMPARE(q.findParam(QStringLiteral("ST"))->value.toInt(), 1);
+
+        q.setSql(QStringLiteral("CALL no_such_routine()"));
+        QCOMPARE(errorCode([&] { q.execute(); }), 6576);
+    }
+
     void statementTypeIsTheServersFunctionCode_data()
     {
         QTest::addColumn<QString>("sql");

@@ -15,6 +15,8 @@
 #include "engine/sql/Parser.h"
 #include "engine/translate/TranslatorImpl.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 
 #include <sqlite3.h>
@@ -169,6 +171,7 @@ public:
         return fromVariant(m_statement->value(i), m_types.at(size_t(i)).kind, m_language);
     }
     qint64 rowsAffected() const override { return m_statement->rowsAffected(); }
+    QString lastRowId() const override { return m_statement->lastRowId(); }
 
 private:
     std::unique_ptr<StatementImpl> m_statement;
@@ -504,6 +507,20 @@ public:
         return exec::callBuiltinProcedure(m_ctx, package, subprogram, list);
     }
 
+    std::shared_ptr<const plsql::StoredUnit> compileBlock(const QString &text) override
+    {
+        ast::PlSqlStatement block;
+        block.unitType = QStringLiteral("BLOCK");
+        block.text = text;
+        block.offset = 0;
+        auto u = std::make_shared<plsql::StoredUnit>();
+        u->type = QStringLiteral("BLOCK");
+        u->owner = m_ctx.schema();
+        u->source = text;
+        u->out = exec::code::compileAnonymousBlock(m_ctx, block);
+        return u;
+    }
+
     exec::ExecContext &m_ctx;
     bool blockSavepoint = false;
     bool committedInside = false;
@@ -552,6 +569,75 @@ qint64 exec::block::executeBlock(ExecContext &ctx, const ast::PlSqlStatement &st
                 (*values)[i] = clientVariant(b.value);
         }
     return 1;
+}
+
+namespace {
+
+// Whether CALL's routine (a compiled call) is a function: the block compiler takes a
+// procedure's value as NULL.
+bool callsFunction(exec::ExecContext &ctx, const QString &callText)
+{
+    QStringList parts;
+    for (QString p : callText.left(callText.indexOf(u'(')).split(u'.')) {
+        p = p.trimmed();
+        parts.append(p.startsWith(u'"') ? p.mid(1, p.size() - 2) : p.toUpper());
+    }
+    HostImpl host(ctx);
+    const auto target = host.resolveRoutine(QString(), parts);
+    if (!target)
+        return true; // a local name the compiler resolved otherwise
+    if (target->type == QLatin1String("FUNCTION"))
+        return true;
+    if (target->type != QLatin1String("PACKAGE"))
+        return false;
+    const auto spec = host.unit(target->objectId);
+    if (spec->out.unit)
+        for (const plsql::DeclPtr &d : spec->out.unit->decls)
+            if (d && d->name == target->member && d->kind == plsql::DeclKind::Function)
+                return true;
+    return false;
+}
+
+} // namespace
+
+qint64 exec::block::executeCall(ExecContext &ctx, const ast::PlSqlStatement &statement)
+{
+    // The call runs as the block that makes it; what the block's compiler says of the routine
+    // is answered as SQL answers it.
+    ast::PlSqlStatement block = statement;
+    block.unitType = QStringLiteral("BLOCK");
+    block.text = QStringLiteral("BEGIN ") +
+                 (statement.callInto.isEmpty() ? QString() : statement.callInto + QStringLiteral(" := ")) +
+                 statement.callText + QStringLiteral("; END;");
+    const plsql::CompileOutput compiled = code::compileBlockText(ctx, block.text);
+    if (!compiled.messages.empty()) {
+        const plsql::CompileMessage &m = compiled.messages.front();
+        static const QSet<int> noRoutine = {201, 221, 222, 225, 302};
+        if (noRoutine.contains(m.number) || !compiled.unit)
+            ctx.fail(6576, {}, statement.callOffset);
+        static const QRegularExpression prefix(QStringLiteral("^PLS-0*(\\d+): "));
+        const auto match = prefix.match(m.text);
+        if (!match.hasMatch())
+            ctx.fail(6553, {QString::number(m.number), m.text}, statement.callOffset);
+        ctx.fail(6553, {match.captured(1), m.text.mid(match.capturedLength())}, statement.callOffset);
+    }
+    if (!statement.callInto.isEmpty() && !callsFunction(ctx, statement.callText))
+        ctx.fail(6576, {}, statement.callOffset);
+    try {
+        return executeBlock(ctx, block, compiled);
+    } catch (const OraException &e) {
+        // the block around the call is not the caller's: its line leaves the stack
+        OraError error = e.error();
+        const QString own = QStringLiteral("\nORA-06512: at line 1");
+        if (error.message.endsWith(own))
+            error.message.chop(own.size());
+        // what the call's arguments make of the routine is found as it runs
+        static const QRegularExpression pls(
+            QStringLiteral("^ORA-06550: line \\d+, column \\d+:\nPLS-0*(\\d+): ([^\n]*)$"));
+        if (const auto m = pls.match(error.message); error.code == 6550 && m.hasMatch())
+            ctx.fail(6553, {m.captured(1), m.captured(2)}, statement.callOffset);
+        throw OraException(error);
+    }
 }
 
 namespace {

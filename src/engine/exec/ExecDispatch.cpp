@@ -114,6 +114,8 @@ qint64 exec::execute(ExecContext &ctx, const ast::Statement &statement)
                 objects::executeCreateType(ctx, *type);
                 code::storeTypeSource(ctx, *type);
             });
+        if (unit.unitType == QLatin1String("CALL"))
+            return block::executeCall(ctx, unit);
         if (unit.unitType != QLatin1String("BLOCK") && unit.unitType != QLatin1String("TYPE"))
             return ddl([&] { code::executeCreateCode(ctx, unit); });
         if (unit.unitType != QLatin1String("BLOCK"))
@@ -253,6 +255,8 @@ int exec::functionCode(const ast::Statement &statement)
             return 77;
         if (unit == QLatin1String("TYPE BODY"))
             return 81;
+        if (unit == QLatin1String("CALL"))
+            return 170;
         return 34;
     }
     case StatementKind::Unsupported:

@@ -929,13 +929,29 @@ bool exec::code::recompileUnit(ExecContext &ctx, qint64 objectId)
 
 plsql::CompileOutput exec::code::compileAnonymousBlock(ExecContext &ctx, const ast::PlSqlStatement &s)
 {
+    plsql::CompileOutput out = compileBlockText(ctx, s.text);
+    if (out.messages.empty())
+        return out;
+    const plsql::CompileMessage &first = out.messages.front();
+    QString text = first.text;
+    for (size_t i = 1; i < out.messages.size(); ++i) {
+        const plsql::CompileMessage &m = out.messages[i];
+        text += u'\n' + oraMessage(6550, ctx.language(),
+                                   {QString::number(m.pos.line), QString::number(m.pos.column), m.text});
+    }
+    ctx.fail(6550, {QString::number(first.pos.line), QString::number(first.pos.column), text},
+             first.pos.offset >= 0 ? first.pos.offset : s.offset);
+}
+
+plsql::CompileOutput exec::code::compileBlockText(ExecContext &ctx, const QString &source)
+{
     sqlite3 *db = ctx.db();
     plsql::CompileInput input;
     input.db = db;
     input.owner = ctx.schema();
     input.name = QString();
     input.kind = QStringLiteral("BLOCK");
-    input.source = s.text;
+    input.source = source;
     auto compiling = std::make_shared<QSet<qint64>>();
     input.compileReferenced = [db, compiling](qint64 ref) {
         if (!compiling->contains(ref))
@@ -967,18 +983,7 @@ plsql::CompileOutput exec::code::compileAnonymousBlock(ExecContext &ctx, const a
                 return true;
         return false;
     };
-    plsql::CompileOutput out = plsql::compile(input);
-    if (out.messages.empty())
-        return out;
-    const plsql::CompileMessage &first = out.messages.front();
-    QString text = first.text;
-    for (size_t i = 1; i < out.messages.size(); ++i) {
-        const plsql::CompileMessage &m = out.messages[i];
-        text += u'\n' + oraMessage(6550, ctx.language(),
-                                   {QString::number(m.pos.line), QString::number(m.pos.column), m.text});
-    }
-    ctx.fail(6550, {QString::number(first.pos.line), QString::number(first.pos.column), text},
-             first.pos.offset >= 0 ? first.pos.offset : s.offset);
+    return plsql::compile(input);
 }
 
 } // namespace engine

@@ -16,6 +16,8 @@ void storeTypeSource(ExecContext &ctx,
                      const ast::PlSqlStatement &s); // after the type's catalog rows are written
 // An anonymous block is compiled before anything in it runs: errors answer ORA-06550.
 plsql::CompileOutput compileAnonymousBlock(ExecContext &ctx, const ast::PlSqlStatement &s);
+// An anonymous block's text compiled with the session's rights; its errors left in the output.
+plsql::CompileOutput compileBlockText(ExecContext &ctx, const QString &source);
 // Compiles a stored unit again (an INVALID one at its next use); false when it stays INVALID.
 bool recompileUnit(ExecContext &ctx, qint64 objectId);
 

@@ -153,6 +153,7 @@ struct Decl
     std::vector<Param> params; // subprograms, cursors
     std::vector<Param> fields; // records: fields as parameters (name, type, default)
     TypeRef indexBy;           // associative arrays
+    ExprPtr rangeLow, rangeHigh; // SUBTYPE … RANGE low..high
     QString limit;             // VARRAY(n)
     std::vector<ExprPtr> pragmaArgs;
     // cursors: the query; subprograms: their body (null for a declaration only)
@@ -219,6 +220,7 @@ struct Stmt
     std::vector<ExprPtr> intoTargets; // SELECT/FETCH/EXECUTE IMMEDIATE/RETURNING ... INTO
     bool bulk = false;
     std::vector<ExprPtr> usingArgs; // EXECUTE IMMEDIATE/OPEN FOR USING
+    QStringList usingModes;         // EXECUTE IMMEDIATE: IN, OUT or IN OUT per USING argument
     // embedded SQL: the statement text (INTO lists blanked out), where it starts, what the SQL
     // parser made of it (null if it answered an error, kept in sqlError)
     QString sqlText;
@@ -230,6 +232,15 @@ struct Stmt
     // sqlText (the statement up to VALUES, with a row source of its own)
     ExprPtr recordValue;
     QString sqlCheckText;
+    // UPDATE … SET ROW = record: the table as written; sqlText is then the query of the ROWIDs
+    // to update
+    QString rowTable;
+    // DML … RETURNING … INTO: the queries that read what the statement changes (keys of
+    // their embedded SQL: Rows the ROWIDs an UPDATE changes, Values the returned expressions)
+    QString returningRowsText, returningValuesText;
+    ast::StatementPtr returningRows, returningValues;
+    int returningRowsKey = -1, returningValuesKey = -1;
+    bool saveExceptions = false; // FORALL … SAVE EXCEPTIONS
     StmtPtr forallBody; // FORALL: its DML statement
     QString forallForm; // "", "INDICES OF", "VALUES OF"
 };

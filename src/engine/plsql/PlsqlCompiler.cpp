@@ -490,7 +490,7 @@ private:
             ExecutableLine{pos, declaration, m_scopes.empty() ? -1 : m_scopes.back().checked});
     }
     // The PL/SQL names in an embedded SQL statement become binds (EmbeddedSql).
-    void recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql);
+    bool recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql);
     const Symbol *lookup(const QString &name) const
     {
         for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it) {
@@ -533,6 +533,8 @@ private:
     // ---- statements ----
     void checkBlock(const Block &b);
     void checkStatements(const std::vector<StmtPtr> &list);
+    bool gotoReaches(const QString &label) const;
+    std::vector<const std::vector<StmtPtr> *> m_statementLists; // the GOTO's, innermost last
     void checkStatement(const Stmt &s);
     void checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql,
                   const OraError &sqlError);
@@ -909,6 +911,8 @@ void Checker::checkSubprogram(const DeclPtr &d)
         return;
     push(d->pos);
     checkParams(d->params);
+    // a subprogram's GOTOs stay inside it
+    const auto outerLists = std::exchange(m_statementLists, {});
     const bool wasFunction = m_inFunction;
     const Cat wasReturn = m_returnCat;
     // a pipelined function hands its rows out by PIPE ROW: its RETURN gives back control only
@@ -917,6 +921,7 @@ void Checker::checkSubprogram(const DeclPtr &d)
     checkBlock(*d->body);
     m_inFunction = wasFunction;
     m_returnCat = wasReturn;
+    m_statementLists = outerLists;
     pop();
 }
 
@@ -1055,8 +1060,20 @@ void Checker::checkBlock(const Block &b)
 
 void Checker::checkStatements(const std::vector<StmtPtr> &list)
 {
+    m_statementLists.push_back(&list);
     for (const StmtPtr &s : list)
         checkStatement(*s);
+    m_statementLists.pop_back();
+}
+
+// A GOTO reaches a label of its own statement list or of one around it, inside its subprogram.
+bool Checker::gotoReaches(const QString &label) const
+{
+    for (const std::vector<StmtPtr> *list : m_statementLists)
+        for (const StmtPtr &s : *list)
+            if (s && s->labels.contains(label))
+                return true;
+    return false;
 }
 
 void Checker::checkStatement(const Stmt &s)
@@ -1085,7 +1102,12 @@ void Checker::checkStatement(const Stmt &s)
     };
     switch (s.kind) {
     case StmtKind::Null:
+        break;
     case StmtKind::Goto:
+        if (s.target && !gotoReaches(s.target->text)) {
+            error(s.pos, 375, {s.target->text});
+            followUp(s.pos, FollowUp::Statement);
+        }
         break;
     case StmtKind::Assign:
         if (!checkTarget(s.target))
@@ -1445,14 +1467,17 @@ bool Checker::checkColumnNames(const std::vector<const ast::Expr *> &roots,
 void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql,
                        const OraError &sqlError)
 {
-    recordEmbeddedSql(sqlText, sqlOffset, sql);
-    bool ok = true;
-    if (sqlError.isError()) {
+    bool ok = recordEmbeddedSql(sqlText, sqlOffset, sql);
+    if (s.returningRows)
+        recordEmbeddedSql(s.returningRowsText, s.returningRowsKey, s.returningRows);
+    if (s.returningValues)
+        recordEmbeddedSql(s.returningValuesText, s.returningValuesKey, s.returningValues);
+    if (ok && sqlError.isError()) {
         m_out.messages.push_back(CompileMessage{posOf(sqlError.offset >= 0 ? sqlError.offset : sqlOffset),
                                                 sqlErrorInUnit(sqlError.message), sqlError.code});
         m_failed = true;
         ok = false;
-    } else if (sql) {
+    } else if (ok && sql) {
         switch (sql->kind) {
         case ast::StatementKind::Select:
             ok = checkQuery(static_cast<const ast::SelectStatement &>(*sql).query, sqlOffset, {});
@@ -1515,16 +1540,16 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
         followUp(s.pos, FollowUp::SqlStatement);
 }
 
-void Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql)
+bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql)
 {
-    if (sqlOffset < 0)
-        return;
+    if (sqlOffset == -1)
+        return true;
     EmbeddedSql out;
     out.sqlOffset = sqlOffset;
     out.boundText = sqlText;
     if (!sql) {
         m_out.embeddedSql.push_back(std::move(out));
-        return;
+        return true;
     }
     // A name chain is PL/SQL's when its root is a variable, constant, parameter or record in
     // scope (a label or the subprogram's name may qualify one), or a variable of a package.
@@ -1590,6 +1615,21 @@ void Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
     for (auto it = out.binds.rbegin(); it != out.binds.rend(); ++it)
         out.boundText.replace(it->offset - sqlOffset, it->length, u':' + it->bindName);
     m_out.embeddedSql.push_back(std::move(out));
+    // SQL has no BOOLEAN: such a variable cannot be bound into it
+    bool ok = true;
+    if (sqlOffset >= 0)
+        for (const SqlBind &b : m_out.embeddedSql.back().binds) {
+            if (b.path.size() != 1)
+                continue;
+            auto name = std::make_shared<Expr>();
+            name->kind = ExprKind::Name;
+            name->text = b.path.front();
+            if (catOf(name) == Cat::Boolean) {
+                error(posOf(b.offset), 382);
+                ok = false;
+            }
+        }
+    return ok;
 }
 
 // ---- expressions ----
@@ -2019,6 +2059,10 @@ bool Checker::checkExpr(const ExprPtr &e, bool asCall)
             }
             break;
         }
+        case ExprKind::SqlFragment:
+            // a query belongs to SQL statements, never to a PL/SQL expression (as in 11g)
+            error(node->pos, 405);
+            return false;
         case ExprKind::Case:
             if (node->caseOperand)
                 stack.emplace_back(node->caseOperand.get(), node->caseOperand);

@@ -7,6 +7,7 @@
 #include "engine/plsql/PlsqlErrors.h"
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/plsql/PlsqlRuntime.h"
+#include "engine/sql/Parser.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -199,6 +200,7 @@ enum class Flow
     Exit,
     Continue,
     Return,
+    Goto, // to the label in m_flowLabel, in this statement list or an enclosing one
 };
 
 const int kMaxDepth = 600;
@@ -314,6 +316,39 @@ struct LikeMatcher
             ++pi;
         }
         return si == s.size();
+    }
+};
+
+// Rows already read, as a row source: what DML … RETURNING collected.
+class ValueRows : public SqlRows
+{
+public:
+    std::vector<std::vector<Value>> rows;
+    int columns = 0;
+    qint64 affected = 0;
+    size_t current = 0;
+    bool started = false;
+    bool next() override
+    {
+        if (started)
+            ++current;
+        started = true;
+        return current < rows.size();
+    }
+    int columnCount() const override { return columns; }
+    QString columnName(int i) const override { return QStringLiteral("C%1").arg(i + 1); }
+    TypeDesc columnType(int) const override { return {}; }
+    Value value(int i) const override { return rows.at(current).at(size_t(i)); }
+    qint64 rowsAffected() const override { return affected; }
+    void add(SqlRows &from)
+    {
+        columns = from.columnCount();
+        while (from.next()) {
+            std::vector<Value> row;
+            for (int i = 0; i < columns; ++i)
+                row.push_back(from.value(i));
+            rows.push_back(std::move(row));
+        }
     }
 };
 
@@ -496,6 +531,11 @@ public:
             Number n = *toNumber(v);
             if (t.integer)
                 n = n.rounded(0);
+            if (t.ranged) {
+                const auto i = n.rounded(0).toInt64();
+                if (!i || *i < t.rangeLow || *i > t.rangeHigh)
+                    raise(t.rangeError, {});
+            }
             if (t.precision > 0 || t.scale != Number::kNoScale) {
                 try {
                     n = n.forColumn(t.precision, t.scale, lang());
@@ -632,6 +672,18 @@ public:
             if (n == QLatin1String("NATURALN") || n == QLatin1String("POSITIVEN") ||
                 n == QLatin1String("SIMPLE_INTEGER"))
                 t.notNull = true;
+            if (n != QLatin1String("INTEGER") && n != QLatin1String("INT") &&
+                n != QLatin1String("SMALLINT")) {
+                t.ranged = true;
+                t.rangeLow = n.startsWith(QLatin1String("NATURAL"))    ? 0
+                             : n.startsWith(QLatin1String("POSITIVE")) ? 1
+                             : n == QLatin1String("SIGNTYPE")          ? -1
+                                                                       : -2147483648LL;
+                t.rangeHigh = n == QLatin1String("SIGNTYPE") ? 1 : 2147483647LL;
+                if (n == QLatin1String("PLS_INTEGER") || n == QLatin1String("BINARY_INTEGER") ||
+                    n == QLatin1String("SIMPLE_INTEGER"))
+                    t.rangeError = 1426;
+            }
         } else if (numbers.contains(n)) {
             t.kind = VKind::Number;
             if (r.precision > 0 && n != QLatin1String("FLOAT")) {
@@ -908,9 +960,21 @@ public:
             }
             break;
         case DeclKind::Subtype: {
+            TypeDesc t = resolveType(d.type, scope);
+            t.notNull = t.notNull || d.notNull;
+            if (d.rangeLow && d.rangeHigh) {
+                const auto lo = toNumber(eval(*d.rangeLow, scope));
+                const auto hi = toNumber(eval(*d.rangeHigh, scope));
+                if (lo && hi) {
+                    t.ranged = true;
+                    t.rangeLow = lo->rounded(0).toInt64().value_or(0);
+                    t.rangeHigh = hi->rounded(0).toInt64().value_or(0);
+                    t.rangeError = 6502;
+                }
+            }
             Symbol &s = scope.add(d.name);
             s.kind = Symbol::Type;
-            s.type = resolveType(d.type, scope);
+            s.type = t;
             s.decl = &d;
             break;
         }
@@ -1071,14 +1135,31 @@ public:
 
     Flow execList(const std::vector<StmtPtr> &body, Scope &scope)
     {
-        for (const StmtPtr &st : body) {
+        for (size_t i = 0; i < body.size(); ++i) {
+            const StmtPtr &st = body[i];
             if (!st)
                 continue;
             const Flow f = exec(*st, scope);
+            if (f == Flow::Goto)
+                if (const auto to = labelled(body, m_flowLabel)) {
+                    m_flowLabel.clear();
+                    i = *to - 1; // the loop's ++ lands on it
+                    interruptCheck();
+                    continue;
+                }
             if (f != Flow::Normal)
                 return f;
         }
         return Flow::Normal;
+    }
+
+    // Where a GOTO's label stands in a statement list (the compiler checked it is reachable).
+    static std::optional<size_t> labelled(const std::vector<StmtPtr> &body, const QString &label)
+    {
+        for (size_t i = 0; i < body.size(); ++i)
+            if (body[i] && body[i]->labels.contains(label))
+                return i;
+        return std::nullopt;
     }
 
     bool loopLabelMatches(const Stmt &loop)
@@ -1214,7 +1295,8 @@ public:
             forall(st, scope);
             return Flow::Normal;
         case StmtKind::Goto:
-            unsupported(QStringLiteral("GOTO"));
+            m_flowLabel = st.target ? st.target->text : QString();
+            return Flow::Goto;
         case StmtKind::PipeRow:
             unsupported(QStringLiteral("PIPE ROW"));
         }
@@ -1387,11 +1469,19 @@ public:
         return eval(*e, scope);
     }
 
+    // One value per distinct bind name, in order of first appearance, as the statement's
+    // parameters stand (a name used twice is one bind).
     std::vector<Value> bindsOf(const EmbeddedSql &sql, Scope &scope)
     {
         std::vector<Value> values;
         values.reserve(sql.binds.size());
-        for (const SqlBind &b : sql.binds) {
+        for (size_t i = 0; i < sql.binds.size(); ++i) {
+            const SqlBind &b = sql.binds[i];
+            bool seen = false;
+            for (size_t k = 0; k < i && !seen; ++k)
+                seen = sql.binds[k].bindName == b.bindName;
+            if (seen)
+                continue;
             Value v = bindValue(b, scope);
             if (v.kind == VKind::Boolean || v.kind == VKind::Record || v.kind == VKind::Collection)
                 unsupported(QStringLiteral("record, collection or BOOLEAN bound into SQL"));
@@ -1423,8 +1513,47 @@ public:
         const EmbeddedSql *sql = embeddedFor(scope, st.sqlOffset);
         if (!sql)
             unsupported(QStringLiteral("PL/SQL ") + verb + QStringLiteral(" statement of this form"));
-        if (!st.intoTargets.empty() && verb != QLatin1String("SELECT"))
-            unsupported(QStringLiteral("RETURNING INTO in PL/SQL"));
+        if (st.recordValue && !st.rowTable.isEmpty()) {
+            updateRow(st, *sql, scope);
+            return;
+        }
+        if (st.recordValue && st.intoTargets.empty()) {
+            // INSERT … VALUES record: the record's fields are the row, in the table's column order
+            const Value r = eval(*st.recordValue, scope);
+            if (r.kind != VKind::Record || !r.record)
+                raise(6530);
+            QString text = st.sqlCheckText;
+            text.chop(qsizetype(qstrlen("SELECT * FROM dual")));
+            text += QStringLiteral("VALUES (");
+            for (size_t i = 0; i < r.record->fields.size(); ++i) {
+                const Value &f = r.record->fields[i];
+                if (f.kind == VKind::Boolean || f.kind == VKind::Record || f.kind == VKind::Collection)
+                    unsupported(QStringLiteral("record, collection or BOOLEAN bound into SQL"));
+                text += (i ? QStringLiteral(", :") : QStringLiteral(":")) + QString::number(i + 1);
+            }
+            text += u')';
+            auto rows = guarded([&] { return m_host.runSql(ownerOf(scope), text, r.record->fields); });
+            const qint64 n = rows->rowsAffected();
+            setSqlCursor(n, n > 0);
+            return;
+        }
+        if (!st.intoTargets.empty() && verb != QLatin1String("SELECT")) {
+            const EmbeddedSql *values = embeddedFor(scope, st.returningValuesKey);
+            const EmbeddedSql *rowids = embeddedFor(scope, st.returningRowsKey);
+            if (!values || st.returningValuesKey == -1 || (verb == QLatin1String("UPDATE") && !rowids))
+                unsupported(QStringLiteral("RETURNING INTO of this form"));
+            const QString owner = ownerOf(scope);
+            returning(
+                st, [&] { return runEmbedded(*sql, scope); }, [&] { return runEmbedded(*rowids, scope); },
+                [&](const QString &rowid) {
+                    std::vector<Value> binds = bindsOf(*values, scope);
+                    if (!rowid.isNull())
+                        binds.push_back(Value::ofText(rowid));
+                    return guarded([&] { return m_host.runSql(owner, values->boundText, binds); });
+                },
+                scope);
+            return;
+        }
         std::unique_ptr<SqlRows> rows = runEmbedded(*sql, scope);
         if (verb == QLatin1String("SELECT")) {
             if (st.bulk) {
@@ -1445,6 +1574,92 @@ public:
         }
         const qint64 n = rows->rowsAffected();
         setSqlCursor(n, n > 0);
+    }
+
+    // UPDATE … SET ROW = record: each row its query finds takes the record's fields, in the
+    // table's column order.
+    void updateRow(const Stmt &st, const EmbeddedSql &rowids, Scope &scope)
+    {
+        const Value r = eval(*st.recordValue, scope);
+        if (r.kind != VKind::Record || !r.record)
+            raise(6530);
+        const QString owner = ownerOf(scope);
+        const auto columns =
+            guarded([&] { return m_host.describe(owner, QStringLiteral("SELECT * FROM ") + st.rowTable); });
+        if (columns.size() < r.record->fields.size())
+            raise(913);
+        if (columns.size() > r.record->fields.size())
+            raise(947);
+        QString text = QStringLiteral("UPDATE ") + st.rowTable + QStringLiteral(" SET ");
+        std::vector<Value> binds;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const Value &f = r.record->fields[i];
+            if (f.kind == VKind::Boolean || f.kind == VKind::Record || f.kind == VKind::Collection)
+                unsupported(QStringLiteral("record, collection or BOOLEAN bound into SQL"));
+            text += (i ? QStringLiteral(", \"") : QStringLiteral("\"")) +
+                    QString(columns[i].first).replace(u'"', QStringLiteral("\"\"")) +
+                    QStringLiteral("\" = :") + QString::number(i + 1);
+            binds.push_back(f);
+        }
+        text += QStringLiteral(" WHERE ROWID = :QROWID");
+        QStringList ids;
+        guarded([&] {
+            auto rows = runEmbedded(rowids, scope);
+            while (rows->next())
+                ids.append(toText(rows->value(0)));
+        });
+        qint64 n = 0;
+        binds.emplace_back();
+        for (const QString &id : ids) {
+            binds.back() = Value::ofText(id);
+            n += guarded([&] { return m_host.runSql(owner, text, binds)->rowsAffected(); });
+        }
+        setSqlCursor(n, n > 0);
+    }
+
+    // DML … RETURNING … INTO: the DML runs, and what it changed is read with the queries the
+    // parser made of it (the removed rows before a DELETE; the ROWIDs an UPDATE changes before
+    // it and their values after; an INSERT's row by its ROWID). A single-row INTO takes NULLs
+    // when no row changed and ORA-01422 for more than one.
+    void returning(const Stmt &st, const std::function<std::unique_ptr<SqlRows>()> &dml,
+                   const std::function<std::unique_ptr<SqlRows>()> &rowids,
+                   const std::function<std::unique_ptr<SqlRows>(const QString &)> &values, Scope &scope)
+    {
+        ValueRows got;
+        const QString &verb = st.sqlVerb;
+        if (verb == QLatin1String("DELETE")) {
+            guarded([&] { got.add(*values(QString())); });
+            got.affected = dml()->rowsAffected();
+        } else if (verb == QLatin1String("UPDATE")) {
+            QStringList ids;
+            guarded([&] {
+                auto r = rowids();
+                while (r->next())
+                    ids.append(toText(r->value(0)));
+            });
+            got.affected = dml()->rowsAffected();
+            for (const QString &id : ids)
+                guarded([&] { got.add(*values(id)); });
+        } else {
+            auto r = dml();
+            got.affected = r->rowsAffected();
+            const QString id = r->lastRowId();
+            if (!id.isEmpty())
+                guarded([&] { got.add(*values(id)); });
+        }
+        setSqlCursor(got.affected, got.affected > 0);
+        if (st.bulk) {
+            bulkFetch(got, st.intoTargets, -1, scope);
+            return;
+        }
+        if (got.rows.size() > 1)
+            raise(1422);
+        if (got.rows.empty()) {
+            for (const ExprPtr &t : st.intoTargets)
+                assignTo(*t, Value(), scope);
+            return;
+        }
+        assignRow(st.intoTargets, got.rows.front(), scope);
     }
 
     void assignRow(const std::vector<ExprPtr> &targets, const std::vector<Value> &values, Scope &scope)
@@ -1520,9 +1735,16 @@ public:
         std::vector<Value> binds;
         for (const ExprPtr &a : st.usingArgs)
             binds.push_back(eval(*a, scope));
-        const QString head = text.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).toUpper();
-        if (head == QLatin1String("BEGIN") || head == QLatin1String("DECLARE"))
-            unsupported(QStringLiteral("EXECUTE IMMEDIATE of a PL/SQL block"));
+        const QString head = text.section(QRegularExpression(QStringLiteral("[\\s(]+")), 0, 0).toUpper();
+        if (head == QLatin1String("BEGIN") || head == QLatin1String("DECLARE") || text.startsWith(u'<')) {
+            dynamicBlock(st, text, scope);
+            return;
+        }
+        if (!st.intoTargets.empty() && (head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") ||
+                                        head == QLatin1String("DELETE"))) {
+            dynamicReturning(st, text, binds, scope);
+            return;
+        }
         std::unique_ptr<SqlRows> rows = guarded([&] { return m_host.runSql(ownerOf(scope), text, binds); });
         if (!st.intoTargets.empty()) {
             if (st.bulk) {
@@ -1543,6 +1765,92 @@ public:
         }
         const qint64 n = rows ? rows->rowsAffected() : 0;
         setSqlCursor(n, n > 0);
+    }
+
+    // EXECUTE IMMEDIATE of a block: its placeholders are bound by name (a name used twice is
+    // one bind), each to the USING argument of its position; OUT and IN OUT ones are written
+    // back when the block ends.
+    void dynamicBlock(const Stmt &st, const QString &text, Scope &scope)
+    {
+        std::shared_ptr<const StoredUnit> unit = guarded([&] { return m_host.compileBlock(text); });
+        if (!unit->out.unit || !unit->out.unit->init)
+            unsupported(QStringLiteral("PL/SQL"));
+        const QStringList names = guarded([&] {
+            const ast::StatementPtr parsed = engine::parseStatement(text, lang());
+            return parsed ? parsed->binds : QStringList();
+        });
+        if (qsizetype(st.usingArgs.size()) < names.size())
+            raise(1008);
+        std::vector<ClientBind> binds;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString mode = st.usingModes.value(i, QStringLiteral("IN"));
+            Value v = mode == QLatin1String("OUT") ? Value() : eval(*st.usingArgs[size_t(i)], scope);
+            binds.push_back(ClientBind{names[i], v, false});
+        }
+        std::vector<ClientBind> *savedBinds = std::exchange(m_binds, &binds);
+        Frame frame;
+        frame.unit = unit.get();
+        frame.caller = scope.frame;
+        frame.owner = m_host.sessionUser();
+        frame.line = unit->out.unit->init->pos.line;
+        Scope root;
+        root.frame = &frame;
+        Frame *saved = m_top;
+        m_top = &frame;
+        ++m_state.depth;
+        try {
+            runBlock(*unit->out.unit->init, root);
+        } catch (PlsqlError &e) {
+            --m_state.depth;
+            m_top = saved;
+            m_binds = savedBinds;
+            e.stack.append(stackLine(frame));
+            throw;
+        }
+        --m_state.depth;
+        m_top = saved;
+        m_binds = savedBinds;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (st.usingModes.value(i) != QLatin1String("IN") && !st.usingModes.value(i).isEmpty())
+                assignTo(*st.usingArgs[size_t(i)], binds[size_t(i)].value, scope);
+    }
+
+    // EXECUTE IMMEDIATE 'DML … RETURNING … INTO :x' … RETURNING INTO targets: the statement's
+    // placeholders take the USING arguments by position, its RETURNING placeholders none.
+    void dynamicReturning(const Stmt &st, const QString &text, const std::vector<Value> &using_, Scope &scope)
+    {
+        const ParseResult parsed =
+            parseUnit(QStringLiteral("BEGIN ") + text + QStringLiteral("; END;"), QStringLiteral("BLOCK"));
+        const Stmt *dml = parsed.unit && parsed.unit->init && parsed.unit->init->body.size() == 1
+                              ? parsed.unit->init->body[0].get()
+                              : nullptr;
+        if (!dml || dml->kind != StmtKind::Sql || dml->returningValuesText.isEmpty())
+            unsupported(QStringLiteral("RETURNING INTO of this form"));
+        // each placeholder's value by its name, as the statement text orders them
+        QHash<QString, Value> byName;
+        {
+            const QStringList names = guarded([&] { return engine::parseStatement(text, lang())->binds; });
+            for (qsizetype i = 0; i < names.size() && size_t(i) < using_.size(); ++i)
+                byName.insert(names[i].toUpper(), using_[size_t(i)]);
+        }
+        const QString owner = ownerOf(scope);
+        auto run = [&](const QString &sql, const QString &rowid) {
+            return guarded([&] {
+                const QStringList names = engine::parseStatement(sql, lang())->binds;
+                std::vector<Value> values;
+                for (const QString &n : names)
+                    values.push_back(n == QLatin1String("QROWID") ? Value::ofText(rowid)
+                                                                  : byName.value(n.toUpper()));
+                return m_host.runSql(owner, sql, values);
+            });
+        };
+        Stmt shape = *dml;
+        shape.intoTargets = st.intoTargets;
+        shape.bulk = st.bulk;
+        returning(
+            shape, [&] { return run(dml->sqlText, QString()); },
+            [&] { return run(dml->returningRowsText, QString()); },
+            [&](const QString &rowid) { return run(dml->returningValuesText, rowid); }, scope);
     }
 
     CursorState &cursorOf(const Expr &e, Scope &scope)
@@ -1655,27 +1963,120 @@ public:
         assignRow(st.intoTargets, values, scope);
     }
 
+    // FORALL: the DML once per index (a range; the indices of a collection, within BETWEEN;
+    // the values of an index collection), SQL%BULK_ROWCOUNT per index. With SAVE EXCEPTIONS a
+    // failing iteration is recorded in SQL%BULK_EXCEPTIONS (its iteration number and error
+    // code) and the others go on; ORA-24381 follows at the end.
     void forall(const Stmt &st, Scope &scope)
     {
-        if (!st.forallForm.isEmpty() || !st.forallBody || st.forallBody->kind != StmtKind::Sql)
+        if (!st.forallBody ||
+            (st.forallBody->kind != StmtKind::Sql && st.forallBody->kind != StmtKind::ExecuteImmediate))
             unsupported(QStringLiteral("FORALL of this form"));
-        const auto lo = toNumber(eval(*st.low, scope));
-        const auto hi = toNumber(eval(*st.high, scope));
-        if (!lo || !hi)
-            raise(6502);
+        std::vector<qint64> indices;
+        if (st.forallForm.isEmpty()) {
+            const auto lo = toNumber(eval(*st.low, scope));
+            const auto hi = toNumber(eval(*st.high, scope));
+            if (!lo || !hi)
+                raise(6502);
+            for (qint64 i = lo->rounded(0).toInt64().value_or(0), h = hi->rounded(0).toInt64().value_or(0);
+                 i <= h; ++i)
+                indices.push_back(i);
+        } else {
+            const Value c = eval(*st.value, scope);
+            if (c.kind != VKind::Collection || !c.collection)
+                raise(6502);
+            if (c.collection->atomicNull)
+                raise(6531);
+            std::optional<qint64> lo, hi;
+            if (st.low)
+                if (const auto n = toNumber(eval(*st.low, scope)))
+                    lo = n->rounded(0).toInt64();
+            if (st.high)
+                if (const auto n = toNumber(eval(*st.high, scope)))
+                    hi = n->rounded(0).toInt64();
+            for (const auto &[k, v] : c.collection->items) {
+                if ((lo && k < *lo) || (hi && k > *hi))
+                    continue;
+                if (st.forallForm == QLatin1String("INDICES OF")) {
+                    indices.push_back(k);
+                } else {
+                    const auto n = toNumber(v);
+                    if (!n)
+                        raise(22160, {QString::number(k)});
+                    indices.push_back(n->rounded(0).toInt64().value_or(0));
+                }
+            }
+        }
         Scope loop;
         loop.parent = &scope;
         loop.frame = scope.frame;
         Symbol &index = loop.add(st.target->text);
         index.kind = Symbol::Var;
         index.readOnly = true;
+        index.type.kind = VKind::Number;
+        index.type.integer = true;
         qint64 total = 0;
-        for (qint64 i = lo->toInt64().value_or(0); i <= hi->toInt64().value_or(0); ++i) {
+        m_bulkRowcount.clear();
+        m_bulkExceptions.clear();
+        qint64 iteration = 0;
+        for (const qint64 i : indices) {
+            ++iteration;
             index.value = Value::ofInt(i);
-            sqlStatement(*st.forallBody, loop);
+            try {
+                if (st.forallBody->kind == StmtKind::Sql)
+                    sqlStatement(*st.forallBody, loop);
+                else
+                    executeImmediate(*st.forallBody, loop);
+            } catch (PlsqlError &e) {
+                if (!st.saveExceptions || e.code == 1013 || e.code == 28)
+                    throw;
+                m_bulkExceptions.emplace_back(iteration, e.code);
+                m_bulkRowcount[i] = 0;
+                continue;
+            }
+            m_bulkRowcount[i] = m_sqlRowcount;
             total += m_sqlRowcount;
+            interruptCheck();
         }
         setSqlCursor(total, total > 0);
+        if (!m_bulkExceptions.empty())
+            raise(24381);
+    }
+
+    std::map<qint64, qint64> m_bulkRowcount;
+    std::vector<std::pair<qint64, int>> m_bulkExceptions; // iteration, error code
+
+    // SQL%BULK_ROWCOUNT and SQL%BULK_EXCEPTIONS as the collections PL/SQL reads them.
+    Value bulkAttribute(bool exceptions) const
+    {
+        Value c;
+        c.kind = VKind::Collection;
+        c.collection = std::make_shared<Collection>();
+        auto desc = std::make_shared<CollectionDesc>();
+        desc->associative = true;
+        if (!exceptions) {
+            desc->element.kind = VKind::Number;
+            c.collection->desc = desc;
+            for (const auto &[i, n] : m_bulkRowcount)
+                c.collection->items[i] = Value::ofInt(n);
+            return c;
+        }
+        desc->element.kind = VKind::Record;
+        desc->element.record = std::make_shared<RecordDesc>();
+        desc->element.record->names = {QStringLiteral("ERROR_INDEX"), QStringLiteral("ERROR_CODE")};
+        desc->element.record->types.resize(2);
+        desc->element.record->types[0].kind = VKind::Number;
+        desc->element.record->types[1].kind = VKind::Number;
+        desc->element.record->defaults.resize(2);
+        c.collection->desc = desc;
+        qint64 k = 0;
+        for (const auto &[iteration, code] : m_bulkExceptions) {
+            Value r = newValue(desc->element);
+            r.record->fields[0] = Value::ofInt(iteration);
+            r.record->fields[1] = Value::ofInt(code);
+            c.collection->items[++k] = r;
+        }
+        return c;
     }
 
     // ---------------------------------------------------------------- assignment
@@ -2064,6 +2465,8 @@ public:
                 return m_sqlFound < 0 ? Value() : Value::ofBool(m_sqlFound == 0);
             if (a == QLatin1String("ISOPEN"))
                 return Value::ofBool(false);
+            if (a == QLatin1String("BULK_ROWCOUNT") || a == QLatin1String("BULK_EXCEPTIONS"))
+                return bulkAttribute(a == QLatin1String("BULK_EXCEPTIONS"));
             unsupported(QStringLiteral("SQL%") + a);
         }
         CursorState &c = cursorOf(base, scope);

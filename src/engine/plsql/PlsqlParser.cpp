@@ -213,9 +213,10 @@ private:
     StmtPtr parseOpen(Pos pos);
     StmtPtr parseFetch(Pos pos);
     void parseIntoList(std::vector<ExprPtr> &targets);
-    void parseUsing(std::vector<ExprPtr> &args);
+    void parseUsing(std::vector<ExprPtr> &args, QStringList *modes = nullptr);
     // the text of a SQL statement from the current token to its ';' (not taken)
     void readSqlText(Stmt &st);
+    void returningQueries(Stmt &st, const QString &table, const QString &where, const QString &exprs);
     QString sqlSpan(int from, int to, const std::vector<std::pair<int, int>> &blanks) const;
     void checkSql(Stmt &st);
 
@@ -908,9 +909,9 @@ DeclPtr PlParser::parseDeclaration(bool package, bool body)
         expectWord("IS", "is");
         d->type = parseType();
         if (acceptWord("RANGE")) {
-            parseAdditive();
+            d->rangeLow = parseAdditive();
             expectOp(TokenOp::Range, "..");
-            parseAdditive();
+            d->rangeHigh = parseAdditive();
         }
         if (isWord("NOT") && isWord("NULL", 1)) {
             take();
@@ -1304,6 +1305,7 @@ StmtPtr PlParser::parseForall(Pos pos)
     }
     if (acceptWord("SAVE")) {
         expectWord("EXCEPTIONS", "exceptions");
+        st->saveExceptions = true;
     }
     const Pos bodyPos = here();
     if (!isWord("INSERT") && !isWord("UPDATE") && !isWord("DELETE") && !isWord("MERGE") &&
@@ -1327,14 +1329,18 @@ void PlParser::parseIntoList(std::vector<ExprPtr> &targets)
     } while (acceptOp(TokenOp::Comma));
 }
 
-void PlParser::parseUsing(std::vector<ExprPtr> &args)
+void PlParser::parseUsing(std::vector<ExprPtr> &args, QStringList *modes)
 {
     do {
+        QString mode = QStringLiteral("IN");
         if (acceptWord("IN")) {
-            acceptWord("OUT");
-        } else {
-            acceptWord("OUT");
+            if (acceptWord("OUT"))
+                mode = QStringLiteral("IN OUT");
+        } else if (acceptWord("OUT")) {
+            mode = QStringLiteral("OUT");
         }
+        if (modes)
+            modes->append(mode);
         args.push_back(parseExpr());
     } while (acceptOp(TokenOp::Comma));
 }
@@ -1355,7 +1361,7 @@ StmtPtr PlParser::parseExecuteImmediate(Pos pos)
         } else if (acceptWord("INTO")) {
             parseIntoList(st->intoTargets);
         } else if (acceptWord("USING")) {
-            parseUsing(st->usingArgs);
+            parseUsing(st->usingArgs, &st->usingModes);
         } else if (isWord("RETURNING") || isWord("RETURN")) {
             take();
             expectWord("INTO", "into");
@@ -1435,12 +1441,33 @@ void PlParser::readSqlText(Stmt &st)
     int depth = 0;
     const bool query = st.sqlVerb == QLatin1String("SELECT") || st.sqlVerb == QLatin1String("WITH");
     bool intoSeen = false;
+    // where the DML's table, SET, WHERE and RETURNING stand, for RETURNING INTO
+    int tokens = 0, tableFrom = -1, tableTo = -1, whereAt = -1, returningAt = -1, returningFrom = -1,
+        returningTo = -1;
+    bool valuesSeen = false;
     for (;;) {
         const Tok &t = peek();
         if (t.type == TokenType::End)
             break;
         if (depth == 0 && t.op == TokenOp::Semicolon)
             break;
+        if (!query && depth == 0) {
+            ++tokens;
+            const bool skipWord =
+                tokens == 2 && ((st.sqlVerb == QLatin1String("DELETE") && t.word == QLatin1String("FROM")) ||
+                                (st.sqlVerb == QLatin1String("INSERT") && t.word == QLatin1String("INTO")));
+            if (tableFrom < 0 && tokens >= 2 && !skipWord)
+                tableFrom = t.offset;
+            if (tableFrom >= 0 && tableTo < 0 && t.offset > tableFrom &&
+                (t.op == TokenOp::LParen || t.word == QLatin1String("SET") ||
+                 t.word == QLatin1String("WHERE") || t.word == QLatin1String("VALUES") ||
+                 t.word == QLatin1String("SELECT") || t.word == QLatin1String("RETURNING") ||
+                 t.word == QLatin1String("RETURN")))
+                tableTo = t.offset;
+            if (whereAt < 0 && t.word == QLatin1String("WHERE") && !isWord("CURRENT", 1))
+                whereAt = t.offset;
+            valuesSeen = valuesSeen || t.word == QLatin1String("VALUES");
+        }
         if (t.op == TokenOp::LParen) {
             ++depth;
         } else if (t.op == TokenOp::RParen) {
@@ -1465,14 +1492,31 @@ void PlParser::readSqlText(Stmt &st)
             if (!query && (t.word == QLatin1String("RETURNING") || t.word == QLatin1String("RETURN"))) {
                 const int start = t.offset;
                 take();
+                returningAt = start;
+                returningFrom = peek().offset;
                 while (!atEnd() && !isOp(TokenOp::Semicolon) && !isWord("INTO") && !isWord("BULK"))
                     take();
+                returningTo = peek().offset;
                 if (acceptWord("BULK")) {
                     expectWord("COLLECT", "collect");
                     st.bulk = true;
                 }
                 expectWord("INTO", "into");
                 parseIntoList(st.intoTargets);
+                blanks.emplace_back(start, peek(-1).end());
+                continue;
+            }
+            if (st.sqlVerb == QLatin1String("UPDATE") && t.word == QLatin1String("SET") && isWord("ROW", 1) &&
+                peek(2).op == TokenOp::Eq && !st.recordValue) {
+                // SET ROW = record: the rows are found by a query of their own and updated by ROWID
+                const int start = t.offset;
+                take();
+                take();
+                take();
+                st.recordValue = parsePrimary();
+                st.rowTable = tableFrom >= 0 && tableTo > tableFrom
+                                  ? m_text.mid(tableFrom, tableTo - tableFrom)
+                                  : QString();
                 blanks.emplace_back(start, peek(-1).end());
                 continue;
             }
@@ -1498,13 +1542,62 @@ void PlParser::readSqlText(Stmt &st)
     }
     const int to = m_pos > 0 ? peek(-1).end() : from;
     st.sqlText = sqlSpan(from, qMax(from, to), blanks);
+    if (!st.rowTable.isEmpty()) {
+        const int whereTo = returningAt >= 0 ? returningAt : qMax(from, to);
+        st.sqlText = QStringLiteral("SELECT ROWID FROM ") + st.rowTable + u' ' +
+                     (whereAt >= 0 ? sqlSpan(whereAt, whereTo, blanks) : QString());
+        st.sqlVerb = QStringLiteral("UPDATE");
+        return;
+    }
+    if (returningFrom >= 0 && tableFrom >= 0 && tableTo > tableFrom &&
+        (st.sqlVerb != QLatin1String("INSERT") || valuesSeen))
+        returningQueries(st, m_text.mid(tableFrom, tableTo - tableFrom),
+                         whereAt >= 0 && whereAt < returningAt ? m_text.mid(whereAt, returningAt - whereAt)
+                                                               : QString(),
+                         m_text.mid(returningFrom, returningTo - returningFrom));
+}
+
+// DML … RETURNING exprs INTO targets reads the rows it changes with queries of its own: the
+// ROWIDs an UPDATE will change (before it), the values by ROWID (after an UPDATE or INSERT),
+// and the values a DELETE removes (before it).
+void PlParser::returningQueries(Stmt &st, const QString &table, const QString &where, const QString &exprs)
+{
+    const QString rowids = QStringLiteral("SELECT ROWID FROM ") + table + u' ' + where;
+    const QString byRowid = QStringLiteral("SELECT ") + exprs + QStringLiteral(" FROM ") + table +
+                            QStringLiteral(" WHERE ROWID = :QROWID");
+    const QString removed =
+        QStringLiteral("SELECT ") + exprs + QStringLiteral(" FROM ") + table + u' ' + where;
+    auto parsed = [](const QString &text) -> ast::StatementPtr {
+        try {
+            return engine::parseStatement(text);
+        } catch (const OraException &) {
+            return nullptr;
+        }
+    };
+    const int key = -2 - 2 * qMax(0, st.sqlOffset);
+    if (st.sqlVerb == QLatin1String("UPDATE")) {
+        st.returningRowsText = rowids;
+        st.returningValuesText = byRowid;
+    } else if (st.sqlVerb == QLatin1String("DELETE")) {
+        st.returningValuesText = removed;
+    } else if (st.sqlVerb == QLatin1String("INSERT")) {
+        st.returningValuesText = byRowid;
+    } else {
+        return;
+    }
+    if (!st.returningRowsText.isEmpty()) {
+        st.returningRows = parsed(st.returningRowsText);
+        st.returningRowsKey = key;
+    }
+    st.returningValues = parsed(st.returningValuesText);
+    st.returningValuesKey = key - 1;
 }
 
 QString PlParser::sqlSpan(int from, int to, const std::vector<std::pair<int, int>> &blanks) const
 {
     QString s = m_text.mid(from, to - from);
     for (const auto &[a, b] : blanks)
-        for (int i = a; i < b; ++i)
+        for (int i = qMax(a, from); i < qMin(b, to); ++i)
             if (s.at(i - from) != u'\n')
                 s[i - from] = u' ';
     return s;

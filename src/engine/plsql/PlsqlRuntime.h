@@ -58,6 +58,11 @@ struct TypeDesc
     int scale = Number::kNoScale;
     bool notNull = false;
     bool integer = false; // PLS_INTEGER and friends: rounded to whole numbers
+    // a range the value must stand in (SUBTYPE … RANGE, NATURAL, POSITIVE, SIGNTYPE); outside
+    // it ORA-06502, or ORA-01426 for PLS_INTEGER's own 32 bits
+    bool ranged = false;
+    qint64 rangeLow = 0, rangeHigh = 0;
+    int rangeError = 6502;
     QString name;         // as written, for messages
     std::shared_ptr<RecordDesc> record;
     std::shared_ptr<CollectionDesc> collection;
@@ -153,6 +158,8 @@ public:
     virtual TypeDesc columnType(int i) const = 0;
     virtual Value value(int i) const = 0;
     virtual qint64 rowsAffected() const = 0;
+    // The ROWID of the row a single-row INSERT added; empty otherwise.
+    virtual QString lastRowId() const { return {}; }
 };
 
 struct CursorState
@@ -262,6 +269,9 @@ public:
     // A SYS package subprogram with a native body elsewhere in the engine; false when none.
     virtual bool callBuiltin(const QString &package, const QString &subprogram,
                              const std::vector<std::pair<QString, Value>> &args) = 0;
+    // A block's text run by EXECUTE IMMEDIATE, compiled with the session's rights; throws
+    // ORA-06550 when it does not compile.
+    virtual std::shared_ptr<const StoredUnit> compileBlock(const QString &text) = 0;
 };
 
 // An exception while PL/SQL runs: the Oracle code and message, the user-defined exception

@@ -801,6 +801,11 @@ struct PlSqlStatement : Statement
                       // BODY"
     QualifiedName name;
     bool orReplace = false;
+    // CALL (unitType "CALL"): the routine with its arguments as written, where it starts, and
+    // the bind of INTO as written (":X"; empty when none)
+    QString callText;
+    int callOffset = -1;
+    QString callInto;
 };
 
 // Stored code: ALTER of a stored unit or trigger.

@@ -150,7 +150,9 @@ StatementPtr Parser::parseStatementBody()
         return parseWordStatement(first.offset, StatementKind::Analyze);
     if (isWord("PURGE"))
         return parsePurge(first.offset);
-    for (const char *w : {"ANALYZE", "CALL", "FLASHBACK", "ASSOCIATE", "DISASSOCIATE"})
+    if (isWord("CALL"))
+        return parseCall(first.offset);
+    for (const char *w : {"ANALYZE", "FLASHBACK", "ASSOCIATE", "DISASSOCIATE"})
         if (isWord(w))
             unsupported(QString::fromLatin1(w), first.offset);
     failAt(900, first.offset);

@@ -338,4 +338,48 @@ StatementPtr Parser::parseCreateType(int offset, bool orReplace)
     return st;
 }
 
+// CALL routine(args) [INTO :bind [[INDICATOR] :indicator]]: kept as text for the executor,
+// which runs it as PL/SQL. A routine named without its parentheses is no routine to SQL.
+StatementPtr Parser::parseCall(int offset)
+{
+    auto st = std::make_shared<PlSqlStatement>();
+    st->offset = offset;
+    st->unitType = QStringLiteral("CALL");
+    take();
+    const int from = peek().offset;
+    st->callOffset = from;
+    for (;;) {
+        if (peek().type != TokenType::Identifier && peek().type != TokenType::QuotedIdentifier)
+            fail(6576);
+        take();
+        if (!acceptOp(TokenOp::Dot))
+            break;
+    }
+    if (!isOp(TokenOp::LParen))
+        fail(6576);
+    int depth = 0;
+    do {
+        if (isEnd())
+            fail(907);
+        const Token t = take();
+        if (t.type == TokenType::Operator && t.code == quint16(TokenOp::LParen))
+            ++depth;
+        else if (t.type == TokenType::Operator && t.code == quint16(TokenOp::RParen))
+            --depth;
+    } while (depth > 0);
+    st->callText = slice(from, m_prevEnd);
+    if (acceptKw(K_INTO)) {
+        if (peek().type != TokenType::Bind)
+            fail(1008);
+        st->callInto = m_lexer.view(take()).toString();
+        if (isWord("INDICATOR"))
+            take();
+        if (peek().type == TokenType::Bind)
+            take();
+    }
+    expectEnd();
+    st->binds = m_lexer.binds();
+    return st;
+}
+
 } // namespace engine::parsing

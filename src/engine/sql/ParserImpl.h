@@ -214,6 +214,7 @@ private:
     StatementPtr parseExplain();
     StatementPtr parsePlSql(int offset, const QString &unitType, bool orReplace, bool named);
     StatementPtr parseAlterCode(int offset); // stored code
+    StatementPtr parseCall(int offset);
     // ALTER INDEX, ANALYZE: the executor reads their words from the statement text
     StatementPtr parseWordStatement(int offset, StatementKind kind);
     // Other schema objects: clusters, database links, object types, view compilation.
