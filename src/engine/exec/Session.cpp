@@ -4,6 +4,7 @@
 
 #include "engine/exec/ExecDispatch.h"
 #include "engine/exec/ExecTables.h"
+#include "engine/exec/ExecTriggers.h"
 #include "engine/exec/StatementEndChecks.h"
 #include "engine/functions/Functions.h"
 #include "engine/plsql/PlsqlBuiltinPackages.h"
@@ -1612,8 +1613,26 @@ void StatementImpl::execute()
             kind == ast::StatementKind::Update || kind == ast::StatementKind::Merge, singleInsert);
     };
     OraError error;
-    bool ok = runAll(error);
-    if (!ok && !m_session->cancelPending() && deferKeyChecks(error)) {
+    bool ok = false;
+    exec::ExecContext triggerContext(*m_session);
+    const std::shared_ptr<const exec::triggers::TableTriggers> triggers =
+        exec::triggers::forStatement(triggerContext, *m_text->translation, m_text->version);
+    if (triggers) {
+        try {
+            rows = exec::triggers::runDml(triggerContext, *triggers, statement, [&] {
+                OraError failed;
+                if (!runAll(failed))
+                    throw OraException(failed);
+                return rows;
+            });
+            ok = true;
+        } catch (const OraException &e) {
+            error = e.error();
+        }
+    } else {
+        ok = runAll(error);
+    }
+    if (!ok && !triggers && !m_session->cancelPending() && deferKeyChecks(error)) {
         // Keys are Oracle's at the end of the statement: once more without row-by-row checks.
         const OraError first = error;
         m_session->undoStatement();

@@ -261,6 +261,7 @@ private:
     QHash<qint64, bool> m_temporaryTables;        // made in this connection → rows deleted at commit
     std::shared_ptr<plsql::SessionState> m_plsql; // package state, DBMS_OUTPUT
     QHash<QString, std::shared_ptr<PreparedText>> m_plsqlTexts; // embedded SQL by owner and text
+    std::shared_ptr<void> m_triggers;                           // the tables' DML triggers (ExecTriggers.cpp)
     QHash<QString, ColumnInfo> m_bindTypes;                     // typed binds of embedded SQL
     QStringList *m_clientBindNames = nullptr;                   // the binds of the running block
     QVariantList *m_clientBinds = nullptr;

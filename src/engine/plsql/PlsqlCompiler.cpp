@@ -1545,7 +1545,22 @@ void Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
             columns->insert(c.name);
         return !columns->isEmpty();
     };
-    const std::vector<SqlOuterName> names = findPlsqlNamesInSql(*sql, sqlText, plsqlName, columnsOf);
+    std::vector<SqlOuterName> names = findPlsqlNamesInSql(*sql, sqlText, plsqlName, columnsOf);
+    // a trigger's :NEW.COL and :OLD.COL, bound as PL/SQL expressions
+    std::vector<std::pair<int, int>> correlations;
+    maskCorrelationNames(sqlText, &correlations);
+    for (const auto &[from, to] : correlations) {
+        SqlOuterName n;
+        n.offset = from;
+        n.end = to;
+        const QString written = sqlText.mid(from + 1, to - from - 1);
+        for (const QString &part : written.split(u'.'))
+            n.path.append(part.trimmed().startsWith(u'"') ? part.trimmed().mid(1).chopped(1)
+                                                          : part.trimmed().toUpper());
+        names.push_back(n);
+    }
+    std::sort(names.begin(), names.end(),
+              [](const SqlOuterName &a, const SqlOuterName &b) { return a.offset < b.offset; });
     QHash<QString, QString> bindOf; // one bind per expression
     for (const SqlOuterName &n : names) {
         SqlBind b;

@@ -2066,13 +2066,32 @@ public:
             return Value::ofText(m_host.sessionUser());
         if (n == QLatin1String("INSERTING") || n == QLatin1String("UPDATING") ||
             n == QLatin1String("DELETING"))
-            return Value::ofBool(false);
+            return triggerPredicate(n, {}, nullptr);
         return std::nullopt;
+    }
+
+    // INSERTING, UPDATING, UPDATING('column'), DELETING: the event of the innermost trigger
+    // running, false outside any.
+    Value triggerPredicate(const QString &n, const std::vector<ExprPtr> &args, Scope *scope)
+    {
+        const TriggerEvent *t = m_state.trigger;
+        if (n == QLatin1String("INSERTING"))
+            return Value::ofBool(t && t->inserting);
+        if (n == QLatin1String("DELETING"))
+            return Value::ofBool(t && t->deleting);
+        if (!t || !t->updating)
+            return Value::ofBool(false);
+        if (args.empty() || !scope)
+            return Value::ofBool(true);
+        const Value column = eval(*args[0], *scope);
+        return Value::ofBool(!column.isNull() && t->columns.contains(toText(column).toUpper()));
     }
 
     std::optional<Value> nativeFunction(const QString &n, const std::vector<ExprPtr> &args, Scope &scope)
     {
         auto arg = [&](size_t i) { return eval(*args.at(i), scope); };
+        if (n == QLatin1String("UPDATING") && args.size() == 1)
+            return triggerPredicate(n, args, &scope);
         if (n == QLatin1String("MOD") && args.size() == 2)
             return arithmetic(QStringLiteral("MOD"), arg(0), arg(1));
         if (n == QLatin1String("RAISE_APPLICATION_ERROR") && args.size() >= 2) {
@@ -2782,6 +2801,65 @@ void runAnonymousBlock(Host &host, SessionState &state, const CompileOutput &com
     } catch (PlsqlError &e) {
         state.depth = depth;
         e.stack.append(Interpreter::stackLine(frame));
+        throw in.finalError(e);
+    }
+}
+
+void runTrigger(Host &host, SessionState &state, const StoredUnit &unit, std::vector<ClientBind> &binds)
+{
+    if (!unit.out.unit || (!unit.out.unit->init && !unit.out.unit->call))
+        throwOra(3001, host.language(), {QStringLiteral("PL/SQL")});
+    Interpreter in(host, state);
+    in.m_binds = &binds;
+    if (state.depth >= kMaxDepth)
+        throwOra(6500, host.language());
+    // A trigger runs as a frame of its own, its lines counted from its body's first line.
+    Frame frame;
+    frame.unit = &unit;
+    frame.owner = unit.owner;
+    frame.subprogram = unit.name;
+    frame.line = unit.out.unit->init ? unit.out.unit->init->pos.line : 1;
+    Scope root;
+    root.frame = &frame;
+    in.m_top = &frame;
+    const int depth = state.depth;
+    ++state.depth;
+    try {
+        if (unit.out.unit->init)
+            in.runBlock(*unit.out.unit->init, root);
+        else
+            in.evalCall(*unit.out.unit->call, root, false);
+    } catch (PlsqlError &e) {
+        state.depth = depth;
+        e.stack.append(Interpreter::stackLine(frame));
+        throw in.finalError(e);
+    }
+    state.depth = depth;
+}
+
+ExprPtr parseTriggerCondition(const QString &text)
+{
+    const ParseResult r = parseUnit(QStringLiteral("BEGIN q$x := (") + text + QStringLiteral("); END;"),
+                                    QStringLiteral("BLOCK"));
+    if (!r.unit || !r.unit->init || r.unit->init->body.empty() || !r.unit->init->body[0])
+        return nullptr;
+    return r.unit->init->body[0]->value;
+}
+
+bool triggerConditionHolds(Host &host, SessionState &state, const Expr &condition,
+                           std::vector<ClientBind> &binds)
+{
+    Interpreter in(host, state);
+    in.m_binds = &binds;
+    Frame frame;
+    frame.owner = host.sessionUser();
+    Scope root;
+    root.frame = &frame;
+    in.m_top = &frame;
+    try {
+        const Value v = in.eval(condition, root);
+        return v.kind == VKind::Boolean && v.boolean;
+    } catch (PlsqlError &e) {
         throw in.finalError(e);
     }
 }

@@ -203,6 +203,16 @@ struct OutputBuffer
 
 struct PackageInstance;
 
+// The DML event a running trigger fires for: what INSERTING, UPDATING[('col')] and DELETING
+// answer, in the trigger and in whatever it calls.
+struct TriggerEvent
+{
+    bool inserting = false, updating = false, deleting = false;
+    QStringList columns; // UPDATE: the columns the statement sets
+};
+
+struct PackageInstance;
+
 // What a session keeps of PL/SQL between calls.
 struct SessionState
 {
@@ -212,6 +222,7 @@ struct SessionState
     QString lastErrorStack, lastBacktrace;
     std::atomic<bool> *cancel = nullptr;
     int depth = 0; // nested calls, SQL-to-PL/SQL included
+    const TriggerEvent *trigger = nullptr; // the innermost trigger running
 };
 
 class Host
@@ -260,6 +271,15 @@ void runAnonymousBlock(Host &host, SessionState &state, const CompileOutput &com
                        const QString &owner, std::vector<ClientBind> &binds);
 Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &target,
                          const std::vector<Value> &args);
+
+// Runs a trigger's body (a block or CALL) with its correlation names as binds (:NEW, :OLD
+// or their REFERENCING names, records of the row). The ORA-06512 line of the trigger ends
+// the error stack; ORA-04088 is the caller's.
+void runTrigger(Host &host, SessionState &state, const StoredUnit &unit, std::vector<ClientBind> &binds);
+// A trigger's WHEN condition, written with its correlation names as binds; NULL is not true.
+ExprPtr parseTriggerCondition(const QString &text);
+bool triggerConditionHolds(Host &host, SessionState &state, const Expr &condition,
+                           std::vector<ClientBind> &binds);
 
 // A value as text for SQL binds and messages (numbers in Oracle's form, dates by NLS).
 QString valueText(const Value &v, const FunctionContext &nls);

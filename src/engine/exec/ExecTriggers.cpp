@@ -1,0 +1,503 @@
+// DML triggers. A statement on a table with row triggers runs twice over: first its
+// translation as it is, with a temporary SQLite trigger on the table that records each row it
+// would change (old and new values, defaults and sequences applied) and skips the change, so
+// that nothing is written and no constraint is checked yet; then each recorded row is changed
+// by itself between its BEFORE ROW and AFTER ROW triggers, with what the BEFORE ROW triggers
+// assigned to :NEW. Tables without triggers never meet any of this but one cache lookup.
+
+#include "engine/exec/ExecTriggers.h"
+#include "engine/catalog/Catalog.h"
+#include "engine/exec/ExecBlock.h"
+#include "engine/plsql/PlsqlRuntime.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace engine::exec::triggers {
+
+namespace {
+
+struct Cache
+{
+    quint64 version = 0;
+    QHash<QString, std::shared_ptr<const TableTriggers>> byStorage; // nullptr: none
+};
+
+// A row the capture recorded: 'I', 'U' or 'D', its rowid, and the old and new values of the
+// table's stored columns.
+struct CapturedRow
+{
+    char event = 0;
+    qint64 rowid = 0;
+    QVariantList oldValues, newValues;
+};
+
+struct Capture
+{
+    QString storage;
+    int columns = 0;
+    std::vector<CapturedRow> rows;
+};
+
+thread_local Capture *t_capture = nullptr;
+
+QVariant variantOf(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                 sqlite3_value_bytes(v));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    default:
+        return {};
+    }
+}
+
+// ora_trg_capturing(storage): whether the statement running is being recorded.
+void capturing(sqlite3_context *c, int, sqlite3_value **argv)
+{
+    bool on = false;
+    if (t_capture) {
+        const QString storage =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+        on = storage == t_capture->storage;
+    }
+    sqlite3_result_int(c, on ? 1 : 0);
+}
+
+// ora_trg_capture(event, rowid, old..., new...): one row recorded.
+void capture(sqlite3_context *c, int argc, sqlite3_value **argv)
+{
+    sqlite3_result_null(c);
+    if (!t_capture || argc < 2)
+        return;
+    CapturedRow row;
+    row.event = *reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    row.rowid = sqlite3_value_int64(argv[1]);
+    const int n = t_capture->columns;
+    int i = 2;
+    if (row.event != 'I')
+        for (int k = 0; k < n && i < argc; ++k)
+            row.oldValues.append(variantOf(argv[i++]));
+    if (row.event != 'D')
+        for (int k = 0; k < n && i < argc; ++k)
+            row.newValues.append(variantOf(argv[i++]));
+    t_capture->rows.push_back(std::move(row));
+}
+
+QString quoted(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString literal(const QString &text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+std::shared_ptr<const TableTriggers> load(ExecContext &ctx, const TableRef &table)
+{
+    sqlite3 *db = ctx.db();
+    auto out = std::make_shared<TableTriggers>();
+    SqlQuery q(db, QStringLiteral("SELECT t.obj_id, o.owner, o.name, t.trigger_type, t.triggering_event, "
+                                  "t.referencing_names, t.when_clause FROM \"q$triggers\" t JOIN "
+                                  "\"q$objects\" o ON o.obj_id = t.obj_id WHERE t.base_obj_id = ?1 AND "
+                                  "t.status = 'ENABLED' ORDER BY t.obj_id"));
+    q.bind(1, table.objectId);
+    while (q.next()) {
+        Trigger t;
+        t.id = q.integer(0);
+        t.owner = q.text(1);
+        t.name = q.text(2);
+        const QString type = q.text(3);
+        t.before = type.startsWith(QLatin1String("BEFORE"));
+        t.after = type.startsWith(QLatin1String("AFTER"));
+        t.insteadOf = type.startsWith(QLatin1String("INSTEAD OF"));
+        t.row = type.endsWith(QLatin1String("EACH ROW")) || t.insteadOf;
+        const QString events = q.text(4);
+        t.onInsert = events.contains(QLatin1String("INSERT"));
+        t.onUpdate = events.contains(QLatin1String("UPDATE"));
+        t.onDelete = events.contains(QLatin1String("DELETE"));
+        static const QRegularExpression names(QStringLiteral("NEW AS (\\S+) OLD AS (\\S+)"));
+        if (const auto m = names.match(q.text(5)); m.hasMatch()) {
+            t.newName = m.captured(1);
+            t.oldName = m.captured(2);
+        }
+        const QString when = q.text(6);
+        if (!when.isEmpty()) {
+            // The condition names the correlation records without colons; as binds it is PL/SQL.
+            QString text = when;
+            for (const QString &corr : {t.newName, t.oldName}) {
+                const QRegularExpression re(QStringLiteral("(?<![\\w$#:.\"])") +
+                                                QRegularExpression::escape(corr) + QStringLiteral("\\s*\\."),
+                                            QRegularExpression::CaseInsensitiveOption);
+                text.replace(re, u':' + corr + u'.');
+            }
+            t.when = plsql::parseTriggerCondition(text);
+        }
+        out->anyRow = out->anyRow || t.row;
+        out->list.push_back(std::move(t));
+    }
+    if (out->list.empty())
+        return nullptr;
+    for (Trigger &t : out->list) {
+        if (!t.onUpdate)
+            continue;
+        SqlQuery c(db, QStringLiteral("SELECT column_name FROM \"q$trigger_cols\" WHERE obj_id = ?1 AND "
+                                      "column_list = 'YES'"));
+        c.bind(1, t.id);
+        while (c.next())
+            t.updateColumns.append(c.text(0));
+    }
+    out->objectId = table.objectId;
+    out->owner = table.owner;
+    out->name = table.name;
+    out->storage = table.storageName;
+    for (const ColumnInfo &c : table.columns)
+        if (!c.isVirtual)
+            out->columns.append(c);
+    return out;
+}
+
+// The temporary trigger that records the statement's rows of one event instead of changing them.
+void ensureCapture(sqlite3 *db, const TableTriggers &t, char event)
+{
+    QString names;
+    for (const ColumnInfo &c : t.columns)
+        names += c.name + u',';
+    const QByteArray hash =
+        QCryptographicHash::hash((t.storage + u'\x1f' + names).toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
+    const QString name =
+        QStringLiteral("q$capture_") + QChar::fromLatin1(event) + u'_' + QString::fromLatin1(hash);
+    const bool exists =
+        sqlScalar(
+            db,
+            QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'trigger' AND name = ?1"),
+            {name})
+            .toLongLong() > 0;
+    if (exists)
+        return;
+    QString args = event == 'I'
+                       ? QStringLiteral("'I', NULL")
+                       : QStringLiteral("'") + QChar::fromLatin1(event) + QStringLiteral("', OLD.rowid");
+    if (event != 'I')
+        for (const ColumnInfo &c : t.columns)
+            args += QStringLiteral(", OLD.") + quoted(c.name);
+    if (event != 'D')
+        for (const ColumnInfo &c : t.columns)
+            args += QStringLiteral(", NEW.") + quoted(c.name);
+    const QString verb = event == 'I'   ? QStringLiteral("INSERT")
+                         : event == 'U' ? QStringLiteral("UPDATE")
+                                        : QStringLiteral("DELETE");
+    sqlExec(db, QStringLiteral("CREATE TEMP TRIGGER ") + quoted(name) + QStringLiteral(" BEFORE ") + verb +
+                    QStringLiteral(" ON ") + quoted(t.storage) +
+                    QStringLiteral(" FOR EACH ROW WHEN ora_trg_capturing(") + literal(t.storage) +
+                    QStringLiteral(") BEGIN SELECT ora_trg_capture(") + args +
+                    QStringLiteral("); SELECT RAISE(IGNORE); END"));
+}
+
+struct Events
+{
+    bool insert = false, update = false, del = false;
+    QStringList setColumns;
+};
+
+Events eventsOf(const ast::Statement &s)
+{
+    Events e;
+    auto columnsOf = [&](const std::vector<ast::SetClause> &sets) {
+        for (const ast::SetClause &c : sets)
+            for (const ast::Name &n : c.columns)
+                e.setColumns.append(n.text);
+    };
+    switch (s.kind) {
+    case ast::StatementKind::Insert:
+        e.insert = true;
+        break;
+    case ast::StatementKind::Update:
+        e.update = true;
+        columnsOf(static_cast<const ast::UpdateStatement &>(s).sets);
+        break;
+    case ast::StatementKind::Delete:
+        e.del = true;
+        break;
+    case ast::StatementKind::Merge: {
+        const auto &m = static_cast<const ast::MergeStatement &>(s);
+        e.update = !m.updateSets.empty();
+        e.insert = !m.insertValues.empty() || !m.insertColumns.empty();
+        e.del = m.deleteWhere != nullptr;
+        columnsOf(m.updateSets);
+        break;
+    }
+    default:
+        break;
+    }
+    return e;
+}
+
+bool firesFor(const Trigger &t, char event, const QStringList &setColumns)
+{
+    switch (event) {
+    case 'I':
+        return t.onInsert;
+    case 'D':
+        return t.onDelete;
+    case 'U':
+        if (!t.onUpdate)
+            return false;
+        if (t.updateColumns.isEmpty())
+            return true;
+        for (const QString &c : t.updateColumns)
+            if (setColumns.contains(c))
+                return true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+plsql::TriggerEvent triggerEvent(char event, const QStringList &setColumns)
+{
+    plsql::TriggerEvent e;
+    e.inserting = event == 'I';
+    e.updating = event == 'U';
+    e.deleting = event == 'D';
+    if (e.updating)
+        e.columns = setColumns;
+    return e;
+}
+
+class Runner
+{
+public:
+    Runner(ExecContext &ctx, const TableTriggers &table, const Events &events)
+        : m_ctx(ctx), m_table(table), m_events(events)
+    {
+        m_desc = std::make_shared<plsql::RecordDesc>();
+        for (const ColumnInfo &c : table.columns) {
+            m_desc->names.append(c.name);
+            m_desc->types.push_back(block::columnType(c));
+            m_desc->defaults.push_back(nullptr);
+        }
+    }
+
+    void statementTriggers(bool before)
+    {
+        for (char event : {'I', 'U', 'D'}) {
+            if (!(event == 'I' ? m_events.insert : event == 'U' ? m_events.update : m_events.del))
+                continue;
+            for (const Trigger &t : m_table.list) {
+                if (t.row || t.insteadOf || t.before != before || !firesFor(t, event, m_events.setColumns))
+                    continue;
+                std::vector<plsql::ClientBind> binds;
+                fire(t, event, binds, false);
+            }
+        }
+    }
+
+    plsql::Value record(const QVariantList &values) const
+    {
+        plsql::Value v;
+        v.kind = plsql::VKind::Record;
+        v.record = std::make_shared<plsql::Record>();
+        v.record->desc = m_desc;
+        for (int i = 0; i < m_table.columns.size(); ++i)
+            v.record->fields.push_back(
+                i < values.size() ? block::fromStorage(values[i], m_table.columns[i], m_ctx.language())
+                                  : plsql::Value());
+        return v;
+    }
+
+    void row(const CapturedRow &r)
+    {
+        std::vector<plsql::ClientBind> binds;
+        const plsql::Value newRow = record(r.newValues);
+        const plsql::Value oldRow = record(r.oldValues);
+        for (const Trigger &t : m_table.list) {
+            if (!t.row || !firesFor(t, r.event, m_events.setColumns))
+                continue;
+            if (t.before)
+                fireRow(t, r.event, newRow, oldRow);
+        }
+        apply(r, newRow);
+        for (const Trigger &t : m_table.list) {
+            if (!t.row || !t.after || !firesFor(t, r.event, m_events.setColumns))
+                continue;
+            fireRow(t, r.event, newRow, oldRow);
+        }
+    }
+
+private:
+    void fireRow(const Trigger &t, char event, const plsql::Value &newRow, const plsql::Value &oldRow)
+    {
+        std::vector<plsql::ClientBind> binds{plsql::ClientBind{t.newName, newRow, false},
+                                             plsql::ClientBind{t.oldName, oldRow, false}};
+        if (t.when && !block::triggerWhen(m_ctx, *t.when, binds))
+            return;
+        fire(t, event, binds, true);
+    }
+
+    void fire(const Trigger &t, char event, std::vector<plsql::ClientBind> &binds, bool row)
+    {
+        block::TriggerRun run;
+        run.triggerId = t.id;
+        run.binds = &binds;
+        run.event = triggerEvent(event, m_events.setColumns);
+        run.mutatingTable = row ? m_table.objectId : 0;
+        block::runTrigger(m_ctx, run);
+    }
+
+    // The row's change, with the values the BEFORE ROW triggers left in :NEW.
+    void apply(const CapturedRow &r, const plsql::Value &newRow)
+    {
+        QString sql;
+        const int n = int(m_table.columns.size());
+        if (r.event == 'D') {
+            sql = QStringLiteral("DELETE FROM ") + quoted(m_table.storage) +
+                  QStringLiteral(" WHERE rowid = ?1");
+        } else if (r.event == 'U') {
+            sql = QStringLiteral("UPDATE ") + quoted(m_table.storage) + QStringLiteral(" SET ");
+            for (int i = 0; i < n; ++i)
+                sql += (i ? QStringLiteral(", ") : QString()) + quoted(m_table.columns[i].name) +
+                       QStringLiteral(" = ?") + QString::number(i + 2);
+            sql += QStringLiteral(" WHERE rowid = ?1");
+        } else {
+            sql = QStringLiteral("INSERT INTO ") + quoted(m_table.storage) + u'(';
+            QString values;
+            for (int i = 0; i < n; ++i) {
+                sql += (i ? QStringLiteral(", ") : QString()) + quoted(m_table.columns[i].name);
+                values += (i ? QStringLiteral(", ?") : QStringLiteral("?")) + QString::number(i + 2);
+            }
+            sql += QStringLiteral(") VALUES (") + values + u')';
+        }
+        sqlite3 *db = m_ctx.db();
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_int64(stmt, 1, r.rowid);
+            if (r.event != 'D')
+                for (int i = 0; i < n; ++i) {
+                    const QVariant v = block::toStorage(newRow.record->fields[size_t(i)]);
+                    const int k = i + 2;
+                    if (v.isNull()) {
+                        sqlite3_bind_null(stmt, k);
+                    } else if (v.typeId() == QMetaType::LongLong) {
+                        sqlite3_bind_int64(stmt, k, v.toLongLong());
+                    } else if (v.typeId() == QMetaType::Double) {
+                        sqlite3_bind_double(stmt, k, v.toDouble());
+                    } else if (v.typeId() == QMetaType::QByteArray) {
+                        const QByteArray b = v.toByteArray();
+                        sqlite3_bind_blob64(stmt, k, b.constData(), sqlite3_uint64(b.size()),
+                                            SQLITE_TRANSIENT);
+                    } else if (v.typeId() == QMetaType::Bool) {
+                        sqlite3_bind_int(stmt, k, v.toBool() ? 1 : 0);
+                    } else {
+                        const QByteArray t = v.toString().toUtf8();
+                        sqlite3_bind_text64(stmt, k, t.constData(), sqlite3_uint64(t.size()),
+                                            SQLITE_TRANSIENT, SQLITE_UTF8);
+                    }
+                }
+            rc = sqlite3_step(stmt);
+        }
+        if (rc != SQLITE_DONE) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(stmt);
+            throw OraException(m_ctx.mapSqliteError(rc, message,
+                                                    r.event == 'I'   ? ast::StatementKind::Insert
+                                                    : r.event == 'U' ? ast::StatementKind::Update
+                                                                     : ast::StatementKind::Delete));
+        }
+        sqlite3_finalize(stmt);
+    }
+
+    ExecContext &m_ctx;
+    const TableTriggers &m_table;
+    const Events &m_events;
+    std::shared_ptr<plsql::RecordDesc> m_desc;
+};
+
+} // namespace
+
+std::shared_ptr<const TableTriggers> forStatement(ExecContext &ctx, const Translation &translation,
+                                                  quint64 version)
+{
+    if (translation.isQuery || translation.targetStorage.isEmpty())
+        return nullptr;
+    std::shared_ptr<void> &slot = ctx.triggerCache();
+    if (!slot)
+        slot = std::make_shared<Cache>();
+    Cache &cache = *static_cast<Cache *>(slot.get());
+    if (cache.version != version) {
+        cache.byStorage.clear();
+        cache.version = version;
+    }
+    if (const auto it = cache.byStorage.constFind(translation.targetStorage);
+        it != cache.byStorage.constEnd())
+        return *it;
+    std::shared_ptr<const TableTriggers> found;
+    for (const TableRef &t : translation.tables)
+        if (t.storageName == translation.targetStorage && t.objectId > 0) {
+            found = load(ctx, t);
+            break;
+        }
+    cache.byStorage.insert(translation.targetStorage, found);
+    return found;
+}
+
+qint64 runDml(ExecContext &ctx, const TableTriggers &table, const ast::Statement &statement,
+              const std::function<qint64()> &runStatement)
+{
+    const Events events = eventsOf(statement);
+    Runner runner(ctx, table, events);
+    runner.statementTriggers(true);
+    qint64 rows = 0;
+    bool rowTriggers = false;
+    for (const Trigger &t : table.list)
+        rowTriggers = rowTriggers || (t.row && !t.insteadOf);
+    if (!rowTriggers) {
+        rows = runStatement();
+    } else {
+        for (char e : {'I', 'U', 'D'})
+            if (e == 'I' ? events.insert : e == 'U' ? events.update : events.del)
+                ensureCapture(ctx.db(), table, e);
+        Capture capture;
+        capture.storage = table.storage;
+        capture.columns = int(table.columns.size());
+        Capture *outer = std::exchange(t_capture, &capture);
+        try {
+            runStatement();
+        } catch (...) {
+            t_capture = outer;
+            throw;
+        }
+        t_capture = outer;
+        for (const CapturedRow &r : capture.rows) {
+            ctx.checkInterrupt();
+            runner.row(r);
+        }
+        rows = qint64(capture.rows.size());
+    }
+    runner.statementTriggers(false);
+    return rows;
+}
+
+void registerCaptureFunctions(sqlite3 *db)
+{
+    sqlite3_create_function_v2(db, "ora_trg_capturing", 1, SQLITE_UTF8, nullptr, capturing, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "ora_trg_capture", -1, SQLITE_UTF8, nullptr, capture, nullptr, nullptr,
+                               nullptr);
+}
+
+} // namespace engine::exec::triggers
