@@ -168,7 +168,7 @@ std::shared_ptr<const TableTriggers> load(ExecContext &ctx, const TableRef &tabl
 }
 
 // The temporary trigger that records the statement's rows of one event instead of changing them.
-void ensureCapture(sqlite3 *db, const TableTriggers &t, char event)
+QString ensureCapture(sqlite3 *db, const TableTriggers &t, char event)
 {
     QString names;
     for (const ColumnInfo &c : t.columns)
@@ -186,7 +186,7 @@ void ensureCapture(sqlite3 *db, const TableTriggers &t, char event)
             {name})
             .toLongLong() > 0;
     if (exists)
-        return;
+        return name;
     QString args = event == 'I'
                        ? QStringLiteral("'I', NULL")
                        : QStringLiteral("'") + QChar::fromLatin1(event) + QStringLiteral("', OLD.rowid");
@@ -204,6 +204,7 @@ void ensureCapture(sqlite3 *db, const TableTriggers &t, char event)
                     QStringLiteral(" FOR EACH ROW WHEN ora_trg_capturing(") + literal(t.storage) +
                     QStringLiteral(") BEGIN SELECT ora_trg_capture(") + args +
                     QStringLiteral("); SELECT RAISE(IGNORE); END"));
+    return name;
 }
 
 struct Events
@@ -468,20 +469,34 @@ qint64 runDml(ExecContext &ctx, const TableTriggers &table, const ast::Statement
     if (!rowTriggers) {
         rows = runStatement();
     } else {
+        QStringList made;
         for (char e : {'I', 'U', 'D'})
             if (e == 'I' ? events.insert : e == 'U' ? events.update : events.del)
-                ensureCapture(ctx.db(), table, e);
+                made.append(ensureCapture(ctx.db(), table, e));
         Capture capture;
         capture.storage = table.storage;
         capture.columns = int(table.columns.size());
         Capture *outer = std::exchange(t_capture, &capture);
+        // The capture goes with the statement: a trigger left behind would stand in the way of
+        // the table's later changes (a column dropped).
+        auto dropCapture = [&] {
+            t_capture = outer;
+            for (const QString &name : std::as_const(made)) {
+                char *error = nullptr;
+                sqlite3_exec(
+                    ctx.db(),
+                    (QStringLiteral("DROP TRIGGER IF EXISTS temp.") + quoted(name)).toUtf8().constData(),
+                    nullptr, nullptr, &error);
+                sqlite3_free(error);
+            }
+        };
         try {
             runStatement();
         } catch (...) {
-            t_capture = outer;
+            dropCapture();
             throw;
         }
-        t_capture = outer;
+        dropCapture();
         for (const CapturedRow &r : capture.rows) {
             ctx.checkInterrupt();
             runner.row(r);

@@ -564,6 +564,15 @@ private:
     Cat catOf(const Expr *e) const;
     bool checkValue(const ExprPtr &value, Cat expected);
 
+    // A trigger's :NEW.COL or :OLD.COL names a column of its table (other binds pass).
+    bool correlationColumnExists(const QString &bind, const QString &column);
+    struct TriggerTable
+    {
+        QString newName, oldName;
+        QSet<QString> columns;
+    };
+    std::optional<TriggerTable> m_triggerTable;
+
     const CompileInput &m_in;
     sqlite3 *m_db;
     CompileOutput m_out;
@@ -1495,6 +1504,42 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
         followUp(s.pos, FollowUp::SqlStatement);
 }
 
+namespace {
+QString bindName(const QString &written)
+{
+    return (written.startsWith(u':') ? written.mid(1) : written).toUpper();
+}
+} // namespace
+
+bool Checker::correlationColumnExists(const QString &bind, const QString &column)
+{
+    if (m_in.kind != QLatin1String("TRIGGER") || !m_db || m_in.objectId == 0)
+        return true;
+    if (!m_triggerTable) {
+        m_triggerTable = TriggerTable{};
+        SqlQuery q(m_db, QStringLiteral("SELECT base_obj_id, referencing_names FROM \"q$triggers\" WHERE "
+                                        "obj_id = ?1 AND base_object_type IN ('TABLE', 'VIEW')"));
+        q.bind(1, m_in.objectId);
+        if (q.next() && !q.isNull(0)) {
+            const QStringList words = q.text(1).split(u' ', Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i + 2 < words.size(); ++i)
+                if (words[i + 1] == QLatin1String("AS")) {
+                    if (words[i] == QLatin1String("NEW"))
+                        m_triggerTable->newName = words[i + 2];
+                    else if (words[i] == QLatin1String("OLD"))
+                        m_triggerTable->oldName = words[i + 2];
+                }
+            for (const ColumnInfo &c : catalog::columns(m_db, q.integer(0)))
+                m_triggerTable->columns.insert(c.name);
+        }
+    }
+    const QString name = bindName(bind);
+    if (m_triggerTable->columns.isEmpty() ||
+        (name != m_triggerTable->newName && name != m_triggerTable->oldName))
+        return true;
+    return m_triggerTable->columns.contains(column);
+}
+
 void Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql)
 {
     if (sqlOffset < 0)
@@ -1557,6 +1602,8 @@ void Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
         for (const QString &part : written.split(u'.'))
             n.path.append(part.trimmed().startsWith(u'"') ? part.trimmed().mid(1).chopped(1)
                                                           : part.trimmed().toUpper());
+        if (n.path.size() == 2 && !correlationColumnExists(n.path[0], n.path[1]))
+            error(posOf(sqlOffset + from), 49, {n.path.join(u'.')});
         names.push_back(n);
     }
     std::sort(names.begin(), names.end(),
@@ -1991,12 +2038,14 @@ bool Checker::checkExpr(const ExprPtr &e, bool asCall)
         case ExprKind::Attribute: {
             // a name chain: resolved from its root; the arguments of its calls are expressions
             const Expr *root = node;
+            const Expr *aboveRoot = nullptr;
             while ((root->kind == ExprKind::Member || root->kind == ExprKind::Call ||
                     root->kind == ExprKind::Attribute) &&
                    !root->args.empty()) {
                 if (root->kind == ExprKind::Call)
                     for (size_t i = 1; i < root->args.size(); ++i)
                         stack.emplace_back(root->args[i].get(), root->args[i]);
+                aboveRoot = root;
                 root = root->args.front().get();
             }
             if (root->kind == ExprKind::Name && !root->text.isEmpty()) {
@@ -2004,6 +2053,11 @@ bool Checker::checkExpr(const ExprPtr &e, bool asCall)
                     return false;
             } else if (root->kind == ExprKind::Bind) {
                 // trigger correlation names and client binds
+                if (aboveRoot && aboveRoot->kind == ExprKind::Member &&
+                    !correlationColumnExists(root->text, aboveRoot->text)) {
+                    // as the server has it: found with the binds, before the statement's own checks
+                    error(root->pos, 49, {bindName(root->text) + u'.' + aboveRoot->text});
+                }
             } else if (root != node) {
                 stack.emplace_back(root, nullptr);
             }

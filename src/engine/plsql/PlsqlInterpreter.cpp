@@ -2015,6 +2015,10 @@ public:
                     item && item->kind == Symbol::Subprogram)
                     return invokeLocal(*item, args, argNames, scope, wantValue, e);
             }
+            // a sequence's NEXTVAL and CURRVAL, as SQL gives them
+            if (!parens && path->size() >= 2 &&
+                (path->back() == QLatin1String("NEXTVAL") || path->back() == QLatin1String("CURRVAL")))
+                return sqlFunction(path->join(u'.'), {}, scope, false);
             const auto target = guarded([&] { return m_host.resolveRoutine(ownerOf(scope), *path); });
             if (target)
                 return invokeStored(*target, args, argNames, scope, wantValue, e);
