@@ -689,8 +689,22 @@ void exec::block::runTrigger(ExecContext &ctx, const TriggerRun &run)
     if (run.mutatingTable)
         host.m_mutating.append(run.mutatingTable);
     plsql::SessionState &state = ctx.plsqlState();
+    auto recursive = [&](const OraException &e) {
+        OraError error = e.error();
+        error.message = oraMessage(604, ctx.language(), {QStringLiteral("1")}) + u'\n' + error.message;
+        error.code = 604;
+        error.offset = -1;
+        return OraException(error);
+    };
     // an INVALID trigger is compiled again here; failing that, ORA-04098 alone
-    const std::shared_ptr<const plsql::StoredUnit> unit = host.unit(run.triggerId);
+    std::shared_ptr<const plsql::StoredUnit> unit;
+    try {
+        unit = host.unit(run.triggerId);
+    } catch (const OraException &e) {
+        if (run.system)
+            throw recursive(e);
+        throw;
+    }
     const plsql::TriggerEvent *outer = std::exchange(state.trigger, &run.event);
     struct Restore
     {
@@ -701,6 +715,8 @@ void exec::block::runTrigger(ExecContext &ctx, const TriggerRun &run)
     try {
         plsql::runTrigger(host, state, *unit, *run.binds);
     } catch (const OraException &e) {
+        if (run.system)
+            throw recursive(e);
         OraError error = e.error();
         error.message += u'\n' + oraMessage(4088, ctx.language(), {unit->owner + u'.' + unit->name});
         error.offset = -1;

@@ -25,6 +25,7 @@ struct TriggerRun
     std::vector<plsql::ClientBind> *binds = nullptr;
     plsql::TriggerEvent event;
     qint64 mutatingTable = 0;
+    bool system = false; // a system trigger: its error under ORA-00604, not ORA-04088
 };
 // Runs it; its error leaves with the trigger's ORA-06512 line and ORA-04088.
 void runTrigger(ExecContext &ctx, const TriggerRun &run);

@@ -11,6 +11,7 @@
 #include "engine/exec/ExecStoredCode.h"
 #include "engine/exec/ExecTableStorage.h"
 #include "engine/exec/ExecTables.h"
+#include "engine/exec/ExecTriggers.h"
 
 namespace engine {
 
@@ -31,7 +32,13 @@ qint64 exec::execute(ExecContext &ctx, const ast::Statement &statement)
     using namespace exec;
     // DDL and DCL return no row count.
     auto ddl = [&](const std::function<void()> &work) {
+        // DDL triggers before the change and after it; what they write is committed with it
+        const triggers::SystemEventInfo event = triggers::ddlEvent(statement, ctx.schema());
+        triggers::fireSystem(ctx, true, event);
         ctx.runDdl(work);
+        triggers::fireSystem(ctx, false, event);
+        if (ctx.inTransaction())
+            ctx.commitWork();
         return qint64(0);
     };
     switch (statement.kind) {

@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -505,6 +506,129 @@ qint64 runDml(ExecContext &ctx, const TableTriggers &table, const ast::Statement
     }
     runner.statementTriggers(false);
     return rows;
+}
+
+SystemEventInfo ddlEvent(const ast::Statement &statement, const QString &schema)
+{
+    SystemEventInfo out;
+    static const QRegularExpression token(
+        QStringLiteral("\"[^\"]*\"|[A-Za-z_][A-Za-z0-9_$#]*|\\.|--[^\n]*|/\\*.*?\\*/"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QStringList words; // names as Oracle keeps them: quoted exact, else upper case
+    QList<bool> quotedWord;
+    for (auto it = token.globalMatch(statement.text); it.hasNext() && words.size() < 24;) {
+        const QString t = it.next().captured(0);
+        if (t.startsWith(QLatin1String("--")) || t.startsWith(QLatin1String("/*")))
+            continue;
+        quotedWord.append(t.startsWith(u'"'));
+        words.append(t.startsWith(u'"') ? t.mid(1, t.size() - 2) : t.toUpper());
+    }
+    static const QSet<QString> events = {
+        QStringLiteral("CREATE"),   QStringLiteral("ALTER"),   QStringLiteral("DROP"),
+        QStringLiteral("TRUNCATE"), QStringLiteral("GRANT"),   QStringLiteral("REVOKE"),
+        QStringLiteral("RENAME"),   QStringLiteral("COMMENT"), QStringLiteral("ANALYZE"),
+        QStringLiteral("AUDIT"),    QStringLiteral("NOAUDIT"), QStringLiteral("PURGE"),
+        QStringLiteral("FLASHBACK")};
+    if (words.isEmpty() || !events.contains(words[0]))
+        return out;
+    out.event = words[0];
+    static const QSet<QString> modifiers = {
+        QStringLiteral("OR"),          QStringLiteral("REPLACE"),        QStringLiteral("GLOBAL"),
+        QStringLiteral("TEMPORARY"),   QStringLiteral("UNIQUE"),         QStringLiteral("BITMAP"),
+        QStringLiteral("PUBLIC"),      QStringLiteral("FORCE"),          QStringLiteral("NOFORCE"),
+        QStringLiteral("EDITIONABLE"), QStringLiteral("NONEDITIONABLE"), QStringLiteral("ON"),
+        QStringLiteral("SHARED"),      QStringLiteral("PRIVATE")};
+    qsizetype i = 1;
+    if (out.event == QLatin1String("GRANT") || out.event == QLatin1String("REVOKE")) {
+        // the object after ON, if any
+        i = words.indexOf(QStringLiteral("ON"));
+        if (i < 0)
+            return out;
+        ++i;
+    }
+    while (i < words.size() && !quotedWord[i] && modifiers.contains(words[i]))
+        ++i;
+    if (i >= words.size())
+        return out;
+    QString type = words[i++];
+    static const QSet<QString> twoWords = {QStringLiteral("PACKAGE BODY"), QStringLiteral("TYPE BODY"),
+                                           QStringLiteral("MATERIALIZED VIEW"),
+                                           QStringLiteral("DATABASE LINK")};
+    if (i < words.size() && twoWords.contains(type + u' ' + words[i]))
+        type += u' ' + words[i++];
+    if (i < words.size() && type == QLatin1String("MATERIALIZED VIEW") && words[i] == QLatin1String("LOG")) {
+        type += QStringLiteral(" LOG");
+        i += 2; // LOG ON
+    }
+    out.objectType = type;
+    out.objectOwner = schema;
+    if (i < words.size()) {
+        out.objectName = words[i];
+        if (i + 2 < words.size() && words[i + 1] == QLatin1String(".")) {
+            out.objectOwner = words[i];
+            out.objectName = words[i + 2];
+        }
+    }
+    return out;
+}
+
+void fireSystem(ExecContext &ctx, bool before, const SystemEventInfo &event)
+{
+    if (event.event.isEmpty())
+        return;
+    static const QSet<QString> ddlEvents = {QStringLiteral("CREATE"),
+                                            QStringLiteral("ALTER"),
+                                            QStringLiteral("DROP"),
+                                            QStringLiteral("TRUNCATE"),
+                                            QStringLiteral("GRANT"),
+                                            QStringLiteral("REVOKE"),
+                                            QStringLiteral("RENAME"),
+                                            QStringLiteral("COMMENT"),
+                                            QStringLiteral("ANALYZE"),
+                                            QStringLiteral("AUDIT"),
+                                            QStringLiteral("NOAUDIT"),
+                                            QStringLiteral("ASSOCIATE STATISTICS"),
+                                            QStringLiteral("DISASSOCIATE STATISTICS")};
+    std::vector<qint64> ids;
+    {
+        SqlQuery q(
+            ctx.db(),
+            QStringLiteral("SELECT obj_id, triggering_event FROM \"q$triggers\" WHERE status = 'ENABLED' "
+                           "AND trigger_type = ?1 AND (base_object_type = 'DATABASE' OR "
+                           "(base_object_type = 'SCHEMA' AND table_owner = ?2)) ORDER BY obj_id"));
+        q.bind(1, before ? QStringLiteral("BEFORE EVENT") : QStringLiteral("AFTER EVENT"))
+            .bind(2, ctx.user());
+        while (q.next()) {
+            const QStringList list = q.text(1).split(QStringLiteral(" OR "));
+            if (list.contains(event.event) ||
+                (list.contains(QStringLiteral("DDL")) && ddlEvents.contains(event.event)))
+                ids.push_back(q.integer(0));
+        }
+    }
+    if (ids.empty())
+        return;
+    plsql::SystemEvent attributes;
+    attributes.sysevent = event.event;
+    attributes.objectOwner = event.objectOwner;
+    attributes.objectName = event.objectName;
+    attributes.objectType = event.objectType;
+    attributes.serverError = event.serverError;
+    plsql::SessionState &state = ctx.plsqlState();
+    const plsql::SystemEvent *outer = std::exchange(state.systemEvent, &attributes);
+    struct Restore
+    {
+        plsql::SessionState &state;
+        const plsql::SystemEvent *outer;
+        ~Restore() { state.systemEvent = outer; }
+    } restore{state, outer};
+    for (qint64 id : ids) {
+        std::vector<plsql::ClientBind> binds;
+        block::TriggerRun run;
+        run.triggerId = id;
+        run.binds = &binds;
+        run.system = true;
+        block::runTrigger(ctx, run);
+    }
 }
 
 void registerCaptureFunctions(sqlite3 *db)

@@ -48,6 +48,21 @@ std::shared_ptr<const TableTriggers> forStatement(ExecContext &ctx, const Transl
 qint64 runDml(ExecContext &ctx, const TableTriggers &table, const ast::Statement &statement,
               const std::function<qint64()> &runStatement);
 
+// A system event: LOGON, LOGOFF, SERVERERROR, or a DDL event (CREATE, ALTER, DROP, ...) with the
+// object it concerns.
+struct SystemEventInfo
+{
+    explicit SystemEventInfo(const QString &e = QString()) : event(e) {}
+    QString event;
+    QString objectOwner, objectName, objectType;
+    int serverError = 0;
+};
+// The DDL event of a statement, from its text; an empty event for none.
+SystemEventInfo ddlEvent(const ast::Statement &statement, const QString &schema);
+// Fires the enabled BEFORE or AFTER triggers of the event ON DATABASE and ON the session user's
+// SCHEMA, in creation order. A failure leaves as ORA-00604 over the trigger's error.
+void fireSystem(ExecContext &ctx, bool before, const SystemEventInfo &event);
+
 // The SQL functions the row capture calls, on a session's connection.
 void registerCaptureFunctions(sqlite3 *db);
 

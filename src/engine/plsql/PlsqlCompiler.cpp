@@ -19,6 +19,16 @@ namespace engine::plsql {
 
 namespace {
 
+// The event attribute functions of system triggers: PL/SQL's, bound where SQL names them.
+bool isEventAttribute(const QString &name)
+{
+    static const QSet<QString> names = {
+        QStringLiteral("ORA_SYSEVENT"),       QStringLiteral("ORA_LOGIN_USER"),
+        QStringLiteral("ORA_DICT_OBJ_OWNER"), QStringLiteral("ORA_DICT_OBJ_NAME"),
+        QStringLiteral("ORA_DICT_OBJ_TYPE"),  QStringLiteral("ORA_SERVER_ERROR")};
+    return names.contains(name);
+}
+
 // STANDARD and DBMS_STANDARD as PL/SQL sees them: functions, exceptions, constants, types.
 const QSet<QString> &standardNames()
 {
@@ -1411,7 +1421,7 @@ bool Checker::checkColumnNames(const std::vector<const ast::Expr *> &roots,
         }
         if (e->parts.size() == 1) {
             const QString &name = e->parts[0].text;
-            bool known = anyOpen || pseudo.contains(name) || lookup(name);
+            bool known = anyOpen || pseudo.contains(name) || lookup(name) || isEventAttribute(name);
             for (const SourceColumns &s : sources)
                 known = known || s.columns.contains(name);
             if (!known && !findObject(m_in.owner, name) && !findObject(QStringLiteral("PUBLIC"), name))
@@ -1557,6 +1567,8 @@ void Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
         return s && (s->kind == DeclKind::Variable || s->kind == DeclKind::Constant);
     };
     auto plsqlName = [&](const QStringList &parts, bool) {
+        if (parts.size() == 1 && isEventAttribute(parts.front()))
+            return true;
         if (const Symbol *s = lookup(parts.front())) {
             if (variable(s))
                 return true;

@@ -2071,6 +2071,25 @@ public:
         if (n == QLatin1String("INSERTING") || n == QLatin1String("UPDATING") ||
             n == QLatin1String("DELETING"))
             return triggerPredicate(n, {}, nullptr);
+        if (n.startsWith(QLatin1String("ORA_")))
+            return eventAttribute(n);
+        return std::nullopt;
+    }
+
+    // The event attribute functions: the system event of the trigger running (NULL outside one).
+    std::optional<Value> eventAttribute(const QString &n)
+    {
+        const SystemEvent *e = m_state.systemEvent;
+        if (n == QLatin1String("ORA_LOGIN_USER"))
+            return Value::ofText(m_host.sessionUser());
+        if (n == QLatin1String("ORA_SYSEVENT"))
+            return e ? Value::ofText(e->sysevent) : Value();
+        if (n == QLatin1String("ORA_DICT_OBJ_OWNER"))
+            return e ? Value::ofText(e->objectOwner) : Value();
+        if (n == QLatin1String("ORA_DICT_OBJ_NAME"))
+            return e ? Value::ofText(e->objectName) : Value();
+        if (n == QLatin1String("ORA_DICT_OBJ_TYPE"))
+            return e ? Value::ofText(e->objectType) : Value();
         return std::nullopt;
     }
 
@@ -2096,6 +2115,12 @@ public:
         auto arg = [&](size_t i) { return eval(*args.at(i), scope); };
         if (n == QLatin1String("UPDATING") && args.size() == 1)
             return triggerPredicate(n, args, &scope);
+        if (n == QLatin1String("ORA_SERVER_ERROR") && args.size() == 1) {
+            const SystemEvent *e = m_state.systemEvent;
+            const auto position = toNumber(arg(0));
+            return e && e->serverError && position && position->toInt64() == 1 ? Value::ofInt(e->serverError)
+                                                                               : Value::ofInt(0);
+        }
         if (n == QLatin1String("MOD") && args.size() == 2)
             return arithmetic(QStringLiteral("MOD"), arg(0), arg(1));
         if (n == QLatin1String("RAISE_APPLICATION_ERROR") && args.size() >= 2) {

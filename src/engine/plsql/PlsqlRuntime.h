@@ -211,6 +211,14 @@ struct TriggerEvent
     QStringList columns; // UPDATE: the columns the statement sets
 };
 
+// The system event a running system trigger fires for, as ORA_SYSEVENT, ORA_DICT_OBJ_OWNER,
+// ORA_DICT_OBJ_NAME, ORA_DICT_OBJ_TYPE and ORA_SERVER_ERROR answer.
+struct SystemEvent
+{
+    QString sysevent, objectOwner, objectName, objectType;
+    int serverError = 0;
+};
+
 struct PackageInstance;
 
 // What a session keeps of PL/SQL between calls.
@@ -223,6 +231,7 @@ struct SessionState
     std::atomic<bool> *cancel = nullptr;
     int depth = 0; // nested calls, SQL-to-PL/SQL included
     const TriggerEvent *trigger = nullptr; // the innermost trigger running
+    const SystemEvent *systemEvent = nullptr;
 };
 
 class Host
