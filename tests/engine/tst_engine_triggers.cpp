@@ -253,6 +253,70 @@ private slots:
         QCOMPARE(log(*s).size(), 5);
     }
 
+    // DDL, SERVERERROR, LOGON and LOGOFF triggers with the event attribute functions.
+    void systemTriggersFire()
+    {
+        auto s = newScott();
+        const QString sid = QStringLiteral("TRG%1").arg(m_counter);
+        run(*s,
+            {QStringLiteral("CREATE TABLE ev (ev VARCHAR2(30), who VARCHAR2(30), otype VARCHAR2(30), owner "
+                            "VARCHAR2(30), name VARCHAR2(30), err NUMBER)"),
+             QStringLiteral(
+                 "CREATE TRIGGER on_ddl AFTER CREATE OR DROP ON SCHEMA BEGIN INSERT INTO ev VALUES "
+                 "(ora_sysevent, ora_login_user, ora_dict_obj_type, ora_dict_obj_owner, "
+                 "ora_dict_obj_name, NULL); END;"),
+             QStringLiteral("CREATE TRIGGER guard_ddl BEFORE DDL ON SCHEMA\nDECLARE\n  n VARCHAR2(30) := "
+                            "ora_dict_obj_name;\nBEGIN\n  IF ora_sysevent = 'DROP' AND n = 'KEEP' THEN\n"
+                            "    RAISE_APPLICATION_ERROR(-20005, 'keep it');\n  END IF;\nEND;"),
+             QStringLiteral("CREATE TRIGGER on_error AFTER SERVERERROR ON SCHEMA BEGIN INSERT INTO ev VALUES "
+                            "(ora_sysevent, NULL, NULL, NULL, NULL, ora_server_error(1)); END;"),
+             QStringLiteral("CREATE TRIGGER on_logon AFTER LOGON ON SCHEMA BEGIN INSERT INTO ev (ev, who) "
+                            "VALUES (ora_sysevent, ora_login_user); END;"),
+             QStringLiteral("CREATE TRIGGER on_logoff BEFORE LOGOFF ON SCHEMA BEGIN INSERT INTO ev (ev, who) "
+                            "VALUES (ora_sysevent, ora_login_user); END;"),
+
+             QStringLiteral("CREATE TABLE keep (x NUMBER)")});
+        QString message;
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("DROP TABLE keep")); }, &message), 604);
+        QCOMPARE(message.split(u'\n'),
+                 (QStringList{"ORA-00604: error occurred at recursive SQL level 1", "ORA-20005: keep it",
+                              "ORA-06512: at \"SCOTT.GUARD_DDL\", line 5"}));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM keep")), QStringLiteral("0"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("SELECT * FROM nosuch")); }), 942);
+        s->execute(
+            QStringLiteral("COMMIT")); // the SERVERERROR rows: the new session's LOGON row waits for them
+        {
+            auto again =
+                engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+            again->close();
+        }
+        QCOMPARE(rows(*s, QStringLiteral(
+                              "SELECT ev || ' ' || who || ' ' || otype || ' ' || owner || ' ' || name "
+                              "|| ' ' || err FROM ev WHERE ev <> 'CREATE' OR name = 'KEEP' ORDER BY ROWID")),
+                 (QStringList{"CREATE SCOTT TABLE SCOTT KEEP ", "SERVERERROR     604", "SERVERERROR     942",
+                              "LOGON SCOTT    ", "LOGOFF SCOTT    "}));
+        // a failing AFTER LOGON trigger refuses the connection, but not to an administrator of triggers
+        s->execute(QStringLiteral("CREATE OR REPLACE TRIGGER on_logon AFTER LOGON ON SCHEMA BEGIN "
+                                  "RAISE_APPLICATION_ERROR(-20010, 'closed'); END;"));
+        QCOMPARE(errorCode(
+                     [&] {
+                         engine::connect(
+                             connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+                     },
+                     &message),
+                 604);
+        QVERIFY2(message.contains(QStringLiteral("ORA-20010: closed")), qPrintable(message));
+        auto sys = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        sys->execute(QStringLiteral("GRANT ADMINISTER DATABASE TRIGGER TO scott"));
+        QVERIFY(engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger"))));
+        // STARTUP triggers are stored, never fired
+        sys->execute(QStringLiteral("CREATE TRIGGER on_startup AFTER STARTUP ON DATABASE BEGIN NULL; END;"));
+        QCOMPARE(scalar(*sys,
+                        QStringLiteral("SELECT TRIGGER_TYPE || ' ' || TRIGGERING_EVENT || ' ' || STATUS FROM "
+                                       "DBA_TRIGGERS WHERE TRIGGER_NAME = 'ON_STARTUP'")),
+                 QStringLiteral("AFTER EVENT STARTUP ENABLED"));
+    }
+
     // :NEW.COL and :OLD.COL in a row trigger's SQL are binds; a column the table lacks is PLS-00049.
     void correlationNamesCompile_data()
     {

@@ -495,6 +495,7 @@ void SessionImpl::registerSessionFunctions()
 
 SessionImpl::~SessionImpl()
 {
+    m_closing = true; // LOGOFF triggers need a session still alive: only close() fires them
     close();
 }
 
@@ -861,7 +862,7 @@ void SessionImpl::close()
             exec::triggers::fireSystem(ctx, true, exec::triggers::SystemEventInfo(QStringLiteral("LOGOFF")));
             if (!open && ctx.inTransaction())
                 ctx.commitWork();
-        } catch (const OraException &) {
+        } catch (const std::exception &) {
         }
     }
     for (const auto &link : std::as_const(m_links)) // the sessions of open database links
