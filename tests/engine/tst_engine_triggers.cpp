@@ -26,7 +26,7 @@ private:
         const QString sid = QStringLiteral("TRG%1").arg(++m_counter);
         auto sys = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
         run(*sys, {QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"),
-                   QStringLiteral("GRANT CONNECT, RESOURCE TO scott")});
+                   QStringLiteral("GRANT CONNECT, RESOURCE, CREATE VIEW TO scott")});
         auto scott = engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
         run(*scott, {QStringLiteral("CREATE TABLE t (id NUMBER NOT NULL, v VARCHAR2(10), n NUMBER)"),
                      QStringLiteral("CREATE TABLE tlog (seq NUMBER, msg VARCHAR2(200))"),
@@ -251,6 +251,37 @@ private slots:
         run(*s, {QStringLiteral("DROP TRIGGER a1"), QStringLiteral("DROP TRIGGER a3"),
                  QStringLiteral("INSERT INTO t VALUES (6, 'f', 0)")});
         QCOMPARE(log(*s).size(), 5);
+    }
+
+    // INSERT, UPDATE and DELETE on a view with INSTEAD OF triggers run them per row instead.
+    void insteadOfTriggersOnViews()
+    {
+        auto s = newScott();
+        run(*s, {QStringLiteral(
+                     "CREATE VIEW tv AS SELECT t.id, t.v, (SELECT COUNT(*) FROM tlog) AS logged FROM t"),
+                 QStringLiteral(
+                     "CREATE TRIGGER tv_ins INSTEAD OF INSERT ON tv BEGIN INSERT INTO t VALUES (:new.id, "
+                     "UPPER(:new.v), 0); END;"),
+                 QStringLiteral(
+                     "CREATE TRIGGER tv_upd INSTEAD OF UPDATE OR DELETE ON tv FOR EACH ROW BEGIN\n"
+                     "  IF UPDATING THEN UPDATE t SET v = :old.v || '>' || :new.v WHERE id = :old.id;\n"
+                     "  ELSE DELETE FROM t WHERE id = :old.id; END IF;\nEND;")});
+        QCOMPARE(s->execute(QStringLiteral("INSERT INTO tv (id, v) VALUES (3, 'c')")), 1);
+        QCOMPARE(s->execute(QStringLiteral("INSERT INTO tv (v, id) SELECT v, id + 10 FROM t WHERE id < 3")),
+                 2);
+        QCOMPARE(s->execute(QStringLiteral("UPDATE tv x SET v = 'z' WHERE x.id IN (1, 3)")), 2);
+        QCOMPARE(s->execute(QStringLiteral("DELETE FROM tv WHERE id > 10")), 2);
+        QCOMPARE(rows(*s, QStringLiteral("SELECT id || ' ' || v FROM t ORDER BY id")),
+                 (QStringList{"1 a>z", "2 b", "3 C>z"}));
+        // from PL/SQL, with a failing row undoing the statement's rows before it
+        s->execute(QStringLiteral("BEGIN UPDATE tv SET v = 'p' WHERE id = 2; END;"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT v FROM t WHERE id = 2")), QStringLiteral("b>p"));
+        QCOMPARE(errorCode([&] {
+                     s->execute(QStringLiteral("INSERT INTO tv (id, v) SELECT id + 20, CASE WHEN id = 3 THEN "
+                                               "'far too long a value' ELSE 'ok' END FROM t ORDER BY id"));
+                 }),
+                 12899);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("3"));
     }
 
     // DDL, SERVERERROR, LOGON and LOGOFF triggers with the event attribute functions.

@@ -228,6 +228,11 @@ public:
                 exec::ExecContext &ctx;
                 ~Clear() { ctx.setBindTypes({}); }
             } clear{m_ctx};
+            if ((t->statement->kind == ast::StatementKind::Insert ||
+                 t->statement->kind == ast::StatementKind::Update ||
+                 t->statement->kind == ast::StatementKind::Delete) &&
+                exec::triggers::insteadOfView(m_ctx, *t->statement))
+                return; // a view's INSTEAD OF triggers do the change
             switch (t->statement->kind) {
             case ast::StatementKind::Select:
             case ast::StatementKind::Insert:
@@ -722,6 +727,22 @@ void exec::block::runTrigger(ExecContext &ctx, const TriggerRun &run)
         error.offset = -1;
         throw OraException(error);
     }
+}
+
+std::unique_ptr<plsql::SqlRows> exec::block::query(ExecContext &ctx, const QString &text)
+{
+    HostImpl host(ctx);
+    auto prepared = host.prepared(QString(), text);
+    auto statement = ctx.statement(prepared);
+    QStringList *names = ctx.clientBindNames();
+    QVariantList *values = ctx.clientBinds();
+    const QStringList wanted = statement->parameterNames();
+    for (int i = 0; i < wanted.size(); ++i) {
+        const qsizetype k = names ? names->indexOf(wanted[i]) : -1;
+        statement->bind(i, values && k >= 0 && k < values->size() ? values->at(k) : QVariant());
+    }
+    statement->execute();
+    return std::make_unique<StatementRows>(std::move(statement), ctx.language());
 }
 
 bool exec::block::triggerWhen(ExecContext &ctx, const plsql::Expr &condition,

@@ -31,6 +31,8 @@ struct TriggerRun
 void runTrigger(ExecContext &ctx, const TriggerRun &run);
 // A WHEN condition with the row's correlation records bound.
 bool triggerWhen(ExecContext &ctx, const plsql::Expr &condition, std::vector<plsql::ClientBind> &binds);
+// A query with the session's rights, its binds the client's by name.
+std::unique_ptr<plsql::SqlRows> query(ExecContext &ctx, const QString &text);
 // A column's value between storage and PL/SQL.
 plsql::TypeDesc columnType(const ColumnInfo &column);
 plsql::Value fromStorage(const QVariant &v, const ColumnInfo &column, Language language);

@@ -134,11 +134,13 @@ qint64 exec::execute(ExecContext &ctx, const ast::Statement &statement)
     case StatementKind::Unsupported:
         ctx.fail(3001, {statement.feature},
                  statement.featureOffset >= 0 ? statement.featureOffset : statement.offset);
-    // queries, DML and transaction control are the session's own
-    case StatementKind::Select:
+    // DML on a view with INSTEAD OF triggers comes here untranslated
     case StatementKind::Insert:
     case StatementKind::Update:
     case StatementKind::Delete:
+        return triggers::runInsteadOf(ctx, statement);
+    // queries, DML and transaction control are the session's own
+    case StatementKind::Select:
     case StatementKind::Merge:
     case StatementKind::Commit:
     case StatementKind::Rollback:

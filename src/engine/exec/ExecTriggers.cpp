@@ -508,6 +508,271 @@ qint64 runDml(ExecContext &ctx, const TableTriggers &table, const ast::Statement
     return rows;
 }
 
+namespace {
+
+const ast::TableSource *targetOf(const ast::Statement &s)
+{
+    switch (s.kind) {
+    case ast::StatementKind::Insert: {
+        const auto &ins = static_cast<const ast::InsertStatement &>(s);
+        return ins.multitable.isEmpty() ? ins.table.get() : nullptr;
+    }
+    case ast::StatementKind::Update:
+        return static_cast<const ast::UpdateStatement &>(s).table.get();
+    case ast::StatementKind::Delete:
+        return static_cast<const ast::DeleteStatement &>(s).table.get();
+    default:
+        return nullptr;
+    }
+}
+
+char eventLetter(const ast::Statement &s)
+{
+    return s.kind == ast::StatementKind::Insert ? 'I' : s.kind == ast::StatementKind::Update ? 'U' : 'D';
+}
+
+// Positions in a statement's text outside quotes and parentheses.
+struct TopLevel
+{
+    const QString &text;
+    // Where the word starts at depth 0 from `from` on, or -1.
+    qsizetype word(const QString &w, qsizetype from, qsizetype to = -1) const
+    {
+        int depth = 0;
+        const qsizetype end = to < 0 ? text.size() : to;
+        for (qsizetype i = from; i < end; ++i) {
+            const QChar c = text.at(i);
+            if (c == u'\'' || c == u'"') {
+                const qsizetype close = text.indexOf(c, i + 1);
+                if (close < 0)
+                    return -1;
+                i = close;
+            } else if (c == u'(') {
+                ++depth;
+            } else if (c == u')') {
+                --depth;
+            } else if (depth == 0 && text.mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0 &&
+                       (i == 0 || !(text.at(i - 1).isLetterOrNumber() || text.at(i - 1) == u'_')) &&
+                       (i + w.size() >= text.size() ||
+                        !(text.at(i + w.size()).isLetterOrNumber() || text.at(i + w.size()) == u'_'))) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    // The pieces of [from, to) split at depth-0 commas.
+    QStringList split(qsizetype from, qsizetype to) const
+    {
+        QStringList out;
+        int depth = 0;
+        qsizetype start = from;
+        for (qsizetype i = from; i < to; ++i) {
+            const QChar c = text.at(i);
+            if (c == u'\'' || c == u'"') {
+                const qsizetype close = text.indexOf(c, i + 1);
+                i = close < 0 ? to : close;
+            } else if (c == u'(') {
+                ++depth;
+            } else if (c == u')') {
+                --depth;
+            } else if (c == u',' && depth == 0) {
+                out.append(text.mid(start, i - start).trimmed());
+                start = i + 1;
+            }
+        }
+        out.append(text.mid(start, to - start).trimmed());
+        return out;
+    }
+};
+
+QString statementEnd(const QString &text, qsizetype from)
+{
+    QString rest = text.mid(from).trimmed();
+    while (rest.endsWith(u';') || rest.endsWith(u'/'))
+        rest = rest.chopped(1).trimmed();
+    return rest;
+}
+
+} // namespace
+
+qint64 insteadOfView(ExecContext &ctx, const ast::Statement &statement)
+{
+    const ast::TableSource *target = targetOf(statement);
+    if (!target || target->kind != ast::TableSource::Kind::Table || target->table.parts.empty() ||
+        !target->table.dblink.isEmpty())
+        return 0;
+    const QString owner = target->table.parts.size() >= 2 ? target->table.parts.front().text : ctx.schema();
+    auto view = catalog::findObject(ctx.db(), owner, target->table.parts.back().text);
+    if (!view || view->type != QLatin1String("VIEW"))
+        return 0;
+    const char *event = statement.kind == ast::StatementKind::Insert   ? "INSERT"
+                        : statement.kind == ast::StatementKind::Update ? "UPDATE"
+                                                                       : "DELETE";
+    const qint64 n =
+        sqlScalar(
+            ctx.db(),
+            QStringLiteral("SELECT COUNT(*) FROM \"q$triggers\" WHERE base_obj_id = ?1 AND status = "
+                           "'ENABLED' AND trigger_type = 'INSTEAD OF' AND instr(triggering_event, ?2) > 0"),
+            {view->id, QString::fromLatin1(event)})
+            .toLongLong();
+    return n > 0 ? view->id : 0;
+}
+
+qint64 runInsteadOf(ExecContext &ctx, const ast::Statement &statement)
+{
+    const qint64 viewId = insteadOfView(ctx, statement);
+    const ast::TableSource *target = targetOf(statement);
+    if (!viewId || !target)
+        ctx.fail(900, {}, statement.offset);
+    const QString &text = statement.text;
+    const TopLevel top{text};
+    const QList<ColumnInfo> columns = catalog::columns(ctx.db(), viewId);
+    const char event = eventLetter(statement);
+
+    // The query giving each row's values, and how they make :OLD and :NEW.
+    QString query;
+    QStringList setColumns;   // UPDATE: the columns set, in the order their values follow the row
+    QList<int> insertColumns; // INSERT: the view column each value goes to
+    if (event == 'I') {
+        const auto &ins = static_cast<const ast::InsertStatement &>(statement);
+        if (ins.columns.empty())
+            for (int i = 0; i < columns.size(); ++i)
+                insertColumns.append(i);
+        for (const ast::Name &n : ins.columns) {
+            int k = -1;
+            for (int i = 0; i < columns.size(); ++i)
+                if (columns[i].name == n.text)
+                    k = i;
+            if (k < 0)
+                ctx.fail(904, {u'"' + n.text + u'"'}, n.offset);
+            insertColumns.append(k);
+        }
+        if (ins.query) {
+            query = statementEnd(text, ins.query->offset);
+        } else {
+            const qsizetype values = top.word(QStringLiteral("VALUES"), target->offset);
+            const qsizetype open = values < 0 ? -1 : text.indexOf(u'(', values);
+            const qsizetype close = open < 0 ? -1 : text.lastIndexOf(u')');
+            if (open < 0 || close <= open || ins.rows.size() != 1)
+                ctx.fail(3001, {QStringLiteral("this INSERT through an INSTEAD OF trigger")},
+                         statement.offset);
+            query = QStringLiteral("SELECT ") + text.mid(open + 1, close - open - 1) +
+                    QStringLiteral(" FROM DUAL");
+        }
+    } else {
+        const ast::ExprPtr where = event == 'U' ? static_cast<const ast::UpdateStatement &>(statement).where
+                                                : static_cast<const ast::DeleteStatement &>(statement).where;
+        const qsizetype whereAt = where ? top.word(QStringLiteral("WHERE"), target->offset) : -1;
+        const qsizetype setAt = event == 'U' ? top.word(QStringLiteral("SET"), target->offset) : -1;
+        const qsizetype sourceEnd = setAt >= 0 ? setAt : whereAt >= 0 ? whereAt : text.size();
+        const QString source = statementEnd(text.left(sourceEnd), target->offset);
+        const QString qualifier =
+            target->alias.isEmpty() ? target->table.parts.back().text : target->alias.text;
+        query = QStringLiteral("SELECT \"") + qualifier + QStringLiteral("\".*");
+        if (event == 'U') {
+            for (const QString &piece : top.split(setAt + 3, whereAt >= 0 ? whereAt : text.size())) {
+                const qsizetype eq = piece.indexOf(u'=');
+                if (eq < 0 || piece.startsWith(u'('))
+                    ctx.fail(3001, {QStringLiteral("this UPDATE through an INSTEAD OF trigger")},
+                             statement.offset);
+                QString column = piece.left(eq).trimmed();
+                column = column.startsWith(u'"') ? column.mid(1).chopped(1) : column.toUpper();
+                if (column.contains(u'.'))
+                    column = column.section(u'.', -1);
+                setColumns.append(column);
+                query += QStringLiteral(", ") + statementEnd(piece, eq + 1);
+            }
+        }
+        query += QStringLiteral(" FROM ") + source;
+        if (whereAt >= 0)
+            query += QStringLiteral(" WHERE ") + statementEnd(text, whereAt + 5);
+    }
+
+    auto desc = std::make_shared<plsql::RecordDesc>();
+    for (const ColumnInfo &c : columns) {
+        desc->names.append(c.name);
+        desc->types.push_back(block::columnType(c));
+        desc->defaults.push_back(nullptr);
+    }
+    auto emptyRecord = [&] {
+        plsql::Value v;
+        v.kind = plsql::VKind::Record;
+        v.record = std::make_shared<plsql::Record>();
+        v.record->desc = desc;
+        v.record->fields.resize(size_t(columns.size()));
+        return v;
+    };
+    // the rows first, then the triggers: what they change is not read back
+    std::vector<std::pair<plsql::Value, plsql::Value>> rows; // (:NEW, :OLD)
+    {
+        std::unique_ptr<plsql::SqlRows> r = block::query(ctx, query);
+        while (r->next()) {
+            plsql::Value newRow = emptyRecord(), oldRow = emptyRecord();
+            if (event == 'I') {
+                for (int i = 0; i < insertColumns.size() && i < r->columnCount(); ++i)
+                    newRow.record->fields[size_t(insertColumns[i])] = r->value(i);
+            } else {
+                for (int i = 0; i < columns.size() && i < r->columnCount(); ++i)
+                    oldRow.record->fields[size_t(i)] = r->value(i);
+                if (event == 'U') {
+                    newRow = oldRow.deepCopy();
+                    for (int k = 0; k < setColumns.size(); ++k) {
+                        const int i = int(desc->names.indexOf(setColumns[k]));
+                        if (i < 0)
+                            ctx.fail(904, {u'"' + setColumns[k] + u'"'}, statement.offset);
+                        newRow.record->fields[size_t(i)] = r->value(int(columns.size()) + k);
+                    }
+                }
+            }
+            rows.emplace_back(std::move(newRow), std::move(oldRow));
+        }
+    }
+    std::vector<Trigger> list;
+    {
+        SqlQuery q(ctx.db(),
+                   QStringLiteral("SELECT t.obj_id, t.triggering_event, t.referencing_names FROM "
+                                  "\"q$triggers\" t WHERE t.base_obj_id = ?1 AND t.status = 'ENABLED' "
+                                  "AND t.trigger_type = 'INSTEAD OF' ORDER BY t.obj_id"));
+        q.bind(1, viewId);
+        static const QRegularExpression names(QStringLiteral("NEW AS (\\S+) OLD AS (\\S+)"));
+        while (q.next()) {
+            Trigger t;
+            t.id = q.integer(0);
+            t.onInsert = q.text(1).contains(QLatin1String("INSERT"));
+            t.onUpdate = q.text(1).contains(QLatin1String("UPDATE"));
+            t.onDelete = q.text(1).contains(QLatin1String("DELETE"));
+            if (const auto m = names.match(q.text(2)); m.hasMatch()) {
+                t.newName = m.captured(1);
+                t.oldName = m.captured(2);
+            }
+            if (firesFor(t, event, setColumns))
+                list.push_back(t);
+        }
+    }
+    // one statement: a failing row undoes what the rows before it did
+    ctx.beginWrite();
+    ctx.statementSavepoint();
+    try {
+        for (const auto &[newRow, oldRow] : rows) {
+            ctx.checkInterrupt();
+            for (const Trigger &t : list) {
+                std::vector<plsql::ClientBind> binds{plsql::ClientBind{t.newName, newRow, false},
+                                                     plsql::ClientBind{t.oldName, oldRow, false}};
+                block::TriggerRun run;
+                run.triggerId = t.id;
+                run.binds = &binds;
+                run.event = triggerEvent(event, setColumns);
+                block::runTrigger(ctx, run);
+            }
+        }
+    } catch (...) {
+        ctx.undoStatement();
+        throw;
+    }
+    ctx.releaseStatement();
+    return qint64(rows.size());
+}
+
 SystemEventInfo ddlEvent(const ast::Statement &statement, const QString &schema)
 {
     SystemEventInfo out;

@@ -48,6 +48,12 @@ std::shared_ptr<const TableTriggers> forStatement(ExecContext &ctx, const Transl
 qint64 runDml(ExecContext &ctx, const TableTriggers &table, const ast::Statement &statement,
               const std::function<qint64()> &runStatement);
 
+// The view an INSERT, UPDATE or DELETE changes when that view has an enabled INSTEAD OF trigger
+// for it (0 otherwise): such a statement is run by runInsteadOf, never translated.
+qint64 insteadOfView(ExecContext &ctx, const ast::Statement &statement);
+// Runs the view's INSTEAD OF triggers once per row the statement would change; the rows changed.
+qint64 runInsteadOf(ExecContext &ctx, const ast::Statement &statement);
+
 // A system event: LOGON, LOGOFF, SERVERERROR, or a DDL event (CREATE, ALTER, DROP, ...) with the
 // object it concerns.
 struct SystemEventInfo

@@ -1162,10 +1162,17 @@ std::shared_ptr<PreparedText> SessionImpl::translatedText(const QString &sql,
     text->statement = parseStatement(sql, m_functions.language);
     text->version = m_generation;
     switch (text->statement->kind) {
-    case ast::StatementKind::Select:
     case ast::StatementKind::Insert:
     case ast::StatementKind::Update:
-    case ast::StatementKind::Delete:
+    case ast::StatementKind::Delete: {
+        // a view's INSTEAD OF triggers do the change: the executor runs them
+        exec::ExecContext ctx(*this);
+        if (exec::triggers::insteadOfView(ctx, *text->statement))
+            return text;
+        text->translation = std::make_shared<Translation>(translate(*text->statement, m_resolver));
+        break;
+    }
+    case ast::StatementKind::Select:
     case ast::StatementKind::Merge:
         text->translation = std::make_shared<Translation>(translate(*text->statement, m_resolver));
         break;
