@@ -2840,30 +2840,40 @@ void runTrigger(Host &host, SessionState &state, const StoredUnit &unit, std::ve
         throwOra(3001, host.language(), {QStringLiteral("PL/SQL")});
     Interpreter in(host, state);
     in.m_binds = &binds;
-    if (state.depth >= kMaxDepth)
-        throwOra(6500, host.language());
-    // A trigger runs as a frame of its own, its lines counted from its body's first line.
+    const int depth = state.depth;
+    if (unit.out.unit->init) {
+        // A trigger's body enters as a subprogram of the trigger's unit does: a frame of its own
+        // (the unit's type tells it is a trigger's), its lines from the body's first line.
+        Decl body;
+        body.kind = DeclKind::Procedure;
+        body.pos = unit.out.unit->init->pos;
+        body.name = unit.name;
+        body.body = unit.out.unit->init;
+        Scope home, caller;
+        try {
+            in.invoke(body, home, {}, caller, &unit, nullptr, unit.owner, unit.name);
+        } catch (PlsqlError &e) {
+            state.depth = depth;
+            throw in.finalError(e);
+        }
+        return;
+    }
+    // CALL routine: the call in a frame of the trigger
     Frame frame;
     frame.unit = &unit;
     frame.owner = unit.owner;
     frame.subprogram = unit.name;
-    frame.line = unit.out.unit->init ? unit.out.unit->init->pos.line : 1;
+    frame.line = 1;
     Scope root;
     root.frame = &frame;
     in.m_top = &frame;
-    const int depth = state.depth;
-    ++state.depth;
     try {
-        if (unit.out.unit->init)
-            in.runBlock(*unit.out.unit->init, root);
-        else
-            in.evalCall(*unit.out.unit->call, root, false);
+        in.evalCall(*unit.out.unit->call, root, false);
     } catch (PlsqlError &e) {
         state.depth = depth;
         e.stack.append(Interpreter::stackLine(frame));
         throw in.finalError(e);
     }
-    state.depth = depth;
 }
 
 ExprPtr parseTriggerCondition(const QString &text)
