@@ -615,9 +615,41 @@ private slots:
                                      "OBJECT_NAME = 'ADD_JOB_HISTORY' ORDER BY SEQUENCE")),
             (QStringList{"P_EMP_ID NUMBER", "P_START_DATE DATE", "P_END_DATE DATE", "P_JOB_ID VARCHAR2",
                          "P_DEPARTMENT_ID NUMBER"}));
-        // no trigger fires yet: an update outside office hours goes through
-        QCOMPARE(hr->execute(QStringLiteral("UPDATE employees SET job_id = job_id WHERE employee_id = 100")),
-                 1);
+        // UPDATE_JOB_HISTORY fires (through ADD_JOB_HISTORY); the disabled SECURE_EMPLOYEES, which
+        // would refuse an update outside office hours, does not
+        const CliResult update = runCli({QStringLiteral("hr/hr@HRCODE")},
+                                        "UPDATE employees SET job_id = 'IT_PROG' WHERE employee_id = 206;\n"
+                                        "COMMIT;\n");
+        QVERIFY2(update.exitCode == 0, qPrintable(update.err));
+        QCOMPARE(
+            rows(*hr, QStringLiteral("SELECT job_id || ' ' || department_id || ' ' || "
+                                     "TO_CHAR(end_date, 'YYYY-MM-DD') FROM job_history WHERE employee_id = "
+                                     "206")),
+            QStringList{QStringLiteral("AC_ACCOUNT 110 ") +
+                        scalar(*hr, QStringLiteral("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') FROM dual"))});
+        QCOMPARE(scalar(*hr, QStringLiteral("SELECT COUNT(*) FROM job_history")), QStringLiteral("11"));
+
+        // a BEFORE trigger's RAISE_APPLICATION_ERROR stops the statement, its stack through the
+        // trigger, nothing changed
+        const CliResult refused =
+            runCli({QStringLiteral("hr/hr@HRCODE")},
+                   "CREATE OR REPLACE TRIGGER salary_cap\n"
+                   "  BEFORE UPDATE OF salary ON employees FOR EACH ROW\n"
+                   "BEGIN\n"
+                   "  IF :new.salary > 30000 THEN\n"
+                   "    RAISE_APPLICATION_ERROR(-20100, 'Salary above the cap');\n"
+                   "  END IF;\n"
+                   "END;\n/\n"
+                   "UPDATE employees SET salary = salary * 2 WHERE department_id = 90;\n");
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("ORA-20100: Salary above the cap\n"
+                                                     "ORA-06512: at \"HR.SALARY_CAP\", line 3\n"
+                                                     "ORA-04088: error during execution of trigger "
+                                                     "'HR.SALARY_CAP'")),
+                 qPrintable(refused.err));
+        QCOMPARE(rows(*hr, QStringLiteral("SELECT salary FROM employees WHERE department_id = 90 ORDER BY "
+                                          "employee_id")),
+                 (QStringList{"24000", "17000", "17000"}));
     }
 };
 

@@ -223,6 +223,27 @@ private slots:
         QCOMPARE(run.exitCode, 1);
     }
 
+    // The trigger predicates script, run by a new user from its CREATE TABLE on: statement
+    // triggers fire for each statement of the block, and the procedure they call tells the
+    // event; called outside a trigger it says so.
+    void triggerPredicatesScript()
+    {
+        QString sid;
+        QVERIFY(newDatabase(QStringLiteral("tp"), &sid));
+        QFile file(
+            corpusFile(QStringLiteral("oracle-db-examples/plsql/sql-in-plsql/trigger-predicates.sql")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray script = file.readAll();
+        const qsizetype from = script.indexOf("CREATE TABLE");
+        QVERIFY(from > 0);
+        const CliResult run =
+            runCli({login(sid, QStringLiteral("tp"))}, "SET SERVEROUTPUT ON\n" + script.mid(from));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{"Procedure not executed from DML trigger!", "UPDATE last_name", "UPDATE",
+                              "DELETE", "INSERT"}));
+    }
+
     // The HR sample's code: the source as written, the dependencies of its procedure and
     // trigger, and both going INVALID with JOB_HISTORY and VALID again once it is back.
     void hrCodeFollowsItsTables()

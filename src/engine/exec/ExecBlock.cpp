@@ -8,6 +8,7 @@
 #include "engine/catalog/Catalog.h"
 #include "engine/exec/BuiltinPackageCalls.h"
 #include "engine/exec/ExecStoredCode.h"
+#include "engine/exec/ExecTriggers.h"
 #include "engine/exec/Session.h"
 #include "engine/plsql/PlsqlBuiltinPackages.h"
 #include "engine/plsql/PlsqlErrors.h"
@@ -230,6 +231,11 @@ public:
                 exec::ExecContext &ctx;
                 ~Clear() { ctx.setBindTypes({}); }
             } clear{m_ctx};
+            if ((t->statement->kind == ast::StatementKind::Insert ||
+                 t->statement->kind == ast::StatementKind::Update ||
+                 t->statement->kind == ast::StatementKind::Delete) &&
+                exec::triggers::insteadOfView(m_ctx, *t->statement))
+                return; // a view's INSTEAD OF triggers do the change
             switch (t->statement->kind) {
             case ast::StatementKind::Select:
             case ast::StatementKind::Insert:
@@ -258,6 +264,10 @@ public:
                                            const std::vector<Value> &binds) override
     {
         auto t = prepared(owner, text, &binds);
+        if (!m_mutating.isEmpty() && t->translation)
+            for (const TableRef &r : t->translation->tables)
+                if (m_mutating.contains(r.objectId))
+                    m_ctx.fail(4091, {r.owner + u'.' + r.name});
         if (!t->translation) {
             const ast::StatementKind k = t->statement->kind;
             if (k == ast::StatementKind::Commit || k == ast::StatementKind::Rollback ||
@@ -525,6 +535,7 @@ public:
     bool blockSavepoint = false;
     bool committedInside = false;
     int m_queryDepth = 0;
+    QList<qint64> m_mutating; // a row trigger's table, which its SQL may not touch
 };
 
 } // namespace
@@ -737,8 +748,94 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
 
 void exec::block::registerPlsqlFunctions(sqlite3 *db, SessionImpl *session)
 {
+    exec::triggers::registerCaptureFunctions(db);
     sqlite3_create_function_v2(db, "ora_plsql_call", -1, SQLITE_UTF8, session, plsqlCall, nullptr, nullptr,
                                nullptr);
+}
+
+// ---------------------------------------------------------------- triggers
+
+plsql::TypeDesc exec::block::columnType(const ColumnInfo &column)
+{
+    return typeOfColumn(column);
+}
+
+plsql::Value exec::block::fromStorage(const QVariant &v, const ColumnInfo &column, Language language)
+{
+    const TypeDesc t = typeOfColumn(column);
+    if (!v.isNull() && (t.kind == VKind::Date || t.kind == VKind::Timestamp))
+        if (const auto d = DateTime::fromStorage(v.toString().toStdString()))
+            return Value::ofDate(*d, t.kind == VKind::Timestamp);
+    return fromVariant(v, t.kind, language);
+}
+
+QVariant exec::block::toStorage(const plsql::Value &v)
+{
+    return toVariant(v);
+}
+
+void exec::block::runTrigger(ExecContext &ctx, const TriggerRun &run)
+{
+    HostImpl host(ctx);
+    if (run.mutatingTable)
+        host.m_mutating.append(run.mutatingTable);
+    plsql::SessionState &state = ctx.plsqlState();
+    auto recursive = [&](const OraException &e) {
+        OraError error = e.error();
+        error.message = oraMessage(604, ctx.language(), {QStringLiteral("1")}) + u'\n' + error.message;
+        error.code = 604;
+        error.offset = -1;
+        return OraException(error);
+    };
+    // an INVALID trigger is compiled again here; failing that, ORA-04098 alone
+    std::shared_ptr<const plsql::StoredUnit> unit;
+    try {
+        unit = host.unit(run.triggerId);
+    } catch (const OraException &e) {
+        if (run.system)
+            throw recursive(e);
+        throw;
+    }
+    const plsql::TriggerEvent *outer = std::exchange(state.trigger, &run.event);
+    struct Restore
+    {
+        plsql::SessionState &state;
+        const plsql::TriggerEvent *outer;
+        ~Restore() { state.trigger = outer; }
+    } restore{state, outer};
+    try {
+        plsql::runTrigger(host, state, *unit, *run.binds);
+    } catch (const OraException &e) {
+        if (run.system)
+            throw recursive(e);
+        OraError error = e.error();
+        error.message += u'\n' + oraMessage(4088, ctx.language(), {unit->owner + u'.' + unit->name});
+        error.offset = -1;
+        throw OraException(error);
+    }
+}
+
+std::unique_ptr<plsql::SqlRows> exec::block::query(ExecContext &ctx, const QString &text)
+{
+    HostImpl host(ctx);
+    auto prepared = host.prepared(QString(), text);
+    auto statement = ctx.statement(prepared);
+    QStringList *names = ctx.clientBindNames();
+    QVariantList *values = ctx.clientBinds();
+    const QStringList wanted = statement->parameterNames();
+    for (int i = 0; i < wanted.size(); ++i) {
+        const qsizetype k = names ? names->indexOf(wanted[i]) : -1;
+        statement->bind(i, values && k >= 0 && k < values->size() ? values->at(k) : QVariant());
+    }
+    statement->execute();
+    return std::make_unique<StatementRows>(std::move(statement), ctx.language());
+}
+
+bool exec::block::triggerWhen(ExecContext &ctx, const plsql::Expr &condition,
+                              std::vector<plsql::ClientBind> &binds)
+{
+    HostImpl host(ctx);
+    return plsql::triggerConditionHolds(host, ctx.plsqlState(), condition, binds);
 }
 
 } // namespace engine

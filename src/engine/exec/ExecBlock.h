@@ -1,9 +1,11 @@
 #pragma once
 
-// Anonymous PL/SQL blocks and stored functions called from SQL, run by the PL/SQL interpreter.
+// Anonymous PL/SQL blocks, stored functions called from SQL and triggers, run by the PL/SQL
+// interpreter.
 
 #include "engine/exec/ExecContext.h"
 #include "engine/plsql/PlsqlCompiler.h"
+#include "engine/plsql/PlsqlRuntime.h"
 
 struct sqlite3;
 
@@ -19,5 +21,26 @@ qint64 executeCall(ExecContext &ctx, const ast::PlSqlStatement &s);
 
 // ora_plsql_call on a session's connection: stored functions called from SQL.
 void registerPlsqlFunctions(sqlite3 *db, SessionImpl *session);
+
+// A trigger firing: its correlation records as binds, the event its predicates answer, and
+// the table its SQL may not touch (a row trigger's own, ORA-04091; 0 for none).
+struct TriggerRun
+{
+    qint64 triggerId = 0;
+    std::vector<plsql::ClientBind> *binds = nullptr;
+    plsql::TriggerEvent event;
+    qint64 mutatingTable = 0;
+    bool system = false; // a system trigger: its error under ORA-00604, not ORA-04088
+};
+// Runs it; its error leaves with the trigger's ORA-06512 line and ORA-04088.
+void runTrigger(ExecContext &ctx, const TriggerRun &run);
+// A WHEN condition with the row's correlation records bound.
+bool triggerWhen(ExecContext &ctx, const plsql::Expr &condition, std::vector<plsql::ClientBind> &binds);
+// A query with the session's rights, its binds the client's by name.
+std::unique_ptr<plsql::SqlRows> query(ExecContext &ctx, const QString &text);
+// A column's value between storage and PL/SQL.
+plsql::TypeDesc columnType(const ColumnInfo &column);
+plsql::Value fromStorage(const QVariant &v, const ColumnInfo &column, Language language);
+QVariant toStorage(const plsql::Value &v);
 
 } // namespace engine::exec::block

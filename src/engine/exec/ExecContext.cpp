@@ -202,6 +202,11 @@ void ExecContext::setBindTypes(const QHash<QString, ColumnInfo> &types) const
     m_session.m_bindTypes = types;
 }
 
+std::shared_ptr<void> &ExecContext::triggerCache() const
+{
+    return m_session.m_triggers;
+}
+
 QHash<QString, std::shared_ptr<PreparedText>> &ExecContext::plsqlTexts() const
 {
     return m_session.m_plsqlTexts;

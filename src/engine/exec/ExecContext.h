@@ -99,6 +99,8 @@ public:
     void setBindTypes(const QHash<QString, ColumnInfo> &types) const;
     // Embedded SQL translated once per owner and text (stale after a schema change).
     QHash<QString, std::shared_ptr<PreparedText>> &plsqlTexts() const;
+    // The tables' triggers as the trigger runner caches them.
+    std::shared_ptr<void> &triggerCache() const;
     // The client's binds of the statement that runs (names and values, OUT values written back).
     QStringList *clientBindNames() const;
     QVariantList *clientBinds() const;

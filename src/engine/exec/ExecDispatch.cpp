@@ -11,6 +11,7 @@
 #include "engine/exec/ExecStoredCode.h"
 #include "engine/exec/ExecTableStorage.h"
 #include "engine/exec/ExecTables.h"
+#include "engine/exec/ExecTriggers.h"
 
 namespace engine {
 
@@ -31,7 +32,13 @@ qint64 exec::execute(ExecContext &ctx, const ast::Statement &statement)
     using namespace exec;
     // DDL and DCL return no row count.
     auto ddl = [&](const std::function<void()> &work) {
+        // DDL triggers before the change and after it; what they write is committed with it
+        const triggers::SystemEventInfo event = triggers::ddlEvent(statement, ctx.schema());
+        triggers::fireSystem(ctx, true, event);
         ctx.runDdl(work);
+        triggers::fireSystem(ctx, false, event);
+        if (ctx.inTransaction())
+            ctx.commitWork();
         return qint64(0);
     };
     switch (statement.kind) {
@@ -129,11 +136,13 @@ qint64 exec::execute(ExecContext &ctx, const ast::Statement &statement)
     case StatementKind::Unsupported:
         ctx.fail(3001, {statement.feature},
                  statement.featureOffset >= 0 ? statement.featureOffset : statement.offset);
-    // queries, DML and transaction control are the session's own
-    case StatementKind::Select:
+    // DML on a view with INSTEAD OF triggers comes here untranslated
     case StatementKind::Insert:
     case StatementKind::Update:
     case StatementKind::Delete:
+        return triggers::runInsteadOf(ctx, statement);
+    // queries, DML and transaction control are the session's own
+    case StatementKind::Select:
     case StatementKind::Merge:
     case StatementKind::Commit:
     case StatementKind::Rollback:

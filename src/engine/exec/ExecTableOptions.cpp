@@ -626,7 +626,14 @@ void exec::tables::alterTableOption(ExecContext &ctx, const catalog::ObjectRow &
                                  QStringLiteral(" = ?2 WHERE obj_id = ?1"));
         u.bind(1, table.id).bind(2, value).run();
     };
-    if (first == QLatin1String("LOGGING") || first == QLatin1String("NOLOGGING")) {
+    if ((first == QLatin1String("ENABLE") || first == QLatin1String("DISABLE")) && isWord(w, 1, "ALL") &&
+        isWord(w, 2, "TRIGGERS")) {
+        SqlQuery u(ctx.db(), QStringLiteral("UPDATE \"q$triggers\" SET status = ?2 WHERE base_obj_id = ?1"));
+        u.bind(1, table.id)
+            .bind(2,
+                  first == QLatin1String("ENABLE") ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"))
+            .run();
+    } else if (first == QLatin1String("LOGGING") || first == QLatin1String("NOLOGGING")) {
         set("logging", first == QLatin1String("LOGGING") ? QStringLiteral("YES") : QStringLiteral("NO"));
     } else if (first == QLatin1String("CACHE") || first == QLatin1String("NOCACHE")) {
         set("cache", first == QLatin1String("CACHE") ? QStringLiteral("Y") : QStringLiteral("N"));

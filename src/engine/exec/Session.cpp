@@ -5,6 +5,7 @@
 
 #include "engine/exec/ExecDispatch.h"
 #include "engine/exec/ExecTables.h"
+#include "engine/exec/ExecTriggers.h"
 #include "engine/exec/StatementEndChecks.h"
 #include "engine/functions/Functions.h"
 #include "engine/plsql/PlsqlBuiltinPackages.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSysInfo>
 #include <QTimeZone>
 
@@ -198,6 +200,22 @@ std::shared_ptr<SessionImpl> SessionImpl::open(const ConnectParams &params)
 {
     std::shared_ptr<SessionImpl> s(new SessionImpl());
     s->connectTo(params);
+    // AFTER LOGON triggers: a failing one refuses the connection, except to those who may
+    // administer database triggers (who would otherwise be locked out by a broken one).
+    exec::ExecContext ctx(*s);
+    try {
+        exec::triggers::fireSystem(ctx, false, exec::triggers::SystemEventInfo(QStringLiteral("LOGON")));
+        if (ctx.inTransaction())
+            ctx.commitWork();
+    } catch (const OraException &) {
+        if (ctx.inTransaction())
+            ctx.rollbackWork();
+        if (!ctx.hasPrivilege(QStringLiteral("ADMINISTER DATABASE TRIGGER"))) {
+            s->close();
+            throw;
+        }
+    }
+    s->m_closing = false;
     return s;
 }
 
@@ -478,6 +496,7 @@ void SessionImpl::registerSessionFunctions()
 
 SessionImpl::~SessionImpl()
 {
+    m_closing = true; // LOGOFF triggers need a session still alive: only close() fires them
     close();
 }
 
@@ -843,6 +862,18 @@ void SessionImpl::close()
 {
     if (!m_db)
         return;
+    if (!m_closing) {
+        // BEFORE LOGOFF triggers; what they write is kept, whatever they fail with
+        m_closing = true;
+        try {
+            exec::ExecContext ctx(*this);
+            const bool open = ctx.inTransaction();
+            exec::triggers::fireSystem(ctx, true, exec::triggers::SystemEventInfo(QStringLiteral("LOGOFF")));
+            if (!open && ctx.inTransaction())
+                ctx.commitWork();
+        } catch (const std::exception &) {
+        }
+    }
     for (const auto &link : std::as_const(m_links)) // the sessions of open database links
         link->close();
     m_links.clear();
@@ -1140,10 +1171,17 @@ std::shared_ptr<PreparedText> SessionImpl::translatedText(const QString &sql,
     text->statement = parseStatement(sql, m_functions.language);
     text->version = m_generation;
     switch (text->statement->kind) {
-    case ast::StatementKind::Select:
     case ast::StatementKind::Insert:
     case ast::StatementKind::Update:
-    case ast::StatementKind::Delete:
+    case ast::StatementKind::Delete: {
+        // a view's INSTEAD OF triggers do the change: the executor runs them
+        exec::ExecContext ctx(*this);
+        if (exec::triggers::insteadOfView(ctx, *text->statement))
+            return text;
+        text->translation = std::make_shared<Translation>(translate(*text->statement, m_resolver));
+        break;
+    }
+    case ast::StatementKind::Select:
     case ast::StatementKind::Merge:
         text->translation = std::make_shared<Translation>(translate(*text->statement, m_resolver));
         break;
@@ -1202,6 +1240,28 @@ void SessionImpl::returnStatement(const std::shared_ptr<PreparedText> &text, sql
     sqlite3_finalize(stmt);
 }
 
+namespace {
+thread_local int t_executeDepth = 0; // statements inside statements: PL/SQL's SQL, triggers
+
+// A statement the client ran that fails fires the SERVERERROR triggers (not for the errors
+// Oracle leaves out, nor for a failure inside one of them).
+void fireServerError(SessionImpl &session, const OraException &e)
+{
+    static const QSet<int> quiet = {1403, 1422, 1423, 1034, 4030, 1013, 28};
+    if (t_executeDepth != 0 || quiet.contains(e.code()))
+        return;
+    exec::triggers::SystemEventInfo event(QStringLiteral("SERVERERROR"));
+    event.serverError = e.code();
+    exec::ExecContext ctx(session);
+    ++t_executeDepth;
+    try {
+        exec::triggers::fireSystem(ctx, false, event);
+    } catch (const OraException &) {
+    }
+    --t_executeDepth;
+}
+} // namespace
+
 std::unique_ptr<Statement> SessionImpl::prepare(const QString &sql)
 {
     checkUsable();
@@ -1212,7 +1272,12 @@ std::unique_ptr<Statement> SessionImpl::prepare(const QString &sql)
         if (sql.contains(u'@'))
             if (auto remote = prepareThroughLink(sql))
                 return remote;
-        text = translatedText(sql, shape);
+        try {
+            text = translatedText(sql, shape);
+        } catch (const OraException &e) {
+            fireServerError(*this, e);
+            throw;
+        }
     }
     auto statement = std::make_unique<StatementImpl>(shared_from_this(), text);
     m_statements.insert(statement.get());
@@ -1454,6 +1519,23 @@ void StatementImpl::failStep(int rc)
 
 void StatementImpl::execute()
 {
+    ++t_executeDepth;
+    try {
+        executeStatement();
+    } catch (const OraException &e) {
+        --t_executeDepth;
+        if (m_session->m_db)
+            fireServerError(*m_session, e);
+        throw;
+    } catch (...) {
+        --t_executeDepth;
+        throw;
+    }
+    --t_executeDepth;
+}
+
+void StatementImpl::executeStatement()
+{
     const EngineCall call(*m_session, this);
     m_cancelled = false;
     m_session->checkUsable();
@@ -1621,8 +1703,26 @@ void StatementImpl::execute()
             kind == ast::StatementKind::Update || kind == ast::StatementKind::Merge, singleInsert);
     };
     OraError error;
-    bool ok = runAll(error);
-    if (!ok && !m_session->cancelPending() && deferKeyChecks(error)) {
+    bool ok = false;
+    exec::ExecContext triggerContext(*m_session);
+    const std::shared_ptr<const exec::triggers::TableTriggers> triggers =
+        exec::triggers::forStatement(triggerContext, *m_text->translation, m_text->version);
+    if (triggers) {
+        try {
+            rows = exec::triggers::runDml(triggerContext, *triggers, statement, [&] {
+                OraError failed;
+                if (!runAll(failed))
+                    throw OraException(failed);
+                return rows;
+            });
+            ok = true;
+        } catch (const OraException &e) {
+            error = e.error();
+        }
+    } else {
+        ok = runAll(error);
+    }
+    if (!ok && !triggers && !m_session->cancelPending() && deferKeyChecks(error)) {
         // Keys are Oracle's at the end of the statement: once more without row-by-row checks.
         const OraError first = error;
         m_session->undoStatement();

@@ -266,6 +266,8 @@ private:
     QHash<qint64, bool> m_temporaryTables;        // made in this connection → rows deleted at commit
     std::shared_ptr<plsql::SessionState> m_plsql; // package state, DBMS_OUTPUT
     QHash<QString, std::shared_ptr<PreparedText>> m_plsqlTexts; // embedded SQL by owner and text
+    std::shared_ptr<void> m_triggers;                           // the tables' DML triggers (ExecTriggers.cpp)
+    bool m_closing = true; // no LOGOFF triggers: not logged on yet, or fired already
     QHash<QString, ColumnInfo> m_bindTypes;                     // typed binds of embedded SQL
     QStringList *m_clientBindNames = nullptr;                   // the binds of the running block
     QVariantList *m_clientBinds = nullptr;
@@ -298,6 +300,7 @@ public:
     void bind(int index, const QVariant &value) override;
     void bind(const QString &name, const QVariant &value) override;
     void execute() override;
+    void executeStatement();
     const QList<ColumnInfo> &columns() const override;
     bool next() override;
     QVariant value(int column) const override;

@@ -74,4 +74,8 @@ std::vector<SqlOuterName> findPlsqlNamesInSql(
     const std::function<bool(const QStringList &parts, bool call)> &plsqlParts,
     const std::function<bool(const ast::QualifiedName &table, QSet<QString> *columns)> &columnsOf);
 
+// The text with each :NAME.FIELD (a trigger's :NEW.COL) turned into a plain bind of the same
+// length, for the SQL parser; `spans` receives their [start, end) in the text.
+QString maskCorrelationNames(const QString &text, std::vector<std::pair<int, int>> *spans);
+
 } // namespace engine::plsql

@@ -19,6 +19,16 @@ namespace engine::plsql {
 
 namespace {
 
+// The event attribute functions of system triggers: PL/SQL's, bound where SQL names them.
+bool isEventAttribute(const QString &name)
+{
+    static const QSet<QString> names = {
+        QStringLiteral("ORA_SYSEVENT"),       QStringLiteral("ORA_LOGIN_USER"),
+        QStringLiteral("ORA_DICT_OBJ_OWNER"), QStringLiteral("ORA_DICT_OBJ_NAME"),
+        QStringLiteral("ORA_DICT_OBJ_TYPE"),  QStringLiteral("ORA_SERVER_ERROR")};
+    return names.contains(name);
+}
+
 // STANDARD and DBMS_STANDARD as PL/SQL sees them: functions, exceptions, constants, types.
 const QSet<QString> &standardNames()
 {
@@ -569,6 +579,15 @@ private:
     Cat catOf(const ExprPtr &e) const { return catOf(e.get()); }
     Cat catOf(const Expr *e) const;
     bool checkValue(const ExprPtr &value, Cat expected);
+
+    // A trigger's :NEW.COL or :OLD.COL names a column of its table (other binds pass).
+    bool correlationColumnExists(const QString &bind, const QString &column);
+    struct TriggerTable
+    {
+        QString newName, oldName;
+        QSet<QString> columns;
+    };
+    std::optional<TriggerTable> m_triggerTable;
 
     const CompileInput &m_in;
     sqlite3 *m_db;
@@ -1444,7 +1463,7 @@ bool Checker::checkColumnNames(const std::vector<const ast::Expr *> &roots,
         }
         if (e->parts.size() == 1) {
             const QString &name = e->parts[0].text;
-            bool known = anyOpen || pseudo.contains(name) || lookup(name);
+            bool known = anyOpen || pseudo.contains(name) || lookup(name) || isEventAttribute(name);
             for (const SourceColumns &s : sources)
                 known = known || s.columns.contains(name);
             if (!known && !findObject(m_in.owner, name) && !findObject(QStringLiteral("PUBLIC"), name))
@@ -1540,6 +1559,42 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
         followUp(s.pos, FollowUp::SqlStatement);
 }
 
+namespace {
+QString bindName(const QString &written)
+{
+    return (written.startsWith(u':') ? written.mid(1) : written).toUpper();
+}
+} // namespace
+
+bool Checker::correlationColumnExists(const QString &bind, const QString &column)
+{
+    if (m_in.kind != QLatin1String("TRIGGER") || !m_db || m_in.objectId == 0)
+        return true;
+    if (!m_triggerTable) {
+        m_triggerTable = TriggerTable{};
+        SqlQuery q(m_db, QStringLiteral("SELECT base_obj_id, referencing_names FROM \"q$triggers\" WHERE "
+                                        "obj_id = ?1 AND base_object_type IN ('TABLE', 'VIEW')"));
+        q.bind(1, m_in.objectId);
+        if (q.next() && !q.isNull(0)) {
+            const QStringList words = q.text(1).split(u' ', Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i + 2 < words.size(); ++i)
+                if (words[i + 1] == QLatin1String("AS")) {
+                    if (words[i] == QLatin1String("NEW"))
+                        m_triggerTable->newName = words[i + 2];
+                    else if (words[i] == QLatin1String("OLD"))
+                        m_triggerTable->oldName = words[i + 2];
+                }
+            for (const ColumnInfo &c : catalog::columns(m_db, q.integer(0)))
+                m_triggerTable->columns.insert(c.name);
+        }
+    }
+    const QString name = bindName(bind);
+    if (m_triggerTable->columns.isEmpty() ||
+        (name != m_triggerTable->newName && name != m_triggerTable->oldName))
+        return true;
+    return m_triggerTable->columns.contains(column);
+}
+
 bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql)
 {
     if (sqlOffset == -1)
@@ -1557,6 +1612,8 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
         return s && (s->kind == DeclKind::Variable || s->kind == DeclKind::Constant);
     };
     auto plsqlName = [&](const QStringList &parts, bool) {
+        if (parts.size() == 1 && isEventAttribute(parts.front()))
+            return true;
         if (const Symbol *s = lookup(parts.front())) {
             if (variable(s))
                 return true;
@@ -1590,7 +1647,24 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
             columns->insert(c.name);
         return !columns->isEmpty();
     };
-    const std::vector<SqlOuterName> names = findPlsqlNamesInSql(*sql, sqlText, plsqlName, columnsOf);
+    std::vector<SqlOuterName> names = findPlsqlNamesInSql(*sql, sqlText, plsqlName, columnsOf);
+    // a trigger's :NEW.COL and :OLD.COL, bound as PL/SQL expressions
+    std::vector<std::pair<int, int>> correlations;
+    maskCorrelationNames(sqlText, &correlations);
+    for (const auto &[from, to] : correlations) {
+        SqlOuterName n;
+        n.offset = from;
+        n.end = to;
+        const QString written = sqlText.mid(from + 1, to - from - 1);
+        for (const QString &part : written.split(u'.'))
+            n.path.append(part.trimmed().startsWith(u'"') ? part.trimmed().mid(1).chopped(1)
+                                                          : part.trimmed().toUpper());
+        if (n.path.size() == 2 && !correlationColumnExists(n.path[0], n.path[1]))
+            error(posOf(sqlOffset + from), 49, {n.path.join(u'.')});
+        names.push_back(n);
+    }
+    std::sort(names.begin(), names.end(),
+              [](const SqlOuterName &a, const SqlOuterName &b) { return a.offset < b.offset; });
     QHash<QString, QString> bindOf; // one bind per expression
     for (const SqlOuterName &n : names) {
         SqlBind b;
@@ -2041,12 +2115,14 @@ bool Checker::checkExpr(const ExprPtr &e, bool asCall)
         case ExprKind::Attribute: {
             // a name chain: resolved from its root; the arguments of its calls are expressions
             const Expr *root = node;
+            const Expr *aboveRoot = nullptr;
             while ((root->kind == ExprKind::Member || root->kind == ExprKind::Call ||
                     root->kind == ExprKind::Attribute) &&
                    !root->args.empty()) {
                 if (root->kind == ExprKind::Call)
                     for (size_t i = 1; i < root->args.size(); ++i)
                         stack.emplace_back(root->args[i].get(), root->args[i]);
+                aboveRoot = root;
                 root = root->args.front().get();
             }
             if (root->kind == ExprKind::Name && !root->text.isEmpty()) {
@@ -2054,6 +2130,11 @@ bool Checker::checkExpr(const ExprPtr &e, bool asCall)
                     return false;
             } else if (root->kind == ExprKind::Bind) {
                 // trigger correlation names and client binds
+                if (aboveRoot && aboveRoot->kind == ExprKind::Member &&
+                    !correlationColumnExists(root->text, aboveRoot->text)) {
+                    // as the server has it: found with the binds, before the statement's own checks
+                    error(root->pos, 49, {bindName(root->text) + u'.' + aboveRoot->text});
+                }
             } else if (root != node) {
                 stack.emplace_back(root, nullptr);
             }

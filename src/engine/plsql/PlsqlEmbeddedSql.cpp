@@ -361,6 +361,49 @@ void Finder::statement(const ast::Statement &sql)
 
 } // namespace
 
+// A trigger's correlation names in its SQL (:NEW.COL, :OLD.COL, or their REFERENCING names) are
+// PL/SQL's, bound when the statement runs; SQL has no such form. The SQL parser reads each as a
+// plain bind of the same length, so that every offset of the text stays where it was.
+QString maskCorrelationNames(const QString &text, std::vector<std::pair<int, int>> *spans)
+{
+    QString out = text;
+    auto identEnd = [&](qsizetype i) {
+        if (i < out.size() && out.at(i) == u'"') {
+            const qsizetype close = out.indexOf(u'"', i + 1);
+            return close < 0 ? i : close + 1;
+        }
+        while (i < out.size() &&
+               (out.at(i).isLetterOrNumber() || out.at(i) == u'_' || out.at(i) == u'$' || out.at(i) == u'#'))
+            ++i;
+        return i;
+    };
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c == u'\'') {
+            const qsizetype close = out.indexOf(u'\'', i + 1);
+            if (close < 0)
+                break;
+            i = close;
+            continue;
+        }
+        if (c != u':' || (i + 1 < out.size() && out.at(i + 1) == u'='))
+            continue;
+        const qsizetype nameEnd = identEnd(i + 1);
+        if (nameEnd == i + 1 || nameEnd >= out.size() || out.at(nameEnd) != u'.')
+            continue;
+        const qsizetype end = identEnd(nameEnd + 1);
+        if (end == nameEnd + 1)
+            continue;
+        if (spans)
+            spans->emplace_back(int(i), int(end));
+        out[i + 1] = u'Q';
+        for (qsizetype k = i + 2; k < end; ++k)
+            out[k] = u'_';
+        i = end - 1;
+    }
+    return out;
+}
+
 std::vector<SqlOuterName> findPlsqlNamesInSql(
     const ast::Statement &sql, const QString &sqlText,
     const std::function<bool(const QStringList &parts, bool call)> &plsqlParts,

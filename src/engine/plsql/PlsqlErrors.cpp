@@ -16,6 +16,7 @@ struct PlsText
 
 // Sorted by number: searched by lower_bound.
 const PlsText kPlsMessages[] = {
+    {49, "bad bind variable '%1'", "バインド変数'%1'が正しくありません"},
     {102, "parser stack overflow because nesting is too deep",
      "ネストが深すぎるため、解析機能スタックがオーバーフローしました。"},
     {103, "Encountered the symbol \"%1\" when expecting one of the following:\n\n   %2",

@@ -2543,6 +2543,10 @@ public:
                     item && item->kind == Symbol::Subprogram)
                     return invokeLocal(*item, args, argNames, scope, wantValue, e);
             }
+            // a sequence's NEXTVAL and CURRVAL, as SQL gives them
+            if (!parens && path->size() >= 2 &&
+                (path->back() == QLatin1String("NEXTVAL") || path->back() == QLatin1String("CURRVAL")))
+                return sqlFunction(path->join(u'.'), {}, scope, false);
             const auto target = guarded([&] { return m_host.resolveRoutine(ownerOf(scope), *path); });
             if (target)
                 return invokeStored(*target, args, argNames, scope, wantValue, e);
@@ -2594,13 +2598,57 @@ public:
             return Value::ofText(m_host.sessionUser());
         if (n == QLatin1String("INSERTING") || n == QLatin1String("UPDATING") ||
             n == QLatin1String("DELETING"))
-            return Value::ofBool(false);
+            return triggerPredicate(n, {}, nullptr);
+        if (n.startsWith(QLatin1String("ORA_")))
+            return eventAttribute(n);
         return std::nullopt;
+    }
+
+    // The event attribute functions: the system event of the trigger running (NULL outside one).
+    std::optional<Value> eventAttribute(const QString &n)
+    {
+        const SystemEvent *e = m_state.systemEvent;
+        if (n == QLatin1String("ORA_LOGIN_USER"))
+            return Value::ofText(m_host.sessionUser());
+        if (n == QLatin1String("ORA_SYSEVENT"))
+            return e ? Value::ofText(e->sysevent) : Value();
+        if (n == QLatin1String("ORA_DICT_OBJ_OWNER"))
+            return e ? Value::ofText(e->objectOwner) : Value();
+        if (n == QLatin1String("ORA_DICT_OBJ_NAME"))
+            return e ? Value::ofText(e->objectName) : Value();
+        if (n == QLatin1String("ORA_DICT_OBJ_TYPE"))
+            return e ? Value::ofText(e->objectType) : Value();
+        return std::nullopt;
+    }
+
+    // INSERTING, UPDATING, UPDATING('column'), DELETING: the event of the innermost trigger
+    // running, false outside any.
+    Value triggerPredicate(const QString &n, const std::vector<ExprPtr> &args, Scope *scope)
+    {
+        const TriggerEvent *t = m_state.trigger;
+        if (n == QLatin1String("INSERTING"))
+            return Value::ofBool(t && t->inserting);
+        if (n == QLatin1String("DELETING"))
+            return Value::ofBool(t && t->deleting);
+        if (!t || !t->updating)
+            return Value::ofBool(false);
+        if (args.empty() || !scope)
+            return Value::ofBool(true);
+        const Value column = eval(*args[0], *scope);
+        return Value::ofBool(!column.isNull() && t->columns.contains(toText(column).toUpper()));
     }
 
     std::optional<Value> nativeFunction(const QString &n, const std::vector<ExprPtr> &args, Scope &scope)
     {
         auto arg = [&](size_t i) { return eval(*args.at(i), scope); };
+        if (n == QLatin1String("UPDATING") && args.size() == 1)
+            return triggerPredicate(n, args, &scope);
+        if (n == QLatin1String("ORA_SERVER_ERROR") && args.size() == 1) {
+            const SystemEvent *e = m_state.systemEvent;
+            const auto position = toNumber(arg(0));
+            return e && e->serverError && position && position->toInt64() == 1 ? Value::ofInt(e->serverError)
+                                                                               : Value::ofInt(0);
+        }
         if (n == QLatin1String("MOD") && args.size() == 2)
             return arithmetic(QStringLiteral("MOD"), arg(0), arg(1));
         if (n == QLatin1String("RAISE_APPLICATION_ERROR") && args.size() >= 2) {
@@ -3739,6 +3787,75 @@ void runAnonymousBlock(Host &host, SessionState &state, const CompileOutput &com
     }
     if (in.m_step)
         in.stepFinish(&frame, nullptr, nullptr, step.top());
+}
+
+void runTrigger(Host &host, SessionState &state, const StoredUnit &unit, std::vector<ClientBind> &binds)
+{
+    if (!unit.out.unit || (!unit.out.unit->init && !unit.out.unit->call))
+        throwOra(3001, host.language(), {QStringLiteral("PL/SQL")});
+    Interpreter in(host, state);
+    in.m_binds = &binds;
+    const int depth = state.depth;
+    if (unit.out.unit->init) {
+        // A trigger's body enters as a subprogram of the trigger's unit does: a frame of its own
+        // (the unit's type tells it is a trigger's), its lines from the body's first line.
+        Decl body;
+        body.kind = DeclKind::Procedure;
+        body.pos = unit.out.unit->init->pos;
+        body.name = unit.name;
+        body.body = unit.out.unit->init;
+        Scope home, caller;
+        try {
+            in.invoke(body, home, {}, caller, &unit, nullptr, unit.owner, unit.name);
+        } catch (PlsqlError &e) {
+            state.depth = depth;
+            throw in.finalError(e);
+        }
+        return;
+    }
+    // CALL routine: the call in a frame of the trigger
+    Frame frame;
+    frame.unit = &unit;
+    frame.owner = unit.owner;
+    frame.subprogram = unit.name;
+    frame.line = 1;
+    Scope root;
+    root.frame = &frame;
+    in.m_top = &frame;
+    try {
+        in.evalCall(*unit.out.unit->call, root, false);
+    } catch (PlsqlError &e) {
+        state.depth = depth;
+        e.stack.append(Interpreter::stackLine(frame));
+        throw in.finalError(e);
+    }
+}
+
+ExprPtr parseTriggerCondition(const QString &text)
+{
+    const ParseResult r = parseUnit(QStringLiteral("BEGIN q$x := (") + text + QStringLiteral("); END;"),
+                                    QStringLiteral("BLOCK"));
+    if (!r.unit || !r.unit->init || r.unit->init->body.empty() || !r.unit->init->body[0])
+        return nullptr;
+    return r.unit->init->body[0]->value;
+}
+
+bool triggerConditionHolds(Host &host, SessionState &state, const Expr &condition,
+                           std::vector<ClientBind> &binds)
+{
+    Interpreter in(host, state);
+    in.m_binds = &binds;
+    Frame frame;
+    frame.owner = host.sessionUser();
+    Scope root;
+    root.frame = &frame;
+    in.m_top = &frame;
+    try {
+        const Value v = in.eval(condition, root);
+        return v.kind == VKind::Boolean && v.boolean;
+    } catch (PlsqlError &e) {
+        throw in.finalError(e);
+    }
 }
 
 Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &target,

@@ -3,6 +3,7 @@
 // text answers an error instead of exhausting the stack; operator chains are read in loops.
 
 #include "engine/plsql/PlsqlParser.h"
+#include "engine/plsql/PlsqlChecked.h"
 #include "engine/plsql/PlsqlErrors.h"
 #include "engine/sql/Lexer.h"
 #include "engine/sql/Parser.h"
@@ -1612,7 +1613,8 @@ void PlParser::checkSql(Stmt &st)
     if (!parsed.contains(st.sqlVerb) && !(st.sqlText.startsWith(u'(')))
         return;
     try {
-        st.sql = engine::parseStatement(st.sqlCheckText.isEmpty() ? st.sqlText : st.sqlCheckText);
+        st.sql = engine::parseStatement(
+            maskCorrelationNames(st.sqlCheckText.isEmpty() ? st.sqlText : st.sqlCheckText, nullptr));
     } catch (const OraException &e) {
         st.sqlError = e.error();
         if (st.sqlError.offset >= 0)

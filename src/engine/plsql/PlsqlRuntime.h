@@ -213,6 +213,22 @@ struct OutputBuffer
 struct PackageInstance;
 struct StepRun;
 
+// The DML event a running trigger fires for: what INSERTING, UPDATING[('col')] and DELETING
+// answer, in the trigger and in whatever it calls.
+struct TriggerEvent
+{
+    bool inserting = false, updating = false, deleting = false;
+    QStringList columns; // UPDATE: the columns the statement sets
+};
+
+// The system event a running system trigger fires for, as ORA_SYSEVENT, ORA_DICT_OBJ_OWNER,
+// ORA_DICT_OBJ_NAME, ORA_DICT_OBJ_TYPE and ORA_SERVER_ERROR answer.
+struct SystemEvent
+{
+    QString sysevent, objectOwner, objectName, objectType;
+    int serverError = 0;
+};
+
 // What a session keeps of PL/SQL between calls.
 struct SessionState
 {
@@ -236,6 +252,9 @@ struct SessionState
         return m_observer;
     }
     StepRun *stepping = nullptr;
+
+    const TriggerEvent *trigger = nullptr; // the innermost trigger running
+    const SystemEvent *systemEvent = nullptr;
 
 private:
     mutable std::mutex m_observerMutex;
@@ -292,6 +311,15 @@ void runAnonymousBlock(Host &host, SessionState &state, const CompileOutput &com
                        const QString &owner, std::vector<ClientBind> &binds);
 Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &target,
                          const std::vector<Value> &args);
+
+// Runs a trigger's body (a block or CALL) with its correlation names as binds (:NEW, :OLD
+// or their REFERENCING names, records of the row). The ORA-06512 line of the trigger ends
+// the error stack; ORA-04088 is the caller's.
+void runTrigger(Host &host, SessionState &state, const StoredUnit &unit, std::vector<ClientBind> &binds);
+// A trigger's WHEN condition, written with its correlation names as binds; NULL is not true.
+ExprPtr parseTriggerCondition(const QString &text);
+bool triggerConditionHolds(Host &host, SessionState &state, const Expr &condition,
+                           std::vector<ClientBind> &binds);
 
 // A value as text for SQL binds and messages (numbers in Oracle's form, dates by NLS).
 QString valueText(const Value &v, const FunctionContext &nls);

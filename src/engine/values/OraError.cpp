@@ -31,6 +31,7 @@ const MessageText kMessages[] = {
     {60, "deadlock detected while waiting for resource", "リソースの待機中にデッドロックを検出しました。"},
     {96, "invalid value %1 for parameter %2, must be from among %3",
      "パラメータ%2の値%1は無効です。%3のいずれかである必要があります。"},
+    {604, "error occurred at recursive SQL level %1", "再帰SQLレベル%1でエラーが発生しました。"},
     {900, "invalid SQL statement", "SQL文が無効です。"},
     {901, "invalid CREATE command", "CREATEコマンドが無効です。"},
     {902, "invalid datatype", "データ型が無効です。"},

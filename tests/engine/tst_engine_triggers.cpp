@@ -1,0 +1,388 @@
+// DML triggers firing against the real engine: which statements fire them and in what order,
+// :NEW assigned in BEFORE ROW reaching the table, WHEN, REFERENCING, UPDATE OF, the event
+// predicates, ENABLE/DISABLE, and the errors (ORA-04088 in the stack with the statement undone,
+// ORA-04091, ORA-04098, PLS-00049).
+
+#include "EngineTestSupport.h"
+
+#include "engine/Engine.h"
+#include "engine/security/PasswordHash.h"
+
+#include <QtTest>
+
+using namespace engine;
+using namespace enginetest;
+
+class TestEngineTriggers : public QObject
+{
+    Q_OBJECT
+
+private:
+    int m_counter = 0;
+    // A new database with SCOTT (CONNECT, RESOURCE), his table T(ID NOT NULL, V, N), a sequence
+    // S and a log table TLOG(SEQ, MSG) that triggers write to in firing order.
+    std::shared_ptr<Session> newScott()
+    {
+        const QString sid = QStringLiteral("TRG%1").arg(++m_counter);
+        auto sys = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        run(*sys, {QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"),
+                   QStringLiteral("GRANT CONNECT, RESOURCE, CREATE VIEW TO scott")});
+        auto scott = engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        run(*scott, {QStringLiteral("CREATE TABLE t (id NUMBER NOT NULL, v VARCHAR2(10), n NUMBER)"),
+                     QStringLiteral("CREATE TABLE tlog (seq NUMBER, msg VARCHAR2(200))"),
+                     QStringLiteral("CREATE SEQUENCE s"), QStringLiteral("INSERT INTO t VALUES (1, 'a', 10)"),
+                     QStringLiteral("INSERT INTO t VALUES (2, 'b', 20)"), QStringLiteral("COMMIT")});
+        return scott;
+    }
+    // A trigger that logs `what` (a PL/SQL expression) into TLOG.
+    static QString logging(const QString &header, const QString &what)
+    {
+        return QStringLiteral("CREATE OR REPLACE TRIGGER ") + header +
+               QStringLiteral("\nBEGIN\n  INSERT INTO tlog VALUES ((SELECT COUNT(*) + 1 FROM tlog), ") +
+               what + QStringLiteral(");\nEND;");
+    }
+    static QStringList log(Session &s)
+    {
+        return rows(s, QStringLiteral("SELECT msg FROM tlog ORDER BY seq"));
+    }
+
+private slots:
+    void initTestCase() { PasswordHash::setIterations(1000); }
+
+    void firesInOraclesOrder()
+    {
+        auto s = newScott();
+        run(*s, {logging(QStringLiteral("as2 AFTER UPDATE ON t"), QStringLiteral("'after statement'")),
+                 logging(QStringLiteral("ar1 AFTER UPDATE ON t FOR EACH ROW"),
+                         QStringLiteral("'after row 1 ' || :new.id")),
+                 logging(QStringLiteral("br BEFORE UPDATE ON t FOR EACH ROW"),
+                         QStringLiteral("'before row ' || :old.id")),
+                 logging(QStringLiteral("ar2 AFTER UPDATE ON t FOR EACH ROW"),
+                         QStringLiteral("'after row 2 ' || :new.id")),
+                 logging(QStringLiteral("bs BEFORE UPDATE ON t"), QStringLiteral("'before statement'"))});
+        QCOMPARE(s->execute(QStringLiteral("UPDATE t SET v = 'x'")), 2);
+        QCOMPARE(log(*s), (QStringList{"before statement", "before row 1", "after row 1 1", "after row 2 1",
+                                       "before row 2", "after row 1 2", "after row 2 2", "after statement"}));
+    }
+
+    // Which statements fire an INSERT OR UPDATE OR DELETE row trigger (and a statement trigger),
+    // from SQL and from PL/SQL, with the predicates the trigger sees.
+    void firesForEachKindOfStatement_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("insert values")
+            << "INSERT INTO t VALUES (3, 'c', 30)" << QStringList{"S INSERT", "R INSERT 3", "S INSERT"}
+            << "1 a 10|2 b 20|3 c 30";
+        QTest::newRow("insert select") << "INSERT INTO t SELECT id + 10, v, n FROM t"
+                                       << QStringList{"S INSERT", "R INSERT 11", "R INSERT 12", "S INSERT"}
+                                       << "1 a 10|2 b 20|11 a 10|12 b 20";
+        QTest::newRow("update of a listed column")
+            << "UPDATE t SET v = 'u' WHERE id = 2" << QStringList{"S UPDATE V", "R UPDATE V 2", "S UPDATE V"}
+            << "1 a 10|2 u 20";
+        QTest::newRow("update of another column: the UPDATE OF trigger stays still")
+            << "UPDATE t SET n = 0 WHERE id = 2" << QStringList{} << "1 a 10|2 b 0";
+        QTest::newRow("update touching no row: statement triggers only")
+            << "UPDATE t SET v = 'u' WHERE id = 99" << QStringList{"S UPDATE V", "S UPDATE V"}
+            << "1 a 10|2 b 20";
+        QTest::newRow("delete") << "DELETE FROM t WHERE id = 1"
+                                << QStringList{"S DELETE", "R DELETE 1", "S DELETE"} << "2 b 20";
+        QTest::newRow("merge")
+            << "MERGE INTO t USING (SELECT 2 id FROM dual UNION ALL SELECT 5 FROM dual) src "
+               "ON (t.id = src.id) WHEN MATCHED THEN UPDATE SET v = 'm' WHEN NOT MATCHED "
+               "THEN INSERT (id, v, n) VALUES (src.id, 'new', 0)"
+            << QStringList{"S INSERT", "S UPDATE V", "R UPDATE V 2", "R INSERT 5", "S INSERT", "S UPDATE V"}
+            << "1 a 10|2 m 20|5 new 0";
+        QTest::newRow("from PL/SQL")
+            << "BEGIN INSERT INTO t VALUES (4, 'd', 40); DELETE FROM t WHERE id = 4; END;"
+            << QStringList{"S INSERT", "R INSERT 4", "S INSERT", "S DELETE", "R DELETE 4", "S DELETE"}
+            << "1 a 10|2 b 20";
+    }
+    void firesForEachKindOfStatement()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QStringList, log);
+        QFETCH(QString, table);
+        auto s = newScott();
+        // the event as the trigger's predicates tell it
+        auto withEvent = [](const QString &header, const QString &what) -> QString {
+            return QStringLiteral("CREATE TRIGGER ") + header +
+                   QStringLiteral(
+                       "\nDECLARE\n  ev VARCHAR2(20) := CASE WHEN INSERTING THEN 'INSERT' WHEN "
+                       "UPDATING('V') THEN 'UPDATE V' WHEN UPDATING THEN 'UPDATE' WHEN DELETING THEN "
+                       "'DELETE' END;\nBEGIN\n  INSERT INTO tlog VALUES ((SELECT COUNT(*) + 1 FROM "
+                       "tlog), ") +
+                   what + QStringLiteral(");\nEND;");
+        };
+        run(*s, {withEvent(QStringLiteral("st BEFORE INSERT OR UPDATE OF v OR DELETE ON t"),
+                           QStringLiteral("'S ' || ev")),
+                 withEvent(QStringLiteral("rt AFTER INSERT OR UPDATE OF v OR DELETE ON t FOR EACH ROW"),
+                           QStringLiteral("'R ' || ev || ' ' || NVL(:new.id, :old.id)")),
+                 withEvent(QStringLiteral("st2 AFTER INSERT OR UPDATE OF v OR DELETE ON t"),
+                           QStringLiteral("'S ' || ev"))});
+        s->execute(statement);
+        QCOMPARE(this->log(*s), log);
+        QCOMPARE(rows(*s, QStringLiteral("SELECT id || ' ' || v || ' ' || n FROM t ORDER BY id")).join(u'|'),
+                 table);
+    }
+
+    void beforeRowAssignsNew()
+    {
+        auto s = newScott();
+        run(*s,
+            {QStringLiteral("CREATE TRIGGER ids BEFORE INSERT OR UPDATE ON t REFERENCING NEW AS nw OLD AS od "
+                            "FOR EACH ROW WHEN (nw.id IS NULL OR nw.n < od.n)\n"
+                            "BEGIN\n  IF INSERTING THEN :nw.id := s.NEXTVAL + 100; END IF;\n"
+                            "  :nw.v := UPPER(:nw.v);\n  :nw.n := NVL(:od.n, 0);\nEND;"),
+             logging(QStringLiteral("seen AFTER INSERT OR UPDATE ON t FOR EACH ROW"),
+                     QStringLiteral("'seen ' || :new.id || ' ' || :new.v || ' ' || :new.n"))});
+        // NOT NULL holds for the value the trigger gave, not the one inserted
+        QCOMPARE(s->execute(QStringLiteral("INSERT INTO t (v, n) VALUES ('new', 5)")), 1);
+        // WHEN false: the row goes in as written
+        QCOMPARE(s->execute(QStringLiteral("INSERT INTO t (id, v, n) VALUES (7, 'low', 7)")), 1);
+        // lowering N is undone, raising it is not
+        QCOMPARE(s->execute(QStringLiteral("UPDATE t SET n = n - 1, v = 'down' WHERE id IN (1, 2)")), 2);
+        QCOMPARE(s->execute(QStringLiteral("UPDATE t SET n = 99 WHERE id = 7")), 1);
+        QCOMPARE(rows(*s, QStringLiteral("SELECT id || ' ' || v || ' ' || n FROM t ORDER BY id")),
+                 (QStringList{"1 DOWN 10", "2 DOWN 20", "7 low 99", "101 NEW 0"}));
+        QCOMPARE(log(*s), (QStringList{"seen 101 NEW 0", "seen 7 low 7", "seen 1 DOWN 10", "seen 2 DOWN 20",
+                                       "seen 7 low 99"}));
+        // a value that does not fit the column fails the statement
+        QCOMPARE(errorCode([&] {
+                     s->execute(
+                         QStringLiteral("CREATE OR REPLACE TRIGGER ids BEFORE INSERT ON t FOR EACH ROW "
+                                        "BEGIN :new.v := 'far too long a text'; END;"));
+                     s->execute(QStringLiteral("INSERT INTO t VALUES (8, 'x', 1)"));
+                 }),
+                 6502);
+    }
+
+    void failingTriggerUndoesTheStatement()
+    {
+        auto s = newScott();
+        run(*s,
+            {logging(QStringLiteral("ok AFTER UPDATE ON t FOR EACH ROW"),
+                     QStringLiteral("'row ' || :new.id")),
+             QStringLiteral("CREATE TRIGGER guard BEFORE UPDATE ON t FOR EACH ROW\nBEGIN\n  IF :new.n > 15 "
+                            "THEN\n    RAISE_APPLICATION_ERROR(-20001, 'N too large: ' || :new.n);\n  END "
+                            "IF;\nEND;")});
+        QString message;
+        QCOMPARE(
+            errorCode([&] { s->execute(QStringLiteral("UPDATE t SET n = n + 1, v = 'changed'")); }, &message),
+            20001);
+        QCOMPARE(message.split(u'\n'),
+                 (QStringList{"ORA-20001: N too large: 21", "ORA-06512: at \"SCOTT.GUARD\", line 3",
+                              "ORA-04088: error during execution of trigger 'SCOTT.GUARD'"}));
+        // the first row's change and the trigger's own insert are undone with the statement
+        QCOMPARE(rows(*s, QStringLiteral("SELECT id || ' ' || v || ' ' || n FROM t ORDER BY id")),
+                 (QStringList{"1 a 10", "2 b 20"}));
+        QCOMPARE(log(*s), QStringList{});
+        // from a block: the block's line follows; a handler sees the trigger's error
+        QCOMPARE(
+            errorCode([&] { s->execute(QStringLiteral("BEGIN\n  UPDATE t SET n = 30;\nEND;")); }, &message),
+            20001);
+        QVERIFY2(message.endsWith(QStringLiteral("'SCOTT.GUARD'\nORA-06512: at line 2")),
+                 qPrintable(message));
+        s->execute(
+            QStringLiteral("DECLARE c NUMBER; BEGIN UPDATE t SET n = 30; EXCEPTION WHEN OTHERS THEN c := "
+                           "SQLCODE; INSERT INTO tlog VALUES (0, c); END;"));
+        QCOMPARE(log(*s), QStringList{"-20001"});
+    }
+
+    void mutatingTableAndInvalidTrigger()
+    {
+        auto s = newScott();
+        s->execute(QStringLiteral("CREATE TRIGGER mut AFTER DELETE ON t FOR EACH ROW DECLARE c NUMBER; BEGIN "
+                                  "SELECT COUNT(*) INTO c FROM t; END;"));
+        QString message;
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("DELETE FROM t WHERE id = 1")); }, &message),
+                 4091);
+        QVERIFY2(
+            message.startsWith(QStringLiteral("ORA-04091: table SCOTT.T is mutating, trigger/function may "
+                                              "not see it\nORA-06512: at \"SCOTT.MUT\", line 1\nORA-04088")),
+            qPrintable(message));
+        // a statement trigger may read its table
+        s->execute(QStringLiteral("CREATE OR REPLACE TRIGGER mut AFTER DELETE ON t DECLARE c NUMBER; BEGIN "
+                                  "SELECT COUNT(*) INTO c FROM t; INSERT INTO tlog VALUES (1, c); END;"));
+        QCOMPARE(s->execute(QStringLiteral("DELETE FROM t WHERE id = 1")), 1);
+        QCOMPARE(log(*s), QStringList{"1"});
+        // a trigger that calls a procedure gone bad is INVALID; its firing compiles it and fails
+        run(*s, {QStringLiteral("CREATE PROCEDURE p IS BEGIN NULL; END;"),
+                 QStringLiteral("CREATE TRIGGER inv BEFORE INSERT ON t BEGIN p; END;"),
+                 QStringLiteral("CREATE OR REPLACE PROCEDURE p IS BEGIN nothing_here; END;")});
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'INV'")),
+                 QStringLiteral("INVALID"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("INSERT INTO t VALUES (9, 'z', 0)")); }, &message),
+                 4098);
+        QCOMPARE(message,
+                 QStringLiteral("ORA-04098: trigger 'SCOTT.INV' is invalid and failed re-validation"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("1"));
+        // mended, it runs again
+        s->execute(QStringLiteral("CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END;"));
+        QCOMPARE(s->execute(QStringLiteral("INSERT INTO t VALUES (9, 'z', 0)")), 1);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'INV'")),
+                 QStringLiteral("VALID"));
+    }
+
+    void disabledTriggersNeverFire()
+    {
+        auto s = newScott();
+        run(*s, {logging(QStringLiteral("a1 AFTER INSERT ON t FOR EACH ROW"), QStringLiteral("'a1'")),
+                 logging(QStringLiteral("a2 AFTER INSERT ON t"), QStringLiteral("'a2'")),
+                 logging(QStringLiteral("a3 AFTER INSERT ON t FOR EACH ROW DISABLE"), QStringLiteral("'a3'")),
+                 QStringLiteral("ALTER TRIGGER a1 DISABLE")});
+        s->execute(QStringLiteral("INSERT INTO t VALUES (3, 'c', 0)"));
+        QCOMPARE(log(*s), QStringList{"a2"});
+        QCOMPARE(
+            rows(*s, QStringLiteral("SELECT t.TRIGGER_NAME || ' ' || t.STATUS || ' ' || o.STATUS FROM "
+                                    "USER_TRIGGERS t JOIN USER_OBJECTS o ON o.OBJECT_NAME = t.TRIGGER_NAME "
+                                    "ORDER BY 1")),
+            (QStringList{"A1 DISABLED VALID", "A2 ENABLED VALID", "A3 DISABLED VALID"}));
+        s->execute(QStringLiteral("ALTER TABLE t DISABLE ALL TRIGGERS"));
+        s->execute(QStringLiteral("INSERT INTO t VALUES (4, 'd', 0)"));
+        QCOMPARE(log(*s), QStringList{"a2"});
+        s->execute(QStringLiteral("ALTER TABLE t ENABLE ALL TRIGGERS"));
+        QCOMPARE(rows(*s, QStringLiteral("SELECT STATUS FROM USER_TRIGGERS ORDER BY TRIGGER_NAME")),
+                 (QStringList{"ENABLED", "ENABLED", "ENABLED"}));
+        s->execute(QStringLiteral("INSERT INTO t VALUES (5, 'e', 0)"));
+        QCOMPARE(log(*s), (QStringList{"a2", "a1", "a3", "a2"}));
+        // dropped, it is gone from the next statement on
+        run(*s, {QStringLiteral("DROP TRIGGER a1"), QStringLiteral("DROP TRIGGER a3"),
+                 QStringLiteral("INSERT INTO t VALUES (6, 'f', 0)")});
+        QCOMPARE(log(*s).size(), 5);
+    }
+
+    // INSERT, UPDATE and DELETE on a view with INSTEAD OF triggers run them per row instead.
+    void insteadOfTriggersOnViews()
+    {
+        auto s = newScott();
+        run(*s, {QStringLiteral(
+                     "CREATE VIEW tv AS SELECT t.id, t.v, (SELECT COUNT(*) FROM tlog) AS logged FROM t"),
+                 QStringLiteral(
+                     "CREATE TRIGGER tv_ins INSTEAD OF INSERT ON tv BEGIN INSERT INTO t VALUES (:new.id, "
+                     "UPPER(:new.v), 0); END;"),
+                 QStringLiteral(
+                     "CREATE TRIGGER tv_upd INSTEAD OF UPDATE OR DELETE ON tv FOR EACH ROW BEGIN\n"
+                     "  IF UPDATING THEN UPDATE t SET v = :old.v || '>' || :new.v WHERE id = :old.id;\n"
+                     "  ELSE DELETE FROM t WHERE id = :old.id; END IF;\nEND;")});
+        QCOMPARE(s->execute(QStringLiteral("INSERT INTO tv (id, v) VALUES (3, 'c')")), 1);
+        QCOMPARE(s->execute(QStringLiteral("INSERT INTO tv (v, id) SELECT v, id + 10 FROM t WHERE id < 3")),
+                 2);
+        QCOMPARE(s->execute(QStringLiteral("UPDATE tv x SET v = 'z' WHERE x.id IN (1, 3)")), 2);
+        QCOMPARE(s->execute(QStringLiteral("DELETE FROM tv WHERE id > 10")), 2);
+        QCOMPARE(rows(*s, QStringLiteral("SELECT id || ' ' || v FROM t ORDER BY id")),
+                 (QStringList{"1 a>z", "2 b", "3 C>z"}));
+        // from PL/SQL, with a failing row undoing the statement's rows before it
+        s->execute(QStringLiteral("BEGIN UPDATE tv SET v = 'p' WHERE id = 2; END;"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT v FROM t WHERE id = 2")), QStringLiteral("b>p"));
+        QCOMPARE(errorCode([&] {
+                     s->execute(QStringLiteral("INSERT INTO tv (id, v) SELECT id + 20, CASE WHEN id = 3 THEN "
+                                               "'far too long a value' ELSE 'ok' END FROM t ORDER BY id"));
+                 }),
+                 12899);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("3"));
+    }
+
+    // DDL, SERVERERROR, LOGON and LOGOFF triggers with the event attribute functions.
+    void systemTriggersFire()
+    {
+        auto s = newScott();
+        const QString sid = QStringLiteral("TRG%1").arg(m_counter);
+        run(*s,
+            {QStringLiteral("CREATE TABLE ev (ev VARCHAR2(30), who VARCHAR2(30), otype VARCHAR2(30), owner "
+                            "VARCHAR2(30), name VARCHAR2(30), err NUMBER)"),
+             QStringLiteral(
+                 "CREATE TRIGGER on_ddl AFTER CREATE OR DROP ON SCHEMA BEGIN INSERT INTO ev VALUES "
+                 "(ora_sysevent, ora_login_user, ora_dict_obj_type, ora_dict_obj_owner, "
+                 "ora_dict_obj_name, NULL); END;"),
+             QStringLiteral("CREATE TRIGGER guard_ddl BEFORE DDL ON SCHEMA\nDECLARE\n  n VARCHAR2(30) := "
+                            "ora_dict_obj_name;\nBEGIN\n  IF ora_sysevent = 'DROP' AND n = 'KEEP' THEN\n"
+                            "    RAISE_APPLICATION_ERROR(-20005, 'keep it');\n  END IF;\nEND;"),
+             QStringLiteral("CREATE TRIGGER on_error AFTER SERVERERROR ON SCHEMA BEGIN INSERT INTO ev VALUES "
+                            "(ora_sysevent, NULL, NULL, NULL, NULL, ora_server_error(1)); END;"),
+             QStringLiteral("CREATE TRIGGER on_logon AFTER LOGON ON SCHEMA BEGIN INSERT INTO ev (ev, who) "
+                            "VALUES (ora_sysevent, ora_login_user); END;"),
+             QStringLiteral("CREATE TRIGGER on_logoff BEFORE LOGOFF ON SCHEMA BEGIN INSERT INTO ev (ev, who) "
+                            "VALUES (ora_sysevent, ora_login_user); END;"),
+
+             QStringLiteral("CREATE TABLE keep (x NUMBER)")});
+        QString message;
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("DROP TABLE keep")); }, &message), 604);
+        QCOMPARE(message.split(u'\n'),
+                 (QStringList{"ORA-00604: error occurred at recursive SQL level 1", "ORA-20005: keep it",
+                              "ORA-06512: at \"SCOTT.GUARD_DDL\", line 5"}));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM keep")), QStringLiteral("0"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("SELECT * FROM nosuch")); }), 942);
+        s->execute(
+            QStringLiteral("COMMIT")); // the SERVERERROR rows: the new session's LOGON row waits for them
+        {
+            auto again =
+                engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+            again->close();
+        }
+        QCOMPARE(rows(*s, QStringLiteral(
+                              "SELECT ev || ' ' || who || ' ' || otype || ' ' || owner || ' ' || name "
+                              "|| ' ' || err FROM ev WHERE ev <> 'CREATE' OR name = 'KEEP' ORDER BY ROWID")),
+                 (QStringList{"CREATE SCOTT TABLE SCOTT KEEP ", "SERVERERROR     604", "SERVERERROR     942",
+                              "LOGON SCOTT    ", "LOGOFF SCOTT    "}));
+        // a failing AFTER LOGON trigger refuses the connection, but not to an administrator of triggers
+        s->execute(QStringLiteral("CREATE OR REPLACE TRIGGER on_logon AFTER LOGON ON SCHEMA BEGIN "
+                                  "RAISE_APPLICATION_ERROR(-20010, 'closed'); END;"));
+        QCOMPARE(errorCode(
+                     [&] {
+                         engine::connect(
+                             connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+                     },
+                     &message),
+                 604);
+        QVERIFY2(message.contains(QStringLiteral("ORA-20010: closed")), qPrintable(message));
+        auto sys = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        sys->execute(QStringLiteral("GRANT ADMINISTER DATABASE TRIGGER TO scott"));
+        QVERIFY(engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger"))));
+        // STARTUP triggers are stored, never fired
+        sys->execute(QStringLiteral("CREATE TRIGGER on_startup AFTER STARTUP ON DATABASE BEGIN NULL; END;"));
+        QCOMPARE(scalar(*sys,
+                        QStringLiteral("SELECT TRIGGER_TYPE || ' ' || TRIGGERING_EVENT || ' ' || STATUS FROM "
+                                       "DBA_TRIGGERS WHERE TRIGGER_NAME = 'ON_STARTUP'")),
+                 QStringLiteral("AFTER EVENT STARTUP ENABLED"));
+    }
+
+    // :NEW.COL and :OLD.COL in a row trigger's SQL are binds; a column the table lacks is PLS-00049.
+    void correlationNamesCompile_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("errors");
+        QTest::newRow("in INSERT VALUES and WHERE")
+            << "BEGIN INSERT INTO tlog VALUES (:new.id, :old.v); UPDATE tlog SET msg = :new.v WHERE seq = "
+               ":new.id; END;"
+            << "";
+        QTest::newRow("in a cursor loop")
+            << "BEGIN FOR r IN (SELECT msg FROM tlog WHERE seq = :old.id) LOOP NULL; END LOOP; END;"
+            << "";
+        QTest::newRow("assigning a missing column") << "BEGIN :new.nosuch := 1; END;"
+                                                    << "PLS-00049: bad bind variable 'NEW.NOSUCH'";
+        QTest::newRow("reading a missing column") << "DECLARE x NUMBER; BEGIN x := :old.nosuch; END;"
+                                                  << "PLS-00049: bad bind variable 'OLD.NOSUCH'";
+        QTest::newRow("a missing column in SQL") << "BEGIN INSERT INTO tlog VALUES (:new.nosuch, NULL); END;"
+                                                 << "PLS-00049: bad bind variable 'NEW.NOSUCH'";
+    }
+    void correlationNamesCompile()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, errors);
+        auto s = newScott();
+        s->execute(QStringLiteral("CREATE TRIGGER c BEFORE UPDATE ON t FOR EACH ROW ") + body);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'C'")),
+                 errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+        QCOMPARE(rows(*s, QStringLiteral("SELECT TEXT FROM USER_ERRORS WHERE NAME = 'C' ORDER BY SEQUENCE"))
+                     .join(u'\n'),
+                 errors);
+        if (errors.isEmpty()) {
+            QCOMPARE(s->execute(QStringLiteral("UPDATE t SET v = 'q' WHERE id = 1")), 1);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineTriggers)
+#include "tst_engine_triggers.moc"
