@@ -3805,10 +3805,19 @@ void runTrigger(Host &host, SessionState &state, const StoredUnit &unit, std::ve
         body.name = unit.name;
         body.body = unit.out.unit->init;
         Scope home, caller;
+        StepCall step(state, in.m_step);
         try {
+            if (in.m_step && step.top()) {
+                Frame outside; // the statement that fired the trigger: no PL/SQL frame
+                in.stepStart(outside, nullptr);
+            }
             in.invoke(body, home, {}, caller, &unit, nullptr, unit.owner, unit.name);
+            if (in.m_step)
+                in.stepFinish(nullptr, nullptr, nullptr, step.top());
         } catch (PlsqlError &e) {
             state.depth = depth;
+            if (in.m_step)
+                in.stepFinish(nullptr, nullptr, &e, step.top());
             throw in.finalError(e);
         }
         return;
