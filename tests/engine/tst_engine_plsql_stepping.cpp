@@ -576,6 +576,47 @@ private slots:
     }
 
     // Functions called from SQL inside a block are one nesting deeper.
+    // A trigger is a frame of its own, its lines counted from its body's first line, whether a
+    // block's statement fires it or a plain SQL statement does.
+    void triggerIsAFrame()
+    {
+        auto s = newDatabase();
+        run(*s, {"CREATE TRIGGER trg BEFORE UPDATE ON t FOR EACH ROW\nBEGIN\n  :NEW.c := :NEW.c + 1;\nEND;",
+                 "ALTER TRIGGER trg COMPILE DEBUG"});
+        auto rec = attach(*s);
+        {
+            Run run(*s, QStringLiteral("BEGIN\n  UPDATE t SET c = 11 WHERE id = 1;\nEND;"));
+            QCOMPARE(nextPark(*rec), QStringLiteral("start 1/1"));
+            QVERIFY(rec->gate.release({StopAnyCall, false}));
+            QCOMPARE(nextPark(*rec), QStringLiteral("line 2/1"));
+            QVERIFY(rec->gate.release({StopAnyCall, false}));
+            QCOMPARE(nextPark(*rec), QStringLiteral("enter 1/2"));
+            QCOMPARE(frameText(*rec, 0), QStringLiteral("SYSTEM.TRG trigger line 1 debug"));
+            QVERIFY(rec->gate.release({StopNextLine, false}));
+            QCOMPARE(nextPark(*rec), QStringLiteral("line 3/2"));
+            QVERIFY(rec->gate.release({0, false}));
+            QTRY_VERIFY_WITH_TIMEOUT(run.done(), 60000);
+            run.join();
+            QCOMPARE(run.code(), 0);
+        }
+        rec->setBreakpoint(3, 1);
+        {
+            Run run(*s, QStringLiteral("UPDATE t SET c = 21 WHERE id = 2"));
+            QString park = nextPark(*rec);
+            if (park.startsWith(QLatin1String("start"))) {
+                QVERIFY(rec->gate.release({0, false}));
+                park = nextPark(*rec);
+            }
+            QCOMPARE(park, QStringLiteral("break 3/1"));
+            QCOMPARE(frameText(*rec, 0), QStringLiteral("SYSTEM.TRG trigger line 3 debug"));
+            QVERIFY(rec->gate.release({0, false}));
+            QTRY_VERIFY_WITH_TIMEOUT(run.done(), 60000);
+            run.join();
+            QCOMPARE(run.code(), 0);
+        }
+        QCOMPARE(rows(*s, "SELECT c FROM t ORDER BY id"), QStringList({"12", "22"}));
+    }
+
     void functionFromSqlNests()
     {
         auto s = newDatabase();
