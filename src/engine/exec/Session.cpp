@@ -844,6 +844,7 @@ void SessionImpl::close()
         for (sqlite3_stmt *st : std::as_const(text->idle))
             sqlite3_finalize(st);
     m_cache.clear();
+    dropEmbeddedTexts();
     try {
         if (m_inTransaction && !sqlite3_get_autocommit(m_db))
             sqlExec(m_db, QStringLiteral("ROLLBACK"));
@@ -1074,6 +1075,7 @@ void SessionImpl::invalidateCache()
     }
     m_cache.clear();
     m_shapes.clear();
+    dropEmbeddedTexts();
     m_cacheVersion = m_database->schemaVersion();
     ++m_generation;
 }
@@ -1101,6 +1103,17 @@ quint64 SessionImpl::generation()
         }
     }
     return m_generation;
+}
+
+void SessionImpl::dropEmbeddedTexts()
+{
+    for (auto &text : m_plsqlTexts) {
+        for (sqlite3_stmt *st : std::as_const(text->idle))
+            sqlite3_finalize(st);
+        text->idle.clear();
+        text->embedded = false; // a statement still running finalizes its own
+    }
+    m_plsqlTexts.clear();
 }
 
 std::shared_ptr<PreparedText> SessionImpl::cachedText(const QString &sql,
@@ -1186,7 +1199,8 @@ void SessionImpl::returnStatement(const std::shared_ptr<PreparedText> &text, sql
             text->pool->idle.append(stmt);
             return;
         }
-    } else if (m_db && text->idle.size() < 4 && m_cache.value(text->key) == text) {
+    } else if (m_db && text->idle.size() < 4 &&
+               (text->embedded ? text->version == m_generation : m_cache.value(text->key) == text)) {
         text->idle.append(stmt);
         return;
     }

@@ -212,6 +212,7 @@ struct SessionState
     QString lastErrorStack, lastBacktrace;
     std::atomic<bool> *cancel = nullptr;
     int depth = 0; // nested calls, SQL-to-PL/SQL included
+    std::shared_ptr<void> hostCache; // what the host keeps between calls, its own type
 };
 
 class Host
