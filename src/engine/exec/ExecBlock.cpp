@@ -181,21 +181,27 @@ private:
 
 // What the catalog told the host, kept for the session until the schema (or the session's
 // settings) change: a stored function called for every row of a query must not read the
-// catalog every time.
+// catalog every time. Nothing a function called from a query runs can change the schema, so
+// within one execution of a query it is looked at once.
 struct HostCache
 {
     quint64 generation = 0;
+    quint64 checkedAt = 0; // the session's execution count when the generation was read
     std::unordered_set<qint64> checkedUnits; // found VALID with their serial unchanged
     QHash<QString, std::optional<plsql::RoutineTarget>> routines;
     std::unordered_map<qint64, plsql::RoutineTarget> objects;
     std::unordered_map<qint64, qint64> packageBodies; // heading → body, 0 for none
 
-    static HostCache &of(exec::ExecContext &ctx)
+    static HostCache &of(exec::ExecContext &ctx, bool withinQuery)
     {
         plsql::SessionState &state = ctx.plsqlState();
         if (!state.hostCache)
             state.hostCache = std::make_shared<HostCache>();
         HostCache &c = *std::static_pointer_cast<HostCache>(state.hostCache);
+        const quint64 executions = ctx.executions();
+        if (withinQuery && c.checkedAt == executions && c.generation)
+            return c;
+        c.checkedAt = executions;
         const quint64 now = ctx.generation();
         if (c.generation != now) {
             c.checkedUnits.clear();
@@ -362,7 +368,7 @@ public:
         if (parts.isEmpty() || parts.size() > 3)
             return std::nullopt;
         const QString schema = owner.isEmpty() ? m_ctx.schema() : owner;
-        HostCache &cache = HostCache::of(m_ctx);
+        HostCache &cache = HostCache::of(m_ctx, m_queryDepth > 0);
         const QString key = schema + u'\x1f' + parts.join(u'\x1f');
         if (const auto it = cache.routines.constFind(key); it != cache.routines.constEnd())
             return *it;
@@ -427,7 +433,7 @@ public:
     {
         sqlite3 *db = m_ctx.db();
         plsql::SessionState &state = m_ctx.plsqlState();
-        HostCache &cache = HostCache::of(m_ctx);
+        HostCache &cache = HostCache::of(m_ctx, m_queryDepth > 0);
         if (cache.checkedUnits.count(id))
             if (const auto it = state.units.find(id); it != state.units.end())
                 return it->second;
@@ -518,7 +524,7 @@ public:
 
     std::shared_ptr<const plsql::StoredUnit> packageBody(const plsql::StoredUnit &spec) override
     {
-        HostCache &cache = HostCache::of(m_ctx);
+        HostCache &cache = HostCache::of(m_ctx, m_queryDepth > 0);
         auto it = cache.packageBodies.find(spec.objectId);
         if (it == cache.packageBodies.end()) {
             SqlQuery q(m_ctx.db(),
@@ -629,7 +635,7 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
         HostImpl host(ctx);
         host.m_queryDepth = 1;
         const qint64 objectId = sqlite3_value_int64(argv[0]);
-        HostCache &cache = HostCache::of(ctx);
+        HostCache &cache = HostCache::of(ctx, true);
         auto known = cache.objects.find(objectId);
         if (known == cache.objects.end()) {
             plsql::RoutineTarget t;

@@ -1088,9 +1088,12 @@ quint64 SessionImpl::generation()
         // Bookkeeping of the session, not a statement of the user's: a cancel that is still
         // pending from a closed statement must not stop it.
         watchForCancel(m_db, nullptr);
-        TemporarySchemaState now;
+        TemporarySchemaState now = m_temporarySchema;
         try {
-            now = temporarySchemaState(m_db);
+            // the objects are counted only when the cookie moved: this runs for every execution
+            const qint64 cookie = sqlScalar(m_db, QStringLiteral("PRAGMA temp.schema_version")).toLongLong();
+            if (cookie != m_temporarySchema.cookie)
+                now = temporarySchemaState(m_db);
         } catch (...) {
             watchForCancel(m_db, this);
             throw;
