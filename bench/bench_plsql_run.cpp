@@ -50,7 +50,8 @@ int main(int argc, char **argv)
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (!only.isEmpty()) {
         s->execute(QStringLiteral("CREATE TABLE t (id NUMBER PRIMARY KEY, c NUMBER)"));
-        s->execute(QStringLiteral("INSERT INTO t SELECT LEVEL, MOD(LEVEL, 7) FROM dual CONNECT BY LEVEL <= 1000"));
+        s->execute(
+            QStringLiteral("INSERT INTO t SELECT LEVEL, MOD(LEVEL, 7) FROM dual CONNECT BY LEVEL <= 1000"));
         s->execute(QStringLiteral("CREATE TABLE words (id NUMBER, w VARCHAR2(20))"));
         s->execute(QStringLiteral(
             "INSERT INTO words SELECT LEVEL, 'w' || LEVEL FROM dual CONNECT BY LEVEL <= 100000"));
@@ -61,7 +62,8 @@ int main(int argc, char **argv)
         const double ms = millis([&] {
             if (only == QLatin1String("a")) {
                 s->execute(QStringLiteral(
-                    "DECLARE s NUMBER := 0; x NUMBER; BEGIN FOR i IN 1..1000000 LOOP s := s + MOD(i*7+3, 11); "
+                    "DECLARE s NUMBER := 0; x NUMBER; BEGIN FOR i IN 1..1000000 LOOP s := s + MOD(i*7+3, "
+                    "11); "
                     "IF MOD(i,1000) = 0 THEN SELECT c INTO x FROM t WHERE id = i/1000; s := s + x; END IF; "
                     "END LOOP; END;"));
             } else if (only == QLatin1String("b")) {

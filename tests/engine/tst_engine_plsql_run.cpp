@@ -194,7 +194,8 @@ private slots:
                "(-9223372036854775807 - 10) || '|' || (3 - 5) || '|' || MOD(7.5, 2); END;"
             << "9999999999999999800000000000000001|-1|1|5|199999999999999998|5|-9223372036854775817|-2|1.5";
         QTest::newRow("SELECT INTO and DML in loops")
-            << "DECLARE s NUMBER := 0; x NUMBER; BEGIN FOR i IN 1..3 LOOP SELECT c INTO x FROM t WHERE id = i; "
+            << "DECLARE s NUMBER := 0; x NUMBER; BEGIN FOR i IN 1..3 LOOP SELECT c INTO x FROM t WHERE id = "
+               "i; "
                "s := s + x; END LOOP; FOR r IN (SELECT id, c FROM t ORDER BY id) LOOP INSERT INTO t (id, c) "
                "VALUES (r.id + 10, r.c * 2); END LOOP; SELECT SUM(c) INTO x FROM t WHERE id > 10; :R := s || "
                "'/' || x; END;"
@@ -386,7 +387,8 @@ private slots:
         QCOMPARE(rows(*s, QStringLiteral("SELECT fv(c) FROM t")), (QStringList{"231"}));
         QCOMPARE(runForR(*s, QStringLiteral("BEGIN :R := fv(1); END;")), QStringLiteral("3"));
         run(*s, {"DROP FUNCTION fv"});
-        QVERIFY(runForR(*s, QStringLiteral("BEGIN :R := fv(1); END;")).startsWith(QLatin1String("ORA-06550")));
+        QVERIFY(
+            runForR(*s, QStringLiteral("BEGIN :R := fv(1); END;")).startsWith(QLatin1String("ORA-06550")));
     }
 
     // A function called from SQL runs for each row; DML inside it is refused.

@@ -186,7 +186,8 @@ private:
 struct HostCache
 {
     quint64 generation = 0;
-    quint64 checkedAt = 0; // the session's execution count when the generation was read
+    // the session's execution count when the generation was read
+    quint64 checkedAt = 0;
     std::unordered_set<qint64> checkedUnits; // found VALID with their serial unchanged
     QHash<QString, std::optional<plsql::RoutineTarget>> routines;
     std::unordered_map<qint64, plsql::RoutineTarget> objects;

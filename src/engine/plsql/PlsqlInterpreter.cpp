@@ -1865,7 +1865,8 @@ public:
         }
         case ExprKind::Name: {
             Symbol *s = m_names.find(e, scope);
-            return s && s->kind == Symbol::Var && s->value.kind == VKind::Number && smallOf(s->value.number, out);
+            return s && s->kind == Symbol::Var && s->value.kind == VKind::Number &&
+                   smallOf(s->value.number, out);
         }
         case ExprKind::Unary:
             if (e.text != QLatin1String("-") || !smallInteger(*e.args[0], scope, out) ||
@@ -1875,8 +1876,9 @@ public:
             return true;
         case ExprKind::Binary: {
             qint64 a = 0, b = 0;
-            return (e.text.size() == 1 || e.text == QLatin1String("MOD")) && smallInteger(*e.args[0], scope, a) &&
-                   smallInteger(*e.args[1], scope, b) && smallArithmetic(e.text, a, b, out);
+            return (e.text.size() == 1 || e.text == QLatin1String("MOD")) &&
+                   smallInteger(*e.args[0], scope, a) && smallInteger(*e.args[1], scope, b) &&
+                   smallArithmetic(e.text, a, b, out);
         }
         case ExprKind::Call: {
             if (e.args.size() != 3)
@@ -1904,7 +1906,10 @@ public:
         qint64 r = 0;
         if (!smallInteger(*st.value, scope, r))
             return false;
-        s->value = Value::ofInt(r);
+        if (s->value.kind == VKind::Number)
+            s->value.number = Number::fromInt64(r); // nothing else of the value to replace
+        else
+            s->value = Value::ofInt(r);
         return true;
     }
 
@@ -1917,7 +1922,8 @@ public:
         int c = 0;
         qint64 a = 0, b = 0;
         const QChar first = op.at(0);
-        if (first != u'=' && first != u'<' && first != u'>' && first != u'!' && first != u'^' && first != u'~')
+        if (first != u'=' && first != u'<' && first != u'>' && first != u'!' && first != u'^' &&
+            first != u'~')
             return std::nullopt;
         if (!smallInteger(*e.args[0], scope, a) || !smallInteger(*e.args[1], scope, b))
             return std::nullopt;
