@@ -156,7 +156,7 @@ public:
     T *find(const void *node, bool &fresh)
     {
         if (m_slots.empty())
-            m_slots.resize(64);
+            m_slots.resize(16);
         Slot &s = m_slots[index(node)];
         fresh = s.node != node;
         if (fresh) {
