@@ -1246,8 +1246,9 @@ public:
         index.readOnly = true;
         index.type.kind = VKind::Number;
         index.type.integer = true;
+        index.value.kind = VKind::Number;
         for (qint64 i = st.reverse ? high : low; st.reverse ? i >= low : i <= high; st.reverse ? --i : ++i) {
-            index.value = Value::ofInt(i);
+            index.value.number = Number::fromInt64(i); // the index is read-only: only its number changes
             Flow out = Flow::Normal;
             if (afterBody(execList(st.body, loop), st, out))
                 return out;
