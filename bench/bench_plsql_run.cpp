@@ -9,6 +9,7 @@
 //  (d) BEGIN LOOP NULL; END LOOP; END; run non-blocking through the data-access layer: the
 //      time from the cancel until it has stopped (promise: within 100 ms).
 // Usage: bench_plsql_run   (figures from a Release build)
+//        bench_plsql_run a|b|c   only the PL/SQL side of one figure, after the least setup (to profile)
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
 #include "oradb/OraQuery.h"
@@ -54,6 +55,38 @@ int main(int argc, char **argv)
     p.user = QStringLiteral("system");
     p.password = QStringLiteral("manager");
     auto s = engine::connect(p);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (!only.isEmpty()) {
+        s->execute(QStringLiteral("CREATE TABLE t (id NUMBER PRIMARY KEY, c NUMBER)"));
+        s->execute(
+            QStringLiteral("INSERT INTO t SELECT LEVEL, MOD(LEVEL, 7) FROM dual CONNECT BY LEVEL <= 1000"));
+        s->execute(QStringLiteral("CREATE TABLE words (id NUMBER, w VARCHAR2(20))"));
+        s->execute(QStringLiteral(
+            "INSERT INTO words SELECT LEVEL, 'w' || LEVEL FROM dual CONNECT BY LEVEL <= 100000"));
+        s->execute(QStringLiteral("CREATE TABLE copy2 (id NUMBER, w VARCHAR2(20))"));
+        s->execute(
+            QStringLiteral("CREATE FUNCTION f(x VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN UPPER(x); END;"));
+        s->commit();
+        const double ms = millis([&] {
+            if (only == QLatin1String("a")) {
+                s->execute(QStringLiteral(
+                    "DECLARE s NUMBER := 0; x NUMBER; BEGIN FOR i IN 1..1000000 LOOP s := s + MOD(i*7+3, "
+                    "11); "
+                    "IF MOD(i,1000) = 0 THEN SELECT c INTO x FROM t WHERE id = i/1000; s := s + x; END IF; "
+                    "END LOOP; END;"));
+            } else if (only == QLatin1String("b")) {
+                s->execute(QStringLiteral("BEGIN FOR r IN (SELECT id, w FROM words) LOOP INSERT INTO copy2 "
+                                          "VALUES (r.id, r.w); END LOOP; END;"));
+            } else {
+                auto st = s->prepare(QStringLiteral("SELECT f(w) FROM words"));
+                st->execute();
+                while (st->next()) {
+                }
+            }
+        });
+        std::printf("(%s) PL/SQL %.0f ms\n", qPrintable(only), ms);
+        return 0;
+    }
     s->execute(QStringLiteral("CREATE TABLE nums (n NUMBER PRIMARY KEY)"));
     s->execute(QStringLiteral("INSERT INTO nums SELECT LEVEL FROM dual CONNECT BY LEVEL <= 1000000"));
     s->execute(QStringLiteral("CREATE TABLE t (id NUMBER PRIMARY KEY, c NUMBER)"));

@@ -180,6 +180,26 @@ private slots:
                "END IF; BEGIN\nRAISE NO_DATA_FOUND; EXCEPTION WHEN OTHERS THEN m := m || '|' || "
                "DBMS_UTILITY.FORMAT_ERROR_STACK || DBMS_UTILITY.FORMAT_ERROR_BACKTRACE; END; :R := m; END;"
             << "0|ORA-01403: no data found\nORA-06512: at line 2\n";
+        QTest::newRow("names in nested blocks inside a loop")
+            << "DECLARE x NUMBER := 1; s VARCHAR2(200); BEGIN FOR i IN 1..3 LOOP DECLARE x NUMBER := 10 * i; "
+               "BEGIN s := s || x || ','; END; s := s || x || ';'; x := x + 1; END LOOP; :R := s; END;"
+            << "10,1;20,2;30,3;";
+        QTest::newRow("a subprogram sees its own scope, not its caller's")
+            << "DECLARE v NUMBER := 1; s VARCHAR2(50); FUNCTION g RETURN NUMBER IS BEGIN RETURN v; END; "
+               "BEGIN s := g; DECLARE v NUMBER := 2; BEGIN s := s || g || v; END; :R := s; END;"
+            << "112";
+        QTest::newRow("integer arithmetic at its edges")
+            << "DECLARE a NUMBER := 99999999999999999; BEGIN :R := a * a || '|' || MOD(-7, 3) || '|' || "
+               "MOD(7, -3) || '|' || MOD(5, 0) || '|' || (a + a) || '|' || (2.5 * 2) || '|' || "
+               "(-9223372036854775807 - 10) || '|' || (3 - 5) || '|' || MOD(7.5, 2); END;"
+            << "9999999999999999800000000000000001|-1|1|5|199999999999999998|5|-9223372036854775817|-2|1.5";
+        QTest::newRow("SELECT INTO and DML in loops")
+            << "DECLARE s NUMBER := 0; x NUMBER; BEGIN FOR i IN 1..3 LOOP SELECT c INTO x FROM t WHERE id = "
+               "i; "
+               "s := s + x; END LOOP; FOR r IN (SELECT id, c FROM t ORDER BY id) LOOP INSERT INTO t (id, c) "
+               "VALUES (r.id + 10, r.c * 2); END LOOP; SELECT SUM(c) INTO x FROM t WHERE id > 10; :R := s || "
+               "'/' || x; END;"
+            << "60/120";
     }
 
     void runsTheLanguage()
@@ -346,6 +366,29 @@ private slots:
         const CliResult r = runCli({QStringLiteral("system/manager@PLSCLI")}, script);
         QCOMPARE(r.out, QStringLiteral("one\ntwo\nbefore\n"));
         QVERIFY2(r.err.startsWith(QLatin1String("ORA-20001: no\nORA-06512: at line 1\n")), qPrintable(r.err));
+    }
+
+    // What a session keeps of PL/SQL between calls (embedded SQL prepared, stored units and
+    // names looked up) follows a change of the schema.
+    void cachesFollowSchemaChanges()
+    {
+        auto s = newDatabase();
+        const QString block =
+            QStringLiteral("DECLARE n NUMBER; BEGIN SELECT c INTO n FROM t WHERE id = 2; :R := n; END;");
+        QCOMPARE(runForR(*s, block), QStringLiteral("20"));
+        QCOMPARE(runForR(*s, block), QStringLiteral("20"));
+        run(*s, {"DROP TABLE t", "CREATE TABLE t (c NUMBER, id NUMBER)", "INSERT INTO t VALUES (77, 2)"});
+        QCOMPARE(runForR(*s, block), QStringLiteral("77"));
+
+        run(*s, {"CREATE OR REPLACE FUNCTION fv(x NUMBER) RETURN NUMBER IS BEGIN RETURN x + 1; END;"});
+        QCOMPARE(rows(*s, QStringLiteral("SELECT fv(c) FROM t")), (QStringList{"78"}));
+        QCOMPARE(runForR(*s, QStringLiteral("BEGIN :R := fv(1); END;")), QStringLiteral("2"));
+        run(*s, {"CREATE OR REPLACE FUNCTION fv(x NUMBER) RETURN NUMBER IS BEGIN RETURN x * 3; END;"});
+        QCOMPARE(rows(*s, QStringLiteral("SELECT fv(c) FROM t")), (QStringList{"231"}));
+        QCOMPARE(runForR(*s, QStringLiteral("BEGIN :R := fv(1); END;")), QStringLiteral("3"));
+        run(*s, {"DROP FUNCTION fv"});
+        QVERIFY(
+            runForR(*s, QStringLiteral("BEGIN :R := fv(1); END;")).startsWith(QLatin1String("ORA-06550")));
     }
 
     // A function called from SQL runs for each row; DML inside it is refused.

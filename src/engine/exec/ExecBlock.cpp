@@ -20,6 +20,9 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include <sqlite3.h>
 
 namespace engine {
@@ -180,6 +183,42 @@ private:
     std::vector<TypeDesc> m_types;
 };
 
+// What the catalog told the host, kept for the session until the schema (or the session's
+// settings) change: a stored function called for every row of a query must not read the
+// catalog every time. Nothing a function called from a query runs can change the schema, so
+// within one execution of a query it is looked at once.
+struct HostCache
+{
+    quint64 generation = 0;
+    // the session's execution count when the generation was read
+    quint64 checkedAt = 0;
+    std::unordered_set<qint64> checkedUnits; // found VALID with their serial unchanged
+    QHash<QString, std::optional<plsql::RoutineTarget>> routines;
+    std::unordered_map<qint64, plsql::RoutineTarget> objects;
+    std::unordered_map<qint64, qint64> packageBodies; // heading → body, 0 for none
+
+    static HostCache &of(exec::ExecContext &ctx, bool withinQuery)
+    {
+        plsql::SessionState &state = ctx.plsqlState();
+        if (!state.hostCache)
+            state.hostCache = std::make_shared<HostCache>();
+        HostCache &c = *std::static_pointer_cast<HostCache>(state.hostCache);
+        const quint64 executions = ctx.executions();
+        if (withinQuery && c.checkedAt == executions && c.generation)
+            return c;
+        c.checkedAt = executions;
+        const quint64 now = ctx.generation();
+        if (c.generation != now) {
+            c.checkedUnits.clear();
+            c.routines.clear();
+            c.objects.clear();
+            c.packageBodies.clear();
+            c.generation = now;
+        }
+        return c;
+    }
+};
+
 class HostImpl : public plsql::Host
 {
 public:
@@ -253,8 +292,17 @@ public:
         else
             m_ctx.runAs(owner, work);
         if (t->translation) {
-            if (cache.size() > 2000)
+            if (cache.size() > 2000) {
+                for (auto &old : cache) {
+                    for (sqlite3_stmt *st : std::as_const(old->idle))
+                        sqlite3_finalize(st);
+                    old->idle.clear();
+                    old->embedded = false;
+                }
                 cache.clear();
+            }
+            // its prepared statements stay idle between executions
+            t->embedded = true;
             cache.insert(key, t);
         }
         return t;
@@ -333,8 +381,19 @@ public:
     {
         if (parts.isEmpty() || parts.size() > 3)
             return std::nullopt;
-        sqlite3 *db = m_ctx.db();
         const QString schema = owner.isEmpty() ? m_ctx.schema() : owner;
+        HostCache &cache = HostCache::of(m_ctx, m_queryDepth > 0);
+        const QString key = schema + u'\x1f' + parts.join(u'\x1f');
+        if (const auto it = cache.routines.constFind(key); it != cache.routines.constEnd())
+            return *it;
+        const auto found = lookupRoutine(schema, parts);
+        cache.routines.insert(key, found);
+        return found;
+    }
+
+    std::optional<plsql::RoutineTarget> lookupRoutine(const QString &schema, const QStringList &parts)
+    {
+        sqlite3 *db = m_ctx.db();
         auto find = [&](QString o, QString name, bool publicToo) -> std::optional<catalog::ObjectRow> {
             for (int depth = 0; depth < 16; ++depth) {
                 auto row = catalog::findObject(db, o, name);
@@ -388,6 +447,10 @@ public:
     {
         sqlite3 *db = m_ctx.db();
         plsql::SessionState &state = m_ctx.plsqlState();
+        HostCache &cache = HostCache::of(m_ctx, m_queryDepth > 0);
+        if (cache.checkedUnits.count(id))
+            if (const auto it = state.units.find(id); it != state.units.end())
+                return it->second;
         QString owner, name, type, status;
         {
             SqlQuery q(
@@ -423,8 +486,10 @@ public:
                             {id})
                       .toLongLong()
                 : 0;
-        if (auto it = state.units.find(id); it != state.units.end() && it->second->serial == serial)
+        if (auto it = state.units.find(id); it != state.units.end() && it->second->serial == serial) {
+            cache.checkedUnits.insert(id);
             return it->second;
+        }
         auto u = std::make_shared<plsql::StoredUnit>();
         u->objectId = id;
         u->owner = owner;
@@ -467,18 +532,24 @@ public:
             u->out = plsql::compile(input);
         }
         state.units[id] = u;
+        cache.checkedUnits.insert(id);
         return u;
     }
 
     std::shared_ptr<const plsql::StoredUnit> packageBody(const plsql::StoredUnit &spec) override
     {
-        SqlQuery q(m_ctx.db(),
-                   QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 "
-                                  "AND type = 'PACKAGE BODY'"));
-        q.bind(1, spec.owner).bind(2, spec.name);
-        if (!q.next())
+        HostCache &cache = HostCache::of(m_ctx, m_queryDepth > 0);
+        auto it = cache.packageBodies.find(spec.objectId);
+        if (it == cache.packageBodies.end()) {
+            SqlQuery q(m_ctx.db(),
+                       QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE owner = ?1 AND name = ?2 "
+                                      "AND type = 'PACKAGE BODY'"));
+            q.bind(1, spec.owner).bind(2, spec.name);
+            it = cache.packageBodies.emplace(spec.objectId, q.next() ? q.integer(0) : 0).first;
+        }
+        if (!it->second)
             return nullptr;
-        return unit(q.integer(0));
+        return unit(it->second);
     }
 
     std::vector<std::pair<QString, TypeDesc>> columnsOf(const QString &owner,
@@ -661,19 +732,24 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
         exec::ExecContext ctx(*session);
         HostImpl host(ctx);
         host.m_queryDepth = 1;
-        plsql::RoutineTarget target;
-        target.objectId = sqlite3_value_int64(argv[0]);
-        target.member = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
-        {
+        const qint64 objectId = sqlite3_value_int64(argv[0]);
+        HostCache &cache = HostCache::of(ctx, true);
+        auto known = cache.objects.find(objectId);
+        if (known == cache.objects.end()) {
+            plsql::RoutineTarget t;
+            t.objectId = objectId;
             SqlQuery q(ctx.db(),
                        QStringLiteral("SELECT owner, name, type FROM \"q$objects\" WHERE obj_id = ?1"));
-            q.bind(1, target.objectId);
+            q.bind(1, objectId);
             if (!q.next())
                 ctx.fail(6508, {QString()});
-            target.owner = q.text(0);
-            target.name = q.text(1);
-            target.type = q.text(2);
+            t.owner = q.text(0);
+            t.name = q.text(1);
+            t.type = q.text(2);
+            known = cache.objects.emplace(objectId, t).first;
         }
+        plsql::RoutineTarget target = known->second;
+        target.member = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
         std::vector<Value> args;
         for (int i = 2; i + 1 < argc; i += 2) {
             const char tag = *reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));

@@ -184,6 +184,11 @@ quint64 ExecContext::generation() const
     return m_session.generation();
 }
 
+quint64 ExecContext::executions() const
+{
+    return m_session.m_executions;
+}
+
 std::unique_ptr<StatementImpl> ExecContext::statement(std::shared_ptr<PreparedText> text) const
 {
     return std::make_unique<StatementImpl>(m_session.shared_from_this(), std::move(text));

@@ -91,6 +91,8 @@ public:
     void releaseStatement() const;
     void undoStatement() const;
     quint64 generation() const;
+    // Statements the session executed so far (each execution counts, nested ones too).
+    quint64 executions() const;
     // A statement of the session over an already translated text (never cached).
     std::unique_ptr<StatementImpl> statement(std::shared_ptr<PreparedText> text) const;
     // ---- for PL/SQL ----

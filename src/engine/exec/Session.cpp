@@ -884,6 +884,7 @@ void SessionImpl::close()
         for (sqlite3_stmt *st : std::as_const(text->idle))
             sqlite3_finalize(st);
     m_cache.clear();
+    dropEmbeddedTexts();
     try {
         if (m_inTransaction && !sqlite3_get_autocommit(m_db))
             sqlExec(m_db, QStringLiteral("ROLLBACK"));
@@ -1114,6 +1115,7 @@ void SessionImpl::invalidateCache()
     }
     m_cache.clear();
     m_shapes.clear();
+    dropEmbeddedTexts();
     m_cacheVersion = m_database->schemaVersion();
     ++m_generation;
 }
@@ -1126,9 +1128,12 @@ quint64 SessionImpl::generation()
         // Bookkeeping of the session, not a statement of the user's: a cancel that is still
         // pending from a closed statement must not stop it.
         watchForCancel(m_db, nullptr);
-        TemporarySchemaState now;
+        TemporarySchemaState now = m_temporarySchema;
         try {
-            now = temporarySchemaState(m_db);
+            // the objects are counted only when the cookie moved: this runs for every execution
+            const qint64 cookie = sqlScalar(m_db, QStringLiteral("PRAGMA temp.schema_version")).toLongLong();
+            if (cookie != m_temporarySchema.cookie)
+                now = temporarySchemaState(m_db);
         } catch (...) {
             watchForCancel(m_db, this);
             throw;
@@ -1141,6 +1146,17 @@ quint64 SessionImpl::generation()
         }
     }
     return m_generation;
+}
+
+void SessionImpl::dropEmbeddedTexts()
+{
+    for (auto &text : m_plsqlTexts) {
+        for (sqlite3_stmt *st : std::as_const(text->idle))
+            sqlite3_finalize(st);
+        text->idle.clear();
+        text->embedded = false; // a statement still running finalizes its own
+    }
+    m_plsqlTexts.clear();
 }
 
 std::shared_ptr<PreparedText> SessionImpl::cachedText(const QString &sql,
@@ -1233,7 +1249,8 @@ void SessionImpl::returnStatement(const std::shared_ptr<PreparedText> &text, sql
             text->pool->idle.append(stmt);
             return;
         }
-    } else if (m_db && text->idle.size() < 4 && m_cache.value(text->key) == text) {
+    } else if (m_db && text->idle.size() < 4 &&
+               (text->embedded ? text->version == m_generation : m_cache.value(text->key) == text)) {
         text->idle.append(stmt);
         return;
     }

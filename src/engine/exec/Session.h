@@ -77,6 +77,7 @@ struct PreparedText
     std::shared_ptr<PreparedText> pool;
     QVariantList literalBinds;
     bool indexUseNoted = false; // the plan was looked at for monitored indexes
+    bool embedded = false;      // kept by the cache of PL/SQL's embedded SQL
 };
 
 class SessionImpl : public Session, public std::enable_shared_from_this<SessionImpl>
@@ -161,6 +162,7 @@ public:
     sqlite3_stmt *takeStatement(PreparedText &text);
     void returnStatement(const std::shared_ptr<PreparedText> &text, sqlite3_stmt *stmt);
     void invalidateCache();
+    void dropEmbeddedTexts();
     quint64 generation(); // changes whenever cached translations become stale
     // After the resolver made dictionary views or a view kept per connection: a rollback that
     // takes them away again makes the translations naming them stale.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <limits>
 
 namespace engine::plsql {
 
@@ -88,10 +89,19 @@ struct Symbol
 
 struct Frame;
 
+// Every scope made gets a number of its own, never given again: what was found in one scope
+// is known to be there only while that very scope lives.
+inline quint64 nextScopeSerial()
+{
+    static std::atomic<quint64> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 struct Scope
 {
     Scope *parent = nullptr;
     Frame *frame = nullptr;
+    quint64 serial = nextScopeSerial();
     QHash<QString, Symbol *> names;
     std::deque<Symbol> storage;
     Symbol &add(const QString &name)
@@ -190,6 +200,87 @@ struct StepRun final : StepTarget
     std::optional<bool> executableLine(int k, int line) override;
     std::optional<bool> executableLineOf(qint64 objectId, int line) override;
     bool interrupted() const override { return cancel && cancel->load(std::memory_order_relaxed); }
+};
+
+// Something worked out for a node of the tree, kept for the rest of the run in a table with a
+// place per node by its address (a newer node in the same place replaces the older). The table
+// grows while nodes keep pushing each other out, so a large program does not thrash it.
+template <typename T>
+class NodeCache
+{
+public:
+    // The entry of the node, or a fresh one (for the caller to fill) when it has none.
+    T *find(const void *node, bool &fresh)
+    {
+        if (m_slots.empty())
+            m_slots.resize(16);
+        Slot &s = m_slots[index(node)];
+        fresh = s.node != node;
+        if (fresh) {
+            if (s.node && ++m_evictions > m_slots.size() && m_slots.size() < 8192) {
+                m_slots.assign(m_slots.size() * 4, Slot());
+                m_evictions = 0;
+                return find(node, fresh);
+            }
+            s.node = node;
+            s.value = T();
+        }
+        return &s.value;
+    }
+
+private:
+    struct Slot
+    {
+        const void *node = nullptr;
+        T value;
+    };
+    size_t index(const void *node) const
+    {
+        return size_t((quintptr(node) * 0x9E3779B97F4A7C15ull) >> 40) & (m_slots.size() - 1);
+    }
+    std::vector<Slot> m_slots;
+    size_t m_evictions = 0;
+};
+
+// Where a name of the tree was found when it was last evaluated. Names are lexical: the same
+// node evaluated again stands in scopes of the same shape, so the symbol is in the scope as
+// many steps up as before, provided that scope is still the one it was found in (its serial).
+// A name found in no scope is remembered for the innermost scope it was looked up from.
+// Kept per run (one interpreter, one thread).
+class NameCache
+{
+public:
+    Symbol *find(const Expr &name, Scope &scope)
+    {
+        bool fresh = false;
+        Entry &e = *m_entries.find(&name, fresh);
+        if (e.serial) {
+            Scope *s = &scope;
+            for (int i = 0; s && i < e.hops; ++i)
+                s = s->parent;
+            if (s && s->serial == e.serial)
+                return e.symbol;
+        }
+        int hops = 0;
+        for (Scope *s = &scope; s; s = s->parent, ++hops) {
+            const auto it = s->names.constFind(name.text);
+            if (it != s->names.constEnd()) {
+                e = Entry{s->serial, hops, it.value()};
+                return it.value();
+            }
+        }
+        e = Entry{scope.serial, 0, nullptr};
+        return nullptr;
+    }
+
+private:
+    struct Entry
+    {
+        quint64 serial = 0;
+        int hops = 0;
+        Symbol *symbol = nullptr;
+    };
+    NodeCache<Entry> m_entries;
 };
 
 namespace {
@@ -430,6 +521,7 @@ public:
     bool m_sqlOpenSeen = false;
     QString m_flowLabel;
     StepRun *m_step = nullptr; // set while a stepping observer watches: one test per event
+    NameCache m_names;
 
     Language lang() const { return m_host.language(); }
 
@@ -1197,6 +1289,8 @@ public:
         case StmtKind::Null:
             return Flow::Normal;
         case StmtKind::Assign: {
+            if (assignSmallInteger(st, scope))
+                return Flow::Normal;
             Value v = eval(*st.value, scope);
             assignTo(*st.target, v, scope);
             return Flow::Normal;
@@ -1359,8 +1453,9 @@ public:
         index.readOnly = true;
         index.type.kind = VKind::Number;
         index.type.integer = true;
+        index.value.kind = VKind::Number;
         for (qint64 i = st.reverse ? high : low; st.reverse ? i >= low : i <= high; st.reverse ? --i : ++i) {
-            index.value = Value::ofInt(i);
+            index.value.number = Number::fromInt64(i); // the index is read-only: only its number changes
             Flow out = Flow::Normal;
             if (afterBody(execList(st.body, loop), st, out))
                 return out;
@@ -2086,7 +2181,7 @@ public:
         LValue lv;
         switch (e.kind) {
         case ExprKind::Name: {
-            Symbol *s = scope.find(e.text);
+            Symbol *s = m_names.find(e, scope);
             if (!s) {
                 if (auto p = lookupPath({e.text}, scope))
                     s = p;
@@ -2222,10 +2317,169 @@ public:
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
 
+    // ---------------------------------------------------------------- whole numbers
+
+    // Whole numbers in machine integers: exact, and what loop counters, sums and MOD mostly
+    // are. Each answers false where the general evaluation must decide (other values, NULL,
+    // more than 17 digits, an overflow).
+    static bool smallOf(const Number &n, qint64 &out)
+    {
+        if (n.isZero()) {
+            out = 0;
+            return true;
+        }
+        const int e = n.exponent();
+        const std::string &d = n.digits();
+        if (e < 0 || e + int(d.size()) > 18)
+            return false;
+        qint64 v = 0;
+        for (char c : d)
+            v = v * 10 + c;
+        for (int i = 0; i < e; ++i)
+            v *= 10;
+        out = n.isNegative() ? -v : v;
+        return true;
+    }
+
+    static bool smallArithmetic(const QString &op, qint64 a, qint64 b, qint64 &r)
+    {
+        if (op.size() == 1) {
+            switch (op.at(0).unicode()) {
+            case u'+':
+                return !__builtin_add_overflow(a, b, &r);
+            case u'-':
+                return !__builtin_sub_overflow(a, b, &r);
+            case u'*':
+                return !__builtin_mul_overflow(a, b, &r);
+            default:
+                return false;
+            }
+        }
+        if (op == QLatin1String("MOD")) {
+            if (b == -1) // the one quotient that could overflow
+                return false;
+            r = b == 0 ? a : a % b; // the sign of the dividend, as Oracle's MOD
+            return true;
+        }
+        return false;
+    }
+
+    struct SmallLiteral
+    {
+        bool known = false;
+        bool small = false;
+        qint64 value = 0;
+    };
+    NodeCache<SmallLiteral> m_smallLiterals;
+
+    // An expression of literals, NUMBER variables, + - * and MOD evaluated in machine integers,
+    // exactly as eval would give it. It has no side effects: after false the caller evaluates
+    // it the general way.
+    bool smallInteger(const Expr &e, Scope &scope, qint64 &out)
+    {
+        switch (e.kind) {
+        case ExprKind::Number: {
+            bool fresh = false;
+            SmallLiteral *l = m_smallLiterals.find(&e, fresh);
+            if (!l->known) {
+                const Value v = eval(e, scope);
+                l = m_smallLiterals.find(&e, fresh);
+                l->small = v.kind == VKind::Number && smallOf(v.number, l->value);
+                l->known = true;
+            }
+            out = l->value;
+            return l->small;
+        }
+        case ExprKind::Name: {
+            Symbol *s = m_names.find(e, scope);
+            return s && s->kind == Symbol::Var && s->value.kind == VKind::Number &&
+                   smallOf(s->value.number, out);
+        }
+        case ExprKind::Unary:
+            if (e.text != QLatin1String("-") || !smallInteger(*e.args[0], scope, out) ||
+                out == std::numeric_limits<qint64>::min())
+                return false;
+            out = -out;
+            return true;
+        case ExprKind::Binary: {
+            qint64 a = 0, b = 0;
+            return (e.text.size() == 1 || e.text == QLatin1String("MOD")) &&
+                   smallInteger(*e.args[0], scope, a) && smallInteger(*e.args[1], scope, b) &&
+                   smallArithmetic(e.text, a, b, out);
+        }
+        case ExprKind::Call: {
+            if (e.args.size() != 3)
+                return false;
+            const Expr &callee = *e.args[0];
+            qint64 a = 0, b = 0;
+            return callee.kind == ExprKind::Name && !callee.quoted && callee.text == QLatin1String("MOD") &&
+                   !m_names.find(callee, scope) && smallInteger(*e.args[1], scope, a) &&
+                   smallInteger(*e.args[2], scope, b) && smallArithmetic(callee.text, a, b, out);
+        }
+        default:
+            return false;
+        }
+    }
+
+    // target := whole number, for a NUMBER variable without precision or scale to check.
+    bool assignSmallInteger(const Stmt &st, Scope &scope)
+    {
+        if (!st.target || !st.value || st.target->kind != ExprKind::Name)
+            return false;
+        Symbol *s = m_names.find(*st.target, scope);
+        if (!s || s->kind != Symbol::Var || s->type.kind != VKind::Number || s->type.precision > 0 ||
+            s->type.scale != Number::kNoScale)
+            return false;
+        qint64 r = 0;
+        if (!smallInteger(*st.value, scope, r))
+            return false;
+        if (s->value.kind == VKind::Number)
+            s->value.number = Number::fromInt64(r); // nothing else of the value to replace
+        else
+            s->value = Value::ofInt(r);
+        return true;
+    }
+
+    // a = b, a < b ... of two whole numbers; nothing where eval must decide.
+    std::optional<bool> smallComparison(const Expr &e, Scope &scope)
+    {
+        const QString &op = e.text;
+        if (op.size() > 2 || e.args.size() != 2)
+            return std::nullopt;
+        int c = 0;
+        qint64 a = 0, b = 0;
+        const QChar first = op.at(0);
+        if (first != u'=' && first != u'<' && first != u'>' && first != u'!' && first != u'^' &&
+            first != u'~')
+            return std::nullopt;
+        if (!smallInteger(*e.args[0], scope, a) || !smallInteger(*e.args[1], scope, b))
+            return std::nullopt;
+        c = a < b ? -1 : a > b ? 1 : 0;
+        if (op == QLatin1String("="))
+            return c == 0;
+        if (op == QLatin1String("<"))
+            return c < 0;
+        if (op == QLatin1String(">"))
+            return c > 0;
+        if (op == QLatin1String("<="))
+            return c <= 0;
+        if (op == QLatin1String(">="))
+            return c >= 0;
+        if (op == QLatin1String("<>") || op == QLatin1String("!=") || op == QLatin1String("^=") ||
+            op == QLatin1String("~="))
+            return c != 0;
+        return std::nullopt;
+    }
+
     Value arithmetic(const QString &op, const Value &a, const Value &b)
     {
         if (a.isNull() || b.isNull())
             return {};
+        if (a.kind == VKind::Number && b.kind == VKind::Number) {
+            qint64 x = 0, y = 0, r = 0;
+            if (smallOf(a.number, x) && smallOf(b.number, y) && smallArithmetic(op, x, y, r))
+                return Value::ofInt(r);
+        }
         const bool ad = a.kind == VKind::Date || a.kind == VKind::Timestamp;
         const bool bd = b.kind == VKind::Date || b.kind == VKind::Timestamp;
         if (ad || bd) {
@@ -2307,11 +2561,16 @@ public:
             return clientBind(e.text)->value;
         case ExprKind::Name:
             // the common case first: a variable in scope
-            if (Symbol *v = scope.find(e.text); v && v->kind == Symbol::Var)
+            if (Symbol *v = m_names.find(e, scope); v && v->kind == Symbol::Var)
                 return v->value;
             return evalCall(e, scope, true);
         case ExprKind::Member:
+            if (const Value *field = recordField(e, scope))
+                return *field;
+            return evalCall(e, scope, true);
         case ExprKind::Call:
+            if (auto v = nativeCall(e, scope))
+                return std::move(*v);
             return evalCall(e, scope, true);
         case ExprKind::Attribute:
             return attribute(e, scope);
@@ -2353,6 +2612,8 @@ public:
                     return {};
                 return Value::ofBool(false);
             }
+            if (const auto c = smallComparison(e, scope))
+                return Value::ofBool(*c);
             const Value a = eval(*e.args[0], scope);
             const Value b = eval(*e.args[1], scope);
             if (op == QLatin1String("||")) {
@@ -2481,6 +2742,50 @@ public:
         if (a == QLatin1String("ROWCOUNT"))
             return Value::ofInt(c.count);
         unsupported(QStringLiteral("%") + a);
+    }
+
+    // ---------------------------------------------------------------- fast paths
+
+    // rec.field of a record variable in scope, read in place; nullptr for anything else (a
+    // package item, a collection method, an error), which evalCall sorts out.
+    const Value *recordField(const Expr &e, Scope &scope)
+    {
+        const Expr &base = *e.args[0];
+        if (base.kind != ExprKind::Name)
+            return nullptr;
+        Symbol *s = m_names.find(base, scope);
+        if (!s || s->kind != Symbol::Var || s->value.kind != VKind::Record || !s->value.record ||
+            !s->value.record->desc)
+            return nullptr;
+        const int i = s->value.record->desc->indexOf(e.text);
+        if (i < 0)
+            return nullptr;
+        return &s->value.record->fields[size_t(i)];
+    }
+
+    // The SQL functions loops call most, on the engine's own values, when the name is no
+    // PL/SQL item in scope (as evalCall decides: scope first, then the native functions).
+    std::optional<Value> nativeCall(const Expr &e, Scope &scope)
+    {
+        const Expr &callee = *e.args[0];
+        if (callee.kind != ExprKind::Name || callee.quoted || m_names.find(callee, scope))
+            return std::nullopt;
+        const size_t argc = e.args.size() - 1;
+        const QString &n = callee.text;
+        auto arg = [&](size_t i) { return eval(*e.args[i + 1], scope); };
+        if (argc == 2 && n == QLatin1String("MOD"))
+            return arithmetic(QStringLiteral("MOD"), arg(0), arg(1));
+        if (argc == 1 && (n == QLatin1String("UPPER") || n == QLatin1String("LOWER"))) {
+            const Value v = arg(0);
+            if (v.isNull())
+                return Value();
+            return Value::ofText(n == QLatin1String("UPPER") ? toText(v).toUpper() : toText(v).toLower());
+        }
+        if (argc == 2 && n == QLatin1String("NVL")) {
+            Value a = arg(0);
+            return a.isNull() ? arg(1) : a;
+        }
+        return std::nullopt;
     }
 
     // ---------------------------------------------------------------- calls

@@ -256,6 +256,8 @@ struct SessionState
     const TriggerEvent *trigger = nullptr; // the innermost trigger running
     const SystemEvent *systemEvent = nullptr;
 
+    std::shared_ptr<void> hostCache; // what the host keeps between calls, its own type
+
 private:
     mutable std::mutex m_observerMutex;
     std::shared_ptr<StepObserver> m_observer;
