@@ -593,13 +593,13 @@ private slots:
             QCOMPARE(nextPark(*rec), QStringLiteral("enter 1/2"));
             QCOMPARE(frameText(*rec, 0), QStringLiteral("SYSTEM.TRG trigger line 1 debug"));
             QVERIFY(rec->gate.release({StopNextLine, false}));
-            QCOMPARE(nextPark(*rec), QStringLiteral("line 3/2"));
+            QCOMPARE(nextPark(*rec), QStringLiteral("line 2/2"));
             QVERIFY(rec->gate.release({0, false}));
             QTRY_VERIFY_WITH_TIMEOUT(run.done(), 60000);
             run.join();
             QCOMPARE(run.code(), 0);
         }
-        rec->setBreakpoint(3, 1);
+        rec->setBreakpoint(2, 1);
         {
             Run run(*s, QStringLiteral("UPDATE t SET c = 21 WHERE id = 2"));
             QString park = nextPark(*rec);
@@ -607,8 +607,8 @@ private slots:
                 QVERIFY(rec->gate.release({0, false}));
                 park = nextPark(*rec);
             }
-            QCOMPARE(park, QStringLiteral("break 3/1"));
-            QCOMPARE(frameText(*rec, 0), QStringLiteral("SYSTEM.TRG trigger line 3 debug"));
+            QCOMPARE(park, QStringLiteral("break 2/1"));
+            QCOMPARE(frameText(*rec, 0), QStringLiteral("SYSTEM.TRG trigger line 2 debug"));
             QVERIFY(rec->gate.release({0, false}));
             QTRY_VERIFY_WITH_TIMEOUT(run.done(), 60000);
             run.join();

@@ -2433,6 +2433,10 @@ public:
         qint64 r = 0;
         if (!smallInteger(*st.value, scope, r))
             return false;
+        // a PLS_INTEGER's 32 bits and a subtype's range: the general assignment raises
+        if ((s->type.integer && (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())) ||
+            (s->type.ranged && (r < s->type.rangeLow || r > s->type.rangeHigh)))
+            return false;
         if (s->value.kind == VKind::Number)
             s->value.number = Number::fromInt64(r); // nothing else of the value to replace
         else
