@@ -224,20 +224,28 @@ QString designerHeadText(const DesignerSource &source, const QString &schema, co
 
 namespace {
 
-// Where the table designer's head ends: one past its "(", or -1 when the text does not
-// begin with that head.
-qsizetype tableHeadEnd(const QString &text)
+// The tokens of a text that are code: no comments, no white space.
+QList<sqltext::Token> codeTokens(const QString &text)
 {
     QList<sqltext::Token> code;
     for (const sqltext::Token &token : sqltext::tokenize(text))
         if (sqltext::isCode(token.kind))
             code << token;
-    const auto word = [&](qsizetype at, QLatin1String expected) {
-        return at < code.size() && code[at].kind == sqltext::TokenKind::Word &&
-               QStringView(text)
-                       .mid(code[at].start, code[at].length())
-                       .compare(expected, Qt::CaseInsensitive) == 0;
-    };
+    return code;
+}
+
+bool isWord(const QString &text, const QList<sqltext::Token> &code, qsizetype at, QLatin1String expected)
+{
+    return at < code.size() && code[at].kind == sqltext::TokenKind::Word &&
+           QStringView(text).mid(code[at].start, code[at].length()).compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+// Where the table designer's head ends: one past its "(", or -1 when the text does not
+// begin with that head.
+qsizetype tableHeadEnd(const QString &text)
+{
+    const QList<sqltext::Token> code = codeTokens(text);
+    const auto word = [&](qsizetype at, QLatin1String expected) { return isWord(text, code, at, expected); };
     const auto name = [&](qsizetype at) {
         return at < code.size() && (code[at].kind == sqltext::TokenKind::Word ||
                                     (code[at].kind == sqltext::TokenKind::QuotedName && code[at].terminated));
@@ -276,16 +284,8 @@ QString reheadedTableText(const QString &text, const QString &schema, const QStr
 
 QStringList typeSourceTexts(const QString &text)
 {
-    QList<sqltext::Token> code;
-    for (const sqltext::Token &token : sqltext::tokenize(text))
-        if (sqltext::isCode(token.kind))
-            code << token;
-    const auto word = [&](qsizetype at, QLatin1String expected) {
-        return at < code.size() && code[at].kind == sqltext::TokenKind::Word &&
-               QStringView(text)
-                       .mid(code[at].start, code[at].length())
-                       .compare(expected, Qt::CaseInsensitive) == 0;
-    };
+    const QList<sqltext::Token> code = codeTokens(text);
+    const auto word = [&](qsizetype at, QLatin1String expected) { return isWord(text, code, at, expected); };
     // The body's statement is the first "CREATE [OR REPLACE] TYPE BODY" after the type's.
     for (qsizetype at = 1; at < code.size(); ++at) {
         if (!word(at, QLatin1String("CREATE")))

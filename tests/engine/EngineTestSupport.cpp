@@ -60,6 +60,24 @@ QString scalar(engine::Session &s, const QString &sql)
     return r.isEmpty() ? QStringLiteral("<none>") : r.first();
 }
 
+QString runForR(engine::Session &s, const QString &block)
+{
+    try {
+        auto st = s.prepare(block);
+        const QStringList names = st->parameterNames();
+        for (int i = 0; i < names.size(); ++i)
+            st->bind(i, QVariant());
+        st->execute();
+        const qsizetype r = names.indexOf(QStringLiteral("R"));
+        if (r < 0)
+            return QStringLiteral("<no R>");
+        const QVariant v = st->boundValue(int(r));
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    } catch (const engine::OraException &e) {
+        return e.error().message;
+    }
+}
+
 QStringList columnNames(engine::Session &s, const QString &sql)
 {
     auto st = s.prepare(sql);

@@ -30,6 +30,9 @@ QStringList rows(engine::Session &s, const QString &sql, const QString &nullText
 QString scalar(engine::Session &s, const QString &sql);
 QStringList columnNames(engine::Session &s, const QString &sql);
 void run(engine::Session &s, const QStringList &statements);
+// Runs a block whose :R is an OUT bind; answers what the block left in it ("<null>" for NULL,
+// "<no R>" without one) or the error's text.
+QString runForR(engine::Session &s, const QString &block);
 
 // The command-line client: QUARNEL_SQL under ctest, else the path known at build time.
 QString cliPath();

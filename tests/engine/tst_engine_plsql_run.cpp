@@ -30,25 +30,6 @@ private:
                  "INSERT INTO t VALUES (3, 30, 'c')", "COMMIT"});
         return s;
     }
-    // Runs a block whose :R is an OUT bind; answers what the block left in it ("<null>" for NULL)
-    // or the error's text.
-    static QString runForR(Session &s, const QString &block)
-    {
-        try {
-            auto st = s.prepare(block);
-            const QStringList names = st->parameterNames();
-            for (int i = 0; i < names.size(); ++i)
-                st->bind(i, QVariant());
-            st->execute();
-            const qsizetype r = names.indexOf(QStringLiteral("R"));
-            if (r < 0)
-                return QStringLiteral("<no R>");
-            const QVariant v = st->boundValue(int(r));
-            return v.isNull() ? QStringLiteral("<null>") : v.toString();
-        } catch (const OraException &e) {
-            return e.error().message;
-        }
-    }
 
 private slots:
     void initTestCase() { PasswordHash::setIterations(1000); }

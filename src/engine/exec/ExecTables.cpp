@@ -20,6 +20,15 @@ namespace engine {
 
 namespace {
 
+// A view SQLite no longer compiles after a column change loses its compiled form and is
+// INVALID, as Oracle leaves it: it recompiles, or shows its error, at its next use.
+void invalidateBrokenView(exec::ExecContext &ctx, qint64 viewId, const QString &storage)
+{
+    catalog::dropViewStorage(ctx.db(), viewId, storage);
+    SqlQuery status(ctx.db(), QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
+    status.bind(1, viewId).run();
+}
+
 using ast::ConstraintDef;
 
 QString joinColumns(const QStringList &columns)
@@ -1427,12 +1436,7 @@ void exec::tables::dropColumns(ExecContext &ctx, const catalog::ObjectRow &table
                 ctx.fail(3001, {QStringLiteral("DROP COLUMN")}, n.offset);
             const QString storage = m.captured(2);
             if (m.captured(1) == QLatin1String("view")) {
-                const qint64 viewId = storage.mid(1).toLongLong();
-                catalog::dropViewStorage(ctx.db(), viewId, storage);
-                SqlQuery status(
-                    ctx.db(),
-                    QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
-                status.bind(1, viewId).run();
+                invalidateBrokenView(ctx, storage.mid(1).toLongLong(), storage);
             } else {
                 const qint64 indexId = sqlScalar(ctx.db(),
                                                  QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE "
@@ -1516,11 +1520,7 @@ void exec::tables::renameColumn(ExecContext &ctx, const catalog::ObjectRow &tabl
             sqlExec(ctx.db(), sql); // answers SQLite's error as the engine maps it
             break;
         }
-        const qint64 viewId = m.captured(2).toLongLong();
-        catalog::dropViewStorage(ctx.db(), viewId, m.captured(1));
-        SqlQuery status(ctx.db(),
-                        QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
-        status.bind(1, viewId).run();
+        invalidateBrokenView(ctx, m.captured(2).toLongLong(), m.captured(1));
     }
     SqlQuery q(ctx.db(),
                QStringLiteral("UPDATE \"q$columns\" SET name = ?3 WHERE obj_id = ?1 AND name = ?2"));
