@@ -420,9 +420,11 @@ private slots:
         QCOMPARE(rows(*s, QStringLiteral("SELECT padded(c) || padded(s) || padded(NULL) FROM t ORDER BY id")),
                  (QStringList{"[10][a][]", "[20][b][]", "[30][c][]"}));
         QString message;
-        QCOMPARE(errorCode([&] { rows(*s, QStringLiteral("SELECT inv(c - 20) FROM t ORDER BY id")); }, &message),
-                 1476);
-        QVERIFY2(message.contains(QLatin1String("ORA-06512: at \"SYSTEM.INV\", line 1")), qPrintable(message));
+        QCOMPARE(
+            errorCode([&] { rows(*s, QStringLiteral("SELECT inv(c - 20) FROM t ORDER BY id")); }, &message),
+            1476);
+        QVERIFY2(message.contains(QLatin1String("ORA-06512: at \"SYSTEM.INV\", line 1")),
+                 qPrintable(message));
         QCOMPARE(rows(*s, QStringLiteral("SELECT inv(c) FROM t ORDER BY id")),
                  (QStringList{"10", "5", "3.33333333333333333333333333333333333333"}));
         QCOMPARE(rows(*s, QStringLiteral("SELECT fact(id + 2) FROM t ORDER BY id")),
