@@ -753,6 +753,7 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
         plsql::RoutineTarget target = known->second;
         target.member = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
         std::vector<Value> args;
+        args.reserve(size_t(argc / 2));
         for (int i = 2; i + 1 < argc; i += 2) {
             const char tag = *reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
             sqlite3_value *v = argv[i + 1];

@@ -4193,6 +4193,8 @@ struct CallPlan
     Scope params; // the parameters, their types resolved once; values bound per call
     std::vector<Symbol *> symbols;
     TypeDesc resultType;
+    // where the body's names were found: its parameters' scope is the same every call
+    NameCache names;
     bool busy = false;
 };
 
@@ -4259,20 +4261,23 @@ Value Interpreter::invokePlanned(CallPlan &p, const std::vector<Value> &args, Sc
     struct Busy
     {
         CallPlan &p;
-        explicit Busy(CallPlan &plan, Frame &f) : p(plan)
+        NameCache &names;
+        Busy(CallPlan &plan, Frame &f, NameCache &n) : p(plan), names(n)
         {
             p.busy = true;
             p.params.frame = &f;
+            std::swap(names, p.names);
         }
         ~Busy()
         {
+            std::swap(names, p.names);
             // nothing of this call outlives it
             for (Symbol *s : p.symbols)
                 s->value = Value();
             p.params.frame = nullptr;
             p.busy = false;
         }
-    } busy(p, frame);
+    } busy(p, frame, m_names);
     // keep the unit alive for the call, as a recompile may replace the plan meanwhile
     std::shared_ptr<const StoredUnit> keep = p.unit;
     for (size_t i = 0; i < args.size(); ++i)
