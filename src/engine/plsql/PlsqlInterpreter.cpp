@@ -2433,6 +2433,9 @@ public:
         qint64 r = 0;
         if (!smallInteger(*st.value, scope, r))
             return false;
+        // out of a subtype's range: the general way raises its error (nothing was changed yet)
+        if (s->type.ranged && (r < s->type.rangeLow || r > s->type.rangeHigh))
+            return false;
         if (s->value.kind == VKind::Number)
             s->value.number = Number::fromInt64(r); // nothing else of the value to replace
         else
