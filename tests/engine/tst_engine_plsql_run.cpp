@@ -386,6 +386,31 @@ private slots:
         QCOMPARE(errorCode([&] { rows(*s, QStringLiteral("SELECT writes FROM dual")); }, &message), 14551);
         QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("3"));
     }
+
+    // A function called per row keeps what it prepared on its first call: its parameters still
+    // convert each row's argument, a failing row leaves nothing behind for the next query, and a
+    // function its own query calls again runs beside the call that waits for it.
+    void repeatedCallsFromSql()
+    {
+        auto s = newDatabase();
+        run(*s, {"CREATE OR REPLACE FUNCTION inv(x NUMBER) RETURN NUMBER IS BEGIN RETURN 100 / x; END;",
+                 "CREATE OR REPLACE FUNCTION padded(x VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN '[' || x || "
+                 "']'; END;",
+                 "CREATE OR REPLACE FUNCTION fact(n NUMBER) RETURN NUMBER IS r NUMBER; BEGIN IF n <= 1 THEN "
+                 "RETURN 1; END IF; SELECT n * fact(n - 1) INTO r FROM dual; RETURN r; END;"});
+        QCOMPARE(rows(*s, QStringLiteral("SELECT padded(c) || padded(s) || padded(NULL) FROM t ORDER BY id")),
+                 (QStringList{"[10][a][]", "[20][b][]", "[30][c][]"}));
+        QString message;
+        QCOMPARE(
+            errorCode([&] { rows(*s, QStringLiteral("SELECT inv(c - 20) FROM t ORDER BY id")); }, &message),
+            1476);
+        QVERIFY2(message.contains(QLatin1String("ORA-06512: at \"SYSTEM.INV\", line 1")),
+                 qPrintable(message));
+        QCOMPARE(rows(*s, QStringLiteral("SELECT inv(c) FROM t ORDER BY id")),
+                 (QStringList{"10", "5", "3.33333333333333333333333333333333333333"}));
+        QCOMPARE(rows(*s, QStringLiteral("SELECT fact(id + 2) FROM t ORDER BY id")),
+                 (QStringList{"6", "24", "120"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEnginePlsqlRun)

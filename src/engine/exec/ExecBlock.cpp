@@ -196,6 +196,7 @@ struct HostCache
     QHash<QString, std::optional<plsql::RoutineTarget>> routines;
     std::unordered_map<qint64, plsql::RoutineTarget> objects;
     std::unordered_map<qint64, qint64> packageBodies; // heading → body, 0 for none
+    std::unordered_map<qint64, std::shared_ptr<plsql::CallPlan>> callPlans; // functions called from SQL
 
     static HostCache &of(exec::ExecContext &ctx, bool withinQuery)
     {
@@ -213,6 +214,7 @@ struct HostCache
             c.routines.clear();
             c.objects.clear();
             c.packageBodies.clear();
+            c.callPlans.clear();
             c.generation = now;
         }
         return c;
@@ -751,6 +753,7 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
         plsql::RoutineTarget target = known->second;
         target.member = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
         std::vector<Value> args;
+        args.reserve(size_t(argc / 2));
         for (int i = 2; i + 1 < argc; i += 2) {
             const char tag = *reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
             sqlite3_value *v = argv[i + 1];
@@ -778,7 +781,14 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
                 args.push_back(Value::ofText(text));
             }
         }
-        const Value r = plsql::callStoredFunction(host, ctx.plsqlState(), target, args);
+        // out of the cache for the call: what the call runs may clear the cache
+        const quint64 generation = cache.generation;
+        std::shared_ptr<plsql::CallPlan> plan;
+        if (const auto it = cache.callPlans.find(objectId); it != cache.callPlans.end())
+            plan = it->second;
+        const Value r = plsql::callStoredFunction(host, ctx.plsqlState(), target, args, &plan);
+        if (HostCache &after = HostCache::of(ctx, true); after.generation == generation)
+            after.callPlans[objectId] = std::move(plan);
         switch (r.kind) {
         case VKind::Null:
             sqlite3_result_null(c);

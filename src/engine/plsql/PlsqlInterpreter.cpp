@@ -3383,6 +3383,17 @@ public:
         }
         if (d.kind == DeclKind::Function)
             frame.resultType = resolveType(d.type, params);
+        runFrame(d, params, frame);
+        for (auto &[lv, s] : outs) {
+            LValue target = lv;
+            store(target, s->value);
+        }
+        return frame.result;
+    }
+
+    // A subprogram's block run in its frame, its parameters bound in params.
+    void runFrame(const Decl &d, Scope &params, Frame &frame)
+    {
         Frame *saved = m_top;
         m_top = &frame;
         ++m_state.depth;
@@ -3409,12 +3420,14 @@ public:
             e.stack.append(stackLine(frame));
             throw e;
         }
-        for (auto &[lv, s] : outs) {
-            LValue target = lv;
-            store(target, s->value);
-        }
-        return frame.result;
     }
+
+    // A standalone function called from SQL through its plan: made on the first call, used
+    // again while the same compiled unit is current and no call of it is running (a function
+    // its own query calls again takes the general way). Nullptr when only the general way
+    // serves: a package's member, OUT parameters, defaults to evaluate, errors to report.
+    CallPlan *callPlan(const RoutineTarget &t, size_t argCount, std::shared_ptr<CallPlan> &slot);
+    Value invokePlanned(CallPlan &p, const std::vector<Value> &args, Scope &callerScope);
 
     // ---------------------------------------------------------------- SYS packages
 
@@ -4176,32 +4189,143 @@ bool triggerConditionHolds(Host &host, SessionState &state, const Expr &conditio
     }
 }
 
+struct CallPlan
+{
+    std::shared_ptr<const StoredUnit> unit;
+    const Decl *decl = nullptr;
+    Scope home;   // the unit's own scope: nothing but the schema around it
+    Scope params; // the parameters, their types resolved once; values bound per call
+    std::vector<Symbol *> symbols;
+    TypeDesc resultType;
+    // where the body's names were found: its parameters' scope is the same every call
+    NameCache names;
+    bool busy = false;
+};
+
+namespace {
+
+CallPlan *Interpreter::callPlan(const RoutineTarget &t, size_t argCount, std::shared_ptr<CallPlan> &slot)
+{
+    if (t.type == QLatin1String("PACKAGE"))
+        return nullptr;
+    std::shared_ptr<const StoredUnit> unit = guarded([&] { return m_host.unit(t.objectId); });
+    if (slot && slot->unit == unit)
+        return slot->busy || slot->symbols.size() != argCount ? nullptr : slot.get();
+    slot.reset();
+    if (!unit->out.unit || !unit->out.unit->subprogram)
+        return nullptr;
+    const Decl &d = *unit->out.unit->subprogram;
+    if (!d.body || d.kind != DeclKind::Function || d.params.size() != argCount)
+        return nullptr;
+    for (const Param &p : d.params)
+        if (p.mode != QLatin1String("IN"))
+            return nullptr;
+    for (const DeclPtr &x : d.body->decls)
+        if (x && x->kind == DeclKind::Pragma)
+            return nullptr;
+    auto p = std::make_shared<CallPlan>();
+    p->unit = unit;
+    p->decl = &d;
+    p->params.parent = &p->home;
+    // the types as the general way resolves them: in a frame of the unit
+    Frame frame;
+    frame.unit = unit.get();
+    frame.owner = unit->invokerRights ? m_host.sessionUser() : unit->owner;
+    p->params.frame = &frame;
+    for (const Param &param : d.params) {
+        Symbol &s = p->params.add(param.name);
+        s.kind = Symbol::Var;
+        s.type = resolveType(param.type, p->params);
+        s.type.length = -1; // a parameter takes its argument's size
+        s.type.precision = -1;
+        s.type.scale = Number::kNoScale;
+        s.type.notNull = false;
+        s.readOnly = true;
+        p->symbols.push_back(&s);
+    }
+    p->resultType = resolveType(d.type, p->params);
+    p->params.frame = nullptr;
+    slot = p;
+    return p.get();
+}
+
+Value Interpreter::invokePlanned(CallPlan &p, const std::vector<Value> &args, Scope &callerScope)
+{
+    const Decl &d = *p.decl;
+    if (m_state.depth >= kMaxDepth)
+        raise(6500);
+    Frame frame;
+    frame.unit = p.unit.get();
+    frame.caller = callerScope.frame;
+    frame.owner = p.unit->invokerRights ? ownerOf(callerScope) : p.unit->owner;
+    frame.subprogram = d.name;
+    frame.line = d.pos.line;
+    frame.isFunction = true;
+    frame.resultType = p.resultType;
+    struct Busy
+    {
+        CallPlan &p;
+        NameCache &names;
+        Busy(CallPlan &plan, Frame &f, NameCache &n) : p(plan), names(n)
+        {
+            p.busy = true;
+            p.params.frame = &f;
+            std::swap(names, p.names);
+        }
+        ~Busy()
+        {
+            std::swap(names, p.names);
+            // nothing of this call outlives it
+            for (Symbol *s : p.symbols)
+                s->value = Value();
+            p.params.frame = nullptr;
+            p.busy = false;
+        }
+    } busy(p, frame, m_names);
+    // keep the unit alive for the call, as a recompile may replace the plan meanwhile
+    std::shared_ptr<const StoredUnit> keep = p.unit;
+    for (size_t i = 0; i < args.size(); ++i)
+        p.symbols[i]->value = convert(args[i], p.symbols[i]->type);
+    runFrame(d, p.params, frame);
+    return frame.result;
+}
+
+} // namespace
+
 Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &target,
-                         const std::vector<Value> &args)
+                         const std::vector<Value> &args, std::shared_ptr<CallPlan> *plan)
 {
     Interpreter in(host, state);
-    // the arguments as a scope of literals the call reads
     Frame frame;
     frame.owner = host.sessionUser();
     Scope root;
     root.frame = &frame;
-    std::vector<ExprPtr> exprs;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const QString name = QStringLiteral("Q$ARG") + QString::number(i);
-        Symbol &s = root.add(name);
-        s.kind = Symbol::Var;
-        s.value = args[i];
-        auto e = std::make_shared<Expr>();
-        e->kind = ExprKind::Name;
-        e->text = name;
-        exprs.push_back(e);
-    }
     in.m_top = &frame;
     StepCall step(state, in.m_step);
     const int depth = state.depth;
     try {
         if (in.m_step && step.top())
             in.stepStart(frame, nullptr);
+        if (CallPlan *p = plan ? in.callPlan(target, args.size(), *plan) : nullptr) {
+            // the plan's owner keeps it; a call may drop it (a recompile) while it runs
+            std::shared_ptr<CallPlan> keep = *plan;
+            Value result = in.invokePlanned(*p, args, root);
+            if (in.m_step)
+                in.stepFinish(nullptr, nullptr, nullptr, step.top());
+            return result;
+        }
+        // the arguments as a scope of literals the call reads
+        std::vector<ExprPtr> exprs;
+        for (size_t i = 0; i < args.size(); ++i) {
+            const QString name = QStringLiteral("Q$ARG") + QString::number(i);
+            Symbol &s = root.add(name);
+            s.kind = Symbol::Var;
+            s.value = args[i];
+            auto e = std::make_shared<Expr>();
+            e->kind = ExprKind::Name;
+            e->text = name;
+            exprs.push_back(e);
+        }
         Value result = in.invokeStored(target, exprs, QStringList(), root, true, Expr());
         if (in.m_step)
             in.stepFinish(nullptr, nullptr, nullptr, step.top());

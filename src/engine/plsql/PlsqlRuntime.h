@@ -311,8 +311,12 @@ struct PlsqlError
 // Errors leave as OraException with Oracle's stack; the block's own rollback is the caller's.
 void runAnonymousBlock(Host &host, SessionState &state, const CompileOutput &compiled, const QString &source,
                        const QString &owner, std::vector<ClientBind> &binds);
+// What a stored function called from SQL needs again on its next call (its compiled unit,
+// its parameters' types and their scope), made on the first call. The caller keeps it with the
+// session's other caches and drops it when the schema changes; a recompiled unit makes a new one.
+struct CallPlan;
 Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &target,
-                         const std::vector<Value> &args);
+                         const std::vector<Value> &args, std::shared_ptr<CallPlan> *plan = nullptr);
 
 // Runs a trigger's body (a block or CALL) with its correlation names as binds (:NEW, :OLD
 // or their REFERENCING names, records of the row). The ORA-06512 line of the trigger ends
