@@ -7,6 +7,7 @@
 #include "designers/code/UType.h"
 #include "designers/schema/SchemaDesigners.h"
 #include "designers/schema/Sequence.h"
+#include "designers/security/User.h"
 #include "designers/table/Table.h"
 #include "objcmd/AccountAndListCommands.h"
 #include "objcmd/DropCommands.h"
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
         StoredUnitDesigners::registerCommands();
         TfmView::registerCommands();
         TypeDesigner::registerCommands();
+        TfmUser::registerCommands();
         TfmDependency::registerWindow();
         registerObjectSourceWindow();
         TfmIndexMonitoring::registerWindow();

@@ -33,6 +33,16 @@ QString nameExists(const QString &kindWord, const QString &name);
 // "名前\"name\"は既に使用されています。" (the sequence designer)
 QString nameInUse(const QString &name);
 
+// ---- the user designer ----
+inline const QString kPasswordEmpty = QStringLiteral("パスワードが入力されていません。");
+inline const QString kConfirmEmpty = QStringLiteral("パスワード確認が入力されていません。");
+inline const QString kConfirmWrong = QStringLiteral("パスワード確認が正しくありません。");
+// Written between double quotes, a quote would end the password early.
+inline const QString kPasswordQuote = QStringLiteral("パスワードに二重引用符は使用できません。");
+// A quota of "値" whose number was emptied.
+inline const QString kQuotaSizeEmpty = QStringLiteral("割当て制限サイズが入力されていません。");
+inline const QString kAlreadyAdded = QStringLiteral("は追加済です。");
+
 // ---- questions ----
 QString confirmCreate(const QString &kindWord); // "…を作成しますか？"
 QString confirmUpdate(const QString &kindWord); // "…を更新しますか？"

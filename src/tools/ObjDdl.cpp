@@ -506,9 +506,10 @@ void registerObjectSourceWindow()
         [](TfmSQLChild *worksheet, QWidget *owner) -> QDialog * { return new TfmObjDdl(worksheet, owner); });
     if (!fmSQLMain)
         return;
-    // Triggers, roles, profiles and users join once their designers give their text.
+    // Triggers, roles and profiles join once their designers give their text.
     for (const char *name : {"dxDdlIndex", "dxDdlSequence", "dxDdlView", "dxDdlSynonym", "dxDdlFunc",
                              "dxDdlProc", "dxDdlPkg", "dxDdlPkgBody", "dxDdlDbLink", "dxDdlTable",
                              "dxDdlVArray", "dxDdlNestTbl", "dxDdlUType", "dxDdlCluster"})
         fmSQLMain->setCommandHandler(QString::fromLatin1(name), objcmd::objectSourceHandler(0));
+    fmSQLMain->setCommandHandler(QStringLiteral("dxDdlUser"), objcmd::objectSourceHandler(3));
 }

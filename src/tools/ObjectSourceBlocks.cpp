@@ -208,6 +208,7 @@ const DesignerSource *designerSource(const QString &kind)
         {QStringLiteral("OBJECT TYPE"), DesignerKind::Type, BlockForm::Code, QStringLiteral("CREATE TYPE ")},
         {QStringLiteral("CLUSTER"), DesignerKind::Cluster, BlockForm::Statement,
          QStringLiteral("CREATE CLUSTER ")},
+        {QStringLiteral("USER"), DesignerKind::User, BlockForm::Statement, QStringLiteral("CREATE USER ")},
     };
     for (const DesignerSource &source : sources)
         if (source.kind == kind)

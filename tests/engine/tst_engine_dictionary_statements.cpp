@@ -22,6 +22,7 @@
 #include "dictionary/TransferStatements.h"
 #include "dictionary/ViewDesignerStatements.h"
 #include "dictionary/TypeDesignerStatements.h"
+#include "dictionary/UserDesignerStatements.h"
 #include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
@@ -351,6 +352,31 @@ QList<DictionaryStatement> builtStatements()
          dict::methodResult(owner, objType, QStringLiteral("AREA"), QStringLiteral("1")));
     pair(QStringLiteral("type-designer/type-source"), dict::typeSource(owner, objType));
     pair(QStringLiteral("type-designer/body-source"), dict::typeBodySource(owner, objType));
+
+    // The user designer's reads and its object-privilege browser's (DBA_ views only).
+    const auto userDesigner = [&single](const QString &key, const QString &sql) {
+        single(QStringLiteral("user-designer/") + key, QStringLiteral("dba"), sql);
+    };
+    userDesigner(QStringLiteral("profiles"), dict::userProfiles());
+    userDesigner(QStringLiteral("tablespaces"), dict::userTablespaces());
+    userDesigner(QStringLiteral("roles"), dict::userRoles());
+    userDesigner(QStringLiteral("system-privileges"), dict::systemPrivilegeNames());
+    userDesigner(QStringLiteral("consumer-groups"), dict::grantedConsumerGroups());
+    userDesigner(QStringLiteral("account"), dict::userAccount(QStringLiteral("DSUSER")));
+    userDesigner(QStringLiteral("user-named"), dict::userNamed(QStringLiteral("DSUSER")));
+    userDesigner(QStringLiteral("role-named"), dict::roleNamed(QStringLiteral("DSUSER")));
+    userDesigner(QStringLiteral("account-status"), dict::savedUserStatus(QStringLiteral("DSUSER")));
+    userDesigner(QStringLiteral("directory-test"), dict::grantObjectType(owner, table));
+    userDesigner(QStringLiteral("workspaces"), dict::privilegeWorkspaces());
+    const QStringList presence = dict::schemaKindPresence(owner);
+    for (int i = 0; i < presence.size(); ++i)
+        userDesigner(QStringLiteral("presence %1").arg(i), presence[i]);
+    for (const char *kind : {"TABLE", "SEQUENCE", "VIEW", "SYNONYM", "FUNCTION", "PROCEDURE", "PACKAGE", "VARRAY",
+                             "NESTED TABLE", "OBJECT TYPE", "SNAPSHOT", "QUEUE", "JAVA CLASS", "JAVA SOURCE"})
+        userDesigner(QStringLiteral("folder %1").arg(QLatin1String(kind)),
+                     dict::privilegeFolderObjects(QString::fromLatin1(kind), owner));
+    userDesigner(QStringLiteral("columns"), dict::privilegeColumns(owner, table));
+    userDesigner(QStringLiteral("synonym-target"), dict::synonymTargetType(owner, QStringLiteral("DS_SYN")));
 
     // The dependency viewer's reads: what a subject refers to, what refers to it, and
     // the look-ups made per row.

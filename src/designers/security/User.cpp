@@ -1,0 +1,1427 @@
+#include "designers/security/User.h"
+
+#include "app/SQLMain.h"
+#include "browser/SecurityTreeRules.h"
+#include "core/IdentifierQuoting.h"
+#include "designers/schema/ValueEdit.h"
+#include "designers/security/ObjectPrivilegeBrowser.h"
+#include "designers/security/ObjectPrivilegeRules.h"
+#include "designers/security/UserLoading.h"
+#include "dictionary/UserDesignerStatements.h"
+#include "objcmd/DesignerFactory.h"
+#include "objcmd/DictReader.h"
+#include "objcmd/Messages.h"
+#include "objcmd/ObjectNames.h"
+#include "platform/MessageBoxes.h"
+#include "worksheet/SQLChild.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace UserRules;
+
+namespace {
+
+const QString kYes = QStringLiteral("YES");
+const QString kNo = QStringLiteral("NO");
+const QString kSystemTablespace = QStringLiteral("<システム指定>");
+
+const char *const kCountries =
+    "AD AE AF AG AL AM AN AO AQ AR AS AT AU AZ BA BB BD BE BG BH BI BJ BM BN BO BR BS BT BU BV BW BY BZ CA CC CF "
+    "CG CH CI CK CL CM CN CO CR CS CT CU CV CX CY CZ DE DJ DK DM DO DZ EC EG EH ES ET FI FJ FK FO FR GA GB(UK) GD "
+    "GF GG GH GI GL GM GN GP GQ GR GT GU GW GY HK HM HN HR HT HU HV ID IE IL IN IO IQ IR IS IT JM JO JP JT KE KG "
+    "KH KI KK KM KN KP KR KW KY LA LB LC LI LK LR LS LT LU LV LY MA MC MD MG MI ML MN MO MQ MR MS MT MU MV MW MX "
+    "MY MZ NA NC NE NF NG NI NL NO NP NQ NR NT NU NZ OM PA PC PE PF PG PH PK PL PM PN PR PT PU PY QA RE RO RU RW "
+    "SA SB SC SD SE SG SH SI SJ SL SM SN SO SQ SR ST SU SV SY SZ TC TD TG TH TJ TK TM TN TO TP TR TT TV TW TZ UA "
+    "UG US UY UZ VA VC VE VG VI VN VU WF WK WS YD YE YU ZA ZM ZR ZW";
+
+DesignerFrame userFrame()
+{
+    DesignerFrame frame;
+    frame.kind = objcmd::DesignerKind::User;
+    frame.sizeKey = QStringLiteral("User");
+    frame.defaultHeight = 615;
+    frame.defaultWidth = 424;
+    frame.appliesInEditMode = false;
+    frame.createAppliesInEditMode = true;
+    return frame;
+}
+
+QTreeWidget *newGrid(QWidget *parent, const char *name, const QStringList &headers, int visible, int rowHeight)
+{
+    auto *grid = new QTreeWidget(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setColumnCount(int(headers.size()));
+    grid->setHeaderLabels(headers);
+    for (int c = visible; c < headers.size(); ++c)
+        grid->hideColumn(c);
+    grid->setRootIsDecorated(false);
+    grid->setUniformRowHeights(true);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; }").arg(rowHeight));
+    QFont font = grid->font();
+    font.setPointSize(10);
+    grid->setFont(font);
+    return grid;
+}
+
+QTreeWidget *newList(QWidget *parent, const char *name, int rowHeight = 18)
+{
+    QTreeWidget *list = newGrid(parent, name, {QString()}, 1, rowHeight);
+    list->setHeaderHidden(true);
+    return list;
+}
+
+QStringList rowTexts(const QTreeWidgetItem *row, int columns)
+{
+    QStringList texts;
+    for (int c = 0; c < columns; ++c)
+        texts << row->text(c);
+    return texts;
+}
+
+QTreeWidgetItem *addRow(QTreeWidget *grid, const QStringList &texts)
+{
+    return new QTreeWidgetItem(grid, texts);
+}
+
+// A row holds the name in its first column already.
+bool holdsName(QTreeWidget *grid, const QString &name)
+{
+    for (int i = 0; i < grid->topLevelItemCount(); ++i)
+        if (grid->topLevelItem(i)->text(0) == name)
+            return true;
+    return false;
+}
+
+int comboIndex(const QComboBox *combo, const QString &text)
+{
+    return combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+}
+
+QString quotedWhenNeeded(const QString &name)
+{
+    return NeedsDoubleQuote(name, 0) ? u'"' + name + u'"' : name;
+}
+
+} // namespace
+
+TfmUser::TfmUser(TfmSQLChild *worksheet, QWidget *owner) : TfmDesigner(worksheet, userFrame(), owner)
+{
+    setObjectName(QStringLiteral("fmUser"));
+    setWindowTitle(QStringLiteral("ユーザー"));
+    buildControls();
+}
+
+TfmUser::~TfmUser() = default;
+
+void TfmUser::registerDesigner()
+{
+    objcmd::registerDesigner(objcmd::DesignerKind::User, [](TfmSQLChild *worksheet, QWidget *owner) {
+        return static_cast<TfmDesigner *>(new TfmUser(worksheet, owner));
+    });
+}
+
+void TfmUser::registerCommands()
+{
+    registerDesigner();
+    objcmd::registerDesignerCommands(QStringLiteral("User"), &TfmSQLChild::OpenUserEditor);
+}
+
+// ---- controls ----
+
+void TfmUser::buildControls()
+{
+    auto *input = new QVBoxLayout(pnlInput);
+    input->setContentsMargins(0, 0, 0, 0);
+    pgcUserInfo = new QTabWidget(pnlInput);
+    pgcUserInfo->setObjectName(QStringLiteral("pgcUserInfo"));
+    input->addWidget(pgcUserInfo);
+    dxUserPopup = dxSQLPopup;
+    dxUserPopup->setObjectName(QStringLiteral("dxUserPopup"));
+
+    buildGeneralTab();
+
+    tabRole = buildPairTab(QStringLiteral("使用可能"), dxRoleList, btnDownRole, btnUpRole, QStringLiteral("権限付与"),
+                           dxGrantRole);
+    dxRoleList->setObjectName(QStringLiteral("dxRoleList"));
+    btnDownRole->setObjectName(QStringLiteral("btnDownRole"));
+    btnUpRole->setObjectName(QStringLiteral("btnUpRole"));
+    dxGrantRole = newGrid(tabRole, "dxGrantRole",
+                          {QStringLiteral("ロール名"), QStringLiteral("ADMINオプション"),
+                           QStringLiteral("デフォルトロール"), QStringLiteral("dxDefPrivs1"),
+                           QStringLiteral("dxDefAdminOP"), QStringLiteral("dxDefDefRole")},
+                          3, 19);
+    tabRole->findChild<QVBoxLayout *>(QStringLiteral("gridBox"))->addWidget(dxGrantRole, 1);
+    pgcUserInfo->addTab(tabRole, QStringLiteral("ロール"));
+
+    tabSystem = buildPairTab(QStringLiteral("使用可能"), dxPrivilegeList, btnDownPrivs, btnUpPrivs,
+                             QStringLiteral("権限付与"), dxSysPrivs);
+    dxPrivilegeList->setObjectName(QStringLiteral("dxPrivilegeList"));
+    btnDownPrivs->setObjectName(QStringLiteral("btnDownPrivs"));
+    btnUpPrivs->setObjectName(QStringLiteral("btnUpPrivs"));
+    dxSysPrivs = newGrid(tabSystem, "dxSysPrivs",
+                         {QStringLiteral("権限名"), QStringLiteral("ADMINオプション"), QStringLiteral("dxDefPrivs2"),
+                          QStringLiteral("dxDefSysAdminOP")},
+                         2, 19);
+    tabSystem->findChild<QVBoxLayout *>(QStringLiteral("gridBox"))->addWidget(dxSysPrivs, 1);
+    pgcUserInfo->addTab(tabSystem, QStringLiteral("システム権限"));
+
+    // The object privileges: the browser and its privilege list above the grid.
+    tabObject = new QWidget;
+    tabObject->setObjectName(QStringLiteral("tabObject"));
+    {
+        auto *v = new QVBoxLayout(tabObject);
+        auto *top = new QHBoxLayout;
+        auto *left = new QVBoxLayout;
+        left->addWidget(new QLabel(QStringLiteral("オブジェクト"), tabObject));
+        dxObject = newList(tabObject, "dxObject");
+        dxObject->setRootIsDecorated(true);
+        left->addWidget(dxObject, 1);
+        auto *right = new QVBoxLayout;
+        right->addWidget(new QLabel(QStringLiteral("使用可能な権限"), tabObject));
+        dxObjPrivilege = newList(tabObject, "dxObjPrivilege");
+        right->addWidget(dxObjPrivilege, 1);
+        top->addLayout(left, 3);
+        top->addLayout(right, 2);
+        v->addLayout(top, 1);
+        auto *buttons = new QHBoxLayout;
+        btnDownObjPrivs = new QPushButton(QStringLiteral("↓"), tabObject);
+        btnDownObjPrivs->setObjectName(QStringLiteral("btnDownObjPrivs"));
+        btnUpObjPrivs = new QPushButton(QStringLiteral("↑"), tabObject);
+        btnUpObjPrivs->setObjectName(QStringLiteral("btnUpObjPrivs"));
+        buttons->addStretch(1);
+        buttons->addWidget(btnDownObjPrivs);
+        buttons->addWidget(btnUpObjPrivs);
+        buttons->addStretch(1);
+        v->addLayout(buttons);
+        v->addWidget(new QLabel(QStringLiteral("権限付与"), tabObject));
+        dxObjPrivs = newGrid(tabObject, "dxObjPrivs",
+                             {QStringLiteral("権限名"), QStringLiteral("スキーマ"), QStringLiteral("オブジェクト"),
+                              QStringLiteral("GRANTオプション"), QStringLiteral("dxDefPrivs3"),
+                              QStringLiteral("dxDefGrantOP"), QStringLiteral("dxGrantObjType")},
+                             4, 19);
+        v->addWidget(dxObjPrivs, 1);
+    }
+    pgcUserInfo->addTab(tabObject, QStringLiteral("オブジェクト権限"));
+    browser = new TObjectPrivilegeBrowser(
+        dxObject, dxObjPrivilege,
+        [this](const QString &sql) {
+            TfmSQLChild *ws = worksheet();
+            return ws ? objcmd::readDictionary(ws->DictQuery, sql) : objcmd::DictRows{};
+        },
+        [this](const std::exception &error) {
+            if (TfmSQLChild *ws = worksheet())
+                ws->AppException(error);
+        },
+        this);
+
+    // The quotas.
+    tabQuota = new QWidget;
+    tabQuota->setObjectName(QStringLiteral("tabQuota"));
+    {
+        auto *v = new QVBoxLayout(tabQuota);
+        dxQuota = newGrid(tabQuota, "dxQuota",
+                          {QStringLiteral("表領域"), QStringLiteral("割当て制限サイズ"), QStringLiteral("dxDefQuotaSize")},
+                          2, 19);
+        dxQuota->setSelectionMode(QAbstractItemView::SingleSelection);
+        v->addWidget(dxQuota, 1);
+        pnlQuotaBottom = new QWidget(tabQuota);
+        pnlQuotaBottom->setObjectName(QStringLiteral("pnlQuotaBottom"));
+        auto *h = new QHBoxLayout(pnlQuotaBottom);
+        h->setContentsMargins(0, 0, 0, 0);
+        rbQuota1 = new QRadioButton(QStringLiteral("なし"), pnlQuotaBottom);
+        rbQuota1->setObjectName(QStringLiteral("rbQuota1"));
+        rbQuota2 = new QRadioButton(QStringLiteral("無制限"), pnlQuotaBottom);
+        rbQuota2->setObjectName(QStringLiteral("rbQuota2"));
+        rbQuota3 = new QRadioButton(QStringLiteral("値"), pnlQuotaBottom);
+        rbQuota3->setObjectName(QStringLiteral("rbQuota3"));
+        rbQuota1->setChecked(true);
+        edtQuotaSize = new QLineEdit(pnlQuotaBottom);
+        edtQuotaSize->setObjectName(QStringLiteral("edtQuotaSize"));
+        edtQuotaSize->setAlignment(Qt::AlignRight);
+        edtQuotaSize->setValidator(new QIntValidator(0, 2147483647, edtQuotaSize));
+        cmbQuotaUnit = new QComboBox(pnlQuotaBottom);
+        cmbQuotaUnit->setObjectName(QStringLiteral("cmbQuotaUnit"));
+        cmbQuotaUnit->addItems({QStringLiteral("K Bytes"), QStringLiteral("M Bytes")});
+        for (QWidget *w : std::initializer_list<QWidget *>{rbQuota1, rbQuota2, rbQuota3, edtQuotaSize, cmbQuotaUnit})
+            h->addWidget(w);
+        h->addStretch(1);
+        v->addWidget(pnlQuotaBottom);
+        Label21 = new QLabel(QStringLiteral("リソース・ロールまたはUNLIMITED TABLESPACE権限が付与されています。"), tabQuota);
+        Label21->setObjectName(QStringLiteral("Label21"));
+        Label21->setWordWrap(true);
+        Label21->hide();
+        v->addWidget(Label21);
+    }
+    pgcUserInfo->addTab(tabQuota, QStringLiteral("割当て制限"));
+
+    tabConsumerGrp = buildPairTab(QStringLiteral("使用可能"), dxConsumerList, btnDownConsumer, btnUpConsumer,
+                                  QStringLiteral("付与されたスイッチ権限"), dxConsumerPrivs);
+    dxConsumerList->setObjectName(QStringLiteral("dxConsumerList"));
+    btnDownConsumer->setObjectName(QStringLiteral("btnDownConsumer"));
+    btnUpConsumer->setObjectName(QStringLiteral("btnUpConsumer"));
+    dxConsumerPrivs = newGrid(tabConsumerGrp, "dxConsumerPrivs",
+                              {QStringLiteral("コンシューマ・グループ"), QStringLiteral("ADMINオプション"),
+                               QStringLiteral("デフォルト"), QStringLiteral("dxDefPrivs4"),
+                               QStringLiteral("dxDefConsumerAdmin"), QStringLiteral("dxDefConsumerDef")},
+                              3, 19);
+    tabConsumerGrp->findChild<QVBoxLayout *>(QStringLiteral("gridBox"))->addWidget(dxConsumerPrivs, 1);
+    pgcUserInfo->addTab(tabConsumerGrp, QStringLiteral("コンシューマ・グループ"));
+
+    // The proxies, both ways.
+    tabProxyUser = new QWidget;
+    tabProxyUser->setObjectName(QStringLiteral("tabProxyUser"));
+    {
+        auto *v = new QVBoxLayout(tabProxyUser);
+        const auto group = [&](const QString &caption, const char *groupName, QTreeWidget *&list, const char *listName,
+                               QPushButton *&right, const char *rightName, QPushButton *&left, const char *leftName,
+                               QTreeWidget *&proxies, const char *proxiesName, const QString &proxiesLabel) {
+            auto *box = new QGroupBox(caption, tabProxyUser);
+            box->setObjectName(QString::fromLatin1(groupName));
+            auto *g = new QGridLayout(box);
+            g->addWidget(new QLabel(QStringLiteral("使用可能なユーザー"), box), 0, 0);
+            g->addWidget(new QLabel(proxiesLabel, box), 0, 2);
+            list = newList(box, listName);
+            proxies = newGrid(box, proxiesName, {QString(), QString()}, 1, 18);
+            proxies->setHeaderHidden(true);
+            right = new QPushButton(QStringLiteral("→"), box);
+            right->setObjectName(QString::fromLatin1(rightName));
+            left = new QPushButton(QStringLiteral("←"), box);
+            left->setObjectName(QString::fromLatin1(leftName));
+            auto *buttons = new QVBoxLayout;
+            buttons->addStretch(1);
+            buttons->addWidget(right);
+            buttons->addWidget(left);
+            buttons->addStretch(1);
+            g->addWidget(list, 1, 0);
+            g->addLayout(buttons, 1, 1);
+            g->addWidget(proxies, 1, 2);
+            g->setColumnStretch(0, 1);
+            g->setColumnStretch(2, 1);
+            v->addWidget(box, 1);
+            return box;
+        };
+        GroupBox5 = group(QStringLiteral(" このユーザーのプロキシとなるユーザー "), "GroupBox5", dxUserList1,
+                          "dxUserList1", btnRightUser1, "btnRightUser1", btnLeftUser1, "btnLeftUser1", dxProxyList1,
+                          "dxProxyList1", QStringLiteral("プロキシ・ユーザー"));
+        GroupBox6 = group(QStringLiteral(" このユーザーをプロキシとするユーザー "), "GroupBox6", dxUserList2,
+                          "dxUserList2", btnRightUser2, "btnRightUser2", btnLeftUser2, "btnLeftUser2", dxProxyList2,
+                          "dxProxyList2", QStringLiteral("プロキシの設定対象ユーザー"));
+    }
+    pgcUserInfo->addTab(tabProxyUser, QStringLiteral("プロキシ・ユーザー"));
+    pgcUserInfo->setCurrentIndex(0);
+
+    for (QPushButton *b : {btnDownRole, btnUpRole, btnDownPrivs, btnUpPrivs, btnDownObjPrivs, btnUpObjPrivs,
+                           btnDownConsumer, btnUpConsumer, btnRightUser1, btnLeftUser1, btnRightUser2, btnLeftUser2})
+        b->setAutoDefault(false);
+
+    // ---- wiring ----
+    setNameEdit(edtUserName);
+    connect(edtUserName, &QLineEdit::textChanged, this, [this] { edtUserNameChange(edtUserName); });
+    for (QLineEdit *e : {edtCN, edtO, edtOU, edtST, edtL, edtIdentified})
+        connect(e, &QLineEdit::textChanged, this, [this, e] { edtUserNameChange(e); });
+    for (QComboBox *c : {cmbProfile, cmbC, cmbTblSpaceDef, cmbTblSpaceTmp})
+        connect(c, &QComboBox::activated, this, [this, c] { edtUserNameChange(c); });
+    connect(cbInvalidity, &QCheckBox::clicked, this, [this] { edtUserNameChange(cbInvalidity); });
+    for (QRadioButton *r : {rbIdentification1, rbIdentification2, rbAccountST1, rbAccountST2})
+        connect(r, &QRadioButton::toggled, this, [this, r](bool on) {
+            if (on)
+                edtUserNameChange(r);
+        });
+    connect(edtPassword, &QLineEdit::textChanged, this, [this] { edtPasswordChange(); });
+    connect(edtConfirm, &QLineEdit::textChanged, this, [this] { edtConfirmChange(); });
+    connect(cmbAttestation, &QComboBox::activated, this, [this] { cmbAttestationChange(); });
+
+    connect(btnDownRole, &QPushButton::clicked, this, [this] { btnDownRoleClick(); });
+    connect(dxRoleList, &QTreeWidget::itemDoubleClicked, this, [this] { btnDownRoleClick(); });
+    connect(btnUpRole, &QPushButton::clicked, this, [this] { btnUpRoleClick(); });
+    connect(btnDownPrivs, &QPushButton::clicked, this, [this] { btnDownPrivsClick(); });
+    connect(dxPrivilegeList, &QTreeWidget::itemDoubleClicked, this, [this] { btnDownPrivsClick(); });
+    connect(btnUpPrivs, &QPushButton::clicked, this, [this] { btnUpPrivsClick(); });
+    connect(btnDownObjPrivs, &QPushButton::clicked, this, [this] { btnDownObjPrivsClick(); });
+    connect(browser, &TObjectPrivilegeBrowser::privilegeActivated, this, [this] { btnDownObjPrivsClick(); });
+    connect(btnUpObjPrivs, &QPushButton::clicked, this, [this] { btnUpObjPrivsClick(); });
+    connect(dxObject, &QTreeWidget::currentItemChanged, this, [this] { GetPrivilegeObject(); });
+    connect(btnDownConsumer, &QPushButton::clicked, this, [this] { btnDownConsumerClick(); });
+    connect(dxConsumerList, &QTreeWidget::itemDoubleClicked, this, [this] { btnDownConsumerClick(); });
+    connect(btnUpConsumer, &QPushButton::clicked, this, [this] { btnUpConsumerClick(); });
+    connect(btnRightUser1, &QPushButton::clicked, this, [this] { btnRightUser1Click(); });
+    connect(dxUserList1, &QTreeWidget::itemDoubleClicked, this, [this] { btnRightUser1Click(); });
+    connect(btnLeftUser1, &QPushButton::clicked, this, [this] { btnLeftUser1Click(); });
+    connect(dxProxyList1, &QTreeWidget::itemDoubleClicked, this, [this] { btnLeftUser1Click(); });
+    connect(btnRightUser2, &QPushButton::clicked, this, [this] { btnRightUser2Click(); });
+    connect(dxUserList2, &QTreeWidget::itemDoubleClicked, this, [this] { btnRightUser2Click(); });
+    connect(btnLeftUser2, &QPushButton::clicked, this, [this] { btnLeftUser2Click(); });
+    connect(dxProxyList2, &QTreeWidget::itemDoubleClicked, this, [this] { btnLeftUser2Click(); });
+
+    for (QRadioButton *r : {rbQuota1, rbQuota2, rbQuota3})
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                rbQuota1Click();
+        });
+    connect(edtQuotaSize, &QLineEdit::textChanged, this, [this] { edtQuotaSizeChange(); });
+    connect(cmbQuotaUnit, &QComboBox::activated, this, [this] { edtQuotaSizeChange(); });
+    connect(dxQuota, &QTreeWidget::currentItemChanged, this, [this] { dxQuotaChangeNode(); });
+
+    // The check columns change by a click on their cell (or Space on the focused row).
+    const auto checks = [this](QTreeWidget *grid, QList<int> columns) {
+        connect(grid, &QTreeWidget::itemClicked, this, [this, grid, columns](QTreeWidgetItem *row, int column) {
+            if (columns.contains(column))
+                toggleCheck(grid, row, column);
+        });
+    };
+    checks(dxGrantRole, {dxAdminOP, dxDefRole});
+    checks(dxSysPrivs, {dxSysAdminOP});
+    checks(dxObjPrivs, {dxGrantOP});
+    checks(dxConsumerPrivs, {dxConsumerAdmin, dxConsumerDef});
+}
+
+QWidget *TfmUser::buildPairTab(const QString &listLabel, QTreeWidget *&list, QPushButton *&down, QPushButton *&up,
+                               const QString &gridLabel, QTreeWidget *&)
+{
+    auto *tab = new QWidget;
+    auto *v = new QVBoxLayout(tab);
+    v->addWidget(new QLabel(listLabel, tab));
+    list = newList(tab, "list");
+    v->addWidget(list, 1);
+    auto *buttons = new QHBoxLayout;
+    down = new QPushButton(QStringLiteral("↓"), tab);
+    up = new QPushButton(QStringLiteral("↑"), tab);
+    buttons->addStretch(1);
+    buttons->addWidget(down);
+    buttons->addWidget(up);
+    buttons->addStretch(1);
+    v->addLayout(buttons);
+    v->addWidget(new QLabel(gridLabel, tab));
+    auto *gridBox = new QVBoxLayout;
+    gridBox->setObjectName(QStringLiteral("gridBox"));
+    v->addLayout(gridBox, 1);
+    return tab;
+}
+
+void TfmUser::buildGeneralTab()
+{
+    tabGeneral = new QWidget;
+    tabGeneral->setObjectName(QStringLiteral("tabGeneral"));
+    auto *v = new QVBoxLayout(tabGeneral);
+    auto *head = new QGridLayout;
+    Label1 = new QLabel(QStringLiteral("名前 ： "), tabGeneral);
+    edtUserName = new QLineEdit(tabGeneral);
+    edtUserName->setObjectName(QStringLiteral("edtUserName"));
+    Label2 = new QLabel(QStringLiteral("プロファイル ： "), tabGeneral);
+    cmbProfile = new QComboBox(tabGeneral);
+    cmbProfile->setObjectName(QStringLiteral("cmbProfile"));
+    head->addWidget(Label1, 0, 0);
+    head->addWidget(edtUserName, 0, 1);
+    head->addWidget(Label2, 1, 0);
+    head->addWidget(cmbProfile, 1, 1);
+    head->setColumnStretch(1, 1);
+    v->addLayout(head);
+
+    Label22 = new QLabel(QStringLiteral("PUBLICユーザー・グループ、およびPUBLICに付与されたすべての権限および"), tabGeneral);
+    Label23 = new QLabel(QStringLiteral("ロールには、すべてのデータベース。ユーザーからアクセスが可能です。"), tabGeneral);
+    Label24 = new QLabel(QStringLiteral("PUBLICに権限またはロールを付与するには、対応するタブをクリックしてください。"),
+                         tabGeneral);
+    for (QLabel *l : {Label22, Label23, Label24}) {
+        l->hide();
+        v->addWidget(l);
+    }
+    Label22->setObjectName(QStringLiteral("Label22"));
+    Label23->setObjectName(QStringLiteral("Label23"));
+    Label24->setObjectName(QStringLiteral("Label24"));
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" 認証") + QString(26, u' '), tabGeneral);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *auth = new QVBoxLayout(GroupBox1);
+    cmbAttestation = new QComboBox(GroupBox1);
+    cmbAttestation->setObjectName(QStringLiteral("cmbAttestation"));
+    cmbAttestation->addItems({QStringLiteral("パスワード"), QStringLiteral("外部"), QStringLiteral("グローバル")});
+    auth->addWidget(cmbAttestation);
+
+    pnlPassword = new QWidget(GroupBox1);
+    pnlPassword->setObjectName(QStringLiteral("pnlPassword"));
+    auto *pw = new QGridLayout(pnlPassword);
+    pw->setContentsMargins(0, 0, 0, 0);
+    edtPassword = new QLineEdit(pnlPassword);
+    edtPassword->setObjectName(QStringLiteral("edtPassword"));
+    edtConfirm = new QLineEdit(pnlPassword);
+    edtConfirm->setObjectName(QStringLiteral("edtConfirm"));
+    // Typed passwords are never shown, nor copied out of their edits.
+    edtPassword->setEchoMode(QLineEdit::Password);
+    edtConfirm->setEchoMode(QLineEdit::Password);
+    cbInvalidity = new QCheckBox(QStringLiteral("パスワード即期限切れ"), pnlPassword);
+    cbInvalidity->setObjectName(QStringLiteral("cbInvalidity"));
+    pw->addWidget(new QLabel(QStringLiteral("パスワード ： "), pnlPassword), 0, 0);
+    pw->addWidget(edtPassword, 0, 1);
+    pw->addWidget(new QLabel(QStringLiteral("パスワード確認 ： "), pnlPassword), 1, 0);
+    pw->addWidget(edtConfirm, 1, 1);
+    pw->addWidget(cbInvalidity, 2, 1);
+    auth->addWidget(pnlPassword);
+
+    Label5 = new QLabel(QStringLiteral("オペレーティング・システムで認証されたパスワード"), GroupBox1);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    auth->addWidget(Label5);
+
+    pnlGlobal = new QWidget(GroupBox1);
+    pnlGlobal->setObjectName(QStringLiteral("pnlGlobal"));
+    auto *g = new QGridLayout(pnlGlobal);
+    g->setContentsMargins(0, 0, 0, 0);
+    rbIdentification1 = new QRadioButton(QStringLiteral("X.500識別名（固定属性）"), pnlGlobal);
+    rbIdentification1->setObjectName(QStringLiteral("rbIdentification1"));
+    rbIdentification1->setChecked(true);
+    rbIdentification2 = new QRadioButton(QStringLiteral("任意のX.500識別名"), pnlGlobal);
+    rbIdentification2->setObjectName(QStringLiteral("rbIdentification2"));
+    const auto edit = [&](const char *name) {
+        auto *e = new QLineEdit(pnlGlobal);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    edtCN = edit("edtCN");
+    edtOU = edit("edtOU");
+    edtO = edit("edtO");
+    edtL = edit("edtL");
+    edtST = edit("edtST");
+    edtIdentified = edit("edtIdentified");
+    cmbC = new QComboBox(pnlGlobal);
+    cmbC->setObjectName(QStringLiteral("cmbC"));
+    cmbC->addItems(QString::fromLatin1(kCountries).split(u' '));
+    g->addWidget(rbIdentification1, 0, 0, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("共通名 ： "), pnlGlobal), 1, 0);
+    g->addWidget(edtCN, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("ローカリティ ： "), pnlGlobal), 1, 2);
+    g->addWidget(edtL, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("ユニット ： "), pnlGlobal), 2, 0);
+    g->addWidget(edtOU, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("状態 ： "), pnlGlobal), 2, 2);
+    g->addWidget(edtST, 2, 3);
+    g->addWidget(new QLabel(QStringLiteral("組織名 ： "), pnlGlobal), 3, 0);
+    g->addWidget(edtO, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("国名 ： "), pnlGlobal), 3, 2);
+    g->addWidget(cmbC, 3, 3);
+    g->addWidget(rbIdentification2, 4, 0, 1, 4);
+    g->addWidget(edtIdentified, 5, 0, 1, 4);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    auth->addWidget(pnlGlobal);
+    v->addWidget(GroupBox1);
+
+    GroupBox2 = new QGroupBox(QStringLiteral(" 表領域 "), tabGeneral);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto *ts = new QGridLayout(GroupBox2);
+    cmbTblSpaceDef = new QComboBox(GroupBox2);
+    cmbTblSpaceDef->setObjectName(QStringLiteral("cmbTblSpaceDef"));
+    cmbTblSpaceTmp = new QComboBox(GroupBox2);
+    cmbTblSpaceTmp->setObjectName(QStringLiteral("cmbTblSpaceTmp"));
+    ts->addWidget(new QLabel(QStringLiteral("デフォルト ： "), GroupBox2), 0, 0);
+    ts->addWidget(cmbTblSpaceDef, 0, 1);
+    ts->addWidget(new QLabel(QStringLiteral("一時 ： "), GroupBox2), 1, 0);
+    ts->addWidget(cmbTblSpaceTmp, 1, 1);
+    ts->setColumnStretch(1, 1);
+    v->addWidget(GroupBox2);
+
+    GroupBox3 = new QGroupBox(QStringLiteral(" ステータス "), tabGeneral);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    auto *st = new QHBoxLayout(GroupBox3);
+    rbAccountST1 = new QRadioButton(QStringLiteral("ロック"), GroupBox3);
+    rbAccountST1->setObjectName(QStringLiteral("rbAccountST1"));
+    rbAccountST2 = new QRadioButton(QStringLiteral("ロック解除"), GroupBox3);
+    rbAccountST2->setObjectName(QStringLiteral("rbAccountST2"));
+    rbAccountST2->setChecked(true);
+    st->addWidget(rbAccountST1);
+    st->addWidget(rbAccountST2);
+    st->addStretch(1);
+    v->addWidget(GroupBox3);
+    v->addStretch(1);
+    pgcUserInfo->addTab(tabGeneral, QStringLiteral("一般"));
+}
+
+// ---- the definition ----
+
+UserDefinition TfmUser::definition() const
+{
+    UserDefinition d;
+    d.editForm = EditorMode == objcmd::EditMode || objectCreated();
+    d.name = edtUserName->text();
+    d.profileIndex = cmbProfile->currentIndex();
+    d.profile = cmbProfile->currentText();
+    d.authentication = cmbAttestation->currentIndex();
+    d.password = edtPassword->text();
+    d.expirePassword = cbInvalidity->isChecked();
+    d.passwordEdited = PasswordEdited;
+    d.fixedDistinguishedName = rbIdentification1->isChecked();
+    d.cn = edtCN->text();
+    d.ou = edtOU->text();
+    d.o = edtO->text();
+    d.l = edtL->text();
+    d.st = edtST->text();
+    d.country = cmbC->currentText();
+    d.countryIndex = cmbC->currentIndex();
+    d.identified = edtIdentified->text();
+    d.defaultTablespaceIndex = cmbTblSpaceDef->currentIndex();
+    d.defaultTablespace = cmbTblSpaceDef->currentText();
+    d.temporaryTablespaceIndex = cmbTblSpaceTmp->currentIndex();
+    d.temporaryTablespace = cmbTblSpaceTmp->currentText();
+    d.locked = rbAccountST1->isChecked();
+    // A user holding RESOURCE or UNLIMITED TABLESPACE has no quota rows to write.
+    if (!dxQuota->isHidden())
+        for (int i = 0; i < dxQuota->topLevelItemCount(); ++i) {
+            const QStringList t = rowTexts(dxQuota->topLevelItem(i), 3);
+            d.quotas.append({t[0], t[1], t[2]});
+        }
+    for (int i = 0; i < dxGrantRole->topLevelItemCount(); ++i) {
+        const QStringList t = rowTexts(dxGrantRole->topLevelItem(i), 6);
+        d.roles.append({t[0], t[1], t[2], t[3], t[4], t[5]});
+    }
+    for (int i = 0; i < dxSysPrivs->topLevelItemCount(); ++i) {
+        const QStringList t = rowTexts(dxSysPrivs->topLevelItem(i), 4);
+        d.systemPrivileges.append({t[0], t[1], t[2], t[3]});
+    }
+    for (int i = 0; i < dxObjPrivs->topLevelItemCount(); ++i) {
+        const QStringList t = rowTexts(dxObjPrivs->topLevelItem(i), 7);
+        ObjPrivRow row{t[0], t[1], t[2], t[3], t[4], t[5], t[6], false};
+        row.directory = isDirectory(row.owner, row.object);
+        d.objectPrivileges.append(row);
+    }
+    for (int i = 0; i < dxConsumerPrivs->topLevelItemCount(); ++i) {
+        const QStringList t = rowTexts(dxConsumerPrivs->topLevelItem(i), 6);
+        d.consumerGroups.append({t[0], t[1], t[2], t[3], t[4], t[5]});
+    }
+    for (int i = 0; i < dxProxyList1->topLevelItemCount(); ++i)
+        d.proxies.append({dxProxyList1->topLevelItem(i)->text(0), dxProxyList1->topLevelItem(i)->text(1)});
+    for (int i = 0; i < dxProxyList2->topLevelItemCount(); ++i)
+        d.proxyClients.append({dxProxyList2->topLevelItem(i)->text(0), dxProxyList2->topLevelItem(i)->text(1)});
+    d.DelRoles = DelRoles;
+    d.DelSysPrivs = DelSysPrivs;
+    d.DelObjPrivs = DelObjPrivs;
+    for (DelObjPrivsR &r : d.DelObjPrivs)
+        if (!r.Privilege.isEmpty())
+            r.directory = isDirectory(r.Owner, r.ObjectName);
+    d.DelConsumers = DelConsumers;
+    d.DelProxies1 = DelProxies1;
+    d.DelProxies2 = DelProxies2;
+    d.DefProfile = DefProfile;
+    d.DefAttestation = DefAttestation;
+    d.DefInvalidity = DefInvalidity;
+    d.DefCN = DefCN;
+    d.DefOU = DefOU;
+    d.DefO = DefO;
+    d.DefL = DefL;
+    d.DefST = DefST;
+    d.DefC = DefC;
+    d.DefIdentified = DefIdentified;
+    d.DefTblSpaceDef = DefTblSpaceDef;
+    d.DefTblSpaceTmp = DefTblSpaceTmp;
+    d.DefAccountST = DefAccountST;
+    return d;
+}
+
+bool TfmUser::isDirectory(const QString &owner, const QString &object) const
+{
+    if (owner.isEmpty())
+        return false;
+    const QString key = owner + QChar(0) + object;
+    if (const auto found = m_directories.constFind(key); found != m_directories.cend())
+        return *found;
+    TfmSQLChild *ws = worksheet();
+    if (!ws)
+        return false;
+    try {
+        const bool directory =
+            objcmd::readDictionary(ws->DictQuery, dict::grantObjectType(owner, object)).first() ==
+            QLatin1String("DIRECTORY");
+        m_directories.insert(key, directory);
+        return directory;
+    } catch (const std::exception &error) {
+        ws->AppException(error);
+        return false;
+    }
+}
+
+QStringList TfmUser::Statements() const
+{
+    QStringList list;
+    for (const UserStatement &s : buildStatements(definition()))
+        list << s.sql;
+    return list;
+}
+
+void TfmUser::MakeSQL()
+{
+    if (!m_loaded)
+        return;
+    setPreview(previewText(buildStatements(definition())));
+}
+
+DesignerSteps TfmUser::saveSteps()
+{
+    m_pending.clear();
+    m_done = 0;
+    for (const UserStatement &s : buildStatements(definition()))
+        if (!s.sql.trimmed().isEmpty())
+            m_pending << s;
+    return UserRules::saveSteps(m_pending);
+}
+
+void TfmUser::stepDone(const DesignerStep &)
+{
+    if (m_done >= m_pending.size())
+        return;
+    UserDefinition d = definition();
+    foldStatement(d, m_pending[m_done++]);
+    writeBack(d);
+}
+
+// The flags and values at load of a folded definition back into the grids and fields.
+void TfmUser::writeBack(const UserDefinition &d)
+{
+    const auto set = [](QTreeWidget *grid, int row, int column, const QString &text) {
+        if (QTreeWidgetItem *item = grid->topLevelItem(row))
+            item->setText(column, text);
+    };
+    for (int i = 0; i < d.roles.size(); ++i) {
+        set(dxGrantRole, i, dxDefPrivs1, d.roles[i].loaded);
+        set(dxGrantRole, i, dxDefAdminOP, d.roles[i].defAdminOption);
+        set(dxGrantRole, i, dxDefDefRole, d.roles[i].defDefaultRole);
+    }
+    for (int i = 0; i < d.systemPrivileges.size(); ++i) {
+        set(dxSysPrivs, i, dxDefPrivs2, d.systemPrivileges[i].loaded);
+        set(dxSysPrivs, i, dxDefSysAdminOP, d.systemPrivileges[i].defAdminOption);
+    }
+    for (int i = 0; i < d.objectPrivileges.size(); ++i) {
+        set(dxObjPrivs, i, dxDefPrivs3, d.objectPrivileges[i].loaded);
+        set(dxObjPrivs, i, dxDefGrantOP, d.objectPrivileges[i].defGrantOption);
+    }
+    for (int i = 0; i < d.consumerGroups.size(); ++i) {
+        set(dxConsumerPrivs, i, dxDefPrivs4, d.consumerGroups[i].loaded);
+        set(dxConsumerPrivs, i, dxDefConsumerAdmin, d.consumerGroups[i].defAdminOption);
+        set(dxConsumerPrivs, i, dxDefConsumerDef, d.consumerGroups[i].defInitialGroup);
+    }
+    for (int i = 0; i < d.proxies.size(); ++i)
+        set(dxProxyList1, i, dxProxyDefPrivs, d.proxies[i].loaded);
+    for (int i = 0; i < d.proxyClients.size(); ++i)
+        set(dxProxyList2, i, dxProxyDefPrivs, d.proxyClients[i].loaded);
+    for (int i = 0; i < d.quotas.size(); ++i)
+        set(dxQuota, i, dxDefQuotaSize, d.quotas[i].defSize);
+    DelRoles = d.DelRoles;
+    DelSysPrivs = d.DelSysPrivs;
+    DelObjPrivs = d.DelObjPrivs;
+    DelConsumers = d.DelConsumers;
+    DelProxies1 = d.DelProxies1;
+    DelProxies2 = d.DelProxies2;
+    PasswordEdited = d.passwordEdited;
+    DefProfile = d.DefProfile;
+    DefAttestation = d.DefAttestation;
+    DefInvalidity = d.DefInvalidity;
+    DefCN = d.DefCN;
+    DefOU = d.DefOU;
+    DefO = d.DefO;
+    DefL = d.DefL;
+    DefST = d.DefST;
+    DefC = d.DefC;
+    DefIdentified = d.DefIdentified;
+    DefTblSpaceDef = d.DefTblSpaceDef;
+    DefTblSpaceTmp = d.DefTblSpaceTmp;
+    DefAccountST = d.DefAccountST;
+}
+
+// ---- loading ----
+
+void TfmUser::setupControls(int mode)
+{
+    TfmSQLChild *ws = worksheet();
+    const bool named = mode == objcmd::EditMode || mode == objcmd::ReferenceMode;
+    setEditLocked(edtUserName, named);
+    if (named && ws)
+        edtUserName->setText(quotedWhenNeeded(ws->SelectedUser));
+    if (mode == objcmd::ReferenceMode)
+        lockForReference();
+    edtSQL->SendScintilla(QsciScintillaBase::SCI_SETMARGINLEFT, 0, 2);
+    pnlPassword->show();
+    Label5->hide();
+    pnlGlobal->hide();
+}
+
+void TfmUser::lockForReference()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             cmbProfile, cmbAttestation, cbInvalidity, rbIdentification1, rbIdentification2, cmbC, cmbTblSpaceDef,
+             cmbTblSpaceTmp, rbAccountST1, rbAccountST2, rbQuota1, rbQuota2, rbQuota3, edtQuotaSize, cmbQuotaUnit})
+        w->setEnabled(false);
+    for (QLineEdit *e : {edtPassword, edtConfirm, edtCN, edtL, edtST, edtO, edtOU, edtIdentified})
+        setEditLocked(e, true);
+}
+
+void TfmUser::loadDefinition(int mode)
+{
+    TfmSQLChild *ws = worksheet();
+    if (!ws)
+        return;
+    const auto rows = [this](const QString &sql) { return readDefinitionRows(sql); };
+
+    // The lists.
+    cmbProfile->clear();
+    cmbProfile->addItem(QStringLiteral("<デフォルト>"));
+    const auto profiles = rows(dict::userProfiles());
+    if (!profiles)
+        return;
+    for (const QStringList &r : profiles->rows)
+        cmbProfile->addItem(r.value(0));
+    cmbProfile->setCurrentIndex(0);
+    cmbC->setCurrentIndex(comboIndex(cmbC, QStringLiteral("US")));
+
+    cmbTblSpaceDef->clear();
+    cmbTblSpaceTmp->clear();
+    dxQuota->clear();
+    cmbTblSpaceTmp->addItem(kSystemTablespace);
+    const auto tablespaces = rows(dict::userTablespaces());
+    if (!tablespaces)
+        return;
+    for (const QStringList &r : tablespaces->rows) {
+        cmbTblSpaceDef->addItem(r.value(0));
+        cmbTblSpaceTmp->addItem(r.value(0));
+        addRow(dxQuota, {r.value(0), kNoQuota, kNoQuota});
+    }
+    int def = comboIndex(cmbTblSpaceDef, QStringLiteral("USERS"));
+    if (def < 0)
+        def = comboIndex(cmbTblSpaceDef, ws->LoginUser);
+    cmbTblSpaceDef->setCurrentIndex(def < 0 ? 0 : def);
+    cmbTblSpaceTmp->setCurrentIndex(0);
+
+    const auto roles = rows(dict::userRoles());
+    if (!roles)
+        return;
+    dxRoleList->clear();
+    for (const QStringList &r : roles->rows)
+        addRow(dxRoleList, {r.value(0)});
+    const auto privileges = rows(dict::systemPrivilegeNames());
+    if (!privileges)
+        return;
+    dxPrivilegeList->clear();
+    for (const QStringList &r : privileges->rows)
+        addRow(dxPrivilegeList, {r.value(0)});
+
+    QStringList schemas;
+    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i)
+        schemas << ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName);
+    if (!readDefinition([&] { browser->fillRoots(schemas); }))
+        return;
+    dxUserList1->clear();
+    dxUserList2->clear();
+    for (const QString &schema : std::as_const(schemas))
+        if (schema != QLatin1String("PUBLIC")) {
+            addRow(dxUserList1, {schema});
+            addRow(dxUserList2, {schema});
+        }
+
+    const auto groups = rows(dict::grantedConsumerGroups());
+    if (!groups)
+        return;
+    dxConsumerList->clear();
+    for (const QStringList &r : groups->rows)
+        addRow(dxConsumerList, {r.value(0)});
+    Modified = false;
+
+    if (mode == objcmd::CreateMode) {
+        addRow(dxGrantRole, {QStringLiteral("CONNECT"), kNo, kYes, QString(), QString(), QString()});
+        if (dxQuota->topLevelItemCount() > 0)
+            dxQuota->setCurrentItem(dxQuota->topLevelItem(0));
+        showQuotaControls(kNoQuota);
+    } else {
+        loadUser(ws->SelectedUser, mode);
+        if (HalfLoaded)
+            return;
+    }
+
+    DefProfile = cmbProfile->currentIndex();
+    DefAttestation = cmbAttestation->currentIndex();
+    PasswordEdited = false;
+    DefInvalidity = cbInvalidity->isChecked();
+    DefCN = edtCN->text();
+    DefL = edtL->text();
+    DefST = edtST->text();
+    DefO = edtO->text();
+    DefOU = edtOU->text();
+    DefIdentified = edtIdentified->text();
+    DefC = cmbC->currentIndex();
+    DefTblSpaceDef = cmbTblSpaceDef->currentIndex();
+    DefTblSpaceTmp = cmbTblSpaceTmp->currentIndex();
+    DefAccountST = rbAccountST1->isChecked() ? 0 : 1;
+    if (isPublicLayout())
+        applyPublicLayout();
+    m_loaded = true;
+    ws->UserFormLoaded = true;
+}
+
+bool TfmUser::isPublicLayout() const
+{
+    TfmSQLChild *ws = worksheet();
+    return ws && ws->SelectedUser == QLatin1String("PUBLIC") &&
+           (EditorMode == objcmd::EditMode || EditorMode == objcmd::ReferenceMode);
+}
+
+void TfmUser::loadUser(const QString &user, int mode)
+{
+    if (mode == objcmd::CreateLikeMode)
+        setEditLocked(edtUserName, false);
+
+    const auto account = readDefinitionRows(dict::userAccount(user));
+    if (!account)
+        return;
+    if (!account->isEmpty()) {
+        const QString password = account->value(0, QStringLiteral("PASSWORD"));
+        if (password == QLatin1String("EXTERNAL")) {
+            cmbAttestation->setCurrentIndex(ExternalAuth);
+        } else if (password == QLatin1String("GLOBAL")) {
+            cmbAttestation->setCurrentIndex(GlobalAuth);
+            rbIdentification2->setChecked(true);
+            edtIdentified->setText(account->value(0, QStringLiteral("EXTERNAL_NAME")));
+        } else {
+            cmbAttestation->setCurrentIndex(PasswordAuth);
+            if (mode != objcmd::CreateLikeMode) {
+                edtPassword->setText(kPasswordMask);
+                edtConfirm->setText(kPasswordMask);
+            }
+        }
+        showAuthenticationPanel();
+        if (const int i = comboIndex(cmbTblSpaceDef, account->value(0, QStringLiteral("DEFAULT_TABLESPACE")));
+            i >= 0)
+            cmbTblSpaceDef->setCurrentIndex(i);
+        if (const int i = comboIndex(cmbTblSpaceTmp, account->value(0, QStringLiteral("TEMPORARY_TABLESPACE")));
+            i > 0)
+            cmbTblSpaceTmp->setCurrentIndex(i);
+        const QString profile = account->value(0, QStringLiteral("PROFILE"));
+        if (profile == QLatin1String("DEFAULT"))
+            cmbProfile->setCurrentIndex(0);
+        else if (const int i = comboIndex(cmbProfile, profile); i > 0)
+            cmbProfile->setCurrentIndex(i);
+        const QString status = account->value(0, QStringLiteral("ACCOUNT_STATUS")).toUpper();
+        (status.contains(QLatin1String("LOCKED")) ? rbAccountST1 : rbAccountST2)->setChecked(true);
+        if (status.contains(QLatin1String("EXPIRED"))) {
+            cbInvalidity->setText(QStringLiteral("満了"));
+            cbInvalidity->setChecked(true);
+            cbInvalidity->setEnabled(false);
+        }
+    }
+
+    std::optional<security::UserGrants> grants;
+    if (!readDefinition([&] {
+            TfmSQLChild *ws = worksheet();
+            grants = security::loadUserGrants(ws->DictQuery, user);
+        }))
+        return;
+    for (const security::RoleGrant &g : grants->roles)
+        addRow(dxGrantRole, {g.role, g.adminOption, g.defaultRole, kLoaded, g.adminOption, g.defaultRole});
+    for (const security::SystemGrant &g : grants->systemPrivileges)
+        addRow(dxSysPrivs, {g.privilege, g.adminOption, kLoaded, g.adminOption});
+    for (const security::ObjectGrant &g : grants->objectPrivileges)
+        addRow(dxObjPrivs, {g.privilege, g.owner, g.object, g.grantable, kLoaded, g.grantable, g.objectType});
+    if (!grants->quotaShown) {
+        Label21->show();
+        dxQuota->hide();
+        pnlQuotaBottom->hide();
+    } else {
+        for (int i = 0; i < dxQuota->topLevelItemCount() && i < grants->quotas.size(); ++i) {
+            QTreeWidgetItem *row = dxQuota->topLevelItem(i);
+            for (const security::Quota &q : grants->quotas)
+                if (q.tablespace == row->text(dxTblSpace)) {
+                    row->setText(dxQuotaSize, q.size);
+                    row->setText(dxDefQuotaSize, q.size);
+                }
+        }
+        if (dxQuota->topLevelItemCount() > 0) {
+            dxQuota->setCurrentItem(dxQuota->topLevelItem(0));
+            showQuotaControls(dxQuota->topLevelItem(0)->text(dxQuotaSize));
+        }
+    }
+    for (const security::ConsumerGroupGrant &g : grants->consumerGroups)
+        addRow(dxConsumerPrivs, {g.group, g.grantOption, g.initialGroup, kLoaded, g.grantOption, g.initialGroup});
+    for (const QString &p : grants->proxies)
+        addRow(dxProxyList1, {p, kLoaded});
+    for (const QString &c : grants->proxyClients)
+        addRow(dxProxyList2, {c, kLoaded});
+}
+
+void TfmUser::showAuthenticationPanel()
+{
+    const int kind = cmbAttestation->currentIndex();
+    pnlPassword->setVisible(kind == PasswordAuth);
+    Label5->setVisible(kind == ExternalAuth);
+    pnlGlobal->setVisible(kind == GlobalAuth);
+}
+
+void TfmUser::applyPublicLayout()
+{
+    pgcUserInfo->setTabVisible(pgcUserInfo->indexOf(tabQuota), false);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label2, cmbProfile, cmbAttestation, GroupBox1, GroupBox2,
+                                                       GroupBox3})
+        w->hide();
+    for (QLabel *l : {Label22, Label23, Label24})
+        l->show();
+}
+
+// Sets the quota controls from a row's size; the row itself does not change.
+void TfmUser::showQuotaControls(const QString &size)
+{
+    m_quotaSync = true;
+    if (size == kNoQuota || size == kUnlimited) {
+        (size == kNoQuota ? rbQuota1 : rbQuota2)->setChecked(true);
+        const QSignalBlocker block(edtQuotaSize);
+        edtQuotaSize->clear();
+        setEditLocked(edtQuotaSize, true);
+        cmbQuotaUnit->setCurrentIndex(0);
+        cmbQuotaUnit->setEnabled(false);
+    } else {
+        rbQuota3->setChecked(true);
+        cmbQuotaUnit->setCurrentIndex(size.endsWith(u'K') ? 0 : 1);
+        const QSignalBlocker block(edtQuotaSize);
+        edtQuotaSize->setText(size.left(size.size() - 1));
+        const bool open = EditorMode != objcmd::ReferenceMode;
+        setEditLocked(edtQuotaSize, !open);
+        cmbQuotaUnit->setEnabled(open);
+    }
+    m_quotaSync = false;
+}
+
+// ---- handlers ----
+
+void TfmUser::recordChange()
+{
+    if (!Loading && !HalfLoaded) {
+        Modified = true;
+        btnCreate->setEnabled(true);
+    }
+}
+
+void TfmUser::edtUserNameChange(QObject *sender)
+{
+    inputChanged(sender);
+}
+
+void TfmUser::edtPasswordChange()
+{
+    PasswordEdited = true;
+    inputChanged();
+}
+
+void TfmUser::edtConfirmChange()
+{
+    inputChanged();
+}
+
+void TfmUser::cmbAttestationChange()
+{
+    if (!Loading && !HalfLoaded)
+        recordChange();
+    showAuthenticationPanel();
+    MakeSQL();
+}
+
+void TfmUser::dxGrantRoleEdited()
+{
+    inputChanged();
+}
+
+void TfmUser::toggleCheck(QTreeWidget *grid, QTreeWidgetItem *row, int column)
+{
+    if (EditorMode == objcmd::ReferenceMode || HalfLoaded)
+        return;
+    const bool yes = row->text(column) == kYes;
+    // A consumer group's default cannot be taken back in the grid.
+    if (grid == dxConsumerPrivs && column == dxConsumerDef && yes)
+        return;
+    row->setText(column, yes ? kNo : kYes);
+    if (grid == dxConsumerPrivs)
+        dxConsumerPrivsEdited();
+    else
+        dxGrantRoleEdited();
+}
+
+void TfmUser::moveIn(QTreeWidget *list, QTreeWidget *grid, const QString &heading, const QString &separator,
+                     const std::function<void(QTreeWidgetItem *)> &newRow,
+                     const std::function<void(const QString &name, QTreeWidgetItem *row)> &restore)
+{
+    if (EditorMode == objcmd::ReferenceMode || HalfLoaded)
+        return;
+    const QList<QTreeWidgetItem *> selected = list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    QStringList duplicates;
+    for (QTreeWidgetItem *item : selected) {
+        const QString name = item->text(0);
+        if (holdsName(grid, name)) {
+            duplicates << name;
+            continue;
+        }
+        recordChange();
+        auto *row = new QTreeWidgetItem(grid);
+        row->setText(0, name);
+        newRow(row);
+        grid->setCurrentItem(row);
+        restore(name, row);
+    }
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (!duplicates.isEmpty())
+        MessageBoxes::information(this, duplicateMessage(heading, separator, duplicates));
+    MakeSQL();
+}
+
+void TfmUser::moveOut(QTreeWidget *grid, const std::function<void(QTreeWidgetItem *row)> &remember)
+{
+    if (EditorMode == objcmd::ReferenceMode || HalfLoaded)
+        return;
+    QList<QTreeWidgetItem *> selected = grid->selectedItems();
+    if (selected.isEmpty())
+        return;
+    recordChange();
+    for (qsizetype i = selected.size() - 1; i >= 0; --i) {
+        remember(selected[i]);
+        delete selected[i];
+    }
+    if (QTreeWidgetItem *current = grid->currentItem())
+        current->setSelected(true);
+    MakeSQL();
+}
+
+void TfmUser::btnDownRoleClick()
+{
+    moveIn(
+        dxRoleList, dxGrantRole, QStringLiteral("ロール"), QStringLiteral("、\r\n"),
+        [](QTreeWidgetItem *row) {
+            row->setText(dxAdminOP, kNo);
+            row->setText(dxDefRole, kYes);
+        },
+        [this](const QString &name, QTreeWidgetItem *row) {
+            for (DelPrivsR &r : DelRoles)
+                if (r.Name == name) {
+                    if (!r.DefPrivs.isEmpty()) {
+                        row->setText(dxDefPrivs1, kLoaded);
+                        row->setText(dxDefAdminOP, r.DefAdminOP);
+                        row->setText(dxDefDefRole, r.DefDefRole);
+                    }
+                    r = DelPrivsR{};
+                }
+        });
+}
+
+void TfmUser::btnUpRoleClick()
+{
+    moveOut(dxGrantRole, [this](QTreeWidgetItem *row) {
+        if (!row->text(dxDefPrivs1).isEmpty())
+            DelRoles.append({row->text(dxRoleName), row->text(dxDefPrivs1), row->text(dxDefAdminOP),
+                             row->text(dxDefDefRole)});
+    });
+}
+
+void TfmUser::btnDownPrivsClick()
+{
+    moveIn(
+        dxPrivilegeList, dxSysPrivs, QStringLiteral("権限"), QStringLiteral("、\r\n"),
+        [](QTreeWidgetItem *row) { row->setText(dxSysAdminOP, kNo); },
+        [this](const QString &name, QTreeWidgetItem *row) {
+            for (DelPrivsR &r : DelSysPrivs)
+                if (r.Name == name) {
+                    if (!r.DefPrivs.isEmpty()) {
+                        row->setText(dxDefPrivs2, kLoaded);
+                        row->setText(dxDefSysAdminOP, r.DefAdminOP);
+                    }
+                    r = DelPrivsR{};
+                }
+        });
+}
+
+void TfmUser::btnUpPrivsClick()
+{
+    moveOut(dxSysPrivs, [this](QTreeWidgetItem *row) {
+        if (!row->text(dxDefPrivs2).isEmpty())
+            DelSysPrivs.append({row->text(dxSysPrivsName), row->text(dxDefPrivs2), row->text(dxDefSysAdminOP), {}});
+    });
+}
+
+void TfmUser::GetPrivilegeObject()
+{
+    browser->GetPrivilegeObject();
+    PrivilegeOwner = browser->PrivilegeOwner;
+    PrivilegeObject = browser->PrivilegeObject;
+}
+
+void TfmUser::btnDownObjPrivsClick()
+{
+    if (EditorMode == objcmd::ReferenceMode || HalfLoaded)
+        return;
+    QTreeWidgetItem *node = browser->focusedNode();
+    const QString privilege = browser->focusedPrivilege();
+    if (!node || privilege.isEmpty())
+        return;
+    const int level = TObjectPrivilegeBrowser::level(node);
+    const QString kind = node->text(TObjectPrivilegeBrowser::dxObjectType);
+    if (level == objpriv::RootLevel || level == objpriv::FolderLevel || level == objpriv::ColumnFolderLevel ||
+        (level == objpriv::SchemaLevel && kind == QLatin1String("SCHEMA")))
+        return;
+    GetPrivilegeObject();
+    const bool workspace = kind == QLatin1String("WORKSPACE");
+    const QString owner = workspace ? QString() : PrivilegeOwner;
+    for (int i = 0; i < dxObjPrivs->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = dxObjPrivs->topLevelItem(i);
+        if (row->text(dxObjPrivsName) == privilege && row->text(dxGrantOwner) == PrivilegeOwner &&
+            row->text(dxGrantObject) == PrivilegeObject) {
+            MessageBoxes::information(this, objectDuplicateMessage(privilege, PrivilegeOwner, PrivilegeObject));
+            return;
+        }
+    }
+    recordChange();
+    const QString name = level == objpriv::ColumnLevel
+                             ? privilege + u'(' + node->text(TObjectPrivilegeBrowser::dxObjectName) + u')'
+                             : privilege;
+    auto *row = addRow(dxObjPrivs, {name, owner, PrivilegeObject, kNo, QString(), QString(), kind});
+    for (DelObjPrivsR &r : DelObjPrivs)
+        if (r.Privilege == privilege && r.Owner == PrivilegeOwner && r.ObjectName == PrivilegeObject) {
+            if (!r.DefPrivs.isEmpty()) {
+                row->setText(dxDefPrivs3, kLoaded);
+                row->setText(dxDefGrantOP, r.DefGrantOP);
+            }
+            r = DelObjPrivsR{};
+        }
+    dxObjPrivs->setSelectionMode(QAbstractItemView::SingleSelection);
+    dxObjPrivs->setCurrentItem(row);
+    dxObjPrivs->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    MakeSQL();
+}
+
+void TfmUser::btnUpObjPrivsClick()
+{
+    moveOut(dxObjPrivs, [this](QTreeWidgetItem *row) {
+        if (!row->text(dxDefPrivs3).isEmpty())
+            DelObjPrivs.append({row->text(dxObjPrivsName), row->text(dxGrantOwner), row->text(dxGrantObject),
+                                row->text(dxDefPrivs3), row->text(dxDefGrantOP), row->text(dxGrantObjType), false});
+    });
+}
+
+void TfmUser::btnDownConsumerClick()
+{
+    moveIn(
+        dxConsumerList, dxConsumerPrivs, QStringLiteral("コンシューマ・グループ"), QStringLiteral("、\n"),
+        [](QTreeWidgetItem *row) {
+            row->setText(dxConsumerAdmin, kNo);
+            row->setText(dxConsumerDef, kNo);
+        },
+        [this](const QString &name, QTreeWidgetItem *row) {
+            for (DelConsumerR &r : DelConsumers)
+                if (r.Name == name) {
+                    if (!r.DefPrivs.isEmpty()) {
+                        row->setText(dxDefPrivs4, kLoaded);
+                        row->setText(dxDefConsumerAdmin, r.DefConsumerAdmin);
+                        row->setText(dxDefConsumerDef, r.DefConsumerDef);
+                    }
+                    r = DelConsumerR{};
+                }
+        });
+}
+
+void TfmUser::btnUpConsumerClick()
+{
+    moveOut(dxConsumerPrivs, [this](QTreeWidgetItem *row) {
+        if (!row->text(dxDefPrivs4).isEmpty())
+            DelConsumers.append({row->text(dxConsumerName), row->text(dxDefConsumerAdmin),
+                                 row->text(dxDefConsumerDef), row->text(dxDefPrivs4)});
+    });
+}
+
+void TfmUser::btnRightUser1Click()
+{
+    moveIn(
+        dxUserList1, dxProxyList1, QStringLiteral("ユーザー"), QStringLiteral("、\n"), [](QTreeWidgetItem *) {},
+        [this](const QString &name, QTreeWidgetItem *row) {
+            for (DelProxyR &r : DelProxies1)
+                if (r.Name == name) {
+                    if (!r.DefPrivs.isEmpty())
+                        row->setText(dxProxyDefPrivs, kLoaded);
+                    r = DelProxyR{};
+                }
+        });
+}
+
+void TfmUser::btnLeftUser1Click()
+{
+    moveOut(dxProxyList1, [this](QTreeWidgetItem *row) {
+        if (!row->text(dxProxyDefPrivs).isEmpty())
+            DelProxies1.append({row->text(dxProxyName), row->text(dxProxyDefPrivs)});
+    });
+}
+
+void TfmUser::btnRightUser2Click()
+{
+    moveIn(
+        dxUserList2, dxProxyList2, QStringLiteral("ユーザー"), QStringLiteral("、\n"), [](QTreeWidgetItem *) {},
+        [this](const QString &name, QTreeWidgetItem *row) {
+            for (DelProxyR &r : DelProxies2)
+                if (r.Name == name) {
+                    if (!r.DefPrivs.isEmpty())
+                        row->setText(dxProxyDefPrivs, kLoaded);
+                    r = DelProxyR{};
+                }
+        });
+}
+
+void TfmUser::btnLeftUser2Click()
+{
+    moveOut(dxProxyList2, [this](QTreeWidgetItem *row) {
+        if (!row->text(dxProxyDefPrivs).isEmpty())
+            DelProxies2.append({row->text(dxProxyName), row->text(dxProxyDefPrivs)});
+    });
+}
+
+void TfmUser::rbQuota1Click()
+{
+    if (m_quotaSync)
+        return;
+    recordChange();
+    QTreeWidgetItem *row = dxQuota->currentItem();
+    if (rbQuota1->isChecked() || rbQuota2->isChecked()) {
+        if (row)
+            row->setText(dxQuotaSize, rbQuota1->isChecked() ? kNoQuota : kUnlimited);
+        const QSignalBlocker block(edtQuotaSize);
+        edtQuotaSize->clear();
+        setEditLocked(edtQuotaSize, true);
+        cmbQuotaUnit->setEnabled(false);
+        cmbQuotaUnit->setCurrentIndex(0);
+    } else if (EditorMode != objcmd::ReferenceMode) {
+        setEditLocked(edtQuotaSize, false);
+        cmbQuotaUnit->setEnabled(true);
+    }
+    MakeSQL();
+}
+
+void TfmUser::edtQuotaSizeChange()
+{
+    if (rbQuota3->isChecked() && !m_quotaSync) {
+        recordChange();
+        if (QTreeWidgetItem *row = dxQuota->currentItem())
+            row->setText(dxQuotaSize,
+                         edtQuotaSize->text() + (cmbQuotaUnit->currentIndex() == 1 ? u'M' : u'K'));
+    }
+    MakeSQL();
+}
+
+void TfmUser::dxQuotaChangeNode()
+{
+    if (QTreeWidgetItem *row = dxQuota->currentItem())
+        showQuotaControls(row->text(dxQuotaSize));
+}
+
+void TfmUser::dxConsumerPrivsEdited()
+{
+    inputChanged();
+}
+
+// ---- saving ----
+
+QString TfmUser::createQuestion() const
+{
+    return EditorMode == objcmd::EditMode ? objmsg::confirmUpdate(kindWord()) : objmsg::confirmCreate(kindWord());
+}
+
+bool TfmUser::checkSave(const QString &name)
+{
+    TfmSQLChild *ws = worksheet();
+    if (!ws)
+        return false;
+    const bool edit = EditorMode == objcmd::EditMode;
+    if (!hasSystemPrivilege(edit ? QStringLiteral("ALTER USER") : QStringLiteral("CREATE USER")))
+        return refuse(objmsg::kPrivilegeMissing);
+    const QString user = userName(definition());
+    if (user.trimmed().isEmpty() || name.trimmed().isEmpty())
+        return refuse(objmsg::kNameEmpty, edtUserName);
+    if (!edit && !objectCreated()) {
+        if (!objcmd::readDictionary(ws->DictQuery, dict::userNamed(user)).isEmpty())
+            return refuse(QStringLiteral("ユーザー\"") + user + QStringLiteral("\"は既に存在しています。"),
+                          edtUserName);
+        if (!objcmd::readDictionary(ws->DictQuery, dict::roleNamed(user)).isEmpty())
+            return refuse(u'"' + user + QStringLiteral("\"はロールとして既に存在しています。"), edtUserName);
+    }
+    // PUBLIC has no password: its general settings are not shown.
+    if (cmbAttestation->currentIndex() == PasswordAuth && !isPublicLayout()) {
+        const QString problem = passwordProblem(edtPassword->text(), edtConfirm->text());
+        if (!problem.isEmpty()) {
+            pgcUserInfo->setCurrentWidget(tabGeneral);
+            return refuse(problem, problem == objmsg::kConfirmEmpty || problem == objmsg::kConfirmWrong
+                                       ? edtConfirm
+                                       : edtPassword);
+        }
+    }
+    QList<QuotaRow> quotas;
+    for (int i = 0; i < dxQuota->topLevelItemCount(); ++i)
+        quotas.append({dxQuota->topLevelItem(i)->text(dxTblSpace), dxQuota->topLevelItem(i)->text(dxQuotaSize), {}});
+    if (const int row = quotaWithoutNumber(quotas); row >= 0 && !dxQuota->isHidden()) {
+        pgcUserInfo->setCurrentWidget(tabQuota);
+        dxQuota->setCurrentItem(dxQuota->topLevelItem(row));
+        return refuse(objmsg::kQuotaSizeEmpty, edtQuotaSize);
+    }
+    MakeSQL();
+    return true;
+}
+
+void TfmUser::updateTree(const QString &, const QString &, bool)
+{
+    TfmSQLChild *ws = worksheet();
+    if (!ws)
+        return;
+    const QString user = userName(definition());
+    const QString status = objcmd::readDictionary(ws->DictQuery, dict::savedUserStatus(user)).first();
+    const bool create = EditorMode == objcmd::CreateMode || EditorMode == objcmd::CreateLikeMode;
+    if (!create) {
+        if (QTreeWidgetItem *node = ws->dxSecurity->currentItem())
+            node->setText(sectree::dxRemarks, status);
+    } else if (objectCreated() && !m_userNodeShown && ws->dxSecurity->topLevelItemCount() > 0) {
+        m_userNodeShown = true;
+        QTreeWidgetItem *root = ws->dxSecurity->topLevelItem(0);
+        QTreeWidgetItem *users = nullptr;
+        for (int i = 0; i < root->childCount() && !users; ++i)
+            if (root->child(i)->text(sectree::dxType) == QLatin1String("SCHEMA"))
+                users = root->child(i);
+        if (!users) {
+            users = new QTreeWidgetItem;
+            users->setText(sectree::dxName, QStringLiteral("ユーザー"));
+            users->setText(sectree::dxType, QStringLiteral("SCHEMA"));
+            root->insertChild(0, users);
+        }
+        auto *node = new QTreeWidgetItem(users);
+        node->setText(sectree::dxName, user);
+        node->setText(sectree::dxType, QStringLiteral("SCHEMA"));
+        node->setText(sectree::dxRemarks, status);
+        ws->SelectedObject = user;
+        ws->SortAndSelectSecurityNode(users);
+
+        // The schema root goes where the worksheet's own loading puts it: in name order.
+        auto *schema = new QTreeWidgetItem;
+        schema->setText(TfmSQLChild::dxObjNameST, user);
+        schema->setText(TfmSQLChild::dxObjName, user);
+        schema->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        int at = 0;
+        while (at < ws->dxObjTree->topLevelItemCount() &&
+               QString::compare(ws->dxObjTree->topLevelItem(at)->text(TfmSQLChild::dxObjNameST), user) < 0)
+            ++at;
+        ws->dxObjTree->insertTopLevelItem(at, schema);
+        ws->SelectedObject = user;
+    }
+    ws->RefreshRoleBranch();
+    ws->SetObjMenuEnabled();
+}
