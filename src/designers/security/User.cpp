@@ -153,6 +153,8 @@ void TfmUser::buildControls()
     input->setContentsMargins(0, 0, 0, 0);
     pgcUserInfo = new QTabWidget(pnlInput);
     pgcUserInfo->setObjectName(QStringLiteral("pgcUserInfo"));
+    // The window keeps its default size: the pages share what it leaves them.
+    pgcUserInfo->setMinimumSize(200, 200);
     input->addWidget(pgcUserInfo);
     dxUserPopup = dxSQLPopup;
     dxUserPopup->setObjectName(QStringLiteral("dxUserPopup"));
