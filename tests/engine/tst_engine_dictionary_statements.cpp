@@ -353,7 +353,8 @@ QList<DictionaryStatement> builtStatements()
     pair(QStringLiteral("type-designer/type-source"), dict::typeSource(owner, objType));
     pair(QStringLiteral("type-designer/body-source"), dict::typeBodySource(owner, objType));
 
-    // The user designer's reads and its object-privilege browser's (DBA_ views only).
+    // The user designer's reads and its object-privilege browser's (DBA_ views only);
+    // the grant lists are the window-less loading's (dictionary_statements.sql).
     const auto userDesigner = [&single](const QString &key, const QString &sql) {
         single(QStringLiteral("user-designer/") + key, QStringLiteral("dba"), sql);
     };
@@ -367,16 +368,19 @@ QList<DictionaryStatement> builtStatements()
     userDesigner(QStringLiteral("role-named"), dict::roleNamed(QStringLiteral("DSUSER")));
     userDesigner(QStringLiteral("account-status"), dict::savedUserStatus(QStringLiteral("DSUSER")));
     userDesigner(QStringLiteral("directory-test"), dict::grantObjectType(owner, table));
-    userDesigner(QStringLiteral("workspaces"), dict::privilegeWorkspaces());
+    const auto privilegeTree = [&single](const QString &key, const QString &sql) {
+        single(QStringLiteral("privilege-tree/") + key, QStringLiteral("dba"), sql);
+    };
+    privilegeTree(QStringLiteral("workspaces"), dict::privilegeWorkspaces());
     const QStringList presence = dict::schemaKindPresence(owner);
     for (int i = 0; i < presence.size(); ++i)
-        userDesigner(QStringLiteral("presence %1").arg(i), presence[i]);
+        privilegeTree(QStringLiteral("presence %1").arg(i), presence[i]);
     for (const char *kind : {"TABLE", "SEQUENCE", "VIEW", "SYNONYM", "FUNCTION", "PROCEDURE", "PACKAGE", "VARRAY",
                              "NESTED TABLE", "OBJECT TYPE", "SNAPSHOT", "QUEUE", "JAVA CLASS", "JAVA SOURCE"})
-        userDesigner(QStringLiteral("folder %1").arg(QLatin1String(kind)),
-                     dict::privilegeFolderObjects(QString::fromLatin1(kind), owner));
-    userDesigner(QStringLiteral("columns"), dict::privilegeColumns(owner, table));
-    userDesigner(QStringLiteral("synonym-target"), dict::synonymTargetType(owner, QStringLiteral("DS_SYN")));
+        privilegeTree(QStringLiteral("folder %1").arg(QLatin1String(kind)),
+                      dict::privilegeFolderObjects(QString::fromLatin1(kind), owner));
+    privilegeTree(QStringLiteral("columns"), dict::privilegeColumns(owner, table));
+    privilegeTree(QStringLiteral("synonym-target"), dict::synonymTargetType(owner, QStringLiteral("DS_SYN")));
 
     // The dependency viewer's reads: what a subject refers to, what refers to it, and
     // the look-ups made per row.

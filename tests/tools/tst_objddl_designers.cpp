@@ -1,13 +1,15 @@
 // The object source window's kinds whose text comes from a designer created hidden
-// (tables, clusters, types), on the embedded engine: run from the main window's
+// (tables, clusters, types, users), on the embedded engine: run from the main window's
 // commands on the tree's nodes as the user does, checked by the script the window
 // shows, by what running that script creates, and by the worksheet's fields afterwards.
 
 #include "../browser/TreeNodes.h"
 #include "../worksheet/WorksheetFixture.h"
 
+#include "core/IdentifierQuoting.h"
 #include "designers/code/UType.h"
 #include "designers/schema/Cluster.h"
+#include "designers/security/User.h"
 #include "designers/table/Table.h"
 #include "objcmd/Designer.h"
 #include "objcmd/DesignerFactory.h"
@@ -120,8 +122,8 @@ private:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         // Every designer the run made is gone with it.
         QCOMPARE(designersAlive(), 0);
-        for (auto kind :
-             {objcmd::DesignerKind::Table, objcmd::DesignerKind::Type, objcmd::DesignerKind::Cluster})
+        for (auto kind : {objcmd::DesignerKind::Table, objcmd::DesignerKind::Type, objcmd::DesignerKind::Cluster,
+                          objcmd::DesignerKind::User})
             QVERIFY(!designerGlobal(kind));
     }
 
@@ -180,6 +182,7 @@ private slots:
         TfmTable::registerDesigner();
         TfmCluster::registerDesigner();
         TypeDesigner::registerCommands();
+        TfmUser::registerDesigner();
         registerObjectSourceWindow();
         TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int index, const QString &) {
             if (point != TfmDesigner::FailurePoint::Read || !m_onRead || !m_ws)
@@ -249,7 +252,7 @@ private slots:
         QVERIFY2(m_text.startsWith(QStringLiteral("CREATE ")), qPrintable(m_text));
         QVERIFY(m_text.endsWith(kCrLf + QStringLiteral("/")));
         QVERIFY(m_boxes.isEmpty());
-        for (const char *waiting : {"dxDdlTrigger", "dxDdlRole", "dxDdlProfile", "dxDdlUser"})
+        for (const char *waiting : {"dxDdlTrigger", "dxDdlRole", "dxDdlProfile"})
             QVERIFY2(!fmSQLMain->hasCommandHandler(QString::fromLatin1(waiting)), waiting);
     }
 
@@ -493,6 +496,86 @@ private slots:
         QCOMPARE(loaded, QStringList{QStringLiteral("EMP")});
         QVERIFY(m_boxes.isEmpty());
         QVERIFY(!m_ws->WaitCancelRequested);
+    }
+
+    // All users: one statement block per user in name order, each the user designer's
+    // reference text with the password placeholder; SelectedUser keeps the last name. A
+    // user whose designer could not read it whole gives no block; a cancel stops before
+    // the next user.
+    void allUsers()
+    {
+        closeCaseWorksheet();
+        m_ws = openWorksheet(m_sid, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+        QVERIFY(m_ws);
+        sql(QStringLiteral("CREATE USER \"zed\" IDENTIFIED BY \"s3cret\""));
+        const auto focusUsers = [this] {
+            m_ws->pgcObject->setCurrentWidget(m_ws->tabSecurity);
+            QTreeWidgetItem *root = m_ws->dxSecurity->topLevelItem(0);
+            for (int i = 0; root && i < root->childCount(); ++i)
+                if (root->child(i)->text(1) == QLatin1String("SCHEMA")) {
+                    m_ws->dxSecurity->setCurrentItem(root->child(i));
+                    return true;
+                }
+            return false;
+        };
+        OraQuery users(m_system.get());
+        users.setSql(QStringLiteral("SELECT USERNAME FROM DBA_USERS ORDER BY USERNAME"));
+        users.open();
+        users.fetchRemaining();
+        QStringList names;
+        for (int i = 0; i < users.recordCount(); ++i)
+            names << users.displayText(i, 0);
+        QVERIFY(names.size() >= 3);
+
+        QVERIFY(focusUsers());
+        run("dxDdlUser");
+        QVERIFY(m_shown);
+        QCOMPARE(m_caption, QStringLiteral("オブジェクトソース - ユーザー"));
+        QCOMPARE(blockCount(m_text), int(names.size()));
+        QStringList heads;
+        for (const QString &line : m_text.split(kCrLf))
+            if (line.startsWith(QLatin1String("CREATE USER ")))
+                heads << line.section(u' ', 2, 2);
+        QStringList expected;
+        for (const QString &name : std::as_const(names))
+            expected << (NeedsDoubleQuote(name, 0) ? u'"' + name + u'"' : name);
+        QCOMPARE(heads, expected);
+        QCOMPARE(m_text.count(QLatin1String("IDENTIFIED BY \"")),
+                 m_text.count(QLatin1String("IDENTIFIED BY \"********\"")));
+        QVERIFY(m_text.contains(QLatin1String("IDENTIFIED BY \"********\"")));
+        for (const char *secret : {"s3cret", "tiger"})
+            QVERIFY2(!m_text.contains(QLatin1String(secret)), secret);
+        QCOMPARE(m_ws->SelectedUser, names.last());
+        QCOMPARE(m_ws->EditorMode, int(objcmd::ReferenceMode));
+        QVERIFY(m_boxes.isEmpty());
+
+        // The designer of the first user fails to read: reported once, no block for it.
+        m_onRead = [this, first = names.first()](const QString &, int read) {
+            return read == 0 && m_ws->SelectedUser == first ? QStringLiteral("ORA-20001: read failed") : QString();
+        };
+        QVERIFY(focusUsers());
+        run("dxDdlUser");
+        QVERIFY(m_shown);
+        QCOMPARE(blockCount(m_text), int(names.size()) - 1);
+        QVERIFY(m_text.startsWith(QStringLiteral("CREATE USER ") +
+                                  (NeedsDoubleQuote(names[1], 0) ? u'"' + names[1] + u'"' : names[1]) + u' '));
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("ORA-20001: read failed")});
+
+        // A cancel while the first user is read: nothing further is read, and the
+        // window opens with the user done so far.
+        QStringList loaded;
+        m_onRead = [&](const QString &, int read) {
+            if (read == 0) {
+                loaded << m_ws->SelectedUser;
+                m_ws->WaitCancelRequested = true;
+            }
+            return QString();
+        };
+        QVERIFY(focusUsers());
+        run("dxDdlUser");
+        QCOMPARE(loaded, QStringList{names.first()});
+        QVERIFY(m_shown);
+        QCOMPARE(blockCount(m_text), 1);
     }
 };
 
