@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -243,6 +244,7 @@ private slots:
             QString caption;
             QStringList roles;
             QStringList quotas;
+            QStringList countries;
             bool closed = false;
         } seen;
         whenShown<TfmUser>([&](TfmUser *d) {
@@ -250,6 +252,7 @@ private slots:
             seen.roles = rows(d->dxGrantRole, {TfmUser::dxRoleName, TfmUser::dxAdminOP, TfmUser::dxDefRole,
                                                TfmUser::dxDefPrivs1});
             seen.quotas = column(d->dxQuota, TfmUser::dxQuotaSize);
+            seen.countries << QString::number(d->cmbC->count()) << d->cmbC->itemText(0) << d->cmbC->currentText();
             fillNew(d, QStringLiteral("u"), QStringLiteral("pw"));
             seen.statements = d->Statements();
             seen.preview = d->edtSQL->text();
@@ -262,6 +265,7 @@ private slots:
         runCreate();
         QCOMPARE(seen.caption, QStringLiteral("ユーザー - 作成"));
         QCOMPARE(seen.roles, QStringList{QStringLiteral("CONNECT|NO|YES|")});
+        QCOMPARE(seen.countries, (QStringList{QStringLiteral("236"), QStringLiteral("AD"), QStringLiteral("US")}));
         QVERIFY(!seen.quotas.isEmpty());
         QCOMPARE(seen.quotas, QStringList(seen.quotas.size(), QStringLiteral("<なし>")));
         QCOMPARE(seen.statements,
@@ -520,6 +524,90 @@ private slots:
                  QStringLiteral("LOW_GROUP"));
         QCOMPARE(value(QStringLiteral("SELECT INITIAL_RSRC_CONSUMER_GROUP FROM DBA_USERS WHERE USERNAME = 'BU'")),
                  QStringLiteral("LOW_GROUP"));
+    }
+
+    // The save's refusals before anything runs: a password holding a double quote, a
+    // quota of "値" whose number was emptied; then the close question, answered No.
+    void refusalsAndCloseQuestion()
+    {
+        QStringList refusals;
+        QWidget *focused = nullptr;
+        QString question;
+        bool closed = false;
+        whenShown<TfmUser>([&](TfmUser *d) {
+            fillNew(d, QStringLiteral("QUOTED"), QStringLiteral("a\"b"));
+            d->btnCreate->click();
+            d->edtPassword->setText(QStringLiteral("ok"));
+            d->edtConfirm->setText(QStringLiteral("ok"));
+            d->pgcUserInfo->setCurrentWidget(d->tabQuota);
+            d->dxQuota->setCurrentItem(rowNamed(d->dxQuota, QStringLiteral("USERS")));
+            d->rbQuota3->click();
+            d->edtQuotaSize->setText(QStringLiteral("100"));
+            d->cmbQuotaUnit->setCurrentIndex(1);
+            emit d->cmbQuotaUnit->activated(1);
+            const QString sized = rowNamed(d->dxQuota, QStringLiteral("USERS"))->text(TfmUser::dxQuotaSize);
+            d->edtQuotaSize->clear();
+            d->btnCreate->click();
+            focused = d->focusWidget();
+            refusals = m_boxes;
+            refusals << sized;
+            m_boxes.clear();
+            MessageBoxes::setResponder([&](const MessageBoxes::Request &r) {
+                question = r.text;
+                return MessageBoxes::Answer::No;
+            });
+            QPointer<TfmUser> guard(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+            closed = !guard || !guard->isVisible();
+            focused = focused == d->edtQuotaSize ? d->edtQuotaSize : nullptr;
+        });
+        runCreate();
+        QCOMPARE(refusals,
+                 (QStringList{QStringLiteral("ユーザーを作成しますか？"), objmsg::kPasswordQuote,
+                              QStringLiteral("ユーザーを作成しますか？"), objmsg::kQuotaSizeEmpty, QStringLiteral("100M")}));
+        QVERIFY(focused);
+        QCOMPARE(question, QStringLiteral("ユーザーの定義が変更されています。保存しますか？"));
+        QVERIFY(closed);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_USERS WHERE USERNAME = 'QUOTED'")), QStringLiteral("0"));
+    }
+
+    // Reference mode: nothing moves, nothing can be applied; PUBLIC in edit mode shows
+    // only its name and grants, and saves without a password.
+    void referenceAndPublic()
+    {
+        QStringList before, after;
+        bool locked = false;
+        whenShown<TfmUser>([&](TfmUser *d) {
+            before = column(d->dxGrantRole, 0);
+            selectOnly(d->dxGrantRole, {QStringLiteral("R1")});
+            d->btnUpRole->click();
+            selectOnly(d->dxRoleList, {QStringLiteral("R2")});
+            d->btnDownRole->click();
+            after = column(d->dxGrantRole, 0);
+            locked = d->btnCreate->isHidden() && !d->cmbProfile->isEnabled() && d->edtPassword->isReadOnly();
+        });
+        runOnUser(QStringLiteral("EDU"), "dxRefUser");
+        QCOMPARE(after, before);
+        QVERIFY(locked);
+        QVERIFY(m_boxes.isEmpty());
+
+        m_ws->SelectedUser = QStringLiteral("PUBLIC");
+        m_ws->EditorMode = objcmd::EditMode;
+        QPointer<TfmDesigner> made = objcmd::createDesigner(objcmd::DesignerKind::User, m_ws, m_ws);
+        auto *d = qobject_cast<TfmUser *>(made.data());
+        QVERIFY(d);
+        QVERIFY(!d->pgcUserInfo->isTabVisible(d->pgcUserInfo->indexOf(d->tabQuota)));
+        QVERIFY(d->Label22->isVisibleTo(d) && d->Label24->isVisibleTo(d));
+        QVERIFY(!d->GroupBox1->isVisibleTo(d) && !d->cmbProfile->isVisibleTo(d));
+        selectOnly(d->dxPrivilegeList, {QStringLiteral("CREATE VIEW")});
+        d->btnDownPrivsClick();
+        QCOMPARE(nonEmpty(d->Statements()), QStringList{QStringLiteral("GRANT CREATE VIEW TO \"PUBLIC\"")});
+        QVERIFY(d->SaveDefinition());
+        QTRY_VERIFY(!made);
+        QCOMPARE(m_boxes, QStringList{});
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_SYS_PRIVS WHERE GRANTEE = 'PUBLIC' "
+                                      "AND PRIVILEGE = 'CREATE VIEW'")),
+                 QStringLiteral("1"));
     }
 
     // Created hidden in reference mode: the create script with the placeholder, the grids

@@ -599,7 +599,7 @@ UserDefinition TfmUser::definition() const
     for (int i = 0; i < dxObjPrivs->topLevelItemCount(); ++i) {
         const QStringList t = rowTexts(dxObjPrivs->topLevelItem(i), 7);
         ObjPrivRow row{t[0], t[1], t[2], t[3], t[4], t[5], t[6], false};
-        row.directory = isDirectory(row.owner, row.object);
+        row.directory = isDirectory(row.owner, row.object, row.objectType);
         d.objectPrivileges.append(row);
     }
     for (int i = 0; i < dxConsumerPrivs->topLevelItemCount(); ++i) {
@@ -615,7 +615,7 @@ UserDefinition TfmUser::definition() const
     d.DelObjPrivs = DelObjPrivs;
     for (DelObjPrivsR &r : d.DelObjPrivs)
         if (!r.Privilege.isEmpty())
-            r.directory = isDirectory(r.Owner, r.ObjectName);
+            r.directory = isDirectory(r.Owner, r.ObjectName, r.GrantObjType);
     d.DelConsumers = DelConsumers;
     d.DelProxies1 = DelProxies1;
     d.DelProxies2 = DelProxies2;
@@ -635,9 +635,10 @@ UserDefinition TfmUser::definition() const
     return d;
 }
 
-bool TfmUser::isDirectory(const QString &owner, const QString &object) const
+bool TfmUser::isDirectory(const QString &owner, const QString &object, const QString &type) const
 {
-    if (owner.isEmpty())
+    // Workspaces and queues are granted through their packages.
+    if (owner.isEmpty() || type == QLatin1String("WORKSPACE") || type == QLatin1String("QUEUE"))
         return false;
     const QString key = owner + QChar(0) + object;
     if (const auto found = m_directories.constFind(key); found != m_directories.cend())

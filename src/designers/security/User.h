@@ -242,7 +242,8 @@ private:
     void moveOut(QTreeWidget *grid, const std::function<void(QTreeWidgetItem *row)> &remember);
     void toggleCheck(QTreeWidget *grid, QTreeWidgetItem *row, int column);
     void writeBack(const UserRules::UserDefinition &d);
-    bool isDirectory(const QString &owner, const QString &object) const;
+    // The directory test of an object grant, read once per object.
+    bool isDirectory(const QString &owner, const QString &object, const QString &type) const;
     bool isPublicLayout() const;
 
     // The loading finished whole (the preview is built from then on).
