@@ -32,8 +32,8 @@ QString objectTypes(const QString &owner, bool ordered)
 
 QString tablesOf(const QString &owner, bool ordered)
 {
-    return QStringLiteral("SELECT TABLE_NAME FROM DBA_TABLES ") + QStringLiteral("WHERE OWNER = ") + lit(owner) +
-           QStringLiteral("AND IOT_TYPE IS NULL ") + QStringLiteral("AND NESTED = 'NO' ") +
+    return QStringLiteral("SELECT TABLE_NAME FROM DBA_TABLES ") + QStringLiteral("WHERE OWNER = ") +
+           lit(owner) + QStringLiteral("AND IOT_TYPE IS NULL ") + QStringLiteral("AND NESTED = 'NO' ") +
            (ordered ? QStringLiteral("ORDER BY TABLE_NAME ") : QString());
 }
 
@@ -41,8 +41,9 @@ QString tablesOf(const QString &owner, bool ordered)
 
 QString userProfiles()
 {
-    return QStringLiteral("SELECT DISTINCT PROFILE FROM DBA_PROFILES ") + QStringLiteral("WHERE PROFILE <> ") +
-           lit(QStringLiteral("DEFAULT")) + QStringLiteral("ORDER BY PROFILE ");
+    return QStringLiteral("SELECT DISTINCT PROFILE FROM DBA_PROFILES ") +
+           QStringLiteral("WHERE PROFILE <> ") + lit(QStringLiteral("DEFAULT")) +
+           QStringLiteral("ORDER BY PROFILE ");
 }
 
 QString userTablespaces()
@@ -63,20 +64,22 @@ QString systemPrivilegeNames()
 
 QString grantedConsumerGroups()
 {
-    return QStringLiteral("SELECT DISTINCT GRANTED_GROUP ") + QStringLiteral("FROM DBA_RSRC_CONSUMER_GROUP_PRIVS ");
+    return QStringLiteral("SELECT DISTINCT GRANTED_GROUP ") +
+           QStringLiteral("FROM DBA_RSRC_CONSUMER_GROUP_PRIVS ");
 }
 
 QString userAccount(const QString &user)
 {
     return QStringLiteral("SELECT ") + QStringLiteral("PASSWORD, ") + QStringLiteral("DEFAULT_TABLESPACE, ") +
            QStringLiteral("TEMPORARY_TABLESPACE, ") + QStringLiteral("PROFILE, ") +
-           QStringLiteral("ACCOUNT_STATUS, ") + QStringLiteral("EXTERNAL_NAME ") + QStringLiteral("FROM DBA_USERS ") +
-           QStringLiteral("WHERE USERNAME = ") + lit(user);
+           QStringLiteral("ACCOUNT_STATUS, ") + QStringLiteral("EXTERNAL_NAME ") +
+           QStringLiteral("FROM DBA_USERS ") + QStringLiteral("WHERE USERNAME = ") + lit(user);
 }
 
 QString userNamed(const QString &name)
 {
-    return QStringLiteral("SELECT USERNAME FROM DBA_USERS ") + QStringLiteral("WHERE USERNAME = ") + lit(name);
+    return QStringLiteral("SELECT USERNAME FROM DBA_USERS ") + QStringLiteral("WHERE USERNAME = ") +
+           lit(name);
 }
 
 QString roleNamed(const QString &name)
@@ -92,8 +95,8 @@ QString savedUserStatus(const QString &user)
 
 QString grantObjectType(const QString &owner, const QString &object)
 {
-    return QStringLiteral("SELECT OBJECT_TYPE FROM DBA_OBJECTS ") + QStringLiteral("WHERE OWNER = ") + lit(owner) +
-           QStringLiteral("AND OBJECT_NAME = ") + lit(object);
+    return QStringLiteral("SELECT OBJECT_TYPE FROM DBA_OBJECTS ") + QStringLiteral("WHERE OWNER = ") +
+           lit(owner) + QStringLiteral("AND OBJECT_NAME = ") + lit(object);
 }
 
 QString privilegeWorkspaces()
@@ -106,7 +109,8 @@ QStringList schemaKindPresence(const QString &owner)
     QString kinds = QStringLiteral("SELECT DISTINCT OBJECT_TYPE FROM DBA_OBJECTS ") +
                     QStringLiteral("WHERE OWNER = ") + lit(owner) + QStringLiteral("AND (OBJECT_TYPE = ") +
                     lit(QStringLiteral("SEQUENCE"));
-    for (const char *kind : {"VIEW", "SYNONYM", "FUNCTION", "PROCEDURE", "PACKAGE", "PACKAGE BODY", "JAVA CLASS"})
+    for (const char *kind :
+         {"VIEW", "SYNONYM", "FUNCTION", "PROCEDURE", "PACKAGE", "PACKAGE BODY", "JAVA CLASS"})
         kinds += QStringLiteral("OR OBJECT_TYPE = ") + lit(QString::fromLatin1(kind));
     kinds += QStringLiteral("OR OBJECT_TYPE = ") + sqltext::quoteLiteral(QStringLiteral("JAVA SOURCE")) +
              QStringLiteral(") ");
@@ -116,7 +120,8 @@ QStringList schemaKindPresence(const QString &owner)
             collTypes(owner, QStringLiteral("VARYING ARRAY"), false),
             collTypes(owner, QStringLiteral("TABLE"), false),
             objectTypes(owner, false),
-            QStringLiteral("SELECT NAME FROM DBA_SNAPSHOTS ") + QStringLiteral("WHERE OWNER = ") + lit(owner)};
+            QStringLiteral("SELECT NAME FROM DBA_SNAPSHOTS ") + QStringLiteral("WHERE OWNER = ") +
+                lit(owner)};
 }
 
 QString privilegeFolderObjects(const QString &kind, const QString &owner)
@@ -125,21 +130,23 @@ QString privilegeFolderObjects(const QString &kind, const QString &owner)
         return tablesOf(owner, true);
     if (kind == QLatin1String("SEQUENCE"))
         return QStringLiteral("SELECT SEQUENCE_NAME FROM DBA_SEQUENCES ") +
-               QStringLiteral("WHERE SEQUENCE_OWNER = ") + lit(owner) + QStringLiteral("ORDER BY SEQUENCE_NAME ");
-    if (kind == QLatin1String("VIEW") || kind == QLatin1String("FUNCTION") || kind == QLatin1String("PROCEDURE") ||
-        kind == QLatin1String("PACKAGE"))
+               QStringLiteral("WHERE SEQUENCE_OWNER = ") + lit(owner) +
+               QStringLiteral("ORDER BY SEQUENCE_NAME ");
+    if (kind == QLatin1String("VIEW") || kind == QLatin1String("FUNCTION") ||
+        kind == QLatin1String("PROCEDURE") || kind == QLatin1String("PACKAGE"))
         return QStringLiteral("SELECT OBJECT_NAME FROM DBA_OBJECTS ") + QStringLiteral("WHERE OWNER = ") +
-               lit(owner) + QStringLiteral("AND OBJECT_TYPE = ") + lit(kind) + QStringLiteral("ORDER BY OBJECT_NAME ");
+               lit(owner) + QStringLiteral("AND OBJECT_TYPE = ") + lit(kind) +
+               QStringLiteral("ORDER BY OBJECT_NAME ");
     if (kind == QLatin1String("SYNONYM"))
         return QStringLiteral("SELECT SYNONYM_NAME FROM DBA_SYNONYMS ") + QStringLiteral("WHERE OWNER = ") +
                lit(owner) + QStringLiteral("ORDER BY SYNONYM_NAME ");
     if (kind == QLatin1String("QUEUE"))
-        return QStringLiteral("SELECT NAME FROM DBA_QUEUES ") + QStringLiteral("WHERE OWNER = ") + lit(owner) +
-               QStringLiteral("ORDER BY NAME ");
+        return QStringLiteral("SELECT NAME FROM DBA_QUEUES ") + QStringLiteral("WHERE OWNER = ") +
+               lit(owner) + QStringLiteral("ORDER BY NAME ");
     if (kind == QLatin1String("JAVA CLASS") || kind == QLatin1String("JAVA SOURCE"))
         return QStringLiteral("SELECT A.OBJECT_NAME, B.LONGNAME FROM DBA_OBJECTS A, JAVASNM B ") +
-               QStringLiteral("WHERE A.OWNER = ") + lit(owner) + QStringLiteral("AND A.OBJECT_TYPE = ") + lit(kind) +
-               QStringLiteral("AND A.OBJECT_NAME = B.SHORT (+) ");
+               QStringLiteral("WHERE A.OWNER = ") + lit(owner) + QStringLiteral("AND A.OBJECT_TYPE = ") +
+               lit(kind) + QStringLiteral("AND A.OBJECT_NAME = B.SHORT (+) ");
     if (kind == QLatin1String("VARRAY"))
         return collTypes(owner, QStringLiteral("VARYING ARRAY"), true);
     if (kind == QLatin1String("NESTED TABLE"))
@@ -147,22 +154,24 @@ QString privilegeFolderObjects(const QString &kind, const QString &owner)
     if (kind == QLatin1String("OBJECT TYPE"))
         return objectTypes(owner, true);
     if (kind == QLatin1String("SNAPSHOT"))
-        return QStringLiteral("SELECT NAME FROM DBA_SNAPSHOTS ") + QStringLiteral("WHERE OWNER = ") + lit(owner) +
-               QStringLiteral("ORDER BY NAME ");
+        return QStringLiteral("SELECT NAME FROM DBA_SNAPSHOTS ") + QStringLiteral("WHERE OWNER = ") +
+               lit(owner) + QStringLiteral("ORDER BY NAME ");
     return {};
 }
 
 QString privilegeColumns(const QString &owner, const QString &table)
 {
     return QStringLiteral("SELECT COLUMN_NAME FROM DBA_TAB_COLUMNS ") + QStringLiteral("WHERE OWNER = ") +
-           lit(owner) + QStringLiteral("AND TABLE_NAME = ") + lit(table) + QStringLiteral("ORDER BY COLUMN_ID ");
+           lit(owner) + QStringLiteral("AND TABLE_NAME = ") + lit(table) +
+           QStringLiteral("ORDER BY COLUMN_ID ");
 }
 
 QString synonymTargetType(const QString &owner, const QString &synonym)
 {
-    return QStringLiteral("SELECT ") + QStringLiteral("B.OBJECT_TYPE ") + QStringLiteral("FROM DBA_SYNONYMS A, ") +
-           QStringLiteral("DBA_OBJECTS B ") + QStringLiteral("WHERE A.OWNER = ") + lit(owner) +
-           QStringLiteral("AND A.SYNONYM_NAME = ") + lit(synonym) + QStringLiteral("AND A.TABLE_OWNER = B.OWNER ") +
+    return QStringLiteral("SELECT ") + QStringLiteral("B.OBJECT_TYPE ") +
+           QStringLiteral("FROM DBA_SYNONYMS A, ") + QStringLiteral("DBA_OBJECTS B ") +
+           QStringLiteral("WHERE A.OWNER = ") + lit(owner) + QStringLiteral("AND A.SYNONYM_NAME = ") +
+           lit(synonym) + QStringLiteral("AND A.TABLE_OWNER = B.OWNER ") +
            QStringLiteral("AND A.TABLE_NAME = B.OBJECT_NAME ");
 }
 

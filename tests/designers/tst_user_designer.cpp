@@ -184,15 +184,23 @@ private slots:
              {"CREATE TABLE scott.emp (empno NUMBER PRIMARY KEY, ename VARCHAR2(10), sal NUMBER)",
               "CREATE TABLE scott.dept (deptno NUMBER, dname VARCHAR2(10))",
               "CREATE VIEW scott.emp_v AS SELECT empno, ename FROM scott.emp",
-              "CREATE ROLE r1", "CREATE ROLE r2",
+              "CREATE ROLE r1",
+              "CREATE ROLE r2",
               "CREATE USER loadu IDENTIFIED BY loadu QUOTA 1M ON users QUOTA UNLIMITED ON sysaux",
-              "GRANT CREATE SESSION TO loadu", "GRANT r1 TO loadu",
-              "GRANT SELECT ON scott.emp TO loadu", "GRANT INSERT ON scott.emp TO loadu",
-              "GRANT DELETE ON scott.dept TO loadu", "ALTER USER loadu ACCOUNT LOCK PASSWORD EXPIRE",
-              "CREATE USER resu IDENTIFIED BY resu", "GRANT CONNECT, RESOURCE TO resu",
-              "CREATE USER edu IDENTIFIED BY edu QUOTA 1M ON users", "GRANT CONNECT, r1 TO edu",
-              "CREATE USER pa IDENTIFIED BY pa", "CREATE USER pb IDENTIFIED BY pb",
-              "CREATE USER bro IDENTIFIED BY bro", "GRANT CONNECT, RESOURCE TO bro",
+              "GRANT CREATE SESSION TO loadu",
+              "GRANT r1 TO loadu",
+              "GRANT SELECT ON scott.emp TO loadu",
+              "GRANT INSERT ON scott.emp TO loadu",
+              "GRANT DELETE ON scott.dept TO loadu",
+              "ALTER USER loadu ACCOUNT LOCK PASSWORD EXPIRE",
+              "CREATE USER resu IDENTIFIED BY resu",
+              "GRANT CONNECT, RESOURCE TO resu",
+              "CREATE USER edu IDENTIFIED BY edu QUOTA 1M ON users",
+              "GRANT CONNECT, r1 TO edu",
+              "CREATE USER pa IDENTIFIED BY pa",
+              "CREATE USER pb IDENTIFIED BY pb",
+              "CREATE USER bro IDENTIFIED BY bro",
+              "GRANT CONNECT, RESOURCE TO bro",
               "CREATE TABLE bro.t1 (a NUMBER)",
               "CREATE PACKAGE BODY bro.pk IS PROCEDURE q IS BEGIN NULL; END; END;",
               "BEGIN DBMS_WM.CreateWorkspace('W''Q'); END;",
@@ -252,7 +260,8 @@ private slots:
             seen.roles = rows(d->dxGrantRole, {TfmUser::dxRoleName, TfmUser::dxAdminOP, TfmUser::dxDefRole,
                                                TfmUser::dxDefPrivs1});
             seen.quotas = column(d->dxQuota, TfmUser::dxQuotaSize);
-            seen.countries << QString::number(d->cmbC->count()) << d->cmbC->itemText(0) << d->cmbC->currentText();
+            seen.countries << QString::number(d->cmbC->count()) << d->cmbC->itemText(0)
+                           << d->cmbC->currentText();
             fillNew(d, QStringLiteral("u"), QStringLiteral("pw"));
             seen.statements = d->Statements();
             seen.preview = d->edtSQL->text();
@@ -265,7 +274,8 @@ private slots:
         runCreate();
         QCOMPARE(seen.caption, QStringLiteral("ユーザー - 作成"));
         QCOMPARE(seen.roles, QStringList{QStringLiteral("CONNECT|NO|YES|")});
-        QCOMPARE(seen.countries, (QStringList{QStringLiteral("236"), QStringLiteral("AD"), QStringLiteral("US")}));
+        QCOMPARE(seen.countries,
+                 (QStringList{QStringLiteral("236"), QStringLiteral("AD"), QStringLiteral("US")}));
         QVERIFY(!seen.quotas.isEmpty());
         QCOMPARE(seen.quotas, QStringList(seen.quotas.size(), QStringLiteral("<なし>")));
         QCOMPARE(seen.statements,
@@ -318,7 +328,8 @@ private slots:
         QCOMPARE(second, QStringList{QStringLiteral("GRANT R1 TO HALF")});
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_ROLE_PRIVS WHERE GRANTEE = 'HALF'")),
                  QStringLiteral("2"));
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_USERS WHERE USERNAME = 'HALF'")), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_USERS WHERE USERNAME = 'HALF'")),
+                 QStringLiteral("1"));
         int nodes = 0;
         QTreeWidgetItem *users = usersFolder(m_ws);
         for (int i = 0; i < users->childCount(); ++i)
@@ -385,8 +396,9 @@ private slots:
         QCOMPARE(seen.invalidity, QStringLiteral("満了"));
         QVERIFY(seen.invalidityChecked);
         QVERIFY(!seen.invalidityEnabled);
-        QCOMPARE(seen.objects, (QStringList{QStringLiteral("DELETE|SCOTT|DEPT|*"), QStringLiteral("INSERT|SCOTT|EMP|*"),
-                                            QStringLiteral("SELECT|SCOTT|EMP|*")}));
+        QCOMPARE(seen.objects,
+                 (QStringList{QStringLiteral("DELETE|SCOTT|DEPT|*"), QStringLiteral("INSERT|SCOTT|EMP|*"),
+                              QStringLiteral("SELECT|SCOTT|EMP|*")}));
         QCOMPARE(seen.password, UserRules::kPasswordMask);
         QVERIFY(!seen.applyEnabled);
         QCOMPARE(seen.apply, QStringLiteral("適用"));
@@ -441,8 +453,10 @@ private slots:
         QCOMPARE(m_boxes, QStringList{QStringLiteral("ユーザーを更新しますか？")});
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_TS_QUOTAS WHERE USERNAME = 'EDU'")),
                  QStringLiteral("0"));
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_PROXIES WHERE CLIENT = 'EDU'")), QStringLiteral("2"));
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_ROLE_PRIVS WHERE GRANTEE = 'EDU' AND GRANTED_ROLE = 'R1'")),
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_PROXIES WHERE CLIENT = 'EDU'")),
+                 QStringLiteral("2"));
+        QCOMPARE(value(QStringLiteral(
+                     "SELECT COUNT(*) FROM DBA_ROLE_PRIVS WHERE GRANTEE = 'EDU' AND GRANTED_ROLE = 'R1'")),
                  QStringLiteral("1"));
     }
 
@@ -501,7 +515,8 @@ private slots:
         });
         runCreate();
         QCOMPARE(seen.folders, QStringList{QStringLiteral("テーブル")});
-        QCOMPARE(seen.table, (QStringList{"ALTER", "DELETE", "INDEX", "INSERT", "REFERENCES", "SELECT", "UPDATE"}));
+        QCOMPARE(seen.table,
+                 (QStringList{"ALTER", "DELETE", "INDEX", "INSERT", "REFERENCES", "SELECT", "UPDATE"}));
         QCOMPARE(seen.column, (QStringList{"INSERT", "REFERENCES", "UPDATE"}));
         QCOMPARE(seen.viewColumn, (QStringList{"INSERT", "UPDATE"}));
         QCOMPARE(seen.workspace, (QStringList{"ACCESS_WORKSPACE", "CREATE_WORKSPACE", "ROLLBACK_WORKSPACE",
@@ -509,7 +524,8 @@ private slots:
         QCOMPARE(seen.afterFailure, (QStringList{"0", "0"}));
         QCOMPARE(seen.objTypes, QStringLiteral("COLUMN,WORKSPACE,QUEUE"));
         QVERIFY(m_boxes.contains(QStringLiteral("ORA-20003: folder failed")));
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_USERS WHERE USERNAME = 'BU'")), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_USERS WHERE USERNAME = 'BU'")),
+                 QStringLiteral("1"));
         QCOMPARE(value(QStringLiteral("SELECT PRIVILEGE FROM DBA_WORKSPACE_PRIVS WHERE GRANTEE = 'BU' "
                                       "AND WORKSPACE = 'W''Q'")),
                  QStringLiteral("ACCESS_WORKSPACE"));
@@ -522,8 +538,9 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT GRANTED_GROUP FROM DBA_RSRC_CONSUMER_GROUP_PRIVS "
                                       "WHERE GRANTEE = 'BU'")),
                  QStringLiteral("LOW_GROUP"));
-        QCOMPARE(value(QStringLiteral("SELECT INITIAL_RSRC_CONSUMER_GROUP FROM DBA_USERS WHERE USERNAME = 'BU'")),
-                 QStringLiteral("LOW_GROUP"));
+        QCOMPARE(
+            value(QStringLiteral("SELECT INITIAL_RSRC_CONSUMER_GROUP FROM DBA_USERS WHERE USERNAME = 'BU'")),
+            QStringLiteral("LOW_GROUP"));
     }
 
     // The save's refusals before anything runs: a password holding a double quote, a
@@ -562,13 +579,14 @@ private slots:
             focused = focused == d->edtQuotaSize ? d->edtQuotaSize : nullptr;
         });
         runCreate();
-        QCOMPARE(refusals,
-                 (QStringList{QStringLiteral("ユーザーを作成しますか？"), objmsg::kPasswordQuote,
-                              QStringLiteral("ユーザーを作成しますか？"), objmsg::kQuotaSizeEmpty, QStringLiteral("100M")}));
+        QCOMPARE(refusals, (QStringList{QStringLiteral("ユーザーを作成しますか？"), objmsg::kPasswordQuote,
+                                        QStringLiteral("ユーザーを作成しますか？"), objmsg::kQuotaSizeEmpty,
+                                        QStringLiteral("100M")}));
         QVERIFY(focused);
         QCOMPARE(question, QStringLiteral("ユーザーの定義が変更されています。保存しますか？"));
         QVERIFY(closed);
-        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_USERS WHERE USERNAME = 'QUOTED'")), QStringLiteral("0"));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_USERS WHERE USERNAME = 'QUOTED'")),
+                 QStringLiteral("0"));
     }
 
     // Reference mode: nothing moves, nothing can be applied; PUBLIC in edit mode shows
@@ -617,8 +635,7 @@ private slots:
         m_ws->SelectedUser = QStringLiteral("LOADU");
         m_ws->EditorMode = objcmd::ReferenceMode;
         m_ws->UserFormLoaded = false;
-        QPointer<TfmDesigner> made =
-            objcmd::createDesigner(objcmd::DesignerKind::User, m_ws, m_ws);
+        QPointer<TfmDesigner> made = objcmd::createDesigner(objcmd::DesignerKind::User, m_ws, m_ws);
         auto *d = qobject_cast<TfmUser *>(made.data());
         QVERIFY(d);
         QVERIFY(!d->isVisible());
@@ -658,8 +675,19 @@ private slots:
     {
         QSize size;
         bool closedByEsc = false;
+        QStringList tabOrder;
         whenShown<TfmUser>([&](TfmUser *d) {
             size = d->size();
+            // Tab walks the general page from the name on.
+            QApplication::setActiveWindow(d);
+            d->edtUserName->setFocus();
+            for (int i = 0; i < 3; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                tabOrder << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+            }
+            QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
+            d->grab().save(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/screenshots/user-edit-general.png"));
             d->pgcUserInfo->setCurrentWidget(d->tabObject);
             browse(d, {QStringLiteral("スキーマ"), QStringLiteral("SCOTT"), QStringLiteral("テーブル"),
                        QStringLiteral("EMP")});
@@ -673,6 +701,8 @@ private slots:
         });
         runOnUser(QStringLiteral("LOADU"), "dxEditUser");
         QCOMPARE(size, QSize(424, 615));
+        QCOMPARE(tabOrder, (QStringList{QStringLiteral("cmbProfile"), QStringLiteral("cmbAttestation"),
+                                        QStringLiteral("edtPassword")}));
         QVERIFY(closedByEsc);
         QVERIFY(m_boxes.isEmpty());
         QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() +

@@ -97,16 +97,17 @@ private slots:
         full.proxies = {{QStringLiteral("P1"), kLoaded}, {QStringLiteral("P2"), {}}};
         QTest::newRow("create-like writes every grant, default roles excepted")
             << full
-            << QStringList{"CREATE USER \"low\" PROFILE APP_PROF " + CRLF + "IDENTIFIED BY \"pw\" PASSWORD EXPIRE " +
-                               CRLF + "DEFAULT TABLESPACE USERS TEMPORARY TABLESPACE TEMP " + CRLF +
-                               "QUOTA 10M ON TOOLS" + CRLF + "QUOTA UNLIMITED ON USERS" + CRLF + "ACCOUNT LOCK",
-                           "GRANT CREATE TABLE TO \"low\" WITH ADMIN OPTION",
-                           "GRANT A TO \"low\" WITH ADMIN OPTION",
-                           "GRANT B TO \"low\"",
-                           "GRANT \"c\" TO \"low\"",
-                           "ALTER USER \"low\" DEFAULT ROLE ALL EXCEPT A, \"c\"",
-                           "ALTER user \"low\" GRANT CONNECT THROUGH P1",
-                           "ALTER user \"low\" GRANT CONNECT THROUGH P2"};
+            << QStringList{
+                   "CREATE USER \"low\" PROFILE APP_PROF " + CRLF + "IDENTIFIED BY \"pw\" PASSWORD EXPIRE " +
+                       CRLF + "DEFAULT TABLESPACE USERS TEMPORARY TABLESPACE TEMP " + CRLF +
+                       "QUOTA 10M ON TOOLS" + CRLF + "QUOTA UNLIMITED ON USERS" + CRLF + "ACCOUNT LOCK",
+                   "GRANT CREATE TABLE TO \"low\" WITH ADMIN OPTION",
+                   "GRANT A TO \"low\" WITH ADMIN OPTION",
+                   "GRANT B TO \"low\"",
+                   "GRANT \"c\" TO \"low\"",
+                   "ALTER USER \"low\" DEFAULT ROLE ALL EXCEPT A, \"c\"",
+                   "ALTER user \"low\" GRANT CONNECT THROUGH P1",
+                   "ALTER user \"low\" GRANT CONNECT THROUGH P2"};
 
         UserDefinition none = createdUser();
         none.roles = {{QStringLiteral("R1"), QStringLiteral("NO"), QStringLiteral("NO"), {}, {}, {}},
@@ -134,39 +135,61 @@ private slots:
         free.identified = QStringLiteral("'CN=a'b'");
         QTest::newRow("free global name: the typed quotes taken off, inner quote doubled")
             << free
-            << QStringList{"CREATE USER U PROFILE DEFAULT " + CRLF + "IDENTIFIED GLOBALLY AS 'CN=a''b'" + CRLF +
-                           "DEFAULT TABLESPACE USERS " + CRLF + "ACCOUNT UNLOCK"};
+            << QStringList{"CREATE USER U PROFILE DEFAULT " + CRLF + "IDENTIFIED GLOBALLY AS 'CN=a''b'" +
+                           CRLF + "DEFAULT TABLESPACE USERS " + CRLF + "ACCOUNT UNLOCK"};
 
         UserDefinition objects = createdUser();
         objects.roles.clear();
-        objects.objectPrivileges = {
-            {QStringLiteral("ACCESS_WORKSPACE"), {}, QStringLiteral("W'S"), QStringLiteral("YES"), {}, {},
-             QStringLiteral("WORKSPACE")},
-            {QStringLiteral("ENQUEUE"), QStringLiteral("SCOTT"), QStringLiteral("Q1"), QStringLiteral("NO"), {}, {},
-             QStringLiteral("QUEUE")},
-            {QStringLiteral("READ"), QStringLiteral("SYS"), QStringLiteral("DIR1"), QStringLiteral("NO"), {}, {},
-             QStringLiteral("DIRECTORY"), true},
-            {QStringLiteral("UPDATE(SAL)"), QStringLiteral("SCOTT"), QStringLiteral("emp"), QStringLiteral("YES"),
-             {}, {}, QStringLiteral("COLUMN")}};
-        objects.consumerGroups = {{QStringLiteral("LOW_GROUP"), QStringLiteral("NO"), QStringLiteral("YES"), {}, {}, {}}};
+        objects.objectPrivileges = {{QStringLiteral("ACCESS_WORKSPACE"),
+                                     {},
+                                     QStringLiteral("W'S"),
+                                     QStringLiteral("YES"),
+                                     {},
+                                     {},
+                                     QStringLiteral("WORKSPACE")},
+                                    {QStringLiteral("ENQUEUE"),
+                                     QStringLiteral("SCOTT"),
+                                     QStringLiteral("Q1"),
+                                     QStringLiteral("NO"),
+                                     {},
+                                     {},
+                                     QStringLiteral("QUEUE")},
+                                    {QStringLiteral("READ"),
+                                     QStringLiteral("SYS"),
+                                     QStringLiteral("DIR1"),
+                                     QStringLiteral("NO"),
+                                     {},
+                                     {},
+                                     QStringLiteral("DIRECTORY"),
+                                     true},
+                                    {QStringLiteral("UPDATE(SAL)"),
+                                     QStringLiteral("SCOTT"),
+                                     QStringLiteral("emp"),
+                                     QStringLiteral("YES"),
+                                     {},
+                                     {},
+                                     QStringLiteral("COLUMN")}};
+        objects.consumerGroups = {
+            {QStringLiteral("LOW_GROUP"), QStringLiteral("NO"), QStringLiteral("YES"), {}, {}, {}}};
         QTest::newRow("workspace, queue, directory, column and consumer group")
             << objects
-            << QStringList{"CREATE USER U PROFILE DEFAULT " + CRLF + "IDENTIFIED BY \"pw\" " + CRLF +
-                               "DEFAULT TABLESPACE USERS " + CRLF + "ACCOUNT UNLOCK",
-                           "BEGIN" + CRLF + "DBMS_WM.GrantWorkspacePriv('ACCESS_WORKSPACE', 'W''S', 'U', 'YES');" +
-                               CRLF + "END;",
-                           "BEGIN" + CRLF +
-                               "dbms_aqadm.grant_queue_privilege(privilege=>'ENQUEUE', queue_name=>'SCOTT.Q1', "
-                               "grantee=>'U', grant_option=>FALSE);" +
-                               CRLF + "COMMIT;" + CRLF + "END;",
-                           "GRANT READ ON DIRECTORY SYS.DIR1 TO U",
-                           "GRANT UPDATE(SAL) ON SCOTT.\"emp\" TO U WITH GRANT OPTION",
-                           "BEGIN " + CRLF + "dbms_resource_manager_privs.grant_switch_consumer_group(" + CRLF +
-                               "grantee_name => 'U', " + CRLF + "consumer_group => 'LOW_GROUP', " + CRLF +
-                               "grant_option => FALSE " + CRLF + ");" + CRLF + "END;",
-                           "BEGIN " + CRLF + "dbms_resource_manager.set_initial_consumer_group(" + CRLF +
-                               "user => 'U', " + CRLF + "consumer_group => 'LOW_GROUP' " + CRLF + ");" + CRLF +
-                               "END;"};
+            << QStringList{
+                   "CREATE USER U PROFILE DEFAULT " + CRLF + "IDENTIFIED BY \"pw\" " + CRLF +
+                       "DEFAULT TABLESPACE USERS " + CRLF + "ACCOUNT UNLOCK",
+                   "BEGIN" + CRLF + "DBMS_WM.GrantWorkspacePriv('ACCESS_WORKSPACE', 'W''S', 'U', 'YES');" +
+                       CRLF + "END;",
+                   "BEGIN" + CRLF +
+                       "dbms_aqadm.grant_queue_privilege(privilege=>'ENQUEUE', queue_name=>'SCOTT.Q1', "
+                       "grantee=>'U', grant_option=>FALSE);" +
+                       CRLF + "COMMIT;" + CRLF + "END;",
+                   "GRANT READ ON DIRECTORY SYS.DIR1 TO U",
+                   "GRANT UPDATE(SAL) ON SCOTT.\"emp\" TO U WITH GRANT OPTION",
+                   "BEGIN " + CRLF + "dbms_resource_manager_privs.grant_switch_consumer_group(" + CRLF +
+                       "grantee_name => 'U', " + CRLF + "consumer_group => 'LOW_GROUP', " + CRLF +
+                       "grant_option => FALSE " + CRLF + ");" + CRLF + "END;",
+                   "BEGIN " + CRLF + "dbms_resource_manager.set_initial_consumer_group(" + CRLF +
+                       "user => 'U', " + CRLF + "consumer_group => 'LOW_GROUP' " + CRLF + ");" + CRLF +
+                       "END;"};
 
         QTest::newRow("edit without a change: nothing") << loadedUser() << QStringList{QString()};
 
@@ -183,47 +206,55 @@ private slots:
             << defaults << QStringList{QString(), "ALTER USER U DEFAULT ROLE ALL EXCEPT R1"};
 
         UserDefinition removed = loadedUser();
-        removed.DelRoles = {{QStringLiteral("RESOURCE"), kLoaded, QStringLiteral("NO"), QStringLiteral("YES")},
-                            {QString(), {}, {}, {}}};
+        removed.DelRoles = {
+            {QStringLiteral("RESOURCE"), kLoaded, QStringLiteral("NO"), QStringLiteral("YES")},
+            {QString(), {}, {}, {}}};
         removed.DelSysPrivs = {{QStringLiteral("CREATE VIEW"), kLoaded, QStringLiteral("NO"), {}}};
-        removed.DelObjPrivs = {{QStringLiteral("DEQUEUE"), QStringLiteral("SCOTT"), QStringLiteral("Q1"), kLoaded,
-                                QStringLiteral("NO"), QStringLiteral("QUEUE")},
-                               {QStringLiteral("MERGE_WORKSPACE"), {}, QStringLiteral("LIVE"), kLoaded,
-                                QStringLiteral("NO"), QStringLiteral("WORKSPACE")}};
+        removed.DelObjPrivs = {{QStringLiteral("DEQUEUE"), QStringLiteral("SCOTT"), QStringLiteral("Q1"),
+                                kLoaded, QStringLiteral("NO"), QStringLiteral("QUEUE")},
+                               {QStringLiteral("MERGE_WORKSPACE"),
+                                {},
+                                QStringLiteral("LIVE"),
+                                kLoaded,
+                                QStringLiteral("NO"),
+                                QStringLiteral("WORKSPACE")}};
         removed.DelConsumers = {{QStringLiteral("G1"), QStringLiteral("NO"), QStringLiteral("NO"), kLoaded}};
         removed.DelProxies1 = {{QStringLiteral("P1"), kLoaded}};
         removed.DelProxies2 = {{QStringLiteral("C1"), kLoaded}};
         QTest::newRow("edit, removed grants revoked; the queue revoke without a break before COMMIT")
             << removed
-            << QStringList{QString(),
-                           "REVOKE CREATE VIEW FROM U",
-                           "BEGIN" + CRLF +
-                               "dbms_aqadm.revoke_queue_privilege(privilege=>'DEQUEUE', queue_name=>'SCOTT.Q1', "
-                               "grantee=>'U');COMMIT;" +
-                               CRLF + "END;",
-                           "BEGIN" + CRLF + "DBMS_WM.RevokeWorkspacePriv('MERGE_WORKSPACE', 'LIVE', 'U'); " + CRLF +
-                               "END;",
-                           "REVOKE \"RESOURCE\" FROM U",
-                           "BEGIN " + CRLF + "dbms_resource_manager_privs.revoke_switch_consumer_group(" + CRLF +
-                               "revokee_name => 'U', " + CRLF + "consumer_group => 'G1' " + CRLF + ");" + CRLF +
-                               "END;",
-                           "ALTER user U REVOKE CONNECT THROUGH P1",
-                           "ALTER user C1 REVOKE CONNECT THROUGH U"};
+            << QStringList{
+                   QString(),
+                   "REVOKE CREATE VIEW FROM U",
+                   "BEGIN" + CRLF +
+                       "dbms_aqadm.revoke_queue_privilege(privilege=>'DEQUEUE', queue_name=>'SCOTT.Q1', "
+                       "grantee=>'U');COMMIT;" +
+                       CRLF + "END;",
+                   "BEGIN" + CRLF + "DBMS_WM.RevokeWorkspacePriv('MERGE_WORKSPACE', 'LIVE', 'U'); " + CRLF +
+                       "END;",
+                   "REVOKE \"RESOURCE\" FROM U",
+                   "BEGIN " + CRLF + "dbms_resource_manager_privs.revoke_switch_consumer_group(" + CRLF +
+                       "revokee_name => 'U', " + CRLF + "consumer_group => 'G1' " + CRLF + ");" + CRLF +
+                       "END;",
+                   "ALTER user U REVOKE CONNECT THROUGH P1",
+                   "ALTER user C1 REVOKE CONNECT THROUGH U"};
 
         UserDefinition option = loadedUser();
         option.objectPrivileges = {{QStringLiteral("ENQUEUE"), QStringLiteral("SCOTT"), QStringLiteral("Q1"),
-                                    QStringLiteral("YES"), kLoaded, QStringLiteral("NO"), QStringLiteral("QUEUE")}};
+                                    QStringLiteral("YES"), kLoaded, QStringLiteral("NO"),
+                                    QStringLiteral("QUEUE")}};
         QTest::newRow("edit, a queue grant option changed: revoke then grant")
             << option
-            << QStringList{QString(),
-                           "BEGIN" + CRLF +
-                               "dbms_aqadm.revoke_queue_privilege(privilege=>'ENQUEUE', queue_name=>'SCOTT.Q1', "
-                               "grantee=>'U');COMMIT;" +
-                               CRLF + "END;",
-                           "BEGIN" + CRLF +
-                               "dbms_aqadm.grant_queue_privilege(privilege=>'ENQUEUE', queue_name=>'SCOTT.Q1', "
-                               "grantee=>'U', grant_option=>TRUE);" +
-                               CRLF + "COMMIT;" + CRLF + "END;"};
+            << QStringList{
+                   QString(),
+                   "BEGIN" + CRLF +
+                       "dbms_aqadm.revoke_queue_privilege(privilege=>'ENQUEUE', queue_name=>'SCOTT.Q1', "
+                       "grantee=>'U');COMMIT;" +
+                       CRLF + "END;",
+                   "BEGIN" + CRLF +
+                       "dbms_aqadm.grant_queue_privilege(privilege=>'ENQUEUE', queue_name=>'SCOTT.Q1', "
+                       "grantee=>'U', grant_option=>TRUE);" +
+                       CRLF + "COMMIT;" + CRLF + "END;"};
 
         UserDefinition quota = loadedUser();
         quota.quotas[0] = {QStringLiteral("TOOLS"), kNoQuota, QStringLiteral("1024K")};
@@ -241,7 +272,8 @@ private slots:
         attrs.locked = true;
         QTest::newRow("edit, attributes; <システム指定> writes no temporary tablespace")
             << attrs
-            << QStringList{"ALTER USER U PROFILE P " + CRLF + "IDENTIFIED BY \"new\" " + CRLF + CRLF + "ACCOUNT LOCK"};
+            << QStringList{"ALTER USER U PROFILE P " + CRLF + "IDENTIFIED BY \"new\" " + CRLF + CRLF +
+                           "ACCOUNT LOCK"};
 
         UserDefinition dn = loadedUser();
         dn.authentication = GlobalAuth;
@@ -258,7 +290,8 @@ private slots:
 
         UserDefinition proxies = loadedUser();
         proxies.name = QStringLiteral("\"CONNECT\"");
-        proxies.proxies = {{QStringLiteral("P1"), kLoaded}, {QStringLiteral("P2"), {}}, {QStringLiteral("p3"), {}}};
+        proxies.proxies = {
+            {QStringLiteral("P1"), kLoaded}, {QStringLiteral("P2"), {}}, {QStringLiteral("p3"), {}}};
         proxies.proxyClients = {{QStringLiteral("C1"), {}}};
         QTest::newRow("edit, two proxies added: one statement each, names quoted")
             << proxies
@@ -295,7 +328,8 @@ private slots:
         UserDefinition edit = loadedUser();
         edit.roles = {loadedRole(QStringLiteral("R1"), QStringLiteral("NO"), QStringLiteral("NO")),
                       loadedRole(QStringLiteral("R2"))};
-        QCOMPARE(previewText(buildStatements(edit)), QStringLiteral("ALTER USER U DEFAULT ROLE ALL EXCEPT R1"));
+        QCOMPARE(previewText(buildStatements(edit)),
+                 QStringLiteral("ALTER USER U DEFAULT ROLE ALL EXCEPT R1"));
         // The save's steps: the password itself, CREATE USER creating the object.
         const DesignerSteps steps = saveSteps(statements);
         QCOMPARE(steps.size(), 4);
@@ -310,8 +344,8 @@ private slots:
     {
         UserDefinition d = createdUser();
         d.systemPrivileges = {{QStringLiteral("CREATE TABLE"), QStringLiteral("NO"), {}, {}}};
-        d.roles = {{QStringLiteral("R1"), QStringLiteral("NO"), QStringLiteral("YES"), kLoaded, QStringLiteral("NO"),
-                    QStringLiteral("YES")},
+        d.roles = {{QStringLiteral("R1"), QStringLiteral("NO"), QStringLiteral("YES"), kLoaded,
+                    QStringLiteral("NO"), QStringLiteral("YES")},
                    {QStringLiteral("R2"), QStringLiteral("NO"), QStringLiteral("YES"), {}, {}, {}}};
         d.DelRoles = {{QStringLiteral("OLD"), kLoaded, QStringLiteral("NO"), QStringLiteral("YES")}};
         d.consumerGroups = {{QStringLiteral("G"), QStringLiteral("NO"), QStringLiteral("YES"), {}, {}, {}}};
@@ -323,14 +357,16 @@ private slots:
         QVERIFY(d.editForm);
         QCOMPARE(sqlOf(buildStatements(d)),
                  (QStringList{QString(), "GRANT R2 TO U",
-                              "BEGIN " + CRLF + "dbms_resource_manager_privs.grant_switch_consumer_group(" + CRLF +
-                                  "grantee_name => 'U', " + CRLF + "consumer_group => 'G', " + CRLF +
+                              "BEGIN " + CRLF + "dbms_resource_manager_privs.grant_switch_consumer_group(" +
+                                  CRLF + "grantee_name => 'U', " + CRLF + "consumer_group => 'G', " + CRLF +
                                   "grant_option => FALSE " + CRLF + ");" + CRLF + "END;",
                               "BEGIN " + CRLF + "dbms_resource_manager.set_initial_consumer_group(" + CRLF +
-                                  "user => 'U', " + CRLF + "consumer_group => 'G' " + CRLF + ");" + CRLF + "END;"}));
+                                  "user => 'U', " + CRLF + "consumer_group => 'G' " + CRLF + ");" + CRLF +
+                                  "END;"}));
         // Edit: a revoke that ran before its grant failed leaves the row to grant anew.
         UserDefinition e = loadedUser();
-        e.systemPrivileges = {{QStringLiteral("CREATE VIEW"), QStringLiteral("YES"), kLoaded, QStringLiteral("NO")}};
+        e.systemPrivileges = {
+            {QStringLiteral("CREATE VIEW"), QStringLiteral("YES"), kLoaded, QStringLiteral("NO")}};
         const QList<UserStatement> edit = buildStatements(e);
         QCOMPARE(edit.size(), 3);
         foldStatement(e, edit[1]);
@@ -345,8 +381,9 @@ private slots:
         QCOMPARE(duplicateMessage(QStringLiteral("ロール"), QStringLiteral("、\r\n"),
                                   {QStringLiteral("A"), QStringLiteral("B")}),
                  QStringLiteral("ロール\n\"A\"、\r\n\"B\"\nは追加済です。"));
-        QCOMPARE(objectDuplicateMessage(QStringLiteral("SELECT"), QStringLiteral("SCOTT"), QStringLiteral("EMP")),
-                 QStringLiteral("権限\n\"SELECT\" SCOTT.EMP\nは追加済です。"));
+        QCOMPARE(
+            objectDuplicateMessage(QStringLiteral("SELECT"), QStringLiteral("SCOTT"), QStringLiteral("EMP")),
+            QStringLiteral("権限\n\"SELECT\" SCOTT.EMP\nは追加済です。"));
     }
 
     void passwordChecks_data()
@@ -354,12 +391,18 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("confirm");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("empty") << "  " << "x" << objmsg::kPasswordEmpty;
-        QTest::newRow("confirm empty") << "x" << "" << objmsg::kConfirmEmpty;
-        QTest::newRow("differ") << "pw" << "pw2" << objmsg::kConfirmWrong;
-        QTest::newRow("differ by a blank, compared as typed") << "pw " << "pw" << objmsg::kConfirmWrong;
-        QTest::newRow("double quote") << "a\"b" << "a\"b" << objmsg::kPasswordQuote;
-        QTest::newRow("fine") << "pw" << "pw" << QString();
+        QTest::newRow("empty") << "  "
+                               << "x" << objmsg::kPasswordEmpty;
+        QTest::newRow("confirm empty") << "x"
+                                       << "" << objmsg::kConfirmEmpty;
+        QTest::newRow("differ") << "pw"
+                                << "pw2" << objmsg::kConfirmWrong;
+        QTest::newRow("differ by a blank, compared as typed") << "pw "
+                                                              << "pw" << objmsg::kConfirmWrong;
+        QTest::newRow("double quote") << "a\"b"
+                                      << "a\"b" << objmsg::kPasswordQuote;
+        QTest::newRow("fine") << "pw"
+                              << "pw" << QString();
     }
 
     void passwordChecks()
@@ -373,7 +416,8 @@ private slots:
     void quotaWithoutNumberFound()
     {
         QCOMPARE(quotaWithoutNumber({{QStringLiteral("A"), QStringLiteral("10K"), {}}}), -1);
-        QCOMPARE(quotaWithoutNumber({{QStringLiteral("A"), kNoQuota, {}}, {QStringLiteral("B"), QStringLiteral("M"), {}}}),
+        QCOMPARE(quotaWithoutNumber(
+                     {{QStringLiteral("A"), kNoQuota, {}}, {QStringLiteral("B"), QStringLiteral("M"), {}}}),
                  1);
     }
 
@@ -385,19 +429,40 @@ private slots:
         QTest::addColumn<QString>("tableKind");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("table") << 3 << "TABLE" << "" << ""
-                               << QStringList{"ALTER", "DELETE", "INDEX", "INSERT", "REFERENCES", "SELECT", "UPDATE"};
-        QTest::newRow("table column") << 5 << "COLUMN" << "TABLE" << "" << QStringList{"INSERT", "REFERENCES", "UPDATE"};
-        QTest::newRow("view column") << 5 << "COLUMN" << "VIEW" << "" << QStringList{"INSERT", "UPDATE"};
-        QTest::newRow("workspace") << 1 << "WORKSPACE" << "" << ""
-                                   << QStringList{"ACCESS_WORKSPACE", "CREATE_WORKSPACE", "ROLLBACK_WORKSPACE",
-                                                  "REMOVE_WORKSPACE", "MERGE_WORKSPACE"};
-        QTest::newRow("schema") << 1 << "SCHEMA" << "" << "" << QStringList{};
-        QTest::newRow("queue") << 3 << "QUEUE" << "" << "" << QStringList{"ENQUEUE", "DEQUEUE"};
-        QTest::newRow("java source") << 3 << "JAVA SOURCE" << "" << "" << QStringList{"EXECUTE"};
-        QTest::newRow("synonym of a sequence") << 3 << "SYNONYM" << "" << "SEQUENCE" << QStringList{"ALTER", "SELECT"};
-        QTest::newRow("synonym of a type") << 3 << "SYNONYM" << "" << "TYPE" << QStringList{};
-        QTest::newRow("column folder") << 4 << "COLUMN" << "" << "" << QStringList{};
+        QTest::newRow("table") << 3 << "TABLE"
+                               << ""
+                               << "" << QStringList{"ALTER",      "DELETE", "INDEX", "INSERT",
+                                                    "REFERENCES", "SELECT", "UPDATE"};
+        QTest::newRow("table column") << 5 << "COLUMN"
+                                      << "TABLE"
+                                      << "" << QStringList{"INSERT", "REFERENCES", "UPDATE"};
+        QTest::newRow("view column") << 5 << "COLUMN"
+                                     << "VIEW"
+                                     << "" << QStringList{"INSERT", "UPDATE"};
+        QTest::newRow("workspace") << 1 << "WORKSPACE"
+                                   << ""
+                                   << ""
+                                   << QStringList{"ACCESS_WORKSPACE", "CREATE_WORKSPACE",
+                                                  "ROLLBACK_WORKSPACE", "REMOVE_WORKSPACE",
+                                                  "MERGE_WORKSPACE"};
+        QTest::newRow("schema") << 1 << "SCHEMA"
+                                << ""
+                                << "" << QStringList{};
+        QTest::newRow("queue") << 3 << "QUEUE"
+                               << ""
+                               << "" << QStringList{"ENQUEUE", "DEQUEUE"};
+        QTest::newRow("java source") << 3 << "JAVA SOURCE"
+                                     << ""
+                                     << "" << QStringList{"EXECUTE"};
+        QTest::newRow("synonym of a sequence") << 3 << "SYNONYM"
+                                               << ""
+                                               << "SEQUENCE" << QStringList{"ALTER", "SELECT"};
+        QTest::newRow("synonym of a type") << 3 << "SYNONYM"
+                                           << ""
+                                           << "TYPE" << QStringList{};
+        QTest::newRow("column folder") << 4 << "COLUMN"
+                                       << ""
+                                       << "" << QStringList{};
     }
 
     void browserPrivileges()
@@ -423,11 +488,12 @@ private slots:
         QCOMPARE(objpriv::stateIndex(5, QStringLiteral("COLUMN"), false), 13);
         const objpriv::PrivilegeTarget column = objpriv::privilegeTarget(
             5, QStringLiteral("COLUMN"),
-            {QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP"), QStringLiteral("フィールド"),
-             QStringLiteral("SAL")});
+            {QStringLiteral("SCOTT"), QStringLiteral("テーブル"), QStringLiteral("EMP"),
+             QStringLiteral("フィールド"), QStringLiteral("SAL")});
         QCOMPARE(column.owner, QStringLiteral("SCOTT"));
         QCOMPARE(column.object, QStringLiteral("EMP"));
-        const objpriv::PrivilegeTarget ws = objpriv::privilegeTarget(1, QStringLiteral("WORKSPACE"), {QStringLiteral("LIVE")});
+        const objpriv::PrivilegeTarget ws =
+            objpriv::privilegeTarget(1, QStringLiteral("WORKSPACE"), {QStringLiteral("LIVE")});
         QCOMPARE(ws.owner, QString());
         QCOMPARE(ws.object, QStringLiteral("LIVE"));
         QVERIFY(objpriv::compareNameType({QStringLiteral("Zeta")}, {QStringLiteral("alpha")}) < 0);

@@ -18,18 +18,22 @@ private slots:
         QTest::newRow("profiles") << dict::userProfiles()
                                   << "SELECT DISTINCT PROFILE FROM DBA_PROFILES WHERE PROFILE <> 'DEFAULT' "
                                      "ORDER BY PROFILE ";
-        QTest::newRow("tablespaces") << dict::userTablespaces()
-                                     << "SELECT TABLESPACE_NAME FROM DBA_TABLESPACES ORDER BY TABLESPACE_NAME ";
+        QTest::newRow("tablespaces")
+            << dict::userTablespaces()
+            << "SELECT TABLESPACE_NAME FROM DBA_TABLESPACES ORDER BY TABLESPACE_NAME ";
         QTest::newRow("roles") << dict::userRoles() << "SELECT ROLE FROM DBA_ROLES ORDER BY ROLE ";
         QTest::newRow("privileges") << dict::systemPrivilegeNames()
                                     << "SELECT NAME FROM SYSTEM_PRIVILEGE_MAP ORDER BY NAME ";
-        QTest::newRow("consumer groups") << dict::grantedConsumerGroups()
-                                         << "SELECT DISTINCT GRANTED_GROUP FROM DBA_RSRC_CONSUMER_GROUP_PRIVS ";
+        QTest::newRow("consumer groups")
+            << dict::grantedConsumerGroups()
+            << "SELECT DISTINCT GRANTED_GROUP FROM DBA_RSRC_CONSUMER_GROUP_PRIVS ";
         QTest::newRow("account") << dict::userAccount(u)
                                  << "SELECT PASSWORD, DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE, PROFILE, "
                                     "ACCOUNT_STATUS, EXTERNAL_NAME FROM DBA_USERS WHERE USERNAME = 'O''Q' ";
-        QTest::newRow("user named") << dict::userNamed(u) << "SELECT USERNAME FROM DBA_USERS WHERE USERNAME = 'O''Q' ";
-        QTest::newRow("role named") << dict::roleNamed(u) << "SELECT ROLE FROM DBA_ROLES WHERE ROLE = 'O''Q' ";
+        QTest::newRow("user named") << dict::userNamed(u)
+                                    << "SELECT USERNAME FROM DBA_USERS WHERE USERNAME = 'O''Q' ";
+        QTest::newRow("role named") << dict::roleNamed(u)
+                                    << "SELECT ROLE FROM DBA_ROLES WHERE ROLE = 'O''Q' ";
         QTest::newRow("status") << dict::savedUserStatus(u)
                                 << "SELECT ACCOUNT_STATUS FROM DBA_USERS WHERE USERNAME = 'O''Q' ";
         QTest::newRow("directory test") << dict::grantObjectType(QStringLiteral("SYS"), u)
@@ -43,30 +47,35 @@ private slots:
                                             "AND IOT_TYPE IS NULL AND NESTED = 'NO' ";
         QTest::newRow("presence kinds")
             << presence.value(1)
-            << "SELECT DISTINCT OBJECT_TYPE FROM DBA_OBJECTS WHERE OWNER = 'O''Q' AND (OBJECT_TYPE = 'SEQUENCE' "
+            << "SELECT DISTINCT OBJECT_TYPE FROM DBA_OBJECTS WHERE OWNER = 'O''Q' AND (OBJECT_TYPE = "
+               "'SEQUENCE' "
                "OR OBJECT_TYPE = 'VIEW' OR OBJECT_TYPE = 'SYNONYM' OR OBJECT_TYPE = 'FUNCTION' "
                "OR OBJECT_TYPE = 'PROCEDURE' OR OBJECT_TYPE = 'PACKAGE' OR OBJECT_TYPE = 'PACKAGE BODY' "
                "OR OBJECT_TYPE = 'JAVA CLASS' OR OBJECT_TYPE = 'JAVA SOURCE') ";
-        QTest::newRow("presence queues") << presence.value(2) << "SELECT NAME FROM DBA_QUEUES WHERE OWNER = 'O''Q' ";
+        QTest::newRow("presence queues")
+            << presence.value(2) << "SELECT NAME FROM DBA_QUEUES WHERE OWNER = 'O''Q' ";
         QTest::newRow("presence varrays")
             << presence.value(3)
             << "SELECT COLL_TYPE FROM DBA_COLL_TYPES WHERE OWNER = 'O''Q' AND COLL_TYPE = 'VARYING ARRAY' ";
         QTest::newRow("presence nested tables")
-            << presence.value(4) << "SELECT COLL_TYPE FROM DBA_COLL_TYPES WHERE OWNER = 'O''Q' AND COLL_TYPE = 'TABLE' ";
+            << presence.value(4)
+            << "SELECT COLL_TYPE FROM DBA_COLL_TYPES WHERE OWNER = 'O''Q' AND COLL_TYPE = 'TABLE' ";
         QTest::newRow("presence object types")
-            << presence.value(5) << "SELECT TYPECODE FROM DBA_TYPES WHERE OWNER = 'O''Q' AND TYPECODE = 'OBJECT' ";
-        QTest::newRow("presence snapshots") << presence.value(6)
-                                            << "SELECT NAME FROM DBA_SNAPSHOTS WHERE OWNER = 'O''Q' ";
+            << presence.value(5)
+            << "SELECT TYPECODE FROM DBA_TYPES WHERE OWNER = 'O''Q' AND TYPECODE = 'OBJECT' ";
+        QTest::newRow("presence snapshots")
+            << presence.value(6) << "SELECT NAME FROM DBA_SNAPSHOTS WHERE OWNER = 'O''Q' ";
         QTest::newRow("folder TABLE") << dict::privilegeFolderObjects(QStringLiteral("TABLE"), u)
                                       << "SELECT TABLE_NAME FROM DBA_TABLES WHERE OWNER = 'O''Q' "
                                          "AND IOT_TYPE IS NULL AND NESTED = 'NO' ORDER BY TABLE_NAME ";
         QTest::newRow("folder VIEW") << dict::privilegeFolderObjects(QStringLiteral("VIEW"), u)
                                      << "SELECT OBJECT_NAME FROM DBA_OBJECTS WHERE OWNER = 'O''Q' "
                                         "AND OBJECT_TYPE = 'VIEW' ORDER BY OBJECT_NAME ";
-        QTest::newRow("folder JAVA CLASS") << dict::privilegeFolderObjects(QStringLiteral("JAVA CLASS"), u)
-                                           << "SELECT A.OBJECT_NAME, B.LONGNAME FROM DBA_OBJECTS A, JAVASNM B "
-                                              "WHERE A.OWNER = 'O''Q' AND A.OBJECT_TYPE = 'JAVA CLASS' "
-                                              "AND A.OBJECT_NAME = B.SHORT (+) ";
+        QTest::newRow("folder JAVA CLASS")
+            << dict::privilegeFolderObjects(QStringLiteral("JAVA CLASS"), u)
+            << "SELECT A.OBJECT_NAME, B.LONGNAME FROM DBA_OBJECTS A, JAVASNM B "
+               "WHERE A.OWNER = 'O''Q' AND A.OBJECT_TYPE = 'JAVA CLASS' "
+               "AND A.OBJECT_NAME = B.SHORT (+) ";
         QTest::newRow("folder NESTED TABLE")
             << dict::privilegeFolderObjects(QStringLiteral("NESTED TABLE"), u)
             << "SELECT TYPE_NAME FROM DBA_COLL_TYPES WHERE OWNER = 'O''Q' AND COLL_TYPE = 'TABLE' "

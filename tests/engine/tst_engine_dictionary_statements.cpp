@@ -375,8 +375,9 @@ QList<DictionaryStatement> builtStatements()
     const QStringList presence = dict::schemaKindPresence(owner);
     for (int i = 0; i < presence.size(); ++i)
         privilegeTree(QStringLiteral("presence %1").arg(i), presence[i]);
-    for (const char *kind : {"TABLE", "SEQUENCE", "VIEW", "SYNONYM", "FUNCTION", "PROCEDURE", "PACKAGE", "VARRAY",
-                             "NESTED TABLE", "OBJECT TYPE", "SNAPSHOT", "QUEUE", "JAVA CLASS", "JAVA SOURCE"})
+    for (const char *kind :
+         {"TABLE", "SEQUENCE", "VIEW", "SYNONYM", "FUNCTION", "PROCEDURE", "PACKAGE", "VARRAY",
+          "NESTED TABLE", "OBJECT TYPE", "SNAPSHOT", "QUEUE", "JAVA CLASS", "JAVA SOURCE"})
         privilegeTree(QStringLiteral("folder %1").arg(QLatin1String(kind)),
                       dict::privilegeFolderObjects(QString::fromLatin1(kind), owner));
     privilegeTree(QStringLiteral("columns"), dict::privilegeColumns(owner, table));

@@ -122,8 +122,8 @@ private:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         // Every designer the run made is gone with it.
         QCOMPARE(designersAlive(), 0);
-        for (auto kind : {objcmd::DesignerKind::Table, objcmd::DesignerKind::Type, objcmd::DesignerKind::Cluster,
-                          objcmd::DesignerKind::User})
+        for (auto kind : {objcmd::DesignerKind::Table, objcmd::DesignerKind::Type,
+                          objcmd::DesignerKind::Cluster, objcmd::DesignerKind::User})
             QVERIFY(!designerGlobal(kind));
     }
 
@@ -551,14 +551,16 @@ private slots:
 
         // The designer of the first user fails to read: reported once, no block for it.
         m_onRead = [this, first = names.first()](const QString &, int read) {
-            return read == 0 && m_ws->SelectedUser == first ? QStringLiteral("ORA-20001: read failed") : QString();
+            return read == 0 && m_ws->SelectedUser == first ? QStringLiteral("ORA-20001: read failed")
+                                                            : QString();
         };
         QVERIFY(focusUsers());
         run("dxDdlUser");
         QVERIFY(m_shown);
         QCOMPARE(blockCount(m_text), int(names.size()) - 1);
         QVERIFY(m_text.startsWith(QStringLiteral("CREATE USER ") +
-                                  (NeedsDoubleQuote(names[1], 0) ? u'"' + names[1] + u'"' : names[1]) + u' '));
+                                  (NeedsDoubleQuote(names[1], 0) ? u'"' + names[1] + u'"' : names[1]) +
+                                  u' '));
         QCOMPARE(m_boxes, QStringList{QStringLiteral("ORA-20001: read failed")});
 
         // A cancel while the first user is read: nothing further is read, and the

@@ -30,8 +30,9 @@ TObjectPrivilegeBrowser::ReadHook &readHook()
 const QIcon &stateImage(int index)
 {
     static QList<QIcon> images = [] {
-        static const QRgb colours[14] = {0x4a7ebb, 0xd9a520, 0xf0c040, 0x3a8f3a, 0x8a5ab0, 0x2a9fa8, 0x7a7a7a,
-                                         0xb04040, 0xc06820, 0x506090, 0x207860, 0x9050a0, 0x607020, 0x808080};
+        static const QRgb colours[14] = {0x4a7ebb, 0xd9a520, 0xf0c040, 0x3a8f3a, 0x8a5ab0,
+                                         0x2a9fa8, 0x7a7a7a, 0xb04040, 0xc06820, 0x506090,
+                                         0x207860, 0x9050a0, 0x607020, 0x808080};
         QList<QIcon> list;
         for (const QRgb c : colours) {
             QPixmap p(16, 16);
@@ -64,8 +65,8 @@ void TObjectPrivilegeBrowser::setReadHook(ReadHook hook)
     readHook() = std::move(hook);
 }
 
-TObjectPrivilegeBrowser::TObjectPrivilegeBrowser(QTreeWidget *objectTree, QTreeWidget *privilegeList, Reader read,
-                                                 ErrorSink report, QObject *parent)
+TObjectPrivilegeBrowser::TObjectPrivilegeBrowser(QTreeWidget *objectTree, QTreeWidget *privilegeList,
+                                                 Reader read, ErrorSink report, QObject *parent)
     : QObject(parent), dxObject(objectTree), dxObjPrivilege(privilegeList), m_read(std::move(read)),
       m_report(std::move(report))
 {
@@ -130,8 +131,8 @@ QTreeWidgetItem *TObjectPrivilegeBrowser::nodeAt(const QStringList &path) const
     return node;
 }
 
-QTreeWidgetItem *TObjectPrivilegeBrowser::addNode(QTreeWidgetItem *parent, const QString &name, const QString &kind,
-                                                  bool unloaded)
+QTreeWidgetItem *TObjectPrivilegeBrowser::addNode(QTreeWidgetItem *parent, const QString &name,
+                                                  const QString &kind, bool unloaded)
 {
     auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(dxObject);
     node->setText(dxObjectName, name);
@@ -249,8 +250,9 @@ void TObjectPrivilegeBrowser::loadFolder(QTreeWidgetItem *node)
         objects << QStringList{name, kind};
     }
     if (java)
-        std::stable_sort(objects.begin(), objects.end(),
-                         [](const QStringList &a, const QStringList &b) { return objpriv::compareNameType(a, b) < 0; });
+        std::stable_sort(objects.begin(), objects.end(), [](const QStringList &a, const QStringList &b) {
+            return objpriv::compareNameType(a, b) < 0;
+        });
     node->setData(dxObjectName, kUnloadedRole, false);
     node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     for (const QStringList &object : std::as_const(objects)) {

@@ -71,7 +71,8 @@ signals:
     void privilegeActivated();
 
 private:
-    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &name, const QString &kind, bool unloaded);
+    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &name, const QString &kind,
+                             bool unloaded);
     objcmd::DictRows read(const QString &sql);
     void loadSchema(QTreeWidgetItem *node);
     void loadFolder(QTreeWidgetItem *node);

@@ -27,8 +27,8 @@ QStringList presentKinds(int read, const QStringList &firstColumn)
 {
     if (firstColumn.isEmpty())
         return {};
-    static const char *const single[] = {"TABLE", nullptr, "QUEUE", "VARRAY", "NESTED TABLE", "OBJECT TYPE",
-                                         "SNAPSHOT"};
+    static const char *const single[] = {"TABLE",        nullptr,       "QUEUE",   "VARRAY",
+                                         "NESTED TABLE", "OBJECT TYPE", "SNAPSHOT"};
     if (read < 0 || read > 6)
         return {};
     if (read != 1)
@@ -47,8 +47,8 @@ namespace {
 QStringList objectPrivileges(const QString &kind)
 {
     if (kind == QLatin1String("TABLE"))
-        return {QStringLiteral("ALTER"),      QStringLiteral("DELETE"), QStringLiteral("INDEX"),
-                QStringLiteral("INSERT"),     QStringLiteral("REFERENCES"), QStringLiteral("SELECT"),
+        return {QStringLiteral("ALTER"),  QStringLiteral("DELETE"),     QStringLiteral("INDEX"),
+                QStringLiteral("INSERT"), QStringLiteral("REFERENCES"), QStringLiteral("SELECT"),
                 QStringLiteral("UPDATE")};
     if (kind == QLatin1String("SEQUENCE"))
         return {QStringLiteral("ALTER"), QStringLiteral("SELECT")};
@@ -98,8 +98,8 @@ int stateIndex(int level, const QString &kind, bool expanded)
     if (level == SchemaLevel)
         return kind == QLatin1String("SCHEMA") ? 0 : -1;
     if (level == ObjectLevel) {
-        static const char *const kinds[] = {"TABLE",    "SEQUENCE", "VIEW",   "SYNONYM",      "FUNCTION",
-                                            "PROCEDURE", "PACKAGE", "VARRAY", "NESTED TABLE", "OBJECT TYPE"};
+        static const char *const kinds[] = {"TABLE",     "SEQUENCE", "VIEW",   "SYNONYM",      "FUNCTION",
+                                            "PROCEDURE", "PACKAGE",  "VARRAY", "NESTED TABLE", "OBJECT TYPE"};
         for (int i = 0; i < 10; ++i)
             if (kind == QLatin1String(kinds[i]))
                 return 3 + i;

@@ -42,14 +42,19 @@ const QString kYes = QStringLiteral("YES");
 const QString kNo = QStringLiteral("NO");
 const QString kSystemTablespace = QStringLiteral("<システム指定>");
 
-const char *const kCountries =
-    "AD AE AF AG AL AM AN AO AQ AR AS AT AU AZ BA BB BD BE BG BH BI BJ BM BN BO BR BS BT BU BV BW BY BZ CA CC CF "
-    "CG CH CI CK CL CM CN CO CR CS CT CU CV CX CY CZ DE DJ DK DM DO DZ EC EG EH ES ET FI FJ FK FO FR GA GB(UK) GD "
-    "GF GG GH GI GL GM GN GP GQ GR GT GU GW GY HK HM HN HR HT HU HV ID IE IL IN IO IQ IR IS IT JM JO JP JT KE KG "
-    "KH KI KK KM KN KP KR KW KY LA LB LC LI LK LR LS LT LU LV LY MA MC MD MG MI ML MN MO MQ MR MS MT MU MV MW MX "
-    "MY MZ NA NC NE NF NG NI NL NO NP NQ NR NT NU NZ OM PA PC PE PF PG PH PK PL PM PN PR PT PU PY QA RE RO RU RW "
-    "SA SB SC SD SE SG SH SI SJ SL SM SN SO SQ SR ST SU SV SY SZ TC TD TG TH TJ TK TM TN TO TP TR TT TV TW TZ UA "
-    "UG US UY UZ VA VC VE VG VI VN VU WF WK WS YD YE YU ZA ZM ZR ZW";
+const char *const kCountries = "AD AE AF AG AL AM AN AO AQ AR AS AT AU AZ BA BB BD BE BG BH BI BJ BM BN BO "
+                               "BR BS BT BU BV BW BY BZ CA CC CF "
+                               "CG CH CI CK CL CM CN CO CR CS CT CU CV CX CY CZ DE DJ DK DM DO DZ EC EG EH "
+                               "ES ET FI FJ FK FO FR GA GB(UK) GD "
+                               "GF GG GH GI GL GM GN GP GQ GR GT GU GW GY HK HM HN HR HT HU HV ID IE IL IN "
+                               "IO IQ IR IS IT JM JO JP JT KE KG "
+                               "KH KI KK KM KN KP KR KW KY LA LB LC LI LK LR LS LT LU LV LY MA MC MD MG MI "
+                               "ML MN MO MQ MR MS MT MU MV MW MX "
+                               "MY MZ NA NC NE NF NG NI NL NO NP NQ NR NT NU NZ OM PA PC PE PF PG PH PK PL "
+                               "PM PN PR PT PU PY QA RE RO RU RW "
+                               "SA SB SC SD SE SG SH SI SJ SL SM SN SO SQ SR ST SU SV SY SZ TC TD TG TH TJ "
+                               "TK TM TN TO TP TR TT TV TW TZ UA "
+                               "UG US UY UZ VA VC VE VG VI VN VU WF WK WS YD YE YU ZA ZM ZR ZW";
 
 DesignerFrame userFrame()
 {
@@ -63,7 +68,8 @@ DesignerFrame userFrame()
     return frame;
 }
 
-QTreeWidget *newGrid(QWidget *parent, const char *name, const QStringList &headers, int visible, int rowHeight)
+QTreeWidget *newGrid(QWidget *parent, const char *name, const QStringList &headers, int visible,
+                     int rowHeight)
 {
     auto *grid = new QTreeWidget(parent);
     grid->setObjectName(QString::fromLatin1(name));
@@ -161,8 +167,8 @@ void TfmUser::buildControls()
 
     buildGeneralTab();
 
-    tabRole = buildPairTab(QStringLiteral("使用可能"), dxRoleList, btnDownRole, btnUpRole, QStringLiteral("権限付与"),
-                           dxGrantRole);
+    tabRole = buildPairTab(QStringLiteral("使用可能"), dxRoleList, btnDownRole, btnUpRole,
+                           QStringLiteral("権限付与"), dxGrantRole);
     dxRoleList->setObjectName(QStringLiteral("dxRoleList"));
     btnDownRole->setObjectName(QStringLiteral("btnDownRole"));
     btnUpRole->setObjectName(QStringLiteral("btnUpRole"));
@@ -180,8 +186,8 @@ void TfmUser::buildControls()
     btnDownPrivs->setObjectName(QStringLiteral("btnDownPrivs"));
     btnUpPrivs->setObjectName(QStringLiteral("btnUpPrivs"));
     dxSysPrivs = newGrid(tabSystem, "dxSysPrivs",
-                         {QStringLiteral("権限名"), QStringLiteral("ADMINオプション"), QStringLiteral("dxDefPrivs2"),
-                          QStringLiteral("dxDefSysAdminOP")},
+                         {QStringLiteral("権限名"), QStringLiteral("ADMINオプション"),
+                          QStringLiteral("dxDefPrivs2"), QStringLiteral("dxDefSysAdminOP")},
                          2, 19);
     tabSystem->findChild<QVBoxLayout *>(QStringLiteral("gridBox"))->addWidget(dxSysPrivs, 1);
     pgcUserInfo->addTab(tabSystem, QStringLiteral("システム権限"));
@@ -215,11 +221,12 @@ void TfmUser::buildControls()
         buttons->addStretch(1);
         v->addLayout(buttons);
         v->addWidget(new QLabel(QStringLiteral("権限付与"), tabObject));
-        dxObjPrivs = newGrid(tabObject, "dxObjPrivs",
-                             {QStringLiteral("権限名"), QStringLiteral("スキーマ"), QStringLiteral("オブジェクト"),
-                              QStringLiteral("GRANTオプション"), QStringLiteral("dxDefPrivs3"),
-                              QStringLiteral("dxDefGrantOP"), QStringLiteral("dxGrantObjType")},
-                             4, 19);
+        dxObjPrivs =
+            newGrid(tabObject, "dxObjPrivs",
+                    {QStringLiteral("権限名"), QStringLiteral("スキーマ"), QStringLiteral("オブジェクト"),
+                     QStringLiteral("GRANTオプション"), QStringLiteral("dxDefPrivs3"),
+                     QStringLiteral("dxDefGrantOP"), QStringLiteral("dxGrantObjType")},
+                    4, 19);
         v->addWidget(dxObjPrivs, 1);
     }
     pgcUserInfo->addTab(tabObject, QStringLiteral("オブジェクト権限"));
@@ -240,9 +247,10 @@ void TfmUser::buildControls()
     tabQuota->setObjectName(QStringLiteral("tabQuota"));
     {
         auto *v = new QVBoxLayout(tabQuota);
-        dxQuota = newGrid(tabQuota, "dxQuota",
-                          {QStringLiteral("表領域"), QStringLiteral("割当て制限サイズ"), QStringLiteral("dxDefQuotaSize")},
-                          2, 19);
+        dxQuota = newGrid(
+            tabQuota, "dxQuota",
+            {QStringLiteral("表領域"), QStringLiteral("割当て制限サイズ"), QStringLiteral("dxDefQuotaSize")},
+            2, 19);
         dxQuota->setSelectionMode(QAbstractItemView::SingleSelection);
         v->addWidget(dxQuota, 1);
         pnlQuotaBottom = new QWidget(tabQuota);
@@ -263,11 +271,13 @@ void TfmUser::buildControls()
         cmbQuotaUnit = new QComboBox(pnlQuotaBottom);
         cmbQuotaUnit->setObjectName(QStringLiteral("cmbQuotaUnit"));
         cmbQuotaUnit->addItems({QStringLiteral("K Bytes"), QStringLiteral("M Bytes")});
-        for (QWidget *w : std::initializer_list<QWidget *>{rbQuota1, rbQuota2, rbQuota3, edtQuotaSize, cmbQuotaUnit})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{rbQuota1, rbQuota2, rbQuota3, edtQuotaSize, cmbQuotaUnit})
             h->addWidget(w);
         h->addStretch(1);
         v->addWidget(pnlQuotaBottom);
-        Label21 = new QLabel(QStringLiteral("リソース・ロールまたはUNLIMITED TABLESPACE権限が付与されています。"), tabQuota);
+        Label21 = new QLabel(
+            QStringLiteral("リソース・ロールまたはUNLIMITED TABLESPACE権限が付与されています。"), tabQuota);
         Label21->setObjectName(QStringLiteral("Label21"));
         Label21->setWordWrap(true);
         Label21->hide();
@@ -293,9 +303,10 @@ void TfmUser::buildControls()
     tabProxyUser->setObjectName(QStringLiteral("tabProxyUser"));
     {
         auto *v = new QVBoxLayout(tabProxyUser);
-        const auto group = [&](const QString &caption, const char *groupName, QTreeWidget *&list, const char *listName,
-                               QPushButton *&right, const char *rightName, QPushButton *&left, const char *leftName,
-                               QTreeWidget *&proxies, const char *proxiesName, const QString &proxiesLabel) {
+        const auto group = [&](const QString &caption, const char *groupName, QTreeWidget *&list,
+                               const char *listName, QPushButton *&right, const char *rightName,
+                               QPushButton *&left, const char *leftName, QTreeWidget *&proxies,
+                               const char *proxiesName, const QString &proxiesLabel) {
             auto *box = new QGroupBox(caption, tabProxyUser);
             box->setObjectName(QString::fromLatin1(groupName));
             auto *g = new QGridLayout(box);
@@ -322,17 +333,18 @@ void TfmUser::buildControls()
             return box;
         };
         GroupBox5 = group(QStringLiteral(" このユーザーのプロキシとなるユーザー "), "GroupBox5", dxUserList1,
-                          "dxUserList1", btnRightUser1, "btnRightUser1", btnLeftUser1, "btnLeftUser1", dxProxyList1,
-                          "dxProxyList1", QStringLiteral("プロキシ・ユーザー"));
+                          "dxUserList1", btnRightUser1, "btnRightUser1", btnLeftUser1, "btnLeftUser1",
+                          dxProxyList1, "dxProxyList1", QStringLiteral("プロキシ・ユーザー"));
         GroupBox6 = group(QStringLiteral(" このユーザーをプロキシとするユーザー "), "GroupBox6", dxUserList2,
-                          "dxUserList2", btnRightUser2, "btnRightUser2", btnLeftUser2, "btnLeftUser2", dxProxyList2,
-                          "dxProxyList2", QStringLiteral("プロキシの設定対象ユーザー"));
+                          "dxUserList2", btnRightUser2, "btnRightUser2", btnLeftUser2, "btnLeftUser2",
+                          dxProxyList2, "dxProxyList2", QStringLiteral("プロキシの設定対象ユーザー"));
     }
     pgcUserInfo->addTab(tabProxyUser, QStringLiteral("プロキシ・ユーザー"));
     pgcUserInfo->setCurrentIndex(0);
 
-    for (QPushButton *b : {btnDownRole, btnUpRole, btnDownPrivs, btnUpPrivs, btnDownObjPrivs, btnUpObjPrivs,
-                           btnDownConsumer, btnUpConsumer, btnRightUser1, btnLeftUser1, btnRightUser2, btnLeftUser2})
+    for (QPushButton *b :
+         {btnDownRole, btnUpRole, btnDownPrivs, btnUpPrivs, btnDownObjPrivs, btnUpObjPrivs, btnDownConsumer,
+          btnUpConsumer, btnRightUser1, btnLeftUser1, btnRightUser2, btnLeftUser2})
         b->setAutoDefault(false);
 
     // ---- wiring ----
@@ -385,10 +397,11 @@ void TfmUser::buildControls()
 
     // The check columns change by a click on their cell (or Space on the focused row).
     const auto checks = [this](QTreeWidget *grid, QList<int> columns) {
-        connect(grid, &QTreeWidget::itemClicked, this, [this, grid, columns](QTreeWidgetItem *row, int column) {
-            if (columns.contains(column))
-                toggleCheck(grid, row, column);
-        });
+        connect(grid, &QTreeWidget::itemClicked, this,
+                [this, grid, columns](QTreeWidgetItem *row, int column) {
+                    if (columns.contains(column))
+                        toggleCheck(grid, row, column);
+                });
     };
     checks(dxGrantRole, {dxAdminOP, dxDefRole});
     checks(dxSysPrivs, {dxSysAdminOP});
@@ -396,8 +409,8 @@ void TfmUser::buildControls()
     checks(dxConsumerPrivs, {dxConsumerAdmin, dxConsumerDef});
 }
 
-QWidget *TfmUser::buildPairTab(const QString &listLabel, QTreeWidget *&list, QPushButton *&down, QPushButton *&up,
-                               const QString &gridLabel, QTreeWidget *&)
+QWidget *TfmUser::buildPairTab(const QString &listLabel, QTreeWidget *&list, QPushButton *&down,
+                               QPushButton *&up, const QString &gridLabel, QTreeWidget *&)
 {
     auto *tab = new QWidget;
     auto *v = new QVBoxLayout(tab);
@@ -438,10 +451,13 @@ void TfmUser::buildGeneralTab()
     head->setColumnStretch(1, 1);
     v->addLayout(head);
 
-    Label22 = new QLabel(QStringLiteral("PUBLICユーザー・グループ、およびPUBLICに付与されたすべての権限および"), tabGeneral);
-    Label23 = new QLabel(QStringLiteral("ロールには、すべてのデータベース。ユーザーからアクセスが可能です。"), tabGeneral);
-    Label24 = new QLabel(QStringLiteral("PUBLICに権限またはロールを付与するには、対応するタブをクリックしてください。"),
+    Label22 = new QLabel(
+        QStringLiteral("PUBLICユーザー・グループ、およびPUBLICに付与されたすべての権限および"), tabGeneral);
+    Label23 = new QLabel(QStringLiteral("ロールには、すべてのデータベース。ユーザーからアクセスが可能です。"),
                          tabGeneral);
+    Label24 = new QLabel(
+        QStringLiteral("PUBLICに権限またはロールを付与するには、対応するタブをクリックしてください。"),
+        tabGeneral);
     for (QLabel *l : {Label22, Label23, Label24}) {
         l->hide();
         v->addWidget(l);
@@ -455,7 +471,8 @@ void TfmUser::buildGeneralTab()
     auto *auth = new QVBoxLayout(GroupBox1);
     cmbAttestation = new QComboBox(GroupBox1);
     cmbAttestation->setObjectName(QStringLiteral("cmbAttestation"));
-    cmbAttestation->addItems({QStringLiteral("パスワード"), QStringLiteral("外部"), QStringLiteral("グローバル")});
+    cmbAttestation->addItems(
+        {QStringLiteral("パスワード"), QStringLiteral("外部"), QStringLiteral("グローバル")});
     auth->addWidget(cmbAttestation);
 
     pnlPassword = new QWidget(GroupBox1);
@@ -609,7 +626,8 @@ UserDefinition TfmUser::definition() const
     for (int i = 0; i < dxProxyList1->topLevelItemCount(); ++i)
         d.proxies.append({dxProxyList1->topLevelItem(i)->text(0), dxProxyList1->topLevelItem(i)->text(1)});
     for (int i = 0; i < dxProxyList2->topLevelItemCount(); ++i)
-        d.proxyClients.append({dxProxyList2->topLevelItem(i)->text(0), dxProxyList2->topLevelItem(i)->text(1)});
+        d.proxyClients.append(
+            {dxProxyList2->topLevelItem(i)->text(0), dxProxyList2->topLevelItem(i)->text(1)});
     d.DelRoles = DelRoles;
     d.DelSysPrivs = DelSysPrivs;
     d.DelObjPrivs = DelObjPrivs;
@@ -765,8 +783,9 @@ void TfmUser::setupControls(int mode)
 void TfmUser::lockForReference()
 {
     for (QWidget *w : std::initializer_list<QWidget *>{
-             cmbProfile, cmbAttestation, cbInvalidity, rbIdentification1, rbIdentification2, cmbC, cmbTblSpaceDef,
-             cmbTblSpaceTmp, rbAccountST1, rbAccountST2, rbQuota1, rbQuota2, rbQuota3, edtQuotaSize, cmbQuotaUnit})
+             cmbProfile, cmbAttestation, cbInvalidity, rbIdentification1, rbIdentification2, cmbC,
+             cmbTblSpaceDef, cmbTblSpaceTmp, rbAccountST1, rbAccountST2, rbQuota1, rbQuota2, rbQuota3,
+             edtQuotaSize, cmbQuotaUnit})
         w->setEnabled(false);
     for (QLineEdit *e : {edtPassword, edtConfirm, edtCN, edtL, edtST, edtO, edtOU, edtIdentified})
         setEditLocked(e, true);
@@ -907,7 +926,8 @@ void TfmUser::loadUser(const QString &user, int mode)
         if (const int i = comboIndex(cmbTblSpaceDef, account->value(0, QStringLiteral("DEFAULT_TABLESPACE")));
             i >= 0)
             cmbTblSpaceDef->setCurrentIndex(i);
-        if (const int i = comboIndex(cmbTblSpaceTmp, account->value(0, QStringLiteral("TEMPORARY_TABLESPACE")));
+        if (const int i =
+                comboIndex(cmbTblSpaceTmp, account->value(0, QStringLiteral("TEMPORARY_TABLESPACE")));
             i > 0)
             cmbTblSpaceTmp->setCurrentIndex(i);
         const QString profile = account->value(0, QStringLiteral("PROFILE"));
@@ -955,7 +975,8 @@ void TfmUser::loadUser(const QString &user, int mode)
         }
     }
     for (const security::ConsumerGroupGrant &g : grants->consumerGroups)
-        addRow(dxConsumerPrivs, {g.group, g.grantOption, g.initialGroup, kLoaded, g.grantOption, g.initialGroup});
+        addRow(dxConsumerPrivs,
+               {g.group, g.grantOption, g.initialGroup, kLoaded, g.grantOption, g.initialGroup});
     for (const QString &p : grants->proxies)
         addRow(dxProxyList1, {p, kLoaded});
     for (const QString &c : grants->proxyClients)
@@ -973,8 +994,8 @@ void TfmUser::showAuthenticationPanel()
 void TfmUser::applyPublicLayout()
 {
     pgcUserInfo->setTabVisible(pgcUserInfo->indexOf(tabQuota), false);
-    for (QWidget *w : std::initializer_list<QWidget *>{Label2, cmbProfile, cmbAttestation, GroupBox1, GroupBox2,
-                                                       GroupBox3})
+    for (QWidget *w : std::initializer_list<QWidget *>{Label2, cmbProfile, cmbAttestation, GroupBox1,
+                                                       GroupBox2, GroupBox3})
         w->hide();
     for (QLabel *l : {Label22, Label23, Label24})
         l->show();
@@ -1155,7 +1176,8 @@ void TfmUser::btnUpPrivsClick()
 {
     moveOut(dxSysPrivs, [this](QTreeWidgetItem *row) {
         if (!row->text(dxDefPrivs2).isEmpty())
-            DelSysPrivs.append({row->text(dxSysPrivsName), row->text(dxDefPrivs2), row->text(dxDefSysAdminOP), {}});
+            DelSysPrivs.append(
+                {row->text(dxSysPrivsName), row->text(dxDefPrivs2), row->text(dxDefSysAdminOP), {}});
     });
 }
 
@@ -1186,7 +1208,8 @@ void TfmUser::btnDownObjPrivsClick()
         const QTreeWidgetItem *row = dxObjPrivs->topLevelItem(i);
         if (row->text(dxObjPrivsName) == privilege && row->text(dxGrantOwner) == PrivilegeOwner &&
             row->text(dxGrantObject) == PrivilegeObject) {
-            MessageBoxes::information(this, objectDuplicateMessage(privilege, PrivilegeOwner, PrivilegeObject));
+            MessageBoxes::information(this,
+                                      objectDuplicateMessage(privilege, PrivilegeOwner, PrivilegeObject));
             return;
         }
     }
@@ -1214,7 +1237,8 @@ void TfmUser::btnUpObjPrivsClick()
     moveOut(dxObjPrivs, [this](QTreeWidgetItem *row) {
         if (!row->text(dxDefPrivs3).isEmpty())
             DelObjPrivs.append({row->text(dxObjPrivsName), row->text(dxGrantOwner), row->text(dxGrantObject),
-                                row->text(dxDefPrivs3), row->text(dxDefGrantOP), row->text(dxGrantObjType), false});
+                                row->text(dxDefPrivs3), row->text(dxDefGrantOP), row->text(dxGrantObjType),
+                                false});
     });
 }
 
@@ -1251,7 +1275,8 @@ void TfmUser::btnUpConsumerClick()
 void TfmUser::btnRightUser1Click()
 {
     moveIn(
-        dxUserList1, dxProxyList1, QStringLiteral("ユーザー"), QStringLiteral("、\n"), [](QTreeWidgetItem *) {},
+        dxUserList1, dxProxyList1, QStringLiteral("ユーザー"), QStringLiteral("、\n"),
+        [](QTreeWidgetItem *) {},
         [this](const QString &name, QTreeWidgetItem *row) {
             for (DelProxyR &r : DelProxies1)
                 if (r.Name == name) {
@@ -1273,7 +1298,8 @@ void TfmUser::btnLeftUser1Click()
 void TfmUser::btnRightUser2Click()
 {
     moveIn(
-        dxUserList2, dxProxyList2, QStringLiteral("ユーザー"), QStringLiteral("、\n"), [](QTreeWidgetItem *) {},
+        dxUserList2, dxProxyList2, QStringLiteral("ユーザー"), QStringLiteral("、\n"),
+        [](QTreeWidgetItem *) {},
         [this](const QString &name, QTreeWidgetItem *row) {
             for (DelProxyR &r : DelProxies2)
                 if (r.Name == name) {
@@ -1339,7 +1365,8 @@ void TfmUser::dxConsumerPrivsEdited()
 
 QString TfmUser::createQuestion() const
 {
-    return EditorMode == objcmd::EditMode ? objmsg::confirmUpdate(kindWord()) : objmsg::confirmCreate(kindWord());
+    return EditorMode == objcmd::EditMode ? objmsg::confirmUpdate(kindWord())
+                                          : objmsg::confirmCreate(kindWord());
 }
 
 bool TfmUser::checkSave(const QString &name)
@@ -1372,7 +1399,8 @@ bool TfmUser::checkSave(const QString &name)
     }
     QList<QuotaRow> quotas;
     for (int i = 0; i < dxQuota->topLevelItemCount(); ++i)
-        quotas.append({dxQuota->topLevelItem(i)->text(dxTblSpace), dxQuota->topLevelItem(i)->text(dxQuotaSize), {}});
+        quotas.append(
+            {dxQuota->topLevelItem(i)->text(dxTblSpace), dxQuota->topLevelItem(i)->text(dxQuotaSize), {}});
     if (const int row = quotaWithoutNumber(quotas); row >= 0 && !dxQuota->isHidden()) {
         pgcUserInfo->setCurrentWidget(tabQuota);
         dxQuota->setCurrentItem(dxQuota->topLevelItem(row));

@@ -118,16 +118,17 @@ QString objectGrant(const QString &user, const ObjectGrant &g)
 {
     const bool option = g.grantOption == kYes;
     if (g.type == QLatin1String("WORKSPACE"))
-        return QStringLiteral("BEGIN") + kCrLf + QStringLiteral("DBMS_WM.GrantWorkspacePriv(") + lit(g.privilege) +
-               QStringLiteral(", ") + lit(g.object) + QStringLiteral(", ") + lit(user) + QStringLiteral(", ") +
-               (option ? QStringLiteral("'YES');") : QStringLiteral("'NO');")) + kCrLf + QStringLiteral("END;");
+        return QStringLiteral("BEGIN") + kCrLf + QStringLiteral("DBMS_WM.GrantWorkspacePriv(") +
+               lit(g.privilege) + QStringLiteral(", ") + lit(g.object) + QStringLiteral(", ") + lit(user) +
+               QStringLiteral(", ") + (option ? QStringLiteral("'YES');") : QStringLiteral("'NO');")) +
+               kCrLf + QStringLiteral("END;");
     if (g.type == QLatin1String("QUEUE"))
         return QStringLiteral("BEGIN") + kCrLf + QStringLiteral("dbms_aqadm.grant_queue_privilege(") +
-               QStringLiteral("privilege=>") + lit(g.privilege) + QStringLiteral(", ") + QStringLiteral("queue_name=>") +
-               lit(queueName(g.owner, g.object)) + QStringLiteral(", ") + QStringLiteral("grantee=>") + lit(user) +
-               QStringLiteral(", ") +
-               (option ? QStringLiteral("grant_option=>TRUE);") : QStringLiteral("grant_option=>FALSE);")) + kCrLf +
-               QStringLiteral("COMMIT;") + kCrLf + QStringLiteral("END;");
+               QStringLiteral("privilege=>") + lit(g.privilege) + QStringLiteral(", ") +
+               QStringLiteral("queue_name=>") + lit(queueName(g.owner, g.object)) + QStringLiteral(", ") +
+               QStringLiteral("grantee=>") + lit(user) + QStringLiteral(", ") +
+               (option ? QStringLiteral("grant_option=>TRUE);") : QStringLiteral("grant_option=>FALSE);")) +
+               kCrLf + QStringLiteral("COMMIT;") + kCrLf + QStringLiteral("END;");
     return QStringLiteral("GRANT ") + g.privilege +
            (g.directory ? QStringLiteral(" ON DIRECTORY ") : QStringLiteral(" ON ")) + q(g.owner) + u'.' +
            q(g.object) + QStringLiteral(" ") + QStringLiteral("TO ") + q(user) +
@@ -137,14 +138,15 @@ QString objectGrant(const QString &user, const ObjectGrant &g)
 QString objectRevoke(const QString &user, const ObjectGrant &g)
 {
     if (g.type == QLatin1String("WORKSPACE"))
-        return QStringLiteral("BEGIN") + kCrLf + QStringLiteral("DBMS_WM.RevokeWorkspacePriv(") + lit(g.privilege) +
-               QStringLiteral(", ") + lit(g.object) + QStringLiteral(", ") + lit(user) + QStringLiteral("); ") + kCrLf +
-               QStringLiteral("END;");
+        return QStringLiteral("BEGIN") + kCrLf + QStringLiteral("DBMS_WM.RevokeWorkspacePriv(") +
+               lit(g.privilege) + QStringLiteral(", ") + lit(g.object) + QStringLiteral(", ") + lit(user) +
+               QStringLiteral("); ") + kCrLf + QStringLiteral("END;");
     if (g.type == QLatin1String("QUEUE"))
         return QStringLiteral("BEGIN") + kCrLf + QStringLiteral("dbms_aqadm.revoke_queue_privilege(") +
-               QStringLiteral("privilege=>") + lit(g.privilege) + QStringLiteral(", ") + QStringLiteral("queue_name=>") +
-               lit(queueName(g.owner, g.object)) + QStringLiteral(", ") + QStringLiteral("grantee=>") + lit(user) +
-               QStringLiteral(");") + QStringLiteral("COMMIT;") + kCrLf + QStringLiteral("END;");
+               QStringLiteral("privilege=>") + lit(g.privilege) + QStringLiteral(", ") +
+               QStringLiteral("queue_name=>") + lit(queueName(g.owner, g.object)) + QStringLiteral(", ") +
+               QStringLiteral("grantee=>") + lit(user) + QStringLiteral(");") + QStringLiteral("COMMIT;") +
+               kCrLf + QStringLiteral("END;");
     return QStringLiteral("REVOKE ") + g.privilege +
            (g.directory ? QStringLiteral(" ON DIRECTORY ") : QStringLiteral(" ON ")) + q(g.owner) + u'.' +
            q(g.object) + QStringLiteral(" ") + QStringLiteral("FROM ") + q(user);
@@ -162,10 +164,12 @@ ObjectGrant grantOf(const DelObjPrivsR &r)
 
 QString switchGrant(const QString &user, const ConsumerRow &r)
 {
-    return QStringLiteral("BEGIN ") + kCrLf + QStringLiteral("dbms_resource_manager_privs.grant_switch_consumer_group(") +
-           kCrLf + QStringLiteral("grantee_name => ") + lit(user) + QStringLiteral(", ") + kCrLf +
+    return QStringLiteral("BEGIN ") + kCrLf +
+           QStringLiteral("dbms_resource_manager_privs.grant_switch_consumer_group(") + kCrLf +
+           QStringLiteral("grantee_name => ") + lit(user) + QStringLiteral(", ") + kCrLf +
            QStringLiteral("consumer_group => ") + lit(r.group) + QStringLiteral(", ") + kCrLf +
-           (r.adminOption == kYes ? QStringLiteral("grant_option => TRUE ") : QStringLiteral("grant_option => FALSE ")) +
+           (r.adminOption == kYes ? QStringLiteral("grant_option => TRUE ")
+                                  : QStringLiteral("grant_option => FALSE ")) +
            kCrLf + QStringLiteral(");") + kCrLf + QStringLiteral("END;");
 }
 
@@ -174,23 +178,25 @@ QString switchRevoke(const QString &user, const QString &group)
     return QStringLiteral("BEGIN ") + kCrLf +
            QStringLiteral("dbms_resource_manager_privs.revoke_switch_consumer_group(") + kCrLf +
            QStringLiteral("revokee_name => ") + lit(user) + QStringLiteral(", ") + kCrLf +
-           QStringLiteral("consumer_group => ") + lit(group) + QStringLiteral(" ") + kCrLf + QStringLiteral(");") +
-           kCrLf + QStringLiteral("END;");
+           QStringLiteral("consumer_group => ") + lit(group) + QStringLiteral(" ") + kCrLf +
+           QStringLiteral(");") + kCrLf + QStringLiteral("END;");
 }
 
 QString initialGroup(const QString &user, const QString &group)
 {
-    return QStringLiteral("BEGIN ") + kCrLf + QStringLiteral("dbms_resource_manager.set_initial_consumer_group(") +
-           kCrLf + QStringLiteral("user => ") + lit(user) + QStringLiteral(", ") + kCrLf +
-           QStringLiteral("consumer_group => ") + lit(group) + QStringLiteral(" ") + kCrLf + QStringLiteral(");") +
-           kCrLf + QStringLiteral("END;");
+    return QStringLiteral("BEGIN ") + kCrLf +
+           QStringLiteral("dbms_resource_manager.set_initial_consumer_group(") + kCrLf +
+           QStringLiteral("user => ") + lit(user) + QStringLiteral(", ") + kCrLf +
+           QStringLiteral("consumer_group => ") + lit(group) + QStringLiteral(" ") + kCrLf +
+           QStringLiteral(");") + kCrLf + QStringLiteral("END;");
 }
 
 // The server takes one proxy user per statement.
 QString proxyStatement(const QString &client, const QString &proxy, bool grant)
 {
     return QStringLiteral("ALTER user ") + q(client) +
-           (grant ? QStringLiteral(" GRANT CONNECT THROUGH ") : QStringLiteral(" REVOKE CONNECT THROUGH ")) + q(proxy);
+           (grant ? QStringLiteral(" GRANT CONNECT THROUGH ") : QStringLiteral(" REVOKE CONNECT THROUGH ")) +
+           q(proxy);
 }
 
 QString defaultRoleStatement(const QString &user, const QList<RoleRow> &roles)
@@ -296,8 +302,8 @@ private:
                     t += QStringLiteral("PASSWORD EXPIRE ");
             } else if (d.authentication == GlobalAuth) {
                 if (d.fixedDistinguishedName) {
-                    if (d.cn != d.DefCN || d.ou != d.DefOU || d.o != d.DefO || d.l != d.DefL || d.st != d.DefST ||
-                        d.countryIndex != d.DefC)
+                    if (d.cn != d.DefCN || d.ou != d.DefOU || d.o != d.DefO || d.l != d.DefL ||
+                        d.st != d.DefST || d.countryIndex != d.DefC)
                         t += fixedGlobalClause(d);
                 } else if (d.identified != d.DefIdentified) {
                     t += freeGlobalClause(d);
@@ -458,7 +464,8 @@ DesignerSteps saveSteps(const QList<UserStatement> &statements)
     DesignerSteps steps;
     for (const UserStatement &s : statements)
         if (!s.sql.trimmed().isEmpty())
-            steps.append(DesignerStep{s.sql, s.kind == StepKind::User && s.sql.startsWith(QLatin1String("CREATE "))});
+            steps.append(
+                DesignerStep{s.sql, s.kind == StepKind::User && s.sql.startsWith(QLatin1String("CREATE "))});
     return steps;
 }
 
