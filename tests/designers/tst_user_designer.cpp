@@ -411,6 +411,44 @@ private slots:
         QVERIFY(labelOnly);
     }
 
+    // Create-like mode: the name and passwords empty, the model's grants loaded with
+    // their flag and all written for the new user, who is created with them.
+    void createLike()
+    {
+        struct
+        {
+            QString name, password;
+            bool nameEditable = false;
+            QStringList flags;
+            QString invalidity;
+            QStringList statements;
+        } seen;
+        whenShown<TfmUser>([&](TfmUser *d) {
+            seen.name = d->edtUserName->text();
+            seen.password = d->edtPassword->text();
+            seen.nameEditable = !d->edtUserName->isReadOnly();
+            seen.flags = column(d->dxObjPrivs, TfmUser::dxDefPrivs3);
+            seen.invalidity = d->cbInvalidity->text();
+            fillNew(d, QStringLiteral("likeu"), QStringLiteral("lk"));
+            seen.statements = d->Statements();
+            d->btnCreate->click();
+        });
+        runOnUser(QStringLiteral("LOADU"), "dxLikeUser");
+        QCOMPARE(seen.name, QString());
+        QCOMPARE(seen.password, QString());
+        QVERIFY(seen.nameEditable);
+        QCOMPARE(seen.flags, QStringList(3, UserRules::kLoaded));
+        QCOMPARE(seen.invalidity, QStringLiteral("満了"));
+        QVERIFY(seen.statements.value(0).startsWith(QLatin1String("CREATE USER LIKEU PROFILE DEFAULT ")));
+        QVERIFY(seen.statements.value(0).contains(QLatin1String("QUOTA 1024K ON USERS")));
+        QVERIFY(seen.statements.contains(QStringLiteral("GRANT SELECT ON SCOTT.EMP TO LIKEU")));
+        QVERIFY(seen.statements.contains(QStringLiteral("GRANT R1 TO LIKEU")));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_TAB_PRIVS WHERE GRANTEE = 'LIKEU'")),
+                 QStringLiteral("3"));
+        QCOMPARE(value(QStringLiteral("SELECT ACCOUNT_STATUS FROM DBA_USERS WHERE USERNAME = 'LIKEU'")),
+                 QStringLiteral("EXPIRED & LOCKED"));
+    }
+
     // Edit mode: a role moved out is revoked, moved back it is nothing; a quota taken
     // away and two proxies added; then applied.
     void editMovesAndApplies()
