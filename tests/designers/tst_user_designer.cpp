@@ -721,7 +721,8 @@ private slots:
             d->edtUserName->setFocus();
             for (int i = 0; i < 3; ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                tabOrder << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+                tabOrder << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                         : QString());
             }
             QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
             d->grab().save(QCoreApplication::applicationDirPath() +
