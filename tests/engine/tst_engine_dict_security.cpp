@@ -720,6 +720,27 @@ private slots:
             QStringLiteral("0"));
     }
 
+    // Every session holds PUBLIC, so a role granted to PUBLIC reaches every user; that is no cycle.
+    void roleGrantedToPublic()
+    {
+        run(*m_system, {QStringLiteral("CREATE ROLE viewer"), QStringLiteral("CREATE ROLE outer_r"),
+                        QStringLiteral("GRANT CREATE MATERIALIZED VIEW TO viewer"),
+                        QStringLiteral("GRANT viewer TO PUBLIC"), QStringLiteral("GRANT viewer TO outer_r")});
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_ROLE_PRIVS WHERE GRANTEE = "
+                                                  "'PUBLIC' AND GRANTED_ROLE = 'VIEWER'")),
+                 QStringLiteral("1"));
+        auto scott = connectAs(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        QCOMPARE(scalar(*scott, QStringLiteral("SELECT COUNT(*) FROM SESSION_PRIVS WHERE PRIVILEGE = "
+                                               "'CREATE MATERIALIZED VIEW'")),
+                 QStringLiteral("1"));
+        // A real cycle through roles is still refused.
+        QCOMPARE(errorCode([&] { m_system->execute(QStringLiteral("GRANT outer_r TO viewer")); }), 1934);
+        m_system->execute(QStringLiteral("REVOKE viewer FROM PUBLIC"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_ROLE_PRIVS WHERE GRANTEE = "
+                                                  "'PUBLIC'")),
+                 QStringLiteral("0"));
+    }
+
     // A quoted role name is granted and revoked as written, never upper-cased.
     void quotedRoleGrants()
     {

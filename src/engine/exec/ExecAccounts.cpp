@@ -547,8 +547,10 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
             }
             if (grantee == name)
                 ctx.fail(1934, {}, p.offset);
-            // A role granted to itself through other roles would loop.
-            if (const auto account = catalog::findUser(ctx.db(), grantee); account && account->isRole) {
+            // A role granted to itself through other roles would loop. Every role's reach holds
+            // PUBLIC implicitly, so a grant to PUBLIC never closes a loop (PUBLIC cannot be granted).
+            if (const auto account = catalog::findUser(ctx.db(), grantee);
+                account && account->isRole && grantee != QLatin1String("PUBLIC")) {
                 const catalog::PrivilegeSet reach = catalog::privilegesOf(ctx.db(), name);
                 if (reach.roles.contains(grantee))
                     ctx.fail(1934, {}, p.offset);
