@@ -20,6 +20,7 @@
 #include "dictionary/StatisticsStatements.h"
 #include "dictionary/StoredUnitStatements.h"
 #include "dictionary/TransferStatements.h"
+#include "dictionary/TriggerDesignerStatements.h"
 #include "dictionary/ViewDesignerStatements.h"
 #include "dictionary/TypeDesignerStatements.h"
 #include "editor/CodeCompletion.h"
@@ -351,6 +352,20 @@ QList<DictionaryStatement> builtStatements()
          dict::methodResult(owner, objType, QStringLiteral("AREA"), QStringLiteral("1")));
     pair(QStringLiteral("type-designer/type-source"), dict::typeSource(owner, objType));
     pair(QStringLiteral("type-designer/body-source"), dict::typeBodySource(owner, objType));
+
+    // The trigger designer's reads.
+    const QString trg = QStringLiteral("DS_EMP_TRG");
+    pair(QStringLiteral("trigger-designer/table-owners"), dict::triggerTableOwners());
+    pair(QStringLiteral("trigger-designer/tables"), dict::triggerTables(owner));
+    pair(QStringLiteral("trigger-designer/view-owners"), dict::triggerViewOwners());
+    pair(QStringLiteral("trigger-designer/views"), dict::triggerViews(owner));
+    pair(QStringLiteral("trigger-designer/views-unordered"), dict::triggerViewsUnordered(owner));
+    pair(QStringLiteral("trigger-designer/view-objects"), dict::triggerViewObjects(owner));
+    pair(QStringLiteral("trigger-designer/table-columns"),
+         dict::triggerTableColumns(owner, QStringLiteral("DS_EMP")));
+    pair(QStringLiteral("trigger-designer/definition"), dict::triggerDefinition(owner, trg));
+    pair(QStringLiteral("trigger-designer/events"), dict::triggerEvents(owner, trg));
+    pair(QStringLiteral("trigger-designer/update-columns"), dict::triggerUpdateColumns(owner, trg));
 
     // The dependency viewer's reads: what a subject refers to, what refers to it, and
     // the look-ups made per row.

@@ -1,0 +1,1 @@
+#include "designers/code/TriggerRules.h"
