@@ -19,6 +19,10 @@ namespace TriggerRules {
 constexpr int kDefaultHeight = 679;
 constexpr int kDefaultWidth = 560;
 
+// The refusals of the save that only this designer has.
+inline const QString kSysTableRefused = QStringLiteral("SYSスキーマ表へのトリガー作成はできません。");
+inline const QString kNoEventSelected = QStringLiteral("イベントが選択されていません。");
+
 // What the trigger is defined on (rbTriggerOn1 to rbTriggerOn4).
 enum class Target
 {
