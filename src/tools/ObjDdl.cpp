@@ -506,9 +506,9 @@ void registerObjectSourceWindow()
         [](TfmSQLChild *worksheet, QWidget *owner) -> QDialog * { return new TfmObjDdl(worksheet, owner); });
     if (!fmSQLMain)
         return;
-    // Triggers, roles, profiles and users join once their designers give their text.
+    // Roles, profiles and users join once their designers give their text.
     for (const char *name : {"dxDdlIndex", "dxDdlSequence", "dxDdlView", "dxDdlSynonym", "dxDdlFunc",
                              "dxDdlProc", "dxDdlPkg", "dxDdlPkgBody", "dxDdlDbLink", "dxDdlTable",
-                             "dxDdlVArray", "dxDdlNestTbl", "dxDdlUType", "dxDdlCluster"})
+                             "dxDdlVArray", "dxDdlNestTbl", "dxDdlUType", "dxDdlCluster", "dxDdlTrigger"})
         fmSQLMain->setCommandHandler(QString::fromLatin1(name), objcmd::objectSourceHandler(0));
 }

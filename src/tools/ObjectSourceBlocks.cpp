@@ -208,6 +208,8 @@ const DesignerSource *designerSource(const QString &kind)
         {QStringLiteral("OBJECT TYPE"), DesignerKind::Type, BlockForm::Code, QStringLiteral("CREATE TYPE ")},
         {QStringLiteral("CLUSTER"), DesignerKind::Cluster, BlockForm::Statement,
          QStringLiteral("CREATE CLUSTER ")},
+        {QStringLiteral("TRIGGER"), DesignerKind::Trigger, BlockForm::Code,
+         QStringLiteral("CREATE OR REPLACE TRIGGER ")},
     };
     for (const DesignerSource &source : sources)
         if (source.kind == kind)
