@@ -32,9 +32,9 @@ DictStatement triggerTableOwners()
 
 DictStatement triggerTables(const QString &owner)
 {
-    return onView(QStringLiteral("SELECT TABLE_NAME "), QStringLiteral("TABLES ") +
-                                                            QStringLiteral("WHERE OWNER = ") + literal(owner) +
-                                                            QStringLiteral("ORDER BY TABLE_NAME "));
+    return onView(QStringLiteral("SELECT TABLE_NAME "),
+                  QStringLiteral("TABLES ") + QStringLiteral("WHERE OWNER = ") + literal(owner) +
+                      QStringLiteral("ORDER BY TABLE_NAME "));
 }
 
 DictStatement triggerViewOwners()
@@ -44,8 +44,9 @@ DictStatement triggerViewOwners()
 
 DictStatement triggerViews(const QString &owner)
 {
-    return onView(QStringLiteral("SELECT VIEW_NAME "), QStringLiteral("VIEWS ") + QStringLiteral("WHERE OWNER = ") +
-                                                           literal(owner) + QStringLiteral("ORDER BY VIEW_NAME "));
+    return onView(QStringLiteral("SELECT VIEW_NAME "), QStringLiteral("VIEWS ") +
+                                                           QStringLiteral("WHERE OWNER = ") + literal(owner) +
+                                                           QStringLiteral("ORDER BY VIEW_NAME "));
 }
 
 DictStatement triggerViewsUnordered(const QString &owner)
@@ -59,23 +60,25 @@ DictStatement triggerViewObjects(const QString &owner)
     return onView(QStringLiteral("SELECT OBJECT_NAME "),
                   QStringLiteral("OBJECTS ") + QStringLiteral("WHERE OWNER = ") + literal(owner) +
                       QStringLiteral("AND OBJECT_TYPE = ") + literal(QStringLiteral("VIEW")) +
-                      QStringLiteral("AND OBJECT_NAME NOT LIKE 'BIN$%' ") + QStringLiteral("ORDER BY OBJECT_NAME "));
+                      QStringLiteral("AND OBJECT_NAME NOT LIKE 'BIN$%' ") +
+                      QStringLiteral("ORDER BY OBJECT_NAME "));
 }
 
 DictStatement triggerTableColumns(const QString &owner, const QString &table)
 {
     return onView(QStringLiteral("SELECT COLUMN_NAME "),
                   QStringLiteral("TAB_COLUMNS ") + QStringLiteral("WHERE OWNER = ") + literal(owner) +
-                      QStringLiteral("AND TABLE_NAME = ") + literal(table) + QStringLiteral("ORDER BY COLUMN_NAME "));
+                      QStringLiteral("AND TABLE_NAME = ") + literal(table) +
+                      QStringLiteral("ORDER BY COLUMN_NAME "));
 }
 
 DictStatement triggerDefinition(const QString &owner, const QString &name)
 {
-    return onView(QStringLiteral("SELECT ") + QStringLiteral("BASE_OBJECT_TYPE, ") + QStringLiteral("TABLE_OWNER, ") +
-                      QStringLiteral("TABLE_NAME, ") + QStringLiteral("TRIGGER_TYPE, ") +
-                      QStringLiteral("TRIGGERING_EVENT, ") + QStringLiteral("TRIGGER_BODY, ") +
-                      QStringLiteral("WHEN_CLAUSE, ") + QStringLiteral("REFERENCING_NAMES, ") +
-                      QStringLiteral("STATUS "),
+    return onView(QStringLiteral("SELECT ") + QStringLiteral("BASE_OBJECT_TYPE, ") +
+                      QStringLiteral("TABLE_OWNER, ") + QStringLiteral("TABLE_NAME, ") +
+                      QStringLiteral("TRIGGER_TYPE, ") + QStringLiteral("TRIGGERING_EVENT, ") +
+                      QStringLiteral("TRIGGER_BODY, ") + QStringLiteral("WHEN_CLAUSE, ") +
+                      QStringLiteral("REFERENCING_NAMES, ") + QStringLiteral("STATUS "),
                   ofTrigger(owner, name));
 }
 
@@ -87,8 +90,8 @@ DictStatement triggerEvents(const QString &owner, const QString &name)
 DictStatement triggerUpdateColumns(const QString &owner, const QString &name)
 {
     return onView(QStringLiteral("SELECT COLUMN_NAME "),
-                  QStringLiteral("TRIGGER_COLS ") + QStringLiteral("WHERE TRIGGER_OWNER = ") + literal(owner) +
-                      QStringLiteral("AND TRIGGER_NAME = ") + literal(name) +
+                  QStringLiteral("TRIGGER_COLS ") + QStringLiteral("WHERE TRIGGER_OWNER = ") +
+                      literal(owner) + QStringLiteral("AND TRIGGER_NAME = ") + literal(name) +
                       QStringLiteral("AND COLUMN_LIST = 'YES' ") + QStringLiteral("ORDER BY COLUMN_NAME "));
 }
 

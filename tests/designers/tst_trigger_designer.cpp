@@ -90,9 +90,10 @@ private:
     QString value(const QString &sql) { return scalar(*m_system, sql); }
     QString status(const QString &owner, const QString &name)
     {
-        return value(QStringLiteral("SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = '%1' AND OBJECT_NAME = '%2' "
-                                    "AND OBJECT_TYPE = 'TRIGGER'")
-                         .arg(owner, name));
+        return value(
+            QStringLiteral("SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = '%1' AND OBJECT_NAME = '%2' "
+                           "AND OBJECT_TYPE = 'TRIGGER'")
+                .arg(owner, name));
     }
 
     void reopen(const QString &user = QStringLiteral("SYSTEM"),
@@ -128,15 +129,17 @@ private slots:
         m_app = session(m_sid, QStringLiteral("app"), QStringLiteral("app"));
         app(QStringLiteral("CREATE TABLE t (c NUMBER, b NUMBER, a NUMBER)"));
         app(QStringLiteral("CREATE TABLE log (n NUMBER)"));
-        app(QStringLiteral("CREATE TRIGGER tr1 BEFORE INSERT OR UPDATE OF a, b ON t FOR EACH ROW WHEN (new.a > "
-                           "0)\nBEGIN\n  NULL;\nEND;"));
+        app(QStringLiteral(
+            "CREATE TRIGGER tr1 BEFORE INSERT OR UPDATE OF a, b ON t FOR EACH ROW WHEN (new.a > "
+            "0)\nBEGIN\n  NULL;\nEND;"));
         app(QStringLiteral("CREATE TRIGGER tr2 AFTER DELETE ON t\nBEGIN\n  NULL;\nEND;"));
         sys(QStringLiteral("CREATE VIEW app1.v AS SELECT 1 AS x FROM dual"));
         sys(QStringLiteral("CREATE TRIGGER app.vtr INSTEAD OF INSERT ON app1.v FOR EACH ROW\nBEGIN\n  "
                            "NULL;\nEND;"));
         sys(QStringLiteral("CREATE TRIGGER app.dbtr AFTER LOGON OR SERVERERROR ON DATABASE\nBEGIN\n  "
                            "NULL;\nEND;"));
-        sys(QStringLiteral("CREATE TRIGGER app.str AFTER CREATE OR DROP ON app1.SCHEMA\nBEGIN\n  NULL;\nEND;"));
+        sys(QStringLiteral(
+            "CREATE TRIGGER app.str AFTER CREATE OR DROP ON app1.SCHEMA\nBEGIN\n  NULL;\nEND;"));
         // A table of SYS, which no trigger may be put on.
         sys(QStringLiteral("CREATE TABLE sys.zz_trg_target (a NUMBER)"));
         TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int index, const QString &sql) {
@@ -226,8 +229,9 @@ private slots:
         QVERIFY(!seen.applyEnabled);
         QVERIFY(seen.possibleUse);
         QCOMPARE(seen.status, QStringLiteral("有効"));
-        const QString head = QStringLiteral("CREATE OR REPLACE TRIGGER APP.TR1 BEFORE \r\nINSERT OR \r\nUPDATE OF "
-                                            "A, B \r\nON APP.T \r\nFOR EACH ROW WHEN (new.a > 0)\r\n");
+        const QString head =
+            QStringLiteral("CREATE OR REPLACE TRIGGER APP.TR1 BEFORE \r\nINSERT OR \r\nUPDATE OF "
+                           "A, B \r\nON APP.T \r\nFOR EACH ROW WHEN (new.a > 0)\r\n");
         QVERIFY2(seen.sql.startsWith(head), qPrintable(seen.sql));
         QVERIFY2(seen.sql.mid(head.size()).startsWith(QStringLiteral("BEGIN\r\n  NULL;\r\nEND;")),
                  qPrintable(seen.sql));
@@ -285,9 +289,10 @@ private slots:
         QVERIFY(!seen.extendShown);
         QCOMPARE(seen.rows, 18);
         QCOMPARE(seen.ticked, (QStringList{"LOGON", "SERVERERROR"}));
-        QVERIFY2(seen.sql.startsWith(QStringLiteral(
-                     "CREATE OR REPLACE TRIGGER APP.DBTR AFTER \r\nLOGON\r\nOR SERVERERROR \r\nON DATABASE \r\n")),
-                 qPrintable(seen.sql));
+        QVERIFY2(
+            seen.sql.startsWith(QStringLiteral(
+                "CREATE OR REPLACE TRIGGER APP.DBTR AFTER \r\nLOGON\r\nOR SERVERERROR \r\nON DATABASE \r\n")),
+            qPrintable(seen.sql));
         QCOMPARE(seen.beforeRows, 16);
         QCOMPARE(seen.tickedBefore, QStringList());
         QVERIFY(seen.modified);
@@ -397,10 +402,11 @@ private slots:
         QCOMPARE(seen.databaseRows, 16);
         QCOMPARE(seen.typed, QStringLiteral("TRNEW"));
         QCOMPARE(m_boxes, QStringList{QStringLiteral("トリガーを作成しますか？")});
-        QCOMPARE(m_sent, (QStringList{QStringLiteral("CREATE TRIGGER APP.TRNEW BEFORE \r\nINSERT \r\nON APP.T "
-                                                     "\r\nFOR EACH ROW \r\nBEGIN\r\n  INSERT INTO log VALUES "
-                                                     "(:new.a);\r\nEND;\r\n"),
-                                      QStringLiteral("ALTER TRIGGER \"APP\".\"TRNEW\" ENABLE ")}));
+        QCOMPARE(m_sent,
+                 (QStringList{QStringLiteral("CREATE TRIGGER APP.TRNEW BEFORE \r\nINSERT \r\nON APP.T "
+                                             "\r\nFOR EACH ROW \r\nBEGIN\r\n  INSERT INTO log VALUES "
+                                             "(:new.a);\r\nEND;\r\n"),
+                              QStringLiteral("ALTER TRIGGER \"APP\".\"TRNEW\" ENABLE ")}));
         QVERIFY(!designerGlobal(objcmd::DesignerKind::Trigger));
         QCOMPARE(status(QStringLiteral("APP"), QStringLiteral("TRNEW")), QStringLiteral("VALID"));
         QTreeWidgetItem *node = childNamed(folder, QStringLiteral("TRNEW"));
@@ -409,7 +415,8 @@ private slots:
         QCOMPARE(m_ws->dxObjTree->currentItem(), node);
 
         app(QStringLiteral("INSERT INTO t (a) VALUES (42)"));
-        QCOMPARE(scalar(*m_app, QStringLiteral("SELECT COUNT(*) FROM log WHERE n = 42")), QStringLiteral("1"));
+        QCOMPARE(scalar(*m_app, QStringLiteral("SELECT COUNT(*) FROM log WHERE n = 42")),
+                 QStringLiteral("1"));
         app(QStringLiteral("ROLLBACK"));
     }
 
@@ -440,7 +447,8 @@ private slots:
         QCOMPARE(m_sent.size(), 2);
         QCOMPARE(m_sent[1], QStringLiteral("ALTER TRIGGER \"APP\".\"TR2\" ENABLE "));
         QVERIFY(seen.errorsShown);
-        QVERIFY2(seen.errors.value(0).startsWith(QStringLiteral("Error!! ")), qPrintable(seen.errors.join(u'|')));
+        QVERIFY2(seen.errors.value(0).startsWith(QStringLiteral("Error!! ")),
+                 qPrintable(seen.errors.join(u'|')));
         QCOMPARE(seen.errors.value(2), QString());
         QCOMPARE(seen.status, QStringLiteral("無効"));
         QVERIFY(seen.red);
@@ -595,7 +603,8 @@ private slots:
         });
         runOn({"APP", "トリガー", "TR2"}, "dxEditTrigger");
         QCOMPARE(m_sent.value(1), QStringLiteral("ALTER TRIGGER \"APP\".\"TR2\" DISABLE "));
-        QCOMPARE(value(QStringLiteral("SELECT STATUS FROM DBA_TRIGGERS WHERE OWNER = 'APP' AND TRIGGER_NAME = 'TR2'")),
+        QCOMPARE(value(QStringLiteral(
+                     "SELECT STATUS FROM DBA_TRIGGERS WHERE OWNER = 'APP' AND TRIGGER_NAME = 'TR2'")),
                  QStringLiteral("DISABLED"));
         bool possibleUse = true;
         whenShown<TfmTrigger>([&](TfmTrigger *d) { possibleUse = d->cbPossibleUse->isChecked(); });
@@ -618,8 +627,9 @@ private slots:
         QVERIFY(trigger);
         QVERIFY(!trigger->isVisible());
         const QString whole = trigger->edtSQL->text();
-        QVERIFY2(whole.startsWith(QStringLiteral("CREATE OR REPLACE TRIGGER APP.TR1 BEFORE \r\nINSERT OR \r\nUPDATE "
-                                                 "OF A, B \r\n")),
+        QVERIFY2(whole.startsWith(
+                     QStringLiteral("CREATE OR REPLACE TRIGGER APP.TR1 BEFORE \r\nINSERT OR \r\nUPDATE "
+                                    "OF A, B \r\n")),
                  qPrintable(whole));
         trigger->cbReplace->setChecked(false);
         QVERIFY(trigger->edtSQL->text().startsWith(QStringLiteral("CREATE TRIGGER APP.TR1 ")));
@@ -636,6 +646,70 @@ private slots:
         QCOMPARE(hidden->text, whole);
         QCOMPARE(m_boxes, QStringList());
         QVERIFY(!designerGlobal(objcmd::DesignerKind::Trigger));
+    }
+
+    // Tab leaves the name for the owner; Esc closes a window left unchanged without a
+    // question, and asks once something was typed.
+    void tabAndEsc()
+    {
+        QList<MessageBoxes::Answer> answers{MessageBoxes::Answer::Cancel};
+        MessageBoxes::setResponder([&](const MessageBoxes::Request &r) {
+            m_boxes.append(r.text);
+            return answers.isEmpty() ? MessageBoxes::Answer::No : answers.takeFirst();
+        });
+        struct
+        {
+            QString afterTab;
+            bool openAfterEsc = true;
+        } seen;
+        whenShown<TfmTrigger>([&](TfmTrigger *d) {
+            QApplication::setActiveWindow(d);
+            d->edtTrName->setFocus();
+            QTest::keyClick(d->edtTrName, Qt::Key_Tab);
+            if (QWidget *w = QApplication::focusWidget())
+                seen.afterTab = w->objectName();
+            QTest::keyClick(d->cmbTrSchema, Qt::Key_Escape);
+            seen.openAfterEsc = d->isVisible();
+        });
+        runOn({"APP", "トリガー"}, "dxNewTrigger");
+        QCOMPARE(seen.afterTab, QStringLiteral("cmbTrSchema"));
+        QVERIFY(!seen.openAfterEsc);
+        QCOMPARE(m_boxes, QStringList());
+
+        bool openAfterCancel = false;
+        whenShown<TfmTrigger>([&](TfmTrigger *d) {
+            QApplication::setActiveWindow(d);
+            d->edtTrName->setFocus();
+            QTest::keyClicks(d->edtTrName, QStringLiteral("x"));
+            QTest::keyClick(d->edtTrName, Qt::Key_Escape);
+            openAfterCancel = d->isVisible();
+            QTest::keyClick(d->edtTrName, Qt::Key_Escape);
+        });
+        runOn({"APP", "トリガー"}, "dxNewTrigger");
+        QVERIFY(openAfterCancel);
+        const QString question = QStringLiteral("トリガーの定義が変更されています。保存しますか？");
+        QCOMPARE(m_boxes, (QStringList{question, question}));
+        QVERIFY(!designerGlobal(objcmd::DesignerKind::Trigger));
+    }
+
+    // At its default size every page fits: visiting them leaves the window as it is.
+    void pagesKeepTheWindowSize()
+    {
+        QList<QSize> sizes;
+        whenShown<TfmTrigger>([&](TfmTrigger *d) {
+            d->resize(560, 679);
+            QTest::qWait(20);
+            for (QWidget *page : {d->TabSheet2, d->TabSheet3, d->TabSheet1, d->TabSheet2}) {
+                d->pgcTrigger->setCurrentWidget(page);
+                QTest::qWait(20);
+                sizes << d->size();
+            }
+            d->btnSQL->click();
+            QTest::qWait(20);
+            sizes << d->size();
+        });
+        runOn({"APP", "トリガー", "TR1"}, "dxEditTrigger");
+        QCOMPARE(sizes, QList<QSize>(5, QSize(560, 679)));
     }
 
     // The page "イベント" of a schema trigger, saved as a picture; every control that shows

@@ -57,7 +57,8 @@ private slots:
         t.insert = t.remove = t.update = true;
         t.updateColumns = QStringList{"A", "low"};
         QTest::newRow("insert, delete, update of a quoted column")
-            << t << head + "BEFORE \r\nINSERT OR \r\nDELETE OR \r\nUPDATE OF A, \"low\" \r\nON S.T " + kBodyLines;
+            << t
+            << head + "BEFORE \r\nINSERT OR \r\nDELETE OR \r\nUPDATE OF A, \"low\" \r\nON S.T " + kBodyLines;
 
         t = tableTrigger();
         t.remove = true;
@@ -71,8 +72,9 @@ private slots:
         t = tableTrigger();
         t.name = QStringLiteral("\"my trg\"");
         t.insert = true;
-        QTest::newRow("quoted name")
-            << t << "CREATE TRIGGER S.\"my trg\" BEFORE \r\nINSERT \r\nON S.T " + kBodyLines;
+        QTest::newRow("quoted name") << t
+                                     << "CREATE TRIGGER S.\"my trg\" BEFORE \r\nINSERT \r\nON S.T " +
+                                            kBodyLines;
 
         t = tableTrigger();
         t.name = QStringLiteral("\"ABC\"");
@@ -95,7 +97,8 @@ private slots:
         t.refNew = QStringLiteral("N");
         QTest::newRow("both references")
             << t
-            << head + "BEFORE \r\nINSERT \r\nON S.T \r\nREFERENCING OLD AS O NEW AS N \r\nFOR EACH ROW " + kBodyLines;
+            << head + "BEFORE \r\nINSERT \r\nON S.T \r\nREFERENCING OLD AS O NEW AS N \r\nFOR EACH ROW " +
+                   kBodyLines;
 
         t.refNew.clear();
         QTest::newRow("old reference only")
@@ -115,7 +118,8 @@ private slots:
         t.when = QStringLiteral("x = 1");
         QTest::newRow("view: instead of, update without columns, new reference only")
             << t
-            << head + "INSTEAD OF \r\nINSERT OR \r\nUPDATE \r\nON V1.VW \r\nREFERENCING OLD AS OLD NEW AS N " +
+            << head +
+                   "INSTEAD OF \r\nINSERT OR \r\nUPDATE \r\nON V1.VW \r\nREFERENCING OLD AS OLD NEW AS N " +
                    kBodyLines;
 
         t.refNew.clear();
@@ -136,7 +140,8 @@ private slots:
         t.target = Target::Database;
         t.timing = Timing::After;
         t.events = QStringList{"LOGON", "SERVERERROR"};
-        QTest::newRow("database") << t << head + "AFTER \r\nLOGON\r\nOR SERVERERROR \r\nON DATABASE " + kBodyLines;
+        QTest::newRow("database") << t
+                                  << head + "AFTER \r\nLOGON\r\nOR SERVERERROR \r\nON DATABASE " + kBodyLines;
 
         t.events.clear();
         t.timing = Timing::None;
@@ -202,7 +207,8 @@ private slots:
                                << "ABC";
         QTest::newRow("quoted") << "\"my trg\""
                                 << "my trg";
-        QTest::newRow("lone quote") << "\"" << "";
+        QTest::newRow("lone quote") << "\""
+                                    << "";
         QTest::newRow("open quote") << "\"abc"
                                     << "\"abc";
     }
@@ -219,10 +225,10 @@ private slots:
         QTest::addColumn<int>("timing");
         QTest::addColumn<QStringList>("databaseRows");
         QTest::newRow("schema before") << int(Target::Schema) << int(Timing::Before) << QStringList{"LOGOFF"};
-        QTest::newRow("schema after") << int(Target::Schema) << int(Timing::After)
-                                      << QStringList{"LOGON", "SERVERERROR", "SUSPEND"};
-        QTest::newRow("database before") << int(Target::Database) << int(Timing::Before)
-                                         << QStringList{"LOGOFF", "SHUTDOWN"};
+        QTest::newRow("schema after")
+            << int(Target::Schema) << int(Timing::After) << QStringList{"LOGON", "SERVERERROR", "SUSPEND"};
+        QTest::newRow("database before")
+            << int(Target::Database) << int(Timing::Before) << QStringList{"LOGOFF", "SHUTDOWN"};
         QTest::newRow("database after") << int(Target::Database) << int(Timing::After)
                                         << QStringList{"LOGON", "SERVERERROR", "STARTUP", "SUSPEND"};
     }
@@ -236,7 +242,8 @@ private slots:
         const QList<EventRow> rows = eventRows(Target(target), Timing(timing));
         QCOMPARE(rows.size(), databaseRows.size() + 14);
         for (qsizetype i = 0; i < rows.size(); ++i)
-            QCOMPARE(rows[i].type, i < databaseRows.size() ? QStringLiteral("Database") : QStringLiteral("DDL"));
+            QCOMPARE(rows[i].type,
+                     i < databaseRows.size() ? QStringLiteral("Database") : QStringLiteral("DDL"));
         for (qsizetype i = 0; i < databaseRows.size(); ++i)
             QCOMPARE(rows[i].name, databaseRows[i]);
         QCOMPARE(rows[databaseRows.size()].name, QStringLiteral("ALTER"));
@@ -250,7 +257,8 @@ private slots:
         QCOMPARE(targetOfBaseObjectType(QStringLiteral("TABLE")), std::optional<Target>(Target::Table));
         QCOMPARE(targetOfBaseObjectType(QStringLiteral("VIEW")), std::optional<Target>(Target::View));
         QCOMPARE(targetOfBaseObjectType(QStringLiteral("SCHEMA")), std::optional<Target>(Target::Schema));
-        QCOMPARE(targetOfBaseObjectType(QStringLiteral("DATABASE        ")), std::optional<Target>(Target::Database));
+        QCOMPARE(targetOfBaseObjectType(QStringLiteral("DATABASE        ")),
+                 std::optional<Target>(Target::Database));
         QCOMPARE(targetOfBaseObjectType(QStringLiteral("NESTED TABLE")), std::nullopt);
         QVERIFY(isAfterTrigger(QStringLiteral("after each row")));
         QVERIFY(!isAfterTrigger(QStringLiteral("INSTEAD OF")));

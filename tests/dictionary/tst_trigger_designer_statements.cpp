@@ -19,16 +19,17 @@ private slots:
         QTest::addColumn<QString>("dba");
         const QString s = QStringLiteral("App");
         const QString t = QStringLiteral("O'T");
-        QTest::newRow("table owners") << dict::triggerTableOwners()
-                                      << "SELECT DISTINCT OWNER FROM DBA_TABLES ORDER BY OWNER ";
-        QTest::newRow("tables") << dict::triggerTables(t)
-                                << "SELECT TABLE_NAME FROM DBA_TABLES WHERE OWNER = 'O''T' ORDER BY TABLE_NAME ";
+        QTest::newRow("table owners")
+            << dict::triggerTableOwners() << "SELECT DISTINCT OWNER FROM DBA_TABLES ORDER BY OWNER ";
+        QTest::newRow("tables")
+            << dict::triggerTables(t)
+            << "SELECT TABLE_NAME FROM DBA_TABLES WHERE OWNER = 'O''T' ORDER BY TABLE_NAME ";
         QTest::newRow("view owners") << dict::triggerViewOwners()
                                      << "SELECT DISTINCT OWNER FROM DBA_VIEWS ORDER BY OWNER ";
         QTest::newRow("views") << dict::triggerViews(s)
                                << "SELECT VIEW_NAME FROM DBA_VIEWS WHERE OWNER = 'App' ORDER BY VIEW_NAME ";
-        QTest::newRow("views unordered") << dict::triggerViewsUnordered(s)
-                                         << "SELECT VIEW_NAME FROM DBA_VIEWS WHERE OWNER = 'App' ";
+        QTest::newRow("views unordered")
+            << dict::triggerViewsUnordered(s) << "SELECT VIEW_NAME FROM DBA_VIEWS WHERE OWNER = 'App' ";
         QTest::newRow("view objects")
             << dict::triggerViewObjects(s)
             << "SELECT OBJECT_NAME FROM DBA_OBJECTS WHERE OWNER = 'App' AND OBJECT_TYPE = 'VIEW' AND "

@@ -25,9 +25,9 @@ using objcmd::ToolWindowKind;
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kEmpTrigger =
-    QStringLiteral("CREATE OR REPLACE TRIGGER scott.emp_trg BEFORE INSERT OR UPDATE OF sal ON scott.emp FOR EACH "
-                   "ROW WHEN (new.sal > 0)\nBEGIN\n  :new.ename := UPPER(:new.ename);\nEND;");
+const QString kEmpTrigger = QStringLiteral(
+    "CREATE OR REPLACE TRIGGER scott.emp_trg BEFORE INSERT OR UPDATE OF sal ON scott.emp FOR EACH "
+    "ROW WHEN (new.sal > 0)\nBEGIN\n  :new.ename := UPPER(:new.ename);\nEND;");
 
 TfmObjDdl *shownWindow()
 {
@@ -124,8 +124,8 @@ private:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         // Every designer the run made is gone with it.
         QCOMPARE(designersAlive(), 0);
-        for (auto kind : {objcmd::DesignerKind::Table, objcmd::DesignerKind::Type, objcmd::DesignerKind::Cluster,
-                          objcmd::DesignerKind::Trigger})
+        for (auto kind : {objcmd::DesignerKind::Table, objcmd::DesignerKind::Type,
+                          objcmd::DesignerKind::Cluster, objcmd::DesignerKind::Trigger})
             QVERIFY(!designerGlobal(kind));
     }
 
@@ -240,7 +240,8 @@ private slots:
         QTest::newRow("cluster") << "CLUSTER"
                                  << "CLU" << QByteArray("dxDdlCluster") << "オブジェクトソース - SCOTT.CLU";
         QTest::newRow("trigger") << "TRIGGER"
-                                 << "EMP_TRG" << QByteArray("dxDdlTrigger") << "オブジェクトソース - SCOTT.EMP_TRG";
+                                 << "EMP_TRG" << QByteArray("dxDdlTrigger")
+                                 << "オブジェクトソース - SCOTT.EMP_TRG";
     }
 
     // The entries of the connected kinds are enabled on their nodes and open the
@@ -413,9 +414,10 @@ private slots:
         sql(kEmpTrigger);
         reopenWorksheet();
         const QString designer = designerText(objcmd::DesignerKind::Trigger, QStringLiteral("EMP_TRG"));
-        QVERIFY2(designer.startsWith(QStringLiteral("CREATE OR REPLACE TRIGGER SCOTT.EMP_TRG BEFORE \r\nINSERT OR "
-                                                    "\r\nUPDATE OF SAL \r\nON SCOTT.EMP \r\nFOR EACH ROW WHEN")),
-                 qPrintable(designer));
+        QVERIFY2(
+            designer.startsWith(QStringLiteral("CREATE OR REPLACE TRIGGER SCOTT.EMP_TRG BEFORE \r\nINSERT OR "
+                                               "\r\nUPDATE OF SAL \r\nON SCOTT.EMP \r\nFOR EACH ROW WHEN")),
+            qPrintable(designer));
         QVERIFY(focusFolder(QStringLiteral("TRIGGER")));
         run("dxDdlTrigger");
         QVERIFY(m_shown);

@@ -42,7 +42,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -310,13 +309,13 @@ void TfmTrigger::buildEventPage()
 
     // The target radios stand apart from the timing radios: each pair of groups excludes
     // only its own members.
+    Label9 = new QLabel(QStringLiteral("トリガー作成先 ： "), Panel3);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    panel->addWidget(Label9);
     auto *targets = new QWidget(Panel3);
     targets->setObjectName(QStringLiteral("pnlTriggerOn"));
     auto *targetRow = new QHBoxLayout(targets);
     targetRow->setContentsMargins(0, 0, 0, 0);
-    Label9 = new QLabel(QStringLiteral("トリガー作成先 ： "), targets);
-    Label9->setObjectName(QStringLiteral("Label9"));
-    targetRow->addWidget(Label9);
     const auto radio = [](QRadioButton *&button, const char *name, const QString &caption, QWidget *parent) {
         button = new QRadioButton(caption, parent);
         button->setObjectName(QString::fromLatin1(name));
@@ -395,14 +394,17 @@ void TfmTrigger::buildEventPage()
     GroupBox2 = new QGroupBox(QStringLiteral("     "), GroupBox5);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto *columns = new QVBoxLayout(GroupBox2);
-    dxTrigger = newGrid(GroupBox2, "dxTrigger", {QStringLiteral("フィールド名"), QStringLiteral("トリガー起動")});
+    dxTrigger =
+        newGrid(GroupBox2, "dxTrigger", {QStringLiteral("フィールド名"), QStringLiteral("トリガー起動")});
     dxTrigger->header()->setSectionsMovable(false);
     columns->addWidget(dxTrigger);
     conditions->addWidget(GroupBox2, 1);
-    dxEventList1 = newGrid(GroupBox5, "dxEventList1",
-                           {QStringLiteral("イベント"), QStringLiteral("トリガー起動"), QStringLiteral("イベントタイプ")});
-    dxEventList2 = newGrid(GroupBox5, "dxEventList2",
-                           {QStringLiteral("ｲﾍﾞﾝﾄ"), QStringLiteral("ﾄﾘｶﾞｰ起動"), QStringLiteral("ｲﾍﾞﾝﾄﾀｲﾌﾟ")});
+    dxEventList1 = newGrid(
+        GroupBox5, "dxEventList1",
+        {QStringLiteral("イベント"), QStringLiteral("トリガー起動"), QStringLiteral("イベントタイプ")});
+    dxEventList2 =
+        newGrid(GroupBox5, "dxEventList2",
+                {QStringLiteral("ｲﾍﾞﾝﾄ"), QStringLiteral("ﾄﾘｶﾞｰ起動"), QStringLiteral("ｲﾍﾞﾝﾄﾀｲﾌﾟ")});
     for (QTreeWidget *list : {dxEventList1, dxEventList2}) {
         list->setColumnWidth(NameColumn, 200);
         list->viewport()->installEventFilter(this);
@@ -438,12 +440,12 @@ void TfmTrigger::buildExtendPage()
     edtRefOld->setObjectName(QStringLiteral("edtRefOld"));
     edtRefNew = new QLineEdit(GroupBox7);
     edtRefNew->setObjectName(QStringLiteral("edtRefNew"));
+    // The two names share the width the window leaves them.
     references->addWidget(Label5);
-    references->addWidget(edtRefOld);
+    references->addWidget(edtRefOld, 1);
     references->addSpacing(12);
     references->addWidget(Label6);
-    references->addWidget(edtRefNew);
-    references->addStretch(1);
+    references->addWidget(edtRefNew, 1);
     panel->addWidget(GroupBox7);
 
     Label3 = new QLabel(QStringLiteral("条件"), Panel4);
@@ -493,10 +495,12 @@ void TfmTrigger::buildMenus()
         connect(a, &QAction::triggered, this, run);
         return a;
     };
-    item("dxUndo", QStringLiteral("元に戻す"), [this] { EditorCommands::undo(this); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    item("dxRedo", QStringLiteral("やり直し"), [this] { EditorCommands::redo(this); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    item("dxUndo", QStringLiteral("元に戻す"), [this] {
+        EditorCommands::undo(this);
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    item("dxRedo", QStringLiteral("やり直し"), [this] {
+        EditorCommands::redo(this);
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     dxTriggerMenu->addSeparator();
     dxTriggerMenu->addActions(dxTriggerPopup->actions());
     dxTriggerMenu->addSeparator();
@@ -634,14 +638,18 @@ TriggerRules::TriggerDefinition TfmTrigger::definition() const
     d.targetOwner = view ? cmbVSchema->currentText() : cmbTSchema->currentText();
     d.targetName = view ? cmbVName->currentText() : cmbTName->currentText();
     d.schema = cmbSchema->currentText();
-    d.timing = rbTiming1->isChecked() ? Timing::Before : rbTiming2->isChecked() ? Timing::After : Timing::None;
+    d.timing = rbTiming1->isChecked()   ? Timing::Before
+               : rbTiming2->isChecked() ? Timing::After
+                                        : Timing::None;
     d.insert = cbEvent1->isChecked();
     d.remove = cbEvent2->isChecked();
     d.update = view ? cbEvent4->isChecked() : cbEvent3->isChecked();
     for (int i = 0; i < dxTrigger->topLevelItemCount(); ++i)
         if (startValue(dxTrigger->topLevelItem(i)) == kYes)
             d.updateColumns << dxTrigger->topLevelItem(i)->text(NameColumn);
-    QTreeWidget *list = d.target == Target::Schema ? dxEventList1 : d.target == Target::Database ? dxEventList2 : nullptr;
+    QTreeWidget *list = d.target == Target::Schema     ? dxEventList1
+                        : d.target == Target::Database ? dxEventList2
+                                                       : nullptr;
     for (int i = 0; list && i < list->topLevelItemCount(); ++i)
         if (startValue(list->topLevelItem(i)) == kTrue)
             d.events << list->topLevelItem(i)->text(NameColumn);
@@ -679,7 +687,8 @@ QString TfmTrigger::targetSchema() const
 
 QString TfmTrigger::createQuestion() const
 {
-    return EditorMode == objcmd::EditMode ? objmsg::confirmUpdate(kKindWord) : objmsg::confirmCreate(kKindWord);
+    return EditorMode == objcmd::EditMode ? objmsg::confirmUpdate(kKindWord)
+                                          : objmsg::confirmCreate(kKindWord);
 }
 
 void TfmTrigger::hiddenSourceStep(objcmd::HiddenSource &)
@@ -776,8 +785,9 @@ void TfmTrigger::setupControls(int mode)
     const QString name = ws ? ws->SelectedObject : QString();
     edtTrName->setText(NeedsDoubleQuote(name, 0) ? QLatin1Char('"') + name + QLatin1Char('"') : name);
     cmbTrSchema->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{cmbTSchema, cmbTName, cmbVSchema, cmbVName, cmbSchema,
-                                                       rbTriggerOn1, rbTriggerOn2, rbTriggerOn3, rbTriggerOn4})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{cmbTSchema, cmbTName, cmbVSchema, cmbVName, cmbSchema, rbTriggerOn1,
+                                          rbTriggerOn2, rbTriggerOn3, rbTriggerOn4})
         w->setEnabled(false);
     cbReplace->setChecked(true);
     cbReplace->setEnabled(false);
@@ -794,8 +804,8 @@ void TfmTrigger::setupControls(int mode)
     setEditLocked(edtRefNew, true);
     // Shown read-only; a trigger that is not a row trigger clears and disables them.
     setRowEditsEnabled(true);
-    for (QWidget *w : std::initializer_list<QWidget *>{rbTiming1, rbTiming2, cbEvent1, cbEvent2, cbEvent3, cbEvent4,
-                                                       cbRowTrigger, cbPossibleUse})
+    for (QWidget *w : std::initializer_list<QWidget *>{rbTiming1, rbTiming2, cbEvent1, cbEvent2, cbEvent3,
+                                                       cbEvent4, cbRowTrigger, cbPossibleUse})
         w->setEnabled(false);
     for (QToolButton *b : {btnCut, btnPaste, btnDelete, btnUndo, btnRedo, btnReplace})
         b->hide();
@@ -828,11 +838,13 @@ void TfmTrigger::loadDefinition(int mode)
     selectOrFirst(cmbSchema, ws->SelectedSchema);
     fillCombo(cmbTSchema, readPickList(dict::triggerTableOwners()), QStringLiteral("OWNER"));
     selectOrFirst(cmbTSchema, ws->SelectedSchema);
-    fillCombo(cmbTName, readPickList(dict::triggerTables(cmbTSchema->currentText())), QStringLiteral("TABLE_NAME"));
+    fillCombo(cmbTName, readPickList(dict::triggerTables(cmbTSchema->currentText())),
+              QStringLiteral("TABLE_NAME"));
     cmbTName->setCurrentIndex(cmbTName->count() > 0 ? 0 : -1);
     fillCombo(cmbVSchema, readPickList(dict::triggerViewOwners()), QStringLiteral("OWNER"));
     selectOrFirst(cmbVSchema, ws->SelectedSchema);
-    fillCombo(cmbVName, readPickList(dict::triggerViews(cmbVSchema->currentText())), QStringLiteral("VIEW_NAME"));
+    fillCombo(cmbVName, readPickList(dict::triggerViews(cmbVSchema->currentText())),
+              QStringLiteral("VIEW_NAME"));
     cmbVName->setCurrentIndex(cmbVName->count() > 0 ? 0 : -1);
     for (QCheckBox *box : {cbEvent1, cbEvent2, cbEvent3, cbEvent4})
         box->setChecked(false);
@@ -892,7 +904,8 @@ bool TfmTrigger::loadTrigger(int mode, bool *invalid)
             edtRowTrigger->clear();
             setRowEditsEnabled(false);
         }
-        const TriggerRules::ReferencingNames references = TriggerRules::referencingNames(field("REFERENCING_NAMES"));
+        const TriggerRules::ReferencingNames references =
+            TriggerRules::referencingNames(field("REFERENCING_NAMES"));
         if (!references.newName.isEmpty() && references.newName != QLatin1String("NEW")) {
             cbRowTrigger->setChecked(true);
             edtRefNew->setText(references.newName);
@@ -932,7 +945,8 @@ bool TfmTrigger::loadTrigger(int mode, bool *invalid)
                                     : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             setStartValue(item, QString());
         }
-        const std::optional<objcmd::DictRows> listed = readDefinitionRows(dict::triggerUpdateColumns(owner, name));
+        const std::optional<objcmd::DictRows> listed =
+            readDefinitionRows(dict::triggerUpdateColumns(owner, name));
         if (!listed)
             return false;
         for (qsizetype i = 0; i < listed->size(); ++i) {
@@ -948,7 +962,8 @@ bool TfmTrigger::loadTrigger(int mode, bool *invalid)
         if (!events)
             return false;
         QTreeWidget *list = target() == Target::Schema ? dxEventList1 : dxEventList2;
-        const QString text = events->isEmpty() ? QString() : events->value(0, QStringLiteral("TRIGGERING_EVENT"));
+        const QString text =
+            events->isEmpty() ? QString() : events->value(0, QStringLiteral("TRIGGERING_EVENT"));
         for (const QString &event : TriggerRules::splitEvents(text))
             for (int r = 0; r < list->topLevelItemCount(); ++r)
                 if (list->topLevelItem(r)->text(NameColumn) == event) {
@@ -991,10 +1006,6 @@ void TfmTrigger::adjustEditors()
 
 void TfmTrigger::layoutControls()
 {
-    // The reference names share the width the window leaves them.
-    const int half = std::max(40, (width() - 144) / 2);
-    edtRefOld->setFixedWidth(half);
-    edtRefNew->setFixedWidth(half);
     adjustEditors();
 }
 
@@ -1025,7 +1036,8 @@ bool TfmTrigger::eventFilter(QObject *watched, QEvent *event)
     } else if ((watched == dxEventList1->viewport() || watched == dxEventList2->viewport()) &&
                event->type() == QEvent::MouseButtonRelease) {
         // After the click itself has been handled.
-        QMetaObject::invokeMethod(this, [this] { dxEventListMouseUp(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { dxEventListMouseUp(); }, Qt::QueuedConnection);
     }
     return TfmDesigner::eventFilter(watched, event);
 }
@@ -1133,7 +1145,8 @@ void TfmTrigger::cmbTSchemaChange()
 {
     Desktop::WaitCursor hourglass;
     noteChange();
-    fillCombo(cmbTName, readPickList(dict::triggerTables(cmbTSchema->currentText())), QStringLiteral("TABLE_NAME"));
+    fillCombo(cmbTName, readPickList(dict::triggerTables(cmbTSchema->currentText())),
+              QStringLiteral("TABLE_NAME"));
     cmbTName->setCurrentIndex(cmbTName->count() > 0 ? 0 : -1);
     if (rbTriggerOn1->isChecked() && cbEvent3->isChecked())
         fillColumns();
@@ -1278,7 +1291,8 @@ void TfmTrigger::updateTree(const QString &schema, const QString &name, bool cre
             const QString status = rows.value(i, QStringLiteral("STATUS"));
             codeparts::showStatus(lblStatus, status);
             if (node)
-                TfmSQLChild::markObjectStatus(node, rows.value(i, QStringLiteral("OBJECT_NAME")), status == kValid);
+                TfmSQLChild::markObjectStatus(node, rows.value(i, QStringLiteral("OBJECT_NAME")),
+                                              status == kValid);
         }
     };
     if (EditorMode == objcmd::EditMode) {

@@ -11,9 +11,20 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-const char *const kDdlEvents[] = {"ALTER",   "ANALYZE", "ASSOCIATE STATISTICS", "AUDIT",  "COMMENT",
-                                  "CREATE",  "DISASSOCIATE STATISTICS",          "DROP",  "GRANT",
-                                  "NOAUDIT", "RENAME",  "REVOKE",               "TRUNCATE", "DDL"};
+const char *const kDdlEvents[] = {"ALTER",
+                                  "ANALYZE",
+                                  "ASSOCIATE STATISTICS",
+                                  "AUDIT",
+                                  "COMMENT",
+                                  "CREATE",
+                                  "DISASSOCIATE STATISTICS",
+                                  "DROP",
+                                  "GRANT",
+                                  "NOAUDIT",
+                                  "RENAME",
+                                  "REVOKE",
+                                  "TRUNCATE",
+                                  "DDL"};
 
 // Owner and object names of the statement: bare, or between double quotes when needed.
 QString written(const QString &name)
@@ -30,7 +41,8 @@ QString eventsPart(const TriggerDefinition &t)
         if (t.remove)
             sql += (t.insert ? QStringLiteral("OR ") : QString()) + kCrLf + QStringLiteral("DELETE ");
         if (t.update) {
-            sql += (t.insert || t.remove ? QStringLiteral("OR ") : QString()) + kCrLf + QStringLiteral("UPDATE ");
+            sql += (t.insert || t.remove ? QStringLiteral("OR ") : QString()) + kCrLf +
+                   QStringLiteral("UPDATE ");
             if (t.target == Target::Table && !t.updateColumns.isEmpty()) {
                 QString list;
                 for (const QString &column : t.updateColumns)
@@ -51,8 +63,8 @@ QString targetPart(const TriggerDefinition &t)
     switch (t.target) {
     case Target::Table:
     case Target::View:
-        return kCrLf + QStringLiteral("ON ") + written(t.targetOwner) + QStringLiteral(".") + written(t.targetName) +
-               QStringLiteral(" ");
+        return kCrLf + QStringLiteral("ON ") + written(t.targetOwner) + QStringLiteral(".") +
+               written(t.targetName) + QStringLiteral(" ");
     case Target::Schema:
         return kCrLf + QStringLiteral("ON ") + written(t.schema) + QStringLiteral(".SCHEMA ");
     case Target::Database:
@@ -68,8 +80,8 @@ QString rowPart(const TriggerDefinition &t)
     QString sql;
     // The correlation names go as typed, never quoted.
     if (!t.refOld.isEmpty() && !t.refNew.isEmpty())
-        sql += kCrLf + QStringLiteral("REFERENCING OLD AS ") + t.refOld + QStringLiteral(" NEW AS ") + t.refNew +
-               QStringLiteral(" ");
+        sql += kCrLf + QStringLiteral("REFERENCING OLD AS ") + t.refOld + QStringLiteral(" NEW AS ") +
+               t.refNew + QStringLiteral(" ");
     else if (!t.refOld.isEmpty())
         sql += kCrLf + QStringLiteral("REFERENCING OLD AS ") + t.refOld + QStringLiteral(" NEW AS NEW ");
     else if (!t.refNew.isEmpty())
@@ -96,7 +108,8 @@ QString triggerName(const QString &typed)
 
 QString createStatement(const TriggerDefinition &t)
 {
-    QString sql = t.replace ? QStringLiteral("CREATE OR REPLACE TRIGGER ") : QStringLiteral("CREATE TRIGGER ");
+    QString sql =
+        t.replace ? QStringLiteral("CREATE OR REPLACE TRIGGER ") : QStringLiteral("CREATE TRIGGER ");
     sql += written(t.owner) + QStringLiteral(".");
     sql += written(triggerName(t.name)) + QStringLiteral(" ");
     if (t.target == Target::View)
@@ -137,7 +150,8 @@ QList<EventRow> eventRows(Target target, Timing timing)
     QStringList database;
     const bool after = timing == Timing::After;
     if (target == Target::Schema)
-        database = after ? QStringList{QStringLiteral("LOGON"), QStringLiteral("SERVERERROR"), QStringLiteral("SUSPEND")}
+        database = after ? QStringList{QStringLiteral("LOGON"), QStringLiteral("SERVERERROR"),
+                                       QStringLiteral("SUSPEND")}
                          : QStringList{QStringLiteral("LOGOFF")};
     else if (target == Target::Database)
         database = after ? QStringList{QStringLiteral("LOGON"), QStringLiteral("SERVERERROR"),

@@ -63,8 +63,8 @@ struct TriggerDefinition
     bool rowTrigger = false;
     QString refOld;
     QString refNew;
-    QString when; // the condition editor's whole text
-    QString body; // the body editor's text, lines ended by CR LF or LF
+    QString when;         // the condition editor's whole text
+    QString body;         // the body editor's text, lines ended by CR LF or LF
     bool enabled = false; // 使用可能
     bool operator==(const TriggerDefinition &other) const = default;
 };
