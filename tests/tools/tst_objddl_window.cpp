@@ -173,9 +173,9 @@ private slots:
     {
         for (const char *name : {"dxDdlIndex", "dxDdlSequence", "dxDdlView", "dxDdlSynonym", "dxDdlFunc",
                                  "dxDdlProc", "dxDdlPkg", "dxDdlPkgBody", "dxDdlDbLink", "dxDdlTable",
-                                 "dxDdlVArray", "dxDdlNestTbl", "dxDdlUType", "dxDdlCluster"})
+                                 "dxDdlVArray", "dxDdlNestTbl", "dxDdlUType", "dxDdlCluster", "dxDdlTrigger"})
             QVERIFY2(fmSQLMain->hasCommandHandler(QString::fromLatin1(name)), name);
-        for (const char *name : {"dxDdlTrigger", "dxDdlRole", "dxDdlProfile", "dxDdlUser"})
+        for (const char *name : {"dxDdlRole", "dxDdlProfile", "dxDdlUser"})
             QVERIFY2(!fmSQLMain->hasCommandHandler(QString::fromLatin1(name)), name);
         QVERIFY(objcmd::hasToolWindow(ToolWindowKind::ObjectSource));
     }
