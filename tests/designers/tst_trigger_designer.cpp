@@ -5,6 +5,8 @@
 #include "DesignerTestSupport.h"
 
 #include "designers/code/Trigger.h"
+#include "editor/Search.h"
+#include "editor/SearchSettings.h"
 #include "objcmd/DesignerFactory.h"
 #include "objcmd/Messages.h"
 
@@ -56,7 +58,8 @@ void clickCheck(QTreeWidget *grid, const QString &name)
             continue;
         grid->scrollToItem(row);
         const QRect cell = grid->visualItemRect(row);
-        const int x = grid->header()->sectionPosition(TfmTrigger::StartColumn) + 30;
+        // On the check box, which stands at the start of the cell.
+        const int x = grid->header()->sectionPosition(TfmTrigger::StartColumn) + 10;
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(x, cell.center().y()));
         return;
     }
@@ -690,6 +693,70 @@ private slots:
         const QString question = QStringLiteral("トリガーの定義が変更されています。保存しますか？");
         QCOMPARE(m_boxes, (QStringList{question, question}));
         QVERIFY(!designerGlobal(objcmd::DesignerKind::Trigger));
+    }
+
+    // The column grid follows フィールドの更新 and the chosen table; a ticked cell is a column
+    // of UPDATE OF; unticking フィールドの更新 empties the grid and ticking it lists every column
+    // unticked again.
+    void columnGridFollowsTheTable()
+    {
+        struct
+        {
+            QStringList first;
+            QStringList afterTable;
+            QString sql;
+            int afterUntick = -1;
+            QStringList ticked;
+            int rows = 0;
+        } seen;
+        whenShown<TfmTrigger>([&](TfmTrigger *d) {
+            d->pgcTrigger->setCurrentWidget(d->TabSheet2);
+            d->cbEvent3->click();
+            seen.first = startValues(d->dxTrigger).keys();
+            choose(d->cmbTName, QStringLiteral("T"));
+            seen.afterTable = startValues(d->dxTrigger).keys();
+            QTest::qWait(20);
+            clickCheck(d->dxTrigger, QStringLiteral("B"));
+            seen.sql = d->edtSQL->text();
+            d->cbEvent3->click();
+            seen.afterUntick = d->dxTrigger->topLevelItemCount();
+            d->cbEvent3->click();
+            seen.rows = d->dxTrigger->topLevelItemCount();
+            seen.ticked = rowsWith(d->dxTrigger, QStringLiteral("Y"));
+        });
+        runOn({"APP", "トリガー"}, "dxNewTrigger");
+        QCOMPARE(seen.first, QStringList{QStringLiteral("N")});
+        QCOMPARE(seen.afterTable, (QStringList{"A", "B", "C"}));
+        QVERIFY2(seen.sql.contains(QStringLiteral("BEFORE \r\nUPDATE OF B \r\nON APP.T ")),
+                 qPrintable(seen.sql));
+        QCOMPARE(seen.afterUntick, 0);
+        QCOMPARE(seen.rows, 3);
+        QCOMPARE(seen.ticked, QStringList());
+    }
+
+    // F3 on any control searches the body editor (the find dialog's target 5).
+    void f3SearchesTheBody()
+    {
+        SearchFields fields;
+        fields.SearchString = QStringLiteral("NULL");
+        QVERIFY(SearchSettings::write(fields));
+        struct
+        {
+            QString selected;
+            int target = -1;
+        } seen;
+        whenShown<TfmTrigger>([&](TfmTrigger *d) {
+            QApplication::setActiveWindow(d);
+            d->edtTrigger->setCursorPosition(0, 0);
+            d->pgcTrigger->setCurrentWidget(d->TabSheet2);
+            d->rbTiming1->setFocus();
+            QTest::keyClick(d->rbTiming1, Qt::Key_F3);
+            seen.selected = d->edtTrigger->selectedText();
+            seen.target = SearchTarget;
+        });
+        runOn({"APP", "トリガー", "TR1"}, "dxEditTrigger");
+        QCOMPARE(seen.selected, QStringLiteral("NULL"));
+        QCOMPARE(seen.target, 5);
     }
 
     // At its default size every page fits: visiting them leaves the window as it is.
