@@ -34,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -749,8 +750,8 @@ void TfmTrigger::fillColumns()
     const std::optional<objcmd::DictRows> rows =
         readPickList(dict::triggerTableColumns(cmbTSchema->currentText(), cmbTName->currentText()));
     const bool editable = EditorMode != objcmd::ReferenceMode;
-    const bool wasLoading = Loading;
-    Loading = true; // the rows' own set-up is no edit
+    // The rows' own set-up is no edit of a cell.
+    const QSignalBlocker quiet(dxTrigger);
     for (qsizetype i = 0; rows && i < rows->size(); ++i) {
         auto *item = new QTreeWidgetItem(dxTrigger);
         item->setText(NameColumn, rows->value(i, QStringLiteral("COLUMN_NAME")));
@@ -760,7 +761,6 @@ void TfmTrigger::fillColumns()
         item->setFlags(flags);
         setStartValue(item, QString());
     }
-    Loading = wasLoading;
 }
 
 void TfmTrigger::setRowEditsEnabled(bool enabled)
