@@ -7,6 +7,7 @@
 #include "designers/code/Trigger.h"
 #include "editor/Search.h"
 #include "editor/SearchSettings.h"
+#include "editor/SqlLexer.h"
 #include "objcmd/DesignerFactory.h"
 #include "objcmd/Messages.h"
 
@@ -732,6 +733,40 @@ private slots:
         QCOMPARE(seen.afterUntick, 0);
         QCOMPARE(seen.rows, 3);
         QCOMPARE(seen.ticked, QStringList());
+    }
+
+    // The condition editor reads "//" as a line comment, in navy italic; the body editor
+    // keeps the main definition, where "//" is no comment.
+    void conditionEditorHighlighting()
+    {
+        struct
+        {
+            int condition = -1;
+            int body = -1;
+            QColor color;
+            bool italic = false;
+            QColor reserved;
+        } seen;
+        whenShown<TfmTrigger>([&](TfmTrigger *d) {
+            const auto styleOfLast = [](QsciScintilla *editor, const QString &text) {
+                editor->setText(text);
+                const int length = int(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+                editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, long(length));
+                return int(editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, ulong(length - 1)));
+            };
+            d->cbRowTrigger->click();
+            seen.condition = styleOfLast(d->edtRowTrigger, QStringLiteral("x > 0 // note"));
+            seen.body = styleOfLast(d->edtTrigger, QStringLiteral("x > 0 // note"));
+            seen.color = d->TriggerParser->color(SqlLexer::tcomment);
+            seen.italic = d->TriggerParser->font(SqlLexer::tcomment).italic();
+            seen.reserved = d->TriggerParser->color(SqlLexer::tresword);
+        });
+        runOn({"APP", "トリガー"}, "dxNewTrigger");
+        QCOMPARE(seen.condition, int(SqlLexer::tcomment));
+        QCOMPARE(seen.body, int(SqlLexer::tident));
+        QCOMPARE(seen.color, QColor(0, 0, 128));
+        QVERIFY(seen.italic);
+        QCOMPARE(seen.reserved, QColor(0, 0, 255));
     }
 
     // F3 on any control searches the body editor (the find dialog's target 5).
