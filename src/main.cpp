@@ -4,6 +4,7 @@
 #include "definition/DefinitionBooks.h"
 #include "designers/code/StoredUnit.h"
 #include "designers/code/View.h"
+#include "designers/code/Trigger.h"
 #include "designers/code/UType.h"
 #include "designers/schema/SchemaDesigners.h"
 #include "designers/schema/Sequence.h"
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
         TfmView::registerCommands();
         TypeDesigner::registerCommands();
         TfmUser::registerCommands();
+        TfmTrigger::registerCommands();
         TfmDependency::registerWindow();
         registerObjectSourceWindow();
         TfmIndexMonitoring::registerWindow();

@@ -359,8 +359,8 @@ const QSet<QByteArray> &reservedWordSet()
 class LineStyler
 {
 public:
-    LineStyler(SqlLexer &lexer, const QByteArray &text, bool utf8)
-        : m_lexer(lexer), m_text(text), m_utf8(utf8)
+    LineStyler(SqlLexer &lexer, const QByteArray &text, bool utf8, bool slashComments = false)
+        : m_lexer(lexer), m_text(text), m_utf8(utf8), m_slashComments(slashComments)
     {
     }
 
@@ -387,7 +387,7 @@ public:
         while (i < n) {
             const char c = m_text[i];
             const char next = i + 1 < n ? m_text[i + 1] : '\0';
-            if (c == '-' && next == '-')
+            if ((c == '-' && next == '-') || (m_slashComments && c == '/' && next == '/'))
                 return finish(SqlLexer::tcomment, Normal);
             if (c == '/' && next == '*') {
                 i = blockCommentEnd(i + 2);
@@ -518,6 +518,7 @@ private:
     SqlLexer &m_lexer;
     const QByteArray &m_text;
     bool m_utf8;
+    bool m_slashComments;
     qsizetype m_done = 0;
 };
 
@@ -580,7 +581,7 @@ void SqlLexer::styleText(int start, int end)
                 : length;
         const QByteArray text = ed->bytes(lineStart, lineEnd).left(lineEnd - lineStart);
         startStyling(lineStart);
-        LineStyler styler(*this, text, utf8);
+        LineStyler styler(*this, text, utf8, m_slashComments);
         const int newState = styler.run(state);
         const int oldState = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, arg(line)));
         ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, arg(line), long(newState));

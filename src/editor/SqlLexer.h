@@ -46,6 +46,13 @@ public:
     // "[fsItalic]", "[fsBold]", "[fsItalic,fsBold]" or anything else (regular),
     // set on every style.
     void applyFontStyle(const QString &style);
+
+    // "//" starts a comment to the end of the line as "--" does (the trigger designer's
+    // condition editor).
+    void setSlashLineComments(bool on) { m_slashComments = on; }
+
+private:
+    bool m_slashComments = false;
 };
 
 // The main window's two definitions, created on first use and living for the run.

@@ -506,10 +506,10 @@ void registerObjectSourceWindow()
         [](TfmSQLChild *worksheet, QWidget *owner) -> QDialog * { return new TfmObjDdl(worksheet, owner); });
     if (!fmSQLMain)
         return;
-    // Triggers, roles and profiles join once their designers give their text.
+    // Roles and profiles join once their designers give their text.
     for (const char *name : {"dxDdlIndex", "dxDdlSequence", "dxDdlView", "dxDdlSynonym", "dxDdlFunc",
                              "dxDdlProc", "dxDdlPkg", "dxDdlPkgBody", "dxDdlDbLink", "dxDdlTable",
-                             "dxDdlVArray", "dxDdlNestTbl", "dxDdlUType", "dxDdlCluster"})
+                             "dxDdlVArray", "dxDdlNestTbl", "dxDdlUType", "dxDdlCluster", "dxDdlTrigger"})
         fmSQLMain->setCommandHandler(QString::fromLatin1(name), objcmd::objectSourceHandler(0));
     fmSQLMain->setCommandHandler(QStringLiteral("dxDdlUser"), objcmd::objectSourceHandler(3));
 }

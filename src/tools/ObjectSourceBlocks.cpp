@@ -209,6 +209,8 @@ const DesignerSource *designerSource(const QString &kind)
         {QStringLiteral("CLUSTER"), DesignerKind::Cluster, BlockForm::Statement,
          QStringLiteral("CREATE CLUSTER ")},
         {QStringLiteral("USER"), DesignerKind::User, BlockForm::Statement, QStringLiteral("CREATE USER ")},
+        {QStringLiteral("TRIGGER"), DesignerKind::Trigger, BlockForm::Code,
+         QStringLiteral("CREATE OR REPLACE TRIGGER ")},
     };
     for (const DesignerSource &source : sources)
         if (source.kind == kind)

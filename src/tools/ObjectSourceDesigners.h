@@ -1,9 +1,9 @@
 #pragma once
 
-// The blocks of the kinds whose designer builds the text (tables, clusters, types): the
-// object's existence first, then its designer created hidden in reference mode through
-// objcmd's readHiddenDesigner, with the step of its kind, and its text adapted to the
-// script.
+// The blocks of the kinds whose designer builds the text (tables, clusters, types,
+// triggers): the object's existence first, then its designer created hidden in reference
+// mode through objcmd's readHiddenDesigner, with the step of its kind, and its text
+// adapted to the script.
 
 #include "tools/ObjectSourceBlocks.h"
 

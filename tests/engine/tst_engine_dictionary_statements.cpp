@@ -20,6 +20,7 @@
 #include "dictionary/StatisticsStatements.h"
 #include "dictionary/StoredUnitStatements.h"
 #include "dictionary/TransferStatements.h"
+#include "dictionary/TriggerDesignerStatements.h"
 #include "dictionary/ViewDesignerStatements.h"
 #include "dictionary/TypeDesignerStatements.h"
 #include "dictionary/UserDesignerStatements.h"
@@ -382,6 +383,26 @@ QList<DictionaryStatement> builtStatements()
                       dict::privilegeFolderObjects(QString::fromLatin1(kind), owner));
     privilegeTree(QStringLiteral("columns"), dict::privilegeColumns(owner, table));
     privilegeTree(QStringLiteral("synonym-target"), dict::synonymTargetType(owner, QStringLiteral("DS_SYN")));
+
+    // The trigger designer's reads (its status, errors, name test and node are the stored
+    // units' reads of the kind TRIGGER).
+    const QString trg = QStringLiteral("DS_EMP_TRG");
+    const QString trgKind = QStringLiteral("TRIGGER");
+    pair(QStringLiteral("trigger-designer/table-owners"), dict::triggerTableOwners());
+    pair(QStringLiteral("trigger-designer/tables"), dict::triggerTables(owner));
+    pair(QStringLiteral("trigger-designer/view-owners"), dict::triggerViewOwners());
+    pair(QStringLiteral("trigger-designer/views"), dict::triggerViews(owner));
+    pair(QStringLiteral("trigger-designer/views-unordered"), dict::triggerViewsUnordered(owner));
+    pair(QStringLiteral("trigger-designer/view-objects"), dict::triggerViewObjects(owner));
+    pair(QStringLiteral("trigger-designer/columns"),
+         dict::triggerTableColumns(owner, QStringLiteral("DS_EMP")));
+    pair(QStringLiteral("trigger-designer/trigger"), dict::triggerDefinition(owner, trg));
+    pair(QStringLiteral("trigger-designer/events"), dict::triggerEvents(owner, trg));
+    pair(QStringLiteral("trigger-designer/trigger-columns"), dict::triggerUpdateColumns(owner, trg));
+    pair(QStringLiteral("trigger-designer/status"), dict::storedUnitStatus(owner, trg, trgKind));
+    pair(QStringLiteral("trigger-designer/errors"), dict::storedUnitErrors(owner, trg, trgKind));
+    pair(QStringLiteral("trigger-designer/name-in-use"), dict::storedUnitExists(owner, trg, trgKind));
+    pair(QStringLiteral("trigger-designer/node-status"), dict::storedUnitNode(owner, trg, trgKind));
 
     // The dependency viewer's reads: what a subject refers to, what refers to it, and
     // the look-ups made per row.

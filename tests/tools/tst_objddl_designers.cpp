@@ -1,5 +1,5 @@
 // The object source window's kinds whose text comes from a designer created hidden
-// (tables, clusters, types, users), on the embedded engine: run from the main window's
+// (tables, clusters, types, triggers, users), on the embedded engine: run from the main window's
 // commands on the tree's nodes as the user does, checked by the script the window
 // shows, by what running that script creates, and by the worksheet's fields afterwards.
 
@@ -7,6 +7,7 @@
 #include "../worksheet/WorksheetFixture.h"
 
 #include "core/IdentifierQuoting.h"
+#include "designers/code/Trigger.h"
 #include "designers/code/UType.h"
 #include "designers/schema/Cluster.h"
 #include "designers/security/User.h"
@@ -26,6 +27,9 @@ using objcmd::ToolWindowKind;
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kEmpTrigger = QStringLiteral(
+    "CREATE OR REPLACE TRIGGER scott.emp_trg BEFORE INSERT OR UPDATE OF sal ON scott.emp FOR EACH "
+    "ROW WHEN (new.sal > 0)\nBEGIN\n  :new.ename := UPPER(:new.ename);\nEND;");
 
 TfmObjDdl *shownWindow()
 {
@@ -123,7 +127,8 @@ private:
         // Every designer the run made is gone with it.
         QCOMPARE(designersAlive(), 0);
         for (auto kind : {objcmd::DesignerKind::Table, objcmd::DesignerKind::Type,
-                          objcmd::DesignerKind::Cluster, objcmd::DesignerKind::User})
+                          objcmd::DesignerKind::Cluster, objcmd::DesignerKind::User,
+                          objcmd::DesignerKind::Trigger})
             QVERIFY(!designerGlobal(kind));
     }
 
@@ -179,10 +184,12 @@ private slots:
                            "    RETURN x;\n"
                            "  END;\n"
                            "END;"));
+        sql(kEmpTrigger);
         TfmTable::registerDesigner();
         TfmCluster::registerDesigner();
         TypeDesigner::registerCommands();
         TfmUser::registerDesigner();
+        TfmTrigger::registerCommands();
         registerObjectSourceWindow();
         TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int index, const QString &) {
             if (point != TfmDesigner::FailurePoint::Read || !m_onRead || !m_ws)
@@ -236,6 +243,9 @@ private slots:
                                      << "PT" << QByteArray("dxDdlUType") << "オブジェクトソース - SCOTT.PT";
         QTest::newRow("cluster") << "CLUSTER"
                                  << "CLU" << QByteArray("dxDdlCluster") << "オブジェクトソース - SCOTT.CLU";
+        QTest::newRow("trigger") << "TRIGGER"
+                                 << "EMP_TRG" << QByteArray("dxDdlTrigger")
+                                 << "オブジェクトソース - SCOTT.EMP_TRG";
     }
 
     // The entries of the connected kinds are enabled on their nodes and open the
@@ -252,7 +262,7 @@ private slots:
         QVERIFY2(m_text.startsWith(QStringLiteral("CREATE ")), qPrintable(m_text));
         QVERIFY(m_text.endsWith(kCrLf + QStringLiteral("/")));
         QVERIFY(m_boxes.isEmpty());
-        for (const char *waiting : {"dxDdlTrigger", "dxDdlRole", "dxDdlProfile"})
+        for (const char *waiting : {"dxDdlRole", "dxDdlProfile"})
             QVERIFY2(!fmSQLMain->hasCommandHandler(QString::fromLatin1(waiting)), waiting);
     }
 
@@ -397,6 +407,38 @@ private slots:
         QVERIFY2(m_text.startsWith(QStringLiteral("CREATE CLUSTER SCOTT.CLU")), qPrintable(m_text));
         QCOMPARE(m_text, designer + QStringLiteral(";\r\n/"));
         QVERIFY(m_boxes.isEmpty());
+    }
+
+    // A trigger is a code block of its designer's text with 置換 ticked: it starts "CREATE OR
+    // REPLACE TRIGGER ", ends in a line "/" without a ";" added, and the script, run after
+    // the trigger is dropped, creates it again as it was.
+    void trigger()
+    {
+        // Made again: the tables' run above dropped the table and its trigger with it.
+        sql(kEmpTrigger);
+        reopenWorksheet();
+        const QString designer = designerText(objcmd::DesignerKind::Trigger, QStringLiteral("EMP_TRG"));
+        QVERIFY2(
+            designer.startsWith(QStringLiteral("CREATE OR REPLACE TRIGGER SCOTT.EMP_TRG BEFORE \r\nINSERT OR "
+                                               "\r\nUPDATE OF SAL \r\nON SCOTT.EMP \r\nFOR EACH ROW WHEN")),
+            qPrintable(designer));
+        QVERIFY(focusFolder(QStringLiteral("TRIGGER")));
+        run("dxDdlTrigger");
+        QVERIFY(m_shown);
+        const QString before = m_text;
+        QCOMPARE(before, designer + QStringLiteral("\r\n/"));
+        QVERIFY2(before.endsWith(QStringLiteral("\r\nEND;\r\n/")), qPrintable(before));
+        QCOMPARE(blockCount(before), 1);
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(m_ws->EditorMode, 3);
+
+        sql(QStringLiteral("DROP TRIGGER scott.emp_trg"));
+        runScript(before);
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = 'SCOTT' AND "
+                                                  "OBJECT_NAME = 'EMP_TRG'")),
+                 QStringLiteral("VALID"));
+        run("dxDdlTrigger");
+        QCOMPARE(m_text, before);
     }
 
     void designerFails_data()

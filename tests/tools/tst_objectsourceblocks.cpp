@@ -512,8 +512,10 @@ private slots:
         for (const char *type : {"VARRAY", "NESTED TABLE", "OBJECT TYPE"})
             QTest::newRow(type) << type << designer(objcmd::DesignerKind::Type) << int(BlockForm::Code)
                                 << "CREATE TYPE SCOTT.\"gone\"";
+        QTest::newRow("trigger") << "TRIGGER" << designer(objcmd::DesignerKind::Trigger)
+                                 << int(BlockForm::Code) << "CREATE OR REPLACE TRIGGER SCOTT.\"gone\"";
         // Read by the window itself, or not given by a designer yet.
-        for (const char *kind : {"INDEX", "VIEW", "PACKAGE BODY", "TRIGGER", "ROLE", "PROFILE", "USER", ""})
+        for (const char *kind : {"INDEX", "VIEW", "PACKAGE BODY", "ROLE", "PROFILE", "USER", ""})
             QTest::newRow(kind) << kind << -1 << 0 << "";
     }
 
