@@ -199,7 +199,8 @@ private:
     {
         Savepoint,
         Release,
-        DataVersion
+        DataVersion,
+        TempSchemaVersion
     };
     sqlite3_stmt *controlStatement(ControlStatement which);
     void runControl(ControlStatement which);
@@ -261,7 +262,7 @@ private:
     // Where the databases a link names by SID are found.
     QString m_dataFolder;
     SessionResolver m_resolver;
-    sqlite3_stmt *m_control[3] = {nullptr, nullptr, nullptr};
+    sqlite3_stmt *m_control[4] = {nullptr, nullptr, nullptr, nullptr};
     // PRAGMA data_version as last read: it moves when another connection, of this process or
     // another, has committed.
     qint64 m_dataVersion = -1;
