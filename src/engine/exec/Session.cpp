@@ -1556,8 +1556,15 @@ void StatementImpl::execute()
     --t_executeDepth;
 }
 
+void StatementImpl::executeCurrent()
+{
+    m_current = true;
+    execute();
+}
+
 void StatementImpl::executeStatement()
 {
+    const bool current = std::exchange(m_current, false);
     const EngineCall call(*m_session, this);
     m_cancelled = false;
     m_session->checkUsable();
@@ -1569,7 +1576,7 @@ void StatementImpl::executeStatement()
     m_done = false;
     m_executed = true;
     // A translation from before a schema change or an ALTER SESSION is redone.
-    if (m_text->translation && m_text->version != m_session->generation()) {
+    if (m_text->translation && !current && m_text->version != m_session->generation()) {
         m_text = m_session->preparedText(m_text->key);
         m_binds.resize(parameterNames().size());
     }
@@ -1667,13 +1674,19 @@ void StatementImpl::executeStatement()
     exec::ExecContext triggerContext(*m_session);
     const std::shared_ptr<const exec::triggers::TableTriggers> triggers =
         exec::triggers::forStatement(triggerContext, *m_text->translation, m_text->version);
-    // SQLite undoes a failed statement of its own (with a statement journal where it needs one);
-    // the savepoint is for what the engine adds to it: triggers, further statements, PL/SQL the
-    // statement calls. A savepoint per statement inside a block's savepoint would copy a page
-    // into the journal for every row a loop inserts.
-    bool savepoint = triggers || !m_text->translation->extraSql.isEmpty() ||
-                     !m_text->translation->routines.isEmpty() ||
-                     m_text->translation->sql.contains(QLatin1String("ora_plsql_call"));
+    // An INSERT of one row of values writes nothing before its values, checks and keys have
+    // all passed, so SQLite leaves nothing of it when it fails. It needs the savepoint only for
+    // what the engine adds: triggers, further statements, PL/SQL it calls (itself or through a
+    // view). A savepoint per row inside a block's savepoint would copy a page into the journal
+    // for every row a loop inserts.
+    bool savepoint = true;
+    if (statement.kind == ast::StatementKind::Insert && !triggers && m_text->translation->extraSql.isEmpty() &&
+        m_text->translation->routines.isEmpty()) {
+        const auto &insert = static_cast<const ast::InsertStatement &>(statement);
+        savepoint = insert.query || insert.rows.size() > 1 || !insert.branches.empty();
+        for (const TableRef &t : m_text->translation->tables)
+            savepoint = savepoint || t.kind != QLatin1String("TABLE");
+    }
     if (savepoint) {
         try {
             m_session->statementSavepoint();
@@ -1929,6 +1942,13 @@ QVariant StatementImpl::value(int column) const
     if (t == SQLITE_BLOB)
         return blobBytes(v);
     return utf8Text(v);
+}
+
+sqlite3_value *StatementImpl::storedValue(int column) const
+{
+    if (!m_stmt || m_done || column < 0 || column >= columns().size())
+        return nullptr;
+    return sqlite3_column_value(m_stmt, column);
 }
 
 QString StatementImpl::displayText(int column) const

@@ -24,6 +24,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace engine {
 
@@ -303,10 +304,14 @@ public:
     void bind(int index, const QVariant &value) override;
     void bind(const QString &name, const QVariant &value) override;
     void execute() override;
+    // The caller has just found the text's translation current: it is not asked again.
+    void executeCurrent();
     void executeStatement();
     const QList<ColumnInfo> &columns() const override;
     bool next() override;
     QVariant value(int column) const override;
+    // The current row's column as SQLite holds it; nullptr without a row.
+    sqlite3_value *storedValue(int column) const;
     QString displayText(int column) const override;
     qint64 rowsAffected() const override { return m_rows; }
     void close() override;
@@ -337,6 +342,7 @@ private:
     bool m_done = false;
     bool m_started = false; // counted as running in the session
     bool m_ownTransaction = false;
+    bool m_current = false; // executeCurrent
     // A cancel of this statement that came while it was not stepping: its next fetch answers it.
     std::atomic<bool> m_cancelled{false};
     // Data-access layer addition: the row a single-row INSERT added (its table's object and
