@@ -436,7 +436,8 @@ private slots:
             << "SELECT id || s FROM w ORDER BY id" << QStringList{"1r", "2r", "3t", "4t"};
         QTest::newRow("cursor and insert run again from inside the loop")
             << QStringList{"CREATE TABLE w (n NUMBER, id NUMBER)",
-                           "CREATE PROCEDURE fill(n NUMBER) IS BEGIN FOR r IN (SELECT id FROM t WHERE id <= n "
+                           "CREATE PROCEDURE fill(n NUMBER) IS BEGIN FOR r IN (SELECT id FROM t WHERE id <= "
+                           "n "
                            "ORDER BY id) LOOP INSERT INTO w VALUES (n, r.id); IF r.id = 1 AND n > 1 THEN "
                            "fill(n - 1); END IF; END LOOP; END;"}
             << "BEGIN fill(3); END;"

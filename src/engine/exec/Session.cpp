@@ -1680,8 +1680,8 @@ void StatementImpl::executeStatement()
     // view). A savepoint per row inside a block's savepoint would copy a page into the journal
     // for every row a loop inserts.
     bool savepoint = true;
-    if (statement.kind == ast::StatementKind::Insert && !triggers && m_text->translation->extraSql.isEmpty() &&
-        m_text->translation->routines.isEmpty()) {
+    if (statement.kind == ast::StatementKind::Insert && !triggers &&
+        m_text->translation->extraSql.isEmpty() && m_text->translation->routines.isEmpty()) {
         const auto &insert = static_cast<const ast::InsertStatement &>(statement);
         savepoint = insert.query || insert.rows.size() > 1 || !insert.branches.empty();
         for (const TableRef &t : m_text->translation->tables)
