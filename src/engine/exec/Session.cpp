@@ -1564,7 +1564,7 @@ void StatementImpl::executeCurrent()
 
 void StatementImpl::executeStatement()
 {
-    const bool current = std::exchange(m_current, false);
+    bool current = std::exchange(m_current, false);
     const EngineCall call(*m_session, this);
     m_cancelled = false;
     m_session->checkUsable();
@@ -1575,7 +1575,11 @@ void StatementImpl::executeStatement()
     m_warning = {};
     m_done = false;
     m_executed = true;
-    // A translation from before a schema change or an ALTER SESSION is redone.
+    // A translation from before a schema change or an ALTER SESSION is redone. The caller of
+    // executeCurrent looked just before; since then only checkUsable ran, which may have
+    // noticed another process's DDL.
+    if (current && m_session->m_cacheVersion != m_session->m_database->schemaVersion())
+        current = false;
     if (m_text->translation && !current && m_text->version != m_session->generation()) {
         m_text = m_session->preparedText(m_text->key);
         m_binds.resize(parameterNames().size());
