@@ -443,6 +443,11 @@ private slots:
             << "BEGIN fill(3); END;"
             << "SELECT n || '-' || id FROM w ORDER BY n, id"
             << QStringList{"1-1", "2-1", "2-2", "3-1", "3-2", "3-3"};
+        QTest::newRow("blocks compiled at each EXECUTE IMMEDIATE")
+            << QStringList{"CREATE TABLE w (id NUMBER)"}
+            << "BEGIN FOR i IN 1..3 LOOP EXECUTE IMMEDIATE 'BEGIN INSERT INTO w VALUES (' || i || '); END;'; "
+               "EXECUTE IMMEDIATE 'BEGIN INSERT INTO w VALUES (10); END;'; END LOOP; END;"
+            << "SELECT SUM(id) || '/' || COUNT(*) FROM w" << QStringList{"36/6"};
         QTest::newRow("binds NULL at every other run")
             << QStringList{"CREATE TABLE w (id NUMBER, d DATE)"}
             << "DECLARE v NUMBER; BEGIN FOR i IN 1..4 LOOP v := CASE WHEN MOD(i, 2) = 0 THEN i END; INSERT "

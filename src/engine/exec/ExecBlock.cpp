@@ -351,6 +351,8 @@ public:
     std::unique_ptr<plsql::SqlRows> runSqlAt(const void *at, const QString &owner, const QString &text,
                                              const std::vector<Value> &binds) override
     {
+        if (m_sites.size() > 1000 && !m_sites.count(at))
+            m_sites.clear(); // blocks compiled anew at each EXECUTE IMMEDIATE bring new sites
         std::shared_ptr<EmbeddedSite> &slot = m_sites[at];
         if (!slot)
             slot = std::make_shared<EmbeddedSite>();
