@@ -411,6 +411,74 @@ private slots:
         QCOMPARE(rows(*s, QStringLiteral("SELECT fact(id + 2) FROM t ORDER BY id")),
                  (QStringList{"6", "24", "120"}));
     }
+
+    // A loop's statement runs again on what its first run made of it, unless something changed
+    // in between: its table made again with other columns, a trigger made on its table, the
+    // same statement run again while its rows are open. A failing insert of one row leaves
+    // nothing of itself and keeps the rows before it; a failing UPDATE leaves none of its rows.
+    void loopStatementsFollowChanges_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("table made again with its columns the other way round")
+            << QStringList{"CREATE TABLE w (a VARCHAR2(10), b VARCHAR2(10))"}
+            << "BEGIN FOR i IN 1..3 LOOP IF i = 2 THEN EXECUTE IMMEDIATE 'DROP TABLE w'; EXECUTE IMMEDIATE "
+               "'CREATE TABLE w (b VARCHAR2(10), a VARCHAR2(10))'; END IF; INSERT INTO w VALUES ('x' || i, "
+               "'y' || i); END LOOP; END;"
+            << "SELECT a || b FROM w ORDER BY 1" << QStringList{"y2x2", "y3x3"};
+        QTest::newRow("trigger made inside the loop")
+            << QStringList{"CREATE TABLE w (id NUMBER, s VARCHAR2(10))"}
+            << "BEGIN FOR i IN 1..4 LOOP INSERT INTO w VALUES (i, 'r'); IF i = 2 THEN EXECUTE IMMEDIATE "
+               "'CREATE TRIGGER w_bi BEFORE INSERT ON w FOR EACH ROW BEGIN :NEW.s := ''t''; END;'; END IF; "
+               "END LOOP; END;"
+            << "SELECT id || s FROM w ORDER BY id" << QStringList{"1r", "2r", "3t", "4t"};
+        QTest::newRow("cursor and insert run again from inside the loop")
+            << QStringList{"CREATE TABLE w (n NUMBER, id NUMBER)",
+                           "CREATE PROCEDURE fill(n NUMBER) IS BEGIN FOR r IN (SELECT id FROM t WHERE id <= "
+                           "n "
+                           "ORDER BY id) LOOP INSERT INTO w VALUES (n, r.id); IF r.id = 1 AND n > 1 THEN "
+                           "fill(n - 1); END IF; END LOOP; END;"}
+            << "BEGIN fill(3); END;"
+            << "SELECT n || '-' || id FROM w ORDER BY n, id"
+            << QStringList{"1-1", "2-1", "2-2", "3-1", "3-2", "3-3"};
+        QTest::newRow("blocks compiled at each EXECUTE IMMEDIATE")
+            << QStringList{"CREATE TABLE w (id NUMBER)"}
+            << "BEGIN FOR i IN 1..3 LOOP EXECUTE IMMEDIATE 'BEGIN INSERT INTO w VALUES (' || i || '); END;'; "
+               "EXECUTE IMMEDIATE 'BEGIN INSERT INTO w VALUES (10); END;'; END LOOP; END;"
+            << "SELECT SUM(id) || '/' || COUNT(*) FROM w" << QStringList{"36/6"};
+        QTest::newRow("binds NULL at every other run")
+            << QStringList{"CREATE TABLE w (id NUMBER, d DATE)"}
+            << "DECLARE v NUMBER; BEGIN FOR i IN 1..4 LOOP v := CASE WHEN MOD(i, 2) = 0 THEN i END; INSERT "
+               "INTO w VALUES (v, DATE '2020-01-01' + i); END LOOP; END;"
+            << "SELECT NVL(TO_CHAR(id), '-') || TO_CHAR(d, 'DD') FROM w ORDER BY d"
+            << QStringList{"-02", "203", "-04", "405"};
+        QTest::newRow("failing single-row inserts in an open transaction")
+            << QStringList{"INSERT INTO t VALUES (9, 90, 'z')"}
+            << "BEGIN FOR i IN 1..4 LOOP BEGIN INSERT INTO t VALUES (i + 1, i, RPAD('n', i * 6, 'n')); "
+               "EXCEPTION WHEN OTHERS THEN NULL; END; END LOOP; END;"
+            << "SELECT id || '/' || LENGTH(s) FROM t ORDER BY id"
+            << QStringList{"1/1", "2/1", "3/1", "4/18", "9/1"};
+        QTest::newRow("failing update of several rows")
+            << QStringList{"INSERT INTO t VALUES (9, 90, 'z')"}
+            << "BEGIN FOR i IN 1..2 LOOP BEGIN UPDATE t SET c = 100 / (c - 20); EXCEPTION WHEN ZERO_DIVIDE "
+               "THEN NULL; END; END LOOP; END;"
+            << "SELECT c FROM t ORDER BY id" << QStringList{"10", "20", "30", "90"};
+    }
+
+    void loopStatementsFollowChanges()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, block);
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        auto s = newDatabase();
+        run(*s, setup);
+        QString message;
+        QVERIFY2(errorCode([&] { s->execute(block); }, &message) == 0, qPrintable(message));
+        QCOMPARE(rows(*s, query), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEnginePlsqlRun)

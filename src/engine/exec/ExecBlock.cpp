@@ -155,24 +155,60 @@ QVariant clientVariant(const Value &v)
     }
 }
 
+// What the host made of one embedded statement of compiled code at its last run: a loop runs
+// it again with the same translation and the same statement object, rebound. The text, owner,
+// rights and binds' kinds it was made for are compared at each run (a recompiled unit may put
+// another statement at the same address); the translation's version answers for the schema.
+struct EmbeddedSite
+{
+    QString owner, user, schema, text, kinds;
+    std::shared_ptr<PreparedText> prepared;
+    int parameters = 0;
+    // Not in use: taken by a run whose rows are open, so that a run the statement's own SQL
+    // starts (a function it calls) makes one of its own.
+    std::unique_ptr<StatementImpl> idle;
+};
+
 class StatementRows : public plsql::SqlRows
 {
 public:
-    StatementRows(std::unique_ptr<StatementImpl> s, Language language)
-        : m_statement(std::move(s)), m_language(language)
+    StatementRows(std::unique_ptr<StatementImpl> s, Language language,
+                  std::shared_ptr<EmbeddedSite> site = nullptr)
+        : m_statement(std::move(s)), m_language(language), m_site(std::move(site))
     {
         if (m_statement->isQuery())
-            for (const ColumnInfo &c : m_statement->columns())
+            for (const ColumnInfo &c : m_statement->columns()) {
                 m_types.push_back(typeOfColumn(c));
+                m_plainText.push_back(c.type == OraType::Varchar2 || c.type == OraType::NVarchar2 ||
+                                      c.type == OraType::Char || c.type == OraType::NChar);
+            }
     }
-    ~StatementRows() override { m_statement->close(); }
+    ~StatementRows() override
+    {
+        m_statement->close();
+        if (m_site && !m_site->idle)
+            m_site->idle = std::move(m_statement);
+    }
     bool next() override { return m_statement->isQuery() && m_statement->next(); }
     int columnCount() const override { return int(m_types.size()); }
     QString columnName(int i) const override { return m_statement->columns().at(i).name; }
     TypeDesc columnType(int i) const override { return m_types.at(size_t(i)); }
     Value value(int i) const override
     {
-        return fromVariant(m_statement->value(i), m_types.at(size_t(i)).kind, m_language);
+        const VKind kind = m_types.at(size_t(i)).kind;
+        // A whole number and a character column's text, the most of a loop's fetches, straight
+        // from SQLite's value; the client's value of the column otherwise.
+        if (sqlite3_value *v = m_statement->storedValue(i)) {
+            const int stored = sqlite3_value_type(v);
+            if (stored == SQLITE_NULL)
+                return {};
+            if (kind == VKind::Number && stored == SQLITE_INTEGER)
+                return Value::ofInt(sqlite3_value_int64(v));
+            if (kind == VKind::Text && stored == SQLITE_TEXT && m_plainText.at(size_t(i)))
+                return Value::ofText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                                       sqlite3_value_bytes(v)));
+        }
+        return fromVariant(m_statement->value(i), kind, m_language);
     }
     qint64 rowsAffected() const override { return m_statement->rowsAffected(); }
     QString lastRowId() const override { return m_statement->lastRowId(); }
@@ -180,7 +216,9 @@ public:
 private:
     std::unique_ptr<StatementImpl> m_statement;
     Language m_language;
+    std::shared_ptr<EmbeddedSite> m_site;
     std::vector<TypeDesc> m_types;
+    std::vector<bool> m_plainText; // read as SQLite's text as it is
 };
 
 // What the catalog told the host, kept for the session until the schema (or the session's
@@ -308,6 +346,60 @@ public:
             cache.insert(key, t);
         }
         return t;
+    }
+
+    std::unique_ptr<plsql::SqlRows> runSqlAt(const void *at, const QString &owner, const QString &text,
+                                             const std::vector<Value> &binds) override
+    {
+        if (m_sites.size() > 1000 && !m_sites.count(at))
+            m_sites.clear(); // blocks compiled anew at each EXECUTE IMMEDIATE bring new sites
+        std::shared_ptr<EmbeddedSite> &slot = m_sites[at];
+        if (!slot)
+            slot = std::make_shared<EmbeddedSite>();
+        EmbeddedSite &site = *slot;
+        bool same = site.prepared && site.prepared->embedded && site.text == text && site.owner == owner &&
+                    site.kinds.size() == qsizetype(binds.size()) &&
+                    (!owner.isEmpty() || (site.user == m_ctx.user() && site.schema == m_ctx.schema()));
+        for (size_t i = 0; same && i < binds.size(); ++i)
+            same = site.kinds.at(qsizetype(i)) == QChar(u'A' + int(binds[i].kind));
+        if (!same || site.prepared->version != m_ctx.generation()) {
+            auto t = prepared(owner, text, &binds);
+            if (!t->translation || !t->embedded) {
+                m_sites.erase(at);
+                return runSql(owner, text, binds);
+            }
+            site.prepared = t;
+            site.text = text;
+            site.owner = owner;
+            site.user = m_ctx.user();
+            site.schema = m_ctx.schema();
+            site.kinds.clear();
+            for (const Value &v : binds)
+                site.kinds += QChar(u'A' + int(v.kind));
+            site.parameters = int(t->translation->parameterNames.size());
+            site.idle.reset();
+        }
+        const std::shared_ptr<PreparedText> &t = site.prepared;
+        checkRun(*t);
+        std::unique_ptr<StatementImpl> statement = std::move(site.idle);
+        if (!statement)
+            statement = m_ctx.statement(t);
+        for (int i = 0; i < site.parameters; ++i)
+            statement->bind(i, i < int(binds.size()) ? toVariant(binds[size_t(i)]) : QVariant());
+        statement->executeCurrent();
+        return std::make_unique<StatementRows>(std::move(statement), language(), slot);
+    }
+
+    // What the statement may not do where it runs: touch a table whose row trigger runs, change
+    // data inside a query.
+    void checkRun(const PreparedText &t)
+    {
+        if (!m_mutating.isEmpty())
+            for (const TableRef &r : t.translation->tables)
+                if (m_mutating.contains(r.objectId))
+                    m_ctx.fail(4091, {r.owner + u'.' + r.name});
+        if (!t.translation->isQuery && m_queryDepth > 0)
+            m_ctx.fail(14551);
     }
 
     std::unique_ptr<plsql::SqlRows> runSql(const QString &owner, const QString &text,
@@ -605,6 +697,7 @@ public:
     }
 
     exec::ExecContext &m_ctx;
+    std::unordered_map<const void *, std::shared_ptr<EmbeddedSite>> m_sites;
     bool blockSavepoint = false;
     bool committedInside = false;
     int m_queryDepth = 0;

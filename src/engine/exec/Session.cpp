@@ -634,7 +634,7 @@ void SessionImpl::rollbackWork()
 sqlite3_stmt *SessionImpl::controlStatement(ControlStatement which)
 {
     static const char *const texts[] = {"SAVEPOINT \"q$statement\"", "RELEASE \"q$statement\"",
-                                        "PRAGMA data_version"};
+                                        "PRAGMA data_version", "PRAGMA temp.schema_version"};
     sqlite3_stmt *&stmt = m_control[int(which)];
     if (!stmt && sqlite3_prepare_v3(m_db, texts[int(which)], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
                      SQLITE_OK)
@@ -1131,7 +1131,12 @@ quint64 SessionImpl::generation()
         TemporarySchemaState now = m_temporarySchema;
         try {
             // the objects are counted only when the cookie moved: this runs for every execution
-            const qint64 cookie = sqlScalar(m_db, QStringLiteral("PRAGMA temp.schema_version")).toLongLong();
+            sqlite3_stmt *stmt = controlStatement(ControlStatement::TempSchemaVersion);
+            const int rc = sqlite3_step(stmt);
+            const qint64 cookie = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+            sqlite3_reset(stmt);
+            if (rc != SQLITE_ROW)
+                throwSqliteFailure(m_db, rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
             if (cookie != m_temporarySchema.cookie)
                 now = temporarySchemaState(m_db);
         } catch (...) {
@@ -1551,8 +1556,15 @@ void StatementImpl::execute()
     --t_executeDepth;
 }
 
+void StatementImpl::executeCurrent()
+{
+    m_current = true;
+    execute();
+}
+
 void StatementImpl::executeStatement()
 {
+    bool current = std::exchange(m_current, false);
     const EngineCall call(*m_session, this);
     m_cancelled = false;
     m_session->checkUsable();
@@ -1563,8 +1575,12 @@ void StatementImpl::executeStatement()
     m_warning = {};
     m_done = false;
     m_executed = true;
-    // A translation from before a schema change or an ALTER SESSION is redone.
-    if (m_text->translation && m_text->version != m_session->generation()) {
+    // A translation from before a schema change or an ALTER SESSION is redone. The caller of
+    // executeCurrent looked just before; since then only checkUsable ran, which may have
+    // noticed another process's DDL.
+    if (current && m_session->m_cacheVersion != m_session->m_database->schemaVersion())
+        current = false;
+    if (m_text->translation && !current && m_text->version != m_session->generation()) {
         m_text = m_session->preparedText(m_text->key);
         m_binds.resize(parameterNames().size());
     }
@@ -1659,13 +1675,31 @@ void StatementImpl::executeStatement()
         release();
         throw;
     }
-    try {
-        m_session->statementSavepoint();
-    } catch (...) {
-        if (opened)
-            m_session->rollbackWork();
-        release();
-        throw;
+    exec::ExecContext triggerContext(*m_session);
+    const std::shared_ptr<const exec::triggers::TableTriggers> triggers =
+        exec::triggers::forStatement(triggerContext, *m_text->translation, m_text->version);
+    // An INSERT of one row of values writes nothing before its values, checks and keys have
+    // all passed, so SQLite leaves nothing of it when it fails. It needs the savepoint only for
+    // what the engine adds: triggers, further statements, PL/SQL it calls (itself or through a
+    // view). A savepoint per row inside a block's savepoint would copy a page into the journal
+    // for every row a loop inserts.
+    bool savepoint = true;
+    if (statement.kind == ast::StatementKind::Insert && !triggers &&
+        m_text->translation->extraSql.isEmpty() && m_text->translation->routines.isEmpty()) {
+        const auto &insert = static_cast<const ast::InsertStatement &>(statement);
+        savepoint = insert.query || insert.rows.size() > 1 || !insert.branches.empty();
+        for (const TableRef &t : m_text->translation->tables)
+            savepoint = savepoint || t.kind != QLatin1String("TABLE");
+    }
+    if (savepoint) {
+        try {
+            m_session->statementSavepoint();
+        } catch (...) {
+            if (opened)
+                m_session->rollbackWork();
+            release();
+            throw;
+        }
     }
     // The statement and the further SQLite statements of its translation (MERGE), in the same
     // savepoint, so that it succeeds or fails as one; on failure the error, SQLite's message kept
@@ -1721,9 +1755,6 @@ void StatementImpl::executeStatement()
     };
     OraError error;
     bool ok = false;
-    exec::ExecContext triggerContext(*m_session);
-    const std::shared_ptr<const exec::triggers::TableTriggers> triggers =
-        exec::triggers::forStatement(triggerContext, *m_text->translation, m_text->version);
     if (triggers) {
         try {
             rows = exec::triggers::runDml(triggerContext, *triggers, statement, [&] {
@@ -1742,10 +1773,12 @@ void StatementImpl::executeStatement()
     if (!ok && !triggers && !m_session->cancelPending() && deferKeyChecks(error)) {
         // Keys are Oracle's at the end of the statement: once more without row-by-row checks.
         const OraError first = error;
-        m_session->undoStatement();
+        if (savepoint)
+            m_session->undoStatement();
         StatementEndChecks checks;
         try {
             m_session->statementSavepoint();
+            savepoint = true;
             if (checks.suspend(db, m_text->translation->targetStorage)) {
                 ok = runAll(error);
                 if (ok)
@@ -1763,7 +1796,8 @@ void StatementImpl::executeStatement()
             error = first;
     }
     if (!ok) {
-        m_session->undoStatement();
+        if (savepoint)
+            m_session->undoStatement();
         if (opened)
             m_session->rollbackWork();
         m_session->clearCancel();
@@ -1783,7 +1817,8 @@ void StatementImpl::executeStatement()
         }
     }
     sqlite3_reset(m_stmt);
-    m_session->releaseStatement();
+    if (savepoint)
+        m_session->releaseStatement();
     m_done = true;
     release();
 }
@@ -1911,6 +1946,13 @@ QVariant StatementImpl::value(int column) const
     if (t == SQLITE_BLOB)
         return blobBytes(v);
     return utf8Text(v);
+}
+
+sqlite3_value *StatementImpl::storedValue(int column) const
+{
+    if (!m_stmt || m_done || column < 0 || column >= columns().size())
+        return nullptr;
+    return sqlite3_column_value(m_stmt, column);
 }
 
 QString StatementImpl::displayText(int column) const

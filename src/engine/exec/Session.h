@@ -24,6 +24,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace engine {
 
@@ -199,7 +200,8 @@ private:
     {
         Savepoint,
         Release,
-        DataVersion
+        DataVersion,
+        TempSchemaVersion
     };
     sqlite3_stmt *controlStatement(ControlStatement which);
     void runControl(ControlStatement which);
@@ -261,7 +263,7 @@ private:
     // Where the databases a link names by SID are found.
     QString m_dataFolder;
     SessionResolver m_resolver;
-    sqlite3_stmt *m_control[3] = {nullptr, nullptr, nullptr};
+    sqlite3_stmt *m_control[4] = {nullptr, nullptr, nullptr, nullptr};
     // PRAGMA data_version as last read: it moves when another connection, of this process or
     // another, has committed.
     qint64 m_dataVersion = -1;
@@ -302,10 +304,14 @@ public:
     void bind(int index, const QVariant &value) override;
     void bind(const QString &name, const QVariant &value) override;
     void execute() override;
+    // The caller has just found the text's translation current: it is not asked again.
+    void executeCurrent();
     void executeStatement();
     const QList<ColumnInfo> &columns() const override;
     bool next() override;
     QVariant value(int column) const override;
+    // The current row's column as SQLite holds it; nullptr without a row.
+    sqlite3_value *storedValue(int column) const;
     QString displayText(int column) const override;
     qint64 rowsAffected() const override { return m_rows; }
     void close() override;
@@ -336,6 +342,7 @@ private:
     bool m_done = false;
     bool m_started = false; // counted as running in the session
     bool m_ownTransaction = false;
+    bool m_current = false; // executeCurrent
     // A cancel of this statement that came while it was not stepping: its next fetch answers it.
     std::atomic<bool> m_cancelled{false};
     // Data-access layer addition: the row a single-row INSERT added (its table's object and

@@ -1588,7 +1588,7 @@ public:
     std::unique_ptr<SqlRows> runEmbedded(const EmbeddedSql &sql, Scope &scope)
     {
         std::vector<Value> binds = bindsOf(sql, scope);
-        return guarded([&] { return m_host.runSql(ownerOf(scope), sql.boundText, binds); });
+        return guarded([&] { return m_host.runSqlAt(&sql, ownerOf(scope), sql.boundText, binds); });
     }
 
     void setSqlCursor(qint64 rows, bool found)

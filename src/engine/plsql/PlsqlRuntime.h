@@ -273,6 +273,14 @@ public:
     // Runs an embedded statement (binds :B1.. or :1.. in order) with the rights of owner.
     virtual std::unique_ptr<SqlRows> runSql(const QString &owner, const QString &text,
                                             const std::vector<Value> &binds) = 0;
+    // The same for a statement written in compiled code; site names its place there, so that
+    // what the host made of it can serve the site's next run (a loop's statement).
+    virtual std::unique_ptr<SqlRows> runSqlAt(const void *site, const QString &owner, const QString &text,
+                                              const std::vector<Value> &binds)
+    {
+        Q_UNUSED(site);
+        return runSql(owner, text, binds);
+    }
     // The columns of a query without running it.
     virtual std::vector<std::pair<QString, TypeDesc>> describe(const QString &owner, const QString &text) = 0;
     // COMMIT, ROLLBACK [TO], SAVEPOINT, SET TRANSACTION.
