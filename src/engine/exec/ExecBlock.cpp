@@ -726,6 +726,25 @@ qint64 exec::block::executeCall(ExecContext &ctx, const ast::PlSqlStatement &sta
 
 namespace {
 
+// A function's text result: short plain ASCII (most text) without a UTF-8 copy on the heap.
+void resultAsciiFirst(sqlite3_context *c, const QString &text)
+{
+    char buffer[256];
+    const qsizetype n = text.size();
+    if (n < qsizetype(sizeof buffer)) {
+        const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+        qsizetype i = 0;
+        for (; i < n && p[i] < 0x80; ++i)
+            buffer[i] = char(p[i]);
+        if (i == n) {
+            sqlite3_result_text64(c, buffer, sqlite3_uint64(n), SQLITE_TRANSIENT, SQLITE_UTF8);
+            return;
+        }
+    }
+    const QByteArray t = text.toUtf8();
+    sqlite3_result_text64(c, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 // ora_plsql_call(object, member, tag1, arg1, ...): a stored function called from SQL.
 void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
 {
@@ -751,7 +770,8 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
             known = cache.objects.emplace(objectId, t).first;
         }
         plsql::RoutineTarget target = known->second;
-        target.member = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
+        if (sqlite3_value_bytes(argv[1]) > 0) // a package's member; none for a standalone function
+            target.member = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
         std::vector<Value> args;
         args.reserve(size_t(argc / 2));
         for (int i = 2; i + 1 < argc; i += 2) {
@@ -810,11 +830,9 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
             sqlite3_result_text64(c, d.data(), d.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
             break;
         }
-        case VKind::Text: {
-            const QByteArray t = r.text.toUtf8();
-            sqlite3_result_text64(c, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        case VKind::Text:
+            resultAsciiFirst(c, r.text);
             break;
-        }
         case VKind::Raw:
             sqlite3_result_blob64(c, r.raw.constData(), sqlite3_uint64(r.raw.size()), SQLITE_TRANSIENT);
             break;

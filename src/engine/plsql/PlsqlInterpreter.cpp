@@ -103,11 +103,15 @@ struct Scope
     Frame *frame = nullptr;
     quint64 serial = nextScopeSerial();
     QHash<QString, Symbol *> names;
-    std::deque<Symbol> storage;
+    // made at the first symbol: most scopes of a call (a body without declarations, a
+    // function's root) never hold one, and an empty deque still allocates
+    std::optional<std::deque<Symbol>> storage;
     Symbol &add(const QString &name)
     {
-        storage.emplace_back();
-        Symbol &s = storage.back();
+        if (!storage)
+            storage.emplace();
+        storage->emplace_back();
+        Symbol &s = storage->back();
         s.name = name;
         s.home = this;
         names.insert(name, &s);
@@ -376,6 +380,27 @@ bool isCollectionMethod(const QString &m)
     return methods.contains(m);
 }
 
+// UPPER and LOWER: plain ASCII (most text) without the Unicode tables, as SQL's own do it.
+QString changeCase(QString s, bool upper)
+{
+    const char16_t from = upper ? u'a' : u'A';
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c >= 0x80)
+            return upper ? s.toUpper() : s.toLower();
+        if (first < 0 && c >= from && c <= from + 25)
+            first = i;
+    }
+    if (first < 0)
+        return s;
+    char16_t *d = reinterpret_cast<char16_t *>(s.data());
+    for (qsizetype i = first; i < s.size(); ++i)
+        if (d[i] >= from && d[i] <= from + 25)
+            d[i] = upper ? char16_t(d[i] - 32) : char16_t(d[i] + 32);
+    return s;
+}
+
 struct LikeMatcher
 {
     static bool match(const QString &s, int si, const QString &p, int pi, QChar escape, bool hasEscape)
@@ -638,6 +663,8 @@ public:
             return Value::ofNumber(n);
         }
         case VKind::Text: {
+            if (v.kind == VKind::Text && t.length <= 0)
+                return v; // no size to check, no padding
             QString s = toText(v);
             if (t.length > 0) {
                 const qsizetype size = s.toUtf8().size();
@@ -1160,10 +1187,15 @@ public:
 
     Flow runBlock(const Block &b, Scope &parent, bool sameScope = false)
     {
-        Scope own;
-        own.parent = &parent;
-        own.frame = parent.frame;
-        Scope &scope = sameScope ? parent : own;
+        // a block declaring nothing adds no names: its statements see the enclosing scope, whose
+        // names stay found from one run of the block to the next
+        std::optional<Scope> own;
+        if (!sameScope && !b.decls.empty()) {
+            own.emplace();
+            own->parent = &parent;
+            own->frame = parent.frame;
+        }
+        Scope &scope = own ? *own : parent;
         declareAll(b.decls, scope);
         StepBlock stepBlock(m_step, b, scope, this);
         try {
@@ -2779,11 +2811,14 @@ public:
         auto arg = [&](size_t i) { return eval(*e.args[i + 1], scope); };
         if (argc == 2 && n == QLatin1String("MOD"))
             return arithmetic(QStringLiteral("MOD"), arg(0), arg(1));
-        if (argc == 1 && (n == QLatin1String("UPPER") || n == QLatin1String("LOWER"))) {
+        if (argc == 1) {
+            const bool upper = n == QLatin1String("UPPER");
+            if (!upper && n != QLatin1String("LOWER"))
+                return std::nullopt;
             const Value v = arg(0);
             if (v.isNull())
                 return Value();
-            return Value::ofText(n == QLatin1String("UPPER") ? toText(v).toUpper() : toText(v).toLower());
+            return Value::ofText(changeCase(toText(v), upper));
         }
         if (argc == 2 && n == QLatin1String("NVL")) {
             Value a = arg(0);
@@ -2991,7 +3026,7 @@ public:
             const Value v = arg(0);
             if (v.isNull())
                 return Value();
-            return Value::ofText(n == QLatin1String("UPPER") ? toText(v).toUpper() : toText(v).toLower());
+            return Value::ofText(changeCase(toText(v), n == QLatin1String("UPPER")));
         }
         if (n == QLatin1String("ABS") && args.size() == 1) {
             const auto x = toNumber(arg(0));
