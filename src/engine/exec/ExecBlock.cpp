@@ -197,13 +197,14 @@ struct HostCache
     std::unordered_map<qint64, plsql::RoutineTarget> objects;
     std::unordered_map<qint64, qint64> packageBodies; // heading → body, 0 for none
     std::unordered_map<qint64, std::shared_ptr<plsql::CallPlan>> callPlans; // functions called from SQL
+    std::vector<plsql::Value> spareArguments; // a call's argument list, kept for the next call
 
     static HostCache &of(exec::ExecContext &ctx, bool withinQuery)
     {
         plsql::SessionState &state = ctx.plsqlState();
         if (!state.hostCache)
             state.hostCache = std::make_shared<HostCache>();
-        HostCache &c = *std::static_pointer_cast<HostCache>(state.hostCache);
+        HostCache &c = *static_cast<HostCache *>(state.hostCache.get());
         const quint64 executions = ctx.executions();
         if (withinQuery && c.checkedAt == executions && c.generation)
             return c;
@@ -772,34 +773,47 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
         plsql::RoutineTarget target = known->second;
         if (sqlite3_value_bytes(argv[1]) > 0) // a package's member; none for a standalone function
             target.member = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
-        std::vector<Value> args;
+        std::vector<Value> args = std::move(cache.spareArguments);
+        args.clear();
         args.reserve(size_t(argc / 2));
         for (int i = 2; i + 1 < argc; i += 2) {
             const char tag = *reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
             sqlite3_value *v = argv[i + 1];
+            Value &arg = args.emplace_back(); // filled in place: a value is large to move
             switch (sqlite3_value_type(v)) {
             case SQLITE_NULL:
-                args.emplace_back();
                 continue;
             case SQLITE_INTEGER:
-                args.push_back(Value::ofInt(sqlite3_value_int64(v)));
+                arg.kind = VKind::Number;
+                arg.number = Number::fromInt64(sqlite3_value_int64(v));
                 continue;
             case SQLITE_FLOAT:
-                args.push_back(Value::ofNumber(Number::fromDouble(sqlite3_value_double(v))));
+                arg.kind = VKind::Number;
+                arg.number = Number::fromDouble(sqlite3_value_double(v));
                 continue;
             default:
                 break;
             }
-            const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
-                                                   sqlite3_value_bytes(v));
+            const auto *utf8 = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            const int bytes = sqlite3_value_bytes(v);
+            if (!utf8 || bytes == 0)
+                continue; // '' is NULL
+            QString text = QString::fromUtf8(utf8, bytes);
             if (tag == 'N') {
-                const auto n = Number::parse(QStringView(text), Language::English);
-                args.push_back(n ? Value::ofNumber(*n) : Value::ofText(text));
-            } else if ((tag == 'D' || tag == 'T') && DateTime::fromStorage(text.toStdString())) {
-                args.push_back(Value::ofDate(*DateTime::fromStorage(text.toStdString()), tag == 'T'));
-            } else {
-                args.push_back(Value::ofText(text));
+                if (const auto n = Number::parse(QStringView(text), Language::English)) {
+                    arg.kind = VKind::Number;
+                    arg.number = *n;
+                    continue;
+                }
+            } else if (tag == 'D' || tag == 'T') {
+                if (const auto d = DateTime::fromStorage(text.toStdString())) {
+                    arg.kind = tag == 'T' ? VKind::Timestamp : VKind::Date;
+                    arg.date = *d;
+                    continue;
+                }
             }
+            arg.kind = VKind::Text;
+            arg.text = std::move(text);
         }
         // out of the cache for the call: what the call runs may clear the cache
         const quint64 generation = cache.generation;
@@ -807,8 +821,11 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
         if (const auto it = cache.callPlans.find(objectId); it != cache.callPlans.end())
             plan = it->second;
         const Value r = plsql::callStoredFunction(host, ctx.plsqlState(), target, args, &plan);
-        if (HostCache &after = HostCache::of(ctx, true); after.generation == generation)
+        HostCache &after = HostCache::of(ctx, true);
+        if (after.generation == generation)
             after.callPlans[objectId] = std::move(plan);
+        args.clear();
+        after.spareArguments = std::move(args);
         switch (r.kind) {
         case VKind::Null:
             sqlite3_result_null(c);

@@ -719,6 +719,16 @@ public:
         return v;
     }
 
+    // The same for a value no longer needed: one the type holds as it is moves there.
+    Value convert(Value &&v, const TypeDesc &t) const
+    {
+        if ((v.kind == VKind::Text && t.kind == VKind::Text && t.length <= 0) ||
+            (v.kind == VKind::Number && t.kind == VKind::Number && !t.integer && !t.ranged &&
+             t.precision <= 0 && t.scale == Number::kNoScale))
+            return std::move(v);
+        return convert(static_cast<const Value &>(v), t);
+    }
+
     Value newValue(const TypeDesc &t) const
     {
         Value v;
@@ -2605,8 +2615,8 @@ public:
                 return *field;
             return evalCall(e, scope, true);
         case ExprKind::Call:
-            if (auto v = nativeCall(e, scope))
-                return std::move(*v);
+            if (Value v; nativeCall(e, scope, v))
+                return v;
             return evalCall(e, scope, true);
         case ExprKind::Attribute:
             return attribute(e, scope);
@@ -2801,30 +2811,45 @@ public:
 
     // The SQL functions loops call most, on the engine's own values, when the name is no
     // PL/SQL item in scope (as evalCall decides: scope first, then the native functions).
-    std::optional<Value> nativeCall(const Expr &e, Scope &scope)
+    bool nativeCall(const Expr &e, Scope &scope, Value &out)
     {
         const Expr &callee = *e.args[0];
         if (callee.kind != ExprKind::Name || callee.quoted || m_names.find(callee, scope))
-            return std::nullopt;
+            return false;
         const size_t argc = e.args.size() - 1;
         const QString &n = callee.text;
         auto arg = [&](size_t i) { return eval(*e.args[i + 1], scope); };
-        if (argc == 2 && n == QLatin1String("MOD"))
-            return arithmetic(QStringLiteral("MOD"), arg(0), arg(1));
+        if (argc == 2 && n == QLatin1String("MOD")) {
+            out = arithmetic(QStringLiteral("MOD"), arg(0), arg(1));
+            return true;
+        }
         if (argc == 1) {
             const bool upper = n == QLatin1String("UPPER");
             if (!upper && n != QLatin1String("LOWER"))
-                return std::nullopt;
-            const Value v = arg(0);
-            if (v.isNull())
-                return Value();
-            return Value::ofText(changeCase(toText(v), upper));
+                return false;
+            Value copy;
+            const Value &v = valueOf(*e.args[1], scope, copy);
+            if (!v.isNull())
+                out = Value::ofText(changeCase(toText(v), upper));
+            return true;
         }
         if (argc == 2 && n == QLatin1String("NVL")) {
-            Value a = arg(0);
-            return a.isNull() ? arg(1) : a;
+            out = arg(0);
+            if (out.isNull())
+                out = arg(1);
+            return true;
         }
-        return std::nullopt;
+        return false;
+    }
+
+    // An expression's value, read in place when it is a variable (no copy of it).
+    const Value &valueOf(const Expr &e, Scope &scope, Value &copy)
+    {
+        if (e.kind == ExprKind::Name)
+            if (Symbol *v = m_names.find(e, scope); v && v->kind == Symbol::Var)
+                return v->value;
+        copy = eval(e, scope);
+        return copy;
     }
 
     // ---------------------------------------------------------------- calls
@@ -4234,6 +4259,8 @@ struct CallPlan
     TypeDesc resultType;
     // where the body's names were found: its parameters' scope is the same every call
     NameCache names;
+    // the call's frame, its fixed parts set once: a plan serves one call at a time
+    Frame frame;
     bool busy = false;
 };
 
@@ -4280,6 +4307,11 @@ CallPlan *Interpreter::callPlan(const RoutineTarget &t, size_t argCount, std::sh
     }
     p->resultType = resolveType(d.type, p->params);
     p->params.frame = nullptr;
+    p->frame.unit = unit.get();
+    p->frame.owner = unit->owner;
+    p->frame.subprogram = d.name;
+    p->frame.isFunction = true;
+    p->frame.resultType = p->resultType;
     slot = p;
     return p.get();
 }
@@ -4289,14 +4321,16 @@ Value Interpreter::invokePlanned(CallPlan &p, const std::vector<Value> &args, Sc
     const Decl &d = *p.decl;
     if (m_state.depth >= kMaxDepth)
         raise(6500);
-    Frame frame;
-    frame.unit = p.unit.get();
+    Frame &frame = p.frame;
     frame.caller = callerScope.frame;
-    frame.owner = p.unit->invokerRights ? ownerOf(callerScope) : p.unit->owner;
-    frame.subprogram = d.name;
+    if (p.unit->invokerRights)
+        frame.owner = ownerOf(callerScope);
     frame.line = d.pos.line;
-    frame.isFunction = true;
-    frame.resultType = p.resultType;
+    frame.returned = false; // what the last call returned is overwritten by this one's RETURN
+    frame.stepScope = nullptr;
+    frame.stepLine = 0;
+    frame.stepOffset = -1;
+    frame.stepDebug = false;
     struct Busy
     {
         CallPlan &p;
@@ -4322,7 +4356,7 @@ Value Interpreter::invokePlanned(CallPlan &p, const std::vector<Value> &args, Sc
     for (size_t i = 0; i < args.size(); ++i)
         p.symbols[i]->value = convert(args[i], p.symbols[i]->type);
     runFrame(d, p.params, frame);
-    return frame.result;
+    return std::move(frame.result);
 }
 
 } // namespace
@@ -4344,6 +4378,8 @@ Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &t
         if (CallPlan *p = plan ? in.callPlan(target, args.size(), *plan) : nullptr) {
             // the plan's owner keeps it; a call may drop it (a recompile) while it runs
             std::shared_ptr<CallPlan> keep = *plan;
+            if (!in.m_step)
+                return in.invokePlanned(*p, args, root);
             Value result = in.invokePlanned(*p, args, root);
             if (in.m_step)
                 in.stepFinish(nullptr, nullptr, nullptr, step.top());
