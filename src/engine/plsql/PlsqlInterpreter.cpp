@@ -2829,8 +2829,13 @@ public:
                 return false;
             Value copy;
             const Value &v = valueOf(*e.args[1], scope, copy);
-            if (!v.isNull())
-                out = Value::ofText(changeCase(toText(v), upper));
+            if (v.isNull())
+                return true;
+            // filled in place: a value is large to move
+            if (QString t = changeCase(toText(v), upper); !t.isEmpty()) {
+                out.kind = VKind::Text;
+                out.text = std::move(t);
+            }
             return true;
         }
         if (argc == 2 && n == QLatin1String("NVL")) {
@@ -3487,7 +3492,7 @@ public:
     // its own query calls again takes the general way). Nullptr when only the general way
     // serves: a package's member, OUT parameters, defaults to evaluate, errors to report.
     CallPlan *callPlan(const RoutineTarget &t, size_t argCount, std::shared_ptr<CallPlan> &slot);
-    Value invokePlanned(CallPlan &p, const std::vector<Value> &args, Scope &callerScope);
+    Value invokePlanned(CallPlan &p, std::vector<Value> &args, Scope &callerScope);
 
     // ---------------------------------------------------------------- SYS packages
 
@@ -4316,7 +4321,7 @@ CallPlan *Interpreter::callPlan(const RoutineTarget &t, size_t argCount, std::sh
     return p.get();
 }
 
-Value Interpreter::invokePlanned(CallPlan &p, const std::vector<Value> &args, Scope &callerScope)
+Value Interpreter::invokePlanned(CallPlan &p, std::vector<Value> &args, Scope &callerScope)
 {
     const Decl &d = *p.decl;
     if (m_state.depth >= kMaxDepth)
@@ -4354,7 +4359,7 @@ Value Interpreter::invokePlanned(CallPlan &p, const std::vector<Value> &args, Sc
     // keep the unit alive for the call, as a recompile may replace the plan meanwhile
     std::shared_ptr<const StoredUnit> keep = p.unit;
     for (size_t i = 0; i < args.size(); ++i)
-        p.symbols[i]->value = convert(args[i], p.symbols[i]->type);
+        p.symbols[i]->value = convert(std::move(args[i]), p.symbols[i]->type);
     runFrame(d, p.params, frame);
     return std::move(frame.result);
 }
@@ -4362,7 +4367,7 @@ Value Interpreter::invokePlanned(CallPlan &p, const std::vector<Value> &args, Sc
 } // namespace
 
 Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &target,
-                         const std::vector<Value> &args, std::shared_ptr<CallPlan> *plan)
+                         std::vector<Value> &args, std::shared_ptr<CallPlan> *plan)
 {
     Interpreter in(host, state);
     Frame frame;
