@@ -52,6 +52,13 @@ private slots:
                "x * 100; END; END; FOR i IN 1..3 LOOP BEGIN s := s + i; END; DECLARE s NUMBER := 100; BEGIN "
                "s := s + i; END; END LOOP; :R := :R || '/' || x || '/' || s; END;"
             << "15/200/6";
+        QTest::newRow("comparisons of whole numbers")
+            << "DECLARE a NUMBER := 3; b PLS_INTEGER := 5; n NUMBER; r VARCHAR2(40); PROCEDURE t(c BOOLEAN) "
+               "IS BEGIN r := r || CASE c WHEN TRUE THEN 'T' WHEN FALSE THEN 'F' ELSE 'N' END; END; BEGIN "
+               "t(a = b); t(a <> b); t(a != b); t(a ^= b); t(a ~= b); t(a < b); t(a > b); t(a <= 3); t(a >= "
+               "4); t(MOD(b, a) = 2); t(a * b - 15 = 0); t(a = n); t(n <> 1); t(a < 3 OR b > 4); t(a = 3 AND "
+               "b = 6); :R := r; END;"
+            << "FTTTTTFTFTTNNTF";
         QTest::newRow("three-valued logic") << "DECLARE n NUMBER; BEGIN IF n = 1 OR NOT (n = 1) THEN :R := "
                                                "'known'; ELSIF n IS NULL AND '' IS NULL "
                                                "THEN :R := 'null'; END IF; END;"

@@ -380,6 +380,17 @@ bool isCollectionMethod(const QString &m)
     return methods.contains(m);
 }
 
+// A name against a short upper-case word, inline: the hot paths test a few names per node.
+inline bool isWord(const QString &name, QLatin1StringView word)
+{
+    if (name.size() != word.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i)
+        if (name.at(i).unicode() != char16_t(uchar(word.at(i).toLatin1())))
+            return false;
+    return true;
+}
+
 // UPPER and LOWER: plain ASCII (most text) without the Unicode tables, as SQL's own do it.
 QString changeCase(QString s, bool upper)
 {
@@ -2383,27 +2394,33 @@ public:
         return true;
     }
 
-    static bool smallArithmetic(const QString &op, qint64 a, qint64 b, qint64 &r)
+    // + - * as themselves, MOD as 'M'; 0 for an operator machine integers do not serve.
+    static char smallOperator(const QString &op)
     {
         if (op.size() == 1) {
-            switch (op.at(0).unicode()) {
-            case u'+':
-                return !__builtin_add_overflow(a, b, &r);
-            case u'-':
-                return !__builtin_sub_overflow(a, b, &r);
-            case u'*':
-                return !__builtin_mul_overflow(a, b, &r);
-            default:
-                return false;
-            }
+            const char16_t c = op.at(0).unicode();
+            return c == u'+' || c == u'-' || c == u'*' ? char(c) : 0;
         }
-        if (op == QLatin1String("MOD")) {
+        return isWord(op, QLatin1StringView("MOD")) ? 'M' : 0;
+    }
+
+    static bool smallArithmetic(char op, qint64 a, qint64 b, qint64 &r)
+    {
+        switch (op) {
+        case '+':
+            return !__builtin_add_overflow(a, b, &r);
+        case '-':
+            return !__builtin_sub_overflow(a, b, &r);
+        case '*':
+            return !__builtin_mul_overflow(a, b, &r);
+        case 'M':
             if (b == -1) // the one quotient that could overflow
                 return false;
             r = b == 0 ? a : a % b; // the sign of the dividend, as Oracle's MOD
             return true;
+        default:
+            return false;
         }
-        return false;
     }
 
     struct SmallLiteral
@@ -2445,18 +2462,19 @@ public:
             return true;
         case ExprKind::Binary: {
             qint64 a = 0, b = 0;
-            return (e.text.size() == 1 || e.text == QLatin1String("MOD")) &&
-                   smallInteger(*e.args[0], scope, a) && smallInteger(*e.args[1], scope, b) &&
-                   smallArithmetic(e.text, a, b, out);
+            const char op = smallOperator(e.text);
+            return op && smallInteger(*e.args[0], scope, a) && smallInteger(*e.args[1], scope, b) &&
+                   smallArithmetic(op, a, b, out);
         }
         case ExprKind::Call: {
             if (e.args.size() != 3)
                 return false;
             const Expr &callee = *e.args[0];
             qint64 a = 0, b = 0;
-            return callee.kind == ExprKind::Name && !callee.quoted && callee.text == QLatin1String("MOD") &&
-                   !m_names.find(callee, scope) && smallInteger(*e.args[1], scope, a) &&
-                   smallInteger(*e.args[2], scope, b) && smallArithmetic(callee.text, a, b, out);
+            return callee.kind == ExprKind::Name && !callee.quoted &&
+                   isWord(callee.text, QLatin1StringView("MOD")) && !m_names.find(callee, scope) &&
+                   smallInteger(*e.args[1], scope, a) && smallInteger(*e.args[2], scope, b) &&
+                   smallArithmetic('M', a, b, out);
         }
         default:
             return false;
@@ -2501,18 +2519,22 @@ public:
         if (!smallInteger(*e.args[0], scope, a) || !smallInteger(*e.args[1], scope, b))
             return std::nullopt;
         c = a < b ? -1 : a > b ? 1 : 0;
-        if (op == QLatin1String("="))
-            return c == 0;
-        if (op == QLatin1String("<"))
-            return c < 0;
-        if (op == QLatin1String(">"))
-            return c > 0;
-        if (op == QLatin1String("<="))
-            return c <= 0;
-        if (op == QLatin1String(">="))
-            return c >= 0;
-        if (op == QLatin1String("<>") || op == QLatin1String("!=") || op == QLatin1String("^=") ||
-            op == QLatin1String("~="))
+        const char16_t second = op.size() > 1 ? op.at(1).unicode() : 0;
+        if (!second) {
+            if (first == u'=')
+                return c == 0;
+            if (first == u'<')
+                return c < 0;
+            if (first == u'>')
+                return c > 0;
+            return std::nullopt;
+        }
+        if (second == u'=')
+            return first == u'<'   ? c <= 0
+                   : first == u'>' ? c >= 0
+                   : first == u'=' ? std::optional<bool>()
+                                   : c != 0;
+        if (first == u'<' && second == u'>')
             return c != 0;
         return std::nullopt;
     }
@@ -2523,7 +2545,7 @@ public:
             return {};
         if (a.kind == VKind::Number && b.kind == VKind::Number) {
             qint64 x = 0, y = 0, r = 0;
-            if (smallOf(a.number, x) && smallOf(b.number, y) && smallArithmetic(op, x, y, r))
+            if (smallOf(a.number, x) && smallOf(b.number, y) && smallArithmetic(smallOperator(op), x, y, r))
                 return Value::ofInt(r);
         }
         const bool ad = a.kind == VKind::Date || a.kind == VKind::Timestamp;
@@ -2636,6 +2658,9 @@ public:
         }
         case ExprKind::Binary: {
             const QString &op = e.text;
+            // a comparison of whole numbers first: no AND or OR is one
+            if (const auto c = smallComparison(e, scope))
+                return Value::ofBool(*c);
             if (op == QLatin1String("AND")) {
                 const auto a = toBool(eval(*e.args[0], scope));
                 if (a && !*a)
@@ -2658,8 +2683,6 @@ public:
                     return {};
                 return Value::ofBool(false);
             }
-            if (const auto c = smallComparison(e, scope))
-                return Value::ofBool(*c);
             const Value a = eval(*e.args[0], scope);
             const Value b = eval(*e.args[1], scope);
             if (op == QLatin1String("||")) {
@@ -2819,13 +2842,13 @@ public:
         const size_t argc = e.args.size() - 1;
         const QString &n = callee.text;
         auto arg = [&](size_t i) { return eval(*e.args[i + 1], scope); };
-        if (argc == 2 && n == QLatin1String("MOD")) {
+        if (argc == 2 && isWord(n, QLatin1StringView("MOD"))) {
             out = arithmetic(QStringLiteral("MOD"), arg(0), arg(1));
             return true;
         }
         if (argc == 1) {
-            const bool upper = n == QLatin1String("UPPER");
-            if (!upper && n != QLatin1String("LOWER"))
+            const bool upper = isWord(n, QLatin1StringView("UPPER"));
+            if (!upper && !isWord(n, QLatin1StringView("LOWER")))
                 return false;
             Value copy;
             const Value &v = valueOf(*e.args[1], scope, copy);
@@ -2838,7 +2861,7 @@ public:
             }
             return true;
         }
-        if (argc == 2 && n == QLatin1String("NVL")) {
+        if (argc == 2 && isWord(n, QLatin1StringView("NVL"))) {
             out = arg(0);
             if (out.isNull())
                 out = arg(1);
