@@ -459,6 +459,17 @@ private slots:
         QCOMPARE(rows(*s, QStringLiteral("SELECT mix(c, DATE '2020-01-02' + id, s) FROM t ORDER BY id")),
                  (QStringList{"2020-01-03/11/a", "2020-01-04/21/b", "2020-01-05/31/c"}));
         QCOMPARE(rows(*s, QStringLiteral("SELECT mix('5', NULL, '') FROM dual")), (QStringList{"/6/-"}));
+
+        // every row's call stands in the same stack: the function over the calling SQL
+        run(*s, {"CREATE OR REPLACE FUNCTION stk(x NUMBER) RETURN VARCHAR2 IS BEGIN RETURN "
+                 "DBMS_UTILITY.FORMAT_CALL_STACK; END;"});
+        const QStringList stacks = rows(*s, QStringLiteral("SELECT stk(c) FROM t ORDER BY id"));
+        QCOMPARE(stacks.size(), 3);
+        QCOMPARE(stacks.at(2), stacks.at(0));
+        const QStringList lines = stacks.at(0).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QVERIFY2(lines.at(3).endsWith(QLatin1String("1  function SYSTEM.STK")), qPrintable(lines.at(3)));
+        QVERIFY2(lines.at(4).endsWith(QLatin1String("0  anonymous block")), qPrintable(lines.at(4)));
     }
 };
 

@@ -194,7 +194,8 @@ struct HostCache
     quint64 checkedAt = 0;
     std::unordered_set<qint64> checkedUnits; // found VALID with their serial unchanged
     QHash<QString, std::optional<plsql::RoutineTarget>> routines;
-    std::unordered_map<qint64, plsql::RoutineTarget> objects;
+    // shared: a call holds its target with one reference count, not one per name
+    std::unordered_map<qint64, std::shared_ptr<const plsql::RoutineTarget>> objects;
     std::unordered_map<qint64, qint64> packageBodies; // heading → body, 0 for none
     std::unordered_map<qint64, std::shared_ptr<plsql::CallPlan>> callPlans; // functions called from SQL
     std::vector<plsql::Value> spareArguments; // a call's argument list, kept for the next call
@@ -768,11 +769,15 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
             t.owner = q.text(0);
             t.name = q.text(1);
             t.type = q.text(2);
-            known = cache.objects.emplace(objectId, t).first;
+            known = cache.objects.emplace(objectId, std::make_shared<const plsql::RoutineTarget>(t)).first;
         }
-        plsql::RoutineTarget target = known->second;
-        if (sqlite3_value_bytes(argv[1]) > 0) // a package's member; none for a standalone function
-            target.member = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
+        // held for the call: what the call runs may clear the cache
+        std::shared_ptr<const plsql::RoutineTarget> target = known->second;
+        if (sqlite3_value_bytes(argv[1]) > 0) { // a package's member; none for a standalone function
+            plsql::RoutineTarget member = *target;
+            member.member = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
+            target = std::make_shared<const plsql::RoutineTarget>(std::move(member));
+        }
         std::vector<Value> args = std::move(cache.spareArguments);
         args.clear();
         args.reserve(size_t(argc / 2));
@@ -820,7 +825,7 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
         std::shared_ptr<plsql::CallPlan> plan;
         if (const auto it = cache.callPlans.find(objectId); it != cache.callPlans.end())
             plan = it->second;
-        const Value r = plsql::callStoredFunction(host, ctx.plsqlState(), target, args, &plan);
+        const Value r = plsql::callStoredFunction(host, ctx.plsqlState(), *target, args, &plan);
         HostCache &after = HostCache::of(ctx, true);
         if (after.generation == generation)
             after.callPlans[objectId] = std::move(plan);

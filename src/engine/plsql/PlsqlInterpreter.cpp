@@ -392,24 +392,24 @@ inline bool isWord(const QString &name, QLatin1StringView word)
 }
 
 // UPPER and LOWER: plain ASCII (most text) without the Unicode tables, as SQL's own do it.
-QString changeCase(QString s, bool upper)
+QString changeCase(const QString &s, bool upper)
 {
     const char16_t from = upper ? u'a' : u'A';
-    qsizetype first = -1;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s.at(i).unicode();
-        if (c >= 0x80)
+    const char16_t *p = reinterpret_cast<const char16_t *>(s.constData());
+    const qsizetype n = s.size();
+    bool change = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] >= 0x80)
             return upper ? s.toUpper() : s.toLower();
-        if (first < 0 && c >= from && c <= from + 25)
-            first = i;
+        change = change || (p[i] >= from && p[i] <= from + 25);
     }
-    if (first < 0)
+    if (!change)
         return s;
-    char16_t *d = reinterpret_cast<char16_t *>(s.data());
-    for (qsizetype i = first; i < s.size(); ++i)
-        if (d[i] >= from && d[i] <= from + 25)
-            d[i] = upper ? char16_t(d[i] - 32) : char16_t(d[i] + 32);
-    return s;
+    QString r(n, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(r.data());
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = p[i] >= from && p[i] <= from + 25 ? char16_t(p[i] ^ 0x20) : p[i];
+    return r;
 }
 
 struct LikeMatcher
@@ -730,14 +730,29 @@ public:
         return v;
     }
 
+    // Whether a variable of type t holds v as it is: no size, scale or range to check.
+    static bool holdsAsIs(const Value &v, const TypeDesc &t)
+    {
+        return (v.kind == VKind::Text && t.kind == VKind::Text && t.length <= 0) ||
+               (v.kind == VKind::Number && t.kind == VKind::Number && !t.integer && !t.ranged &&
+                t.precision <= 0 && t.scale == Number::kNoScale);
+    }
+
     // The same for a value no longer needed: one the type holds as it is moves there.
     Value convert(Value &&v, const TypeDesc &t) const
     {
-        if ((v.kind == VKind::Text && t.kind == VKind::Text && t.length <= 0) ||
-            (v.kind == VKind::Number && t.kind == VKind::Number && !t.integer && !t.ranged &&
-             t.precision <= 0 && t.scale == Number::kNoScale))
+        if (holdsAsIs(v, t))
             return std::move(v);
         return convert(static_cast<const Value &>(v), t);
+    }
+
+    // slot := v as type t, moved in when it holds v as it is (a value is large to move twice).
+    void assignConverted(Value &slot, Value &&v, const TypeDesc &t) const
+    {
+        if (holdsAsIs(v, t))
+            slot = std::move(v);
+        else
+            slot = convert(static_cast<const Value &>(v), t);
     }
 
     Value newValue(const TypeDesc &t) const
@@ -1400,7 +1415,7 @@ public:
             return st.kind == StmtKind::Exit ? Flow::Exit : Flow::Continue;
         case StmtKind::Return:
             if (st.value && scope.frame) {
-                scope.frame->result = convert(eval(*st.value, scope), scope.frame->resultType);
+                assignConverted(scope.frame->result, eval(*st.value, scope), scope.frame->resultType);
             }
             if (scope.frame)
                 scope.frame->returned = true;
@@ -2855,7 +2870,8 @@ public:
             if (v.isNull())
                 return true;
             // filled in place: a value is large to move
-            if (QString t = changeCase(toText(v), upper); !t.isEmpty()) {
+            if (QString t = v.kind == VKind::Text ? changeCase(v.text, upper) : changeCase(toText(v), upper);
+                !t.isEmpty()) {
                 out.kind = VKind::Text;
                 out.text = std::move(t);
             }
@@ -4289,6 +4305,9 @@ struct CallPlan
     NameCache names;
     // the call's frame, its fixed parts set once: a plan serves one call at a time
     Frame frame;
+    // the frame and scope of SQL calling it, when no stepping observer watches
+    Frame root;
+    Scope rootScope;
     bool busy = false;
 };
 
@@ -4340,6 +4359,7 @@ CallPlan *Interpreter::callPlan(const RoutineTarget &t, size_t argCount, std::sh
     p->frame.subprogram = d.name;
     p->frame.isFunction = true;
     p->frame.resultType = p->resultType;
+    p->rootScope.frame = &p->root;
     slot = p;
     return p.get();
 }
@@ -4379,10 +4399,8 @@ Value Interpreter::invokePlanned(CallPlan &p, std::vector<Value> &args, Scope &c
             p.busy = false;
         }
     } busy(p, frame, m_names);
-    // keep the unit alive for the call, as a recompile may replace the plan meanwhile
-    std::shared_ptr<const StoredUnit> keep = p.unit;
     for (size_t i = 0; i < args.size(); ++i)
-        p.symbols[i]->value = convert(std::move(args[i]), p.symbols[i]->type);
+        assignConverted(p.symbols[i]->value, std::move(args[i]), p.symbols[i]->type);
     runFrame(d, p.params, frame);
     return std::move(frame.result);
 }
@@ -4393,21 +4411,37 @@ Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &t
                          std::vector<Value> &args, std::shared_ptr<CallPlan> *plan)
 {
     Interpreter in(host, state);
+    StepCall step(state, in.m_step);
+    const int depth = state.depth;
+    // unwatched, a planned call runs in its plan's own frame of the calling SQL
+    bool planTried = false;
+    if (!in.m_step && plan) {
+        planTried = true;
+        try {
+            if (CallPlan *p = in.callPlan(target, args.size(), *plan)) {
+                // the plan, and with it its unit, stays for the call: its owner may drop it
+                std::shared_ptr<CallPlan> keep = *plan;
+                if (p->unit->invokerRights)
+                    p->root.owner = host.sessionUser();
+                in.m_top = &p->root;
+                return in.invokePlanned(*p, args, p->rootScope);
+            }
+        } catch (PlsqlError &e) {
+            state.depth = depth;
+            throw in.finalError(e);
+        }
+    }
     Frame frame;
     frame.owner = host.sessionUser();
     Scope root;
     root.frame = &frame;
     in.m_top = &frame;
-    StepCall step(state, in.m_step);
-    const int depth = state.depth;
     try {
         if (in.m_step && step.top())
             in.stepStart(frame, nullptr);
-        if (CallPlan *p = plan ? in.callPlan(target, args.size(), *plan) : nullptr) {
-            // the plan's owner keeps it; a call may drop it (a recompile) while it runs
+        if (CallPlan *p = plan && !planTried ? in.callPlan(target, args.size(), *plan) : nullptr) {
+            // the plan, and with it its unit, stays for the call: its owner may drop it (a recompile)
             std::shared_ptr<CallPlan> keep = *plan;
-            if (!in.m_step)
-                return in.invokePlanned(*p, args, root);
             Value result = in.invokePlanned(*p, args, root);
             if (in.m_step)
                 in.stepFinish(nullptr, nullptr, nullptr, step.top());
