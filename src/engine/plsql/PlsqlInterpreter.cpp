@@ -674,7 +674,7 @@ public:
             return Value::ofNumber(n);
         }
         case VKind::Text: {
-            if (v.kind == VKind::Text && t.length <= 0)
+            if (v.kind == VKind::Text && t.length <= 0 && !v.text.isEmpty())
                 return v; // no size to check, no padding
             QString s = toText(v);
             if (t.length > 0) {
@@ -733,7 +733,7 @@ public:
     // Whether a variable of type t holds v as it is: no size, scale or range to check.
     static bool holdsAsIs(const Value &v, const TypeDesc &t)
     {
-        return (v.kind == VKind::Text && t.kind == VKind::Text && t.length <= 0) ||
+        return (v.kind == VKind::Text && t.kind == VKind::Text && t.length <= 0 && !v.text.isEmpty()) ||
                (v.kind == VKind::Number && t.kind == VKind::Number && !t.integer && !t.ranged &&
                 t.precision <= 0 && t.scale == Number::kNoScale);
     }
