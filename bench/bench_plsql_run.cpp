@@ -5,7 +5,7 @@
 //  (b) a cursor FOR loop inserting 100,000 rows one by one, against INSERT ... SELECT (promise:
 //      at most 3);
 //  (c) SELECT f(col) over 100,000 rows with a one-line PL/SQL function, against SELECT
-//      UPPER(col) (promise: at most 5);
+//      UPPER(col), the best of three of each (promise: at most 5);
 //  (d) BEGIN LOOP NULL; END LOOP; END; run non-blocking through the data-access layer: the
 //      time from the cancel until it has stopped (promise: within 100 ms).
 // Usage: bench_plsql_run   (figures from a Release build)
@@ -146,8 +146,15 @@ int main(int argc, char **argv)
             ++n;
         return n;
     };
-    const double sqlC = millis([&] { drain(QStringLiteral("SELECT UPPER(w) FROM words")); });
-    const double plC = millis([&] { drain(QStringLiteral("SELECT f(w) FROM words")); });
+    // the best of three of each, taken in turns: the SQL side lasts a few milliseconds, which one
+    // hiccup of a loaded machine would double
+    double sqlC = 0, plC = 0;
+    for (int round = 0; round < 3; ++round) {
+        const double u = millis([&] { drain(QStringLiteral("SELECT UPPER(w) FROM words")); });
+        const double f = millis([&] { drain(QStringLiteral("SELECT f(w) FROM words")); });
+        sqlC = round ? std::min(sqlC, u) : u;
+        plC = round ? std::min(plC, f) : f;
+    }
     std::printf("(c) SELECT f(col): PL/SQL %.0f ms, UPPER %.0f ms, ratio %.2f (promise <= 5)\n", plC, sqlC,
                 plC / sqlC);
 

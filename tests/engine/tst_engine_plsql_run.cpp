@@ -41,6 +41,24 @@ private slots:
         QTest::newRow("loop arithmetic") << "DECLARE s NUMBER := 0; BEGIN FOR i IN 1..100 LOOP s := s + "
                                             "MOD(i*7+3, 11); END LOOP; :R := s; END;"
                                          << "505";
+        QTest::newRow("UPPER and LOWER, plain and accented")
+            << "DECLARE a VARCHAR2(20) := 'w1-Z\u00e9'; b VARCHAR2(20) := 'ABC'; n VARCHAR2(5); BEGIN :R := "
+               "UPPER(a) || '/' || LOWER(a) || '/' || UPPER(b) || '/' || LOWER('Xy9') || '/' || "
+               "NVL(UPPER(n), 'null'); END;"
+            << "W1-Z\u00c9/w1-z\u00e9/ABC/xy9/null";
+        QTest::newRow("blocks declaring nothing see the names around them")
+            << "DECLARE x NUMBER := 1; e EXCEPTION; s NUMBER := 0; BEGIN BEGIN x := x + 1; DECLARE x NUMBER "
+               ":= 10; BEGIN BEGIN x := x + 5; :R := x; END; END; BEGIN RAISE e; EXCEPTION WHEN e THEN x := "
+               "x * 100; END; END; FOR i IN 1..3 LOOP BEGIN s := s + i; END; DECLARE s NUMBER := 100; BEGIN "
+               "s := s + i; END; END LOOP; :R := :R || '/' || x || '/' || s; END;"
+            << "15/200/6";
+        QTest::newRow("comparisons of whole numbers")
+            << "DECLARE a NUMBER := 3; b PLS_INTEGER := 5; n NUMBER; r VARCHAR2(40); PROCEDURE t(c BOOLEAN) "
+               "IS BEGIN r := r || CASE c WHEN TRUE THEN 'T' WHEN FALSE THEN 'F' ELSE 'N' END; END; BEGIN "
+               "t(a = b); t(a <> b); t(a != b); t(a ^= b); t(a ~= b); t(a < b); t(a > b); t(a <= 3); t(a >= "
+               "4); t(MOD(b, a) = 2); t(a * b - 15 = 0); t(a = n); t(n <> 1); t(a < 3 OR b > 4); t(a = 3 AND "
+               "b = 6); :R := r; END;"
+            << "FTTTTTFTFTTNNTF";
         QTest::newRow("three-valued logic") << "DECLARE n NUMBER; BEGIN IF n = 1 OR NOT (n = 1) THEN :R := "
                                                "'known'; ELSIF n IS NULL AND '' IS NULL "
                                                "THEN :R := 'null'; END IF; END;"
@@ -370,6 +388,19 @@ private slots:
         run(*s, {"DROP FUNCTION fv"});
         QVERIFY(
             runForR(*s, QStringLiteral("BEGIN :R := fv(1); END;")).startsWith(QLatin1String("ORA-06550")));
+        QCOMPARE(errorCode([&] { rows(*s, QStringLiteral("SELECT fv(c) FROM t")); }), 904);
+
+        // a function whose table went away is recompiled at its next call from SQL, and fails
+        run(*s, {"CREATE TABLE k (v NUMBER)", "INSERT INTO k VALUES (5)",
+                 "CREATE OR REPLACE FUNCTION fk(x NUMBER) RETURN NUMBER IS r NUMBER; BEGIN SELECT v INTO r "
+                 "FROM k; RETURN x + r; END;"});
+        QCOMPARE(rows(*s, QStringLiteral("SELECT fk(c) FROM t")), (QStringList{"82"}));
+        run(*s, {"DROP TABLE k"});
+        QString message;
+        QCOMPARE(errorCode([&] { rows(*s, QStringLiteral("SELECT fk(c) FROM t")); }, &message), 6550);
+        QVERIFY2(message.contains(QLatin1String("SYSTEM.FK")), qPrintable(message));
+        run(*s, {"CREATE TABLE k (v NUMBER)", "INSERT INTO k VALUES (9)"});
+        QCOMPARE(rows(*s, QStringLiteral("SELECT fk(c) FROM t")), (QStringList{"86"}));
     }
 
     // A function called from SQL runs for each row; DML inside it is refused.
@@ -410,6 +441,35 @@ private slots:
                  (QStringList{"10", "5", "3.33333333333333333333333333333333333333"}));
         QCOMPARE(rows(*s, QStringLiteral("SELECT fact(id + 2) FROM t ORDER BY id")),
                  (QStringList{"6", "24", "120"}));
+
+        // each call must reach its own RETURN: the rows before do not count for it
+        run(*s, {"CREATE OR REPLACE FUNCTION part(x NUMBER) RETURN NUMBER IS BEGIN IF x > 15 THEN RETURN x; "
+                 "END IF; END;"});
+        QCOMPARE(
+            errorCode([&] { rows(*s, QStringLiteral("SELECT part(c) FROM t ORDER BY id DESC")); }, &message),
+            6503);
+        QVERIFY2(message.contains(QLatin1String("ORA-06512: at \"SYSTEM.PART\", line 1")),
+                 qPrintable(message));
+        QCOMPARE(rows(*s, QStringLiteral("SELECT part(c) FROM t WHERE c > 15 ORDER BY id")),
+                 (QStringList{"20", "30"}));
+
+        // each argument as its parameter's type takes it: numbers and dates given as text, '' as NULL
+        run(*s, {"CREATE OR REPLACE FUNCTION mix(n NUMBER, d DATE, v VARCHAR2) RETURN VARCHAR2 IS BEGIN "
+                 "RETURN TO_CHAR(d, 'YYYY-MM-DD') || '/' || (n + 1) || '/' || NVL(v, '-'); END;"});
+        QCOMPARE(rows(*s, QStringLiteral("SELECT mix(c, DATE '2020-01-02' + id, s) FROM t ORDER BY id")),
+                 (QStringList{"2020-01-03/11/a", "2020-01-04/21/b", "2020-01-05/31/c"}));
+        QCOMPARE(rows(*s, QStringLiteral("SELECT mix('5', NULL, '') FROM dual")), (QStringList{"/6/-"}));
+
+        // every row's call stands in the same stack: the function over the calling SQL
+        run(*s, {"CREATE OR REPLACE FUNCTION stk(x NUMBER) RETURN VARCHAR2 IS BEGIN RETURN "
+                 "DBMS_UTILITY.FORMAT_CALL_STACK; END;"});
+        const QStringList stacks = rows(*s, QStringLiteral("SELECT stk(c) FROM t ORDER BY id"));
+        QCOMPARE(stacks.size(), 3);
+        QCOMPARE(stacks.at(2), stacks.at(0));
+        const QStringList lines = stacks.at(0).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QVERIFY2(lines.at(3).endsWith(QLatin1String("1  function SYSTEM.STK")), qPrintable(lines.at(3)));
+        QVERIFY2(lines.at(4).endsWith(QLatin1String("0  anonymous block")), qPrintable(lines.at(4)));
     }
 
     // A loop's statement runs again on what its first run made of it, unless something changed

@@ -47,6 +47,8 @@ private slots:
     void roundingAndColumns();
     void storageForm_data();
     void storageForm();
+    void fromWholeNumber_data();
+    void fromWholeNumber();
     void toChar_data();
     void toChar();
     void toNumber_data();
@@ -327,6 +329,33 @@ void TestEngineValues::storageForm()
         QVERIFY(Number::fromDouble(s.real) == n);
     if (s.kind == NumberStorage::Integer)
         QCOMPARE(Number::fromInt64(s.integer), n);
+}
+
+// A whole number made from a machine integer is the number its text parses to: trailing
+// zeros in the exponent, the sign apart, the extremes of 64 bits.
+void TestEngineValues::fromWholeNumber_data()
+{
+    QTest::addColumn<qlonglong>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0LL << "0";
+    QTest::newRow("one") << 1LL << "1";
+    QTest::newRow("minus one") << -1LL << "-1";
+    QTest::newRow("trailing zeros") << 1200LL << "1200";
+    QTest::newRow("negative with zeros") << -5000000LL << "-5000000";
+    QTest::newRow("inner zeros") << 100203LL << "100203";
+    QTest::newRow("int64 max") << std::numeric_limits<qint64>::max() << "9223372036854775807";
+    QTest::newRow("int64 min") << std::numeric_limits<qint64>::min() << "-9223372036854775808";
+    QTest::newRow("power of ten") << 1000000000000000000LL << "1000000000000000000";
+}
+
+void TestEngineValues::fromWholeNumber()
+{
+    QFETCH(qlonglong, value);
+    QFETCH(QString, text);
+    const Number n = Number::fromInt64(value);
+    QVERIFY(n == num(qPrintable(text)));
+    QCOMPARE(QString::fromStdString(n.toTextUtf8()), text);
+    QCOMPARE(n.toInt64(), std::optional<qint64>(value));
 }
 
 void TestEngineValues::toChar_data()

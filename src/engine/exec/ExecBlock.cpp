@@ -232,16 +232,18 @@ struct HostCache
     quint64 checkedAt = 0;
     std::unordered_set<qint64> checkedUnits; // found VALID with their serial unchanged
     QHash<QString, std::optional<plsql::RoutineTarget>> routines;
-    std::unordered_map<qint64, plsql::RoutineTarget> objects;
+    // shared: a call holds its target with one reference count, not one per name
+    std::unordered_map<qint64, std::shared_ptr<const plsql::RoutineTarget>> objects;
     std::unordered_map<qint64, qint64> packageBodies; // heading → body, 0 for none
     std::unordered_map<qint64, std::shared_ptr<plsql::CallPlan>> callPlans; // functions called from SQL
+    std::vector<plsql::Value> spareArguments; // a call's argument list, kept for the next call
 
     static HostCache &of(exec::ExecContext &ctx, bool withinQuery)
     {
         plsql::SessionState &state = ctx.plsqlState();
         if (!state.hostCache)
             state.hostCache = std::make_shared<HostCache>();
-        HostCache &c = *std::static_pointer_cast<HostCache>(state.hostCache);
+        HostCache &c = *static_cast<HostCache *>(state.hostCache.get());
         const quint64 executions = ctx.executions();
         if (withinQuery && c.checkedAt == executions && c.generation)
             return c;
@@ -819,6 +821,25 @@ qint64 exec::block::executeCall(ExecContext &ctx, const ast::PlSqlStatement &sta
 
 namespace {
 
+// A function's text result: short plain ASCII (most text) without a UTF-8 copy on the heap.
+void resultAsciiFirst(sqlite3_context *c, const QString &text)
+{
+    char buffer[256];
+    const qsizetype n = text.size();
+    if (n < qsizetype(sizeof buffer)) {
+        const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+        qsizetype i = 0;
+        for (; i < n && p[i] < 0x80; ++i)
+            buffer[i] = char(p[i]);
+        if (i == n) {
+            sqlite3_result_text64(c, buffer, sqlite3_uint64(n), SQLITE_TRANSIENT, SQLITE_UTF8);
+            return;
+        }
+    }
+    const QByteArray t = text.toUtf8();
+    sqlite3_result_text64(c, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 // ora_plsql_call(object, member, tag1, arg1, ...): a stored function called from SQL.
 void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
 {
@@ -841,47 +862,68 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
             t.owner = q.text(0);
             t.name = q.text(1);
             t.type = q.text(2);
-            known = cache.objects.emplace(objectId, t).first;
+            known = cache.objects.emplace(objectId, std::make_shared<const plsql::RoutineTarget>(t)).first;
         }
-        plsql::RoutineTarget target = known->second;
-        target.member = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
-        std::vector<Value> args;
+        // held for the call: what the call runs may clear the cache
+        std::shared_ptr<const plsql::RoutineTarget> target = known->second;
+        if (sqlite3_value_bytes(argv[1]) > 0) { // a package's member; none for a standalone function
+            plsql::RoutineTarget member = *target;
+            member.member = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
+            target = std::make_shared<const plsql::RoutineTarget>(std::move(member));
+        }
+        std::vector<Value> args = std::move(cache.spareArguments);
+        args.clear();
         args.reserve(size_t(argc / 2));
         for (int i = 2; i + 1 < argc; i += 2) {
             const char tag = *reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
             sqlite3_value *v = argv[i + 1];
+            Value &arg = args.emplace_back(); // filled in place: a value is large to move
             switch (sqlite3_value_type(v)) {
             case SQLITE_NULL:
-                args.emplace_back();
                 continue;
             case SQLITE_INTEGER:
-                args.push_back(Value::ofInt(sqlite3_value_int64(v)));
+                arg.kind = VKind::Number;
+                arg.number = Number::fromInt64(sqlite3_value_int64(v));
                 continue;
             case SQLITE_FLOAT:
-                args.push_back(Value::ofNumber(Number::fromDouble(sqlite3_value_double(v))));
+                arg.kind = VKind::Number;
+                arg.number = Number::fromDouble(sqlite3_value_double(v));
                 continue;
             default:
                 break;
             }
-            const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
-                                                   sqlite3_value_bytes(v));
+            const auto *utf8 = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            const int bytes = sqlite3_value_bytes(v);
+            if (!utf8 || bytes == 0)
+                continue; // '' is NULL
+            QString text = QString::fromUtf8(utf8, bytes);
             if (tag == 'N') {
-                const auto n = Number::parse(QStringView(text), Language::English);
-                args.push_back(n ? Value::ofNumber(*n) : Value::ofText(text));
-            } else if ((tag == 'D' || tag == 'T') && DateTime::fromStorage(text.toStdString())) {
-                args.push_back(Value::ofDate(*DateTime::fromStorage(text.toStdString()), tag == 'T'));
-            } else {
-                args.push_back(Value::ofText(text));
+                if (const auto n = Number::parse(QStringView(text), Language::English)) {
+                    arg.kind = VKind::Number;
+                    arg.number = *n;
+                    continue;
+                }
+            } else if (tag == 'D' || tag == 'T') {
+                if (const auto d = DateTime::fromStorage(text.toStdString())) {
+                    arg.kind = tag == 'T' ? VKind::Timestamp : VKind::Date;
+                    arg.date = *d;
+                    continue;
+                }
             }
+            arg.kind = VKind::Text;
+            arg.text = std::move(text);
         }
         // out of the cache for the call: what the call runs may clear the cache
         const quint64 generation = cache.generation;
         std::shared_ptr<plsql::CallPlan> plan;
         if (const auto it = cache.callPlans.find(objectId); it != cache.callPlans.end())
             plan = it->second;
-        const Value r = plsql::callStoredFunction(host, ctx.plsqlState(), target, args, &plan);
-        if (HostCache &after = HostCache::of(ctx, true); after.generation == generation)
+        const Value r = plsql::callStoredFunction(host, ctx.plsqlState(), *target, args, &plan);
+        HostCache &after = HostCache::of(ctx, true);
+        if (after.generation == generation)
             after.callPlans[objectId] = std::move(plan);
+        args.clear();
+        after.spareArguments = std::move(args);
         switch (r.kind) {
         case VKind::Null:
             sqlite3_result_null(c);
@@ -903,11 +945,9 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
             sqlite3_result_text64(c, d.data(), d.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
             break;
         }
-        case VKind::Text: {
-            const QByteArray t = r.text.toUtf8();
-            sqlite3_result_text64(c, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        case VKind::Text:
+            resultAsciiFirst(c, r.text);
             break;
-        }
         case VKind::Raw:
             sqlite3_result_blob64(c, r.raw.constData(), sqlite3_uint64(r.raw.size()), SQLITE_TRANSIENT);
             break;

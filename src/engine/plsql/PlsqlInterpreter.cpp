@@ -103,11 +103,15 @@ struct Scope
     Frame *frame = nullptr;
     quint64 serial = nextScopeSerial();
     QHash<QString, Symbol *> names;
-    std::deque<Symbol> storage;
+    // made at the first symbol: most scopes of a call (a body without declarations, a
+    // function's root) never hold one, and an empty deque still allocates
+    std::optional<std::deque<Symbol>> storage;
     Symbol &add(const QString &name)
     {
-        storage.emplace_back();
-        Symbol &s = storage.back();
+        if (!storage)
+            storage.emplace();
+        storage->emplace_back();
+        Symbol &s = storage->back();
         s.name = name;
         s.home = this;
         names.insert(name, &s);
@@ -376,6 +380,38 @@ bool isCollectionMethod(const QString &m)
     return methods.contains(m);
 }
 
+// A name against a short upper-case word, inline: the hot paths test a few names per node.
+inline bool isWord(const QString &name, QLatin1StringView word)
+{
+    if (name.size() != word.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i)
+        if (name.at(i).unicode() != char16_t(uchar(word.at(i).toLatin1())))
+            return false;
+    return true;
+}
+
+// UPPER and LOWER: plain ASCII (most text) without the Unicode tables, as SQL's own do it.
+QString changeCase(const QString &s, bool upper)
+{
+    const char16_t from = upper ? u'a' : u'A';
+    const char16_t *p = reinterpret_cast<const char16_t *>(s.constData());
+    const qsizetype n = s.size();
+    bool change = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] >= 0x80)
+            return upper ? s.toUpper() : s.toLower();
+        change = change || (p[i] >= from && p[i] <= from + 25);
+    }
+    if (!change)
+        return s;
+    QString r(n, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(r.data());
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = p[i] >= from && p[i] <= from + 25 ? char16_t(p[i] ^ 0x20) : p[i];
+    return r;
+}
+
 struct LikeMatcher
 {
     static bool match(const QString &s, int si, const QString &p, int pi, QChar escape, bool hasEscape)
@@ -638,6 +674,8 @@ public:
             return Value::ofNumber(n);
         }
         case VKind::Text: {
+            if (v.kind == VKind::Text && t.length <= 0 && !v.text.isEmpty())
+                return v; // no size to check, no padding
             QString s = toText(v);
             if (t.length > 0) {
                 const qsizetype size = s.toUtf8().size();
@@ -690,6 +728,31 @@ public:
             return v;
         }
         return v;
+    }
+
+    // Whether a variable of type t holds v as it is: no size, scale or range to check.
+    static bool holdsAsIs(const Value &v, const TypeDesc &t)
+    {
+        return (v.kind == VKind::Text && t.kind == VKind::Text && t.length <= 0 && !v.text.isEmpty()) ||
+               (v.kind == VKind::Number && t.kind == VKind::Number && !t.integer && !t.ranged &&
+                t.precision <= 0 && t.scale == Number::kNoScale);
+    }
+
+    // The same for a value no longer needed: one the type holds as it is moves there.
+    Value convert(Value &&v, const TypeDesc &t) const
+    {
+        if (holdsAsIs(v, t))
+            return std::move(v);
+        return convert(static_cast<const Value &>(v), t);
+    }
+
+    // slot := v as type t, moved in when it holds v as it is (a value is large to move twice).
+    void assignConverted(Value &slot, Value &&v, const TypeDesc &t) const
+    {
+        if (holdsAsIs(v, t))
+            slot = std::move(v);
+        else
+            slot = convert(static_cast<const Value &>(v), t);
     }
 
     Value newValue(const TypeDesc &t) const
@@ -1160,10 +1223,15 @@ public:
 
     Flow runBlock(const Block &b, Scope &parent, bool sameScope = false)
     {
-        Scope own;
-        own.parent = &parent;
-        own.frame = parent.frame;
-        Scope &scope = sameScope ? parent : own;
+        // a block declaring nothing adds no names: its statements see the enclosing scope, whose
+        // names stay found from one run of the block to the next
+        std::optional<Scope> own;
+        if (!sameScope && !b.decls.empty()) {
+            own.emplace();
+            own->parent = &parent;
+            own->frame = parent.frame;
+        }
+        Scope &scope = own ? *own : parent;
         declareAll(b.decls, scope);
         StepBlock stepBlock(m_step, b, scope, this);
         try {
@@ -1347,7 +1415,7 @@ public:
             return st.kind == StmtKind::Exit ? Flow::Exit : Flow::Continue;
         case StmtKind::Return:
             if (st.value && scope.frame) {
-                scope.frame->result = convert(eval(*st.value, scope), scope.frame->resultType);
+                assignConverted(scope.frame->result, eval(*st.value, scope), scope.frame->resultType);
             }
             if (scope.frame)
                 scope.frame->returned = true;
@@ -2341,27 +2409,33 @@ public:
         return true;
     }
 
-    static bool smallArithmetic(const QString &op, qint64 a, qint64 b, qint64 &r)
+    // + - * as themselves, MOD as 'M'; 0 for an operator machine integers do not serve.
+    static char smallOperator(const QString &op)
     {
         if (op.size() == 1) {
-            switch (op.at(0).unicode()) {
-            case u'+':
-                return !__builtin_add_overflow(a, b, &r);
-            case u'-':
-                return !__builtin_sub_overflow(a, b, &r);
-            case u'*':
-                return !__builtin_mul_overflow(a, b, &r);
-            default:
-                return false;
-            }
+            const char16_t c = op.at(0).unicode();
+            return c == u'+' || c == u'-' || c == u'*' ? char(c) : 0;
         }
-        if (op == QLatin1String("MOD")) {
+        return isWord(op, QLatin1StringView("MOD")) ? 'M' : 0;
+    }
+
+    static bool smallArithmetic(char op, qint64 a, qint64 b, qint64 &r)
+    {
+        switch (op) {
+        case '+':
+            return !__builtin_add_overflow(a, b, &r);
+        case '-':
+            return !__builtin_sub_overflow(a, b, &r);
+        case '*':
+            return !__builtin_mul_overflow(a, b, &r);
+        case 'M':
             if (b == -1) // the one quotient that could overflow
                 return false;
             r = b == 0 ? a : a % b; // the sign of the dividend, as Oracle's MOD
             return true;
+        default:
+            return false;
         }
-        return false;
     }
 
     struct SmallLiteral
@@ -2403,18 +2477,19 @@ public:
             return true;
         case ExprKind::Binary: {
             qint64 a = 0, b = 0;
-            return (e.text.size() == 1 || e.text == QLatin1String("MOD")) &&
-                   smallInteger(*e.args[0], scope, a) && smallInteger(*e.args[1], scope, b) &&
-                   smallArithmetic(e.text, a, b, out);
+            const char op = smallOperator(e.text);
+            return op && smallInteger(*e.args[0], scope, a) && smallInteger(*e.args[1], scope, b) &&
+                   smallArithmetic(op, a, b, out);
         }
         case ExprKind::Call: {
             if (e.args.size() != 3)
                 return false;
             const Expr &callee = *e.args[0];
             qint64 a = 0, b = 0;
-            return callee.kind == ExprKind::Name && !callee.quoted && callee.text == QLatin1String("MOD") &&
-                   !m_names.find(callee, scope) && smallInteger(*e.args[1], scope, a) &&
-                   smallInteger(*e.args[2], scope, b) && smallArithmetic(callee.text, a, b, out);
+            return callee.kind == ExprKind::Name && !callee.quoted &&
+                   isWord(callee.text, QLatin1StringView("MOD")) && !m_names.find(callee, scope) &&
+                   smallInteger(*e.args[1], scope, a) && smallInteger(*e.args[2], scope, b) &&
+                   smallArithmetic('M', a, b, out);
         }
         default:
             return false;
@@ -2459,18 +2534,22 @@ public:
         if (!smallInteger(*e.args[0], scope, a) || !smallInteger(*e.args[1], scope, b))
             return std::nullopt;
         c = a < b ? -1 : a > b ? 1 : 0;
-        if (op == QLatin1String("="))
-            return c == 0;
-        if (op == QLatin1String("<"))
-            return c < 0;
-        if (op == QLatin1String(">"))
-            return c > 0;
-        if (op == QLatin1String("<="))
-            return c <= 0;
-        if (op == QLatin1String(">="))
-            return c >= 0;
-        if (op == QLatin1String("<>") || op == QLatin1String("!=") || op == QLatin1String("^=") ||
-            op == QLatin1String("~="))
+        const char16_t second = op.size() > 1 ? op.at(1).unicode() : 0;
+        if (!second) {
+            if (first == u'=')
+                return c == 0;
+            if (first == u'<')
+                return c < 0;
+            if (first == u'>')
+                return c > 0;
+            return std::nullopt;
+        }
+        if (second == u'=')
+            return first == u'<'   ? c <= 0
+                   : first == u'>' ? c >= 0
+                   : first == u'=' ? std::optional<bool>()
+                                   : c != 0;
+        if (first == u'<' && second == u'>')
             return c != 0;
         return std::nullopt;
     }
@@ -2481,7 +2560,7 @@ public:
             return {};
         if (a.kind == VKind::Number && b.kind == VKind::Number) {
             qint64 x = 0, y = 0, r = 0;
-            if (smallOf(a.number, x) && smallOf(b.number, y) && smallArithmetic(op, x, y, r))
+            if (smallOf(a.number, x) && smallOf(b.number, y) && smallArithmetic(smallOperator(op), x, y, r))
                 return Value::ofInt(r);
         }
         const bool ad = a.kind == VKind::Date || a.kind == VKind::Timestamp;
@@ -2573,8 +2652,8 @@ public:
                 return *field;
             return evalCall(e, scope, true);
         case ExprKind::Call:
-            if (auto v = nativeCall(e, scope))
-                return std::move(*v);
+            if (Value v; nativeCall(e, scope, v))
+                return v;
             return evalCall(e, scope, true);
         case ExprKind::Attribute:
             return attribute(e, scope);
@@ -2594,6 +2673,9 @@ public:
         }
         case ExprKind::Binary: {
             const QString &op = e.text;
+            // a comparison of whole numbers first: no AND or OR is one
+            if (const auto c = smallComparison(e, scope))
+                return Value::ofBool(*c);
             if (op == QLatin1String("AND")) {
                 const auto a = toBool(eval(*e.args[0], scope));
                 if (a && !*a)
@@ -2616,8 +2698,6 @@ public:
                     return {};
                 return Value::ofBool(false);
             }
-            if (const auto c = smallComparison(e, scope))
-                return Value::ofBool(*c);
             const Value a = eval(*e.args[0], scope);
             const Value b = eval(*e.args[1], scope);
             if (op == QLatin1String("||")) {
@@ -2769,27 +2849,51 @@ public:
 
     // The SQL functions loops call most, on the engine's own values, when the name is no
     // PL/SQL item in scope (as evalCall decides: scope first, then the native functions).
-    std::optional<Value> nativeCall(const Expr &e, Scope &scope)
+    bool nativeCall(const Expr &e, Scope &scope, Value &out)
     {
         const Expr &callee = *e.args[0];
         if (callee.kind != ExprKind::Name || callee.quoted || m_names.find(callee, scope))
-            return std::nullopt;
+            return false;
         const size_t argc = e.args.size() - 1;
         const QString &n = callee.text;
         auto arg = [&](size_t i) { return eval(*e.args[i + 1], scope); };
-        if (argc == 2 && n == QLatin1String("MOD"))
-            return arithmetic(QStringLiteral("MOD"), arg(0), arg(1));
-        if (argc == 1 && (n == QLatin1String("UPPER") || n == QLatin1String("LOWER"))) {
-            const Value v = arg(0);
+        if (argc == 2 && isWord(n, QLatin1StringView("MOD"))) {
+            out = arithmetic(QStringLiteral("MOD"), arg(0), arg(1));
+            return true;
+        }
+        if (argc == 1) {
+            const bool upper = isWord(n, QLatin1StringView("UPPER"));
+            if (!upper && !isWord(n, QLatin1StringView("LOWER")))
+                return false;
+            Value copy;
+            const Value &v = valueOf(*e.args[1], scope, copy);
             if (v.isNull())
-                return Value();
-            return Value::ofText(n == QLatin1String("UPPER") ? toText(v).toUpper() : toText(v).toLower());
+                return true;
+            // filled in place: a value is large to move
+            if (QString t = v.kind == VKind::Text ? changeCase(v.text, upper) : changeCase(toText(v), upper);
+                !t.isEmpty()) {
+                out.kind = VKind::Text;
+                out.text = std::move(t);
+            }
+            return true;
         }
-        if (argc == 2 && n == QLatin1String("NVL")) {
-            Value a = arg(0);
-            return a.isNull() ? arg(1) : a;
+        if (argc == 2 && isWord(n, QLatin1StringView("NVL"))) {
+            out = arg(0);
+            if (out.isNull())
+                out = arg(1);
+            return true;
         }
-        return std::nullopt;
+        return false;
+    }
+
+    // An expression's value, read in place when it is a variable (no copy of it).
+    const Value &valueOf(const Expr &e, Scope &scope, Value &copy)
+    {
+        if (e.kind == ExprKind::Name)
+            if (Symbol *v = m_names.find(e, scope); v && v->kind == Symbol::Var)
+                return v->value;
+        copy = eval(e, scope);
+        return copy;
     }
 
     // ---------------------------------------------------------------- calls
@@ -2991,7 +3095,7 @@ public:
             const Value v = arg(0);
             if (v.isNull())
                 return Value();
-            return Value::ofText(n == QLatin1String("UPPER") ? toText(v).toUpper() : toText(v).toLower());
+            return Value::ofText(changeCase(toText(v), n == QLatin1String("UPPER")));
         }
         if (n == QLatin1String("ABS") && args.size() == 1) {
             const auto x = toNumber(arg(0));
@@ -3427,7 +3531,7 @@ public:
     // its own query calls again takes the general way). Nullptr when only the general way
     // serves: a package's member, OUT parameters, defaults to evaluate, errors to report.
     CallPlan *callPlan(const RoutineTarget &t, size_t argCount, std::shared_ptr<CallPlan> &slot);
-    Value invokePlanned(CallPlan &p, const std::vector<Value> &args, Scope &callerScope);
+    Value invokePlanned(CallPlan &p, std::vector<Value> &args, Scope &callerScope);
 
     // ---------------------------------------------------------------- SYS packages
 
@@ -4199,6 +4303,11 @@ struct CallPlan
     TypeDesc resultType;
     // where the body's names were found: its parameters' scope is the same every call
     NameCache names;
+    // the call's frame, its fixed parts set once: a plan serves one call at a time
+    Frame frame;
+    // the frame and scope of SQL calling it, when no stepping observer watches
+    Frame root;
+    Scope rootScope;
     bool busy = false;
 };
 
@@ -4245,23 +4354,31 @@ CallPlan *Interpreter::callPlan(const RoutineTarget &t, size_t argCount, std::sh
     }
     p->resultType = resolveType(d.type, p->params);
     p->params.frame = nullptr;
+    p->frame.unit = unit.get();
+    p->frame.owner = unit->owner;
+    p->frame.subprogram = d.name;
+    p->frame.isFunction = true;
+    p->frame.resultType = p->resultType;
+    p->rootScope.frame = &p->root;
     slot = p;
     return p.get();
 }
 
-Value Interpreter::invokePlanned(CallPlan &p, const std::vector<Value> &args, Scope &callerScope)
+Value Interpreter::invokePlanned(CallPlan &p, std::vector<Value> &args, Scope &callerScope)
 {
     const Decl &d = *p.decl;
     if (m_state.depth >= kMaxDepth)
         raise(6500);
-    Frame frame;
-    frame.unit = p.unit.get();
+    Frame &frame = p.frame;
     frame.caller = callerScope.frame;
-    frame.owner = p.unit->invokerRights ? ownerOf(callerScope) : p.unit->owner;
-    frame.subprogram = d.name;
+    if (p.unit->invokerRights)
+        frame.owner = ownerOf(callerScope);
     frame.line = d.pos.line;
-    frame.isFunction = true;
-    frame.resultType = p.resultType;
+    frame.returned = false; // what the last call returned is overwritten by this one's RETURN
+    frame.stepScope = nullptr;
+    frame.stepLine = 0;
+    frame.stepOffset = -1;
+    frame.stepDebug = false;
     struct Busy
     {
         CallPlan &p;
@@ -4282,32 +4399,48 @@ Value Interpreter::invokePlanned(CallPlan &p, const std::vector<Value> &args, Sc
             p.busy = false;
         }
     } busy(p, frame, m_names);
-    // keep the unit alive for the call, as a recompile may replace the plan meanwhile
-    std::shared_ptr<const StoredUnit> keep = p.unit;
     for (size_t i = 0; i < args.size(); ++i)
-        p.symbols[i]->value = convert(args[i], p.symbols[i]->type);
+        assignConverted(p.symbols[i]->value, std::move(args[i]), p.symbols[i]->type);
     runFrame(d, p.params, frame);
-    return frame.result;
+    return std::move(frame.result);
 }
 
 } // namespace
 
 Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &target,
-                         const std::vector<Value> &args, std::shared_ptr<CallPlan> *plan)
+                         std::vector<Value> &args, std::shared_ptr<CallPlan> *plan)
 {
     Interpreter in(host, state);
+    StepCall step(state, in.m_step);
+    const int depth = state.depth;
+    // unwatched, a planned call runs in its plan's own frame of the calling SQL
+    bool planTried = false;
+    if (!in.m_step && plan) {
+        planTried = true;
+        try {
+            if (CallPlan *p = in.callPlan(target, args.size(), *plan)) {
+                // the plan, and with it its unit, stays for the call: its owner may drop it
+                std::shared_ptr<CallPlan> keep = *plan;
+                if (p->unit->invokerRights)
+                    p->root.owner = host.sessionUser();
+                in.m_top = &p->root;
+                return in.invokePlanned(*p, args, p->rootScope);
+            }
+        } catch (PlsqlError &e) {
+            state.depth = depth;
+            throw in.finalError(e);
+        }
+    }
     Frame frame;
     frame.owner = host.sessionUser();
     Scope root;
     root.frame = &frame;
     in.m_top = &frame;
-    StepCall step(state, in.m_step);
-    const int depth = state.depth;
     try {
         if (in.m_step && step.top())
             in.stepStart(frame, nullptr);
-        if (CallPlan *p = plan ? in.callPlan(target, args.size(), *plan) : nullptr) {
-            // the plan's owner keeps it; a call may drop it (a recompile) while it runs
+        if (CallPlan *p = plan && !planTried ? in.callPlan(target, args.size(), *plan) : nullptr) {
+            // the plan, and with it its unit, stays for the call: its owner may drop it (a recompile)
             std::shared_ptr<CallPlan> keep = *plan;
             Value result = in.invokePlanned(*p, args, root);
             if (in.m_step)

@@ -322,9 +322,10 @@ void runAnonymousBlock(Host &host, SessionState &state, const CompileOutput &com
 // What a stored function called from SQL needs again on its next call (its compiled unit,
 // its parameters' types and their scope), made on the first call. The caller keeps it with the
 // session's other caches and drops it when the schema changes; a recompiled unit makes a new one.
+// The call takes the argument values (moves them into its parameters).
 struct CallPlan;
 Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &target,
-                         const std::vector<Value> &args, std::shared_ptr<CallPlan> *plan = nullptr);
+                         std::vector<Value> &args, std::shared_ptr<CallPlan> *plan = nullptr);
 
 // Runs a trigger's body (a block or CALL) with its correlation names as binds (:NEW, :OLD
 // or their REFERENCING names, records of the row). The ORA-06512 line of the trigger ends

@@ -159,14 +159,19 @@ Number Number::fromInt64(qint64 value)
         return n;
     n.m_negative = value < 0;
     quint64 u = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+    // at most 20 digits, far inside the precision and the range: the trailing zeros into the
+    // exponent are all normalize() would do (loops count with this often)
+    while (u % 10 == 0) {
+        u /= 10;
+        ++n.m_exponent;
+    }
     char buf[24];
-    int len = 0;
+    char *first = buf + sizeof buf;
     while (u) {
-        buf[len++] = char(u % 10);
+        *--first = char(u % 10);
         u /= 10;
     }
-    n.m_digits.assign(std::make_reverse_iterator(buf + len), std::make_reverse_iterator(buf));
-    n.normalize();
+    n.m_digits.assign(first, buf + sizeof buf);
     return n;
 }
 
