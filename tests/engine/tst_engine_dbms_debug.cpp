@@ -3,6 +3,7 @@
 // source, backtrace and values of the parked target, and the ends (time-out, cancel, abort, a
 // session that goes away) with nothing left waiting.
 
+#include "DebuggerBlocks.h"
 #include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
@@ -87,6 +88,28 @@ const char *const kContinue =
     ":OWNER := RI.PROGRAM.OWNER; :NAME := RI.PROGRAM.NAME; :NSP := RI.PROGRAM.NAMESPACE; "
     ":OER := RI.OER; :IDEPTH := RI.INTERPRETERDEPTH; :BP := RI.BREAKPOINT; END;";
 
+
+const QVariant kInt = QVariant(QMetaType::fromType<qint64>());
+const QVariant kText = QVariant(QMetaType::fromType<QString>());
+
+// The statement the debugger runs in the target: eight lines, a breakpoint on the initialised
+// declaration of line 2, line 4 (BEGIN) not a place to stop.
+const char *const kDebugged = "DECLARE\n  N NUMBER := 5;\n  S VARCHAR2(20);\nBEGIN\n  N := N + 1;\n"
+                              "  S := '日本語';\n  INSERT INTO t VALUES (3, N);\nEND;";
+
+QString crlfLines(const QString &text, int last)
+{
+    QString out;
+    const QStringList lines = text.split(u'\n');
+    for (int i = 0; i < last && i < lines.size(); ++i)
+        out += lines.at(i) + QStringLiteral("\r\n");
+    return out;
+}
+
+QString continueBlock()
+{
+    return QString::fromUtf8(debuggerblocks::kContinue).replace(QStringLiteral("@N@"), QStringLiteral("8"));
+}
 } // namespace
 
 class TestEngineDbmsDebug : public QObject
@@ -165,6 +188,288 @@ private slots:
         QCOMPARE(r.value("PMAJOR"), QStringLiteral("2"));
         QCOMPARE(r.value("PMINOR"), QStringLiteral("4"));
         QCOMPARE(r.value("S"), QStringLiteral("2082"));
+    }
+
+    // Every block of the debugger window, as it joins them, in the order of a run: start, a stop
+    // at a breakpoint with its display, values, a step, source up to the stop, writing a value,
+    // breakpoints deleted, the end.
+    void debuggerBlocks()
+    {
+        using namespace debuggerblocks;
+        auto debug = newDatabase();
+        auto target = connectAs("system", "manager");
+        struct Step
+        {
+            const char *name;
+            bool onTarget;
+            QString block;
+            QVariantMap binds;
+            QMap<QString, QString> expected;
+        };
+        const QString u = QStringLiteral("<null>");
+        const QString reasonLine = QStringLiteral("Reason for break : Hit a breakpoint\r\n");
+        const QString dbgInfo =
+            reasonLine +
+            QStringLiteral("\r\nRuntime Info\r\n  Line# : 2\r\n  Terminated : 0\r\n  Breakpoint : 1\r\n"
+                           "  StackDepth : 1\r\n  InterpreterDepth : 1\r\n  Reason : Hit a breakpoint\r\n\r\n"
+                           "Program Info\r\n  Namespace : Cursor (anonymous block)\r\n  Name : \r\n  Owner : \r\n"
+                           "  Dblink : \r\n  Line# : 2\r\n  LibunitType : 0\r\n  EntrypointName : \r\n");
+        const QString source = QString::fromUtf8(kDebugged);
+        auto setBp = [&](int line) {
+            return QVariantMap{{"PRET", kInt},       {"PP_LINE", line}, {"PP_NAME", QString()},
+                               {"PP_OWNER", QString()}, {"PP_CURSOR", 0}, {"PP_TOPLEVEL", 0},
+                               {"PP_BODY", 0},         {"PP_TRIGGER", 0}};
+        };
+        auto cont = [&](int flags, int after) {
+            return QVariantMap{{"RET", kInt},    {"BRKFLG", flags}, {"LINES_AFTER", after}, {"RSN", kInt},
+                               {"LINE", kInt},   {"POWNER", kText}, {"PNAME", kText},      {"DBGINFO", kText},
+                               {"DBGSOURCE", kText}, {"BPLIST", kText}, {"PSTKDPT", kInt}};
+        };
+        const std::vector<Step> before = {
+            {"probe", false, kProbe, {{"PMAJOR", kInt}, {"PMINOR", kInt}}, {{"PMAJOR", "2"}, {"PMINOR", "4"}}},
+            {"debug on", true, kDebugOn, {{"PRET", kInt}}, {{"PRET", "1"}}},
+        };
+        run(*target, {"ALTER SESSION SET PLSQL_DEBUG = TRUE "});
+        const auto init = call(*target, kInitialize, {{"PRET", kText}});
+        const QString id = init.value("PRET");
+        QVERIFY2(id.size() >= 24 && id != u, qPrintable(id));
+        auto runSteps = [&](const std::vector<Step> &steps) {
+            for (const Step &st : steps) {
+                const auto r = call(st.onTarget ? *target : *debug, st.block, st.binds);
+                QVERIFY2(!r.contains("ERROR"), qPrintable(QString::fromLatin1(st.name) + u' ' + r.value("ERROR")));
+                for (auto it = st.expected.begin(); it != st.expected.end(); ++it)
+                    QVERIFY2(r.value(it.key()) == it.value(),
+                             qPrintable(QString::fromLatin1(st.name) + u' ' + it.key() + QStringLiteral(": ") +
+                                        r.value(it.key()) + QStringLiteral(" != ") + it.value()));
+            }
+        };
+        runSteps(before);
+        runSteps({{"attach", false, kAttach, {{"PRET", kInt}, {"PSID", id}}, {{"PRET", "1"}}}});
+        Run t(*target, source);
+        runSteps({
+            {"synchronize", false, kSynchronize, {{"PRET", kInt}}, {{"PRET", "0"}}},
+            {"breakpoint", false, kSetBreakpoint, setBp(2), {{"PRET", "0"}}},
+            {"not a statement", false, kSetBreakpoint, setBp(4), {{"PRET", "12"}}},
+            {"continue", false, continueBlock(), cont(2562, 6),
+             {{"RET", "0"},
+              {"RSN", "3"},
+              {"LINE", "2"},
+              {"POWNER", u},
+              {"PNAME", u},
+              {"PSTKDPT", "1"},
+              {"DBGINFO", dbgInfo},
+              {"DBGSOURCE", crlfLines(source, 8)},
+              {"BPLIST", "2"}}},
+            {"call stack", false, kBacktrace, {{"PRET", kText}, {"PFRMNO", kText}},
+             {{"PRET", QStringLiteral("  1: 無名ブロック (2行)\r\n")}, {"PFRMNO", "1\r\n"}}},
+            {"lookup", false, kFindBreakpoint,
+             {{"POWNER", QString()}, {"PNAME", QString()}, {"PLINE", 2}, {"PFIND", 0}}, {{"PFIND", "0"}}},
+            {"unassigned", false, kWatchValue, {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "N"}, {"VAL", kText}},
+             {{"RET", "32"}}},
+            {"hint", false, kHintValue, {{"RET", kInt}, {"FRAME", kInt}, {"VARNAME", "N"}, {"VAL", kText}},
+             {{"RET", "32"}, {"FRAME", "0"}}},
+            {"running", false, kTargetRunning, {{"PRET", kInt}}, {{"PRET", "1"}}},
+            {"step", false, continueBlock(), cont(2082, 6),
+             {{"RET", "0"}, {"RSN", "9"}, {"LINE", "5"}, {"PSTKDPT", "1"}, {"BPLIST", "2"}}},
+            {"assigned", false, kWatchValue, {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "n"}, {"VAL", kText}},
+             {{"RET", "0"}, {"VAL", "5"}}},
+            {"no such name", false, kWatchValue, {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "Q"}, {"VAL", kText}},
+             {{"RET", "3"}}},
+            {"no such frame", false, kWatchValue, {{"RET", kInt}, {"FRAME", 2}, {"VARNAME", "N"}, {"VAL", kText}},
+             {{"RET", "1"}}},
+            {"frame source", false, kFrameSource, {{"PLAST_LINE", 5}, {"PFRM_NO", 1}, {"DBGSOURCE", kText}},
+             {{"DBGSOURCE", crlfLines(source, 5)}}},
+            {"frame source from line 0", false,
+             QString::fromUtf8(kFrameSource)
+                 .replace(QStringLiteral("  FIRST_LINE := 1; "), QStringLiteral("  FIRST_LINE := :PFIRST_LINE; ")),
+             {{"PFIRST_LINE", 0}, {"PLAST_LINE", 2}, {"PFRM_NO", 1}, {"DBGSOURCE", kText}},
+             {{"DBGSOURCE", crlfLines(source, 2)}}},
+            {"write", false, kSetValue, {{"RET", kInt}, {"FRM", 0}, {"VALUE", "N := 10; "}}, {{"RET", "0"}}},
+            {"written", false, kWatchValue, {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "N"}, {"VAL", kText}},
+             {{"RET", "0"}, {"VAL", "10"}}},
+            {"number of anonymous", false, kBreakpointNumber,
+             {{"POWNER", QString()}, {"PNAME", QString()}, {"PLINE", 2}, {"PBRKPT", 0}}, {{"PBRKPT", "0"}}},
+            {"delete 0", false, kDeleteBreakpoint, {{"RET", kInt}, {"BP", 0}}, {{"RET", "13"}}},
+            {"delete 1", false, kDeleteBreakpoint, {{"RET", kInt}, {"BP", 1}}, {{"RET", "0"}}},
+            {"delete 1 again", false, kDeleteBreakpoint, {{"RET", kInt}, {"BP", 1}}, {{"RET", "14"}}},
+            {"to the end", false, continueBlock(), cont(2562, 6),
+             {{"RET", "0"},
+              {"RSN", "25"},
+              {"LINE", u},
+              {"PSTKDPT", "0"},
+              {"POWNER", u},
+              {"PNAME", u},
+              {"DBGINFO", QStringLiteral("Reason for break : Kernel is exiting\r\n")},
+              {"DBGSOURCE", u},
+              {"BPLIST", u}}},
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(t.done(), 60000);
+        QCOMPARE(t.code(), 0);
+        runSteps({{"not running", false, kTargetRunning, {{"PRET", kInt}}, {{"PRET", "0"}}},
+                  {"detach", false, kDetach, {}, {}}});
+        QCOMPARE(scalar(*target, "SELECT c FROM t WHERE id = 3"), QStringLiteral("11"));
+    }
+
+    // A wait without a program ends at the caller's time-out.
+    void synchronizeTimesOut()
+    {
+        auto s = newDatabase();
+        auto target = connectAs("system", "manager");
+        pair(*target, *s);
+        QCOMPARE(call(*s, "BEGIN :T := DBMS_DEBUG.SET_TIMEOUT(0); :U := DBMS_DEBUG.SET_TIMEOUT(1); END;")
+                     .value("U"),
+                 QStringLiteral("1"));
+        QCOMPARE(sync(*s), QStringLiteral("31/<null>"));
+        // an id no target has is accepted; the wait times out the same way
+        auto other = connectAs("system", "manager");
+        call(*other, "BEGIN DBMS_DEBUG.ATTACH_SESSION('NO SUCH ID'); :T := DBMS_DEBUG.SET_TIMEOUT(1); END;");
+        QCOMPARE(sync(*other), QStringLiteral("31/<null>"));
+        // without any attachment there is no one to talk to
+        auto third = connectAs("system", "manager");
+        QCOMPARE(sync(*third), QStringLiteral("29/<null>"));
+        QCOMPARE(cont(*third, 2562).value("RET"), QStringLiteral("29"));
+    }
+
+    // The ends of a parked target: a cancel of its statement, ABORT, KILL SESSION, the debug
+    // session closing. Each leaves the debug session answering and no statement waiting.
+    void endsOfAParkedTarget_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("targetCode");
+        QTest::addColumn<QString>("answer"); // the next CONTINUE's RET/RSN
+        QTest::newRow("cancel") << "cancel" << 1013 << "0/21";
+        QTest::newRow("abort") << "abort" << 1013 << "0/21";
+        QTest::newRow("abort flag") << "abort flag" << 1013 << "0/21";
+        QTest::newRow("kill") << "kill" << 28 << "29/<null>";
+        QTest::newRow("debug session closes") << "close" << 0 << "";
+        QTest::newRow("detach") << "detach" << 0 << "29/<null>";
+    }
+    void endsOfAParkedTarget()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, targetCode);
+        QFETCH(QString, answer);
+        auto admin = newDatabase();
+        auto debug = connectAs("system", "manager");
+        auto target = connectAs("system", "manager");
+        pair(*target, *debug);
+        Run t(*target, "BEGIN\n  INSERT INTO t VALUES (5, 5);\n  INSERT INTO t VALUES (6, 6);\nEND;");
+        QCOMPARE(sync(*debug), QStringLiteral("0/2"));
+        QCOMPARE(cont(*debug, 2082).value("LINE"), QStringLiteral("2"));
+        QMap<QString, QString> r;
+        if (how == QLatin1String("cancel")) {
+            t.statement().cancel();
+        } else if (how == QLatin1String("abort")) {
+            QCOMPARE(call(*debug, "BEGIN :R := DBMS_DEBUG.ABORT; END;").value("R"), QStringLiteral("0"));
+        } else if (how == QLatin1String("abort flag")) {
+            r = cont(*debug, 8192);
+        } else if (how == QLatin1String("kill")) {
+            admin->execute(QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2'").arg(target->sid()).arg(target->serial()));
+        } else if (how == QLatin1String("close")) {
+            debug->close();
+        } else {
+            call(*debug, "BEGIN DBMS_DEBUG.DETACH_SESSION; END;");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(t.done(), 60000);
+        QCOMPARE(t.code(), targetCode);
+        if (how != QLatin1String("abort flag") && debug->isOpen())
+            r = cont(*debug, 2562);
+        if (!answer.isEmpty())
+            QCOMPARE(r.value("RET") + u'/' + r.value("RSN"), answer);
+        // the target's rows are its own until it commits
+        QCOMPARE(scalar(targetCode ? *admin : *target, "SELECT COUNT(*) FROM t WHERE id >= 5"),
+                 QString::fromLatin1(targetCode ? "0" : "2"));
+        if (debug->isOpen())
+            QCOMPARE(call(*debug, "BEGIN :R := SYS.DIUTIL.BOOL_TO_INT(DBMS_DEBUG.TARGET_PROGRAM_RUNNING); END;")
+                         .value("R"),
+                     QStringLiteral("0"));
+    }
+
+    // A CONTINUE waiting for a target that runs is cancelled at once; the target stays under
+    // the debugger and its next stop is answered by the next CONTINUE.
+    void cancelOfAWaitingContinue()
+    {
+        auto s = newDatabase();
+        auto target = connectAs("system", "manager");
+        pair(*target, *s);
+        Run t(*target, "DECLARE\n  N NUMBER := 0;\nBEGIN\n  FOR I IN 1 .. 300000 LOOP N := N + 1; END LOOP;\n"
+                       "  N := N + 1;\nEND;");
+        QCOMPARE(sync(*s), QStringLiteral("0/2"));
+        QCOMPARE(call(*s, "DECLARE PI DBMS_DEBUG.PROGRAM_INFO; BEGIN :R := DBMS_DEBUG.SET_BREAKPOINT(PI, 5, :B); END;")
+                     .value("R"),
+                 QStringLiteral("0"));
+        Run waiting(*s, QString::fromLatin1(kContinue).replace(QStringLiteral(":FLAGS"), QStringLiteral("2562")));
+        std::this_thread::sleep_for(20ms);
+        waiting.statement().cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(waiting.done(), 60000);
+        if (waiting.code() == 1013) { // else the loop was quicker than the cancel
+            const auto r = cont(*s, 2562);
+            QCOMPARE(r.value("RSN") + u'/' + r.value("LINE"), QStringLiteral("3/5"));
+        }
+        QCOMPARE(cont(*s, 2562).value("RSN"), QStringLiteral("25"));
+        QTRY_VERIFY_WITH_TIMEOUT(t.done(), 60000);
+        QCOMPARE(t.code(), 0);
+    }
+
+    // The rights: DEBUG CONNECT SESSION for the target and the debug session, DEBUG ANY
+    // PROCEDURE to attach to another user's target; the package is there for every user.
+    void rights()
+    {
+        auto admin = newDatabase();
+        run(*admin, {"CREATE USER plain IDENTIFIED BY plain", "GRANT CREATE SESSION TO plain",
+                     "CREATE USER dbg IDENTIFIED BY dbg", "GRANT CREATE SESSION, DEBUG CONNECT SESSION TO dbg"});
+        auto plain = connectAs("plain", "plain");
+        QCOMPARE(scalar(*plain, "SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OWNER = 'SYS' AND OBJECT_NAME = "
+                                "'DBMS_DEBUG' AND OBJECT_TYPE = 'PACKAGE' "),
+                 QStringLiteral("DBMS_DEBUG"));
+        QCOMPARE(call(*plain, debuggerblocks::kInitialize, {{"PRET", kText}}).value("PRET"), QStringLiteral("<null>"));
+        QCOMPARE(errorCode([&] { plain->execute("DECLARE X VARCHAR2(40); BEGIN X := DBMS_DEBUG.INITIALIZE; END;"); }),
+                 1031);
+        QCOMPARE(errorCode([&] { plain->execute("BEGIN DBMS_DEBUG.ATTACH_SESSION('X'); END;"); }), 1031);
+        auto dbg = connectAs("dbg", "dbg");
+        auto target = connectAs("system", "manager");
+        const QString id = call(*target, "BEGIN :ID := DBMS_DEBUG.INITIALIZE; END;").value("ID");
+        QCOMPARE(errorCode([&] { dbg->execute(QStringLiteral("BEGIN DBMS_DEBUG.ATTACH_SESSION('%1'); END;").arg(id)); }),
+                 1031);
+        QCOMPARE(errorCode([&] { admin->execute(QStringLiteral("BEGIN DBMS_DEBUG.ATTACH_SESSION('%1'); END;").arg(id)); }),
+                 0);
+        QCOMPARE(errorCode([&] { plain->execute("BEGIN DBMS_DEBUG.DEBUG_ON; END;"); }), 1031);
+        QCOMPARE(errorCode([&] { dbg->execute("BEGIN DBMS_DEBUG.DEBUG_ON; END;"); }), 20000);
+        QCOMPARE(scalar(*admin, "SELECT COUNT(*) FROM DBA_SYS_PRIVS WHERE GRANTEE = 'DBA' AND PRIVILEGE IN "
+                                "('DEBUG CONNECT SESSION', 'DEBUG ANY PROCEDURE', 'EXECUTE ANY PROCEDURE')"),
+                 QStringLiteral("3"));
+    }
+
+    // Another user's unit runs through as one without debug information until DEBUG on it is granted.
+    void anotherUsersUnit()
+    {
+        auto admin = newDatabase();
+        run(*admin, {"CREATE USER owner1 IDENTIFIED BY owner1", "GRANT CREATE SESSION, CREATE PROCEDURE TO owner1",
+                     "CREATE USER dbg IDENTIFIED BY dbg", "GRANT CREATE SESSION, DEBUG CONNECT SESSION TO dbg"});
+        auto owner = connectAs("owner1", "owner1");
+        run(*owner, {"ALTER SESSION SET PLSQL_DEBUG = TRUE",
+                     "CREATE PROCEDURE p(x NUMBER) IS\n  y NUMBER;\nBEGIN\n  y := x;\nEND;",
+                     "GRANT EXECUTE ON p TO dbg"});
+        for (const bool granted : {false, true}) {
+            if (granted)
+                run(*owner, {"GRANT DEBUG ON p TO dbg"});
+            auto debug = connectAs("dbg", "dbg");
+            auto target = connectAs("dbg", "dbg");
+            pair(*target, *debug);
+            Run t(*target, "BEGIN\n  owner1.p(1);\n  NULL;\nEND;");
+            QCOMPARE(sync(*debug), QStringLiteral("0/2"));
+            QCOMPARE(cont(*debug, 2062).value("LINE"), QStringLiteral("2"));
+            const auto r = cont(*debug, 2062);
+            QCOMPARE(r.value("RSN") + u' ' + r.value("OWNER") + u' ' + r.value("DEPTH"),
+                     granted ? QStringLiteral("6 OWNER1 2") : QStringLiteral("9 <null> 1"));
+            while (cont(*debug, 2562).value("RSN") != QLatin1String("25")) {
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(t.done(), 60000);
+            QCOMPARE(t.code(), 0);
+        }
+        QCOMPARE(scalar(*admin, "SELECT PRIVILEGE FROM DBA_TAB_PRIVS WHERE GRANTEE = 'DBG' AND TABLE_NAME = 'P' "
+                                "AND PRIVILEGE = 'DEBUG'"),
+                 QStringLiteral("DEBUG"));
     }
 
     void breakpointStopAndValues()
