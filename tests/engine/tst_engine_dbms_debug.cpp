@@ -93,8 +93,8 @@ const QVariant kInt = QVariant(QMetaType::fromType<qint64>());
 const QVariant kText = QVariant(QMetaType::fromType<QString>());
 
 // The statement the debugger runs in the target: eight lines, a breakpoint on the initialised
-// declaration of line 2, line 4 (BEGIN) not a place to stop.
-const char *const kDebugged = "DECLARE\n  N NUMBER := 5;\n  S VARCHAR2(20);\nBEGIN\n  N := N + 1;\n"
+// declaration of line 2 (M already declared there), line 4 (BEGIN) not a place to stop.
+const char *const kDebugged = "DECLARE\n  M NUMBER; N NUMBER := 5;\n  S VARCHAR2(20);\nBEGIN\n  N := N + 1;\n"
                               "  S := '日本語';\n  INSERT INTO t VALUES (3, N);\nEND;";
 
 QString crlfLines(const QString &text, int last)
@@ -264,9 +264,11 @@ private slots:
              {{"PRET", QStringLiteral("  1: 無名ブロック (2行)\r\n")}, {"PFRMNO", "1\r\n"}}},
             {"lookup", false, kFindBreakpoint,
              {{"POWNER", QString()}, {"PNAME", QString()}, {"PLINE", 2}, {"PFIND", 0}}, {{"PFIND", "0"}}},
-            {"unassigned", false, kWatchValue, {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "N"}, {"VAL", kText}},
+            {"unassigned", false, kWatchValue, {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "M"}, {"VAL", kText}},
              {{"RET", "32"}}},
-            {"hint", false, kHintValue, {{"RET", kInt}, {"FRAME", kInt}, {"VARNAME", "N"}, {"VAL", kText}},
+            {"not yet declared", false, kWatchValue,
+             {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "S"}, {"VAL", kText}}, {{"RET", "3"}}},
+            {"hint", false, kHintValue, {{"RET", kInt}, {"FRAME", kInt}, {"VARNAME", "M"}, {"VAL", kText}},
              {{"RET", "32"}, {"FRAME", "0"}}},
             {"running", false, kTargetRunning, {{"PRET", kInt}}, {{"PRET", "1"}}},
             {"step", false, continueBlock(), cont(2082, 6),

@@ -1663,6 +1663,21 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
             error(posOf(sqlOffset + from), 49, {n.path.join(u'.')});
         names.push_back(n);
     }
+    // an element's field, PKGS(I).OWNER, when PKGS is PL/SQL's
+    std::vector<std::pair<int, int>> elements;
+    maskElementFields(sqlText, &elements);
+    for (const auto &[from, to] : elements) {
+        const QString written = sqlText.mid(from, to - from);
+        const QString root = written.left(written.indexOf(u'(')).trimmed().toUpper();
+        if (!plsqlName({root}, true))
+            continue;
+        SqlOuterName n;
+        n.offset = from;
+        n.end = to;
+        n.path = {root};
+        n.call = true;
+        names.push_back(n);
+    }
     std::sort(names.begin(), names.end(),
               [](const SqlOuterName &a, const SqlOuterName &b) { return a.offset < b.offset; });
     QHash<QString, QString> bindOf; // one bind per expression
