@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
 
+#include <QFileInfo>
 #include <QtTest>
 
 #include <atomic>
@@ -472,6 +473,111 @@ private slots:
         QCOMPARE(scalar(*admin, "SELECT PRIVILEGE FROM DBA_TAB_PRIVS WHERE GRANTEE = 'DBG' AND TABLE_NAME = 'P' "
                                 "AND PRIVILEGE = 'DEBUG'"),
                  QStringLiteral("DEBUG"));
+    }
+
+    // The HR sample: stepping into a procedure compiled with debug information and out again,
+    // over it once compiled without, into its trigger and from there into the procedure, and the
+    // stops at exceptions and handlers; the debugger's CONTINUE block shows the units' source.
+    void hrScenario()
+    {
+        const QString corpus = qEnvironmentVariable("QUARNEL_CORPUS_DIR") + QStringLiteral("/db-sample-schemas/human_resources/");
+        if (!QFileInfo::exists(corpus + QStringLiteral("hr_code.sql")))
+            QSKIP("the script corpus is missing (QUARNEL_CORPUS_DIR)");
+        auto admin = newDatabase();
+        const CliResult setup = runCli({QStringLiteral("system/manager@") + m_sid},
+                                       "CREATE USER hr IDENTIFIED BY hr;\nGRANT CONNECT, RESOURCE, CREATE VIEW, "
+                                       "CREATE SYNONYM TO hr;\nALTER USER hr QUOTA UNLIMITED ON USERS;\n");
+        QVERIFY2(setup.exitCode == 0, qPrintable(setup.err));
+        for (const char *script : {"hr_create.sql", "hr_populate.sql", "hr_code.sql"}) {
+            const CliResult r = runCli({QStringLiteral("hr/hr@") + m_sid, corpus + QLatin1String(script)});
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        }
+        run(*admin, {"ALTER PROCEDURE hr.add_job_history COMPILE DEBUG"});
+        auto debug = connectAs("system", "manager");
+        auto target = connectAs("system", "manager");
+        pair(*target, *debug);
+        auto stop = [&](int flags) {
+            const auto r = cont(*debug, flags);
+            return r.value("RSN") + u' ' + r.value("LINE") + u' ' + r.value("OWNER") + u'.' + r.value("NAME") +
+                   u' ' + r.value("DEPTH") + u'/' + r.value("IDEPTH") + u' ' + r.value("NSP") + u' ' +
+                   r.value("OER");
+        };
+        auto finish = [&](Run &t) {
+            QCOMPARE(cont(*debug, 2562).value("RSN"), QStringLiteral("25"));
+            QTRY_VERIFY_WITH_TIMEOUT(t.done(), 60000);
+            QCOMPARE(t.code(), 0);
+        };
+        const QString callBlock = QStringLiteral(
+            "BEGIN\n  HR.ADD_JOB_HISTORY(100, DATE '1990-01-01', DATE '1991-01-01', 'AD_VP', 90);\n  NULL;\nEND;");
+        {
+            Run t(*target, callBlock);
+            QCOMPARE(sync(*debug), QStringLiteral("0/2"));
+            QCOMPARE(stop(2062), QStringLiteral("9 2 <null>.<null> 1/1 0 0"));
+            QCOMPARE(stop(2062), QStringLiteral("6 1 HR.ADD_JOB_HISTORY 2/1 1 0"));
+            const auto bt = call(*debug, debuggerblocks::kBacktrace, {{"PRET", kText}, {"PFRMNO", kText}});
+            QCOMPARE(bt.value("PRET").split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+                     (QStringList{QStringLiteral("  1: 無名ブロック (2行)"),
+                                  QStringLiteral("  2: HR.ADD_JOB_HISTORY (1行)  PROCEDURE add_job_history")}));
+            // the debugger's step shows the procedure's body from ALL_SOURCE, in line order
+            const auto step = call(*debug, continueBlock(),
+                                   {{"RET", kInt}, {"BRKFLG", 2082}, {"LINES_AFTER", 3}, {"RSN", kInt},
+                                    {"LINE", kInt}, {"POWNER", kText}, {"PNAME", kText}, {"DBGINFO", kText},
+                                    {"DBGSOURCE", kText}, {"BPLIST", kText}, {"PSTKDPT", kInt}});
+            QCOMPARE(step.value("ERROR"), QString());
+            QCOMPARE(step.value("RSN") + u' ' + step.value("LINE"), QStringLiteral("9 10"));
+            const QStringList lines = step.value("DBGSOURCE").split(QStringLiteral("\r\n"));
+            QCOMPARE(lines.size(), 14); // lines 1 to 13, and the empty rest after the last CR LF
+            QVERIFY2(lines.at(0).startsWith(QStringLiteral("PROCEDURE add_job_history")), qPrintable(lines.at(0)));
+            QVERIFY2(lines.at(9).contains(QStringLiteral("INSERT INTO job_history")), qPrintable(lines.at(9)));
+            QCOMPARE(stop(2562), QStringLiteral("8 2 <null>.<null> 1/1 0 0"));
+            finish(t);
+        }
+        run(*admin, {"ALTER PROCEDURE hr.add_job_history COMPILE"});
+        {
+            Run t(*target, QString(callBlock).replace(QStringLiteral("1990"), QStringLiteral("1980")));
+            QCOMPARE(sync(*debug), QStringLiteral("0/2"));
+            QCOMPARE(stop(2062), QStringLiteral("9 2 <null>.<null> 1/1 0 0"));
+            QCOMPARE(stop(2062), QStringLiteral("9 3 <null>.<null> 1/1 0 0"));
+            finish(t);
+        }
+        run(*admin, {"ALTER PROCEDURE hr.add_job_history COMPILE DEBUG",
+                     "ALTER TRIGGER hr.update_job_history COMPILE DEBUG"});
+        {
+            Run t(*target, QStringLiteral("BEGIN\n  UPDATE HR.EMPLOYEES SET JOB_ID = 'AD_VP' WHERE EMPLOYEE_ID = 100;\n"
+                                          "  NULL;\nEND;"));
+            QCOMPARE(sync(*debug), QStringLiteral("0/2"));
+            QCOMPARE(stop(2062), QStringLiteral("9 2 <null>.<null> 1/1 0 0"));
+            QCOMPARE(stop(2062), QStringLiteral("6 1 HR.UPDATE_JOB_HISTORY 2/2 3 0"));
+            // the debugger's step shows the trigger's body, split at its line feeds
+            const auto step = call(*debug, continueBlock(),
+                                   {{"RET", kInt}, {"BRKFLG", 2062}, {"LINES_AFTER", 0}, {"RSN", kInt},
+                                    {"LINE", kInt}, {"POWNER", kText}, {"PNAME", kText}, {"DBGINFO", kText},
+                                    {"DBGSOURCE", kText}, {"BPLIST", kText}, {"PSTKDPT", kInt}});
+            QCOMPARE(step.value("ERROR"), QString());
+            QCOMPARE(step.value("RSN") + u' ' + step.value("LINE"), QStringLiteral("9 2"));
+            QVERIFY2(step.value("DBGSOURCE").startsWith(QStringLiteral("BEGIN \r\n  add_job_history(")),
+                     qPrintable(step.value("DBGSOURCE")));
+            QCOMPARE(stop(2062), QStringLiteral("6 1 HR.ADD_JOB_HISTORY 3/2 1 0"));
+            finish(t);
+        }
+        {
+            Run t(*target, QStringLiteral("DECLARE\n  X NUMBER;\nBEGIN\n  SELECT SALARY INTO X FROM HR.EMPLOYEES "
+                                          "WHERE EMPLOYEE_ID = -1;\nEND;"));
+            QCOMPARE(sync(*debug), QStringLiteral("0/2"));
+            QCOMPARE(stop(2082), QStringLiteral("9 4 <null>.<null> 1/1 0 0"));
+            QCOMPARE(stop(2082), QStringLiteral("11 4 <null>.<null> 1/1 0 1403"));
+            QCOMPARE(cont(*debug, 2562).value("RSN"), QStringLiteral("25"));
+            QTRY_VERIFY_WITH_TIMEOUT(t.done(), 60000);
+            QCOMPARE(t.code(), 1403);
+        }
+        {
+            Run t(*target, QStringLiteral("DECLARE\n  X NUMBER;\nBEGIN\n  SELECT SALARY INTO X FROM HR.EMPLOYEES "
+                                          "WHERE EMPLOYEE_ID = -1;\nEXCEPTION\n  WHEN NO_DATA_FOUND THEN\n    X := 0;\nEND;"));
+            QCOMPARE(sync(*debug), QStringLiteral("0/2"));
+            QCOMPARE(stop(2082), QStringLiteral("9 4 <null>.<null> 1/1 0 0"));
+            QCOMPARE(stop(2082), QStringLiteral("16 7 <null>.<null> 1/1 0 0"));
+            finish(t);
+        }
     }
 
     void breakpointStopAndValues()
