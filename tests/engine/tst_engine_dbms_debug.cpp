@@ -487,7 +487,7 @@ private slots:
         const CliResult setup = runCli({QStringLiteral("system/manager@") + m_sid},
                                        "CREATE USER hr IDENTIFIED BY hr;\nGRANT CONNECT, RESOURCE, CREATE VIEW, "
                                        "CREATE SYNONYM TO hr;\nALTER USER hr QUOTA UNLIMITED ON USERS;\n");
-        QVERIFY2(setup.exitCode == 0, qPrintable(setup.err));
+        QVERIFY2(setup.exitCode == 0, qPrintable(QString::number(setup.exitCode) + setup.out + setup.err));
         for (const char *script : {"hr_create.sql", "hr_populate.sql", "hr_code.sql"}) {
             const CliResult r = runCli({QStringLiteral("hr/hr@") + m_sid, corpus + QLatin1String(script)});
             QVERIFY2(r.exitCode == 0, qPrintable(r.err));
@@ -496,16 +496,22 @@ private slots:
         auto debug = connectAs("system", "manager");
         auto target = connectAs("system", "manager");
         pair(*target, *debug);
-        auto stop = [&](int flags) {
+        auto stop = [&](int flags) -> QString {
             const auto r = cont(*debug, flags);
             return r.value("RSN") + u' ' + r.value("LINE") + u' ' + r.value("OWNER") + u'.' + r.value("NAME") +
                    u' ' + r.value("DEPTH") + u'/' + r.value("IDEPTH") + u' ' + r.value("NSP") + u' ' +
                    r.value("OER");
         };
         auto finish = [&](Run &t) {
-            QCOMPARE(cont(*debug, 2562).value("RSN"), QStringLiteral("25"));
+            // each return on the way out is a stop of its own
+            QString rsn;
+            for (int i = 0; i < 5 && rsn != QLatin1String("25"); ++i)
+                rsn = cont(*debug, 2562).value("RSN");
+            QCOMPARE(rsn, QStringLiteral("25"));
             QTRY_VERIFY_WITH_TIMEOUT(t.done(), 60000);
             QCOMPARE(t.code(), 0);
+            t.join();
+            target->commit(); // the DDL that follows waits for no one
         };
         const QString callBlock = QStringLiteral(
             "BEGIN\n  HR.ADD_JOB_HISTORY(100, DATE '1990-01-01', DATE '1991-01-01', 'AD_VP', 90);\n  NULL;\nEND;");

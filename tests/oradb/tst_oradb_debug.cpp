@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(bp2.value(QStringLiteral("PRET")).toInt(), 0);
         QCOMPARE(stopOf(dbg, 2562), QStringLiteral("0 3 3 1 -.-"));
 
-        auto value = [&](const QString &name) {
+        auto value = [&](const QString &name) -> QString {
             const auto r = callBlock(
                 dbg, QStringLiteral("BEGIN :RET := DBMS_DEBUG.GET_VALUE(:VARNAME, :FRAME, :VAL, NULL); END;"),
                 {{"RET", Int, Out, {}}, {"FRAME", Int, In, 0}, {"VARNAME", Str, In, name}, {"VAL", Str, Out, {}}});

@@ -1640,6 +1640,13 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
         std::optional<Found> f = findObject(n.hasSchema() ? n.parts.front().text : m_in.owner, n.last().text);
         if (!f && !n.hasSchema())
             f = findObject(QStringLiteral("PUBLIC"), n.last().text);
+        // the dictionary's views (ALL_SOURCE) have their columns in the registry
+        if (!f && (!n.hasSchema() || n.parts.front().text == QLatin1String("SYS")))
+            if (const DictionaryView *v = findDictionaryView(n.last().text)) {
+                for (const ColumnInfo &c : v->columns)
+                    columns->insert(c.name);
+                return !columns->isEmpty();
+            }
         if (!f || (f->type != QLatin1String("TABLE") && f->type != QLatin1String("VIEW") &&
                    f->type != QLatin1String("MATERIALIZED VIEW")))
             return false;
