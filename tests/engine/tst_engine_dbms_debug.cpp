@@ -586,6 +586,82 @@ private slots:
         }
     }
 
+    // A breakpoint in a stored unit named by the debugger: refused where nothing runs, for a unit
+    // that is not there and for what the engine does not offer; listed; hit; stale once the unit
+    // was compiled again.
+    void namedBreakpoints()
+    {
+        auto admin = newDatabase();
+        run(*admin, {"ALTER SESSION SET PLSQL_DEBUG = TRUE",
+                     "CREATE PROCEDURE p IS\n  n NUMBER;\nBEGIN\n  n := 1;\n  n := 2;\nEND;"});
+        auto debug = connectAs("system", "manager");
+        auto target = connectAs("system", "manager");
+        pair(*target, *debug);
+        auto set = [&](const QString &name, int line, int fuzzy = 0) -> QString {
+            const auto r =
+                call(*debug,
+                     "DECLARE PI DBMS_DEBUG.PROGRAM_INFO; BEGIN PI.NAMESPACE := "
+                     "DBMS_DEBUG.NAMESPACE_PKGSPEC_OR_TOPLEVEL; PI.NAME := :NAME; PI.OWNER := 'SYSTEM'; "
+                     ":RET := DBMS_DEBUG.SET_BREAKPOINT(PI, :LINE, :BP, :FUZZY); END;",
+                     {{"NAME", name}, {"LINE", line}, {"FUZZY", fuzzy}});
+            return r.value("ERROR", r.value("RET") + u'/' + r.value("BP"));
+        };
+        QCOMPARE(set("P", 4), QStringLiteral("0/1"));
+        QCOMPARE(set("P", 3), QStringLiteral("12/<null>"));
+        QCOMPARE(set("NOPE", 4), QStringLiteral("16/<null>"));
+        QCOMPARE(set("P", 4, 1), QStringLiteral("17/<null>"));
+        QCOMPARE(call(*debug,
+                      "DECLARE BT DBMS_DEBUG.BREAKPOINT_TABLE; BEGIN DBMS_DEBUG.SHOW_BREAKPOINTS(BT); "
+                      ":R := BT.COUNT || ' ' || BT(1).OWNER || '.' || BT(1).NAME || ' ' || BT(1).LINE# || "
+                      "' ' || BT(1).LIBUNITTYPE; END;")
+                     .value("R"),
+                 QStringLiteral("1 SYSTEM.P 4 7"));
+        {
+            Run t(*target, "BEGIN\n  p;\nEND;");
+            QCOMPARE(sync(*debug), QStringLiteral("0/2"));
+            const auto r = cont(*debug, 2562);
+            QCOMPARE(r.value("RSN") + u' ' + r.value("LINE") + u' ' + r.value("OWNER") + u'.' +
+                         r.value("NAME") + u' ' + r.value("DEPTH") + u' ' + r.value("BP"),
+                     QStringLiteral("3 4 SYSTEM.P 2 1"));
+            QString rsn;
+            for (int i = 0; i < 5 && rsn != QLatin1String("25"); ++i)
+                rsn = cont(*debug, 2562).value("RSN");
+            QCOMPARE(rsn, QStringLiteral("25"));
+            QTRY_VERIFY_WITH_TIMEOUT(t.done(), 60000);
+        }
+        run(*admin, {"ALTER PROCEDURE p COMPILE DEBUG"});
+        auto del = [&] {
+            return call(*debug, "BEGIN :R := DBMS_DEBUG.DELETE_BREAKPOINT(1); END;").value("R");
+        };
+        QCOMPARE(del(), QStringLiteral("15"));
+        QCOMPARE(del(), QStringLiteral("14"));
+        // numbers are reused from the lowest free one
+        QCOMPARE(set("P", 5), QStringLiteral("0/1"));
+        QCOMPARE(set("P", 5), QStringLiteral("0/2"));
+    }
+
+    // A CONTINUE waiting while the target runs hears of its cancel as an abort.
+    void cancelOfARunningTarget()
+    {
+        auto s = newDatabase();
+        auto target = connectAs("system", "manager");
+        pair(*target, *s);
+        Run t(*target, "DECLARE\n  N NUMBER := 0;\nBEGIN\n  LOOP\n    N := N + 1;\n  END LOOP;\nEND;");
+        QCOMPARE(sync(*s), QStringLiteral("0/2"));
+        Run waiting(*s,
+                    QString::fromLatin1(kContinue).replace(QStringLiteral(":FLAGS"), QStringLiteral("2562")));
+        std::this_thread::sleep_for(20ms);
+        QVERIFY(!waiting.done());
+        t.statement().cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(t.done(), 60000);
+        QCOMPARE(t.code(), 1013);
+        QTRY_VERIFY_WITH_TIMEOUT(waiting.done(), 60000);
+        QCOMPARE(waiting.code(), 0);
+        const QStringList names = waiting.statement().parameterNames();
+        QCOMPARE(waiting.statement().boundValue(int(names.indexOf(QStringLiteral("RSN")))).toString(),
+                 QStringLiteral("21"));
+    }
+
     void breakpointStopAndValues()
     {
         auto s = newDatabase();
