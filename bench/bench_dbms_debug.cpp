@@ -157,7 +157,12 @@ int main(int argc, char **argv)
         plain->execute(QStringLiteral("CREATE ") + body);
         debug->execute(QStringLiteral("BEGIN DBMS_DEBUG.ATTACH_SESSION('%1'); END;").arg(id));
         target->execute(QStringLiteral("BEGIN DBMS_DEBUG.DEBUG_ON; END;"));
-        std::thread t([&] { target->execute(QStringLiteral("BEGIN\n  big.run;\nEND;")); });
+        std::thread t([&] {
+            try {
+                target->execute(QStringLiteral("BEGIN\n  big.run;\nEND;"));
+            } catch (const engine::OraException &) { // ended by ABORT below
+            }
+        });
         debug->execute(QStringLiteral("DECLARE RI DBMS_DEBUG.RUNTIME_INFO; R BINARY_INTEGER; BEGIN "
                                       "R := DBMS_DEBUG.SYNCHRONIZE(RI, 0); R := DBMS_DEBUG.CONTINUE(RI, 12, 0); "
                                       "R := DBMS_DEBUG.CONTINUE(RI, 12, 0); R := DBMS_DEBUG.CONTINUE(RI, 32, 0); END;"));
@@ -168,6 +173,23 @@ int main(int argc, char **argv)
             st->bind(i, names.at(i) == QLatin1String("BRKFLG")        ? QVariant(32)
                         : names.at(i) == QLatin1String("LINES_AFTER") ? QVariant(1990)
                                                                        : QVariant());
+        // what the block's dictionary reads cost on their own
+        for (const char *q :
+             {"SELECT COUNT(OBJECT_NAME) FROM ALL_OBJECTS WHERE OBJECT_NAME = 'BIG' AND OWNER = 'SYSTEM' "
+              "AND OBJECT_TYPE = 'TRIGGER'",
+              "SELECT MIN(LINE), MAX(LINE) FROM ALL_SOURCE WHERE NAME = 'BIG' AND OWNER = 'SYSTEM' "
+              "AND (TYPE <> 'PACKAGE' AND TYPE <> 'TYPE') GROUP BY OWNER, NAME, TYPE",
+              "SELECT ROWNUM AS LINE, SUBSTR(TEXT, 1, 4000) AS TEXT FROM ALL_SOURCE WHERE NAME = 'BIG' "
+              "AND OWNER = 'SYSTEM' AND (TYPE <> 'PACKAGE' AND TYPE <> 'TYPE') AND LINE >= 1 AND "
+              "LINE <= 2000 ORDER BY LINE"}) {
+            const double qms = millis([&] {
+                auto qs = debug->prepare(QString::fromLatin1(q));
+                qs->execute();
+                while (qs->next()) {
+                }
+            });
+            std::printf("    %.1f ms: %.60s\n", qms, q);
+        }
         const int times = 20;
         const double ms = millis([&] {
             for (int i = 0; i < times; ++i)

@@ -2652,10 +2652,13 @@ public:
             }
             if (const auto c = smallComparison(e, scope))
                 return Value::ofBool(*c);
-            const Value a = eval(*e.args[0], scope);
+            Value a = eval(*e.args[0], scope);
             const Value b = eval(*e.args[1], scope);
             if (op == QLatin1String("||")) {
-                return Value::ofText(toText(a) + toText(b));
+                // a chain a || b || c grows the left text in place rather than copying it each time
+                QString text = a.kind == VKind::Text ? std::move(a.text) : toText(a);
+                text += toText(b);
+                return Value::ofText(text);
             }
             if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("!=") ||
                 op == QLatin1String("^=") || op == QLatin1String("~=") || op == QLatin1String("<") ||
@@ -3030,6 +3033,32 @@ public:
         if (n == QLatin1String("ABS") && args.size() == 1) {
             const auto x = toNumber(arg(0));
             return x ? Value::ofNumber(x->abs()) : Value();
+        }
+        // CHR of an ASCII code and TRANSLATE: a debugger's source loops call them per line
+        if (n == QLatin1String("CHR") && args.size() == 1) {
+            const Value v = arg(0);
+            if (v.isNull())
+                return Value();
+            const auto x = toNumber(v);
+            const std::optional<qint64> code = x ? x->rounded(0).toInt64() : std::nullopt;
+            if (code && *code > 0 && *code < 128)
+                return Value::ofText(QString(QChar(char16_t(*code))));
+        }
+        if (n == QLatin1String("TRANSLATE") && args.size() == 3) {
+            const Value v = arg(0), from = arg(1), to = arg(2);
+            if (v.isNull() || from.isNull() || to.isNull())
+                return Value();
+            const QString text = toText(v), f = toText(from), t = toText(to);
+            QString out;
+            out.reserve(text.size());
+            for (const QChar c : text) {
+                const qsizetype i = f.indexOf(c);
+                if (i < 0)
+                    out += c;
+                else if (i < t.size())
+                    out += t.at(i);
+            }
+            return Value::ofText(out);
         }
         if (n == QLatin1String("TO_CHAR") && args.size() == 1) {
             const Value v = arg(0);
