@@ -510,11 +510,12 @@ private:
     Registry &m_registry;
     const int m_sid;
 
+    Value m_none; // a parameter the call was given none for
+
     Value &param(size_t i)
     {
-        static Value none;
-        none = Value();
-        return i < m_params.size() ? m_params[i] : none;
+        m_none = Value();
+        return i < m_params.size() ? m_params[i] : m_none;
     }
     static Value code(int c) { return Value::ofInt(c); }
 
