@@ -77,13 +77,30 @@ void Database::setKillHandler(int sid, std::function<void()> handler)
 
 void Database::removeSession(int sid)
 {
+    std::function<void(int)> ended;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_killHandlers.remove(sid);
+        for (qsizetype i = 0; i < m_sessions.size(); ++i)
+            if (m_sessions.at(i).sid == sid) {
+                m_sessions.removeAt(i);
+                break;
+            }
+        ended = m_sessionEnded;
+    }
+    if (ended)
+        ended(sid);
+}
+
+std::shared_ptr<void> Database::debugState(const std::function<std::shared_ptr<void>()> &make,
+                                           const std::function<void(int)> &onSessionEnd)
+{
     QMutexLocker lock(&m_mutex);
-    m_killHandlers.remove(sid);
-    for (qsizetype i = 0; i < m_sessions.size(); ++i)
-        if (m_sessions.at(i).sid == sid) {
-            m_sessions.removeAt(i);
-            break;
-        }
+    if (!m_debugState) {
+        m_debugState = make();
+        m_sessionEnded = onSessionEnd;
+    }
+    return m_debugState;
 }
 
 QList<SessionInfo> Database::sessions() const
@@ -99,6 +116,7 @@ QList<SessionInfo> Database::sessions() const
 int Database::killSession(int sid, int serial)
 {
     std::function<void()> handler;
+    std::function<void(int)> ended;
     {
         QMutexLocker lock(&m_mutex);
         bool found = false;
@@ -112,7 +130,11 @@ int Database::killSession(int sid, int serial)
         if (!found)
             return 30;
         handler = m_killHandlers.value(sid);
+        ended = m_sessionEnded;
     }
+    // the debugger lets go of the session before its statement stops
+    if (ended)
+        ended(sid);
     if (handler)
         handler();
     return 0;

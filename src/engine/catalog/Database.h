@@ -67,6 +67,10 @@ public:
     // gives up its transaction at once rather than at its next call.
     void setKillHandler(int sid, std::function<void()> handler);
     qint64 nextTransactionId() { return ++m_transactionCounter; }
+    // What the debugger (a stage above) keeps per instance, made on first use; onSessionEnd
+    // hears, outside the list's lock, of every session that leaves the list or is killed.
+    std::shared_ptr<void> debugState(const std::function<std::shared_ptr<void>()> &make,
+                                     const std::function<void(int sid)> &onSessionEnd);
 
     // Schema version: bumped by every DDL and DCL so that sessions drop cached translations
     // and privileges.
@@ -116,6 +120,8 @@ private:
     QHash<int, int> m_serials; // last SERIAL# per SID
     QList<QPair<int, int>> m_killed;
     QHash<int, std::function<void()>> m_killHandlers;
+    std::shared_ptr<void> m_debugState;
+    std::function<void(int)> m_sessionEnded;
     qint64 m_audsidCounter = 0;
     std::atomic<qint64> m_transactionCounter{0};
     std::atomic<quint64> m_schemaVersion{1};

@@ -7,6 +7,7 @@
 #include "engine/exec/ExecBlock.h"
 #include "engine/catalog/Catalog.h"
 #include "engine/exec/BuiltinPackageCalls.h"
+#include "engine/exec/DebugSessions.h"
 #include "engine/exec/ExecStoredCode.h"
 #include "engine/exec/ExecTriggers.h"
 #include "engine/exec/Session.h"
@@ -682,6 +683,11 @@ public:
             list.push_back(a);
         }
         return exec::callBuiltinProcedure(m_ctx, package, subprogram, list);
+    }
+
+    std::optional<Value> debugCall(const QString &subprogram, std::vector<Value> &params) override
+    {
+        return exec::callDebugPackage(m_ctx, subprogram, params, [this](qint64 id) { return unit(id); });
     }
 
     std::shared_ptr<const plsql::StoredUnit> compileBlock(const QString &text) override

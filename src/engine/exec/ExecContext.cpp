@@ -246,4 +246,9 @@ std::atomic<bool> *ExecContext::cancelFlag() const
     return &m_session.m_cancel;
 }
 
+std::weak_ptr<SessionImpl> ExecContext::weakSession() const
+{
+    return m_session.weak_from_this();
+}
+
 } // namespace engine::exec

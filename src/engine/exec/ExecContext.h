@@ -110,6 +110,8 @@ public:
     // Throws ORA-00028 after KILL SESSION, ORA-01013 after a cancel.
     void checkInterrupt() const;
     std::atomic<bool> *cancelFlag() const;
+    // The session itself, for the debugger, which watches it from another session's thread.
+    std::weak_ptr<SessionImpl> weakSession() const;
 
 private:
     SessionImpl &m_session;

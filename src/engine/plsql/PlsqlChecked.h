@@ -77,5 +77,8 @@ std::vector<SqlOuterName> findPlsqlNamesInSql(
 // The text with each :NAME.FIELD (a trigger's :NEW.COL) turned into a plain bind of the same
 // length, for the SQL parser; `spans` receives their [start, end) in the text.
 QString maskCorrelationNames(const QString &text, std::vector<std::pair<int, int>> *spans);
+// The text with each element's or result's field (tab(i).field) turned into a plain bind of the
+// same length, with the places it took.
+QString maskElementFields(const QString &text, std::vector<std::pair<int, int>> *spans);
 
 } // namespace engine::plsql

@@ -1640,6 +1640,13 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
         std::optional<Found> f = findObject(n.hasSchema() ? n.parts.front().text : m_in.owner, n.last().text);
         if (!f && !n.hasSchema())
             f = findObject(QStringLiteral("PUBLIC"), n.last().text);
+        // the dictionary's views (ALL_SOURCE) have their columns in the registry
+        if (!f && (!n.hasSchema() || n.parts.front().text == QLatin1String("SYS")))
+            if (const DictionaryView *v = findDictionaryView(n.last().text)) {
+                for (const ColumnInfo &c : v->columns)
+                    columns->insert(c.name);
+                return !columns->isEmpty();
+            }
         if (!f || (f->type != QLatin1String("TABLE") && f->type != QLatin1String("VIEW") &&
                    f->type != QLatin1String("MATERIALIZED VIEW")))
             return false;
@@ -1661,6 +1668,21 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
                                                           : part.trimmed().toUpper());
         if (n.path.size() == 2 && !correlationColumnExists(n.path[0], n.path[1]))
             error(posOf(sqlOffset + from), 49, {n.path.join(u'.')});
+        names.push_back(n);
+    }
+    // an element's field, PKGS(I).OWNER, when PKGS is PL/SQL's
+    std::vector<std::pair<int, int>> elements;
+    maskElementFields(sqlText, &elements);
+    for (const auto &[from, to] : elements) {
+        const QString written = sqlText.mid(from, to - from);
+        const QString root = written.left(written.indexOf(u'(')).trimmed().toUpper();
+        if (!plsqlName({root}, true))
+            continue;
+        SqlOuterName n;
+        n.offset = from;
+        n.end = to;
+        n.path = {root};
+        n.call = true;
         names.push_back(n);
     }
     std::sort(names.begin(), names.end(),

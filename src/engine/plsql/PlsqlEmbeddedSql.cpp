@@ -404,6 +404,75 @@ QString maskCorrelationNames(const QString &text, std::vector<std::pair<int, int
     return out;
 }
 
+// A field of a collection's element or of a function's result (PKGS(I).OWNER) has no SQL form:
+// read as a plain bind of the same length, like the correlation names. Only the compiler knows
+// whether the name is a PL/SQL one; the parser's check reads every such place as a bind.
+QString maskElementFields(const QString &text, std::vector<std::pair<int, int>> *spans)
+{
+    QString out = text;
+    auto identChar = [&](qsizetype i) {
+        const QChar c = out.at(i);
+        return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+    };
+    auto identEnd = [&](qsizetype i) {
+        while (i < out.size() && identChar(i))
+            ++i;
+        return i;
+    };
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = out.indexOf(c, i + 1);
+            if (close < 0)
+                break;
+            i = close;
+            continue;
+        }
+        if (!c.isLetter() || (i > 0 && (identChar(i - 1) || out.at(i - 1) == u'.' || out.at(i - 1) == u':')))
+            continue;
+        const qsizetype nameEnd = identEnd(i);
+        if (nameEnd >= out.size() || out.at(nameEnd) != u'(') {
+            i = nameEnd - 1;
+            continue;
+        }
+        qsizetype k = nameEnd;
+        int depth = 0;
+        for (; k < out.size(); ++k) {
+            const QChar d = out.at(k);
+            if (d == u'\'') {
+                const qsizetype close = out.indexOf(u'\'', k + 1);
+                k = close < 0 ? out.size() : close;
+            } else if (d == u'(') {
+                ++depth;
+            } else if (d == u')' && --depth == 0) {
+                break;
+            }
+        }
+        if (k >= out.size()) {
+            i = nameEnd - 1;
+            continue;
+        }
+        qsizetype end = k + 1;
+        while (end + 1 < out.size() && out.at(end) == u'.' && out.at(end + 1).isLetter())
+            end = identEnd(end + 1);
+        // a plain call, and SQL's own forms of an object's attribute, are SQL's
+        static const QSet<QString> sqlForms = {QStringLiteral("TREAT"), QStringLiteral("DEREF"),
+                                               QStringLiteral("VALUE"), QStringLiteral("CAST")};
+        if (end == k + 1 || sqlForms.contains(out.mid(i, nameEnd - i).toUpper())) {
+            i = nameEnd - 1;
+            continue;
+        }
+        if (spans)
+            spans->emplace_back(int(i), int(end));
+        out[i] = u':';
+        out[i + 1] = u'Q';
+        for (qsizetype m = i + 2; m < end; ++m)
+            out[m] = u'_';
+        i = end - 1;
+    }
+    return out;
+}
+
 std::vector<SqlOuterName> findPlsqlNamesInSql(
     const ast::Statement &sql, const QString &sqlText,
     const std::function<bool(const QStringList &parts, bool call)> &plsqlParts,

@@ -336,7 +336,8 @@ const QSet<QString> &builtinPackages()
                                       QStringLiteral("DBMS_WM"),
                                       QStringLiteral("DBMS_AQADM"),
                                       QStringLiteral("DBMS_RESOURCE_MANAGER"),
-                                      QStringLiteral("DBMS_RESOURCE_MANAGER_PRIVS")};
+                                      QStringLiteral("DBMS_RESOURCE_MANAGER_PRIVS"),
+                                      QStringLiteral("DBMS_DEBUG")};
     return set;
 }
 
@@ -885,6 +886,12 @@ public:
     TypeDesc resolveType(const TypeRef &r, Scope &scope)
     {
         if (r.attribute.isEmpty()) {
+            if (r.names.size() >= 2)
+                if (Symbol *s = builtinPackageType(r.names, scope)) {
+                    TypeDesc t = s->type;
+                    t.notNull = t.notNull || r.notNull;
+                    return t;
+                }
             TypeDesc t = scalarType(r);
             if (!t.name.isEmpty() || t.kind != VKind::Null) {
                 t.notNull = t.notNull || r.notNull;
@@ -1045,6 +1052,33 @@ public:
             return pkg->specScope.names.value(parts.back());
         }
         return nullptr;
+    }
+
+    // A type a native SYS package declares (DBMS_DEBUG.RUNTIME_INFO): its heading's types are
+    // declared once per session in an instance of their own, which has no body and no state.
+    Symbol *builtinPackageType(const QStringList &parts, Scope &scope)
+    {
+        if (parts.size() > 3 || scope.find(parts[0]))
+            return nullptr;
+        const auto target =
+            guarded([&] { return m_host.resolveRoutine(ownerOf(scope), parts.mid(0, parts.size() - 1)); });
+        if (!target || target->type != QLatin1String("PACKAGE") || !target->member.isEmpty() ||
+            target->owner != QLatin1String("SYS") || !builtinPackages().contains(target->name))
+            return nullptr;
+        auto it = m_state.packages.find(target->objectId);
+        if (it == m_state.packages.end()) {
+            auto inst = std::make_shared<PackageInstance>();
+            inst->spec = guarded([&] { return m_host.unit(target->objectId); });
+            if (!inst->spec || !inst->spec->out.unit)
+                return nullptr;
+            for (const DeclPtr &d : inst->spec->out.unit->decls)
+                if (d && (d->kind == DeclKind::RecordType || d->kind == DeclKind::TableType ||
+                          d->kind == DeclKind::VarrayType || d->kind == DeclKind::Subtype))
+                    declare(*d, inst->specScope);
+            it = m_state.packages.emplace(target->objectId, inst).first;
+        }
+        Symbol *s = it->second->specScope.names.value(parts.back());
+        return s && s->kind == Symbol::Type ? s : nullptr;
     }
 
     PackageInstance *packageNamed(const QStringList &parts, Scope &scope)
@@ -2698,10 +2732,13 @@ public:
                     return {};
                 return Value::ofBool(false);
             }
-            const Value a = eval(*e.args[0], scope);
+            Value a = eval(*e.args[0], scope);
             const Value b = eval(*e.args[1], scope);
             if (op == QLatin1String("||")) {
-                return Value::ofText(toText(a) + toText(b));
+                // a chain a || b || c grows the left text in place rather than copying it each time
+                QString text = a.kind == VKind::Text ? std::move(a.text) : toText(a);
+                text += toText(b);
+                return Value::ofText(text);
             }
             if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("!=") ||
                 op == QLatin1String("^=") || op == QLatin1String("~=") || op == QLatin1String("<") ||
@@ -3100,6 +3137,32 @@ public:
         if (n == QLatin1String("ABS") && args.size() == 1) {
             const auto x = toNumber(arg(0));
             return x ? Value::ofNumber(x->abs()) : Value();
+        }
+        // CHR of an ASCII code and TRANSLATE: a debugger's source loops call them per line
+        if (n == QLatin1String("CHR") && args.size() == 1) {
+            const Value v = arg(0);
+            if (v.isNull())
+                return Value();
+            const auto x = toNumber(v);
+            const std::optional<qint64> code = x ? x->rounded(0).toInt64() : std::nullopt;
+            if (code && *code > 0 && *code < 128)
+                return Value::ofText(QString(QChar(char16_t(*code))));
+        }
+        if (n == QLatin1String("TRANSLATE") && args.size() == 3) {
+            const Value v = arg(0), from = arg(1), to = arg(2);
+            if (v.isNull() || from.isNull() || to.isNull())
+                return Value();
+            const QString text = toText(v), f = toText(from), t = toText(to);
+            QString out;
+            out.reserve(text.size());
+            for (const QChar c : text) {
+                const qsizetype i = f.indexOf(c);
+                if (i < 0)
+                    out += c;
+                else if (i < t.size())
+                    out += t.at(i);
+            }
+            return Value::ofText(out);
         }
         if (n == QLatin1String("TO_CHAR") && args.size() == 1) {
             const Value v = arg(0);
@@ -3580,6 +3643,20 @@ public:
             return dbmsOutput(t.member, *d, in, out);
         if (t.name == QLatin1String("DBMS_UTILITY"))
             return dbmsUtility(t.member);
+        if (t.name == QLatin1String("DBMS_DEBUG")) {
+            // every parameter by position, OUT ones as the caller's variables hold them (their
+            // records and tables carry the declared types the answers are written into)
+            std::vector<Value> params;
+            for (size_t i = 0; i < d->params.size(); ++i)
+                params.push_back(d->params[i].mode == QLatin1String("IN") ? in(i) : in(i).deepCopy());
+            const std::optional<Value> result = guarded([&] { return m_host.debugCall(t.member, params); });
+            if (!result)
+                unsupported(t.name + u'.' + t.member);
+            for (size_t i = 0; i < d->params.size(); ++i)
+                if (d->params[i].mode != QLatin1String("IN"))
+                    out(i, params[i]);
+            return *result;
+        }
         if (t.name == QLatin1String("DIUTIL")) {
             const Value v = in(0);
             if (t.member == QLatin1String("INT_TO_BOOL")) {

@@ -1613,8 +1613,8 @@ void PlParser::checkSql(Stmt &st)
     if (!parsed.contains(st.sqlVerb) && !(st.sqlText.startsWith(u'(')))
         return;
     try {
-        st.sql = engine::parseStatement(
-            maskCorrelationNames(st.sqlCheckText.isEmpty() ? st.sqlText : st.sqlCheckText, nullptr));
+        st.sql = engine::parseStatement(maskElementFields(
+            maskCorrelationNames(st.sqlCheckText.isEmpty() ? st.sqlText : st.sqlCheckText, nullptr), nullptr));
     } catch (const OraException &e) {
         st.sqlError = e.error();
         if (st.sqlError.offset >= 0)

@@ -298,6 +298,12 @@ public:
     // A SYS package subprogram with a native body elsewhere in the engine; false when none.
     virtual bool callBuiltin(const QString &package, const QString &subprogram,
                              const std::vector<std::pair<QString, Value>> &args) = 0;
+    // DBMS_DEBUG's subprogram with its parameters in declared order, OUT ones to be filled in
+    // place; the function's result, or nullopt when the host has no debugger.
+    virtual std::optional<Value> debugCall(const QString & /*subprogram*/, std::vector<Value> & /*params*/)
+    {
+        return std::nullopt;
+    }
     // A block's text run by EXECUTE IMMEDIATE, compiled with the session's rights; throws
     // ORA-06550 when it does not compile.
     virtual std::shared_ptr<const StoredUnit> compileBlock(const QString &text) = 0;
