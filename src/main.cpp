@@ -7,6 +7,8 @@
 #include "designers/code/UType.h"
 #include "designers/schema/SchemaDesigners.h"
 #include "designers/schema/Sequence.h"
+#include "designers/security/Profile.h"
+#include "designers/security/Role.h"
 #include "designers/security/User.h"
 #include "designers/table/Table.h"
 #include "objcmd/AccountAndListCommands.h"
@@ -45,6 +47,8 @@ int main(int argc, char *argv[])
         TfmView::registerCommands();
         TypeDesigner::registerCommands();
         TfmUser::registerCommands();
+        TfmRole::registerCommands();
+        TfmProfile::registerCommands();
         TfmDependency::registerWindow();
         registerObjectSourceWindow();
         TfmIndexMonitoring::registerWindow();
