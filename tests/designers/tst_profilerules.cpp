@@ -31,7 +31,8 @@ private slots:
     void boxes()
     {
         QCOMPARE(limitBoxes().size(), kLimitCount);
-        QCOMPARE(limitBoxes()[kDifficultyBox].items, (QStringList{QStringLiteral("NULL"), QStringLiteral("Default")}));
+        QCOMPARE(limitBoxes()[kDifficultyBox].items,
+                 (QStringList{QStringLiteral("NULL"), QStringLiteral("Default")}));
         QCOMPARE(boxOfResource(QStringLiteral("IDLE_TIME")), 3);
         QCOMPARE(boxOfResource(QStringLiteral("PASSWORD_ROLLOVER_TIME")), -1);
     }
@@ -55,8 +56,9 @@ private slots:
                    "PASSWORD_VERIFY_FUNCTION DEFAULT ";
         QStringList idle = initial;
         idle[3] = QStringLiteral("30");
-        QTest::newRow("edit: only IDLE_TIME") << true << QStringLiteral("P") << idle
-                                              << "ALTER PROFILE P" + kCrLf + "LIMIT" + kCrLf + "IDLE_TIME 30 ";
+        QTest::newRow("edit: only IDLE_TIME")
+            << true << QStringLiteral("P") << idle
+            << "ALTER PROFILE P" + kCrLf + "LIMIT" + kCrLf + "IDLE_TIME 30 ";
         QTest::newRow("edit: nothing changed") << true << QStringLiteral("P") << initial << QString();
         QStringList typed = initial;
         typed[kPrivateSgaBox] = QStringLiteral("256");
@@ -64,17 +66,18 @@ private slots:
         typed[2] = QStringLiteral("default");
         typed[kDifficultyBox] = QStringLiteral("unlimited");
         typed[15] = QStringLiteral("Unlimited");
-        QTest::newRow("edit: typed values")
-            << true << QStringLiteral("\"p x\"") << typed
-            << "ALTER PROFILE \"p x\"" + kCrLf + "LIMIT" + kCrLf + "CPU_PER_SESSION UNLIMITED CONNECT_TIME DEFAULT " +
-                   kCrLf + "PRIVATE_SGA 256K PASSWORD_LOCK_TIME UNLIMITED " + kCrLf +
-                   "PASSWORD_VERIFY_FUNCTION DEFAULT ";
+        QTest::newRow("edit: typed values") << true << QStringLiteral("\"p x\"") << typed
+                                            << "ALTER PROFILE \"p x\"" + kCrLf + "LIMIT" + kCrLf +
+                                                   "CPU_PER_SESSION UNLIMITED CONNECT_TIME DEFAULT " + kCrLf +
+                                                   "PRIVATE_SGA 256K PASSWORD_LOCK_TIME UNLIMITED " + kCrLf +
+                                                   "PASSWORD_VERIFY_FUNCTION DEFAULT ";
         QStringList verify = initial;
         verify[kDifficultyBox] = QStringLiteral("NULL");
         verify[kPrivateSgaBox] = QStringLiteral("Unlimited");
         QTest::newRow("edit: NULL verify function, unlimited SGA")
             << true << QStringLiteral("P") << verify
-            << "ALTER PROFILE P" + kCrLf + "LIMIT" + kCrLf + "PRIVATE_SGA UNLIMITED PASSWORD_VERIFY_FUNCTION NULL ";
+            << "ALTER PROFILE P" + kCrLf + "LIMIT" + kCrLf +
+                   "PRIVATE_SGA UNLIMITED PASSWORD_VERIFY_FUNCTION NULL ";
     }
 
     void statement()
@@ -101,15 +104,16 @@ private slots:
                                  << QStringLiteral("Default");
         QTest::newRow("unlimited") << QStringLiteral("IDLE_TIME") << QStringLiteral("UNLIMITED")
                                    << QStringLiteral("Unlimited");
-        QTest::newRow("number") << QStringLiteral("IDLE_TIME") << QStringLiteral("30") << QStringLiteral("30");
-        QTest::newRow("SGA in bytes") << QStringLiteral("PRIVATE_SGA") << QStringLiteral("262144")
-                                      << QStringLiteral("256");
-        QTest::newRow("SGA truncated") << QStringLiteral("PRIVATE_SGA") << QStringLiteral("263000")
-                                       << QStringLiteral("256");
+        QTest::newRow("number") << QStringLiteral("IDLE_TIME") << QStringLiteral("30")
+                                << QStringLiteral("30");
+        QTest::newRow("SGA in bytes")
+            << QStringLiteral("PRIVATE_SGA") << QStringLiteral("262144") << QStringLiteral("256");
+        QTest::newRow("SGA truncated")
+            << QStringLiteral("PRIVATE_SGA") << QStringLiteral("263000") << QStringLiteral("256");
         QTest::newRow("verify NULL") << QStringLiteral("PASSWORD_VERIFY_FUNCTION") << QStringLiteral("NULL")
                                      << QStringLiteral("NULL");
-        QTest::newRow("verify default") << QStringLiteral("PASSWORD_VERIFY_FUNCTION") << QStringLiteral("DEFAULT")
-                                        << QStringLiteral("Default");
+        QTest::newRow("verify default") << QStringLiteral("PASSWORD_VERIFY_FUNCTION")
+                                        << QStringLiteral("DEFAULT") << QStringLiteral("Default");
         QTest::newRow("verify function") << QStringLiteral("PASSWORD_VERIFY_FUNCTION")
                                          << QStringLiteral("VERIFY_FN") << QStringLiteral("VERIFY_FN");
     }

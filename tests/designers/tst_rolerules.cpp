@@ -43,20 +43,36 @@ private slots:
         QTest::addColumn<QStringList>("statements");
         QTest::addColumn<QString>("preview");
 
-        QTest::newRow("create without grants") << named(QStringLiteral("R1"))
-                                               << QStringList{QStringLiteral("CREATE ROLE R1 NOT IDENTIFIED")}
-                                               << QStringLiteral("CREATE ROLE R1 NOT IDENTIFIED");
+        QTest::newRow("create without grants")
+            << named(QStringLiteral("R1")) << QStringList{QStringLiteral("CREATE ROLE R1 NOT IDENTIFIED")}
+            << QStringLiteral("CREATE ROLE R1 NOT IDENTIFIED");
         {
             // A quoted name: quoted in the statements, a literal in the package calls.
             RoleDefinition d = named(QStringLiteral("\"r'x\""));
             d.authentication = PasswordAuth;
             d.password = QStringLiteral("pw");
             d.systemPrivileges = {{QStringLiteral("CREATE SESSION"), QStringLiteral("YES"), {}, {}}};
-            d.objectPrivileges = {
-                {QStringLiteral("SELECT"), QStringLiteral("SCOTT"), QStringLiteral("EMP"), {}, QStringLiteral("TABLE")},
-                {QStringLiteral("ACCESS_WORKSPACE"), {}, QStringLiteral("W'Q"), {}, QStringLiteral("WORKSPACE")},
-                {QStringLiteral("ENQUEUE"), QStringLiteral("SCOTT"), QStringLiteral("Q1"), {}, QStringLiteral("QUEUE")},
-                {QStringLiteral("READ"), QStringLiteral("SYS"), QStringLiteral("D1"), {}, QStringLiteral("DIRECTORY"), true}};
+            d.objectPrivileges = {{QStringLiteral("SELECT"),
+                                   QStringLiteral("SCOTT"),
+                                   QStringLiteral("EMP"),
+                                   {},
+                                   QStringLiteral("TABLE")},
+                                  {QStringLiteral("ACCESS_WORKSPACE"),
+                                   {},
+                                   QStringLiteral("W'Q"),
+                                   {},
+                                   QStringLiteral("WORKSPACE")},
+                                  {QStringLiteral("ENQUEUE"),
+                                   QStringLiteral("SCOTT"),
+                                   QStringLiteral("Q1"),
+                                   {},
+                                   QStringLiteral("QUEUE")},
+                                  {QStringLiteral("READ"),
+                                   QStringLiteral("SYS"),
+                                   QStringLiteral("D1"),
+                                   {},
+                                   QStringLiteral("DIRECTORY"),
+                                   true}};
             d.roles = {{QStringLiteral("R2"), QStringLiteral("NO"), {}, {}}};
             d.consumerGroups = {{QStringLiteral("LOW_GROUP"), {}}};
             const QStringList tail{
@@ -70,13 +86,13 @@ private slots:
                 "GRANT READ ON DIRECTORY SYS.D1 TO \"r'x\"",
                 "GRANT R2 TO \"r'x\"",
                 "BEGIN " + kCrLf + "dbms_resource_manager_privs.grant_switch_consumer_group(" + kCrLf +
-                    "grantee_name => 'r''x', " + kCrLf + "consumer_group => 'LOW_GROUP' " + kCrLf + ");" + kCrLf +
-                    "END;"};
+                    "grantee_name => 'r''x', " + kCrLf + "consumer_group => 'LOW_GROUP' " + kCrLf + ");" +
+                    kCrLf + "END;"};
             QTest::newRow("create with every kind of grant")
                 << d << QStringList{"CREATE ROLE \"r'x\" IDENTIFIED BY \"pw\""} + tail
-                << "CREATE ROLE \"r'x\" IDENTIFIED BY \"********\";" + kCrLf + tail[0] + u';' + kCrLf + tail[1] +
-                       u';' + kCrLf + tail[2] + kCrLf + tail[3] + kCrLf + tail[4] + u';' + kCrLf + tail[5] +
-                       u';' + kCrLf + tail[6];
+                << "CREATE ROLE \"r'x\" IDENTIFIED BY \"********\";" + kCrLf + tail[0] + u';' + kCrLf +
+                       tail[1] + u';' + kCrLf + tail[2] + kCrLf + tail[3] + kCrLf + tail[4] + u';' + kCrLf +
+                       tail[5] + u';' + kCrLf + tail[6];
         }
         {
             // Create-like: the loaded rows of the model role are granted too.
@@ -103,7 +119,8 @@ private slots:
         {
             // A grant moved out and back in is loaded again, the removal record blanked.
             RoleDefinition d = named(QStringLiteral("R1"), true);
-            d.roles = {{QStringLiteral("R2"), QStringLiteral("NO"), QStringLiteral("*"), QStringLiteral("NO")}};
+            d.roles = {
+                {QStringLiteral("R2"), QStringLiteral("NO"), QStringLiteral("*"), QStringLiteral("NO")}};
             d.DelRoles = {DelPrivsR{}};
             d.authentication = PasswordAuth;
             d.DefAttestation = PasswordAuth;
@@ -122,8 +139,9 @@ private slots:
         }
         {
             RoleDefinition d = named(QStringLiteral("R1"), true);
-            d.roles = {{QStringLiteral("R2"), QStringLiteral("YES"), QStringLiteral("*"), QStringLiteral("NO")},
-                       {QStringLiteral("R3"), QStringLiteral("NO"), QStringLiteral("*"), QStringLiteral("YES")}};
+            d.roles = {
+                {QStringLiteral("R2"), QStringLiteral("YES"), QStringLiteral("*"), QStringLiteral("NO")},
+                {QStringLiteral("R3"), QStringLiteral("NO"), QStringLiteral("*"), QStringLiteral("YES")}};
             d.systemPrivileges = {{QStringLiteral("CREATE TABLE"), QStringLiteral("YES"), QStringLiteral("*"),
                                    QStringLiteral("NO")}};
             QTest::newRow("edit: ADMIN option ticked and unticked")
@@ -135,22 +153,24 @@ private slots:
                                QStringLiteral("GRANT R2 TO R1 WITH ADMIN OPTION"),
                                QStringLiteral("REVOKE R3 FROM R1"),
                                QStringLiteral("GRANT R3 TO R1")}
-                << "REVOKE CREATE TABLE FROM R1;" + kCrLf + "GRANT CREATE TABLE TO R1 WITH ADMIN OPTION;" + kCrLf +
-                       "REVOKE R2 FROM R1;" + kCrLf + "GRANT R2 TO R1 WITH ADMIN OPTION;" + kCrLf +
+                << "REVOKE CREATE TABLE FROM R1;" + kCrLf + "GRANT CREATE TABLE TO R1 WITH ADMIN OPTION;" +
+                       kCrLf + "REVOKE R2 FROM R1;" + kCrLf + "GRANT R2 TO R1 WITH ADMIN OPTION;" + kCrLf +
                        "REVOKE R3 FROM R1;" + kCrLf + "GRANT R3 TO R1";
         }
         {
             RoleDefinition d = named(QStringLiteral("R1"), true);
-            d.DelObjPrivs = {
-                {QStringLiteral("ACCESS_WORKSPACE"), {}, QStringLiteral("W'Q"), QStringLiteral("*"),
-                 QStringLiteral("WORKSPACE")},
-                {QStringLiteral("DEQUEUE"), QStringLiteral("SCOTT"), QStringLiteral("Q1"), QStringLiteral("*"),
-                 QStringLiteral("QUEUE")},
-                {QStringLiteral("SELECT"), QStringLiteral("SCOTT"), QStringLiteral("EMP"), QStringLiteral("*"),
-                 QStringLiteral("TABLE")},
-                {QStringLiteral("READ"), QStringLiteral("SYS"), QStringLiteral("D1"), QStringLiteral("*"),
-                 QStringLiteral("DIRECTORY"), true},
-                DelObjPrivsR{}};
+            d.DelObjPrivs = {{QStringLiteral("ACCESS_WORKSPACE"),
+                              {},
+                              QStringLiteral("W'Q"),
+                              QStringLiteral("*"),
+                              QStringLiteral("WORKSPACE")},
+                             {QStringLiteral("DEQUEUE"), QStringLiteral("SCOTT"), QStringLiteral("Q1"),
+                              QStringLiteral("*"), QStringLiteral("QUEUE")},
+                             {QStringLiteral("SELECT"), QStringLiteral("SCOTT"), QStringLiteral("EMP"),
+                              QStringLiteral("*"), QStringLiteral("TABLE")},
+                             {QStringLiteral("READ"), QStringLiteral("SYS"), QStringLiteral("D1"),
+                              QStringLiteral("*"), QStringLiteral("DIRECTORY"), true},
+                             DelObjPrivsR{}};
             d.DelSysPrivs = {{QStringLiteral("CREATE VIEW"), QStringLiteral("*"), QStringLiteral("NO")}};
             d.DelRoles = {{QStringLiteral("CONNECT"), QStringLiteral("*"), QStringLiteral("NO")}};
             d.DelConsumers = {{QStringLiteral("LOW_GROUP"), QStringLiteral("*")}};
@@ -158,8 +178,9 @@ private slots:
                 << d
                 << QStringList{QString(),
                                QStringLiteral("REVOKE CREATE VIEW FROM R1"),
-                               "BEGIN" + kCrLf + "DBMS_WM.RevokeWorkspacePriv('ACCESS_WORKSPACE', 'W''Q', 'R1'); " +
-                                   kCrLf + "END;",
+                               "BEGIN" + kCrLf +
+                                   "DBMS_WM.RevokeWorkspacePriv('ACCESS_WORKSPACE', 'W''Q', 'R1'); " + kCrLf +
+                                   "END;",
                                "BEGIN" + kCrLf +
                                    "dbms_aqadm.revoke_queue_privilege(privilege=>'DEQUEUE', "
                                    "queue_name=>'SCOTT.Q1', grantee=>'R1');COMMIT;" +
@@ -167,8 +188,9 @@ private slots:
                                QStringLiteral("REVOKE SELECT ON SCOTT.EMP FROM R1"),
                                QStringLiteral("REVOKE READ ON DIRECTORY SYS.D1 FROM R1"),
                                QStringLiteral("REVOKE \"CONNECT\" FROM R1"),
-                               "BEGIN " + kCrLf + "dbms_resource_manager_privs.revoke_switch_consumer_group(" +
-                                   kCrLf + "revokee_name => 'R1', " + kCrLf + "consumer_group => 'LOW_GROUP' " +
+                               "BEGIN " + kCrLf +
+                                   "dbms_resource_manager_privs.revoke_switch_consumer_group(" + kCrLf +
+                                   "revokee_name => 'R1', " + kCrLf + "consumer_group => 'LOW_GROUP' " +
                                    kCrLf + ");" + kCrLf + "END;"}
                 << QString();
         }

@@ -19,12 +19,12 @@ private slots:
                                    << "SELECT ROLE FROM DBA_ROLES ORDER BY ROLE ";
         QTest::newRow("roles but the edited one")
             << dict::roleListWithout(n) << "SELECT ROLE FROM DBA_ROLES WHERE ROLE <> 'O''Q' ORDER BY ROLE ";
-        QTest::newRow("password required")
-            << dict::rolePasswordRequired(n) << "SELECT PASSWORD_REQUIRED FROM DBA_ROLES WHERE ROLE = 'O''Q' ";
+        QTest::newRow("password required") << dict::rolePasswordRequired(n)
+                                           << "SELECT PASSWORD_REQUIRED FROM DBA_ROLES WHERE ROLE = 'O''Q' ";
         QTest::newRow("limits") << dict::profileLimits(n)
                                 << "SELECT RESOURCE_NAME, LIMIT FROM DBA_PROFILES WHERE PROFILE = 'O''Q' ";
-        QTest::newRow("profile named") << dict::profileNamed(n)
-                                       << "SELECT PROFILE FROM DBA_PROFILES WHERE PROFILE = 'O''Q' ";
+        QTest::newRow("profile named")
+            << dict::profileNamed(n) << "SELECT PROFILE FROM DBA_PROFILES WHERE PROFILE = 'O''Q' ";
     }
 
     void statements()

@@ -54,8 +54,8 @@ QString queueName(const QString &owner, const QString &queue)
 QString objectPrivilegeGrant(const QString &grantee, const GrantedObject &g, bool grantOption)
 {
     return QStringLiteral("GRANT ") + g.privilege +
-           (g.directory ? QStringLiteral(" ON DIRECTORY ") : QStringLiteral(" ON ")) + quoted(g.owner) + u'.' +
-           quoted(g.object) + QStringLiteral(" ") + QStringLiteral("TO ") + quoted(grantee) +
+           (g.directory ? QStringLiteral(" ON DIRECTORY ") : QStringLiteral(" ON ")) + quoted(g.owner) +
+           u'.' + quoted(g.object) + QStringLiteral(" ") + QStringLiteral("TO ") + quoted(grantee) +
            (grantOption ? QStringLiteral(" WITH GRANT OPTION") : QString());
 }
 
@@ -72,8 +72,8 @@ QString objectRevoke(const QString &grantee, const GrantedObject &g)
                QStringLiteral("grantee=>") + literal(grantee) + QStringLiteral(");") +
                QStringLiteral("COMMIT;") + kCrLf + QStringLiteral("END;");
     return QStringLiteral("REVOKE ") + g.privilege +
-           (g.directory ? QStringLiteral(" ON DIRECTORY ") : QStringLiteral(" ON ")) + quoted(g.owner) + u'.' +
-           quoted(g.object) + QStringLiteral(" ") + QStringLiteral("FROM ") + quoted(grantee);
+           (g.directory ? QStringLiteral(" ON DIRECTORY ") : QStringLiteral(" ON ")) + quoted(g.owner) +
+           u'.' + quoted(g.object) + QStringLiteral(" ") + QStringLiteral("FROM ") + quoted(grantee);
 }
 
 QString switchRevoke(const QString &grantee, const QString &group)

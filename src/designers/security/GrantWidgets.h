@@ -52,7 +52,8 @@ bool moveOut(QTreeWidget *grid, const std::function<void()> &changed,
 class DirectoryTest
 {
 public:
-    bool isDirectory(TfmSQLChild *worksheet, const QString &owner, const QString &object, const QString &type);
+    bool isDirectory(TfmSQLChild *worksheet, const QString &owner, const QString &object,
+                     const QString &type);
 
 private:
     QHash<QString, bool> m_known;

@@ -142,12 +142,13 @@ void TfmProfile::buildControls()
             addBoxes(group, which, 1);
             v->addWidget(group);
         };
-        checkGroup("GroupBox3", cbInvalidity, "cbInvalidity", QStringLiteral("パスワード期限切れ"), kInvalidity);
+        checkGroup("GroupBox3", cbInvalidity, "cbInvalidity", QStringLiteral("パスワード期限切れ"),
+                   kInvalidity);
         checkGroup("GroupBox4", cbHistory, "cbHistory", QStringLiteral("パスワード履歴を保存"), kHistory);
         checkGroup("GroupBox5", cbDifficulty, "cbDifficulty", QStringLiteral("パスワードの難易度の設定"),
                    kDifficulty);
-        checkGroup("GroupBox6", cbAccount, "cbAccount", QStringLiteral("ログオンに失敗したアカウントをロック"),
-                   kAccount);
+        checkGroup("GroupBox6", cbAccount, "cbAccount",
+                   QStringLiteral("ログオンに失敗したアカウントをロック"), kAccount);
         v->addStretch(1);
     }
     pgcProfile->addTab(tabPassword, QStringLiteral("パスワード"));

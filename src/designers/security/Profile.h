@@ -36,7 +36,7 @@ public:
     QCheckBox *cbAccount = nullptr;
     // The sixteen limit boxes in the form's order (ProfileRules::limitBoxes).
     QList<QComboBox *> limitBoxes;
-    QComboBox *cmbDetail4 = nullptr; // IDLE_TIME
+    QComboBox *cmbDetail4 = nullptr;  // IDLE_TIME
     QComboBox *cmbService4 = nullptr; // PRIVATE_SGA
     QComboBox *cmbInvalidity1 = nullptr;
     QComboBox *cmbInvalidity2 = nullptr;

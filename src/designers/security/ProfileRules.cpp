@@ -22,9 +22,10 @@ const int kDdlOrder[kLimitCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 14, 15, 10, 9, 11
 
 bool endsLine(const QString &resource)
 {
-    static const QStringList lineEnds{QStringLiteral("CONNECT_TIME"),       QStringLiteral("LOGICAL_READS_PER_SESSION"),
-                                      QStringLiteral("COMPOSITE_LIMIT"),    QStringLiteral("PASSWORD_LOCK_TIME"),
-                                      QStringLiteral("PASSWORD_LIFE_TIME"), QStringLiteral("PASSWORD_REUSE_TIME")};
+    static const QStringList lineEnds{
+        QStringLiteral("CONNECT_TIME"),       QStringLiteral("LOGICAL_READS_PER_SESSION"),
+        QStringLiteral("COMPOSITE_LIMIT"),    QStringLiteral("PASSWORD_LOCK_TIME"),
+        QStringLiteral("PASSWORD_LIFE_TIME"), QStringLiteral("PASSWORD_REUSE_TIME")};
     return lineEnds.contains(resource);
 }
 
@@ -41,8 +42,8 @@ const QList<LimitBox> &limitBoxes()
          QStringLiteral("CONNECT_TIME"), items({"3", "6", "120"})},
         {QStringLiteral("cmbDetail4"), QStringLiteral("アイドル時間 ： "), QStringLiteral("分"),
          QStringLiteral("IDLE_TIME"), items({"1", "15", "60"})},
-        {QStringLiteral("cmbService1"), QStringLiteral("同時セッション ： "), QStringLiteral("ユーザー当たり"),
-         QStringLiteral("SESSIONS_PER_USER"), items({"1", "2", "10"})},
+        {QStringLiteral("cmbService1"), QStringLiteral("同時セッション ： "),
+         QStringLiteral("ユーザー当たり"), QStringLiteral("SESSIONS_PER_USER"), items({"1", "2", "10"})},
         {QStringLiteral("cmbService2"), QStringLiteral("読込み/セッション ： "), QStringLiteral("ブロック"),
          QStringLiteral("LOGICAL_READS_PER_SESSION"), items({"1000", "5000", "10000"})},
         {QStringLiteral("cmbService3"), QStringLiteral("読込み/コール ： "), QStringLiteral("ブロック"),
@@ -59,10 +60,14 @@ const QList<LimitBox> &limitBoxes()
          QStringLiteral("PASSWORD_REUSE_MAX"), items({"1", "2", "10"})},
         {QStringLiteral("cmbHistory2"), QStringLiteral("保存期間 ： "), QStringLiteral("日"),
          QStringLiteral("PASSWORD_REUSE_TIME"), items({"30", "60", "120"})},
-        {QStringLiteral("cmbDifficulty"), QStringLiteral("難易度の機能 ： "), QString(),
-         QStringLiteral("PASSWORD_VERIFY_FUNCTION"), {QStringLiteral("NULL"), kDefault}},
-        {QStringLiteral("cmbAccount1"), QStringLiteral("ログイン失敗 ： "), QStringLiteral("回後にロックする"),
-         QStringLiteral("FAILED_LOGIN_ATTEMPTS"), items({"3", "6", "10"})},
+        {QStringLiteral("cmbDifficulty"),
+         QStringLiteral("難易度の機能 ： "),
+         QString(),
+         QStringLiteral("PASSWORD_VERIFY_FUNCTION"),
+         {QStringLiteral("NULL"), kDefault}},
+        {QStringLiteral("cmbAccount1"), QStringLiteral("ログイン失敗 ： "),
+         QStringLiteral("回後にロックする"), QStringLiteral("FAILED_LOGIN_ATTEMPTS"),
+         items({"3", "6", "10"})},
         {QStringLiteral("cmbAccount2"), QStringLiteral("ロック期間 ： "), QStringLiteral("日"),
          QStringLiteral("PASSWORD_LOCK_TIME"), items({"5", "10", "20"})},
     };
@@ -104,8 +109,9 @@ QString limitValue(int box, const QString &text)
 {
     const QString upper = text.toUpper();
     if (box == kDifficultyBox)
-        return upper == QLatin1String("DEFAULT") || upper == QLatin1String("UNLIMITED") ? QStringLiteral("DEFAULT")
-                                                                                          : text;
+        return upper == QLatin1String("DEFAULT") || upper == QLatin1String("UNLIMITED")
+                   ? QStringLiteral("DEFAULT")
+                   : text;
     if (upper == QLatin1String("DEFAULT") || upper == QLatin1String("UNLIMITED"))
         return upper;
     return box == kPrivateSgaBox ? text + u'K' : text;

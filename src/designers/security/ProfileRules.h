@@ -37,7 +37,7 @@ QString loadedText(int box, const QString &limit, bool isNull);
 struct ProfileDefinition
 {
     bool editForm = false;
-    QString name; // the name edit's text, quotes and all
+    QString name;       // the name edit's text, quotes and all
     QStringList texts;  // the sixteen boxes
     QStringList loaded; // their texts at the end of loading
 };

@@ -121,8 +121,8 @@ void TfmRole::buildControls()
         auto *g = new QGridLayout(GroupBox1);
         cmbAttestation = new QComboBox(GroupBox1);
         cmbAttestation->setObjectName(QStringLiteral("cmbAttestation"));
-        cmbAttestation->addItems({QStringLiteral("なし"), QStringLiteral("パスワード"), QStringLiteral("外部"),
-                                  QStringLiteral("グローバル")});
+        cmbAttestation->addItems({QStringLiteral("なし"), QStringLiteral("パスワード"),
+                                  QStringLiteral("外部"), QStringLiteral("グローバル")});
         g->addWidget(cmbAttestation, 0, 0, 1, 2);
         lblAttestation = new QLabel(attestationCaption(NotIdentified), GroupBox1);
         lblAttestation->setObjectName(QStringLiteral("lblAttestation"));
@@ -205,10 +205,11 @@ void TfmRole::buildControls()
         buttons->addStretch(1);
         v->addLayout(buttons);
         v->addWidget(new QLabel(QStringLiteral("権限付与"), tabObject));
-        dxObjPrivs = newGrid(tabObject, "dxObjPrivs",
-                             {QStringLiteral("権限名"), QStringLiteral("スキーマ"), QStringLiteral("オブジェクト"),
-                              QStringLiteral("dxDefPrivs3"), QStringLiteral("dxGrantObjType")},
-                             3, 19);
+        dxObjPrivs =
+            newGrid(tabObject, "dxObjPrivs",
+                    {QStringLiteral("権限名"), QStringLiteral("スキーマ"), QStringLiteral("オブジェクト"),
+                     QStringLiteral("dxDefPrivs3"), QStringLiteral("dxGrantObjType")},
+                    3, 19);
         v->addWidget(dxObjPrivs, 1);
     }
     pgcRole->addTab(tabObject, QStringLiteral("オブジェクト権限"));
@@ -230,8 +231,9 @@ void TfmRole::buildControls()
     dxConsumerList->setObjectName(QStringLiteral("dxConsumerList"));
     btnDownConsumer->setObjectName(QStringLiteral("btnDownConsumer"));
     btnUpConsumer->setObjectName(QStringLiteral("btnUpConsumer"));
-    dxConsumerPrivs = newGrid(tabConsumer, "dxConsumerPrivs",
-                              {QStringLiteral("コンシューマ・グループ"), QStringLiteral("dxDefPrivs4")}, 1, 19);
+    dxConsumerPrivs =
+        newGrid(tabConsumer, "dxConsumerPrivs",
+                {QStringLiteral("コンシューマ・グループ"), QStringLiteral("dxDefPrivs4")}, 1, 19);
     grantwidgets::addGrid(tabConsumer, dxConsumerPrivs);
     pgcRole->addTab(tabConsumer, QStringLiteral("コンシューマ・グループ"));
     pgcRole->setCurrentIndex(0);
@@ -536,14 +538,16 @@ void TfmRole::moveOut(QTreeWidget *grid, const std::function<void(QTreeWidgetIte
 {
     if (EditorMode == objcmd::ReferenceMode || HalfLoaded)
         return;
-    if (grantwidgets::moveOut(grid, [this] { recordChange(); }, remember))
+    if (grantwidgets::moveOut(
+            grid, [this] { recordChange(); }, remember))
         MakeSQL();
 }
 
 void TfmRole::btnDownRoleClick()
 {
     moveIn(
-        dxRoleList, dxGrantRole, QStringLiteral("ロール"), [](QTreeWidgetItem *row) { row->setText(dxAdminOP, kNo); },
+        dxRoleList, dxGrantRole, QStringLiteral("ロール"),
+        [](QTreeWidgetItem *row) { row->setText(dxAdminOP, kNo); },
         [this](const QString &name, QTreeWidgetItem *row) {
             for (DelPrivsR &r : DelRoles)
                 if (r.Name == name) {
@@ -585,7 +589,8 @@ void TfmRole::btnUpPrivsClick()
 {
     moveOut(dxSysPrivs, [this](QTreeWidgetItem *row) {
         if (!row->text(dxDefPrivs2).isEmpty())
-            DelSysPrivs.append({row->text(dxSysPrivsName), row->text(dxDefPrivs2), row->text(dxDefSysAdminOP)});
+            DelSysPrivs.append(
+                {row->text(dxSysPrivsName), row->text(dxDefPrivs2), row->text(dxDefSysAdminOP)});
     });
 }
 
@@ -696,7 +701,8 @@ bool TfmRole::checkSave(const QString &)
             return refuse(QStringLiteral("ロール\"") + role + QStringLiteral("\"は既に存在しています。"),
                           edtRoleName);
         if (!objcmd::readDictionary(ws->DictQuery, dict::userNamed(role)).isEmpty())
-            return refuse(u'"' + role + QStringLiteral("\"はユーザーとして既に存在しています。"), edtRoleName);
+            return refuse(u'"' + role + QStringLiteral("\"はユーザーとして既に存在しています。"),
+                          edtRoleName);
     }
     if (cmbAttestation->currentIndex() == PasswordAuth) {
         const QString problem = GrantRules::passwordProblem(edtPassword->text(), edtConfirm->text());

@@ -47,8 +47,8 @@ QString objectGrant(const QString &role, const GrantedObject &g)
         return QStringLiteral("BEGIN") + kCrLf + QStringLiteral("dbms_aqadm.grant_queue_privilege(") +
                QStringLiteral("privilege=>") + literal(g.privilege) + QStringLiteral(", ") +
                QStringLiteral("queue_name=>") + literal(queueName(g.owner, g.object)) + QStringLiteral(", ") +
-               QStringLiteral("grantee=>") + literal(role) + QStringLiteral("); ") + QStringLiteral("COMMIT;") +
-               kCrLf + QStringLiteral("END;");
+               QStringLiteral("grantee=>") + literal(role) + QStringLiteral("); ") +
+               QStringLiteral("COMMIT;") + kCrLf + QStringLiteral("END;");
     return objectPrivilegeGrant(role, g, false);
 }
 

@@ -1017,7 +1017,8 @@ void TfmUser::moveOut(QTreeWidget *grid, const std::function<void(QTreeWidgetIte
 {
     if (EditorMode == objcmd::ReferenceMode || HalfLoaded)
         return;
-    if (grantwidgets::moveOut(grid, [this] { recordChange(); }, remember))
+    if (grantwidgets::moveOut(
+            grid, [this] { recordChange(); }, remember))
         MakeSQL();
 }
 

@@ -70,7 +70,8 @@ QList<SystemGrant> loadSystemGrants(OraQuery *query, const QString &grantee)
     QList<SystemGrant> list;
     readRows(query,
              QStringLiteral("SELECT ") + QStringLiteral("PRIVILEGE, ") + QStringLiteral("ADMIN_OPTION ") +
-                 QStringLiteral("FROM DBA_SYS_PRIVS ") + QStringLiteral("WHERE GRANTEE = ") + literal(grantee),
+                 QStringLiteral("FROM DBA_SYS_PRIVS ") + QStringLiteral("WHERE GRANTEE = ") +
+                 literal(grantee),
              [&](auto field) {
                  list.append({field("PRIVILEGE"), field("ADMIN_OPTION")});
              });
@@ -80,30 +81,29 @@ QList<SystemGrant> loadSystemGrants(OraQuery *query, const QString &grantee)
 QList<ObjectGrant> loadObjectGrants(OraQuery *query, const QString &grantee)
 {
     QList<ObjectGrant> list;
-    readRows(query,
-             QStringLiteral("SELECT ") + QStringLiteral("A.PRIVILEGE, ") + QStringLiteral("A.OWNER, ") +
-                 QStringLiteral("A.TABLE_NAME, ") + QStringLiteral("B.LONGNAME, ") +
-                 QStringLiteral("A.GRANTABLE, ") + QStringLiteral("C.OBJECT_TYPE, ") +
-                 QStringLiteral("0 AS FLG ") + QStringLiteral("FROM DBA_TAB_PRIVS A, ") +
-                 QStringLiteral("JAVASNM B, ") + QStringLiteral("DBA_OBJECTS C ") +
-                 QStringLiteral("WHERE A.GRANTEE = ") + literal(grantee) +
-                 QStringLiteral("AND A.TABLE_NAME = B.SHORT (+) ") +
-                 QStringLiteral("AND A.OWNER = C.OWNER (+) ") +
-                 QStringLiteral("AND A.TABLE_NAME = C.OBJECT_NAME (+) ") +
-                 QStringLiteral("AND C.OBJECT_TYPE <> ") + literal(QStringLiteral("PACKAGE BODY")) +
-                 QStringLiteral(" ") + QStringLiteral("UNION ") + QStringLiteral("SELECT ") +
-                 QStringLiteral("PRIVILEGE, ") + QStringLiteral("GRANTOR AS OWNER, ") +
-                 QStringLiteral("WORKSPACE AS TABLE_NAME, ") + QStringLiteral("'' AS LONGNAME, ") +
-                 QStringLiteral("GRANTABLE, ") + QStringLiteral("'WORKSPACE' AS OBJECT_TYPE, ") +
-                 QStringLiteral("1 AS FLG ") + QStringLiteral("FROM DBA_WORKSPACE_PRIVS ") +
-                 QStringLiteral("WHERE GRANTEE = ") + literal(grantee),
-             [&](auto field) {
-                 const QString longName = field("LONGNAME");
-                 list.append({field("PRIVILEGE"),
-                                            field("FLG") == QLatin1String("0") ? field("OWNER") : QString(),
-                                            longName.isEmpty() ? field("TABLE_NAME") : longName,
-                                            field("GRANTABLE"), field("OBJECT_TYPE")});
-             });
+    readRows(
+        query,
+        QStringLiteral("SELECT ") + QStringLiteral("A.PRIVILEGE, ") + QStringLiteral("A.OWNER, ") +
+            QStringLiteral("A.TABLE_NAME, ") + QStringLiteral("B.LONGNAME, ") +
+            QStringLiteral("A.GRANTABLE, ") + QStringLiteral("C.OBJECT_TYPE, ") +
+            QStringLiteral("0 AS FLG ") + QStringLiteral("FROM DBA_TAB_PRIVS A, ") +
+            QStringLiteral("JAVASNM B, ") + QStringLiteral("DBA_OBJECTS C ") +
+            QStringLiteral("WHERE A.GRANTEE = ") + literal(grantee) +
+            QStringLiteral("AND A.TABLE_NAME = B.SHORT (+) ") + QStringLiteral("AND A.OWNER = C.OWNER (+) ") +
+            QStringLiteral("AND A.TABLE_NAME = C.OBJECT_NAME (+) ") +
+            QStringLiteral("AND C.OBJECT_TYPE <> ") + literal(QStringLiteral("PACKAGE BODY")) +
+            QStringLiteral(" ") + QStringLiteral("UNION ") + QStringLiteral("SELECT ") +
+            QStringLiteral("PRIVILEGE, ") + QStringLiteral("GRANTOR AS OWNER, ") +
+            QStringLiteral("WORKSPACE AS TABLE_NAME, ") + QStringLiteral("'' AS LONGNAME, ") +
+            QStringLiteral("GRANTABLE, ") + QStringLiteral("'WORKSPACE' AS OBJECT_TYPE, ") +
+            QStringLiteral("1 AS FLG ") + QStringLiteral("FROM DBA_WORKSPACE_PRIVS ") +
+            QStringLiteral("WHERE GRANTEE = ") + literal(grantee),
+        [&](auto field) {
+            const QString longName = field("LONGNAME");
+            list.append({field("PRIVILEGE"), field("FLG") == QLatin1String("0") ? field("OWNER") : QString(),
+                         longName.isEmpty() ? field("TABLE_NAME") : longName, field("GRANTABLE"),
+                         field("OBJECT_TYPE")});
+        });
     std::stable_sort(list.begin(), list.end(), objectGrantLess);
     return list;
 }
@@ -111,14 +111,14 @@ QList<ObjectGrant> loadObjectGrants(OraQuery *query, const QString &grantee)
 QList<ConsumerGroupGrant> loadConsumerGroupGrants(OraQuery *query, const QString &grantee)
 {
     QList<ConsumerGroupGrant> list;
-    readRows(
-        query,
-        QStringLiteral("SELECT ") + QStringLiteral("GRANTEE, ") + QStringLiteral("GRANTED_GROUP, ") +
-            QStringLiteral("GRANT_OPTION, ") + QStringLiteral("INITIAL_GROUP ") +
-            QStringLiteral("FROM DBA_RSRC_CONSUMER_GROUP_PRIVS ") + QStringLiteral("WHERE GRANTEE = ") + literal(grantee),
-        [&](auto field) {
-            list.append({field("GRANTED_GROUP"), field("GRANT_OPTION"), field("INITIAL_GROUP")});
-        });
+    readRows(query,
+             QStringLiteral("SELECT ") + QStringLiteral("GRANTEE, ") + QStringLiteral("GRANTED_GROUP, ") +
+                 QStringLiteral("GRANT_OPTION, ") + QStringLiteral("INITIAL_GROUP ") +
+                 QStringLiteral("FROM DBA_RSRC_CONSUMER_GROUP_PRIVS ") + QStringLiteral("WHERE GRANTEE = ") +
+                 literal(grantee),
+             [&](auto field) {
+                 list.append({field("GRANTED_GROUP"), field("GRANT_OPTION"), field("INITIAL_GROUP")});
+             });
     return list;
 }
 

@@ -1,6 +1,5 @@
 #include "designers/security/UserRules.h"
 
-
 namespace UserRules {
 
 namespace {
@@ -111,7 +110,8 @@ QString objectGrant(const QString &user, const ObjectGrant &g)
                QStringLiteral("grantee=>") + lit(user) + QStringLiteral(", ") +
                (option ? QStringLiteral("grant_option=>TRUE);") : QStringLiteral("grant_option=>FALSE);")) +
                kCrLf + QStringLiteral("COMMIT;") + kCrLf + QStringLiteral("END;");
-    return GrantRules::objectPrivilegeGrant(user, {g.privilege, g.owner, g.object, g.type, g.directory}, option);
+    return GrantRules::objectPrivilegeGrant(user, {g.privilege, g.owner, g.object, g.type, g.directory},
+                                            option);
 }
 
 QString objectRevoke(const QString &user, const ObjectGrant &g)
