@@ -208,6 +208,9 @@ const DesignerSource *designerSource(const QString &kind)
         {QStringLiteral("OBJECT TYPE"), DesignerKind::Type, BlockForm::Code, QStringLiteral("CREATE TYPE ")},
         {QStringLiteral("CLUSTER"), DesignerKind::Cluster, BlockForm::Statement,
          QStringLiteral("CREATE CLUSTER ")},
+        {QStringLiteral("ROLE"), DesignerKind::Role, BlockForm::Statement, QStringLiteral("CREATE ROLE ")},
+        {QStringLiteral("PROFILE"), DesignerKind::Profile, BlockForm::Statement,
+         QStringLiteral("CREATE PROFILE ")},
         {QStringLiteral("USER"), DesignerKind::User, BlockForm::Statement, QStringLiteral("CREATE USER ")},
     };
     for (const DesignerSource &source : sources)

@@ -173,9 +173,10 @@ private slots:
     {
         for (const char *name : {"dxDdlIndex", "dxDdlSequence", "dxDdlView", "dxDdlSynonym", "dxDdlFunc",
                                  "dxDdlProc", "dxDdlPkg", "dxDdlPkgBody", "dxDdlDbLink", "dxDdlTable",
-                                 "dxDdlVArray", "dxDdlNestTbl", "dxDdlUType", "dxDdlCluster", "dxDdlUser"})
+                                 "dxDdlVArray", "dxDdlNestTbl", "dxDdlUType", "dxDdlCluster", "dxDdlRole",
+                                 "dxDdlProfile", "dxDdlUser"})
             QVERIFY2(fmSQLMain->hasCommandHandler(QString::fromLatin1(name)), name);
-        for (const char *name : {"dxDdlTrigger", "dxDdlRole", "dxDdlProfile"})
+        for (const char *name : {"dxDdlTrigger"})
             QVERIFY2(!fmSQLMain->hasCommandHandler(QString::fromLatin1(name)), name);
         QVERIFY(objcmd::hasToolWindow(ToolWindowKind::ObjectSource));
     }
