@@ -134,7 +134,8 @@ QStringList storedCodeSourceLines(const QString &kind, const QString &schema, co
 // A kind whose block is its designer's text, read from the designer created hidden.
 struct DesignerSource
 {
-    QString kind; // the run's kind: "TABLE", "CLUSTER", "VARRAY", "NESTED TABLE", "OBJECT TYPE", "ROLE", "PROFILE", "USER"
+    QString kind; // the run's kind: "TABLE", "CLUSTER", "VARRAY", "NESTED TABLE", "OBJECT TYPE", "ROLE",
+                  // "PROFILE", "USER"
     objcmd::DesignerKind designer;
     BlockForm form;
     QString head; // what the head of an object gone begins with: "CREATE TABLE ", ...

@@ -124,8 +124,9 @@ private:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         // Every designer the run made is gone with it.
         QCOMPARE(designersAlive(), 0);
-        for (auto kind : {objcmd::DesignerKind::Table, objcmd::DesignerKind::Type, objcmd::DesignerKind::Cluster,
-                          objcmd::DesignerKind::User, objcmd::DesignerKind::Role, objcmd::DesignerKind::Profile})
+        for (auto kind :
+             {objcmd::DesignerKind::Table, objcmd::DesignerKind::Type, objcmd::DesignerKind::Cluster,
+              objcmd::DesignerKind::User, objcmd::DesignerKind::Role, objcmd::DesignerKind::Profile})
             QVERIFY(!designerGlobal(kind));
     }
 

@@ -171,10 +171,10 @@ private slots:
     // the others stay without.
     void commands()
     {
-        for (const char *name : {"dxDdlIndex", "dxDdlSequence", "dxDdlView", "dxDdlSynonym", "dxDdlFunc",
-                                 "dxDdlProc", "dxDdlPkg", "dxDdlPkgBody", "dxDdlDbLink", "dxDdlTable",
-                                 "dxDdlVArray", "dxDdlNestTbl", "dxDdlUType", "dxDdlCluster", "dxDdlRole",
-                                 "dxDdlProfile", "dxDdlUser"})
+        for (const char *name :
+             {"dxDdlIndex", "dxDdlSequence", "dxDdlView", "dxDdlSynonym", "dxDdlFunc", "dxDdlProc",
+              "dxDdlPkg", "dxDdlPkgBody", "dxDdlDbLink", "dxDdlTable", "dxDdlVArray", "dxDdlNestTbl",
+              "dxDdlUType", "dxDdlCluster", "dxDdlRole", "dxDdlProfile", "dxDdlUser"})
             QVERIFY2(fmSQLMain->hasCommandHandler(QString::fromLatin1(name)), name);
         for (const char *name : {"dxDdlTrigger"})
             QVERIFY2(!fmSQLMain->hasCommandHandler(QString::fromLatin1(name)), name);
