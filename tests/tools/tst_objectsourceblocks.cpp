@@ -512,8 +512,15 @@ private slots:
         for (const char *type : {"VARRAY", "NESTED TABLE", "OBJECT TYPE"})
             QTest::newRow(type) << type << designer(objcmd::DesignerKind::Type) << int(BlockForm::Code)
                                 << "CREATE TYPE SCOTT.\"gone\"";
+        // The security kinds' heads name the principal alone.
+        QTest::newRow("role") << "ROLE" << designer(objcmd::DesignerKind::Role) << int(BlockForm::Statement)
+                              << "CREATE ROLE \"gone\"";
+        QTest::newRow("profile") << "PROFILE" << designer(objcmd::DesignerKind::Profile)
+                                 << int(BlockForm::Statement) << "CREATE PROFILE \"gone\"";
+        QTest::newRow("user") << "USER" << designer(objcmd::DesignerKind::User) << int(BlockForm::Statement)
+                              << "CREATE USER \"gone\"";
         // Read by the window itself, or not given by a designer yet.
-        for (const char *kind : {"INDEX", "VIEW", "PACKAGE BODY", "TRIGGER", "ROLE", "PROFILE", "USER", ""})
+        for (const char *kind : {"INDEX", "VIEW", "PACKAGE BODY", "TRIGGER", ""})
             QTest::newRow(kind) << kind << -1 << 0 << "";
     }
 
