@@ -8,6 +8,8 @@
 #include "designers/code/UType.h"
 #include "designers/schema/SchemaDesigners.h"
 #include "designers/schema/Sequence.h"
+#include "designers/security/Profile.h"
+#include "designers/security/Role.h"
 #include "designers/security/User.h"
 #include "designers/table/Table.h"
 #include "objcmd/AccountAndListCommands.h"
@@ -47,6 +49,8 @@ int main(int argc, char *argv[])
         TypeDesigner::registerCommands();
         TfmUser::registerCommands();
         TfmTrigger::registerCommands();
+        TfmRole::registerCommands();
+        TfmProfile::registerCommands();
         TfmDependency::registerWindow();
         registerObjectSourceWindow();
         TfmIndexMonitoring::registerWindow();

@@ -135,7 +135,7 @@ QStringList storedCodeSourceLines(const QString &kind, const QString &schema, co
 struct DesignerSource
 {
     QString kind; // the run's kind: "TABLE", "CLUSTER", "VARRAY", "NESTED TABLE", "OBJECT TYPE",
-                  // "TRIGGER", "USER"
+                  // "TRIGGER", "ROLE", "PROFILE", "USER"
     objcmd::DesignerKind designer;
     BlockForm form;
     QString head; // what the head of an object gone begins with: "CREATE TABLE ", ...

@@ -15,6 +15,7 @@
 #include "dictionary/ObjectSourceStatements.h"
 #include "dictionary/PropertyStatements.h"
 #include "dictionary/QueryBuilderStatements.h"
+#include "dictionary/RoleProfileStatements.h"
 #include "dictionary/SearchStatements.h"
 #include "dictionary/SecurityStatements.h"
 #include "dictionary/StatisticsStatements.h"
@@ -24,6 +25,7 @@
 #include "dictionary/ViewDesignerStatements.h"
 #include "dictionary/TypeDesignerStatements.h"
 #include "dictionary/UserDesignerStatements.h"
+#include "dictionary/ViewDesignerStatements.h"
 #include "editor/CodeCompletion.h"
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
@@ -369,6 +371,13 @@ QList<DictionaryStatement> builtStatements()
     userDesigner(QStringLiteral("role-named"), dict::roleNamed(QStringLiteral("DSUSER")));
     userDesigner(QStringLiteral("account-status"), dict::savedUserStatus(QStringLiteral("DSUSER")));
     userDesigner(QStringLiteral("directory-test"), dict::grantObjectType(owner, table));
+    // The role and profile designers' reads (DBA_ views only).
+    userDesigner(QStringLiteral("role-list"), dict::roleListWithout(QString()));
+    userDesigner(QStringLiteral("role-list-without"), dict::roleListWithout(QStringLiteral("DSUSER")));
+    userDesigner(QStringLiteral("role-password-required"),
+                 dict::rolePasswordRequired(QStringLiteral("DSUSER")));
+    userDesigner(QStringLiteral("profile-limits"), dict::profileLimits(QStringLiteral("DEFAULT")));
+    userDesigner(QStringLiteral("profile-named"), dict::profileNamed(QStringLiteral("DEFAULT")));
     const auto privilegeTree = [&single](const QString &key, const QString &sql) {
         single(QStringLiteral("privilege-tree/") + key, QStringLiteral("dba"), sql);
     };

@@ -10,6 +10,8 @@
 #include "designers/code/Trigger.h"
 #include "designers/code/UType.h"
 #include "designers/schema/Cluster.h"
+#include "designers/security/Profile.h"
+#include "designers/security/Role.h"
 #include "designers/security/User.h"
 #include "designers/table/Table.h"
 #include "objcmd/Designer.h"
@@ -126,9 +128,10 @@ private:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         // Every designer the run made is gone with it.
         QCOMPARE(designersAlive(), 0);
-        for (auto kind : {objcmd::DesignerKind::Table, objcmd::DesignerKind::Type,
-                          objcmd::DesignerKind::Cluster, objcmd::DesignerKind::User,
-                          objcmd::DesignerKind::Trigger})
+        for (auto kind :
+             {objcmd::DesignerKind::Table, objcmd::DesignerKind::Type, objcmd::DesignerKind::Cluster,
+              objcmd::DesignerKind::User, objcmd::DesignerKind::Role, objcmd::DesignerKind::Profile,
+              objcmd::DesignerKind::Trigger})
             QVERIFY(!designerGlobal(kind));
     }
 
@@ -190,6 +193,8 @@ private slots:
         TypeDesigner::registerCommands();
         TfmUser::registerDesigner();
         TfmTrigger::registerCommands();
+        TfmRole::registerDesigner();
+        TfmProfile::registerDesigner();
         registerObjectSourceWindow();
         TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int index, const QString &) {
             if (point != TfmDesigner::FailurePoint::Read || !m_onRead || !m_ws)
@@ -249,7 +254,7 @@ private slots:
     }
 
     // The entries of the connected kinds are enabled on their nodes and open the
-    // window for their kind; the kinds whose designers give no text yet stay without.
+    // window for their kind.
     void commands()
     {
         QFETCH(QString, kind);
@@ -262,8 +267,6 @@ private slots:
         QVERIFY2(m_text.startsWith(QStringLiteral("CREATE ")), qPrintable(m_text));
         QVERIFY(m_text.endsWith(kCrLf + QStringLiteral("/")));
         QVERIFY(m_boxes.isEmpty());
-        for (const char *waiting : {"dxDdlRole", "dxDdlProfile"})
-            QVERIFY2(!fmSQLMain->hasCommandHandler(QString::fromLatin1(waiting)), waiting);
     }
 
     // One table: the designer's columns, key and comments in one statement block under
@@ -620,6 +623,90 @@ private slots:
         QCOMPARE(loaded, QStringList{names.first()});
         QVERIFY(m_shown);
         QCOMPARE(blockCount(m_text), 1);
+    }
+
+    // All roles: one statement block per role in name order, each the role designer's
+    // reference text ending ";" and "/", a password role with the placeholder; a cancel
+    // opens the window with the roles done so far. A profile gives its CREATE PROFILE.
+    void rolesAndProfiles()
+    {
+        closeCaseWorksheet();
+        m_ws = openWorksheet(m_sid, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+        QVERIFY(m_ws);
+        sql(QStringLiteral("CREATE ROLE src_r1 IDENTIFIED BY \"s3cret\""));
+        sql(QStringLiteral("GRANT CREATE SESSION TO src_r1"));
+        sql(QStringLiteral("CREATE PROFILE src_p LIMIT IDLE_TIME 15"));
+        const auto focusFolder = [this](const char *type) {
+            m_ws->pgcObject->setCurrentWidget(m_ws->tabSecurity);
+            QTreeWidgetItem *root = m_ws->dxSecurity->topLevelItem(0);
+            for (int i = 0; root && i < root->childCount(); ++i)
+                if (root->child(i)->text(1) == QLatin1String(type)) {
+                    m_ws->dxSecurity->setCurrentItem(root->child(i));
+                    return true;
+                }
+            return false;
+        };
+        OraQuery roles(m_system.get());
+        roles.setSql(QStringLiteral("SELECT ROLE FROM DBA_ROLES ORDER BY ROLE"));
+        roles.open();
+        roles.fetchRemaining();
+        QStringList names;
+        for (int i = 0; i < roles.recordCount(); ++i)
+            names << roles.displayText(i, 0);
+        QVERIFY(names.size() >= 3);
+
+        QVERIFY(focusFolder("ROLE"));
+        run("dxDdlRole");
+        QVERIFY(m_shown);
+        QCOMPARE(m_caption, QStringLiteral("オブジェクトソース - ロール"));
+        QCOMPARE(blockCount(m_text), int(names.size()));
+        QStringList heads;
+        for (const QString &line : m_text.split(kCrLf))
+            if (line.startsWith(QLatin1String("CREATE ROLE ")))
+                heads << line.section(u' ', 2, 2);
+        QStringList expected;
+        for (const QString &name : std::as_const(names))
+            expected << (NeedsDoubleQuote(name, 0) ? u'"' + name + u'"' : name);
+        QCOMPARE(heads, expected);
+        QVERIFY(m_text.contains("CREATE ROLE SRC_R1 IDENTIFIED BY \"********\";" + kCrLf +
+                                "GRANT CREATE SESSION TO SRC_R1;" + kCrLf + "/"));
+        QVERIFY(!m_text.contains(QLatin1String("s3cret")));
+        QCOMPARE(m_ws->SelectedRole, names.last());
+        QVERIFY(m_boxes.isEmpty());
+
+        QStringList loaded;
+        m_onRead = [&](const QString &, int read) {
+            if (read == 0) {
+                loaded << m_ws->SelectedRole;
+                m_ws->WaitCancelRequested = true;
+            }
+            return QString();
+        };
+        QVERIFY(focusFolder("ROLE"));
+        run("dxDdlRole");
+        QCOMPARE(loaded, QStringList{names.first()});
+        QVERIFY(m_shown);
+        QCOMPARE(blockCount(m_text), 1);
+        m_onRead = {};
+
+        m_ws->pgcObject->setCurrentWidget(m_ws->tabSecurity);
+        QVERIFY(focusFolder("PROFILE"));
+        QTreeWidgetItem *folder = m_ws->dxSecurity->currentItem();
+        folder->setExpanded(true);
+        QTreeWidgetItem *profile = nullptr;
+        for (int i = 0; i < folder->childCount(); ++i)
+            if (folder->child(i)->text(0) == QLatin1String("SRC_P"))
+                profile = folder->child(i);
+        QVERIFY(profile);
+        m_ws->dxSecurity->setCurrentItem(profile);
+        run("dxDdlProfile");
+        QVERIFY(m_shown);
+        QCOMPARE(blockCount(m_text), 1);
+        QVERIFY2(m_text.startsWith("CREATE PROFILE SRC_P" + kCrLf + "LIMIT" + kCrLf), qPrintable(m_text));
+        QVERIFY(m_text.contains(QLatin1String("IDLE_TIME 15 ")));
+        QVERIFY(m_text.endsWith(";" + kCrLf + "/"));
+        QCOMPARE(m_ws->SelectedProfile, QStringLiteral("SRC_P"));
+        QVERIFY(m_boxes.isEmpty());
     }
 };
 

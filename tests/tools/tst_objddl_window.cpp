@@ -171,13 +171,11 @@ private slots:
     // the others stay without.
     void commands()
     {
-        for (const char *name : {"dxDdlIndex", "dxDdlSequence", "dxDdlView", "dxDdlSynonym", "dxDdlFunc",
-                                 "dxDdlProc", "dxDdlPkg", "dxDdlPkgBody", "dxDdlDbLink", "dxDdlTable",
-                                 "dxDdlVArray", "dxDdlNestTbl", "dxDdlUType", "dxDdlCluster", "dxDdlUser",
-                                 "dxDdlTrigger"})
+        for (const char *name :
+             {"dxDdlIndex", "dxDdlSequence", "dxDdlView", "dxDdlSynonym", "dxDdlFunc", "dxDdlProc",
+              "dxDdlPkg", "dxDdlPkgBody", "dxDdlDbLink", "dxDdlTable", "dxDdlVArray", "dxDdlNestTbl",
+              "dxDdlUType", "dxDdlCluster", "dxDdlRole", "dxDdlProfile", "dxDdlUser", "dxDdlTrigger"})
             QVERIFY2(fmSQLMain->hasCommandHandler(QString::fromLatin1(name)), name);
-        for (const char *name : {"dxDdlRole", "dxDdlProfile"})
-            QVERIFY2(!fmSQLMain->hasCommandHandler(QString::fromLatin1(name)), name);
         QVERIFY(objcmd::hasToolWindow(ToolWindowKind::ObjectSource));
     }
 

@@ -514,8 +514,15 @@ private slots:
                                 << "CREATE TYPE SCOTT.\"gone\"";
         QTest::newRow("trigger") << "TRIGGER" << designer(objcmd::DesignerKind::Trigger)
                                  << int(BlockForm::Code) << "CREATE OR REPLACE TRIGGER SCOTT.\"gone\"";
+        // The security kinds' heads name the principal alone.
+        QTest::newRow("role") << "ROLE" << designer(objcmd::DesignerKind::Role) << int(BlockForm::Statement)
+                              << "CREATE ROLE \"gone\"";
+        QTest::newRow("profile") << "PROFILE" << designer(objcmd::DesignerKind::Profile)
+                                 << int(BlockForm::Statement) << "CREATE PROFILE \"gone\"";
+        QTest::newRow("user") << "USER" << designer(objcmd::DesignerKind::User) << int(BlockForm::Statement)
+                              << "CREATE USER \"gone\"";
         // Read by the window itself, or not given by a designer yet.
-        for (const char *kind : {"INDEX", "VIEW", "PACKAGE BODY", "ROLE", "PROFILE", "USER", ""})
+        for (const char *kind : {"INDEX", "VIEW", "PACKAGE BODY", ""})
             QTest::newRow(kind) << kind << -1 << 0 << "";
     }
 

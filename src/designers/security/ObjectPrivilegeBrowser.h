@@ -1,8 +1,8 @@
 #pragma once
 
-// The object-privilege browser of the user designer (and of the role designer to
-// come): the tree dxObject of the schemas with their objects by kind, the columns of
-// tables and views and the workspaces, loaded as it is opened, and beside it the list
+// The object-privilege browser of the user and role designers: the tree dxObject of
+// the schemas with their objects by kind, the columns of tables and views and the
+// workspaces, loaded as it is opened, and beside it the list
 // dxObjPrivilege of the privileges the focused node offers. The host names the two
 // widgets, reads through its own query and shows the errors; the browser keeps
 // PrivilegeOwner and PrivilegeObject of the focused node.

@@ -4,6 +4,7 @@
 #include "browser/SecurityTreeRules.h"
 #include "core/IdentifierQuoting.h"
 #include "designers/schema/ValueEdit.h"
+#include "designers/security/GrantWidgets.h"
 #include "designers/security/ObjectPrivilegeBrowser.h"
 #include "designers/security/ObjectPrivilegeRules.h"
 #include "designers/security/UserLoading.h"
@@ -68,54 +69,10 @@ DesignerFrame userFrame()
     return frame;
 }
 
-QTreeWidget *newGrid(QWidget *parent, const char *name, const QStringList &headers, int visible,
-                     int rowHeight)
-{
-    auto *grid = new QTreeWidget(parent);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setColumnCount(int(headers.size()));
-    grid->setHeaderLabels(headers);
-    for (int c = visible; c < headers.size(); ++c)
-        grid->hideColumn(c);
-    grid->setRootIsDecorated(false);
-    grid->setUniformRowHeights(true);
-    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; }").arg(rowHeight));
-    QFont font = grid->font();
-    font.setPointSize(10);
-    grid->setFont(font);
-    return grid;
-}
-
-QTreeWidget *newList(QWidget *parent, const char *name, int rowHeight = 18)
-{
-    QTreeWidget *list = newGrid(parent, name, {QString()}, 1, rowHeight);
-    list->setHeaderHidden(true);
-    return list;
-}
-
-QStringList rowTexts(const QTreeWidgetItem *row, int columns)
-{
-    QStringList texts;
-    for (int c = 0; c < columns; ++c)
-        texts << row->text(c);
-    return texts;
-}
-
-QTreeWidgetItem *addRow(QTreeWidget *grid, const QStringList &texts)
-{
-    return new QTreeWidgetItem(grid, texts);
-}
-
-// A row holds the name in its first column already.
-bool holdsName(QTreeWidget *grid, const QString &name)
-{
-    for (int i = 0; i < grid->topLevelItemCount(); ++i)
-        if (grid->topLevelItem(i)->text(0) == name)
-            return true;
-    return false;
-}
+using grantwidgets::addRow;
+using grantwidgets::newGrid;
+using grantwidgets::newList;
+using grantwidgets::rowTexts;
 
 int comboIndex(const QComboBox *combo, const QString &text)
 {
@@ -412,24 +369,7 @@ void TfmUser::buildControls()
 QWidget *TfmUser::buildPairTab(const QString &listLabel, QTreeWidget *&list, QPushButton *&down,
                                QPushButton *&up, const QString &gridLabel, QTreeWidget *&)
 {
-    auto *tab = new QWidget;
-    auto *v = new QVBoxLayout(tab);
-    v->addWidget(new QLabel(listLabel, tab));
-    list = newList(tab, "list");
-    v->addWidget(list, 1);
-    auto *buttons = new QHBoxLayout;
-    down = new QPushButton(QStringLiteral("↓"), tab);
-    up = new QPushButton(QStringLiteral("↑"), tab);
-    buttons->addStretch(1);
-    buttons->addWidget(down);
-    buttons->addWidget(up);
-    buttons->addStretch(1);
-    v->addLayout(buttons);
-    v->addWidget(new QLabel(gridLabel, tab));
-    auto *gridBox = new QVBoxLayout;
-    gridBox->setObjectName(QStringLiteral("gridBox"));
-    v->addLayout(gridBox, 1);
-    return tab;
+    return grantwidgets::pairTab(listLabel, list, down, up, gridLabel);
 }
 
 void TfmUser::buildGeneralTab()
@@ -655,25 +595,7 @@ UserDefinition TfmUser::definition() const
 
 bool TfmUser::isDirectory(const QString &owner, const QString &object, const QString &type) const
 {
-    // Workspaces and queues are granted through their packages.
-    if (owner.isEmpty() || type == QLatin1String("WORKSPACE") || type == QLatin1String("QUEUE"))
-        return false;
-    const QString key = owner + QChar(0) + object;
-    if (const auto found = m_directories.constFind(key); found != m_directories.cend())
-        return *found;
-    TfmSQLChild *ws = worksheet();
-    if (!ws)
-        return false;
-    try {
-        const bool directory =
-            objcmd::readDictionary(ws->DictQuery, dict::grantObjectType(owner, object)).first() ==
-            QLatin1String("DIRECTORY");
-        m_directories.insert(key, directory);
-        return directory;
-    } catch (const std::exception &error) {
-        ws->AppException(error);
-        return false;
-    }
+    return m_directories.isDirectory(worksheet(), owner, object, type);
 }
 
 QStringList TfmUser::Statements() const
@@ -1082,27 +1004,10 @@ void TfmUser::moveIn(QTreeWidget *list, QTreeWidget *grid, const QString &headin
                      const std::function<void(QTreeWidgetItem *)> &newRow,
                      const std::function<void(const QString &name, QTreeWidgetItem *row)> &restore)
 {
-    if (EditorMode == objcmd::ReferenceMode || HalfLoaded)
+    if (EditorMode == objcmd::ReferenceMode || HalfLoaded || list->selectedItems().isEmpty())
         return;
-    const QList<QTreeWidgetItem *> selected = list->selectedItems();
-    if (selected.isEmpty())
-        return;
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    QStringList duplicates;
-    for (QTreeWidgetItem *item : selected) {
-        const QString name = item->text(0);
-        if (holdsName(grid, name)) {
-            duplicates << name;
-            continue;
-        }
-        recordChange();
-        auto *row = new QTreeWidgetItem(grid);
-        row->setText(0, name);
-        newRow(row);
-        grid->setCurrentItem(row);
-        restore(name, row);
-    }
-    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    const QStringList duplicates = grantwidgets::moveIn(
+        list, grid, [this] { recordChange(); }, newRow, restore);
     if (!duplicates.isEmpty())
         MessageBoxes::information(this, duplicateMessage(heading, separator, duplicates));
     MakeSQL();
@@ -1112,17 +1017,9 @@ void TfmUser::moveOut(QTreeWidget *grid, const std::function<void(QTreeWidgetIte
 {
     if (EditorMode == objcmd::ReferenceMode || HalfLoaded)
         return;
-    QList<QTreeWidgetItem *> selected = grid->selectedItems();
-    if (selected.isEmpty())
-        return;
-    recordChange();
-    for (qsizetype i = selected.size() - 1; i >= 0; --i) {
-        remember(selected[i]);
-        delete selected[i];
-    }
-    if (QTreeWidgetItem *current = grid->currentItem())
-        current->setSelected(true);
-    MakeSQL();
+    if (grantwidgets::moveOut(
+            grid, [this] { recordChange(); }, remember))
+        MakeSQL();
 }
 
 void TfmUser::btnDownRoleClick()

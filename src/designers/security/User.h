@@ -9,6 +9,7 @@
 // load. Passwords never show: the edits echo as password fields and the preview writes
 // the fixed mask; only the statements a save runs carry the password.
 
+#include "designers/security/GrantWidgets.h"
 #include "designers/security/UserRules.h"
 #include "objcmd/Designer.h"
 
@@ -254,5 +255,5 @@ private:
     QList<UserRules::UserStatement> m_pending;
     int m_done = 0;
     bool m_userNodeShown = false;
-    mutable QHash<QString, bool> m_directories;
+    mutable grantwidgets::DirectoryTest m_directories;
 };

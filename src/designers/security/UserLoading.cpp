@@ -52,6 +52,76 @@ bool objectGrantLess(const ObjectGrant &a, const ObjectGrant &b)
     return QString::compare(a.object, b.object) < 0;
 }
 
+QList<RoleGrant> loadRoleGrants(OraQuery *query, const QString &grantee)
+{
+    QList<RoleGrant> list;
+    readRows(query,
+             QStringLiteral("SELECT ") + QStringLiteral("GRANTED_ROLE, ") + QStringLiteral("ADMIN_OPTION, ") +
+                 QStringLiteral("DEFAULT_ROLE ") + QStringLiteral("FROM DBA_ROLE_PRIVS ") +
+                 QStringLiteral("WHERE GRANTEE = ") + literal(grantee),
+             [&](auto field) {
+                 list.append({field("GRANTED_ROLE"), field("ADMIN_OPTION"), field("DEFAULT_ROLE")});
+             });
+    return list;
+}
+
+QList<SystemGrant> loadSystemGrants(OraQuery *query, const QString &grantee)
+{
+    QList<SystemGrant> list;
+    readRows(query,
+             QStringLiteral("SELECT ") + QStringLiteral("PRIVILEGE, ") + QStringLiteral("ADMIN_OPTION ") +
+                 QStringLiteral("FROM DBA_SYS_PRIVS ") + QStringLiteral("WHERE GRANTEE = ") +
+                 literal(grantee),
+             [&](auto field) {
+                 list.append({field("PRIVILEGE"), field("ADMIN_OPTION")});
+             });
+    return list;
+}
+
+QList<ObjectGrant> loadObjectGrants(OraQuery *query, const QString &grantee)
+{
+    QList<ObjectGrant> list;
+    readRows(
+        query,
+        QStringLiteral("SELECT ") + QStringLiteral("A.PRIVILEGE, ") + QStringLiteral("A.OWNER, ") +
+            QStringLiteral("A.TABLE_NAME, ") + QStringLiteral("B.LONGNAME, ") +
+            QStringLiteral("A.GRANTABLE, ") + QStringLiteral("C.OBJECT_TYPE, ") +
+            QStringLiteral("0 AS FLG ") + QStringLiteral("FROM DBA_TAB_PRIVS A, ") +
+            QStringLiteral("JAVASNM B, ") + QStringLiteral("DBA_OBJECTS C ") +
+            QStringLiteral("WHERE A.GRANTEE = ") + literal(grantee) +
+            QStringLiteral("AND A.TABLE_NAME = B.SHORT (+) ") + QStringLiteral("AND A.OWNER = C.OWNER (+) ") +
+            QStringLiteral("AND A.TABLE_NAME = C.OBJECT_NAME (+) ") +
+            QStringLiteral("AND C.OBJECT_TYPE <> ") + literal(QStringLiteral("PACKAGE BODY")) +
+            QStringLiteral(" ") + QStringLiteral("UNION ") + QStringLiteral("SELECT ") +
+            QStringLiteral("PRIVILEGE, ") + QStringLiteral("GRANTOR AS OWNER, ") +
+            QStringLiteral("WORKSPACE AS TABLE_NAME, ") + QStringLiteral("'' AS LONGNAME, ") +
+            QStringLiteral("GRANTABLE, ") + QStringLiteral("'WORKSPACE' AS OBJECT_TYPE, ") +
+            QStringLiteral("1 AS FLG ") + QStringLiteral("FROM DBA_WORKSPACE_PRIVS ") +
+            QStringLiteral("WHERE GRANTEE = ") + literal(grantee),
+        [&](auto field) {
+            const QString longName = field("LONGNAME");
+            list.append({field("PRIVILEGE"), field("FLG") == QLatin1String("0") ? field("OWNER") : QString(),
+                         longName.isEmpty() ? field("TABLE_NAME") : longName, field("GRANTABLE"),
+                         field("OBJECT_TYPE")});
+        });
+    std::stable_sort(list.begin(), list.end(), objectGrantLess);
+    return list;
+}
+
+QList<ConsumerGroupGrant> loadConsumerGroupGrants(OraQuery *query, const QString &grantee)
+{
+    QList<ConsumerGroupGrant> list;
+    readRows(query,
+             QStringLiteral("SELECT ") + QStringLiteral("GRANTEE, ") + QStringLiteral("GRANTED_GROUP, ") +
+                 QStringLiteral("GRANT_OPTION, ") + QStringLiteral("INITIAL_GROUP ") +
+                 QStringLiteral("FROM DBA_RSRC_CONSUMER_GROUP_PRIVS ") + QStringLiteral("WHERE GRANTEE = ") +
+                 literal(grantee),
+             [&](auto field) {
+                 list.append({field("GRANTED_GROUP"), field("GRANT_OPTION"), field("INITIAL_GROUP")});
+             });
+    return list;
+}
+
 UserGrants loadUserGrants(OraQuery *query, const QString &user)
 {
     UserGrants g;
@@ -61,44 +131,9 @@ UserGrants loadUserGrants(OraQuery *query, const QString &user)
              QStringLiteral("SELECT TABLESPACE_NAME FROM DBA_TABLESPACES ") +
                  QStringLiteral("ORDER BY TABLESPACE_NAME "),
              [&](auto field) { tablespaces.append(field("TABLESPACE_NAME")); });
-    readRows(query,
-             QStringLiteral("SELECT ") + QStringLiteral("GRANTED_ROLE, ") + QStringLiteral("ADMIN_OPTION, ") +
-                 QStringLiteral("DEFAULT_ROLE ") + QStringLiteral("FROM DBA_ROLE_PRIVS ") +
-                 QStringLiteral("WHERE GRANTEE = ") + who,
-             [&](auto field) {
-                 g.roles.append({field("GRANTED_ROLE"), field("ADMIN_OPTION"), field("DEFAULT_ROLE")});
-             });
-    readRows(query,
-             QStringLiteral("SELECT ") + QStringLiteral("PRIVILEGE, ") + QStringLiteral("ADMIN_OPTION ") +
-                 QStringLiteral("FROM DBA_SYS_PRIVS ") + QStringLiteral("WHERE GRANTEE = ") + who,
-             [&](auto field) {
-                 g.systemPrivileges.append({field("PRIVILEGE"), field("ADMIN_OPTION")});
-             });
-    readRows(query,
-             QStringLiteral("SELECT ") + QStringLiteral("A.PRIVILEGE, ") + QStringLiteral("A.OWNER, ") +
-                 QStringLiteral("A.TABLE_NAME, ") + QStringLiteral("B.LONGNAME, ") +
-                 QStringLiteral("A.GRANTABLE, ") + QStringLiteral("C.OBJECT_TYPE, ") +
-                 QStringLiteral("0 AS FLG ") + QStringLiteral("FROM DBA_TAB_PRIVS A, ") +
-                 QStringLiteral("JAVASNM B, ") + QStringLiteral("DBA_OBJECTS C ") +
-                 QStringLiteral("WHERE A.GRANTEE = ") + who +
-                 QStringLiteral("AND A.TABLE_NAME = B.SHORT (+) ") +
-                 QStringLiteral("AND A.OWNER = C.OWNER (+) ") +
-                 QStringLiteral("AND A.TABLE_NAME = C.OBJECT_NAME (+) ") +
-                 QStringLiteral("AND C.OBJECT_TYPE <> ") + literal(QStringLiteral("PACKAGE BODY")) +
-                 QStringLiteral(" ") + QStringLiteral("UNION ") + QStringLiteral("SELECT ") +
-                 QStringLiteral("PRIVILEGE, ") + QStringLiteral("GRANTOR AS OWNER, ") +
-                 QStringLiteral("WORKSPACE AS TABLE_NAME, ") + QStringLiteral("'' AS LONGNAME, ") +
-                 QStringLiteral("GRANTABLE, ") + QStringLiteral("'WORKSPACE' AS OBJECT_TYPE, ") +
-                 QStringLiteral("1 AS FLG ") + QStringLiteral("FROM DBA_WORKSPACE_PRIVS ") +
-                 QStringLiteral("WHERE GRANTEE = ") + who,
-             [&](auto field) {
-                 const QString longName = field("LONGNAME");
-                 g.objectPrivileges.append({field("PRIVILEGE"),
-                                            field("FLG") == QLatin1String("0") ? field("OWNER") : QString(),
-                                            longName.isEmpty() ? field("TABLE_NAME") : longName,
-                                            field("GRANTABLE"), field("OBJECT_TYPE")});
-             });
-    std::stable_sort(g.objectPrivileges.begin(), g.objectPrivileges.end(), objectGrantLess);
+    g.roles = loadRoleGrants(query, user);
+    g.systemPrivileges = loadSystemGrants(query, user);
+    g.objectPrivileges = loadObjectGrants(query, user);
 
     bool unlimited = false;
     readRows(query,
@@ -125,14 +160,7 @@ UserGrants loadUserGrants(OraQuery *query, const QString &user)
                          if (q.tablespace == field("TABLESPACE_NAME"))
                              q.size = quotaText(field("MAX_BYTES"));
                  });
-    readRows(
-        query,
-        QStringLiteral("SELECT ") + QStringLiteral("GRANTEE, ") + QStringLiteral("GRANTED_GROUP, ") +
-            QStringLiteral("GRANT_OPTION, ") + QStringLiteral("INITIAL_GROUP ") +
-            QStringLiteral("FROM DBA_RSRC_CONSUMER_GROUP_PRIVS ") + QStringLiteral("WHERE GRANTEE = ") + who,
-        [&](auto field) {
-            g.consumerGroups.append({field("GRANTED_GROUP"), field("GRANT_OPTION"), field("INITIAL_GROUP")});
-        });
+    g.consumerGroups = loadConsumerGroupGrants(query, user);
     readRows(query,
              QStringLiteral("SELECT PROXY FROM DBA_PROXIES ") + QStringLiteral("WHERE CLIENT = ") + who,
              [&](auto field) { g.proxies.append(field("PROXY")); });

@@ -63,6 +63,13 @@ QString quotaText(const QString &maxBytes);
 // Privilege, then owner, then object, by code unit (the designer's CompareObjectGrants).
 bool objectGrantLess(const ObjectGrant &a, const ObjectGrant &b);
 
+// The grants of a user or role, each one read on query (closed again after it); errors
+// reach the caller. The object grants come sorted by objectGrantLess.
+QList<RoleGrant> loadRoleGrants(OraQuery *query, const QString &grantee);
+QList<SystemGrant> loadSystemGrants(OraQuery *query, const QString &grantee);
+QList<ObjectGrant> loadObjectGrants(OraQuery *query, const QString &grantee);
+QList<ConsumerGroupGrant> loadConsumerGroupGrants(OraQuery *query, const QString &grantee);
+
 // Reads the lists on query (closed again after each read); errors reach the caller.
 UserGrants loadUserGrants(OraQuery *query, const QString &user);
 

@@ -1,25 +1,21 @@
 #include "designers/security/UserRules.h"
 
-#include "core/IdentifierQuoting.h"
-#include "objcmd/Messages.h"
-#include "sqltext/SqlQuote.h"
-
 namespace UserRules {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kYes = QStringLiteral("YES");
-const QString kNo = QStringLiteral("NO");
+using GrantRules::kCrLf;
+using GrantRules::kNo;
+using GrantRules::kYes;
 
 QString q(const QString &name)
 {
-    return NeedsDoubleQuote(name, 0) ? u'"' + name + u'"' : name;
+    return GrantRules::quoted(name);
 }
 
 QString lit(const QString &value)
 {
-    return sqltext::quoteLiteral(value);
+    return GrantRules::literal(value);
 }
 
 // The password clause as it runs and as it shows.
@@ -81,31 +77,16 @@ QString quotaClause(const QuotaRow &row, bool editForm)
 
 QString sysGrant(const QString &user, const SysPrivRow &r)
 {
-    return QStringLiteral("GRANT ") + r.name + QStringLiteral(" TO ") + q(user) +
-           (r.adminOption == kYes ? QStringLiteral(" WITH ADMIN OPTION") : QString());
+    return GrantRules::sysGrant(user, r.name, r.adminOption);
 }
 
-QString sysRevoke(const QString &user, const QString &privilege)
-{
-    return QStringLiteral("REVOKE ") + privilege + QStringLiteral(" FROM ") + q(user);
-}
+using GrantRules::queueName;
+using GrantRules::roleRevoke;
+using GrantRules::sysRevoke;
 
 QString roleGrant(const QString &user, const RoleRow &r)
 {
-    return QStringLiteral("GRANT ") + q(r.name) + QStringLiteral(" TO ") + q(user) +
-           (r.adminOption == kYes ? QStringLiteral(" WITH ADMIN OPTION") : QString());
-}
-
-QString roleRevoke(const QString &user, const QString &role)
-{
-    return QStringLiteral("REVOKE ") + q(role) + QStringLiteral(" ") + QStringLiteral("FROM ") + q(user);
-}
-
-// The queue as the package call names it: under its owner, so that the grant reaches
-// that schema's queue whoever applies it.
-QString queueName(const QString &owner, const QString &queue)
-{
-    return owner.isEmpty() ? queue : q(owner) + u'.' + q(queue);
+    return GrantRules::roleGrant(user, r.name, r.adminOption);
 }
 
 struct ObjectGrant
@@ -129,27 +110,13 @@ QString objectGrant(const QString &user, const ObjectGrant &g)
                QStringLiteral("grantee=>") + lit(user) + QStringLiteral(", ") +
                (option ? QStringLiteral("grant_option=>TRUE);") : QStringLiteral("grant_option=>FALSE);")) +
                kCrLf + QStringLiteral("COMMIT;") + kCrLf + QStringLiteral("END;");
-    return QStringLiteral("GRANT ") + g.privilege +
-           (g.directory ? QStringLiteral(" ON DIRECTORY ") : QStringLiteral(" ON ")) + q(g.owner) + u'.' +
-           q(g.object) + QStringLiteral(" ") + QStringLiteral("TO ") + q(user) +
-           (option ? QStringLiteral(" WITH GRANT OPTION") : QString());
+    return GrantRules::objectPrivilegeGrant(user, {g.privilege, g.owner, g.object, g.type, g.directory},
+                                            option);
 }
 
 QString objectRevoke(const QString &user, const ObjectGrant &g)
 {
-    if (g.type == QLatin1String("WORKSPACE"))
-        return QStringLiteral("BEGIN") + kCrLf + QStringLiteral("DBMS_WM.RevokeWorkspacePriv(") +
-               lit(g.privilege) + QStringLiteral(", ") + lit(g.object) + QStringLiteral(", ") + lit(user) +
-               QStringLiteral("); ") + kCrLf + QStringLiteral("END;");
-    if (g.type == QLatin1String("QUEUE"))
-        return QStringLiteral("BEGIN") + kCrLf + QStringLiteral("dbms_aqadm.revoke_queue_privilege(") +
-               QStringLiteral("privilege=>") + lit(g.privilege) + QStringLiteral(", ") +
-               QStringLiteral("queue_name=>") + lit(queueName(g.owner, g.object)) + QStringLiteral(", ") +
-               QStringLiteral("grantee=>") + lit(user) + QStringLiteral(");") + QStringLiteral("COMMIT;") +
-               kCrLf + QStringLiteral("END;");
-    return QStringLiteral("REVOKE ") + g.privilege +
-           (g.directory ? QStringLiteral(" ON DIRECTORY ") : QStringLiteral(" ON ")) + q(g.owner) + u'.' +
-           q(g.object) + QStringLiteral(" ") + QStringLiteral("FROM ") + q(user);
+    return GrantRules::objectRevoke(user, {g.privilege, g.owner, g.object, g.type, g.directory});
 }
 
 ObjectGrant grantOf(const ObjPrivRow &r)
@@ -173,14 +140,7 @@ QString switchGrant(const QString &user, const ConsumerRow &r)
            kCrLf + QStringLiteral(");") + kCrLf + QStringLiteral("END;");
 }
 
-QString switchRevoke(const QString &user, const QString &group)
-{
-    return QStringLiteral("BEGIN ") + kCrLf +
-           QStringLiteral("dbms_resource_manager_privs.revoke_switch_consumer_group(") + kCrLf +
-           QStringLiteral("revokee_name => ") + lit(user) + QStringLiteral(", ") + kCrLf +
-           QStringLiteral("consumer_group => ") + lit(group) + QStringLiteral(" ") + kCrLf +
-           QStringLiteral(");") + kCrLf + QStringLiteral("END;");
-}
+using GrantRules::switchRevoke;
 
 QString initialGroup(const QString &user, const QString &group)
 {
@@ -423,10 +383,7 @@ private:
 
 QString userName(const UserDefinition &d)
 {
-    const QString &n = d.name;
-    if (n.size() >= 2 && n.startsWith(u'"') && n.endsWith(u'"'))
-        return n.mid(1, n.size() - 2);
-    return n;
+    return GrantRules::bareName(d.name);
 }
 
 QString distinguishedName(const UserDefinition &d)
@@ -448,15 +405,10 @@ QList<UserStatement> buildStatements(const UserDefinition &d)
 
 QString previewText(const QList<UserStatement> &statements)
 {
-    QString text;
-    for (const UserStatement &s : statements) {
-        if (s.preview.trimmed().isEmpty())
-            continue;
-        if (!text.isEmpty())
-            text += text.endsWith(u';') ? kCrLf : QStringLiteral(";") + kCrLf;
-        text += s.preview;
-    }
-    return text;
+    QStringList previews;
+    for (const UserStatement &s : statements)
+        previews << s.preview;
+    return GrantRules::previewText(previews);
 }
 
 DesignerSteps saveSteps(const QList<UserStatement> &statements)
@@ -602,36 +554,6 @@ void foldStatement(UserDefinition &d, const UserStatement &s)
             d.DelProxies2[s.row] = DelProxyR{};
         break;
     }
-}
-
-QString duplicateMessage(const QString &heading, const QString &separator, const QStringList &names)
-{
-    QString list;
-    for (const QString &name : names) {
-        if (!list.isEmpty())
-            list += separator;
-        list += u'"' + name + u'"';
-    }
-    return heading + u'\n' + list + u'\n' + objmsg::kAlreadyAdded;
-}
-
-QString objectDuplicateMessage(const QString &privilege, const QString &owner, const QString &object)
-{
-    return QStringLiteral("権限") + u'\n' + u'"' + privilege + u'"' + u' ' + owner + u'.' + object + u'\n' +
-           objmsg::kAlreadyAdded;
-}
-
-QString passwordProblem(const QString &password, const QString &confirm)
-{
-    if (password.trimmed().isEmpty())
-        return objmsg::kPasswordEmpty;
-    if (confirm.trimmed().isEmpty())
-        return objmsg::kConfirmEmpty;
-    if (password != confirm)
-        return objmsg::kConfirmWrong;
-    if (password.contains(u'"'))
-        return objmsg::kPasswordQuote;
-    return {};
 }
 
 int quotaWithoutNumber(const QList<QuotaRow> &quotas)

@@ -7,6 +7,7 @@
 // builder never asks the database: whether a granted object is a directory is read by
 // the window and handed over with the row.
 
+#include "designers/security/GrantRules.h"
 #include "objcmd/DesignerSteps.h"
 
 #include <QList>
@@ -15,10 +16,8 @@
 
 namespace UserRules {
 
-// What the preview and every text a user can copy show for a password.
-inline const QString kPasswordMask = QStringLiteral("********");
-// The loaded flag of a row the dictionary held when the form was loaded.
-inline const QString kLoaded = QStringLiteral("*");
+using GrantRules::kLoaded;
+using GrantRules::kPasswordMask;
 inline const QString kNoQuota = QStringLiteral("<なし>");
 inline const QString kUnlimited = QStringLiteral("<無制限>");
 
@@ -175,17 +174,10 @@ DesignerSteps saveSteps(const QList<UserStatement> &statements);
 // Folds a statement that ran into the definition, so that the next build leaves it out.
 void foldStatement(UserDefinition &d, const UserStatement &statement);
 
-// ---- the grant lists ----
-// The duplicate box of a move: heading, the names between double quotes with their
-// separators, "は追加済です。".
-QString duplicateMessage(const QString &heading, const QString &separator, const QStringList &names);
-// The duplicate box of an object privilege.
-QString objectDuplicateMessage(const QString &privilege, const QString &owner, const QString &object);
-
-// ---- the save's checks ----
-// The first refusal of the password edits (typed texts compared as typed); empty when
-// they pass.
-QString passwordProblem(const QString &password, const QString &confirm);
+// ---- the grant lists and the save's checks (shared with the role designer) ----
+using GrantRules::duplicateMessage;
+using GrantRules::objectDuplicateMessage;
+using GrantRules::passwordProblem;
 // The quota row whose size has no number (a unit alone); -1 when none.
 int quotaWithoutNumber(const QList<QuotaRow> &quotas);
 
