@@ -109,7 +109,7 @@ QString crlfLines(const QString &text, int last)
 
 QString continueBlock()
 {
-    return QString::fromUtf8(debuggerblocks::kContinue).replace(QStringLiteral("@N@"), QStringLiteral("8"));
+    return debugblocks::continueBlock(8);
 }
 } // namespace
 
@@ -292,6 +292,10 @@ private slots:
              {{"RET", "0"}, {"VAL", "10"}}},
             {"number of anonymous", false, kBreakpointNumber,
              {{"POWNER", QString()}, {"PNAME", QString()}, {"PLINE", 2}, {"PBRKPT", 0}}, {{"PBRKPT", "0"}}},
+            {"anonymous lookup", false, kFindAnonymousBreakpoint, {{"PLINE", 2}, {"PFIND", 0}}, {{"PFIND", "1"}}},
+            {"anonymous lookup, other line", false, kFindAnonymousBreakpoint, {{"PLINE", 3}, {"PFIND", 0}},
+             {{"PFIND", "0"}}},
+            {"anonymous number", false, kAnonymousBreakpointNumber, {{"PLINE", 2}, {"PBRKPT", 0}}, {{"PBRKPT", "1"}}},
             {"delete 0", false, kDeleteBreakpoint, {{"RET", kInt}, {"BP", 0}}, {{"RET", "13"}}},
             {"delete 1", false, kDeleteBreakpoint, {{"RET", kInt}, {"BP", 1}}, {{"RET", "0"}}},
             {"delete 1 again", false, kDeleteBreakpoint, {{"RET", kInt}, {"BP", 1}}, {{"RET", "14"}}},

@@ -1,0 +1,139 @@
+#include "debugger/DebugRunControl.h"
+
+namespace debugger {
+
+namespace {
+
+bool isErrorReason(int reason)
+{
+    return reason == ReasonException || reason == ReasonAbort;
+}
+bool isExitReason(int reason)
+{
+    return reason == ReasonExit || reason == ReasonKernelExit;
+}
+
+} // namespace
+
+int DebugRunControl::breakFlags(DebugCommand command)
+{
+    switch (command) {
+    case DebugCommand::Step:
+        return kStepFlags;
+    case DebugCommand::StepInto:
+        return kStepIntoFlags;
+    case DebugCommand::Continue:
+    case DebugCommand::StepOut:
+        break;
+    }
+    return kContinueFlags;
+}
+
+DebugCommandResult DebugRunControl::run(DebugCommand command,
+                                        const std::function<DebugStop(int flags)> &next) const
+{
+    DebugCommandResult r;
+    const int flags = breakFlags(command);
+    for (;;) {
+        r.last = next(flags);
+        ++r.calls;
+        const DebugStop &s = r.last;
+        // The wait may have ended the run: End, the ping check or the worksheet's error
+        // handler. Neither the reason nor the result means anything then.
+        if (s.endPressed) {
+            r.outcome = DebugOutcome::Ended;
+            return r;
+        }
+        if (s.runLost) {
+            r.outcome = DebugOutcome::Lost;
+            return r;
+        }
+        // A CONTINUE that failed leaves no stop to wait for: repeating it would never end.
+        if (s.result != 0) {
+            r.outcome = DebugOutcome::Failed;
+            return r;
+        }
+        if (isErrorReason(s.reason)) {
+            r.outcome = DebugOutcome::ErrorEnd;
+            return r;
+        }
+        switch (command) {
+        case DebugCommand::Continue:
+            if (s.reason == ReasonBreakpoint || s.reason == ReasonHandler) {
+                r.outcome = DebugOutcome::Stopped;
+                return r;
+            }
+            if (isExitReason(s.reason)) {
+                if (m_kind != 1) {
+                    r.outcome = DebugOutcome::Finished;
+                    return r;
+                }
+                // A stored unit's exit is only the end once the program has left every unit.
+                if (s.owner.isEmpty() && s.name.isEmpty() && s.depth == 0) {
+                    r.outcome = DebugOutcome::UnitFinished;
+                    return r;
+                }
+            }
+            break;
+        case DebugCommand::Step:
+            if (s.reason == ReasonBreakpoint || s.reason == ReasonLine || s.reason == ReasonHandler) {
+                r.outcome = DebugOutcome::Stopped;
+                r.continueBack = continueBack(s);
+                return r;
+            }
+            if (isExitReason(s.reason)) {
+                r.outcome = DebugOutcome::Finished;
+                return r;
+            }
+            break;
+        case DebugCommand::StepInto:
+            // One call: every other reason, the exits included, shows the stop.
+            r.outcome = DebugOutcome::Stopped;
+            r.continueBack = continueBack(s);
+            return r;
+        case DebugCommand::StepOut:
+            if (s.reason == ReasonFinish || s.reason == ReasonHandler) {
+                r.outcome = DebugOutcome::Stopped;
+                r.continueBack = continueBack(s);
+                return r;
+            }
+            if (isExitReason(s.reason)) {
+                r.outcome = DebugOutcome::Finished;
+                return r;
+            }
+            break;
+        }
+    }
+}
+
+bool DebugRunControl::continueBack(const DebugStop &stop) const
+{
+    return m_kind == 1 && stop.owner.isEmpty() && stop.name.isEmpty() && stop.depth == 1;
+}
+
+QString DebugRunControl::breakErrorText(int reason, int line, const QString &owner, const QString &name)
+{
+    if (!isErrorReason(reason))
+        return {};
+    const QString at = QString::number(line) + QStringLiteral("行目でエラーが発生しました。");
+    if (!owner.isEmpty() && !name.isEmpty())
+        return owner + u'.' + name + u'\n' + at;
+    return at;
+}
+
+QString DebugRunControl::errorEndText(const QString &breakErrorText)
+{
+    return breakErrorText + QStringLiteral("\nデバッグを終了します。");
+}
+
+QString DebugRunControl::finishedText()
+{
+    return QStringLiteral("実行が完了しました。");
+}
+
+QString DebugRunControl::unitFinishedText(const QString &schema, const QString &object)
+{
+    return schema + u'.' + object + u'\n' + finishedText();
+}
+
+} // namespace debugger
