@@ -337,6 +337,7 @@ void OraQuery::prepare()
     requireIdle();
     if (!m_session)
         throw OraDbException(layerError(-1, QStringLiteral("セッションが設定されていません。")));
+    m_session->reopenIfClosed();
     m_lastError = {};
     m_executedSql = m_sql;
     m_errorSql = m_sql;
@@ -427,6 +428,7 @@ void OraQuery::run(bool nonBlocking)
 {
     if (!m_session)
         throw OraDbException(layerError(-1, QStringLiteral("セッションが設定されていません。")));
+    m_session->reopenIfClosed();
     resetResult();
     m_lastError = {};
     m_warning = {};

@@ -154,6 +154,12 @@ void OraSession::close()
         emit connectedChanged(false);
 }
 
+void OraSession::reopenIfClosed()
+{
+    if (m_reopenOnUse && !m_engine)
+        open();
+}
+
 bool OraSession::connected() const
 {
     return m_engine && !m_lost && m_engine->isOpen();
@@ -265,12 +271,14 @@ std::unique_ptr<OraSession> OraSession::clone(QObject *parent) const
     other->m_dateLanguage = m_dateLanguage;
     other->m_dataFolder = m_dataFolder;
     other->m_onError = m_onError;
+    other->m_reopenOnUse = m_reopenOnUse;
     other->open();
     return other;
 }
 
 qint64 OraSession::executeDirect(const QString &sql)
 {
+    reopenIfClosed();
     qint64 rows = 0;
     run([&](engine::Session &s) {
         auto st = s.prepare(sql);

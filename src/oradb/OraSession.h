@@ -71,6 +71,12 @@ public:
     QVariant tag() const { return m_tag; }
     void setTag(const QVariant &tag) { m_tag = tag; }
     void setOnError(ErrorHandler handler) { m_onError = std::move(handler); }
+    // When set, a statement executed on the closed session (closed by close(), or never opened)
+    // opens it again first, with its settings; a session lost on the server (killed) still
+    // answers its error until it is closed. Off by default: a worksheet's disconnect must stay
+    // a disconnect.
+    bool reopenOnUse() const { return m_reopenOnUse; }
+    void setReopenOnUse(bool on) { m_reopenOnUse = on; }
 
     void open();
     void close();
@@ -120,6 +126,8 @@ private:
     void attach(OraQuery *q) { m_queries.append(q); }
     void detach(OraQuery *q) { m_queries.removeAll(q); }
     OraDbError layerError(int code, const QString &text) const;
+    // Opens the session before a statement when it is closed and reopenOnUse is set.
+    void reopenIfClosed();
 
     QString m_username;
     QString m_password;
@@ -127,6 +135,7 @@ private:
     ConnectMode m_mode = ConnectMode::Normal;
     bool m_autoCommit = true;
     bool m_connectPrompt = false;
+    bool m_reopenOnUse = false;
     QString m_dateFormat;
     QString m_dateLanguage;
     QString m_dataFolder;

@@ -178,6 +178,59 @@ private slots:
             QStringLiteral("3月"));
     }
 
+    // A session that reopens on use: a statement on it after close() connects again, with the
+    // session's settings, blocking or not; a killed session answers its error until closed; and
+    // without the setting a closed session still answers ORA-03114.
+    void closedSessionOpensAgainOnUse()
+    {
+        const QString sid = newDatabase();
+        const QString date =
+            QStringLiteral("SELECT TO_DATE('2024-03-05 07:08:09', 'YYYY-MM-DD HH24:MI:SS') FROM dual");
+        auto s = session(sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+        s->setDateFormat(QStringLiteral("YYYY/MM/DD HH24:MI:SS"));
+        s->setReopenOnUse(true);
+        s->close();
+        QVERIFY(!s->connected());
+        QCOMPARE(scalar(*s, date), QStringLiteral("2024/03/05 07:08:09"));
+        QVERIFY(s->connected());
+
+        s->close();
+        OraQuery q(s.get());
+        q.setNonBlocking(true);
+        q.setSql(date);
+        q.open();
+        QVERIFY(q.waitForFinished(60000));
+        QCOMPARE(q.errorCode(), 0);
+        QCOMPARE(q.displayText(0, 0), QStringLiteral("2024/03/05 07:08:09"));
+        q.close();
+
+        s->close();
+        QCOMPARE(s->executeDirect(QStringLiteral("CREATE TABLE t (n NUMBER)")), 0);
+        QVERIFY(s->connected());
+
+        // A clone keeps the setting.
+        auto other = s->clone();
+        other->close();
+        QCOMPARE(scalar(*other, QStringLiteral("SELECT USER FROM dual")), QStringLiteral("SCOTT"));
+
+        // Killed: the error, not a silent new session; closed afterwards: a new session.
+        auto sys =
+            session(sid, QStringLiteral("sys"), QStringLiteral("manager"), OraSession::ConnectMode::SysDba);
+        sys->executeDirect(
+            QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2'").arg(s->sessionId()).arg(s->serialNumber()));
+        QVERIFY(errorCode([&] { scalar(*s, QStringLiteral("SELECT 1 FROM dual")); }) != 0);
+        QVERIFY(!s->connected());
+        s->close();
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT 1 FROM dual")), QStringLiteral("1"));
+
+        // Without the setting a closed session stays closed.
+        auto plain = session(sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+        plain->close();
+        QCOMPARE(errorCode([&] { scalar(*plain, QStringLiteral("SELECT 1 FROM dual")); }), 3114);
+        QCOMPARE(errorCode([&] { plain->executeDirect(QStringLiteral("CREATE TABLE u (n NUMBER)")); }), 3114);
+        QVERIFY(!plain->connected());
+    }
+
     void cloneOpensSecondSessionWithSameCredentials()
     {
         const QString sid = newDatabase();
