@@ -166,7 +166,7 @@ int main(int argc, char **argv)
         debug->execute(QStringLiteral("DECLARE RI DBMS_DEBUG.RUNTIME_INFO; R BINARY_INTEGER; BEGIN "
                                       "R := DBMS_DEBUG.SYNCHRONIZE(RI, 0); R := DBMS_DEBUG.CONTINUE(RI, 12, 0); "
                                       "R := DBMS_DEBUG.CONTINUE(RI, 12, 0); R := DBMS_DEBUG.CONTINUE(RI, 32, 0); END;"));
-        const QString block = QString::fromUtf8(debuggerblocks::kContinue).replace(QStringLiteral("@N@"), QStringLiteral("3"));
+        const QString block = debugblocks::continueBlock(3);
         auto st = debug->prepare(block);
         const QStringList names = st->parameterNames();
         for (int i = 0; i < names.size(); ++i)
