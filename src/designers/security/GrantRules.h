@@ -7,6 +7,9 @@
 // statements as identifiers quoted when they need it, and into package calls as
 // string literals with their inner quotes doubled.
 
+#include "objcmd/DesignerSteps.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +54,94 @@ QString switchRevoke(const QString &grantee, const QString &group);
 // The preview of statements: each non-blank one, joined by ";" and a line break (a
 // line break alone after a statement that ends with ";").
 QString previewText(const QStringList &statements);
+
+// ---- over either designer's statement list (sql, preview, kind, row) ----
+
+// The statements as they run.
+template <class Statement>
+QStringList sqlOf(const QList<Statement> &statements)
+{
+    QStringList list;
+    for (const Statement &s : statements)
+        list << s.sql;
+    return list;
+}
+template <class Statement>
+QString previewOf(const QList<Statement> &statements)
+{
+    QStringList previews;
+    for (const Statement &s : statements)
+        previews << s.preview;
+    return previewText(previews);
+}
+// The statements a save runs: the non-empty ones.
+template <class Statement>
+QList<Statement> runnable(const QList<Statement> &statements)
+{
+    QList<Statement> list;
+    for (const Statement &s : statements)
+        if (!s.sql.trimmed().isEmpty())
+            list << s;
+    return list;
+}
+// The steps of the non-empty statements; the CREATE statement of the head kind creates
+// the object.
+template <class Statement>
+DesignerSteps saveStepsOf(const QList<Statement> &statements, decltype(Statement::kind) head)
+{
+    DesignerSteps steps;
+    for (const Statement &s : runnable(statements))
+        steps.append(DesignerStep{s.sql, s.kind == head && s.sql.startsWith(QLatin1String("CREATE "))});
+    return steps;
+}
+
+// ---- folding a statement that ran into the grid rows and removal records ----
+
+template <class List>
+bool inRange(const List &list, int row)
+{
+    return row >= 0 && row < list.size();
+}
+// Every row still to be granted (the object was just created).
+template <class Row>
+void clearLoaded(QList<Row> &rows)
+{
+    for (Row &r : rows)
+        r.loaded.clear();
+}
+// A revoke of a loaded row ran: the grant is gone.
+template <class Row>
+void foldRevoke(QList<Row> &rows, int row)
+{
+    if (inRange(rows, row))
+        rows[row].loaded.clear();
+}
+// A grant ran: the row is loaded, its ADMIN option the one at load.
+template <class Row>
+Row *foldAdminGrant(QList<Row> &rows, int row)
+{
+    if (!inRange(rows, row))
+        return nullptr;
+    rows[row].loaded = kLoaded;
+    rows[row].defAdminOption = rows[row].adminOption;
+    return &rows[row];
+}
+// A grant without options ran.
+template <class Row>
+Row *foldGrant(QList<Row> &rows, int row)
+{
+    if (!inRange(rows, row))
+        return nullptr;
+    rows[row].loaded = kLoaded;
+    return &rows[row];
+}
+// A removal record's revoke ran: the record is taken back.
+template <class Record>
+void foldRemoved(QList<Record> &records, int row)
+{
+    if (inRange(records, row))
+        records[row] = Record{};
+}
 
 // The duplicate box of a move: heading, the names between double quotes with their
 // separators, "は追加済です。".

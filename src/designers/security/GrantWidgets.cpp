@@ -52,6 +52,12 @@ QTreeWidgetItem *addRow(QTreeWidget *grid, const QStringList &texts)
     return new QTreeWidgetItem(grid, texts);
 }
 
+void setCell(QTreeWidget *grid, int row, int column, const QString &text)
+{
+    if (QTreeWidgetItem *item = grid->topLevelItem(row))
+        item->setText(column, text);
+}
+
 bool holdsName(QTreeWidget *grid, const QString &name)
 {
     for (int i = 0; i < grid->topLevelItemCount(); ++i)

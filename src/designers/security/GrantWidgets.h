@@ -26,6 +26,8 @@ QTreeWidget *newGrid(QWidget *parent, const char *name, const QStringList &heade
 QTreeWidget *newList(QWidget *parent, const char *name, int rowHeight = 18);
 QStringList rowTexts(const QTreeWidgetItem *row, int columns);
 QTreeWidgetItem *addRow(QTreeWidget *grid, const QStringList &texts);
+// The text of a cell of a row the grid holds; nothing when it holds no such row.
+void setCell(QTreeWidget *grid, int row, int column, const QString &text);
 // A row holds the name in its first column already.
 bool holdsName(QTreeWidget *grid, const QString &name);
 

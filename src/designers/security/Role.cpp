@@ -317,10 +317,7 @@ bool TfmRole::isDirectory(const QString &owner, const QString &object, const QSt
 
 QStringList TfmRole::Statements() const
 {
-    QStringList list;
-    for (const RoleStatement &s : buildStatements(definition()))
-        list << s.sql;
-    return list;
+    return GrantRules::sqlOf(buildStatements(definition()));
 }
 
 void TfmRole::MakeSQL()
@@ -332,11 +329,8 @@ void TfmRole::MakeSQL()
 
 DesignerSteps TfmRole::saveSteps()
 {
-    m_pending.clear();
+    m_pending = GrantRules::runnable(buildStatements(definition()));
     m_done = 0;
-    for (const RoleStatement &s : buildStatements(definition()))
-        if (!s.sql.trimmed().isEmpty())
-            m_pending << s;
     return RoleRules::saveSteps(m_pending);
 }
 
@@ -351,10 +345,7 @@ void TfmRole::stepDone(const DesignerStep &)
 
 void TfmRole::writeBack(const RoleDefinition &d)
 {
-    const auto set = [](QTreeWidget *grid, int row, int column, const QString &text) {
-        if (QTreeWidgetItem *item = grid->topLevelItem(row))
-            item->setText(column, text);
-    };
+    const auto set = grantwidgets::setCell;
     for (int i = 0; i < d.roles.size(); ++i) {
         set(dxGrantRole, i, dxDefPrivs1, d.roles[i].loaded);
         set(dxGrantRole, i, dxDefAdminOP, d.roles[i].defAdminOption);

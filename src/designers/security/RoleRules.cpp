@@ -165,39 +165,26 @@ QList<RoleStatement> buildStatements(const RoleDefinition &d)
 
 QString previewText(const QList<RoleStatement> &statements)
 {
-    QStringList previews;
-    for (const RoleStatement &s : statements)
-        previews << s.preview;
-    return GrantRules::previewText(previews);
+    return previewOf(statements);
 }
 
 DesignerSteps saveSteps(const QList<RoleStatement> &statements)
 {
-    DesignerSteps steps;
-    for (const RoleStatement &s : statements)
-        if (!s.sql.trimmed().isEmpty())
-            steps.append(
-                DesignerStep{s.sql, s.kind == StepKind::Role && s.sql.startsWith(QLatin1String("CREATE "))});
-    return steps;
+    return saveStepsOf(statements, StepKind::Role);
 }
 
 void foldStatement(RoleDefinition &d, const RoleStatement &s)
 {
-    const auto inRange = [](const auto &list, int i) { return i >= 0 && i < list.size(); };
     switch (s.kind) {
     case StepKind::Role:
         if (!d.editForm) {
             // The role exists now without any grant: every row is still to be granted,
             // and nothing taken from a model role is to be revoked.
             d.editForm = true;
-            for (GrantRow &r : d.roles)
-                r.loaded.clear();
-            for (GrantRow &r : d.systemPrivileges)
-                r.loaded.clear();
-            for (ObjPrivRow &r : d.objectPrivileges)
-                r.loaded.clear();
-            for (ConsumerRow &r : d.consumerGroups)
-                r.loaded.clear();
+            clearLoaded(d.roles);
+            clearLoaded(d.systemPrivileges);
+            clearLoaded(d.objectPrivileges);
+            clearLoaded(d.consumerGroups);
             d.DelRoles.clear();
             d.DelSysPrivs.clear();
             d.DelObjPrivs.clear();
@@ -207,48 +194,34 @@ void foldStatement(RoleDefinition &d, const RoleStatement &s)
         d.passwordEdited = false;
         break;
     case StepKind::SysRevoke:
-        if (inRange(d.systemPrivileges, s.row))
-            d.systemPrivileges[s.row].loaded.clear();
+        foldRevoke(d.systemPrivileges, s.row);
         break;
     case StepKind::SysGrant:
-        if (inRange(d.systemPrivileges, s.row)) {
-            d.systemPrivileges[s.row].loaded = kLoaded;
-            d.systemPrivileges[s.row].defAdminOption = d.systemPrivileges[s.row].adminOption;
-        }
+        foldAdminGrant(d.systemPrivileges, s.row);
         break;
     case StepKind::SysRemoved:
-        if (inRange(d.DelSysPrivs, s.row))
-            d.DelSysPrivs[s.row] = DelPrivsR{};
+        foldRemoved(d.DelSysPrivs, s.row);
         break;
     case StepKind::ObjGrant:
-        if (inRange(d.objectPrivileges, s.row))
-            d.objectPrivileges[s.row].loaded = kLoaded;
+        foldGrant(d.objectPrivileges, s.row);
         break;
     case StepKind::ObjRemoved:
-        if (inRange(d.DelObjPrivs, s.row))
-            d.DelObjPrivs[s.row] = DelObjPrivsR{};
+        foldRemoved(d.DelObjPrivs, s.row);
         break;
     case StepKind::RoleRevoke:
-        if (inRange(d.roles, s.row))
-            d.roles[s.row].loaded.clear();
+        foldRevoke(d.roles, s.row);
         break;
     case StepKind::RoleGrant:
-        if (inRange(d.roles, s.row)) {
-            d.roles[s.row].loaded = kLoaded;
-            d.roles[s.row].defAdminOption = d.roles[s.row].adminOption;
-        }
+        foldAdminGrant(d.roles, s.row);
         break;
     case StepKind::RoleRemoved:
-        if (inRange(d.DelRoles, s.row))
-            d.DelRoles[s.row] = DelPrivsR{};
+        foldRemoved(d.DelRoles, s.row);
         break;
     case StepKind::ConsumerGrant:
-        if (inRange(d.consumerGroups, s.row))
-            d.consumerGroups[s.row].loaded = kLoaded;
+        foldGrant(d.consumerGroups, s.row);
         break;
     case StepKind::ConsumerRemoved:
-        if (inRange(d.DelConsumers, s.row))
-            d.DelConsumers[s.row] = DelConsumerR{};
+        foldRemoved(d.DelConsumers, s.row);
         break;
     }
 }

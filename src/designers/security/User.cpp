@@ -600,10 +600,7 @@ bool TfmUser::isDirectory(const QString &owner, const QString &object, const QSt
 
 QStringList TfmUser::Statements() const
 {
-    QStringList list;
-    for (const UserStatement &s : buildStatements(definition()))
-        list << s.sql;
-    return list;
+    return GrantRules::sqlOf(buildStatements(definition()));
 }
 
 void TfmUser::MakeSQL()
@@ -615,11 +612,8 @@ void TfmUser::MakeSQL()
 
 DesignerSteps TfmUser::saveSteps()
 {
-    m_pending.clear();
+    m_pending = GrantRules::runnable(buildStatements(definition()));
     m_done = 0;
-    for (const UserStatement &s : buildStatements(definition()))
-        if (!s.sql.trimmed().isEmpty())
-            m_pending << s;
     return UserRules::saveSteps(m_pending);
 }
 
@@ -635,10 +629,7 @@ void TfmUser::stepDone(const DesignerStep &)
 // The flags and values at load of a folded definition back into the grids and fields.
 void TfmUser::writeBack(const UserDefinition &d)
 {
-    const auto set = [](QTreeWidget *grid, int row, int column, const QString &text) {
-        if (QTreeWidgetItem *item = grid->topLevelItem(row))
-            item->setText(column, text);
-    };
+    const auto set = grantwidgets::setCell;
     for (int i = 0; i < d.roles.size(); ++i) {
         set(dxGrantRole, i, dxDefPrivs1, d.roles[i].loaded);
         set(dxGrantRole, i, dxDefAdminOP, d.roles[i].defAdminOption);

@@ -405,45 +405,32 @@ QList<UserStatement> buildStatements(const UserDefinition &d)
 
 QString previewText(const QList<UserStatement> &statements)
 {
-    QStringList previews;
-    for (const UserStatement &s : statements)
-        previews << s.preview;
-    return GrantRules::previewText(previews);
+    return GrantRules::previewOf(statements);
 }
 
 DesignerSteps saveSteps(const QList<UserStatement> &statements)
 {
-    DesignerSteps steps;
-    for (const UserStatement &s : statements)
-        if (!s.sql.trimmed().isEmpty())
-            steps.append(
-                DesignerStep{s.sql, s.kind == StepKind::User && s.sql.startsWith(QLatin1String("CREATE "))});
-    return steps;
+    return GrantRules::saveStepsOf(statements, StepKind::User);
 }
 
 void foldStatement(UserDefinition &d, const UserStatement &s)
 {
-    const auto inRange = [](const auto &list, int i) { return i >= 0 && i < list.size(); };
+    using namespace GrantRules;
     switch (s.kind) {
     case StepKind::User:
         if (!d.editForm) {
             // The user exists now, without any grant: every row is one still to grant,
             // and what was taken from a model user is nothing to revoke.
             d.editForm = true;
-            for (RoleRow &r : d.roles)
-                r.loaded.clear();
-            for (SysPrivRow &r : d.systemPrivileges)
-                r.loaded.clear();
-            for (ObjPrivRow &r : d.objectPrivileges)
-                r.loaded.clear();
+            clearLoaded(d.roles);
+            clearLoaded(d.systemPrivileges);
+            clearLoaded(d.objectPrivileges);
             for (ConsumerRow &r : d.consumerGroups) {
                 r.loaded.clear();
                 r.defInitialGroup = kNo;
             }
-            for (ProxyRow &r : d.proxies)
-                r.loaded.clear();
-            for (ProxyRow &r : d.proxyClients)
-                r.loaded.clear();
+            clearLoaded(d.proxies);
+            clearLoaded(d.proxyClients);
             d.DelRoles.clear();
             d.DelSysPrivs.clear();
             d.DelObjPrivs.clear();
@@ -469,64 +456,43 @@ void foldStatement(UserDefinition &d, const UserStatement &s)
             r.defSize = r.size;
         break;
     case StepKind::SysRevoke:
-        if (inRange(d.systemPrivileges, s.row))
-            d.systemPrivileges[s.row].loaded.clear();
+        foldRevoke(d.systemPrivileges, s.row);
         break;
     case StepKind::SysGrant:
-        if (inRange(d.systemPrivileges, s.row)) {
-            SysPrivRow &r = d.systemPrivileges[s.row];
-            r.loaded = kLoaded;
-            r.defAdminOption = r.adminOption;
-        }
+        foldAdminGrant(d.systemPrivileges, s.row);
         break;
     case StepKind::SysRemoved:
-        if (inRange(d.DelSysPrivs, s.row))
-            d.DelSysPrivs[s.row] = DelPrivsR{};
+        foldRemoved(d.DelSysPrivs, s.row);
         break;
     case StepKind::ObjRevoke:
-        if (inRange(d.objectPrivileges, s.row))
-            d.objectPrivileges[s.row].loaded.clear();
+        foldRevoke(d.objectPrivileges, s.row);
         break;
     case StepKind::ObjGrant:
-        if (inRange(d.objectPrivileges, s.row)) {
-            ObjPrivRow &r = d.objectPrivileges[s.row];
-            r.loaded = kLoaded;
-            r.defGrantOption = r.grantOption;
-        }
+        if (ObjPrivRow *r = foldGrant(d.objectPrivileges, s.row))
+            r->defGrantOption = r->grantOption;
         break;
     case StepKind::ObjRemoved:
-        if (inRange(d.DelObjPrivs, s.row))
-            d.DelObjPrivs[s.row] = DelObjPrivsR{};
+        foldRemoved(d.DelObjPrivs, s.row);
         break;
     case StepKind::RoleRevoke:
-        if (inRange(d.roles, s.row))
-            d.roles[s.row].loaded.clear();
+        foldRevoke(d.roles, s.row);
         break;
     case StepKind::RoleGrant:
-        if (inRange(d.roles, s.row)) {
-            RoleRow &r = d.roles[s.row];
-            r.loaded = kLoaded;
-            r.defAdminOption = r.adminOption;
-            r.defDefaultRole = r.defaultRole;
-        }
+        if (RoleRow *r = foldAdminGrant(d.roles, s.row))
+            r->defDefaultRole = r->defaultRole;
         break;
     case StepKind::DefaultRole:
         break;
     case StepKind::RoleRemoved:
-        if (inRange(d.DelRoles, s.row))
-            d.DelRoles[s.row] = DelPrivsR{};
+        foldRemoved(d.DelRoles, s.row);
         break;
     case StepKind::ConsumerRevoke:
-        if (inRange(d.consumerGroups, s.row))
-            d.consumerGroups[s.row].loaded.clear();
+        foldRevoke(d.consumerGroups, s.row);
         break;
     case StepKind::ConsumerGrant:
-        if (inRange(d.consumerGroups, s.row)) {
-            ConsumerRow &r = d.consumerGroups[s.row];
-            r.loaded = kLoaded;
-            r.defAdminOption = r.adminOption;
-            if (r.defInitialGroup.isEmpty())
-                r.defInitialGroup = kNo;
+        if (ConsumerRow *r = foldAdminGrant(d.consumerGroups, s.row)) {
+            if (r->defInitialGroup.isEmpty())
+                r->defInitialGroup = kNo;
         }
         break;
     case StepKind::InitialGroup:
@@ -534,24 +500,19 @@ void foldStatement(UserDefinition &d, const UserStatement &s)
             d.consumerGroups[s.row].defInitialGroup = kYes;
         break;
     case StepKind::ConsumerRemoved:
-        if (inRange(d.DelConsumers, s.row))
-            d.DelConsumers[s.row] = DelConsumerR{};
+        foldRemoved(d.DelConsumers, s.row);
         break;
     case StepKind::ProxyGrant:
-        if (inRange(d.proxies, s.row))
-            d.proxies[s.row].loaded = kLoaded;
+        foldGrant(d.proxies, s.row);
         break;
     case StepKind::ClientGrant:
-        if (inRange(d.proxyClients, s.row))
-            d.proxyClients[s.row].loaded = kLoaded;
+        foldGrant(d.proxyClients, s.row);
         break;
     case StepKind::ProxyRemoved:
-        if (inRange(d.DelProxies1, s.row))
-            d.DelProxies1[s.row] = DelProxyR{};
+        foldRemoved(d.DelProxies1, s.row);
         break;
     case StepKind::ClientRemoved:
-        if (inRange(d.DelProxies2, s.row))
-            d.DelProxies2[s.row] = DelProxyR{};
+        foldRemoved(d.DelProxies2, s.row);
         break;
     }
 }
