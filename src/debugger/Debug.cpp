@@ -840,6 +840,7 @@ bool TfmDebug::startRun()
         // The execution failed at once; the worksheet recorded why.
         MessageBoxes::warning(this, ws ? ws->LastErrorText : QString());
         AbortDebug();
+        stopPingThread();
         return false;
     }
     if (m_endRequested)

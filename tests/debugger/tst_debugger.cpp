@@ -8,6 +8,7 @@
 
 #include "core/Settings.h"
 #include "debugger/Debug.h"
+#include "debugger/DebugStatementFile.h"
 #include "debugger/DebugBlocks.h"
 #include "oradb/OraScript.h"
 #include "platform/Registry.h"
@@ -415,6 +416,116 @@ private slots:
         QVERIFY(!m_ws->DebugRunning);
         QTRY_COMPARE_WITH_TIMEOUT(TChkServerPing::liveCount(), 0, 30000);
         QCOMPARE(most, 1);
+    }
+
+    // A stored unit's launcher block: the window starts by itself and steps into the unit;
+    // Continue runs it to the end, the window closes and the box names the unit. An exception in
+    // the unit closes the window with the unit and the line in the warning.
+    void storedUnitRun_data()
+    {
+        QTest::addColumn<QString>("jobId");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("to the end") << "IT_PROG" << "HR.ADD_JOB_HISTORY\n実行が完了しました。";
+        QTest::newRow("exception") << "NO_SUCH_JOB" << "HR.ADD_JOB_HISTORY\n%1行目でエラーが発生しました。\nデバッグを終了します。";
+    }
+    void storedUnitRun()
+    {
+        QFETCH(QString, jobId);
+        QFETCH(QString, box);
+        loadHr();
+        if (!m_hr)
+            return;
+        m_ws->DebugTargetKind = 1;
+        m_ws->SelectedSchema = QStringLiteral("HR");
+        m_ws->SelectedObject = QStringLiteral("ADD_JOB_HISTORY");
+        const QStringList block = {QStringLiteral("BEGIN"),
+                                   QStringLiteral("  HR.ADD_JOB_HISTORY(103, DATE '2003-01-01', DATE '2003-12-31', '") +
+                                       jobId + QStringLiteral("', 60);"),
+                                   QStringLiteral("END;")};
+        QString shown;
+        int insert = 0;
+        bool pressed = false;
+        QTimer probe;
+        probe.setInterval(10);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            auto *w = qobject_cast<TfmDebug *>(QApplication::activeModalWidget());
+            if (!w || w->waiting() || w->lblPrgUnit->text() != QStringLiteral("HR.ADD_JOB_HISTORY"))
+                return;
+            probe.stop();
+            shown = w->lblPrgUnitType->text() + w->lblFrmNo->text();
+            insert = lineHolding(w->edtDebug, QStringLiteral("INSERT INTO job_history"));
+            QVERIFY(TfmDebug::hasLineStyle(w->edtSQL, 1, TfmDebug::BreakpointStyle));
+            pressed = true;
+            w->dxContinue->trigger();
+        });
+        probe.start();
+        TfmDebug::openFor(m_ws, block, 1);
+        QVERIFY(pressed);
+        QCOMPARE(shown, QStringLiteral("（PROCEDURE）2"));
+        QCOMPARE(m_boxes, QStringList{box.contains(QStringLiteral("%1")) ? box.arg(insert) : box});
+        QVERIFY(!m_ws->DebugRunning);
+        QVERIFY(!m_ws->DebugAborted);
+        QTRY_VERIFY(!fmDebug);
+        m_system->executeDirect(QStringLiteral("DELETE FROM hr.job_history WHERE employee_id = 103 AND "
+                                               "start_date = DATE '2003-01-01'"));
+        m_system->executeDirect(QStringLiteral("COMMIT"));
+    }
+
+    // A Start that fails cleans up after itself: a user without the debug privileges cannot
+    // initialise the target; a statement the server refuses fails at once. Either way the
+    // window is idle, the worksheet's flag is down and no ping thread is left.
+    void failedStart_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("boxStart");
+        QTest::newRow("no debug privilege") << "scott" << "BEGIN\r\n  NULL;\r\nEND;"
+                                            << "ターゲット・セッションの初期化に失敗しました。";
+        QTest::newRow("refused statement") << "system" << "SELECT * FROM no_such_table" << "ORA-00942";
+    }
+    void failedStart()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, statement);
+        QFETCH(QString, boxStart);
+        if (user != QStringLiteral("system")) {
+            closeCaseWorksheet();
+            m_ws = openWorksheet(m_sid, user, user == QStringLiteral("scott") ? QStringLiteral("tiger") : user);
+            QVERIFY(m_ws);
+        }
+        TfmDebug *w = openWindow(statement);
+        w->dxStart->trigger();
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.first().startsWith(boxStart), qPrintable(m_boxes.first()));
+        QVERIFY(!m_ws->DebugRunning);
+        QVERIFY(w->dxStart->isEnabled());
+        QVERIFY(!w->pnlDebug->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(TChkServerPing::liveCount(), 0, 30000);
+        QVERIFY(!w->OraQyExec->executing());
+    }
+
+    // Debug.txt: Start saves the typed statement when SaveDebug is on, and the next window opens
+    // with it when LastDebug is on; a stored unit's block is never kept.
+    void statementFile()
+    {
+        Settings.SaveDebug = true;
+        Settings.LastDebug = true;
+        Settings.saveDebugOptions();
+        QFile::remove(DebugStatementFile::path());
+        TfmDebug *w = openWindow(QStringLiteral("SELECT 1 FROM dual\r\n\r\n"));
+        w->dxStart->trigger();
+        closeWindow();
+        w = openWindow();
+        QCOMPARE(w->edtSQL->text(), QStringLiteral("SELECT 1 FROM dual"));
+        closeWindow();
+        m_ws->DebugTargetKind = 1;
+        auto *unit = new TfmDebug(m_ws);
+        m_window = unit;
+        QCOMPARE(unit->edtSQL->text(), QString());
+        closeWindow();
+        Settings.SaveDebug = false;
+        Settings.LastDebug = false;
+        Settings.saveDebugOptions();
     }
 
     // Shown modally, the window returns from openFor only when it has closed; its normal size
