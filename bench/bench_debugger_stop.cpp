@@ -72,7 +72,8 @@ int main(int argc, char **argv)
     const QString sid = QStringLiteral("BENCHSTOP");
     {
         auto system = bench::connectAs(sid, QStringLiteral("system"), QStringLiteral("manager"));
-        QString body = QStringLiteral("CREATE PACKAGE BODY big AS\n  PROCEDURE run IS\n    n NUMBER := 0;\n  BEGIN\n");
+        QString body =
+            QStringLiteral("CREATE PACKAGE BODY big AS\n  PROCEDURE run IS\n    n NUMBER := 0;\n  BEGIN\n");
         for (int i = 0; i < 1995; ++i)
             body += QStringLiteral("    n := n + 1;\n");
         body += QStringLiteral("  END;\nEND;");
@@ -103,10 +104,12 @@ int main(int argc, char **argv)
     }
     const double stepWindow = bench::median(window);
     const double stepAlone = bench::median(alone);
-    std::printf("first stop in the 2,000-line body (its source loaded): %.1f ms (expected under 300 ms)\n", first);
-    std::printf("a Step in the body through the window: %.1f ms, the CONTINUE block alone: %.1f ms, ratio %.2f "
-                "(aim <= 3)\n",
-                stepWindow, stepAlone, stepWindow / stepAlone);
+    std::printf("first stop in the 2,000-line body (its source loaded): %.1f ms (expected under 300 ms)\n",
+                first);
+    std::printf(
+        "a Step in the body through the window: %.1f ms, the CONTINUE block alone: %.1f ms, ratio %.2f "
+        "(aim <= 3)\n",
+        stepWindow, stepAlone, stepWindow / stepAlone);
     w->dxEnd->trigger();
     w->close();
     delete w;

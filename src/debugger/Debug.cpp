@@ -7,6 +7,7 @@
 #include "debugger/DebugBlocks.h"
 #include "debugger/DebugOP.h"
 #include "debugger/DebugStatementFile.h"
+#include "editor/CompletionPopup.h"
 #include "editor/SqlLexer.h"
 #include "objcmd/DropCommands.h"
 #include "oradb/OraDbError.h"
@@ -217,11 +218,29 @@ TfmDebug::TfmDebug(TfmSQLChild *worksheet) : QMainWindow(worksheet, Qt::Window),
     setAttribute(Qt::WA_DeleteOnClose, false);
     fmDebug = this;
     buildWindow();
+    registerEditorHost(this);
+    attachCompletion(this, edtSQL);
     FormCreate();
+}
+
+const EditorTraits &TfmDebug::editorTraits() const
+{
+    return EditorTraits::forCode(DebuggerEditor);
+}
+
+QsciScintilla *TfmDebug::mainEditor() const
+{
+    return edtSQL;
+}
+
+QWidget *TfmDebug::hostWindow() const
+{
+    return const_cast<TfmDebug *>(this);
 }
 
 TfmDebug::~TfmDebug()
 {
+    unregisterEditorHost(this);
     stopPingThread();
     if (fmDebug == this)
         fmDebug = nullptr;
@@ -312,12 +331,9 @@ void TfmDebug::buildWindow()
     dxDebugToolBar->setObjectName(QStringLiteral("dxDebugToolBar"));
     dxDebugToolBar->setMovable(false);
     dxDebugToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const QList<QList<QAction *>> groups = {{dxStart, dxEnd},
-                                            {dxSetBrkPoint, dxDelBrkPoint},
-                                            {dxContinue},
-                                            {dxStep, dxStepIn, dxStepOut},
-                                            {dxInputVariable},
-                                            {dxDebugInfo, dxWatchWindow, dxCallStack}};
+    const QList<QList<QAction *>> groups = {{dxStart, dxEnd},  {dxSetBrkPoint, dxDelBrkPoint},
+                                            {dxContinue},      {dxStep, dxStepIn, dxStepOut},
+                                            {dxInputVariable}, {dxDebugInfo, dxWatchWindow, dxCallStack}};
     for (const QList<QAction *> &group : groups) {
         if (!dxDebugToolBar->actions().isEmpty())
             dxDebugToolBar->addSeparator();
@@ -472,7 +488,8 @@ void TfmDebug::FormCreate()
     setWindowTitle(QStringLiteral("デバッグ実行 - [") + m_caption + u']');
     applyIdleLayout();
 
-    const WindowSize size = readWindowSize(QStringLiteral("Debug"), objectName(), kDefaultHeight, kDefaultWidth);
+    const WindowSize size =
+        readWindowSize(QStringLiteral("Debug"), objectName(), kDefaultHeight, kDefaultWidth);
     resize(size.width > 0 ? size.width : kDefaultWidth, size.height > 0 ? size.height : kDefaultHeight);
     // Always opened maximised; the stored size is the restored one.
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -502,8 +519,9 @@ void TfmDebug::FormCreate()
         OraSnTgt.reset();
         OraSnDbg.reset();
         QApplication::restoreOverrideCursor();
-        MessageBoxes::warning(this, QStringLiteral("デバッグ用セッションのサーバーへの接続に失敗しました。\n\n") +
-                                        messageOf(e));
+        MessageBoxes::warning(this,
+                              QStringLiteral("デバッグ用セッションのサーバーへの接続に失敗しました。\n\n") +
+                                  messageOf(e));
         updateCommands();
         return;
     }
@@ -536,7 +554,8 @@ void TfmDebug::FormCreate()
 
     try {
         OraQuery *dict = ws->DictQuery;
-        callBlock(dict, QString::fromLatin1(debugblocks::kProbe), {{"PMAJOR", Int, Out, {}}, {"PMINOR", Int, Out, {}}});
+        callBlock(dict, QString::fromLatin1(debugblocks::kProbe),
+                  {{"PMAJOR", Int, Out, {}}, {"PMINOR", Int, Out, {}}});
         dxProbeVer->setText(QStringLiteral("Probe Ver.") + outValue(dict, "PMAJOR").toString() + u'.' +
                             outValue(dict, "PMINOR").toString());
         dict->params().clear();
@@ -1332,9 +1351,9 @@ int TfmDebug::findBreakpoint(bool number, int line)
     // '<ANONYMOUS>'.
     const bool anonymous = ProgramName.isEmpty();
     const char *out = number ? "PBRKPT" : "PFIND";
-    const char *block = anonymous ? (number ? debugblocks::kAnonymousBreakpointNumber
-                                            : debugblocks::kFindAnonymousBreakpoint)
-                                  : (number ? debugblocks::kBreakpointNumber : debugblocks::kFindBreakpoint);
+    const char *block =
+        anonymous ? (number ? debugblocks::kAnonymousBreakpointNumber : debugblocks::kFindAnonymousBreakpoint)
+                  : (number ? debugblocks::kBreakpointNumber : debugblocks::kFindBreakpoint);
     if (anonymous)
         callBlock(OraQyDbg, QString::fromLatin1(block), {{"PLINE", Int, In, line}, {out, Int, Out, 0}});
     else
@@ -1363,7 +1382,8 @@ bool TfmDebug::DeleteDebugBreakpoint(int line)
         MessageBoxes::warning(this, QStringLiteral("未使用のブレーク・ポイントは削除できません。"));
     else if (ret == 15)
         MessageBoxes::warning(
-            this, QStringLiteral("ブレーク・ポイントが設定された後にプログラム・ユニットが再定義されました。"));
+            this,
+            QStringLiteral("ブレーク・ポイントが設定された後にプログラム・ユニットが再定義されました。"));
     return false;
 }
 
@@ -1474,7 +1494,8 @@ bool TfmDebug::CheckServerPing()
     } catch (const std::exception &) {
     }
     DEBUG_HANDLER;
-    MessageBoxes::information(this, u'"' + m_caption + QStringLiteral("\"が切断されました。\nデバッグ実行を終了します。"));
+    MessageBoxes::information(this, u'"' + m_caption +
+                                        QStringLiteral("\"が切断されました。\nデバッグ実行を終了します。"));
     QApplication::setOverrideCursor(Qt::BusyCursor);
     setEnabled(false);
     breakExecution();

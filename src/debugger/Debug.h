@@ -6,6 +6,7 @@
 // the window has closed.
 
 #include "debugger/DebugRunControl.h"
+#include "editor/EditorHost.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -49,7 +50,7 @@ private:
     QObject *m_relay = nullptr;
 };
 
-class TfmDebug : public QMainWindow
+class TfmDebug : public QMainWindow, public EditorHost
 {
     Q_OBJECT
 public:
@@ -70,6 +71,11 @@ public:
     // Appends lines to the statement editor; the line callLine (0-based) of the editor gets the
     // breakpoint style.
     void appendBlock(const QStringList &lines, int callLine);
+
+    // ---- EditorHost: completion in the statement editor ----
+    const EditorTraits &editorTraits() const override;
+    QsciScintilla *mainEditor() const override;
+    QWidget *hostWindow() const override;
 
     // ---- line styles of both editors ----
     enum LineStyle

@@ -8,8 +8,10 @@
 
 #include "core/Settings.h"
 #include "debugger/Debug.h"
-#include "debugger/DebugStatementFile.h"
 #include "debugger/DebugBlocks.h"
+#include "debugger/DebugStatementFile.h"
+#include "editor/CodeCompletion.h"
+#include "editor/CompletionPopup.h"
 #include "oradb/OraScript.h"
 #include "platform/Registry.h"
 
@@ -100,10 +102,7 @@ class TstDebugger : public QObject, WorksheetTestState
         delete m_window.data();
     }
 
-    QString sys(const QString &sql)
-    {
-        return QString::number(m_system->executeDirect(sql));
-    }
+    QString sys(const QString &sql) { return QString::number(m_system->executeDirect(sql)); }
 
     void loadHr()
     {
@@ -113,9 +112,9 @@ class TstDebugger : public QObject, WorksheetTestState
                                QStringLiteral("/db-sample-schemas/human_resources/");
         if (!QFileInfo::exists(corpus + QStringLiteral("hr_code.sql")))
             QSKIP("the script corpus is missing (QUARNEL_CORPUS_DIR)");
-        for (const char *sql : {"CREATE USER hr IDENTIFIED BY hr",
-                                "GRANT CONNECT, RESOURCE, CREATE VIEW, CREATE SYNONYM TO hr",
-                                "ALTER USER hr QUOTA UNLIMITED ON USERS"})
+        for (const char *sql :
+             {"CREATE USER hr IDENTIFIED BY hr", "GRANT CONNECT, RESOURCE, CREATE VIEW, CREATE SYNONYM TO hr",
+              "ALTER USER hr QUOTA UNLIMITED ON USERS"})
             sys(QString::fromLatin1(sql));
         auto hr = session(m_sid, QStringLiteral("hr"), QStringLiteral("hr"));
         for (const char *script : {"hr_create.sql", "hr_populate.sql", "hr_code.sql"}) {
@@ -339,7 +338,8 @@ private slots:
         w->dxStart->trigger();
         QCOMPARE(styledLines(w->edtDebug, TfmDebug::ExecutionStyle), QList<int>{4});
         w->dxStep->trigger();
-        QCOMPARE(m_boxes, QStringList{QStringLiteral("4行目でエラーが発生しました。\nデバッグを終了します。")});
+        QCOMPARE(m_boxes,
+                 QStringList{QStringLiteral("4行目でエラーが発生しました。\nデバッグを終了します。")});
         QVERIFY(!m_ws->DebugRunning);
         QVERIFY(w->dxStart->isEnabled());
         QVERIFY(!w->pnlDebug->isVisible());
@@ -353,7 +353,8 @@ private slots:
     // End during an endless loop stops the target and leaves nothing parked.
     void endStopsAnEndlessLoop()
     {
-        TfmDebug *w = openWindow(QStringLiteral("BEGIN\r\n  NULL;\r\n  LOOP\r\n    NULL;\r\n  END LOOP;\r\nEND;"));
+        TfmDebug *w =
+            openWindow(QStringLiteral("BEGIN\r\n  NULL;\r\n  LOOP\r\n    NULL;\r\n  END LOOP;\r\nEND;"));
         clickGutter(w->edtSQL, 2);
         w->dxStart->trigger();
         QCOMPARE(styledLines(w->edtDebug, TfmDebug::ExecutionStyle), QList<int>{2});
@@ -404,7 +405,8 @@ private slots:
         clickGutter(w->edtSQL, 2);
         int most = 0;
         QTimer sampler;
-        connect(&sampler, &QTimer::timeout, this, [&most] { most = std::max(most, TChkServerPing::liveCount()); });
+        connect(&sampler, &QTimer::timeout, this,
+                [&most] { most = std::max(most, TChkServerPing::liveCount()); });
         sampler.start(5);
         w->dxStart->trigger();
         QVERIFY(m_ws->DebugRunning);
@@ -425,8 +427,11 @@ private slots:
     {
         QTest::addColumn<QString>("jobId");
         QTest::addColumn<QString>("box");
-        QTest::newRow("to the end") << "IT_PROG" << "HR.ADD_JOB_HISTORY\n実行が完了しました。";
-        QTest::newRow("exception") << "NO_SUCH_JOB" << "HR.ADD_JOB_HISTORY\n%1行目でエラーが発生しました。\nデバッグを終了します。";
+        QTest::newRow("to the end") << "IT_PROG"
+                                    << "HR.ADD_JOB_HISTORY\n実行が完了しました。";
+        QTest::newRow("exception")
+            << "NO_SUCH_JOB"
+            << "HR.ADD_JOB_HISTORY\n%1行目でエラーが発生しました。\nデバッグを終了します。";
     }
     void storedUnitRun()
     {
@@ -438,10 +443,11 @@ private slots:
         m_ws->DebugTargetKind = 1;
         m_ws->SelectedSchema = QStringLiteral("HR");
         m_ws->SelectedObject = QStringLiteral("ADD_JOB_HISTORY");
-        const QStringList block = {QStringLiteral("BEGIN"),
-                                   QStringLiteral("  HR.ADD_JOB_HISTORY(103, DATE '2003-01-01', DATE '2003-12-31', '") +
-                                       jobId + QStringLiteral("', 60);"),
-                                   QStringLiteral("END;")};
+        const QStringList block = {
+            QStringLiteral("BEGIN"),
+            QStringLiteral("  HR.ADD_JOB_HISTORY(103, DATE '2003-01-01', DATE '2003-12-31', '") + jobId +
+                QStringLiteral("', 60);"),
+            QStringLiteral("END;")};
         QString shown;
         int insert = 0;
         bool pressed = false;
@@ -479,9 +485,12 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("boxStart");
-        QTest::newRow("no debug privilege") << "scott" << "BEGIN\r\n  NULL;\r\nEND;"
+        QTest::newRow("no debug privilege") << "scott"
+                                            << "BEGIN\r\n  NULL;\r\nEND;"
                                             << "ターゲット・セッションの初期化に失敗しました。";
-        QTest::newRow("refused statement") << "system" << "SELECT * FROM no_such_table" << "ORA-00942";
+        QTest::newRow("refused statement") << "system"
+                                           << "SELECT * FROM no_such_table"
+                                           << "ORA-00942";
     }
     void failedStart()
     {
@@ -490,7 +499,8 @@ private slots:
         QFETCH(QString, boxStart);
         if (user != QStringLiteral("system")) {
             closeCaseWorksheet();
-            m_ws = openWorksheet(m_sid, user, user == QStringLiteral("scott") ? QStringLiteral("tiger") : user);
+            m_ws =
+                openWorksheet(m_sid, user, user == QStringLiteral("scott") ? QStringLiteral("tiger") : user);
             QVERIFY(m_ws);
         }
         TfmDebug *w = openWindow(statement);
@@ -526,6 +536,47 @@ private slots:
         Settings.SaveDebug = false;
         Settings.LastDebug = false;
         Settings.saveDebugOptions();
+    }
+
+    // Completion after "." in the statement editor: a schema's objects, the columns of an
+    // alias's table, and a name that needs quoting quoted from the list but bare by Space.
+    void completion()
+    {
+        loadHr();
+        if (!m_hr)
+            return;
+        sys(QStringLiteral("CREATE TABLE hr.\"lower_t\" (x NUMBER)"));
+        TfmDebug *w = openWindow();
+        QApplication::setActiveWindow(w);
+        w->edtSQL->setFocus();
+        EditorCompletion *c = EditorCompletion::of(w->edtSQL);
+        QVERIFY(c);
+        auto names = [c] {
+            QStringList out;
+            for (const QString &entry : c->entries())
+                out << CodeCompletion::entryParts(entry).name;
+            return out;
+        };
+        QTest::keyClicks(w->edtSQL, QStringLiteral("SELECT * FROM HR.EMPLOYEES E WHERE E."));
+        QVERIFY(QTest::qWaitFor([c] { return c->popupOpen(); }, 10000));
+        QVERIFY(names().contains(QStringLiteral("EMPLOYEE_ID")));
+        QVERIFY(names().contains(QStringLiteral("MANAGER_ID")));
+        QVERIFY(!names().contains(QStringLiteral("X")));
+        QTest::keyClick(w->edtSQL, Qt::Key_Escape);
+        QVERIFY(!c->popupOpen());
+
+        for (const bool bySpace : {false, true}) {
+            w->edtSQL->setText(QString());
+            QTest::keyClicks(w->edtSQL, QStringLiteral("SELECT * FROM HR."));
+            QVERIFY(QTest::qWaitFor([c] { return c->popupOpen(); }, 10000));
+            QVERIFY(names().contains(QStringLiteral("EMPLOYEES")));
+            QTest::keyClicks(w->edtSQL, QStringLiteral("lower"));
+            QTRY_VERIFY(c->currentIndex() >= 0 && names().at(c->currentIndex()) == QStringLiteral("lower_t"));
+            QTest::keyClick(w->edtSQL, bySpace ? Qt::Key_Space : Qt::Key_Return);
+            QVERIFY(!c->popupOpen());
+            QCOMPARE(w->edtSQL->text(), bySpace ? QStringLiteral("SELECT * FROM HR.lower_t")
+                                                : QStringLiteral("SELECT * FROM HR.\"lower_t\""));
+        }
     }
 
     // Shown modally, the window returns from openFor only when it has closed; its normal size
