@@ -278,4 +278,45 @@ QString resultVariableName(const QList<ParamRow> &rows, const RandomDraw &draw)
     }
 }
 
+namespace launchtexts {
+
+QString noDebugPackage()
+{
+    return QStringLiteral("DBMS_DEBUGパッケージが存在しません。");
+}
+
+QString insufficientPrivilege()
+{
+    return QStringLiteral("権限が不足しています。");
+}
+
+QString noDebugInfo()
+{
+    return QStringLiteral(
+        "デバッグ情報が生成されていません。\nデバッグ情報の生成後にデバッグ実行を行ってください。");
+}
+
+QString noSubprograms()
+{
+    return QStringLiteral("パッケージのサブプログラムが見つかりませんでした。");
+}
+
+QString nonScalarParameter()
+{
+    return QStringLiteral("入力パラメータにスカラー型以外のデータ型が使用されています。");
+}
+
+QString invalidParameter(const QString &error)
+{
+    return QStringLiteral("入力パラメータが正しくありません。\n") + error;
+}
+
+QStringList requiredPrivileges()
+{
+    return {QStringLiteral("DEBUG CONNECT SESSION"), QStringLiteral("DEBUG ANY PROCEDURE"),
+            QStringLiteral("EXECUTE ANY PROCEDURE")};
+}
+
+} // namespace launchtexts
+
 } // namespace debugger

@@ -111,4 +111,16 @@ QString randomVariableName(const RandomDraw &draw);
 // A name drawn again until it differs from the ARGUMENT_NAME of every row.
 QString resultVariableName(const QList<ParamRow> &rows, const RandomDraw &draw);
 
+// The launch's refusals and the check's failure.
+namespace launchtexts {
+QString noDebugPackage();        // "DBMS_DEBUGパッケージが存在しません。"
+QString insufficientPrivilege(); // "権限が不足しています。"
+QString noDebugInfo();           // the unit was compiled without debug information
+QString noSubprograms(); // "パッケージのサブプログラムが見つかりませんでした。"
+QString nonScalarParameter(); // "入力パラメータにスカラー型以外のデータ型が使用されています。"
+QString invalidParameter(const QString &error); // "入力パラメータが正しくありません。\n" + error
+// The privileges a debug run needs, in the order they are tested.
+QStringList requiredPrivileges();
+} // namespace launchtexts
+
 } // namespace debugger
