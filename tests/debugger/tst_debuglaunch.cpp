@@ -4,6 +4,7 @@
 #include "../support/WhenModal.h"
 #include "../worksheet/WorksheetFixture.h"
 #include "core/Settings.h"
+#include "debugger/Debug.h"
 #include "debugger/DebugLaunch.h"
 #include "debugger/DebugParams.h"
 #include "debugger/InputParam.h"
@@ -14,9 +15,12 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QTreeWidget>
+
+#include <Qsci/qsciscintilla.h>
 
 using namespace worksheettest;
 
@@ -560,6 +564,80 @@ private slots:
         m_system->executeDirect(m_opened[0].block.join(u'\n'));
         QCOMPARE(scalar(*m_system, QStringLiteral("SELECT txt FROM hr.dbg_log")), QStringLiteral("O'Neil"));
         m_system->rollback();
+    }
+
+    // The typed statement's command opens the debugger window itself, empty of any block.
+    void typedStatementWindow()
+    {
+        QVERIFY(openAs(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+        const auto opener = std::exchange(DebugLaunch::windowOpener, {});
+        auto restore = qScopeGuard([&] { DebugLaunch::windowOpener = opener; });
+        QString caption;
+        bool maximised = false;
+        auto window = whenModal<TfmDebug>([&](TfmDebug *w) {
+            caption = w->windowTitle();
+            maximised = w->isMaximized();
+            w->dxClose->trigger();
+        });
+        QVERIFY(trigger("dxDebug"));
+        QCOMPARE(caption, QStringLiteral("デバッグ実行 - [") + m_ws->caption() + u']');
+        QVERIFY(maximised);
+        QTRY_VERIFY(!fmDebug);
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    // HR.ADD_JOB_HISTORY from its command to its end: the values pass the check, the debugger
+    // gets the block with the call line in the breakpoint style, stops there and steps into the
+    // procedure; Continue runs it to the end, the window closes and the box names the unit.
+    void addJobHistoryEndToEnd()
+    {
+        QVERIFY(openAs(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+        QVERIFY(
+            focusUnit(QStringLiteral("HR"), QStringLiteral("PROCEDURE"), QStringLiteral("ADD_JOB_HISTORY")));
+        const auto opener = std::exchange(DebugLaunch::windowOpener, {});
+        auto restore = qScopeGuard([&] { DebugLaunch::windowOpener = opener; });
+        auto dialog = whenModal<TfmInputParam>([&](TfmInputParam *d) {
+            const QStringList entered = {QStringLiteral("102"), QStringLiteral("2010/01/01 00:00:00"),
+                                         QStringLiteral("2010/12/31 00:00:00"), QStringLiteral("IT_PROG"),
+                                         QStringLiteral("60")};
+            for (int r = 0; r < entered.size(); ++r)
+                setValue(d, r, entered[r]);
+            d->dxStart->trigger();
+        });
+        QString statement, unit;
+        bool callMarked = false, pressed = false;
+        QTimer probe;
+        probe.setInterval(10);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            auto *w = qobject_cast<TfmDebug *>(QApplication::activeModalWidget());
+            if (!w || w->waiting() || w->lblPrgUnit->text() != QStringLiteral("HR.ADD_JOB_HISTORY"))
+                return;
+            probe.stop();
+            statement = w->edtSQL->text();
+            callMarked = TfmDebug::hasLineStyle(w->edtSQL, 18, TfmDebug::BreakpointStyle);
+            unit = w->lblPrgUnitType->text() + w->lblFrmNo->text();
+            pressed = true;
+            w->dxContinue->trigger();
+        });
+        probe.start();
+        QVERIFY(trigger("dxDebugProc"));
+        QVERIFY(pressed);
+        QVERIFY(callMarked);
+        QVERIFY2(statement.contains(QStringLiteral("  HR.ADD_JOB_HISTORY(P_EMP_ID, P_START_DATE, P_END_DATE, "
+                                                   "P_JOB_ID, P_DEPARTMENT_ID);")),
+                 qPrintable(statement));
+        QCOMPARE(unit, QStringLiteral("（PROCEDURE）2"));
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("HR.ADD_JOB_HISTORY\n実行が完了しました。")});
+        QTRY_VERIFY(!fmDebug);
+        QVERIFY(!m_ws->DebugRunning);
+        QTRY_COMPARE_WITH_TIMEOUT(TChkServerPing::liveCount(), 0, 30000);
+        QCOMPARE(
+            scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM hr.job_history WHERE employee_id = 102 "
+                                             "AND job_id = 'IT_PROG'")),
+            QStringLiteral("1"));
+        m_system->executeDirect(QStringLiteral("DELETE FROM hr.job_history WHERE employee_id = 102 AND "
+                                               "job_id = 'IT_PROG'"));
+        m_system->commit();
     }
 };
 
