@@ -573,15 +573,18 @@ private slots:
         const auto opener = std::exchange(DebugLaunch::windowOpener, {});
         auto restore = qScopeGuard([&] { DebugLaunch::windowOpener = opener; });
         QString caption;
+        QString probe;
         bool maximised = false;
         auto window = whenModal<TfmDebug>([&](TfmDebug *w) {
             caption = w->windowTitle();
+            probe = w->dxProbeVer->text();
             maximised = w->isMaximized();
             w->dxClose->trigger();
         });
         QVERIFY(trigger("dxDebug"));
         QCOMPARE(caption, QStringLiteral("デバッグ実行 - [") + m_ws->caption() + u']');
         QVERIFY(maximised);
+        QCOMPARE(probe, QStringLiteral("Probe Ver.2.4"));
         QTRY_VERIFY(!fmDebug);
         QVERIFY(m_boxes.isEmpty());
     }
