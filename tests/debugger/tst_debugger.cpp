@@ -514,6 +514,28 @@ private slots:
         QVERIFY(!w->OraQyExec->executing());
     }
 
+    // The debugger's sessions cannot be opened (the account was locked after the worksheet
+    // connected): the warning, then an idle window in which nothing needs a session.
+    void sessionsRefused()
+    {
+        closeCaseWorksheet();
+        sys(QStringLiteral("CREATE USER locked IDENTIFIED BY locked"));
+        sys(QStringLiteral("GRANT CONNECT TO locked"));
+        m_ws = openWorksheet(m_sid, QStringLiteral("locked"), QStringLiteral("locked"));
+        QVERIFY(m_ws);
+        sys(QStringLiteral("ALTER USER locked ACCOUNT LOCK"));
+        TfmDebug *w = openWindow(QStringLiteral("BEGIN\r\n  NULL;\r\nEND;"));
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.first().startsWith(QStringLiteral("デバッグ用セッションのサーバーへの接続に失敗しました。\n\nORA-28000")),
+                 qPrintable(m_boxes.first()));
+        QVERIFY(!w->dxStart->isEnabled());
+        QVERIFY(w->dxClose->isEnabled());
+        w->dxStart->trigger();
+        QVERIFY(!m_ws->DebugRunning);
+        clickGutter(w->edtSQL, 2);
+        QCOMPARE(styledLines(w->edtSQL, TfmDebug::BreakpointStyle), QList<int>{2});
+    }
+
     // Debug.txt: Start saves the typed statement when SaveDebug is on, and the next window opens
     // with it when LastDebug is on; a stored unit's block is never kept.
     void statementFile()
