@@ -53,6 +53,8 @@ constexpr int kBreakSymbolMarker = 1;
 constexpr int kExecutionMarker = 2;
 constexpr unsigned kBreakMask = (1u << kBreakBackMarker) | (1u << kBreakSymbolMarker);
 constexpr unsigned kExecutionMask = 1u << kExecutionMarker;
+// The text of a breakpoint line is drawn in white on its maroon.
+constexpr int kBreakTextIndicator = 8;
 
 constexpr auto Int = OraParam::DataType::Integer;
 constexpr auto Str = OraParam::DataType::String;
@@ -130,6 +132,8 @@ void setUpEditor(QsciScintilla *editor, int tabWidth)
     editor->markerDefine(QsciScintilla::Circle, kBreakSymbolMarker);
     editor->setMarkerBackgroundColor(QColor(220, 0, 0), kBreakSymbolMarker);
     editor->setMarkerForegroundColor(QColor(128, 0, 0), kBreakSymbolMarker);
+    editor->indicatorDefine(QsciScintilla::TextColorIndicator, kBreakTextIndicator);
+    editor->setIndicatorForegroundColor(Qt::white, kBreakTextIndicator);
     editor->markerDefine(QsciScintilla::RightArrow, kExecutionMarker);
     editor->setMarkerBackgroundColor(QColor(0, 160, 0), kExecutionMarker);
     editor->setMarkerForegroundColor(QColor(0, 80, 0), kExecutionMarker);
@@ -436,8 +440,22 @@ bool TfmDebug::hasLineStyle(QsciScintilla *editor, int line, LineStyle style)
     return style == BreakpointStyle ? (mask & kBreakMask) != 0 : (mask & kExecutionMask) != 0;
 }
 
+namespace {
+void paintBreakText(QsciScintilla *editor, int line, bool on)
+{
+    const long start = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long end = editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kBreakTextIndicator);
+    editor->SendScintilla(on ? QsciScintillaBase::SCI_INDICATORFILLRANGE
+                             : QsciScintillaBase::SCI_INDICATORCLEARRANGE,
+                          start, end - start);
+}
+} // namespace
+
 void TfmDebug::clearLineStyle(QsciScintilla *editor, int line)
 {
+    if (line >= 0 && line < editor->lines())
+        paintBreakText(editor, line, false);
     editor->markerDelete(line, kBreakBackMarker);
     editor->markerDelete(line, kBreakSymbolMarker);
     editor->markerDelete(line, kExecutionMarker);
@@ -454,6 +472,7 @@ void TfmDebug::toggleLineStyle(QsciScintilla *editor, int line, LineStyle style)
     if (style == BreakpointStyle) {
         editor->markerAdd(line, kBreakBackMarker);
         editor->markerAdd(line, kBreakSymbolMarker);
+        paintBreakText(editor, line, true);
     } else {
         editor->markerAdd(line, kExecutionMarker);
     }
@@ -461,6 +480,9 @@ void TfmDebug::toggleLineStyle(QsciScintilla *editor, int line, LineStyle style)
 
 void TfmDebug::clearAllLineStyles(QsciScintilla *editor)
 {
+    editor->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, kBreakTextIndicator);
+    editor->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0L,
+                          editor->SendScintilla(QsciScintillaBase::SCI_GETTEXTLENGTH));
     editor->markerDeleteAll(kBreakBackMarker);
     editor->markerDeleteAll(kBreakSymbolMarker);
     editor->markerDeleteAll(kExecutionMarker);
