@@ -1434,7 +1434,14 @@ void TfmDebug::dxBrkPointClick(int tag)
     if (focus != edtDebug || !running() || !m_sessionsOk)
         return;
     edtDebug->getCursorPosition(&line, &index);
+    setOrDeleteBreakpoint(line, tag == 1 ? 1 : 0);
+}
+
+void TfmDebug::setOrDeleteBreakpoint(int line, int tag)
+{
     try {
+        if (tag == -1)
+            tag = findBreakpoint(false, line + 1) == 1 ? 1 : 0;
         if (tag == 1) {
             if (DeleteDebugBreakpoint(line + 1))
                 clearLineStyle(edtDebug, line);
@@ -1446,6 +1453,7 @@ void TfmDebug::dxBrkPointClick(int tag)
         if (m_ws)
             m_ws->AppException(e);
     }
+    // The line of the stop keeps its style, also when it was the line acted on.
     restoreExecutionStyle();
 }
 
@@ -1464,19 +1472,7 @@ void TfmDebug::edtDebugMarginClicked(int, int line)
         return;
     DEBUG_HANDLER;
     edtDebug->setCursorPosition(line, 0);
-    try {
-        if (findBreakpoint(false, line + 1) == 1) {
-            if (DeleteDebugBreakpoint(line + 1))
-                clearLineStyle(edtDebug, line);
-        } else if (SetDebugBreakpoint(line + 1)) {
-            toggleLineStyle(edtDebug, line, BreakpointStyle);
-        }
-    } catch (const std::exception &e) {
-        OraQyDbg->params().clear();
-        if (m_ws)
-            m_ws->AppException(e);
-    }
-    restoreExecutionStyle();
+    setOrDeleteBreakpoint(line, -1);
 }
 
 // ---- options ----

@@ -215,6 +215,9 @@ private:
     void closeFromCommand();
     void stopPingThread();
     void restoreExecutionStyle();
+    // On line (from 0) of the source: 0 sets a breakpoint, 1 deletes it, -1 deletes the one
+    // the server has there or else sets one.
+    void setOrDeleteBreakpoint(int line, int tag);
     // A breakpoint of the stop's unit on line: found (1 or 0), or its number.
     int findBreakpoint(bool number, int line);
     void waitWhileExecuting(OraQuery *query);

@@ -54,25 +54,6 @@ int lineHolding(QsciScintilla *editor, const QString &text)
     return 0;
 }
 
-// Runs each statement of a script on the session; client commands are left out.
-void runScript(OraSession &s, const QString &path)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
-    const QString script = QString::fromUtf8(f.readAll());
-    for (const OraStatement &st : OraScript::split(script)) {
-        if (st.kind == OraStatement::Kind::Command || st.text.trimmed().isEmpty())
-            continue;
-        try {
-            s.executeDirect(st.text);
-        } catch (const OraDbException &e) {
-            // The scripts drop what may not be there yet.
-            if (!st.text.trimmed().startsWith(QStringLiteral("DROP"), Qt::CaseInsensitive))
-                QFAIL(qPrintable(e.message() + u'\n' + st.text.left(200)));
-        }
-    }
-}
-
 } // namespace
 
 class TstDebugger : public QObject, WorksheetTestState
@@ -108,21 +89,9 @@ class TstDebugger : public QObject, WorksheetTestState
     {
         if (m_hr)
             return;
-        const QString corpus = qEnvironmentVariable("QUARNEL_CORPUS_DIR") +
-                               QStringLiteral("/db-sample-schemas/human_resources/");
-        if (!QFileInfo::exists(corpus + QStringLiteral("hr_code.sql")))
+        auto hr = loadHrSchema(m_sid, *m_system, {QStringLiteral("hr_code.sql")});
+        if (!hr)
             QSKIP("the script corpus is missing (QUARNEL_CORPUS_DIR)");
-        for (const char *sql :
-             {"CREATE USER hr IDENTIFIED BY hr", "GRANT CONNECT, RESOURCE, CREATE VIEW, CREATE SYNONYM TO hr",
-              "ALTER USER hr QUOTA UNLIMITED ON USERS"})
-            sys(QString::fromLatin1(sql));
-        auto hr = session(m_sid, QStringLiteral("hr"), QStringLiteral("hr"));
-        for (const char *script : {"hr_create.sql", "hr_populate.sql", "hr_code.sql"}) {
-            runScript(*hr, corpus + QLatin1String(script));
-            if (QTest::currentTestFailed())
-                return;
-        }
-        hr->executeDirect(QStringLiteral("COMMIT"));
         sys(QStringLiteral("ALTER PROCEDURE hr.add_job_history COMPILE DEBUG"));
         m_hr = true;
     }
@@ -526,7 +495,8 @@ private slots:
         sys(QStringLiteral("ALTER USER locked ACCOUNT LOCK"));
         TfmDebug *w = openWindow(QStringLiteral("BEGIN\r\n  NULL;\r\nEND;"));
         QCOMPARE(m_boxes.size(), 1);
-        QVERIFY2(m_boxes.first().startsWith(QStringLiteral("デバッグ用セッションのサーバーへの接続に失敗しました。\n\nORA-28000")),
+        QVERIFY2(m_boxes.first().startsWith(
+                     QStringLiteral("デバッグ用セッションのサーバーへの接続に失敗しました。\n\nORA-28000")),
                  qPrintable(m_boxes.first()));
         QVERIFY(!w->dxStart->isEnabled());
         QVERIFY(w->dxClose->isEnabled());

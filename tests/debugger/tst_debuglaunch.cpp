@@ -52,28 +52,9 @@ private:
 
     void loadHr()
     {
-        const QString folder = qEnvironmentVariable("QUARNEL_CORPUS_DIR") +
-                               QStringLiteral("/db-sample-schemas/human_resources/");
-        if (!QFileInfo::exists(folder + QStringLiteral("hr_code.sql")))
+        auto hr = loadHrSchema(m_sid, *m_system, {QStringLiteral("hr_code.sql")});
+        if (!hr)
             return;
-        exec(*m_system, {QStringLiteral("CREATE USER hr IDENTIFIED BY hr"),
-                         QStringLiteral("GRANT CONNECT, RESOURCE, CREATE VIEW, CREATE SYNONYM TO hr")});
-        m_system->commit();
-        auto hr = session(m_sid, QStringLiteral("hr"), QStringLiteral("hr"));
-        for (const char *script : {"hr_create.sql", "hr_populate.sql", "hr_code.sql"}) {
-            QFile file(folder + QLatin1String(script));
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            for (const OraStatement &s : OraScript::split(QString::fromUtf8(file.readAll()))) {
-                if (s.kind == OraStatement::Kind::Command)
-                    continue;
-                try {
-                    hr->executeDirect(s.text);
-                } catch (const std::exception &) {
-                    // The scripts' own clean-up statements fail on a new schema.
-                }
-            }
-        }
-        hr->commit();
         m_system->executeDirect(QStringLiteral("ALTER PROCEDURE hr.add_job_history COMPILE DEBUG"));
         // Units of the cases below, all with debug information unless named otherwise.
         exec(*hr,
