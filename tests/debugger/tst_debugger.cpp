@@ -5,6 +5,7 @@
 
 #include "../worksheet/WorksheetFixture.h"
 #include "TestHome.h"
+#include "WhenModal.h"
 
 #include "core/Settings.h"
 #include "debugger/Debug.h"
@@ -420,20 +421,18 @@ private slots:
         QString shown;
         int insert = 0;
         bool pressed = false;
-        QTimer probe;
-        probe.setInterval(10);
-        connect(&probe, &QTimer::timeout, this, [&] {
-            auto *w = qobject_cast<TfmDebug *>(QApplication::activeModalWidget());
-            if (!w || w->waiting() || w->lblPrgUnit->text() != QStringLiteral("HR.ADD_JOB_HISTORY"))
-                return;
-            probe.stop();
-            shown = w->lblPrgUnitType->text() + w->lblFrmNo->text();
-            insert = lineHolding(w->edtDebug, QStringLiteral("INSERT INTO job_history"));
-            QVERIFY(TfmDebug::hasLineStyle(w->edtSQL, 1, TfmDebug::BreakpointStyle));
-            pressed = true;
-            w->dxContinue->trigger();
-        });
-        probe.start();
+        // Once the run stands in the procedure.
+        auto probe = whenModal<TfmDebug>(
+            [&](TfmDebug *w) {
+                shown = w->lblPrgUnitType->text() + w->lblFrmNo->text();
+                insert = lineHolding(w->edtDebug, QStringLiteral("INSERT INTO job_history"));
+                QVERIFY(TfmDebug::hasLineStyle(w->edtSQL, 1, TfmDebug::BreakpointStyle));
+                pressed = true;
+                w->dxContinue->trigger();
+            },
+            [](TfmDebug *w) {
+                return !w->waiting() && w->lblPrgUnit->text() == QStringLiteral("HR.ADD_JOB_HISTORY");
+            });
         TfmDebug::openFor(m_ws, block, 1);
         QVERIFY(pressed);
         QCOMPARE(shown, QStringLiteral("（PROCEDURE）2"));

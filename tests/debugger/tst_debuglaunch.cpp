@@ -590,20 +590,18 @@ private slots:
         });
         QString statement, unit;
         bool callMarked = false, pressed = false;
-        QTimer probe;
-        probe.setInterval(10);
-        connect(&probe, &QTimer::timeout, this, [&] {
-            auto *w = qobject_cast<TfmDebug *>(QApplication::activeModalWidget());
-            if (!w || w->waiting() || w->lblPrgUnit->text() != QStringLiteral("HR.ADD_JOB_HISTORY"))
-                return;
-            probe.stop();
-            statement = w->edtSQL->text();
-            callMarked = TfmDebug::hasLineStyle(w->edtSQL, 18, TfmDebug::BreakpointStyle);
-            unit = w->lblPrgUnitType->text() + w->lblFrmNo->text();
-            pressed = true;
-            w->dxContinue->trigger();
-        });
-        probe.start();
+        // Once the run stands in the procedure.
+        auto probe = whenModal<TfmDebug>(
+            [&](TfmDebug *w) {
+                statement = w->edtSQL->text();
+                callMarked = TfmDebug::hasLineStyle(w->edtSQL, 18, TfmDebug::BreakpointStyle);
+                unit = w->lblPrgUnitType->text() + w->lblFrmNo->text();
+                pressed = true;
+                w->dxContinue->trigger();
+            },
+            [](TfmDebug *w) {
+                return !w->waiting() && w->lblPrgUnit->text() == QStringLiteral("HR.ADD_JOB_HISTORY");
+            });
         QVERIFY(trigger("dxDebugProc"));
         QVERIFY(pressed);
         QVERIFY(callMarked);
