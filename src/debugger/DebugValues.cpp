@@ -75,7 +75,9 @@ ValueRead DebugValues::read(int frame, const QString &name)
         return r;
     try {
         const auto out = callBlock(*m_query, debugblocks::kGetValue,
-                                   {{"RET", Int, Out, {}}, {"FRAME", Int, In, frame}, {"VARNAME", Str, In, name},
+                                   {{"RET", Int, Out, {}},
+                                    {"FRAME", Int, In, frame},
+                                    {"VARNAME", Str, In, name},
                                     {"VAL", Str, Out, {}}});
         r.ret = intOut(out, "RET");
         r.value = textOut(out, "VAL");
@@ -100,7 +102,9 @@ std::optional<QString> DebugValues::hintText(const QString &name)
     QMap<QString, QVariant> out;
     try {
         out = callBlock(*m_query, debugblocks::kHintValue,
-                        {{"RET", Int, Out, {}}, {"VARNAME", Str, In, name}, {"FRAME", Int, Out, {}},
+                        {{"RET", Int, Out, {}},
+                         {"VARNAME", Str, In, name},
+                         {"FRAME", Int, Out, {}},
                          {"VAL", Str, Out, {}}});
     } catch (const OraDbException &) {
         return std::nullopt;
@@ -123,7 +127,8 @@ ValueWrite DebugValues::write(int frame, const QString &variable, const QString 
         return w;
     }
     const auto out = callBlock(*m_query, debugblocks::kSetValue,
-                               {{"RET", Int, Out, {}}, {"FRM", Int, In, frame},
+                               {{"RET", Int, Out, {}},
+                                {"FRM", Int, In, frame},
                                 {"VALUE", Str, In, debugblocks::assignmentText(variable, value)}});
     w.sent = true;
     w.ret = intOut(out, "RET");
@@ -137,7 +142,8 @@ std::optional<QList<CallStackRow>> DebugValues::backtrace()
         return std::nullopt;
     QMap<QString, QVariant> out;
     try {
-        out = callBlock(*m_query, debugblocks::kBacktrace, {{"PRET", Str, Out, {}}, {"PFRMNO", Str, Out, {}}});
+        out =
+            callBlock(*m_query, debugblocks::kBacktrace, {{"PRET", Str, Out, {}}, {"PFRMNO", Str, Out, {}}});
     } catch (const OraDbException &) {
         return std::nullopt;
     }
@@ -156,15 +162,15 @@ QString DebugValues::frameSource(int frame, int lastLine, int firstLine)
 {
     if (!m_query)
         return {};
-    const auto out =
-        firstLine < 0
-            ? callBlock(*m_query, debugblocks::kFrameSource,
-                        {{"PLAST_LINE", Int, In, lastLine}, {"PFRM_NO", Int, In, frame}, {"DBGSOURCE", Str, Out, {}}})
-            : callBlock(*m_query, debugblocks::kFrameSourceFrom,
-                        {{"PFIRST_LINE", Int, In, firstLine},
-                         {"PLAST_LINE", Int, In, lastLine},
-                         {"PFRM_NO", Int, In, frame},
-                         {"DBGSOURCE", Str, Out, {}}});
+    const auto out = firstLine < 0 ? callBlock(*m_query, debugblocks::kFrameSource,
+                                               {{"PLAST_LINE", Int, In, lastLine},
+                                                {"PFRM_NO", Int, In, frame},
+                                                {"DBGSOURCE", Str, Out, {}}})
+                                   : callBlock(*m_query, debugblocks::kFrameSourceFrom,
+                                               {{"PFIRST_LINE", Int, In, firstLine},
+                                                {"PLAST_LINE", Int, In, lastLine},
+                                                {"PFRM_NO", Int, In, frame},
+                                                {"DBGSOURCE", Str, Out, {}}});
     return textOut(out, "DBGSOURCE");
 }
 

@@ -78,7 +78,8 @@ inline QString loadHr(const QString &sid)
                 continue;
             QString message;
             if (errorCode([&] { hr->executeDirect(st.text); }, &message) != 0)
-                return QLatin1String(name) + QStringLiteral(": ") + message + QStringLiteral(" in ") + st.text.left(80);
+                return QLatin1String(name) + QStringLiteral(": ") + message + QStringLiteral(" in ") +
+                       st.text.left(80);
         }
     }
     hr->commit();
@@ -115,11 +116,13 @@ public:
     {
         tgt.setSql(QStringLiteral("ALTER SESSION SET PLSQL_DEBUG = TRUE "));
         tgt.execute();
-        const QString id = callBlock(tgt, QStringLiteral("BEGIN :PRET := DBMS_DEBUG.INITIALIZE; DBMS_DEBUG.DEBUG_ON; END;"),
-                                     {{"PRET", Str, Out, {}}})
-                               .value(QStringLiteral("PRET"))
-                               .toString();
-        callBlock(dbg, QStringLiteral("BEGIN DBMS_DEBUG.ATTACH_SESSION(:PSID); END;"), {{"PSID", Str, In, id}});
+        const QString id =
+            callBlock(tgt, QStringLiteral("BEGIN :PRET := DBMS_DEBUG.INITIALIZE; DBMS_DEBUG.DEBUG_ON; END;"),
+                      {{"PRET", Str, Out, {}}})
+                .value(QStringLiteral("PRET"))
+                .toString();
+        callBlock(dbg, QStringLiteral("BEGIN DBMS_DEBUG.ATTACH_SESSION(:PSID); END;"),
+                  {{"PSID", Str, In, id}});
         exec.setSql(statement);
         exec.execute();
         sync.setParamCheck(false);
@@ -129,8 +132,9 @@ public:
         ret.dataType = Int;
         ret.direction = Out;
         sync.params().append(ret);
-        sync.setSql(QStringLiteral("DECLARE RI DBMS_DEBUG.RUNTIME_INFO; BEGIN :PRET := DBMS_DEBUG.SYNCHRONIZE(RI, "
-                                   "DBMS_DEBUG.INFO_GETLINEINFO); END;"));
+        sync.setSql(
+            QStringLiteral("DECLARE RI DBMS_DEBUG.RUNTIME_INFO; BEGIN :PRET := DBMS_DEBUG.SYNCHRONIZE(RI, "
+                           "DBMS_DEBUG.INFO_GETLINEINFO); END;"));
         sync.execute();
         if (!QTest::qWaitFor([&] { return !sync.executing(); }, 60000))
             return false;
@@ -140,18 +144,19 @@ public:
     // One CONTINUE: "reason line depth owner.name".
     QString stop(int flags)
     {
-        const auto r = callBlock(dbg,
-                                 QStringLiteral("DECLARE RI DBMS_DEBUG.RUNTIME_INFO; BEGIN :RET := DBMS_DEBUG.CONTINUE(RI, "
-                                                ":BRKFLG, DBMS_DEBUG.INFO_GETLINEINFO + DBMS_DEBUG.INFO_GETSTACKDEPTH); "
-                                                ":RSN := RI.REASON; :LINE := RI.LINE#; :PSTKDPT := RI.STACKDEPTH; "
-                                                ":POWNER := RI.PROGRAM.OWNER; :PNAME := RI.PROGRAM.NAME; END;"),
-                                 {{"RET", Int, Out, {}},
-                                  {"BRKFLG", Int, In, flags},
-                                  {"RSN", Int, Out, {}},
-                                  {"LINE", Int, Out, {}},
-                                  {"PSTKDPT", Int, Out, {}},
-                                  {"POWNER", Str, Out, {}},
-                                  {"PNAME", Str, Out, {}}});
+        const auto r = callBlock(
+            dbg,
+            QStringLiteral("DECLARE RI DBMS_DEBUG.RUNTIME_INFO; BEGIN :RET := DBMS_DEBUG.CONTINUE(RI, "
+                           ":BRKFLG, DBMS_DEBUG.INFO_GETLINEINFO + DBMS_DEBUG.INFO_GETSTACKDEPTH); "
+                           ":RSN := RI.REASON; :LINE := RI.LINE#; :PSTKDPT := RI.STACKDEPTH; "
+                           ":POWNER := RI.PROGRAM.OWNER; :PNAME := RI.PROGRAM.NAME; END;"),
+            {{"RET", Int, Out, {}},
+             {"BRKFLG", Int, In, flags},
+             {"RSN", Int, Out, {}},
+             {"LINE", Int, Out, {}},
+             {"PSTKDPT", Int, Out, {}},
+             {"POWNER", Str, Out, {}},
+             {"PNAME", Str, Out, {}}});
         auto text = [&](const char *n) {
             const QVariant v = r.value(QString::fromLatin1(n));
             return v.isNull() ? QStringLiteral("-") : v.toString();

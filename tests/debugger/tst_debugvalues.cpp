@@ -13,8 +13,8 @@ Q_DECLARE_METATYPE(QList<debugger::CallStackRow>)
 
 namespace {
 
-const QString kHrCall = QStringLiteral(
-    "BEGIN\n  HR.ADD_JOB_HISTORY(100, DATE '1990-01-01', DATE '1991-01-01', 'IT_PROG', NULL);\n  NULL;\nEND;");
+const QString kHrCall = QStringLiteral("BEGIN\n  HR.ADD_JOB_HISTORY(100, DATE '1990-01-01', DATE "
+                                       "'1991-01-01', 'IT_PROG', NULL);\n  NULL;\nEND;");
 
 } // namespace
 
@@ -60,10 +60,12 @@ private slots:
         QCOMPARE(values.valueText(1, QStringLiteral("p_job_id")),
                  QStringLiteral("変数またはパラメータ名がフレームに存在しません。"));
         // a name that is no name at all is answered, not raised
-        QCOMPARE(values.valueText(2, QStringLiteral("p_job_id); DELETE FROM x; --"), QStringLiteral("before")),
-                 QStringLiteral("変数またはパラメータ名がフレームに存在しません。"));
+        QCOMPARE(
+            values.valueText(2, QStringLiteral("p_job_id); DELETE FROM x; --"), QStringLiteral("before")),
+            QStringLiteral("変数またはパラメータ名がフレームに存在しません。"));
 
-        QCOMPARE(values.hintText(QStringLiteral("p_job_id")), std::optional<QString>(QStringLiteral("p_job_id = IT_PROG")));
+        QCOMPARE(values.hintText(QStringLiteral("p_job_id")),
+                 std::optional<QString>(QStringLiteral("p_job_id = IT_PROG")));
         QCOMPARE(values.hintText(QStringLiteral("p_department_id")),
                  std::optional<QString>(QStringLiteral("p_department_id = Null")));
         QCOMPARE(values.hintText(QStringLiteral(":X")), std::optional<QString>());
@@ -72,11 +74,12 @@ private slots:
 
         const auto rows = values.backtrace();
         QVERIFY(rows.has_value());
-        QCOMPARE(*rows, (QList<CallStackRow>{
-                            {QStringLiteral("  1: 無名ブロック (2行)"), QStringLiteral("1")},
-                            {QStringLiteral("  2: HR.ADD_JOB_HISTORY (10行)  INSERT INTO job_history (employee_id, "
-                                            "start_date, end_date,"),
-                             QStringLiteral("2")}}));
+        QCOMPARE(*rows,
+                 (QList<CallStackRow>{
+                     {QStringLiteral("  1: 無名ブロック (2行)"), QStringLiteral("1")},
+                     {QStringLiteral("  2: HR.ADD_JOB_HISTORY (10行)  INSERT INTO job_history (employee_id, "
+                                     "start_date, end_date,"),
+                      QStringLiteral("2")}}));
         // the procedure declares nothing before its INSERT
         QCOMPARE(values.collectFrameVariables(2, t.line), std::optional<QStringList>(QStringList{}));
         QVERIFY(t.finish());
@@ -164,19 +167,56 @@ private slots:
     void callStackThroughATrigger()
     {
         Target t(m_sid);
-        QVERIFY(t.start(QStringLiteral("BEGIN\n  UPDATE HR.EMPLOYEES SET JOB_ID = 'AD_VP' WHERE EMPLOYEE_ID = 101;\n"
-                                       "  ROLLBACK;\nEND;")));
+        QVERIFY(t.start(
+            QStringLiteral("BEGIN\n  UPDATE HR.EMPLOYEES SET JOB_ID = 'AD_VP' WHERE EMPLOYEE_ID = 101;\n"
+                           "  ROLLBACK;\nEND;")));
         QCOMPARE(t.stop(2062), QStringLiteral("9 2 1 -.-"));
         QCOMPARE(t.stop(2062), QStringLiteral("6 1 2 HR.UPDATE_JOB_HISTORY"));
         DebugValues values(&t.dbg);
-        QCOMPARE(*values.backtrace(), (QList<CallStackRow>{{QStringLiteral("  1: 無名ブロック (2行)"), QStringLiteral("1")},
-                                                           {QStringLiteral("  2: HR.UPDATE_JOB_HISTORY (1行)"),
-                                                            QStringLiteral("2")}}));
+        QCOMPARE(
+            *values.backtrace(),
+            (QList<CallStackRow>{{QStringLiteral("  1: 無名ブロック (2行)"), QStringLiteral("1")},
+                                 {QStringLiteral("  2: HR.UPDATE_JOB_HISTORY (1行)"), QStringLiteral("2")}}));
         t.stop(2062);
         QCOMPARE(t.stop(2062), QStringLiteral("6 1 3 HR.ADD_JOB_HISTORY"));
         const auto rows = values.backtrace();
         QCOMPARE(rows->size(), 3);
-        QCOMPARE(rows->at(2).text, QStringLiteral("  3: HR.ADD_JOB_HISTORY (1行)  PROCEDURE add_job_history"));
+        QCOMPARE(rows->at(2).text,
+                 QStringLiteral("  3: HR.ADD_JOB_HISTORY (1行)  PROCEDURE add_job_history"));
+        QVERIFY(t.finish());
+    }
+
+    // A frame in code the debug session's user may not read is listed without its source line,
+    // and the frames above and below it with theirs.
+    void callStackThroughUnreadableCode()
+    {
+        auto system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
+        system->executeDirect(QStringLiteral("CREATE USER dbg IDENTIFIED BY dbg"));
+        system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE, DEBUG CONNECT SESSION TO dbg"));
+        auto dbgUser = session(m_sid, QStringLiteral("dbg"), QStringLiteral("dbg"));
+        dbgUser->executeDirect(QStringLiteral("ALTER SESSION SET PLSQL_DEBUG = TRUE"));
+        dbgUser->executeDirect(QStringLiteral("CREATE PROCEDURE r IS\n  N NUMBER;\nBEGIN\n  N := 1;\nEND;"));
+        dbgUser->executeDirect(QStringLiteral("GRANT EXECUTE ON r TO hr"));
+        auto hr = session(m_sid, QStringLiteral("hr"), QStringLiteral("hr"));
+        hr->executeDirect(QStringLiteral("CREATE PROCEDURE q_hidden IS\nBEGIN\n  dbg.r;\nEND;"));
+        hr->executeDirect(QStringLiteral("CREATE PROCEDURE p_shown IS\nBEGIN\n  q_hidden;\nEND;"));
+        hr->executeDirect(QStringLiteral("GRANT EXECUTE ON p_shown TO dbg"));
+        Target t(m_sid, QStringLiteral("dbg"), QStringLiteral("dbg"));
+        QVERIFY(t.start(QStringLiteral("BEGIN\n  hr.p_shown;\nEND;")));
+        QStringList stops;
+        for (int i = 0; i < 6 && t.depth < 4; ++i)
+            stops << t.stop(2062);
+        QVERIFY2(t.depth == 4, qPrintable(stops.join(QStringLiteral(", "))));
+        DebugValues values(&t.dbg);
+        const auto rows = values.backtrace();
+        QVERIFY(rows.has_value());
+        QStringList texts;
+        for (const CallStackRow &r : *rows)
+            texts << r.text;
+        QCOMPARE(texts, (QStringList{QStringLiteral("  1: 無名ブロック (2行)"),
+                                     QStringLiteral("  2: HR.P_SHOWN (3行)  q_hidden;"),
+                                     QStringLiteral("  3: HR.Q_HIDDEN (3行)"),
+                                     QStringLiteral("  4: DBG.R (1行)  PROCEDURE r IS")}));
         QVERIFY(t.finish());
     }
 
