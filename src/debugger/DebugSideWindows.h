@@ -17,6 +17,7 @@ class QDockWidget;
 class QMainWindow;
 class QsciScintilla;
 class TfmCallStack;
+class TfmDebug;
 class TfmDebugInfo;
 class TfmInputVariable;
 class TfmWatchWindow;
@@ -28,6 +29,18 @@ public:
     // Creates the four windows hidden, floating, dockable at the host's left, right and bottom.
     DebugSideWindows(QMainWindow *host, debugger::DebugSideContext context);
     ~DebugSideWindows() override;
+
+    // ---- in the debugger window (DebugSideAttach.cpp) ----
+    // Creates the side windows of the debugger window and wires them to its commands, to the
+    // mouse release in its source editor and to its hooks (each stop's debug information, the
+    // return to idle). Values are read only while a run stands at a stop (running and not
+    // waiting).
+    static DebugSideWindows *attachTo(TfmDebug *window);
+    // The side windows of a debugger window, nullptr before attachTo.
+    static DebugSideWindows *of(const QObject *window);
+    // The automatic watch variables of the stop the window just showed, with the stop's reason;
+    // does nothing unless the option is on. Updates the window's LineEventCount.
+    static void applyAutoVariables(TfmDebug *window, int reason);
 
     TfmWatchWindow *watchWindow() const { return m_watch; }
     TfmInputVariable *inputWindow() const { return m_input; }
