@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 
 class OraQuery;
@@ -20,8 +21,9 @@ struct DebugSideContext
     std::function<bool()> atStop;
     // The stack depth of the last stop.
     std::function<int()> stackDepth;
-    // Shows an error the server raised while writing a value; a warning box when unset.
-    std::function<void(const QString &)> reportError;
+    // Handles an error the server raised while writing a value (the worksheet's error handler);
+    // a warning box with its message when unset.
+    std::function<void(const std::exception &)> reportError;
 
     OraQuery *query() const { return debugQuery ? debugQuery() : nullptr; }
     bool stopped() const { return atStop && atStop(); }

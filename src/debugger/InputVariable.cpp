@@ -99,7 +99,7 @@ void TfmInputVariable::btnWriteClick()
     } catch (const OraDbException &e) {
         if (m_context.reportError) {
             debugger::StayOnTopPause pause(this);
-            m_context.reportError(e.message());
+            m_context.reportError(e);
         } else {
             warn(e.message());
         }

@@ -381,6 +381,15 @@ private slots:
         QVERIFY(dock->isVisible());
         QCOMPARE(m_boxes.size(), 2);
         QVERIFY(t.finish());
+
+        // an error the server raises is shown with its message, and the window stays
+        t.debug->close();
+        h.sides->dxInputVariableClick(QStringLiteral("1"), QStringLiteral("N"));
+        in->edtValue->setText(QStringLiteral("1"));
+        in->btnWrite->click();
+        QCOMPARE(m_boxes.size(), 3);
+        QVERIFY2(m_boxes.last().startsWith(QStringLiteral("ORA-")), qPrintable(m_boxes.last()));
+        QVERIFY(dock->isVisible());
     }
 
     // The automatic rows along a run: the procedure's plain declaration at its second line stop,
