@@ -138,12 +138,13 @@ int TfmWatchWindow::appendRow(int frame, const QString &name, const QString &add
     return row;
 }
 
+// The row becomes the selected and current one; the keyboard focus stays where it is, so that a
+// stop's automatic rows never take it from the source.
 void TfmWatchWindow::selectRow(int row)
 {
     dxWatchList->clearSelection();
     dxWatchList->setCurrentCell(row, dxVariable);
     dxWatchList->selectRow(row);
-    dxWatchList->setFocus();
 }
 
 void TfmWatchWindow::refreshValues()
