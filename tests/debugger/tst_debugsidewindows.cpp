@@ -392,6 +392,36 @@ private slots:
         QVERIFY(dock->isVisible());
     }
 
+    // A box of a window that stays on top is shown with the window taken out of stay-on-top, which
+    // it gets back afterwards.
+    void boxesOfAStayOnTopWindow()
+    {
+        TfmInputVariable in(debugger::DebugSideContext{});
+        in.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        in.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&in));
+        bool onTopDuringBox = true;
+        MessageBoxes::setResponder([&](const MessageBoxes::Request &r) {
+            m_boxes << r.text;
+            onTopDuringBox = in.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            return MessageBoxes::Answer::Ok;
+        });
+        in.edtVariable->setText(QStringLiteral(":B"));
+        in.btnWrite->click();
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("ホスト変数への書き込みは出来ません。")});
+        QVERIFY(!onTopDuringBox);
+        QVERIFY(in.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(in.isVisible());
+        // without a stop nothing is sent and nothing shown
+        in.edtVariable->setText(QStringLiteral("B"));
+        in.btnWrite->click();
+        QCOMPARE(m_boxes.size(), 1);
+        MessageBoxes::setResponder([this](const MessageBoxes::Request &r) {
+            m_boxes << r.text;
+            return MessageBoxes::Answer::Ok;
+        });
+    }
+
     // The automatic rows along a run: the procedure's plain declaration at its second line stop,
     // a row of the user kept and not doubled, the block's own back in the block.
     void automaticRows()
