@@ -1,6 +1,7 @@
 // The composition root: the one file that may include every folder. It joins the
 // folders that must not include each other (the start-up, the worksheet and the tools).
 #include "app/Startup.h"
+#include "debugger/DebugLaunch.h"
 #include "definition/DefinitionBooks.h"
 #include "designers/code/StoredUnit.h"
 #include "designers/code/View.h"
@@ -55,6 +56,7 @@ int main(int argc, char *argv[])
         registerObjectSourceWindow();
         TfmIndexMonitoring::registerWindow();
         TfmAnalyze::registerWindow();
+        DebugLaunch::registerCommands();
     });
     return Startup::run(app);
 }

@@ -6,15 +6,18 @@
 // the window has closed.
 
 #include "debugger/DebugRunControl.h"
+#include "editor/EditorHost.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <QThread>
 
 #include <functional>
 #include <memory>
 
 class QAction;
+class QEventLoop;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -44,10 +47,10 @@ protected:
     void run() override;
 
 private:
-    QPointer<TfmDebug> m_window;
+    QObject *m_relay = nullptr;
 };
 
-class TfmDebug : public QMainWindow
+class TfmDebug : public QMainWindow, public EditorHost
 {
     Q_OBJECT
 public:
@@ -68,6 +71,11 @@ public:
     // Appends lines to the statement editor; the line callLine (0-based) of the editor gets the
     // breakpoint style.
     void appendBlock(const QStringList &lines, int callLine);
+
+    // ---- EditorHost: completion in the statement editor ----
+    const EditorTraits &editorTraits() const override;
+    QsciScintilla *mainEditor() const override;
+    QWidget *hostWindow() const override;
 
     // ---- line styles of both editors ----
     enum LineStyle
@@ -157,15 +165,23 @@ public:
     QAction *dxOption = nullptr;
     QAction *dxClose = nullptr;
 
-    // Called at the end of each stop's display and when the run returns to idle; the side
-    // windows hook in here.
-    std::function<void()> onStopShown;
+    // The side windows hook in here: at the end of each stop's display (with its reason), after
+    // Start has synchronised, for the watches and the call stack after a command's stop, when the
+    // run returns to idle and when the window closes.
+    std::function<void(int reason)> onStopShown;
+    std::function<void()> onRunStarted;
+    std::function<void()> onRefreshWatches;
+    std::function<void()> onShowCallStack;
     std::function<void()> onIdle;
+    std::function<void()> onClosing;
+    // The input-window, debug-information, watch-window, add-to-watch and call-stack commands
+    // follow the running layout once the side windows exist.
+    bool SideWindowCommands = false;
+    void updateCommands();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWindow();
@@ -190,28 +206,42 @@ private:
     void errorEnd();
     void loseRun();
     void tearDownSynchronize();
+    bool endDuringWait();
     void breakExecution();
+    void disconnectSessions();
     void applyIdleLayout();
     void applyRunningLayout();
     void returnToIdle();
-    void updateCommands();
     void closeFromCommand();
     void stopPingThread();
     void restoreExecutionStyle();
-    int findBreakpoint(const QString &block, const QString &outName, int line);
-    bool isAlive() const;
+    // On line (from 0) of the source: 0 sets a breakpoint, 1 deletes it, -1 deletes the one
+    // the server has there or else sets one.
+    void setOrDeleteBreakpoint(int line, int tag);
+    // A breakpoint of the stop's unit on line: found (1 or 0), or its number.
+    int findBreakpoint(bool number, int line);
     void waitWhileExecuting(OraQuery *query);
+    void enterWait();
+    void leaveWait();
+    void enterHandler();
+    void leaveHandler();
+    void closeWhenIdle();
 
     QPointer<TfmSQLChild> m_ws;
     QString m_caption;
+    QString m_sourceOwner; // the unit whose source edtDebug shows
+    QString m_sourceName;
+    QEventLoop *m_loop = nullptr;
     int m_waiting = 0;
+    int m_handlers = 0;
+    int m_lastResult = 0;
     bool m_endRequested = false;
-    bool m_closeHeld = false;
-    bool m_closing = false;
+    bool m_closeRequested = false;
     bool m_sessionsOk = false;
+    bool m_runningLayout = false;
+    bool m_stepInOutAllowed = true;
     bool m_closed = false;
     bool m_firstShow = true;
-    std::shared_ptr<bool> m_alive;
 };
 
 extern TfmDebug *fmDebug;

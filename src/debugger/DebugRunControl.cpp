@@ -1,5 +1,7 @@
 #include "debugger/DebugRunControl.h"
 
+#include "sqltext/SqlQuote.h"
+
 namespace debugger {
 
 namespace {
@@ -134,6 +136,22 @@ QString DebugRunControl::finishedText()
 QString DebugRunControl::unitFinishedText(const QString &schema, const QString &object)
 {
     return schema + u'.' + object + u'\n' + finishedText();
+}
+
+QString DebugRunControl::maxLineSql(const QString &view, const QString &owner, const QString &name)
+{
+    return QStringLiteral("SELECT MAX(LINE) AS MAX_LINE FROM ") + view + QStringLiteral(" ") +
+           QStringLiteral("WHERE OWNER = ") + sqltext::quoteLiteral(owner) + QStringLiteral(" ") +
+           QStringLiteral("AND NAME = ") + sqltext::quoteLiteral(name) + QStringLiteral(" ") +
+           QStringLiteral("AND (TYPE <> 'PACKAGE' AND TYPE <> 'TYPE') ");
+}
+
+QString DebugRunControl::objectTypeSql(const QString &view, const QString &owner, const QString &name)
+{
+    return QStringLiteral("SELECT OBJECT_TYPE FROM ") + view + QStringLiteral(" ") +
+           QStringLiteral("WHERE OWNER = ") + sqltext::quoteLiteral(owner) + QStringLiteral(" ") +
+           QStringLiteral("AND OBJECT_NAME = ") + sqltext::quoteLiteral(name) + QStringLiteral(" ") +
+           QStringLiteral("AND (OBJECT_TYPE <> 'PACKAGE BODY' AND OBJECT_TYPE <> 'TYPE BODY') ");
 }
 
 } // namespace debugger

@@ -97,6 +97,13 @@ public:
     static QString finishedText();
     static QString unitFinishedText(const QString &schema, const QString &object);
 
+    // The last source line of a unit's body, for the lines CONTINUE reads after the stop; view
+    // DBA_SOURCE or ALL_SOURCE.
+    static QString maxLineSql(const QString &view, const QString &owner, const QString &name);
+    // The kind of the stop's unit (a body gives its specification's); view DBA_OBJECTS or
+    // ALL_OBJECTS.
+    static QString objectTypeSql(const QString &view, const QString &owner, const QString &name);
+
 private:
     int m_kind;
 };

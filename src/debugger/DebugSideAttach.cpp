@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 #include "debugger/Debug.h"
 #include "debugger/DebugSideWindows.h"
+#include "worksheet/SQLChild.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -38,10 +39,17 @@ private:
 
 DebugSideWindows *DebugSideWindows::attachTo(TfmDebug *window)
 {
+    if (DebugSideWindows *existing = of(window))
+        return existing;
     debugger::DebugSideContext context;
     context.debugQuery = [window] { return window->OraQyDbg; };
     context.atStop = [window] { return window->running() && !window->waiting(); };
     context.stackDepth = [window] { return window->StackDepth; };
+    // as every error of the run: recorded by the worksheet, which ends the run
+    context.reportError = [window](const std::exception &e) {
+        if (TfmSQLChild *ws = window->worksheet())
+            ws->AppException(e);
+    };
     auto *sides = new DebugSideWindows(window, context);
 
     QObject::connect(window->dxWatchWindow, &QAction::triggered, sides,
@@ -55,30 +63,40 @@ DebugSideWindows *DebugSideWindows::attachTo(TfmDebug *window)
     });
     window->edtDebug->viewport()->installEventFilter(new HintOnRelease(sides, window->edtDebug));
 
-    // each stop's information; the return to idle closes the four windows
-    window->onStopShown = [sides, window, previous = window->onStopShown] {
+    // Each stop: its information, then the automatic rows with the stop's reason.
+    window->onStopShown = [sides, window, previous = window->onStopShown](int reason) {
+        if (previous)
+            previous(reason);
+        sides->showDebugInfo(window->DebugInfoText);
+        if (Settings.AutoVarDebug)
+            sides->applyAutoVariables(window->ServerBannerText, reason, window->StackDepth,
+                                      window->PreviousDepth, window->CurrentLine, window->LineEventCount);
+    };
+    window->onRunStarted = [sides, previous = window->onRunStarted] {
         if (previous)
             previous();
-        sides->showDebugInfo(window->DebugInfoText);
+        if (Settings.WatchDebug)
+            sides->showWatchDockedRight();
     };
+    window->onRefreshWatches = [sides] { sides->RefreshWatchValues(); };
+    window->onShowCallStack = [sides] { sides->ShowDebugCallStack(); };
+    // The return to idle and the window's close hide the four windows; they go with the window.
     window->onIdle = [sides, previous = window->onIdle] {
         sides->hideAll();
         if (previous)
             previous();
     };
+    window->onClosing = [sides, previous = window->onClosing] {
+        sides->hideAll();
+        if (previous)
+            previous();
+    };
+    window->SideWindowCommands = true;
+    window->updateCommands();
     return sides;
 }
 
 DebugSideWindows *DebugSideWindows::of(const QObject *window)
 {
     return window ? window->findChild<DebugSideWindows *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
-
-void DebugSideWindows::applyAutoVariables(TfmDebug *window, int reason)
-{
-    DebugSideWindows *sides = of(window);
-    if (!sides || !Settings.AutoVarDebug)
-        return;
-    sides->applyAutoVariables(window->ServerBannerText, reason, window->StackDepth, window->PreviousDepth,
-                              window->CurrentLine, window->LineEventCount);
 }

@@ -32,15 +32,14 @@ public:
 
     // ---- in the debugger window (DebugSideAttach.cpp) ----
     // Creates the side windows of the debugger window and wires them to its commands, to the
-    // mouse release in its source editor and to its hooks (each stop's debug information, the
-    // return to idle). Values are read only while a run stands at a stop (running and not
-    // waiting).
+    // mouse release in its source editor and to its hooks: each stop's debug information and
+    // automatic rows, the watch window docked at Start with the option on, the refresh of the
+    // watches and the call stack after a command's stop, the return to idle and the close.
+    // Values are read only while a run stands at a stop (running and not waiting). Once per
+    // window; a second call returns the first one's windows.
     static DebugSideWindows *attachTo(TfmDebug *window);
     // The side windows of a debugger window, nullptr before attachTo.
     static DebugSideWindows *of(const QObject *window);
-    // The automatic watch variables of the stop the window just showed, with the stop's reason;
-    // does nothing unless the option is on. Updates the window's LineEventCount.
-    static void applyAutoVariables(TfmDebug *window, int reason);
 
     TfmWatchWindow *watchWindow() const { return m_watch; }
     TfmInputVariable *inputWindow() const { return m_input; }

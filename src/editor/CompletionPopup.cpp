@@ -333,7 +333,7 @@ QString EditorCompletion::typedText() const
     return caret > m_startPos ? m_editor->text(int(m_startPos), int(caret)) : QString();
 }
 
-void EditorCompletion::accept(int index)
+void EditorCompletion::accept(int index, bool bareName)
 {
     if (!popupOpen())
         return;
@@ -341,7 +341,7 @@ void EditorCompletion::accept(int index)
         closePopup();
         return;
     }
-    const QString text = insertText(m_entries[index]);
+    const QString text = bareName ? entryParts(m_entries[index]).name : insertText(m_entries[index]);
     const long caret = m_editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     const long start = m_startPos;
     closePopup();
@@ -398,7 +398,7 @@ bool EditorCompletion::handleKey(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Space:
         // Space accepts the current entry and adds no blank.
-        accept(currentIndex());
+        accept(currentIndex(), m_host && m_host->editorTraits().spaceInsertsBareName);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:

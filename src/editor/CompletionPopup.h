@@ -58,7 +58,7 @@ private:
 
     void showPopup(const QStringList &entries);
     void closePopup();
-    void accept(int index);
+    void accept(int index, bool bareName = false);
     void setCurrent(int index);
     void caretMoved();
     QString typedText() const;

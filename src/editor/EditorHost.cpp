@@ -16,9 +16,9 @@ EditorHost::~EditorHost()
 
 const EditorTraits &EditorTraits::forCode(int code)
 {
-    static const std::array<EditorTraits, 10> table = [] {
-        std::array<EditorTraits, 10> t;
-        for (int c = 0; c < 10; ++c)
+    static const std::array<EditorTraits, 11> table = [] {
+        std::array<EditorTraits, 11> t;
+        for (int c = 0; c < 11; ++c)
             t[c].code = c;
         // The worksheet: caret status on the main window's format bar.
         t[WorksheetEditor].caretStatus = true;
@@ -38,9 +38,10 @@ const EditorTraits &EditorTraits::forCode(int code)
         t[ViewDesignerEditor].fixedTabStops = true;
         t[PackageDesignerEditor].objectsForTypesAlone = false;
         t[PackageBodyDesignerEditor].objectsForTypesAlone = false;
+        t[DebuggerEditor].spaceInsertsBareName = true;
         return t;
     }();
-    return table.at(size_t(qBound(0, code, 9)));
+    return table.at(size_t(qBound(0, code, 10)));
 }
 
 ConnectionContext *activeConnectionContext()

@@ -25,7 +25,9 @@ enum EditorWindowCode
     PackageDesignerEditor = 6,
     PackageBodyDesignerEditor = 7,
     FavoritesEditor = 8,
-    HistoryEditor = 9
+    HistoryEditor = 9,
+    // The debugger's statement editor: completion only, no find dialog.
+    DebuggerEditor = 10
 };
 
 // What sets one editor window apart from the others.
@@ -49,8 +51,11 @@ struct EditorTraits
     bool incrementalSearch = true;
     // Tab stops of the editor: the TabStops setting, or always 4 (view designer).
     bool fixedTabStops = false;
+    // Space in the completion popup inserts the bare name, never in double quotes (the
+    // debugger's statement editor); the list's own choice quotes a name that needs it.
+    bool spaceInsertsBareName = false;
 
-    // The traits of the window with this code (0 to 9).
+    // The traits of the window with this code (0 to 10).
     static const EditorTraits &forCode(int code);
 };
 

@@ -613,6 +613,7 @@ public:
     // Saves the names of every object of a list kind (0 tables ... 15 profiles;
     // 10 by TypeKind) to a text file the user chooses.
     void SaveObjectNames(int kind);
+    void StartDebugRun(); // the debug launch (debugger/SQLChildDebug.cpp)
     // ---- security tree (SecurityTree.cpp, SecurityTreeEvents.cpp) ----
     // True while pgcObjectChange builds the roots; the expansion does nothing then.
     bool SecurityTreeBuilding = false;

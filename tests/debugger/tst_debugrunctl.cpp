@@ -152,6 +152,19 @@ private slots:
                    "DBMS_DEBUG.SHOW_BREAKPOINTS(BT);   I := BT.FIRST();   WHILE (I IS NOT NULL) LOOP     "
                    "IF (BT(I).OWNER IS NULL) AND (BT(I).NAME = '<ANONYMOUS>') AND (:PLINE = BT(I).LINE#) "
                    "THEN       :PBRKPT := I;       EXIT;     END IF;     I := BT.NEXT(I);   END LOOP; END; ");
+        // The window's two dictionary reads at a stop; a quote in a name stays inside its literal.
+        QTest::newRow("last line")
+            << DebugRunControl::maxLineSql(QStringLiteral("DBA_SOURCE"), QStringLiteral("HR"),
+                                           QStringLiteral("O'K"))
+            << QStringLiteral(
+                   "SELECT MAX(LINE) AS MAX_LINE FROM DBA_SOURCE WHERE OWNER = 'HR' AND NAME = 'O''K' "
+                   "AND (TYPE <> 'PACKAGE' AND TYPE <> 'TYPE') ");
+        QTest::newRow("unit kind")
+            << DebugRunControl::objectTypeSql(QStringLiteral("ALL_OBJECTS"), QStringLiteral("HR"),
+                                              QStringLiteral("PKG"))
+            << QStringLiteral(
+                   "SELECT OBJECT_TYPE FROM ALL_OBJECTS WHERE OWNER = 'HR' AND OBJECT_NAME = 'PKG' "
+                   "AND (OBJECT_TYPE <> 'PACKAGE BODY' AND OBJECT_TYPE <> 'TYPE BODY') ");
     }
 
     void blocks()

@@ -7,6 +7,7 @@
 // describe their own format.
 
 #include "TestHome.h"
+#include "dictionary/DebugLaunchStatements.h"
 #include "dictionary/DependencyStatements.h"
 #include "dictionary/DependentStatements.h"
 #include "dictionary/DictStatements.h"
@@ -22,7 +23,6 @@
 #include "dictionary/StoredUnitStatements.h"
 #include "dictionary/TransferStatements.h"
 #include "dictionary/TriggerDesignerStatements.h"
-#include "dictionary/ViewDesignerStatements.h"
 #include "dictionary/TypeDesignerStatements.h"
 #include "dictionary/UserDesignerStatements.h"
 #include "dictionary/ViewDesignerStatements.h"
@@ -471,6 +471,18 @@ QList<DictionaryStatement> builtStatements()
          dict::indexStatistics(allOf, index));
     pair(QStringLiteral("statistics/index-figures of one index"), dict::indexStatistics(owner, index));
     pair(QStringLiteral("statistics/package"), dict::statsPackageExists());
+
+    // The debug launch's reads.
+    pair(QStringLiteral("debugger/dbms-debug"), dict::debugPackagePresent());
+    single(QStringLiteral("debugger/debug-info"), QStringLiteral("any"),
+           dict::unitDebugInfo(owner, proc, kind));
+    single(QStringLiteral("debugger/arguments"), QStringLiteral("any"), dict::unitArguments(owner, proc));
+    pair(QStringLiteral("debugger/subprograms"), dict::packageSubprograms(owner, QStringLiteral("DS_PKG")));
+    single(QStringLiteral("debugger/package-arguments"), QStringLiteral("any"),
+           dict::subprogramArguments(owner, QStringLiteral("DS_PKG"), QStringLiteral("RUN"), QString()));
+    single(QStringLiteral("debugger/overload-arguments"), QStringLiteral("any"),
+           dict::subprogramArguments(owner, QStringLiteral("DS_PKG"), QStringLiteral("RUN"),
+                                     QStringLiteral("2")));
 
     // Code completion, with every kind chosen and in both orders.
     CodeCompletion::Options every;

@@ -121,28 +121,9 @@ private:
 
     void loadHr()
     {
-        const QString folder = qEnvironmentVariable("QUARNEL_CORPUS_DIR") +
-                               QStringLiteral("/db-sample-schemas/human_resources/");
-        if (!QFileInfo::exists(folder + QStringLiteral("hr_create.sql")))
+        auto hr = loadHrSchema(m_sid, *m_system);
+        if (!hr)
             return;
-        m_system->executeDirect(QStringLiteral("CREATE USER hr IDENTIFIED BY hr"));
-        m_system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE, CREATE VIEW TO hr"));
-        m_system->commit();
-        auto hr = session(m_sid, QStringLiteral("hr"), QStringLiteral("hr"));
-        for (const char *script : {"hr_create.sql", "hr_populate.sql"}) {
-            QFile file(folder + QLatin1String(script));
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            for (const OraStatement &s : OraScript::split(QString::fromUtf8(file.readAll()))) {
-                if (s.kind == OraStatement::Kind::Command)
-                    continue;
-                try {
-                    hr->executeDirect(s.text);
-                } catch (const std::exception &) {
-                    // The scripts' own clean-up statements fail on a new schema.
-                }
-            }
-        }
-        hr->commit();
         m_hasHr = scalar(*hr, QStringLiteral("SELECT COUNT(*) FROM employees")) == QLatin1String("107");
     }
 
