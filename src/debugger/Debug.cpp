@@ -6,6 +6,7 @@
 #include "core/ShellWindow.h"
 #include "debugger/DebugBlocks.h"
 #include "debugger/DebugOP.h"
+#include "debugger/DebugSideWindows.h"
 #include "debugger/DebugStatementFile.h"
 #include "editor/CompletionPopup.h"
 #include "editor/SqlLexer.h"
@@ -601,6 +602,8 @@ void TfmDebug::FormCreate()
         else
             MessageBoxes::warning(this, error);
     }
+    // The four side windows, hidden until their commands show them.
+    DebugSideWindows::attachTo(this);
     updateCommands();
 }
 
