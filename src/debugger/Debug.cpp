@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/ShellWindow.h"
 #include "debugger/DebugBlocks.h"
+#include "debugger/DebugCall.h"
 #include "debugger/DebugOP.h"
 #include "debugger/DebugSideWindows.h"
 #include "debugger/DebugStatementFile.h"
@@ -57,48 +58,15 @@ constexpr unsigned kExecutionMask = 1u << kExecutionMarker;
 // The text of a breakpoint line is drawn in white on its maroon.
 constexpr int kBreakTextIndicator = 8;
 
-constexpr auto Int = OraParam::DataType::Integer;
-constexpr auto Str = OraParam::DataType::String;
-constexpr auto In = OraParam::Direction::Input;
-constexpr auto Out = OraParam::Direction::Output;
-
-struct Bind
-{
-    const char *name;
-    OraParam::DataType type;
-    OraParam::Direction direction;
-    QVariant value;
-};
-
-// Declares the binds by name, type and direction, with the in values; the outs read after the
-// execution by outValue.
-void declareBinds(OraQuery *q, std::initializer_list<Bind> binds)
-{
-    q->setParamCheck(false);
-    q->params().clear();
-    for (const Bind &b : binds) {
-        OraParam p;
-        p.name = QString::fromLatin1(b.name);
-        p.dataType = b.type;
-        p.direction = b.direction;
-        p.value = b.value;
-        q->params().append(p);
-    }
-}
+constexpr auto Int = BindInt;
+constexpr auto Str = BindStr;
+constexpr auto In = BindIn;
+constexpr auto Out = BindOut;
 
 QVariant outValue(OraQuery *q, const char *name)
 {
     const OraParam *p = q->findParam(QString::fromLatin1(name));
     return p ? p->value : QVariant();
-}
-
-// One blocking call: binds, block, execute; the outs stay in the parameter list for the caller,
-// which clears it. Raises what the data-access layer raises.
-void callBlock(OraQuery *q, const QString &block, std::initializer_list<Bind> binds)
-{
-    declareBinds(q, binds);
-    q->setSql(block);
-    q->execute();
 }
 
 QString messageOf(const std::exception &e)
@@ -577,10 +545,10 @@ void TfmDebug::FormCreate()
 
     try {
         OraQuery *dict = ws->DictQuery;
-        callBlock(dict, QString::fromLatin1(debugblocks::kProbe),
-                  {{"PMAJOR", Int, Out, {}}, {"PMINOR", Int, Out, {}}});
-        dxProbeVer->setText(QStringLiteral("Probe Ver.") + outValue(dict, "PMAJOR").toString() + u'.' +
-                            outValue(dict, "PMINOR").toString());
+        const auto probe = callBlock(*dict, QString::fromLatin1(debugblocks::kProbe),
+                                     {{"PMAJOR", Int, Out, {}}, {"PMINOR", Int, Out, {}}});
+        dxProbeVer->setText(QStringLiteral("Probe Ver.") + probe.value(QStringLiteral("PMAJOR")).toString() +
+                            u'.' + probe.value(QStringLiteral("PMINOR")).toString());
         dict->params().clear();
         dict->close();
         dict->setSql(QString::fromLatin1(debugblocks::kBanner));
@@ -807,7 +775,7 @@ bool TfmDebug::startRun()
         breakExecution();
         if (attached) {
             try {
-                callBlock(OraQyDbg, QString::fromLatin1(debugblocks::kDetach), {});
+                callBlock(*OraQyDbg, QString::fromLatin1(debugblocks::kDetach));
             } catch (const std::exception &) {
             }
             OraQyDbg->params().clear();
@@ -829,8 +797,9 @@ bool TfmDebug::startRun()
 
     const QString initFailed = QStringLiteral("ターゲット・セッションの初期化に失敗しました。");
     try {
-        callBlock(OraQyTgt, QString::fromLatin1(debugblocks::kInitialize), {{"PRET", Str, Out, {}}});
-        DebugSessionId = outValue(OraQyTgt, "PRET").toString();
+        DebugSessionId = textOut(
+            callBlock(*OraQyTgt, QString::fromLatin1(debugblocks::kInitialize), {{"PRET", Str, Out, {}}}),
+            "PRET");
         OraQyTgt->params().clear();
     } catch (const std::exception &e) {
         OraQyTgt->params().clear();
@@ -841,8 +810,9 @@ bool TfmDebug::startRun()
 
     const QString markFailed = QStringLiteral("ターゲット・セッションへのマーク設定に失敗しました。");
     try {
-        callBlock(OraQyTgt, QString::fromLatin1(debugblocks::kDebugOn), {{"PRET", Int, Out, {}}});
-        const int ret = outValue(OraQyTgt, "PRET").toInt();
+        const int ret =
+            intOut(callBlock(*OraQyTgt, QString::fromLatin1(debugblocks::kDebugOn), {{"PRET", Int, Out, {}}}),
+                   "PRET");
         OraQyTgt->params().clear();
         if (ret == -1)
             return fail(markFailed);
@@ -854,9 +824,9 @@ bool TfmDebug::startRun()
     const QString attachFailed =
         QStringLiteral("ターゲット・プログラムに関する情報のデバッグ・セッションへの通知に失敗しました。");
     try {
-        callBlock(OraQyDbg, QString::fromLatin1(debugblocks::kAttach),
-                  {{"PRET", Int, Out, {}}, {"PSID", Str, In, DebugSessionId}});
-        const int ret = outValue(OraQyDbg, "PRET").toInt();
+        const int ret = intOut(callBlock(*OraQyDbg, QString::fromLatin1(debugblocks::kAttach),
+                                         {{"PRET", Int, Out, {}}, {"PSID", Str, In, DebugSessionId}}),
+                               "PRET");
         OraQyDbg->params().clear();
         if (ret == -1)
             return fail(attachFailed);
@@ -895,7 +865,7 @@ bool TfmDebug::startRun()
     int ret = -1;
     bool finishedPlain = false;
     try {
-        declareBinds(OraQySync, {{"PRET", Int, Out, {}}});
+        declareBinds(*OraQySync, {{"PRET", Int, Out, {}}});
         OraQySync->setSql(QString::fromLatin1(debugblocks::kSynchronize));
         OraQySync->execute();
         DEBUG_WAIT;
@@ -1032,17 +1002,17 @@ int TfmDebug::ContinueDebug(int flags)
     }
 
     OraQuery *q = OraQyDbg;
-    declareBinds(q, {{"RET", Int, Out, {}},
-                     {"BRKFLG", Int, In, flags},
-                     {"LINES_AFTER", Int, In, linesAfter},
-                     {"RSN", Int, Out, {}},
-                     {"LINE", Int, Out, {}},
-                     {"POWNER", Str, Out, {}},
-                     {"PNAME", Str, Out, {}},
-                     {"DBGINFO", Str, Out, {}},
-                     {"DBGSOURCE", Str, Out, {}},
-                     {"BPLIST", Str, Out, {}},
-                     {"PSTKDPT", Int, Out, {}}});
+    declareBinds(*q, {{"RET", Int, Out, {}},
+                      {"BRKFLG", Int, In, flags},
+                      {"LINES_AFTER", Int, In, linesAfter},
+                      {"RSN", Int, Out, {}},
+                      {"LINE", Int, Out, {}},
+                      {"POWNER", Str, Out, {}},
+                      {"PNAME", Str, Out, {}},
+                      {"DBGINFO", Str, Out, {}},
+                      {"DBGSOURCE", Str, Out, {}},
+                      {"BPLIST", Str, Out, {}},
+                      {"PSTKDPT", Int, Out, {}}});
     q->setSql(debugblocks::continueBlock(edtSQL->lines()));
     // The target may run for long before it stops: the window waits for it processing events.
     OraDbError failure;
@@ -1288,11 +1258,11 @@ void TfmDebug::AbortDebug()
         if (ws)
             ws->Session->ping();
         if (ws && ws->ServerMajorVersion > 0 && ws->ServerMajorVersion <= 10) {
-            callBlock(OraQyDbg, QString::fromLatin1(debugblocks::kContinueAbort), {});
+            callBlock(*OraQyDbg, QString::fromLatin1(debugblocks::kContinueAbort));
             OraQyDbg->params().clear();
             pauseProcessing(100);
         } else {
-            callBlock(OraQyDbg, QString::fromLatin1(debugblocks::kAbort), {});
+            callBlock(*OraQyDbg, QString::fromLatin1(debugblocks::kAbort));
             OraQyDbg->params().clear();
             breakExecution();
         }
@@ -1311,7 +1281,7 @@ void TfmDebug::AbortDebug()
 void TfmDebug::FinishDebug()
 {
     try {
-        callBlock(OraQyDbg, QString::fromLatin1(debugblocks::kDetach), {});
+        callBlock(*OraQyDbg, QString::fromLatin1(debugblocks::kDetach));
     } catch (const std::exception &) {
     }
     OraQyDbg->params().clear();
@@ -1326,7 +1296,7 @@ void TfmDebug::FinishDebug()
 
 void TfmDebug::DetachDebugSession()
 {
-    callBlock(OraQyDbg, QString::fromLatin1(debugblocks::kDetach), {});
+    callBlock(*OraQyDbg, QString::fromLatin1(debugblocks::kDetach));
     OraQyDbg->params().clear();
     try {
         if (IsTargetProgramRunning())
@@ -1338,8 +1308,9 @@ void TfmDebug::DetachDebugSession()
 
 bool TfmDebug::IsTargetProgramRunning()
 {
-    callBlock(OraQyDbg, QString::fromLatin1(debugblocks::kTargetRunning), {{"PRET", Int, Out, {}}});
-    const bool runningNow = outValue(OraQyDbg, "PRET").toInt() != 0;
+    const bool runningNow = intOut(callBlock(*OraQyDbg, QString::fromLatin1(debugblocks::kTargetRunning),
+                                             {{"PRET", Int, Out, {}}}),
+                                   "PRET", 0) != 0;
     OraQyDbg->params().clear();
     return runningNow;
 }
@@ -1348,16 +1319,16 @@ bool TfmDebug::IsTargetProgramRunning()
 
 bool TfmDebug::SetDebugBreakpoint(int line)
 {
-    callBlock(OraQyDbg, QString::fromLatin1(debugblocks::kSetBreakpoint),
-              {{"PRET", Int, Out, {}},
-               {"PP_LINE", Int, In, line},
-               {"PP_NAME", Str, In, QString()},
-               {"PP_OWNER", Str, In, QString()},
-               {"PP_CURSOR", Int, In, 0},
-               {"PP_TOPLEVEL", Int, In, 0},
-               {"PP_BODY", Int, In, 0},
-               {"PP_TRIGGER", Int, In, 0}});
-    const int ret = outValue(OraQyDbg, "PRET").toInt();
+    const auto out = callBlock(*OraQyDbg, QString::fromLatin1(debugblocks::kSetBreakpoint),
+                               {{"PRET", Int, Out, {}},
+                                {"PP_LINE", Int, In, line},
+                                {"PP_NAME", Str, In, QString()},
+                                {"PP_OWNER", Str, In, QString()},
+                                {"PP_CURSOR", Int, In, 0},
+                                {"PP_TOPLEVEL", Int, In, 0},
+                                {"PP_BODY", Int, In, 0},
+                                {"PP_TRIGGER", Int, In, 0}});
+    const int ret = intOut(out, "PRET", 0);
     OraQyDbg->params().clear();
     if (ret == 0)
         return true;
@@ -1379,15 +1350,18 @@ int TfmDebug::findBreakpoint(bool number, int line)
     const char *block =
         anonymous ? (number ? debugblocks::kAnonymousBreakpointNumber : debugblocks::kFindAnonymousBreakpoint)
                   : (number ? debugblocks::kBreakpointNumber : debugblocks::kFindBreakpoint);
+    int found = 0;
     if (anonymous)
-        callBlock(OraQyDbg, QString::fromLatin1(block), {{"PLINE", Int, In, line}, {out, Int, Out, 0}});
+        found = intOut(
+            callBlock(*OraQyDbg, QString::fromLatin1(block), {{"PLINE", Int, In, line}, {out, Int, Out, 0}}),
+            out, 0);
     else
-        callBlock(OraQyDbg, QString::fromLatin1(block),
-                  {{"POWNER", Str, In, ProgramOwner},
-                   {"PNAME", Str, In, ProgramName},
-                   {"PLINE", Int, In, line},
-                   {out, Int, Out, 0}});
-    const int found = outValue(OraQyDbg, out).toInt();
+        found = intOut(callBlock(*OraQyDbg, QString::fromLatin1(block),
+                                 {{"POWNER", Str, In, ProgramOwner},
+                                  {"PNAME", Str, In, ProgramName},
+                                  {"PLINE", Int, In, line},
+                                  {out, Int, Out, 0}}),
+                       out, 0);
     OraQyDbg->params().clear();
     return found;
 }
@@ -1395,9 +1369,9 @@ int TfmDebug::findBreakpoint(bool number, int line)
 bool TfmDebug::DeleteDebugBreakpoint(int line)
 {
     const int number = findBreakpoint(true, line);
-    callBlock(OraQyDbg, QString::fromLatin1(debugblocks::kDeleteBreakpoint),
-              {{"RET", Int, Out, {}}, {"BP", Int, In, number}});
-    const int ret = outValue(OraQyDbg, "RET").toInt();
+    const int ret = intOut(callBlock(*OraQyDbg, QString::fromLatin1(debugblocks::kDeleteBreakpoint),
+                                     {{"RET", Int, Out, {}}, {"BP", Int, In, number}}),
+                           "RET", 0);
     OraQyDbg->params().clear();
     if (ret == 0)
         return true;

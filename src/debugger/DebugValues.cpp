@@ -1,6 +1,7 @@
 #include "debugger/DebugValues.h"
 
 #include "debugger/DebugAutoVars.h"
+#include "debugger/DebugCall.h"
 #include "debugger/DebugValueBlocks.h"
 #include "oradb/OraDbError.h"
 #include "oradb/OraQuery.h"
@@ -13,57 +14,14 @@ namespace debugger {
 
 namespace {
 
-struct Bind
-{
-    const char *name;
-    OraParam::DataType type;
-    OraParam::Direction direction;
-    QVariant value;
-};
+constexpr auto Int = BindInt;
+constexpr auto Str = BindStr;
+constexpr auto In = BindIn;
+constexpr auto Out = BindOut;
 
-constexpr auto Int = OraParam::DataType::Integer;
-constexpr auto Str = OraParam::DataType::String;
-constexpr auto In = OraParam::Direction::Input;
-constexpr auto Out = OraParam::Direction::Output;
-
-// One call: the binds declared, the block executed, the outs read, the list cleared (also when
-// the call raises, so that the next call starts clean).
-QMap<QString, QVariant> callBlock(OraQuery &q, const char *block, std::initializer_list<Bind> binds)
+QMap<QString, QVariant> callBlock(OraQuery &q, const char *block, std::initializer_list<DebugBind> binds)
 {
-    q.setParamCheck(false);
-    q.params().clear();
-    for (const Bind &b : binds) {
-        OraParam p;
-        p.name = QString::fromLatin1(b.name);
-        p.dataType = b.type;
-        p.direction = b.direction;
-        p.value = b.value;
-        q.params().append(p);
-    }
-    q.setSql(QString::fromUtf8(block));
-    QMap<QString, QVariant> out;
-    try {
-        q.execute();
-    } catch (...) {
-        q.params().clear();
-        throw;
-    }
-    for (const OraParam &p : q.params())
-        out.insert(p.name, p.value);
-    q.params().clear();
-    return out;
-}
-
-int intOut(const QMap<QString, QVariant> &out, const char *name, int none = -1)
-{
-    const QVariant v = out.value(QString::fromLatin1(name));
-    return v.isNull() ? none : v.toInt();
-}
-
-QString textOut(const QMap<QString, QVariant> &out, const char *name)
-{
-    const QVariant v = out.value(QString::fromLatin1(name));
-    return v.isNull() ? QString() : v.toString();
+    return debugger::callBlock(q, QString::fromUtf8(block), binds);
 }
 
 } // namespace
