@@ -5,7 +5,8 @@
 // session attached to it whose blocking query makes the calls. Also the HR sample schema.
 
 #include "../oradb/OraDbTestDb.h"
-#include "oradb/OraScript.h"
+#include "HrSchema.h"
+#include "debugger/DebugCall.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,72 +19,22 @@ namespace debugtest {
 
 using namespace oradbtest;
 
-struct Bind
-{
-    const char *name;
-    OraParam::DataType type;
-    OraParam::Direction direction;
-    QVariant value;
-};
+using debugger::callBlock;
+constexpr auto Int = debugger::BindInt;
+constexpr auto Str = debugger::BindStr;
+constexpr auto In = debugger::BindIn;
+constexpr auto Out = debugger::BindOut;
 
-constexpr auto Int = OraParam::DataType::Integer;
-constexpr auto Str = OraParam::DataType::String;
-constexpr auto In = OraParam::Direction::Input;
-constexpr auto Out = OraParam::Direction::Output;
-
-inline QMap<QString, QVariant> callBlock(OraQuery &q, const QString &block, const std::vector<Bind> &binds)
-{
-    q.setParamCheck(false);
-    q.params().clear();
-    for (const Bind &b : binds) {
-        OraParam p;
-        p.name = QString::fromLatin1(b.name);
-        p.dataType = b.type;
-        p.direction = b.direction;
-        p.value = b.value;
-        q.params().append(p);
-    }
-    q.setSql(block);
-    q.execute();
-    QMap<QString, QVariant> out;
-    for (const OraParam &p : q.params())
-        out.insert(p.name, p.value);
-    q.params().clear();
-    return out;
-}
-
-// The HR folder of the script corpus, empty when it is missing.
 inline QString hrFolder()
 {
-    const QString folder =
-        qEnvironmentVariable("QUARNEL_CORPUS_DIR") + QStringLiteral("/db-sample-schemas/human_resources/");
-    return QFileInfo::exists(folder + QStringLiteral("hr_code.sql")) ? folder : QString();
+    return hrschema::folder();
 }
 
 // Creates the user HR and runs the three HR scripts as HR; returns the first failure, empty when
 // all ran.
 inline QString loadHr(const QString &sid)
 {
-    auto system = session(sid, QStringLiteral("system"), QStringLiteral("manager"));
-    system->executeDirect(QStringLiteral("CREATE USER hr IDENTIFIED BY hr"));
-    system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE, CREATE VIEW, CREATE SYNONYM TO hr"));
-    system->executeDirect(QStringLiteral("ALTER USER hr QUOTA UNLIMITED ON USERS"));
-    auto hr = session(sid, QStringLiteral("hr"), QStringLiteral("hr"));
-    for (const char *name : {"hr_create.sql", "hr_populate.sql", "hr_code.sql"}) {
-        QFile file(hrFolder() + QLatin1String(name));
-        if (!file.open(QIODevice::ReadOnly))
-            return QStringLiteral("cannot read ") + QLatin1String(name);
-        for (const OraStatement &st : OraScript::split(QString::fromUtf8(file.readAll()))) {
-            if (st.kind == OraStatement::Kind::Command)
-                continue;
-            QString message;
-            if (errorCode([&] { hr->executeDirect(st.text); }, &message) != 0)
-                return QLatin1String(name) + QStringLiteral(": ") + message + QStringLiteral(" in ") +
-                       st.text.left(80);
-        }
-    }
-    hr->commit();
-    return {};
+    return hrschema::load(sid);
 }
 
 // The debugger's two sessions on a database, and the statement it debugs.

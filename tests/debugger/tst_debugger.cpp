@@ -90,7 +90,7 @@ class TstDebugger : public QObject, WorksheetTestState
     {
         if (m_hr)
             return;
-        auto hr = loadHrSchema(m_sid, *m_system, {QStringLiteral("hr_code.sql")});
+        auto hr = loadHrSchema(m_sid, {QStringLiteral("hr_code.sql")});
         if (!hr)
             QSKIP("the script corpus is missing (QUARNEL_CORPUS_DIR)");
         sys(QStringLiteral("ALTER PROCEDURE hr.add_job_history COMPILE DEBUG"));

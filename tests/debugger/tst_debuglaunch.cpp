@@ -52,7 +52,7 @@ private:
 
     void loadHr()
     {
-        auto hr = loadHrSchema(m_sid, *m_system, {QStringLiteral("hr_code.sql")});
+        auto hr = loadHrSchema(m_sid, {QStringLiteral("hr_code.sql")});
         if (!hr)
             return;
         m_system->executeDirect(QStringLiteral("ALTER PROCEDURE hr.add_job_history COMPILE DEBUG"));

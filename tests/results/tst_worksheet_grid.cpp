@@ -121,7 +121,7 @@ private:
 
     void loadHr()
     {
-        auto hr = loadHrSchema(m_sid, *m_system);
+        auto hr = loadHrSchema(m_sid);
         if (!hr)
             return;
         m_hasHr = scalar(*hr, QStringLiteral("SELECT COUNT(*) FROM employees")) == QLatin1String("107");

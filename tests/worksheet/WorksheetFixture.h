@@ -4,11 +4,11 @@
 // process with SYSTEM/manager, a main window and a history window as the program
 // creates them, and worksheets opened through the connection dialog's fields.
 
+#include "HrSchema.h"
 #include "app/Connect.h"
 #include "app/SQLMain.h"
 #include "engine/security/PasswordHash.h"
 #include "oradb/OraQuery.h"
-#include "oradb/OraScript.h"
 #include "oradb/OraSession.h"
 #include "platform/MessageBoxes.h"
 #include "results/ResultStatusBar.h"
@@ -23,8 +23,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -75,37 +73,19 @@ inline QString scalar(OraSession &s, const QString &sql)
     return q.recordCount() == 0 ? QStringLiteral("<none>") : q.displayText(0, 0);
 }
 
-// The sample schema HR of the script corpus, made by its own scripts (hr_create.sql,
-// hr_populate.sql, then the further scripts given), as HR; its session, or nullptr when the
-// corpus is missing. The scripts' own clean-up statements fail on a new schema and are passed
-// over.
-inline std::unique_ptr<OraSession> loadHrSchema(const QString &sid, OraSession &system,
-                                                const QStringList &moreScripts = {})
+// The sample schema HR of the script corpus (hr_create.sql, hr_populate.sql, then the further
+// scripts given), made as HR; its session, or nullptr when the corpus is missing (a script that
+// fails is a failure of the calling test).
+inline std::unique_ptr<OraSession> loadHrSchema(const QString &sid, const QStringList &moreScripts = {})
 {
-    const QString folder =
-        qEnvironmentVariable("QUARNEL_CORPUS_DIR") + QStringLiteral("/db-sample-schemas/human_resources/");
-    if (!QFileInfo::exists(folder + QStringLiteral("hr_create.sql")))
+    if (hrschema::folder().isEmpty())
         return nullptr;
-    system.executeDirect(QStringLiteral("CREATE USER hr IDENTIFIED BY hr"));
-    system.executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE, CREATE VIEW, CREATE SYNONYM TO hr"));
-    system.executeDirect(QStringLiteral("ALTER USER hr QUOTA UNLIMITED ON USERS"));
-    system.commit();
-    auto hr = session(sid, QStringLiteral("hr"), QStringLiteral("hr"));
-    for (const QString &script :
-         QStringList{QStringLiteral("hr_create.sql"), QStringLiteral("hr_populate.sql")} + moreScripts) {
-        QFile file(folder + script);
-        if (!file.open(QIODevice::ReadOnly))
-            return nullptr;
-        for (const OraStatement &s : OraScript::split(QString::fromUtf8(file.readAll()))) {
-            if (s.kind == OraStatement::Kind::Command)
-                continue;
-            try {
-                hr->executeDirect(s.text);
-            } catch (const std::exception &) {
-            }
-        }
-    }
-    hr->commit();
+    std::unique_ptr<OraSession> hr;
+    const QString failure = hrschema::load(
+        sid, QStringList{QStringLiteral("hr_create.sql"), QStringLiteral("hr_populate.sql")} + moreScripts,
+        &hr);
+    if (!failure.isEmpty())
+        QTest::qFail(qPrintable(failure), __FILE__, __LINE__);
     return hr;
 }
 
