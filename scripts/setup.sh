@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build pkgconf ccache
+  g++ cmake ninja-build pkgconf ccache mold
   qt6-base-dev qt6-translations-l10n
   libqscintilla2-qt6-dev libxlsxwriter-dev libminizip-dev libsqlite3-dev sqlite3 libpcre2-dev qtkeychain-qt6-dev
   libfreexl-dev
