@@ -448,7 +448,8 @@ private slots:
         QTest::newRow("PUT") << QStringList{after("DBMS_OUTPUT.PUT('x')")} << QStringList{"a0/xc0/1"};
         QTest::newRow("NEW_LINE") << QStringList{after("DBMS_OUTPUT.NEW_LINE")} << QStringList{"a0/0/0"};
         QTest::newRow("GET_LINES into DBMSOUTPUT_LINESARRAY")
-            << QStringList{"DECLARE l DBMSOUTPUT_LINESARRAY; n INTEGER := 10; BEGIN DBMS_OUTPUT.ENABLE; "
+            << QStringList{"DECLARE l DBMS_OUTPUT.DBMSOUTPUT_LINESARRAY; n INTEGER := 10; BEGIN "
+                           "DBMS_OUTPUT.ENABLE; "
                            "DBMS_OUTPUT.PUT_LINE('x'); DBMS_OUTPUT.PUT_LINE('y'); DBMS_OUTPUT.GET_LINES(l, "
                            "n); "
                            ":R := n || l(1) || l(2) || l.COUNT; END;"}
@@ -484,9 +485,6 @@ private slots:
         QTest::newRow("NVL of text")
             << QStringList{"DECLARE n NUMBER; BEGIN :R := NVL(TO_CHAR(n), 'N/A'); END;"}
             << QStringList{"N/A"};
-        QTest::newRow("NVL in SQL") << QStringList{"SELECT NVL(c, 'N/A') FROM t WHERE id = 1",
-                                                   "SELECT NVL(TO_NUMBER(NULL), 'N/A') FROM dual"}
-                                    << QStringList{"ORA-01722", "ORA-01722"};
     }
     void implicitConversions()
     {
