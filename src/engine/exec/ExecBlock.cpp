@@ -235,7 +235,7 @@ struct HostCache
     QHash<QString, std::optional<plsql::RoutineTarget>> routines;
     // shared: a call holds its target with one reference count, not one per name
     std::unordered_map<qint64, std::shared_ptr<const plsql::RoutineTarget>> objects;
-    std::unordered_map<qint64, qint64> packageBodies; // heading → body, 0 for none
+    std::unordered_map<qint64, qint64> packageBodies;                       // heading → body, 0 for none
     std::unordered_map<qint64, std::shared_ptr<plsql::CallPlan>> callPlans; // functions called from SQL
     std::vector<plsql::Value> spareArguments; // a call's argument list, kept for the next call
 
@@ -459,6 +459,13 @@ public:
         }
         if (m_queryDepth > 0)
             m_ctx.fail(14552);
+        // a trigger (and what it calls) runs inside the statement that fired it
+        if (m_ctx.plsqlState().trigger || m_ctx.plsqlState().systemEvent)
+            m_ctx.fail(4092,
+                       {s->kind == ast::StatementKind::Commit      ? QStringLiteral("COMMIT")
+                        : s->kind == ast::StatementKind::Rollback  ? QStringLiteral("ROLLBACK")
+                        : s->kind == ast::StatementKind::Savepoint ? QStringLiteral("SET SAVEPOINT")
+                                                                   : QStringLiteral("SET TRANSACTION")});
         const bool whole = s->kind == ast::StatementKind::Commit ||
                            (s->kind == ast::StatementKind::Rollback &&
                             static_cast<const ast::TransactionStatement &>(*s).savepoint.isEmpty());
@@ -468,6 +475,7 @@ public:
                 blockSavepoint = false;
             }
             committedInside = true;
+            ++m_ctx.plsqlState().transactionsEnded;
         }
         m_ctx.transactionStatement(*s);
     }

@@ -952,7 +952,13 @@ bool Checker::checkDecl(const DeclPtr &d)
     case DeclKind::Variable:
     case DeclKind::Constant:
         ok = checkType(d->type, false);
-        if (ok && d->notNull && !d->init) {
+        // the types that are NOT NULL of themselves
+        static const QSet<QString> notNullTypes = {
+            QStringLiteral("SIMPLE_INTEGER"), QStringLiteral("SIMPLE_FLOAT"), QStringLiteral("SIMPLE_DOUBLE"),
+            QStringLiteral("NATURALN"), QStringLiteral("POSITIVEN")};
+        if (ok && !d->init &&
+            (d->notNull || (d->type.names.size() == 1 && d->type.attribute.isEmpty() &&
+                            notNullTypes.contains(d->type.names.front())))) {
             error(d->pos, 218);
             ok = false;
         }
@@ -1236,6 +1242,15 @@ void Checker::checkStatement(const Stmt &s)
         checkSql(s, s.sqlText, s.sqlOffset, s.sql, s.sqlError);
         if (s.recordValue)
             expr(s.recordValue);
+        if (s.target && s.target->kind == ExprKind::Name) { // WHERE CURRENT OF cursor
+            const Symbol *c = lookup(s.target->text);
+            const auto *select = c && c->kind == DeclKind::Cursor && c->decl && c->decl->query &&
+                                         c->decl->query->kind == ast::StatementKind::Select
+                                     ? static_cast<const ast::SelectStatement *>(c->decl->query.get())
+                                     : nullptr;
+            if (select && select->query && !select->query->forUpdate)
+                error(s.target->pos, 404, {s.target->text});
+        }
         break;
     case StmtKind::ExecuteImmediate:
     case StmtKind::OpenFor: {

@@ -52,6 +52,8 @@ const PlsText kPlsMessages[] = {
     {375, "illegal GOTO statement; this GOTO cannot branch to label '%1'",
      "GOTO文が不正です。このGOTOはラベル'%1'に分岐できません"},
     {382, "expression is of wrong type", "式の型が間違っています"},
+    {404, "cursor '%1' must be declared with FOR UPDATE to use with CURRENT OF",
+     "CURRENT OFとともに使用するには、カーソル'%1'をFOR UPDATEで宣言してください"},
     {405, "subquery not allowed in this context", "このコンテキストでは副問合せは使用できません"},
     {428, "an INTO clause is expected in this SELECT statement", "このSELECT文にはINTO句が必要です"},
     {503, "RETURN <value> statement required for this return from function",

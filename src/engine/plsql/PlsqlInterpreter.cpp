@@ -7,6 +7,7 @@
 #include "engine/plsql/PlsqlErrors.h"
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/plsql/PlsqlRuntime.h"
+#include "engine/sql/Lexer.h"
 #include "engine/sql/Parser.h"
 
 #include <QDateTime>
@@ -480,6 +481,28 @@ public:
     }
 };
 
+// A FOR UPDATE cursor's rows: its query reads each row's ROWID before the cursor's own
+// columns, for WHERE CURRENT OF to find the row by.
+class RowIdRows final : public SqlRows
+{
+public:
+    explicit RowIdRows(std::unique_ptr<SqlRows> rows) : m_rows(std::move(rows)) {}
+    bool next() override { return m_rows->next(); }
+    int columnCount() const override { return m_rows->columnCount() - 1; }
+    QString columnName(int i) const override { return m_rows->columnName(i + 1); }
+    TypeDesc columnType(int i) const override { return m_rows->columnType(i + 1); }
+    Value value(int i) const override { return m_rows->value(i + 1); }
+    qint64 rowsAffected() const override { return m_rows->rowsAffected(); }
+    QString currentRowId() const override
+    {
+        const Value v = m_rows->value(0);
+        return v.kind == VKind::Text ? v.text : QString();
+    }
+
+private:
+    std::unique_ptr<SqlRows> m_rows;
+};
+
 // A place a value is stored, with the type it is held in.
 struct LValue
 {
@@ -839,6 +862,7 @@ public:
                 if (n == QLatin1String("PLS_INTEGER") || n == QLatin1String("BINARY_INTEGER") ||
                     n == QLatin1String("SIMPLE_INTEGER"))
                     t.rangeError = 1426;
+                t.binaryInteger = n == QLatin1String("SIMPLE_INTEGER") ? 2 : 1;
             }
         } else if (numbers.contains(n)) {
             t.kind = VKind::Number;
@@ -977,22 +1001,61 @@ public:
         return nullptr;
     }
 
-    // A package instance for this session, initialised at first use.
+    // A value a constant is given once and for all: a literal.
+    static bool compileTimeValue(const Expr *e)
+    {
+        if (!e)
+            return false;
+        switch (e->kind) {
+        case ExprKind::Number:
+        case ExprKind::String:
+        case ExprKind::Boolean:
+        case ExprKind::Null:
+            return true;
+        case ExprKind::Unary:
+            return (e->text == QLatin1String("-") || e->text == QLatin1String("+")) && !e->args.empty() &&
+                   compileTimeValue(e->args[0].get());
+        default:
+            return false;
+        }
+    }
+
+    // A package holds state when it declares a variable, a cursor or a constant whose value
+    // is not known when it compiles; one of compile-time constants only is stateless.
+    static bool stateful(const PackageInstance &p)
+    {
+        for (const Scope *scope : {&p.specScope, &p.bodyScope})
+            for (const Symbol *s : scope->names) {
+                if (s->kind == Symbol::Cursor)
+                    return true;
+                if (s->kind == Symbol::Var &&
+                    !(s->readOnly && s->decl && s->decl->kind == DeclKind::Constant &&
+                      compileTimeValue(s->decl->init.get())))
+                    return true;
+            }
+        return false;
+    }
+
+    // A package instance for this session, initialised at first use. A heading or body
+    // compiled since the instance was made replaces it: a stateful one's state is discarded
+    // with ORA-04068, a stateless one is made again from the new code.
     PackageInstance *package(qint64 specId)
     {
         auto it = m_state.packages.find(specId);
         std::shared_ptr<const StoredUnit> spec = guarded([&] { return m_host.unit(specId); });
+        std::shared_ptr<const StoredUnit> body = guarded([&] { return m_host.packageBody(*spec); });
         if (it != m_state.packages.end()) {
             PackageInstance *p = it->second.get();
-            if (p->spec->serial != spec->serial) {
-                m_state.packages.erase(it);
+            if (p->spec == spec && p->body == body)
+                return p;
+            const bool discarded = p->initialised && stateful(*p);
+            m_state.packages.erase(it);
+            if (discarded)
                 raise(4068);
-            }
-            return p;
         }
         auto inst = std::make_shared<PackageInstance>();
         inst->spec = spec;
-        inst->body = guarded([&] { return m_host.packageBody(*spec); });
+        inst->body = body;
         inst->bodyScope.parent = &inst->specScope;
         m_state.packages[specId] = inst;
         PackageInstance *p = inst.get();
@@ -1570,6 +1633,7 @@ public:
     {
         std::unique_ptr<SqlRows> rows;
         std::shared_ptr<CursorState> named;
+        const Decl *cursorDecl = nullptr;
         if (st.value) {
             // a declared cursor, with arguments
             const Expr *c = st.value.get();
@@ -1591,6 +1655,7 @@ public:
             if (named->open)
                 raise(6511);
             rows = openDeclared(*s, args, argNames, scope);
+            cursorDecl = s->decl;
         } else {
             const EmbeddedSql *sql = embeddedFor(scope, st.sqlOffset);
             if (!sql)
@@ -1601,6 +1666,7 @@ public:
             named->open = true;
             named->count = 0;
             named->found = -1;
+            openedForUpdate(*named, *cursorDecl);
         }
         Scope loop;
         loop.parent = &scope;
@@ -1624,11 +1690,15 @@ public:
             }
         } closer{named};
         for (;;) {
+            if (named)
+                fetchable(*named);
             const bool has = guarded([&] { return rows->next(); });
             if (named) {
                 named->found = has ? 1 : 0;
                 if (has)
                     ++named->count;
+                if (named->forUpdate)
+                    named->rowId = has ? rows->currentRowId() : QString();
             }
             if (!has)
                 break;
@@ -1751,7 +1821,10 @@ public:
                 scope);
             return;
         }
-        std::unique_ptr<SqlRows> rows = runEmbedded(*sql, scope);
+        std::unique_ptr<SqlRows> rows =
+            st.target && (verb == QLatin1String("UPDATE") || verb == QLatin1String("DELETE"))
+                ? currentOf(st, *sql, scope)
+                : runEmbedded(*sql, scope);
         if (verb == QLatin1String("SELECT")) {
             if (st.bulk) {
                 qint64 n = bulkFetch(*rows, st.intoTargets, -1, scope);
@@ -1893,6 +1966,7 @@ public:
             lv.slot->collection->atomicNull = false;
             lv.slot->collection->items.clear();
             lv.slot->collection->named.clear();
+            lv.slot->collection->deletedUpTo = 0;
             lvs.push_back(lv);
         }
         qint64 n = 0;
@@ -1926,9 +2000,40 @@ public:
         return text;
     }
 
+    // Dynamic SQL (not a block) binds its placeholders by position, one USING argument to each
+    // occurrence: a name written twice gets a name of its own at each place.
+    static QString positionalPlaceholders(const QString &text)
+    {
+        std::vector<sql::Token> tokens;
+        try {
+            tokens = sql::Lexer::tokenize(text);
+        } catch (const OraException &) {
+            return text; // the statement's own error is told when it runs
+        }
+        QStringList names;
+        bool repeated = false;
+        for (const sql::Token &t : tokens)
+            if (t.type == sql::TokenType::Bind) {
+                const QString name = text.mid(t.offset + 1, t.length - 1).toUpper();
+                repeated = repeated || names.contains(name);
+                names.append(name);
+            }
+        if (!repeated)
+            return text;
+        QString out;
+        int from = 0, n = 0;
+        for (const sql::Token &t : tokens)
+            if (t.type == sql::TokenType::Bind) {
+                out += QStringView(text).mid(from, t.offset - from);
+                out += u':' + QString::number(++n);
+                from = t.end();
+            }
+        return out + QStringView(text).mid(from);
+    }
+
     void executeImmediate(const Stmt &st, Scope &scope)
     {
-        const QString text = dynamicText(st, scope);
+        QString text = dynamicText(st, scope);
         std::vector<Value> binds;
         for (const ExprPtr &a : st.usingArgs)
             binds.push_back(eval(*a, scope));
@@ -1937,6 +2042,7 @@ public:
             dynamicBlock(st, text, scope);
             return;
         }
+        text = positionalPlaceholders(text);
         if (!st.intoTargets.empty() && (head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") ||
                                         head == QLatin1String("DELETE"))) {
             dynamicReturning(st, text, binds, scope);
@@ -2088,7 +2194,76 @@ public:
                                                 : Value(),
                                ps.type);
         }
+        if (forUpdate(d)) {
+            const QString text = rowIdQuery(d, sql->boundText);
+            if (!text.isEmpty()) {
+                std::vector<Value> binds = bindsOf(*sql, params);
+                return std::make_unique<RowIdRows>(
+                    guarded([&] { return m_host.runSqlAt(&d, ownerOf(params), text, binds); }));
+            }
+        }
         return runEmbedded(*sql, params);
+    }
+
+    static const ast::Query *cursorQuery(const Decl &d)
+    {
+        if (!d.query || d.query->kind != ast::StatementKind::Select)
+            return nullptr;
+        return static_cast<const ast::SelectStatement &>(*d.query).query.get();
+    }
+
+    static bool forUpdate(const Decl &d)
+    {
+        const ast::Query *q = cursorQuery(d);
+        return q && q->forUpdate;
+    }
+
+    // A FOR UPDATE cursor's query reading the ROWID of its (first) table's row first; empty
+    // when its text does not show where its select list starts.
+    static QString rowIdQuery(const Decl &d, const QString &text)
+    {
+        const ast::Query *q = cursorQuery(d);
+        if (!q || !q->block || q->block->from.empty() || !q->block->from.front())
+            return {};
+        const ast::TableSource *from = q->block->from.front().get();
+        while (from && from->kind == ast::TableSource::Kind::Join)
+            from = from->left.get();
+        if (!from || from->kind != ast::TableSource::Kind::Table || from->table.parts.empty())
+            return {};
+        const QString name = from->alias.isEmpty() ? from->table.last().text : from->alias.text;
+        const QString table = u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        std::vector<sql::Token> tokens;
+        try {
+            tokens = sql::Lexer::tokenize(text);
+        } catch (const OraException &) {
+            return {};
+        }
+        int depth = 0;
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const sql::Token &t = tokens[i];
+            if (t.op() == sql::TokenOp::LParen)
+                ++depth;
+            else if (t.op() == sql::TokenOp::RParen)
+                --depth;
+            if (depth != 0 || t.keyword() != sql::K_SELECT)
+                continue;
+            size_t k = i + 1;
+            if (k < tokens.size() &&
+                (tokens[k].keyword() == sql::K_ALL || tokens[k].keyword() == sql::K_DISTINCT ||
+                 tokens[k].keyword() == sql::K_UNIQUE))
+                ++k;
+            if (k >= tokens.size())
+                return {};
+            const sql::Token &first = tokens[k];
+            QString list = table + QStringLiteral(".ROWID, ");
+            int fromOffset = first.offset;
+            if (first.op() == sql::TokenOp::Star) { // * beside another item: the table's columns
+                list += table + QStringLiteral(".*");
+                fromOffset = first.end();
+            }
+            return text.left(first.offset) + list + text.mid(fromOffset);
+        }
+        return {};
     }
 
     void openCursor(const Stmt &st, Scope &scope)
@@ -2112,13 +2287,42 @@ public:
         cs.open = true;
         cs.count = 0;
         cs.found = -1;
+        openedForUpdate(cs, *s->decl);
+    }
+
+    void openedForUpdate(CursorState &cs, const Decl &d)
+    {
+        cs.forUpdate = forUpdate(d);
+        cs.transaction = m_state.transactionsEnded;
+        cs.rowId.clear();
+    }
+
+    // A FOR UPDATE cursor's rows are locked by the transaction that opened it: once it ended,
+    // the cursor fetches no more.
+    void fetchable(const CursorState &cs) const
+    {
+        if (cs.forUpdate && cs.transaction != m_state.transactionsEnded)
+            raise(1002);
+    }
+
+    // UPDATE or DELETE … WHERE CURRENT OF cursor: the statement (its clause left out) on the
+    // row the cursor fetched last.
+    std::unique_ptr<SqlRows> currentOf(const Stmt &st, const EmbeddedSql &sql, Scope &scope)
+    {
+        const CursorState &cs = cursorOf(*st.target, scope);
+        if (!cs.open)
+            raise(1001);
+        std::vector<Value> binds = bindsOf(sql, scope);
+        binds.push_back(Value::ofText(cs.rowId));
+        const QString text = sql.boundText + QStringLiteral(" WHERE ROWID = :QROWID");
+        return guarded([&] { return m_host.runSqlAt(&st, ownerOf(scope), text, binds); });
     }
 
     void openFor(const Stmt &st, Scope &scope)
     {
         CursorState &cs = cursorOf(*st.target, scope);
         if (st.value) {
-            const QString text = dynamicText(st, scope);
+            const QString text = positionalPlaceholders(dynamicText(st, scope));
             std::vector<Value> binds;
             for (const ExprPtr &a : st.usingArgs)
                 binds.push_back(eval(*a, scope));
@@ -2132,6 +2336,7 @@ public:
         cs.open = true;
         cs.count = 0;
         cs.found = -1;
+        cs.forUpdate = false;
     }
 
     void fetch(const Stmt &st, Scope &scope)
@@ -2139,21 +2344,26 @@ public:
         CursorState &cs = cursorOf(*st.target, scope);
         if (!cs.open || !cs.rows)
             raise(1001);
+        fetchable(cs);
         if (st.bulk) {
             qint64 limit = -1;
             if (st.low)
                 limit = toNumber(eval(*st.low, scope)).value_or(Number()).toInt64().value_or(0);
             const qint64 n = bulkFetch(*cs.rows, st.intoTargets, limit, scope);
             cs.count += n;
-            cs.found = n > 0 ? 1 : 0;
+            // a batch short of its LIMIT (or one without LIMIT) has read the last row
+            cs.found = limit >= 0 && n == limit && n > 0 ? 1 : 0;
             return;
         }
         if (!guarded([&] { return cs.rows->next(); })) {
             cs.found = 0;
+            cs.rowId.clear();
             return;
         }
         cs.found = 1;
         ++cs.count;
+        if (cs.forUpdate)
+            cs.rowId = cs.rows->currentRowId();
         std::vector<Value> values;
         for (int i = 0; i < cs.rows->columnCount(); ++i)
             values.push_back(cs.rows->value(i));
@@ -2349,7 +2559,8 @@ public:
                 const qint64 k = toNumber(key)->rounded(0).toInt64().value_or(0);
                 auto it = c.items.find(k);
                 if (it == c.items.end()) {
-                    if (!c.desc || !c.desc->associative) {
+                    // a deleted element of a nested table takes a value in its place again
+                    if ((!c.desc || !c.desc->associative) && !c.deletedPlace(k)) {
                         raise(k < 1 ? 6532 : 6533);
                     }
                     Value nv = c.desc ? newValue(c.desc->element) : Value();
@@ -2513,7 +2724,8 @@ public:
             qint64 a = 0, b = 0;
             const char op = smallOperator(e.text);
             return op && smallInteger(*e.args[0], scope, a) && smallInteger(*e.args[1], scope, b) &&
-                   smallArithmetic(op, a, b, out);
+                   smallArithmetic(op, a, b, out) &&
+                   (!beyondInt32(out) || integerClass(e, scope) == IntegerClass::None);
         }
         case ExprKind::Call: {
             if (e.args.size() != 3)
@@ -2530,6 +2742,83 @@ public:
         }
     }
 
+    static bool beyondInt32(qint64 v)
+    {
+        return v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max();
+    }
+    static bool beyondInt32(const Number &n)
+    {
+        qint64 v = 0;
+        return smallOf(n, v) ? beyondInt32(v) : n.isInteger();
+    }
+
+    // What arithmetic an expression's operands call for: PLS_INTEGER's (both operands of that
+    // family), SIMPLE_INTEGER's (both of it), NUMBER's; a whole-number literal takes the other
+    // operand's.
+    enum class IntegerClass
+    {
+        None,
+        Binary,
+        Simple,
+        Literal
+    };
+    IntegerClass integerClass(const Expr &e, Scope &scope)
+    {
+        switch (e.kind) {
+        case ExprKind::Number: {
+            const Value v = eval(e, scope);
+            return v.kind == VKind::Number && v.number.isInteger() && !beyondInt32(v.number)
+                       ? IntegerClass::Literal
+                       : IntegerClass::None;
+        }
+        case ExprKind::Name: {
+            Symbol *s = m_names.find(e, scope);
+            if (!s || s->kind != Symbol::Var)
+                return IntegerClass::None;
+            return s->type.binaryInteger == 2   ? IntegerClass::Simple
+                   : s->type.binaryInteger == 1 ? IntegerClass::Binary
+                                                : IntegerClass::None;
+        }
+        case ExprKind::Unary:
+            return e.text == QLatin1String("-") && !e.args.empty() && e.args[0]
+                       ? integerClass(*e.args[0], scope)
+                       : IntegerClass::None;
+        case ExprKind::Binary: {
+            if (e.text != QLatin1String("+") && e.text != QLatin1String("-") && e.text != QLatin1String("*"))
+                return IntegerClass::None;
+            const IntegerClass a = integerClass(*e.args[0], scope), b = integerClass(*e.args[1], scope);
+            if (a == IntegerClass::None || b == IntegerClass::None ||
+                (a == IntegerClass::Literal && b == IntegerClass::Literal))
+                return IntegerClass::None;
+            if (a == IntegerClass::Literal || a == b)
+                return b;
+            if (b == IntegerClass::Literal)
+                return a;
+            return IntegerClass::Binary; // SIMPLE_INTEGER with PLS_INTEGER
+        }
+        default:
+            return IntegerClass::None;
+        }
+    }
+
+    // A sum, difference or product beyond 32 bits of operands that call for PLS_INTEGER's
+    // arithmetic overflows, even into a NUMBER; SIMPLE_INTEGER's wraps round.
+    Value integerResult(const Expr &e, Value &&r, Scope &scope)
+    {
+        switch (integerClass(e, scope)) {
+        case IntegerClass::Binary:
+            raise(1426);
+        case IntegerClass::Simple: {
+            qint64 v = 0;
+            if (smallOf(r.number, v))
+                return Value::ofInt(qint32(quint32(quint64(v))));
+            raise(1426);
+        }
+        default:
+            return std::move(r);
+        }
+    }
+
     // target := whole number, for a NUMBER variable without precision or scale to check.
     bool assignSmallInteger(const Stmt &st, Scope &scope)
     {
@@ -2543,7 +2832,8 @@ public:
         if (!smallInteger(*st.value, scope, r))
             return false;
         // a PLS_INTEGER's 32 bits and a subtype's range: the general assignment raises
-        if ((s->type.integer && (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())) ||
+        if ((s->type.integer &&
+             (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())) ||
             (s->type.ranged && (r < s->type.rangeLow || r > s->type.rangeHigh)))
             return false;
         if (s->value.kind == VKind::Number)
@@ -2758,7 +3048,11 @@ public:
                     return Value::ofBool(*c >= 0);
                 return Value::ofBool(*c != 0);
             }
-            return arithmetic(op, a, b);
+            Value r = arithmetic(op, a, b);
+            if (r.kind == VKind::Number && op.size() == 1 && (op == u'+' || op == u'-' || op == u'*') &&
+                beyondInt32(r.number))
+                return integerResult(e, std::move(r), scope);
+            return r;
         }
         case ExprKind::IsNull: {
             const Value v = eval(*e.args[0], scope);
@@ -2915,12 +3209,27 @@ public:
             return true;
         }
         if (argc == 2 && isWord(n, QLatin1StringView("NVL"))) {
-            out = arg(0);
-            if (out.isNull())
-                out = arg(1);
+            out = nvl(*e.args[1], *e.args[2], scope);
             return true;
         }
         return false;
+    }
+
+    // NVL(a, b) is of a's type: b, text beside a number, is converted to a number, which fails
+    // for a word as any such conversion in PL/SQL does (VALUE_ERROR). b is evaluated only
+    // where it is needed, or where it is a literal that costs nothing to check.
+    Value nvl(const Expr &first, const Expr &second, Scope &scope)
+    {
+        Value a = eval(first, scope);
+        if (!a.isNull() && second.kind != ExprKind::String)
+            return a;
+        VKind kind = staticKind(first, scope);
+        if (kind == VKind::Null)
+            kind = family(a.kind);
+        Value b = eval(second, scope);
+        if (kind == VKind::Number && b.kind == VKind::Text)
+            b = Value::ofNumber(*toNumber(b));
+        return a.isNull() ? b : a;
     }
 
     // An expression's value, read in place when it is a variable (no copy of it).
@@ -3037,7 +3346,8 @@ public:
         if (n == QLatin1String("SQLERRM")) {
             if (m_handling.empty())
                 return Value::ofText(QStringLiteral("ORA-0000: normal, successful completion"));
-            return Value::ofText(m_handling.back()->message);
+            return Value::ofText(
+                (QStringList{m_handling.back()->message} + m_handling.back()->kept).join(u'\n'));
         }
         if (n == QLatin1String("SYSDATE")) {
             DateTime d = DateTime::now();
@@ -3109,12 +3419,13 @@ public:
             PlsqlError e;
             e.code = int(-c);
             e.message = QStringLiteral("ORA-") + QString::number(-c) + QStringLiteral(": ") + toText(arg(1));
+            // keeperrorstack: the error being handled stays on the stack under this one
+            if (args.size() >= 3 && toBool(arg(2)).value_or(false) && !m_handling.empty())
+                e.kept = QStringList{m_handling.back()->message} + m_handling.back()->kept;
             throw e;
         }
-        if (n == QLatin1String("NVL") && args.size() == 2) {
-            Value a = arg(0);
-            return a.isNull() ? arg(1) : a;
-        }
+        if (n == QLatin1String("NVL") && args.size() == 2)
+            return nvl(*args[0], *args[1], scope);
         if (n == QLatin1String("SQLERRM") && args.size() == 1) {
             const auto c = toNumber(arg(0));
             if (!c)
@@ -3252,7 +3563,7 @@ public:
             const qint64 k = toNumber(key)->rounded(0).toInt64().value_or(0);
             const auto it = c.items.find(k);
             if (it == c.items.end()) {
-                if (c.desc && c.desc->associative)
+                if ((c.desc && c.desc->associative) || c.deletedPlace(k))
                     raise(1403);
                 raise(k < 1 || (c.desc && c.desc->limit > 0 && k > c.desc->limit) ? 6532 : 6533);
             }
@@ -3337,6 +3648,7 @@ public:
             if (args.empty()) {
                 t.items.clear();
                 t.named.clear();
+                t.deletedUpTo = 0;
             } else if (strings) {
                 const QString a = toText(eval(*args[0], scope));
                 const QString b = args.size() > 1 ? toText(eval(*args[1], scope)) : a;
@@ -3344,14 +3656,17 @@ public:
             } else {
                 const auto a = keyArg(0);
                 const auto b = args.size() > 1 ? keyArg(1) : a;
-                if (a && b && *a <= *b)
+                if (a && b && *a <= *b) {
+                    if (t.desc && !t.desc->associative)
+                        t.deletedUpTo = std::max(t.deletedUpTo, std::min(*b, t.internalSize()));
                     t.items.erase(t.items.lower_bound(*a), t.items.upper_bound(*b));
+                }
             }
             return {};
         }
         if (m == QLatin1String("EXTEND")) {
             const qint64 n = args.empty() ? 1 : keyArg(0).value_or(0);
-            qint64 last = t.items.empty() ? 0 : t.items.rbegin()->first;
+            qint64 last = t.internalSize();
             if (t.desc && t.desc->limit > 0 && last + n > t.desc->limit)
                 raise(6532);
             for (qint64 i = 0; i < n; ++i) {
@@ -3363,11 +3678,13 @@ public:
             return {};
         }
         if (m == QLatin1String("TRIM")) {
-            qint64 n = args.empty() ? 1 : keyArg(0).value_or(0);
-            if (n > qint64(t.items.size()))
+            // places of deleted elements count as elements
+            const qint64 n = args.empty() ? 1 : keyArg(0).value_or(0);
+            const qint64 size = t.internalSize();
+            if (n > size)
                 raise(6533);
-            while (n-- > 0)
-                t.items.erase(std::prev(t.items.end()));
+            t.items.erase(t.items.upper_bound(size - n), t.items.end());
+            t.deletedUpTo = std::min(t.deletedUpTo, size - n);
             return {};
         }
         unsupported(m);
@@ -3408,36 +3725,148 @@ public:
         return true;
     }
 
-    const Decl *choose(const std::vector<const Decl *> &candidates, const std::vector<ExprPtr> &args,
-                       const QStringList &names, std::vector<const Expr *> &byParam, bool wantFunction)
+    // The family of a value kind, as overloads are told apart: TIMESTAMP goes with DATE.
+    static VKind family(VKind k) { return k == VKind::Timestamp ? VKind::Date : k; }
+
+    // The family of an expression's type as far as it shows without running anything; Null
+    // where it does not show.
+    VKind staticKind(const Expr &e, Scope &scope)
     {
-        const Decl *fallback = nullptr;
-        std::vector<const Expr *> fallbackParams;
+        switch (e.kind) {
+        case ExprKind::Number:
+            return VKind::Number;
+        case ExprKind::String:
+            if (e.text.startsWith(QLatin1String("DATE ")) || e.text.startsWith(QLatin1String("TIMESTAMP ")))
+                return VKind::Date;
+            return e.text == QLatin1String("INTERVAL") ? VKind::Null : VKind::Text;
+        case ExprKind::Boolean:
+        case ExprKind::IsNull:
+        case ExprKind::Between:
+        case ExprKind::In:
+        case ExprKind::Like:
+            return VKind::Boolean;
+        case ExprKind::Name: {
+            if (Symbol *s = m_names.find(e, scope); s && s->kind == Symbol::Var)
+                return family(s->type.kind != VKind::Null ? s->type.kind : s->value.kind);
+            if (e.text == QLatin1String("SYSDATE"))
+                return VKind::Date;
+            if (e.text == QLatin1String("USER"))
+                return VKind::Text;
+            return VKind::Null;
+        }
+        case ExprKind::Member:
+            if (const Value *field = recordField(e, scope))
+                return family(field->kind);
+            return VKind::Null;
+        case ExprKind::Unary:
+            if (e.text == QLatin1String("NOT"))
+                return VKind::Boolean;
+            return e.args.empty() || !e.args[0] ? VKind::Null : staticKind(*e.args[0], scope);
+        case ExprKind::Binary: {
+            const QString &op = e.text;
+            if (op == QLatin1String("||"))
+                return VKind::Text;
+            if (op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*") ||
+                op == QLatin1String("/") || op == QLatin1String("**") || op == QLatin1String("MOD")) {
+                const VKind a = staticKind(*e.args[0], scope), b = staticKind(*e.args[1], scope);
+                if (a == VKind::Date || b == VKind::Date)
+                    return a == b ? VKind::Number : VKind::Date;
+                return a == VKind::Number && b == VKind::Number ? VKind::Number : VKind::Null;
+            }
+            return VKind::Boolean; // comparisons, AND, OR
+        }
+        case ExprKind::Call: {
+            const Expr &callee = *e.args[0];
+            if (callee.kind != ExprKind::Name || callee.quoted || scope.find(callee.text))
+                return VKind::Null;
+            static const QSet<QString> texts = {
+                QStringLiteral("TO_CHAR"), QStringLiteral("UPPER"),   QStringLiteral("LOWER"),
+                QStringLiteral("SUBSTR"),  QStringLiteral("TRIM"),    QStringLiteral("LTRIM"),
+                QStringLiteral("RTRIM"),   QStringLiteral("LPAD"),    QStringLiteral("RPAD"),
+                QStringLiteral("REPLACE"), QStringLiteral("INITCAP"), QStringLiteral("CHR")};
+            static const QSet<QString> numbers = {QStringLiteral("TO_NUMBER"), QStringLiteral("LENGTH"),
+                                                  QStringLiteral("INSTR"),     QStringLiteral("ABS"),
+                                                  QStringLiteral("MOD"),       QStringLiteral("SIGN")};
+            static const QSet<QString> dates = {QStringLiteral("TO_DATE"), QStringLiteral("ADD_MONTHS"),
+                                                QStringLiteral("LAST_DAY"), QStringLiteral("NEXT_DAY")};
+            if (texts.contains(callee.text))
+                return VKind::Text;
+            if (numbers.contains(callee.text))
+                return VKind::Number;
+            if (dates.contains(callee.text))
+                return VKind::Date;
+            return VKind::Null;
+        }
+        default:
+            return VKind::Null;
+        }
+    }
+
+    // How well the arguments fit a subprogram's parameters by their types' families: 3 for
+    // each of the same family, 1 for each taken by implicit conversion or not known, 0 else.
+    int overloadFit(const Decl &d, const std::vector<const Expr *> &byParam, Scope &home, Scope &callerScope)
+    {
+        int score = 0;
+        for (size_t i = 0; i < d.params.size() && i < byParam.size(); ++i) {
+            if (!byParam[i])
+                continue;
+            const VKind a = staticKind(*byParam[i], callerScope);
+            const VKind p = family(resolveType(d.params[i].type, home).kind);
+            if (a == VKind::Null || p == VKind::Null)
+                score += 1;
+            else if (a == p)
+                score += 3;
+            else if ((a == VKind::Text && (p == VKind::Number || p == VKind::Date)) ||
+                     (p == VKind::Text && (a == VKind::Number || a == VKind::Date)))
+                score += 1;
+        }
+        return score;
+    }
+
+    // The overload a call takes: one of the kind wanted (function or procedure) before the
+    // others, then the one whose parameters' types fit the arguments best (the compiler has
+    // refused calls that two fit alike), the first declared among equals.
+    const Decl *choose(const std::vector<const Decl *> &candidates, const std::vector<ExprPtr> &args,
+                       const QStringList &names, std::vector<const Expr *> &byParam, bool wantFunction,
+                       Scope &home, Scope &callerScope)
+    {
+        const Decl *best = nullptr;
+        std::vector<const Expr *> bestParams;
+        int bestScore = -1;
+        bool bestKind = false;
+        int fitting = 0;
         for (const Decl *d : candidates) {
             if (!d->body && !d->external)
                 continue;
             std::vector<const Expr *> bp;
             if (!matchArgs(*d, args, names, bp))
                 continue;
-            const bool isFunction = d->kind == DeclKind::Function;
-            if (isFunction == wantFunction) {
-                byParam = bp;
-                return d;
+            const bool kind = (d->kind == DeclKind::Function) == wantFunction;
+            if (++fitting == 1) {
+                best = d;
+                bestParams = std::move(bp);
+                bestKind = kind;
+                continue;
             }
-            if (!fallback) {
-                fallback = d;
-                fallbackParams = bp;
+            if (bestScore < 0)
+                bestScore = overloadFit(*best, bestParams, home, callerScope);
+            const int score = overloadFit(*d, bp, home, callerScope);
+            if ((kind && !bestKind) || (kind == bestKind && score > bestScore)) {
+                best = d;
+                bestParams = std::move(bp);
+                bestKind = kind;
+                bestScore = score;
             }
         }
-        byParam = fallbackParams;
-        return fallback;
+        byParam = bestParams;
+        return best;
     }
 
     Value invokeLocal(Symbol &s, const std::vector<ExprPtr> &args, const QStringList &names, Scope &scope,
                       bool wantValue, const Expr &)
     {
         std::vector<const Expr *> byParam;
-        const Decl *d = choose(s.subprograms, args, names, byParam, wantValue);
+        const Decl *d = choose(s.subprograms, args, names, byParam, wantValue, *s.home, scope);
         if (!d)
             raise(6550, {QString::number(scope.frame ? scope.frame->line : 0), QStringLiteral("1"),
                          plsMessage(306, lang(), {s.name})});
@@ -3471,7 +3900,7 @@ public:
                 raise(6550, {QStringLiteral("1"), QStringLiteral("1"), plsMessage(302, lang(), {t.member})});
             }
             std::vector<const Expr *> byParam;
-            const Decl *d = choose(s->subprograms, args, names, byParam, wantValue);
+            const Decl *d = choose(s->subprograms, args, names, byParam, wantValue, p->bodyScope, scope);
             if (!d)
                 raise(6550, {QStringLiteral("1"), QStringLiteral("1"), plsMessage(306, lang(), {t.member})});
             return invoke(*d, p->bodyScope, byParam, scope, p->body.get(), p, p->body->owner, t.member);
@@ -3709,9 +4138,17 @@ public:
             b.used = 0;
             return {};
         }
+        auto discardRetrieved = [&] {
+            if (!b.retrieved)
+                return;
+            b.retrieved = false;
+            b.lines.clear();
+            b.used = utf8Size(b.partial);
+        };
         auto put = [&](const QString &s) {
             if (!b.enabled)
                 return;
+            discardRetrieved();
             const qint64 size = utf8Size(s);
             if (b.limit >= 0 && b.used + size > b.limit) {
                 PlsqlError e;
@@ -3726,6 +4163,7 @@ public:
         auto endLine = [&] {
             if (!b.enabled)
                 return;
+            discardRetrieved();
             b.lines.append(b.partial);
             b.partial.clear();
         };
@@ -3746,6 +4184,7 @@ public:
             return {};
         }
         if (m == QLatin1String("GET_LINE")) {
+            b.retrieved = true;
             if (b.lines.isEmpty()) {
                 out(0, Value());
                 out(1, Value::ofInt(1));
@@ -3758,6 +4197,7 @@ public:
             return {};
         }
         if (m == QLatin1String("GET_LINES")) {
+            b.retrieved = true;
             const qint64 want = toNumber(in(1)).value_or(Number()).toInt64().value_or(0);
             Value c;
             c.kind = VKind::Collection;
@@ -3781,7 +4221,10 @@ public:
         if (m == QLatin1String("FORMAT_ERROR_STACK")) {
             if (m_handling.empty())
                 return {};
-            return Value::ofText(m_handling.back()->message + u'\n');
+            QString s = m_handling.back()->message + u'\n';
+            for (const QString &k : m_handling.back()->kept)
+                s += k + u'\n';
+            return Value::ofText(s);
         }
         if (m == QLatin1String("FORMAT_ERROR_BACKTRACE")) {
             if (m_handling.empty())
@@ -3829,9 +4272,10 @@ public:
 
     void stepDebugOf(Frame &f)
     {
-        f.stepDebug = f.unit && (f.unit->objectId == 0 ||
-                                 (f.unit->debug && m_step->observer->mayDebug(
-                                                       StepUnitKey{f.unit->objectId, f.unit}, f.unit->owner)));
+        f.stepDebug =
+            f.unit && (f.unit->objectId == 0 ||
+                       (f.unit->debug &&
+                        m_step->observer->mayDebug(StepUnitKey{f.unit->objectId, f.unit}, f.unit->owner)));
     }
 
     StepEvent stepEvent(StepEventKind kind, int line) const
@@ -4242,8 +4686,12 @@ public:
             text = e.message;
         OraError err;
         err.code = e.user && e.code == 1 ? 6510 : e.code;
+        // the errors kept under it follow the line of the frame that raised it
         QStringList lines{text};
-        lines += e.stack;
+        lines += e.stack.mid(0, e.kept.isEmpty() ? e.stack.size() : 1);
+        lines += e.kept;
+        if (!e.kept.isEmpty())
+            lines += e.stack.mid(1);
         err.message = lines.join(u'\n');
         m_state.lastErrorStack = err.message;
         return OraException(err);

@@ -1365,6 +1365,10 @@ StmtPtr PlParser::parseExecuteImmediate(Pos pos)
             parseUsing(st->usingArgs, &st->usingModes);
         } else if (isWord("RETURNING") || isWord("RETURN")) {
             take();
+            if (acceptWord("BULK")) {
+                expectWord("COLLECT", "collect");
+                st->bulk = true;
+            }
             expectWord("INTO", "into");
             parseIntoList(st->intoTargets);
         } else {
@@ -1614,7 +1618,8 @@ void PlParser::checkSql(Stmt &st)
         return;
     try {
         st.sql = engine::parseStatement(maskElementFields(
-            maskCorrelationNames(st.sqlCheckText.isEmpty() ? st.sqlText : st.sqlCheckText, nullptr), nullptr));
+            maskCorrelationNames(st.sqlCheckText.isEmpty() ? st.sqlText : st.sqlCheckText, nullptr),
+            nullptr));
     } catch (const OraException &e) {
         st.sqlError = e.error();
         if (st.sqlError.offset >= 0)

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <map>
@@ -63,7 +64,10 @@ struct TypeDesc
     bool ranged = false;
     qint64 rangeLow = 0, rangeHigh = 0;
     int rangeError = 6502;
-    QString name;         // as written, for messages
+    // PLS_INTEGER, BINARY_INTEGER and their subtypes (1), SIMPLE_INTEGER (2): arithmetic among
+    // them is done in 32 bits, which overflows (ORA-01426) or, for SIMPLE_INTEGER, wraps
+    quint8 binaryInteger = 0;
+    QString name; // as written, for messages
     std::shared_ptr<RecordDesc> record;
     std::shared_ptr<CollectionDesc> collection;
 };
@@ -144,7 +148,18 @@ struct Collection
     bool atomicNull = false; // a nested table or varray not yet initialised
     std::map<qint64, Value> items;
     std::map<QString, Value> named; // string-indexed associative arrays
+    // a nested table's elements deleted one by one keep their places: its size counts them up
+    // to here, beyond its last element
+    qint64 deletedUpTo = 0;
     qint64 count() const { return qint64(desc && desc->stringKeys ? named.size() : items.size()); }
+    // the size EXTEND and TRIM work on: the last element's index, or the last place kept
+    qint64 internalSize() const { return std::max(items.empty() ? 0 : items.rbegin()->first, deletedUpTo); }
+    // k is a place of a nested table whose element was deleted
+    bool deletedPlace(qint64 k) const
+    {
+        return desc && !desc->associative && desc->limit <= 0 && k >= 1 && k <= internalSize() &&
+               !items.count(k);
+    }
 };
 
 // A row source of embedded SQL, as the host runs it.
@@ -160,6 +175,8 @@ public:
     virtual qint64 rowsAffected() const = 0;
     // The ROWID of the row a single-row INSERT added; empty otherwise.
     virtual QString lastRowId() const { return {}; }
+    // The ROWID of the current row, where the query reads it (a FOR UPDATE cursor's).
+    virtual QString currentRowId() const { return {}; }
 };
 
 struct CursorState
@@ -168,6 +185,11 @@ struct CursorState
     bool open = false;
     qint64 count = 0;
     int found = -1; // -1 before the first fetch
+    // FOR UPDATE: the transaction it was opened in (its rows' locks end with it) and the row
+    // fetched last, which WHERE CURRENT OF changes
+    bool forUpdate = false;
+    quint64 transaction = 0;
+    QString rowId;
 };
 
 // A compiled stored unit as the interpreter runs it.
@@ -208,6 +230,9 @@ struct OutputBuffer
     qint64 used = 0;
     QStringList lines;
     QString partial; // PUT without a line end yet
+    // GET_LINE or GET_LINES read from it: the next PUT, PUT_LINE or NEW_LINE discards the
+    // lines they left
+    bool retrieved = false;
 };
 
 struct PackageInstance;
@@ -236,6 +261,7 @@ struct SessionState
     std::map<qint64, std::shared_ptr<const StoredUnit>> units;   // compiled units by object id
     OutputBuffer output;
     QString lastErrorStack, lastBacktrace;
+    quint64 transactionsEnded = 0; // COMMIT and ROLLBACK run by PL/SQL
     std::atomic<bool> *cancel = nullptr;
     int depth = 0; // nested calls, SQL-to-PL/SQL included
 
@@ -317,6 +343,9 @@ struct PlsqlError
     QString message;
     const void *user = nullptr;
     QStringList stack;
+    // RAISE_APPLICATION_ERROR(…, TRUE): the errors it was raised over, newest first, which the
+    // error stack shows below its own first line
+    QStringList kept;
     QStringList backtrace;
     bool stepped = false; // already told to the stepping observer
 };

@@ -402,6 +402,7 @@ const MessageText kMessages[] = {
      "SYSが所有するオブジェクトにはトリガーを作成できません。"},
     {4091, "table %1 is mutating, trigger/function may not see it",
      "表%1は変更中です。トリガー/ファンクションからは参照できません。"},
+    {4092, "cannot %1 in a trigger", "トリガー内で%1はできません。"},
     {4098, "trigger '%1' is invalid and failed re-validation",
      "トリガー'%1'が無効のため再検証に失敗しました。"},
     // PL/SQL blocks

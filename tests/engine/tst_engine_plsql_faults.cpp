@@ -1,0 +1,537 @@
+// Running PL/SQL where it once answered otherwise than the server: positioned UPDATE and DELETE,
+// package bodies replaced in a session, transactions in triggers, dynamic SQL placeholders,
+// overloads, deleted elements, bulk fetches, kept error stacks, DBMS_OUTPUT's reading side,
+// implicit conversions of NVL and whole-number overflow. Each case is a series of steps in one
+// session over a table of three rows.
+
+#include "EngineTestSupport.h"
+
+#include "engine/Engine.h"
+#include "engine/security/PasswordHash.h"
+
+#include <QtTest>
+
+using namespace engine;
+using namespace enginetest;
+
+class TestEnginePlsqlFaults : public QObject
+{
+    Q_OBJECT
+
+private:
+    int m_counter = 0;
+    std::shared_ptr<Session> newDatabase()
+    {
+        const QString sid = QStringLiteral("PLSFLT%1").arg(++m_counter);
+        auto s = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        run(*s, {"CREATE TABLE t (id NUMBER PRIMARY KEY, c NUMBER, s VARCHAR2(20))",
+                 "INSERT INTO t VALUES (1, 10, 'a')", "INSERT INTO t VALUES (2, 20, 'b')",
+                 "INSERT INTO t VALUES (3, 30, 'c')", "COMMIT"});
+        return s;
+    }
+
+    // What a step answers: a block its :R (or "<no R>"), a query its first row, any other
+    // statement nothing; an error its whole text.
+    static QString answer(Session &s, const QString &step)
+    {
+        const QString head = step.section(u' ', 0, 0).toUpper();
+        if (head == QLatin1String("BEGIN") || head == QLatin1String("DECLARE"))
+            return runForR(s, step);
+        try {
+            if (head == QLatin1String("SELECT"))
+                return scalar(s, step);
+            s.execute(step);
+            return {};
+        } catch (const OraException &e) {
+            return e.error().message;
+        }
+    }
+
+    // steps[i] answers expected[i]: exactly, or "ORA-nnnnn" its first line's code, or
+    // "~text" anything holding text.
+    void runSteps(const QStringList &steps, const QStringList &expected)
+    {
+        QCOMPARE(steps.size(), expected.size());
+        auto s = newDatabase();
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString got = answer(*s, steps[i]);
+            const QString &want = expected[i];
+            const QString where = QStringLiteral("step %1: %2\n  got: %3").arg(i + 1).arg(steps[i], got);
+            if (want.startsWith(u'~'))
+                QVERIFY2(got.contains(want.mid(1)), qPrintable(where));
+            else if (want.size() == 9 && want.startsWith(QLatin1String("ORA-")))
+                QVERIFY2(got.left(9) == want, qPrintable(where));
+            else
+                QVERIFY2(got == want, qPrintable(where + QStringLiteral("\n  expected: ") + want));
+        }
+    }
+
+    static void stepColumns()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("expected");
+    }
+
+    static QString rowsOfT()
+    {
+        return QStringLiteral("SELECT LISTAGG(id || ':' || c, ',') WITHIN GROUP (ORDER BY id) FROM t");
+    }
+
+private slots:
+    void initTestCase() { PasswordHash::setIterations(1000); }
+
+    // UPDATE and DELETE WHERE CURRENT OF change the row the cursor fetched last, and only it.
+    void positionedChanges_data()
+    {
+        stepColumns();
+        QTest::newRow("cursor FOR loop deletes its one row")
+            << QStringList{"DECLARE CURSOR c IS SELECT id FROM t WHERE id = 2 FOR UPDATE; BEGIN FOR r IN c "
+                           "LOOP "
+                           "DELETE FROM t WHERE CURRENT OF c; :R := SQL%ROWCOUNT; END LOOP; END;",
+                           rowsOfT()}
+            << QStringList{"1", "1:10,3:30"};
+        QTest::newRow("the row fetched last is updated")
+            << QStringList{"DECLARE CURSOR c IS SELECT id, c FROM t ORDER BY id FOR UPDATE OF c; r "
+                           "c%ROWTYPE; "
+                           "BEGIN OPEN c; FETCH c INTO r; FETCH c INTO r; UPDATE t SET c = r.c + 1 WHERE "
+                           "CURRENT OF c; :R := SQL%ROWCOUNT; CLOSE c; END;",
+                           rowsOfT()}
+            << QStringList{"1", "1:10,2:21,3:30"};
+        QTest::newRow("each row of a loop once")
+            << QStringList{"DECLARE CURSOR c IS SELECT id FROM t FOR UPDATE; BEGIN FOR r IN c LOOP UPDATE t "
+                           "SET "
+                           "c = c + r.id WHERE CURRENT OF c; END LOOP; END;",
+                           rowsOfT()}
+            << QStringList{"<no R>", "1:11,2:22,3:33"};
+        QTest::newRow("a query of every column under an alias")
+            << QStringList{"DECLARE CURSOR c IS SELECT * FROM t x WHERE x.c > 15 ORDER BY x.id FOR UPDATE; r "
+                           "t%ROWTYPE; BEGIN OPEN c; FETCH c INTO r; DELETE FROM t WHERE CURRENT OF c; :R := "
+                           "r.id; CLOSE c; END;",
+                           rowsOfT()}
+            << QStringList{"2", "1:10,3:30"};
+        QTest::newRow("a cursor without FOR UPDATE")
+            << QStringList{"DECLARE CURSOR c IS SELECT id FROM t; BEGIN FOR r IN c LOOP DELETE FROM t WHERE "
+                           "CURRENT OF c; END LOOP; END;",
+                           rowsOfT()}
+            << QStringList{"~PLS-00404: cursor 'C' must be declared with FOR UPDATE to use with CURRENT OF",
+                           "1:10,2:20,3:30"};
+        QTest::newRow("FETCH after COMMIT")
+            << QStringList{"DECLARE CURSOR c IS SELECT id FROM t ORDER BY id FOR UPDATE; n NUMBER; BEGIN "
+                           "OPEN "
+                           "c; FETCH c INTO n; COMMIT; FETCH c INTO n; END;"}
+            << QStringList{"ORA-01002: fetch out of sequence\nORA-06512: at line 1"};
+        QTest::newRow("COMMIT inside the loop of a FOR UPDATE cursor")
+            << QStringList{"DECLARE CURSOR c IS SELECT id FROM t ORDER BY id FOR UPDATE; BEGIN FOR r IN c "
+                           "LOOP "
+                           "UPDATE t SET c = 0 WHERE CURRENT OF c; COMMIT; END LOOP; END;",
+                           rowsOfT()}
+            << QStringList{"ORA-01002: fetch out of sequence\nORA-06512: at line 1", "1:0,2:20,3:30"};
+        QTest::newRow("a cursor without FOR UPDATE fetches after COMMIT")
+            << QStringList{"DECLARE CURSOR c IS SELECT id FROM t ORDER BY id; n NUMBER; BEGIN OPEN c; FETCH "
+                           "c "
+                           "INTO n; COMMIT; FETCH c INTO n; :R := n; CLOSE c; END;"}
+            << QStringList{"2"};
+    }
+    void positionedChanges()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
+    // A unit replaced in the session is what the session's next call runs; only a stateful
+    // package's instance is discarded with ORA-04068.
+    void replacedUnits_data()
+    {
+        stepColumns();
+        const QString spec =
+            QStringLiteral("CREATE OR REPLACE PACKAGE pk AS FUNCTION f RETURN VARCHAR2; END;");
+        auto body = [](const QString &declarations, const QString &result) -> QString {
+            return QStringLiteral("CREATE OR REPLACE PACKAGE BODY pk AS ") + declarations +
+                   QStringLiteral(" FUNCTION f RETURN VARCHAR2 IS BEGIN RETURN ") + result +
+                   QStringLiteral("; END; END;");
+        };
+        QTest::newRow("stateless package body, from blocks and SQL")
+            << QStringList{spec,
+                           body({}, "'one'"),
+                           "BEGIN :R := pk.f; END;",
+                           "SELECT pk.f FROM dual",
+                           body({}, "'two'"),
+                           "BEGIN :R := pk.f; END;",
+                           "SELECT pk.f FROM dual"}
+            << QStringList{"", "", "one", "one", "", "two", "two"};
+        QTest::newRow("stateless package body, SQL first") << QStringList{spec,
+                                                                          body({}, "'one'"),
+                                                                          "SELECT pk.f FROM dual",
+                                                                          body({}, "'two'"),
+                                                                          "SELECT pk.f FROM dual",
+                                                                          "BEGIN :R := pk.f; END;"}
+                                                           << QStringList{"", "", "one", "", "two", "two"};
+        QTest::newRow("compile-time constants keep a package stateless")
+            << QStringList{spec, body("k CONSTANT VARCHAR2(5) := 'one';", "k"), "BEGIN :R := pk.f; END;",
+                           body("k CONSTANT VARCHAR2(5) := 'two';", "k"), "BEGIN :R := pk.f; END;"}
+            << QStringList{"", "", "one", "", "two"};
+        QTest::newRow("a variable makes it stateful")
+            << QStringList{"CREATE OR REPLACE PACKAGE pk AS n NUMBER := 0; FUNCTION f RETURN VARCHAR2; END;",
+                           body({}, "'one' || n"),
+                           "BEGIN pk.n := 5; :R := pk.f; END;",
+                           body({}, "'two' || n"),
+                           "BEGIN :R := pk.f; END;",
+                           "BEGIN :R := pk.f; END;"}
+            << QStringList{"", "", "one5", "", "ORA-04068", "two0"};
+        QTest::newRow("a constant of a value known at run time makes it stateful")
+            << QStringList{spec,
+                           body("k CONSTANT VARCHAR2(20) := USER;", "'one'"),
+                           "BEGIN :R := pk.f; END;",
+                           body("k CONSTANT VARCHAR2(20) := USER;", "'two'"),
+                           "BEGIN :R := pk.f; END;",
+                           "BEGIN :R := pk.f; END;"}
+            << QStringList{"", "", "one", "", "ORA-04068", "two"};
+        QTest::newRow("a cursor makes it stateful")
+            << QStringList{spec,
+                           body("CURSOR c IS SELECT id FROM t;", "'one'"),
+                           "SELECT pk.f FROM dual",
+                           body("CURSOR c IS SELECT id FROM t;", "'two'"),
+                           "SELECT pk.f FROM dual",
+                           "SELECT pk.f FROM dual"}
+            << QStringList{"", "", "one", "", "ORA-04068", "two"};
+        QTest::newRow("standalone procedure")
+            << QStringList{"CREATE OR REPLACE PROCEDURE pr(x OUT VARCHAR2) IS BEGIN x := 'one'; END;",
+                           "DECLARE v VARCHAR2(9); BEGIN pr(v); :R := v; END;",
+                           "CREATE OR REPLACE PROCEDURE pr(x OUT VARCHAR2) IS BEGIN x := 'two'; END;",
+                           "DECLARE v VARCHAR2(9); BEGIN pr(v); :R := v; END;"}
+            << QStringList{"", "one", "", "two"};
+    }
+    void replacedUnits()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
+    // COMMIT and ROLLBACK in a trigger, or in what it calls, are ORA-04092; the statement that
+    // fired it is undone and the transaction before it kept.
+    void transactionsInTriggers_data()
+    {
+        stepColumns();
+        QTest::newRow("COMMIT in a row trigger")
+            << QStringList{"CREATE OR REPLACE TRIGGER trg BEFORE INSERT ON t FOR EACH ROW BEGIN COMMIT; END;",
+                           "INSERT INTO t VALUES (4, 40, 'd')", "SELECT COUNT(*) FROM t"}
+            << QStringList{"",
+                           "ORA-04092: cannot COMMIT in a trigger\nORA-06512: at \"SYSTEM.TRG\", line 1\n"
+                           "ORA-04088: error during execution of trigger 'SYSTEM.TRG'",
+                           "3"};
+        QTest::newRow("ROLLBACK in a statement trigger, the transaction before kept")
+            << QStringList{"CREATE OR REPLACE TRIGGER trg AFTER UPDATE ON t BEGIN ROLLBACK; END;",
+                           "INSERT INTO t VALUES (4, 40, 'd')",
+                           "UPDATE t SET c = 0",
+                           rowsOfT(),
+                           "ROLLBACK",
+                           rowsOfT()}
+            << QStringList{"",
+                           "",
+                           "~ORA-04092: cannot ROLLBACK in a trigger",
+                           "1:10,2:20,3:30,4:40",
+                           "",
+                           "1:10,2:20,3:30"};
+        QTest::newRow("COMMIT in a procedure the trigger calls")
+            << QStringList{"CREATE OR REPLACE PROCEDURE done IS BEGIN COMMIT; END;",
+                           "CREATE OR REPLACE TRIGGER trg BEFORE DELETE ON t FOR EACH ROW BEGIN done; END;",
+                           "DELETE FROM t WHERE id = 1", "SELECT COUNT(*) FROM t"}
+            << QStringList{"", "", "~ORA-04092: cannot COMMIT in a trigger", "3"};
+    }
+    void transactionsInTriggers()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
+    // Placeholders of dynamic SQL take the USING arguments by position, one per occurrence;
+    // those of a dynamic block by name.
+    void dynamicPlaceholders_data()
+    {
+        stepColumns();
+        QTest::newRow("a name twice in VALUES")
+            << QStringList{"BEGIN EXECUTE IMMEDIATE 'INSERT INTO t (id, s) VALUES (:x, :x)' USING 4, 'four'; "
+                           "END;",
+                           "SELECT id || s FROM t WHERE id = 4"}
+            << QStringList{"<no R>", "4four"};
+        QTest::newRow("a name in SET and WHERE")
+            << QStringList{"BEGIN EXECUTE IMMEDIATE 'UPDATE t SET c = :a WHERE id = :a' USING 99, 2; :R := "
+                           "SQL%ROWCOUNT; END;",
+                           rowsOfT()}
+            << QStringList{"1", "1:10,2:99,3:30"};
+        QTest::newRow("a query opened for a cursor variable")
+            << QStringList{"DECLARE rc SYS_REFCURSOR; v VARCHAR2(9); BEGIN OPEN rc FOR 'SELECT :a || :a FROM "
+                           "dual' USING 'x', 'y'; FETCH rc INTO v; :R := v; CLOSE rc; END;"}
+            << QStringList{"xy"};
+        QTest::newRow("a dynamic block binds by name")
+            << QStringList{"DECLARE n NUMBER := 1; BEGIN EXECUTE IMMEDIATE 'BEGIN :x := :x + 1; END;' USING "
+                           "IN "
+                           "OUT n; :R := n; END;"}
+            << QStringList{"2"};
+    }
+    void dynamicPlaceholders()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
+    // An overload is chosen by the families of the arguments' types; two that fit alike are
+    // PLS-00307.
+    void overloads_data()
+    {
+        stepColumns();
+        const QString three = QStringLiteral(
+            "FUNCTION f(x NUMBER) RETURN VARCHAR2 IS BEGIN RETURN 'number ' || x; END; FUNCTION f(x "
+            "VARCHAR2) "
+            "RETURN VARCHAR2 IS BEGIN RETURN 'text ' || x; END; FUNCTION f(x DATE) RETURN VARCHAR2 IS BEGIN "
+            "RETURN 'date ' || TO_CHAR(x, 'YYYY'); END;");
+        QTest::newRow("local subprograms")
+            << QStringList{"DECLARE " + three +
+                           " v VARCHAR2(5) := '42'; d DATE := DATE '2020-01-02'; n NUMBER := 7; BEGIN :R := "
+                           "f(42) || '/' || f(v) || '/' || f('x') || '/' || f(d) || '/' || f(n + 1) || '/' "
+                           "|| "
+                           "f(v || 'z'); END;"}
+            << QStringList{"number 42/text 42/text x/date 2020/number 8/text 42z"};
+        QTest::newRow("package members")
+            << QStringList{"CREATE OR REPLACE PACKAGE ov AS FUNCTION f(x NUMBER) RETURN VARCHAR2; FUNCTION "
+                           "f(x VARCHAR2) RETURN VARCHAR2; FUNCTION f(x DATE) RETURN VARCHAR2; END;",
+                           "CREATE OR REPLACE PACKAGE BODY ov AS " + three + " END;",
+                           "DECLARE v VARCHAR2(5) := 'abc'; BEGIN :R := ov.f(v) || '/' || ov.f(DATE "
+                           "'2021-05-06') || '/' || ov.f(1); END;"}
+            << QStringList{"", "", "text abc/date 2021/number 1"};
+        QTest::newRow("two that fit alike")
+            << QStringList{"DECLARE PROCEDURE p(a NUMBER) IS BEGIN NULL; END; PROCEDURE p(a NUMBER, b "
+                           "VARCHAR2 "
+                           ":= 'x') IS BEGIN NULL; END; BEGIN p(1); END;"}
+            << QStringList{"~PLS-00307: too many declarations of 'P' match this call"};
+    }
+    void overloads()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
+    // A deleted element of a nested table inside its bounds is NO_DATA_FOUND; beyond them
+    // ORA-06533 as before.
+    void deletedElements_data()
+    {
+        stepColumns();
+        const QString decl = QStringLiteral("DECLARE TYPE nt IS TABLE OF NUMBER; v nt := nt(1, 2, 3); r "
+                                            "VARCHAR2(50); BEGIN ");
+        QTest::newRow("caught as NO_DATA_FOUND")
+            << QStringList{decl + "v.DELETE(2); r := v(2); :R := r; EXCEPTION WHEN NO_DATA_FOUND THEN :R := "
+                                  "'no data'; END;"}
+            << QStringList{"no data"};
+        QTest::newRow("unhandled") << QStringList{decl + "v.DELETE(2); r := v(2); END;"}
+                                   << QStringList{"ORA-01403: no data found\nORA-06512: at line 1"};
+        QTest::newRow("beyond the last")
+            << QStringList{decl + "v.DELETE(2); r := v(4); END;"} << QStringList{"ORA-06533"};
+        QTest::newRow("the last one deleted keeps its place")
+            << QStringList{decl +
+                           "v.DELETE(3); BEGIN r := v(3); EXCEPTION WHEN NO_DATA_FOUND THEN r := 'ndf'; "
+                           "END; v.EXTEND; v(4) := 4; :R := r || '/' || v.COUNT || '/' || v.LAST; END;"}
+            << QStringList{"ndf/3/4"};
+        QTest::newRow("assigned again")
+            << QStringList{decl + "v.DELETE(2); v(2) := 20; :R := v.COUNT || '/' || v(2); END;"}
+            << QStringList{"3/20"};
+    }
+    void deletedElements()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
+    // FETCH … BULK COLLECT … LIMIT: %NOTFOUND after a short batch; the dynamic RETURNING clause.
+    void bulkFetches_data()
+    {
+        stepColumns();
+        auto batches = [](int limit) {
+            return QStringLiteral(
+                       "DECLARE CURSOR c IS SELECT id FROM t ORDER BY id; TYPE nt IS TABLE OF NUMBER; "
+                       "v nt; s VARCHAR2(50); BEGIN OPEN c; LOOP FETCH c BULK COLLECT INTO v LIMIT %1; "
+                       "s := s || '[' || v.COUNT || ']'; EXIT WHEN c%NOTFOUND; END LOOP; :R := s || "
+                       "c%ROWCOUNT; CLOSE c; END;")
+                .arg(limit);
+        };
+        QTest::newRow("a short last batch") << QStringList{batches(2)} << QStringList{"[2][1]3"};
+        QTest::newRow("batches filling the rows exactly")
+            << QStringList{batches(3)} << QStringList{"[3][0]3"};
+        QTest::newRow("no limit") << QStringList{"DECLARE CURSOR c IS SELECT id FROM t; TYPE nt IS TABLE OF "
+                                                 "NUMBER; v nt; BEGIN OPEN "
+                                                 "c; FETCH c BULK COLLECT INTO v; :R := v.COUNT || CASE WHEN "
+                                                 "c%NOTFOUND THEN 'T' ELSE "
+                                                 "'F' END; CLOSE c; END;"}
+                                  << QStringList{"3T"};
+        QTest::newRow("dynamic RETURNING BULK COLLECT INTO")
+            << QStringList{"DECLARE TYPE nt IS TABLE OF NUMBER; ids nt; BEGIN EXECUTE IMMEDIATE 'UPDATE t "
+                           "SET c "
+                           "= c + 1 WHERE id > :lo RETURNING id INTO :r' USING 1 RETURNING BULK COLLECT INTO "
+                           "ids; :R := ids.COUNT || ':' || ids(1) || ids(2); END;",
+                           rowsOfT()}
+            << QStringList{"2:23", "1:10,2:21,3:31"};
+        QTest::newRow("dynamic RETURNING INTO")
+            << QStringList{"DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'DELETE FROM t WHERE id = :i RETURNING "
+                           "c "
+                           "INTO :r' USING 2 RETURNING INTO n; :R := n; END;",
+                           rowsOfT()}
+            << QStringList{"20", "1:10,3:30"};
+    }
+    void bulkFetches()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
+    // RAISE_APPLICATION_ERROR(n, msg, TRUE) keeps the error being handled under the new one.
+    void keptErrorStacks_data()
+    {
+        stepColumns();
+        auto block = [](const char *keep) {
+            return QStringLiteral(
+                       "DECLARE\nPROCEDURE p2 IS\nBEGIN\nRAISE_APPLICATION_ERROR(-20002, 'Error in "
+                       "P2');\nEND;\nPROCEDURE p1 IS\nBEGIN\np2;\nEXCEPTION\nWHEN OTHERS THEN\n"
+                       "RAISE_APPLICATION_ERROR(-20001, 'Error in P1', %1);\nEND;\nBEGIN\np1;\nEND;")
+                .arg(QLatin1String(keep));
+        };
+        QTest::newRow("kept") << QStringList{block("TRUE")}
+                              << QStringList{
+                                     "ORA-20001: Error in P1\nORA-06512: at line 11\nORA-20002: Error in "
+                                     "P2\nORA-06512: at line 14"};
+        QTest::newRow("replaced") << QStringList{block("FALSE")}
+                                  << QStringList{
+                                         "ORA-20001: Error in P1\nORA-06512: at line 11\nORA-06512: at "
+                                         "line 14"};
+        QTest::newRow("read in a handler")
+            << QStringList{"BEGIN BEGIN RAISE NO_DATA_FOUND; EXCEPTION WHEN OTHERS THEN "
+                           "RAISE_APPLICATION_ERROR(-20001, 'outer', TRUE); END; EXCEPTION WHEN OTHERS THEN "
+                           ":R := "
+                           "SQLCODE || '|' || SQLERRM || '|' || DBMS_UTILITY.FORMAT_ERROR_STACK; END;"}
+            << QStringList{
+                   "-20001|ORA-20001: outer\nORA-01403: no data found|ORA-20001: outer\nORA-01403: no "
+                   "data found\n"};
+        QTest::newRow("kept twice")
+            << QStringList{"BEGIN BEGIN BEGIN RAISE ZERO_DIVIDE; EXCEPTION WHEN OTHERS THEN "
+                           "RAISE_APPLICATION_ERROR(-20002, 'middle', TRUE); END; EXCEPTION WHEN OTHERS THEN "
+                           "RAISE_APPLICATION_ERROR(-20001, 'top', TRUE); END; END;"}
+            << QStringList{"ORA-20001: top\nORA-06512: at line 1\nORA-20002: middle\nORA-01476: divisor is "
+                           "equal to zero"};
+    }
+    void keptErrorStacks()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
+    // Lines GET_LINE and GET_LINES left are discarded by the next PUT, PUT_LINE or NEW_LINE;
+    // GET_LINES fills a DBMSOUTPUT_LINESARRAY as well as a CHARARR.
+    void outputReading_data()
+    {
+        stepColumns();
+        auto after = [](const char *put) {
+            return QStringLiteral(
+                       "DECLARE l VARCHAR2(100); st INTEGER; r VARCHAR2(100); BEGIN "
+                       "DBMS_OUTPUT.ENABLE; DBMS_OUTPUT.PUT_LINE('a'); DBMS_OUTPUT.PUT_LINE('b'); "
+                       "DBMS_OUTPUT.GET_LINE(l, st); r := l || st; %1; DBMS_OUTPUT.PUT_LINE('c'); "
+                       "DBMS_OUTPUT.GET_LINE(l, st); r := r || '/' || l || st; DBMS_OUTPUT.GET_LINE(l, "
+                       "st); :R := r || '/' || st; END;")
+                .arg(QLatin1String(put));
+        };
+        QTest::newRow("PUT_LINE") << QStringList{after("NULL")} << QStringList{"a0/c0/1"};
+        QTest::newRow("PUT") << QStringList{after("DBMS_OUTPUT.PUT('x')")} << QStringList{"a0/xc0/1"};
+        QTest::newRow("NEW_LINE") << QStringList{after("DBMS_OUTPUT.NEW_LINE")} << QStringList{"a0/0/0"};
+        QTest::newRow("GET_LINES into DBMSOUTPUT_LINESARRAY")
+            << QStringList{"DECLARE l DBMS_OUTPUT.DBMSOUTPUT_LINESARRAY; n INTEGER := 10; BEGIN "
+                           "DBMS_OUTPUT.ENABLE; "
+                           "DBMS_OUTPUT.PUT_LINE('x'); DBMS_OUTPUT.PUT_LINE('y'); DBMS_OUTPUT.GET_LINES(l, "
+                           "n); "
+                           ":R := n || l(1) || l(2) || l.COUNT; END;"}
+            << QStringList{"2xy2"};
+        QTest::newRow("GET_LINES into CHARARR, the rest discarded")
+            << QStringList{"DECLARE l DBMS_OUTPUT.CHARARR; n INTEGER := 1; st INTEGER; BEGIN "
+                           "DBMS_OUTPUT.ENABLE; DBMS_OUTPUT.PUT_LINE('x'); DBMS_OUTPUT.PUT_LINE('y'); "
+                           "DBMS_OUTPUT.GET_LINES(l, n); DBMS_OUTPUT.PUT_LINE('z'); :R := n || l(1); "
+                           "DBMS_OUTPUT.GET_LINES(l, n); :R := :R || n || l(1); END;"}
+            << QStringList{"1x1z"};
+    }
+    void outputReading()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
+    // NVL takes its first argument's type family: a text second argument of a numeric first is
+    // converted, and fails when it is no number (VALUE_ERROR in PL/SQL, INVALID_NUMBER in SQL).
+    void implicitConversions_data()
+    {
+        stepColumns();
+        QTest::newRow("NVL of a NULL number and a word")
+            << QStringList{"DECLARE n NUMBER; BEGIN :R := NVL(n, 'N/A'); END;"}
+            << QStringList{"ORA-06502: PL/SQL: numeric or value error: character to number conversion "
+                           "error\nORA-06512: at line 1"};
+        QTest::newRow("NVL of a number and a word")
+            << QStringList{"DECLARE n NUMBER := 5; BEGIN :R := NVL(n, 'N/A'); END;"}
+            << QStringList{"ORA-06502"};
+        QTest::newRow("NVL of a NULL number and digits")
+            << QStringList{"DECLARE n NUMBER; BEGIN :R := NVL(n, '7') + 1; END;"} << QStringList{"8"};
+        QTest::newRow("NVL of text")
+            << QStringList{"DECLARE n NUMBER; BEGIN :R := NVL(TO_CHAR(n), 'N/A'); END;"}
+            << QStringList{"N/A"};
+    }
+    void implicitConversions()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
+    // PLS_INTEGER arithmetic overflows at 32 bits whatever the target; SIMPLE_INTEGER wraps and
+    // needs an initial value.
+    void integerOverflow_data()
+    {
+        stepColumns();
+        QTest::newRow("PLS_INTEGER sum into a NUMBER")
+            << QStringList{"DECLARE p1 PLS_INTEGER := 2147483647; p2 PLS_INTEGER := 1; n NUMBER; BEGIN n := "
+                           "p1 + "
+                           "p2; :R := n; END;"}
+            << QStringList{"ORA-01426: numeric overflow\nORA-06512: at line 1"};
+        QTest::newRow("BINARY_INTEGER product")
+            << QStringList{"DECLARE b BINARY_INTEGER := 65536; n NUMBER; BEGIN n := b * b; :R := n; END;"}
+            << QStringList{"ORA-01426"};
+        QTest::newRow("PLS_INTEGER and a literal")
+            << QStringList{"DECLARE p PLS_INTEGER := -2147483648; BEGIN :R := p - 1; END;"}
+            << QStringList{"ORA-01426"};
+        QTest::newRow("an INTEGER operand takes NUMBER arithmetic")
+            << QStringList{"DECLARE p1 PLS_INTEGER := 2147483647; p2 INTEGER := 1; n NUMBER; BEGIN n := p1 + "
+                           "p2; :R := n; END;"}
+            << QStringList{"2147483648"};
+        QTest::newRow("SIMPLE_INTEGER wraps")
+            << QStringList{"DECLARE n SIMPLE_INTEGER := 2147483645; s VARCHAR2(200); BEGIN FOR j IN 1..4 "
+                           "LOOP "
+                           "n := n + 1; s := s || n || ','; END LOOP; FOR j IN 1..4 LOOP n := n - 1; s := s "
+                           "|| n "
+                           "|| ','; END LOOP; :R := s; END;"}
+            << QStringList{"2147483646,2147483647,-2147483648,-2147483647,-2147483648,2147483647,2147483646,"
+                           "2147483645,"};
+        QTest::newRow("SIMPLE_INTEGER without a value")
+            << QStringList{"DECLARE n SIMPLE_INTEGER; BEGIN :R := n; END;"}
+            << QStringList{"~PLS-00218: a variable declared NOT NULL must have an initialization assignment"};
+    }
+    void integerOverflow()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEnginePlsqlFaults)
+#include "tst_engine_plsql_faults.moc"
