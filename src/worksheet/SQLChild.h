@@ -122,50 +122,6 @@ struct ResultTab
     ConditionObjR condition;
 };
 
-// One field of every result tab, indexed [k][r] like the result tabs themselves.
-// It reads and writes the ResultTab list it was made for; it owns nothing.
-template <typename T, T ResultTab::*Field>
-class ResultTabField
-{
-public:
-    // The field of the result tabs of one SQL tab.
-    class Tab
-    {
-    public:
-        explicit Tab(QList<ResultTab> *tabs) : m_tabs(tabs) {}
-        T &operator[](qsizetype r) const { return (*m_tabs)[r].*Field; }
-        T value(qsizetype r) const { return r >= 0 && r < size() ? (*m_tabs)[r].*Field : T(); }
-        qsizetype size() const { return m_tabs->size(); }
-        bool isEmpty() const { return m_tabs->isEmpty(); }
-        QList<T> toList() const
-        {
-            QList<T> out;
-            out.reserve(size());
-            for (const ResultTab &tab : std::as_const(*m_tabs))
-                out.append(tab.*Field);
-            return out;
-        }
-
-    private:
-        QList<ResultTab> *m_tabs;
-    };
-
-    explicit ResultTabField(QList<QList<ResultTab>> &results) : m_results(&results) {}
-    ResultTabField(const ResultTabField &) = delete;
-    ResultTabField &operator=(const ResultTabField &) = delete;
-
-    Tab operator[](qsizetype k) const { return Tab(&(*m_results)[k]); }
-    qsizetype size() const { return m_results->size(); }
-    // A copy of SQL tab k's fields; empty when there is no SQL tab k.
-    QList<T> value(qsizetype k) const
-    {
-        return k >= 0 && k < size() ? Tab(&(*m_results)[k]).toList() : QList<T>();
-    }
-
-private:
-    QList<QList<ResultTab>> *m_results;
-};
-
 class TfmSQLChild : public QWidget, public WorksheetWindow, public ConnectionContext, public QueryWorksheet
 {
     Q_OBJECT
@@ -326,36 +282,6 @@ public:
     QList<QList<ResultTab>> Results;
     // The result tab [k][r], or nullptr when there is none.
     ResultTab *resultTab(int k, int r);
-
-    // One field of every result tab, read as [k][r] under the names other windows
-    // and the tests use.
-    ResultTabField<OraQuery *, &ResultTab::table> ResultTables{Results};
-    ResultTabField<OraResultModel *, &ResultTab::dataSource> ResultDataSources{Results};
-    ResultTabField<QWidget *, &ResultTab::sheet> ResultSheets{Results};
-    ResultTabField<QWidget *, &ResultTab::panel> ResultPanels{Results};
-    ResultTabField<QWidget *, &ResultTab::toolPanel> ResultToolPanels{Results};
-    ResultTabField<QToolButton *, &ResultTab::viewButton> ResultViewButtons{Results};
-    ResultTabField<QToolButton *, &ResultTab::planButton> ResultPlanButtons{Results};
-    ResultTabField<QToolButton *, &ResultTab::requeryButton> ResultRequeryButtons{Results};
-    ResultTabField<QToolButton *, &ResultTab::outputButton> ResultOutputButtons{Results};
-    ResultTabField<QToolButton *, &ResultTab::addButton> ResultAddButtons{Results};
-    ResultTabField<QToolButton *, &ResultTab::deleteButton> ResultDeleteButtons{Results};
-    ResultTabField<QToolButton *, &ResultTab::applyButton> ResultApplyButtons{Results};
-    ResultTabField<QLabel *, &ResultTab::sqlLabel> ResultSQLLabels{Results};
-    ResultTabField<QLineEdit *, &ResultTab::sqlEdit> ResultSQLEdits{Results};
-    ResultTabField<ResultGrid *, &ResultTab::grid> ResultGrids{Results};
-    ResultTabField<ResultStatusBar *, &ResultTab::statusBar> ResultStatusBars{Results};
-    ResultTabField<QSplitter *, &ResultTab::splitter> ResultSplitters{Results};
-    ResultTabField<QWidget *, &ResultTab::columnListPanel> ColumnListPanels{Results};
-    ResultTabField<QWidget *, &ResultTab::columnSearchPanel> ColumnSearchPanels{Results};
-    ResultTabField<QLabel *, &ResultTab::columnSearchLabel> ColumnSearchLabels{Results};
-    ResultTabField<QComboBox *, &ResultTab::columnSearchCombo> ColumnSearchCombos{Results};
-    ResultTabField<QTreeWidget *, &ResultTab::columnList> ColumnLists{Results};
-    ResultTabField<int, &ResultTab::searchColumnIndex> SearchColumnIndexes{Results};
-    ResultTabField<QsciScintilla *, &ResultTab::textView> ResultTextViews{Results};
-    ResultTabField<QPlainTextEdit *, &ResultTab::sqlMemo> ResultSQLMemos{Results};
-    ResultTabField<QString, &ResultTab::sql> ResultSQL{Results};
-    ResultTabField<ConditionObjR, &ResultTab::condition> ResultConditions{Results};
 
     // The current SQL tab and its current result tab, read anew at each call
     // (-1 when there is none).

@@ -345,8 +345,8 @@ void TfmSQLChild::RequeryResult()
     if (p < 0 || q < 0 || q >= Results[p].size() || !Results[p][q].table)
         return;
     OraQuery *dataset = Results[p][q].table;
-    // A closed dataset no longer knows its statement type; a statement kept in
-    // ResultSQL came from a query run all the same.
+    // A closed dataset no longer knows its statement type; a statement the result
+    // tab kept came from a query run all the same.
     if (dataset->statementType() != 4 && (dataset->statementType() != 0 || Results[p][q].sql.isEmpty()))
         return;
     // Unapplied edits go only when the user lets them.

@@ -152,8 +152,9 @@ private slots:
     {
         UpdateServer server;
         setServer(QString());
+        // The check asks and waits for the answer: a request it made has reached the server
+        // by the time it returns.
         QVERIFY(!UpdateCheck::startupCheck(nullptr));
-        QTest::qWait(50);
         QVERIFY(server.requests.isEmpty());
         UpdateCheck::helpMenuCheck(nullptr);
         QCOMPARE(m_boxes.size(), 1);

@@ -471,12 +471,15 @@ private slots:
         QTest::addColumn<QString>("kind"); // the target: table, sys, schema
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("page");
-        QTest::newRow("table of SYS") << "SYSTEM"
-                                      << "sys" << TriggerRules::kSysTableRefused << 1;
-        QTest::newRow("schema trigger without event") << "SYSTEM"
-                                                      << "schema" << TriggerRules::kNoEventSelected << 1;
-        QTest::newRow("database trigger without event") << "SYSTEM"
-                                                        << "database" << TriggerRules::kNoEventSelected << 1;
+        QTest::newRow("table of SYS")
+            << "SYSTEM"
+            << "sys" << QStringLiteral("SYSスキーマ表へのトリガー作成はできません。") << 1;
+        QTest::newRow("schema trigger without event")
+            << "SYSTEM"
+            << "schema" << QStringLiteral("イベントが選択されていません。") << 1;
+        QTest::newRow("database trigger without event")
+            << "SYSTEM"
+            << "database" << QStringLiteral("イベントが選択されていません。") << 1;
         QTest::newRow("no ALTER ANY TRIGGER") << "APP"
                                               << "table" << objmsg::kPrivilegeMissing << 0;
         QTest::newRow("empty name") << "SYSTEM"

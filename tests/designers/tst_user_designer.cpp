@@ -617,8 +617,10 @@ private slots:
             focused = focused == d->edtQuotaSize ? d->edtQuotaSize : nullptr;
         });
         runCreate();
-        QCOMPARE(refusals, (QStringList{QStringLiteral("ユーザーを作成しますか？"), objmsg::kPasswordQuote,
-                                        QStringLiteral("ユーザーを作成しますか？"), objmsg::kQuotaSizeEmpty,
+        QCOMPARE(refusals, (QStringList{QStringLiteral("ユーザーを作成しますか？"),
+                                        QStringLiteral("パスワードに二重引用符は使用できません。"),
+                                        QStringLiteral("ユーザーを作成しますか？"),
+                                        QStringLiteral("割当て制限サイズが入力されていません。"),
                                         QStringLiteral("100M")}));
         QVERIFY(focused);
         QCOMPARE(question, QStringLiteral("ユーザーの定義が変更されています。保存しますか？"));

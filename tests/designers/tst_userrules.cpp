@@ -392,15 +392,16 @@ private slots:
         QTest::addColumn<QString>("confirm");
         QTest::addColumn<QString>("problem");
         QTest::newRow("empty") << "  "
-                               << "x" << objmsg::kPasswordEmpty;
+                               << "x" << QStringLiteral("パスワードが入力されていません。");
         QTest::newRow("confirm empty") << "x"
-                                       << "" << objmsg::kConfirmEmpty;
+                                       << "" << QStringLiteral("パスワード確認が入力されていません。");
         QTest::newRow("differ") << "pw"
-                                << "pw2" << objmsg::kConfirmWrong;
-        QTest::newRow("differ by a blank, compared as typed") << "pw "
-                                                              << "pw" << objmsg::kConfirmWrong;
+                                << "pw2" << QStringLiteral("パスワード確認が正しくありません。");
+        QTest::newRow("differ by a blank, compared as typed")
+            << "pw "
+            << "pw" << QStringLiteral("パスワード確認が正しくありません。");
         QTest::newRow("double quote") << "a\"b"
-                                      << "a\"b" << objmsg::kPasswordQuote;
+                                      << "a\"b" << QStringLiteral("パスワードに二重引用符は使用できません。");
         QTest::newRow("fine") << "pw"
                               << "pw" << QString();
     }

@@ -15,7 +15,9 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -58,6 +60,19 @@ private:
 
     QsciScintilla *editor() const { return m_ws->currentEditor(); }
     EditorCompletion *completion() const { return EditorCompletion::of(editor()); }
+
+    // True once the pause after the "." just typed has ended and what follows it has run: a
+    // precise timer started now with a longer interval times out after that pause's timer,
+    // however loaded the machine.
+    static bool pauseOver()
+    {
+        QTimer after;
+        after.setSingleShot(true);
+        after.setTimerType(Qt::PreciseTimer);
+        QSignalSpy ended(&after, &QTimer::timeout);
+        after.start(EditorCompletion::Pause * 2);
+        return ended.wait(60000);
+    }
 
     // Sets the text, puts the caret at the marker "|" (removed) and types keys there.
     void typeAt(const QString &textWithCaret, const QString &typed)
@@ -275,7 +290,7 @@ private slots:
         typeAt(text, typed);
         const QString before = editor()->text();
         const QString caretBefore = caret();
-        QTest::qWait(EditorCompletion::Pause * 4);
+        QVERIFY(pauseOver());
         QVERIFY(!completion()->popupOpen());
         QCOMPARE(editor()->text(), before);
         QCOMPARE(caret(), caretBefore);
@@ -345,7 +360,7 @@ private slots:
         EditorCompletion *c = EditorCompletion::of(designer.edit);
         QVERIFY(c);
         if (entries.isEmpty()) {
-            QTest::qWait(EditorCompletion::Pause * 4);
+            QVERIFY(pauseOver());
             QVERIFY(!c->popupOpen());
             QCOMPARE(m_ws->DictQuery->sql(), marker);
             return;
@@ -384,7 +399,7 @@ private slots:
         const QString marker = QStringLiteral("SELECT 'untouched' FROM DUAL");
         m_ws->DictQuery->setSql(marker);
         typeAt(QStringLiteral("SELECT | FROM EMP E"), typed);
-        QTest::qWait(EditorCompletion::Pause * 4);
+        QVERIFY(pauseOver());
         QVERIFY(!completion()->popupOpen());
         QCOMPARE(m_ws->DictQuery->sql(), marker);
     }

@@ -719,19 +719,20 @@ private slots:
         // With time enough, the second writer waits for the first and goes on once it commits.
         p.lockTimeoutMs = 60000;
         auto c = engine::connect(p);
-        std::atomic<bool> started{false};
         std::atomic<bool> aCommitted{false};
         std::atomic<bool> finished{false};
         std::atomic<bool> finishedAfterCommit{false};
         int waiterError = -1;
         std::thread waiter([&] {
-            started = true;
             waiterError = errorCode([&] { c->execute(QStringLiteral("INSERT INTO t VALUES (3)")); });
             finishedAfterCommit = aCommitted.load();
             finished = true;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(started.load(), 5000);
-        QTest::qWait(200); // lets the waiter reach the lock; it stays blocked however long this is
+        // The waiter's INSERT is in the engine, as V$SESSION shows: it cannot end before the commit.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            scalar(*a, QStringLiteral("SELECT status FROM v$session WHERE sid = %1").arg(c->sid())) ==
+                QLatin1String("ACTIVE"),
+            60000);
         QVERIFY(!finished.load());
         aCommitted = true;
         a->commit();

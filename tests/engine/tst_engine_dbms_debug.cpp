@@ -10,6 +10,7 @@
 #include "engine/security/PasswordHash.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <atomic>
@@ -89,7 +90,6 @@ const char *const kContinue =
     ":OWNER := RI.PROGRAM.OWNER; :NAME := RI.PROGRAM.NAME; :NSP := RI.PROGRAM.NAMESPACE; "
     ":OER := RI.OER; :IDEPTH := RI.INTERPRETERDEPTH; :BP := RI.BREAKPOINT; END;";
 
-
 const QVariant kInt = QVariant(QMetaType::fromType<qint64>());
 const QVariant kText = QVariant(QMetaType::fromType<QString>());
 
@@ -131,6 +131,12 @@ private:
     std::shared_ptr<Session> connectAs(const QString &user, const QString &password)
     {
         return engine::connect(connectParams(m_sid, user, password));
+    }
+    // True while a statement of session s is in the engine, as V$SESSION shows it to observer.
+    static bool isActive(Session &observer, Session &s)
+    {
+        return scalar(observer, QStringLiteral("SELECT status FROM v$session WHERE sid = %1").arg(s.sid())) ==
+               QLatin1String("ACTIVE");
     }
 
     // The target initialised and in debug mode, the debug session attached.
@@ -211,23 +217,29 @@ private slots:
         const QString reasonLine = QStringLiteral("Reason for break : Hit a breakpoint\r\n");
         const QString dbgInfo =
             reasonLine +
-            QStringLiteral("\r\nRuntime Info\r\n  Line# : 2\r\n  Terminated : 0\r\n  Breakpoint : 1\r\n"
-                           "  StackDepth : 1\r\n  InterpreterDepth : 1\r\n  Reason : Hit a breakpoint\r\n\r\n"
-                           "Program Info\r\n  Namespace : Cursor (anonymous block)\r\n  Name : \r\n  Owner : \r\n"
-                           "  Dblink : \r\n  Line# : 2\r\n  LibunitType : 0\r\n  EntrypointName : \r\n");
+            QStringLiteral(
+                "\r\nRuntime Info\r\n  Line# : 2\r\n  Terminated : 0\r\n  Breakpoint : 1\r\n"
+                "  StackDepth : 1\r\n  InterpreterDepth : 1\r\n  Reason : Hit a breakpoint\r\n\r\n"
+                "Program Info\r\n  Namespace : Cursor (anonymous block)\r\n  Name : \r\n  Owner : \r\n"
+                "  Dblink : \r\n  Line# : 2\r\n  LibunitType : 0\r\n  EntrypointName : \r\n");
         const QString source = QString::fromUtf8(kDebugged);
         auto setBp = [&](int line) {
-            return QVariantMap{{"PRET", kInt},       {"PP_LINE", line}, {"PP_NAME", QString()},
-                               {"PP_OWNER", QString()}, {"PP_CURSOR", 0}, {"PP_TOPLEVEL", 0},
-                               {"PP_BODY", 0},         {"PP_TRIGGER", 0}};
+            return QVariantMap{{"PRET", kInt},          {"PP_LINE", line}, {"PP_NAME", QString()},
+                               {"PP_OWNER", QString()}, {"PP_CURSOR", 0},  {"PP_TOPLEVEL", 0},
+                               {"PP_BODY", 0},          {"PP_TRIGGER", 0}};
         };
         auto cont = [&](int flags, int after) {
-            return QVariantMap{{"RET", kInt},    {"BRKFLG", flags}, {"LINES_AFTER", after}, {"RSN", kInt},
-                               {"LINE", kInt},   {"POWNER", kText}, {"PNAME", kText},      {"DBGINFO", kText},
-                               {"DBGSOURCE", kText}, {"BPLIST", kText}, {"PSTKDPT", kInt}};
+            return QVariantMap{{"RET", kInt},     {"BRKFLG", flags},  {"LINES_AFTER", after},
+                               {"RSN", kInt},     {"LINE", kInt},     {"POWNER", kText},
+                               {"PNAME", kText},  {"DBGINFO", kText}, {"DBGSOURCE", kText},
+                               {"BPLIST", kText}, {"PSTKDPT", kInt}};
         };
         const std::vector<Step> before = {
-            {"probe", false, kProbe, {{"PMAJOR", kInt}, {"PMINOR", kInt}}, {{"PMAJOR", "2"}, {"PMINOR", "4"}}},
+            {"probe",
+             false,
+             kProbe,
+             {{"PMAJOR", kInt}, {"PMINOR", kInt}},
+             {{"PMAJOR", "2"}, {"PMINOR", "4"}}},
             {"debug on", true, kDebugOn, {{"PRET", kInt}}, {{"PRET", "1"}}},
         };
         run(*target, {"ALTER SESSION SET PLSQL_DEBUG = TRUE "});
@@ -237,11 +249,13 @@ private slots:
         auto runSteps = [&](const std::vector<Step> &steps) {
             for (const Step &st : steps) {
                 const auto r = call(st.onTarget ? *target : *debug, st.block, st.binds);
-                QVERIFY2(!r.contains("ERROR"), qPrintable(QString::fromLatin1(st.name) + u' ' + r.value("ERROR")));
+                QVERIFY2(!r.contains("ERROR"),
+                         qPrintable(QString::fromLatin1(st.name) + u' ' + r.value("ERROR")));
                 for (auto it = st.expected.begin(); it != st.expected.end(); ++it)
                     QVERIFY2(r.value(it.key()) == it.value(),
-                             qPrintable(QString::fromLatin1(st.name) + u' ' + it.key() + QStringLiteral(": ") +
-                                        r.value(it.key()) + QStringLiteral(" != ") + it.value()));
+                             qPrintable(QString::fromLatin1(st.name) + u' ' + it.key() +
+                                        QStringLiteral(": ") + r.value(it.key()) + QStringLiteral(" != ") +
+                                        it.value()));
             }
         };
         runSteps(before);
@@ -251,7 +265,10 @@ private slots:
             {"synchronize", false, kSynchronize, {{"PRET", kInt}}, {{"PRET", "0"}}},
             {"breakpoint", false, kSetBreakpoint, setBp(2), {{"PRET", "0"}}},
             {"not a statement", false, kSetBreakpoint, setBp(4), {{"PRET", "12"}}},
-            {"continue", false, continueBlock(), cont(2562, 6),
+            {"continue",
+             false,
+             continueBlock(),
+             cont(2562, 6),
              {{"RET", "0"},
               {"RSN", "3"},
               {"LINE", "2"},
@@ -261,45 +278,97 @@ private slots:
               {"DBGINFO", dbgInfo},
               {"DBGSOURCE", crlfLines(source, 8)},
               {"BPLIST", "2"}}},
-            {"call stack", false, kBacktrace, {{"PRET", kText}, {"PFRMNO", kText}},
+            {"call stack",
+             false,
+             kBacktrace,
+             {{"PRET", kText}, {"PFRMNO", kText}},
              {{"PRET", QStringLiteral("  1: 無名ブロック (2行)\r\n")}, {"PFRMNO", "1\r\n"}}},
-            {"lookup", false, kFindBreakpoint,
-             {{"POWNER", QString()}, {"PNAME", QString()}, {"PLINE", 2}, {"PFIND", 0}}, {{"PFIND", "0"}}},
-            {"unassigned", false, kWatchValue, {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "M"}, {"VAL", kText}},
+            {"lookup",
+             false,
+             kFindBreakpoint,
+             {{"POWNER", QString()}, {"PNAME", QString()}, {"PLINE", 2}, {"PFIND", 0}},
+             {{"PFIND", "0"}}},
+            {"unassigned",
+             false,
+             kWatchValue,
+             {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "M"}, {"VAL", kText}},
              {{"RET", "32"}}},
-            {"not yet declared", false, kWatchValue,
-             {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "S"}, {"VAL", kText}}, {{"RET", "3"}}},
-            {"hint", false, kHintValue, {{"RET", kInt}, {"FRAME", kInt}, {"VARNAME", "M"}, {"VAL", kText}},
+            {"not yet declared",
+             false,
+             kWatchValue,
+             {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "S"}, {"VAL", kText}},
+             {{"RET", "3"}}},
+            {"hint",
+             false,
+             kHintValue,
+             {{"RET", kInt}, {"FRAME", kInt}, {"VARNAME", "M"}, {"VAL", kText}},
              {{"RET", "32"}, {"FRAME", "0"}}},
             {"running", false, kTargetRunning, {{"PRET", kInt}}, {{"PRET", "1"}}},
-            {"step", false, continueBlock(), cont(2082, 6),
+            {"step",
+             false,
+             continueBlock(),
+             cont(2082, 6),
              {{"RET", "0"}, {"RSN", "9"}, {"LINE", "5"}, {"PSTKDPT", "1"}, {"BPLIST", "2"}}},
-            {"assigned", false, kWatchValue, {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "n"}, {"VAL", kText}},
+            {"assigned",
+             false,
+             kWatchValue,
+             {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "n"}, {"VAL", kText}},
              {{"RET", "0"}, {"VAL", "5"}}},
-            {"no such name", false, kWatchValue, {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "Q"}, {"VAL", kText}},
+            {"no such name",
+             false,
+             kWatchValue,
+             {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "Q"}, {"VAL", kText}},
              {{"RET", "3"}}},
-            {"no such frame", false, kWatchValue, {{"RET", kInt}, {"FRAME", 2}, {"VARNAME", "N"}, {"VAL", kText}},
+            {"no such frame",
+             false,
+             kWatchValue,
+             {{"RET", kInt}, {"FRAME", 2}, {"VARNAME", "N"}, {"VAL", kText}},
              {{"RET", "1"}}},
-            {"frame source", false, kFrameSource, {{"PLAST_LINE", 5}, {"PFRM_NO", 1}, {"DBGSOURCE", kText}},
+            {"frame source",
+             false,
+             kFrameSource,
+             {{"PLAST_LINE", 5}, {"PFRM_NO", 1}, {"DBGSOURCE", kText}},
              {{"DBGSOURCE", crlfLines(source, 5)}}},
-            {"frame source from line 0", false,
+            {"frame source from line 0",
+             false,
              QString::fromUtf8(kFrameSource)
-                 .replace(QStringLiteral("  FIRST_LINE := 1; "), QStringLiteral("  FIRST_LINE := :PFIRST_LINE; ")),
+                 .replace(QStringLiteral("  FIRST_LINE := 1; "),
+                          QStringLiteral("  FIRST_LINE := :PFIRST_LINE; ")),
              {{"PFIRST_LINE", 0}, {"PLAST_LINE", 2}, {"PFRM_NO", 1}, {"DBGSOURCE", kText}},
              {{"DBGSOURCE", crlfLines(source, 2)}}},
             {"write", false, kSetValue, {{"RET", kInt}, {"FRM", 0}, {"VALUE", "N := 10; "}}, {{"RET", "0"}}},
-            {"written", false, kWatchValue, {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "N"}, {"VAL", kText}},
+            {"written",
+             false,
+             kWatchValue,
+             {{"RET", kInt}, {"FRAME", 1}, {"VARNAME", "N"}, {"VAL", kText}},
              {{"RET", "0"}, {"VAL", "10"}}},
-            {"number of anonymous", false, kBreakpointNumber,
-             {{"POWNER", QString()}, {"PNAME", QString()}, {"PLINE", 2}, {"PBRKPT", 0}}, {{"PBRKPT", "0"}}},
-            {"anonymous lookup", false, kFindAnonymousBreakpoint, {{"PLINE", 2}, {"PFIND", 0}}, {{"PFIND", "1"}}},
-            {"anonymous lookup, other line", false, kFindAnonymousBreakpoint, {{"PLINE", 3}, {"PFIND", 0}},
+            {"number of anonymous",
+             false,
+             kBreakpointNumber,
+             {{"POWNER", QString()}, {"PNAME", QString()}, {"PLINE", 2}, {"PBRKPT", 0}},
+             {{"PBRKPT", "0"}}},
+            {"anonymous lookup",
+             false,
+             kFindAnonymousBreakpoint,
+             {{"PLINE", 2}, {"PFIND", 0}},
+             {{"PFIND", "1"}}},
+            {"anonymous lookup, other line",
+             false,
+             kFindAnonymousBreakpoint,
+             {{"PLINE", 3}, {"PFIND", 0}},
              {{"PFIND", "0"}}},
-            {"anonymous number", false, kAnonymousBreakpointNumber, {{"PLINE", 2}, {"PBRKPT", 0}}, {{"PBRKPT", "1"}}},
+            {"anonymous number",
+             false,
+             kAnonymousBreakpointNumber,
+             {{"PLINE", 2}, {"PBRKPT", 0}},
+             {{"PBRKPT", "1"}}},
             {"delete 0", false, kDeleteBreakpoint, {{"RET", kInt}, {"BP", 0}}, {{"RET", "13"}}},
             {"delete 1", false, kDeleteBreakpoint, {{"RET", kInt}, {"BP", 1}}, {{"RET", "0"}}},
             {"delete 1 again", false, kDeleteBreakpoint, {{"RET", kInt}, {"BP", 1}}, {{"RET", "14"}}},
-            {"to the end", false, continueBlock(), cont(2562, 6),
+            {"to the end",
+             false,
+             continueBlock(),
+             cont(2562, 6),
              {{"RET", "0"},
               {"RSN", "25"},
               {"LINE", u},
@@ -371,7 +440,8 @@ private slots:
         } else if (how == QLatin1String("abort flag")) {
             r = cont(*debug, 8192);
         } else if (how == QLatin1String("kill")) {
-            admin->execute(QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2'").arg(target->sid()).arg(target->serial()));
+            admin->execute(
+                QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2'").arg(target->sid()).arg(target->serial()));
         } else if (how == QLatin1String("close")) {
             debug->close();
         } else {
@@ -387,9 +457,10 @@ private slots:
         QCOMPARE(scalar(targetCode ? *admin : *target, "SELECT COUNT(*) FROM t WHERE id >= 5"),
                  QString::fromLatin1(targetCode ? "0" : "2"));
         if (debug->isOpen())
-            QCOMPARE(call(*debug, "BEGIN :R := SYS.DIUTIL.BOOL_TO_INT(DBMS_DEBUG.TARGET_PROGRAM_RUNNING); END;")
-                         .value("R"),
-                     QStringLiteral("0"));
+            QCOMPARE(
+                call(*debug, "BEGIN :R := SYS.DIUTIL.BOOL_TO_INT(DBMS_DEBUG.TARGET_PROGRAM_RUNNING); END;")
+                    .value("R"),
+                QStringLiteral("0"));
     }
 
     // A CONTINUE waiting for a target that runs is cancelled at once; the target stays under
@@ -397,22 +468,34 @@ private slots:
     void cancelOfAWaitingContinue()
     {
         auto s = newDatabase();
-        auto target = connectAs("system", "manager");
+        // The target runs on while another session's transaction keeps it from writing: it
+        // cannot reach its breakpoint before the test lets it.
+        auto gate = connectAs("system", "manager");
+        run(*gate, {"INSERT INTO t VALUES (9, 9)"});
+        ConnectParams params = connectParams(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
+        params.lockTimeoutMs = 600000;
+        auto target = engine::connect(params);
         pair(*target, *s);
-        Run t(*target, "DECLARE\n  N NUMBER := 0;\nBEGIN\n  FOR I IN 1 .. 300000 LOOP N := N + 1; END LOOP;\n"
-                       "  N := N + 1;\nEND;");
+        Run t(*target,
+              "DECLARE\n  N NUMBER := 0;\nBEGIN\n  INSERT INTO t VALUES (2, 2);\n  N := N + 1;\nEND;");
+        // a failure half-way lets the target go before it is cancelled
+        const auto release = qScopeGuard([&] { gate->rollback(); });
         QCOMPARE(sync(*s), QStringLiteral("0/2"));
-        QCOMPARE(call(*s, "DECLARE PI DBMS_DEBUG.PROGRAM_INFO; BEGIN :R := DBMS_DEBUG.SET_BREAKPOINT(PI, 5, :B); END;")
-                     .value("R"),
-                 QStringLiteral("0"));
-        Run waiting(*s, QString::fromLatin1(kContinue).replace(QStringLiteral(":FLAGS"), QStringLiteral("2562")));
-        std::this_thread::sleep_for(20ms);
+        QCOMPARE(
+            call(*s,
+                 "DECLARE PI DBMS_DEBUG.PROGRAM_INFO; BEGIN :R := DBMS_DEBUG.SET_BREAKPOINT(PI, 5, :B); END;")
+                .value("R"),
+            QStringLiteral("0"));
+        Run waiting(*s,
+                    QString::fromLatin1(kContinue).replace(QStringLiteral(":FLAGS"), QStringLiteral("2562")));
+        QTRY_VERIFY_WITH_TIMEOUT(isActive(*gate, *s), 60000);
         waiting.statement().cancel();
         QTRY_VERIFY_WITH_TIMEOUT(waiting.done(), 60000);
-        if (waiting.code() == 1013) { // else the loop was quicker than the cancel
-            const auto r = cont(*s, 2562);
-            QCOMPARE(r.value("RSN") + u'/' + r.value("LINE"), QStringLiteral("3/5"));
-        }
+        QCOMPARE(waiting.code(), 1013);
+        QVERIFY(!t.done());
+        gate->rollback();
+        const auto r = cont(*s, 2562);
+        QCOMPARE(r.value("RSN") + u'/' + r.value("LINE"), QStringLiteral("3/5"));
         QCOMPARE(cont(*s, 2562).value("RSN"), QStringLiteral("25"));
         QTRY_VERIFY_WITH_TIMEOUT(t.done(), 60000);
         QCOMPARE(t.code(), 0);
@@ -423,22 +506,30 @@ private slots:
     void rights()
     {
         auto admin = newDatabase();
-        run(*admin, {"CREATE USER plain IDENTIFIED BY plain", "GRANT CREATE SESSION TO plain",
-                     "CREATE USER dbg IDENTIFIED BY dbg", "GRANT CREATE SESSION, DEBUG CONNECT SESSION TO dbg"});
+        run(*admin,
+            {"CREATE USER plain IDENTIFIED BY plain", "GRANT CREATE SESSION TO plain",
+             "CREATE USER dbg IDENTIFIED BY dbg", "GRANT CREATE SESSION, DEBUG CONNECT SESSION TO dbg"});
         auto plain = connectAs("plain", "plain");
         QCOMPARE(scalar(*plain, "SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OWNER = 'SYS' AND OBJECT_NAME = "
                                 "'DBMS_DEBUG' AND OBJECT_TYPE = 'PACKAGE' "),
                  QStringLiteral("DBMS_DEBUG"));
-        QCOMPARE(call(*plain, debuggerblocks::kInitialize, {{"PRET", kText}}).value("PRET"), QStringLiteral("<null>"));
-        QCOMPARE(errorCode([&] { plain->execute("DECLARE X VARCHAR2(40); BEGIN X := DBMS_DEBUG.INITIALIZE; END;"); }),
+        QCOMPARE(call(*plain, debuggerblocks::kInitialize, {{"PRET", kText}}).value("PRET"),
+                 QStringLiteral("<null>"));
+        QCOMPARE(errorCode([&] {
+                     plain->execute("DECLARE X VARCHAR2(40); BEGIN X := DBMS_DEBUG.INITIALIZE; END;");
+                 }),
                  1031);
         QCOMPARE(errorCode([&] { plain->execute("BEGIN DBMS_DEBUG.ATTACH_SESSION('X'); END;"); }), 1031);
         auto dbg = connectAs("dbg", "dbg");
         auto target = connectAs("system", "manager");
         const QString id = call(*target, "BEGIN :ID := DBMS_DEBUG.INITIALIZE; END;").value("ID");
-        QCOMPARE(errorCode([&] { dbg->execute(QStringLiteral("BEGIN DBMS_DEBUG.ATTACH_SESSION('%1'); END;").arg(id)); }),
+        QCOMPARE(errorCode([&] {
+                     dbg->execute(QStringLiteral("BEGIN DBMS_DEBUG.ATTACH_SESSION('%1'); END;").arg(id));
+                 }),
                  1031);
-        QCOMPARE(errorCode([&] { admin->execute(QStringLiteral("BEGIN DBMS_DEBUG.ATTACH_SESSION('%1'); END;").arg(id)); }),
+        QCOMPARE(errorCode([&] {
+                     admin->execute(QStringLiteral("BEGIN DBMS_DEBUG.ATTACH_SESSION('%1'); END;").arg(id));
+                 }),
                  0);
         QCOMPARE(errorCode([&] { plain->execute("BEGIN DBMS_DEBUG.DEBUG_ON; END;"); }), 1031);
         QCOMPARE(errorCode([&] { dbg->execute("BEGIN DBMS_DEBUG.DEBUG_ON; END;"); }), 20000);
@@ -451,8 +542,9 @@ private slots:
     void anotherUsersUnit()
     {
         auto admin = newDatabase();
-        run(*admin, {"CREATE USER owner1 IDENTIFIED BY owner1", "GRANT CREATE SESSION, CREATE PROCEDURE TO owner1",
-                     "CREATE USER dbg IDENTIFIED BY dbg", "GRANT CREATE SESSION, DEBUG CONNECT SESSION TO dbg"});
+        run(*admin,
+            {"CREATE USER owner1 IDENTIFIED BY owner1", "GRANT CREATE SESSION, CREATE PROCEDURE TO owner1",
+             "CREATE USER dbg IDENTIFIED BY dbg", "GRANT CREATE SESSION, DEBUG CONNECT SESSION TO dbg"});
         auto owner = connectAs("owner1", "owner1");
         run(*owner, {"ALTER SESSION SET PLSQL_DEBUG = TRUE",
                      "CREATE PROCEDURE p(x NUMBER) IS\n  y NUMBER;\nBEGIN\n  y := x;\nEND;",
@@ -474,8 +566,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(t.done(), 60000);
             QCOMPARE(t.code(), 0);
         }
-        QCOMPARE(scalar(*admin, "SELECT PRIVILEGE FROM DBA_TAB_PRIVS WHERE GRANTEE = 'DBG' AND TABLE_NAME = 'P' "
-                                "AND PRIVILEGE = 'DEBUG'"),
+        QCOMPARE(scalar(*admin,
+                        "SELECT PRIVILEGE FROM DBA_TAB_PRIVS WHERE GRANTEE = 'DBG' AND TABLE_NAME = 'P' "
+                        "AND PRIVILEGE = 'DEBUG'"),
                  QStringLiteral("DEBUG"));
     }
 
@@ -484,13 +577,15 @@ private slots:
     // stops at exceptions and handlers; the debugger's CONTINUE block shows the units' source.
     void hrScenario()
     {
-        const QString corpus = qEnvironmentVariable("QUARNEL_CORPUS_DIR") + QStringLiteral("/db-sample-schemas/human_resources/");
+        const QString corpus = qEnvironmentVariable("QUARNEL_CORPUS_DIR") +
+                               QStringLiteral("/db-sample-schemas/human_resources/");
         if (!QFileInfo::exists(corpus + QStringLiteral("hr_code.sql")))
             QSKIP("the script corpus is missing (QUARNEL_CORPUS_DIR)");
         auto admin = newDatabase();
-        const CliResult setup = runCli({QStringLiteral("system/manager@") + m_sid},
-                                       "CREATE USER hr IDENTIFIED BY hr;\nGRANT CONNECT, RESOURCE, CREATE VIEW, "
-                                       "CREATE SYNONYM TO hr;\nALTER USER hr QUOTA UNLIMITED ON USERS;\n");
+        const CliResult setup =
+            runCli({QStringLiteral("system/manager@") + m_sid},
+                   "CREATE USER hr IDENTIFIED BY hr;\nGRANT CONNECT, RESOURCE, CREATE VIEW, "
+                   "CREATE SYNONYM TO hr;\nALTER USER hr QUOTA UNLIMITED ON USERS;\n");
         QVERIFY2(setup.exitCode == 0, qPrintable(QString::number(setup.exitCode) + setup.out + setup.err));
         for (const char *script : {"hr_create.sql", "hr_populate.sql", "hr_code.sql"}) {
             const CliResult r = runCli({QStringLiteral("hr/hr@") + m_sid, corpus + QLatin1String(script)});
@@ -502,9 +597,9 @@ private slots:
         pair(*target, *debug);
         auto stop = [&](int flags) -> QString {
             const auto r = cont(*debug, flags);
-            return r.value("RSN") + u' ' + r.value("LINE") + u' ' + r.value("OWNER") + u'.' + r.value("NAME") +
-                   u' ' + r.value("DEPTH") + u'/' + r.value("IDEPTH") + u' ' + r.value("NSP") + u' ' +
-                   r.value("OER");
+            return r.value("RSN") + u' ' + r.value("LINE") + u' ' + r.value("OWNER") + u'.' +
+                   r.value("NAME") + u' ' + r.value("DEPTH") + u'/' + r.value("IDEPTH") + u' ' +
+                   r.value("NSP") + u' ' + r.value("OER");
         };
         auto finish = [&](Run &t) {
             // each return on the way out is a stop of its own
@@ -517,28 +612,39 @@ private slots:
             t.join();
             target->commit(); // the DDL that follows waits for no one
         };
-        const QString callBlock = QStringLiteral(
-            "BEGIN\n  HR.ADD_JOB_HISTORY(100, DATE '1990-01-01', DATE '1991-01-01', 'AD_VP', 90);\n  NULL;\nEND;");
+        const QString callBlock = QStringLiteral("BEGIN\n  HR.ADD_JOB_HISTORY(100, DATE '1990-01-01', DATE "
+                                                 "'1991-01-01', 'AD_VP', 90);\n  NULL;\nEND;");
         {
             Run t(*target, callBlock);
             QCOMPARE(sync(*debug), QStringLiteral("0/2"));
             QCOMPARE(stop(2062), QStringLiteral("9 2 <null>.<null> 1/1 0 0"));
             QCOMPARE(stop(2062), QStringLiteral("6 1 HR.ADD_JOB_HISTORY 2/1 1 0"));
             const auto bt = call(*debug, debuggerblocks::kBacktrace, {{"PRET", kText}, {"PFRMNO", kText}});
-            QCOMPARE(bt.value("PRET").split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
-                     (QStringList{QStringLiteral("  1: 無名ブロック (2行)"),
-                                  QStringLiteral("  2: HR.ADD_JOB_HISTORY (1行)  PROCEDURE add_job_history")}));
+            QCOMPARE(
+                bt.value("PRET").split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+                (QStringList{QStringLiteral("  1: 無名ブロック (2行)"),
+                             QStringLiteral("  2: HR.ADD_JOB_HISTORY (1行)  PROCEDURE add_job_history")}));
             // the debugger's step shows the procedure's body from ALL_SOURCE, in line order
             const auto step = call(*debug, continueBlock(),
-                                   {{"RET", kInt}, {"BRKFLG", 2082}, {"LINES_AFTER", 3}, {"RSN", kInt},
-                                    {"LINE", kInt}, {"POWNER", kText}, {"PNAME", kText}, {"DBGINFO", kText},
-                                    {"DBGSOURCE", kText}, {"BPLIST", kText}, {"PSTKDPT", kInt}});
+                                   {{"RET", kInt},
+                                    {"BRKFLG", 2082},
+                                    {"LINES_AFTER", 3},
+                                    {"RSN", kInt},
+                                    {"LINE", kInt},
+                                    {"POWNER", kText},
+                                    {"PNAME", kText},
+                                    {"DBGINFO", kText},
+                                    {"DBGSOURCE", kText},
+                                    {"BPLIST", kText},
+                                    {"PSTKDPT", kInt}});
             QCOMPARE(step.value("ERROR"), QString());
             QCOMPARE(step.value("RSN") + u' ' + step.value("LINE"), QStringLiteral("9 10"));
             const QStringList lines = step.value("DBGSOURCE").split(QStringLiteral("\r\n"));
             QCOMPARE(lines.size(), 14); // lines 1 to 13, and the empty rest after the last CR LF
-            QVERIFY2(lines.at(0).startsWith(QStringLiteral("PROCEDURE add_job_history")), qPrintable(lines.at(0)));
-            QVERIFY2(lines.at(9).contains(QStringLiteral("INSERT INTO job_history")), qPrintable(lines.at(9)));
+            QVERIFY2(lines.at(0).startsWith(QStringLiteral("PROCEDURE add_job_history")),
+                     qPrintable(lines.at(0)));
+            QVERIFY2(lines.at(9).contains(QStringLiteral("INSERT INTO job_history")),
+                     qPrintable(lines.at(9)));
             QCOMPARE(stop(2562), QStringLiteral("8 2 <null>.<null> 1/1 0 0"));
             finish(t);
         }
@@ -553,16 +659,25 @@ private slots:
         run(*admin, {"ALTER PROCEDURE hr.add_job_history COMPILE DEBUG",
                      "ALTER TRIGGER hr.update_job_history COMPILE DEBUG"});
         {
-            Run t(*target, QStringLiteral("BEGIN\n  UPDATE HR.EMPLOYEES SET JOB_ID = 'AD_VP' WHERE EMPLOYEE_ID = 100;\n"
-                                          "  NULL;\nEND;"));
+            Run t(*target, QStringLiteral(
+                               "BEGIN\n  UPDATE HR.EMPLOYEES SET JOB_ID = 'AD_VP' WHERE EMPLOYEE_ID = 100;\n"
+                               "  NULL;\nEND;"));
             QCOMPARE(sync(*debug), QStringLiteral("0/2"));
             QCOMPARE(stop(2062), QStringLiteral("9 2 <null>.<null> 1/1 0 0"));
             QCOMPARE(stop(2062), QStringLiteral("6 1 HR.UPDATE_JOB_HISTORY 2/2 3 0"));
             // the debugger's step shows the trigger's body, split at its line feeds
             const auto step = call(*debug, continueBlock(),
-                                   {{"RET", kInt}, {"BRKFLG", 2062}, {"LINES_AFTER", 0}, {"RSN", kInt},
-                                    {"LINE", kInt}, {"POWNER", kText}, {"PNAME", kText}, {"DBGINFO", kText},
-                                    {"DBGSOURCE", kText}, {"BPLIST", kText}, {"PSTKDPT", kInt}});
+                                   {{"RET", kInt},
+                                    {"BRKFLG", 2062},
+                                    {"LINES_AFTER", 0},
+                                    {"RSN", kInt},
+                                    {"LINE", kInt},
+                                    {"POWNER", kText},
+                                    {"PNAME", kText},
+                                    {"DBGINFO", kText},
+                                    {"DBGSOURCE", kText},
+                                    {"BPLIST", kText},
+                                    {"PSTKDPT", kInt}});
             QCOMPARE(step.value("ERROR"), QString());
             QCOMPARE(step.value("RSN") + u' ' + step.value("LINE"), QStringLiteral("9 2"));
             QVERIFY2(step.value("DBGSOURCE").startsWith(QStringLiteral("BEGIN \r\n  add_job_history(")),
@@ -571,8 +686,9 @@ private slots:
             finish(t);
         }
         {
-            Run t(*target, QStringLiteral("DECLARE\n  X NUMBER;\nBEGIN\n  SELECT SALARY INTO X FROM HR.EMPLOYEES "
-                                          "WHERE EMPLOYEE_ID = -1;\nEND;"));
+            Run t(*target,
+                  QStringLiteral("DECLARE\n  X NUMBER;\nBEGIN\n  SELECT SALARY INTO X FROM HR.EMPLOYEES "
+                                 "WHERE EMPLOYEE_ID = -1;\nEND;"));
             QCOMPARE(sync(*debug), QStringLiteral("0/2"));
             QCOMPARE(stop(2082), QStringLiteral("9 4 <null>.<null> 1/1 0 0"));
             QCOMPARE(stop(2082), QStringLiteral("11 4 <null>.<null> 1/1 0 1403"));
@@ -581,8 +697,10 @@ private slots:
             QCOMPARE(t.code(), 1403);
         }
         {
-            Run t(*target, QStringLiteral("DECLARE\n  X NUMBER;\nBEGIN\n  SELECT SALARY INTO X FROM HR.EMPLOYEES "
-                                          "WHERE EMPLOYEE_ID = -1;\nEXCEPTION\n  WHEN NO_DATA_FOUND THEN\n    X := 0;\nEND;"));
+            Run t(*target,
+                  QStringLiteral(
+                      "DECLARE\n  X NUMBER;\nBEGIN\n  SELECT SALARY INTO X FROM HR.EMPLOYEES "
+                      "WHERE EMPLOYEE_ID = -1;\nEXCEPTION\n  WHEN NO_DATA_FOUND THEN\n    X := 0;\nEND;"));
             QCOMPARE(sync(*debug), QStringLiteral("0/2"));
             QCOMPARE(stop(2082), QStringLiteral("9 4 <null>.<null> 1/1 0 0"));
             QCOMPARE(stop(2082), QStringLiteral("16 7 <null>.<null> 1/1 0 0"));
@@ -648,13 +766,14 @@ private slots:
     void cancelOfARunningTarget()
     {
         auto s = newDatabase();
+        auto observer = connectAs("system", "manager");
         auto target = connectAs("system", "manager");
         pair(*target, *s);
         Run t(*target, "DECLARE\n  N NUMBER := 0;\nBEGIN\n  LOOP\n    N := N + 1;\n  END LOOP;\nEND;");
         QCOMPARE(sync(*s), QStringLiteral("0/2"));
         Run waiting(*s,
                     QString::fromLatin1(kContinue).replace(QStringLiteral(":FLAGS"), QStringLiteral("2562")));
-        std::this_thread::sleep_for(20ms);
+        QTRY_VERIFY_WITH_TIMEOUT(isActive(*observer, *s), 60000);
         QVERIFY(!waiting.done());
         t.statement().cancel();
         QTRY_VERIFY_WITH_TIMEOUT(t.done(), 60000);

@@ -253,7 +253,8 @@ private slots:
         QVERIFY(!seen.applyEnabled);
         QVERIFY(!seen.createEnabled);
         QVERIFY(!seen.modified);
-        QCOMPARE(seen.saveBoxes, QStringList{objmsg::kHalfLoaded});
+        QCOMPARE(seen.saveBoxes,
+                 QStringList{QStringLiteral("定義の読み込みに失敗したため、保存できません。")});
         QCOMPARE(seen.closeBoxes, QStringList());
         QCOMPARE(scalar(*m_system,
                         QStringLiteral("SELECT CYCLE_FLAG FROM DBA_SEQUENCES WHERE SEQUENCE_NAME = 'SEQ1'")),

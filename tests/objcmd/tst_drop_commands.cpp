@@ -541,8 +541,7 @@ private slots:
         newDatabase({"CREATE TABLE s.lt (n NUMBER, b BLOB)"});
         const QString lob =
             one("SELECT index_name FROM dba_indexes WHERE owner = 'S' AND index_type = 'LOB'");
-        if (lob == QLatin1String("<none>"))
-            QSKIP("the engine lists no LOB index yet");
+        QVERIFY2(lob.startsWith(QLatin1String("SYS_IL")), qPrintable(lob));
         // S lacks DROP ANY INDEX: the refusal comes before the privilege test.
         QVERIFY(openAs("S", "s"));
         QTreeWidgetItem *node = focusObject("S", "INDEX", lob);
@@ -803,8 +802,7 @@ private slots:
         QCOMPARE(m_ws->dxObjTree->currentItem()->text(TfmSQLChild::dxObjNameST), QStringLiteral("ok2"));
 
         sql(QStringLiteral("DROP TABLE s.tv"));
-        if (one("SELECT status FROM dba_objects WHERE object_name = 'VV'") == QLatin1String("VALID"))
-            QSKIP("the engine does not mark a view invalid when its table goes");
+        QCOMPARE(one("SELECT status FROM dba_objects WHERE object_name = 'VV'"), QStringLiteral("INVALID"));
         m_sent.clear();
         QVERIFY(focusObject("S", "VIEW", "VV"));
         answerInput(&seen, QStringLiteral("VV2"));

@@ -201,12 +201,13 @@ private slots:
     }
 
     // A write that does not reach the file is kept until it is asked for, once; a
-    // good write and plain reading report nothing.
+    // good write and plain reading report nothing. Both blocks hold for every user,
+    // root included (a read-only file would not: root writes it all the same).
     void failedWriteIsReportedOnce_data()
     {
         QTest::addColumn<bool>("folderInPlace");
         QTest::newRow("a folder in the file's place") << true;
-        QTest::newRow("a read-only file") << false;
+        QTest::newRow("a file in the folder's place") << false;
     }
     void failedWriteIsReportedOnce()
     {
@@ -221,20 +222,28 @@ private slots:
         }
         QVERIFY(!Registry::takeWriteFailure());
 
+        const QByteArray home = qgetenv("QUARNEL_HOME");
+        const QString blocker = testHomePath() + QStringLiteral("/blocker");
         if (folderInPlace) {
             QVERIFY(QFile::remove(file));
             QVERIFY(QDir().mkdir(file));
         } else {
-            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+            // No one makes a folder below a plain file.
+            QFile plain(blocker);
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            plain.close();
+            qputenv("QUARNEL_HOME", QFile::encodeName(blocker + QStringLiteral("/home")));
         }
         const auto restore = qScopeGuard([&] {
-            if (folderInPlace)
+            if (folderInPlace) {
                 QDir().rmdir(file);
-            else
-                QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            } else {
+                qputenv("QUARNEL_HOME", home);
+                QFile::remove(blocker);
+            }
         });
-        if (!folderInPlace && QFileInfo(file).isWritable())
-            QSKIP("this user writes read-only files (root)");
+        const QString failing = Paths::registryFile();
+        QCOMPARE(failing == file, folderInPlace);
 
         bool flushed = true;
         {
@@ -247,7 +256,7 @@ private slots:
         QVERIFY(!flushed);
         const std::optional<Registry::WriteFailure> failure = Registry::takeWriteFailure();
         QVERIFY(failure.has_value());
-        QCOMPARE(failure->file, file);
+        QCOMPARE(failure->file, failing);
         QVERIFY(!failure->reason.isEmpty());
         QVERIFY(!Registry::takeWriteFailure());
         {

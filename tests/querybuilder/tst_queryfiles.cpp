@@ -345,7 +345,7 @@ private slots:
         q.from = {{QStringLiteral("SCOTT"), QStringLiteral("EMP"), QString()}};
         const FileResult saved = store.save(path, q);
         QCOMPARE(saved.outcome, FileOutcome::Failed);
-        QVERIFY(saved.message.startsWith(kSaveFailedMessage));
+        QVERIFY(saved.message.startsWith(QStringLiteral("クエリーファイルを保存できませんでした。\n")));
         QCOMPARE(store.saveAs(store.root(), QStringLiteral("new"), q).outcome, FileOutcome::Failed);
         QCOMPARE(readAll(path), QByteArray("old"));
         QCOMPARE(QDir(store.root()).entryList(QDir::Files), QStringList{QStringLiteral("q.xml")});
@@ -381,7 +381,7 @@ private slots:
         });
         const FileResult failed = store.moveFile(root + QStringLiteral("c.xml"), root + QStringLiteral("g"));
         QCOMPARE(failed.outcome, FileOutcome::Failed);
-        QVERIFY(failed.message.startsWith(kMoveFailedMessage));
+        QVERIFY(failed.message.startsWith(QStringLiteral("クエリーファイルを移動できませんでした。\n")));
         QCOMPARE(readAll(root + QStringLiteral("c.xml")), QByteArray("B"));
         QVERIFY(!QFile::exists(root + QStringLiteral("g/c.xml")));
     }
@@ -406,7 +406,7 @@ private slots:
             [](const QString &path) { return path.endsWith(QLatin1String("/z.xml")); });
         const FileResult failed = store.deleteFolder(root + QStringLiteral("d"));
         QCOMPARE(failed.outcome, FileOutcome::Failed);
-        QVERIFY(failed.message.startsWith(kDeleteFolderFailedMessage));
+        QVERIFY(failed.message.startsWith(QStringLiteral("フォルダを削除できませんでした。\n")));
         QVERIFY(failed.message.contains(QStringLiteral("z.xml")));
         QVERIFY(QFile::exists(root + QStringLiteral("d/e/z.xml")));
         TextFile::setWriteFailureHook({});

@@ -15,6 +15,7 @@
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -55,9 +56,9 @@ private:
     QList<MessageBoxes::Answer> m_answers;
 
     int k() const { return tab(m_ws); }
-    ResultGrid *grid(int r = 0) const { return m_ws->ResultGrids[k()][r]; }
-    OraQuery *dataset(int r = 0) const { return m_ws->ResultTables[k()][r]; }
-    QString panel(int p, int r = 0) const { return m_ws->ResultStatusBars[k()][r]->panelText(p); }
+    ResultGrid *grid(int r = 0) const { return ResultPage(m_ws, k(), r).grid(); }
+    OraQuery *dataset(int r = 0) const { return ResultPage(m_ws, k(), r).dataset(); }
+    QString panel(int p, int r = 0) const { return ResultPage(m_ws, k(), r).statusBar()->panelText(p); }
 
     void run(const QString &sql)
     {
@@ -92,11 +93,30 @@ private:
         QTest::mouseClick(grid()->horizontalHeader()->viewport(), Qt::LeftButton, {}, titleCentre(column));
     }
 
+    // True once the work a title click posted has started: a call queued after the click
+    // runs after it.
+    bool clickHandled()
+    {
+        bool reached = false;
+        QTimer::singleShot(0, m_ws, [&reached] { reached = true; });
+        return QTest::qWaitFor([&reached] { return reached; }, 60000);
+    }
+
     ResultGrid::CellParams paramsOf(int row, int column)
     {
         ResultGrid::CellParams params;
         m_ws->GridGetCellParams(grid()->model()->index(row, column), params);
         return params;
+    }
+
+    // The shown column whose cells take the search colour: the column list's mark; -1 for none.
+    int markedColumn()
+    {
+        Settings.SearchColColor = WinColor::Aqua;
+        for (int c = 0; c < grid()->model()->columnCount(); ++c)
+            if (!grid()->isColumnHidden(c) && paramsOf(0, c).background == QColor(0, 255, 255))
+                return c;
+        return -1;
     }
 
     QMenu *openList(int column)
@@ -285,16 +305,22 @@ private slots:
 
     void ctrlCRunsTheSelectionCopy()
     {
-        int copies = 0;
-        const bool had = fmSQLMain->hasCommandHandler(QStringLiteral("dxCopySelRec"));
-        if (!had)
-            fmSQLMain->setCommandHandler(QStringLiteral("dxCopySelRec"), [&copies] { ++copies; });
-        run(QStringLiteral("SELECT * FROM V"));
-        if (had)
-            QSKIP("the selection copy has its own operation here");
-        QTest::keyClick(grid(), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(copies, 1);
-        fmSQLMain->setCommandHandler(QStringLiteral("dxCopySelRec"), [] {});
+        run(QStringLiteral("SELECT ID, NAME FROM V ORDER BY ID"));
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        ResultGrid *g = grid();
+        const int name = logicalOf(QStringLiteral("NAME"));
+
+        // One cell: its value alone.
+        clipboard->setText(QStringLiteral("before"));
+        g->setCurrentIndex(g->model()->index(1, name));
+        QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("A"));
+
+        // Whole rows: the shown columns, without the hidden ROWID.
+        g->selectionModel()->select(QItemSelection(g->model()->index(1, 0), g->model()->index(2, name)),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("2\tA\r\n3\tB\r\n"));
     }
 
     // ---- server re-sort ----
@@ -390,9 +416,9 @@ private slots:
         const int column = logicalOf(name);
         QVERIFY(column >= 0);
         const QString before = dataset()->sql();
-        m_ws->ResultStatusBars[k()][0]->setPanelText(0, QStringLiteral("marker"));
+        ResultPage(m_ws, k(), 0).statusBar()->setPanelText(0, QStringLiteral("marker"));
         clickTitle(column);
-        QTest::qWait(50);
+        QVERIFY(clickHandled());
         QCOMPARE(dataset()->sql(), before);
         QCOMPARE(panel(0), QStringLiteral("marker"));
         QVERIFY(dataset()->isActive());
@@ -413,7 +439,7 @@ private slots:
         QCOMPARE(sortText, QStringLiteral("実行結果を\"M\"でソート中．．．．．"));
         QCOMPARE(panel(0), QStringLiteral("ユーザーによりキャンセルされました。"));
         QVERIFY(grid()->isHidden());
-        QVERIFY(!m_ws->ResultTextViews[k()][0]->isHidden());
+        QVERIFY(!ResultPage(m_ws, k(), 0).textView()->isHidden());
         QCOMPARE(panel(3), QString());
         QVERIFY(!Registry().keyExists(kLayoutKey));
         QVERIFY(commandEnabled("dxExecute"));
@@ -459,14 +485,14 @@ private slots:
         QList<int> marks;
         QTimer probe;
         whenRunning(probe, m_ws, 0, [&] {
-            marks << m_ws->SearchColumnIndexes[k()][0];
+            marks << m_ws->resultTab(k(), 0)->searchColumnIndex;
             m_ws->ExecCancelRequested = true;
         });
         m_ws->ExecuteSQL();
         QTRY_VERIFY_WITH_TIMEOUT(!marks.isEmpty(), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(m_ws->isEnabled() && !m_ws->ExecutingSQL, 60000);
         QCOMPARE(marks, QList<int>{-1});
-        QCOMPARE(m_ws->SearchColumnIndexes[k()][0], -1);
+        QCOMPARE(m_ws->resultTab(k(), 0)->searchColumnIndex, -1);
         // Nor is a column painted in the search colour once a result is there.
         Settings.SearchColColor = WinColor::Aqua;
         run(QStringLiteral("SELECT COUNT(*) C FROM V"));
@@ -478,7 +504,7 @@ private slots:
     {
         run(QStringLiteral("SELECT * FROM V"));
         m_ws->setColumnListShown(k(), 0, true);
-        QTreeWidget *list = m_ws->ColumnLists[k()][0];
+        QTreeWidget *list = ResultPage(m_ws, k(), 0).columnList();
         QTRY_VERIFY(list->isVisible());
         const auto entry = [&](const QString &name) {
             return list->findItems(name, Qt::MatchExactly, 1).value(0);
@@ -494,15 +520,15 @@ private slots:
         const int n = logicalOf(QStringLiteral("N"));
         // A checked entry marks its field and takes the grid there; again, it stays marked.
         doubleClick(entry(QStringLiteral("NAME")));
-        QCOMPARE(m_ws->SearchColumnIndexes[k()][0], name);
+        QCOMPARE(markedColumn(), name);
         QCOMPARE(grid()->currentIndex().column(), name);
         doubleClick(entry(QStringLiteral("NAME")));
-        QCOMPARE(m_ws->SearchColumnIndexes[k()][0], name);
+        QCOMPARE(markedColumn(), name);
         // An unchecked entry only clears the mark.
         entry(QStringLiteral("N"))->setCheckState(0, Qt::Unchecked);
         QVERIFY(grid()->isColumnHidden(n));
         doubleClick(entry(QStringLiteral("N")));
-        QCOMPARE(m_ws->SearchColumnIndexes[k()][0], -1);
+        QCOMPARE(markedColumn(), -1);
     }
 
     void failedResortShowsTheTextView()
@@ -516,7 +542,7 @@ private slots:
         QTRY_VERIFY(m_ws->isEnabled());
         QVERIFY(m_boxes.first().contains(QStringLiteral("ORA-00942")));
         QVERIFY(grid()->isHidden());
-        QVERIFY(!m_ws->ResultTextViews[k()][0]->isHidden());
+        QVERIFY(!ResultPage(m_ws, k(), 0).textView()->isHidden());
         QVERIFY(resultText(m_ws, 0).contains(QStringLiteral("ORA-00942")));
         QVERIFY(!Registry().keyExists(kLayoutKey));
     }
@@ -680,9 +706,12 @@ private slots:
         QCOMPARE(paramsOf(4, 1).background, oddColour());
         // The column the column list marked.
         Settings.SearchColColor = WinColor::Aqua;
-        m_ws->SearchColumnIndexes[k()][0] = 2;
-        QCOMPARE(paramsOf(1, 2).background, QColor(0, 255, 255));
-        QCOMPARE(paramsOf(1, 1).background, kEven);
+        const int name = logicalOf(QStringLiteral("NAME"));
+        QTreeWidget *list = ResultPage(m_ws, k(), 0).columnList();
+        emit list->itemDoubleClicked(list->findItems(QStringLiteral("NAME"), Qt::MatchExactly, 1).value(0),
+                                     1);
+        QCOMPARE(paramsOf(1, name).background, QColor(0, 255, 255));
+        QCOMPARE(paramsOf(1, name - 1).background, kEven);
     }
 
     void emptyResultPaintsOdd()
@@ -712,7 +741,7 @@ private slots:
         const int right = header->sectionViewportPosition(data) + 200;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(right - 4, header->height() / 2));
         // That is a title click: it may re-sort, which keeps the width.
-        QTest::qWait(100);
+        QVERIFY(clickHandled());
         QTRY_VERIFY(m_ws->isEnabled());
         QCOMPARE(grid()->columnWidth(data), 200);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(right - 2, header->height() / 2));
@@ -786,7 +815,7 @@ private slots:
         m_ws->setColumnListShown(k(), 0, true);
         chooseFromList(logicalOf(QStringLiteral("NAME")), QStringLiteral("B"));
         grid()->setCurrentIndex(grid()->model()->index(0, 2));
-        QWidget *sheet = m_ws->ResultSheets[k()][0];
+        QWidget *sheet = ResultPage(m_ws, k(), 0).sheet();
         QTRY_VERIFY(sheet->isVisible());
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
         QDir().mkpath(folder);

@@ -119,9 +119,9 @@ private slots:
         m_ws->currentEditor()->setText(QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
         m_ws->ExecuteSQL();
         const int k = tab(m_ws);
-        ResultGrid *grid = m_ws->ResultGrids[k][0];
+        ResultGrid *grid = ResultPage(m_ws, k, 0).grid();
         QTRY_VERIFY(grid->isVisible());
-        QTRY_VERIFY(m_ws->ColumnLists[k][0]->isVisible());
+        QTRY_VERIFY(ResultPage(m_ws, k, 0).columnList()->isVisible());
         QCoreApplication::processEvents();
         fmSQLMain->resize(1100, 750);
         QTRY_COMPARE(fmSQLMain->size(), QSize(1100, 750));
@@ -139,8 +139,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         // The parts a user reads at once are there.
-        for (QWidget *w : {static_cast<QWidget *>(m_ws->ColumnLists[k][0]),
-                           static_cast<QWidget *>(m_ws->ResultStatusBars[k][0]),
+        for (QWidget *w : {static_cast<QWidget *>(ResultPage(m_ws, k, 0).columnList()),
+                           static_cast<QWidget *>(ResultPage(m_ws, k, 0).statusBar()),
                            static_cast<QWidget *>(m_ws->currentEditor()), static_cast<QWidget *>(grid),
                            static_cast<QWidget *>(m_ws->dxObjTree)})
             QVERIFY2(w->isVisible() && w->width() > 40, qPrintable(describe(w)));

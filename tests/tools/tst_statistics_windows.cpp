@@ -187,7 +187,7 @@ private slots:
         row(w->dxIndexList, kIndex, QStringLiteral("EMP_N"))->setSelected(true);
         row(w->dxIndexList, kIndex, QStringLiteral("emp_low"))->setSelected(true);
         w->btnStart->click();
-        QCOMPARE(m_boxes.join(u'|'), statistics::kStartConfirm);
+        QCOMPARE(m_boxes.join(u'|'), QStringLiteral("インデックスの監視を開始しますか？"));
         QCOMPARE(m_statements, (QStringList{"ALTER INDEX SCOTT.EMP_N MONITORING USAGE ",
                                             "ALTER INDEX SCOTT.\"emp_low\" MONITORING USAGE "}));
         QCOMPARE(column(w->dxIndexList, TfmIndexMonitoring::dxMonitoring),
@@ -208,7 +208,7 @@ private slots:
         w->dxIndexList->clearSelection();
         row(w->dxIndexList, kIndex, QStringLiteral("EMP_N"))->setSelected(true);
         w->btnEnd->click();
-        QCOMPARE(m_boxes, QStringList{statistics::kEndConfirm});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("インデックスの監視を終了しますか？")});
         QCOMPARE(m_statements, QStringList{"ALTER INDEX SCOTT.EMP_N NOMONITORING USAGE "});
         QCOMPARE(column(w->dxIndexList, TfmIndexMonitoring::dxMonitoring), (QStringList{"", "", "監視中"}));
         QVERIFY(!row(w->dxIndexList, kIndex, QStringLiteral("EMP_N"))
@@ -309,7 +309,7 @@ private slots:
         w->btnStart->click();
         QCOMPARE(m_statements.size(), 2);
         QCOMPARE(m_boxes.size(), 2);
-        QVERIFY2(m_boxes[1].startsWith(statistics::kStartFailed + QStringLiteral("ORA-")),
+        QVERIFY2(m_boxes[1].startsWith(QStringLiteral("インデックス監視の開始に失敗しました。\nORA-")),
                  qPrintable(m_boxes[1]));
         QCOMPARE(column(w->dxIndexList, kIndex), QStringList{"BRK_A"});
         QCOMPARE(column(w->dxIndexList, TfmIndexMonitoring::dxMonitoring), QStringList{"監視中"});
@@ -399,7 +399,7 @@ private slots:
         row(w->dxObjList, kName, QStringLiteral("DEPT"))->setCheckState(TfmAnalyze::CheckColumn, Qt::Checked);
         row(w->dxObjList, kName, QStringLiteral("OTHER"))->setSelected(true);
         w->btnAnalyze->click();
-        QCOMPARE(m_boxes, QStringList{statistics::kGatherConfirm});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("統計情報を取得しますか？")});
         QCOMPARE(m_statements, (QStringList{"ANALYZE TABLE SCOTT.DEPT COMPUTE STATISTICS ",
                                             "ANALYZE TABLE SCOTT.EMP COMPUTE STATISTICS "}));
         constexpr int lastAnalyzed = 3;
@@ -433,7 +433,7 @@ private slots:
         w->dxCheckClick();
         row(w->dxObjList, kName, QStringLiteral("EMP"))->setCheckState(TfmAnalyze::CheckColumn, Qt::Checked);
         w->btnDelAnalyze->click();
-        QCOMPARE(m_boxes, QStringList{statistics::kDeleteConfirm});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("統計情報を削除しますか？")});
         QCOMPARE(m_statements, QStringList{"ANALYZE TABLE SCOTT.EMP DELETE STATISTICS "});
         QVERIFY(row(w->dxObjList, kName, QStringLiteral("EMP"))->text(lastAnalyzed).isEmpty());
         QVERIFY(row(w->dxObjList, kName, QStringLiteral("EMP"))->text(numRows).isEmpty());
@@ -445,8 +445,8 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("tables") << "TABLE" << statistics::kNoTableChecked;
-        QTest::newRow("indexes") << "INDEX" << statistics::kNoIndexChecked;
+        QTest::newRow("tables") << "TABLE" << QStringLiteral("テーブルがチェックされていません。");
+        QTest::newRow("indexes") << "INDEX" << QStringLiteral("インデックスがチェックされていません。");
     }
     void statisticsNothingChecked()
     {
@@ -520,7 +520,7 @@ private slots:
         w->cbDbmsStats->setChecked(true);
         w->dxCheckOnClick();
         w->btnAnalyze->click();
-        QCOMPARE(m_boxes, QStringList{statistics::kGatherConfirm});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("統計情報を取得しますか？")});
         QCOMPARE(row(w->dxObjList, kName, QStringLiteral("Q'T"))->text(numRows), QStringLiteral("2"));
         QVERIFY(!row(w->dxObjList, kName, QStringLiteral("Q'T"))->text(lastAnalyzed).isEmpty());
         // DictQuery goes back to taking no binds.
@@ -529,7 +529,7 @@ private slots:
         m_boxes.clear();
         w->dxCheckOnClick();
         w->btnDelAnalyze->click();
-        QCOMPARE(m_boxes, QStringList{statistics::kDeleteConfirm});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("統計情報を削除しますか？")});
         QVERIFY(row(w->dxObjList, kName, QStringLiteral("Q'T"))->text(numRows).isEmpty());
         QVERIFY(row(w->dxObjList, kName, QStringLiteral("Q'T"))->text(lastAnalyzed).isEmpty());
     }

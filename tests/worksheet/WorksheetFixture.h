@@ -9,8 +9,10 @@
 #include "app/SQLMain.h"
 #include "engine/security/PasswordHash.h"
 #include "oradb/OraQuery.h"
+#include "oradb/OraResultModel.h"
 #include "oradb/OraSession.h"
 #include "platform/MessageBoxes.h"
+#include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
 #include "saved/SQLHistory.h"
 #include "worksheet/SQLChild.h"
@@ -23,13 +25,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 #include <initializer_list>
@@ -145,6 +152,79 @@ inline void pressKey(TfmSQLChild *worksheet, Qt::Key key)
     QTest::keyClick(target ? target : static_cast<QWidget *>(worksheet->currentEditor()), key);
 }
 
+// What the user sees of result tab r of SQL tab k, found in its page as it is laid out: the
+// tool strip, the grid with the text view and the statement memo in its place, the column
+// list beside them and the status bar below; and the result model behind the grid. Every
+// control is nullptr when there is no such page.
+class ResultPage
+{
+public:
+    ResultPage(const TfmSQLChild *ws, int k, int r)
+    {
+        QTabWidget *pages = ws && k >= 0 && k < ws->TabResultPages.size() ? ws->TabResultPages[k] : nullptr;
+        m_sheet = pages && r >= 0 ? pages->widget(r) : nullptr;
+    }
+
+    QWidget *sheet() const { return m_sheet; }
+    QSplitter *splitter() const { return direct<QSplitter>(m_sheet); }
+    ResultStatusBar *statusBar() const { return direct<ResultStatusBar>(m_sheet); }
+    // The left pane: the tool strip above the grid's place.
+    QWidget *panel() const { return splitter() ? splitter()->widget(0) : nullptr; }
+    QWidget *toolPanel() const { return named<QWidget>("ResultToolPanel"); }
+    // The strip's buttons in its order: view, plan, re-query, output, add, delete, apply.
+    QToolButton *toolButton(int i) const
+    {
+        QWidget *strip = toolPanel();
+        return strip ? strip->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly).value(i)
+                     : nullptr;
+    }
+    QToolButton *viewButton() const { return toolButton(0); }
+    QToolButton *planButton() const { return toolButton(1); }
+    QToolButton *requeryButton() const { return toolButton(2); }
+    QToolButton *outputButton() const { return toolButton(3); }
+    QToolButton *addButton() const { return toolButton(4); }
+    QToolButton *deleteButton() const { return toolButton(5); }
+    QToolButton *applyButton() const { return toolButton(6); }
+    QLabel *sqlLabel() const { return direct<QLabel>(toolPanel()); }
+    QLineEdit *sqlEdit() const { return direct<QLineEdit>(toolPanel()); }
+    ResultGrid *grid() const { return m_sheet ? m_sheet->findChild<ResultGrid *>() : nullptr; }
+    QsciScintilla *textView() const { return direct<QsciScintilla>(gridPlace()); }
+    QPlainTextEdit *sqlMemo() const { return direct<QPlainTextEdit>(gridPlace()); }
+    QWidget *columnListPanel() const { return named<QWidget>("ColumnListPanel"); }
+    QComboBox *columnSearchCombo() const { return named<QComboBox>("ColumnSearchCombo"); }
+    QWidget *columnSearchPanel() const
+    {
+        QComboBox *combo = columnSearchCombo();
+        return combo ? combo->parentWidget() : nullptr;
+    }
+    QLabel *columnSearchLabel() const { return direct<QLabel>(columnSearchPanel()); }
+    QTreeWidget *columnList() const { return direct<QTreeWidget>(columnListPanel()); }
+    // The model the grid shows and the dataset behind it; nullptr before the grid shows one.
+    OraResultModel *model() const { return grid() ? grid()->resultModel() : nullptr; }
+    OraQuery *dataset() const { return model() ? model()->query() : nullptr; }
+
+private:
+    QWidget *gridPlace() const { return grid() ? grid()->parentWidget() : nullptr; }
+    template <typename T>
+    static T *direct(QWidget *parent)
+    {
+        return parent ? parent->findChild<T *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    }
+    template <typename T>
+    T *named(const char *name) const
+    {
+        return m_sheet ? m_sheet->findChild<T *>(QLatin1String(name)) : nullptr;
+    }
+
+    QWidget *m_sheet = nullptr;
+};
+
+// Result tab r of the current SQL tab.
+inline ResultPage resultPage(const TfmSQLChild *ws, int r)
+{
+    return ResultPage(ws, ws->currentTabIndex(), r);
+}
+
 // Runs action once, from the event loop, as soon as the running time of the current
 // SQL tab's result tab r shows: the statement is then underway, however loaded the
 // machine. The probe must outlive the run the caller starts next.
@@ -152,10 +232,8 @@ inline void whenRunning(QTimer &probe, TfmSQLChild *ws, int r, std::function<voi
 {
     probe.setInterval(10);
     QObject::connect(&probe, &QTimer::timeout, &probe, [&probe, ws, r, action = std::move(action)] {
-        const int k = ws->currentTabIndex();
-        if (k < 0 || r >= ws->ResultStatusBars.value(k).size() || !ws->ResultStatusBars[k][r])
-            return;
-        if (!ws->ResultStatusBars[k][r]->panelText(3).startsWith(QStringLiteral("経過時間 ： ")))
+        ResultStatusBar *bar = resultPage(ws, r).statusBar();
+        if (!bar || !bar->panelText(3).startsWith(QStringLiteral("経過時間 ： ")))
             return;
         probe.stop();
         action();
@@ -175,7 +253,7 @@ inline int resultCount(TfmSQLChild *ws)
 }
 inline QString resultText(TfmSQLChild *ws, int r)
 {
-    return ws->ResultTextViews[tab(ws)][r]->text();
+    return resultPage(ws, r).textView()->text();
 }
 inline QString caption(TfmSQLChild *ws, int r)
 {

@@ -242,9 +242,9 @@ private slots:
         QVERIFY(!qb()->isVisible());
         auto lastResult = [this] {
             const int r = resultCount(m_ws) - 1;
-            return r < 0 || !m_ws->ResultStatusBars[tab(m_ws)][r]
+            return r < 0 || !ResultPage(m_ws, tab(m_ws), r).statusBar()
                        ? QString()
-                       : m_ws->ResultStatusBars[tab(m_ws)][r]->panelText(0);
+                       : ResultPage(m_ws, tab(m_ws), r).statusBar()->panelText(0);
         };
         QTRY_COMPARE_WITH_TIMEOUT(lastResult(), QStringLiteral("3 件選択されました。"), 20000);
         QVERIFY(m_ws->resultsShown(tab(m_ws)));

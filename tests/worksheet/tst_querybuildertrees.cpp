@@ -589,7 +589,7 @@ private slots:
         // "保存" on the file asks and overwrites it.
         m_boxes.clear();
         qb()->dxSave->trigger();
-        QCOMPARE(m_boxes, QStringList{qb::kSaveQueryQuestion});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("クエリーファイルを保存しますか？")});
         QCOMPARE(readAll(queryFolder() + QStringLiteral("empty/月次.xml")),
                  Cp932::encode(qb::formatQueryFile(q())).bytes);
     }
@@ -746,7 +746,8 @@ private slots:
         QDir().mkpath(queryFolder() + QStringLiteral("f"));
         qb()->dxQueryFileClick(d);
         d->setText(QB::dxFTitle, QStringLiteral("f"));
-        QCOMPARE(m_boxes, QStringList{qb::kFolderExistsMessage});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral(
+                              "指定したフォルダ名は既に存在します。別の名前を指定してください。")});
         QCOMPARE(d->text(QB::dxFTitle), QStringLiteral("e"));
 
         // The root's title never opens for editing.
@@ -815,7 +816,8 @@ private slots:
         qb()->dxQueryFile->setCurrentItem(fileNode({QStringLiteral("f"), QStringLiteral("x")}));
         answerInput(QStringLiteral("m"));
         qb()->dxNewFolder->trigger();
-        QCOMPARE(m_boxes, QStringList{qb::kFolderExistsMessage});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral(
+                              "指定したフォルダ名は既に存在します。別の名前を指定してください。")});
         QCOMPARE(childTexts(f), QStringList({"m", "x"}));
     }
 
@@ -835,7 +837,7 @@ private slots:
         answerInput(QStringLiteral("new"));
         qb()->dxSaveAs->trigger();
         QCOMPARE(m_boxes.size(), 1);
-        QVERIFY(m_boxes.first().startsWith(qb::kSaveFailedMessage));
+        QVERIFY(m_boxes.first().startsWith(QStringLiteral("クエリーファイルを保存できませんでした。\n")));
         QCOMPARE(childTexts(fileRoot()), QStringList({"d", "old"}));
         QCOMPARE(QDir(queryFolder()).entryList(QDir::Files), QStringList{QStringLiteral("old.xml")});
         QCOMPARE(readAll(queryFolder() + QStringLiteral("old.xml")), QByteArray("old"));
@@ -845,12 +847,16 @@ private slots:
         m_boxes.clear();
         answerInput(QStringLiteral("../x"));
         qb()->dxSaveAs->trigger();
-        QCOMPARE(m_boxes, QStringList{qb::kRefusedNameMessage});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral(
+                              "この名前は使用できません。\n「/"
+                              "」や「\\」を含む名前、「.」だけの名前、空白だけの名前は指定できません。")});
         QVERIFY(!QFile::exists(queryFolder() + QStringLiteral("../x.xml")));
         m_boxes.clear();
         answerInput(QStringLiteral(".."));
         qb()->dxNewFolder->trigger();
-        QCOMPARE(m_boxes, QStringList{qb::kRefusedNameMessage});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral(
+                              "この名前は使用できません。\n「/"
+                              "」や「\\」を含む名前、「.」だけの名前、空白だけの名前は指定できません。")});
 
         // A folder whose deletion stops part-way keeps its node, showing what is left.
         m_boxes.clear();
@@ -861,7 +867,7 @@ private slots:
         focusFile(d);
         qb()->dxDelFolder->trigger();
         QCOMPARE(m_boxes.size(), 2);
-        QVERIFY(m_boxes.at(1).startsWith(qb::kDeleteFolderFailedMessage));
+        QVERIFY(m_boxes.at(1).startsWith(QStringLiteral("フォルダを削除できませんでした。\n")));
         QCOMPARE(fileNode({QStringLiteral("d")}), d);
         QVERIFY(QFile::exists(queryFolder() + QStringLiteral("d/e/z.xml")));
         QCOMPARE(childTexts(d), QStringList{QStringLiteral("e")});

@@ -375,9 +375,9 @@ private slots:
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
         QVERIFY(m_ws->resultsShown(tab(m_ws)));
         const int first = resultCount(m_ws) - 1;
-        QCOMPARE(m_ws->ResultStatusBars[tab(m_ws)][first]->panelText(0),
+        QCOMPARE(ResultPage(m_ws, tab(m_ws), first).statusBar()->panelText(0),
                  QStringLiteral("2 件選択されました。"));
-        QCOMPARE(m_ws->ResultConditions[tab(m_ws)][first].Name, QStringLiteral("ITEMS"));
+        QCOMPARE(m_ws->resultTab(tab(m_ws), first)->condition.Name, QStringLiteral("ITEMS"));
 
         // The tree's double click reaches the same dialog, which brings the saved
         // condition back; its statement opens a new result tab.
@@ -395,7 +395,7 @@ private slots:
         QTest::mouseDClick(m_ws->dxObjTree->viewport(), Qt::LeftButton, {}, rect.center());
         QCOMPARE(seen, QStringLiteral("AB"));
         QCOMPARE(resultCount(m_ws), first + 2);
-        QCOMPARE(m_ws->ResultStatusBars[tab(m_ws)][first + 1]->panelText(0),
+        QCOMPARE(ResultPage(m_ws, tab(m_ws), first + 1).statusBar()->panelText(0),
                  QStringLiteral("1 件選択されました。"));
         QVERIFY(m_ws->PendingSQL.isEmpty());
     }

@@ -54,23 +54,10 @@ namespace {
 
 using worksheettest::scalar;
 
-// The sizes of the 27 inner arrays of SQL tab k.
-QList<qsizetype> innerSizes(const TfmSQLChild &w, int k)
+// The result tabs the worksheet keeps for SQL tab k, one for each page.
+qsizetype keptResultTabs(const TfmSQLChild &w, int k)
 {
-    return {w.ResultTables[k].size(),        w.ResultDataSources[k].size(),
-            w.ResultApplyButtons[k].size(),  w.ResultAddButtons[k].size(),
-            w.ResultDeleteButtons[k].size(), w.ResultPlanButtons[k].size(),
-            w.ResultViewButtons[k].size(),   w.ResultRequeryButtons[k].size(),
-            w.ResultOutputButtons[k].size(), w.ResultSQLLabels[k].size(),
-            w.ResultSQLEdits[k].size(),      w.ResultToolPanels[k].size(),
-            w.ResultStatusBars[k].size(),    w.ResultGrids[k].size(),
-            w.ResultSplitters[k].size(),     w.ColumnSearchCombos[k].size(),
-            w.ColumnSearchLabels[k].size(),  w.ColumnSearchPanels[k].size(),
-            w.ColumnLists[k].size(),         w.SearchColumnIndexes[k].size(),
-            w.ColumnListPanels[k].size(),    w.ResultPanels[k].size(),
-            w.ResultTextViews[k].size(),     w.ResultSQLMemos[k].size(),
-            w.ResultSheets[k].size(),        w.ResultSQL[k].size(),
-            w.ResultConditions[k].size()};
+    return w.Results.value(k).size();
 }
 
 QStringList visibleTabCaptions(QTabWidget *pages)
@@ -90,16 +77,16 @@ int showQueryResult(TfmSQLChild *w, const QString &sql, bool keyed)
 {
     w->AddSQLTab(4);
     const int r = int(w->TabResultPages[0]->count()) - 1;
-    OraQuery *dataset = w->ResultTables[0][r];
+    OraQuery *dataset = w->resultTab(0, r)->table;
     dataset->setSql(sql);
     if (keyed)
         dataset->setKeyFields(QStringLiteral("ROWID"));
     dataset->open();
     if (!dataset->waitForFinished(10000))
         return -1;
-    w->ResultSQL[0][r] = sql;
-    w->SearchColumnIndexes[0][r] = -1;
-    w->ResultToolPanels[0][r]->show();
+    w->resultTab(0, r)->sql = sql;
+    w->resultTab(0, r)->searchColumnIndex = -1;
+    ResultPage(w, 0, r).toolPanel()->show();
     w->TabResultPages[0]->setCurrentIndex(r);
     w->showResultGrid(0, r, keyed);
     w->setResultEditState(0, r, 4);
@@ -391,11 +378,10 @@ private slots:
         QCOMPARE(line, 0);
         QCOMPARE(column, 0);
         QVERIFY(!w->resultsShown(0));
-        // The placeholder result tab: one page, inner arrays of length 1.
+        // The placeholder result tab: one page, one result tab kept.
         QCOMPARE(w->TabResultPages[0]->count(), 1);
         QCOMPARE(w->TabResultPages[0]->tabText(0), QStringLiteral("結果1"));
-        for (qsizetype size : innerSizes(*w, 0))
-            QCOMPARE(size, qsizetype(1));
+        QCOMPARE(keptResultTabs(*w, 0), qsizetype(1));
         QVERIFY(w->currentSqlTab());
         QCOMPARE(w->currentSqlTab()->editor(), editor);
     }
@@ -409,7 +395,7 @@ private slots:
         QCOMPARE(w->pgcSQL->count(), 3);
         QCOMPARE(w->currentTabIndex(), 2);
         QCOMPARE(w->TabEditors.size(), 3);
-        QCOMPARE(w->ResultGrids.size(), 3);
+        QCOMPARE(w->TabResultPages.size(), 3);
         w->TabEditors[1]->setText(QStringLiteral("SELECT 1 FROM DUAL"));
 
         // Deleting the rightmost current tab activates the new last visible one.
@@ -657,24 +643,25 @@ private slots:
     {
         TfmSQLChild *w = open();
         QVERIFY(w);
-        QPointer<QWidget> placeholder = w->ResultSheets[0][0];
+        QPointer<QWidget> placeholder = ResultPage(w, 0, 0).sheet();
         w->setResultsShown(0, true);
         w->AddSQLTab(3);
         QCOMPARE(w->TabResultPages[0]->count(), 1);
-        QCOMPARE(w->ResultSheets[0][0], placeholder.data());
-        QCOMPARE(w->ResultViewButtons[0][0]->geometry(), QRect(4, w->ResultViewButtons[0][0]->y(), 20, 20));
-        QCOMPARE(w->ResultApplyButtons[0][0]->x(), 148);
-        QVERIFY(!w->ResultApplyButtons[0][0]->isHidden());
-        QVERIFY(!w->ResultApplyButtons[0][0]->isEnabled());
+        const ResultPage completed(w, 0, 0);
+        QCOMPARE(completed.sheet(), placeholder.data());
+        QCOMPARE(completed.viewButton()->geometry(), QRect(4, completed.viewButton()->y(), 20, 20));
+        QCOMPARE(completed.applyButton()->x(), 148);
+        QVERIFY(!completed.applyButton()->isHidden());
+        QVERIFY(!completed.applyButton()->isEnabled());
 
-        OraQuery *dataset = w->ResultTables[0][0];
+        OraQuery *dataset = w->resultTab(0, 0)->table;
         dataset->setSql(QStringLiteral("SELECT EMPNO, ENAME FROM EMP"));
         dataset->open();
         QVERIFY(dataset->waitForFinished(10000));
         w->showResultGrid(0, 0, false);
         // The completed tab's column list drives its grid.
-        w->ColumnLists[0][0]->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-        QVERIFY(w->ResultGrids[0][0]->isColumnHidden(0));
+        completed.columnList()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        QVERIFY(completed.grid()->isColumnHidden(0));
 
         // Completed once more after its results were closed: one binding each.
         w->CloseResultTabs(1);
@@ -683,10 +670,11 @@ private slots:
         dataset->open();
         QVERIFY(dataset->waitForFinished(10000));
         w->showResultGrid(0, 0, false);
-        QCOMPARE(w->ColumnLists[0][0]->topLevelItemCount(), 2);
-        w->SearchColumnIndexes[0][0] = -1;
-        emit w->ColumnLists[0][0]->itemDoubleClicked(w->ColumnLists[0][0]->topLevelItem(1), 1);
-        QCOMPARE(w->SearchColumnIndexes[0][0], 1);
+        QTreeWidget *list = ResultPage(w, 0, 0).columnList();
+        QCOMPARE(list->topLevelItemCount(), 2);
+        w->resultTab(0, 0)->searchColumnIndex = -1;
+        emit list->itemDoubleClicked(list->topLevelItem(1), 1);
+        QCOMPARE(w->resultTab(0, 0)->searchColumnIndex, 1);
     }
 
     void gutterFollowsTheSettings_data()
@@ -711,7 +699,7 @@ private slots:
         w->AddSQLTab(4);
         Settings.ShowGutter = keptGutter;
         Settings.LineNumber = keptNumbers;
-        for (QsciScintilla *editor : {w->TabEditors[1], w->ResultTextViews[1][1]}) {
+        for (QsciScintilla *editor : {w->TabEditors[1], ResultPage(w, 1, 1).textView()}) {
             QCOMPARE(editor->marginWidth(0) > 0, showGutter);
             QCOMPARE(editor->marginLineNumbers(0), showGutter && lineNumber);
         }
@@ -739,62 +727,58 @@ private slots:
         w->ExecStatements = {QStringLiteral("SELECT 1 FROM DUAL"), QStringLiteral("SELECT 2 FROM DUAL"),
                              QStringLiteral("SELECT 3 FROM DUAL")};
         w->FreeResultTabs(1);
-        for (qsizetype size : innerSizes(*w, 1))
-            QCOMPARE(size, qsizetype(0));
+        QCOMPARE(keptResultTabs(*w, 1), qsizetype(0));
         QCOMPARE(w->TabResultPages[1]->count(), 0);
         w->setResultsShown(1, true);
         w->AddSQLTab(2);
         QCOMPARE(w->TabResultPages[1]->count(), 3);
         QCOMPARE(visibleTabCaptions(w->TabResultPages[1]),
                  (QStringList{QStringLiteral("結果1"), QStringLiteral("結果2"), QStringLiteral("結果3")}));
-        for (qsizetype size : innerSizes(*w, 1))
-            QCOMPARE(size, qsizetype(3));
+        QCOMPARE(keptResultTabs(*w, 1), qsizetype(3));
         QCOMPARE(w->TabResultPages[1]->currentIndex(), 0);
-        QVERIFY(w->ResultTables[1][0] != w->ResultTables[1][1]);
-        QCOMPARE(w->ResultTables[1][2]->session(), w->Session);
-        QVERIFY(w->ResultTables[1][2]->cachedUpdates());
-        QVERIFY(w->ResultTables[1][2]->fetchAll());
-        QVERIFY(w->ResultTables[1][2]->nonBlocking());
-        QVERIFY(!w->ResultTables[1][2]->autoCommit());
-        QCOMPARE(w->ResultDataSources[1][2]->query(), w->ResultTables[1][2]);
+        QVERIFY(w->resultTab(1, 0)->table != w->resultTab(1, 1)->table);
+        QCOMPARE(w->resultTab(1, 2)->table->session(), w->Session);
+        QVERIFY(w->resultTab(1, 2)->table->cachedUpdates());
+        QVERIFY(w->resultTab(1, 2)->table->fetchAll());
+        QVERIFY(w->resultTab(1, 2)->table->nonBlocking());
+        QVERIFY(!w->resultTab(1, 2)->table->autoCommit());
+        QCOMPARE(w->resultTab(1, 2)->dataSource->query(), w->resultTab(1, 2)->table);
 
         // The tool strip: seven buttons, 20 by 20, 4 pixels apart, disabled.
-        const QList<QToolButton *> buttons = {w->ResultViewButtons[1][1],    w->ResultPlanButtons[1][1],
-                                              w->ResultRequeryButtons[1][1], w->ResultOutputButtons[1][1],
-                                              w->ResultAddButtons[1][1],     w->ResultDeleteButtons[1][1],
-                                              w->ResultApplyButtons[1][1]};
+        const ResultPage second(w, 1, 1);
+        const QList<QToolButton *> buttons = {
+            second.viewButton(), second.planButton(),   second.requeryButton(), second.outputButton(),
+            second.addButton(),  second.deleteButton(), second.applyButton()};
         const int lefts[] = {4, 28, 52, 76, 100, 124, 148};
         for (int i = 0; i < buttons.size(); ++i) {
             QCOMPARE(buttons[i]->geometry(), QRect(lefts[i], buttons[i]->y(), 20, 20));
             QVERIFY(!buttons[i]->isEnabled());
         }
-        QCOMPARE(w->ResultViewButtons[1][1]->toolTip(), QStringLiteral("結果タブの切り替え"));
-        QCOMPARE(w->ResultPlanButtons[1][1]->toolTip(), QStringLiteral("実行計画を取得"));
-        QCOMPARE(w->ResultRequeryButtons[1][1]->toolTip(), QStringLiteral("SQLを再実行します"));
-        QCOMPARE(w->ResultApplyButtons[1][1]->toolTip(), QStringLiteral("結果グリッドの編集を反映"));
-        QCOMPARE(w->ResultSQLLabels[1][1]->text(), QStringLiteral("SQL ： "));
-        QVERIFY(w->ResultSQLEdits[1][1]->isReadOnly());
-        QCOMPARE(w->ColumnSearchLabels[1][1]->text(), QStringLiteral("検索 ： "));
-        QCOMPARE(w->ColumnLists[1][1]->headerItem()->text(0), QStringLiteral("表示"));
-        QCOMPARE(w->ColumnLists[1][1]->headerItem()->text(1), QStringLiteral("フィールド名"));
+        QCOMPARE(second.viewButton()->toolTip(), QStringLiteral("結果タブの切り替え"));
+        QCOMPARE(second.planButton()->toolTip(), QStringLiteral("実行計画を取得"));
+        QCOMPARE(second.requeryButton()->toolTip(), QStringLiteral("SQLを再実行します"));
+        QCOMPARE(second.applyButton()->toolTip(), QStringLiteral("結果グリッドの編集を反映"));
+        QCOMPARE(second.sqlLabel()->text(), QStringLiteral("SQL ： "));
+        QVERIFY(second.sqlEdit()->isReadOnly());
+        QCOMPARE(second.columnSearchLabel()->text(), QStringLiteral("検索 ： "));
+        QCOMPARE(second.columnList()->headerItem()->text(0), QStringLiteral("表示"));
+        QCOMPARE(second.columnList()->headerItem()->text(1), QStringLiteral("フィールド名"));
         // Only the empty text view shows: the strip and the column list wait for a result.
-        QVERIFY(!w->ResultTextViews[1][1]->isHidden());
-        QVERIFY(w->ResultTextViews[1][1]->isReadOnly());
-        QVERIFY(w->ResultToolPanels[1][1]->isHidden());
-        QVERIFY(w->ColumnListPanels[1][1]->isHidden());
-        QVERIFY(w->ResultSQLMemos[1][1]->isHidden());
+        QVERIFY(!second.textView()->isHidden());
+        QVERIFY(second.textView()->isReadOnly());
+        QVERIFY(second.toolPanel()->isHidden());
+        QVERIFY(second.columnListPanel()->isHidden());
+        QVERIFY(second.sqlMemo()->isHidden());
         // No column is marked until the column list marks one.
-        QCOMPARE(w->SearchColumnIndexes[1][1], -1);
+        QCOMPARE(w->resultTab(1, 1)->searchColumnIndex, -1);
 
         // Freeing touches only the current SQL tab.
-        QPointer<QWidget> sheet = w->ResultSheets[1][0];
+        QPointer<QWidget> sheet = ResultPage(w, 1, 0).sheet();
         w->FreeResultTabs(1);
         QVERIFY(!sheet);
-        for (qsizetype size : innerSizes(*w, 1))
-            QCOMPARE(size, qsizetype(0));
+        QCOMPARE(keptResultTabs(*w, 1), qsizetype(0));
         QCOMPARE(w->TabResultPages[1]->count(), 0);
-        for (qsizetype size : innerSizes(*w, 0))
-            QCOMPARE(size, qsizetype(1));
+        QCOMPARE(keptResultTabs(*w, 0), qsizetype(1));
 
         // No statement, no result tab.
         w->ExecStatements.clear();
@@ -858,70 +842,71 @@ private slots:
         w->AddSQLTab(4); // result tab 1: a complete result tab
         const int k = 0;
         const int r = 1;
-        OraQuery *dataset = w->ResultTables[k][r];
+        OraQuery *dataset = w->resultTab(k, r)->table;
         dataset->setSql(QStringLiteral("SELECT ROWID, EMPNO, ENAME FROM EMP ORDER BY EMPNO"));
         dataset->setKeyFields(QStringLiteral("ROWID"));
         dataset->open();
         QVERIFY(dataset->waitForFinished(10000));
         QCOMPARE(dataset->recordCount(), 2);
-        w->ResultSQL[k][r] = QStringLiteral("SELECT *\r\nFROM EMP");
-        w->ResultToolPanels[k][r]->show();
+        w->resultTab(k, r)->sql = QStringLiteral("SELECT *\r\nFROM EMP");
+        ResultPage(w, k, r).toolPanel()->show();
         w->TabResultPages[k]->setCurrentIndex(r);
         w->showResultGrid(k, r, true);
         w->setResultEditState(k, r, 4);
-        ResultGrid *grid = w->ResultGrids[k][r];
+        const ResultPage page(w, k, r);
+        ResultGrid *grid = page.grid();
 
         // Applying the edits is built, so a keyed result is editable at once.
         QVERIFY(grid->editing());
 
         QVERIFY(!grid->isHidden());
-        QVERIFY(w->ResultTextViews[k][r]->isHidden());
+        QVERIFY(page.textView()->isHidden());
         QVERIFY(grid->isColumnHidden(0));
         QStringList listed;
-        for (int i = 0; i < w->ColumnLists[k][r]->topLevelItemCount(); ++i)
-            listed << w->ColumnLists[k][r]->topLevelItem(i)->text(1);
+        for (int i = 0; i < page.columnList()->topLevelItemCount(); ++i)
+            listed << page.columnList()->topLevelItem(i)->text(1);
         QCOMPARE(listed, (QStringList{QStringLiteral("EMPNO"), QStringLiteral("ENAME")}));
 
         // Unchecking a field hides its grid column.
-        w->ColumnLists[k][r]->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        page.columnList()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
         QVERIFY(grid->isColumnHidden(2));
-        w->ColumnLists[k][r]->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        page.columnList()->topLevelItem(1)->setCheckState(0, Qt::Checked);
         QVERIFY(!grid->isColumnHidden(2));
 
         // The column search finds a field by its start and moves the grid to it.
-        w->ColumnSearchCombos[k][r]->setEditText(QStringLiteral("ENA"));
-        QCOMPARE(w->ColumnLists[k][r]->currentItem()->text(1), QStringLiteral("ENAME"));
+        page.columnSearchCombo()->setEditText(QStringLiteral("ENA"));
+        QCOMPARE(page.columnList()->currentItem()->text(1), QStringLiteral("ENAME"));
         QCOMPARE(grid->currentIndex().column(), 2);
-        w->ColumnSearchCombos[k][r]->setEditText(QString());
-        QCOMPARE(w->ColumnLists[k][r]->currentItem()->text(1), QStringLiteral("EMPNO"));
+        page.columnSearchCombo()->setEditText(QString());
+        QCOMPARE(page.columnList()->currentItem()->text(1), QStringLiteral("EMPNO"));
 
         // An editable result on a writable connection.
         QVERIFY(grid->editing());
-        QVERIFY(w->ResultApplyButtons[k][r]->isEnabled());
-        QVERIFY(w->ResultAddButtons[k][r]->isEnabled());
-        QVERIFY(w->ResultDeleteButtons[k][r]->isEnabled());
-        QVERIFY(w->ResultViewButtons[k][r]->isEnabled());
-        QVERIFY(w->ResultRequeryButtons[k][r]->isEnabled());
+        QVERIFY(page.applyButton()->isEnabled());
+        QVERIFY(page.addButton()->isEnabled());
+        QVERIFY(page.deleteButton()->isEnabled());
+        QVERIFY(page.viewButton()->isEnabled());
+        QVERIFY(page.requeryButton()->isEnabled());
         QVERIFY(!m_main->command(QStringLiteral("dxApplyGrid1"))->isVisible());
         QVERIFY(m_main->command(QStringLiteral("dxApplyGrid2"))->isVisible());
-        QCOMPARE(w->ResultStatusBars[k][r]->panelText(3), QStringLiteral("1 行, 1 列"));
-        QCOMPARE(w->ResultSQLEdits[k][r]->text(), QStringLiteral("SELECT * FROM EMP"));
-        QVERIFY(!w->ResultSQLEdits[k][r]->isHidden());
-        QCOMPARE(w->ResultSQLLabels[k][r]->x(), w->ResultApplyButtons[k][r]->geometry().right() + 1 + 12);
+        QCOMPARE(page.statusBar()->panelText(3), QStringLiteral("1 行, 1 列"));
+        QCOMPARE(page.sqlEdit()->text(), QStringLiteral("SELECT * FROM EMP"));
+        QVERIFY(!page.sqlEdit()->isHidden());
+        QCOMPARE(page.sqlLabel()->x(), page.applyButton()->geometry().right() + 1 + 12);
 
         // The position panel follows the current cell; the hidden ROWID is not counted.
         grid->setCurrentIndex(grid->model()->index(1, 2));
-        QCOMPARE(w->ResultStatusBars[k][r]->panelText(3), QStringLiteral("2 行, 2 列"));
+        QCOMPARE(page.statusBar()->panelText(3), QStringLiteral("2 行, 2 列"));
         w->ResultOutputKind = 2;
         grid->setCurrentIndex(grid->model()->index(0, 2));
-        QCOMPARE(w->ResultStatusBars[k][r]->panelText(3), QStringLiteral("2 行, 2 列"));
+        QCOMPARE(page.statusBar()->panelText(3), QStringLiteral("2 行, 2 列"));
         w->ResultOutputKind = 0;
 
         // The view button switches to the text view and back.
-        w->ResultViewButtons[k][r]->click();
+        page.viewButton()->click();
         QVERIFY(grid->isHidden());
-        QVERIFY(!w->ResultTextViews[k][r]->isHidden());
-        w->ResultViewButtons[k][r]->click();
+        QVERIFY(!page.textView()->isHidden());
+        page.viewButton()->click();
         QVERIFY(!grid->isHidden());
 
         // A query without ROWID is read-only.
@@ -933,11 +918,11 @@ private slots:
         w->showResultGrid(k, r, false);
         w->setResultEditState(k, r, 4);
         QVERIFY(!grid->editing());
-        QVERIFY(!w->ResultApplyButtons[k][r]->isEnabled());
+        QVERIFY(!page.applyButton()->isEnabled());
         QVERIFY(!m_main->command(QStringLiteral("dxApplyGrid2"))->isVisible());
         QVERIFY(m_main->command(QStringLiteral("dxResultToTbl"))->isVisible());
-        QCOMPARE(w->ResultStatusBars[k][r]->panelText(3), QStringLiteral("0 行, 0 列"));
-        QCOMPARE(w->ResultSQLLabels[k][r]->x(), w->ResultOutputButtons[k][r]->geometry().right() + 1 + 12);
+        QCOMPARE(page.statusBar()->panelText(3), QStringLiteral("0 行, 0 列"));
+        QCOMPARE(page.sqlLabel()->x(), page.outputButton()->geometry().right() + 1 + 12);
     }
 
     void resultStatusBarsFitTheirWidth()
@@ -947,7 +932,7 @@ private slots:
         const int r = showQueryResult(w, QStringLiteral("SELECT EMPNO, ENAME FROM EMP"), false);
         QVERIFY(r > 0);
         QCoreApplication::processEvents();
-        ResultStatusBar *bar = w->ResultStatusBars[0][r];
+        ResultStatusBar *bar = ResultPage(w, 0, r).statusBar();
         QVERIFY(bar->width() > 200);
         QVERIFY2(panelLayoutFault(bar).isEmpty(), qPrintable(panelLayoutFault(bar)));
 
@@ -959,9 +944,9 @@ private slots:
         QVERIFY2(panelLayoutFault(bar).isEmpty(), qPrintable(panelLayoutFault(bar)));
         w->TabResultPages[0]->setCurrentIndex(later);
         QCoreApplication::processEvents();
-        QCOMPARE(w->ResultStatusBars[0][later]->width(), bar->width());
-        QVERIFY2(panelLayoutFault(w->ResultStatusBars[0][later]).isEmpty(),
-                 qPrintable(panelLayoutFault(w->ResultStatusBars[0][later])));
+        QCOMPARE(ResultPage(w, 0, later).statusBar()->width(), bar->width());
+        QVERIFY2(panelLayoutFault(ResultPage(w, 0, later).statusBar()).isEmpty(),
+                 qPrintable(panelLayoutFault(ResultPage(w, 0, later).statusBar())));
     }
 
     void movingTheResultSplitterStoresTheEditorHeight()
@@ -997,16 +982,16 @@ private slots:
         QVERIFY(!m_main->command(QStringLiteral("dxAddRec"))->isVisible());
 
         w->TabResultPages[0]->setCurrentIndex(editable);
-        QVERIFY(w->ResultGrids[0][editable]->editing());
-        QVERIFY(w->ResultApplyButtons[0][editable]->isEnabled());
-        QVERIFY(w->ResultAddButtons[0][editable]->isEnabled());
-        QVERIFY(w->ResultDeleteButtons[0][editable]->isEnabled());
+        QVERIFY(ResultPage(w, 0, editable).grid()->editing());
+        QVERIFY(ResultPage(w, 0, editable).applyButton()->isEnabled());
+        QVERIFY(ResultPage(w, 0, editable).addButton()->isEnabled());
+        QVERIFY(ResultPage(w, 0, editable).deleteButton()->isEnabled());
         QVERIFY(m_main->command(QStringLiteral("dxAddRec"))->isVisible());
         QVERIFY(m_main->command(QStringLiteral("dxApplyGrid2"))->isVisible());
 
         w->TabResultPages[0]->setCurrentIndex(plain);
-        QVERIFY(!w->ResultGrids[0][plain]->editing());
-        QVERIFY(!w->ResultApplyButtons[0][plain]->isEnabled());
+        QVERIFY(!ResultPage(w, 0, plain).grid()->editing());
+        QVERIFY(!ResultPage(w, 0, plain).applyButton()->isEnabled());
         QVERIFY(!m_main->command(QStringLiteral("dxAddRec"))->isVisible());
         QVERIFY(!m_main->command(QStringLiteral("dxApplyGrid2"))->isVisible());
         QVERIFY(m_main->command(QStringLiteral("dxResultToTbl"))->isVisible());
@@ -1026,29 +1011,31 @@ private slots:
         const int r = showQueryResult(w, QStringLiteral("SELECT ENAME, EMPNO FROM EMP"), false);
         QVERIFY(r > 0);
         QCoreApplication::processEvents();
-        QVERIFY(!w->ColumnListPanels[0][r]->isHidden());
+        const ResultPage page(w, 0, r);
+        QVERIFY(!page.columnListPanel()->isHidden());
+        QTreeWidget *list = page.columnList();
         // The list keeps the order of the fields until a title is clicked.
-        QCOMPARE(w->ColumnLists[0][r]->topLevelItem(0)->text(1), QStringLiteral("ENAME"));
-        w->ColumnLists[0][r]->sortByColumn(1, Qt::AscendingOrder);
-        QCOMPARE(w->ColumnLists[0][r]->topLevelItem(0)->text(1), QStringLiteral("EMPNO"));
-        QCOMPARE(w->ColumnLists[0][r]->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 0);
-        w->ColumnLists[0][r]->topLevelItem(1)->setSelected(true);
-        emit w->ColumnLists[0][r]->itemDoubleClicked(w->ColumnLists[0][r]->topLevelItem(1), 1);
-        QCOMPARE(w->SearchColumnIndexes[0][r], 0);
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("ENAME"));
+        list->sortByColumn(1, Qt::AscendingOrder);
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("EMPNO"));
+        QCOMPARE(list->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 0);
+        list->topLevelItem(1)->setSelected(true);
+        emit list->itemDoubleClicked(list->topLevelItem(1), 1);
+        QCOMPARE(w->resultTab(0, r)->searchColumnIndex, 0);
 
-        QSplitter *splitter = w->ResultSplitters[0][r];
+        QSplitter *splitter = page.splitter();
         // A wider window gives the grid the room.
-        const int listWidth = w->ColumnListPanels[0][r]->width();
+        const int listWidth = page.columnListPanel()->width();
         w->parentWidget()->resize(w->parentWidget()->width() + 150, w->parentWidget()->height());
         QCoreApplication::processEvents();
-        QCOMPARE(w->ColumnListPanels[0][r]->width(), listWidth);
+        QCOMPARE(page.columnListPanel()->width(), listWidth);
 
         const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
         splitter->setSizes({total, 0});
         emit splitter->splitterMoved(total, 1);
         QCOMPARE(registryText(QStringLiteral("SearchCol")), QStringLiteral("False"));
         QVERIFY(!Settings.SearchCol);
-        QCOMPARE(w->SearchColumnIndexes[0][r], -1);
+        QCOMPARE(w->resultTab(0, r)->searchColumnIndex, -1);
 
         splitter->setSizes({total - 150, 150});
         emit splitter->splitterMoved(total - 150, 1);
@@ -1130,17 +1117,17 @@ private slots:
         first->AddSQLTab(4);
         const int r = first->TabResultPages[1]->count() - 1;
         first->TabResultPages[1]->setCurrentIndex(r);
-        first->ResultTextViews[1][r]->setText(QStringLiteral("line\r\n").repeated(1200));
-        first->ResultTextViews[1][r]->setCursorPosition(1099, 2);
+        ResultPage(first, 1, r).textView()->setText(QStringLiteral("line\r\n").repeated(1200));
+        ResultPage(first, 1, r).textView()->setCursorPosition(1099, 2);
         QCoreApplication::processEvents();
-        first->ResultStatusBars[1][r]->setPanelText(3, QString());
+        ResultPage(first, 1, r).statusBar()->setPanelText(3, QString());
         TfmSQLChild *second = open();
         QVERIFY(second);
         QCOMPARE(caret->text(), QStringLiteral("1 行, 1 列"));
         m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
         QCOMPARE(activeSQLChild(), first);
         QCOMPARE(caret->text(), QStringLiteral("3 行, 4 列"));
-        QCOMPARE(first->ResultStatusBars[1][r]->panelText(3), QStringLiteral("1,100 行, 3 列"));
+        QCOMPARE(ResultPage(first, 1, r).statusBar()->panelText(3), QStringLiteral("1,100 行, 3 列"));
     }
 
     void sessionBarButtonShowsItsWorksheet()

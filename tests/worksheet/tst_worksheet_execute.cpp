@@ -86,11 +86,19 @@ private:
             ws->ExecuteSQL();
     }
 
-    ResultStatusBar *bar(TfmSQLChild *ws, int r) const { return ws->ResultStatusBars[tab(ws)][r]; }
+    // The statements the result tabs of the current SQL tab sent, run together.
+    static QString sentStatements(TfmSQLChild *ws)
+    {
+        QString all;
+        for (const ResultTab &result : ws->Results.value(tab(ws)))
+            all += result.sql;
+        return all;
+    }
+    ResultStatusBar *bar(TfmSQLChild *ws, int r) const { return ResultPage(ws, tab(ws), r).statusBar(); }
     QString panel(TfmSQLChild *ws, int r, int p) const { return bar(ws, r)->panelText(p); }
     int gridRows(TfmSQLChild *ws, int r) const
     {
-        ResultGrid *grid = ws->ResultGrids[tab(ws)][r];
+        ResultGrid *grid = ResultPage(ws, tab(ws), r).grid();
         return grid->model() ? grid->model()->rowCount() : -1;
     }
 
@@ -197,11 +205,12 @@ private slots:
 
         // The editable query got ROWID and the table's columns; the grid hides ROWID.
         QCOMPARE(panel(ws, 0, 0), QStringLiteral("3 件選択されました。"));
-        QVERIFY2(ws->ResultSQL[k][0].startsWith(QStringLiteral("SELECT ROWID, EMPNO, ENAME, \"note\"")),
-                 qPrintable(ws->ResultSQL[k][0]));
-        QCOMPARE(ws->ResultTables[k][0]->keyFields(), QStringLiteral("ROWID"));
+        QVERIFY2(ResultPage(ws, k, 0).dataset()->sql().startsWith(
+                     QStringLiteral("SELECT ROWID, EMPNO, ENAME, \"note\"")),
+                 qPrintable(ResultPage(ws, k, 0).dataset()->sql()));
+        QCOMPARE(ResultPage(ws, k, 0).dataset()->keyFields(), QStringLiteral("ROWID"));
         QCOMPARE(gridRows(ws, 0), 3);
-        QVERIFY(ws->ResultGrids[k][0]->isColumnHidden(0));
+        QVERIFY(ResultPage(ws, k, 0).grid()->isColumnHidden(0));
         QVERIFY(resultText(ws, 0).startsWith(QStringLiteral("SQL実行時間 ： ")));
         QVERIFY(resultText(ws, 0).contains(QStringLiteral("取得データ出力時間 ： ")));
 
@@ -209,8 +218,8 @@ private slots:
         QVERIFY(resultText(ws, 1).contains(QStringLiteral("INSERT INTO EMP (EMPNO) VALUES (9)")));
 
         QCOMPARE(panel(ws, 2, 0), QStringLiteral("1 件選択されました。"));
-        QCOMPARE(ws->ResultTables[k][2]->displayText(0, 0), QStringLiteral("4"));
-        QVERIFY(ws->ResultTables[k][2]->keyFields().isEmpty());
+        QCOMPARE(ResultPage(ws, k, 2).dataset()->displayText(0, 0), QStringLiteral("4"));
+        QVERIFY(ResultPage(ws, k, 2).dataset()->keyFields().isEmpty());
 
         // The insert is still open: Commit and Rollback are offered.
         QVERIFY(commandEnabled("dxCommit"));
@@ -247,16 +256,16 @@ private slots:
         const int k = tab(m_ws);
         QVERIFY2(panel(m_ws, 0, 0).endsWith(QStringLiteral("件選択されました。")),
                  qPrintable(resultText(m_ws, 0)));
-        OraQuery *result = m_ws->ResultTables[k][0];
+        OraQuery *result = ResultPage(m_ws, k, 0).dataset();
         if (sent.isEmpty()) {
-            QCOMPARE(m_ws->ResultSQL[k][0], StatementText::withoutTrailingSemicolon(sql));
+            QCOMPARE(result->sql(), StatementText::withoutTrailingSemicolon(sql));
             QVERIFY(result->keyFields().isEmpty());
-            QVERIFY(!m_ws->ResultGrids[k][0]->isColumnHidden(0));
+            QVERIFY(!ResultPage(m_ws, k, 0).grid()->isColumnHidden(0));
         } else {
-            QCOMPARE(m_ws->ResultSQL[k][0], sent);
+            QCOMPARE(result->sql(), sent);
             QCOMPARE(result->keyFields(), QStringLiteral("ROWID"));
             QCOMPARE(result->fields().value(0).name, QStringLiteral("ROWID"));
-            QVERIFY(m_ws->ResultGrids[k][0]->isColumnHidden(0));
+            QVERIFY(ResultPage(m_ws, k, 0).grid()->isColumnHidden(0));
         }
     }
 
@@ -265,15 +274,15 @@ private slots:
         m_ws->currentEditor()->setText(QStringLiteral("SELECT ENAME, \"note\", EMPNO FROM EMP"));
         m_ws->ExecuteSQL();
         const int k = tab(m_ws);
-        QComboBox *combo = m_ws->ColumnSearchCombos[k][0];
+        QComboBox *combo = ResultPage(m_ws, k, 0).columnSearchCombo();
         QStringList names;
         for (int i = 0; i < combo->count(); ++i)
             names << combo->itemText(i);
         QCOMPARE(names, (QStringList{"EMPNO", "ENAME", "note"}));
         QCOMPARE(combo->currentText(), QString());
-        QCOMPARE(m_ws->SearchColumnIndexes[k][0], -1);
+        QCOMPARE(m_ws->resultTab(k, 0)->searchColumnIndex, -1);
         // The grid keeps the query's own order.
-        QCOMPARE(m_ws->ResultGrids[k][0]->model()->headerData(1, Qt::Horizontal).toString(),
+        QCOMPARE(ResultPage(m_ws, k, 0).grid()->model()->headerData(1, Qt::Horizontal).toString(),
                  QStringLiteral("ENAME"));
     }
 
@@ -305,12 +314,12 @@ private slots:
             QCOMPARE(m_boxes, QStringList{QStringLiteral("これ以上結果タブを作成することは出来ません。")});
             QVERIFY(m_ws->PendingSQL.isEmpty());
             QCOMPARE(m_ws->TabResultPages[k]->count(), 50);
-            QCOMPARE(m_ws->ResultSQL[k][0], QStringLiteral("SELECT 0 FROM DUAL"));
+            QCOMPARE(ResultPage(m_ws, k, 0).dataset()->sql(), QStringLiteral("SELECT 0 FROM DUAL"));
             QVERIFY(commandEnabled("dxExecute"));
         } else {
             QCOMPARE(m_boxes, QStringList{QStringLiteral("一括で実行できるSQL文は50件までです。")});
             QVERIFY(m_ws->TabResultPages[k]->count() <= 1);
-            QVERIFY(m_ws->ResultSQL.value(k).join(QString()).isEmpty());
+            QVERIFY(sentStatements(m_ws).isEmpty());
         }
     }
 
@@ -333,14 +342,14 @@ private slots:
         fmSQLMain->command(QStringLiteral("dxExecute"))->trigger();
         QCOMPARE(asked(QStringLiteral("全体を実行しますか？")), 0);
         QCOMPARE(m_ws->TabResultPages[tab(m_ws)]->count(), 1);
-        QCOMPARE(m_ws->ResultTables[tab(m_ws)][0]->displayText(0, 1), QStringLiteral("BLAKE"));
+        QCOMPARE(ResultPage(m_ws, tab(m_ws), 0).dataset()->displayText(0, 1), QStringLiteral("BLAKE"));
         QCOMPARE(fmSQLHistory->dxHistory->topLevelItem(0)->text(TfmSQLHistory::dxHBody).trimmed(),
                  QStringLiteral("SELECT ENAME FROM EMP WHERE EMPNO = 2;"));
 
         // Comments alone run nothing, whatever the last execution left behind.
         execute(m_ws, QStringLiteral("-- SELECT 4 FROM DUAL;\n/* SELECT 5 FROM DUAL */"));
         QVERIFY(m_ws->ExecStatements.isEmpty());
-        QCOMPARE(m_ws->ResultTables[tab(m_ws)][0]->displayText(0, 1), QStringLiteral("BLAKE"));
+        QCOMPARE(ResultPage(m_ws, tab(m_ws), 0).dataset()->displayText(0, 1), QStringLiteral("BLAKE"));
         QVERIFY(m_boxes.isEmpty());
     }
 
@@ -360,7 +369,7 @@ private slots:
         const int k = tab(m_ws);
         QCOMPARE(m_ws->TabResultPages[k]->count(), 1);
         QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("1 件選択されました。"));
-        const ConditionObjR condition = m_ws->ResultConditions[k][0];
+        const ConditionObjR condition = m_ws->resultTab(k, 0)->condition;
         QCOMPARE(condition.Owner, QStringLiteral("SCOTT"));
         QCOMPARE(condition.Name, QStringLiteral("EMP"));
         QCOMPARE(condition.Kind, QStringLiteral("TABLE"));
@@ -370,7 +379,7 @@ private slots:
 
         // The next run of the editor's text carries no conditions.
         execute(m_ws, QStringLiteral("SELECT * FROM EMP"));
-        QVERIFY(m_ws->ResultConditions[tab(m_ws)][0].Owner.isEmpty());
+        QVERIFY(m_ws->resultTab(tab(m_ws), 0)->condition.Owner.isEmpty());
     }
 
     void trailingSemicolon_data()
@@ -518,8 +527,8 @@ private slots:
         QCOMPARE(panel(m_ws, 0, 1), QString());
         QVERIFY2(resultText(m_ws, 0).startsWith(QStringLiteral("エラーが発生しました。\n\nORA-")),
                  qPrintable(resultText(m_ws, 0)));
-        QVERIFY(!m_ws->ResultGrids[k][0]->isVisible());
-        QVERIFY(m_ws->ResultTextViews[k][0]->isVisible());
+        QVERIFY(!ResultPage(m_ws, k, 0).grid()->isVisible());
+        QVERIFY(ResultPage(m_ws, k, 0).textView()->isVisible());
         QVERIFY(m_boxes.isEmpty());
         QVERIFY(!m_ws->ExecutingSQL);
     }
@@ -662,7 +671,7 @@ private slots:
         execute(m_ws, QStringLiteral("INSERT INTO EMP (EMPNO) VALUES (82);\nCREATE TABLE TD1 (N NUMBER);\n"
                                      "CREATE TABLE TD2 (N NUMBER)"));
         QCOMPARE(asked(QStringLiteral("データ定義命令文はロールバックできません。")), 1);
-        QVERIFY(m_ws->ResultSQL.value(tab(m_ws)).join(QString()).isEmpty());
+        QVERIFY(sentStatements(m_ws).isEmpty());
         QVERIFY(!m_ws->Session->inTransaction());
         QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM USER_TABLES WHERE TABLE_NAME = 'TD1'")),
                  QStringLiteral("0"));
@@ -719,7 +728,7 @@ private slots:
         QVERIFY(resultText(m_ws, 0).startsWith(
             QStringLiteral("読み取り専用モードで接続している為、SQL文は実行されませんでした。")));
         QCOMPARE(panel(m_ws, 1, 0), QStringLiteral("3 件選択されました。"));
-        QVERIFY(!m_ws->ResultGrids[tab(m_ws)][1]->editing());
+        QVERIFY(!ResultPage(m_ws, tab(m_ws), 1).grid()->editing());
         QVERIFY(!m_ws->Session->inTransaction());
         QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM EMP WHERE EMPNO = 90")),
                  QStringLiteral("0"));
@@ -794,16 +803,16 @@ private slots:
         probe.setInterval(20);
         connect(&probe, &QTimer::timeout, this, [&] {
             const int k = ws->currentTabIndex();
-            if (k < 0 || ws->ResultGrids.value(k).isEmpty() || escPressed)
+            if (k < 0 || !ResultPage(ws, k, 0).grid() || escPressed)
                 return;
-            ResultGrid *grid = ws->ResultGrids[k][0];
+            ResultGrid *grid = ResultPage(ws, k, 0).grid();
             const int rows = grid->model() && grid->isVisible() ? grid->model()->rowCount() : 0;
-            const QString fetched = ws->ResultStatusBars[k][0]->panelText(1);
+            const QString fetched = ResultPage(ws, k, 0).statusBar()->panelText(1);
             if (rows < 1000 || !fetched.startsWith(QStringLiteral("データ取得 ： ")))
                 return;
             rowsSeen = rows;
             fetchText = fetched;
-            timeText = ws->ResultStatusBars[k][0]->panelText(3);
+            timeText = ResultPage(ws, k, 0).statusBar()->panelText(3);
             refusedClose = !closeWorksheet(ws) && !ws->mayClose();
             cancelEnabled = commandEnabled("dxCancel");
             fileMenuDisabled = !fmSQLMain->menu(QStringLiteral("dxFile"))->menuAction()->isEnabled();
@@ -836,10 +845,10 @@ private slots:
 
         const int k = tab(ws);
         QCOMPARE(panel(ws, 0, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
-        const int kept = ws->ResultTables[k][0]->recordCount();
+        const int kept = ResultPage(ws, k, 0).dataset()->recordCount();
         QVERIFY(kept >= rowsSeen);
         QVERIFY(kept < 10000000);
-        QVERIFY(ws->ResultGrids[k][0]->isVisible());
+        QVERIFY(ResultPage(ws, k, 0).grid()->isVisible());
         QCOMPARE(gridRows(ws, 0), kept);
         QVERIFY(!ws->ExecutingSQL);
         QVERIFY(commandEnabled("dxExecute"));
@@ -888,7 +897,8 @@ private slots:
         for (int r = 0; r < 2; ++r) {
             QCOMPARE(panel(ws, r, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
             QCOMPARE(panel(ws, r, 1), QString());
-            QCOMPARE(ws->ResultTables[tab(ws)][r]->recordCount(), 0);
+            const OraResultModel *shown = ResultPage(ws, tab(ws), r).model();
+            QVERIFY(!shown || shown->rowCount() == 0);
         }
         QVERIFY(!ws->ExecutingSQL);
         QVERIFY(commandEnabled("dxExecute"));
@@ -997,8 +1007,8 @@ private slots:
         probe.setInterval(20);
         connect(&probe, &QTimer::timeout, this, [&] {
             const int k = ws->currentTabIndex();
-            if (k >= 0 && !ws->ResultTables.value(k).isEmpty() && ws->ResultTables[k][0]->recordCount() > 0 &&
-                !ws->ExecCancelRequested) {
+            const OraQuery *fetching = ResultPage(ws, k, 0).dataset();
+            if (fetching && fetching->recordCount() > 0 && !ws->ExecCancelRequested) {
                 pressKey(ws, Qt::Key_Escape);
                 probe.stop();
             }

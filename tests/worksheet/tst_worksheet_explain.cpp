@@ -49,7 +49,7 @@ private:
 
     QString panel(TfmSQLChild *ws, int r, int p) const
     {
-        return ws->ResultStatusBars[tab(ws)][r]->panelText(p);
+        return ResultPage(ws, tab(ws), r).statusBar()->panelText(p);
     }
 
     // Explain plan as the user asks for it: the Query menu's command.
@@ -157,7 +157,7 @@ private slots:
                                   QStringLiteral("\nSELECT STATEMENT Cost = ")),
                  qPrintable(first));
         QVERIFY2(first.endsWith(QStringLiteral("\n\n")), qPrintable(first));
-        QCOMPARE(ws->ResultSQLMemos[k][0]->toPlainText(),
+        QCOMPARE(ResultPage(ws, k, 0).sqlMemo()->toPlainText(),
                  QStringLiteral("SELECT ENAME FROM EMP WHERE EMPNO = 1"));
 
         const QString statement =
@@ -167,20 +167,20 @@ private slots:
         QVERIFY2(plan.contains(QStringLiteral("\r\n        ")), qPrintable(plan)); // a nested row
         QCOMPARE(resultText(ws, 1),
                  statement + QStringLiteral("\n\n") + kHeader + u'\n' + plan + QStringLiteral("\n\n"));
-        QCOMPARE(ws->ResultSQLMemos[k][1]->toPlainText(), statement);
+        QCOMPARE(ResultPage(ws, k, 1).sqlMemo()->toPlainText(), statement);
 
         // Each tab offers the plan button alone at the left and nothing for result grids.
         for (int r = 0; r < 2; ++r) {
             QCOMPARE(caption(ws, r), QStringLiteral("結果%1").arg(r + 1));
-            QVERIFY(!ws->ResultToolPanels[k][r]->isHidden());
-            QToolButton *planButton = ws->ResultPlanButtons[k][r];
+            QVERIFY(!ResultPage(ws, k, r).toolPanel()->isHidden());
+            QToolButton *planButton = ResultPage(ws, k, r).planButton();
             QVERIFY(!planButton->isHidden());
             QVERIFY(planButton->isEnabled());
             QCOMPARE(planButton->x(), 4);
-            QVERIFY(ws->ResultViewButtons[k][r]->isHidden());
-            QVERIFY(!ws->ResultViewButtons[k][r]->isEnabled());
-            QVERIFY(ws->ResultApplyButtons[k][r]->isHidden());
-            QVERIFY(ws->ResultSQLEdits[k][r]->isHidden());
+            QVERIFY(ResultPage(ws, k, r).viewButton()->isHidden());
+            QVERIFY(!ResultPage(ws, k, r).viewButton()->isEnabled());
+            QVERIFY(ResultPage(ws, k, r).applyButton()->isHidden());
+            QVERIFY(ResultPage(ws, k, r).sqlEdit()->isHidden());
         }
         for (const char *name : {"dxPrnSelRslt", "dxCopyRsltAll", "dxCopySelRec", "dxFixedCol",
                                  "dxResultClose", "dxResultAllClose", "dxFieldWidth"})
@@ -339,7 +339,7 @@ private slots:
         const int k = tab(ws);
         const QString before = resultText(ws, 0);
         QVERIFY(!before.isEmpty());
-        QToolButton *button = ws->ResultPlanButtons[k][0];
+        QToolButton *button = ResultPage(ws, k, 0).planButton();
         QVERIFY(button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
         const QString once = resultText(ws, 0);
@@ -351,11 +351,11 @@ private slots:
         QCOMPARE(resultText(ws, 0), once + plan);
         QCOMPARE(m_boxes, QStringList());
         QCOMPARE(resultCount(ws), 1);
-        QVERIFY(ws->ResultTextViews[k][0]->isVisibleTo(ws));
+        QVERIFY(ResultPage(ws, k, 0).textView()->isVisibleTo(ws));
 
         // The result was a query: its editing controls and commands are put away.
-        QVERIFY(!ws->ResultApplyButtons[k][0]->isVisibleTo(ws));
-        QVERIFY(!ws->ResultSQLEdits[k][0]->isVisibleTo(ws));
+        QVERIFY(!ResultPage(ws, k, 0).applyButton()->isVisibleTo(ws));
+        QVERIFY(!ResultPage(ws, k, 0).sqlEdit()->isVisibleTo(ws));
         for (const char *name : {"dxApplyGrid1", "dxAddRec", "dxDelRec", "dxAddCopyRec", "dxPrnSelRslt",
                                  "dxCopyRsltAll", "dxFieldWidth"})
             QVERIFY2(!commandEnabled(name), name);
@@ -368,8 +368,8 @@ private slots:
         execute(ws, QStringLiteral("SELECT * FROM DEPT"));
         const int k = tab(ws);
         const QString before = resultText(ws, 0);
-        ws->ResultSQLMemos[k][0]->setPlainText(QStringLiteral("  \n"));
-        QTest::mouseClick(ws->ResultPlanButtons[k][0], Qt::LeftButton);
+        ResultPage(ws, k, 0).sqlMemo()->setPlainText(QStringLiteral("  \n"));
+        QTest::mouseClick(ResultPage(ws, k, 0).planButton(), Qt::LeftButton);
         QCOMPARE(m_boxes, QStringList{QStringLiteral("SQL文が入力されていません。")});
         QCOMPARE(resultText(ws, 0), before);
     }

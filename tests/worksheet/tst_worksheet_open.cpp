@@ -54,7 +54,7 @@ private:
 
     QString panel(TfmSQLChild *ws, int r, int p) const
     {
-        return ws->ResultStatusBars[tab(ws)][r]->panelText(p);
+        return ResultPage(ws, tab(ws), r).statusBar()->panelText(p);
     }
 
     // Runs a statement as another window hands it over.
@@ -319,20 +319,21 @@ private slots:
         QCOMPARE(resultCount(ws), 1);
         QCOMPARE(caption(ws, 0), QStringLiteral("結果1"));
         QVERIFY(ws->resultsShown(k));
-        QCOMPARE(ws->ResultSQLMemos[k][0]->toPlainText(), handed);
-        QCOMPARE(ws->ResultSQL[k][0], sent);
-        QVERIFY(ws->ResultConditions[k][0].Owner.isEmpty());
+        const ResultPage first(ws, k, 0);
+        QCOMPARE(first.sqlMemo()->toPlainText(), handed);
+        QCOMPARE(first.dataset()->sql(), sent);
+        QVERIFY(ws->resultTab(k, 0)->condition.Owner.isEmpty());
         QVERIFY(ws->ConditionOwner.isEmpty());
-        QCOMPARE(ws->ResultSQLEdits[k][0]->text(), handed);
+        QCOMPARE(first.sqlEdit()->text(), handed);
 
-        OraQuery *dataset = ws->ResultTables[k][0];
-        ResultGrid *grid = ws->ResultGrids[k][0];
+        OraQuery *dataset = first.dataset();
+        ResultGrid *grid = first.grid();
         const bool table = kind == QLatin1String("TABLE");
         QCOMPARE(dataset->keyFields(), table ? QStringLiteral("ROWID") : QString());
         QCOMPARE(grid->isColumnHidden(0), table);
         QCOMPARE(grid->model()->rowCount(), rows);
         QVERIFY(grid->isVisible());
-        QVERIFY(ws->ResultTextViews[k][0]->isHidden());
+        QVERIFY(first.textView()->isHidden());
         QCOMPARE(panel(ws, 0, 0), QString::number(rows) + QStringLiteral(" 件選択されました。"));
         QCOMPARE(panel(ws, 0, 3), rows ? QStringLiteral("1 行, 1 列") : QStringLiteral("0 行, 0 列"));
         QVERIFY(resultText(ws, 0).startsWith(QStringLiteral("SQL実行時間 ： ")));
@@ -341,9 +342,9 @@ private slots:
 
         // The command state of a writable connection.
         QCOMPARE(grid->editing(), table);
-        QCOMPARE(ws->ResultApplyButtons[k][0]->isEnabled(), table);
-        QCOMPARE(ws->ResultAddButtons[k][0]->isEnabled(), table);
-        QCOMPARE(ws->ResultDeleteButtons[k][0]->isEnabled(), table);
+        QCOMPARE(first.applyButton()->isEnabled(), table);
+        QCOMPARE(first.addButton()->isEnabled(), table);
+        QCOMPARE(first.deleteButton()->isEnabled(), table);
         QVERIFY(!commandEnabled("dxApplyGrid1"));
         QVERIFY(!commandShown("dxApplyGrid1"));
         const bool records = table && rows > 0;
@@ -353,7 +354,7 @@ private slots:
         }
         for (const char *item : {"dxResultToTbl", "dxResultToView", "dxResultClose", "dxExecute"})
             QVERIFY2(commandEnabled(item), item);
-        QVERIFY(ws->ResultRequeryButtons[k][0]->isEnabled());
+        QVERIFY(first.requeryButton()->isEnabled());
         QVERIFY(!commandEnabled("dxCancel"));
         QVERIFY(ws->dxObjTree->isEnabled());
 
@@ -362,7 +363,7 @@ private slots:
         QCOMPARE(resultCount(ws), 2);
         QCOMPARE(caption(ws, 1), QStringLiteral("結果2"));
         QCOMPARE(ws->TabResultPages[k]->currentIndex(), 1);
-        QCOMPARE(ws->ResultSQL[k][1], sent);
+        QCOMPARE(ResultPage(ws, k, 1).dataset()->sql(), sent);
     }
 
     void nodesThatDoNotFitOpenNothing_data()
@@ -402,7 +403,7 @@ private slots:
         m_ws->OpenObjectData(QStringLiteral("TABLE"), false);
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
         QVERIFY(!m_ws->resultsShown(tab(m_ws)));
-        QVERIFY(m_ws->ResultSQL[tab(m_ws)][0].isEmpty());
+        QVERIFY(!resultPage(m_ws, 0).dataset());
         QVERIFY(m_ws->PendingSQL.isEmpty());
     }
     void nodesThatDoNotFitOpenNothing()
@@ -419,7 +420,7 @@ private slots:
         trigger(command.toLatin1().constData());
         QCOMPARE(m_boxes, warning.isEmpty() ? QStringList() : QStringList{warning});
         QVERIFY(!m_ws->resultsShown(tab(m_ws)));
-        QVERIFY(m_ws->ResultSQL[tab(m_ws)][0].isEmpty());
+        QVERIFY(!resultPage(m_ws, 0).dataset());
         QVERIFY(m_ws->PendingSQL.isEmpty());
     }
 
@@ -429,7 +430,8 @@ private slots:
         trigger("dxOpenAll");
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
         const int k = tab(m_ws);
-        QCOMPARE(m_ws->ResultSQLMemos[k][0]->toPlainText(), QStringLiteral("SELECT * FROM \"mixed\".LOWT "));
+        QCOMPARE(ResultPage(m_ws, k, 0).sqlMemo()->toPlainText(),
+                 QStringLiteral("SELECT * FROM \"mixed\".LOWT "));
         QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("0 件選択されました。"));
     }
 
@@ -519,9 +521,9 @@ private slots:
         QCOMPARE(m_ws->resultsShown(k), executes);
         if (executes) {
             QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("1 件選択されました。"));
-            QCOMPARE(m_ws->ResultConditions[k][0].Owner, QStringLiteral("SCOTT"));
-            QCOMPARE(m_ws->ResultConditions[k][0].Name, QStringLiteral("EMP"));
-            QCOMPARE(m_ws->ResultConditions[k][0].Kind, QStringLiteral("TABLE"));
+            QCOMPARE(m_ws->resultTab(k, 0)->condition.Owner, QStringLiteral("SCOTT"));
+            QCOMPARE(m_ws->resultTab(k, 0)->condition.Name, QStringLiteral("EMP"));
+            QCOMPARE(m_ws->resultTab(k, 0)->condition.Kind, QStringLiteral("TABLE"));
             QVERIFY(m_ws->ConditionOwner.isEmpty());
         }
     }
@@ -554,12 +556,12 @@ private slots:
         openStatement(m_ws, handed);
         const int k = tab(m_ws);
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
-        QCOMPARE(m_ws->ResultSQL[k][0], sent);
-        QCOMPARE(m_ws->ResultSQLEdits[k][0]->text(), edit);
+        QCOMPARE(ResultPage(m_ws, k, 0).dataset()->sql(), sent);
+        QCOMPARE(ResultPage(m_ws, k, 0).sqlEdit()->text(), edit);
         QCOMPARE(panel(m_ws, 0, 0), QString::number(rows) + QStringLiteral(" 件選択されました。"));
         const bool keyed = sent.contains(QLatin1String("ROWID"));
-        QCOMPARE(m_ws->ResultTables[k][0]->keyFields().isEmpty(), !keyed);
-        QCOMPARE(m_ws->ResultGrids[k][0]->isColumnHidden(0), keyed);
+        QCOMPARE(ResultPage(m_ws, k, 0).dataset()->keyFields().isEmpty(), !keyed);
+        QCOMPARE(ResultPage(m_ws, k, 0).grid()->isColumnHidden(0), keyed);
     }
 
     void errorsShowInTheResultTab_data()
@@ -583,8 +585,8 @@ private slots:
         const int k = tab(m_ws);
         QCOMPARE(caption(m_ws, 0), QStringLiteral("結果1 ×"));
         QCOMPARE(panel(m_ws, 0, 3), QStringLiteral("1 行, 1 列"));
-        QVERIFY(m_ws->ResultGrids[k][0]->isHidden());
-        QVERIFY(!m_ws->ResultTextViews[k][0]->isHidden());
+        QVERIFY(ResultPage(m_ws, k, 0).grid()->isHidden());
+        QVERIFY(!ResultPage(m_ws, k, 0).textView()->isHidden());
         const QStringList lines = resultText(m_ws, 0).split(QRegularExpression(QStringLiteral("\r\n|\n")));
         if (position.isEmpty()) {
             QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("エラーが発生しました。"));
@@ -632,7 +634,7 @@ private slots:
         QCOMPARE(m_boxes,
                  opens ? QStringList() : QStringList{"これ以上結果タブを作成することは出来ません。"});
         if (opens)
-            QCOMPARE(m_ws->ResultStatusBars[k][existing]->panelText(0),
+            QCOMPARE(ResultPage(m_ws, k, existing).statusBar()->panelText(0),
                      QStringLiteral("3 件選択されました。"));
     }
 
@@ -644,10 +646,10 @@ private slots:
         openStatement(m_ws, QStringLiteral("SELECT * FROM SCOTT.EMP "));
         const int k = tab(m_ws);
         QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("3 件選択されました。"));
-        QVERIFY(!m_ws->ResultGrids[k][0]->editing());
-        QVERIFY(!m_ws->ResultApplyButtons[k][0]->isEnabled());
-        QVERIFY(!m_ws->ResultAddButtons[k][0]->isEnabled());
-        QVERIFY(!m_ws->ResultDeleteButtons[k][0]->isEnabled());
+        QVERIFY(!ResultPage(m_ws, k, 0).grid()->editing());
+        QVERIFY(!ResultPage(m_ws, k, 0).applyButton()->isEnabled());
+        QVERIFY(!ResultPage(m_ws, k, 0).addButton()->isEnabled());
+        QVERIFY(!ResultPage(m_ws, k, 0).deleteButton()->isEnabled());
         for (const char *item : {"dxApplyGrid1", "dxApplyGrid2", "dxAddRec", "dxDelRec", "dxAddCopyRec",
                                  "dxResultToTbl", "dxResultToView"}) {
             QVERIFY2(!commandEnabled(item), item);
@@ -662,7 +664,7 @@ private slots:
         TfmSQLChild *ws = m_ws;
         openStatement(ws, QStringLiteral("SELECT * FROM SCOTT.EMP "));
         const int k = tab(ws);
-        ResultGrid *grid = ws->ResultGrids[k][0];
+        ResultGrid *grid = ResultPage(ws, k, 0).grid();
         QHeaderView *header = grid->horizontalHeader();
         // The user moves "note" in front, widens ENAME, sorts by EMPNO and filters.
         const int note = logicalOf(grid, QStringLiteral("note"));
@@ -684,7 +686,7 @@ private slots:
             m_system->commit();
         });
 
-        ws->ResultTextViews[k][0]->setText(QString());
+        ResultPage(ws, k, 0).textView()->setText(QString());
         trigger("dxReQuery");
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
         QCOMPARE(panel(ws, 0, 0), QStringLiteral("4 件選択されました。"));
@@ -703,7 +705,7 @@ private slots:
         QVERIFY(!grid->isColumnHidden(logicalOf(grid, QStringLiteral("EMPNO"))));
         QVERIFY(grid->isColumnHidden(0));
         QVERIFY(grid->isVisible());
-        QVERIFY(ws->ResultTextViews[k][0]->isHidden());
+        QVERIFY(ResultPage(ws, k, 0).textView()->isHidden());
         QVERIFY(grid->editing());
         QVERIFY(commandEnabled("dxAddRec"));
         QVERIFY(ws->isEnabled());
@@ -715,10 +717,10 @@ private slots:
         openStatement(m_ws, QStringLiteral("SELECT * FROM SCOTT.EMP "));
         const int k = tab(m_ws);
         m_ws->SwitchResultView();
-        QVERIFY(m_ws->ResultGrids[k][0]->isHidden());
+        QVERIFY(ResultPage(m_ws, k, 0).grid()->isHidden());
         m_ws->RequeryResult();
-        QVERIFY(m_ws->ResultGrids[k][0]->isHidden());
-        QVERIFY(!m_ws->ResultTextViews[k][0]->isHidden());
+        QVERIFY(ResultPage(m_ws, k, 0).grid()->isHidden());
+        QVERIFY(!ResultPage(m_ws, k, 0).textView()->isHidden());
         QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("3 件選択されました。"));
     }
 
@@ -751,7 +753,7 @@ private slots:
         QCOMPARE(caption(m_ws, 0), QStringLiteral("結果1 ×"));
         QVERIFY(resultText(m_ws, 0).startsWith(QStringLiteral("エラーが発生しました。\n\n")));
         QVERIFY(resultText(m_ws, 0).contains(QStringLiteral("ORA-")));
-        QVERIFY(m_ws->ResultGrids[k][0]->isHidden());
+        QVERIFY(ResultPage(m_ws, k, 0).grid()->isHidden());
         QVERIFY(!Registry().keyExists(kLayoutKey));
         QVERIFY(m_ws->isEnabled());
         QVERIFY(!m_ws->ExecutingSQL);
@@ -764,7 +766,8 @@ private slots:
         const int k = tab(m_ws);
         QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("10 件選択されました。"));
         // A statement that runs long enough to be cancelled.
-        m_ws->ResultSQL[k][0] = QStringLiteral("SELECT MAX(A.N + B.N + C.N) FROM T1000 A, T1000 B, D10 C");
+        m_ws->resultTab(k, 0)->sql =
+            QStringLiteral("SELECT MAX(A.N + B.N + C.N) FROM T1000 A, T1000 B, D10 C");
         bool cancelled = false;
         QTimer probe;
         whenRunning(probe, m_ws, 0, [&] {
@@ -775,9 +778,9 @@ private slots:
         QVERIFY(cancelled);
         // The cancel is seen by its outcome: the statement ends with the cancel message, not a row.
         QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
-        QVERIFY(m_ws->ResultGrids[k][0]->isHidden());
-        QVERIFY(m_ws->ResultToolPanels[k][0]->isHidden());
-        QVERIFY(!m_ws->ResultTextViews[k][0]->isHidden());
+        QVERIFY(ResultPage(m_ws, k, 0).grid()->isHidden());
+        QVERIFY(ResultPage(m_ws, k, 0).toolPanel()->isHidden());
+        QVERIFY(!ResultPage(m_ws, k, 0).textView()->isHidden());
         QVERIFY(!Registry().keyExists(kLayoutKey));
         QVERIFY(m_ws->isEnabled());
         QVERIFY(commandEnabled("dxExecute"));

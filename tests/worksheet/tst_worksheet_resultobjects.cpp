@@ -102,7 +102,7 @@ private:
 
     QString panel(TfmSQLChild *ws, int r, int p) const
     {
-        return ws->ResultStatusBars[tab(ws)][r]->panelText(p);
+        return ResultPage(ws, tab(ws), r).statusBar()->panelText(p);
     }
 
     // The names of the owner's objects of a kind whose name starts with prefix.
@@ -454,23 +454,23 @@ private slots:
 
         QCOMPARE(seen, QStringLiteral("SCOTT.") + table + QStringLiteral("/TABLE"));
         QCOMPARE(resultCount(m_ws), 1);
-        QCOMPARE(m_ws->ResultSQL[k][0],
+        QCOMPARE(ResultPage(m_ws, k, 0).dataset()->sql(),
                  QStringLiteral("SELECT ROWID, %1 FROM SCOTT.%2\r\nWHERE 1 = 1").arg(columns, table));
         // The memo keeps its lines with LF; the text view shows the memo.
         const QString memo = QString(next).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        QCOMPARE(m_ws->ResultSQLMemos[k][0]->toPlainText(), memo);
+        QCOMPARE(ResultPage(m_ws, k, 0).sqlMemo()->toPlainText(), memo);
         QVERIFY(resultText(m_ws, 0).contains(memo));
         QVERIFY(!resultText(m_ws, 0).contains(QStringLiteral("ROWID")));
-        QCOMPARE(m_ws->ResultSQLEdits[k][0]->text(),
+        QCOMPARE(ResultPage(m_ws, k, 0).sqlEdit()->text(),
                  QStringLiteral("SELECT * FROM SCOTT.%1 WHERE 1 = 1").arg(table));
         QCOMPARE(panel(m_ws, 0, 0),
                  QStringLiteral("%1 件選択されました。").arg(table == QLatin1String("EMP") ? 3 : 1));
-        QCOMPARE(m_ws->ResultTables[k][0]->keyFields(), QStringLiteral("ROWID"));
+        QCOMPARE(ResultPage(m_ws, k, 0).dataset()->keyFields(), QStringLiteral("ROWID"));
         QVERIFY(m_ws->ConditionOwner.isEmpty() && m_ws->ConditionName.isEmpty() &&
                 m_ws->ConditionKind.isEmpty());
         QVERIFY(m_ws->PendingSQL.isEmpty());
         // Still a result of the conditions.
-        QCOMPARE(m_ws->ResultConditions[k][0].Name, table);
+        QCOMPARE(m_ws->resultTab(k, 0)->condition.Name, table);
         QCOMPARE(m_boxes, QStringList());
     }
 
@@ -480,10 +480,10 @@ private slots:
         QVERIFY(m_ws);
         openWithConditions(QStringLiteral("EMP"), QStringLiteral("SELECT * FROM SCOTT.EMP WHERE EMPNO = 2"));
         const int k = tab(m_ws);
-        const QString sql = m_ws->ResultSQL[k][0];
+        const QString sql = ResultPage(m_ws, k, 0).dataset()->sql();
         TfmSQLChild::ConditionDialogOpener = [](TfmSQLChild *) {};
         trigger("dxRtnCondition");
-        QCOMPARE(m_ws->ResultSQL[k][0], sql);
+        QCOMPARE(ResultPage(m_ws, k, 0).dataset()->sql(), sql);
         QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("1 件選択されました。"));
         QVERIFY(m_ws->ConditionOwner.isEmpty());
     }
@@ -494,7 +494,7 @@ private slots:
         QVERIFY(m_ws);
         openWithConditions(QStringLiteral("EMP"), QStringLiteral("SELECT * FROM SCOTT.EMP WHERE EMPNO = 2"));
         const int k = tab(m_ws);
-        OraQuery *dataset = m_ws->ResultTables[k][0];
+        OraQuery *dataset = ResultPage(m_ws, k, 0).dataset();
         dataset->setRecordValue(0, 2, QStringLiteral("EDITED"));
         QVERIFY(dataset->updatesPending() || dataset->modified());
         bool opened = false;
@@ -538,7 +538,7 @@ private slots:
                 m_ws->ConditionKind.isEmpty());
         // The next result is not one of the conditions.
         openStatement(m_ws, QStringLiteral("SELECT * FROM EMP"));
-        QCOMPARE(m_ws->ResultConditions[tab(m_ws)][1].Owner, QString());
+        QCOMPARE(m_ws->resultTab(tab(m_ws), 1)->condition.Owner, QString());
         QVERIFY(!commandShown("dxRtnCondition"));
     }
 };
