@@ -224,7 +224,7 @@ private slots:
         auto cont = [&](int flags, int after) {
             return QVariantMap{{"RET", kInt},    {"BRKFLG", flags}, {"LINES_AFTER", after}, {"RSN", kInt},
                                {"LINE", kInt},   {"POWNER", kText}, {"PNAME", kText},      {"DBGINFO", kText},
-                               {"DBGSOURCE", kText}, {"BPLIST", kText}, {"PSTKDPT", kInt}};
+                               {"DBGSOURCE", kText}, {"BPLIST", kText}, {"PSTKDPT", kInt}, {"ERRTEXT", kText}};
         };
         const std::vector<Step> before = {
             {"probe", false, kProbe, {{"PMAJOR", kInt}, {"PMINOR", kInt}}, {{"PMAJOR", "2"}, {"PMINOR", "4"}}},
@@ -532,7 +532,8 @@ private slots:
             const auto step = call(*debug, continueBlock(),
                                    {{"RET", kInt}, {"BRKFLG", 2082}, {"LINES_AFTER", 3}, {"RSN", kInt},
                                     {"LINE", kInt}, {"POWNER", kText}, {"PNAME", kText}, {"DBGINFO", kText},
-                                    {"DBGSOURCE", kText}, {"BPLIST", kText}, {"PSTKDPT", kInt}});
+                                    {"DBGSOURCE", kText}, {"BPLIST", kText}, {"PSTKDPT", kInt},
+                                    {"ERRTEXT", kText}});
             QCOMPARE(step.value("ERROR"), QString());
             QCOMPARE(step.value("RSN") + u' ' + step.value("LINE"), QStringLiteral("9 10"));
             const QStringList lines = step.value("DBGSOURCE").split(QStringLiteral("\r\n"));
@@ -562,7 +563,8 @@ private slots:
             const auto step = call(*debug, continueBlock(),
                                    {{"RET", kInt}, {"BRKFLG", 2062}, {"LINES_AFTER", 0}, {"RSN", kInt},
                                     {"LINE", kInt}, {"POWNER", kText}, {"PNAME", kText}, {"DBGINFO", kText},
-                                    {"DBGSOURCE", kText}, {"BPLIST", kText}, {"PSTKDPT", kInt}});
+                                    {"DBGSOURCE", kText}, {"BPLIST", kText}, {"PSTKDPT", kInt},
+                                    {"ERRTEXT", kText}});
             QCOMPARE(step.value("ERROR"), QString());
             QCOMPARE(step.value("RSN") + u' ' + step.value("LINE"), QStringLiteral("9 2"));
             QVERIFY2(step.value("DBGSOURCE").startsWith(QStringLiteral("BEGIN \r\n  add_job_history(")),
