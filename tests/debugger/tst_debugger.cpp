@@ -408,8 +408,8 @@ private slots:
                  QStringLiteral("0"));
     }
 
-    // An unhandled exception: the line in a warning, the run over, the window idle; once the
-    // window has closed the worksheet shows its errors again.
+    // An unhandled exception: the line and the server's error in a warning, the run over, the window idle;
+    // once the window has closed the worksheet shows its errors again.
     void exceptionEndsTheRun()
     {
         TfmDebug *w = openWindow(QStringLiteral("DECLARE\r\n  n NUMBER;\r\nBEGIN\r\n  n := 1 / 0;\r\nEND;"));
@@ -417,8 +417,8 @@ private slots:
         w->dxStart->trigger();
         QCOMPARE(styledLines(w->edtDebug, TfmDebug::ExecutionStyle), QList<int>{4});
         w->dxStep->trigger();
-        QCOMPARE(m_boxes,
-                 QStringList{QStringLiteral("4行目でエラーが発生しました。\nデバッグを終了します。")});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("4行目でエラーが発生しました。\nORA-01476: divisor is "
+                                                     "equal to zero\nデバッグを終了します。")});
         QVERIFY(!m_ws->DebugRunning);
         QVERIFY(w->dxStart->isEnabled());
         QVERIFY(!w->pnlDebug->isVisible());
@@ -510,7 +510,8 @@ private slots:
                                     << "HR.ADD_JOB_HISTORY\n実行が完了しました。";
         QTest::newRow("exception")
             << "NO_SUCH_JOB"
-            << "HR.ADD_JOB_HISTORY\n%1行目でエラーが発生しました。\nデバッグを終了します。";
+            << "HR.ADD_JOB_HISTORY\n%1行目でエラーが発生しました。\nORA-12899: value too large for column\n"
+               "デバッグを終了します。";
     }
     void storedUnitRun()
     {
