@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -642,7 +643,7 @@ void TfmDebug::updateCommands()
     const bool db = m_sessionsOk;
     dxStart->setEnabled(!w && !run && db);
     dxOption->setEnabled(!w && !run);
-    dxEnd->setEnabled(run && db);
+    dxEnd->setEnabled((run || m_startWaiting) && db);
     dxContinue->setEnabled(!w && run && db);
     dxStep->setEnabled(!w && run && db);
     dxStepIn->setEnabled(!w && run && db && m_stepInOutAllowed);
@@ -759,9 +760,30 @@ void TfmDebug::dxStartClick()
 
     ws->DebugRunning = true;
     ws->DebugAborted = false;
+    clearStopDisplay();
     if (!startRun() || m_closed)
         return;
     dxContinueClick();
+}
+
+// A run starts from the statement as it now stands: nothing of the last run's stops may decide
+// whether its first stop loads the source, nor where that stop's marks go.
+void TfmDebug::clearStopDisplay()
+{
+    lblFrmNo->clear();
+    lblPrgUnit->clear();
+    lblPrgUnitType->clear();
+    edtDebug->clear();
+    m_sourceOwner.clear();
+    m_sourceName.clear();
+    ProgramOwner.clear();
+    ProgramName.clear();
+    BreakErrorText.clear();
+    CurrentLine = 0;
+    StackDepth = 0;
+    PreviousDepth = 0;
+    LineEventCount = 0;
+    m_stepInOutAllowed = true;
 }
 
 bool TfmDebug::startRun()
@@ -836,6 +858,12 @@ bool TfmDebug::startRun()
         return fail(attachFailed + u'\n' + messageOf(e));
     }
 
+    // Until the target reaches PL/SQL it may run a long plain statement: End breaks the wait.
+    m_startWaiting = true;
+    const auto startWaitOver = qScopeGuard([this] {
+        m_startWaiting = false;
+        updateCommands();
+    });
     try {
         OraQyExec->params().clear();
         OraQyExec->close();
@@ -1012,7 +1040,8 @@ int TfmDebug::ContinueDebug(int flags)
                       {"DBGINFO", Str, Out, {}},
                       {"DBGSOURCE", Str, Out, {}},
                       {"BPLIST", Str, Out, {}},
-                      {"PSTKDPT", Int, Out, {}}});
+                      {"PSTKDPT", Int, Out, {}},
+                      {"ERRTEXT", Str, Out, {}}});
     q->setSql(debugblocks::continueBlock(edtSQL->lines()));
     // The target may run for long before it stops: the window waits for it processing events.
     OraDbError failure;
@@ -1044,8 +1073,13 @@ int TfmDebug::ContinueDebug(int flags)
     const QString name = outValue(q, "PNAME").toString();
     const int depth = outValue(q, "PSTKDPT").toInt();
     DebugInfoText = outValue(q, "DBGINFO").toString();
-    const QString source = outValue(q, "DBGSOURCE").toString();
+    QString source = outValue(q, "DBGSOURCE").toString();
+    // Every source line comes with its own line break; the last one would give the editor an
+    // empty line more than the unit has, and the test for its last line below would never hold.
+    if (source.endsWith(QLatin1String("\r\n")))
+        source.chop(2);
     const QString breakpoints = outValue(q, "BPLIST").toString();
+    const QString serverError = outValue(q, "ERRTEXT").toString();
     if (m_closed)
         return rsn;
 
@@ -1102,7 +1136,7 @@ int TfmDebug::ContinueDebug(int flags)
     }
     StackDepth = depth;
     m_stepInOutAllowed = !(edtDebug->lines() == line && StackDepth == 1);
-    BreakErrorText = DebugRunControl::breakErrorText(rsn, line, ProgramOwner, ProgramName);
+    BreakErrorText = DebugRunControl::breakErrorText(rsn, line, ProgramOwner, ProgramName, serverError);
     updateCommands();
     if (onStopShown)
         onStopShown(rsn);
@@ -1587,9 +1621,12 @@ void TfmDebug::FormClose()
     writeWindowSize(QStringLiteral("Debug"), objectName(), size, kDefaultHeight, kDefaultWidth);
     if (onClosing)
         onClosing();
-    // A run that is over no longer silences the worksheet's errors.
-    if (m_ws)
+    // Once the window is gone no run is left, however the last one ended (a step into the
+    // program's end leaves the flag up): the worksheet's errors show their box again.
+    if (m_ws) {
+        m_ws->DebugRunning = false;
         m_ws->DebugAborted = false;
+    }
     stopPingThread();
     breakExecution();
     disconnectSessions();

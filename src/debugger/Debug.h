@@ -201,6 +201,7 @@ private:
     void edtSQLMarginClicked(int margin, int line);
     void edtDebugMarginClicked(int margin, int line);
 
+    void clearStopDisplay();
     bool startRun();
     void runCommand(debugger::DebugCommand command);
     void errorEnd();
@@ -239,6 +240,7 @@ private:
     bool m_closeRequested = false;
     bool m_sessionsOk = false;
     bool m_runningLayout = false;
+    bool m_startWaiting = false; // Start waits for the target to reach PL/SQL
     bool m_stepInOutAllowed = true;
     bool m_closed = false;
     bool m_firstShow = true;

@@ -205,7 +205,8 @@ inline constexpr const char *kAnonymousBreakpointNumber =
 
 // The CONTINUE call and everything shown about the stop, in two places the number of lines
 // of the statement debugged: RET, RSN, LINE, PSTKDPT (integer out); BRKFLG, LINES_AFTER
-// (integer in); POWNER, PNAME, DBGINFO, DBGSOURCE, BPLIST (string out).
+// (integer in); POWNER, PNAME, DBGINFO, DBGSOURCE, BPLIST, ERRTEXT (string out). ERRTEXT is the
+// server's text of the error a stop by exception is about.
 inline constexpr const char *kContinueHead =
     "DECLARE   RI DBMS_DEBUG.RUNTIME_INFO;   FIRST_LINE BINARY_INTEGER; "
     "  LAST_LINE BINARY_INTEGER;   SUFFIX VARCHAR2(4000); "
@@ -265,6 +266,7 @@ inline constexpr const char *kContinueHead =
     "       :LINE := RI.LINE#;         :RSN := RI.REASON;       "
     "  :POWNER := RI.PROGRAM.OWNER;         :PNAME := RI.PROGRAM.NAME;       "
     "  :PSTKDPT := RI.STACKDEPTH;       END IF;     END IF;   "
+    "  IF RI.OER <> 0 THEN       :ERRTEXT := SQLERRM(-ABS(RI.OER));     END IF;   "
     "  :DBGINFO := 'Reason for break : ' || STR_FOR_REASON(RI.REASON) || CHR(13) || CHR(10); "
     "    IF RI.REASON = DBMS_DEBUG.REASON_KNL_EXIT THEN       RETURN;   "
     "  ELSIF RI.REASON = DBMS_DEBUG.REASON_EXIT THEN       RETURN;     END IF;   "

@@ -43,25 +43,36 @@ const QStringList &dateTimeTypes()
     return t;
 }
 
+// A Boolean value goes into the blocks as a keyword, never as the text typed: anything but
+// TRUE and FALSE is written as a string literal, which no BOOLEAN accepts.
+QString booleanValue(const ParamRow &row)
+{
+    if (isBooleanValue(row.value))
+        return row.value.trimmed().toUpper();
+    return sqltext::quoteLiteral(row.value);
+}
+
 // The value as the check block writes it: a string literal for every group but Boolean.
 QString checkValue(const ParamRow &row)
 {
     if (row.value.isEmpty())
         return QStringLiteral("NULL");
     if (valueGroup(row.plsType) == ValueGroup::Boolean)
-        return row.value;
+        return booleanValue(row);
     return sqltext::quoteLiteral(row.value);
 }
 
-// The value as the debug block writes it: numbers and Booleans as typed, the rest quoted.
+// The value as the debug block writes it: numbers as typed (the check has read them as
+// numbers), Booleans as their keyword, the rest quoted.
 QString blockValue(const ParamRow &row)
 {
     if (row.value.isEmpty())
         return QStringLiteral("NULL");
     switch (valueGroup(row.plsType)) {
     case ValueGroup::Numeric:
-    case ValueGroup::Boolean:
         return row.value;
+    case ValueGroup::Boolean:
+        return booleanValue(row);
     default:
         return sqltext::quoteLiteral(row.value);
     }
@@ -133,6 +144,24 @@ int firstNonScalarArgument(const QList<ArgumentRow> &rows)
         if (r.inOut != QLatin1String("IN") && r.inOut != QLatin1String("IN/OUT"))
             continue;
         if (!isScalarType(r.plsType))
+            return i;
+    }
+    return -1;
+}
+
+bool isBooleanValue(const QString &value)
+{
+    const QString v = value.trimmed();
+    return v.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
+           v.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0;
+}
+
+int firstInvalidBooleanInput(const QList<ParamRow> &rows)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        const ParamRow &r = rows[i];
+        if (r.isInput() && valueGroup(r.plsType) == ValueGroup::Boolean && !r.value.isEmpty() &&
+            !isBooleanValue(r.value))
             return i;
     }
     return -1;
@@ -309,6 +338,11 @@ QString nonScalarParameter()
 QString invalidParameter(const QString &error)
 {
     return QStringLiteral("入力パラメータが正しくありません。\n") + error;
+}
+
+QString invalidBoolean(const QString &name)
+{
+    return invalidParameter(name + QStringLiteral(" ： BOOLEAN型の値はTRUEかFALSEで指定してください。"));
 }
 
 QStringList requiredPrivileges()

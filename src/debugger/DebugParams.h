@@ -65,6 +65,12 @@ const QStringList &scalarTypes();
 ValueGroup valueGroup(const QString &plsType);
 bool isScalarType(const QString &plsType);
 
+// A value a BOOLEAN parameter accepts: TRUE or FALSE in any case (blanks around ignored).
+bool isBooleanValue(const QString &value);
+// The index of the first input row of type BOOLEAN whose value is neither empty nor TRUE or
+// FALSE; -1 when there is none. Such a value is refused before any block is built.
+int firstInvalidBooleanInput(const QList<ParamRow> &rows);
+
 // The grid's caption of a function's result.
 QString resultRowName();
 
@@ -119,6 +125,8 @@ QString noDebugInfo();           // the unit was compiled without debug informat
 QString noSubprograms(); // "パッケージのサブプログラムが見つかりませんでした。"
 QString nonScalarParameter(); // "入力パラメータにスカラー型以外のデータ型が使用されています。"
 QString invalidParameter(const QString &error); // "入力パラメータが正しくありません。\n" + error
+// The same for a BOOLEAN parameter given neither TRUE nor FALSE, naming the parameter.
+QString invalidBoolean(const QString &name);
 // The privileges a debug run needs, in the order they are tested.
 QStringList requiredPrivileges();
 } // namespace launchtexts

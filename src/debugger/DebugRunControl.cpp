@@ -113,14 +113,17 @@ bool DebugRunControl::continueBack(const DebugStop &stop) const
     return m_kind == 1 && stop.owner.isEmpty() && stop.name.isEmpty() && stop.depth == 1;
 }
 
-QString DebugRunControl::breakErrorText(int reason, int line, const QString &owner, const QString &name)
+QString DebugRunControl::breakErrorText(int reason, int line, const QString &owner, const QString &name,
+                                        const QString &serverError)
 {
     if (!isErrorReason(reason))
         return {};
-    const QString at = QString::number(line) + QStringLiteral("行目でエラーが発生しました。");
+    QString text = QString::number(line) + QStringLiteral("行目でエラーが発生しました。");
     if (!owner.isEmpty() && !name.isEmpty())
-        return owner + u'.' + name + u'\n' + at;
-    return at;
+        text = owner + u'.' + name + u'\n' + text;
+    if (!serverError.trimmed().isEmpty())
+        text += u'\n' + serverError.trimmed();
+    return text;
 }
 
 QString DebugRunControl::errorEndText(const QString &breakErrorText)

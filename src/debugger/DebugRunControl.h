@@ -90,9 +90,11 @@ public:
     bool errorEndClosesWindow() const { return m_kind == 1; }
     bool endClosesWindow() const { return m_kind == 1; }
 
-    // The text of a stop by exception or abort (empty for other reasons): the line, and before
-    // it the unit when the stop lies in a named one.
-    static QString breakErrorText(int reason, int line, const QString &owner, const QString &name);
+    // The text of a stop by exception or abort (empty for other reasons): the line, before it
+    // the unit when the stop lies in a named one, and after it the server's error (its ORA- code
+    // and text) when the stop names one.
+    static QString breakErrorText(int reason, int line, const QString &owner, const QString &name,
+                                  const QString &serverError = {});
     static QString errorEndText(const QString &breakErrorText);
     static QString finishedText();
     static QString unitFinishedText(const QString &schema, const QString &object);

@@ -52,6 +52,26 @@ QDockWidget *DebugSideWindows::makeDock(QWidget *content, const QSize &size)
     return dock;
 }
 
+QList<QPoint> DebugSideWindows::floatingPlaces(const QRect &area, const QList<QSize> &sizes)
+{
+    QList<QPoint> places;
+    int right = area.right();
+    int top = area.top();
+    int rowHeight = 0;
+    for (const QSize &size : sizes) {
+        // a window that no longer fits in the row starts the next one, under the tallest
+        if (rowHeight > 0 && right - size.width() + 1 < area.left()) {
+            top += rowHeight + kPlaceGap;
+            right = area.right();
+            rowHeight = 0;
+        }
+        places << QPoint(std::max(area.left(), right - size.width() + 1), top);
+        right -= size.width() + kPlaceGap;
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    return places;
+}
+
 QDockWidget *DebugSideWindows::dockOf(QWidget *sideWindow) const
 {
     for (QDockWidget *dock : m_docks)
@@ -118,11 +138,19 @@ void DebugSideWindows::showSideWindow(QWidget *sideWindow)
         return;
     }
     if (dock->isFloating() && !m_placed.contains(dock)) {
-        // first shown: over the debugger's right half, where the source leaves room
+        // First shown: at its own place beside the others, so that whichever opens first, none
+        // covers another. The places fill the debugger's client area from its top right corner.
         m_placed.insert(dock);
-        const QRect frame = m_host->frameGeometry();
-        dock->move(frame.x() + frame.width() - dock->width() - 40 - 20 * int(m_placed.size()),
-                   frame.y() + 80 + 20 * int(m_placed.size()));
+        const QList<QDockWidget *> order = {dockOf(m_watch), dockOf(m_callStack), dockOf(m_debugInfo),
+                                            dockOf(m_input)};
+        QList<QSize> sizes;
+        for (QDockWidget *d : order)
+            sizes << d->frameGeometry().size();
+        QWidget *client = m_host->centralWidget() ? m_host->centralWidget() : m_host;
+        const QRect area(client->mapToGlobal(QPoint(0, 0)), client->size());
+        const QList<QPoint> places =
+            floatingPlaces(area.adjusted(kPlaceGap, kPlaceGap, -kPlaceGap, -kPlaceGap), sizes);
+        dock->move(places.value(int(order.indexOf(dock)), area.topLeft()));
     }
     dock->show();
     dock->raise();

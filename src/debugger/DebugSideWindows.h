@@ -9,8 +9,11 @@
 
 #include "debugger/DebugSideContext.h"
 
+#include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 
 class QDockWidget;
@@ -54,6 +57,11 @@ public:
     // The showing rule of the commands: a window docked in a collapsed area opens the area with
     // it; any other is shown (and raised).
     void showSideWindow(QWidget *sideWindow);
+    // Where floating windows of the given frame sizes go the first time they are shown, in
+    // that order: side by side from the area's top right corner leftwards, a row that is full
+    // continuing under the one before.
+    static QList<QPoint> floatingPlaces(const QRect &area, const QList<QSize> &sizes);
+    static constexpr int kPlaceGap = 8;
     // Start with the watch option on: the watch window shown, docked at the right.
     void showWatchDockedRight();
     // Returning to idle closes the four windows.

@@ -300,6 +300,12 @@ QString TfmInputParam::RandomVariableName() const
 void TfmInputParam::dxStartClick()
 {
     const QList<ParamRow> grid = rows();
+    // A BOOLEAN value is written into the blocks as a keyword: only TRUE and FALSE can be.
+    if (const int bad = debugger::firstInvalidBooleanInput(grid); bad >= 0) {
+        dxParameter->setCurrentCell(bad, dxValue);
+        MessageBoxes::warning(this, debugger::launchtexts::invalidBoolean(grid[bad].name));
+        return;
+    }
     const QStringList check = debugger::checkBlock(grid);
     if (!check.isEmpty()) {
         try {

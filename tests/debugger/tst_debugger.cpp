@@ -206,6 +206,115 @@ private slots:
         }
     }
 
+    // A run ended early, by End or by an exception, then the statement edited: the next Start
+    // shows the statement as it now stands, with the stop's arrow on its breakpoint line.
+    void editedAfterAnEarlyEnd_data()
+    {
+        QTest::addColumn<bool>("byError");
+        QTest::newRow("End") << false;
+        QTest::newRow("error end") << true;
+    }
+    void editedAfterAnEarlyEnd()
+    {
+        QFETCH(bool, byError);
+        TfmDebug *w =
+            openWindow(byError ? QStringLiteral("DECLARE\r\n  n NUMBER;\r\nBEGIN\r\n  n := 1 / 0;\r\nEND;")
+                               : QStringLiteral("BEGIN\r\n  NULL;\r\n  NULL;\r\nEND;"));
+        clickGutter(w->edtSQL, byError ? 4 : 2);
+        w->dxStart->trigger();
+        QVERIFY(m_ws->DebugRunning);
+        if (byError)
+            w->dxStep->trigger();
+        else
+            w->dxEnd->trigger();
+        QVERIFY(!m_ws->DebugRunning);
+        QVERIFY(w->pnlSQL->isVisible());
+
+        const QString edited = QStringLiteral("DECLARE\r\n  a NUMBER;\r\n  b NUMBER;\r\nBEGIN\r\n  a := "
+                                              "1;\r\n  b := 2;\r\n  a := a + b;\r\nEND;");
+        w->edtSQL->setText(edited);
+        TfmDebug::clearAllLineStyles(w->edtSQL);
+        clickGutter(w->edtSQL, 6);
+        m_boxes.clear();
+        w->dxStart->trigger();
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
+        QCOMPARE(w->edtDebug->text(), edited);
+        QCOMPARE(styledLines(w->edtDebug, TfmDebug::ExecutionStyle), QList<int>{6});
+        w->dxStep->trigger();
+        QCOMPARE(styledLines(w->edtDebug, TfmDebug::ExecutionStyle), QList<int>{7});
+        QCOMPARE(styledLines(w->edtDebug, TfmDebug::BreakpointStyle), QList<int>{6});
+        w->dxContinue->trigger();
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("実行が完了しました。")});
+    }
+
+    // The source pane holds the block's lines and no empty one after them; at the block's last
+    // line Step into and Step out are off, Step stays on.
+    void lastLineOfTheBlock()
+    {
+        TfmDebug *w =
+            openWindow(QStringLiteral("DECLARE\r\n  n NUMBER;\r\nBEGIN\r\n  n := 1;\r\n  n := 2; END;"));
+        clickGutter(w->edtSQL, 4);
+        w->dxStart->trigger();
+        QCOMPARE(w->edtDebug->lines(), 5);
+        QVERIFY(w->dxStepIn->isEnabled());
+        QVERIFY(w->dxStepOut->isEnabled());
+        w->dxStep->trigger();
+        QCOMPARE(w->CurrentLine, 5);
+        QCOMPARE(w->StackDepth, 1);
+        QVERIFY(!w->dxStepIn->isEnabled());
+        QVERIFY(!w->dxStepOut->isEnabled());
+        QVERIFY(w->dxStep->isEnabled());
+        w->dxStep->trigger();
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("実行が完了しました。")});
+    }
+
+    // Step into as far as the program's end shows that stop and leaves the run standing; closing
+    // the window then lowers the worksheet's flags, so that its next error shows its box.
+    void closingAfterTheProgramsEnd()
+    {
+        TfmDebug *w = openWindow(QStringLiteral("BEGIN\r\n  NULL;\r\n  NULL;\r\nEND;"));
+        clickGutter(w->edtSQL, 2);
+        w->dxStart->trigger();
+        for (int i = 0; i < 10 && !w->DebugInfoText.contains(QStringLiteral("exiting")); ++i)
+            w->dxStepIn->trigger();
+        QVERIFY2(w->DebugInfoText.contains(QStringLiteral("exiting")), qPrintable(w->DebugInfoText));
+        QVERIFY(m_ws->DebugRunning);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
+        closeWindow();
+        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(!m_ws->DebugRunning);
+        QVERIFY(!m_ws->DebugAborted);
+        m_ws->AppException(OraDbError{942, QStringLiteral("ORA-00942: 表またはビューが存在しません。"), -1});
+        QCOMPARE(m_boxes.size(), 1);
+    }
+
+    // A long plain statement: while Start waits for the target to reach PL/SQL, End is on and
+    // breaks the wait; the window is idle at once, with nothing left running, and closes.
+    void endWhileStartWaits()
+    {
+        TfmDebug *w =
+            openWindow(QStringLiteral("SELECT COUNT(*) FROM all_objects a, all_objects b, all_objects c"));
+        bool enabled = false, startOff = true, ended = false;
+        QTimer::singleShot(500, w, [&] {
+            QVERIFY(w->waiting());
+            enabled = w->dxEnd->isEnabled();
+            startOff = !w->dxStart->isEnabled();
+            w->dxEnd->trigger();
+            ended = true;
+        });
+        w->dxStart->trigger();
+        QVERIFY(ended);
+        QVERIFY(enabled);
+        QVERIFY(startOff);
+        QVERIFY(!w->waiting());
+        QVERIFY(!m_ws->DebugRunning);
+        QVERIFY(w->dxStart->isEnabled());
+        QVERIFY(!w->dxEnd->isEnabled());
+        QVERIFY(!w->OraQyExec->executing());
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
+        QVERIFY(w->close());
+    }
+
     // A statement that starts no PL/SQL ends at once with the same box.
     void plainSelect()
     {
@@ -299,8 +408,8 @@ private slots:
                  QStringLiteral("0"));
     }
 
-    // An unhandled exception: the line in a warning, the run over, the window idle; once the
-    // window has closed the worksheet shows its errors again.
+    // An unhandled exception: the line and the server's error in a warning, the run over, the window idle;
+    // once the window has closed the worksheet shows its errors again.
     void exceptionEndsTheRun()
     {
         TfmDebug *w = openWindow(QStringLiteral("DECLARE\r\n  n NUMBER;\r\nBEGIN\r\n  n := 1 / 0;\r\nEND;"));
@@ -308,8 +417,8 @@ private slots:
         w->dxStart->trigger();
         QCOMPARE(styledLines(w->edtDebug, TfmDebug::ExecutionStyle), QList<int>{4});
         w->dxStep->trigger();
-        QCOMPARE(m_boxes,
-                 QStringList{QStringLiteral("4行目でエラーが発生しました。\nデバッグを終了します。")});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("4行目でエラーが発生しました。\nORA-01476: divisor is "
+                                                     "equal to zero\nデバッグを終了します。")});
         QVERIFY(!m_ws->DebugRunning);
         QVERIFY(w->dxStart->isEnabled());
         QVERIFY(!w->pnlDebug->isVisible());
@@ -401,7 +510,8 @@ private slots:
                                     << "HR.ADD_JOB_HISTORY\n実行が完了しました。";
         QTest::newRow("exception")
             << "NO_SUCH_JOB"
-            << "HR.ADD_JOB_HISTORY\n%1行目でエラーが発生しました。\nデバッグを終了します。";
+            << "HR.ADD_JOB_HISTORY\n%1行目でエラーが発生しました。\nORA-12899: value too large for column\n"
+               "デバッグを終了します。";
     }
     void storedUnitRun()
     {

@@ -64,6 +64,7 @@ private:
               QStringLiteral(
                   "CREATE PROCEDURE rec_out (n NUMBER, p OUT dbg_types.rec) IS BEGIN p.a := n; END;"),
               QStringLiteral("CREATE PROCEDURE no_args IS BEGIN NULL; END;"),
+              QStringLiteral("CREATE PROCEDURE flag_in (b BOOLEAN) IS BEGIN NULL; END;"),
               QStringLiteral("CREATE FUNCTION no_args_f RETURN VARCHAR2 IS BEGIN RETURN 'x'; END;"),
               QStringLiteral("CREATE TABLE dbg_log (txt VARCHAR2(100))"),
               QStringLiteral("CREATE PROCEDURE \"hr_lower\" (\"my arg\" VARCHAR2) IS BEGIN "
@@ -352,6 +353,54 @@ private slots:
         QVERIFY(m_opened.isEmpty());
         QVERIFY(m_boxes.isEmpty());
         QVERIFY(m_ws->DebugBlock.isEmpty());
+    }
+
+    // A BOOLEAN value goes into the check and the block only as TRUE or FALSE: anything else is
+    // refused before the server sees it, the dialog staying open with the value.
+    void booleanParameter_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("assigned"); // empty: refused
+        QTest::newRow("a statement after TRUE")
+            << "TRUE; EXECUTE IMMEDIATE 'CREATE TABLE dbg_injected (n NUMBER)'" << QString();
+        QTest::newRow("lower case") << "false"
+                                    << "  B := FALSE;";
+        QTest::newRow("empty") << ""
+                               << "  B := NULL;";
+    }
+    void booleanParameter()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, assigned);
+        QVERIFY(openAs(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+        QVERIFY(focusUnit(QStringLiteral("HR"), QStringLiteral("PROCEDURE"), QStringLiteral("FLAG_IN")));
+        bool stayed = false;
+        QString kept;
+        auto dialog = whenModal<TfmInputParam>([&](TfmInputParam *d) {
+            setValue(d, 0, value);
+            d->dxStart->trigger();
+            stayed = d->isVisible();
+            if (stayed) {
+                kept = column(d->dxParameter, TfmInputParam::dxValue).value(0);
+                d->dxClose->trigger();
+            }
+        });
+        QVERIFY(trigger("dxDebugProc"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM all_tables WHERE table_name = "
+                                                  "'DBG_INJECTED'")),
+                 QStringLiteral("0"));
+        if (assigned.isEmpty()) {
+            QVERIFY(stayed);
+            QCOMPARE(kept, value);
+            QCOMPARE(m_boxes, QStringList{QStringLiteral("入力パラメータが正しくありません。\nB ： "
+                                                         "BOOLEAN型の値はTRUEかFALSEで指定してください。")});
+            QVERIFY(m_opened.isEmpty());
+            return;
+        }
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened[0].block.value(4), assigned);
+        m_system->executeDirect(m_opened[0].block.join(u'\n'));
     }
 
     // The stored unit's refusals, each with its text, before the dialog.

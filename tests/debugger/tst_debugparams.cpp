@@ -172,6 +172,14 @@ private slots:
         QTest::newRow("boolean") << param("B", "BOOLEAN", in, 1, "TRUE") << "  B BOOLEAN;"
                                  << "  B := TRUE;"
                                  << "  B := TRUE;";
+        QTest::newRow("boolean, lower case") << param("B", "BOOLEAN", in, 1, " false ") << "  B BOOLEAN;"
+                                             << "  B := FALSE;"
+                                             << "  B := FALSE;";
+        // Never the text typed: what is not TRUE or FALSE reaches neither block as code.
+        QTest::newRow("boolean, statement")
+            << param("B", "BOOLEAN", in, 1, "TRUE; EXECUTE IMMEDIATE 'DROP TABLE t'") << "  B BOOLEAN;"
+            << "  B := 'TRUE; EXECUTE IMMEDIATE ''DROP TABLE t''';"
+            << "  B := 'TRUE; EXECUTE IMMEDIATE ''DROP TABLE t''';";
         QTest::newRow("date") << param("D", "DATE", in, 1, "2010/01/01 00:00:00") << "  D DATE;"
                               << "  D := '2010/01/01 00:00:00';"
                               << "  D := '2010/01/01 00:00:00';";
@@ -209,6 +217,35 @@ private slots:
             debugBlock({row}, QStringLiteral("O"), QStringLiteral("P"), QString(), {});
         QCOMPARE(block.lines.value(1), declared);
         QCOMPARE(block.lines.value(4), assigned);
+    }
+
+    // A BOOLEAN input takes TRUE, FALSE (any case) or nothing; the first other value is named.
+    void booleanValues_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("TRUE") << "TRUE" << true;
+        QTest::newRow("false") << "false" << true;
+        QTest::newRow("blanks around") << " True " << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("statement") << "TRUE; EXECUTE IMMEDIATE 'CREATE TABLE t (n NUMBER)'" << false;
+        QTest::newRow("expression") << "1 = 1" << false;
+        QTest::newRow("blanks only") << "  " << false;
+        QTest::newRow("NULL typed") << "NULL" << false;
+    }
+    void booleanValues()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, accepted);
+        const QString in = QStringLiteral("IN");
+        const QList<ParamRow> rows = {param("N", "NUMBER", in, 1, "1x"), param("B", "BOOLEAN", in, 2, value),
+                                      param("O", "BOOLEAN", QStringLiteral("OUT"), 3, "anything")};
+        QCOMPARE(firstInvalidBooleanInput(rows), accepted ? -1 : 1);
+        QCOMPARE(isBooleanValue(value), accepted && !value.isEmpty());
+        QCOMPARE(
+            launchtexts::invalidBoolean(QStringLiteral("B")),
+            QStringLiteral(
+                "入力パラメータが正しくありません。\nB ： BOOLEAN型の値はTRUEかFALSEで指定してください。"));
     }
 
     // OUT parameters are declared and passed but neither checked nor assigned.

@@ -82,7 +82,8 @@ QString continueInfo(Target &t, int flags, int lines)
                               {"DBGINFO", Str, Out, {}},
                               {"DBGSOURCE", Str, Out, {}},
                               {"BPLIST", Str, Out, {}},
-                              {"PSTKDPT", Int, Out, {}}});
+                              {"PSTKDPT", Int, Out, {}},
+                              {"ERRTEXT", Str, Out, {}}});
     t.line = r.value(QStringLiteral("LINE")).toInt();
     t.depth = r.value(QStringLiteral("PSTKDPT")).toInt();
     return r.value(QStringLiteral("DBGINFO")).toString();
@@ -536,6 +537,47 @@ private slots:
         for (QDockWidget *d : {watch, stack, info, input})
             QVERIFY(d->isHidden());
         QTRY_COMPARE(central->width(), h.window.width());
+    }
+
+    // Shown floating for the first time, in any order, the four windows lie side by side over the
+    // debugger's client area from its top right corner, none covering another.
+    void floatingPlaces()
+    {
+        Host h;
+        h.window.resize(1500, 950);
+        h.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+        h.sides->dxDebugInfoClick();
+        h.sides->showSideWindow(h.sides->inputWindow());
+        h.sides->dxWatchWindowClick();
+        h.sides->dxCallStackClick();
+        const QList<QDockWidget *> docks = {
+            h.dock(h.sides->watchWindow()), h.dock(h.sides->callStackWindow()),
+            h.dock(h.sides->debugInfoWindow()), h.dock(h.sides->inputWindow())};
+        const QRect client(h.editor->mapToGlobal(QPoint(0, 0)), h.editor->size());
+        for (int i = 0; i < docks.size(); ++i) {
+            QVERIFY(docks[i]->isVisible() && docks[i]->isFloating());
+            const QRect r = docks[i]->frameGeometry();
+            QVERIFY2(client.contains(r), qPrintable(docks[i]->objectName()));
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(!r.intersects(docks[j]->frameGeometry()),
+                         qPrintable(docks[i]->objectName() + u'/' + docks[j]->objectName()));
+        }
+        // the watch window at the top right corner, the call stack left of it
+        QCOMPARE(docks[0]->frameGeometry().topRight(),
+                 client.topRight() + QPoint(-DebugSideWindows::kPlaceGap, DebugSideWindows::kPlaceGap));
+        QVERIFY(docks[1]->frameGeometry().right() < docks[0]->frameGeometry().left());
+        // a window the user moved keeps its place when it is shown again
+        docks[0]->move(docks[0]->pos() + QPoint(-30, 40));
+        const QPoint moved = docks[0]->pos();
+        docks[0]->close();
+        h.sides->dxWatchWindowClick();
+        QCOMPARE(docks[0]->pos(), moved);
+
+        // where the row is full, the next window goes under it
+        const QList<QPoint> places =
+            DebugSideWindows::floatingPlaces(QRect(0, 0, 700, 900), {{300, 400}, {300, 400}, {300, 200}});
+        QCOMPARE(places, (QList<QPoint>{{400, 0}, {92, 0}, {400, 408}}));
     }
 
     // A picture of a stop with the watch window and the call stack docked, under the build folder.

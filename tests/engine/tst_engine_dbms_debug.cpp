@@ -232,7 +232,7 @@ private slots:
             return QVariantMap{{"RET", kInt},     {"BRKFLG", flags},  {"LINES_AFTER", after},
                                {"RSN", kInt},     {"LINE", kInt},     {"POWNER", kText},
                                {"PNAME", kText},  {"DBGINFO", kText}, {"DBGSOURCE", kText},
-                               {"BPLIST", kText}, {"PSTKDPT", kInt}};
+                               {"BPLIST", kText}, {"PSTKDPT", kInt},  {"ERRTEXT", kText}};
         };
         const std::vector<Step> before = {
             {"probe",
@@ -636,7 +636,8 @@ private slots:
                                     {"DBGINFO", kText},
                                     {"DBGSOURCE", kText},
                                     {"BPLIST", kText},
-                                    {"PSTKDPT", kInt}});
+                                    {"PSTKDPT", kInt},
+                                    {"ERRTEXT", kText}});
             QCOMPARE(step.value("ERROR"), QString());
             QCOMPARE(step.value("RSN") + u' ' + step.value("LINE"), QStringLiteral("9 10"));
             const QStringList lines = step.value("DBGSOURCE").split(QStringLiteral("\r\n"));
@@ -677,7 +678,8 @@ private slots:
                                     {"DBGINFO", kText},
                                     {"DBGSOURCE", kText},
                                     {"BPLIST", kText},
-                                    {"PSTKDPT", kInt}});
+                                    {"PSTKDPT", kInt},
+                                    {"ERRTEXT", kText}});
             QCOMPARE(step.value("ERROR"), QString());
             QCOMPARE(step.value("RSN") + u' ' + step.value("LINE"), QStringLiteral("9 2"));
             QVERIFY2(step.value("DBGSOURCE").startsWith(QStringLiteral("BEGIN \r\n  add_job_history(")),
