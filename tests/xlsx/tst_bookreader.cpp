@@ -97,13 +97,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("cell"); // the cell (1, 1) read, or empty for a refusal
-        const auto rec = [](quint16 type, const QByteArray &body) {
+        const auto rec = [](quint16 type, const QByteArray &body) -> QByteArray {
             QByteArray r;
             r.append(char(type & 0xFF)).append(char(type >> 8));
             r.append(char(body.size() & 0xFF)).append(char(body.size() >> 8));
             return r + body;
         };
-        const auto words = [](std::initializer_list<quint16> values) {
+        const auto words = [](std::initializer_list<quint16> values) -> QByteArray {
             QByteArray b;
             for (quint16 v : values)
                 b.append(char(v & 0xFF)).append(char(v >> 8));
