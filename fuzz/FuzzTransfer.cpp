@@ -65,7 +65,7 @@ int xlsxReader(const uint8_t *data, size_t size)
     return readAsFile(data, size, ".xlsx", [](const QString &path, QString *error) {
         (void)xlsx::sheetNames(path, error);
         readBook(path);
-        return xlsx::readImportSheetText(path, {}, error);
+        return xlsx::readImportSheetCells(path, {}, error);
     });
 }
 

@@ -990,10 +990,16 @@ QString TfmSQLMain::helpFilePath()
 void TfmSQLMain::dxHelpFileClick()
 {
     const QString path = helpFilePath();
-    if (QFileInfo(path).isFile())
-        Desktop::openUrl(QUrl::fromLocalFile(path));
-    else
+    if (!QFileInfo(path).isFile()) {
         MessageBoxes::warning(this, QStringLiteral("ヘルプファイルが存在しません。"));
+        return;
+    }
+    // Without a program for the file the desktop shows nothing: say where the file is,
+    // so that the user can open it some other way.
+    if (!Desktop::openUrl(QUrl::fromLocalFile(path)))
+        MessageBoxes::warning(
+            this,
+            QStringLiteral("ヘルプファイル「%1」を開けませんでした。").arg(QDir::toNativeSeparators(path)));
 }
 
 void TfmSQLMain::dxVersionClick()

@@ -453,16 +453,16 @@ void TfmTableImport::readExcel(const QString &path)
     xlsx::ReadOptions options;
     options.dateFormat = m_ws->Session->dateFormat();
     QString error;
-    const std::optional<QString> text = xlsx::readImportSheetText(path, options, &error);
+    const std::optional<xlsx::SheetCells> cells = xlsx::readImportSheetCells(path, options, &error);
     QApplication::restoreOverrideCursor();
-    if (!text) {
+    if (!cells) {
         MessageBoxes::warning(this, TransferTexts::openFailed() + u'\n' + error);
         return;
     }
     // Every record row is emptied first: rows of an earlier read never go into the
     // table with the new sheet.
     resetGrid();
-    pasteText(*text, 0, 0);
+    pasteCells(*cells);
     updateRecordCount();
 }
 
@@ -548,6 +548,31 @@ void TfmTableImport::pasteText(const QString &text, int row, int column)
     for (int r = 0; r < cells.size(); ++r)
         for (int c = 0; c < cells.at(r).size() && column + c < n; ++c)
             setCellText(AdvImpData, row + r, column + c, cells.at(r).at(c));
+}
+
+void TfmTableImport::pasteCells(const xlsx::SheetCells &cells)
+{
+    // As a paste of the sheet from the first record row: columns beyond the grid's are
+    // dropped, and rows are added down to the last one that gives the grid a value, so
+    // the grid grows with what the sheet holds, never with where a stray cell lies.
+    const int n = int(ImportColumns.size());
+    int lastRow = -1;
+    for (const auto &[row, line] : cells)
+        if (!line.empty() && line.begin()->first < n)
+            lastRow = row;
+    if (lastRow < 0)
+        return;
+    if (lastRow + 1 > AdvImpData->rowCount())
+        AdvImpData->setRowCount(lastRow + 1);
+    for (const auto &[row, line] : cells) {
+        if (row > lastRow)
+            break;
+        for (const auto &[column, text] : line) {
+            if (column >= n)
+                break;
+            setCellText(AdvImpData, row, column, text);
+        }
+    }
 }
 
 void TfmTableImport::dxAddClick()

@@ -6,6 +6,7 @@
 // rows stay red with the server's message until the user commits or rolls back.
 
 #include "transfer/TransferRules.h"
+#include "xlsx/SheetReader.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -93,6 +94,8 @@ public:
     void selectionRules();
     // Pastes tab-separated text at the current cell (or the first record cell).
     void pasteText(const QString &text, int row, int column);
+    // Puts a sheet's cells into the grid from the first record row (Excel reads).
+    void pasteCells(const xlsx::SheetCells &cells);
 
     // Esc and the close button ask as closing the window does.
     void reject() override;

@@ -374,10 +374,10 @@ public:
     void ToggleFrozenColumns();
     // The current result may be sorted on the server by its field `column`.
     bool isServerSortable(int k, int r, int column) const;
-    // Asks before unapplied edits of result [k][r] would be dropped (a re-sort, a
-    // re-query, a return to the conditions); true when there are none or the user
+    // Asks question (one of ResultStatusText's, naming the action) before unapplied
+    // edits of result [k][r] would be dropped; true when there are none or the user
     // lets them go.
-    bool ConfirmDiscardResultEdits(int k, int r);
+    bool ConfirmDiscardResultEdits(int k, int r, const QString &question);
     // The pixel width of count "0" characters in the font.
     static int MeasureDigitsWidth(const QFont &font, int count);
     // dxFieldWidth and dxFixedCol.

@@ -628,7 +628,7 @@ void TfmSQLChild::ExecuteSQL()
             if (!table || !table->isActive() || (!table->updatesPending() && !table->modified()))
                 continue;
             // One question covers every result of the tab.
-            if (!ConfirmDiscardResultEdits(k, r)) {
+            if (!ConfirmDiscardResultEdits(k, r, ResultStatusText::kUnappliedEditsRun)) {
                 PendingSQL.clear();
                 return;
             }

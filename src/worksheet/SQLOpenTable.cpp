@@ -350,7 +350,7 @@ void TfmSQLChild::RequeryResult()
     if (dataset->statementType() != 4 && (dataset->statementType() != 0 || Results[p][q].sql.isEmpty()))
         return;
     // Unapplied edits go only when the user lets them.
-    if (!ConfirmDiscardResultEdits(p, q))
+    if (!ConfirmDiscardResultEdits(p, q, ResultStatusText::kUnappliedEditsRequery))
         return;
     QsciScintilla *view = Results[p][q].textView;
     ResultGrid *grid = Results[p][q].grid;

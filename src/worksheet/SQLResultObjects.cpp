@@ -242,7 +242,7 @@ void TfmSQLChild::ReturnToCondition()
     if (!tab || !DictQuery || tab->condition.Owner.isEmpty())
         return;
     // Unapplied edits would go with the re-run: asked before anything else.
-    if (!ConfirmDiscardResultEdits(k, r))
+    if (!ConfirmDiscardResultEdits(k, r, ResultStatusText::kUnappliedEditsCondition))
         return;
 
     // 1

@@ -63,15 +63,14 @@ bool TfmSQLChild::isServerSortable(int k, int r, int column) const
     return dataset->fields()[column].isPlain();
 }
 
-bool TfmSQLChild::ConfirmDiscardResultEdits(int k, int r)
+bool TfmSQLChild::ConfirmDiscardResultEdits(int k, int r, const QString &question)
 {
     ResultTab *tab = resultTab(k, r);
     if (!tab || !tab->table || !tab->table->isActive())
         return true;
     if (!tab->table->updatesPending() && !tab->table->modified())
         return true;
-    return MessageBoxes::confirmYesNo(this, ResultStatusText::kUnappliedEdits, MessageBoxes::Answer::No) ==
-           MessageBoxes::Answer::Yes;
+    return MessageBoxes::confirmYesNo(this, question, MessageBoxes::Answer::No) == MessageBoxes::Answer::Yes;
 }
 
 void TfmSQLChild::GridTitleBtnClick(int column)
@@ -109,7 +108,7 @@ void TfmSQLChild::GridSortMarkingChanged(int column, Qt::SortOrder order)
             return;
         if (!isServerSortable(k, r, column))
             return;
-        if (!ConfirmDiscardResultEdits(k, r)) {
+        if (!ConfirmDiscardResultEdits(k, r, ResultStatusText::kUnappliedEditsSort)) {
             tab->grid->restoreSortIndicator(tab->grid->previousSortColumn(), tab->grid->previousSortOrder());
             return;
         }

@@ -159,7 +159,14 @@ inline const QString kRunning = QStringLiteral("SQLを実行しています．�
 inline const QString kFetching = QStringLiteral("実行結果を取得しています．．．．．");
 inline const QString kCancelled = QStringLiteral("ユーザーによりキャンセルされました。");
 inline const QString kErrorOccurred = QStringLiteral("エラーが発生しました。");
-// Asked before a re-sort, a re-query or a return to the conditions would drop edits.
-inline const QString kUnappliedEdits =
+// Asked before an action would drop unapplied edits of a result, each naming its action:
+// a run of the SQL tab, a re-query of the result, a return to its conditions, a re-sort.
+inline const QString kUnappliedEditsRun =
+    QStringLiteral("結果グリッドの編集が反映されていません。編集を破棄して実行しますか？");
+inline const QString kUnappliedEditsRequery =
+    QStringLiteral("結果グリッドの編集が反映されていません。編集を破棄して再実行しますか？");
+inline const QString kUnappliedEditsCondition =
+    QStringLiteral("結果グリッドの編集が反映されていません。編集を破棄して条件指定画面へ戻りますか？");
+inline const QString kUnappliedEditsSort =
     QStringLiteral("結果グリッドの編集が反映されていません。編集を破棄して並べ替えますか？");
 } // namespace ResultStatusText

@@ -15,14 +15,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <map>
 #include <memory>
 #include <optional>
 
 namespace xlsx {
-
-// The cells of one sheet that hold a value: row, then column, both 0-based.
-using SheetCells = std::map<int, std::map<int, QString>>;
 
 // The text of a cell (0-based); empty for a cell without a value.
 QString sheetCellText(const SheetCells &cells, int row, int column);

@@ -214,20 +214,25 @@ QList<bool> readDateStyles(Zip &zip)
     return dates;
 }
 
-// "B12" as a 0-based row and column; false when it is no cell reference.
+// A sheet of the format holds at most 1,048,576 rows of 16,384 columns (A to XFD).
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+// "B12" as a 0-based row and column; false when it is no cell reference or names a
+// cell beyond the format's limits.
 bool parseReference(QStringView ref, int &row, int &column)
 {
     qsizetype i = 0;
     int col = 0;
     while (i < ref.size() && ref[i].isLetter()) {
         col = col * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
-        if (col > 16384)
+        if (col > kMaxColumns)
             return false;
         ++i;
     }
     bool ok = false;
     const int r = ref.sliced(i).toInt(&ok);
-    if (i == 0 || !ok || r < 1)
+    if (i == 0 || !ok || r < 1 || r > kMaxRows)
         return false;
     row = r - 1;
     column = col - 1;
@@ -260,7 +265,8 @@ QString copyCellText(const QString &text)
     return text;
 }
 
-// The cells of a sheet part that hold a value; none when the part is no sheet.
+// The cells of a sheet part that hold a value; none when the part is no sheet or
+// places a cell beyond the format's limits.
 std::optional<SheetCells> readCells(const QByteArray &data, const QStringList &shared,
                                     const QList<bool> &dateStyles, const ReadOptions &options)
 {
@@ -276,6 +282,8 @@ std::optional<SheetCells> readCells(const QByteArray &data, const QStringList &s
             bool ok = false;
             const int number = r.attributes().value(QLatin1String("r")).toInt(&ok);
             row = ok && number > 0 ? number - 1 : row + 1;
+            if (row >= kMaxRows)
+                return std::nullopt;
             column = -1;
             continue;
         }
@@ -288,6 +296,8 @@ std::optional<SheetCells> readCells(const QByteArray &data, const QStringList &s
             return std::nullopt;
         row = std::max(cellRow, 0);
         column = cellColumn;
+        if (row >= kMaxRows || column >= kMaxColumns)
+            return std::nullopt;
         const QString type = a.value(QLatin1String("t")).toString();
         const int style = a.value(QLatin1String("s")).toInt();
         QString value;
@@ -391,10 +401,10 @@ std::optional<QStringList> sheetNames(const QString &path, QString *error)
     return names;
 }
 
-std::optional<QString> readSheetText(const QString &path, int index, const ReadOptions &options,
-                                     QString *error)
+std::optional<SheetCells> readSheetCells(const QString &path, int index, const ReadOptions &options,
+                                         QString *error)
 {
-    const auto fail = [&](const QString &reason) -> std::optional<QString> {
+    const auto fail = [&](const QString &reason) -> std::optional<SheetCells> {
         if (error)
             *error = readError(path, reason);
         return std::nullopt;
@@ -415,9 +425,18 @@ std::optional<QString> readSheetText(const QString &path, int index, const ReadO
     const QStringList shared = readSharedStrings(zip);
     const QList<bool> dateStyles = readDateStyles(zip);
 
-    const std::optional<SheetCells> read = readCells(*data, shared, dateStyles, options);
+    std::optional<SheetCells> read = readCells(*data, shared, dateStyles, options);
     if (!read)
         return fail(kNotWorkbook);
+    return read;
+}
+
+std::optional<QString> readSheetText(const QString &path, int index, const ReadOptions &options,
+                                     QString *error)
+{
+    const std::optional<SheetCells> read = readSheetCells(path, index, options, error);
+    if (!read)
+        return std::nullopt;
     const SheetCells &cells = *read;
     int lastColumn = -1;
     for (const auto &line : cells)

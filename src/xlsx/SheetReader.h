@@ -8,9 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 
 namespace xlsx {
+
+// The cells of one sheet that hold a value: row, then column, both 0-based.
+using SheetCells = std::map<int, std::map<int, QString>>;
 
 struct ReadOptions
 {
@@ -31,6 +35,12 @@ std::optional<QStringList> sheetNames(const QString &path, QString *error = null
 // gives the same cells. An empty sheet gives an empty text.
 std::optional<QString> readSheetText(const QString &path, int index, const ReadOptions &options = {},
                                      QString *error = nullptr);
+
+// The cells of sheet index that hold a value, in the text readSheetText gives each (not
+// quoted). Only the cells the file holds take memory, wherever they lie; a cell beyond
+// the format's limits (row 1,048,576, column XFD) makes the file no workbook.
+std::optional<SheetCells> readSheetCells(const QString &path, int index, const ReadOptions &options = {},
+                                         QString *error = nullptr);
 
 // What a sheet holds beside its values: its merged blocks ("A2:B2") and its links
 // within the workbook (cell "E5" -> location "'1.EMP'!A1"), in file order.

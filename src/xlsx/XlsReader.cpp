@@ -14,6 +14,7 @@
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace xlsx {
@@ -101,6 +102,7 @@ QString xlsCellText(const FreeXL_CellValue &value, const ReadOptions &options)
 // A sheet that declares more is no sheet of this format: a damaged or hostile file.
 constexpr unsigned int kMaxRows = 65536;
 constexpr unsigned short kMaxColumns = 256;
+constexpr unsigned int kMaxLegacyRows = 16384;
 
 // The cells of the active sheet that hold a value, row by row. Only the cells FreeXL
 // found in the file become text, so the work and the memory follow what the file
@@ -139,6 +141,236 @@ std::optional<SheetCells> activeSheetCells(const void *handle, const ReadOptions
     return cells;
 }
 
+// ---- the declared sizes, read before FreeXL sees the file ----
+//
+// FreeXL sets aside a cell for every position of every sheet's declared size while it
+// opens the file, before it can be asked for the size: a file of a few bytes can make
+// it take hundreds of megabytes. The file's records are therefore read here first, and a
+// sheet declared (or a cell placed) beyond the format's limits refuses the file unopened.
+
+quint16 u16(const QByteArray &b, qsizetype at)
+{
+    return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8);
+}
+
+quint32 u32(const QByteArray &b, qsizetype at)
+{
+    return quint32(u16(b, at)) | quint32(u16(b, at + 2)) << 16;
+}
+
+// The records whose first two fields are the cell's row and column (BIFF2 to BIFF8).
+bool isCellRecord(quint16 type)
+{
+    switch (type) {
+    case 0x0002: // INTEGER (BIFF2)
+    case 0x0003: // NUMBER (BIFF2)
+    case 0x0004: // LABEL (BIFF2)
+    case 0x0005: // BOOLERR (BIFF2)
+    case 0x0006: // FORMULA
+    case 0x00BD: // MULRK
+    case 0x00BE: // MULBLANK
+    case 0x00D6: // RSTRING
+    case 0x00FD: // LABELSST
+    case 0x0201: // BLANK
+    case 0x0203: // NUMBER
+    case 0x0204: // LABEL
+    case 0x0205: // BOOLERR
+    case 0x027E: // RK
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether a stream of BIFF records declares no sheet and places no cell beyond rows x
+// columns. legacy: a BIFF2 to BIFF4 file, whose DIMENSIONS record has 16-bit rows (and,
+// in BIFF2, the type 0); otherwise BIFF5 or BIFF8 as the first BOF says, with 32-bit rows
+// in BIFF8. The read ends at the stream's end, or for legacy at its EOF record, as
+// FreeXL's does.
+bool withinLimits(const QByteArray &stream, bool legacy, quint32 rows, quint32 columns)
+{
+    const bool biff8 = !legacy && stream.size() >= 6 && u16(stream, 0) == 0x0809 && u16(stream, 4) == 0x0600;
+    qsizetype at = 0;
+    while (at + 4 <= stream.size()) {
+        const quint16 type = u16(stream, at);
+        const quint16 size = u16(stream, at + 2);
+        const qsizetype body = at + 4;
+        if (body + size > stream.size())
+            break;
+        at = body + size;
+        if (legacy && type == 0x000A)
+            break;
+        const bool dimensions = type == 0x0200 || (legacy && type == 0x0000);
+        if (dimensions) {
+            // First and last row + 1, first and last column + 1.
+            const bool wide = !legacy && biff8;
+            if (size < (wide ? 12 : 8))
+                continue;
+            const quint32 lastRow = wide ? u32(stream, body + 4) : u16(stream, body + 2);
+            const quint32 lastColumn = u16(stream, body + (wide ? 10 : 6));
+            if (lastRow > rows || lastColumn > columns)
+                return false;
+        } else if (isCellRecord(type) && size >= 4) {
+            if (u16(stream, body) >= rows || u16(stream, body + 2) >= columns)
+                return false;
+            // MULRK and MULBLANK end with the last column they fill.
+            if ((type == 0x00BD || type == 0x00BE) && size >= 6 && u16(stream, body + size - 2) >= columns)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A chain of at most maxSteps sectors of a compound file, up to size bytes; a longer
+// chain (a loop) or a step outside the table or the file refuses it.
+std::optional<QByteArray> readChain(const QList<quint32> &table, quint32 start, qint64 size,
+                                    qsizetype maxSteps,
+                                    const std::function<std::optional<QByteArray>(quint32)> &read)
+{
+    QByteArray out;
+    quint32 s = start;
+    for (qsizetype steps = 0; out.size() < size; ++steps) {
+        if (s >= quint32(table.size()) || steps >= maxSteps)
+            return std::nullopt;
+        const std::optional<QByteArray> block = read(s);
+        if (!block)
+            return std::nullopt;
+        out += *block;
+        s = table.at(s);
+    }
+    out.truncate(qsizetype(size));
+    return out;
+}
+
+// The Workbook (or Book) stream of a compound file, as FreeXL looks for it: in the first
+// sector of the directory. None when the container does not hold together.
+std::optional<QByteArray> workbookStream(const QByteArray &file)
+{
+    if (file.size() < 512)
+        return std::nullopt;
+    const quint16 shift = u16(file, 0x1E);
+    if (shift != 9 && shift != 12)
+        return std::nullopt;
+    const qsizetype sectorSize = qsizetype(1) << shift;
+    // No chain of the file visits more sectors than the file has.
+    const qsizetype sectors = file.size() / sectorSize;
+    const auto sector = [&](quint32 s) -> std::optional<QByteArray> {
+        const qsizetype offset = (qsizetype(s) + 1) * sectorSize;
+        if (s >= 0xFFFFFFFA || offset + sectorSize > file.size())
+            return std::nullopt;
+        return file.mid(offset, sectorSize);
+    };
+    // The sector allocation table: the sectors the header lists, then the DIFAT chain.
+    QList<quint32> fatSectors;
+    for (int i = 0; i < 109; ++i) {
+        const quint32 s = u32(file, 0x4C + 4 * i);
+        if (s != 0xFFFFFFFF)
+            fatSectors.append(s);
+    }
+    quint32 difat = u32(file, 0x44);
+    for (qsizetype n = std::min<qsizetype>(u32(file, 0x48), sectors); n > 0 && difat < 0xFFFFFFFA; --n) {
+        const std::optional<QByteArray> block = sector(difat);
+        if (!block)
+            return std::nullopt;
+        for (qsizetype i = 0; i + 4 < sectorSize; i += 4) {
+            const quint32 s = u32(*block, i);
+            if (s != 0xFFFFFFFF)
+                fatSectors.append(s);
+        }
+        difat = u32(*block, sectorSize - 4);
+    }
+    if (fatSectors.size() > sectors)
+        return std::nullopt;
+    QList<quint32> fat;
+    for (quint32 s : std::as_const(fatSectors)) {
+        const std::optional<QByteArray> block = sector(s);
+        if (!block)
+            return std::nullopt;
+        for (qsizetype i = 0; i < sectorSize; i += 4)
+            fat.append(u32(*block, i));
+    }
+    const std::optional<QByteArray> directory = sector(u32(file, 0x30));
+    if (!directory)
+        return std::nullopt;
+    quint32 rootStart = 0;
+    qint64 rootSize = 0;
+    for (qsizetype e = 0; e + 128 <= directory->size(); e += 128) {
+        const int nameBytes = std::min<int>(u16(*directory, e + 0x40), 64);
+        const QString name = QString::fromUtf16(
+            reinterpret_cast<const char16_t *>(directory->constData() + e), std::max(0, nameBytes / 2 - 1));
+        const quint32 start = u32(*directory, e + 0x74);
+        const qint64 size = u32(*directory, e + 0x78);
+        if (name == QLatin1String("Root Entry")) {
+            rootStart = start;
+            rootSize = size;
+            continue;
+        }
+        if (name != QLatin1String("Workbook") && name != QLatin1String("Book"))
+            continue;
+        // The stream can be no larger than the file that holds it.
+        if (size > file.size())
+            return std::nullopt;
+        const quint32 cutoff = u32(file, 0x38);
+        if (u32(file, 0x40) == 0 || size > qint64(cutoff))
+            return readChain(fat, start, size, sectors, sector);
+        // A small stream lies in the mini stream, in sectors of 64 bytes that a table of
+        // their own chains.
+        if (rootSize > file.size())
+            return std::nullopt;
+        const std::optional<QByteArray> miniStream = readChain(fat, rootStart, rootSize, sectors, sector);
+        const std::optional<QByteArray> miniTable =
+            readChain(fat, u32(file, 0x3C), qint64(u32(file, 0x40)) * sectorSize, sectors, sector);
+        if (!miniStream || !miniTable)
+            return std::nullopt;
+        QList<quint32> miniFat;
+        for (qsizetype i = 0; i + 4 <= miniTable->size(); i += 4)
+            miniFat.append(u32(*miniTable, i));
+        return readChain(miniFat, start, size, miniStream->size() / 64,
+                         [&](quint32 s) -> std::optional<QByteArray> {
+                             if ((qsizetype(s) + 1) * 64 > miniStream->size())
+                                 return std::nullopt;
+                             return miniStream->mid(qsizetype(s) * 64, 64);
+                         });
+    }
+    return std::nullopt;
+}
+
+// Whether FreeXL may open the file: its sheets declare no more than the format allows
+// (BIFF8 and BIFF5: 65,536 rows of 256 columns; BIFF2 to BIFF4: 16,384 rows). A file
+// that is neither a compound file nor a BIFF stream is left to FreeXL, which refuses it
+// without setting anything aside.
+bool declaredSizesAllowed(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray content = file.readAll();
+    if (content.startsWith(QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))) {
+        const std::optional<QByteArray> stream = workbookStream(content);
+        return stream && withinLimits(*stream, false, kMaxRows, kMaxColumns);
+    }
+    // FreeXL reads a BIFF2 to BIFF4 file only when it starts with its BOF record.
+    if (content.size() < 4)
+        return true;
+    const quint16 first = u16(content, 0);
+    if (first != 0x0009 && first != 0x0209 && first != 0x0409)
+        return true;
+    return withinLimits(content, true, kMaxLegacyRows, kMaxColumns);
+}
+
+// Opens path with FreeXL unless its declared sizes refuse it.
+int openXls(const QString &path, XlsHandle &handle)
+{
+    if (!declaredSizesAllowed(path))
+        return FREEXL_ILLEGAL_CELL_ROW_COL;
+    const QByteArray name = QFile::encodeName(path);
+    int rc = freexl_open(name.constData(), handle.place());
+    // FreeXL answers some damaged files with success and no workbook.
+    if (rc == FREEXL_OK && !handle.get())
+        rc = FREEXL_NULL_HANDLE;
+    return rc;
+}
+
 // The whole file is read by FreeXL at open; a sheet's cells are taken when asked for.
 class XlsBookSource : public BookSource
 {
@@ -172,31 +404,40 @@ private:
 
 } // namespace
 
-std::optional<QString> readXlsSheetText(const QString &path, const ReadOptions &options, QString *error)
+namespace {
+
+// The cells of the first sheet; none (and error) when the file is no .xls workbook.
+std::optional<SheetCells> readXlsSheetCells(const QString &path, const ReadOptions &options, QString *error)
 {
-    const auto fail = [&](const QString &text) -> std::optional<QString> {
+    const auto fail = [&](const QString &text) -> std::optional<SheetCells> {
         if (error)
             *error = text;
         return std::nullopt;
     };
     XlsHandle handle;
-    const QByteArray name = QFile::encodeName(path);
-    int rc = freexl_open(name.constData(), handle.place());
-    // FreeXL answers some damaged files with success and no workbook.
-    if (rc == FREEXL_OK && !handle.get())
-        rc = FREEXL_NULL_HANDLE;
+    int rc = openXls(path, handle);
     if (rc != FREEXL_OK)
         return fail(failure(rc));
     unsigned int sheets = 0;
     if (freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-        return QString();
+        return SheetCells();
     rc = freexl_select_active_worksheet(handle.get(), 0);
     if (rc != FREEXL_OK)
         return fail(failure(rc));
     QString reason;
-    const std::optional<SheetCells> cells = activeSheetCells(handle.get(), options, &reason);
+    std::optional<SheetCells> cells = activeSheetCells(handle.get(), options, &reason);
     if (!cells)
         return fail(reason);
+    return cells;
+}
+
+} // namespace
+
+std::optional<QString> readXlsSheetText(const QString &path, const ReadOptions &options, QString *error)
+{
+    const std::optional<SheetCells> cells = readXlsSheetCells(path, options, error);
+    if (!cells)
+        return std::nullopt;
 
     // The used range ends at the last row and column holding a value.
     int lastColumn = -1;
@@ -241,20 +482,18 @@ int activeSheetIndex(const QString &path)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-std::optional<QString> readImportSheetText(const QString &path, const ReadOptions &options, QString *error)
+std::optional<SheetCells> readImportSheetCells(const QString &path, const ReadOptions &options,
+                                               QString *error)
 {
     if (path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
-        return readXlsSheetText(path, options, error);
-    return readSheetText(path, activeSheetIndex(path), options, error);
+        return readXlsSheetCells(path, options, error);
+    return readSheetCells(path, activeSheetIndex(path), options, error);
 }
 
 std::unique_ptr<BookSource> openXlsBookSource(const QString &path, QString *reason)
 {
     auto handle = std::make_unique<XlsHandle>();
-    const QByteArray name = QFile::encodeName(path);
-    int rc = freexl_open(name.constData(), handle->place());
-    if (rc == FREEXL_OK && !handle->get())
-        rc = FREEXL_NULL_HANDLE;
+    int rc = openXls(path, *handle);
     if (rc != FREEXL_OK) {
         *reason = failure(rc);
         return nullptr;

@@ -18,11 +18,11 @@ namespace xlsx {
 std::optional<QString> readXlsSheetText(const QString &path, const ReadOptions &options = {},
                                         QString *error = nullptr);
 
-// The sheet an import reads: for a name ending in ".xls" (any case) the first sheet
-// through FreeXL, for any other the active sheet of the .xlsx workbook (the first when
-// the workbook names none).
-std::optional<QString> readImportSheetText(const QString &path, const ReadOptions &options = {},
-                                           QString *error = nullptr);
+// The sheet an import reads, as the cells it holds: for a name ending in ".xls" (any
+// case) the first sheet through FreeXL, for any other the active sheet of the .xlsx
+// workbook (the first when the workbook names none).
+std::optional<SheetCells> readImportSheetCells(const QString &path, const ReadOptions &options = {},
+                                               QString *error = nullptr);
 
 // The 0-based index of the sheet the workbook opens on (activeTab); 0 when it names none.
 int activeSheetIndex(const QString &path);

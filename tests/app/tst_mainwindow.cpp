@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 #include "editor/EditorHost.h"
 #include "platform/CodePage.h"
+#include "platform/Desktop.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Paths.h"
@@ -836,9 +837,19 @@ private slots:
         QDesktopServices::setUrlHandler("file", &catcher, "open");
         w->command("dxHelpFile")->trigger();
         QDesktopServices::unsetUrlHandler("file");
-        QFile::remove(path);
         QCOMPARE(catcher.urls, (QList<QUrl>{QUrl::fromLocalFile(path)}));
         QCOMPARE(m_boxes.size(), 1);
+
+        // No program opens it: the box says so and where the file is.
+        Desktop::setOpenUrlRecorder([](const QUrl &) { return false; });
+        w->command("dxHelpFile")->trigger();
+        Desktop::setOpenUrlRecorder({});
+        QFile::remove(path);
+        QCOMPARE(m_boxes.size(), 2);
+        QCOMPARE(m_boxes.constLast().icon, MessageBoxes::Icon::Warning);
+        QCOMPARE(
+            m_boxes.constLast().text,
+            QStringLiteral("ヘルプファイル「%1」を開けませんでした。").arg(QDir::toNativeSeparators(path)));
     }
 
     // History and favourites open over the middle of the main window the first time,

@@ -565,6 +565,8 @@ private slots:
         m_answers = {MessageBoxes::Answer::No};
         trigger("dxReQuery");
         QCOMPARE(m_boxes.size(), 2);
+        QCOMPARE(m_boxes.at(1),
+                 QStringLiteral("結果グリッドの編集が反映されていません。編集を破棄して再実行しますか？"));
         QVERIFY(dataset()->updatesPending());
         // Yes lets the edits go.
         clickTitle(2);

@@ -533,6 +533,35 @@ private slots:
                               "123456789012345|a\"b|1999-12-31 00:00:00"}));
     }
 
+    // A sheet is read by the cells it holds: a cell in the sheet's last place adds no
+    // rows, and a file that declares more than its format allows is refused unread.
+    void workbooksFillTheGridByTheirCells()
+    {
+        QVERIFY(open());
+        select(QStringLiteral("IMPT"));
+        TfmTableImport dialog(m_ws);
+        dialog.rbFileKind4->setChecked(true);
+        const QString data =
+            qEnvironmentVariable("QUARNEL_SOURCE_DIR") + QStringLiteral("/tests/transfer/data/");
+        const QString far = file(QStringLiteral("far-cell.xlsx"));
+        QVERIFY(QFile::copy(data + QStringLiteral("far-cell.xlsx"), far));
+        dialog.readFile(far);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
+        QCOMPARE(gridRows(dialog), (QList<QStringList>{{"1", "near", ""}, {"2.5", "", ""}}));
+        QCOMPARE(dialog.lblRecCnt->text(), QStringLiteral("2 レコード"));
+
+        // Excel 2.x: 20 bytes that declare 65,535 rows of 204 columns.
+        const QString declared = file(QStringLiteral("declared.xls"));
+        write(declared, QByteArray("\x09\x00\x04\x00\x02\x00\x10\x00"
+                                   "\x00\x00\x08\x00\x00\x00\xFF\xFF\x00\x00\xCC\x00",
+                                   20));
+        dialog.readFile(declared);
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes.first(), QStringLiteral("インポートファイルのオープンに失敗しました。\n"
+                                                 "Excel 97-2003 ブックとして読めません。（FreeXL -22）"));
+        QCOMPARE(gridRows(dialog), (QList<QStringList>{{"1", "near", ""}, {"2.5", "", ""}}));
+    }
+
     // ---- import: the run ----
 
     void failedRowStaysRedAfterCommit()

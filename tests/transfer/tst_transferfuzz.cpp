@@ -1,12 +1,13 @@
 // The table import's fuzz targets run briefly with every test run: their seeds (the
-// fixture workbook, a workbook of the result export, delimited texts) and a fixed number
-// of deterministic mutations of each. A crash or an escaping exception fails the run;
+// workbooks of tests/transfer/data, a workbook of the result export, delimited texts) and
+// a fixed number of deterministic mutations of each. A crash or an escaping exception fails the run;
 // scripts/fuzz.sh runs the same bodies at length under libFuzzer.
 
 #include "../../fuzz/FuzzTransfer.h"
 
 #include "results/ResultExport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -46,10 +47,15 @@ private:
 private slots:
     void initTestCase()
     {
-        QFile xls(qEnvironmentVariable("QUARNEL_SOURCE_DIR") +
-                  QStringLiteral("/tests/transfer/data/import.xls"));
-        QVERIFY(xls.open(QIODevice::ReadOnly));
-        m_seeds << xls.readAll();
+        const QDir data(qEnvironmentVariable("QUARNEL_SOURCE_DIR") + QStringLiteral("/tests/transfer/data"));
+        const QStringList books =
+            data.entryList({QStringLiteral("*.xls"), QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+        QVERIFY(books.size() >= 7);
+        for (const QString &name : books) {
+            QFile book(data.filePath(name));
+            QVERIFY(book.open(QIODevice::ReadOnly));
+            m_seeds << book.readAll();
+        }
         QTemporaryDir dir;
         ResultExport::WorkbookWriter book;
         book.writeLine(u"1\tO'Brien\t2024/01/05 00:00:00");

@@ -507,7 +507,8 @@ private slots:
             return MessageBoxes::Answer::No;
         });
         trigger("dxRtnCondition");
-        QCOMPARE(m_boxes, QStringList{ResultStatusText::kUnappliedEdits});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("結果グリッドの編集が反映されていません。"
+                                                     "編集を破棄して条件指定画面へ戻りますか？")});
         QVERIFY(!opened);
         QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("1 件選択されました。"));
 
@@ -515,7 +516,8 @@ private slots:
         m_boxes.clear();
         recordBoxes(&m_boxes);
         trigger("dxRtnCondition");
-        QCOMPARE(m_boxes, QStringList{ResultStatusText::kUnappliedEdits});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("結果グリッドの編集が反映されていません。"
+                                                     "編集を破棄して条件指定画面へ戻りますか？")});
         QVERIFY(opened);
         QCOMPARE(panel(m_ws, 0, 0), QStringLiteral("3 件選択されました。"));
         QCOMPARE(scalar(*m_system, QStringLiteral("SELECT ENAME FROM scott.EMP WHERE EMPNO = 2")),

@@ -5,15 +5,71 @@
 #include "xlsx/Workbook.h"
 #include "xlsx/XlsReader.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <minizip/zip.h>
+#include <sys/resource.h>
+
+namespace {
+
+// The highest resident size the process has had, in megabytes.
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+QString seed(const QString &name)
+{
+    return qEnvironmentVariable("QUARNEL_SOURCE_DIR") + QStringLiteral("/tests/transfer/data/") + name;
+}
+
+} // namespace
 
 class TestBookReader : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+
+    // A one-sheet .xlsx package put together part by part, with sheetData as the content
+    // of the sheet's <sheetData>: what no writer makes.
+    QString writePackage(const QString &name, const QByteArray &sheetData)
+    {
+        const QString path = m_dir.filePath(name);
+        zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+        if (!zip)
+            return QString();
+        const QList<QPair<const char *, QByteArray>> parts = {
+            {"xl/workbook.xml",
+             "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+             "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+            {"xl/_rels/workbook.xml.rels",
+             "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+            {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>"}};
+        for (const auto &[part, data] : parts) {
+            zipOpenNewFileInZip(zip, part, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6);
+            zipWriteInFileInZip(zip, data.constData(), unsigned(data.size()));
+            zipCloseFileInZip(zip);
+        }
+        zipClose(zip, nullptr);
+        return path;
+    }
+
+    QString writeBytes(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(bytes);
+        return path;
+    }
 
     QString writeBook()
     {
@@ -34,6 +90,134 @@ class TestBookReader : public QObject
     }
 
 private slots:
+    // An Excel 2.x file of 20 bytes that declares 65,535 rows of 204 columns is refused
+    // before FreeXL sets aside a cell for each of them; one within the format's limits
+    // reads. First of the cases: the peak size of the process is still its own.
+    void legacyDeclaredSizes_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("cell"); // the cell (1, 1) read, or empty for a refusal
+        const auto rec = [](quint16 type, const QByteArray &body) -> QByteArray {
+            QByteArray r;
+            r.append(char(type & 0xFF)).append(char(type >> 8));
+            r.append(char(body.size() & 0xFF)).append(char(body.size() >> 8));
+            return r + body;
+        };
+        const auto words = [](std::initializer_list<quint16> values) -> QByteArray {
+            QByteArray b;
+            for (quint16 v : values)
+                b.append(char(v & 0xFF)).append(char(v >> 8));
+            return b;
+        };
+        const QByteArray bof = rec(0x0009, words({2, 0x10}));
+        const QByteArray eof = rec(0x000A, {});
+        // NUMBER (BIFF2): row, column, three attribute bytes, an IEEE double (42).
+        const QByteArray number =
+            rec(0x0003, words({1, 1}) + QByteArray(3, '\0') + QByteArray("\0\0\0\0\0\0\x45\x40", 8));
+        QTest::newRow("declared 65,535 x 204 in 20 bytes")
+            << bof + rec(0x0000, words({0, 65535, 0, 204})) << QString();
+        QTest::newRow("as declared") << bof + rec(0x0000, words({0, 2, 0, 2})) + number + eof << "42";
+        QTest::newRow("a cell beyond the last column")
+            << bof + rec(0x0003, words({0, 300}) + QByteArray(11, '\0')) + eof << QString();
+    }
+    void legacyDeclaredSizes()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, cell);
+        const QString path = writeBytes(QStringLiteral("legacy.xls"), content);
+        const long before = peakMegabytes();
+        QString error;
+        const std::optional<xlsx::SheetCells> cells = xlsx::readImportSheetCells(path, {}, &error);
+        QVERIFY2(peakMegabytes() - before < 64, qPrintable(QString::number(peakMegabytes() - before)));
+        if (cell.isEmpty()) {
+            QVERIFY(!cells);
+            QCOMPARE(error, QStringLiteral("Excel 97-2003 ブックとして読めません。（FreeXL -22）"));
+        } else {
+            QVERIFY2(cells, qPrintable(error));
+            QCOMPARE(xlsx::sheetCellText(*cells, 1, 1), cell);
+        }
+    }
+
+    // The seeds of the import's fuzz targets are workbooks the readers take whole.
+    void seedWorkbooks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cellCount");
+        QTest::newRow("far cell .xlsx") << "far-cell.xlsx" << 1048575 << 16383 << "far" << 4;
+        QTest::newRow("far cell .xls") << "far-cell.xls" << 65535 << 3 << "7" << 3;
+        QTest::newRow("shared strings .xlsx") << "shared-strings.xlsx" << 1 << 0 << "東京" << 5;
+        QTest::newRow("shared strings .xls") << "shared-strings.xls" << 0 << 1 << "a\tb\"c" << 4;
+        QTest::newRow("dates .xlsx") << "dates.xlsx" << 0 << 1 << "2024-02-29 13:45" << 4;
+        QTest::newRow("dates .xls") << "dates.xls" << 0 << 0 << "2024-01-05 00:00" << 3;
+    }
+    void seedWorkbooks()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(int, cellCount);
+        xlsx::ReadOptions options;
+        options.dateFormat = QStringLiteral("YYYY-MM-DD HH24:MI");
+        QString error;
+        const std::optional<xlsx::SheetCells> cells = xlsx::readImportSheetCells(seed(name), options, &error);
+        QVERIFY2(cells, qPrintable(error));
+        QCOMPARE(xlsx::sheetCellText(*cells, row, column), text);
+        int count = 0;
+        for (const auto &line : *cells)
+            count += int(line.second.size());
+        QCOMPARE(count, cellCount);
+        QVERIFY(QFileInfo(seed(name)).size() <= 4096);
+    }
+
+    // Only the cells a sheet holds take room, however far from A1; a cell beyond the
+    // format's last row or column makes the file no workbook.
+    void sheetLimits_data()
+    {
+        QTest::addColumn<QByteArray>("sheetData");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("the last cell")
+            << QByteArray("<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>") << true;
+        QTest::newRow("a row beyond") << QByteArray("<row r=\"1048577\"><c><v>1</v></c></row>") << false;
+        QTest::newRow("a cell beyond the last row")
+            << QByteArray("<row><c r=\"A1048577\"><v>1</v></c></row>") << false;
+        QTest::newRow("a column beyond")
+            << QByteArray("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>") << false;
+        QTest::newRow("counted past the last row")
+            << QByteArray("<row r=\"1048576\"/><row><c><v>1</v></c></row>") << false;
+        QTest::newRow("counted past the last column")
+            << QByteArray("<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>") << false;
+    }
+    void sheetLimits()
+    {
+        QFETCH(QByteArray, sheetData);
+        QFETCH(bool, read);
+        const QString path = writePackage(QStringLiteral("limits.xlsx"), sheetData);
+        QString error;
+        const std::optional<xlsx::SheetCells> cells = xlsx::readImportSheetCells(path, {}, &error);
+        xlsx::BookReader book;
+        QString bookError;
+        QVERIFY2(book.open(path, {}, &bookError), qPrintable(bookError));
+        const std::optional<xlsx::SheetCells> booked = book.readSheet(0, &bookError);
+        if (read) {
+            QVERIFY2(cells, qPrintable(error));
+            QCOMPARE(cells->size(), size_t(1));
+            QCOMPARE(xlsx::sheetCellText(*cells, 1048575, 16383), QStringLiteral("1"));
+            QVERIFY2(booked, qPrintable(bookError));
+            QCOMPARE(*booked, *cells);
+        } else {
+            QVERIFY(!cells);
+            QCOMPARE(error,
+                     QStringLiteral(
+                         "ファイル「%1」を読み込めません。\nExcel ブック （*.xlsx）の形式ではありません。")
+                         .arg(QDir::toNativeSeparators(path)));
+            QVERIFY(!booked);
+        }
+    }
+
     void xlsxSheetsAndCells()
     {
         QVERIFY(m_dir.isValid());
