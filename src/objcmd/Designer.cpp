@@ -490,6 +490,8 @@ bool TfmDesigner::SaveDefinition()
         return false;
     const QString name = typedName();
     const QString schema = targetSchema();
+    if (m_nameEdit && name.contains(u'"'))
+        return refuse(objmsg::kNameQuote, m_nameEdit);
     DesignerSteps steps;
     try {
         if (!checkSave(name))
