@@ -108,25 +108,30 @@ QString trimmedText(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-QString textAfterUnitName(const QString &kind, const QString &name, const QString &text)
+qsizetype unitTextStart(const QString &kind, const QString &name, const QString &text)
 {
-    QString rest = text;
-    const qsizetype kindAt = upperKeepingLength(rest).indexOf(kind);
+    qsizetype from = 0;
+    const qsizetype kindAt = upperKeepingLength(text).indexOf(kind);
     if (kindAt >= 0) {
-        rest = trimmedText(rest.mid(kindAt + kind.size()));
-        const qsizetype nameEnd = unitNameEnd(rest, name);
+        from = skipBlanks(text, kindAt + kind.size());
+        const qsizetype nameEnd = unitNameEnd(text.mid(from), name);
         if (nameEnd >= 0)
-            return trimmedText(rest.mid(nameEnd));
+            return skipBlanks(text, from + nameEnd);
     }
     const QString upperName = upperKeepingLength(name);
-    const qsizetype nameAt = upperKeepingLength(rest).indexOf(upperName);
-    if (nameAt >= 0) {
-        qsizetype after = nameAt + upperName.size();
-        if (after < rest.size() && rest.at(after) == u'"')
-            ++after;
-        rest = trimmedText(rest.mid(after));
-    }
-    return rest;
+    const qsizetype nameAt = upperKeepingLength(text.mid(from)).indexOf(upperName);
+    if (nameAt < 0)
+        return kindAt >= 0 ? from : -1;
+    qsizetype after = from + nameAt + upperName.size();
+    if (after < text.size() && text.at(after) == u'"')
+        ++after;
+    return skipBlanks(text, after);
+}
+
+QString textAfterUnitName(const QString &kind, const QString &name, const QString &text)
+{
+    const qsizetype start = unitTextStart(kind, name, text);
+    return start < 0 ? text : trimmedText(text.mid(start));
 }
 
 } // namespace storedsource

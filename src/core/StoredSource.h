@@ -25,5 +25,8 @@ QString trimmedText(const QString &text);
 // name (and a double quote right after it). What is left is trimmed; a text in which
 // neither the kind word nor the name stands is returned as it is.
 QString textAfterUnitName(const QString &kind, const QString &name, const QString &text);
+// Where in text the part textAfterUnitName gives begins (its leading blanks skipped);
+// -1 when neither the kind word nor the name stands in it.
+qsizetype unitTextStart(const QString &kind, const QString &name, const QString &text);
 
 } // namespace storedsource

@@ -76,6 +76,72 @@ QString userAccount(const QString &user)
            QStringLiteral("FROM DBA_USERS ") + QStringLiteral("WHERE USERNAME = ") + lit(user);
 }
 
+QString granteeRoles(const QString &grantee)
+{
+    return QStringLiteral("SELECT ") + QStringLiteral("GRANTED_ROLE, ") + QStringLiteral("ADMIN_OPTION, ") +
+           QStringLiteral("DEFAULT_ROLE ") + QStringLiteral("FROM DBA_ROLE_PRIVS ") +
+           QStringLiteral("WHERE GRANTEE = ") + lit(grantee);
+}
+
+QString granteeSystemPrivileges(const QString &grantee)
+{
+    return QStringLiteral("SELECT ") + QStringLiteral("PRIVILEGE, ") + QStringLiteral("ADMIN_OPTION ") +
+           QStringLiteral("FROM DBA_SYS_PRIVS ") + QStringLiteral("WHERE GRANTEE = ") + lit(grantee);
+}
+
+QString granteeObjectPrivileges(const QString &grantee)
+{
+    return QStringLiteral("SELECT ") + QStringLiteral("A.PRIVILEGE, ") + QStringLiteral("A.OWNER, ") +
+           QStringLiteral("A.TABLE_NAME, ") + QStringLiteral("B.LONGNAME, ") +
+           QStringLiteral("A.GRANTABLE, ") + QStringLiteral("C.OBJECT_TYPE, ") + QStringLiteral("0 AS FLG ") +
+           QStringLiteral("FROM DBA_TAB_PRIVS A, ") + QStringLiteral("JAVASNM B, ") +
+           QStringLiteral("DBA_OBJECTS C ") + QStringLiteral("WHERE A.GRANTEE = ") + lit(grantee) +
+           QStringLiteral("AND A.TABLE_NAME = B.SHORT (+) ") + QStringLiteral("AND A.OWNER = C.OWNER (+) ") +
+           QStringLiteral("AND A.TABLE_NAME = C.OBJECT_NAME (+) ") + QStringLiteral("AND C.OBJECT_TYPE <> ") +
+           lit(QStringLiteral("PACKAGE BODY")) + QStringLiteral("UNION ") + QStringLiteral("SELECT ") +
+           QStringLiteral("PRIVILEGE, ") + QStringLiteral("GRANTOR AS OWNER, ") +
+           QStringLiteral("WORKSPACE AS TABLE_NAME, ") + QStringLiteral("'' AS LONGNAME, ") +
+           QStringLiteral("GRANTABLE, ") + QStringLiteral("'WORKSPACE' AS OBJECT_TYPE, ") +
+           QStringLiteral("1 AS FLG ") + QStringLiteral("FROM DBA_WORKSPACE_PRIVS ") +
+           QStringLiteral("WHERE GRANTEE = ") + lit(grantee);
+}
+
+QString granteeConsumerGroups(const QString &grantee)
+{
+    return QStringLiteral("SELECT ") + QStringLiteral("GRANTEE, ") + QStringLiteral("GRANTED_GROUP, ") +
+           QStringLiteral("GRANT_OPTION, ") + QStringLiteral("INITIAL_GROUP ") +
+           QStringLiteral("FROM DBA_RSRC_CONSUMER_GROUP_PRIVS ") + QStringLiteral("WHERE GRANTEE = ") +
+           lit(grantee);
+}
+
+QString userResourceRole(const QString &user)
+{
+    return QStringLiteral("SELECT * FROM DBA_ROLE_PRIVS ") + QStringLiteral("WHERE GRANTEE = ") + lit(user) +
+           QStringLiteral("AND GRANTED_ROLE = ") + lit(QStringLiteral("RESOURCE"));
+}
+
+QString userUnlimitedTablespace(const QString &user)
+{
+    return QStringLiteral("SELECT * FROM DBA_SYS_PRIVS ") + QStringLiteral("WHERE GRANTEE = ") + lit(user) +
+           QStringLiteral("AND PRIVILEGE = ") + lit(QStringLiteral("UNLIMITED TABLESPACE"));
+}
+
+QString userQuotas(const QString &user)
+{
+    return QStringLiteral("SELECT ") + QStringLiteral("TABLESPACE_NAME, ") + QStringLiteral("MAX_BYTES ") +
+           QStringLiteral("FROM DBA_TS_QUOTAS ") + QStringLiteral("WHERE USERNAME = ") + lit(user);
+}
+
+QString userProxies(const QString &user)
+{
+    return QStringLiteral("SELECT PROXY FROM DBA_PROXIES ") + QStringLiteral("WHERE CLIENT = ") + lit(user);
+}
+
+QString userProxyClients(const QString &user)
+{
+    return QStringLiteral("SELECT CLIENT FROM DBA_PROXIES ") + QStringLiteral("WHERE PROXY = ") + lit(user);
+}
+
 QString userNamed(const QString &name)
 {
     return QStringLiteral("SELECT USERNAME FROM DBA_USERS ") + QStringLiteral("WHERE USERNAME = ") +

@@ -24,6 +24,29 @@ QString grantedConsumerGroups();
 // EXTERNAL_NAME of the user.
 QString userAccount(const QString &user);
 
+// ---- the grants of a user or role (the role designer reads the first four too) ----
+// GRANTED_ROLE, ADMIN_OPTION and DEFAULT_ROLE of the roles granted to the grantee.
+QString granteeRoles(const QString &grantee);
+// PRIVILEGE and ADMIN_OPTION of the system privileges granted to the grantee.
+QString granteeSystemPrivileges(const QString &grantee);
+// The object grants (FLG 0: PRIVILEGE, OWNER, TABLE_NAME, a Java object's LONGNAME,
+// GRANTABLE, OBJECT_TYPE) and the workspace grants (FLG 1, the grantor as OWNER, the
+// workspace as TABLE_NAME) of the grantee, package bodies left out.
+QString granteeObjectPrivileges(const QString &grantee);
+// GRANTEE, GRANTED_GROUP, GRANT_OPTION and INITIAL_GROUP of the grantee's consumer
+// group switches.
+QString granteeConsumerGroups(const QString &grantee);
+// A row when the user holds RESOURCE, and when he holds UNLIMITED TABLESPACE: either
+// means he needs no quota.
+QString userResourceRole(const QString &user);
+QString userUnlimitedTablespace(const QString &user);
+// TABLESPACE_NAME and MAX_BYTES of the user's quotas.
+QString userQuotas(const QString &user);
+// PROXY of the users that may connect through the user; CLIENT of the users the user
+// acts as proxy for.
+QString userProxies(const QString &user);
+QString userProxyClients(const QString &user);
+
 // ---- the save ----
 // USERNAME of the user, ROLE of the role of that name (the existence checks).
 QString userNamed(const QString &name);

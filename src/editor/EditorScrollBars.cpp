@@ -4,6 +4,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QStyle>
+
 #include <algorithm>
 #include <limits>
 
@@ -44,8 +46,16 @@ void AdjustEditorScrollBars(QsciScintilla *editor)
         for (int m = 0; m < margins; ++m)
             available -= int(editor->SendScintilla(Sci::SCI_GETMARGINWIDTHN, static_cast<unsigned long>(m)));
     }
-    const bool wide = w > available;
-    const bool tall = h > editor->height();
+    // The lines show inside the frame and above the horizontal bar: measured against the
+    // editor's whole height, the last lines would hide behind that bar without a
+    // vertical one to reach them.
+    const int barExtent = editor->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, editor);
+    const int frame = 2 * editor->frameWidth();
+    bool wide = w > available;
+    const bool tall = h > editor->height() - frame - (wide ? barExtent : 0);
+    // The vertical bar narrows the space for text in its turn.
+    if (tall && !wide)
+        wide = w > available - barExtent;
     const bool scrolled = editor->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE) > 0;
 
     const Bars bars = EditorScrollBars::decide(wide, tall, scrolled);

@@ -16,8 +16,9 @@ enum class Bars
 };
 
 // Which bars an editor shows: wide when its longest possible line is wider than
-// the space for text, tall when its lines are higher than the editor, scrolled
-// when its text is scrolled down.
+// the space for text, tall when its lines are higher than the space for text (inside
+// the frame, above the horizontal bar when that shows), scrolled when its text is
+// scrolled down.
 Bars decide(bool wide, bool tall, bool scrolled);
 
 } // namespace EditorScrollBars

@@ -3,6 +3,7 @@
 #include "core/ObjectKinds.h"
 #include "core/Settings.h"
 #include "core/ShellWindow.h"
+#include "editor/EditorEscape.h"
 #include "editor/EditorScrollBars.h"
 #include "editor/SqlLexer.h"
 #include "objcmd/Messages.h"
@@ -130,6 +131,7 @@ void TfmDesigner::buildFrame()
     edtSQL->setLexer(copyOfSQLParserDef(edtSQL));
     edtSQL->setReadOnly(true);
     edtSQL->setContextMenuPolicy(Qt::CustomContextMenu);
+    letEscapeReachWindow(edtSQL);
     groupLayout->addWidget(edtSQL);
     Splitter1->addWidget(pnlInput);
     Splitter1->addWidget(pnlSQL);
@@ -490,6 +492,8 @@ bool TfmDesigner::SaveDefinition()
         return false;
     const QString name = typedName();
     const QString schema = targetSchema();
+    if (m_nameEdit && name.contains(u'"'))
+        return refuse(objmsg::kNameQuote, m_nameEdit);
     DesignerSteps steps;
     try {
         if (!checkSave(name))

@@ -126,7 +126,8 @@ public:
     // Rewrites edtSQL from the controls and the loaded copy; no dictionary access.
     virtual void MakeSQL() = 0;
     // Checks, runs the statements and updates the tree; true when every statement
-    // ran. Refused at once while HalfLoaded.
+    // ran. Refused at once while HalfLoaded, and before any other check when the name
+    // (without its enclosing quotes) holds a double quote.
     bool SaveDefinition();
 
     // The statements still to run (what the next save sends); the designer's pure

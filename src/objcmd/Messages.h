@@ -12,6 +12,9 @@ inline const QString kPrivilegeMissing = QStringLiteral("権限が不足して�
 inline const QString kDictionaryPrivilegeMissing = QStringLiteral("ディクショナリ参照権限が不足しています。");
 inline const QString kNameEmpty = QStringLiteral("名前が入力されていません。");
 inline const QString kNameTooLong = QStringLiteral("名前は30バイト以内で指定してください。");
+// No identifier holds a double quote: written between quotes, it would end the name
+// early and the rest of it would become part of the statement.
+inline const QString kNameQuote = QStringLiteral("名前に二重引用符は使用できません。");
 // The stored unit designers' source editor holds nothing but blanks.
 inline const QString kSourceEmpty = QStringLiteral("ソースが入力されていません。");
 // The view designer's query editor holds nothing but blanks.

@@ -71,6 +71,10 @@ private slots:
                                                    "CPU_PER_SESSION UNLIMITED CONNECT_TIME DEFAULT " + kCrLf +
                                                    "PRIVATE_SGA 256K PASSWORD_LOCK_TIME UNLIMITED " + kCrLf +
                                                    "PASSWORD_VERIFY_FUNCTION DEFAULT ";
+        // Written by the designers' one quoting helper: a quote inside the name doubled.
+        QTest::newRow("edit: a name holding a double quote")
+            << true << QStringLiteral("p\"x") << idle
+            << "ALTER PROFILE \"p\"\"x\"" + kCrLf + "LIMIT" + kCrLf + "IDLE_TIME 30 ";
         QStringList verify = initial;
         verify[kDifficultyBox] = QStringLiteral("NULL");
         verify[kPrivateSgaBox] = QStringLiteral("Unlimited");

@@ -211,6 +211,60 @@ private slots:
                  QStringLiteral("YES"));
     }
 
+    // Created from a folder that was never opened, the new role or profile stands among
+    // the folder's other members, read from the dictionary, and is focused.
+    void createIntoUnopenedFolder_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("members");
+        QTest::newRow("role") << "ROLE"
+                              << "dxNewRole"
+                              << "RN9"
+                              << QStringList{"CONNECT", "DBA", "R1", "R2", "RE", "RESOURCE", "RN9", "RPW"};
+        QTest::newRow("profile") << "PROFILE"
+                                 << "dxNewProfile"
+                                 << "PN9" << QStringList{"DEFAULT", "P", "PN9"};
+    }
+    void createIntoUnopenedFolder()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        QFETCH(QStringList, members);
+        m_ws->pgcObject->setCurrentWidget(m_ws->tabSecurity);
+        QTreeWidgetItem *folder = folderOf(m_ws, type);
+        QVERIFY(folder);
+        QCOMPARE(folder->childCount(), 0);
+        m_ws->dxSecurity->setCurrentItem(folder);
+        whenShown<TfmDesigner>([&](TfmDesigner *d) {
+            d->findChild<QLineEdit *>(type == QLatin1String("ROLE") ? QStringLiteral("edtRoleName")
+                                                                    : QStringLiteral("edtProfileName"))
+                ->setText(name);
+            d->btnCreate->click();
+        });
+        fmSQLMain->command(command)->trigger();
+        folder = folderOf(m_ws, type);
+        QVERIFY(folder);
+        QStringList shown;
+        for (int i = 0; i < folder->childCount(); ++i)
+            shown << folder->child(i)->text(sectree::dxName);
+        for (const QString &member : std::as_const(members))
+            QVERIFY2(shown.contains(member), qPrintable(shown.join(u',')));
+        QCOMPARE(shown.count(name), 1);
+        QVERIFY(folder->isExpanded());
+        QVERIFY(m_ws->dxSecurity->currentItem());
+        QCOMPARE(m_ws->dxSecurity->currentItem()->text(sectree::dxName), name);
+        // Closing and opening the folder again shows the same members.
+        folder->setExpanded(false);
+        folder->setExpanded(true);
+        QStringList reread;
+        for (int i = 0; i < folder->childCount(); ++i)
+            reread << folder->child(i)->text(sectree::dxName);
+        QCOMPARE(reread, shown);
+    }
+
     // A refused GRANT in create mode leaves no role; in edit mode it leaves the role,
     // shows the statement's message, and a second apply sends what has not run.
     void failuresPartWay()

@@ -95,6 +95,16 @@ private slots:
                        tail[5] + u';' + kCrLf + tail[6];
         }
         {
+            // Names go through the designers' one quoting helper: a quote inside doubled.
+            RoleDefinition d = named(QStringLiteral("r\"x"));
+            d.roles = {{QStringLiteral("R\"2"), QStringLiteral("NO"), {}, {}}};
+            QTest::newRow("create: names holding a double quote")
+                << d
+                << QStringList{QStringLiteral("CREATE ROLE \"r\"\"x\" NOT IDENTIFIED"),
+                               QStringLiteral("GRANT \"R\"\"2\" TO \"r\"\"x\"")}
+                << "CREATE ROLE \"r\"\"x\" NOT IDENTIFIED;" + kCrLf + "GRANT \"R\"\"2\" TO \"r\"\"x\"";
+        }
+        {
             // Create-like: the loaded rows of the model role are granted too.
             RoleDefinition d = named(QStringLiteral("R3"));
             d.authentication = ExternalAuth;

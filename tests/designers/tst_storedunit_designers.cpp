@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -250,6 +251,38 @@ private slots:
         QVERIFY(node);
         QCOMPARE(node->text(TfmSQLChild::dxObjNameST), QStringLiteral("P2 （無効）"));
         QCOMPARE(node->text(TfmSQLChild::dxObjRemarks1), QStringLiteral("無効"));
+    }
+
+    // The compile errors point at the editor's own lines and columns: for a function a
+    // script stored with line breaks after its name, and after an apply, whose statement
+    // puts the kind word, owner and name before the editor's first line.
+    void errorsCountFromTheEditorText()
+    {
+        app(QStringLiteral(
+            "CREATE FUNCTION fscr\n\nRETURN NUMBER\nIS\nBEGIN\n  xx := 1;\n  RETURN 1;\nEND;"));
+        // The text at the line and column that the first error of the list names.
+        const auto pointedAt = [](const QStringList &errors, const QStringList &source) {
+            static const QRegularExpression header(QStringLiteral("^Error!! (\\d+)行、(\\d+)列$"));
+            const QRegularExpressionMatch m = header.match(errors.value(0));
+            if (!m.hasMatch())
+                return QStringLiteral("no error: ") + errors.join(u'|');
+            return source.value(m.captured(1).toInt() - 1).mid(m.captured(2).toInt() - 1);
+        };
+        struct
+        {
+            QString loaded;
+            QString applied;
+        } seen;
+        whenShown<TfmFunc>([&](TfmFunc *d) {
+            seen.loaded = pointedAt(editorLines(d->edtError), editorLines(d->edtSource));
+            d->edtSource->setText(QStringLiteral("RETURN NUMBER IS BEGIN RETURN yy; END;"));
+            d->markModified();
+            d->btnCreate->click();
+            seen.applied = pointedAt(editorLines(d->edtError), editorLines(d->edtSource));
+        });
+        runOn({"APP", "ファンクション", "FSCR"}, "dxEditFunc");
+        QVERIFY2(seen.loaded.startsWith(QLatin1String("xx := 1;")), qPrintable(seen.loaded));
+        QVERIFY2(seen.applied.startsWith(QLatin1String("yy;")), qPrintable(seen.applied));
     }
 
     // The same unit created in create mode shows up invalid in its loaded folder, and

@@ -144,37 +144,49 @@ private slots:
         QVERIFY(!StoredUnitRules::sourceIsBlank(QStringLiteral("\r\n x")));
     }
 
-    // The header rule: the kind word and "[owner .] name" go, the rest is the editor's.
+    // The header rule: the kind word and "[owner .] name" go, the rest is the editor's;
+    // where that rest begins in the stored source (its lines and columns before it).
     void editorText_data()
     {
         QTest::addColumn<UnitKind>("kind");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("startLines");
+        QTest::addColumn<int>("startColumns");
         const QString p1 = QStringLiteral("(a NUMBER)\r\nIS\r\nBEGIN\r\n  NULL;\r\nEND;");
         QTest::newRow("procedure") << UnitKind::Procedure << "P1"
                                    << QStringList{"PROCEDURE p1 (a NUMBER)\n", "IS\n", "BEGIN\n", "  NULL;\n",
                                                   "END;"}
-                                   << p1;
+                                   << p1 << 0 << 13;
         QTest::newRow("owner holding the name")
             << UnitKind::Procedure << "P1"
-            << QStringList{"PROCEDURE APP1.P1 (a NUMBER)\n", "IS\n", "BEGIN\n", "  NULL;\n", "END;"} << p1;
+            << QStringList{"PROCEDURE APP1.P1 (a NUMBER)\n", "IS\n", "BEGIN\n", "  NULL;\n", "END;"} << p1
+            << 0 << 18;
         QTest::newRow("quoted owner and name")
             << UnitKind::Procedure << "My P"
-            << QStringList{"PROCEDURE \"App\".\"My P\"\n", "IS BEGIN NULL; END;"} << "IS BEGIN NULL; END;";
+            << QStringList{"PROCEDURE \"App\".\"My P\"\n", "IS BEGIN NULL; END;"} << "IS BEGIN NULL; END;"
+            << 1 << 0;
         QTest::newRow("function") << UnitKind::Function << "F1"
                                   << QStringList{"FUNCTION f1 RETURN NUMBER\n", "IS BEGIN RETURN 1; END;"}
-                                  << "RETURN NUMBER\r\nIS BEGIN RETURN 1; END;";
+                                  << "RETURN NUMBER\r\nIS BEGIN RETURN 1; END;" << 0 << 12;
+        // A script's line break after the name: the editor's first line is the second.
+        QTest::newRow("function of a script")
+            << UnitKind::Function << "F1"
+            << QStringList{"FUNCTION f1\n", "\n", "  RETURN NUMBER\n", "IS BEGIN RETURN 1; END;"}
+            << "RETURN NUMBER\r\nIS BEGIN RETURN 1; END;" << 2 << 2;
         QTest::newRow("package body")
-            << UnitKind::PackageBody << "PK" << QStringList{"package body pk is\n", "end;"} << "is\r\nend;";
+            << UnitKind::PackageBody << "PK" << QStringList{"package body pk is\n", "end;"} << "is\r\nend;"
+            << 0 << 16;
         QTest::newRow("package") << UnitKind::Package << "PK" << QStringList{"PACKAGE PK AS\n", "END;\n"}
-                                 << "AS\r\nEND;";
+                                 << "AS\r\nEND;" << 0 << 11;
         QTest::newRow("without the kind word")
-            << UnitKind::Procedure << "P1" << QStringList{"p1 IS BEGIN NULL; END;"} << "IS BEGIN NULL; END;";
+            << UnitKind::Procedure << "P1" << QStringList{"p1 IS BEGIN NULL; END;"} << "IS BEGIN NULL; END;"
+            << 0 << 3;
         QTest::newRow("rows of several lines, an empty row")
             << UnitKind::Procedure << "P1" << QStringList{"PROCEDURE P1\nIS\n", "", "BEGIN NULL;\n", "END;"}
-            << "IS\r\nBEGIN NULL;\r\nEND;";
-        QTest::newRow("no rows") << UnitKind::Procedure << "P1" << QStringList{} << "";
+            << "IS\r\nBEGIN NULL;\r\nEND;" << 1 << 0;
+        QTest::newRow("no rows") << UnitKind::Procedure << "P1" << QStringList{} << "" << 0 << 0;
     }
     void editorText()
     {
@@ -182,16 +194,64 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QStringList, rows);
         QFETCH(QString, expected);
+        QFETCH(int, startLines);
+        QFETCH(int, startColumns);
         QCOMPARE(StoredUnitRules::editorText(kind, name, rows), expected);
+        QCOMPARE(StoredUnitRules::editorStart(kind, name, rows),
+                 (StoredUnitRules::SourceStart{startLines, startColumns}));
     }
 
+    // The server's LINE and POSITION counted in the editor's text.
+    void errorList_data()
+    {
+        QTest::addColumn<int>("startLines");
+        QTest::addColumn<int>("startColumns");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("from the first line") << 0 << 0 << "12"
+                                             << "1"
+                                             << "Error!! 12行、1列";
+        QTest::newRow("script: lines before the editor's") << 2 << 2 << "5"
+                                                           << "3"
+                                                           << "Error!! 3行、3列";
+        QTest::newRow("on the editor's first line, after the head") << 2 << 2 << "3"
+                                                                    << "9"
+                                                                    << "Error!! 1行、7列";
+        QTest::newRow("head on the editor's first line") << 0 << 12 << "1"
+                                                         << "20"
+                                                         << "Error!! 1行、8列";
+        QTest::newRow("further lines keep their column") << 0 << 12 << "2"
+                                                         << "4"
+                                                         << "Error!! 2行、4列";
+        QTest::newRow("in the head") << 0 << 12 << "1"
+                                     << "10"
+                                     << "Error!! 1行、1列";
+        QTest::newRow("on a line before the editor's") << 2 << 2 << "1"
+                                                       << "5"
+                                                       << "Error!! 1行、1列";
+    }
     void errorList()
     {
-        QCOMPARE(StoredUnitRules::errorListText({}), QString());
-        QCOMPARE(StoredUnitRules::errorListText(
-                     {{QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("PLS-00103: oops")},
-                      {QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("b")}}),
-                 QStringLiteral("Error!! 3行、5列\r\nPLS-00103: oops\r\n\r\nError!! 12行、1列\r\nb\r\n\r\n"));
+        QFETCH(int, startLines);
+        QFETCH(int, startColumns);
+        QFETCH(QString, line);
+        QFETCH(QString, position);
+        QFETCH(QString, header);
+        QCOMPARE(StoredUnitRules::errorListText({{line, position, QStringLiteral("PLS-00201: x")}},
+                                                {startLines, startColumns}),
+                 header + QStringLiteral("\r\nPLS-00201: x\r\n\r\n"));
+        QCOMPARE(StoredUnitRules::errorListText({}, {startLines, startColumns}), QString());
+    }
+
+    // The head the server keeps before the text of a unit the designer's statement made.
+    void statementStart()
+    {
+        StoredUnitRules::StoredUnitDefinition unit;
+        unit.kind = UnitKind::Function;
+        unit.owner = QStringLiteral("APP");
+        unit.name = QStringLiteral("\"f x\"");
+        QCOMPARE(StoredUnitRules::statementStart(unit), (StoredUnitRules::SourceStart{0, 19}));
     }
 
     void members()

@@ -136,7 +136,8 @@ private slots:
         QCOMPARE(ViewRules::saveSteps(d, true, create).size(), 2);
     }
 
-    // Only a clause in the designer's own spelling that ends the text is taken off.
+    // Only an upper-case clause that ends the text outside literals and comments is taken
+    // off, whatever white space stands before and inside it.
     void splitStoredText_data()
     {
         QTest::addColumn<QString>("text");
@@ -158,6 +159,20 @@ private slots:
         QTest::newRow("blanks after the clause")
             << "SELECT a FROM t WITH READ ONLY \r\n " << split("SELECT a FROM t", Restriction::ReadOnly);
         QTest::newRow("none") << "SELECT a FROM t" << split("SELECT a FROM t", Restriction::None);
+        // A view created by a script: the clause on a line of its own, or spread over
+        // lines and tabs.
+        QTest::newRow("read only on its own line")
+            << "SELECT a\n  FROM t\n  AND j.job_id = e.job_id \nWITH READ ONLY"
+            << split("SELECT a\n  FROM t\n  AND j.job_id = e.job_id", Restriction::ReadOnly);
+        QTest::newRow("check option after CR LF")
+            << "SELECT a FROM t\r\nWITH CHECK OPTION" << split("SELECT a FROM t", Restriction::CheckOption);
+        QTest::newRow("check option spread over lines")
+            << "SELECT a FROM t WITH CHECK\nOPTION\n\tCONSTRAINT  C1\n"
+            << split("SELECT a FROM t", Restriction::CheckOption, "C1");
+        QTest::newRow("two blanks") << "SELECT a FROM t WITH  READ ONLY"
+                                    << split("SELECT a FROM t", Restriction::ReadOnly);
+        QTest::newRow("tab") << "SELECT a FROM t\tWITH READ ONLY"
+                             << split("SELECT a FROM t", Restriction::ReadOnly);
 
         const QStringList kept = {
             QStringLiteral("SELECT 'x WITH READ ONLY' FROM t"),
@@ -169,10 +184,8 @@ private slots:
             QStringLiteral("SELECT a FROM t WITH READ ONLY UNION SELECT b FROM u"),
             QStringLiteral("SELECT a FROM t with check option"),
             QStringLiteral("SELECT a FROM t With Read Only"),
-            QStringLiteral("SELECT a FROM t\nWITH CHECK OPTION"),
-            QStringLiteral("SELECT a FROM t WITH CHECK\nOPTION"),
-            QStringLiteral("SELECT a FROM t WITH  READ ONLY"),
-            QStringLiteral("SELECT a FROM t\tWITH READ ONLY"),
+            QStringLiteral("SELECT a FROM t WITHREAD ONLY"),
+            QStringLiteral("SELECT a FROM t\nWITH /* x */ READ ONLY"),
             QStringLiteral("SELECT a FROM t WITH CHECK OPTION constraint c1"),
             QStringLiteral("SELECT a FROM t WITH CHECK OPTION CONSTRAINT"),
             QStringLiteral("WITH READ ONLY"),

@@ -30,6 +30,40 @@ private slots:
         QTest::newRow("account") << dict::userAccount(u)
                                  << "SELECT PASSWORD, DEFAULT_TABLESPACE, TEMPORARY_TABLESPACE, PROFILE, "
                                     "ACCOUNT_STATUS, EXTERNAL_NAME FROM DBA_USERS WHERE USERNAME = 'O''Q' ";
+        // The grant reads of the user and role designers: the blank after each literal
+        // keeps it apart from the next condition.
+        QTest::newRow("granted roles")
+            << dict::granteeRoles(u)
+            << "SELECT GRANTED_ROLE, ADMIN_OPTION, DEFAULT_ROLE FROM DBA_ROLE_PRIVS WHERE GRANTEE = 'O''Q' ";
+        QTest::newRow("system privileges")
+            << dict::granteeSystemPrivileges(u)
+            << "SELECT PRIVILEGE, ADMIN_OPTION FROM DBA_SYS_PRIVS WHERE GRANTEE = 'O''Q' ";
+        QTest::newRow("object privileges")
+            << dict::granteeObjectPrivileges(u)
+            << "SELECT A.PRIVILEGE, A.OWNER, A.TABLE_NAME, B.LONGNAME, A.GRANTABLE, C.OBJECT_TYPE, 0 AS FLG "
+               "FROM DBA_TAB_PRIVS A, JAVASNM B, DBA_OBJECTS C WHERE A.GRANTEE = 'O''Q' "
+               "AND A.TABLE_NAME = B.SHORT (+) AND A.OWNER = C.OWNER (+) AND A.TABLE_NAME = C.OBJECT_NAME "
+               "(+) "
+               "AND C.OBJECT_TYPE <> 'PACKAGE BODY' UNION SELECT PRIVILEGE, GRANTOR AS OWNER, "
+               "WORKSPACE AS TABLE_NAME, '' AS LONGNAME, GRANTABLE, 'WORKSPACE' AS OBJECT_TYPE, 1 AS FLG "
+               "FROM DBA_WORKSPACE_PRIVS WHERE GRANTEE = 'O''Q' ";
+        QTest::newRow("consumer group switches") << dict::granteeConsumerGroups(u)
+                                                 << "SELECT GRANTEE, GRANTED_GROUP, GRANT_OPTION, "
+                                                    "INITIAL_GROUP FROM DBA_RSRC_CONSUMER_GROUP_PRIVS "
+                                                    "WHERE GRANTEE = 'O''Q' ";
+        QTest::newRow("resource role")
+            << dict::userResourceRole(u)
+            << "SELECT * FROM DBA_ROLE_PRIVS WHERE GRANTEE = 'O''Q' AND GRANTED_ROLE = 'RESOURCE' ";
+        QTest::newRow("unlimited tablespace")
+            << dict::userUnlimitedTablespace(u)
+            << "SELECT * FROM DBA_SYS_PRIVS WHERE GRANTEE = 'O''Q' AND PRIVILEGE = 'UNLIMITED TABLESPACE' ";
+        QTest::newRow("quotas")
+            << dict::userQuotas(u)
+            << "SELECT TABLESPACE_NAME, MAX_BYTES FROM DBA_TS_QUOTAS WHERE USERNAME = 'O''Q' ";
+        QTest::newRow("proxies") << dict::userProxies(u)
+                                 << "SELECT PROXY FROM DBA_PROXIES WHERE CLIENT = 'O''Q' ";
+        QTest::newRow("proxy clients")
+            << dict::userProxyClients(u) << "SELECT CLIENT FROM DBA_PROXIES WHERE PROXY = 'O''Q' ";
         QTest::newRow("user named") << dict::userNamed(u)
                                     << "SELECT USERNAME FROM DBA_USERS WHERE USERNAME = 'O''Q' ";
         QTest::newRow("role named") << dict::roleNamed(u)

@@ -98,14 +98,14 @@ QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name)
     return nullptr;
 }
 
-QString errorsText(const objcmd::DictRows &rows)
+QString errorsText(const objcmd::DictRows &rows, StoredUnitRules::SourceStart start)
 {
     QList<StoredUnitRules::CompileError> errors;
     for (qsizetype i = 0; i < rows.size(); ++i)
         errors << StoredUnitRules::CompileError{rows.value(i, QStringLiteral("LINE")),
                                                 rows.value(i, QStringLiteral("POSITION")),
                                                 rows.value(i, QStringLiteral("TEXT"))};
-    return StoredUnitRules::errorListText(errors);
+    return StoredUnitRules::errorListText(errors, start);
 }
 
 QStringList sourceTexts(const objcmd::DictRows &rows)
@@ -453,12 +453,14 @@ void TfmStoredUnit::loadDefinition(int mode)
         readDefinitionRows(dict::storedUnitSource(owner, name, kind));
     if (!source)
         return;
-    edtSource->append(StoredUnitRules::editorText(m_member.kind, name, sourceTexts(*source)));
+    const QStringList texts = sourceTexts(*source);
+    edtSource->append(StoredUnitRules::editorText(m_member.kind, name, texts));
+    m_sourceStart = StoredUnitRules::editorStart(m_member.kind, name, texts);
     const std::optional<objcmd::DictRows> errors =
         readDefinitionRows(dict::storedUnitErrors(owner, name, kind));
     if (!errors)
         return;
-    codeparts::showErrors(edtError, pnlError, errorsText(*errors));
+    codeparts::showErrors(edtError, pnlError, errorsText(*errors, m_sourceStart));
     // An invalid unit can be compiled again unchanged; only a complete load may save.
     if (mode == objcmd::EditMode && invalid && !HalfLoaded)
         btnCreate->setEnabled(true);
@@ -538,6 +540,7 @@ void TfmStoredUnit::stepDone(const DesignerStep &step)
     // Built as the next save would build it: a unit created by this step is replaced
     // from now on.
     m_specRan = StoredUnitRules::createStatement(definition());
+    m_sourceStart = StoredUnitRules::statementStart(definition());
     readStatusAndErrors(cmbSchema->currentText(), typedName());
 }
 
@@ -552,7 +555,7 @@ void TfmStoredUnit::readStatusAndErrors(const QString &owner, const QString &nam
         codeparts::showStatus(lblStatus, status.first());
         const objcmd::DictRows errors =
             objcmd::readDictionary(ws->DictQuery, dict::storedUnitErrors(owner, name, m_member.keyword));
-        codeparts::showErrors(edtError, pnlError, errorsText(errors));
+        codeparts::showErrors(edtError, pnlError, errorsText(errors, m_sourceStart));
         adjustEditors();
     };
     try {

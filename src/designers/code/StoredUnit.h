@@ -113,6 +113,9 @@ private:
     const StoredUnitRules::UnitMember &m_member;
     // The statement of the unit that ran in a save that then failed at the body.
     QString m_specRan;
+    // Where the source editor's text begins in the stored source: the compile errors
+    // are counted from there.
+    StoredUnitRules::SourceStart m_sourceStart;
     bool m_registered = false;
 };
 

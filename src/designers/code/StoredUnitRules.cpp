@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 
 namespace StoredUnitRules {
@@ -12,6 +13,18 @@ namespace StoredUnitRules {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+// The stored rows as one text, each line ended by CR LF.
+QString joinedSource(const QStringList &storedTexts)
+{
+    QStringList lines;
+    for (const QString &text : storedTexts)
+        storedsource::appendStoredLines(lines, text);
+    QString text;
+    for (const QString &line : std::as_const(lines))
+        text += line + kCrLf;
+    return text;
+}
 
 } // namespace
 
@@ -132,21 +145,52 @@ DesignerSteps saveSteps(const StoredUnitDefinition &unit, const QString &specRan
 
 QString editorText(UnitKind kind, const QString &name, const QStringList &storedTexts)
 {
-    QStringList lines;
-    for (const QString &text : storedTexts)
-        storedsource::appendStoredLines(lines, text);
-    QString text;
-    for (const QString &line : std::as_const(lines))
-        text += line + kCrLf;
-    return storedsource::textAfterUnitName(member(kind).keyword, name, text);
+    return storedsource::textAfterUnitName(member(kind).keyword, name, joinedSource(storedTexts));
 }
 
-QString errorListText(const QList<CompileError> &errors)
+SourceStart editorStart(UnitKind kind, const QString &name, const QStringList &storedTexts)
+{
+    const QString text = joinedSource(storedTexts);
+    const qsizetype start = storedsource::unitTextStart(member(kind).keyword, name, text);
+    if (start <= 0)
+        return {};
+    const QStringView head = QStringView(text).left(start);
+    const qsizetype lastFeed = head.lastIndexOf(u'\n');
+    return {int(head.count(u'\n')), int(start - (lastFeed + 1))};
+}
+
+SourceStart statementStart(const StoredUnitDefinition &unit)
+{
+    const QString head = member(unit.kind).keyword + QStringLiteral(" ") +
+                         objcmd::identifierForm(unit.owner) + QStringLiteral(".") +
+                         objcmd::identifierForm(unitName(unit.name)) + QStringLiteral(" ");
+    return {0, int(head.size())};
+}
+
+QString errorListText(const QList<CompileError> &errors, SourceStart start)
 {
     QString text;
-    for (const CompileError &e : errors)
-        text += QStringLiteral("Error!! ") + e.line + QStringLiteral("行、") + e.position +
-                QStringLiteral("列") + kCrLf + e.text + kCrLf + kCrLf;
+    for (const CompileError &e : errors) {
+        QString line = e.line;
+        QString column = e.position;
+        bool lineOk = false;
+        bool columnOk = false;
+        const int storedLine = e.line.trimmed().toInt(&lineOk);
+        const int storedColumn = e.position.trimmed().toInt(&columnOk);
+        if (lineOk && columnOk && (start.lines > 0 || start.columns > 0)) {
+            int editorLine = storedLine - start.lines;
+            int editorColumn = editorLine == 1 ? storedColumn - start.columns : storedColumn;
+            if (editorLine < 1 || editorColumn < 1) {
+                // In the head: the editor's text begins right after it.
+                editorLine = std::max(editorLine, 1);
+                editorColumn = 1;
+            }
+            line = QString::number(editorLine);
+            column = QString::number(editorColumn);
+        }
+        text += QStringLiteral("Error!! ") + line + QStringLiteral("行、") + column + QStringLiteral("列") +
+                kCrLf + e.text + kCrLf + kCrLf;
+    }
     return text;
 }
 

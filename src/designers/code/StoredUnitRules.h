@@ -84,6 +84,22 @@ DesignerSteps saveSteps(const StoredUnitDefinition &unit, const QString &specRan
 // follows it removed, the rest trimmed.
 QString editorText(UnitKind kind, const QString &name, const QStringList &storedTexts);
 
+// Where the source editor's text begins in the unit's stored source: the stored lines
+// before the editor's first line, and the characters before the editor's text on that
+// line (the head the editor does not show).
+struct SourceStart
+{
+    int lines = 0;
+    int columns = 0;
+    bool operator==(const SourceStart &other) const = default;
+};
+// For the editor text editorText makes of these rows.
+SourceStart editorStart(UnitKind kind, const QString &name, const QStringList &storedTexts);
+// For a unit that the unit's own statement stored: the server keeps the statement from
+// the kind word on, so the kind word, owner and name stand before the editor's text on
+// its first line.
+SourceStart statementStart(const StoredUnitDefinition &unit);
+
 // One compile error of DBA_ERRORS.
 struct CompileError
 {
@@ -91,8 +107,12 @@ struct CompileError
     QString position;
     QString text;
 };
-// The compile-error list: for each error "Error!! " + LINE + "行、" + POSITION + "列",
-// its text and an empty line, each line ended by CR LF.
-QString errorListText(const QList<CompileError> &errors);
+// The compile-error list: for each error "Error!! " + line + "行、" + column + "列", its
+// text and an empty line, each line ended by CR LF. The server counts LINE and POSITION
+// in the stored source; the list counts them in the editor's text, which begins at
+// start: LINE less start's lines, and on the editor's first line POSITION less start's
+// columns. An error in the head the editor does not show is put at its first line and
+// column.
+QString errorListText(const QList<CompileError> &errors, SourceStart start = {});
 
 } // namespace StoredUnitRules

@@ -70,14 +70,14 @@ public:
         --m_at;
         return true;
     }
-    // Takes one blank: a single space character.
+    // Takes white space: blanks, tabs and line breaks, at least one of them.
     bool blank()
     {
-        if (m_at < 0 || m_tokens[m_at].kind != sqltext::TokenKind::Space ||
-            textOf(m_at) != QLatin1String(" "))
-            return false;
-        --m_at;
-        return true;
+        const qsizetype from = m_at;
+        while (m_at >= 0 && (m_tokens[m_at].kind == sqltext::TokenKind::Space ||
+                             m_tokens[m_at].kind == sqltext::TokenKind::LineEnd))
+            --m_at;
+        return m_at != from;
     }
     // Takes a name (a word or a closed quoted name) and gives its text.
     bool name(QString *out)
@@ -91,8 +91,8 @@ public:
         --m_at;
         return true;
     }
-    // Takes the words in order, each preceded by a single blank (read backwards: the
-    // last word first).
+    // Takes the words in order, each preceded by white space (read backwards: the last
+    // word first).
     bool blankWords(std::initializer_list<const char *> words)
     {
         for (auto it = std::rbegin(words); it != std::rend(words); ++it)

@@ -56,10 +56,11 @@ QString commentStatement(const ViewDefinition &view);
 DesignerSteps saveSteps(const ViewDefinition &view, bool createsObject, const QString &createRan);
 
 // A stored view text (DBA_VIEWS.TEXT) taken apart: the query and the restriction clause
-// that ends it. Only a clause in the designer's own spelling that ends the text outside
-// literals, quoted names and comments is recognised: " WITH READ ONLY" or " WITH CHECK
-// OPTION" with an optional " CONSTRAINT name", upper case, single blanks, followed by
-// nothing but blanks and line breaks. Anything else stays part of the query.
+// that ends it. Only a clause that ends the text outside literals, quoted names and
+// comments is recognised: "WITH READ ONLY" or "WITH CHECK OPTION" with an optional
+// "CONSTRAINT name", upper case, after white space (blanks, tabs, line breaks) and with
+// white space between its words, followed by nothing but white space. The query is the
+// text before the white space that precedes the clause; anything else stays part of it.
 struct StoredView
 {
     QString query;

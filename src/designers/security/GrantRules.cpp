@@ -1,15 +1,10 @@
 #include "designers/security/GrantRules.h"
 
-#include "core/IdentifierQuoting.h"
 #include "objcmd/Messages.h"
+#include "objcmd/ObjectNames.h"
 #include "sqltext/SqlQuote.h"
 
 namespace GrantRules {
-
-QString quoted(const QString &name)
-{
-    return NeedsDoubleQuote(name, 0) ? u'"' + name + u'"' : name;
-}
 
 QString literal(const QString &value)
 {
@@ -25,37 +20,39 @@ QString bareName(const QString &n)
 
 QString sysGrant(const QString &grantee, const QString &privilege, const QString &adminOption)
 {
-    return QStringLiteral("GRANT ") + privilege + QStringLiteral(" TO ") + quoted(grantee) +
+    return QStringLiteral("GRANT ") + privilege + QStringLiteral(" TO ") + objcmd::identifierForm(grantee) +
            (adminOption == kYes ? QStringLiteral(" WITH ADMIN OPTION") : QString());
 }
 
 QString sysRevoke(const QString &grantee, const QString &privilege)
 {
-    return QStringLiteral("REVOKE ") + privilege + QStringLiteral(" FROM ") + quoted(grantee);
+    return QStringLiteral("REVOKE ") + privilege + QStringLiteral(" FROM ") + objcmd::identifierForm(grantee);
 }
 
 QString roleGrant(const QString &grantee, const QString &role, const QString &adminOption)
 {
-    return QStringLiteral("GRANT ") + quoted(role) + QStringLiteral(" TO ") + quoted(grantee) +
+    return QStringLiteral("GRANT ") + objcmd::identifierForm(role) + QStringLiteral(" TO ") +
+           objcmd::identifierForm(grantee) +
            (adminOption == kYes ? QStringLiteral(" WITH ADMIN OPTION") : QString());
 }
 
 QString roleRevoke(const QString &grantee, const QString &role)
 {
-    return QStringLiteral("REVOKE ") + quoted(role) + QStringLiteral(" ") + QStringLiteral("FROM ") +
-           quoted(grantee);
+    return QStringLiteral("REVOKE ") + objcmd::identifierForm(role) + QStringLiteral(" ") +
+           QStringLiteral("FROM ") + objcmd::identifierForm(grantee);
 }
 
 QString queueName(const QString &owner, const QString &queue)
 {
-    return owner.isEmpty() ? queue : quoted(owner) + u'.' + quoted(queue);
+    return owner.isEmpty() ? queue : objcmd::identifierForm(owner) + u'.' + objcmd::identifierForm(queue);
 }
 
 QString objectPrivilegeGrant(const QString &grantee, const GrantedObject &g, bool grantOption)
 {
     return QStringLiteral("GRANT ") + g.privilege +
-           (g.directory ? QStringLiteral(" ON DIRECTORY ") : QStringLiteral(" ON ")) + quoted(g.owner) +
-           u'.' + quoted(g.object) + QStringLiteral(" ") + QStringLiteral("TO ") + quoted(grantee) +
+           (g.directory ? QStringLiteral(" ON DIRECTORY ") : QStringLiteral(" ON ")) +
+           objcmd::identifierForm(g.owner) + u'.' + objcmd::identifierForm(g.object) + QStringLiteral(" ") +
+           QStringLiteral("TO ") + objcmd::identifierForm(grantee) +
            (grantOption ? QStringLiteral(" WITH GRANT OPTION") : QString());
 }
 
@@ -72,8 +69,9 @@ QString objectRevoke(const QString &grantee, const GrantedObject &g)
                QStringLiteral("grantee=>") + literal(grantee) + QStringLiteral(");") +
                QStringLiteral("COMMIT;") + kCrLf + QStringLiteral("END;");
     return QStringLiteral("REVOKE ") + g.privilege +
-           (g.directory ? QStringLiteral(" ON DIRECTORY ") : QStringLiteral(" ON ")) + quoted(g.owner) +
-           u'.' + quoted(g.object) + QStringLiteral(" ") + QStringLiteral("FROM ") + quoted(grantee);
+           (g.directory ? QStringLiteral(" ON DIRECTORY ") : QStringLiteral(" ON ")) +
+           objcmd::identifierForm(g.owner) + u'.' + objcmd::identifierForm(g.object) + QStringLiteral(" ") +
+           QStringLiteral("FROM ") + objcmd::identifierForm(grantee);
 }
 
 QString switchRevoke(const QString &grantee, const QString &group)

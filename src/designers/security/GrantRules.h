@@ -23,8 +23,6 @@ inline const QString kPasswordMask = QStringLiteral("********");
 // The loaded flag of a row the dictionary held when the form was loaded.
 inline const QString kLoaded = QStringLiteral("*");
 
-// The identifier form: in double quotes when the name needs them.
-QString quoted(const QString &name);
 // A string literal, inner quotes doubled.
 QString literal(const QString &value);
 // The designer's name edit without one pair of enclosing double quotes.

@@ -1,12 +1,12 @@
 #include "designers/security/Profile.h"
 
-#include "browser/SecurityTreeRules.h"
-#include "core/IdentifierQuoting.h"
 #include "designers/schema/ValueEdit.h"
+#include "designers/security/SecurityNodes.h"
 #include "dictionary/RoleProfileStatements.h"
 #include "objcmd/DesignerFactory.h"
 #include "objcmd/DictReader.h"
 #include "objcmd/Messages.h"
+#include "objcmd/ObjectNames.h"
 #include "worksheet/SQLChild.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -214,8 +214,7 @@ void TfmProfile::setupControls(int mode)
     const bool named = mode == objcmd::EditMode || mode == objcmd::ReferenceMode;
     setEditLocked(edtProfileName, named);
     if (named && ws)
-        edtProfileName->setText(NeedsDoubleQuote(ws->SelectedProfile, 0) ? u'"' + ws->SelectedProfile + u'"'
-                                                                         : ws->SelectedProfile);
+        edtProfileName->setText(objcmd::identifierForm(ws->SelectedProfile));
     if (mode == objcmd::ReferenceMode) {
         for (QComboBox *combo : std::as_const(limitBoxes))
             combo->setEnabled(false);
@@ -355,29 +354,8 @@ void TfmProfile::updateTree(const QString &, const QString &, bool created)
     const bool create = EditorMode == objcmd::CreateMode || EditorMode == objcmd::CreateLikeMode;
     if (create && created && !m_profileNodeShown && ws->dxSecurity->topLevelItemCount() > 0) {
         m_profileNodeShown = true;
-        const QString name = profileName(edtProfileName->text()).trimmed();
-        QTreeWidgetItem *root = ws->dxSecurity->topLevelItem(0);
-        QTreeWidgetItem *folder = nullptr;
-        for (int i = 0; i < root->childCount() && !folder; ++i)
-            if (root->child(i)->text(sectree::dxType) == QLatin1String("PROFILE"))
-                folder = root->child(i);
-        if (!folder) {
-            folder = new QTreeWidgetItem(root);
-            folder->setText(sectree::dxName, QStringLiteral("プロファイル"));
-            folder->setText(sectree::dxType, QStringLiteral("PROFILE"));
-            // After the users' and the roles' folders.
-            int at = root->indexOfChild(folder);
-            while (at > 0 && root->child(at - 1)->text(sectree::dxType) != QLatin1String("SCHEMA") &&
-                   root->child(at - 1)->text(sectree::dxType) != QLatin1String("ROLE"))
-                --at;
-            root->removeChild(folder);
-            root->insertChild(at, folder);
-        }
-        auto *node = new QTreeWidgetItem(folder);
-        node->setText(sectree::dxName, name);
-        node->setText(sectree::dxType, QStringLiteral("PROFILE"));
-        ws->SelectedObject = name;
-        ws->SortAndSelectSecurityNode(folder);
+        securitynodes::showNewMember(ws, QStringLiteral("PROFILE"),
+                                     profileName(edtProfileName->text()).trimmed());
     }
     ws->SetObjMenuEnabled();
 }

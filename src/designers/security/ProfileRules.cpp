@@ -1,6 +1,7 @@
 #include "designers/security/ProfileRules.h"
 
 #include "designers/security/GrantRules.h"
+#include "objcmd/ObjectNames.h"
 
 namespace ProfileRules {
 
@@ -132,7 +133,7 @@ QString buildStatement(const ProfileDefinition &d)
     if (d.editForm && clauses.isEmpty())
         return {};
     return (d.editForm ? QStringLiteral("ALTER PROFILE ") : QStringLiteral("CREATE PROFILE ")) +
-           GrantRules::quoted(profileName(d.name)) + GrantRules::kCrLf + QStringLiteral("LIMIT") +
+           objcmd::identifierForm(profileName(d.name)) + GrantRules::kCrLf + QStringLiteral("LIMIT") +
            GrantRules::kCrLf + clauses;
 }
 

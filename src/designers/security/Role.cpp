@@ -1,16 +1,16 @@
 #include "designers/security/Role.h"
 
-#include "browser/SecurityTreeRules.h"
-#include "core/IdentifierQuoting.h"
 #include "designers/schema/ValueEdit.h"
 #include "designers/security/ObjectPrivilegeBrowser.h"
 #include "designers/security/ObjectPrivilegeRules.h"
+#include "designers/security/SecurityNodes.h"
 #include "designers/security/UserLoading.h"
 #include "dictionary/RoleProfileStatements.h"
 #include "dictionary/UserDesignerStatements.h"
 #include "objcmd/DesignerFactory.h"
 #include "objcmd/DictReader.h"
 #include "objcmd/Messages.h"
+#include "objcmd/ObjectNames.h"
 #include "oradb/OraQuery.h"
 #include "platform/MessageBoxes.h"
 #include "worksheet/SQLChild.h"
@@ -374,8 +374,7 @@ void TfmRole::setupControls(int mode)
     const bool named = mode == objcmd::EditMode || mode == objcmd::ReferenceMode;
     setEditLocked(edtRoleName, named);
     if (named && ws)
-        edtRoleName->setText(NeedsDoubleQuote(ws->SelectedRole, 0) ? u'"' + ws->SelectedRole + u'"'
-                                                                   : ws->SelectedRole);
+        edtRoleName->setText(objcmd::identifierForm(ws->SelectedRole));
     if (mode == objcmd::ReferenceMode) {
         cmbAttestation->setEnabled(false);
         setEditLocked(edtPassword, true);
@@ -719,7 +718,7 @@ void TfmRole::saveStepFailed(const DesignerStep &, int)
     try {
         OraQuery *query = ws->DictQuery;
         query->close();
-        query->setSql(QStringLiteral("DROP ROLE ") + GrantRules::quoted(roleName(definition())));
+        query->setSql(QStringLiteral("DROP ROLE ") + objcmd::identifierForm(roleName(definition())));
         query->execute();
         forgetCreatedObject();
     } catch (const std::exception &error) {
@@ -735,29 +734,7 @@ void TfmRole::updateTree(const QString &, const QString &, bool created)
     const bool create = EditorMode == objcmd::CreateMode || EditorMode == objcmd::CreateLikeMode;
     if (create && created && objectCreated() && !m_roleNodeShown && ws->dxSecurity->topLevelItemCount() > 0) {
         m_roleNodeShown = true;
-        const QString role = roleName(definition());
-        QTreeWidgetItem *root = ws->dxSecurity->topLevelItem(0);
-        QTreeWidgetItem *folder = nullptr;
-        for (int i = 0; i < root->childCount() && !folder; ++i)
-            if (root->child(i)->text(sectree::dxType) == QLatin1String("ROLE"))
-                folder = root->child(i);
-        if (!folder) {
-            folder = new QTreeWidgetItem(root);
-            folder->setText(sectree::dxName, QStringLiteral("ロール"));
-            folder->setText(sectree::dxType, QStringLiteral("ROLE"));
-            // Right after the users' folder, or first without one.
-            int at = root->indexOfChild(folder);
-            while (at > 0 && root->child(at - 1)->text(sectree::dxType) != QLatin1String("SCHEMA"))
-                --at;
-            root->removeChild(folder);
-            root->insertChild(at, folder);
-        }
-        auto *node = new QTreeWidgetItem(folder);
-        node->setText(sectree::dxName, role);
-        node->setText(sectree::dxType, QStringLiteral("ROLE"));
-        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-        ws->SelectedObject = role;
-        ws->SortAndSelectSecurityNode(folder);
+        securitynodes::showNewMember(ws, QStringLiteral("ROLE"), roleName(definition()));
     }
     ws->RefreshRoleBranch();
     ws->SetObjMenuEnabled();

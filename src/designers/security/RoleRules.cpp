@@ -1,5 +1,7 @@
 #include "designers/security/RoleRules.h"
 
+#include "objcmd/ObjectNames.h"
+
 namespace RoleRules {
 
 using namespace GrantRules;
@@ -85,7 +87,7 @@ private:
 
     void head(const QString &verb, const Text &c)
     {
-        const QString start = verb + quoted(role) + u' ';
+        const QString start = verb + objcmd::identifierForm(role) + u' ';
         out[0] = RoleStatement{start + c.sql, start + c.preview, StepKind::Role, -1};
     }
 

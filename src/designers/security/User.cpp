@@ -2,11 +2,11 @@
 
 #include "app/SQLMain.h"
 #include "browser/SecurityTreeRules.h"
-#include "core/IdentifierQuoting.h"
 #include "designers/schema/ValueEdit.h"
 #include "designers/security/GrantWidgets.h"
 #include "designers/security/ObjectPrivilegeBrowser.h"
 #include "designers/security/ObjectPrivilegeRules.h"
+#include "designers/security/SecurityNodes.h"
 #include "designers/security/UserLoading.h"
 #include "dictionary/UserDesignerStatements.h"
 #include "objcmd/DesignerFactory.h"
@@ -77,11 +77,6 @@ using grantwidgets::rowTexts;
 int comboIndex(const QComboBox *combo, const QString &text)
 {
     return combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-}
-
-QString quotedWhenNeeded(const QString &name)
-{
-    return NeedsDoubleQuote(name, 0) ? u'"' + name + u'"' : name;
 }
 
 } // namespace
@@ -684,7 +679,7 @@ void TfmUser::setupControls(int mode)
     const bool named = mode == objcmd::EditMode || mode == objcmd::ReferenceMode;
     setEditLocked(edtUserName, named);
     if (named && ws)
-        edtUserName->setText(quotedWhenNeeded(ws->SelectedUser));
+        edtUserName->setText(objcmd::identifierForm(ws->SelectedUser));
     if (mode == objcmd::ReferenceMode)
         lockForReference();
     edtSQL->SendScintilla(QsciScintillaBase::SCI_SETMARGINLEFT, 0, 2);
@@ -1311,23 +1306,8 @@ void TfmUser::updateTree(const QString &, const QString &, bool)
             node->setText(sectree::dxRemarks, status);
     } else if (objectCreated() && !m_userNodeShown && ws->dxSecurity->topLevelItemCount() > 0) {
         m_userNodeShown = true;
-        QTreeWidgetItem *root = ws->dxSecurity->topLevelItem(0);
-        QTreeWidgetItem *users = nullptr;
-        for (int i = 0; i < root->childCount() && !users; ++i)
-            if (root->child(i)->text(sectree::dxType) == QLatin1String("SCHEMA"))
-                users = root->child(i);
-        if (!users) {
-            users = new QTreeWidgetItem;
-            users->setText(sectree::dxName, QStringLiteral("ユーザー"));
-            users->setText(sectree::dxType, QStringLiteral("SCHEMA"));
-            root->insertChild(0, users);
-        }
-        auto *node = new QTreeWidgetItem(users);
-        node->setText(sectree::dxName, user);
-        node->setText(sectree::dxType, QStringLiteral("SCHEMA"));
-        node->setText(sectree::dxRemarks, status);
-        ws->SelectedObject = user;
-        ws->SortAndSelectSecurityNode(users);
+        if (QTreeWidgetItem *node = securitynodes::showNewMember(ws, QStringLiteral("SCHEMA"), user))
+            node->setText(sectree::dxRemarks, status);
 
         // The schema root goes where the worksheet's own loading puts it: in name order.
         auto *schema = new QTreeWidgetItem;

@@ -1,5 +1,7 @@
 #include "designers/security/UserRules.h"
 
+#include "objcmd/ObjectNames.h"
+
 namespace UserRules {
 
 namespace {
@@ -10,7 +12,7 @@ using GrantRules::kYes;
 
 QString q(const QString &name)
 {
-    return GrantRules::quoted(name);
+    return objcmd::identifierForm(name);
 }
 
 QString lit(const QString &value)
