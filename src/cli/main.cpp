@@ -298,7 +298,11 @@ private:
     // and what a statement put is printed after it.
     void setCommand(const engine::ScriptItem &item)
     {
-        const QStringList words = item.argument.simplified().toUpper().split(u' ', Qt::SkipEmptyParts);
+        // the server's client takes its commands with a terminating semicolon as well
+        QString argument = item.argument.trimmed();
+        while (argument.endsWith(u';'))
+            argument = argument.chopped(1).trimmed();
+        const QStringList words = argument.simplified().toUpper().split(u' ', Qt::SkipEmptyParts);
         const QString name = words.value(0);
         if (name.size() < 9 || !QStringLiteral("SERVEROUTPUT").startsWith(name))
             return;

@@ -98,6 +98,8 @@ private slots:
     void runsScriptAndReportsErrors();
     void connectsToNamedFileAsSysdba();
     void runsBufferedStatementsAndSkipsUnknownCommands();
+    void takesCommandsWithASemicolon_data();
+    void takesCommandsWithASemicolon();
     void readsUtf8AndShiftJisScripts_data();
     void readsUtf8AndShiftJisScripts();
     void takesPasswordFromEnvironmentOrInput_data();
@@ -435,6 +437,40 @@ void TestEngineCli::runsBufferedStatementsAndSkipsUnknownCommands()
                             "SP2-0734: unknown command beginning \"values (2)...\" - rest of "
                             "line ignored.\nat line 9, column 3\n"));
     QCOMPARE(result.exitCode, 1);
+}
+
+// As the server's client does, a command may end with a semicolon: SET takes its value
+// without it, PROMPT prints its text as written.
+void TestEngineCli::takesCommandsWithASemicolon_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QByteArray put = "begin dbms_output.put_line('shown'); end;\n/\n";
+    QTest::newRow("set serveroutput on;") << "set serveroutput on;\n" + put << "shown\n" << QString();
+    QTest::newRow("SET SERVEROUTPUT ON SIZE n;") << "SET SERVEROUTPUT ON SIZE 1000000;\n" + put << "shown\n"
+                                                 << QString();
+    QTest::newRow("format wrapped;") << "set serveroutput on format wrapped ;\n" + put << "shown\n"
+                                     << QString();
+    QTest::newRow("off;") << "set serveroutput on\nset serveroutput off;\n" + put << QString() << QString();
+    QTest::newRow("a bad value still refused") << "set serveroutput maybe;\n" + put << QString()
+                                               << "SP2-0265: serveroutput must be set to ON or OFF\n";
+    QTest::newRow("PROMPT keeps it") << QByteArray("prompt done;\n") << "done;\n" << QString();
+    QTest::newRow("exit;") << QByteArray("exit;\nselect 1 a from dual;\n") << QString() << QString();
+    QTest::newRow("show errors;") << QByteArray("show errors;\nselect 1 a from dual;\n") << "A\n1\n"
+                                  << "skipped at line 1: SHOW (not supported)\n";
+}
+
+void TestEngineCli::takesCommandsWithASemicolon()
+{
+    REQUIRE_CLI();
+    QFETCH(QByteArray, script);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const CliResult result = runCli({QStringLiteral("system/manager@CLISEMI")}, script);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.exitCode, err.startsWith(QLatin1String("SP2-")) ? 1 : 0);
 }
 
 void TestEngineCli::readsUtf8AndShiftJisScripts_data()

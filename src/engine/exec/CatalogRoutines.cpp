@@ -63,6 +63,7 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
     };
     // The result of the function (member of a package when member is set); empty when there is
     // no such function.
+    bool boolean = false;
     auto result = [&](const catalog::ObjectRow &row, const QString &member) -> std::optional<ColumnInfo> {
         SqlQuery q(db, member.isEmpty()
                            ? QStringLiteral("SELECT data_type FROM \"q$arguments\" WHERE obj_id = ?1 AND "
@@ -75,6 +76,7 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
             q.bind(2, member);
         if (!q.next())
             return std::nullopt;
+        boolean = q.text(0) == QLatin1String("PL/SQL BOOLEAN");
         return resultInfo(q.text(0));
     };
     auto routine = [&](const catalog::ObjectRow &row, const QList<qint64> &synonyms,
@@ -93,6 +95,7 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
         r.object.throughSynonyms = synonyms;
         r.member = member;
         r.result = *info;
+        r.booleanResult = boolean;
         return r;
     };
     const QString current = m_session.currentSchema();

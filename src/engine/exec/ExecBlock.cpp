@@ -518,9 +518,15 @@ public:
             }
             return std::nullopt;
         };
-        auto code = [](const catalog::ObjectRow &r) {
+        // an object type, whose constructor the interpreter names as a gap of its own
+        auto objectType = [db](const catalog::ObjectRow &r) {
+            return r.type == QLatin1String("TYPE") &&
+                   sqlScalar(db, QStringLiteral("SELECT typecode FROM \"q$types\" WHERE obj_id = ?1"), {r.id})
+                           .toString() == QLatin1String("OBJECT");
+        };
+        auto code = [&](const catalog::ObjectRow &r) {
             return r.type == QLatin1String("PROCEDURE") || r.type == QLatin1String("FUNCTION") ||
-                   r.type == QLatin1String("PACKAGE");
+                   r.type == QLatin1String("PACKAGE") || objectType(r);
         };
         auto target = [](const catalog::ObjectRow &r, const QString &member) {
             plsql::RoutineTarget t;
@@ -888,8 +894,17 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
         std::vector<Value> args = std::move(cache.spareArguments);
         args.clear();
         args.reserve(size_t(argc / 2));
+        QStringList names; // named notation: the parameter after the tag's letter
         for (int i = 2; i + 1 < argc; i += 2) {
             const char tag = *reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
+            if (sqlite3_value_bytes(argv[i]) > 1) {
+                while (names.size() < qsizetype(args.size()))
+                    names.append(QString());
+                names.append(
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[i])) + 1));
+            } else if (!names.isEmpty()) {
+                names.append(QString());
+            }
             sqlite3_value *v = argv[i + 1];
             Value &arg = args.emplace_back(); // filled in place: a value is large to move
             switch (sqlite3_value_type(v)) {
@@ -932,7 +947,8 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
         std::shared_ptr<plsql::CallPlan> plan;
         if (const auto it = cache.callPlans.find(objectId); it != cache.callPlans.end())
             plan = it->second;
-        const Value r = plsql::callStoredFunction(host, ctx.plsqlState(), *target, args, &plan);
+        const Value r = plsql::callStoredFunction(host, ctx.plsqlState(), *target, args,
+                                                  names.isEmpty() ? &plan : nullptr, names);
         HostCache &after = HostCache::of(ctx, true);
         if (after.generation == generation)
             after.callPlans[objectId] = std::move(plan);

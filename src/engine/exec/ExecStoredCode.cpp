@@ -296,7 +296,8 @@ namespace {
 // server's order, the subprograms and arguments it declares, the objects its names resolved
 // to; sets the status and gives the compilation a new serial. A unit it references that is
 // INVALID is compiled first (`compiling` breaks cycles).
-void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr)
+void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr,
+                 Language language = Language::English)
 {
     QSet<qint64> own;
     if (!compiling)
@@ -335,9 +336,10 @@ void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr)
     input.name = name;
     input.kind = type;
     input.source = source;
-    input.compileReferenced = [db, compiling](qint64 ref) {
+    input.language = language;
+    input.compileReferenced = [db, compiling, language](qint64 ref) {
         if (!compiling->contains(ref))
-            compileUnit(db, ref, compiling);
+            compileUnit(db, ref, compiling, language);
         return sqlScalar(db, QStringLiteral("SELECT status FROM \"q$objects\" WHERE obj_id = ?1"), {ref})
             .toString();
     };
@@ -361,20 +363,19 @@ void compileUnit(sqlite3 *db, qint64 id, QSet<qint64> *compiling = nullptr)
         const auto spec = findCode(db, owner, name, 1);
         if (!spec || spec->type != specType) {
             messages.clear();
-            messages.push_back(plsql::CompileMessage{plsql::Pos{0, 1, 1},
-                                                     plsql::plsMessage(304, Language::English, {name}), 304});
+            messages.push_back(
+                plsql::CompileMessage{plsql::Pos{0, 1, 1}, plsql::plsMessage(304, language, {name}), 304});
         } else {
             extra.append(catalog::DependencyTarget{spec->id, owner, name, spec->type});
             QString status = spec->status;
             if (status != QLatin1String("VALID") && !compiling->contains(spec->id)) {
-                compileUnit(db, spec->id, compiling);
+                compileUnit(db, spec->id, compiling, language);
                 status = findCode(db, owner, name, 1)->status;
             }
             if (status != QLatin1String("VALID")) {
                 messages.clear();
                 messages.push_back(plsql::CompileMessage{
-                    plsql::Pos{0, 1, 1}, plsql::plsMessage(905, Language::English, {owner + u'.' + name}),
-                    905});
+                    plsql::Pos{0, 1, 1}, plsql::plsMessage(905, language, {owner + u'.' + name}), 905});
             }
         }
     }
@@ -723,6 +724,8 @@ void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &
                         ++depth;
                     else if (toks[i].isOp(")") && --depth == 0)
                         break;
+                    else if (toks[i].isOp(":")) // WHEN names NEW and OLD without their colon
+                        ctx.fail(25000, {}, textOffset(toks[i].offset));
                 }
                 if (i >= toks.size())
                     bad(i);
@@ -793,7 +796,7 @@ void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &
     }
     if (trigger)
         recordTrigger(ctx.db(), id, th, base ? base->id : 0, source, toks);
-    compileUnit(ctx.db(), id);
+    compileUnit(ctx.db(), id, nullptr, ctx.language());
     if (!isValid(ctx.db(), id))
         ctx.warn(24344);
     if (type == QLatin1String("PACKAGE")) {
@@ -843,7 +846,7 @@ void exec::code::executeAlterCode(ExecContext &ctx, const ast::AlterCodeStatemen
     }
     bool valid = true;
     for (qint64 id : std::as_const(units)) {
-        compileUnit(ctx.db(), id);
+        compileUnit(ctx.db(), id, nullptr, ctx.language());
         SqlQuery q(ctx.db(), QStringLiteral("UPDATE \"q$code\" SET debuginfo = ?2 WHERE obj_id = ?1"));
         q.bind(1, id).bind(2,
                            a.debug || ctx.functions().plsqlDebug ? QStringLiteral("T") : QStringLiteral("F"));
@@ -923,7 +926,7 @@ void exec::code::storeTypeSource(ExecContext &ctx, const ast::PlSqlStatement &s)
 // exception's.
 bool exec::code::recompileUnit(ExecContext &ctx, qint64 objectId)
 {
-    compileUnit(ctx.db(), objectId);
+    compileUnit(ctx.db(), objectId, nullptr, ctx.language());
     return isValid(ctx.db(), objectId);
 }
 
@@ -952,10 +955,12 @@ plsql::CompileOutput exec::code::compileBlockText(ExecContext &ctx, const QStrin
     input.name = QString();
     input.kind = QStringLiteral("BLOCK");
     input.source = source;
+    input.language = ctx.language();
     auto compiling = std::make_shared<QSet<qint64>>();
-    input.compileReferenced = [db, compiling](qint64 ref) {
+    const Language language = ctx.language();
+    input.compileReferenced = [db, compiling, language](qint64 ref) {
         if (!compiling->contains(ref))
-            compileUnit(db, ref, compiling.get());
+            compileUnit(db, ref, compiling.get(), language);
         return sqlScalar(db, QStringLiteral("SELECT status FROM \"q$objects\" WHERE obj_id = ?1"), {ref})
             .toString();
     };

@@ -200,6 +200,11 @@ std::shared_ptr<SessionImpl> SessionImpl::open(const ConnectParams &params)
 {
     std::shared_ptr<SessionImpl> s(new SessionImpl());
     s->connectTo(params);
+    // What other connections did is noticed before the triggers run: their SQL is translated as
+    // their owner, and a change noticed only when it runs would have it translated again with
+    // the rights of the user logging on.
+    s->checkUsable();
+    s->generation();
     // AFTER LOGON triggers: a failing one refuses the connection, except to those who may
     // administer database triggers (who would otherwise be locked out by a broken one).
     exec::ExecContext ctx(*s);
@@ -932,7 +937,8 @@ QVariant SessionImpl::sequenceNext(const QString &owner, const QString &name, QS
     }
     const Database::SequenceResult r = m_database->nextValue(m_db, id);
     if (r.error) {
-        *error = oraMessage(r.error, m_functions.language, {owner + u'.' + name});
+        // Oracle names the sequence alone, without its owner
+        *error = oraMessage(r.error, m_functions.language, {name});
         return {};
     }
     m_currvals.insert(id, r.value);

@@ -476,12 +476,12 @@ private:
     // ---- messages ----
     void error(Pos pos, int number, const QStringList &args = {})
     {
-        m_out.messages.push_back(CompileMessage{pos, plsMessage(number, Language::English, args), number});
+        m_out.messages.push_back(CompileMessage{pos, plsMessage(number, m_in.language, args), number});
         m_failed = true;
     }
     void followUp(Pos pos, FollowUp kind)
     {
-        m_out.messages.push_back(CompileMessage{pos, followUpMessage(kind, Language::English), 0});
+        m_out.messages.push_back(CompileMessage{pos, followUpMessage(kind, m_in.language), 0});
     }
     Pos posOf(int offset) const { return positionOf(m_in.source, offset); }
 
@@ -544,6 +544,9 @@ private:
     void checkBlock(const Block &b);
     void checkStatements(const std::vector<StmtPtr> &list);
     bool gotoReaches(const QString &label) const;
+    bool checkErrorNumber(const Expr &e);
+    bool strongCursor(const Expr &cursor) const;
+    std::optional<QString> constantOfPackage(const Expr &target);
     std::vector<const std::vector<StmtPtr> *> m_statementLists; // the GOTO's, innermost last
     void checkStatement(const Stmt &s);
     void checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql,
@@ -944,6 +947,27 @@ void Checker::checkSubprogram(const DeclPtr &d)
     pop();
 }
 
+// EXCEPTION_INIT takes 100 (NO_DATA_FOUND's SQLCODE) or a negative number above -10000000
+// other than -1403.
+bool Checker::checkErrorNumber(const Expr &e)
+{
+    const Expr *n = &e;
+    bool negative = false;
+    if (n->kind == ExprKind::Unary && n->text == QLatin1String("-") && !n->args.empty() && n->args[0]) {
+        negative = true;
+        n = n->args[0].get();
+    }
+    if (n->kind != ExprKind::Number)
+        return true;
+    bool isInt = false;
+    const qlonglong magnitude = n->text.trimmed().toLongLong(&isInt);
+    const qlonglong value = negative ? -magnitude : magnitude;
+    if (isInt && (value == 100 || (value < 0 && value > -10000000 && value != -1403)))
+        return true;
+    error(e.pos, 701, {(negative ? QStringLiteral("-") : QString()) + n->text.trimmed()});
+    return false;
+}
+
 bool Checker::checkDecl(const DeclPtr &d)
 {
     const size_t before = m_out.messages.size();
@@ -996,6 +1020,9 @@ bool Checker::checkDecl(const DeclPtr &d)
         break;
     }
     case DeclKind::Pragma:
+        if (d->name == QLatin1String("EXCEPTION_INIT") && d->pragmaArgs.size() == 2 && d->pragmaArgs[1])
+            ok = checkErrorNumber(*d->pragmaArgs[1]);
+        break;
     case DeclKind::Exception:
     case DeclKind::Procedure:
     case DeclKind::Function:
@@ -1047,8 +1074,10 @@ void Checker::declareAll(const std::vector<DeclPtr> &decls, bool packageLevel)
             }
             continue;
         }
-        if (d->kind == DeclKind::Pragma)
+        if (d->kind == DeclKind::Pragma) {
+            checkDecl(d);
             continue;
+        }
         if ((d->kind == DeclKind::Variable || d->kind == DeclKind::Constant) && d->init)
             executable(d->pos, true);
         Symbol s;
@@ -1261,6 +1290,12 @@ void Checker::checkStatement(const Stmt &s)
             ok = expr(s.value);
         if (ok && s.kind == StmtKind::OpenFor && !s.value)
             checkSql(s, s.sqlText, s.sqlOffset, s.sql, s.sqlError);
+        if (ok && s.kind == StmtKind::OpenFor && s.value && s.target && strongCursor(*s.target)) {
+            // a cursor variable whose type names its row takes only a static query
+            error(s.target->pos, 455, {s.target->text});
+            followUp(s.pos, FollowUp::Statement);
+            ok = false;
+        }
         for (const ExprPtr &a : s.usingArgs)
             if (ok)
                 ok = expr(a);
@@ -1312,7 +1347,7 @@ bool Checker::checkTable(const ast::QualifiedName &n, int sqlOffset, const std::
             last.text.startsWith(QLatin1String("USER_")) || last.text.startsWith(QLatin1String("V$")))
             return true; // the dictionary's views
         m_out.messages.push_back(
-            CompileMessage{posOf(offset), sqlErrorInUnit(oraMessage(942, Language::English)), 942});
+            CompileMessage{posOf(offset), sqlErrorInUnit(oraMessage(942, m_in.language)), 942});
         m_failed = true;
         return false;
     }
@@ -1325,7 +1360,7 @@ bool Checker::checkTable(const ast::QualifiedName &n, int sqlOffset, const std::
             if (!known.contains(c.text)) {
                 m_out.messages.push_back(CompileMessage{
                     posOf(sqlOffset + qMax(0, c.offset)),
-                    sqlErrorInUnit(oraMessage(904, Language::English, {u'"' + c.text + u'"'})), 904});
+                    sqlErrorInUnit(oraMessage(904, m_in.language, {u'"' + c.text + u'"'})), 904});
                 m_failed = true;
                 return false;
             }
@@ -1458,7 +1493,7 @@ bool Checker::checkColumnNames(const std::vector<const ast::Expr *> &roots,
         anyOpen = anyOpen || s.open;
     auto invalid = [&](const ast::Expr &e, const QString &quoted) {
         m_out.messages.push_back(CompileMessage{posOf(sqlOffset + qMax(0, e.offset)),
-                                                sqlErrorInUnit(oraMessage(904, Language::English, {quoted})),
+                                                sqlErrorInUnit(oraMessage(904, m_in.language, {quoted})),
                                                 904});
         m_failed = true;
         return false;
@@ -1745,6 +1780,58 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
 
 // ---- expressions ----
 
+// Whether a subprogram has a parameter or a declaration of that name.
+static bool declaresName(const Decl &sub, const QString &name)
+{
+    for (const Param &p : sub.params)
+        if (p.name == name)
+            return true;
+    if (sub.body)
+        for (const DeclPtr &d : sub.body->decls)
+            if (d && d->name == name)
+                return true;
+    return false;
+}
+
+// A cursor variable of a REF CURSOR type with a RETURN clause.
+bool Checker::strongCursor(const Expr &cursor) const
+{
+    if (cursor.kind != ExprKind::Name)
+        return false;
+    const Symbol *v = lookup(cursor.text);
+    if (!v || (v->kind != DeclKind::Variable && !v->parameter))
+        return false;
+    QStringList typeNames;
+    if (v->decl && !v->parameter)
+        typeNames = v->decl->type.names;
+    else
+        typeNames = {v->typeName};
+    if (typeNames.size() != 1)
+        return false;
+    const Symbol *t = lookup(typeNames.front());
+    return t && t->kind == DeclKind::RefCursorType && t->decl && !t->decl->type.isEmpty();
+}
+
+// PKG.C[...] where the package's specification declares C a constant: "PKG.C".
+std::optional<QString> Checker::constantOfPackage(const Expr &target)
+{
+    const Expr *member = &target;
+    while ((member->kind == ExprKind::Member || member->kind == ExprKind::Call) && !member->args.empty() &&
+           member->args.front() && member->args.front()->kind != ExprKind::Name)
+        member = member->args.front().get();
+    if (member->kind != ExprKind::Member || member->args.empty() || !member->args.front())
+        return std::nullopt;
+    const Expr &root = *member->args.front();
+    const std::optional<Found> f = findObject(m_in.owner, root.text);
+    if (!f || f->type != QLatin1String("PACKAGE") || !canUse(*f))
+        return std::nullopt;
+    if (const auto *spec = packageSpec(*f))
+        for (const DeclPtr &d : *spec)
+            if (d && d->name == member->text && d->kind == DeclKind::Constant)
+                return root.text + u'.' + member->text;
+    return std::nullopt;
+}
+
 bool Checker::checkTarget(const ExprPtr &e)
 {
     if (!e)
@@ -1761,6 +1848,9 @@ bool Checker::checkTarget(const ExprPtr &e)
                 error(root->pos, 363, {root->text});
                 return false;
             }
+        } else if (const auto path = constantOfPackage(*e)) {
+            error(root->pos, 363, {*path});
+            return false;
         }
     }
     return checkExpr(e);
@@ -1894,6 +1984,14 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
             error(root->pos, 320);
             return false;
         }
+        if (s->kind == DeclKind::TableType && s->decl && !s->decl->indexBy.isEmpty() && callAt(1)) {
+            // an associative array type has no constructor
+            error(root->pos, 222, {name});
+            return false;
+        }
+        if ((s->kind == DeclKind::Procedure || s->kind == DeclKind::Function) && chain.size() >= 2 &&
+            chain[1]->kind == ExprKind::Member && s->decl && declaresName(*s->decl, chain[1]->text))
+            return true; // the subprogram's name qualifying one of its own names (f.x)
         if ((s->kind == DeclKind::Procedure || s->kind == DeclKind::Function) && !s->overloads.empty()) {
             if (const Expr *call = callAt(1)) {
                 if (!checkCallArguments(*call, name, s->overloads))
@@ -1924,7 +2022,11 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
             error(root->pos, 204, {name});
             return false;
         }
-        if (standardNames().contains(name))
+        // SYS.name is an object of SYS's like any other, but for the packages of STANDARD
+        const bool sysObject =
+            name == QLatin1String("SYS") && chain.size() >= 2 && chain[1]->kind == ExprKind::Member &&
+            chain[1]->text != QLatin1String("STANDARD") && chain[1]->text != QLatin1String("DBMS_STANDARD");
+        if (standardNames().contains(name) && !sysObject)
             return true;
     }
     if (m_lenientNames)
@@ -2203,7 +2305,7 @@ bool Checker::checkExpr(const ExprPtr &e, bool asCall)
 
 CompileOutput Checker::run()
 {
-    ParseResult parsed = parseUnit(m_in.source, m_in.kind);
+    ParseResult parsed = parseUnit(m_in.source, m_in.kind, m_in.language);
     if (parsed.error) {
         m_out.messages.push_back(CompileMessage{parsed.error->pos, parsed.error->text, parsed.error->number});
         return m_out;

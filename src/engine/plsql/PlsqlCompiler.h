@@ -31,6 +31,7 @@ struct CompileInput
     QString name;        // the unit's name
     QString kind;        // PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY, TYPE BODY, TRIGGER, BLOCK
     QString source;      // as DBA_SOURCE keeps it (a trigger: its body)
+    Language language = Language::English; // of the messages: the compiling session's
     // A referenced unit that is INVALID is compiled first; answers its status afterwards.
     std::function<QString(qint64)> compileReferenced;
     // An anonymous block runs with its session's rights, roles included: when set, decides

@@ -56,8 +56,12 @@ const PlsText kPlsMessages[] = {
      "CURRENT OFとともに使用するには、カーソル'%1'をFOR UPDATEで宣言してください"},
     {405, "subquery not allowed in this context", "このコンテキストでは副問合せは使用できません"},
     {428, "an INTO clause is expected in this SELECT statement", "このSELECT文にはINTO句が必要です"},
+    {455, "cursor '%1' cannot be used in dynamic SQL OPEN statement",
+     "カーソル'%1'は動的SQLのOPEN文では使用できません"},
     {503, "RETURN <value> statement required for this return from function",
      "ファンクションからのこのリターンにはRETURN <値>文が必要です"},
+    {701, "illegal ORACLE error number %1 for PRAGMA EXCEPTION_INIT",
+     "PRAGMA EXCEPTION_INITに対するORACLEエラー番号%1が不正です"},
     {904, "insufficient privilege to access object %1",
      "オブジェクト%1にアクセスするための権限が不足しています"},
     {905, "object %1 is invalid", "オブジェクト%1は無効です。"},
@@ -75,6 +79,12 @@ const PlsText *find(int number)
 bool hasPlsMessage(int number)
 {
     return find(number) != nullptr;
+}
+
+bool hasOraMessage(int code)
+{
+    // an unknown code gets the generic text that carries only its number
+    return !oraMessage(code, Language::English).endsWith(QStringLiteral(": message %1 not found").arg(code));
 }
 
 QString plsMessage(int number, Language language, const QStringList &args)

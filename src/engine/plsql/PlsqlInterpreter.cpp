@@ -103,6 +103,10 @@ struct Scope
     Scope *parent = nullptr;
     Frame *frame = nullptr;
     quint64 serial = nextScopeSerial();
+    // a block's label or a subprogram's name: it qualifies the names declared here (outer.x)
+    QString label;
+    const QStringList *loopLabels = nullptr;
+    bool parameters = false; // a subprogram's parameters: its body's declarations are just below
     QHash<QString, Symbol *> names;
     // made at the first symbol: most scopes of a call (a body without declarations, a
     // function's root) never hold one, and an empty deque still allocates
@@ -1099,6 +1103,22 @@ public:
         return p;
     }
 
+    // label.name: the name declared in the scope of the enclosing block, loop or subprogram
+    // so labelled, past the inner declarations that hide it.
+    static Symbol *labelledName(const QString &label, const QString &name, Scope &scope)
+    {
+        Scope *below = nullptr;
+        for (Scope *s = &scope; s; below = s, s = s->parent)
+            if (s->label == label || (s->loopLabels && s->loopLabels->contains(label))) {
+                if (Symbol *found = s->names.value(name))
+                    return found;
+                if (s->parameters && below && below->frame == s->frame)
+                    if (Symbol *found = below->names.value(name))
+                        return found;
+            }
+        return nullptr;
+    }
+
     // The symbol a dotted name leads to in PL/SQL scopes or a package's heading.
     Symbol *lookupPath(const QStringList &parts, Scope &scope)
     {
@@ -1108,6 +1128,9 @@ public:
             return scope.find(parts[0]);
         if (Symbol *s = scope.find(parts[0]); s && s->kind != Symbol::Subprogram)
             return nullptr;
+        if (parts.size() == 2)
+            if (Symbol *s = labelledName(parts[0], parts[1], scope))
+                return s;
         if (auto pkg = packageNamed(parts.mid(0, parts.size() - 1), scope)) {
             if (pkg == (scope.frame ? scope.frame->package : nullptr))
                 if (Symbol *s = pkg->bodyScope.names.value(parts.back()))
@@ -1203,8 +1226,10 @@ public:
             if (d.name == QLatin1String("EXCEPTION_INIT") && d.pragmaArgs.size() >= 2 && d.pragmaArgs[0]) {
                 if (Symbol *s = scope.find(d.pragmaArgs[0]->text); s && s->kind == Symbol::Exception) {
                     const auto n = toNumber(eval(*d.pragmaArgs[1], scope));
+                    // 100 is NO_DATA_FOUND's SQLCODE: the exception is ORA-01403
                     if (n)
-                        s->exceptionCode = int(-n->toInt64().value_or(0));
+                        s->exceptionCode =
+                            n->toInt64().value_or(0) == 100 ? 1403 : int(-n->toInt64().value_or(0));
                 }
             } else if (d.name == QLatin1String("AUTONOMOUS_TRANSACTION")) {
                 Symbol &s = scope.add(QStringLiteral("q$autonomous"));
@@ -1327,6 +1352,7 @@ public:
             own.emplace();
             own->parent = &parent;
             own->frame = parent.frame;
+            own->label = b.label;
         }
         Scope &scope = own ? *own : parent;
         declareAll(b.decls, scope);
@@ -1613,6 +1639,7 @@ public:
         Scope loop;
         loop.parent = &scope;
         loop.frame = scope.frame;
+        loop.loopLabels = &st.labels;
         Symbol &index = loop.add(st.target->text);
         index.kind = Symbol::Var;
         index.readOnly = true;
@@ -1671,6 +1698,7 @@ public:
         Scope loop;
         loop.parent = &scope;
         loop.frame = scope.frame;
+        loop.loopLabels = &st.labels;
         Symbol &rec = loop.add(st.target->text);
         rec.kind = Symbol::Var;
         std::vector<std::pair<QString, TypeDesc>> cols;
@@ -2417,6 +2445,7 @@ public:
         Scope loop;
         loop.parent = &scope;
         loop.frame = scope.frame;
+        loop.loopLabels = &st.labels;
         Symbol &index = loop.add(st.target->text);
         index.kind = Symbol::Var;
         index.readOnly = true;
@@ -3262,6 +3291,16 @@ public:
         if (path) {
             Symbol *s = scope.find(path->at(0));
             Symbol *typeSymbol = s && s->kind == Symbol::Type && path->size() == 1 ? s : nullptr;
+            if ((!s || s->kind == Symbol::Subprogram) && path->size() == 2) {
+                if (Symbol *l = labelledName(path->at(0), path->at(1), scope)) {
+                    if (l->kind == Symbol::Var && !parens)
+                        return l->value;
+                    if (l->kind == Symbol::Var)
+                        return dataAccess(e, scope, wantValue);
+                    if (l->kind == Symbol::Subprogram)
+                        return invokeLocal(*l, args, argNames, scope, wantValue, e);
+                }
+            }
             if (!s && path->size() == 2)
                 if (Symbol *p = lookupPath(*path, scope); p && p->kind == Symbol::Type)
                     typeSymbol = p;
@@ -3307,6 +3346,8 @@ public:
                 (path->back() == QLatin1String("NEXTVAL") || path->back() == QLatin1String("CURRVAL")))
                 return sqlFunction(path->join(u'.'), {}, scope, false);
             const auto target = guarded([&] { return m_host.resolveRoutine(ownerOf(scope), *path); });
+            if (target && target->type == QLatin1String("TYPE"))
+                unsupported(QStringLiteral("object type instances"));
             if (target)
                 return invokeStored(*target, args, argNames, scope, wantValue, e);
             if (path->size() == 1)
@@ -3437,7 +3478,13 @@ public:
                 return Value::ofText(QStringLiteral("User-Defined Exception"));
             if (code == 100)
                 return Value::ofText(oraMessage(1403, lang()));
-            return Value::ofText(oraMessage(int(-code), lang()));
+            if (code > 0)
+                return Value::ofText(QString::number(-code) + QStringLiteral(": non-ORACLE exception"));
+            if (code >= -99999 && hasOraMessage(int(-code)))
+                return Value::ofText(oraMessage(int(-code), lang()));
+            return Value::ofText(QStringLiteral("ORA-%1: Message %2 not found;  product=RDBMS; facility=ORA")
+                                     .arg(-code, 5, 10, QLatin1Char('0'))
+                                     .arg(-code));
         }
         if ((n == QLatin1String("UPPER") || n == QLatin1String("LOWER")) && args.size() == 1) {
             const Value v = arg(0);
@@ -3516,6 +3563,12 @@ public:
         auto rows = guarded([&] { return m_host.runSql(ownerOf(scope), text, values); });
         if (!guarded([&] { return rows->next(); }))
             return {};
+        if (isWord(name, QLatin1StringView("REGEXP_LIKE"))) {
+            // a condition in SQL, which the query gives as 1 or 0: PL/SQL has it as a BOOLEAN
+            const Value v = rows->value(0);
+            const auto n = v.isNull() ? std::nullopt : toNumber(v);
+            return n ? Value::ofBool(!n->isZero()) : Value();
+        }
         return rows->value(0);
     }
 
@@ -3945,6 +3998,8 @@ public:
         Scope params;
         params.parent = &home;
         params.frame = &frame;
+        params.label = d.name;
+        params.parameters = true;
         std::vector<std::pair<LValue, Symbol *>> outs;
         for (size_t i = 0; i < d.params.size(); ++i) {
             const Param &p = d.params[i];
@@ -4933,7 +4988,7 @@ Value Interpreter::invokePlanned(CallPlan &p, std::vector<Value> &args, Scope &c
 } // namespace
 
 Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &target,
-                         std::vector<Value> &args, std::shared_ptr<CallPlan> *plan)
+                         std::vector<Value> &args, std::shared_ptr<CallPlan> *plan, const QStringList &names)
 {
     Interpreter in(host, state);
     StepCall step(state, in.m_step);
@@ -4984,7 +5039,7 @@ Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &t
             e->text = name;
             exprs.push_back(e);
         }
-        Value result = in.invokeStored(target, exprs, QStringList(), root, true, Expr());
+        Value result = in.invokeStored(target, exprs, names, root, true, Expr());
         if (in.m_step)
             in.stepFinish(nullptr, nullptr, nullptr, step.top());
         return result;

@@ -184,7 +184,7 @@ private:
         explicit DepthGuard(PlParser &p) : parser(p)
         {
             if (++parser.m_depth > MaxDepth)
-                throw Failure{parser.peek().offset, {}, {}, 102, plsMessage(102, Language::English)};
+                throw Failure{parser.peek().offset, {}, {}, 102, {}};
         }
         ~DepthGuard() { --parser.m_depth; }
         PlParser &parser;
@@ -2048,7 +2048,7 @@ Pos positionOf(const QString &text, int offset)
     return p;
 }
 
-ParseResult parseUnit(const QString &text, const QString &kind)
+ParseResult parseUnit(const QString &text, const QString &kind, Language language)
 {
     ParseResult r;
     PlParser parser(text);
@@ -2060,6 +2060,8 @@ ParseResult parseUnit(const QString &text, const QString &kind)
         e.number = f.number;
         if (!f.text.isEmpty()) {
             e.text = f.text;
+        } else if (f.number != 103) {
+            e.text = plsMessage(f.number, language);
         } else {
             // Oracle wraps the list of expected symbols at about 64 columns, three blanks in; a
             // <described symbol> stays whole
@@ -2085,7 +2087,7 @@ ParseResult parseUnit(const QString &text, const QString &kind)
                 list += w;
                 width += int(w.size());
             }
-            e.text = plsMessage(103, Language::English, {f.symbol, list});
+            e.text = plsMessage(103, language, {f.symbol, list});
         }
         r.unit.reset();
         r.error = e;

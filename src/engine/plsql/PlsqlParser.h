@@ -27,7 +27,8 @@ struct ParseResult
 // kind: "BLOCK", "TRIGGER" (the body only: DECLARE/BEGIN/CALL ...), or a stored kind whose
 // text starts with its kind keyword ("PROCEDURE p ...", "PACKAGE BODY p ...") as DBA_SOURCE
 // keeps it. Lines and columns count from the start of text.
-ParseResult parseUnit(const QString &text, const QString &kind);
+// Messages are in language.
+ParseResult parseUnit(const QString &text, const QString &kind, Language language = Language::English);
 
 // LINE and POSITION (1-based) of an offset in a text.
 Pos positionOf(const QString &text, int offset);

@@ -209,7 +209,7 @@ struct StoredUnit
 // Where a name of a call leads outside PL/SQL scopes.
 struct RoutineTarget
 {
-    qint64 objectId = 0; // the procedure, function or package (its heading)
+    qint64 objectId = 0; // the procedure, function or package (its heading), or an object type
     QString owner, name, type;
     QString member; // the subprogram inside a package; empty for a package itself
 };
@@ -357,10 +357,12 @@ void runAnonymousBlock(Host &host, SessionState &state, const CompileOutput &com
 // What a stored function called from SQL needs again on its next call (its compiled unit,
 // its parameters' types and their scope), made on the first call. The caller keeps it with the
 // session's other caches and drops it when the schema changes; a recompiled unit makes a new one.
-// The call takes the argument values (moves them into its parameters).
+// The call takes the argument values (moves them into its parameters); names, when given, are
+// the parameters of named notation, one per argument ("" for a positional one).
 struct CallPlan;
 Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &target,
-                         std::vector<Value> &args, std::shared_ptr<CallPlan> *plan = nullptr);
+                         std::vector<Value> &args, std::shared_ptr<CallPlan> *plan = nullptr,
+                         const QStringList &names = {});
 
 // Runs a trigger's body (a block or CALL) with its correlation names as binds (:NEW, :OLD
 // or their REFERENCING names, records of the row). The ORA-06512 line of the trigger ends

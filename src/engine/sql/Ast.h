@@ -104,6 +104,9 @@ struct Expr
     QString name; // extra word: TRIM form, quantifier, national flag "N"
     std::vector<Name> parts;
     std::vector<ExprPtr> args;
+    // Function: named notation, f(p => v): the parameter of each argument ("" for a positional
+    // one); empty when no argument is named
+    std::vector<QString> argNames;
     QueryPtr query;
     bool negated = false;
     bool distinct = false;

@@ -42,6 +42,9 @@ std::vector<Name> Parser::parseNameList(int code, bool lastPartOnly)
     std::vector<Name> names;
     expectOp(TokenOp::LParen, 906);
     do {
+        // a DML statement's columns: a bind cannot stand for one
+        if (lastPartOnly && code == 904 && peek().type == TokenType::Bind)
+            fail(1747);
         Name n = takeName(code);
         while (lastPartOnly && isOp(TokenOp::Dot)) {
             take();

@@ -118,6 +118,8 @@ std::vector<SetClause> Parser::parseSetClauses()
         } else {
             if (isWord("VALUE") && isOp(TokenOp::LParen, 1))
                 unsupported(QStringLiteral("SET VALUE"), peek().offset);
+            if (peek().type == TokenType::Bind) // a bind cannot stand for the column
+                fail(1747);
             Name n = takeName(904);
             while (isOp(TokenOp::Dot)) {
                 take();

@@ -532,8 +532,18 @@ ExprPtr Parser::parseFunctionCall(ExprPtr e)
                 validateCondition(*arg);
             else
                 validateValue(*arg);
-            if (isOp(TokenOp::Arrow))
-                unsupported(QStringLiteral("named argument notation"), arg->offset);
+            if (isOp(TokenOp::Arrow)) {
+                // named notation: parameter => value
+                if (arg->kind != ExprKind::Column || arg->parts.size() != 1)
+                    unsupported(QStringLiteral("named argument notation"), arg->offset);
+                take();
+                e->argNames.resize(e->args.size());
+                e->argNames.push_back(arg->parts.front().text);
+                arg = parseLogical();
+                validateValue(*arg);
+            } else if (!e->argNames.empty()) {
+                e->argNames.emplace_back();
+            }
             if ((isKw(K_IGNORE) || isKw(K_RESPECT)) && isKw(K_NULLS, 1)) {
                 e->ignoreNulls = isKw(K_IGNORE);
                 take();

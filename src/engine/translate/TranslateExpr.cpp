@@ -1836,6 +1836,13 @@ TExpr Translator::windowFunction(const Expr &e, Scope &scope, const QString &cal
 
 TExpr Translator::function(const Expr &e, Scope &scope)
 {
+    if (!e.argNames.empty()) {
+        // named notation: stored functions only
+        if (!tableExpr)
+            if (auto call = storedCall(e.parts, e.args, scope, e.argNames))
+                return *call;
+        unsupported(QStringLiteral("named argument notation"), e.offset);
+    }
     {
         TExpr special;
         if (datetimeFunction(e, scope, special) || moreFunction(e, scope, special) ||

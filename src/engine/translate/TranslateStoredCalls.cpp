@@ -2,27 +2,44 @@
 // variable or built-in function has the name. The statement depends on the function (or its
 // package), so a view over it is invalidated with it. A row evaluating the call runs the
 // function through the session's ora_plsql_call: the object, the member, then each argument
-// after a letter telling how its storage text reads (N number, D date, T timestamp, S text).
+// after a letter telling how its storage text reads (N number, D date, T timestamp, S text),
+// followed by the parameter's name when the argument is given in named notation.
 
 #include "engine/translate/TranslatorImpl.h"
 
 namespace engine::tr {
 
 std::optional<TExpr> Translator::storedCall(const std::vector<ast::Name> &parts,
-                                            const std::vector<ast::ExprPtr> &args, Scope &scope)
+                                            const std::vector<ast::ExprPtr> &args, Scope &scope,
+                                            const std::vector<QString> &names)
 {
     std::optional<RoutineRef> routine = resolver.resolveRoutine(parts);
     if (!routine)
         return std::nullopt;
+    if (routine->booleanResult) {
+        // as the server answers a BOOLEAN function in SQL: the PL/SQL error under ORA-06552
+        const int at = parts.empty() ? -1 : parts.front().offset;
+        throw OraException(OraError{
+            6552,
+            oraMessage(6552, lang) + u'\n' +
+                oraMessage(6553, lang,
+                           {QStringLiteral("382"), lang == Language::Japanese
+                                                       ? QStringLiteral("式の型が間違っています")
+                                                       : QStringLiteral("expression is of wrong type")}),
+            at});
+    }
     QString sql = QStringLiteral("ora_plsql_call(") + QString::number(routine->object.objectId) +
                   QStringLiteral(", ") + quoteLiteral(routine->member);
-    for (const ast::ExprPtr &a : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const ast::ExprPtr &a = args[i];
         if (!a)
             continue;
         const TExpr x = expr(a.get(), scope);
         const Cat c = catOf(x);
         const char *tag = c == Cat::Num ? "N" : c == Cat::Date ? "D" : c == Cat::Ts ? "T" : "S";
-        sql += QStringLiteral(", '") + QLatin1String(tag) + QStringLiteral("', ") + x.sql;
+        sql += QStringLiteral(", ") +
+               quoteLiteral(QLatin1String(tag) + (i < names.size() ? names[i] : QString())) +
+               QStringLiteral(", ") + x.sql;
     }
     sql += u')';
     out.routines.append(routine->object);

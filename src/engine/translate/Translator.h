@@ -56,6 +56,7 @@ struct RoutineRef
     TableRef object; // owner, name, kind ("FUNCTION", "PACKAGE"), objectId, throughSynonyms
     QString member;
     ColumnInfo result;
+    bool booleanResult = false; // a PL/SQL BOOLEAN, which SQL cannot take
 };
 
 struct SequenceRef

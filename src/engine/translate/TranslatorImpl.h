@@ -216,8 +216,10 @@ private:
     TExpr sequence(const QString &schema, const QString &name, const QString &which, int offset,
                    Scope &scope);
     // A call of a stored function (TranslateStoredCalls.cpp); nullopt when the name is none.
+    // names: named notation's parameter names, one per argument ("" for a positional one).
     std::optional<TExpr> storedCall(const std::vector<ast::Name> &parts,
-                                    const std::vector<ast::ExprPtr> &args, Scope &scope);
+                                    const std::vector<ast::ExprPtr> &args, Scope &scope,
+                                    const std::vector<QString> &names = {});
     QueryResult subquery(const ast::Query &q, Scope &scope, int offset);
 
     // Blocks

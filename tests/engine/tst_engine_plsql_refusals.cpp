@@ -1,0 +1,380 @@
+// Correct PL/SQL the engine must run as Oracle 11g does, and what 11g refuses that the engine
+// must refuse the same way: labels qualifying names, named notation in SQL, EXCEPTION_INIT and
+// SQLERRM, REGEXP_ match parameters, triggers with their owner's rights, compile errors in the
+// session's language, and the refusals (PLS-00455, ORA-25000, PLS-00363, PLS-00222, ORA-01747,
+// the declared gaps, ORA-08004's text).
+
+#include "EngineTestSupport.h"
+
+#include "engine/Engine.h"
+#include "engine/security/PasswordHash.h"
+
+#include <QtTest>
+
+using namespace engine;
+using namespace enginetest;
+
+class TestEnginePlsqlRefusals : public QObject
+{
+    Q_OBJECT
+
+private:
+    int m_counter = 0;
+    QString m_sid;
+    std::shared_ptr<Session> newDatabase()
+    {
+        m_sid = QStringLiteral("PLSREF%1").arg(++m_counter);
+        auto s = engine::connect(connectParams(m_sid, QStringLiteral("system"), QStringLiteral("manager")));
+        run(*s, {"CREATE TABLE t (id NUMBER PRIMARY KEY, c NUMBER, s VARCHAR2(20))",
+                 "INSERT INTO t VALUES (1, 10, 'a')", "INSERT INTO t VALUES (2, 20, 'b')",
+                 "INSERT INTO t VALUES (3, 30, 'c')", "COMMIT"});
+        return s;
+    }
+
+    // What the probe answers after the setup ran: a block's :R, a query's rows joined by "|"
+    // lines ("/" between rows), "done" for another statement; or the error's text.
+    static QString answer(Session &s, const QStringList &setup, const QString &probe)
+    {
+        for (const QString &statement : setup) {
+            QString message;
+            if (errorCode([&] { s.execute(statement); }, &message) != 0)
+                return QStringLiteral("setup failed: ") + message;
+        }
+        const QString head = probe.trimmed().left(8).toUpper();
+        if (head.startsWith(QLatin1String("BEGIN")) || head.startsWith(QLatin1String("DECLARE")) ||
+            head.startsWith(QLatin1String("<<")))
+            return runForR(s, probe);
+        QString message;
+        QString out = QStringLiteral("done");
+        if (errorCode(
+                [&] {
+                    if (head.startsWith(QLatin1String("SELECT")))
+                        out = rows(s, probe, QStringLiteral("<null>")).join(u'/');
+                    else
+                        s.execute(probe);
+                },
+                &message) != 0)
+            return message;
+        return out;
+    }
+
+    void addCaseColumns()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("probe");
+        QTest::addColumn<QString>("expected");
+    }
+
+    void checkCase()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, probe);
+        QFETCH(QString, expected);
+        auto s = newDatabase();
+        QCOMPARE(answer(*s, setup, probe), expected);
+    }
+
+private slots:
+    void initTestCase() { PasswordHash::setIterations(1000); }
+
+    // A block's label, a loop's label and a subprogram's name qualify the names declared there,
+    // past an inner declaration of the same name, for reading and for assigning.
+    void labelsQualifyNames_data()
+    {
+        addCaseColumns();
+        QTest::newRow("outer block's variable")
+            << QStringList{}
+            << "<<outer_blk>> DECLARE x NUMBER := 1; BEGIN DECLARE x "
+               "NUMBER := 2; BEGIN :R := outer_blk.x || '/' || x; END; END;"
+            << "1/2";
+        QTest::newRow("assigned through the label") << QStringList{}
+                                                    << "<<o>> DECLARE x NUMBER := 1; BEGIN DECLARE x NUMBER "
+                                                       ":= 2; BEGIN o.x := 10; x := 20; END; :R := "
+                                                       "x; END;"
+                                                    << "10";
+        QTest::newRow("a record's field through the label")
+            << QStringList{}
+            << "<<o>> DECLARE r t%ROWTYPE; BEGIN r.c := 5; DECLARE r NUMBER := 1; BEGIN o.r.c := o.r.c + r; "
+               "END; :R := r.c; END;"
+            << "6";
+        QTest::newRow("an element through the label")
+            << QStringList{}
+            << "<<o>> DECLARE TYPE nt IS TABLE OF NUMBER; v nt := nt(4, 5); BEGIN DECLARE v NUMBER := 0; "
+               "BEGIN :R := o.v(2) + o.v.COUNT; END; END;"
+            << "7";
+        QTest::newRow("a loop's index") << QStringList{}
+                                        << "BEGIN <<lp>> FOR i IN 1..2 LOOP FOR i IN 5..5 LOOP :R := :R || "
+                                           "lp.i || i; END LOOP; END LOOP; "
+                                           "END;"
+                                        << "1525";
+        QTest::newRow("a subprogram's name qualifies its parameter")
+            << QStringList{}
+            << "DECLARE FUNCTION f(x NUMBER) RETURN NUMBER IS BEGIN DECLARE x NUMBER := 100; BEGIN RETURN "
+               "f.x + x; END; END; BEGIN :R := f(1); END;"
+            << "101";
+        QTest::newRow("in embedded SQL")
+            << QStringList{}
+            << "<<o>> DECLARE x NUMBER := 2; BEGIN DECLARE x NUMBER := 3; n NUMBER; BEGIN SELECT c INTO n "
+               "FROM t WHERE id = o.x; :R := n; END; END;"
+            << "20";
+        QTest::newRow("in a stored procedure")
+            << QStringList{"CREATE PROCEDURE lp(r OUT VARCHAR2) IS x VARCHAR2(5) := 'p'; BEGIN <<inner>> "
+                           "DECLARE x VARCHAR2(5) := 'b'; BEGIN DECLARE x VARCHAR2(5) := 'c'; BEGIN r := "
+                           "lp.x || inner.x || x; END; END; END;"}
+            << "BEGIN lp(:R); END;"
+            << "pbc";
+    }
+    void labelsQualifyNames() { checkCase(); }
+
+    // Named and mixed notation in a function called from SQL (11.1 on); a BOOLEAN function is
+    // refused there as the server refuses it.
+    void namedNotationInSql_data()
+    {
+        addCaseColumns();
+        const QStringList functions{
+            "CREATE FUNCTION f2(p_a NUMBER, p_b VARCHAR2 DEFAULT 'b') RETURN VARCHAR2 IS BEGIN RETURN p_a || "
+            "p_b; END;",
+            "CREATE PACKAGE pk IS FUNCTION g(p_x NUMBER, p_y NUMBER DEFAULT 1) RETURN NUMBER; END;",
+            "CREATE PACKAGE BODY pk IS FUNCTION g(p_x NUMBER, p_y NUMBER DEFAULT 1) RETURN NUMBER IS BEGIN "
+            "RETURN p_x * p_y; END; END;",
+            "CREATE FUNCTION fb RETURN BOOLEAN IS BEGIN RETURN TRUE; END;"};
+        QTest::newRow("named") << functions << "SELECT f2(p_a => 1) FROM dual"
+                               << "1b";
+        QTest::newRow("named in any order") << functions << "SELECT f2(p_b => 'x', p_a => 2) FROM dual"
+                                            << "2x";
+        QTest::newRow("mixed") << functions << "SELECT f2(3, p_b => 'y') FROM dual"
+                               << "3y";
+        QTest::newRow("a package's function, per row")
+            << functions << "SELECT pk.g(p_y => 2, p_x => id) FROM t ORDER BY id"
+            << "2/4/6";
+        QTest::newRow("in WHERE") << functions << "SELECT id FROM t WHERE f2(p_a => id, p_b => '') = '2'"
+                                  << "2";
+        QTest::newRow("a BOOLEAN function")
+            << functions << "SELECT fb FROM dual"
+            << "ORA-06552: PL/SQL: Statement ignored\nORA-06553: PLS-382: expression is of wrong type";
+        QTest::newRow("a BOOLEAN function with arguments")
+            << QStringList{"CREATE FUNCTION fb2(n NUMBER) RETURN BOOLEAN IS BEGIN RETURN n > 1; END;"}
+            << "SELECT id FROM t WHERE fb2(n => id) IS NULL"
+            << "ORA-06552: PL/SQL: Statement ignored\nORA-06553: PLS-382: expression is of wrong type";
+    }
+    void namedNotationInSql() { checkCase(); }
+
+    // EXCEPTION_INIT takes 100 for NO_DATA_FOUND and refuses illegal numbers (PLS-00701);
+    // SQLERRM(n) answers as 11g's SQLERRM documentation gives.
+    void exceptionNumbersAndTexts_data()
+    {
+        addCaseColumns();
+        QTest::newRow("bound to 100, catches NO_DATA_FOUND")
+            << QStringList{}
+            << "DECLARE e EXCEPTION; PRAGMA EXCEPTION_INIT(e, 100); n NUMBER; BEGIN SELECT c INTO n FROM t "
+               "WHERE id = 9; EXCEPTION WHEN e THEN :R := SQLCODE || ' ' || SQLERRM; END;"
+            << "100 ORA-01403: no data found";
+        QTest::newRow("bound to 100, raised")
+            << QStringList{} << "DECLARE e EXCEPTION; PRAGMA EXCEPTION_INIT(e, 100); BEGIN RAISE e; END;"
+            << "ORA-01403: no data found\nORA-06512: at line 1";
+        QTest::newRow("bound to 100, raised and caught as NO_DATA_FOUND")
+            << QStringList{}
+            << "DECLARE e EXCEPTION; PRAGMA EXCEPTION_INIT(e, 100); BEGIN RAISE e; EXCEPTION WHEN "
+               "NO_DATA_FOUND THEN :R := SQLCODE; END;"
+            << "100";
+        QTest::newRow("bound to -1: DUP_VAL_ON_INDEX")
+            << QStringList{}
+            << "DECLARE e EXCEPTION; PRAGMA EXCEPTION_INIT(e, -1); BEGIN INSERT INTO t VALUES (1, 1, 'x'); "
+               "EXCEPTION WHEN e THEN :R := SQLCODE; END;"
+            << "-1";
+        const QString illegal =
+            QStringLiteral("DECLARE\n  e EXCEPTION;\n  PRAGMA EXCEPTION_INIT(e, %1);\nBEGIN\n  NULL;\nEND;");
+        const QString refused = QStringLiteral(
+            "ORA-06550: line 3, column 28:\nPLS-00701: illegal ORACLE error number %1 for PRAGMA "
+            "EXCEPTION_INIT\nORA-06550: line 3, column 3:\nPL/SQL: Item ignored");
+        for (const char *n : {"1", "0", "-1403", "-10000000", "20001"})
+            QTest::addRow("illegal %s", n)
+                << QStringList{} << illegal.arg(QLatin1String(n)) << refused.arg(QLatin1String(n));
+        QTest::newRow("legal -9999999")
+            << QStringList{} << illegal.arg(QLatin1String("-9999999")) << "<no R>";
+        QTest::newRow("SQLERRM of a positive number") << QStringList{} << "BEGIN :R := SQLERRM(1422); END;"
+                                                      << "-1422: non-ORACLE exception";
+        QTest::newRow("SQLERRM of a known negative number")
+            << QStringList{} << "BEGIN :R := SQLERRM(-1422); END;"
+            << "ORA-01422: exact fetch returns more than requested number of rows";
+        QTest::newRow("SQLERRM of an unknown negative number")
+            << QStringList{} << "BEGIN :R := SQLERRM(-50000); END;"
+            << "ORA-50000: Message 50000 not found;  product=RDBMS; facility=ORA";
+        QTest::newRow("SQLERRM of 100") << QStringList{} << "BEGIN :R := SQLERRM(100); END;"
+                                        << "ORA-01403: no data found";
+        QTest::newRow("SQLERRM of 0") << QStringList{} << "BEGIN :R := SQLERRM(0); END;"
+                                      << "ORA-0000: normal, successful completion";
+    }
+    void exceptionNumbersAndTexts() { checkCase(); }
+
+    // The REGEXP_ functions with a match parameter in PL/SQL expressions.
+    void regexpMatchParameters_data()
+    {
+        addCaseColumns();
+        QTest::newRow("REGEXP_LIKE i")
+            << QStringList{}
+            << "BEGIN IF REGEXP_LIKE('ABC', '^abc$', 'i') THEN :R := 'y'; ELSE :R := 'n'; END IF; END;"
+            << "y";
+        QTest::newRow("REGEXP_LIKE c")
+            << QStringList{} << "BEGIN IF NOT REGEXP_LIKE('ABC', '^abc$', 'c') THEN :R := 'n'; END IF; END;"
+            << "n";
+        QTest::newRow("REGEXP_LIKE x")
+            << QStringList{}
+            << "DECLARE b BOOLEAN := REGEXP_LIKE('ab', 'a b', 'x'); BEGIN :R := CASE "
+               "WHEN b THEN 'y' ELSE 'n' END; END;"
+            << "y";
+        QTest::newRow("REGEXP_INSTR i")
+            << QStringList{} << "BEGIN :R := REGEXP_INSTR('aXbx', 'x', 1, 2, 0, 'i'); END;"
+            << "4";
+        QTest::newRow("REGEXP_SUBSTR i")
+            << QStringList{}
+            << "DECLARE v VARCHAR2(20); BEGIN v := REGEXP_SUBSTR('Hello hello', 'HELLO', 1, 2, "
+               "'i'); :R := v; END;"
+            << "hello";
+        QTest::newRow("REGEXP_SUBSTR n")
+            << QStringList{}
+            << "BEGIN :R := REPLACE(REGEXP_SUBSTR('a' || CHR(10) || 'b', 'a.b', 1, 1, 'n'), "
+               "CHR(10), '+'); END;"
+            << "a+b";
+        QTest::newRow("REGEXP_REPLACE i")
+            << QStringList{} << "BEGIN :R := REGEXP_REPLACE('abcABC', 'b', '-', 1, 0, 'i'); END;"
+            << "a-cA-C";
+        QTest::newRow("REGEXP_COUNT c")
+            << QStringList{} << "BEGIN :R := REGEXP_COUNT('aAa', 'a', 1, 'c'); END;"
+            << "2";
+        QTest::newRow("REGEXP_COUNT m")
+            << QStringList{} << "BEGIN :R := REGEXP_COUNT('x' || CHR(10) || 'x', '^x', 1, 'm'); END;"
+            << "2";
+        QTest::newRow("a variable as the match parameter")
+            << QStringList{}
+            << "DECLARE m VARCHAR2(2) := 'i'; BEGIN :R := REGEXP_COUNT('aAa', 'a', 1, m); END;"
+            << "3";
+    }
+    void regexpMatchParameters() { checkCase(); }
+
+    // What Oracle 11g refuses: PLS-00455, ORA-25000, PLS-00363, PLS-00222, ORA-01747; the
+    // declared gaps (an object type's constructor, SYS.DBMS_ASSERT); ORA-08004's text.
+    void refusesAsOracle_data()
+    {
+        addCaseColumns();
+        QTest::newRow("strong REF CURSOR opened for a string")
+            << QStringList{}
+            << "DECLARE\n  TYPE rc IS REF CURSOR RETURN t%ROWTYPE;\n  c rc;\nBEGIN\n  OPEN c FOR 'SELECT * "
+               "FROM t';\nEND;"
+            << "ORA-06550: line 5, column 8:\nPLS-00455: cursor 'C' cannot be used in dynamic SQL OPEN "
+               "statement\nORA-06550: line 5, column 3:\nPL/SQL: Statement ignored";
+        QTest::newRow("weak REF CURSOR opened for a string")
+            << QStringList{}
+            << "DECLARE c SYS_REFCURSOR; n NUMBER; BEGIN OPEN c FOR 'SELECT c FROM t WHERE id = 2'; FETCH c "
+               "INTO n; CLOSE c; :R := n; END;"
+            << "20";
+        QTest::newRow(":NEW in a trigger's WHEN")
+            << QStringList{}
+            << "CREATE TRIGGER tw BEFORE INSERT ON t FOR EACH ROW WHEN (:NEW.c > 0) BEGIN NULL; END;"
+            << "ORA-25000: invalid use of bind variable in trigger WHEN clause";
+        QTest::newRow("NEW in a trigger's WHEN")
+            << QStringList{}
+            << "CREATE TRIGGER tw BEFORE INSERT ON t FOR EACH ROW WHEN (NEW.c > 0) BEGIN NULL; END;"
+            << "done";
+        QTest::newRow("assigning to a package constant")
+            << QStringList{"CREATE PACKAGE pc IS k CONSTANT NUMBER := 1; v NUMBER; END;"}
+            << "BEGIN\n  pc.v := 1;\n  pc.k := 2;\nEND;"
+            << "ORA-06550: line 3, column 3:\nPLS-00363: expression 'PC.K' cannot be used as an assignment "
+               "target\nORA-06550: line 3, column 3:\nPL/SQL: Statement ignored";
+        QTest::newRow("a positional constructor of an associative array")
+            << QStringList{}
+            << "DECLARE\n  TYPE aa_t IS TABLE OF NUMBER INDEX BY PLS_INTEGER;\n  a aa_t;\nBEGIN\n  a := "
+               "aa_t(1, 2);\nEND;"
+            << "ORA-06550: line 5, column 8:\nPLS-00222: no function with name 'AA_T' exists in this "
+               "scope\nORA-06550: line 5, column 3:\nPL/SQL: Statement ignored";
+        QTest::newRow("a bind for a column in dynamic SQL")
+            << QStringList{} << "BEGIN EXECUTE IMMEDIATE 'UPDATE t SET :col = 1' USING 'C'; END;"
+            << "ORA-01747: invalid user.table.column, table.column, or column specification\nORA-06512: at "
+               "line 1";
+        QTest::newRow("a bind for an inserted column")
+            << QStringList{} << "INSERT INTO t (id, :c) VALUES (9, 1)"
+            << "ORA-01747: invalid user.table.column, table.column, or column specification";
+        QTest::newRow("an object type's constructor")
+            << QStringList{"CREATE TYPE pt AS OBJECT (x NUMBER, y NUMBER)",
+                           "CREATE PROCEDURE mk(r OUT NUMBER) IS p pt; BEGIN p := pt(1, 2); r := 1; END;"}
+            << "BEGIN mk(:R); END;"
+            << "ORA-03001: unimplemented feature: object type instances\nORA-06512: at \"SYSTEM.MK\", line "
+               "1\nORA-06512: at line 1";
+        QTest::newRow("SYS.DBMS_ASSERT in a stored unit")
+            << QStringList{"CREATE PROCEDURE qa(r OUT VARCHAR2) IS BEGIN r := "
+                           "sys.dbms_assert.enquote_literal('x'); END;"}
+            << "SELECT line || ' ' || position || ' ' || text FROM user_errors WHERE name = 'QA' ORDER BY "
+               "sequence"
+            << "1 44 PLS-00201: identifier 'SYS.DBMS_ASSERT' must be declared/1 39 PL/SQL: Statement ignored";
+        QTest::newRow("a sequence past its MAXVALUE")
+            << QStringList{"CREATE SEQUENCE sq MAXVALUE 2", "SELECT sq.NEXTVAL FROM dual",
+                           "SELECT sq.NEXTVAL FROM dual"}
+            << "SELECT sq.NEXTVAL FROM dual"
+            << "ORA-08004: sequence SQ.NEXTVAL exceeds MAXVALUE and cannot be instantiated";
+    }
+    void refusesAsOracle() { checkCase(); }
+
+    // A trigger runs with its owner's rights: a LOGON trigger's DML on its owner's table needs
+    // no privilege of the user logging on, nor does a DML trigger's.
+    void triggersRunWithTheirOwnersRights()
+    {
+        auto sys = newDatabase();
+        run(*sys,
+            {"CREATE USER audit_owner IDENTIFIED BY a", "GRANT CONNECT, RESOURCE TO audit_owner",
+             "CREATE USER plain IDENTIFIED BY p", "GRANT CREATE SESSION TO plain",
+             "CREATE TABLE audit_owner.logons (who VARCHAR2(30))",
+             "CREATE TABLE audit_owner.changes (id NUMBER)", "CREATE TABLE audit_owner.items (id NUMBER)",
+             "CREATE TRIGGER audit_owner.on_logon AFTER LOGON ON DATABASE BEGIN INSERT INTO logons "
+             "VALUES (ora_login_user); END;",
+             "CREATE TRIGGER audit_owner.on_item AFTER INSERT ON audit_owner.items FOR EACH ROW BEGIN "
+             "INSERT INTO changes VALUES (:NEW.id); END;",
+             "GRANT INSERT ON audit_owner.items TO plain"});
+        std::shared_ptr<Session> plain;
+        QString message;
+        QCOMPARE(errorCode(
+                     [&] {
+                         plain = engine::connect(
+                             connectParams(m_sid, QStringLiteral("plain"), QStringLiteral("p")));
+                     },
+                     &message),
+                 0);
+        QVERIFY2(plain, qPrintable(message));
+        QCOMPARE(
+            errorCode([&] { plain->execute(QStringLiteral("INSERT INTO audit_owner.items VALUES (7)")); },
+                      &message),
+            0);
+        plain->execute(QStringLiteral("COMMIT"));
+        // the user itself may still not touch the owner's tables
+        QCOMPARE(
+            errorCode([&] { plain->execute(QStringLiteral("INSERT INTO audit_owner.changes VALUES (1)")); }),
+            942);
+        QCOMPARE(rows(*sys, QStringLiteral("SELECT who FROM audit_owner.logons WHERE who = 'PLAIN'")),
+                 (QStringList{"PLAIN"}));
+        QCOMPARE(rows(*sys, QStringLiteral("SELECT id FROM audit_owner.changes")), (QStringList{"7"}));
+    }
+
+    // A Japanese session stores and shows the PL/SQL compiler's messages in Japanese.
+    void compileErrorsInTheSessionsLanguage()
+    {
+        auto s = newDatabase();
+        s->execute(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = JAPANESE"));
+        QString message;
+        errorCode([&] { s->execute(QStringLiteral("CREATE PROCEDURE pj IS BEGIN x := 1; END;")); });
+        QCOMPARE(rows(*s, QStringLiteral("SELECT text FROM user_errors WHERE name = 'PJ' ORDER BY sequence")),
+                 (QStringList{"PLS-00201: 識別子'X'を宣言してください。", "PL/SQL: 文は無視されました"}));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("BEGIN y := 1; END;")); }, &message), 6550);
+        QCOMPARE(message, QStringLiteral("ORA-06550: 行1、列7:\nPLS-00201: 識別子'Y'を宣言してください。\n"
+                                         "ORA-06550: 行1、列7:\nPL/SQL: 文は無視されました"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("BEGIN NULL END;")); }, &message), 6550);
+        QVERIFY2(message.contains(QStringLiteral("PLS-00103: 記号\"END\"が見つかりました。")),
+                 qPrintable(message));
+        // an English session's units keep English texts
+        s->execute(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = AMERICAN"));
+        errorCode([&] { s->execute(QStringLiteral("CREATE PROCEDURE pe IS BEGIN x := 1; END;")); });
+        QCOMPARE(rows(*s, QStringLiteral("SELECT text FROM user_errors WHERE name = 'PE' ORDER BY sequence")),
+                 (QStringList{"PLS-00201: identifier 'X' must be declared", "PL/SQL: Statement ignored"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEnginePlsqlRefusals)
+#include "tst_engine_plsql_refusals.moc"
