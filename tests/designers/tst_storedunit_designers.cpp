@@ -261,7 +261,7 @@ private slots:
         app(QStringLiteral(
             "CREATE FUNCTION fscr\n\nRETURN NUMBER\nIS\nBEGIN\n  xx := 1;\n  RETURN 1;\nEND;"));
         // The text at the line and column that the first error of the list names.
-        const auto pointedAt = [](const QStringList &errors, const QStringList &source) {
+        const auto pointedAt = [](const QStringList &errors, const QStringList &source) -> QString {
             static const QRegularExpression header(QStringLiteral("^Error!! (\\d+)行、(\\d+)列$"));
             const QRegularExpressionMatch m = header.match(errors.value(0));
             if (!m.hasMatch())

@@ -52,6 +52,7 @@
 
 namespace {
 
+using worksheettest::ResultPage;
 using worksheettest::scalar;
 
 // The result tabs the worksheet keeps for SQL tab k, one for each page.

@@ -36,6 +36,10 @@
 
 using namespace worksheettest;
 
+// The question names the run it guards.
+static const QString kRunQuestion =
+    QStringLiteral("結果グリッドの編集が反映されていません。編集を破棄して実行しますか？");
+
 class TestWorksheetResults : public QObject, private WorksheetTestState
 {
     Q_OBJECT
@@ -680,10 +684,6 @@ private slots:
     }
 
     // ---- runs over a result ----
-
-    // The question names the run it guards.
-    static inline const QString kRunQuestion =
-        QStringLiteral("結果グリッドの編集が反映されていません。編集を破棄して実行しますか？");
 
     void rerunningAsksBeforeDroppingEdits()
     {
