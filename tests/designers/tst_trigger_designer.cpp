@@ -485,7 +485,7 @@ private slots:
         QTest::newRow("empty name") << "SYSTEM"
                                     << "empty" << objmsg::kNameEmpty << 0;
         QTest::newRow("lone quote") << "SYSTEM"
-                                    << "quote" << objmsg::kNameEmpty << 0;
+                                    << "quote" << QStringLiteral("名前に二重引用符は使用できません。") << 0;
         QTest::newRow("name in use") << "SYSTEM"
                                      << "in use" << objmsg::nameInUse(QStringLiteral("TR1")) << 0;
     }
