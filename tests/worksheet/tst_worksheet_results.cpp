@@ -659,7 +659,7 @@ private slots:
 
         answerWith({MessageBoxes::Answer::No});
         run(QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
-        QCOMPARE(m_boxes, QStringList{ResultStatusText::kUnappliedEdits});
+        QCOMPARE(m_boxes, QStringList{kRunQuestion});
         QCOMPARE(current().table, edited);
         QVERIFY(edited->updatesPending());
         QCOMPARE(model()->data(model()->index(0, column(QStringLiteral("LAST_NAME")))).toString(),
@@ -670,7 +670,7 @@ private slots:
         m_boxes.clear();
         answerWith({MessageBoxes::Answer::Yes});
         run(QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
-        QCOMPARE(m_boxes, QStringList{ResultStatusText::kUnappliedEdits});
+        QCOMPARE(m_boxes, QStringList{kRunQuestion});
         QVERIFY(!current().table->updatesPending());
         QCOMPARE(model()->data(model()->index(0, column(QStringLiteral("LAST_NAME")))).toString(),
                  QStringLiteral("King"));
