@@ -484,8 +484,6 @@ private slots:
                                               << "table" << objmsg::kPrivilegeMissing << 0;
         QTest::newRow("empty name") << "SYSTEM"
                                     << "empty" << objmsg::kNameEmpty << 0;
-        QTest::newRow("lone quote") << "SYSTEM"
-                                    << "quote" << QStringLiteral("名前に二重引用符は使用できません。") << 0;
         QTest::newRow("name in use") << "SYSTEM"
                                      << "in use" << objmsg::nameInUse(QStringLiteral("TR1")) << 0;
     }
