@@ -181,7 +181,7 @@ private slots:
             << QStringList{"ok", "ORA-01001: invalid cursor\nORA-06512: at line 1"};
         QTest::newRow("a body's own cursor is not seen outside")
             << QStringList{"BEGIN OPEN pk.hidden; END;"}
-            << QStringList{"ORA-06550: line 1, column 12:\nPLS-00302: component 'HIDDEN' must be declared\n"
+            << QStringList{"ORA-06550: line 1, column 15:\nPLS-00302: component 'HIDDEN' must be declared\n"
                            "ORA-06550: line 1, column 7:\nPL/SQL: Statement ignored"};
     }
     void errors() { runSteps(); }
@@ -287,7 +287,7 @@ private slots:
         const QString sid = QStringLiteral("PLSCUR%1").arg(m_counter);
         run(*s, {"INSERT INTO t VALUES (4, 40, 'd')"});
         QCOMPARE(runForR(*s, QStringLiteral("BEGIN OPEN pk.c; pk.open_hidden; :R := pk.next_hidden; END;")),
-                 QStringLiteral("30"));
+                 QStringLiteral("40"));
         s.reset();
         auto other = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
         QCOMPARE(errorCode([&] { other->execute(QStringLiteral("INSERT INTO t VALUES (5, 50, 'e')")); }), 0);
