@@ -170,6 +170,16 @@ struct EmbeddedSite
     std::unique_ptr<StatementImpl> idle;
 };
 
+// A statement of PL/SQL's, made for a call or kept in the session's own package state (a
+// package's cursor left open between calls): it points at its session without holding it, or
+// a session with an open cursor would never go.
+std::unique_ptr<StatementImpl> plsqlStatement(exec::ExecContext &ctx, std::shared_ptr<PreparedText> text)
+{
+    const std::shared_ptr<SessionImpl> session = ctx.weakSession().lock();
+    return std::make_unique<StatementImpl>(
+        std::shared_ptr<SessionImpl>(std::shared_ptr<SessionImpl>(), session.get()), std::move(text));
+}
+
 class StatementRows : public plsql::SqlRows
 {
 public:
@@ -386,7 +396,7 @@ public:
         checkRun(*t);
         std::unique_ptr<StatementImpl> statement = std::move(site.idle);
         if (!statement)
-            statement = m_ctx.statement(t);
+            statement = plsqlStatement(m_ctx, t);
         for (int i = 0; i < site.parameters; ++i)
             statement->bind(i, i < int(binds.size()) ? toVariant(binds[size_t(i)]) : QVariant());
         statement->executeCurrent();
@@ -419,7 +429,7 @@ public:
                 k == ast::StatementKind::Savepoint || k == ast::StatementKind::SetTransaction) {
                 transaction(text);
                 return std::make_unique<StatementRows>(
-                    m_ctx.statement(prepared(owner, QStringLiteral("SELECT 1 FROM DUAL WHERE 1 = 0"))),
+                    plsqlStatement(m_ctx, prepared(owner, QStringLiteral("SELECT 1 FROM DUAL WHERE 1 = 0"))),
                     language());
             }
             if (m_queryDepth > 0)
@@ -427,7 +437,7 @@ public:
         } else if (!t->translation->isQuery && m_queryDepth > 0) {
             m_ctx.fail(14551);
         }
-        auto statement = m_ctx.statement(t);
+        auto statement = plsqlStatement(m_ctx, t);
         const int n = int(statement->parameterNames().size());
         for (int i = 0; i < n; ++i)
             statement->bind(i, i < int(binds.size()) ? toVariant(binds[size_t(i)]) : QVariant());

@@ -960,20 +960,23 @@ public:
             }
             return TypeDesc{};
         }
-        // %ROWTYPE: a table's or view's row, or a cursor's
+        // %ROWTYPE: a table's or view's row, or a cursor's (a package's too: pkg.c%ROWTYPE)
+        Symbol *cursor = nullptr;
         if (r.names.size() == 1)
-            if (Symbol *s = scope.find(r.names[0]); s && s->kind == Symbol::Cursor && s->decl) {
-                if (!s->type.record) {
-                    const EmbeddedSql *sql = embeddedFor(*s->home, s->decl->sqlOffset);
-                    if (sql) {
-                        Scope probe;
-                        probe.parent = s->home;
-                        probe.frame = s->home->frame;
-                        s->type = recordOf(describeWithBinds(*sql, probe));
-                    }
-                }
-                return s->type;
+            cursor = scope.find(r.names[0]);
+        else if (r.names.size() <= 3 && !scope.find(r.names[0]))
+            cursor = lookupPath(r.names, scope);
+        if (Symbol *s = cursor; s && s->kind == Symbol::Cursor && s->decl) {
+            if (!s->type.record) {
+                Frame standIn;
+                Scope probe;
+                probe.parent = s->home;
+                probe.frame = cursorHome(*s, standIn);
+                if (const EmbeddedSql *sql = embeddedFor(probe, s->decl->sqlOffset))
+                    s->type = recordOf(describeWithBinds(*sql, probe));
             }
+            return s->type;
+        }
         return recordOf(m_host.columnsOf(ownerOf(scope), r.names));
     }
 
@@ -1301,6 +1304,16 @@ public:
         }
         case DeclKind::Cursor: {
             Symbol *existing = scope.names.value(d.name);
+            // a package body's cursor whose heading the spec declares (CURSOR c RETURN …;) is
+            // that one cursor: its query for whoever names it, its state one
+            if (!existing && scope.parent && !d.sqlText.isEmpty())
+                if (Symbol *heading = scope.parent->names.value(d.name);
+                    heading && heading->kind == Symbol::Cursor && heading->decl &&
+                    heading->decl->sqlText.isEmpty()) {
+                    existing = heading;
+                    heading->home = &scope;
+                    scope.names.insert(d.name, heading);
+                }
             Symbol &s = existing ? *existing : scope.add(d.name);
             s.kind = Symbol::Cursor;
             if (!d.sqlText.isEmpty() || !s.decl)
@@ -2186,6 +2199,15 @@ public:
 
     CursorState &cursorOf(const Expr &e, Scope &scope)
     {
+        if (e.kind == ExprKind::Member)
+            if (const auto path = namePath(e); path && path->size() >= 2) {
+                // a package's cursor: pkg.c, schema.pkg.c
+                Symbol *root = scope.find(path->at(0));
+                if (!root || root->kind == Symbol::Subprogram)
+                    if (Symbol *s = lookupPath(*path, scope);
+                        s && s->kind == Symbol::Cursor && s->value.cursor)
+                        return *s->value.cursor;
+            }
         LValue lv = lvalue(e, scope);
         if (!lv.slot)
             raise(1001);
@@ -2200,12 +2222,14 @@ public:
                                           const QStringList &names, Scope &scope)
     {
         const Decl &d = *s.decl;
-        const EmbeddedSql *sql = embeddedFor(*s.home, d.sqlOffset);
-        if (!sql)
-            unsupported(QStringLiteral("cursor ") + d.name);
+        // its query runs where it is declared: a package's cursor with the package's rights
+        Frame standIn;
         Scope params;
         params.parent = s.home;
-        params.frame = scope.frame;
+        params.frame = cursorHome(s, standIn);
+        const EmbeddedSql *sql = params.frame ? embeddedFor(params, d.sqlOffset) : nullptr;
+        if (!sql)
+            unsupported(QStringLiteral("cursor ") + d.name);
         for (size_t i = 0; i < d.params.size(); ++i) {
             const Param &p = d.params[i];
             const Expr *arg = nullptr;
@@ -2231,6 +2255,28 @@ public:
             }
         }
         return runEmbedded(*sql, params);
+    }
+
+    // The frame a declared cursor's query runs in: its block's, or for a package's cursor
+    // (whose scopes keep no frame between calls) one standing in for the package's code.
+    Frame *cursorHome(const Symbol &s, Frame &standIn) const
+    {
+        if (!s.home || s.home->frame)
+            return s.home ? s.home->frame : nullptr;
+        for (const auto &entry : m_state.packages) {
+            const std::shared_ptr<PackageInstance> &p = entry.second;
+            const bool inBody = s.home == &p->bodyScope;
+            if (!inBody && s.home != &p->specScope)
+                continue;
+            standIn.unit = inBody ? p->body.get() : p->spec.get();
+            if (!standIn.unit)
+                return nullptr;
+            standIn.package = p.get();
+            standIn.owner = standIn.unit->owner;
+            standIn.caller = m_top;
+            return &standIn;
+        }
+        return nullptr;
     }
 
     static const ast::Query *cursorQuery(const Decl &d)

@@ -1,0 +1,320 @@
+// Cursors declared in a package: opened, fetched and closed by their qualified name from
+// blocks of the session and from the package's own code, their attributes read from outside,
+// parameters, cursor FOR loops over them, and their state kept as package state (between
+// calls, across transactions, discarded with the package's instance). CURSOR expressions,
+// which the engine leaves out, answer ORA-03001.
+
+#include "EngineTestSupport.h"
+
+#include "engine/Engine.h"
+#include "engine/security/PasswordHash.h"
+
+#include <QtTest>
+
+using namespace engine;
+using namespace enginetest;
+
+class TestEnginePlsqlCursors : public QObject
+{
+    Q_OBJECT
+
+private:
+    int m_counter = 0;
+    std::shared_ptr<Session> newDatabase()
+    {
+        const QString sid = QStringLiteral("PLSCUR%1").arg(++m_counter);
+        auto s = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        // cursors of the heading with their queries (one with parameters), one whose query the
+        // body gives, and one of the body alone
+        run(*s,
+            {"CREATE TABLE t (id NUMBER PRIMARY KEY, c NUMBER, s VARCHAR2(20))",
+             "INSERT INTO t VALUES (1, 10, 'a')", "INSERT INTO t VALUES (2, 20, 'b')",
+             "INSERT INTO t VALUES (3, 30, 'c')", "COMMIT",
+             "CREATE PACKAGE pk AS lo NUMBER := 1; "
+             "CURSOR c IS SELECT id, s FROM t WHERE id >= lo ORDER BY id; "
+             "CURSOR cp (k NUMBER, m NUMBER DEFAULT 100) IS SELECT id, c FROM t WHERE id >= k AND c <= m "
+             "ORDER BY id; "
+             "CURSOR cs RETURN t%ROWTYPE; "
+             "PROCEDURE open_hidden; FUNCTION next_hidden RETURN NUMBER; FUNCTION fetch_c RETURN VARCHAR2; "
+             "FUNCTION fetch_cs RETURN VARCHAR2; END;",
+             "CREATE PACKAGE BODY pk AS "
+             "CURSOR cs RETURN t%ROWTYPE IS SELECT * FROM t ORDER BY id DESC; "
+             "CURSOR hidden IS SELECT c FROM t ORDER BY c DESC; "
+             "PROCEDURE open_hidden IS BEGIN OPEN hidden; END; "
+             "FUNCTION next_hidden RETURN NUMBER IS n NUMBER; BEGIN FETCH hidden INTO n; "
+             "IF hidden%NOTFOUND THEN CLOSE hidden; RETURN NULL; END IF; RETURN n; END; "
+             "FUNCTION fetch_c RETURN VARCHAR2 IS r c%ROWTYPE; BEGIN FETCH c INTO r; RETURN r.id || r.s; "
+             "END; "
+             "FUNCTION fetch_cs RETURN VARCHAR2 IS r cs%ROWTYPE; BEGIN IF NOT cs%ISOPEN THEN OPEN cs; END "
+             "IF; "
+             "FETCH cs INTO r; RETURN r.id || r.s || cs%ROWCOUNT; END; END;"});
+        return s;
+    }
+
+    // What a step answers: a block its :R (or "<no R>"), a query its first row, any other
+    // statement nothing; an error its whole text.
+    static QString answer(Session &s, const QString &step)
+    {
+        const QString head = step.section(u' ', 0, 0).toUpper();
+        if (head == QLatin1String("BEGIN") || head == QLatin1String("DECLARE"))
+            return runForR(s, step);
+        try {
+            if (head == QLatin1String("SELECT"))
+                return scalar(s, step);
+            s.execute(step);
+            return {};
+        } catch (const OraException &e) {
+            return e.error().message;
+        }
+    }
+
+    // steps[i] answers expected[i]: exactly, or "ORA-nnnnn" its first line's code.
+    void runSteps()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        QCOMPARE(steps.size(), expected.size());
+        auto s = newDatabase();
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString got = answer(*s, steps[i]);
+            const QString &want = expected[i];
+            const QString where = QStringLiteral("step %1: %2\n  got: %3").arg(i + 1).arg(steps[i], got);
+            if (want.size() == 9 && want.startsWith(QLatin1String("ORA-")))
+                QVERIFY2(got.left(9) == want, qPrintable(where));
+            else
+                QVERIFY2(got == want, qPrintable(where + QStringLiteral("\n  expected: ") + want));
+        }
+    }
+
+    static void stepColumns()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("expected");
+    }
+
+private slots:
+    void initTestCase() { PasswordHash::setIterations(1000); }
+
+    // OPEN, FETCH and CLOSE by the qualified name, each in a block of its own: the cursor
+    // stays open between them, with its position and its attributes.
+    void acrossBlocks_data()
+    {
+        stepColumns();
+        QTest::newRow("open, fetch, fetch into a record of its row, close")
+            << QStringList{"BEGIN OPEN pk.c; :R := CASE WHEN pk.c%ISOPEN THEN 'open' END || pk.c%ROWCOUNT; "
+                           "END;",
+                           "DECLARE i NUMBER; v VARCHAR2(20); BEGIN FETCH pk.c INTO i, v; FETCH pk.c INTO i, "
+                           "v; "
+                           ":R := i || v || pk.c%ROWCOUNT; END;",
+                           "DECLARE r pk.c%ROWTYPE; BEGIN FETCH pk.c INTO r; :R := r.id || r.s || CASE WHEN "
+                           "pk.c%FOUND THEN 'F' END; END;",
+                           "DECLARE r pk.c%ROWTYPE; BEGIN FETCH pk.c INTO r; :R := r.id || CASE WHEN "
+                           "pk.c%NOTFOUND "
+                           "THEN 'N' END || pk.c%ROWCOUNT; CLOSE pk.c; END;",
+                           "BEGIN :R := CASE WHEN pk.c%ISOPEN THEN 'open' ELSE 'closed' END; END;"}
+            << QStringList{"open0", "2b2", "3cF", "N3", "closed"};
+        QTest::newRow("%FOUND and %NOTFOUND are NULL before the first fetch")
+            << QStringList{"BEGIN OPEN pk.c; :R := CASE WHEN pk.c%FOUND IS NULL THEN 'null' END; END;",
+                           "BEGIN :R := CASE WHEN pk.c%NOTFOUND IS NULL THEN 'null' END; END;"}
+            << QStringList{"null", "null"};
+        QTest::newRow("schema-qualified name") << QStringList{"DECLARE i NUMBER; v VARCHAR2(20); BEGIN OPEN "
+                                                              "system.pk.c; FETCH system.pk.c INTO i, v; "
+                                                              ":R := i || v || system.pk.c%ROWCOUNT; END;",
+                                                              "BEGIN CLOSE system.pk.c; :R := 'closed'; END;"}
+                                               << QStringList{"1a1", "closed"};
+        QTest::newRow("the package's code and its callers move one cursor")
+            << QStringList{"BEGIN OPEN pk.c; :R := pk.fetch_c; END;",
+                           "DECLARE i NUMBER; v VARCHAR2(5); BEGIN FETCH pk.c INTO i, v; :R := i || v || "
+                           "pk.fetch_c "
+                           "|| pk.c%ROWCOUNT; END;",
+                           "SELECT pk.fetch_c FROM dual"}
+            << QStringList{"1a", "2b3c3", ""};
+        QTest::newRow("a body's cursor its heading declares")
+            << QStringList{"DECLARE r t%ROWTYPE; BEGIN OPEN pk.cs; FETCH pk.cs INTO r; :R := r.id || r.s; "
+                           "END;",
+                           "BEGIN :R := pk.fetch_cs || pk.cs%ROWCOUNT; END;",
+                           "BEGIN CLOSE pk.cs; :R := pk.fetch_cs; END;"}
+            << QStringList{"3c", "2b22", "3c1"};
+        QTest::newRow("a body's own cursor lasts between calls")
+            << QStringList{"BEGIN pk.open_hidden; :R := pk.next_hidden; END;",
+                           "BEGIN :R := pk.next_hidden || ',' || pk.next_hidden; END;",
+                           "BEGIN :R := NVL(TO_CHAR(pk.next_hidden), 'end'); pk.open_hidden; END;",
+                           "BEGIN :R := pk.next_hidden; END;"}
+            << QStringList{"30", "20,10", "end", "30"};
+        QTest::newRow("its query reads the package's variables when it opens")
+            << QStringList{"DECLARE i NUMBER; v VARCHAR2(5); BEGIN pk.lo := 3; OPEN pk.c; pk.lo := 1; FETCH "
+                           "pk.c "
+                           "INTO i, v; :R := i || v; END;",
+                           "DECLARE i NUMBER; v VARCHAR2(5); BEGIN FETCH pk.c INTO i, v; :R := CASE WHEN "
+                           "pk.c%NOTFOUND THEN 'done' END || pk.c%ROWCOUNT; END;"}
+            << QStringList{"3c", "done1"};
+    }
+    void acrossBlocks() { runSteps(); }
+
+    // Opening an open cursor is CURSOR_ALREADY_OPEN, also in another block and for a cursor
+    // FOR loop; a closed one is INVALID_CURSOR to FETCH, CLOSE and all attributes but %ISOPEN.
+    void errors_data()
+    {
+        stepColumns();
+        QTest::newRow("open twice, in two blocks")
+            << QStringList{"BEGIN OPEN pk.c; :R := 'ok'; END;", "BEGIN OPEN pk.c; END;",
+                           "BEGIN OPEN pk.c; EXCEPTION WHEN CURSOR_ALREADY_OPEN THEN :R := SQLCODE; END;",
+                           "BEGIN FOR r IN pk.c LOOP NULL; END LOOP; END;",
+                           "DECLARE i NUMBER; v VARCHAR2(5); BEGIN FETCH pk.c INTO i, v; :R := i || v; END;"}
+            << QStringList{"ok", "ORA-06511: PL/SQL: cursor already open\nORA-06512: at line 1", "-6511",
+                           "ORA-06511: PL/SQL: cursor already open\nORA-06512: at line 1", "1a"};
+        QTest::newRow("the package's code opens what a block opened")
+            << QStringList{"BEGIN pk.open_hidden; pk.open_hidden; END;"}
+            << QStringList{"ORA-06511: PL/SQL: cursor already open\nORA-06512: at \"SYSTEM.PK\", line 1\n"
+                           "ORA-06512: at line 1"};
+        QTest::newRow("closed cursor")
+            << QStringList{"DECLARE i NUMBER; v VARCHAR2(5); BEGIN FETCH pk.c INTO i, v; END;",
+                           "BEGIN CLOSE pk.c; END;", "BEGIN :R := pk.c%ROWCOUNT; END;",
+                           "BEGIN IF pk.c%FOUND THEN NULL; END IF; EXCEPTION WHEN INVALID_CURSOR THEN :R := "
+                           "SQLCODE; END;",
+                           "BEGIN :R := CASE WHEN pk.c%ISOPEN THEN 'open' ELSE 'closed' END; END;"}
+            << QStringList{"ORA-01001: invalid cursor\nORA-06512: at line 1",
+                           "ORA-01001: invalid cursor\nORA-06512: at line 1",
+                           "ORA-01001: invalid cursor\nORA-06512: at line 1", "-1001", "closed"};
+        QTest::newRow("closed twice")
+            << QStringList{"BEGIN OPEN pk.c; CLOSE pk.c; :R := 'ok'; END;", "BEGIN CLOSE pk.c; END;"}
+            << QStringList{"ok", "ORA-01001: invalid cursor\nORA-06512: at line 1"};
+        QTest::newRow("a body's own cursor is not seen outside")
+            << QStringList{"BEGIN OPEN pk.hidden; END;"}
+            << QStringList{"ORA-06550: line 1, column 15:\nPLS-00302: component 'HIDDEN' must be declared\n"
+                           "ORA-06550: line 1, column 7:\nPL/SQL: Statement ignored"};
+    }
+    void errors() { runSteps(); }
+
+    // Parameters: positional, named, defaulted; cursor FOR loops over the package's cursors
+    // open them and close them again.
+    void parametersAndLoops_data()
+    {
+        stepColumns();
+        QTest::newRow("FOR loop, positional argument, default for the other")
+            << QStringList{"DECLARE v VARCHAR2(50); BEGIN FOR r IN pk.cp(2) LOOP v := v || r.id || ':' || "
+                           "r.c || "
+                           "' '; END LOOP; :R := v || CASE WHEN pk.cp%ISOPEN THEN 'open' ELSE 'closed' END; "
+                           "END;"}
+            << QStringList{"2:20 3:30 closed"};
+        QTest::newRow("FOR loop, named arguments")
+            << QStringList{"DECLARE v VARCHAR2(50); BEGIN FOR r IN pk.cp(m => 20, k => 1) LOOP v := v || "
+                           "r.id || "
+                           "' '; END LOOP; :R := v; END;"}
+            << QStringList{"1 2 "};
+        QTest::newRow("FOR loop over the cursor without parameters, %ROWCOUNT inside")
+            << QStringList{"DECLARE v VARCHAR2(50); BEGIN FOR r IN pk.c LOOP v := v || r.s || pk.c%ROWCOUNT; "
+                           "END LOOP; :R := v; END;"}
+            << QStringList{"a1b2c3"};
+        QTest::newRow("an exception leaving the loop closes the cursor")
+            << QStringList{"BEGIN FOR r IN pk.c LOOP RAISE NO_DATA_FOUND; END LOOP; EXCEPTION WHEN "
+                           "NO_DATA_FOUND "
+                           "THEN :R := CASE WHEN pk.c%ISOPEN THEN 'open' ELSE 'closed' END; END;"}
+            << QStringList{"closed"};
+        QTest::newRow("OPEN with arguments, fetched in the next block")
+            << QStringList{"DECLARE i NUMBER; n NUMBER; BEGIN OPEN pk.cp(2, 25); FETCH pk.cp INTO i, n; "
+                           ":R := i || ':' || n; END;",
+                           "DECLARE i NUMBER; n NUMBER; BEGIN FETCH pk.cp INTO i, n; :R := CASE WHEN "
+                           "pk.cp%NOTFOUND "
+                           "THEN 'end' END; CLOSE pk.cp; END;",
+                           "DECLARE i NUMBER; n NUMBER; BEGIN OPEN pk.cp(3); FETCH pk.cp INTO i, n; "
+                           ":R := i || ':' || n; CLOSE pk.cp; END;"}
+            << QStringList{"2:20", "end", "3:30"};
+        QTest::newRow("BULK COLLECT from the package's cursor")
+            << QStringList{"DECLARE TYPE nt IS TABLE OF NUMBER; a nt; b nt; BEGIN OPEN pk.cp(1); FETCH pk.cp "
+                           "BULK "
+                           "COLLECT INTO a, b LIMIT 2; :R := a.COUNT || b(2) || pk.cp%ROWCOUNT; END;",
+                           "DECLARE TYPE nt IS TABLE OF NUMBER; a nt; b nt; BEGIN FETCH pk.cp BULK COLLECT "
+                           "INTO a, "
+                           "b; :R := a.COUNT || b(1) || pk.cp%ROWCOUNT; CLOSE pk.cp; END;"}
+            << QStringList{"2202", "1303"};
+    }
+    void parametersAndLoops() { runSteps(); }
+
+    // The cursor is package state: it stays open across COMMIT and ROLLBACK, and is closed
+    // with the rest of the state when the package is compiled again (ORA-04068 once).
+    void packageState_data()
+    {
+        stepColumns();
+        QTest::newRow("open across COMMIT and ROLLBACK")
+            << QStringList{"DECLARE i NUMBER; v VARCHAR2(5); BEGIN OPEN pk.c; FETCH pk.c INTO i, v; :R := i; "
+                           "END;",
+                           "INSERT INTO t VALUES (4, 40, 'd')",
+                           "COMMIT",
+                           "DECLARE i NUMBER; v VARCHAR2(5); BEGIN FETCH pk.c INTO i, v; :R := i; END;",
+                           "UPDATE t SET s = 'x'",
+                           "ROLLBACK",
+                           "DECLARE i NUMBER; v VARCHAR2(5); BEGIN FETCH pk.c INTO i, v; :R := i || v; END;"}
+            << QStringList{"1", "", "", "2", "", "", "3c"};
+        QTest::newRow("rows as they were when it opened")
+            << QStringList{"BEGIN OPEN pk.c; :R := 'ok'; END;", "DELETE FROM t WHERE id = 2", "COMMIT",
+                           "DECLARE v VARCHAR2(20); i NUMBER; s VARCHAR2(5); BEGIN LOOP FETCH pk.c INTO i, "
+                           "s; EXIT "
+                           "WHEN pk.c%NOTFOUND; v := v || i; END LOOP; :R := v; END;"}
+            << QStringList{"ok", "", "", "123"};
+        QTest::newRow("compiled again: state discarded, cursor closed")
+            << QStringList{"BEGIN OPEN pk.c; pk.open_hidden; :R := pk.next_hidden; END;",
+                           "ALTER PACKAGE pk COMPILE BODY",
+                           "BEGIN :R := CASE WHEN pk.c%ISOPEN THEN 'open' ELSE 'closed' END; END;",
+                           "BEGIN :R := CASE WHEN pk.c%ISOPEN THEN 'open' ELSE 'closed' END; END;",
+                           "BEGIN pk.open_hidden; :R := pk.next_hidden; END;"}
+            << QStringList{"30", "", "ORA-04068", "closed", "30"};
+    }
+    void packageState() { runSteps(); }
+
+    // Another session's cursor of the same package is its own.
+    void sessionsApart()
+    {
+        auto s = newDatabase();
+        QCOMPARE(runForR(*s, QStringLiteral("BEGIN OPEN pk.c; :R := pk.fetch_c; END;")),
+                 QStringLiteral("1a"));
+        auto other = engine::connect(connectParams(QStringLiteral("PLSCUR%1").arg(m_counter),
+                                                   QStringLiteral("system"), QStringLiteral("manager")));
+        QCOMPARE(
+            runForR(*other, QStringLiteral("BEGIN :R := CASE WHEN pk.c%ISOPEN THEN 'open' ELSE 'closed' END; "
+                                           "END;")),
+            QStringLiteral("closed"));
+        QCOMPARE(runForR(*other, QStringLiteral("BEGIN OPEN pk.c; :R := pk.fetch_c; END;")),
+                 QStringLiteral("1a"));
+        QCOMPARE(runForR(*s, QStringLiteral("BEGIN :R := pk.fetch_c; END;")), QStringLiteral("2b"));
+    }
+
+    // A session let go with a package's cursor open ends as any other: its open transaction is
+    // undone and another session writes without waiting for it.
+    void sessionWithAnOpenCursorEnds()
+    {
+        auto s = newDatabase();
+        const QString sid = QStringLiteral("PLSCUR%1").arg(m_counter);
+        run(*s, {"INSERT INTO t VALUES (4, 40, 'd')"});
+        QCOMPARE(runForR(*s, QStringLiteral("BEGIN OPEN pk.c; pk.open_hidden; :R := pk.next_hidden; END;")),
+                 QStringLiteral("40"));
+        s.reset();
+        auto other = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        QCOMPARE(errorCode([&] { other->execute(QStringLiteral("INSERT INTO t VALUES (5, 50, 'e')")); }), 0);
+        QCOMPARE(scalar(*other, QStringLiteral("SELECT LISTAGG(id, ',') WITHIN GROUP (ORDER BY id) FROM t")),
+                 QStringLiteral("1,2,3,5"));
+    }
+
+    // CURSOR expressions are left out: in a query of SQL, of PL/SQL, and as an argument.
+    void cursorExpressions_data()
+    {
+        stepColumns();
+        QTest::newRow("in SQL")
+            << QStringList{"SELECT id, CURSOR(SELECT c FROM t u WHERE u.id = t.id) FROM t"}
+            << QStringList{"ORA-03001: unimplemented feature: CURSOR expression"};
+        QTest::newRow("fetched into a REF CURSOR")
+            << QStringList{"DECLARE c SYS_REFCURSOR; r SYS_REFCURSOR; n NUMBER; BEGIN OPEN c FOR SELECT id, "
+                           "CURSOR(SELECT c FROM t u WHERE u.id = t.id) FROM t; FETCH c INTO n, r; END;"}
+            << QStringList{"ORA-03001: unimplemented feature: CURSOR expression\nORA-06512: at line 1"};
+        QTest::newRow("as a function's argument")
+            << QStringList{"CREATE FUNCTION cnt(c SYS_REFCURSOR) RETURN NUMBER IS n NUMBER := 0; x NUMBER; "
+                           "BEGIN "
+                           "LOOP FETCH c INTO x; EXIT WHEN c%NOTFOUND; n := n + 1; END LOOP; RETURN n; END;",
+                           "SELECT cnt(CURSOR(SELECT c FROM t)) FROM dual"}
+            << QStringList{"", "ORA-03001: unimplemented feature: CURSOR expression"};
+    }
+    void cursorExpressions() { runSteps(); }
+};
+
+QTEST_GUILESS_MAIN(TestEnginePlsqlCursors)
+#include "tst_engine_plsql_cursors.moc"
