@@ -16,6 +16,7 @@
 #include "engine/plsql/PlsqlRuntime.h"
 #include "engine/sql/Parser.h"
 #include "engine/translate/TranslatorImpl.h"
+#include "engine/values/DateTimeZones.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -50,6 +51,22 @@ TypeDesc typeOfColumn(const ColumnInfo &c)
         break;
     case OraType::Timestamp:
         t.kind = VKind::Timestamp;
+        break;
+    case OraType::TimestampTz:
+        t.kind = VKind::TimestampTz;
+        break;
+    case OraType::TimestampLtz:
+        t.kind = VKind::TimestampLtz;
+        break;
+    case OraType::IntervalYM:
+        t.kind = VKind::IntervalYM;
+        t.precision = c.precision < 0 ? 2 : c.precision;
+        t.scale = 0;
+        break;
+    case OraType::IntervalDS:
+        t.kind = VKind::IntervalDS;
+        t.precision = c.precision < 0 ? 2 : c.precision;
+        t.scale = c.scale < 0 ? 6 : c.scale;
         break;
     case OraType::Raw:
     case OraType::LongRaw:
@@ -110,6 +127,36 @@ Value fromVariant(const QVariant &v, VKind kind, Language language)
     return Value::ofText(s);
 }
 
+// A zoned or interval value from its storage form (see Types.h); nothing for other types or
+// a stored form that is not one.
+std::optional<Value> zonedOrIntervalValue(sqlite3_value *v, const TypeDesc &t)
+{
+    switch (t.kind) {
+    case VKind::TimestampTz:
+    case VKind::TimestampLtz: {
+        if (sqlite3_value_type(v) != SQLITE_TEXT)
+            return std::nullopt;
+        const auto z = tz::zonedFromStorage(std::string_view(
+            reinterpret_cast<const char *>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v))));
+        if (!z)
+            return std::nullopt;
+        Value r = Value::ofZoned(z->utc, z->zone);
+        if (t.kind == VKind::TimestampLtz) {
+            r.kind = VKind::TimestampLtz;
+            r.text.clear();
+        }
+        return r;
+    }
+    case VKind::IntervalYM:
+    case VKind::IntervalDS:
+        if (sqlite3_value_type(v) != SQLITE_INTEGER)
+            return std::nullopt;
+        return Value::ofInterval(sqlite3_value_int64(v), t.kind == VKind::IntervalYM, t.precision, t.scale);
+    default:
+        return std::nullopt;
+    }
+}
+
 QVariant toVariant(const Value &v)
 {
     switch (v.kind) {
@@ -134,15 +181,28 @@ QVariant toVariant(const Value &v)
         return v.boolean;
     case VKind::Raw:
         return v.raw;
+    case VKind::TimestampTz:
+        return QString::fromStdString(tz::zonedToStorage({v.date, v.text}));
+    case VKind::TimestampLtz:
+        // the instant, as a LOCAL TIME ZONE column keeps it
+        return QString::fromStdString(tz::zonedToStorage({v.date, QStringLiteral("+00:00")}));
+    case VKind::IntervalYM:
+    case VKind::IntervalDS:
+        return qlonglong(v.interval);
     default:
         return {};
     }
 }
 
 // A value as the client reads it (what Statement::value gives for a column of its type).
-QVariant clientVariant(const Value &v)
+QVariant clientVariant(const Value &v, const FunctionContext &nls)
 {
     switch (v.kind) {
+    case VKind::TimestampTz:
+    case VKind::TimestampLtz:
+    case VKind::IntervalYM:
+    case VKind::IntervalDS:
+        return plsql::valueText(v, nls);
     case VKind::Number:
         if (v.number.isInteger())
             if (const auto i = v.number.toInt64())
@@ -178,6 +238,37 @@ std::unique_ptr<StatementImpl> plsqlStatement(exec::ExecContext &ctx, std::share
     const std::shared_ptr<SessionImpl> session = ctx.weakSession().lock();
     return std::make_unique<StatementImpl>(
         std::shared_ptr<SessionImpl>(std::shared_ptr<SessionImpl>(), session.get()), std::move(text));
+}
+
+// The type a zoned or interval bind is read as by SQL: its widest.
+ColumnInfo bindInfo(VKind kind)
+{
+    ColumnInfo c;
+    switch (kind) {
+    case VKind::TimestampTz:
+        c.type = OraType::TimestampTz;
+        c.typeName = QStringLiteral("TIMESTAMP(9) WITH TIME ZONE");
+        c.scale = 9;
+        break;
+    case VKind::TimestampLtz:
+        c.type = OraType::TimestampLtz;
+        c.typeName = QStringLiteral("TIMESTAMP(9) WITH LOCAL TIME ZONE");
+        c.scale = 9;
+        break;
+    case VKind::IntervalYM:
+        c.type = OraType::IntervalYM;
+        c.typeName = QStringLiteral("INTERVAL YEAR(9) TO MONTH");
+        c.precision = 9;
+        c.scale = 0;
+        break;
+    default:
+        c.type = OraType::IntervalDS;
+        c.typeName = QStringLiteral("INTERVAL DAY(9) TO SECOND(9)");
+        c.precision = 9;
+        c.scale = 9;
+        break;
+    }
+    return c;
 }
 
 class StatementRows : public plsql::SqlRows
@@ -218,6 +309,9 @@ public:
             if (kind == VKind::Text && stored == SQLITE_TEXT && m_plainText.at(size_t(i)))
                 return Value::ofText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
                                                        sqlite3_value_bytes(v)));
+            if (kind >= VKind::TimestampTz)
+                if (auto zoned = zonedOrIntervalValue(v, m_types.at(size_t(i))))
+                    return *std::move(zoned);
         }
         return fromVariant(m_statement->value(i), kind, m_language);
     }
@@ -313,6 +407,12 @@ public:
                     case VKind::Timestamp:
                         types.insert(t->statement->binds[i], tr::timestampInfo());
                         break;
+                    case VKind::TimestampTz:
+                    case VKind::TimestampLtz:
+                    case VKind::IntervalYM:
+                    case VKind::IntervalDS:
+                        types.insert(t->statement->binds[i], bindInfo((*binds)[size_t(i)].kind));
+                        break;
                     default:
                         break;
                     }
@@ -398,7 +498,7 @@ public:
         if (!statement)
             statement = plsqlStatement(m_ctx, t);
         for (int i = 0; i < site.parameters; ++i)
-            statement->bind(i, i < int(binds.size()) ? toVariant(binds[size_t(i)]) : QVariant());
+            statement->bind(i, i < int(binds.size()) ? bindVariant(binds[size_t(i)]) : QVariant());
         statement->executeCurrent();
         return std::make_unique<StatementRows>(std::move(statement), language(), slot);
     }
@@ -440,7 +540,7 @@ public:
         auto statement = plsqlStatement(m_ctx, t);
         const int n = int(statement->parameterNames().size());
         for (int i = 0; i < n; ++i)
-            statement->bind(i, i < int(binds.size()) ? toVariant(binds[size_t(i)]) : QVariant());
+            statement->bind(i, i < int(binds.size()) ? bindVariant(binds[size_t(i)]) : QVariant());
         statement->execute();
         return std::make_unique<StatementRows>(std::move(statement), language());
     }
@@ -691,6 +791,15 @@ public:
 
     void checkInterrupt() override { m_ctx.checkInterrupt(); }
 
+    // A bind's value: a LOCAL TIME ZONE value in the session's zone, as SQL sees its columns'.
+    QVariant bindVariant(const Value &v) const
+    {
+        if (v.kind != VKind::TimestampLtz)
+            return toVariant(v);
+        const QString zone = tz::parseZone(sessionTimeZone(&m_ctx.functions()), m_ctx.language()).name;
+        return QString::fromStdString(tz::zonedToStorage({v.date, zone}));
+    }
+
     bool callBuiltin(const QString &package, const QString &subprogram,
                      const std::vector<std::pair<QString, Value>> &args) override
     {
@@ -775,7 +884,7 @@ qint64 exec::block::executeBlock(ExecContext &ctx, const ast::PlSqlStatement &st
         for (const plsql::ClientBind &b : binds) {
             const qsizetype i = names->indexOf(b.name);
             if (b.written && i >= 0 && i < values->size())
-                (*values)[i] = clientVariant(b.value);
+                (*values)[i] = clientVariant(b.value, ctx.functions());
         }
     return 1;
 }
@@ -991,6 +1100,16 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
         case VKind::Raw:
             sqlite3_result_blob64(c, r.raw.constData(), sqlite3_uint64(r.raw.size()), SQLITE_TRANSIENT);
             break;
+        case VKind::TimestampTz:
+        case VKind::TimestampLtz: {
+            const QByteArray z = toVariant(r).toString().toUtf8();
+            sqlite3_result_text64(c, z.constData(), sqlite3_uint64(z.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case VKind::IntervalYM:
+        case VKind::IntervalDS:
+            sqlite3_result_int64(c, r.interval);
+            break;
         default:
             throwOra(6550, session->language(),
                      {QStringLiteral("1"), QStringLiteral("7"),
@@ -1025,6 +1144,17 @@ plsql::Value exec::block::fromStorage(const QVariant &v, const ColumnInfo &colum
     if (!v.isNull() && (t.kind == VKind::Date || t.kind == VKind::Timestamp))
         if (const auto d = DateTime::fromStorage(v.toString().toStdString()))
             return Value::ofDate(*d, t.kind == VKind::Timestamp);
+    if (!v.isNull() && (t.kind == VKind::TimestampTz || t.kind == VKind::TimestampLtz))
+        if (const auto z = tz::zonedFromStorage(v.toString().toStdString())) {
+            Value r = Value::ofZoned(z->utc, z->zone);
+            if (t.kind == VKind::TimestampLtz) {
+                r.kind = VKind::TimestampLtz;
+                r.text.clear();
+            }
+            return r;
+        }
+    if (!v.isNull() && (t.kind == VKind::IntervalYM || t.kind == VKind::IntervalDS))
+        return Value::ofInterval(v.toLongLong(), t.kind == VKind::IntervalYM, t.precision, t.scale);
     return fromVariant(v, t.kind, language);
 }
 

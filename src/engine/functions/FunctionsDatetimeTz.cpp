@@ -315,40 +315,20 @@ void fnNumToDs(sqlite3_context *c, int, sqlite3_value **v)
     resultNanos(c, n * scale);
 }
 
-qint64 pow10(int n)
-{
-    qint64 r = 1;
-    while (n-- > 0)
-        r *= 10;
-    return r;
-}
-
 void fnYmStore(sqlite3_context *c, int, sqlite3_value **v)
 {
     if (isNull(v[0]))
         throw NullResult{};
-    const qint64 m = sqlite3_value_int64(v[0]);
-    const int p = sqlite3_value_int(v[1]);
-    if ((m < 0 ? -m : m) / 12 >= pow10(p))
-        fail(c, 1873);
-    sqlite3_result_int64(c, m);
+    sqlite3_result_int64(c,
+                         tz::fitYearMonth(sqlite3_value_int64(v[0]), sqlite3_value_int(v[1]), languageOf(c)));
 }
 
 void fnDsStore(sqlite3_context *c, int, sqlite3_value **v)
 {
     if (isNull(v[0]))
         throw NullResult{};
-    qint64 ns = sqlite3_value_int64(v[0]);
-    const int p = sqlite3_value_int(v[1]), f = sqlite3_value_int(v[2]);
-    if (f < 9) {
-        const qint64 unit = pow10(9 - f);
-        const qint64 a = ns < 0 ? -ns : ns;
-        const qint64 r = (a + unit / 2) / unit * unit;
-        ns = ns < 0 ? -r : r;
-    }
-    if ((ns < 0 ? -ns : ns) / tz::kNanosPerDay >= pow10(p))
-        fail(c, 1873);
-    sqlite3_result_int64(c, ns);
+    sqlite3_result_int64(c, tz::fitDaySecond(sqlite3_value_int64(v[0]), sqlite3_value_int(v[1]),
+                                             sqlite3_value_int(v[2]), languageOf(c)));
 }
 
 qint64 intOrZero(sqlite3_value *v)

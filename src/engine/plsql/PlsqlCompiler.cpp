@@ -2138,7 +2138,8 @@ Cat Checker::catOf(const Expr *e) const
     case ExprKind::Number:
         return Cat::Number;
     case ExprKind::String:
-        return Cat::Char;
+        // an INTERVAL literal is neither text nor a number
+        return e->text.startsWith(QLatin1String("INTERVAL")) ? Cat::Unknown : Cat::Char;
     case ExprKind::Boolean:
     case ExprKind::IsNull:
     case ExprKind::Between:

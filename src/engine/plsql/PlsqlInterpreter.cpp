@@ -9,6 +9,7 @@
 #include "engine/plsql/PlsqlRuntime.h"
 #include "engine/sql/Lexer.h"
 #include "engine/sql/Parser.h"
+#include "engine/values/DateTimeZones.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -42,6 +43,18 @@ Value Value::deepCopy() const
     return v;
 }
 
+namespace {
+
+// A zoned value as the SQL functions take it: WITH LOCAL TIME ZONE in the session's zone.
+tz::ZonedTime zonedOf(const Value &v, const FunctionContext &nls)
+{
+    if (v.kind == VKind::TimestampLtz)
+        return {v.date, tz::parseZone(sessionTimeZone(&nls), nls.language).name};
+    return {v.date, v.text};
+}
+
+} // namespace
+
 QString valueText(const Value &v, const FunctionContext &nls)
 {
     switch (v.kind) {
@@ -60,6 +73,18 @@ QString valueText(const Value &v, const FunctionContext &nls)
         return v.boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case VKind::Raw:
         return QString::fromLatin1(v.raw.toHex().toUpper());
+    case VKind::TimestampTz: {
+        const tz::ZonedTime z = zonedOf(v, nls);
+        return dateToChar(tz::localOf(z), tz::formatWithZone(nls.nlsTimestampTzFormat, z),
+                          dateLanguageFromNls(nls.nlsDateLanguage), nls.language);
+    }
+    case VKind::TimestampLtz:
+        return dateToChar(tz::localOf(zonedOf(v, nls)), nls.nlsTimestampFormat,
+                          dateLanguageFromNls(nls.nlsDateLanguage), nls.language);
+    case VKind::IntervalYM:
+        return tz::yearMonthText(v.interval, v.leading);
+    case VKind::IntervalDS:
+        return tz::daySecondText(v.interval, v.leading, v.fraction);
     default:
         return {};
     }
@@ -653,6 +678,9 @@ public:
         case VKind::Date:
         case VKind::Timestamp:
             return v.date;
+        case VKind::TimestampTz:
+        case VKind::TimestampLtz:
+            return tz::localOf(zonedOf(v, m_host.nls()));
         case VKind::Text:
             return guarded([&] {
                 return dateFromChar(v.text, m_host.nls().nlsDateFormat,
@@ -670,6 +698,43 @@ public:
         if (v.kind == VKind::Boolean)
             return v.boolean;
         raise(6502, {});
+    }
+
+    // SELECT expression FROM DUAL with the values as binds :1, :2 …: the datetime and interval
+    // arithmetic and conversions PL/SQL shares with SQL, done by SQL's own functions.
+    Value sqlExpression(const QString &expression, const std::vector<Value> &values) const
+    {
+        auto rows = guarded([&] {
+            return m_host.runSql(
+                QString(), QStringLiteral("SELECT ") + expression + QStringLiteral(" FROM DUAL"), values);
+        });
+        if (!guarded([&] { return rows->next(); }))
+            return {};
+        return guarded([&] { return rows->value(0); });
+    }
+
+    // The value as TIMESTAMP WITH TIME ZONE: a DATE or TIMESTAMP is a time in the session's
+    // zone, text is read by NLS_TIMESTAMP_TZ_FORMAT as TO_TIMESTAMP_TZ reads it.
+    tz::ZonedTime toZoned(const Value &v) const
+    {
+        switch (v.kind) {
+        case VKind::TimestampTz:
+        case VKind::TimestampLtz:
+            return zonedOf(v, m_host.nls());
+        case VKind::Date:
+        case VKind::Timestamp:
+            return guarded([&] {
+                return tz::zonedFromLocal(v.date, tz::parseZone(sessionTimeZone(&m_host.nls()), lang()));
+            });
+        case VKind::Text: {
+            const Value z = sqlExpression(QStringLiteral("TO_TIMESTAMP_TZ(:1)"), {v});
+            if (z.kind != VKind::TimestampTz)
+                raise(6502);
+            return zonedOf(z, m_host.nls());
+        }
+        default:
+            raise(6502);
+        }
     }
 
     // The value as a variable of type t holds it (ORA-06502 when it does not fit).
@@ -721,6 +786,35 @@ public:
         }
         case VKind::Timestamp:
             return Value::ofDate(*toDate(v), true);
+        case VKind::TimestampTz:
+        case VKind::TimestampLtz: {
+            const tz::ZonedTime z = toZoned(v);
+            Value r = Value::ofZoned(z.utc, z.zone);
+            if (t.kind == VKind::TimestampLtz) {
+                r.kind = VKind::TimestampLtz;
+                r.text.clear();
+            }
+            return r;
+        }
+        case VKind::IntervalYM:
+        case VKind::IntervalDS: {
+            const bool ym = t.kind == VKind::IntervalYM;
+            qint64 amount = 0;
+            if (v.kind == t.kind)
+                amount = v.interval;
+            else if (v.kind == VKind::Text)
+                amount = guarded(
+                    [&] { return ym ? tz::toYearMonth(v.text, lang()) : tz::toDaySecond(v.text, lang()); });
+            else
+                raise(6502);
+            const int leading = t.precision >= 0 ? t.precision : 2;
+            const int fraction = ym ? 0 : t.scale >= 0 && t.scale <= 9 ? t.scale : 6;
+            amount = guarded([&] {
+                return ym ? tz::fitYearMonth(amount, leading, lang())
+                          : tz::fitDaySecond(amount, leading, fraction, lang());
+            });
+            return Value::ofInterval(amount, ym, leading, fraction);
+        }
         case VKind::Boolean:
             if (v.kind != VKind::Boolean)
                 raise(6502, {});
@@ -881,6 +975,23 @@ public:
             }
         } else if (n == QLatin1String("DATE")) {
             t.kind = VKind::Date;
+        } else if (n == QLatin1String("TIMESTAMP WITH TIME ZONE") ||
+                   n == QLatin1String("TIMESTAMP_TZ_UNCONSTRAINED")) {
+            t.kind = VKind::TimestampTz;
+        } else if (n == QLatin1String("TIMESTAMP WITH LOCAL TIME ZONE") ||
+                   n == QLatin1String("TIMESTAMP_LTZ_UNCONSTRAINED")) {
+            t.kind = VKind::TimestampLtz;
+        } else if (n == QLatin1String("INTERVAL YEAR TO MONTH") ||
+                   n == QLatin1String("YMINTERVAL_UNCONSTRAINED")) {
+            // YEAR(2) unless declared; the unconstrained subtype takes the widest
+            t.kind = VKind::IntervalYM;
+            t.precision = n.startsWith(u'Y') ? 9 : r.precision >= 0 ? r.precision : 2;
+            t.scale = 0;
+        } else if (n == QLatin1String("INTERVAL DAY TO SECOND") ||
+                   n == QLatin1String("DSINTERVAL_UNCONSTRAINED")) {
+            t.kind = VKind::IntervalDS;
+            t.precision = n.startsWith(u'D') ? 9 : r.precision >= 0 ? r.precision : 2;
+            t.scale = n.startsWith(u'D') ? 9 : r.scale >= 0 ? r.scale : 6;
         } else if (n.startsWith(QLatin1String("TIMESTAMP"))) {
             t.kind = VKind::Timestamp;
         } else if (n == QLatin1String("BOOLEAN")) {
@@ -2692,6 +2803,24 @@ public:
         }
         if (a.kind == VKind::Number || b.kind == VKind::Number)
             return Number::compare(*toNumber(a), *toNumber(b));
+        if (isInterval(a.kind) || isInterval(b.kind)) {
+            // one kind of interval with the other, or with text that reads as one
+            const VKind k = isInterval(a.kind) ? a.kind : b.kind;
+            TypeDesc t;
+            t.kind = k;
+            t.precision = 9;
+            t.scale = 9;
+            const qint64 x = convert(a, t).interval, y = convert(b, t).interval;
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        if (isZoned(a.kind) || isZoned(b.kind)) {
+            // instants: a DATE or TIMESTAMP is one in the session's zone
+            const DateTime x = toZoned(a).utc, y = toZoned(b).utc;
+            const qint64 sx = x.totalSeconds(), sy = y.totalSeconds();
+            if (sx != sy)
+                return sx < sy ? -1 : 1;
+            return x.nanosecond < y.nanosecond ? -1 : x.nanosecond > y.nanosecond ? 1 : 0;
+        }
         if (a.kind == VKind::Date || a.kind == VKind::Timestamp || b.kind == VKind::Date ||
             b.kind == VKind::Timestamp) {
             const DateTime x = *toDate(a), y = *toDate(b);
@@ -2962,6 +3091,15 @@ public:
             if (smallOf(a.number, x) && smallOf(b.number, y) && smallArithmetic(smallOperator(op), x, y, r))
                 return Value::ofInt(r);
         }
+        // zoned values, intervals and TIMESTAMP − TIMESTAMP (an INTERVAL DAY TO SECOND): by
+        // SQL's rules for the combinations
+        if (isZoned(a.kind) || isZoned(b.kind) || isInterval(a.kind) || isInterval(b.kind) ||
+            (op == QLatin1String("-") && (a.kind == VKind::Timestamp || b.kind == VKind::Timestamp) &&
+             isDatetime(a.kind) && isDatetime(b.kind))) {
+            if (op.size() != 1 || !QStringLiteral("+-*/").contains(op))
+                raise(6502);
+            return sqlExpression(QStringLiteral("(:1 ") + op + QStringLiteral(" :2)"), {a, b});
+        }
         const bool ad = a.kind == VKind::Date || a.kind == VKind::Timestamp;
         const bool bd = b.kind == VKind::Date || b.kind == VKind::Timestamp;
         if (ad || bd) {
@@ -3001,6 +3139,10 @@ public:
 
     static Value tri(std::optional<bool> b) { return b ? Value::ofBool(*b) : Value(); }
 
+    static bool isInterval(VKind k) { return k == VKind::IntervalYM || k == VKind::IntervalDS; }
+    static bool isZoned(VKind k) { return k == VKind::TimestampTz || k == VKind::TimestampLtz; }
+    static bool isDatetime(VKind k) { return k == VKind::Date || k == VKind::Timestamp || isZoned(k); }
+
     Value eval(const Expr &e, Scope &scope)
     {
         switch (e.kind) {
@@ -3024,12 +3166,14 @@ public:
                 const bool ts = e.text.startsWith(QLatin1String("TIMESTAMP "));
                 const QString lit = unquoteLiteral(e.text.section(u' ', 1));
                 const auto d = DateTime::fromStorage(lit.toStdString());
+                if (!d && ts)
+                    return sqlExpression(e.text, {}); // with a time zone: SQL reads it
                 if (!d)
                     raise(1861);
                 return Value::ofDate(*d, ts);
             }
-            if (e.text == QLatin1String("INTERVAL"))
-                unsupported(QStringLiteral("INTERVAL literals in PL/SQL"));
+            if (e.text.startsWith(QLatin1String("INTERVAL")))
+                return sqlExpression(e.text, {});
             if (!e.text.startsWith(u'\'') && !e.text.startsWith(u'N') && !e.text.startsWith(u'n') &&
                 !e.text.startsWith(u'q') && !e.text.startsWith(u'Q'))
                 return Value::ofText(e.text); // EXTRACT's field word
@@ -3061,6 +3205,11 @@ public:
             if (e.text == QLatin1String("NOT")) {
                 const auto b = toBool(v);
                 return b ? Value::ofBool(!*b) : Value();
+            }
+            if (e.text == QLatin1String("-") && isInterval(v.kind)) {
+                Value r = v;
+                r.interval = -v.interval;
+                return r;
             }
             if (e.text == QLatin1String("-")) {
                 const auto n = toNumber(v);
@@ -3590,6 +3739,25 @@ public:
     // A SQL function through the host: SELECT f(:1, ...) FROM DUAL, its text cached as any SQL.
     Value sqlFunction(const QString &name, const std::vector<ExprPtr> &args, Scope &scope, bool parens)
     {
+        if (parens && args.size() == 2 && args[0]->kind == ExprKind::String &&
+            isWord(name, QLatin1StringView("EXTRACT"))) {
+            // EXTRACT(field FROM x): the field is a word of the SQL text, one of SQL's own
+            static const QSet<QString> fields = {QStringLiteral("YEAR"),
+                                                 QStringLiteral("MONTH"),
+                                                 QStringLiteral("DAY"),
+                                                 QStringLiteral("HOUR"),
+                                                 QStringLiteral("MINUTE"),
+                                                 QStringLiteral("SECOND"),
+                                                 QStringLiteral("TIMEZONE_HOUR"),
+                                                 QStringLiteral("TIMEZONE_MINUTE"),
+                                                 QStringLiteral("TIMEZONE_REGION"),
+                                                 QStringLiteral("TIMEZONE_ABBR")};
+            const QString field = args[0]->text.toUpper();
+            if (!fields.contains(field))
+                raise(30076);
+            return sqlExpression(QStringLiteral("EXTRACT(") + field + QStringLiteral(" FROM :1)"),
+                                 {eval(*args[1], scope)});
+        }
         std::vector<Value> values;
         QString text = QStringLiteral("SELECT ") + name;
         if (parens) {
@@ -3825,7 +3993,10 @@ public:
     }
 
     // The family of a value kind, as overloads are told apart: TIMESTAMP goes with DATE.
-    static VKind family(VKind k) { return k == VKind::Timestamp ? VKind::Date : k; }
+    static VKind family(VKind k)
+    {
+        return k == VKind::Timestamp || k == VKind::TimestampTz || k == VKind::TimestampLtz ? VKind::Date : k;
+    }
 
     // The family of an expression's type as far as it shows without running anything; Null
     // where it does not show.
@@ -3837,7 +4008,7 @@ public:
         case ExprKind::String:
             if (e.text.startsWith(QLatin1String("DATE ")) || e.text.startsWith(QLatin1String("TIMESTAMP ")))
                 return VKind::Date;
-            return e.text == QLatin1String("INTERVAL") ? VKind::Null : VKind::Text;
+            return e.text.startsWith(QLatin1String("INTERVAL")) ? VKind::Null : VKind::Text;
         case ExprKind::Boolean:
         case ExprKind::IsNull:
         case ExprKind::Between:

@@ -671,19 +671,26 @@ TypeRef PlParser::parseType()
             t.names.front() = local ? QStringLiteral("TIMESTAMP WITH LOCAL TIME ZONE")
                                     : QStringLiteral("TIMESTAMP WITH TIME ZONE");
         } else if (base == QLatin1String("INTERVAL")) {
+            // YEAR(p), DAY(p): the leading precision; SECOND(f): the fractional one
+            auto digits = [&]() -> int {
+                if (!acceptOp(TokenOp::LParen))
+                    return -1;
+                if (peek().type != TokenType::Number)
+                    fail(QStringLiteral("<an integer>"));
+                const int v = take().word.toInt();
+                expectOp(TokenOp::RParen, ")");
+                return v;
+            };
             if (acceptWord("YEAR")) {
-                if (isOp(TokenOp::LParen))
-                    skipBalanced();
+                t.precision = digits();
                 expectWord("TO", "to");
                 expectWord("MONTH", "month");
                 t.names.front() = QStringLiteral("INTERVAL YEAR TO MONTH");
             } else if (acceptWord("DAY")) {
-                if (isOp(TokenOp::LParen))
-                    skipBalanced();
+                t.precision = digits();
                 expectWord("TO", "to");
                 expectWord("SECOND", "second");
-                if (isOp(TokenOp::LParen))
-                    skipBalanced();
+                t.scale = digits();
                 t.names.front() = QStringLiteral("INTERVAL DAY TO SECOND");
             }
         }
@@ -1900,7 +1907,8 @@ ExprPtr PlParser::parsePrimary()
             return newExpr(ExprKind::String, p, w + u' ' + m_text.mid(s.offset, s.length));
         }
         if (w == QLatin1String("INTERVAL") && peek(1).type == TokenType::String) {
-            take();
+            // kept as written: SQL reads the literal
+            const int from = take().end();
             take();
             while (isWord("DAY") || isWord("HOUR") || isWord("MINUTE") || isWord("SECOND") ||
                    isWord("YEAR") || isWord("MONTH") || isWord("TO") || isOp(TokenOp::LParen)) {
@@ -1909,7 +1917,8 @@ ExprPtr PlParser::parsePrimary()
                 else
                     take();
             }
-            return newExpr(ExprKind::String, p, QStringLiteral("INTERVAL"));
+            return newExpr(ExprKind::String, p,
+                           QStringLiteral("INTERVAL") + m_text.mid(from, peek(-1).end() - from));
         }
         // EXISTS (x) without a query calls a subprogram of that name
         if (w == QLatin1String("EXISTS") && isOp(TokenOp::LParen, 1) &&

@@ -41,6 +41,12 @@ enum class VKind : quint8
     Record,
     Collection,
     Cursor,
+    // TIMESTAMP WITH TIME ZONE: `date` is the instant in UTC, `text` the zone it was given in
+    TimestampTz,
+    // TIMESTAMP WITH LOCAL TIME ZONE: `date` is the instant in UTC, seen in the session's zone
+    TimestampLtz,
+    IntervalYM, // `interval` months
+    IntervalDS, // `interval` nanoseconds
 };
 
 struct Record;
@@ -59,6 +65,7 @@ struct TypeDesc
     int scale = Number::kNoScale;
     bool notNull = false;
     bool integer = false; // PLS_INTEGER and friends: rounded to whole numbers
+    // (intervals: `precision` is the leading field's, `scale` the fractional seconds' digits)
     // a range the value must stand in (SUBTYPE … RANGE, NATURAL, POSITIVE, SIGNTYPE); outside
     // it ORA-06502, or ORA-01426 for PLS_INTEGER's own 32 bits
     bool ranged = false;
@@ -92,6 +99,9 @@ struct Value
 {
     VKind kind = VKind::Null;
     bool boolean = false;
+    // an interval's leading and fractional precisions, as its text shows it
+    quint8 leading = 9, fraction = 9;
+    qint64 interval = 0;
     Number number;
     QString text;
     DateTime date;
@@ -130,6 +140,23 @@ struct Value
         Value v;
         v.kind = timestamp ? VKind::Timestamp : VKind::Date;
         v.date = d;
+        return v;
+    }
+    static Value ofZoned(const DateTime &utc, const QString &zone)
+    {
+        Value v;
+        v.kind = VKind::TimestampTz;
+        v.date = utc;
+        v.text = zone;
+        return v;
+    }
+    static Value ofInterval(qint64 amount, bool yearMonth, int leading = 9, int fraction = 9)
+    {
+        Value v;
+        v.kind = yearMonth ? VKind::IntervalYM : VKind::IntervalDS;
+        v.interval = amount;
+        v.leading = quint8(leading);
+        v.fraction = quint8(fraction);
         return v;
     }
     // Records and collections are values: assignment copies them.

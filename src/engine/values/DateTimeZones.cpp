@@ -310,6 +310,38 @@ QString yearMonthText(qint64 months, int precision)
         .arg(a % 12, 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+qint64 powerOfTen(int n)
+{
+    qint64 r = 1;
+    while (n-- > 0)
+        r *= 10;
+    return r;
+}
+
+} // namespace
+
+qint64 fitYearMonth(qint64 months, int precision, Language language)
+{
+    if ((months < 0 ? -months : months) / 12 >= powerOfTen(precision))
+        throwOra(1873, language);
+    return months;
+}
+
+qint64 fitDaySecond(qint64 nanos, int precision, int fraction, Language language)
+{
+    if (fraction < 9) {
+        const qint64 unit = powerOfTen(9 - fraction);
+        const qint64 a = nanos < 0 ? -nanos : nanos;
+        const qint64 r = (a + unit / 2) / unit * unit;
+        nanos = nanos < 0 ? -r : r;
+    }
+    if ((nanos < 0 ? -nanos : nanos) / kNanosPerDay >= powerOfTen(precision))
+        throwOra(1873, language);
+    return nanos;
+}
+
 QString daySecondText(qint64 nanos, int precision, int fraction)
 {
     const qint64 a = nanos < 0 ? -nanos : nanos;

@@ -60,6 +60,11 @@ constexpr qint64 kNanosPerDay = 86400LL * kNanosPerSecond;
 QString yearMonthText(qint64 months, int precision);
 QString daySecondText(qint64 nanos, int precision, int fraction);
 
+// A value held in an interval type of the given leading and fractional precisions: the
+// fraction rounded to its digits, ORA-01873 when the leading field does not fit.
+qint64 fitYearMonth(qint64 months, int precision, Language language);
+qint64 fitDaySecond(qint64 nanos, int precision, int fraction, Language language);
+
 // An interval literal's text for the qualifier's fields (first and last: YEAR, MONTH, DAY,
 // HOUR, MINUTE, SECOND), checked against the leading precision (ORA-01873) and the field
 // ranges (ORA-01850..01852, ORA-01867 for a text of the wrong shape).

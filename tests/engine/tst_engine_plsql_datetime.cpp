@@ -1,0 +1,308 @@
+// Running PL/SQL with datetime values beyond DATE: TIMESTAMP WITH [LOCAL] TIME ZONE variables
+// and the clock functions that give them, the zone functions, INTERVAL variables and literals,
+// EXTRACT and the arithmetic of datetimes and intervals, with their errors. The session runs
+// in +09:00 with fixed NLS formats; blocks are read back through an OUT bind (:R).
+
+#include "EngineTestSupport.h"
+
+#include "engine/Engine.h"
+#include "engine/security/PasswordHash.h"
+
+#include <QtTest>
+
+using namespace engine;
+using namespace enginetest;
+
+class TestEnginePlsqlDatetime : public QObject
+{
+    Q_OBJECT
+
+private:
+    int m_counter = 0;
+    std::shared_ptr<Session> newDatabase()
+    {
+        const QString sid = QStringLiteral("PLSDT%1").arg(++m_counter);
+        auto s = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        run(*s,
+            {"ALTER SESSION SET TIME_ZONE = '+09:00'",
+             "ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'",
+             "ALTER SESSION SET NLS_TIMESTAMP_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF3'",
+             "ALTER SESSION SET NLS_TIMESTAMP_TZ_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF3 TZR'",
+             "CREATE TABLE ev (id NUMBER PRIMARY KEY, at TIMESTAMP WITH TIME ZONE, "
+             "lt TIMESTAMP WITH LOCAL TIME ZONE, ds INTERVAL DAY(3) TO SECOND(2), ym INTERVAL YEAR TO MONTH)",
+             "INSERT INTO ev VALUES (1, TIMESTAMP '2024-01-15 10:30:00 -05:00', "
+             "TIMESTAMP '2024-01-15 10:30:00 +00:00', INTERVAL '100 01:02:03.456' DAY(3) TO SECOND(3), "
+             "INTERVAL '2-3' YEAR TO MONTH)",
+             "COMMIT"});
+        return s;
+    }
+    void checkBlocks()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, expected);
+        auto s = newDatabase();
+        QCOMPARE(runForR(*s, block), expected);
+    }
+    static void blockColumns()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("expected");
+    }
+
+private slots:
+    void initTestCase() { PasswordHash::setIterations(1000); }
+
+    // The clock in every datetime variable, in SQL and in PL/SQL expressions; a zoned value
+    // keeps its zone, a LOCAL TIME ZONE one shows in the session's.
+    void zonedTimestamps_data()
+    {
+        blockColumns();
+        QTest::newRow("SYSTIMESTAMP into TIMESTAMP")
+            << "DECLARE t TIMESTAMP := SYSTIMESTAMP; d DATE := t; BEGIN "
+               ":R := CASE WHEN ABS(d - SYSDATE) * 86400 < 60 THEN 'ok' ELSE TO_CHAR(t) END; END;"
+            << "ok";
+        QTest::newRow("SYSTIMESTAMP into DATE")
+            << "DECLARE d DATE; BEGIN d := SYSTIMESTAMP; "
+               ":R := CASE WHEN ABS(d - SYSDATE) * 86400 < 60 THEN 'ok' ELSE TO_CHAR(d) END; END;"
+            << "ok";
+        QTest::newRow("SYSTIMESTAMP into WITH TIME ZONE keeps the server's zone")
+            << "DECLARE z TIMESTAMP WITH TIME ZONE := SYSTIMESTAMP; BEGIN "
+               ":R := CASE WHEN TO_CHAR(z, 'TZH:TZM') = TO_CHAR(SYSTIMESTAMP, 'TZH:TZM') THEN 'ok' END; END;"
+            << "ok";
+        QTest::newRow("SYSTIMESTAMP into WITH LOCAL TIME ZONE")
+            << "DECLARE l TIMESTAMP WITH LOCAL TIME ZONE := SYSTIMESTAMP; d DATE := l; BEGIN "
+               ":R := CASE WHEN ABS(d - CURRENT_DATE) * 86400 < 60 THEN 'ok' ELSE TO_CHAR(l) END; END;"
+            << "ok";
+        QTest::newRow("SELECT SYSTIMESTAMP INTO")
+            << "DECLARE t TIMESTAMP; z TIMESTAMP WITH TIME ZONE; d DATE; BEGIN "
+               "SELECT SYSTIMESTAMP, SYSTIMESTAMP INTO t, z FROM dual; d := t; "
+               ":R := CASE WHEN ABS(d - SYSDATE) * 86400 < 60 AND z IS NOT NULL THEN 'ok' END; END;"
+            << "ok";
+        QTest::newRow("CURRENT_TIMESTAMP is in the session's zone")
+            << "DECLARE z TIMESTAMP WITH TIME ZONE; BEGIN SELECT CURRENT_TIMESTAMP INTO z FROM dual; "
+               ":R := TO_CHAR(z, 'TZH:TZM') || ' ' || TO_CHAR(CURRENT_TIMESTAMP, 'TZR'); END;"
+            << "+09:00 +09:00";
+        QTest::newRow("TO_CHAR of SYSTIMESTAMP") << "BEGIN :R := CASE WHEN TO_CHAR(SYSTIMESTAMP, 'YYYY') = "
+                                                    "TO_CHAR(SYSDATE, 'YYYY') THEN 'ok' END; END;"
+                                                 << "ok";
+        QTest::newRow("TO_TIMESTAMP_TZ and SYS_EXTRACT_UTC")
+            << "DECLARE z TIMESTAMP WITH TIME ZONE := TO_TIMESTAMP_TZ('2024-01-15 10:30:00 -05:00', "
+               "'YYYY-MM-DD HH24:MI:SS TZH:TZM'); BEGIN "
+               ":R := TO_CHAR(SYS_EXTRACT_UTC(z), 'YYYY-MM-DD HH24:MI:SS') || ' ' || TO_CHAR(z, 'HH24:MI "
+               "TZH:TZM'); "
+               "END;"
+            << "2024-01-15 15:30:00 10:30 -05:00";
+        QTest::newRow("a region's daylight saving time")
+            << "DECLARE z TIMESTAMP WITH TIME ZONE := TO_TIMESTAMP_TZ('2024-07-01 12:00:00 "
+               "America/New_York', "
+               "'YYYY-MM-DD HH24:MI:SS TZR'); BEGIN :R := TO_CHAR(z, 'TZH:TZM TZD'); END;"
+            << "-04:00 EDT";
+        QTest::newRow("as text by NLS_TIMESTAMP_TZ_FORMAT")
+            << "DECLARE z TIMESTAMP WITH TIME ZONE := TO_TIMESTAMP_TZ('2024-01-15 10:30:00 -05:00', "
+               "'YYYY-MM-DD HH24:MI:SS TZH:TZM'); BEGIN :R := z; END;"
+            << "2024-01-15 10:30:00.000 -05:00";
+        QTest::newRow("LOCAL TIME ZONE shows in the session's zone")
+            << "DECLARE l TIMESTAMP WITH LOCAL TIME ZONE := TO_TIMESTAMP_TZ('2024-03-10 12:00:00 +00:00', "
+               "'YYYY-MM-DD HH24:MI:SS TZH:TZM'); BEGIN :R := TO_CHAR(l, 'YYYY-MM-DD HH24:MI') || ' / ' || "
+               "l; END;"
+            << "2024-03-10 21:00 / 2024-03-10 21:00:00.000";
+        QTest::newRow("a TIMESTAMP literal with its zone")
+            << "DECLARE z TIMESTAMP WITH TIME ZONE := TIMESTAMP '2024-01-15 10:30:00 America/Los_Angeles'; "
+               "BEGIN :R := TO_CHAR(z, 'HH24:MI TZR TZD') || ' ' || TO_CHAR(SYS_EXTRACT_UTC(z), 'HH24:MI'); "
+               "END;"
+            << "10:30 AMERICA/LOS_ANGELES PST 18:30";
+        QTest::newRow("a DATE into WITH TIME ZONE is in the session's zone")
+            << "DECLARE z TIMESTAMP WITH TIME ZONE := DATE '2024-05-01'; BEGIN :R := z; END;"
+            << "2024-05-01 00:00:00.000 +09:00";
+        QTest::newRow("a zoned value into DATE is its wall-clock time")
+            << "DECLARE d DATE := TO_TIMESTAMP_TZ('2024-01-15 23:30:00 -05:00', 'YYYY-MM-DD HH24:MI:SS "
+               "TZH:TZM'); "
+               "BEGIN :R := TO_CHAR(d); END;"
+            << "2024-01-15 23:30:00";
+        QTest::newRow("one instant in two zones is equal")
+            << "DECLARE a TIMESTAMP WITH TIME ZONE := TO_TIMESTAMP_TZ('2024-01-15 10:00 +00:00', "
+               "'YYYY-MM-DD HH24:MI TZH:TZM'); b TIMESTAMP WITH TIME ZONE := TO_TIMESTAMP_TZ('2024-01-15 "
+               "19:00 "
+               "+09:00', 'YYYY-MM-DD HH24:MI TZH:TZM'); BEGIN "
+               ":R := CASE WHEN a = b THEN 'equal' ELSE 'different' END || CASE WHEN a < b + "
+               "NUMTODSINTERVAL(1, "
+               "'SECOND') THEN ' earlier' END; END;"
+            << "equal earlier";
+        QTest::newRow("a table's zoned columns read and written")
+            << "DECLARE z ev.at%TYPE; l ev.lt%TYPE; r VARCHAR2(100); BEGIN "
+               "SELECT at, lt INTO z, l FROM ev WHERE id = 1; "
+               "INSERT INTO ev (id, at, lt) VALUES (2, z + NUMTODSINTERVAL(1, 'HOUR'), l); "
+               "SELECT TO_CHAR(at, 'HH24:MI TZH:TZM') || ' ' || TO_CHAR(lt, 'HH24:MI') INTO r FROM ev WHERE "
+               "id = 2; "
+               ":R := r; END;"
+            << "11:30 -05:00 19:30";
+        QTest::newRow("an unknown region")
+            << "DECLARE z TIMESTAMP WITH TIME ZONE; BEGIN z := TO_TIMESTAMP_TZ('2024-01-15 10:00 Mars/Base', "
+               "'YYYY-MM-DD HH24:MI TZR'); END;"
+            << "ORA-01882: timezone region not found\nORA-06512: at line 1";
+    }
+    void zonedTimestamps() { checkBlocks(); }
+
+    // Intervals from the functions that make them and from TIMESTAMP − TIMESTAMP, held in
+    // INTERVAL variables of their precisions.
+    void intervals_data()
+    {
+        blockColumns();
+        QTest::newRow("NUMTODSINTERVAL")
+            << "DECLARE v INTERVAL DAY TO SECOND := NUMTODSINTERVAL(36, 'HOUR'); BEGIN :R := v; END;"
+            << "+01 12:00:00.000000";
+        QTest::newRow("NUMTOYMINTERVAL")
+            << "DECLARE v INTERVAL YEAR TO MONTH; BEGIN v := NUMTOYMINTERVAL(14, 'MONTH'); :R := v; END;"
+            << "+01-02";
+        QTest::newRow("TO_DSINTERVAL")
+            << "DECLARE v INTERVAL DAY TO SECOND := TO_DSINTERVAL('2 03:04:05.5'); BEGIN :R := v; END;"
+            << "+02 03:04:05.500000";
+        QTest::newRow("TO_YMINTERVAL negative")
+            << "DECLARE v INTERVAL YEAR TO MONTH := TO_YMINTERVAL('-1-6'); BEGIN :R := v; END;"
+            << "-01-06";
+        QTest::newRow("declared precisions")
+            << "DECLARE v INTERVAL DAY(3) TO SECOND(2) := NUMTODSINTERVAL(100.123456, 'DAY'); "
+               "w INTERVAL YEAR(4) TO MONTH := NUMTOYMINTERVAL(1000, 'YEAR'); BEGIN :R := v || ' ' || w; END;"
+            << "+100 02:57:46.60 +1000-00";
+        QTest::newRow("leading precision too small")
+            << "DECLARE v INTERVAL DAY TO SECOND; BEGIN v := NUMTODSINTERVAL(100, 'DAY'); END;"
+            << "ORA-01873: the leading precision of the interval is too small\nORA-06512: at line 1";
+        QTest::newRow("the unconstrained subtype holds it")
+            << "DECLARE v DSINTERVAL_UNCONSTRAINED := NUMTODSINTERVAL(100, 'DAY'); BEGIN :R := v; END;"
+            << "+000000100 00:00:00.000000000";
+        QTest::newRow("TIMESTAMP - TIMESTAMP")
+            << "DECLARE v INTERVAL DAY TO SECOND; BEGIN "
+               "v := TIMESTAMP '2024-03-01 12:00:00' - TIMESTAMP '2024-02-28 06:30:00.25'; :R := v; END;"
+            << "+02 05:29:59.750000";
+        QTest::newRow("zoned TIMESTAMP - TIMESTAMP counts instants")
+            << "DECLARE a TIMESTAMP WITH TIME ZONE := TO_TIMESTAMP_TZ('2024-01-15 10:00 -05:00', "
+               "'YYYY-MM-DD HH24:MI TZH:TZM'); b TIMESTAMP WITH TIME ZONE := TO_TIMESTAMP_TZ('2024-01-15 "
+               "10:00 "
+               "+09:00', 'YYYY-MM-DD HH24:MI TZH:TZM'); v INTERVAL DAY TO SECOND(0); BEGIN v := a - b; :R := "
+               "v; END;"
+            << "+00 14:00:00";
+        QTest::newRow("DATE - DATE stays a number of days")
+            << "BEGIN :R := DATE '2024-03-01' - DATE '2024-02-01'; END;"
+            << "29";
+        QTest::newRow("interval arithmetic and comparison")
+            << "DECLARE v INTERVAL DAY TO SECOND := NUMTODSINTERVAL(90, 'MINUTE'); y INTERVAL YEAR TO MONTH "
+               ":= "
+               "NUMTOYMINTERVAL(5, 'MONTH'); BEGIN :R := (v * 2) || ' ' || (v + v / 3) || ' ' || (-y) || ' ' "
+               "|| "
+               "(y + y) || CASE WHEN v > NUMTODSINTERVAL(1, 'HOUR') THEN ' longer' END; END;"
+            << "+000000000 03:00:00.000000000 +000000000 02:00:00.000000000 -00-05 +000000000-10 longer";
+        QTest::newRow("an interval column read and written")
+            << "DECLARE d ev.ds%TYPE; y ev.ym%TYPE; r VARCHAR2(100); BEGIN "
+               "SELECT ds, ym INTO d, y FROM ev WHERE id = 1; "
+               "INSERT INTO ev (id, ds, ym) VALUES (3, d * 2, y + NUMTOYMINTERVAL(1, 'YEAR')); "
+               "SELECT ds || ' ' || ym INTO r FROM ev WHERE id = 3; :R := r || ' ' || d; END;"
+            << "+200 02:04:06.92 +03-03 +100 01:02:03.46";
+        QTest::newRow("a unit NUMTODSINTERVAL does not know")
+            << "DECLARE v INTERVAL DAY TO SECOND; BEGIN v := NUMTODSINTERVAL(1, 'WEEK'); END;"
+            << "ORA-01760: illegal argument for function\nORA-06512: at line 1";
+    }
+    void intervals() { checkBlocks(); }
+
+    // DATE and TIMESTAMP plus or minus an interval, and the month that lacks the day.
+    void datetimeArithmetic_data()
+    {
+        blockColumns();
+        QTest::newRow("DATE + year-to-month") << "DECLARE d DATE := DATE '2024-01-15' + NUMTOYMINTERVAL(13, "
+                                                 "'MONTH'); BEGIN :R := TO_CHAR(d); END;"
+                                              << "2025-02-15 00:00:00";
+        QTest::newRow("DATE - day-to-second stays a DATE")
+            << "DECLARE d DATE; BEGIN d := DATE '2024-03-01' - NUMTODSINTERVAL(90, 'MINUTE'); :R := "
+               "TO_CHAR(d); END;"
+            << "2024-02-29 22:30:00";
+        QTest::newRow("TIMESTAMP - day-to-second")
+            << "DECLARE t TIMESTAMP := TIMESTAMP '2024-03-01 00:00:00' - NUMTODSINTERVAL(1.5, 'SECOND'); "
+               "BEGIN :R := TO_CHAR(t); END;"
+            << "2024-02-29 23:59:58.500";
+        QTest::newRow("interval + TIMESTAMP")
+            << "DECLARE t TIMESTAMP; BEGIN "
+               "t := TO_DSINTERVAL('1 00:00:00') + TIMESTAMP '2024-12-31 12:00:00'; :R := TO_CHAR(t); END;"
+            << "2025-01-01 12:00:00.000";
+        QTest::newRow("zoned + interval keeps its zone")
+            << "DECLARE z TIMESTAMP WITH TIME ZONE := TO_TIMESTAMP_TZ('2024-01-31 22:00 -05:00', "
+               "'YYYY-MM-DD HH24:MI TZH:TZM'); BEGIN z := z + NUMTODSINTERVAL(3, 'HOUR'); :R := z; END;"
+            << "2024-02-01 01:00:00.000 -05:00";
+        QTest::newRow("month interval to a day the month lacks")
+            << "DECLARE d DATE; BEGIN d := DATE '2024-01-31' + NUMTOYMINTERVAL(1, 'MONTH'); END;"
+            << "ORA-01839: date not valid for month specified\nORA-06512: at line 1";
+        QTest::newRow("ADD_MONTHS goes to the month's end instead")
+            << "BEGIN :R := TO_CHAR(ADD_MONTHS(DATE '2024-01-31', 1), 'YYYY-MM-DD'); END;"
+            << "2024-02-29";
+        QTest::newRow("leap day minus a year")
+            << "DECLARE t TIMESTAMP; BEGIN t := TIMESTAMP '2024-02-29 00:00:00' - NUMTOYMINTERVAL(1, "
+               "'YEAR'); END;"
+            << "ORA-01839: date not valid for month specified\nORA-06512: at line 1";
+    }
+    void datetimeArithmetic() { checkBlocks(); }
+
+    // EXTRACT of dates, timestamps, zoned values (their UTC fields) and intervals.
+    void extract_data()
+    {
+        blockColumns();
+        QTest::newRow("fields of a DATE") << "DECLARE d DATE := DATE '2024-07-04'; BEGIN "
+                                             ":R := EXTRACT(YEAR FROM d) || '/' || EXTRACT(MONTH FROM d) || "
+                                             "'/' || EXTRACT(DAY FROM d); END;"
+                                          << "2024/7/4";
+        QTest::newRow("seconds of a TIMESTAMP with the fraction")
+            << "DECLARE t TIMESTAMP := TIMESTAMP '2024-07-04 13:14:12.5'; BEGIN "
+               ":R := EXTRACT(HOUR FROM t) || ':' || EXTRACT(MINUTE FROM t) || ':' || EXTRACT(SECOND FROM "
+               "t); END;"
+            << "13:14:12.5";
+        QTest::newRow("a zoned value's fields are UTC's")
+            << "DECLARE z TIMESTAMP WITH TIME ZONE := TO_TIMESTAMP_TZ('2024-01-15 22:30 -05:00', "
+               "'YYYY-MM-DD HH24:MI TZH:TZM'); BEGIN :R := EXTRACT(DAY FROM z) || ' ' || EXTRACT(HOUR FROM "
+               "z) || "
+               "' ' || EXTRACT(TIMEZONE_HOUR FROM z) || ' ' || EXTRACT(TIMEZONE_MINUTE FROM z); END;"
+            << "16 3 -5 0";
+        QTest::newRow("a region's name")
+            << "DECLARE z TIMESTAMP WITH TIME ZONE := TO_TIMESTAMP_TZ('2024-01-15 10:00 Asia/Tokyo', "
+               "'YYYY-MM-DD HH24:MI TZR'); BEGIN :R := EXTRACT(TIMEZONE_REGION FROM z) || ' ' || "
+               "EXTRACT(TIMEZONE_ABBR FROM z); END;"
+            << "ASIA/TOKYO JST";
+        QTest::newRow("fields of intervals")
+            << "DECLARE v INTERVAL DAY TO SECOND := TO_DSINTERVAL('3 04:05:06.25'); y INTERVAL YEAR TO MONTH "
+               ":= "
+               "TO_YMINTERVAL('2-7'); BEGIN :R := EXTRACT(DAY FROM v) || ' ' || EXTRACT(HOUR FROM v) || ' ' "
+               "|| "
+               "EXTRACT(SECOND FROM v) || ' ' || EXTRACT(YEAR FROM y) || ' ' || EXTRACT(MONTH FROM y); END;"
+            << "3 4 6.25 2 7";
+        QTest::newRow("days between two timestamps") << "BEGIN :R := EXTRACT(DAY FROM (TIMESTAMP '2024-03-01 "
+                                                        "00:00:00' - TIMESTAMP '2024-01-01 00:00:00')); "
+                                                        "END;"
+                                                     << "60";
+        QTest::newRow("a zone field of a DATE")
+            << "DECLARE n NUMBER; BEGIN n := EXTRACT(TIMEZONE_HOUR FROM SYSDATE); END;"
+            << "ORA-30076: invalid extract field for extract source\nORA-06512: at line 1";
+    }
+    void extract() { checkBlocks(); }
+
+    // INTERVAL literals in PL/SQL expressions, as SQL reads them.
+    void intervalLiterals_data()
+    {
+        blockColumns();
+        QTest::newRow("day to second")
+            << "DECLARE v INTERVAL DAY TO SECOND := INTERVAL '1 02:03:04' DAY TO SECOND; BEGIN :R := v; END;"
+            << "+01 02:03:04.000000";
+        QTest::newRow("year to month")
+            << "DECLARE v INTERVAL YEAR TO MONTH := INTERVAL '3-4' YEAR TO MONTH; BEGIN :R := v; END;"
+            << "+03-04";
+        QTest::newRow("a single field in arithmetic")
+            << "BEGIN :R := TO_CHAR(DATE '2024-01-01' + INTERVAL '36' HOUR, 'YYYY-MM-DD HH24:MI') || ' ' || "
+               "TO_CHAR(TIMESTAMP '2024-01-01 00:00:00' - interval '90' minute, 'HH24:MI'); END;"
+            << "2024-01-02 12:00 22:30";
+        QTest::newRow("a month literal to a day the month lacks")
+            << "DECLARE d DATE; BEGIN d := DATE '2024-03-31' + INTERVAL '1' MONTH; END;"
+            << "ORA-01839: date not valid for month specified\nORA-06512: at line 1";
+        QTest::newRow("precision of the literal")
+            << "DECLARE v INTERVAL DAY(3) TO SECOND; BEGIN v := INTERVAL '300' DAY; END;"
+            << "ORA-01873: the leading precision of the interval is too small\nORA-06512: at line 1";
+    }
+    void intervalLiterals() { checkBlocks(); }
+};
+
+QTEST_GUILESS_MAIN(TestEnginePlsqlDatetime)
+#include "tst_engine_plsql_datetime.moc"
