@@ -5,31 +5,54 @@
 // each with an editor and its result tabs. Other windows reach the connection
 // through the main window's active worksheet and its fields.
 //
-// The class is large by nature; its members are defined in companion files:
-//   worksheet/SQLChild.cpp          start, activation, keys, closing, errors
-//   worksheet/SQLTabs.cpp           SQL tabs
-//   worksheet/SQLExecute.cpp        splitting, classification, execution
-//   worksheet/SQLCancel.cpp         cancel, commit, rollback, command state
-//   worksheet/SQLResults.cpp        result tabs and their handlers
-//   browser/WorksheetBrowser.cpp    the object tree's roots and selection
-//   browser/TreeRefresh.cpp         tree refresh, sorts and the after-save upkeep
-//   browser/ObjectTree.cpp          the object tree's loading, images and colours
-//   browser/ObjectTreeEvents.cpp    the object tree's clicks, keys, popups and hints
-//   browser/SecurityTree.cpp        the security tree's building, loading and role upkeep
-//   browser/SecurityTreeEvents.cpp  the security tree's clicks, keys and popups
-//   browser/DesignerOpeners.cpp     the designers' openers
-//   browser/ObjMenuState.cpp        the command state per tree node
-//   browser/DependentStatus.cpp     re-marking the dependents of a changed object
-//   browser/PropertyPanel.cpp       the property panel's dispatch and events
-//   browser/PropertyViews.cpp       the property panel's lists and sheets
-//   worksheet/SQLOpenTable.cpp      table opening and re-query
-//   worksheet/SQLResultObjects.cpp  tables and views from a result, return to the conditions
-//   worksheet/SQLExplain.cpp        explain plan
-//   worksheet/SQLFormat.cpp         formatting
-//   worksheet/SQLSaved.cpp          favourites entry and history recall
-//   worksheet/SQLEditorEvents.cpp   the SQL editors' events and editing commands
-//   worksheet/SQLCompletion.cpp     code completion in the SQL editors
-//   worksheet/SQLSearch.cpp         find, replace and F3
+// The class is large by nature; its members are defined in companion files (the
+// folder check of tests/core/tst_folderdeps.cpp holds this list to the sources, and
+// lets a folder above the worksheet define members only if it is named here):
+//   worksheet/SQLChild.cpp            start, activation, keys, closing, errors
+//   worksheet/SQLTabs.cpp             SQL tabs
+//   worksheet/SQLExecute.cpp          splitting, classification, execution
+//   worksheet/SQLCancel.cpp           cancel, commit, rollback, command state
+//   worksheet/SQLResults.cpp          result tabs and their handlers
+//   worksheet/SQLResultGrid.cpp       the result grid's keys, clicks, colours and filters
+//   worksheet/SQLResultSort.cpp       re-sorting a result on a title click
+//   worksheet/SQLResultEdits.cpp      applying, appending and deleting a result's records
+//   worksheet/SQLResultCopy.cpp       copying a result and selecting its cells
+//   worksheet/SQLResultExport.cpp     writing a result to a workbook or a text file
+//   worksheet/SQLBinaryFields.cpp     a binary field saved to or loaded from a file
+//   worksheet/SQLColumnList.cpp       the result pages' popup and the column list
+//   worksheet/SQLOpenTable.cpp        table opening and re-query
+//   worksheet/SQLResultObjects.cpp    tables and views from a result, return to the conditions
+//   worksheet/SQLConditionOpener.cpp  the display-conditions dialog's opener
+//   worksheet/SQLQueryBuilder.cpp     the worksheet as the query builder sees it
+//   worksheet/SQLExplain.cpp          explain plan
+//   worksheet/SQLFormat.cpp           formatting
+//   worksheet/SQLSaved.cpp            favourites entry and history recall
+//   worksheet/SQLEditorEvents.cpp     the SQL editors' events and editing commands
+//   worksheet/SQLCompletion.cpp       code completion in the SQL editors
+//   worksheet/SQLSearch.cpp           find, replace and F3
+//   browser/WorksheetBrowser.cpp      the object tree's roots and selection
+//   browser/TreeRefresh.cpp           tree refresh, sorts and the after-save upkeep
+//   browser/TreeUpkeep.cpp            a table's index branch, an object's valid mark
+//   browser/ObjectTree.cpp            the object tree's loading, images and colours
+//   browser/ObjectTreeEvents.cpp      the object tree's clicks, keys, popups and hints
+//   browser/ObjectLocate.cpp          selecting a node named from outside the tree
+//   browser/ObjectSearch.cpp          the object search window
+//   browser/SecurityTree.cpp          the security tree's building, loading and role upkeep
+//   browser/SecurityTreeEvents.cpp    the security tree's clicks, keys and popups
+//   browser/DesignerOpeners.cpp       the designers' openers
+//   browser/ObjMenuState.cpp          the command state per tree node
+//   browser/DependentStatus.cpp       re-marking the dependents of a changed object
+//   browser/PropertyPanel.cpp         the property panel's dispatch and events
+//   objcmd/DropCommands.cpp           the drops and the upkeep after them
+//   objcmd/RenameCommands.cpp         table, index and view renames
+//   objcmd/CompileCommands.cpp        the compiles of one object or a kind folder
+//   objcmd/MaintenanceCommands.cpp    index rebuild, constraints on or off, truncate
+//   objcmd/AccountCommands.cpp        unlock, lock and expire a user account
+//   objcmd/ObjectNameLists.cpp        the object-name lists saved to a file
+//   objcmd/ToolLaunchers.cpp          the tool windows' launchers
+//   transfer/TransferCommands.cpp     the table export, import and dump-export launchers
+//   definition/DefinitionBooks.cpp    the table and user definition documents
+//   debugger/SQLChildDebug.cpp        the debug launch
 
 #include "app/WorksheetWindow.h"
 #include "core/ApplicationErrors.h"

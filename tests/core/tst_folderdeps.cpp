@@ -1,7 +1,10 @@
 // The folders of src/ include each other in one direction only: no folder reaches,
-// through its includes, a folder that includes it. The check reads the include
-// lines of every source file, so a new cycle fails here before it sets. The engine's
-// stages (the sub-folders of src/engine/) are held to the same rule and to their order.
+// through its includes, a folder that includes it, and every include goes down the order
+// that docs/ARCHITECTURE.md draws. The check reads the include lines (both forms) of every
+// source file, so a new cycle or an upward include fails here before it sets. The engine's
+// stages (the sub-folders of src/engine/) are held to the same rules and to their order,
+// the sub-folders of any other folder to the cycle rule; the worksheet class's companion
+// files above the worksheet are the one written exception.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -94,7 +97,8 @@ private:
 // below prefix: "" for src/, "engine/" for the engine's stages.
 FolderGraph readIncludes(const QString &srcDir, QStringList *problems, const QString &prefix = {})
 {
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
+    // A project header written in angle brackets is still a project header.
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*[<\"]([^>\"]+)[>\"]"),
                                             QRegularExpression::MultilineOption);
     const QDir root(srcDir);
     QSet<QString> folders;
@@ -160,26 +164,67 @@ FolderGraph graphOf(const QStringList &edges)
     return graph;
 }
 
-// The engine's stages, lowest first: a stage may include the stages before it, never one
-// after it (docs/ARCHITECTURE.md draws the same order).
-const QStringList kEngineStages{QStringLiteral("values"),    QStringLiteral("sql"),
-                                QStringLiteral("functions"), QStringLiteral("translate"),
-                                QStringLiteral("catalog"),   QStringLiteral("security"),
-                                QStringLiteral("plsql"),     QStringLiteral("exec")};
+// An order of folders, lowest group first: a folder may include the folders of its own
+// group (peers, kept one-way by the cycle check) and of the groups before it, never of a
+// group after it.
+using FolderOrder = QList<QStringList>;
 
-// The include lines that run against the order of stages, and the folders the order
-// does not place.
-QStringList againstOrder(const FolderGraph &graph, const QStringList &order)
+// The engine's stages (docs/ARCHITECTURE.md draws the same order).
+const FolderOrder kEngineStages{{QStringLiteral("values")},    {QStringLiteral("sql")},
+                                {QStringLiteral("functions")}, {QStringLiteral("translate")},
+                                {QStringLiteral("catalog")},   {QStringLiteral("security")},
+                                {QStringLiteral("plsql")},     {QStringLiteral("exec")}};
+
+// The folders of src/, as the folder directions of docs/ARCHITECTURE.md draw them from
+// right to left.
+const FolderOrder kFolderOrder{{QStringLiteral("engine")},
+                               {QStringLiteral("sqltext")},
+                               {QStringLiteral("oradb")},
+                               {QStringLiteral("platform")},
+                               {QStringLiteral("core")},
+                               {QStringLiteral("dictionary"), QStringLiteral("xlsx")},
+                               {QStringLiteral("editor")},
+                               {QStringLiteral("results")},
+                               {QStringLiteral("querybuilder"), QStringLiteral("saved")},
+                               {QStringLiteral("app")},
+                               {QStringLiteral("worksheet")},
+                               {QStringLiteral("objcmd")},
+                               {QStringLiteral("browser"), QStringLiteral("debugger"),
+                                QStringLiteral("definition"), QStringLiteral("designers"),
+                                QStringLiteral("tools"), QStringLiteral("transfer")}};
+
+// The command-line client is a composition root, as main.cpp is: it may include any folder.
+const QString kRootFolder = QStringLiteral("cli");
+
+qsizetype groupOf(const FolderOrder &order, const QString &folder)
+{
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        if (order.at(i).contains(folder))
+            return i;
+    }
+    return -1;
+}
+
+QString orderText(const FolderOrder &order)
+{
+    QStringList groups;
+    for (const QStringList &group : order)
+        groups << group.join(QStringLiteral(", "));
+    return groups.join(QStringLiteral(" < "));
+}
+
+// The include lines that run against the order, and the folders the order does not place.
+QStringList againstOrder(const FolderGraph &graph, const FolderOrder &order)
 {
     QStringList lines;
     for (auto it = graph.cbegin(); it != graph.cend(); ++it) {
-        const qsizetype from = order.indexOf(it.key());
+        const qsizetype from = groupOf(order, it.key());
         if (from < 0) {
             lines << QStringLiteral("the folder %1 has no place in the order").arg(it.key());
             continue;
         }
         for (auto to = it.value().cbegin(); to != it.value().cend(); ++to) {
-            const qsizetype target = order.indexOf(to.key());
+            const qsizetype target = groupOf(order, to.key());
             if (target < 0)
                 lines << QStringLiteral("the folder %1 has no place in the order").arg(to.key());
             else if (target > from)
@@ -201,6 +246,166 @@ QStringList cycleReport(const FolderGraph &graph)
         for (const QString &line : edgesWithin(graph, cycle))
             problems << QStringLiteral("    ") + line;
     }
+    return problems;
+}
+
+// The problems of a folder's sub-folders: none may include its way back to itself.
+QStringList subFolderCycles(const QString &srcDir, const QString &folder, QStringList *problems)
+{
+    const FolderGraph graph =
+        readIncludes(QDir(srcDir).filePath(folder), problems, folder + QStringLiteral("/"));
+    QStringList report;
+    for (const QString &line : cycleReport(graph))
+        report << (line.startsWith(u' ') ? line : folder + QStringLiteral(": ") + line);
+    return report;
+}
+
+QString readText(const QString &path, QStringList *problems)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problems->append(path + QStringLiteral(": cannot be read"));
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+// The headers standing directly in the engine's folder that the build does not publish
+// (QUARNEL_ENGINE_PUBLIC_HEADERS of src/CMakeLists.txt): no layer above could include them,
+// and no stage should, so they belong in a stage.
+QStringList looseEngineHeaders(const QString &srcDir, QStringList *problems)
+{
+    static const QRegularExpression published(
+        QStringLiteral("set\\(QUARNEL_ENGINE_PUBLIC_HEADERS([^)]*)\\)"));
+    const QRegularExpressionMatch match =
+        published.match(readText(QDir(srcDir).filePath(QStringLiteral("CMakeLists.txt")), problems));
+    if (!match.hasMatch()) {
+        problems->append(QStringLiteral("CMakeLists.txt names no QUARNEL_ENGINE_PUBLIC_HEADERS"));
+        return {};
+    }
+    const QStringList publicHeaders = match.captured(1).split(u' ', Qt::SkipEmptyParts);
+    QStringList loose;
+    for (const QString &header : QDir(QDir(srcDir).filePath(QStringLiteral("engine")))
+                                     .entryList({QStringLiteral("*.h")}, QDir::Files)) {
+        if (!publicHeaders.contains(header))
+            loose << header;
+    }
+    return loose;
+}
+
+// The worksheet class (TfmSQLChild) has its members defined in companion files, some in
+// folders above the worksheet, since the object commands are the worksheet's operations.
+// Such a file makes the worksheet reach its folder at link level, against the folder
+// order: the written exception is the map at the top of worksheet/SQLChild.h, which must
+// name every companion file, and only those.
+QStringList companionFileReport(const QString &srcDir, QStringList *problems)
+{
+    // A definition starts its line; a call is indented or follows an assignment.
+    static const QRegularExpression definition(
+        QStringLiteral("^[^\\s/#][^;{}=\\n]*\\bTfmSQLChild::~?\\w+\\s*\\("),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression entry(QStringLiteral("^//\\s+(\\w+/[\\w/]+\\.cpp)\\s"),
+                                          QRegularExpression::MultilineOption);
+    const QDir root(srcDir);
+    QSet<QString> defining;
+    QDirIterator it(srcDir, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = root.relativeFilePath(path);
+        // The composition root may do anything.
+        if (relative.contains(u'/') && definition.match(readText(path, problems)).hasMatch())
+            defining.insert(relative);
+    }
+    QSet<QString> named;
+    const QString map = root.filePath(QStringLiteral("worksheet/SQLChild.h"));
+    auto entries = entry.globalMatch(QFileInfo::exists(map) ? readText(map, problems) : QString());
+    while (entries.hasNext())
+        named.insert(entries.next().captured(1));
+
+    QStringList report;
+    for (const QString &file : defining) {
+        if (named.contains(file))
+            continue;
+        const QString folder = file.section(u'/', 0, 0);
+        report << (groupOf(kFolderOrder, folder) > groupOf(kFolderOrder, QStringLiteral("worksheet"))
+                       ? QStringLiteral("%1 defines members of TfmSQLChild, so the worksheet reaches %2: "
+                                        "the map of worksheet/SQLChild.h does not name it")
+                             .arg(file, folder)
+                       : QStringLiteral("%1 defines members of TfmSQLChild: the map of "
+                                        "worksheet/SQLChild.h does not name it")
+                             .arg(file));
+    }
+    for (const QString &file : named) {
+        if (!defining.contains(file))
+            report << QStringLiteral("the map of worksheet/SQLChild.h names %1, which defines no member")
+                          .arg(file);
+    }
+    std::sort(report.begin(), report.end());
+    return report;
+}
+
+// Writes files (path relative to dir, text) into dir.
+bool writeTree(const QString &dir, const QList<QPair<QString, QByteArray>> &files)
+{
+    for (const auto &[name, text] : files) {
+        if (!QDir().mkpath(QFileInfo(dir + u'/' + name).path()))
+            return false;
+        QFile out(dir + u'/' + name);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+            return false;
+    }
+    return true;
+}
+
+// Every problem of the folders under srcDir: cycles, includes against the folder order,
+// cycles between the sub-folders of a folder, and the worksheet's companion files.
+QStringList folderProblems(const QString &srcDir, FolderGraph *graphRead = nullptr)
+{
+    QStringList problems;
+    FolderGraph graph = readIncludes(srcDir, &problems);
+    graph.remove(kRootFolder);
+    problems += cycleReport(graph);
+    const QStringList upwards = againstOrder(graph, kFolderOrder);
+    if (!upwards.isEmpty()) {
+        problems << QStringLiteral("includes against the order %1:").arg(orderText(kFolderOrder));
+        for (const QString &line : upwards)
+            problems << QStringLiteral("    ") + line;
+    }
+    // The engine's stages are held to more than this (engineProblems).
+    for (const QString &folder : QDir(srcDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (folder != QStringLiteral("engine"))
+            problems += subFolderCycles(srcDir, folder, &problems);
+    }
+    problems += companionFileReport(srcDir, &problems);
+    if (graphRead)
+        *graphRead = graph;
+    return problems;
+}
+
+// Every problem of the engine's stages: cycles, includes against their order, and files
+// standing outside the stages.
+QStringList engineProblems(const QString &srcDir, FolderGraph *graphRead = nullptr)
+{
+    const QString engineDir = QDir(srcDir).filePath(QStringLiteral("engine"));
+    QStringList problems;
+    const FolderGraph graph = readIncludes(engineDir, &problems, QStringLiteral("engine/"));
+    // Only sub-folders, the build list and the public headers stand in the engine's folder.
+    const QStringList loose = QDir(engineDir).entryList({QStringLiteral("*.cpp")}, QDir::Files);
+    if (!loose.isEmpty())
+        problems << QStringLiteral("sources outside the stages: ") + loose.join(QStringLiteral(", "));
+    const QStringList looseHeaders = looseEngineHeaders(srcDir, &problems);
+    if (!looseHeaders.isEmpty())
+        problems << QStringLiteral("headers outside the stages that the build does not publish: ") +
+                        looseHeaders.join(QStringLiteral(", "));
+    problems += cycleReport(graph);
+    const QStringList upwards = againstOrder(graph, kEngineStages);
+    if (!upwards.isEmpty()) {
+        problems << QStringLiteral("includes against the order %1:").arg(orderText(kEngineStages));
+        for (const QString &line : upwards)
+            problems << QStringLiteral("    ") + line;
+    }
+    if (graphRead)
+        *graphRead = graph;
     return problems;
 }
 
@@ -264,6 +469,9 @@ private slots:
             << "a/X.cpp"
             << "#include \"a/Y.h\"\n#include <QString>\n#include \"Local.h\"\n"
             << QString() << QStringList();
+        QTest::newRow("angle brackets") << "a/X.cpp"
+                                        << "#include <b/Y.h>\n#include <Qsci/qsciscintilla.h>\n"
+                                        << QString() << QStringList{"a->b"};
         QTest::newRow("spaced directive") << "a/X.h"
                                           << "  #  include \"b/Y.h\"\n"
                                           << QString() << QStringList{"a->b"};
@@ -311,19 +519,87 @@ private slots:
         QCOMPARE(found, edges);
     }
 
-    // The real sources: no folder includes its way back to itself.
-    void noCycleBetweenFolders()
+    // The real sources: no folder includes its way back to itself or up the order, and the
+    // worksheet's companion files are the ones its header names.
+    void foldersOneWay()
     {
         const QString srcDir = sourceDir();
         QVERIFY2(!srcDir.isEmpty(), "QUARNEL_SOURCE_DIR is not set");
         QVERIFY(QDir(srcDir).exists());
-        QStringList problems;
-        const FolderGraph graph = readIncludes(srcDir, &problems);
+        FolderGraph graph;
+        const QStringList problems = folderProblems(srcDir, &graph);
         // Enough edges that a broken reader cannot pass for a clean tree.
         QVERIFY(graph.value(QStringLiteral("worksheet")).contains(QStringLiteral("editor")));
-        problems += cycleReport(graph);
+        // Every folder of src/ has its place (a new folder is placed on purpose).
+        for (const QString &folder : QDir(srcDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (folder != kRootFolder)
+                QVERIFY2(groupOf(kFolderOrder, folder) >= 0,
+                         qPrintable(folder + QStringLiteral(" has no place")));
+        }
         if (!problems.isEmpty())
             QFAIL(qPrintable(problems.join(u'\n')));
+    }
+
+    // Made-up trees, each breaking one rule: the check names the line that breaks it.
+    void madeUpBreakages_data()
+    {
+        QTest::addColumn<QStringList>("files"); // "path|text"
+        QTest::addColumn<bool>("engine");       // the engine's check, else the folders'
+        QTest::addColumn<QStringList>("problems");
+
+        const QByteArray cmake = "set(QUARNEL_ENGINE_PUBLIC_HEADERS Engine.h OraError.h)\n";
+        QTest::newRow("a project header in angle brackets, up the order")
+            << QStringList{"editor/Lexer.cpp|#include <worksheet/SQLChild.h>\n", "worksheet/SQLChild.h|\n"}
+            << false
+            << QStringList{"includes against the order " + orderText(kFolderOrder) + ":",
+                           "    editor/Lexer.cpp: worksheet/SQLChild.h"};
+        QTest::newRow("up the order without a cycle")
+            << QStringList{"results/Grid.cpp|#include \"app/SQLMain.h\"\n", "app/SQLMain.h|\n"} << false
+            << QStringList{"includes against the order " + orderText(kFolderOrder) + ":",
+                           "    results/Grid.cpp: app/SQLMain.h"};
+        QTest::newRow("peers may use each other")
+            << QStringList{"tools/Tool.cpp|#include \"browser/Tree.h\"\n", "browser/Tree.h|\n"} << false
+            << QStringList();
+        QTest::newRow("a cycle between sub-folders")
+            << QStringList{"designers/code/View.cpp|#include \"designers/schema/Index.h\"\n",
+                           "designers/schema/Index.h|#include \"designers/code/View.h\"\n",
+                           "designers/code/View.h|\n"}
+            << false
+            << QStringList{"designers: the folders code, schema include each other:",
+                           "    code/View.cpp: designers/schema/Index.h",
+                           "    schema/Index.h: designers/code/View.h"};
+        QTest::newRow("a companion file the worksheet does not name")
+            << QStringList{"worksheet/SQLChild.h|//   browser/Tree.cpp  the tree\n",
+                           "browser/Tree.cpp|void TfmSQLChild::ShowTree()\n{\n}\n",
+                           "tools/Tool.cpp|void TfmSQLChild::ShowTool()\n{\n    "
+                           "TfmSQLChild::ShowTree();\n}\n",
+                           "debugger/Debug.cpp|void run()\n{\n    TfmSQLChild::ShowTree();\n}\n"}
+            << false
+            << QStringList{
+                   "tools/Tool.cpp defines members of TfmSQLChild, so the worksheet reaches tools: the "
+                   "map of worksheet/SQLChild.h does not name it"};
+        QTest::newRow("a name in the map that defines nothing")
+            << QStringList{"worksheet/SQLChild.h|//   browser/Tree.cpp  the tree\n", "browser/Tree.cpp|\n"}
+            << false
+            << QStringList{"the map of worksheet/SQLChild.h names browser/Tree.cpp, which defines no member"};
+        QTest::newRow("a loose engine header")
+            << QStringList{"CMakeLists.txt|" + QString::fromUtf8(cmake), "engine/Engine.h|\n",
+                           "engine/OraError.h|\n", "engine/Helpers.h|\n", "engine/exec/Session.cpp|\n"}
+            << true << QStringList{"headers outside the stages that the build does not publish: Helpers.h"};
+    }
+
+    void madeUpBreakages()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, engine);
+        QFETCH(QStringList, problems);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QList<QPair<QString, QByteArray>> tree;
+        for (const QString &file : files)
+            tree.append({file.section(u'|', 0, 0), file.section(u'|', 1).toUtf8()});
+        QVERIFY(writeTree(dir.path(), tree));
+        QCOMPARE(engine ? engineProblems(dir.path()) : folderProblems(dir.path()), problems);
     }
 
     void orderOfStages_data()
@@ -357,12 +633,7 @@ private slots:
             {QStringLiteral("values/Number.h"), "#include \"engine/exec/Session.h\"\n"},
             {QStringLiteral("exec/Session.cpp"), "#include \"engine/values/Number.h\"\n"},
             {QStringLiteral("Engine.h"), "#include \"engine/OraError.h\"\n"}};
-        for (const auto &[name, text] : files) {
-            QVERIFY(QDir().mkpath(QFileInfo(engine + u'/' + name).path()));
-            QFile out(engine + u'/' + name);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(text);
-        }
+        QVERIFY(writeTree(engine, files));
         QStringList problems;
         const FolderGraph graph = readIncludes(engine, &problems, QStringLiteral("engine/"));
         QVERIFY(problems.isEmpty());
@@ -379,23 +650,10 @@ private slots:
     {
         const QString srcDir = sourceDir();
         QVERIFY2(!srcDir.isEmpty(), "QUARNEL_SOURCE_DIR is not set");
-        const QString engineDir = QDir(srcDir).filePath(QStringLiteral("engine"));
-        QStringList problems;
-        const FolderGraph graph = readIncludes(engineDir, &problems, QStringLiteral("engine/"));
+        FolderGraph graph;
+        const QStringList problems = engineProblems(srcDir, &graph);
         // The stages are there and their includes were read.
         QVERIFY(graph.value(QStringLiteral("exec")).contains(QStringLiteral("catalog")));
-        // Only sub-folders, the build list and the public headers stand in the engine's folder.
-        const QStringList loose = QDir(engineDir).entryList({QStringLiteral("*.cpp")}, QDir::Files);
-        if (!loose.isEmpty())
-            problems << QStringLiteral("sources outside the stages: ") + loose.join(QStringLiteral(", "));
-        problems += cycleReport(graph);
-        const QStringList upwards = againstOrder(graph, kEngineStages);
-        if (!upwards.isEmpty()) {
-            problems << QStringLiteral("includes against the order %1:")
-                            .arg(kEngineStages.join(QStringLiteral(" < ")));
-            for (const QString &line : upwards)
-                problems << QStringLiteral("    ") + line;
-        }
         if (!problems.isEmpty())
             QFAIL(qPrintable(problems.join(u'\n')));
     }
