@@ -1,7 +1,8 @@
 // Two processes on one database file, as a user has them with the program open and the
 // command-line client loading a script beside it: what one commits the other sees, a writer of
 // one waits for the other's transaction as sessions of one process do, schema changes of one
-// reach what the other has cached, and killing either never loses a committed row.
+// reach what the other has cached, killing either never loses a committed row, and no
+// sequence value is handed out twice.
 
 #include "EngineTestSupport.h"
 #include "TestHome.h"
@@ -16,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <future>
 
 using namespace enginetest;
@@ -124,6 +126,50 @@ private:
     QProcess m_process;
     QStringList m_lines;
 };
+
+// The values of a child's "V ..." lines.
+QList<qint64> drawnValues(const QStringList &lines)
+{
+    QList<qint64> values;
+    for (const QString &line : lines)
+        if (line.startsWith(QLatin1String("V ")))
+            for (const QString &v : line.mid(2).split(u' ', Qt::SkipEmptyParts))
+                values.append(v.toLongLong());
+    return values;
+}
+
+// Values this process draws in statements of `perStatement`.
+QList<qint64> drawHere(engine::Session &s, const QString &sequence, int statements, int perStatement)
+{
+    QList<qint64> values;
+    const QString query =
+        QStringLiteral("SELECT %1.NEXTVAL FROM dual CONNECT BY LEVEL <= %2").arg(sequence).arg(perStatement);
+    for (int n = 0; n < statements; ++n)
+        for (const QString &v : rows(s, query))
+            values.append(v.toLongLong());
+    return values;
+}
+
+// The values that occur more than once.
+QList<qint64> duplicates(const QList<qint64> &values)
+{
+    QSet<qint64> seen;
+    QList<qint64> twice;
+    for (qint64 v : values)
+        if (seen.contains(v))
+            twice.append(v);
+        else
+            seen.insert(v);
+    return twice;
+}
+
+QString listed(const QList<qint64> &values)
+{
+    QStringList texts;
+    for (qsizetype i = 0; i < values.size() && i < 20; ++i)
+        texts << QString::number(values.at(i));
+    return texts.join(u' ');
+}
 
 int sidCounter = 0;
 QString newSid()
@@ -431,6 +477,223 @@ private slots:
         }
     }
 
+    // This process's sessions and another process draw from one sequence at the same time:
+    // no value comes twice, and LAST_NUMBER is past every value handed out.
+    void sequenceValuesAreNeverHandedOutTwice_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<int>("childStatements");
+        QTest::addColumn<int>("ourStatements"); // of each of this process's two sessions
+        QTest::addColumn<int>("perStatement");
+
+        // 34 + 33 + 33 statements of 1,000 values
+        QTest::newRow("cache 20, 100,000 values") << "CACHE 20" << 34 << 33 << 1000;
+        QTest::newRow("nocache") << "NOCACHE" << 20 << 20 << 200;
+        QTest::newRow("order") << "ORDER CACHE 10" << 20 << 20 << 200;
+        QTest::newRow("descending by 3") << "INCREMENT BY -3 CACHE 7" << 20 << 20 << 300;
+    }
+    void sequenceValuesAreNeverHandedOutTwice()
+    {
+        QFETCH(QString, options);
+        QFETCH(int, childStatements);
+        QFETCH(int, ourStatements);
+        QFETCH(int, perStatement);
+        const QString sid = newSid();
+        auto first = connectSystem(sid);
+        auto second = connectSystem(sid);
+        run(*first, {QStringLiteral("CREATE SEQUENCE sq_all ") + options});
+        const bool ascending = !options.contains(u'-');
+
+        Child other({QStringLiteral("draw"), testDataFolder(), sid, QStringLiteral("SQ_ALL"),
+                     QString::number(childStatements), QString::number(perStatement)});
+        QVERIFY(other.started());
+        auto drawFirst = std::async(std::launch::async, [&] {
+            return drawHere(*first, QStringLiteral("SQ_ALL"), ourStatements, perStatement);
+        });
+        QList<qint64> values = drawHere(*second, QStringLiteral("SQ_ALL"), ourStatements, perStatement);
+        values += drawFirst.get();
+        QVERIFY2(other.waitForLine([](const QString &l) { return l == QLatin1String("END"); }),
+                 qPrintable(other.lines().mid(0, 5).join(u'\n')));
+        const QList<qint64> theirs = drawnValues(other.lines());
+        QCOMPARE(theirs.size(), qsizetype(childStatements) * perStatement);
+        values += theirs;
+        QCOMPARE(values.size(), qsizetype(childStatements + 2 * ourStatements) * perStatement);
+        const QList<qint64> twice = duplicates(values);
+        QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("handed out twice: ") + listed(twice)));
+        for (qint64 v : std::as_const(values))
+            QVERIFY2(ascending ? v >= 1 : (v <= -1 && (-1 - v) % 3 == 0), qPrintable(QString::number(v)));
+
+        // The child has gone; this process's sessions write the mark at their next statement.
+        run(*first, {QStringLiteral("COMMIT")});
+        const qint64 lastNumber =
+            scalar(*first,
+                   QStringLiteral("SELECT LAST_NUMBER FROM USER_SEQUENCES WHERE SEQUENCE_NAME = 'SQ_ALL'"))
+                .toLongLong();
+        const qint64 furthest = ascending ? *std::max_element(values.begin(), values.end())
+                                          : *std::min_element(values.begin(), values.end());
+        QVERIFY2(ascending ? lastNumber > furthest : lastNumber < furthest,
+                 qPrintable(QStringLiteral("%1 / %2").arg(lastNumber).arg(furthest)));
+    }
+
+    // The ranges two processes hold, step by step: a reservation does not wait for the other
+    // process's open transaction, the values a killed process held are lost, and a process
+    // that ends gives back what it did not hand out when no one reserved after it.
+    void sequenceRangesBetweenProcesses()
+    {
+        const QString sid = newSid();
+        auto ours = connectSystem(sid);
+        run(*ours, {QStringLiteral("CREATE SEQUENCE sq_r CACHE 1000"),
+                    QStringLiteral("CREATE TABLE sq_t (n NUMBER)")});
+        // Made beside the database file, readable by its owner alone as the database file.
+        const QFileInfo reservations(databaseFile(sid) + QStringLiteral("-seq"));
+        QVERIFY(reservations.exists());
+        QCOMPARE(reservations.permissions(), QFileInfo(databaseFile(sid)).permissions());
+
+        Child holder({QStringLiteral("hold"), testDataFolder(), sid,
+                      QStringLiteral("INSERT INTO sq_t VALUES (sq_r.NEXTVAL)")});
+        QVERIFY(holder.started());
+        QVERIFY2(holder.waitForLine([](const QString &l) { return l == QLatin1String("HELD"); }),
+                 qPrintable(holder.lines().join(u'\n')));
+        // The holder took 1 and keeps 2 .. 1000 with its transaction open.
+        QCOMPARE(scalar(*ours, QStringLiteral("SELECT sq_r.NEXTVAL FROM dual")), QStringLiteral("1001"));
+        CliResult r = cli(sid, QStringLiteral("select sq_r.nextval from dual;\n"));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QLatin1String("\n2001")), qPrintable(r.out));
+
+        holder.kill();
+        QCOMPARE(scalar(*ours, QStringLiteral("SELECT sq_r.NEXTVAL FROM dual")), QStringLiteral("1002"));
+        // The client gave back 2002 .. 3000 when it ended.
+        r = cli(sid, QStringLiteral("select sq_r.nextval from dual;\n"));
+        QVERIFY2(r.out.contains(QLatin1String("\n2002")), qPrintable(r.out));
+        QCOMPARE(scalar(*ours, QStringLiteral("SELECT COUNT(*) FROM sq_t")), QStringLiteral("0"));
+        run(*ours, {QStringLiteral("INSERT INTO sq_t VALUES (sq_r.NEXTVAL)"), QStringLiteral("COMMIT")});
+        QCOMPARE(scalar(*ours, QStringLiteral("SELECT n FROM sq_t")), QStringLiteral("1003"));
+        QCOMPARE(scalar(*ours, QStringLiteral(
+                                   "SELECT LAST_NUMBER FROM USER_SEQUENCES WHERE SEQUENCE_NAME = 'SQ_R'")),
+                 QStringLiteral("2003"));
+        QCOMPARE(scalar(*ours, QStringLiteral("SELECT sq_r.CURRVAL FROM dual")), QStringLiteral("1003"));
+    }
+
+    // Two other processes draw for ever while this one draws too; either is killed at a random
+    // moment, many times over. No value any of them reported comes twice.
+    void killedProcessesNeverShareASequenceValue()
+    {
+        const QString sid = newSid();
+        auto ours = connectSystem(sid);
+        run(*ours, {QStringLiteral("CREATE SEQUENCE sq_k CACHE 20")});
+        auto startChild = [&] {
+            return std::make_unique<Child>(QStringList{QStringLiteral("draw"), testDataFolder(), sid,
+                                                       QStringLiteral("SQ_K"), QStringLiteral("0"),
+                                                       QStringLiteral("7")});
+        };
+        std::unique_ptr<Child> children[2] = {startChild(), startChild()};
+        QVERIFY(children[0]->started());
+        QVERIFY(children[1]->started());
+        QList<qint64> values;
+        auto *random = QRandomGenerator::global();
+        for (int round = 0; round < 12; ++round) {
+            std::unique_ptr<Child> &victim = children[random->bounded(2)];
+            const int wanted = 1 + random->bounded(5);
+            int got = 0;
+            QVERIFY2(victim->waitForLine([&](const QString &l) {
+                return l.startsWith(QLatin1String("V ")) && ++got >= wanted;
+            }),
+                     qPrintable(victim->lines().join(u'\n')));
+            victim->kill();
+            values += drawnValues(victim->lines());
+            victim = startChild();
+            QVERIFY(victim->started());
+            values += drawHere(*ours, QStringLiteral("SQ_K"), 1 + random->bounded(3), 7);
+        }
+        for (std::unique_ptr<Child> &c : children) {
+            c->kill();
+            values += drawnValues(c->lines());
+        }
+        QVERIFY(values.size() > 100);
+        const QList<qint64> twice = duplicates(values);
+        QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("handed out twice: ") + listed(twice)));
+    }
+
+    // The other process alters, renames, drops or makes anew a sequence of which this process
+    // holds a range: this process follows, and hands out no value the other did.
+    void sequenceChangedByTheOtherProcess_data()
+    {
+        QTest::addColumn<QString>("script");   // the client's, as SYSTEM
+        QTest::addColumn<QString>("theirs");   // the value the client's last line shows
+        QTest::addColumn<QString>("query");    // this process's, afterwards
+        QTest::addColumn<QString>("expected"); // its answer, or "ORA-nnnnn"
+
+        // the client goes on from beyond this process's range 1 .. 100 by the new step
+        QTest::newRow("increment changed")
+            << "alter sequence sq_c increment by 1000;\nselect sq_c.nextval from dual;\n"
+            << "1100"
+            << "SELECT sq_c.NEXTVAL FROM dual"
+            << "2100";
+        QTest::newRow("made anew")
+            << "drop sequence sq_c;\ncreate sequence sq_c;\nselect sq_c.nextval from dual;\n"
+            << "1"
+            << "SELECT sq_c.NEXTVAL FROM dual"
+            << "2";
+        QTest::newRow("renamed: this process keeps its range")
+            << "rename sq_c to sq_d;\nselect sq_d.nextval from dual;\n"
+            << "101"
+            << "SELECT sq_d.NEXTVAL FROM dual"
+            << "2";
+        QTest::newRow("renamed: the old name is gone") << "rename sq_c to sq_d;\n"
+                                                       << ""
+                                                       << "SELECT sq_c.NEXTVAL FROM dual"
+                                                       << "ORA-02289";
+        QTest::newRow("dropped") << "drop sequence sq_c;\n"
+                                 << ""
+                                 << "SELECT sq_c.NEXTVAL FROM dual"
+                                 << "ORA-02289";
+    }
+    void sequenceChangedByTheOtherProcess()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, theirs);
+        QFETCH(QString, query);
+        QFETCH(QString, expected);
+        const QString sid = newSid();
+        auto ours = connectSystem(sid);
+        run(*ours, {QStringLiteral("CREATE SEQUENCE sq_c CACHE 100")});
+        QCOMPARE(scalar(*ours, QStringLiteral("SELECT sq_c.NEXTVAL FROM dual")), QStringLiteral("1"));
+
+        const CliResult r = cli(sid, script);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        if (!theirs.isEmpty())
+            QVERIFY2(r.out.trimmed().endsWith(u'\n' + theirs), qPrintable(r.out));
+
+        QString message;
+        QString result;
+        const int code = errorCode([&] { result = scalar(*ours, query); }, &message);
+        if (expected.startsWith(QLatin1String("ORA-")))
+            QVERIFY2(code == expected.mid(4).toInt(), qPrintable(message));
+        else
+            QVERIFY2(code == 0 && result == expected, qPrintable(result + u' ' + message));
+    }
+
+    // A copy of the database file made without the reservation file goes on beyond every value
+    // the rows committed before the copy hold.
+    void copyWithoutReservationsGoesOnBeyondCommittedValues()
+    {
+        const QString sid = newSid();
+        auto ours = connectSystem(sid);
+        run(*ours, {QStringLiteral("CREATE SEQUENCE sq_p"), QStringLiteral("CREATE TABLE sq_p_t (n NUMBER)"),
+                    QStringLiteral("INSERT INTO sq_p_t SELECT sq_p.NEXTVAL FROM dual CONNECT BY LEVEL <= 5"),
+                    QStringLiteral("COMMIT")});
+        QVERIFY(QFileInfo::exists(databaseFile(sid) + QStringLiteral("-seq")));
+        const QString copySid = newSid();
+        const QString copy = databaseFile(copySid);
+        for (const char *suffix : {"", "-wal"})
+            if (QFileInfo::exists(databaseFile(sid) + QLatin1String(suffix)))
+                QVERIFY(QFile::copy(databaseFile(sid) + QLatin1String(suffix), copy + QLatin1String(suffix)));
+        auto copied = connectSystem(copySid);
+        QCOMPARE(scalar(*copied, QStringLiteral("SELECT MAX(n) FROM sq_p_t")), QStringLiteral("5"));
+        const qint64 next = scalar(*copied, QStringLiteral("SELECT sq_p.NEXTVAL FROM dual")).toLongLong();
+        QVERIFY2(next > 5, qPrintable(QString::number(next)));
+    }
+
     // Errors of the set-up come in the language the connection asks for; a file that is not
     // ours is left as it was.
     void setupErrorsInTheAskedLanguage_data()
@@ -520,6 +783,8 @@ private slots:
         }
         if (file == QLatin1String("none"))
             QVERIFY(!QFileInfo::exists(path));
+        // Nor is the sequences' reservation file made beside it.
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-seq")));
     }
 };
 

@@ -6,6 +6,10 @@
 //   hold <data folder> <sid> <statement>
 //       runs the statement, prints "HELD" and keeps the transaction open until a line
 //       "commit" or "rollback" arrives on standard input; prints "DONE" after it
+//   draw <data folder> <sid> <sequence> <statements> <values per statement>
+//       draws values from the sequence, as many in each statement, and prints
+//       "V <value> <value> ..." after each statement; "END" after the last (0 statements:
+//       for ever)
 
 #include "engine/Engine.h"
 
@@ -86,6 +90,23 @@ int holdTransaction(engine::Session &s, const QString &statement)
     return 0;
 }
 
+int drawValues(engine::Session &s, const QString &sequence, qint64 statements, int perStatement)
+{
+    const QString query =
+        QStringLiteral("SELECT %1.NEXTVAL FROM dual CONNECT BY LEVEL <= %2").arg(sequence).arg(perStatement);
+    for (qint64 n = 0; statements == 0 || n < statements; ++n) {
+        QString line = QStringLiteral("V");
+        auto st = s.prepare(query);
+        st->execute();
+        while (st->next())
+            line += u' ' + st->value(0).toString();
+        st->close();
+        say(line);
+    }
+    say(QStringLiteral("END"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -101,10 +122,15 @@ int main(int argc, char **argv)
             auto s = connectTo(args.at(2), args.at(3));
             return holdTransaction(*s, args.at(4));
         }
+        if (args.size() == 7 && args.at(1) == QLatin1String("draw")) {
+            auto s = connectTo(args.at(2), args.at(3));
+            return drawValues(*s, args.at(4), args.at(5).toLongLong(), args.at(6).toInt());
+        }
     } catch (const engine::OraException &e) {
         say(QStringLiteral("E ") + e.error().message);
         return 1;
     }
-    say(QStringLiteral("usage: batches FOLDER SID TABLE FIRST | hold FOLDER SID STATEMENT"));
+    say(QStringLiteral("usage: batches FOLDER SID TABLE FIRST | hold FOLDER SID STATEMENT | draw FOLDER SID "
+                       "SEQUENCE N PER"));
     return 2;
 }

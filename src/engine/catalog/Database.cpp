@@ -1,6 +1,7 @@
 #include "engine/catalog/Database.h"
 
 #include "engine/catalog/Catalog.h"
+#include "engine/catalog/SequenceReservations.h"
 
 #include <QRandomGenerator>
 
@@ -146,78 +147,28 @@ bool Database::isKilled(int sid, int serial) const
     return m_killed.contains(QPair<int, int>(sid, serial));
 }
 
+// The sequences are kept by SequenceReservations, which shares them with other processes
+// through the reservation file; the members this class once kept them in are unused.
 Database::SequenceResult Database::nextValue(sqlite3 *db, qint64 sequenceId)
 {
-    QMutexLocker lock(&m_sequenceMutex);
-    auto it = m_sequences.find(sequenceId);
-    if (it == m_sequences.end()) {
-        const auto row = catalog::sequenceById(db, sequenceId);
-        if (!row)
-            return {2289, {}};
-        SequenceState s;
-        s.next = row->lastNumber;
-        s.increment = row->increment;
-        s.minValue = row->minValue;
-        bool ok = false;
-        const qint64 max = row->maxValue.toLongLong(&ok);
-        s.maxUnlimited = !ok;
-        s.maxValue = max;
-        s.cycle = row->cycle;
-        s.persisted = row->lastNumber;
-        it = m_sequences.insert(sequenceId, s);
-    }
-    SequenceState &s = *it;
-    const bool ascending = s.increment > 0;
-    const bool past = ascending ? (!s.maxUnlimited && s.next > s.maxValue) : (s.next < s.minValue);
-    if (past) {
-        if (!s.cycle)
-            return {8004, {}};
-        s.next = ascending ? s.minValue : s.maxValue;
-    }
-    const qint64 value = s.next;
-    qint64 following = 0;
-    if (__builtin_add_overflow(value, s.increment, &following)) {
-        following = value;
-        s.maxUnlimited = false;
-        s.maxValue = value;
-        s.cycle = false;
-        s.next = ascending ? value + 1 : value - 1; // forces 8004 next time
-        if (!ascending)
-            s.minValue = value;
-    } else {
-        s.next = following;
-    }
-    s.dirty = true;
-    return {0, QString::number(value)};
+    const SequenceReservations::Result r =
+        SequenceReservations::of(m_path)->nextValue(db, sequenceId, m_schemaVersion.load());
+    return {r.error, r.value};
 }
 
 void Database::forgetSequence(qint64 sequenceId)
 {
-    QMutexLocker lock(&m_sequenceMutex);
-    m_sequences.remove(sequenceId);
+    SequenceReservations::of(m_path)->forget(sequenceId);
 }
 
 bool Database::hasDirtySequences() const
 {
-    QMutexLocker lock(&m_sequenceMutex);
-    for (const SequenceState &s : m_sequences)
-        if (s.dirty)
-            return true;
-    return false;
+    return SequenceReservations::of(m_path)->hasDirty();
 }
 
 void Database::flushSequences(sqlite3 *db)
 {
-    QMutexLocker lock(&m_sequenceMutex);
-    for (auto it = m_sequences.begin(); it != m_sequences.end(); ++it) {
-        if (!it->dirty)
-            continue;
-        SqlQuery q(db, QStringLiteral("UPDATE \"q$sequences\" SET last_number = ?1 WHERE obj_id = ?2"));
-        q.bind(1, QString::number(it->next)).bind(2, it.key());
-        q.run();
-        it->dirty = false;
-        it->persisted = it->next;
-    }
+    SequenceReservations::of(m_path)->flush(db);
 }
 
 } // namespace engine

@@ -55,12 +55,9 @@ namespace {
     "LAST_DDL_TIME D|TIMESTAMP V19|STATUS V7|TEMPORARY V1|GENERATED V1|SECONDARY V1|NAMESPACE N|"            \
     "EDITION_NAME V30"
 
-// LAST_NUMBER as Oracle keeps it: with a cache, the end of the last block of values taken.
-#define Q_LAST_NUMBER                                                                                        \
-    "CASE WHEN s.cache_size > 0 AND s.start_with IS NOT NULL AND s.last_number <> s.start_with THEN "        \
-    "CAST(s.start_with AS INTEGER) + (((CAST(s.last_number AS INTEGER) - CAST(s.start_with AS INTEGER)) / "  \
-    "s.increment_by + s.cache_size - 1) / s.cache_size) * s.cache_size * s.increment_by ELSE s.last_number " \
-    "END"
+// LAST_NUMBER as Oracle keeps it: the high-water mark of the values reserved, which the
+// sequences' reservations copy into the catalog.
+#define Q_LAST_NUMBER "s.last_number"
 
 #define Q_SEQUENCE_COLUMNS                                                                                   \
     "o.name AS \"SEQUENCE_NAME\", s.min_value AS \"MIN_VALUE\", s.max_value AS \"MAX_VALUE\", "              \

@@ -5,6 +5,7 @@
 // Database-link passwords are sealed at rest (LinkPasswordSeal.h); no view returns them.
 
 #include "engine/exec/ExecObjects.h"
+#include "engine/catalog/SequenceReservations.h"
 #include "engine/catalog/StorageColumnNames.h"
 #include "engine/catalog/ViewStorage.h"
 #include "engine/exec/ExecTables.h"
@@ -230,6 +231,11 @@ void exec::objects::executeCreateSequence(ExecContext &ctx, const ast::SequenceS
     q.bind(7, cache).bind(8, QString::number(start));
     q.run();
     objects::recordSequenceStart(ctx, id);
+    // A record left by a dropped sequence of the same number is replaced.
+    if (!SequenceReservations::of(ctx.database().path())->restart(ctx.db(), id, [&](__int128) -> __int128 {
+            return start;
+        }))
+        ctx.fail(27072, {}, s.offset);
 }
 
 void exec::objects::executeAlterSequence(ExecContext &ctx, const ast::SequenceStatement &s)
@@ -250,9 +256,6 @@ void exec::objects::executeAlterSequence(ExecContext &ctx, const ast::SequenceSt
     const ast::SequenceOptions o = normalisedSequenceOptions(s.options);
     if (!o.startWith.isEmpty())
         ctx.fail(2283, {}, s.offset);
-    // The values handed out so far are written first; the sequence then restarts from the catalog.
-    ctx.database().flushSequences(ctx.db());
-    ctx.database().forgetSequence(object->id);
     auto row = catalog::sequenceById(ctx.db(), object->id);
     if (!row)
         ctx.fail(2289, {}, s.name.offset);
@@ -288,27 +291,37 @@ void exec::objects::executeAlterSequence(ExecContext &ctx, const ast::SequenceSt
     const qint64 effectiveMax = ok ? maxValue : std::numeric_limits<qint64>::max();
     if (minValue >= effectiveMax)
         ctx.fail(4004, {}, s.offset);
-    if (increment > 0 && row->lastNumber - increment > effectiveMax && !o.maxValue.isEmpty())
-        ctx.fail(4009, {}, s.offset);
     const qint64 cache = o.noCache ? 0 : (o.cache.isEmpty() ? row->cache : number(o.cache));
     const bool cycle = o.cycle == -1 ? row->cycle : o.cycle == 1;
     if (cycle && cache > 1 && !cacheFitsCycle(minValue, effectiveMax, increment, cache))
         ctx.fail(4013, {}, s.offset);
-    // The next value continues from the last one by the new step, as Oracle's does.
-    const qint64 next = row->lastNumber - row->increment + increment;
-    SqlQuery q(ctx.db(),
-               QStringLiteral("UPDATE \"q$sequences\" SET min_value = ?2, max_value = ?3, increment_by = ?4, "
-                              "cycle_flag = ?5, cache_size = ?6, last_number = ?7, order_flag = "
-                              "COALESCE(?8, order_flag) WHERE obj_id = ?1"));
-    q.bind(7, QString::number(next));
-    q.bind(8,
-           o.order == -1 ? QVariant() : QVariant(o.order == 1 ? QStringLiteral("Y") : QStringLiteral("N")));
-    q.bind(1, object->id).bind(2, minText).bind(3, maxText).bind(4, increment);
-    q.bind(5, o.cycle == -1 ? (row->cycle ? QStringLiteral("Y") : QStringLiteral("N"))
-                            : (o.cycle == 1 ? QStringLiteral("Y") : QStringLiteral("N")));
-    q.bind(6, cache);
-    q.run();
-    objects::recordSequenceStart(ctx, object->id);
+    // Every process's reservations are held still meanwhile: the sequence goes on from beyond
+    // every value any of them has handed out.
+    const bool restarted =
+        SequenceReservations::of(ctx.database().path())
+            ->restart(ctx.db(), object->id, [&](__int128 following) -> __int128 {
+                if (increment > 0 && following - increment > effectiveMax && !o.maxValue.isEmpty())
+                    ctx.fail(4009, {}, s.offset);
+                // The next value continues from the last one by the new step, as Oracle's does.
+                const __int128 next = following - row->increment + increment;
+                SqlQuery q(
+                    ctx.db(),
+                    QStringLiteral(
+                        "UPDATE \"q$sequences\" SET min_value = ?2, max_value = ?3, increment_by = ?4, "
+                        "cycle_flag = ?5, cache_size = ?6, last_number = ?7, order_flag = "
+                        "COALESCE(?8, order_flag) WHERE obj_id = ?1"));
+                q.bind(7, wideText(next));
+                q.bind(8, o.order == -1 ? QVariant()
+                                        : QVariant(o.order == 1 ? QStringLiteral("Y") : QStringLiteral("N")));
+                q.bind(1, object->id).bind(2, minText).bind(3, maxText).bind(4, increment);
+                q.bind(5, cycle ? QStringLiteral("Y") : QStringLiteral("N"));
+                q.bind(6, cache);
+                q.run();
+                objects::recordSequenceStart(ctx, object->id);
+                return next;
+            });
+    if (!restarted)
+        ctx.fail(27072, {}, s.offset);
     catalog::touchObject(ctx.db(), object->id);
 }
 

@@ -2,6 +2,7 @@
 // states, partitions (recorded; the rows stay in one SQLite table), index kinds,
 // ALTER INDEX, ANALYZE statistics and index usage monitoring.
 
+#include "engine/catalog/SequenceReservations.h"
 #include "engine/exec/ExecObjects.h"
 #include "engine/exec/ExecTableStorage.h"
 #include "engine/exec/ExecTables.h"
@@ -381,6 +382,7 @@ void exec::tables::identitySequence(ExecContext &ctx, const catalog::ObjectRow &
     }
     if (!increment.isEmpty() && increment.toLongLong() == 0)
         ctx.fail(4002, {}, d.offset);
+    const bool made = !existing;
     if (!existing) {
         const qint64 id =
             catalog::addObject(ctx.db(), table.owner, sequence, QStringLiteral("SEQUENCE"), QString(), 1);
@@ -392,10 +394,6 @@ void exec::tables::identitySequence(ExecContext &ctx, const catalog::ObjectRow &
         SqlQuery g(ctx.db(), QStringLiteral("UPDATE \"q$objects\" SET generated = 'Y' WHERE obj_id = ?1"));
         g.bind(1, id).run();
         existing = catalog::findObject(ctx.db(), table.owner, sequence);
-    } else {
-        // The values handed out so far are written first; the sequence then goes on from the catalog.
-        ctx.database().flushSequences(ctx.db());
-        ctx.database().forgetSequence(existing->id);
     }
     const auto row = catalog::sequenceById(ctx.db(), existing->id);
     const qint64 step = increment.isEmpty() ? (row ? row->increment : 1) : increment.toLongLong();
@@ -420,6 +418,19 @@ void exec::tables::identitySequence(ExecContext &ctx, const catalog::ObjectRow &
     set("cache_size", cache);
     set("cycle_flag", cycle < 0 ? QString() : (cycle ? QStringLiteral("Y") : QStringLiteral("N")));
     set("last_number", start);
+    // Every process's reservations are held still meanwhile: without a new start the sequence
+    // goes on from beyond every value any of them has handed out.
+    const bool restarted = SequenceReservations::of(ctx.database().path())
+                               ->restart(ctx.db(), existing->id, [&](__int128 following) -> __int128 {
+                                   if (!start.isEmpty())
+                                       return start.toLongLong();
+                                   if (made)
+                                       return row ? row->lastNumber : 1;
+                                   set("last_number", wideText(following));
+                                   return following;
+                               });
+    if (!restarted)
+        ctx.fail(27072, {}, d.offset);
     if (!create)
         return;
     SqlQuery u(ctx.db(), QStringLiteral("UPDATE \"q$columns\" SET default_text = ?3, default_sql = ?4 "

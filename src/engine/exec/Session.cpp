@@ -1,4 +1,5 @@
 #include "engine/exec/Session.h"
+#include "engine/catalog/SequenceReservations.h"
 #include "engine/catalog/SqliteErrors.h"
 #include "engine/exec/ExecBlock.h"
 #include "engine/plsql/PlsqlRuntime.h"
@@ -894,10 +895,15 @@ void SessionImpl::close()
         if (m_inTransaction && !sqlite3_get_autocommit(m_db))
             sqlExec(m_db, QStringLiteral("ROLLBACK"));
         m_inTransaction = false;
+        // The reservations are in their own file: the catalog's copy of their marks is
+        // written only if that can be done without waiting for another process.
+        sqlite3_busy_timeout(m_db, 0);
         if (m_database->hasDirtySequences())
             m_database->flushSequences(m_db);
     } catch (const OraException &) {
     }
+    if (m_database->sessions().size() <= 1)
+        SequenceReservations::release(m_database->path(), m_db);
     finalizeControl();
     {
         QMutexLocker lock(&m_interruptMutex);

@@ -1,0 +1,85 @@
+#pragma once
+
+// The reservation file of a database's sequences ("<database file>-seq"). Every process that
+// draws from a sequence first reserves the range of values it will hand out here, under a lock
+// of the file's own, so that no two processes ever hold one value; the database's one-writer
+// lock is never involved, so a reservation never waits for another process's transaction.
+//
+// A record per sequence holds its mark: every value any process has reserved lies below it
+// (above it for a descending sequence). The catalog's LAST_NUMBER is a copy written at commit
+// and when idle: a copy of the database file without this file goes on from there, beyond
+// every value its committed rows hold. The file is made at the first reservation only.
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace engine {
+
+struct SequenceRecord
+{
+    qint64 id = 0;   // the sequence's object number
+    quint64 tag = 0; // new at every CREATE and ALTER: a range reserved under another tag is stale
+    __int128 mark = 0;
+    __int128 next = 0; // ORDER sequences: the next value, handed out one at a time through the file
+};
+
+class SequenceFile
+{
+public:
+    explicit SequenceFile(QString path);
+    ~SequenceFile();
+    SequenceFile(const SequenceFile &) = delete;
+    SequenceFile &operator=(const SequenceFile &) = delete;
+
+    const QString &path() const { return m_path; }
+
+    // Takes the file's lock, waiting for another process's reservation (a few system calls);
+    // opens or makes the file first. Without a file that can be written (a read-only folder)
+    // the records live in this process's memory. The caller serialises the threads of its
+    // own process. Returns false on an I/O failure.
+    bool lock();
+    void unlock();
+
+    // Both only between lock() and unlock(). write() returns false on an I/O failure.
+    std::optional<SequenceRecord> read(qint64 id);
+    bool write(const SequenceRecord &record);
+
+    static quint64 newTag();
+
+private:
+    bool scan(); // reads the whole file into m_slots
+    bool fits(qint64 slot, qint64 id);
+
+    QString m_path;
+    int m_fd = -1;
+    bool m_memoryOnly = false;
+    QHash<qint64, qint64> m_slots; // id -> record index, as last read
+    qint64 m_records = 0;          // records in the file, as last read
+    QHash<qint64, SequenceRecord> m_memory;
+};
+
+// Decimal text of a sequence value or mark, which may pass the 64-bit range; and back.
+QString wideText(__int128 value);
+std::optional<__int128> wideFromText(const QString &text);
+
+class SequenceFileLock
+{
+public:
+    explicit SequenceFileLock(SequenceFile &file) : m_file(file), m_held(file.lock()) {}
+    ~SequenceFileLock()
+    {
+        if (m_held)
+            m_file.unlock();
+    }
+    SequenceFileLock(const SequenceFileLock &) = delete;
+    SequenceFileLock &operator=(const SequenceFileLock &) = delete;
+    bool held() const { return m_held; }
+
+private:
+    SequenceFile &m_file;
+    bool m_held;
+};
+
+} // namespace engine
