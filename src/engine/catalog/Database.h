@@ -84,8 +84,9 @@ public:
             ++m_schemaVersion;
     }
 
-    // Sequences. nextValue() reads the sequence from the catalog through `db` the first
-    // time; values handed out are written back by flushSequences().
+    // Sequences: values come from ranges reserved in the reservation file beside the database
+    // (catalog/SequenceReservations.h), shared by every process; flushSequences() copies the
+    // high-water marks into the catalog, which only lets a copy without that file go on.
     struct SequenceResult
     {
         int error = 0; // 8004 past MAXVALUE
@@ -101,18 +102,6 @@ public:
 private:
     Database(QString path, QString globalName);
 
-    struct SequenceState
-    {
-        qint64 next = 1;
-        qint64 increment = 1;
-        qint64 minValue = 1;
-        qint64 maxValue = 0;
-        bool maxUnlimited = true;
-        bool cycle = false;
-        qint64 persisted = 0; // next value as written in the catalog
-        bool dirty = false;
-    };
-
     QString m_path;
     QString m_globalName;
     mutable QMutex m_mutex;
@@ -126,8 +115,6 @@ private:
     std::atomic<qint64> m_transactionCounter{0};
     std::atomic<quint64> m_schemaVersion{1};
     std::atomic<qint64> m_ddlSerial{-1};
-    mutable QMutex m_sequenceMutex;
-    QHash<qint64, SequenceState> m_sequences;
 };
 
 } // namespace engine
