@@ -162,8 +162,9 @@ void TfmSQLChild::AddSQLTab(int mode)
     resultPages->installEventFilter(this);
     splitter->setCollapsible(0, false);
     splitter->setCollapsible(1, false);
-    // The editor keeps its height when the tab is resized; the results take the rest.
-    splitter->setStretchFactor(0, 0);
+    // A resized tab keeps the share of its height that each side has, as the user last
+    // set it: a window made smaller does not squeeze the results out under the editor.
+    splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     connect(splitter, &QSplitter::splitterMoved, this, [this] {
         const int kk = currentTabIndex();
