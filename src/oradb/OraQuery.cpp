@@ -148,6 +148,9 @@ struct OraQuery::ExecResult
     OraDbError warning;
     // The values a block left in its Output and InputOutput parameters, by parameter name.
     QList<QPair<QString, QVariant>> outValues;
+    // The statement closed the session's transaction (COMMIT, ROLLBACK, DDL, a block that
+    // committed): a transaction the program started is over as well.
+    bool endedTransaction = false;
 };
 
 // What the worker hands over to the owning thread (guarded by m_mutex).
@@ -290,6 +293,7 @@ OraQuery::ExecResult OraQuery::executeOn(engine::Session &s, std::unique_ptr<eng
             }
         }
     }
+    const bool wasInTransaction = s.inTransaction();
     statement->execute();
     ExecResult r;
     for (int i = 0; i < names.size(); ++i)
@@ -308,6 +312,7 @@ OraQuery::ExecResult OraQuery::executeOn(engine::Session &s, std::unique_ptr<eng
     r.timestampFormat = s.nlsTimestampFormat();
     r.dateLanguage = s.nlsDateLanguage();
     r.language = int(s.language());
+    r.endedTransaction = OraSession::closedTransaction(wasInTransaction, s.inTransaction(), r.functionCode);
     if (commitDml && isDml(r.functionCode))
         s.commit();
     return r;
@@ -330,6 +335,8 @@ void OraQuery::adoptResult(const ExecResult &r)
     m_warning = r.warning;
     m_dateTexts.clear();
     m_active = r.isQuery;
+    if (r.endedTransaction && m_session)
+        m_session->m_explicitTransaction = false;
 }
 
 void OraQuery::prepare()

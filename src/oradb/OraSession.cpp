@@ -252,6 +252,13 @@ void OraSession::rollback()
     m_explicitTransaction = false;
 }
 
+bool OraSession::closedTransaction(bool wasInTransaction, bool inTransactionNow, int functionCode)
+{
+    constexpr int kCommit = 54;
+    constexpr int kRollback = 55;
+    return !inTransactionNow && (wasInTransaction || functionCode == kCommit || functionCode == kRollback);
+}
+
 void OraSession::afterDml(engine::Session &s)
 {
     if (m_autoCommit && !m_explicitTransaction)
@@ -282,9 +289,12 @@ qint64 OraSession::executeDirect(const QString &sql)
     qint64 rows = 0;
     run([&](engine::Session &s) {
         auto st = s.prepare(sql);
+        const bool wasInTransaction = s.inTransaction();
         st->execute();
         rows = st->rowsAffected();
         const int code = st->functionCode();
+        if (closedTransaction(wasInTransaction, s.inTransaction(), code))
+            m_explicitTransaction = false;
         if (code == 3 || code == 5 || code == 9 || code == 189)
             afterDml(s);
     });
