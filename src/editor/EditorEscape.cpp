@@ -1,7 +1,5 @@
 #include "editor/EditorEscape.h"
 
-#include <Qsci/qscicommand.h>
-#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QEvent>
@@ -45,12 +43,10 @@ void letEscapeReachWindow(QsciScintilla *editor)
 {
     if (!editor)
         return;
-    // Unbound, the key goes unused by the editor and on to its parents.
-    for (QsciCommand *command : editor->standardCommands()->commands()) {
-        if (command->key() == Qt::Key_Escape)
-            command->setKey(0);
-        if (command->alternateKey() == Qt::Key_Escape)
-            command->setAlternateKey(0);
-    }
+    // Esc is bound to no command at all: the editor then leaves the key unused and it goes
+    // on to its parents. Clearing the binding would not do, as Scintilla keeps a cleared
+    // key bound to a command that does nothing and counts the key as used.
+    editor->SendScintilla(QsciScintillaBase::SCI_ASSIGNCMDKEY,
+                          static_cast<unsigned long>(QsciScintillaBase::SCK_ESCAPE), 0L);
     editor->installEventFilter(new ListEscape(editor));
 }

@@ -121,10 +121,6 @@ private:
     // After a successful DML statement: commits when AutoCommit is on and no explicit
     // transaction runs. Called with the lock held.
     void afterDml(engine::Session &s);
-    // Whether a statement that ran successfully left the session without the transaction
-    // it had, or is a COMMIT or ROLLBACK (which end one the program started before any
-    // change): the transaction started by startTransaction() is then over too.
-    static bool closedTransaction(bool wasInTransaction, bool inTransactionNow, int functionCode);
     QMutex &engineLock() { return m_lock; }
     std::shared_ptr<engine::Session> engineSession() const { return m_engine; }
     void attach(OraQuery *q) { m_queries.append(q); }

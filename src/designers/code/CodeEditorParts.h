@@ -16,8 +16,7 @@ namespace codeparts {
 // The source editor as the options set it up: its own copy of the SQL highlighting,
 // the main window's editor font, the tab width of TabStops, the gutter and line
 // numbers by ShowGutter, LineNumber and PaintOnGutter, no caret beyond a line's end,
-// trailing blanks kept, and Esc left to the window (Esc closes a designer as キャンセル
-// does). The read-only editors leave Esc to the window too.
+// trailing blanks kept.
 void setUpSourceEditor(QsciScintilla *editor);
 // A read-only editor of the window (the error list): the same font, no gutter.
 void setUpReadOnlyEditor(QsciScintilla *editor);
