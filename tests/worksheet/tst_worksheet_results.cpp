@@ -685,10 +685,6 @@ private slots:
 
     // ---- runs over a result ----
 
-    // The question names the run it guards.
-    static inline const QString kRunQuestion =
-        QStringLiteral("結果グリッドの編集が反映されていません。編集を破棄して実行しますか？");
-
     void rerunningAsksBeforeDroppingEdits()
     {
         run(QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
