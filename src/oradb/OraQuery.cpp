@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Values.h"
 #include "oradb/OraSession.h"
+#include "oradb/TransactionEnd.h"
 
 #include <QMutexLocker>
 #include <QThread>
@@ -312,7 +313,7 @@ OraQuery::ExecResult OraQuery::executeOn(engine::Session &s, std::unique_ptr<eng
     r.timestampFormat = s.nlsTimestampFormat();
     r.dateLanguage = s.nlsDateLanguage();
     r.language = int(s.language());
-    r.endedTransaction = OraSession::closedTransaction(wasInTransaction, s.inTransaction(), r.functionCode);
+    r.endedTransaction = statementEndedTransaction(wasInTransaction, s.inTransaction(), r.functionCode);
     if (commitDml && isDml(r.functionCode))
         s.commit();
     return r;

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "oradb/OraQuery.h"
+#include "oradb/TransactionEnd.h"
 #include "sqltext/SqlQuote.h"
 
 #include <QMutexLocker>
@@ -252,13 +253,6 @@ void OraSession::rollback()
     m_explicitTransaction = false;
 }
 
-bool OraSession::closedTransaction(bool wasInTransaction, bool inTransactionNow, int functionCode)
-{
-    constexpr int kCommit = 54;
-    constexpr int kRollback = 55;
-    return !inTransactionNow && (wasInTransaction || functionCode == kCommit || functionCode == kRollback);
-}
-
 void OraSession::afterDml(engine::Session &s)
 {
     if (m_autoCommit && !m_explicitTransaction)
@@ -293,7 +287,7 @@ qint64 OraSession::executeDirect(const QString &sql)
         st->execute();
         rows = st->rowsAffected();
         const int code = st->functionCode();
-        if (closedTransaction(wasInTransaction, s.inTransaction(), code))
+        if (statementEndedTransaction(wasInTransaction, s.inTransaction(), code))
             m_explicitTransaction = false;
         if (code == 3 || code == 5 || code == 9 || code == 189)
             afterDml(s);
