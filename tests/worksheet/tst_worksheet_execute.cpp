@@ -985,9 +985,11 @@ private slots:
         QVERIFY(commandEnabled("dxCommit"));
         m_ws->Session->rollback();
         m_system->executeDirect(QStringLiteral("DELETE FROM scott.EMP WHERE EMPNO = 120"));
+        // The engine cannot yet run a block whose dynamic DDL commits a transaction that
+        // was open before the block (it loses the block's savepoint): commit first.
+        m_system->commit();
         m_system->executeDirect(QStringLiteral("BEGIN EXECUTE IMMEDIATE 'DROP TABLE scott.TX_END'; "
                                                "EXCEPTION WHEN OTHERS THEN NULL; END;"));
-        m_system->commit();
     }
 
     void selectForUpdateOpensATransactionThatClosingRollsBack()
