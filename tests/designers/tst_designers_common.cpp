@@ -234,8 +234,14 @@ private slots:
             if (auto *row = d->findChild<QCheckBox *>(QStringLiteral("cbRowTrigger"));
                 row && !row->isChecked())
                 row->click();
+            // The WHEN condition stands on the trigger's third page.
+            if (auto *pages = d->findChild<QTabWidget *>(QStringLiteral("pgcTrigger"));
+                pages && editor == QLatin1String("edtRowTrigger"))
+                pages->setCurrentWidget(d->findChild<QWidget *>(QStringLiteral("TabSheet3")));
             if (editor == QLatin1String("edtSQL"))
                 d->btnSQL->click();
+            // Ticking the row trigger above is a change of its own; the case starts unchanged.
+            d->Modified = false;
             auto *edit = d->findChild<QsciScintilla *>(editor);
             if (!edit)
                 return;
