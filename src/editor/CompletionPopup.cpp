@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 using namespace CodeCompletion;
 
@@ -454,12 +455,18 @@ bool EditorCompletion::eventFilter(QObject *watched, QEvent *event)
                     if (m_host && m_host->editorTraits().popupKeysModify && !m_host->isLoading())
                         m_host->markModified();
                     closePopup();
+                    m_escapeClosedPopup = true;
                 }
                 event->accept();
                 return true;
             }
             break;
         case QEvent::KeyPress:
+            // The press of the Esc that closed the popup ends there: the window does not
+            // take it for its own Esc.
+            if (std::exchange(m_escapeClosedPopup, false) &&
+                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+                return true;
             if (popupOpen()) {
                 // The editor reports its caret only when it next updates its view; the
                 // popup follows the text as it stands before each key.

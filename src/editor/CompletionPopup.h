@@ -75,5 +75,7 @@ private:
     QString m_typed; // the text typed since the popup opened, as last searched
     int m_dropDownCount = 8;
     QPointer<QFrame> m_popup;
+    // The popup closed at the shortcut test of an Esc whose press is still to come.
+    bool m_escapeClosedPopup = false;
     QTreeWidget *m_list = nullptr;
 };

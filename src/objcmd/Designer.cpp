@@ -3,6 +3,7 @@
 #include "core/ObjectKinds.h"
 #include "core/Settings.h"
 #include "core/ShellWindow.h"
+#include "editor/EditorEscape.h"
 #include "editor/EditorScrollBars.h"
 #include "editor/SqlLexer.h"
 #include "objcmd/Messages.h"
@@ -130,6 +131,7 @@ void TfmDesigner::buildFrame()
     edtSQL->setLexer(copyOfSQLParserDef(edtSQL));
     edtSQL->setReadOnly(true);
     edtSQL->setContextMenuPolicy(Qt::CustomContextMenu);
+    letEscapeReachWindow(edtSQL);
     groupLayout->addWidget(edtSQL);
     Splitter1->addWidget(pnlInput);
     Splitter1->addWidget(pnlSQL);

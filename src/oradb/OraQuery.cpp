@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Values.h"
 #include "oradb/OraSession.h"
+#include "oradb/TransactionEnd.h"
 
 #include <QMutexLocker>
 #include <QThread>
@@ -148,6 +149,9 @@ struct OraQuery::ExecResult
     OraDbError warning;
     // The values a block left in its Output and InputOutput parameters, by parameter name.
     QList<QPair<QString, QVariant>> outValues;
+    // The statement closed the session's transaction (COMMIT, ROLLBACK, DDL, a block that
+    // committed): a transaction the program started is over as well.
+    bool endedTransaction = false;
 };
 
 // What the worker hands over to the owning thread (guarded by m_mutex).
@@ -290,6 +294,7 @@ OraQuery::ExecResult OraQuery::executeOn(engine::Session &s, std::unique_ptr<eng
             }
         }
     }
+    const bool wasInTransaction = s.inTransaction();
     statement->execute();
     ExecResult r;
     for (int i = 0; i < names.size(); ++i)
@@ -308,6 +313,7 @@ OraQuery::ExecResult OraQuery::executeOn(engine::Session &s, std::unique_ptr<eng
     r.timestampFormat = s.nlsTimestampFormat();
     r.dateLanguage = s.nlsDateLanguage();
     r.language = int(s.language());
+    r.endedTransaction = statementEndedTransaction(wasInTransaction, s.inTransaction(), r.functionCode);
     if (commitDml && isDml(r.functionCode))
         s.commit();
     return r;
@@ -330,6 +336,8 @@ void OraQuery::adoptResult(const ExecResult &r)
     m_warning = r.warning;
     m_dateTexts.clear();
     m_active = r.isQuery;
+    if (r.endedTransaction && m_session)
+        m_session->m_explicitTransaction = false;
 }
 
 void OraQuery::prepare()

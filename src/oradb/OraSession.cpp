@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "oradb/OraQuery.h"
+#include "oradb/TransactionEnd.h"
 #include "sqltext/SqlQuote.h"
 
 #include <QMutexLocker>
@@ -282,9 +283,12 @@ qint64 OraSession::executeDirect(const QString &sql)
     qint64 rows = 0;
     run([&](engine::Session &s) {
         auto st = s.prepare(sql);
+        const bool wasInTransaction = s.inTransaction();
         st->execute();
         rows = st->rowsAffected();
         const int code = st->functionCode();
+        if (statementEndedTransaction(wasInTransaction, s.inTransaction(), code))
+            m_explicitTransaction = false;
         if (code == 3 || code == 5 || code == 9 || code == 189)
             afterDml(s);
     });

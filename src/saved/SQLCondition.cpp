@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "core/ShellWindow.h"
 #include "dictionary/DictStatements.h"
+#include "editor/EditorEscape.h"
 #include "editor/EditorScrollBars.h"
 #include "editor/SqlLexer.h"
 #include "oradb/OraDbError.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QStyle>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -359,6 +360,8 @@ void TfmSQLCondition::buildForm()
     edtBuildSQL->setMarginWidth(0, 0);
     edtBuildSQL->setMarginWidth(1, 2);
     edtBuildSQL->setEolMode(QsciScintilla::EolWindows);
+    // Esc closes the dialog, as in its other controls.
+    letEscapeReachWindow(edtBuildSQL);
     sqlLayout->addWidget(edtBuildSQL);
     splBuildSQL->addWidget(splColList);
     splBuildSQL->addWidget(pnlBuildSQL);

@@ -8,6 +8,7 @@
 #include "core/ShellWindow.h"
 #include "editor/CompletionPopup.h"
 #include "editor/EditorCommands.h"
+#include "editor/EditorEscape.h"
 #include "editor/EditorScrollBars.h"
 #include "editor/Search.h"
 #include "editor/SqlLexer.h"
@@ -191,6 +192,8 @@ void TfmObjDdl::buildWindow()
     edtDDL->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The caret stays within the text: no virtual space past a line's end.
     edtDDL->SendScintilla(QsciScintillaBase::SCI_SETVIRTUALSPACEOPTIONS, 0L);
+    // Esc closes the window, as in its other controls.
+    letEscapeReachWindow(edtDDL);
 
     dxDDLMenu = new QMenuBar(this);
     dxDDLMenu->setObjectName(QStringLiteral("dxDDLMenu"));

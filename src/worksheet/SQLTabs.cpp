@@ -10,10 +10,13 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QMenu>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -81,6 +84,47 @@ public:
 
 private:
     TfmSQLChild *m_child;
+};
+
+// Shares a new height of a shown SQL tab between its editor and its results as they
+// shared the old one, as moving the splitter by hand would leave them.
+class ResultShare : public QObject
+{
+public:
+    ResultShare(TfmSQLChild *worksheet, QSplitter *splitter)
+        : QObject(splitter), m_worksheet(worksheet), m_splitter(splitter)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_splitter && event->type() == QEvent::Resize)
+            share(static_cast<const QResizeEvent *>(event));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void share(const QResizeEvent *event)
+    {
+        // A splitter laid out for the first time (a tab not yet shown) reports no old
+        // size: the editor keeps the height it was given.
+        if (!m_worksheet->resultsShown(int(m_worksheet->TabSplitters.indexOf(m_splitter))) ||
+            !m_splitter->isVisible() || !event->oldSize().isValid() || event->oldSize().height() <= 0 ||
+            event->oldSize().height() == event->size().height())
+            return;
+        // The splitter still holds the sizes of the old height; the new one is in place.
+        const QList<int> sizes = m_splitter->sizes();
+        const int before = sizes.value(0) + sizes.value(1);
+        const int room = m_splitter->contentsRect().height() - m_splitter->handleWidth();
+        if (sizes.size() != 2 || before <= 0 || room <= 0)
+            return;
+        const int editor = int(std::lround(double(sizes[0]) * room / before));
+        m_splitter->setSizes({editor, room - editor});
+    }
+
+    TfmSQLChild *m_worksheet;
+    QSplitter *m_splitter;
 };
 
 } // namespace
@@ -162,9 +206,14 @@ void TfmSQLChild::AddSQLTab(int mode)
     resultPages->installEventFilter(this);
     splitter->setCollapsible(0, false);
     splitter->setCollapsible(1, false);
-    // The editor keeps its height when the tab is resized; the results take the rest.
+    // Left to itself the splitter keeps the editor's height and gives the results the
+    // rest: the height EditorHeight gives the editor holds until the tab is laid out.
+    // Once it is shown, a new height of the tab is shared as editor and results shared
+    // the old one (ResultShare), so a smaller window does not squeeze the results out
+    // under the editor.
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
+    splitter->installEventFilter(new ResultShare(this, splitter));
     connect(splitter, &QSplitter::splitterMoved, this, [this] {
         const int kk = currentTabIndex();
         const int rr = currentResultIndex();

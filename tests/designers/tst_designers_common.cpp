@@ -194,6 +194,166 @@ private slots:
         QVERIFY(seen.open);
         QCOMPARE(m_sent, QStringList());
     }
+
+    // Esc in an editor of a designer closes it as キャンセル does: at once when nothing
+    // changed, after the close question when something did (Cancel keeps it open).
+    void escapeInAnEditorCloses_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("procedure source") << "dxNewProc"
+                                          << "edtProcedure" << false;
+        QTest::newRow("package body source, changed") << "dxNewPkgBody"
+                                                      << "edtPkgBody" << true;
+        QTest::newRow("view query") << "dxNewView"
+                                    << "edtView" << false;
+        QTest::newRow("view query, changed") << "dxNewView"
+                                             << "edtView" << true;
+        QTest::newRow("trigger body") << "dxNewTrigger"
+                                      << "edtTrigger" << false;
+        QTest::newRow("trigger WHEN condition") << "dxNewTrigger"
+                                                << "edtRowTrigger" << false;
+        QTest::newRow("SQL preview") << "dxNewSequence"
+                                     << "edtSQL" << false;
+    }
+    void escapeInAnEditorCloses()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, editor);
+        QFETCH(bool, modified);
+        m_closeAnswers = {MessageBoxes::Answer::Cancel, MessageBoxes::Answer::No};
+        struct
+        {
+            bool found = false;
+            bool openAfterFirst = false;
+            bool closed = false;
+        } seen;
+        whenShown<TfmDesigner>([&](TfmDesigner *d) {
+            QApplication::setActiveWindow(d);
+            if (auto *row = d->findChild<QCheckBox *>(QStringLiteral("cbRowTrigger"));
+                row && !row->isChecked())
+                row->click();
+            // The WHEN condition stands on the trigger's third page.
+            if (auto *pages = d->findChild<QTabWidget *>(QStringLiteral("pgcTrigger"));
+                pages && editor == QLatin1String("edtRowTrigger"))
+                pages->setCurrentWidget(d->findChild<QWidget *>(QStringLiteral("TabSheet3")));
+            if (editor == QLatin1String("edtSQL"))
+                d->btnSQL->click();
+            // Ticking the row trigger above is a change of its own; the case starts unchanged.
+            d->Modified = false;
+            auto *edit = d->findChild<QsciScintilla *>(editor);
+            if (!edit)
+                return;
+            seen.found = true;
+            QTRY_VERIFY(edit->isVisible() && edit->isEnabled());
+            edit->setFocus();
+            QTRY_VERIFY(edit->hasFocus());
+            if (modified)
+                QTest::keyClicks(edit, QStringLiteral("x"));
+            QPointer<TfmDesigner> guard(d);
+            QTest::keyClick(edit, Qt::Key_Escape);
+            seen.openAfterFirst = guard && guard->isVisible();
+            if (modified && guard) {
+                QTest::keyClick(edit, Qt::Key_Escape);
+                QTRY_VERIFY(!guard || !guard->isVisible());
+            }
+            seen.closed = !guard || !guard->isVisible();
+        });
+        runCommand(command);
+        QVERIFY(seen.found);
+        QCOMPARE(seen.openAfterFirst, modified);
+        QVERIFY(seen.closed);
+        const QStringList questions =
+            modified ? QStringList{m_boxes.value(0), m_boxes.value(0)} : QStringList();
+        QCOMPARE(m_boxes, questions);
+        if (modified)
+            QVERIFY2(m_boxes[0].endsWith(QStringLiteral("の定義が変更されています。保存しますか？")),
+                     qPrintable(m_boxes[0]));
+        QCOMPARE(m_sent, QStringList());
+    }
+
+    // With the completion popup open, Esc closes the popup and leaves the designer
+    // open; the next Esc closes the designer.
+    void escapeClosesTheCompletionFirst()
+    {
+        struct
+        {
+            bool popupOpened = false;
+            bool popupClosed = false;
+            bool openAfterFirst = false;
+            bool closedAfterSecond = false;
+        } seen;
+        whenShown<TfmDesigner>([&](TfmDesigner *d) {
+            QApplication::setActiveWindow(d);
+            auto *edit = d->findChild<QsciScintilla *>(QStringLiteral("edtProcedure"));
+            QVERIFY(edit);
+            edit->setFocus();
+            QTRY_VERIFY(edit->hasFocus());
+            QTest::keyClicks(edit, QStringLiteral("IS BEGIN SELECT * FROM SCOTT."));
+            EditorCompletion *completion = EditorCompletion::of(edit);
+            QVERIFY(completion);
+            QTRY_VERIFY_WITH_TIMEOUT(completion->popupOpen(), 10000);
+            seen.popupOpened = true;
+            d->Modified = false;
+            QPointer<TfmDesigner> guard(d);
+            QTest::keyClick(edit, Qt::Key_Escape);
+            seen.popupClosed = !completion->popupOpen();
+            seen.openAfterFirst = guard && guard->isVisible();
+            d->Modified = false;
+            QTest::keyClick(edit, Qt::Key_Escape);
+            seen.closedAfterSecond = !guard || !guard->isVisible();
+        });
+        runCommand(QStringLiteral("dxNewProc"));
+        QVERIFY(seen.popupOpened);
+        QVERIFY(seen.popupClosed);
+        QVERIFY(seen.openAfterFirst);
+        QVERIFY(seen.closedAfterSecond);
+    }
+
+    // The type body editor of the method dialog: Esc closes the dialog as its キャンセル
+    // does, and the type designer stays open.
+    void escapeInTheTypeBodyClosesTheMethodDialog()
+    {
+        struct
+        {
+            bool dialogShown = false;
+            bool dialogClosed = false;
+            bool designerOpen = false;
+        } seen;
+        whenShown<TfmDesigner>([&](TfmDesigner *d) {
+            auto *add = d->findChild<QPushButton *>(QStringLiteral("btnAddM"));
+            QVERIFY(add);
+            QTimer poll;
+            poll.setInterval(10);
+            connect(&poll, &QTimer::timeout, &poll, [&] {
+                auto *dialog = qobject_cast<TfmUTypeMethod *>(QApplication::activeModalWidget());
+                if (!dialog || !dialog->isVisible())
+                    return;
+                poll.stop();
+                seen.dialogShown = true;
+                QApplication::setActiveWindow(dialog);
+                auto *body = dialog->findChild<QsciScintilla *>(QStringLiteral("edtTypeBody"));
+                if (auto *pages = dialog->findChild<QTabWidget *>(QStringLiteral("pgcMethod")))
+                    pages->setCurrentWidget(dialog->findChild<QWidget *>(QStringLiteral("tabBody")));
+                QPointer<TfmUTypeMethod> guard(dialog);
+                if (body) {
+                    body->setFocus();
+                    QTest::keyClick(body, Qt::Key_Escape);
+                }
+                seen.dialogClosed = !guard || !guard->isVisible();
+                if (guard && guard->isVisible())
+                    guard->reject();
+            });
+            poll.start();
+            add->click();
+            seen.designerOpen = d->isVisible();
+        });
+        runCommand(QStringLiteral("dxNewUType"));
+        QVERIFY(seen.dialogShown);
+        QVERIFY(seen.dialogClosed);
+        QVERIFY(seen.designerOpen);
+    }
 };
 
 QTEST_MAIN(TestDesignersCommon)

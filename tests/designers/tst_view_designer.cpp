@@ -18,6 +18,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -113,6 +116,8 @@ private slots:
         app(QStringLiteral("CREATE VIEW vlit AS SELECT a, 'x WITH READ ONLY' AS note FROM t1"));
         app(QStringLiteral("CREATE VIEW vlow AS SELECT a FROM t1 WHERE a > 0 with check option"));
         app(QStringLiteral("CREATE VIEW vro AS SELECT a FROM t1 WITH READ ONLY"));
+        // As a script writes it: the clause on a line of its own.
+        app(QStringLiteral("CREATE VIEW vnl AS SELECT a\nFROM t1\nWHERE a > 0 \nWITH READ ONLY"));
         app(QStringLiteral("CREATE VIEW vother AS SELECT a FROM t1 WITH CHECK OPTION CONSTRAINT cused"));
         app(QStringLiteral("CREATE VIEW vdep AS SELECT a, b FROM t1"));
         app(QStringLiteral("CREATE PROCEDURE pdep IS x VARCHAR2(10); BEGIN SELECT b INTO x FROM vdep WHERE "
@@ -238,6 +243,73 @@ private slots:
             value(QStringLiteral("SELECT COMMENTS FROM DBA_TAB_COMMENTS WHERE OWNER = 'APP' AND TABLE_NAME "
                                  "= 'VCK'")),
             QStringLiteral("checked 'rows'"));
+    }
+
+    // A restriction after a line break is recognised as after a blank: cut from the
+    // query, shown ticked, written once.
+    void readOnlyAfterLineBreak()
+    {
+        struct
+        {
+            QString query;
+            bool restricted = false;
+            bool readOnly = false;
+            bool saved = false;
+        } seen;
+        whenShown<TfmView>([&](TfmView *d) {
+            seen.query = d->edtView->text();
+            seen.restricted = d->cbRestictions->isChecked();
+            seen.readOnly = d->rbViewOption1->isChecked();
+            seen.saved = d->SaveDefinition();
+        });
+        runOn({"APP", "ビュー", "VNL"}, "dxEditView");
+        QCOMPARE(seen.query, QStringLiteral("SELECT a\r\nFROM t1\r\nWHERE a > 0"));
+        QVERIFY(seen.restricted);
+        QVERIFY(seen.readOnly);
+        QVERIFY(seen.saved);
+        QCOMPARE(m_sent.value(0),
+                 QStringLiteral("CREATE OR REPLACE VIEW APP.VNL (\"A\") AS SELECT a\r\nFROM t1\r\n"
+                                "WHERE a > 0 WITH READ ONLY "));
+        QCOMPARE(m_sent.value(0).count(QLatin1String("WITH READ ONLY")), 1);
+    }
+
+    // The SQL pane shows its vertical bar as soon as its lines are higher than the room
+    // above the horizontal bar, so that the last statement can be scrolled to.
+    void sqlPaneScrollsToItsLastLine()
+    {
+        struct
+        {
+            bool tallOpen = false;
+            bool tallVisible = false;
+            bool roomyOpen = true;
+        } seen;
+        whenShown<TfmView>([&](TfmView *d) {
+            QTest::mouseClick(d->btnSQL, Qt::LeftButton);
+            QsciScintilla *sql = d->edtSQL;
+            QTRY_VERIFY(sql->isVisible());
+            const int textHeight =
+                int(sql->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0ul)) * sql->lines();
+            const int extent = sql->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sql);
+            const auto paneFor = [&](int editorHeight) {
+                const int around = d->pnlViewSql->height() - sql->height();
+                const QList<int> sizes = d->Splitter1->sizes();
+                const int total = sizes.value(0) + sizes.value(1);
+                d->Splitter1->setSizes({total - editorHeight - around, editorHeight + around});
+                QTRY_COMPARE(sql->height(), editorHeight);
+                d->Splitter1Moved();
+            };
+            // The whole editor would hold the lines; the room above the bar does not.
+            paneFor(textHeight + 2 * sql->frameWidth());
+            seen.tallOpen = sql->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+            QTRY_VERIFY(sql->verticalScrollBar()->isVisible());
+            seen.tallVisible = true;
+            paneFor(textHeight + 2 * sql->frameWidth() + extent + 4);
+            seen.roomyOpen = sql->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+        });
+        runOn({"APP", "ビュー", "VRO"}, "dxEditView");
+        QVERIFY(seen.tallOpen);
+        QVERIFY(seen.tallVisible);
+        QVERIFY(!seen.roomyOpen);
     }
 
     // A clause inside a literal or in another spelling stays in the query, ticks

@@ -422,6 +422,21 @@ private slots:
         QVERIFY(m_boxes.isEmpty());
     }
 
+    // Esc in the source editor closes the window, as in its other controls.
+    void escapeInTheEditorCloses()
+    {
+        QVERIFY(focusObject(QStringLiteral("INDEX"), QStringLiteral("PK_EMP")));
+        bool closed = false;
+        run("dxDdlIndex", [&](TfmObjDdl *w) {
+            QApplication::setActiveWindow(w);
+            w->edtDDL->setFocus();
+            QPointer<TfmObjDdl> guard(w);
+            QTest::keyClick(w->edtDDL, Qt::Key_Escape);
+            closed = !guard || !guard->isVisible();
+        });
+        QVERIFY(closed);
+    }
+
     // The wait box stays hidden until its timer fires; then it shows the object being
     // read and its progress.
     void waitBoxOnlyWhenTheTimerFires()

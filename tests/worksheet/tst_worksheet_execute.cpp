@@ -951,6 +951,47 @@ private slots:
         m_system->commit();
     }
 
+    // A transaction ended by a typed statement leaves the commands as the session is.
+    void typedTransactionEndsDisableCommitAndRollback_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("commit") << "commit;"
+                                << "1";
+        QTest::newRow("rollback") << "ROLLBACK"
+                                  << "0";
+        QTest::newRow("block") << "BEGIN COMMIT; END;"
+                               << "1";
+        QTest::newRow("ddl") << "CREATE TABLE TX_END (A NUMBER)"
+                             << "1";
+    }
+    void typedTransactionEndsDisableCommitAndRollback()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QString, kept);
+        execute(m_ws, QStringLiteral("INSERT INTO EMP (EMPNO) VALUES (120)"));
+        QVERIFY(commandEnabled("dxCommit"));
+        QVERIFY(commandEnabled("dxRollback"));
+
+        execute(m_ws, ending);
+        QVERIFY(!m_ws->Session->inTransaction());
+        QVERIFY(!commandEnabled("dxCommit"));
+        QVERIFY(!commandEnabled("dxRollback"));
+        QCOMPARE(scottScalar(QStringLiteral("SELECT COUNT(*) FROM EMP WHERE EMPNO = 120")), kept);
+
+        // The next change opens a transaction of its own again.
+        execute(m_ws, QStringLiteral("UPDATE EMP SET ENAME = 'X' WHERE EMPNO = 120"));
+        QVERIFY(m_ws->Session->inTransaction());
+        QVERIFY(commandEnabled("dxCommit"));
+        m_ws->Session->rollback();
+        m_system->executeDirect(QStringLiteral("DELETE FROM scott.EMP WHERE EMPNO = 120"));
+        // The engine cannot yet run a block whose dynamic DDL commits a transaction that
+        // was open before the block (it loses the block's savepoint): commit first.
+        m_system->commit();
+        m_system->executeDirect(QStringLiteral("BEGIN EXECUTE IMMEDIATE 'DROP TABLE scott.TX_END'; "
+                                               "EXCEPTION WHEN OTHERS THEN NULL; END;"));
+    }
+
     void selectForUpdateOpensATransactionThatClosingRollsBack()
     {
         execute(m_ws, QStringLiteral("SELECT * FROM EMP WHERE EMPNO = 1 FOR UPDATE"));

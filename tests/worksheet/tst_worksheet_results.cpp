@@ -17,6 +17,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -30,6 +31,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <cmath>
 
 using namespace worksheettest;
 
@@ -645,6 +648,39 @@ private slots:
         m_ws->splSQL->setSizes({400, total - 400});
         QCOMPARE(m_ws->pnlObjTree->width(), 400);
         QCOMPARE(onWorkspace(columnList).size(), columnList->size());
+    }
+
+    // A window made smaller shares its height between the editor and the results as
+    // they shared it before, so the grid keeps showing rows.
+    void aSmallerWindowKeepsTheShareOfTheResults()
+    {
+        const QSize before = fmSQLMain->size();
+        auto restore = qScopeGuard([before] { fmSQLMain->resize(before); });
+        fmSQLMain->resize(1600, 1000);
+        m_ws->parentWidget()->showMaximized();
+        run(QStringLiteral("SELECT * FROM EMPLOYEES"));
+        QTRY_VERIFY(grid()->isVisible());
+        QCoreApplication::processEvents();
+        QSplitter *splitter = m_ws->TabSplitters[tab(m_ws)];
+        const auto editorShare = [splitter] {
+            const QList<int> sizes = splitter->sizes();
+            return double(sizes.value(0)) / double(sizes.value(0) + sizes.value(1));
+        };
+        const double wide = editorShare();
+        const int rowHeight = grid()->verticalHeader()->defaultSectionSize();
+        QVERIFY(grid()->viewport()->height() > 10 * rowHeight);
+
+        fmSQLMain->resize(900, 650);
+        QTRY_COMPARE(fmSQLMain->size(), QSize(900, 650));
+        QCoreApplication::processEvents();
+        QVERIFY2(std::abs(editorShare() - wide) < 0.03, qPrintable(QString::number(editorShare())));
+        QVERIFY2(grid()->viewport()->height() >= 5 * rowHeight,
+                 qPrintable(QStringLiteral("%1 / %2").arg(grid()->viewport()->height()).arg(rowHeight)));
+        // The editor's height the results now leave it is what the next result starts from.
+        Registry reg;
+        QVERIFY(reg.openKey(Registry::ProductKey, true));
+        QCOMPARE(reg.readInteger(QStringLiteral("EditorHeight")),
+                 std::optional<qint32>(m_ws->currentEditor()->height()));
     }
 
     // ---- runs over a result ----

@@ -2,6 +2,7 @@
 
 #include "app/SQLMain.h"
 #include "core/Settings.h"
+#include "editor/EditorEscape.h"
 #include "editor/EditorScrollBars.h"
 #include "editor/SqlLexer.h"
 
@@ -28,6 +29,8 @@ void commonSetUp(QsciScintilla *editor)
     // The caret stays within the text: no virtual space past a line's end or the last line.
     editor->SendScintilla(QsciScintillaBase::SCI_SETVIRTUALSPACEOPTIONS, 0L);
     editor->SendScintilla(QsciScintillaBase::SCI_SETMARGINLEFT, 0, 2);
+    // Esc closes the window, as its キャンセル does.
+    letEscapeReachWindow(editor);
 }
 
 } // namespace
