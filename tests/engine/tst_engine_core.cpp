@@ -504,6 +504,46 @@ private slots:
         QVERIFY(!s->inTransaction());
     }
 
+    // A session holds at most as many cursors open as V$PARAMETER's open_cursors says: its
+    // client's statements and the cursors its PL/SQL keeps open count, one more is ORA-01000,
+    // and each one closed makes room again.
+    void openCursorsBoundedByTheParameter()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        const int limit =
+            scalar(*sys, QStringLiteral("SELECT value FROM v$parameter WHERE name = 'open_cursors'")).toInt();
+        QCOMPARE(limit, 300);
+
+        std::vector<std::unique_ptr<Statement>> open;
+        for (int i = 0; i < limit; ++i)
+            open.push_back(sys->prepare(QStringLiteral("SELECT %1 FROM dual").arg(i % 3)));
+        QString message;
+        QCOMPARE(errorCode([&] { sys->prepare(QStringLiteral("SELECT 1 FROM dual")); }, &message), 1000);
+        QVERIFY2(message.startsWith(QLatin1String("ORA-01000: maximum open cursors exceeded")),
+                 qPrintable(message));
+        open.pop_back();
+        QCOMPARE(scalar(*sys, QStringLiteral("SELECT 7 FROM dual")), QStringLiteral("7"));
+        open.clear();
+
+        // Each level opens a cursor and calls the next while it is open: with the client's
+        // statement of the block, limit - 1 levels fit and one more does not.
+        run(*sys, {QStringLiteral("CREATE PROCEDURE deep(n NUMBER) IS CURSOR c IS SELECT 1 FROM dual; "
+                                  "BEGIN OPEN c; IF n > 1 THEN deep(n - 1); END IF; CLOSE c; END;")});
+        QCOMPARE(
+            errorCode([&] { sys->execute(QStringLiteral("BEGIN deep(%1); END;").arg(limit)); }, &message),
+            1000);
+        QVERIFY2(message.contains(QLatin1String("ORA-06512")), qPrintable(message));
+        // what the failed call opened went with it
+        sys->execute(QStringLiteral("BEGIN deep(%1); END;").arg(limit - 1));
+        // a cursor opened and closed again and again holds one place
+        QCOMPARE(runForR(*sys, QStringLiteral(
+                                   "DECLARE c SYS_REFCURSOR; n NUMBER := 0; x NUMBER; BEGIN "
+                                   "FOR i IN 1..1000 LOOP OPEN c FOR SELECT i FROM dual; FETCH c INTO x; "
+                                   "n := n + x; CLOSE c; END LOOP; :R := n; END;")),
+                 QStringLiteral("500500"));
+    }
+
     void openCursorSurvivesDmlAndDdl()
     {
         QString sid;
