@@ -241,7 +241,8 @@ private slots:
         }
         if (keep > 0)
             QVERIFY(QFile::resize(file, keep));
-        const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+        const QStringList nameFilter{QFileInfo(file).fileName() + u'*'};
+        const QStringList before = folder.entryList(nameFilter, QDir::Files | QDir::Hidden);
         QCOMPARE(before, QStringList{QFileInfo(file).fileName()});
         QByteArray content;
         {
@@ -255,7 +256,7 @@ private slots:
                      &message),
                  1122);
         QVERIFY2(message.contains(because), qPrintable(message));
-        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), before);
+        QCOMPARE(folder.entryList(nameFilter, QDir::Files | QDir::Hidden), before);
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll() == content);

@@ -341,7 +341,7 @@ private slots:
                            "DBMS_OUTPUT.PUT_LINE(NULL); DBMS_OUTPUT.PUT('th'); DBMS_OUTPUT.PUT_LINE('ree'); "
                            "DBMS_OUTPUT.PUT('not ended'); END;"));
         auto get = sys->prepare(QStringLiteral("BEGIN DBMS_OUTPUT.GET_LINES(:LINES, :NUMLINES); END;"));
-        auto batch = [&](int asked) {
+        auto batch = [&](int asked) -> QString {
             get->bind(0, QVariant());
             get->bind(1, asked);
             get->execute();
