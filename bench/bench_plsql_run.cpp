@@ -7,9 +7,13 @@
 //  (c) SELECT f(col) over 100,000 rows with a one-line PL/SQL function, against SELECT
 //      UPPER(col), the best of three of each (promise: at most 5);
 //  (d) BEGIN LOOP NULL; END LOOP; END; run non-blocking through the data-access layer: the
-//      time from the cancel until it has stopped (promise: within 100 ms).
+//      time from the cancel until it has stopped (promise: within 100 ms);
+//  (e) a block putting 1,000,000 lines into DBMS_OUTPUT, its lines fetched in batches and
+//      written out as the command-line client does, against the same block with the output
+//      disabled (aim: at most 3).
 // Usage: bench_plsql_run   (figures from a Release build)
 //        bench_plsql_run a|b|c   only the PL/SQL side of one figure, after the least setup (to profile)
+#include "cli/ServerOutput.h"
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
 #include "oradb/OraQuery.h"
@@ -157,6 +161,33 @@ int main(int argc, char **argv)
     }
     std::printf("(c) SELECT f(col): PL/SQL %.0f ms, UPPER %.0f ms, ratio %.2f (promise <= 5)\n", plC, sqlC,
                 plC / sqlC);
+
+    // (e) the same block printing through DBMS_OUTPUT, with output disabled (PUT_LINE keeps
+    // nothing) against enabled and every line then fetched and written out as quarnel-sql
+    // does
+    const QString printing =
+        QStringLiteral("BEGIN FOR i IN 1..1000000 LOOP DBMS_OUTPUT.PUT_LINE('line ' || i); END LOOP; END;");
+    s->execute(QStringLiteral("BEGIN DBMS_OUTPUT.DISABLE; END;"));
+    const double quiet = millis([&] { s->execute(printing); });
+    s->execute(QStringLiteral("BEGIN DBMS_OUTPUT.ENABLE(NULL); END;"));
+    std::FILE *sink = std::fopen("/dev/null", "w");
+    qint64 lines = 0;
+    cli::ServerOutput output(*s);
+    const double printed = millis([&] {
+        s->execute(printing);
+        output.fetch([&](const QString &line) {
+            const QByteArray bytes = (line + u'\n').toUtf8();
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), sink);
+            ++lines;
+        });
+    });
+    std::fclose(sink);
+    output.reset();
+    s->execute(QStringLiteral("BEGIN DBMS_OUTPUT.DISABLE; END;"));
+    std::printf(
+        "(e) DBMS_OUTPUT: %lld lines printed and fetched %.0f ms, output disabled %.0f ms, ratio %.2f "
+        "(aim <= 3)\n",
+        static_cast<long long>(lines), printed, quiet, printed / quiet);
 
     // (d)
     QTemporaryDir home;

@@ -3,6 +3,7 @@
 // text; errors and notes go to standard error, so the rows stay machine-readable.
 
 #include "cli/CompileWarnings.h"
+#include "cli/ServerOutput.h"
 #include "cli/SqlPlusScript.h"
 #include "engine/Engine.h"
 #include "platform/Cp932.h"
@@ -257,7 +258,7 @@ public:
             writeErr(e.error().message + u'\n');
             ++m_failures;
         }
-        m_getLine.reset();
+        m_output.reset();
         m_session.close();
     }
 
@@ -342,17 +343,7 @@ private:
         if (!m_serverOutput)
             return;
         try {
-            if (!m_getLine)
-                m_getLine =
-                    m_session.prepare(QStringLiteral("BEGIN DBMS_OUTPUT.GET_LINE(:LINE, :STATUS); END;"));
-            for (;;) {
-                m_getLine->bind(0, QVariant());
-                m_getLine->bind(1, QVariant());
-                m_getLine->execute();
-                if (m_getLine->boundValue(1).toInt() != 0)
-                    break;
-                writeOut(m_getLine->boundValue(0).toString() + u'\n');
-            }
+            m_output.fetch([](const QString &line) { writeOut(line + u'\n'); });
         } catch (const engine::OraException &e) {
             writeErr(e.error().message + u'\n');
         }
@@ -435,7 +426,7 @@ private:
     bool m_rollbackOnExit = false;
     int m_failures = 0;
     bool m_serverOutput = false;
-    std::unique_ptr<engine::Statement> m_getLine;
+    cli::ServerOutput m_output{m_session};
 };
 
 struct Options

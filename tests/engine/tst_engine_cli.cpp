@@ -2,6 +2,7 @@
 // and the executable end to end against a fresh embedded database, up to loading the
 // HR sample schema and querying it.
 
+#include "cli/ServerOutput.h"
 #include "cli/SqlPlusScript.h"
 
 #include "EngineTestSupport.h"
@@ -100,6 +101,7 @@ private slots:
     void runsBufferedStatementsAndSkipsUnknownCommands();
     void takesCommandsWithASemicolon_data();
     void takesCommandsWithASemicolon();
+    void printsServerOutputOfManyBatches();
     void readsUtf8AndShiftJisScripts_data();
     void readsUtf8AndShiftJisScripts();
     void takesPasswordFromEnvironmentOrInput_data();
@@ -471,6 +473,35 @@ void TestEngineCli::takesCommandsWithASemicolon()
     QCOMPARE(result.out, out);
     QCOMPARE(result.err, err);
     QCOMPARE(result.exitCode, err.startsWith(QLatin1String("SP2-")) ? 1 : 0);
+}
+
+// The client takes DBMS_OUTPUT's lines a batch at a time: every line comes, in order, across
+// the ends of the batches, empty lines and lines a block put together from pieces included,
+// and what one statement left is not printed again after the next.
+void TestEngineCli::printsServerOutputOfManyBatches()
+{
+    REQUIRE_CLI();
+    const int count = 2 * cli::ServerOutput::kBatch + 345;
+    const QByteArray script =
+        QStringLiteral("set serveroutput on size unlimited\n"
+                       "begin\n"
+                       "  for i in 1..%1 loop\n"
+                       "    if mod(i, 1000) = 0 then dbms_output.put_line(null);\n"
+                       "    else dbms_output.put('行 '); dbms_output.put_line(i); end if;\n"
+                       "  end loop;\n"
+                       "end;\n/\n"
+                       "begin dbms_output.put_line('last'); end;\n/\n")
+            .arg(count)
+            .toUtf8();
+    QString expected;
+    for (int i = 1; i <= count; ++i)
+        expected += (i % 1000 == 0 ? QString() : QStringLiteral("行 %1").arg(i)) + u'\n';
+    expected += QStringLiteral("last\n");
+    const CliResult result = runCli({QStringLiteral("system/manager@CLIOUT")}, script);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out.count(u'\n'), count + 1);
+    QVERIFY(result.out == expected);
 }
 
 void TestEngineCli::readsUtf8AndShiftJisScripts_data()

@@ -5,6 +5,7 @@
 #include "TestHome.h"
 
 #include "engine/Engine.h"
+#include "engine/catalog/Catalog.h"
 #include "engine/security/PasswordHash.h"
 
 #include <QCryptographicHash>
@@ -12,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <thread>
@@ -196,6 +199,67 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
         QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
+    }
+
+    // A file refused for what it holds is left as it was, folder included: looking at a file
+    // in WAL mode must not leave a -wal and a -shm file beside it.
+    void refusedWalFileLeavesFolderAsItWas_data()
+    {
+        QTest::addColumn<int>("format");      // the format its catalog names
+        QTest::addColumn<qint64>("keep");     // bytes of it kept (0: all)
+        QTest::addColumn<QString>("because"); // a part of the refusal's message
+        QTest::newRow("a later release's format") << 2 << qint64(0) << "later release";
+        QTest::newRow("truncated inside the catalog") << 1 << qint64(4096 + 1000) << "damaged";
+    }
+    void refusedWalFileLeavesFolderAsItWas()
+    {
+        QFETCH(int, format);
+        QFETCH(qint64, keep);
+        QFETCH(QString, because);
+        const QString sid = newSid();
+        const QString file = enginetest::databaseFile(sid);
+        const QDir folder = QFileInfo(file).absoluteDir();
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        {
+            // A file of the engine as its header and catalog say, in WAL mode, with pages enough
+            // that the catalog is not the last of them.
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+            const QByteArray setup = QStringLiteral("PRAGMA page_size = 4096; PRAGMA journal_mode = WAL; "
+                                                    "PRAGMA application_id = %1; "
+                                                    "CREATE TABLE \"q$meta\"(key TEXT PRIMARY KEY, value); "
+                                                    "INSERT INTO \"q$meta\" VALUES ('format', %2); "
+                                                    "CREATE TABLE filler(x); "
+                                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                                    "FROM n WHERE i < 50) INSERT INTO filler "
+                                                    "SELECT randomblob(2000) FROM n;")
+                                         .arg(catalog::kApplicationId)
+                                         .arg(format)
+                                         .toUtf8();
+            QCOMPARE(sqlite3_exec(db, setup.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_close(db), SQLITE_OK);
+        }
+        if (keep > 0)
+            QVERIFY(QFile::resize(file, keep));
+        const QStringList nameFilter{QFileInfo(file).fileName() + u'*'};
+        const QStringList before = folder.entryList(nameFilter, QDir::Files | QDir::Hidden);
+        QCOMPARE(before, QStringList{QFileInfo(file).fileName()});
+        QByteArray content;
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            content = f.readAll();
+        }
+        QString message;
+        QCOMPARE(errorCode(
+                     [&] { engine::connect(connectParams(sid, QStringLiteral("SYS"), QStringLiteral("x"))); },
+                     &message),
+                 1122);
+        QVERIFY2(message.contains(because), qPrintable(message));
+        QCOMPARE(folder.entryList(nameFilter, QDir::Files | QDir::Hidden), before);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == content);
     }
 
     void createInsertSelect()
@@ -439,6 +503,46 @@ private slots:
         s->execute(QStringLiteral("ROLLBACK"));
         QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("0"));
         QVERIFY(!s->inTransaction());
+    }
+
+    // A session holds at most as many cursors open as V$PARAMETER's open_cursors says: its
+    // client's statements and the cursors its PL/SQL keeps open count, one more is ORA-01000,
+    // and each one closed makes room again.
+    void openCursorsBoundedByTheParameter()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        const int limit =
+            scalar(*sys, QStringLiteral("SELECT value FROM v$parameter WHERE name = 'open_cursors'")).toInt();
+        QCOMPARE(limit, 300);
+
+        std::vector<std::unique_ptr<Statement>> open;
+        for (int i = 0; i < limit; ++i)
+            open.push_back(sys->prepare(QStringLiteral("SELECT %1 FROM dual").arg(i % 3)));
+        QString message;
+        QCOMPARE(errorCode([&] { sys->prepare(QStringLiteral("SELECT 1 FROM dual")); }, &message), 1000);
+        QVERIFY2(message.startsWith(QLatin1String("ORA-01000: maximum open cursors exceeded")),
+                 qPrintable(message));
+        open.pop_back();
+        QCOMPARE(scalar(*sys, QStringLiteral("SELECT 7 FROM dual")), QStringLiteral("7"));
+        open.clear();
+
+        // Each level opens a cursor and calls the next while it is open: with the client's
+        // statement of the block, limit - 1 levels fit and one more does not.
+        run(*sys, {QStringLiteral("CREATE PROCEDURE deep(n NUMBER) IS CURSOR c IS SELECT 1 FROM dual; "
+                                  "BEGIN OPEN c; IF n > 1 THEN deep(n - 1); END IF; CLOSE c; END;")});
+        QCOMPARE(
+            errorCode([&] { sys->execute(QStringLiteral("BEGIN deep(%1); END;").arg(limit)); }, &message),
+            1000);
+        QVERIFY2(message.contains(QLatin1String("ORA-06512")), qPrintable(message));
+        // what the failed call opened went with it
+        sys->execute(QStringLiteral("BEGIN deep(%1); END;").arg(limit - 1));
+        // a cursor opened and closed again and again holds one place
+        QCOMPARE(runForR(*sys, QStringLiteral(
+                                   "DECLARE c SYS_REFCURSOR; n NUMBER := 0; x NUMBER; BEGIN "
+                                   "FOR i IN 1..1000 LOOP OPEN c FOR SELECT i FROM dual; FETCH c INTO x; "
+                                   "n := n + x; CLOSE c; END LOOP; :R := n; END;")),
+                 QStringLiteral("500500"));
     }
 
     void openCursorSurvivesDmlAndDdl()

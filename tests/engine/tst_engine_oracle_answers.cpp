@@ -438,6 +438,29 @@ void TestEngineOracleAnswers::largeStatements_data()
     QTest::newRow("20,000 ORs") << terms(20000, "d = %1", " OR ") << "3";
     QTest::newRow("1,000 ANDs") << terms(1000, "d <> -%1", " AND ") << "3";
     QTest::newRow("5,000 ORs of ANDs") << terms(5000, "d >= %1 AND d <= %1", " OR ") << "3";
+    // SQLite takes a WHERE apart into its terms and, pushing them into a subquery (DUAL, a view)
+    // or moving HAVING into WHERE, chains them again one upon another.
+    QTest::newRow("3,000 ANDs on DUAL")
+        << terms(3000, "%1 = %1", " AND ").replace(QStringLiteral("FROM g"), QStringLiteral("FROM dual"))
+        << "1";
+    QTest::newRow("20,000 ANDs on an inline view")
+        << terms(20000, "d <> -%1", " AND ")
+               .replace(QStringLiteral("FROM g"), QStringLiteral("FROM (SELECT d FROM g WHERE d > 0)"))
+        << "3";
+    QTest::newRow("3,000 ANDs in HAVING")
+        << terms(3000, "%1 = %1", " AND ")
+               .replace(QStringLiteral("COUNT(*) FROM g WHERE"), QStringLiteral("SUM(d) FROM g HAVING"))
+        << "40";
+    QTest::newRow("3,000 ANDs in an UPDATE")
+        << terms(3000, "d <> -%1", " AND ")
+               .replace(QStringLiteral("SELECT COUNT(*) FROM g"), QStringLiteral("UPDATE g SET d = d"))
+        << "";
+    // a NULL far down the chain still makes it NULL, which NOT keeps NULL
+    QTest::newRow("NOT of 1,000 ANDs ending in NULL")
+        << terms(1000, "d = d", " AND ")
+               .replace(QStringLiteral("WHERE "), QStringLiteral("WHERE NOT ("))
+               .append(QStringLiteral(" AND d = NULL)"))
+        << "0";
     QTest::newRow("1,000 ORs in a CASE")
         << terms(1000, "d = %1", " OR ")
                .replace(QStringLiteral("COUNT(*) FROM g WHERE "), QStringLiteral("SUM(CASE WHEN "))

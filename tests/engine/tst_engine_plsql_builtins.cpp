@@ -330,6 +330,58 @@ private slots:
             }));
     }
 
+    // DBMS_OUTPUT.GET_LINES fills a client's bind as a host array, at most as many lines as
+    // asked for, and says how many it gave; what it gave leaves the buffer.
+    void getLinesIntoAHostArray()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        sys->execute(
+            QStringLiteral("BEGIN DBMS_OUTPUT.ENABLE(NULL); DBMS_OUTPUT.PUT_LINE('one'); "
+                           "DBMS_OUTPUT.PUT_LINE(NULL); DBMS_OUTPUT.PUT('th'); DBMS_OUTPUT.PUT_LINE('ree'); "
+                           "DBMS_OUTPUT.PUT('not ended'); END;"));
+        auto get = sys->prepare(QStringLiteral("BEGIN DBMS_OUTPUT.GET_LINES(:LINES, :NUMLINES); END;"));
+        auto batch = [&](int asked) -> QString {
+            get->bind(0, QVariant());
+            get->bind(1, asked);
+            get->execute();
+            QStringList lines;
+            for (const QVariant &v : get->boundValue(0).toList())
+                lines << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            return QString::number(get->boundValue(1).toLongLong()) + u':' + lines.join(u'|');
+        };
+        QCOMPARE(batch(2), QStringLiteral("2:one|<null>"));
+        QCOMPARE(batch(2), QStringLiteral("1:three"));
+        QCOMPARE(batch(2), QStringLiteral("0:"));
+    }
+
+    // A prepared block keeps its compiled form between executions, but not past what would
+    // compile it otherwise: a unit it calls replaced, another current schema, the text
+    // failing to compile.
+    void preparedBlockCompiledAgainWhenItMust()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        run(*sys, {QStringLiteral("CREATE FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END;"),
+                   QStringLiteral("CREATE FUNCTION scott.f RETURN NUMBER IS BEGIN RETURN 3; END;")});
+        auto block = sys->prepare(QStringLiteral("BEGIN :R := f; END;"));
+        auto result = [&] {
+            block->bind(0, QVariant());
+            block->execute();
+            return block->boundValue(0).toString();
+        };
+        QCOMPARE(result(), QStringLiteral("1"));
+        QCOMPARE(result(), QStringLiteral("1"));
+        sys->execute(QStringLiteral("CREATE OR REPLACE FUNCTION f RETURN NUMBER IS BEGIN RETURN 2; END;"));
+        QCOMPARE(result(), QStringLiteral("2"));
+        sys->execute(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = scott"));
+        QCOMPARE(result(), QStringLiteral("3"));
+        sys->execute(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = system"));
+        sys->execute(QStringLiteral("DROP FUNCTION f"));
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(errorCode([&] { result(); }), 6550);
+    }
+
     // Object types and their collections are expanded too: attributes by name, the element
     // without one.
     void expandsObjectArguments()

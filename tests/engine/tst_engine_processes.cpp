@@ -252,6 +252,14 @@ private slots:
                "2);\n"
                "commit;\n"
             << "p|2";
+        QTest::newRow("column added")
+            << QStringList{QStringLiteral("CREATE TABLE p_c (a NUMBER)"),
+                           QStringLiteral("INSERT INTO p_c VALUES (4)"), QStringLiteral("COMMIT")}
+            << "system"
+            << "SELECT * FROM p_c"
+            << "4"
+            << "alter table p_c add (b varchar2(3) default 'new');\n"
+            << "4|new";
         QTest::newRow("privilege revoked") << QStringList{QStringLiteral("CREATE USER u_rev IDENTIFIED BY m"),
                                                           QStringLiteral("GRANT CREATE SESSION TO u_rev"),
                                                           QStringLiteral("CREATE TABLE p_g (a NUMBER)"),
@@ -278,17 +286,31 @@ private slots:
         auto session = engine::connect(connectParams(sid, user, QStringLiteral("m")));
         QCOMPARE(scalar(*session, query), before);
         QCOMPARE(scalar(*session, query), before); // now from the session's cache
+        // and one prepared before the change that runs after it
+        const std::unique_ptr<engine::Statement> held = session->prepare(query);
 
         const CliResult r = cli(sid, otherScript);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
 
-        QString message;
-        QString result;
-        const int code = errorCode([&] { result = scalar(*session, query); }, &message);
-        if (after.startsWith(QLatin1String("ORA-")))
-            QVERIFY2(code == after.mid(4).toInt(), qPrintable(message));
-        else
-            QCOMPARE(result, after);
+        const std::function<QString()> ways[] = {[&] { return scalar(*session, query); },
+                                                 [&] {
+                                                     held->execute();
+                                                     QStringList cells;
+                                                     if (held->next())
+                                                         for (int i = 0; i < held->columns().size(); ++i)
+                                                             cells << held->displayText(i);
+                                                     held->close();
+                                                     return cells.join(u'|');
+                                                 }};
+        for (const auto &way : ways) {
+            QString message;
+            QString result;
+            const int code = errorCode([&] { result = way(); }, &message);
+            if (after.startsWith(QLatin1String("ORA-")))
+                QVERIFY2(code == after.mid(4).toInt(), qPrintable(message));
+            else
+                QCOMPARE(result, after);
+        }
     }
 
     // A writer of this process waits while the other process holds uncommitted changes, and

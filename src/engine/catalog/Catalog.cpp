@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -665,8 +666,22 @@ FileState inspectFile(const QString &path)
     // process would take the file for unused and checkpoint and delete its WAL under the
     // connections this process still has open. SQLite keeps one lock state per file and process
     // and holds a closed descriptor back while a lock is held.
+    //
+    // A file in WAL mode gets a -wal and a -shm file from any connection, even a read-only one,
+    // which cannot remove them again: a file this probe refuses would be left with two new
+    // files beside it. With neither there (nor the journal of a catalog being written), no
+    // connection has the file open and everything committed is in the file itself, so it is
+    // read as immutable, which makes neither.
+    const bool sideFiles = QFileInfo::exists(path + QStringLiteral("-wal")) ||
+                           QFileInfo::exists(path + QStringLiteral("-shm")) ||
+                           QFileInfo::exists(path + QStringLiteral("-journal"));
+    const QByteArray name =
+        sideFiles
+            ? QFile::encodeName(path)
+            : "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+    if (sqlite3_open_v2(name.constData(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (sideFiles ? 0 : SQLITE_OPEN_URI),
                         nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return FileState::Foreign;
@@ -695,6 +710,8 @@ FileState inspectFile(const QString &path)
             state = FileState::Newer;
         else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             state = FileState::Busy;
+        else if (rc != SQLITE_ROW) // damaged (a truncated file) or without its catalog
+            state = FileState::Foreign;
         sqlite3_finalize(stmt);
     }
     sqlite3_close(db);

@@ -81,6 +81,7 @@ const ViewDefinition kViews[] = {
      "(15, 'db_block_size', 3, '8192', 'FALSE', 'TRUE', 'Size of database block in bytes'), "
      "(16, 'compatible', 2, '11.2.0.4.0', 'FALSE', 'TRUE', 'Database will be completely compatible with this "
      "software version'), "
+     // the limit sessions keep (SessionImpl::kOpenCursors)
      "(17, 'open_cursors', 3, '300', 'FALSE', 'TRUE', 'max # cursors per session'), "
      "(18, 'optimizer_mode', 2, 'ALL_ROWS', 'TRUE', 'FALSE', 'optimizer mode'), "
      "(19, 'cursor_sharing', 2, 'EXACT', 'TRUE', 'FALSE', 'cursor sharing mode'), "

@@ -211,6 +211,17 @@ QVariant clientVariant(const Value &v, const FunctionContext &nls)
     case VKind::Date:
     case VKind::Timestamp:
         return v.date.toQDateTime();
+    case VKind::Collection: {
+        // A collection bound as a host array (the lines of DBMS_OUTPUT.GET_LINES): its
+        // elements in index order.
+        QVariantList elements;
+        if (v.collection) {
+            elements.reserve(qsizetype(v.collection->items.size()));
+            for (const auto &item : v.collection->items)
+                elements.append(clientVariant(item.second));
+        }
+        return elements;
+    }
     default:
         return toVariant(v);
     }
@@ -274,9 +285,9 @@ ColumnInfo bindInfo(VKind kind)
 class StatementRows : public plsql::SqlRows
 {
 public:
-    StatementRows(std::unique_ptr<StatementImpl> s, Language language,
+    StatementRows(exec::CursorSlot slot, std::unique_ptr<StatementImpl> s, Language language,
                   std::shared_ptr<EmbeddedSite> site = nullptr)
-        : m_statement(std::move(s)), m_language(language), m_site(std::move(site))
+        : m_slot(std::move(slot)), m_statement(std::move(s)), m_language(language), m_site(std::move(site))
     {
         if (m_statement->isQuery())
             for (const ColumnInfo &c : m_statement->columns()) {
@@ -319,6 +330,7 @@ public:
     QString lastRowId() const override { return m_statement->lastRowId(); }
 
 private:
+    exec::CursorSlot m_slot;
     std::unique_ptr<StatementImpl> m_statement;
     Language m_language;
     std::shared_ptr<EmbeddedSite> m_site;
@@ -494,13 +506,14 @@ public:
         }
         const std::shared_ptr<PreparedText> &t = site.prepared;
         checkRun(*t);
+        exec::CursorSlot cursor(m_ctx);
         std::unique_ptr<StatementImpl> statement = std::move(site.idle);
         if (!statement)
             statement = plsqlStatement(m_ctx, t);
         for (int i = 0; i < site.parameters; ++i)
             statement->bind(i, i < int(binds.size()) ? bindVariant(binds[size_t(i)]) : QVariant());
         statement->executeCurrent();
-        return std::make_unique<StatementRows>(std::move(statement), language(), slot);
+        return std::make_unique<StatementRows>(std::move(cursor), std::move(statement), language(), slot);
     }
 
     // What the statement may not do where it runs: touch a table whose row trigger runs, change
@@ -529,6 +542,7 @@ public:
                 k == ast::StatementKind::Savepoint || k == ast::StatementKind::SetTransaction) {
                 transaction(text);
                 return std::make_unique<StatementRows>(
+                    exec::CursorSlot(m_ctx),
                     plsqlStatement(m_ctx, prepared(owner, QStringLiteral("SELECT 1 FROM DUAL WHERE 1 = 0"))),
                     language());
             }
@@ -537,12 +551,13 @@ public:
         } else if (!t->translation->isQuery && m_queryDepth > 0) {
             m_ctx.fail(14551);
         }
+        exec::CursorSlot cursor(m_ctx);
         auto statement = plsqlStatement(m_ctx, t);
         const int n = int(statement->parameterNames().size());
         for (int i = 0; i < n; ++i)
             statement->bind(i, i < int(binds.size()) ? bindVariant(binds[size_t(i)]) : QVariant());
         statement->execute();
-        return std::make_unique<StatementRows>(std::move(statement), language());
+        return std::make_unique<StatementRows>(std::move(cursor), std::move(statement), language());
     }
 
     std::vector<std::pair<QString, TypeDesc>> describe(const QString &owner, const QString &text) override
@@ -1208,6 +1223,7 @@ std::unique_ptr<plsql::SqlRows> exec::block::query(ExecContext &ctx, const QStri
 {
     HostImpl host(ctx);
     auto prepared = host.prepared(QString(), text);
+    exec::CursorSlot cursor(ctx);
     auto statement = ctx.statement(prepared);
     QStringList *names = ctx.clientBindNames();
     QVariantList *values = ctx.clientBinds();
@@ -1217,7 +1233,7 @@ std::unique_ptr<plsql::SqlRows> exec::block::query(ExecContext &ctx, const QStri
         statement->bind(i, values && k >= 0 && k < values->size() ? values->at(k) : QVariant());
     }
     statement->execute();
-    return std::make_unique<StatementRows>(std::move(statement), ctx.language());
+    return std::make_unique<StatementRows>(std::move(cursor), std::move(statement), ctx.language());
 }
 
 bool exec::block::triggerWhen(ExecContext &ctx, const plsql::Expr &condition,

@@ -1,6 +1,7 @@
 #include "engine/exec/ExecContext.h"
 #include "engine/plsql/PlsqlRuntime.h"
 
+#include "engine/exec/ExecStoredCode.h"
 #include "engine/exec/Session.h"
 
 namespace engine::exec {
@@ -194,6 +195,23 @@ std::unique_ptr<StatementImpl> ExecContext::statement(std::shared_ptr<PreparedTe
     return std::make_unique<StatementImpl>(m_session.shared_from_this(), std::move(text));
 }
 
+std::shared_ptr<const plsql::CompileOutput> ExecContext::compiledBlock(const ast::PlSqlStatement &block) const
+{
+    // Only the text the session runs keeps it: a block made for a CALL is compiled each time.
+    PreparedText *text = m_session.m_runningText;
+    if (text && text->statement.get() != &block)
+        text = nullptr;
+    const quint64 generation = m_session.generation();
+    if (text && text->compiled.output && text->compiled.generation == generation &&
+        text->compiled.user == user() && text->compiled.schema == schema())
+        return text->compiled.output;
+    ExecContext ctx(m_session);
+    auto output = std::make_shared<const plsql::CompileOutput>(code::compileAnonymousBlock(ctx, block));
+    if (text)
+        text->compiled = {output, generation, user(), schema()};
+    return output;
+}
+
 plsql::SessionState &ExecContext::plsqlState() const
 {
     if (!m_session.m_plsql)
@@ -249,6 +267,19 @@ std::atomic<bool> *ExecContext::cancelFlag() const
 std::weak_ptr<SessionImpl> ExecContext::weakSession() const
 {
     return m_session.weak_from_this();
+}
+
+CursorSlot::CursorSlot(const ExecContext &ctx) : m_session(ctx.weakSession())
+{
+    SessionImpl &session = ctx.m_session;
+    session.requireCursorSlot();
+    ++session.m_plsqlCursors;
+}
+
+CursorSlot::~CursorSlot()
+{
+    if (const auto session = m_session.lock())
+        --session->m_plsqlCursors;
 }
 
 } // namespace engine::exec

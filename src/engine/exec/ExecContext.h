@@ -25,7 +25,8 @@ namespace engine {
 
 namespace plsql {
 struct SessionState;
-}
+struct CompileOutput;
+} // namespace plsql
 class SessionImpl;
 class StatementImpl;
 struct PreparedText;
@@ -97,6 +98,9 @@ public:
     std::unique_ptr<StatementImpl> statement(std::shared_ptr<PreparedText> text) const;
     // ---- for PL/SQL ----
     plsql::SessionState &plsqlState() const;
+    // The anonymous block the session runs, compiled: once per prepared text while the schema,
+    // the session's settings and its user and schema stay as they were.
+    std::shared_ptr<const plsql::CompileOutput> compiledBlock(const ast::PlSqlStatement &block) const;
     // The types of the binds of the statement translated next (empty: untyped).
     void setBindTypes(const QHash<QString, ColumnInfo> &types) const;
     // Embedded SQL translated once per owner and text (stale after a schema change).
@@ -115,6 +119,23 @@ public:
 
 private:
     SessionImpl &m_session;
+    friend class CursorSlot;
+};
+
+// A cursor PL/SQL holds open, counted against the session's OPEN_CURSORS for as long as it
+// lives; taking one past the limit is ORA-01000.
+class CursorSlot
+{
+public:
+    explicit CursorSlot(const ExecContext &ctx);
+    CursorSlot(CursorSlot &&other) noexcept : m_session(std::move(other.m_session)) {}
+    CursorSlot(const CursorSlot &) = delete;
+    CursorSlot &operator=(const CursorSlot &) = delete;
+    CursorSlot &operator=(CursorSlot &&) = delete;
+    ~CursorSlot();
+
+private:
+    std::weak_ptr<SessionImpl> m_session;
 };
 
 } // namespace exec

@@ -127,8 +127,8 @@ qint64 exec::execute(ExecContext &ctx, const ast::Statement &statement)
             return ddl([&] { code::executeCreateCode(ctx, unit); });
         if (unit.unitType != QLatin1String("BLOCK"))
             ctx.fail(3001, {QStringLiteral("PL/SQL")}, statement.offset);
-        const plsql::CompileOutput compiled = code::compileAnonymousBlock(ctx, unit);
-        return block::executeBlock(ctx, unit, compiled);
+        const std::shared_ptr<const plsql::CompileOutput> compiled = ctx.compiledBlock(unit);
+        return block::executeBlock(ctx, unit, *compiled);
     }
     case StatementKind::AlterCode:
         return ddl([&] { code::executeAlterCode(ctx, as<ast::AlterCodeStatement>(statement)); });

@@ -513,7 +513,7 @@ void SessionImpl::fail(int code, const QStringList &args, int offset) const
     throw OraException(makeError(code, m_functions.language, args, offset));
 }
 
-void SessionImpl::checkUsable()
+void SessionImpl::checkUsable(bool noticeOthers)
 {
     setCatalogLanguage(m_functions.language);
     if (!m_db)
@@ -538,7 +538,8 @@ void SessionImpl::checkUsable()
         m_database->removeSession(sidValue);
         fail(28);
     }
-    noticeOtherConnections();
+    if (noticeOthers)
+        noticeOtherConnections();
     if (m_database->schemaVersion() != m_privilegeVersion) {
         m_privilegeVersion = m_database->schemaVersion();
         m_privileges = catalog::privilegesOf(m_db, m_user);
@@ -1298,10 +1299,18 @@ void fireServerError(SessionImpl &session, const OraException &e)
 
 std::unique_ptr<Statement> SessionImpl::prepare(const QString &sql)
 {
-    checkUsable();
+    // Whether another process changed the schema is asked once per call, when the statement
+    // runs (which translates a text again once the answer moved), not at every prepare: a
+    // text the session translated before is taken as it is. Only a text to translate now
+    // needs the answer first.
+    checkUsable(false);
     // A text the session translated before names no database link.
     std::optional<StatementShape> shape;
     auto text = cachedText(sql, shape);
+    if (!text) {
+        checkUsable();
+        text = cachedText(sql, shape);
+    }
     if (!text) {
         if (sql.contains(u'@'))
             if (auto remote = prepareThroughLink(sql))
@@ -1313,9 +1322,16 @@ std::unique_ptr<Statement> SessionImpl::prepare(const QString &sql)
             throw;
         }
     }
+    requireCursorSlot();
     auto statement = std::make_unique<StatementImpl>(shared_from_this(), text);
     m_statements.insert(statement.get());
     return statement;
+}
+
+void SessionImpl::requireCursorSlot() const
+{
+    if (m_statements.size() + m_plsqlCursors >= kOpenCursors)
+        fail(1000);
 }
 
 qint64 SessionImpl::execute(const QString &sql)
@@ -1601,21 +1617,27 @@ void StatementImpl::executeStatement()
         m_session->clearCancel();
         m_session->statementStarted(this);
         m_session->m_warning = {};
-        // A block reads and writes the client's binds in place (OUT and IN OUT).
+        // A block reads and writes the client's binds in place (OUT and IN OUT), and keeps its
+        // compiled form with its text.
         QStringList names = parameterNames();
+        const std::shared_ptr<PreparedText> running = m_text; // held: what runs may replace m_text
         struct Binds
         {
             SessionImpl &s;
             QStringList *names;
             QVariantList *values;
+            PreparedText *text;
             ~Binds()
             {
                 s.m_clientBindNames = names;
                 s.m_clientBinds = values;
+                s.m_runningText = text;
             }
-        } restore{*m_session, m_session->m_clientBindNames, m_session->m_clientBinds};
+        } restore{*m_session, m_session->m_clientBindNames, m_session->m_clientBinds,
+                  m_session->m_runningText};
         m_session->m_clientBindNames = &names;
         m_session->m_clientBinds = &m_binds;
+        m_session->m_runningText = running.get();
         try {
             m_rows = m_session->executeOther(statement);
         } catch (...) {

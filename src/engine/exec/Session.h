@@ -42,10 +42,12 @@ class StatementImpl;
 namespace plsql {
 struct SessionState;
 class StepObserver;
-}
+struct CompileOutput;
+} // namespace plsql
 namespace exec {
 class ExecContext;
-}
+class CursorSlot;
+} // namespace exec
 
 class SessionResolver : public Resolver
 {
@@ -79,6 +81,14 @@ struct PreparedText
     QVariantList literalBinds;
     bool indexUseNoted = false; // the plan was looked at for monitored indexes
     bool embedded = false;      // kept by the cache of PL/SQL's embedded SQL
+    // An anonymous block as compiled at its last run, kept while the session's generation
+    // (schema, settings) and the user and schema it was compiled for stay the same.
+    struct CompiledBlock
+    {
+        std::shared_ptr<const plsql::CompileOutput> output;
+        quint64 generation = 0;
+        QString user, schema;
+    } compiled;
 };
 
 class SessionImpl : public Session, public std::enable_shared_from_this<SessionImpl>
@@ -120,8 +130,9 @@ public:
     void requirePrivilege(const QString &privilege, int offset = -1);
     [[noreturn]] void fail(int code, const QStringList &args = {}, int offset = -1) const;
 
-    // Checks at the start of every call: open, not killed.
-    void checkUsable();
+    // Checks at the start of every call: open, not killed; and, unless told otherwise, whether
+    // another connection changed the schema since the session last asked.
+    void checkUsable(bool noticeOthers = true);
     // Transactions.
     void beginWrite(); // opens the transaction when none is open (write lock)
     void commitWork();
@@ -253,6 +264,13 @@ private:
     StatementImpl *m_inCall = nullptr; // guarded by m_interruptMutex
     std::atomic<int> m_active{0};
     QSet<StatementImpl *> m_statements;
+    // The cursors a session may hold open, as V$PARAMETER's open_cursors shows (300, as a
+    // database the standard tools create has): its client's statements and the cursors its
+    // PL/SQL holds open (exec::CursorSlot) count; one more is ORA-01000.
+    static constexpr int kOpenCursors = 300;
+    int m_plsqlCursors = 0;
+    // Throws ORA-01000 when the session holds as many cursors as OPEN_CURSORS allows.
+    void requireCursorSlot() const;
     QSet<qint64> m_indexUse; // monitored indexes used, not yet marked
     QHash<QString, std::shared_ptr<PreparedText>> m_cache;
     ShapeCache m_shapes;
@@ -271,10 +289,12 @@ private:
     std::shared_ptr<plsql::SessionState> m_plsql; // package state, DBMS_OUTPUT
     QHash<QString, std::shared_ptr<PreparedText>> m_plsqlTexts; // embedded SQL by owner and text
     std::shared_ptr<void> m_triggers;                           // the tables' DML triggers (ExecTriggers.cpp)
-    bool m_closing = true; // no LOGOFF triggers: not logged on yet, or fired already
-    QHash<QString, ColumnInfo> m_bindTypes;                     // typed binds of embedded SQL
-    QStringList *m_clientBindNames = nullptr;                   // the binds of the running block
+    bool m_closing = true;                    // no LOGOFF triggers: not logged on yet, or fired already
+    QHash<QString, ColumnInfo> m_bindTypes;   // typed binds of embedded SQL
+    QStringList *m_clientBindNames = nullptr; // the binds of the running block
     QVariantList *m_clientBinds = nullptr;
+    // The prepared text of the innermost statement executeOther runs (ExecContext::compiledBlock).
+    PreparedText *m_runningText = nullptr;
     QHash<QString, std::shared_ptr<Session>> m_links; // open database links of this session
     // The login, for links that connect as the session's own user: the password sealed under
     // a key of this session only, so that it is nowhere in memory in the clear between uses.
@@ -286,6 +306,7 @@ private:
     friend class StatementImpl;
     friend class SessionResolver;
     friend class exec::ExecContext;
+    friend class exec::CursorSlot;
 
     // Database links (SessionLinks.cpp).
     void closeDatabaseLink(const QString &name, int offset);

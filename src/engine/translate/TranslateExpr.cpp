@@ -286,6 +286,17 @@ QString logicalChain(const QStringList &parts, const QString &op)
     if (parts.size() <= flatRun)
         return parts.join(separator);
     QString out;
+    // SQLite also takes a WHERE or HAVING of ANDs apart into its terms, and where it pushes
+    // them into a subquery (a view, DUAL) or moves HAVING into WHERE it joins them again one
+    // upon another, as deep as they are many. So only the first run stays terms of its own
+    // (for the indexes) and the rest goes in as one term behind a unary plus, which SQLite
+    // does not take apart and which keeps its value, NULL included.
+    qsizetype rest = 0;
+    if (op == QLatin1String("AND")) {
+        for (; rest < flatRun; ++rest)
+            out += parts[rest] + separator;
+        out += QLatin1Char('+');
+    }
     std::function<void(qsizetype, qsizetype)> group = [&](qsizetype from, qsizetype to) {
         out += QLatin1Char('(');
         if (to - from <= flatRun) {
@@ -302,7 +313,7 @@ QString logicalChain(const QStringList &parts, const QString &op)
         }
         out += QLatin1Char(')');
     };
-    group(0, parts.size());
+    group(rest, parts.size());
     return out;
 }
 

@@ -97,6 +97,7 @@ const MessageText kMessages[] = {
     {994, "missing OPTION keyword", "OPTIONキーワードがありません。"},
     {997, "illegal use of LONG datatype", "LONGデータ型の使い方が正しくありません。"},
     {998, "must name this expression with a column alias", "この式には列別名を指定する必要があります。"},
+    {1000, "maximum open cursors exceeded", "最大オープン・カーソル数を超えました。"},
     {1001, "invalid cursor", "カーソルが無効です。"},
     {1002, "fetch out of sequence", "フェッチの順序が正しくありません。"},
     {1007, "variable not in select list", "変数が選択リストにありません。"},
