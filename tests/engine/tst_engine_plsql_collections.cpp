@@ -275,6 +275,19 @@ private slots:
                                           << "null";
         QTest::newRow("chained left to right") << "nums(1, 2) MULTISET UNION nums(3) MULTISET EXCEPT nums(1)"
                                                << "(2,3)";
+        // the PL/SQL reference's own nested tables
+        QTest::newRow("nt1 union nt4") << "nums(1, 2, 3) MULTISET UNION nums(1, 2, 4)"
+                                       << "(1,2,3,1,2,4)";
+        QTest::newRow("nt1 union distinct nt3") << "nums(1, 2, 3) MULTISET UNION DISTINCT nums(2, 3, 1, 3)"
+                                                << "(1,2,3)";
+        QTest::newRow("nt2 intersect nt3") << "nums(3, 2, 1) MULTISET INTERSECT nums(2, 3, 1, 3)"
+                                           << "(3,2,1)";
+        QTest::newRow("nt3 except nt2") << "nums(2, 3, 1, 3) MULTISET EXCEPT nums(3, 2, 1)"
+                                        << "(3)";
+        QTest::newRow("nt3 except distinct nt2") << "nums(2, 3, 1, 3) MULTISET EXCEPT DISTINCT nums(3, 2, 1)"
+                                                 << "()";
+        QTest::newRow("SET of nt3") << "SET(nums(2, 3, 1, 3))"
+                                    << "(2,3,1)";
         QTest::newRow("SET") << "SET(nums(3, 1, 3, NULL, NULL))"
                              << "(3,1,n)";
         QTest::newRow("SET of null") << "SET(u)"
@@ -365,6 +378,10 @@ private slots:
                                                << "N";
         QTest::newRow("not equal to a null table") << "nums() <> u"
                                                    << "N";
+        QTest::newRow("in a list of tables") << "nums(1, 2, 3) IN (nums(1, 2, 4), nums(3, 2, 1))"
+                                             << "T";
+        QTest::newRow("not in a list of tables") << "nums(1, 2) NOT IN (nums(1), nums(2, 2))"
+                                                 << "T";
     }
     void multisetConditions()
     {

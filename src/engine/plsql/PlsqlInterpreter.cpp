@@ -3087,10 +3087,12 @@ public:
 
     // MULTISET UNION, INTERSECT, EXCEPT [DISTINCT]: ALL keeps as many of an element as the
     // operation leaves (UNION both operands' own, INTERSECT the fewer, EXCEPT the difference);
-    // the left operand's order first. A NULL operand gives NULL.
+    // DISTINCT works on the left operand's elements once each (and UNION's result once each).
+    // The left operand's order first. A NULL operand gives NULL.
     Value multiset(const QString &op, const Value &a, const Value &b) const
     {
-        const auto x = elementsOf(a), y = elementsOf(b);
+        auto x = elementsOf(a);
+        const auto y = elementsOf(b);
         if (!x || !y)
             return nullCollectionLike(a, b);
         const bool distinct = op.endsWith(QLatin1String(" DISTINCT"));
@@ -3098,7 +3100,11 @@ public:
         if (op.startsWith(QLatin1String("MULTISET UNION"))) {
             out = *x;
             out.insert(out.end(), y->begin(), y->end());
+            if (distinct)
+                out = distinctElements(out);
         } else {
+            if (distinct)
+                x = distinctElements(*x);
             const bool intersect = op.startsWith(QLatin1String("MULTISET INTERSECT"));
             if (!intersect && !op.startsWith(QLatin1String("MULTISET EXCEPT")))
                 throwOra(3001, lang(), {QStringLiteral("operator ") + op});
@@ -3114,8 +3120,6 @@ public:
                     out.push_back(e);
             }
         }
-        if (distinct)
-            out = distinctElements(out);
         return collectionOf(a.collection ? a.collection->desc : b.collection->desc, out);
     }
 
@@ -3388,6 +3392,15 @@ public:
             const Value v = eval(*e.args[0], scope);
             bool unknown = false;
             for (size_t i = 1; i < e.args.size(); ++i) {
+                if (v.kind == VKind::Collection) {
+                    // nested tables: IN is = against each, in any order of elements
+                    const auto same = collectionsEqual(v, eval(*e.args[i], scope));
+                    if (!same)
+                        unknown = true;
+                    else if (*same)
+                        return Value::ofBool(!e.negated);
+                    continue;
+                }
                 const auto c = compare(v, eval(*e.args[i], scope));
                 if (!c)
                     unknown = true;
