@@ -349,6 +349,7 @@ struct HostCache
     quint64 checkedAt = 0;
     std::unordered_set<qint64> checkedUnits; // found VALID with their serial unchanged
     QHash<QString, std::optional<plsql::RoutineTarget>> routines;
+    QHash<QString, std::optional<plsql::SchemaCollectionType>> collectionTypes;
     // shared: a call holds its target with one reference count, not one per name
     std::unordered_map<qint64, std::shared_ptr<const plsql::RoutineTarget>> objects;
     std::unordered_map<qint64, qint64> packageBodies;                       // heading → body, 0 for none
@@ -369,6 +370,7 @@ struct HostCache
         if (c.generation != now) {
             c.checkedUnits.clear();
             c.routines.clear();
+            c.collectionTypes.clear();
             c.objects.clear();
             c.packageBodies.clear();
             c.callPlans.clear();
@@ -677,6 +679,67 @@ public:
         if (const auto row = find(parts[0], parts[1], false); row && row->type == QLatin1String("PACKAGE"))
             return target(*row, parts[2]);
         return std::nullopt;
+    }
+
+    std::optional<plsql::SchemaCollectionType> collectionType(const QString &owner,
+                                                              const QStringList &parts) override
+    {
+        if (parts.isEmpty() || parts.size() > 2)
+            return std::nullopt;
+        const QString schema = owner.isEmpty() ? m_ctx.schema() : owner;
+        HostCache &cache = HostCache::of(m_ctx, m_queryDepth > 0);
+        const QString key = schema + u'\x1f' + parts.join(u'\x1f');
+        if (const auto it = cache.collectionTypes.constFind(key); it != cache.collectionTypes.constEnd())
+            return *it;
+        const auto found = lookupCollectionType(schema, parts);
+        cache.collectionTypes.insert(key, found);
+        return found;
+    }
+
+    // [schema.]name through synonyms (PUBLIC's for a name alone) to a TABLE OF or VARRAY type.
+    std::optional<plsql::SchemaCollectionType> lookupCollectionType(const QString &schema,
+                                                                    const QStringList &parts)
+    {
+        sqlite3 *db = m_ctx.db();
+        QString o = parts.size() == 2 ? parts[0] : schema;
+        QString name = parts.back();
+        std::optional<catalog::ObjectRow> row;
+        for (int depth = 0; depth < 16; ++depth) {
+            row = catalog::findObject(db, o, name);
+            if (!row && depth == 0 && parts.size() == 1)
+                row = catalog::findObject(db, QStringLiteral("PUBLIC"), name);
+            if (!row || row->type != QLatin1String("SYNONYM"))
+                break;
+            SqlQuery q(
+                db, QStringLiteral("SELECT table_owner, table_name FROM \"q$synonyms\" WHERE obj_id = ?1"));
+            q.bind(1, row->id);
+            if (!q.next())
+                return std::nullopt;
+            o = q.text(0);
+            name = q.text(1);
+            row.reset();
+        }
+        if (!row || row->type != QLatin1String("TYPE"))
+            return std::nullopt;
+        SqlQuery q(db,
+                   QStringLiteral("SELECT upper_bound, elem_type_owner, elem_type_name, elem_length, "
+                                  "elem_precision, elem_scale, coll_type FROM \"q$types\" WHERE obj_id = ?1 "
+                                  "AND typecode = 'COLLECTION'"));
+        q.bind(1, row->id);
+        if (!q.next())
+            return std::nullopt;
+        plsql::SchemaCollectionType t;
+        t.owner = row->owner;
+        t.name = row->name;
+        auto intOr = [&](int i) { return q.isNull(i) ? -1 : int(q.integer(i)); };
+        if (q.text(6) == QLatin1String("VARYING ARRAY"))
+            t.limit = q.isNull(0) ? -1 : q.integer(0);
+        t.elementOwner = q.text(1);
+        t.elementName = q.text(2);
+        t.elementLength = intOr(3);
+        t.elementPrecision = intOr(4);
+        t.elementScale = intOr(5);
+        return t;
     }
 
     std::shared_ptr<const plsql::StoredUnit> unit(qint64 id) override

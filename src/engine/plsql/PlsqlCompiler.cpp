@@ -2161,7 +2161,8 @@ Cat Checker::catOf(const Expr *e) const
             QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("="),  QStringLiteral("<>"),
             QStringLiteral("!="),  QStringLiteral("^="), QStringLiteral("~="), QStringLiteral("<"),
             QStringLiteral(">"),   QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("LIKE")};
-        if (conditions.contains(e->text))
+        if (conditions.contains(e->text) || e->text.endsWith(QLatin1String("MEMBER OF")) ||
+            e->text.endsWith(QLatin1String("SUBMULTISET OF")))
             return Cat::Boolean;
         if (e->text == QLatin1String("||"))
             return Cat::Char;

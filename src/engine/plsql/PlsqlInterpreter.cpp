@@ -918,8 +918,10 @@ public:
         t.name = r.text;
         t.notNull = r.notNull;
         const QString n = r.names.value(0);
-        if (r.names.size() != 1)
+        if (r.names.size() != 1) {
+            t.name = QString(); // a package's type or a schema's: not a scalar
             return t;
+        }
         static const QSet<QString> texts = {
             QStringLiteral("VARCHAR2"),  QStringLiteral("VARCHAR"), QStringLiteral("STRING"),
             QStringLiteral("NVARCHAR2"), QStringLiteral("CLOB"),    QStringLiteral("NCLOB"),
@@ -1043,6 +1045,10 @@ public:
                 t2.notNull = t2.notNull || r.notNull;
                 return t2;
             }
+            if (TypeDesc c = schemaCollection(ownerOf(scope), r.names); c.kind == VKind::Collection) {
+                c.notNull = c.notNull || r.notNull;
+                return c;
+            }
             return TypeDesc{}; // object types and the like: untyped
         }
         if (r.attribute == QLatin1String("TYPE")) {
@@ -1089,6 +1095,35 @@ public:
             return s->type;
         }
         return recordOf(m_host.columnsOf(ownerOf(scope), r.names));
+    }
+
+    // A schema-level TABLE OF or VARRAY type; an untyped TypeDesc when the name is none. Its
+    // elements are of a built-in type or of another collection type (an object type's
+    // instances stay out: their elements are untyped).
+    TypeDesc schemaCollection(const QString &owner, const QStringList &names, int depth = 0)
+    {
+        if (names.isEmpty() || names.size() > 2 || depth > 8)
+            return {};
+        const auto c = guarded([&] { return m_host.collectionType(owner, names); });
+        if (!c)
+            return {};
+        TypeDesc t;
+        t.kind = VKind::Collection;
+        t.name = c->name;
+        t.collection = std::make_shared<CollectionDesc>();
+        t.collection->limit = int(c->limit);
+        if (!c->elementOwner.isEmpty()) {
+            t.collection->element = schemaCollection(c->owner, {c->elementOwner, c->elementName}, depth + 1);
+        } else {
+            TypeRef e;
+            e.names = QStringList{c->elementName};
+            e.text = c->elementName;
+            e.length = c->elementLength;
+            e.precision = c->elementPrecision;
+            e.scale = c->elementScale;
+            t.collection->element = scalarType(e);
+        }
+        return t;
     }
 
     std::vector<std::pair<QString, TypeDesc>> describeWithBinds(const EmbeddedSql &sql, Scope &scope)
@@ -1395,8 +1430,11 @@ public:
             t.collection->element = resolveType(d.type, scope);
             if (!d.indexBy.isEmpty()) {
                 t.collection->associative = true;
-                const TypeDesc k = scalarType(d.indexBy);
+                // a subtype or %TYPE of VARCHAR2 keys by strings as VARCHAR2 itself does
+                const TypeDesc k = resolveType(d.indexBy, scope);
                 t.collection->stringKeys = k.kind == VKind::Text;
+                if (t.collection->stringKeys)
+                    t.collection->keyLength = k.length;
             }
             if (d.kind == DeclKind::VarrayType)
                 t.collection->limit = d.limit.toInt();
@@ -2740,7 +2778,7 @@ public:
                 raise(6502, {QStringLiteral(": NULL index table key value")});
             Value *slot;
             if (c.desc && c.desc->stringKeys) {
-                slot = &c.named[toText(key)];
+                slot = &c.named[stringKey(c, key)];
             } else {
                 const qint64 k = toNumber(key)->rounded(0).toInt64().value_or(0);
                 auto it = c.items.find(k);
@@ -2764,6 +2802,16 @@ public:
         raise(6550,
               {QString::number(e.pos.line), QString::number(e.pos.column),
                QStringLiteral("PLS-00308: this construct is not allowed as the origin of an assignment")});
+    }
+
+    // A key of a string-indexed associative array, no longer than its key type allows.
+    QString stringKey(const Collection &c, const Value &key) const
+    {
+        QString k = toText(key);
+        if (c.desc && c.desc->keyLength > 0 && k.size() > c.desc->keyLength &&
+            k.toUtf8().size() > c.desc->keyLength)
+            raise(6502, {QStringLiteral(": character string buffer too small")});
+        return k;
     }
 
     void store(LValue &lv, const Value &v)
@@ -3143,6 +3191,229 @@ public:
     static bool isZoned(VKind k) { return k == VKind::TimestampTz || k == VKind::TimestampLtz; }
     static bool isDatetime(VKind k) { return k == VKind::Date || k == VKind::Timestamp || isZoned(k); }
 
+    // ---------------------------------------------------------------- nested-table operators
+
+    // The elements of a nested table or varray in their order; nullopt when it is atomically
+    // null (or a NULL in its place).
+    std::optional<std::vector<const Value *>> elementsOf(const Value &v) const
+    {
+        if (v.kind != VKind::Collection || !v.collection) {
+            if (v.isNull())
+                return std::nullopt;
+            raise(6502);
+        }
+        if (v.collection->atomicNull)
+            return std::nullopt;
+        std::vector<const Value *> out;
+        out.reserve(size_t(v.collection->count()));
+        for (const auto &[k, e] : v.collection->items)
+            out.push_back(&e);
+        for (const auto &[k, e] : v.collection->named)
+            out.push_back(&e);
+        return out;
+    }
+
+    // What makes two elements alike in the multiset operators, SET and IS A SET, where a NULL
+    // is alike another NULL: equal values share the key.
+    QString elementKey(const Value &v) const
+    {
+        switch (v.kind) {
+        case VKind::Null:
+            return QStringLiteral("0");
+        case VKind::Number:
+            return QStringLiteral("n") + v.number.toText();
+        case VKind::Date:
+        case VKind::Timestamp:
+            return QStringLiteral("d") + QString::number(v.date.totalSeconds()) + u'.' +
+                   QString::number(v.date.nanosecond);
+        case VKind::Boolean:
+            return v.boolean ? QStringLiteral("bT") : QStringLiteral("bF");
+        case VKind::Raw:
+            return QStringLiteral("r") + QString::fromLatin1(v.raw.toHex());
+        case VKind::Text:
+            return QStringLiteral("t") + v.text;
+        default:
+            raise(6502);
+        }
+    }
+
+    // An atomically null nested table of the operand's type: a NULL operand's answer.
+    static Value nullCollectionLike(const Value &a, const Value &b)
+    {
+        Value r;
+        r.kind = VKind::Collection;
+        r.collection = std::make_shared<Collection>();
+        r.collection->desc = a.collection ? a.collection->desc : b.collection ? b.collection->desc : nullptr;
+        r.collection->atomicNull = true;
+        return r;
+    }
+
+    static Value collectionOf(const std::shared_ptr<CollectionDesc> &desc,
+                              const std::vector<const Value *> &items)
+    {
+        Value r;
+        r.kind = VKind::Collection;
+        r.collection = std::make_shared<Collection>();
+        r.collection->desc = desc;
+        qint64 k = 0;
+        for (const Value *e : items)
+            r.collection->items[++k] = e->deepCopy();
+        return r;
+    }
+
+    std::vector<const Value *> distinctElements(const std::vector<const Value *> &items) const
+    {
+        QSet<QString> seen;
+        std::vector<const Value *> out;
+        for (const Value *e : items)
+            if (!seen.contains(elementKey(*e))) {
+                seen.insert(elementKey(*e));
+                out.push_back(e);
+            }
+        return out;
+    }
+
+    // MULTISET UNION, INTERSECT, EXCEPT [DISTINCT]: ALL keeps as many of an element as the
+    // operation leaves (UNION both operands' own, INTERSECT the fewer, EXCEPT the difference);
+    // DISTINCT works on the left operand's elements once each (and UNION's result once each).
+    // The left operand's order first. A NULL operand gives NULL.
+    Value multiset(const QString &op, const Value &a, const Value &b) const
+    {
+        auto x = elementsOf(a);
+        const auto y = elementsOf(b);
+        if (!x || !y)
+            return nullCollectionLike(a, b);
+        const bool distinct = op.endsWith(QLatin1String(" DISTINCT"));
+        std::vector<const Value *> out;
+        if (op.startsWith(QLatin1String("MULTISET UNION"))) {
+            out = *x;
+            out.insert(out.end(), y->begin(), y->end());
+            if (distinct)
+                out = distinctElements(out);
+        } else {
+            if (distinct)
+                x = distinctElements(*x);
+            const bool intersect = op.startsWith(QLatin1String("MULTISET INTERSECT"));
+            if (!intersect && !op.startsWith(QLatin1String("MULTISET EXCEPT")))
+                throwOra(3001, lang(), {QStringLiteral("operator ") + op});
+            QHash<QString, qint64> right;
+            for (const Value *e : *y)
+                ++right[elementKey(*e)];
+            for (const Value *e : *x) {
+                auto it = right.find(elementKey(*e));
+                const bool matched = it != right.end() && *it > 0;
+                if (matched)
+                    --*it;
+                if (matched == intersect)
+                    out.push_back(e);
+            }
+        }
+        return collectionOf(a.collection ? a.collection->desc : b.collection->desc, out);
+    }
+
+    // x [NOT] MEMBER OF nt: NULL when x or the table is NULL, or the table is empty; a NULL
+    // element leaves a value it does not hold unknown.
+    std::optional<bool> memberOf(const Value &x, const Value &table) const
+    {
+        const auto items = elementsOf(table);
+        if (!items || x.isNull() || items->empty())
+            return std::nullopt;
+        bool unknown = false;
+        for (const Value *e : *items) {
+            const auto c = compare(x, *e);
+            if (!c)
+                unknown = true;
+            else if (*c == 0)
+                return true;
+        }
+        return unknown ? std::nullopt : std::optional<bool>(false);
+    }
+
+    // a [NOT] SUBMULTISET OF b: every element of a has an equal one of its own in b; an empty
+    // a is one of any b. NULL elements leave an unmatched element unknown.
+    std::optional<bool> submultisetOf(const Value &a, const Value &b) const
+    {
+        const auto x = elementsOf(a), y = elementsOf(b);
+        if (!x || !y)
+            return std::nullopt;
+        QHash<QString, qint64> right;
+        bool rightNulls = false;
+        for (const Value *e : *y) {
+            if (e->isNull())
+                rightNulls = true;
+            else
+                ++right[elementKey(*e)];
+        }
+        bool unmatched = false, leftNulls = false;
+        for (const Value *e : *x) {
+            if (e->isNull()) {
+                leftNulls = true;
+                continue;
+            }
+            auto it = right.find(elementKey(*e));
+            if (it != right.end() && *it > 0)
+                --*it;
+            else
+                unmatched = true;
+        }
+        if (!unmatched && !leftNulls)
+            return true;
+        if (rightNulls || leftNulls)
+            return std::nullopt;
+        return false;
+    }
+
+    // nt1 = nt2: the same elements as many times each, in any order; NULL when either is NULL
+    // or, at the same size, an element is.
+    std::optional<bool> collectionsEqual(const Value &a, const Value &b) const
+    {
+        const auto x = elementsOf(a), y = elementsOf(b);
+        if (!x || !y)
+            return std::nullopt;
+        if (x->size() != y->size())
+            return false;
+        QHash<QString, qint64> counts;
+        for (const Value *e : *x) {
+            if (e->isNull())
+                return std::nullopt;
+            ++counts[elementKey(*e)];
+        }
+        for (const Value *e : *y) {
+            if (e->isNull())
+                return std::nullopt;
+            auto it = counts.find(elementKey(*e));
+            if (it == counts.end() || *it == 0)
+                return false;
+            --*it;
+        }
+        return true;
+    }
+
+    // The binary operators of nested tables; nullopt for any other operator or operand.
+    std::optional<Value> collectionOperator(const QString &op, const Value &a, const Value &b) const
+    {
+        if (op.startsWith(QLatin1String("MULTISET ")))
+            return multiset(op, a, b);
+        if (op == QLatin1String("MEMBER OF"))
+            return tri(memberOf(a, b));
+        if (op == QLatin1String("NOT MEMBER OF")) {
+            const auto r = memberOf(a, b);
+            return tri(r ? std::optional<bool>(!*r) : std::nullopt);
+        }
+        if (op == QLatin1String("SUBMULTISET OF") || op == QLatin1String("NOT SUBMULTISET OF")) {
+            const auto r = submultisetOf(a, b);
+            return tri(r && op.startsWith(u'N') ? std::optional<bool>(!*r) : r);
+        }
+        if (a.kind != VKind::Collection && b.kind != VKind::Collection)
+            return std::nullopt;
+        if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("!=") ||
+            op == QLatin1String("^=") || op == QLatin1String("~=")) {
+            const auto r = collectionsEqual(a, b);
+            return tri(r && op != QLatin1String("=") ? std::optional<bool>(!*r) : r);
+        }
+        return std::nullopt;
+    }
+
     Value eval(const Expr &e, Scope &scope)
     {
         switch (e.kind) {
@@ -3248,6 +3519,10 @@ public:
             }
             Value a = eval(*e.args[0], scope);
             const Value b = eval(*e.args[1], scope);
+            if (a.kind == VKind::Collection || b.kind == VKind::Collection ||
+                op.endsWith(QLatin1String(" OF")) || op.startsWith(QLatin1String("MULTISET ")))
+                if (auto r = collectionOperator(op, a, b))
+                    return std::move(*r);
             if (op == QLatin1String("||")) {
                 // a chain a || b || c grows the left text in place rather than copying it each time
                 QString text = a.kind == VKind::Text ? std::move(a.text) : toText(a);
@@ -3280,6 +3555,16 @@ public:
         }
         case ExprKind::IsNull: {
             const Value v = eval(*e.args[0], scope);
+            if (!e.text.isEmpty() && e.text != QLatin1String("NOT")) {
+                // IS [NOT] A SET, IS [NOT] EMPTY: NULL for a NULL table
+                const auto items = elementsOf(v);
+                if (!items)
+                    return {};
+                const bool holds = e.text == QLatin1String("EMPTY")
+                                       ? items->empty()
+                                       : distinctElements(*items).size() == items->size();
+                return Value::ofBool(e.negated ? !holds : holds);
+            }
             bool isNull = v.isNull();
             if (v.kind == VKind::Collection && v.collection)
                 isNull = v.collection->atomicNull;
@@ -3302,6 +3587,15 @@ public:
             const Value v = eval(*e.args[0], scope);
             bool unknown = false;
             for (size_t i = 1; i < e.args.size(); ++i) {
+                if (v.kind == VKind::Collection) {
+                    // nested tables: IN is = against each, in any order of elements
+                    const auto same = collectionsEqual(v, eval(*e.args[i], scope));
+                    if (!same)
+                        unknown = true;
+                    else if (*same)
+                        return Value::ofBool(!e.negated);
+                    continue;
+                }
                 const auto c = compare(v, eval(*e.args[i], scope));
                 if (!c)
                     unknown = true;
@@ -3545,6 +3839,9 @@ public:
                 unsupported(QStringLiteral("object type instances"));
             if (target)
                 return invokeStored(*target, args, argNames, scope, wantValue, e);
+            if (parens && !s)
+                if (const TypeDesc c = schemaCollection(ownerOf(scope), *path); c.kind == VKind::Collection)
+                    return construct(c, args, scope);
             if (path->size() == 1)
                 return sqlFunction(path->at(0), args, scope, parens);
         }
@@ -3647,6 +3944,15 @@ public:
         }
         if (n == QLatin1String("MOD") && args.size() == 2)
             return arithmetic(QStringLiteral("MOD"), arg(0), arg(1));
+        if ((n == QLatin1String("CARDINALITY") || n == QLatin1String("SET")) && args.size() == 1) {
+            const Value v = arg(0);
+            const auto items = elementsOf(v);
+            if (n == QLatin1String("CARDINALITY"))
+                return items ? Value::ofInt(qint64(items->size())) : Value();
+            if (!items)
+                return nullCollectionLike(v, v);
+            return collectionOf(v.collection->desc, distinctElements(*items));
+        }
         if (n == QLatin1String("RAISE_APPLICATION_ERROR") && args.size() >= 2) {
             const auto code = toNumber(arg(0));
             const qint64 c = code ? code->toInt64().value_or(0) : 0;
@@ -3822,7 +4128,7 @@ public:
             if (key.isNull())
                 raise(6502, {QStringLiteral(": NULL index table key value")});
             if (c.desc && c.desc->stringKeys) {
-                const auto it = c.named.find(toText(key));
+                const auto it = c.named.find(stringKey(c, key));
                 if (it == c.named.end())
                     raise(1403);
                 return it->second;

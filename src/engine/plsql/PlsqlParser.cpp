@@ -1700,9 +1700,11 @@ ExprPtr PlParser::parseComparison()
             auto e = newExpr(ExprKind::IsNull, p);
             e->negated = acceptWord("NOT");
             if (acceptWord("A")) {
-                // IS [NOT] A SET and friends: read as a test of the operand
-                take();
-            } else if (!acceptWord("NULL") && !acceptWord("EMPTY")) {
+                expectWord("SET", "set");
+                e->text = QStringLiteral("A SET");
+            } else if (acceptWord("EMPTY")) {
+                e->text = QStringLiteral("EMPTY");
+            } else if (!acceptWord("NULL")) {
                 fail(QStringLiteral("null"));
             }
             e->args.push_back(left);
@@ -1758,11 +1760,12 @@ ExprPtr PlParser::parseComparison()
             continue;
         }
         if (isWord("MEMBER", k) || isWord("SUBMULTISET", k)) {
+            const QString op =
+                isWord("MEMBER", k) ? QStringLiteral("MEMBER OF") : QStringLiteral("SUBMULTISET OF");
             for (int i = 0; i <= k; ++i)
                 take();
             acceptWord("OF");
-            left = binary(negated ? QStringLiteral("NOT MEMBER OF") : QStringLiteral("MEMBER OF"), left,
-                          parseConcat());
+            left = binary(negated ? QStringLiteral("NOT ") + op : op, left, parseConcat());
             continue;
         }
         break;
@@ -1778,8 +1781,11 @@ ExprPtr PlParser::parseConcat()
             left = binary(QStringLiteral("||"), left, parseAdditive());
         } else {
             QString op = QStringLiteral("MULTISET ") + (isAnyWord() ? take().word : QString());
-            if (isWord("DISTINCT") || isWord("ALL"))
-                take();
+            // ALL is what the operator does unless told DISTINCT
+            if (acceptWord("DISTINCT"))
+                op += QStringLiteral(" DISTINCT");
+            else
+                acceptWord("ALL");
             left = binary(op, left, parseAdditive());
         }
     }

@@ -92,7 +92,18 @@ struct CollectionDesc
     TypeDesc element;
     bool associative = false;
     bool stringKeys = false;
-    int limit = -1; // VARRAY(n)
+    int keyLength = -1; // INDEX BY VARCHAR2(n) or a subtype of it: a longer key does not fit
+    int limit = -1;     // VARRAY(n)
+};
+
+// A schema-level collection type (CREATE TYPE … AS TABLE OF / AS VARRAY(n) OF) as the catalog
+// keeps it: its element type by name and constraints, an object or collection type by owner.
+struct SchemaCollectionType
+{
+    QString owner, name;
+    qint64 limit = -1; // VARRAY(n)
+    QString elementOwner, elementName;
+    int elementLength = -1, elementPrecision = -1, elementScale = -1;
 };
 
 struct Value
@@ -343,6 +354,13 @@ public:
     virtual std::shared_ptr<const StoredUnit> unit(qint64 objectId) = 0;
     // The body of a package heading, or nullptr.
     virtual std::shared_ptr<const StoredUnit> packageBody(const StoredUnit &spec) = 0;
+    // The schema-level collection type [schema.]name resolves to, seen with owner's rights;
+    // nullopt when the name is no such type.
+    virtual std::optional<SchemaCollectionType> collectionType(const QString & /*owner*/,
+                                                               const QStringList & /*parts*/)
+    {
+        return std::nullopt;
+    }
     // A table's or view's columns ([schema.]name); empty when there is none.
     virtual std::vector<std::pair<QString, TypeDesc>> columnsOf(const QString &owner,
                                                                 const QStringList &parts) = 0;

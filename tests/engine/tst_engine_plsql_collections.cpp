@@ -1,0 +1,423 @@
+// Running PL/SQL collections as 11g runs them: the types a package heading declares, used by
+// code outside the package; schema-level TABLE OF and VARRAY types in PL/SQL; associative
+// arrays keyed by a VARCHAR2 subtype; and the nested-table operators with their NULL rules.
+// Each case is a block run over one fixture (a table, a package, schema types and two helper
+// functions) and read back through an OUT bind (:R).
+
+#include "EngineTestSupport.h"
+
+#include "engine/Engine.h"
+#include "engine/security/PasswordHash.h"
+
+#include <QtTest>
+
+using namespace engine;
+using namespace enginetest;
+
+class TestEnginePlsqlCollections : public QObject
+{
+    Q_OBJECT
+
+private:
+    int m_counter = 0;
+    std::shared_ptr<Session> newDatabase()
+    {
+        const QString sid = QStringLiteral("PLSCOLL%1").arg(++m_counter);
+        auto s = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        run(*s,
+            {"CREATE TABLE emp (id NUMBER PRIMARY KEY, name VARCHAR2(20), sal NUMBER)",
+             "INSERT INTO emp VALUES (1, 'A', 100)", "INSERT INTO emp VALUES (2, 'B', 200)",
+             "INSERT INTO emp VALUES (3, 'C', 300)", "COMMIT", "CREATE TYPE nums AS TABLE OF NUMBER",
+             "CREATE TYPE names_va AS VARRAY(3) OF VARCHAR2(10)", "CREATE TYPE nums_of_nums AS TABLE OF nums",
+             "CREATE OR REPLACE PACKAGE coll AS\n"
+             "  SUBTYPE key_t IS VARCHAR2(10);\n"
+             "  TYPE num_tab IS TABLE OF NUMBER;\n"
+             "  TYPE name_arr IS TABLE OF VARCHAR2(20) INDEX BY PLS_INTEGER;\n"
+             "  TYPE emp_tab IS TABLE OF emp%ROWTYPE;\n"
+             "  TYPE emp_ix IS TABLE OF emp%ROWTYPE INDEX BY PLS_INTEGER;\n"
+             "  TYPE small IS VARRAY(3) OF NUMBER;\n"
+             "  TYPE by_name IS TABLE OF NUMBER INDEX BY key_t;\n"
+             "  FUNCTION total(v num_tab) RETURN NUMBER;\n"
+             "  PROCEDURE fill(v OUT name_arr);\n"
+             "END coll;",
+             "CREATE OR REPLACE PACKAGE BODY coll AS\n"
+             "  FUNCTION total(v num_tab) RETURN NUMBER IS s NUMBER := 0;\n"
+             "  BEGIN FOR i IN 1..v.COUNT LOOP s := s + v(i); END LOOP; RETURN s; END;\n"
+             "  PROCEDURE fill(v OUT name_arr) IS\n"
+             "  BEGIN SELECT name BULK COLLECT INTO v FROM emp ORDER BY id; END;\n"
+             "END coll;",
+             "CREATE FUNCTION row_count(v coll.emp_tab) RETURN NUMBER IS BEGIN RETURN v.COUNT; END;",
+             "CREATE FUNCTION sum_list(v nums) RETURN NUMBER IS s NUMBER := 0;\n"
+             "BEGIN FOR i IN 1..v.COUNT LOOP s := s + v(i); END LOOP; RETURN s; END;",
+             "CREATE PROCEDURE two_names(n OUT names_va) IS BEGIN n := names_va('a', 'b'); END;",
+             "CREATE PROCEDURE built(r OUT NUMBER) IS v nums := nums(5, 6); BEGIN v.EXTEND; v(3) := 7; "
+             "r := v(2) + v(3); END;",
+             // a nested table as text, in its order: (1,n,3); 'null' when atomically null
+             "CREATE FUNCTION show(v nums) RETURN VARCHAR2 IS s VARCHAR2(400);\n"
+             "BEGIN IF v IS NULL THEN RETURN 'null'; END IF;\n"
+             "  FOR i IN 1..v.COUNT LOOP s := s || CASE WHEN i > 1 THEN ',' END || NVL(TO_CHAR(v(i)), 'n'); "
+             "END LOOP;\n"
+             "  RETURN '(' || s || ')'; END;",
+             // a condition's three values as T, F or N
+             "CREATE FUNCTION tv(b BOOLEAN) RETURN VARCHAR2 IS\n"
+             "BEGIN RETURN CASE WHEN b THEN 'T' WHEN NOT b THEN 'F' ELSE 'N' END; END;"});
+        return s;
+    }
+    void checkBlocks()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, expected);
+        auto s = newDatabase();
+        QCOMPARE(runForR(*s, block), expected);
+    }
+    static void blockColumns()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("expected");
+    }
+
+private slots:
+    void initTestCase() { PasswordHash::setIterations(1000); }
+
+    void fixtureCompiles()
+    {
+        auto s = newDatabase();
+        QCOMPARE(rows(*s, "SELECT object_name || ' ' || object_type || ' ' || status FROM user_objects WHERE "
+                          "status <> 'VALID' ORDER BY 1"),
+                 QStringList{});
+    }
+
+    // Types of a package heading in code outside the package.
+    void packageTypes_data()
+    {
+        blockColumns();
+        QTest::newRow("associative array element assignment")
+            << "DECLARE a coll.name_arr; BEGIN a(5) := 'x'; a(-1) := 'y'; :R := a.COUNT || a.FIRST || a(5); "
+               "END;"
+            << "2-1x";
+        QTest::newRow("nested table constructor, EXTEND, passed to the package")
+            << "DECLARE v coll.num_tab := coll.num_tab(1, 2); BEGIN v.EXTEND; v(3) := 3; :R := "
+               "coll.total(v); "
+               "END;"
+            << "6";
+        QTest::newRow("bulk collect into a nested table")
+            << "DECLARE v coll.num_tab; BEGIN SELECT sal BULK COLLECT INTO v FROM emp ORDER BY id; "
+               ":R := v.COUNT || v(3); END;"
+            << "3300";
+        QTest::newRow("bulk collect into %ROWTYPE elements")
+            << "DECLARE v coll.emp_tab; BEGIN SELECT * BULK COLLECT INTO v FROM emp ORDER BY id; "
+               "v(1).sal := 5; :R := v(2).name || v(3).sal || v(1).sal || row_count(v); END;"
+            << "B30053";
+        QTest::newRow("fetch bulk collect with a limit")
+            << "DECLARE CURSOR c IS SELECT * FROM emp ORDER BY id; v coll.emp_ix; BEGIN OPEN c; "
+               "FETCH c BULK COLLECT INTO v LIMIT 2; CLOSE c; :R := v.COUNT || v(2).name; END;"
+            << "2B";
+        QTest::newRow("field of a new %ROWTYPE element")
+            << "DECLARE v coll.emp_ix; BEGIN v(7).name := 'Z'; :R := v(7).name || v.COUNT; END;"
+            << "Z1";
+        QTest::newRow("OUT parameter of the package's type")
+            << "DECLARE a coll.name_arr; BEGIN coll.fill(a); :R := a.COUNT || a(1) || a(3); END;"
+            << "3AC";
+        QTest::newRow("varray beyond its limit")
+            << "DECLARE v coll.small := coll.small(1, 2, 3); BEGIN v.EXTEND; END;"
+            << "ORA-06532: Subscript outside of limit\nORA-06512: at line 1";
+        QTest::newRow("uninitialised nested table")
+            << "DECLARE v coll.num_tab; BEGIN v(1) := 1; END;"
+            << "ORA-06531: Reference to uninitialized collection\nORA-06512: at line 1";
+        QTest::newRow("a local variable of the type as a record's field")
+            << "DECLARE TYPE holder IS RECORD (v coll.num_tab); h holder; BEGIN h.v := coll.num_tab(4); "
+               "h.v.EXTEND; h.v(2) := 8; :R := h.v.COUNT || h.v(2); END;"
+            << "28";
+    }
+    void packageTypes() { checkBlocks(); }
+
+    // CREATE TYPE … AS TABLE OF / AS VARRAY(n) OF in PL/SQL.
+    void schemaTypes_data()
+    {
+        blockColumns();
+        QTest::newRow("constructor") << "DECLARE v nums := nums(1, 2, 3); BEGIN :R := v.COUNT || v(2); END;"
+                                     << "32";
+        QTest::newRow("empty constructor and EXTEND")
+            << "DECLARE v nums := nums(); BEGIN v.EXTEND(2); v(2) := 7; :R := v.COUNT || NVL(TO_CHAR(v(1)), "
+               "'n') || v(2); END;"
+            << "2n7";
+        QTest::newRow("qualified by its owner")
+            << "DECLARE v system.nums := system.nums(4); BEGIN :R := v(1); END;"
+            << "4";
+        QTest::newRow("assigned in the body")
+            << "DECLARE v nums; BEGIN v := nums(9, 8); :R := v.LAST || v(1); END;"
+            << "29";
+        QTest::newRow("varray LIMIT and COUNT")
+            << "DECLARE v names_va := names_va('a'); BEGIN :R := v.LIMIT || v.COUNT || v(1); END;"
+            << "31a";
+        QTest::newRow("varray constructor beyond its limit")
+            << "DECLARE v names_va; BEGIN v := names_va('a', 'b', 'c', 'd'); END;"
+            << "ORA-06532: Subscript outside of limit\nORA-06512: at line 1";
+        QTest::newRow("varray EXTEND beyond its limit")
+            << "DECLARE v names_va := names_va('a', 'b', 'c'); BEGIN v.EXTEND; END;"
+            << "ORA-06532: Subscript outside of limit\nORA-06512: at line 1";
+        QTest::newRow("varray element too long")
+            << "DECLARE v names_va := names_va('a'); BEGIN v(1) := 'abcdefghijk'; END;"
+            << "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at "
+               "line 1";
+        QTest::newRow("uninitialised")
+            << "DECLARE v nums; BEGIN v.EXTEND; END;"
+            << "ORA-06531: Reference to uninitialized collection\nORA-06512: at line 1";
+        QTest::newRow("subscript beyond count") << "DECLARE v nums := nums(1); BEGIN :R := v(2); END;"
+                                                << "ORA-06533: Subscript beyond count\nORA-06512: at line 1";
+        QTest::newRow("bulk collect")
+            << "DECLARE v nums; BEGIN SELECT sal BULK COLLECT INTO v FROM emp ORDER BY id; :R := v.COUNT || "
+               "v(3); END;"
+            << "3300";
+        QTest::newRow("returning bulk collect")
+            << "DECLARE v nums; w names_va; BEGIN UPDATE emp SET sal = sal + 1 WHERE id < 3 RETURNING sal, "
+               "name BULK COLLECT INTO v, w; :R := v.COUNT || v(2) || w(2) || w.LIMIT; END;"
+            << "2201B3";
+        QTest::newRow("IN parameter of a stored function") << "BEGIN :R := sum_list(nums(1, 2, 3)); END;"
+                                                           << "6";
+        QTest::newRow("OUT parameter of a stored procedure")
+            << "DECLARE n names_va; BEGIN two_names(n); :R := n.COUNT || n(2); END;"
+            << "2b";
+        QTest::newRow("constructor inside a stored procedure")
+            << "DECLARE r NUMBER; BEGIN built(r); :R := r; END;"
+            << "13";
+        QTest::newRow("a table of tables")
+            << "DECLARE v nums_of_nums := nums_of_nums(nums(1, 2), nums(3)); BEGIN :R := v(1)(2) || "
+               "v(2).COUNT || v.COUNT; END;"
+            << "212";
+    }
+    void schemaTypes() { checkBlocks(); }
+
+    // The dictionary shows the types as 11g does; a stored unit naming them compiles VALID.
+    void schemaTypesInTheDictionary()
+    {
+        auto s = newDatabase();
+        QCOMPARE(rows(*s,
+                      "SELECT type_name || ' ' || coll_type || ' ' || NVL(TO_CHAR(upper_bound), '-') || ' ' "
+                      "|| elem_type_name FROM user_coll_types ORDER BY 1"),
+                 (QStringList{"NAMES_VA VARYING ARRAY 3 VARCHAR2", "NUMS TABLE - NUMBER",
+                              "NUMS_OF_NUMS TABLE - NUMS"}));
+        QCOMPARE(scalar(*s, "SELECT status FROM user_objects WHERE object_name = 'BUILT'"),
+                 QStringLiteral("VALID"));
+    }
+
+    // Associative arrays indexed by a VARCHAR2 subtype are keyed by strings.
+    void stringKeys_data()
+    {
+        blockColumns();
+        QTest::newRow("local subtype")
+            << "DECLARE SUBTYPE key_t IS VARCHAR2(10); TYPE m IS TABLE OF NUMBER INDEX BY key_t; a m; BEGIN "
+               "a('x') := 1; a('abc') := 2; :R := a.COUNT || a.FIRST || a('abc') || a.LAST; END;"
+            << "2abc2x";
+        QTest::newRow("numbers as keys sort as text")
+            << "DECLARE SUBTYPE key_t IS VARCHAR2(10); TYPE m IS TABLE OF VARCHAR2(5) INDEX BY key_t; a m; "
+               "BEGIN a(9) := 'nine'; a(10) := 'ten'; :R := a.FIRST || a(a.FIRST) || a.NEXT(a.FIRST); END;"
+            << "10ten9";
+        QTest::newRow("column %TYPE as the key")
+            << "DECLARE TYPE m IS TABLE OF NUMBER INDEX BY emp.name%TYPE; a m; BEGIN FOR r IN (SELECT * "
+               "FROM emp) LOOP a(r.name) := r.sal; END LOOP; :R := a('B') || a.LAST || a.PRIOR('B'); END;"
+            << "200CA";
+        QTest::newRow("package subtype and type")
+            << "DECLARE TYPE m IS TABLE OF NUMBER INDEX BY coll.key_t; a m; b coll.by_name; BEGIN a('k') := "
+               "1; "
+               "b('zz') := 2; b('a') := 3; :R := a('k') || b.FIRST || b('zz'); END;"
+            << "1a2";
+        QTest::newRow("EXISTS and DELETE by key")
+            << "DECLARE SUBTYPE key_t IS VARCHAR2(10); TYPE m IS TABLE OF NUMBER INDEX BY key_t; a m; BEGIN "
+               "a('p') := 1; a('q') := 2; a.DELETE('p'); :R := a.COUNT || CASE WHEN a.EXISTS('p') THEN 'y' "
+               "ELSE 'n' END || a.FIRST; END;"
+            << "1nq";
+        QTest::newRow("key longer than the subtype")
+            << "DECLARE SUBTYPE key_t IS VARCHAR2(3); TYPE m IS TABLE OF NUMBER INDEX BY key_t; a m; BEGIN "
+               "a('abcd') := 1; END;"
+            << "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at "
+               "line 1";
+        QTest::newRow("missing key")
+            << "DECLARE SUBTYPE key_t IS VARCHAR2(10); TYPE m IS TABLE OF NUMBER INDEX BY key_t; a m; BEGIN "
+               "a('x') := 1; :R := a('y'); END;"
+            << "ORA-01403: no data found\nORA-06512: at line 1";
+        QTest::newRow("a numeric subtype keeps number keys")
+            << "DECLARE SUBTYPE ix IS PLS_INTEGER; TYPE m IS TABLE OF NUMBER INDEX BY ix; a m; BEGIN a(10) "
+               ":= "
+               "1; a(9) := 2; :R := a.FIRST; END;"
+            << "9";
+    }
+    void stringKeys() { checkBlocks(); }
+
+    // MULTISET UNION, INTERSECT and EXCEPT, ALL by default or DISTINCT, and SET.
+    void multisetOperators_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("union") << "nums(1, 2, 2) MULTISET UNION nums(2, 3)"
+                               << "(1,2,2,2,3)";
+        QTest::newRow("union all") << "nums(1, 2) MULTISET UNION ALL nums(2)"
+                                   << "(1,2,2)";
+        QTest::newRow("union distinct") << "nums(1, 2, 2) MULTISET UNION DISTINCT nums(3, 2, 1)"
+                                        << "(1,2,3)";
+        QTest::newRow("intersect") << "nums(1, 2, 2, 3) MULTISET INTERSECT nums(2, 2, 2, 4)"
+                                   << "(2,2)";
+        QTest::newRow("intersect distinct") << "nums(1, 2, 2, 3) MULTISET INTERSECT DISTINCT nums(2, 2, 3)"
+                                            << "(2,3)";
+        QTest::newRow("except") << "nums(1, 2, 2, 3) MULTISET EXCEPT nums(2)"
+                                << "(1,2,3)";
+        QTest::newRow("except all") << "nums(2, 2, 2) MULTISET EXCEPT ALL nums(2, 2)"
+                                    << "(2)";
+        QTest::newRow("except distinct") << "nums(1, 2, 2, 3) MULTISET EXCEPT DISTINCT nums(2)"
+                                         << "(1,3)";
+        QTest::newRow("except leaves an empty table") << "nums(1) MULTISET EXCEPT nums(1)"
+                                                      << "()";
+        QTest::newRow("nulls are alike in distinct") << "nums(1, NULL) MULTISET UNION DISTINCT nums(NULL, 1)"
+                                                     << "(1,n)";
+        QTest::newRow("a null operand gives null") << "nums(1) MULTISET UNION u"
+                                                   << "null";
+        QTest::newRow("null on the left") << "u MULTISET INTERSECT nums(1)"
+                                          << "null";
+        QTest::newRow("chained left to right") << "nums(1, 2) MULTISET UNION nums(3) MULTISET EXCEPT nums(1)"
+                                               << "(2,3)";
+        // the PL/SQL reference's own nested tables
+        QTest::newRow("nt1 union nt4") << "nums(1, 2, 3) MULTISET UNION nums(1, 2, 4)"
+                                       << "(1,2,3,1,2,4)";
+        QTest::newRow("nt1 union distinct nt3") << "nums(1, 2, 3) MULTISET UNION DISTINCT nums(2, 3, 1, 3)"
+                                                << "(1,2,3)";
+        QTest::newRow("nt2 intersect nt3") << "nums(3, 2, 1) MULTISET INTERSECT nums(2, 3, 1, 3)"
+                                           << "(3,2,1)";
+        QTest::newRow("nt3 except nt2") << "nums(2, 3, 1, 3) MULTISET EXCEPT nums(3, 2, 1)"
+                                        << "(3)";
+        QTest::newRow("nt3 except distinct nt2") << "nums(2, 3, 1, 3) MULTISET EXCEPT DISTINCT nums(3, 2, 1)"
+                                                 << "()";
+        QTest::newRow("SET of nt3") << "SET(nums(2, 3, 1, 3))"
+                                    << "(2,3,1)";
+        QTest::newRow("SET") << "SET(nums(3, 1, 3, NULL, NULL))"
+                             << "(3,1,n)";
+        QTest::newRow("SET of null") << "SET(u)"
+                                     << "null";
+    }
+    void multisetOperators()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, expected);
+        auto s = newDatabase();
+        QCOMPARE(runForR(*s, "DECLARE u nums; BEGIN :R := show(" + expression + "); END;"), expected);
+    }
+
+    // Multiset conditions and CARDINALITY, three-valued: T, F or N (NULL).
+    void multisetConditions_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("member") << "2 MEMBER OF nums(1, 2)"
+                                << "T";
+        QTest::newRow("member without OF") << "2 MEMBER nums(1, 2)"
+                                           << "T";
+        QTest::newRow("not a member") << "5 MEMBER OF nums(1, 2)"
+                                      << "F";
+        QTest::newRow("not member of") << "5 NOT MEMBER OF nums(1, 2)"
+                                       << "T";
+        QTest::newRow("not a member, a null element") << "5 MEMBER OF nums(1, NULL)"
+                                                      << "N";
+        QTest::newRow("a member, a null element") << "1 MEMBER OF nums(1, NULL)"
+                                                  << "T";
+        QTest::newRow("null member") << "NULL MEMBER OF nums(1)"
+                                     << "N";
+        QTest::newRow("member of an empty table") << "1 MEMBER OF nums()"
+                                                  << "N";
+        QTest::newRow("member of a null table") << "1 MEMBER OF u"
+                                                << "N";
+        QTest::newRow("member of a varray") << "'b' MEMBER OF names_va('a', 'b')"
+                                            << "T";
+        QTest::newRow("submultiset") << "nums(1, 2) SUBMULTISET OF nums(2, 1, 3)"
+                                     << "T";
+        QTest::newRow("submultiset counts repeats") << "nums(1, 1) SUBMULTISET OF nums(1, 2)"
+                                                    << "F";
+        QTest::newRow("not submultiset") << "nums(1, 1) NOT SUBMULTISET OF nums(1, 2)"
+                                         << "T";
+        QTest::newRow("empty is a submultiset") << "nums() SUBMULTISET nums(1)"
+                                                << "T";
+        QTest::newRow("submultiset of a null table") << "nums(1) SUBMULTISET OF u"
+                                                     << "N";
+        QTest::newRow("submultiset, a null element unmatched") << "nums(1, 5) SUBMULTISET OF nums(1, NULL)"
+                                                               << "N";
+        QTest::newRow("is a set") << "nums(1, 2) IS A SET"
+                                  << "T";
+        QTest::newRow("repeats are no set") << "nums(1, 2, 1) IS A SET"
+                                            << "F";
+        QTest::newRow("two nulls are no set") << "nums(NULL, NULL) IS A SET"
+                                              << "F";
+        QTest::newRow("empty is a set") << "nums() IS A SET"
+                                        << "T";
+        QTest::newRow("is not a set") << "nums(1, 1) IS NOT A SET"
+                                      << "T";
+        QTest::newRow("null is a set") << "u IS A SET"
+                                       << "N";
+        QTest::newRow("is empty") << "nums() IS EMPTY"
+                                  << "T";
+        QTest::newRow("a null element is not empty") << "nums(NULL) IS EMPTY"
+                                                     << "F";
+        QTest::newRow("is not empty") << "nums(NULL) IS NOT EMPTY"
+                                      << "T";
+        QTest::newRow("null is empty") << "u IS EMPTY"
+                                       << "N";
+        QTest::newRow("empty varray") << "names_va() IS EMPTY"
+                                      << "T";
+        QTest::newRow("equal in another order") << "nums(1, 2, 3) = nums(3, 2, 1)"
+                                                << "T";
+        QTest::newRow("equal counts repeats") << "nums(1, 2, 2) = nums(1, 1, 2)"
+                                              << "F";
+        QTest::newRow("equal, other sizes") << "nums(1, 2) = nums(1, 2, 2)"
+                                            << "F";
+        QTest::newRow("not equal") << "nums(1, 2) <> nums(2, 1)"
+                                   << "F";
+        QTest::newRow("not equal, != form") << "nums(1) != nums(2)"
+                                            << "T";
+        QTest::newRow("equal empty tables") << "nums() = nums()"
+                                            << "T";
+        QTest::newRow("equal with a null element") << "nums(1, NULL) = nums(NULL, 1)"
+                                                   << "N";
+        QTest::newRow("equal to a null table") << "u = nums()"
+                                               << "N";
+        QTest::newRow("not equal to a null table") << "nums() <> u"
+                                                   << "N";
+        QTest::newRow("in a list of tables") << "nums(1, 2, 3) IN (nums(1, 2, 4), nums(3, 2, 1))"
+                                             << "T";
+        QTest::newRow("not in a list of tables") << "nums(1, 2) NOT IN (nums(1), nums(2, 2))"
+                                                 << "T";
+    }
+    void multisetConditions()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QString, expected);
+        auto s = newDatabase();
+        QCOMPARE(runForR(*s, "DECLARE u nums; BEGIN :R := tv(" + condition + "); END;"), expected);
+    }
+
+    void cardinality_data()
+    {
+        blockColumns();
+        QTest::newRow("counts null elements") << "BEGIN :R := CARDINALITY(nums(1, NULL, 3)); END;"
+                                              << "3";
+        QTest::newRow("empty") << "BEGIN :R := CARDINALITY(nums()); END;"
+                               << "0";
+        QTest::newRow("null table")
+            << "DECLARE u nums; BEGIN :R := NVL(TO_CHAR(CARDINALITY(u)), 'null'); END;"
+            << "null";
+        QTest::newRow("after DELETE of an element")
+            << "DECLARE v nums := nums(1, 2, 3); BEGIN v.DELETE(2); :R := CARDINALITY(v); END;"
+            << "2";
+        QTest::newRow("of a varray") << "BEGIN :R := CARDINALITY(names_va('a', 'b')); END;"
+                                     << "2";
+        QTest::newRow("local types")
+            << "DECLARE TYPE nt IS TABLE OF VARCHAR2(5); a nt := nt('x', 'y'); b nt := nt('y'); c nt; BEGIN "
+               "c := a MULTISET EXCEPT b; :R := CARDINALITY(c) || c(1) || CASE WHEN 'y' MEMBER OF a THEN 'T' "
+               "END || CASE WHEN b SUBMULTISET OF a THEN 'S' END; END;"
+            << "1xTS";
+        QTest::newRow("a deleted element takes no part")
+            << "DECLARE v nums := nums(1, 2, 3); BEGIN v.DELETE(2); :R := show(v MULTISET UNION nums(4)); "
+               "END;"
+            << "(1,3,4)";
+    }
+    void cardinality() { checkBlocks(); }
+};
+
+QTEST_GUILESS_MAIN(TestEnginePlsqlCollections)
+#include "tst_engine_plsql_collections.moc"
