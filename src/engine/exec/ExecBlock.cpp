@@ -218,7 +218,7 @@ QVariant clientVariant(const Value &v, const FunctionContext &nls)
         if (v.collection) {
             elements.reserve(qsizetype(v.collection->items.size()));
             for (const auto &item : v.collection->items)
-                elements.append(clientVariant(item.second));
+                elements.append(clientVariant(item.second, nls));
         }
         return elements;
     }
