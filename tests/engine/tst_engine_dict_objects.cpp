@@ -587,7 +587,7 @@ private slots:
         QTest::newRow("dependents, CASCADE")
             << true << "alter type scott.lim_v modify limit 30 cascade including table data" << 0 << "30"
             << "alter type scott.lim_v modify limit 30 cascade including table data"
-            << "INVALID VALID";
+            << "INVALID INVALID";
         QTest::newRow("through EXECUTE IMMEDIATE")
             << true << "BEGIN EXECUTE IMMEDIATE 'ALTER TYPE lim_v MODIFY LIMIT 200 INVALIDATE'; END;" << 0
             << "200"

@@ -1175,7 +1175,7 @@ namespace {
 // ALTER TYPE ... MODIFY LIMIT n of a VARRAY type: only a wider bound, and with CASCADE or
 // INVALIDATE where types or tables depend on it (ORA-22312). The statement joins the type's
 // source, as the server keeps a type's changes there.
-void alterTypeLimit(ExecContext &ctx, const ast::ObjectDdlStatement &a)
+void alterTypeLimit(exec::ExecContext &ctx, const ast::ObjectDdlStatement &a)
 {
     sqlite3 *db = ctx.db();
     const QString owner = ctx.schemaOf(a.name);
@@ -1229,19 +1229,9 @@ void alterTypeLimit(ExecContext &ctx, const ast::ObjectDdlStatement &a)
             statement = statement.chopped(1).trimmed();
         catalog::storeSource(db, typeId, source + statement);
     }
-    // CASCADE carries the change into the dependent types, which stay valid; code is compiled again
-    QList<qint64> validTypes;
-    if (dependents == QLatin1String("CASCADE")) {
-        SqlQuery q(
-            db, QStringLiteral("SELECT obj_id FROM \"q$objects\" WHERE type = 'TYPE' AND status = 'VALID'"));
-        while (q.next())
-            validTypes.append(q.integer(0));
-    }
+    // What depends on the type is compiled again at its next use; dependent types are marked
+    // INVALID by CASCADE as by INVALIDATE.
     catalog::invalidateDependents(db, typeId);
-    for (qint64 id : std::as_const(validTypes)) {
-        SqlQuery q(db, QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
-        q.bind(1, id).run();
-    }
 }
 
 } // namespace

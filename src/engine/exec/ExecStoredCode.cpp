@@ -463,7 +463,7 @@ QStringList compoundSections(const QList<Tok> &toks, int from)
 // The triggers a FOLLOWS clause names: each must exist on the same table (ORA-04080,
 // ORA-25021) and fire at the same timing point, or be a compound trigger (ORA-25022).
 template <typename Offset>
-void checkFollows(ExecContext &ctx, const TriggerHeader &th, qint64 baseId, const Offset &textOffset)
+void checkFollows(exec::ExecContext &ctx, const TriggerHeader &th, qint64 baseId, const Offset &textOffset)
 {
     const QString mine =
         th.timing == QLatin1String("INSTEAD OF")
