@@ -265,6 +265,18 @@ private slots:
                "NULL; END;"
             << "trg4 AFTER \nCREATE\nOR DROP ON SCOTT.SCHEMA\n"
             << QStringList{};
+        QTest::newRow("compound")
+            << "scott"
+            << "CREATE TRIGGER trg6 FOR INSERT OR UPDATE ON emp\nCOMPOUND TRIGGER\n  n NUMBER;\nBEFORE "
+               "STATEMENT "
+               "IS\nBEGIN\n  n := 0;\nEND BEFORE STATEMENT;\nAFTER EACH ROW IS\nBEGIN\n  n := n + "
+               ":new.sal;\nEND "
+               "AFTER EACH ROW;\nEND trg6;"
+            << "COMPOUND|INSERT OR UPDATE|SCOTT|TABLE|EMP|REFERENCING NEW AS NEW OLD AS OLD||ENABLED|PL/"
+               "SQL|COMPOUND TRIGGER\n  n NUMBER;\nBEFORE STATEMENT IS\nBEGIN\n  n := 0;\nEND BEFORE "
+               "STATEMENT;\nAFTER EACH ROW IS\nBEGIN\n  n := n + :new.sal;\nEND AFTER EACH ROW;\nEND trg6;"
+            << "trg6 FOR INSERT OR UPDATE ON emp\n"
+            << QStringList{"SAL|NO|NEW IN"};
         QTest::newRow("database event")
             << "system"
             << "CREATE TRIGGER trg5 AFTER LOGON ON DATABASE CALL scott.p"
@@ -318,6 +330,53 @@ private slots:
                      "INSTEAD_OF_ROW,FIRE_ONCE,APPLY_SERVER_ONLY"));
     }
 
+    // The timing points of compound and simple triggers, and the FOLLOWS ordering as
+    // DBA_, ALL_ and USER_TRIGGER_ORDERING list it.
+    void describesTimingPointsAndOrdering()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        auto scott = connectAs(sid, QStringLiteral("scott"), QStringLiteral("tiger"));
+        for (const char *sql :
+             {"CREATE TRIGGER simple_row BEFORE UPDATE ON emp FOR EACH ROW BEGIN NULL; END;",
+              "CREATE TRIGGER comp FOR UPDATE ON emp FOLLOWS simple_row COMPOUND TRIGGER\nBEFORE EACH ROW IS "
+              "BEGIN NULL; END BEFORE EACH ROW;\nAFTER STATEMENT IS BEGIN NULL; END AFTER STATEMENT;\nEND;",
+              "CREATE TRIGGER later BEFORE UPDATE ON emp FOR EACH ROW FOLLOWS comp, scott.simple_row BEGIN "
+              "NULL; "
+              "END;"})
+            scott->execute(QString::fromLatin1(sql));
+        QCOMPARE(
+            rows(*scott, QStringLiteral("SELECT TRIGGER_NAME, TRIGGER_TYPE, BEFORE_STATEMENT, BEFORE_ROW, "
+                                        "AFTER_ROW, AFTER_STATEMENT, INSTEAD_OF_ROW FROM USER_TRIGGERS "
+                                        "ORDER BY TRIGGER_NAME")),
+            (QStringList{"COMP|COMPOUND|NO|YES|NO|YES|NO", "LATER|BEFORE EACH ROW|NO|YES|NO|NO|NO",
+                         "SIMPLE_ROW|BEFORE EACH ROW|NO|YES|NO|NO|NO"}));
+        const QStringList ordering{"SCOTT|COMP|SCOTT|SIMPLE_ROW|FOLLOWS", "SCOTT|LATER|SCOTT|COMP|FOLLOWS",
+                                   "SCOTT|LATER|SCOTT|SIMPLE_ROW|FOLLOWS"};
+        const QString columns = QStringLiteral("TRIGGER_OWNER, TRIGGER_NAME, REFERENCED_TRIGGER_OWNER, "
+                                               "REFERENCED_TRIGGER_NAME, ORDERING_TYPE");
+        QCOMPARE(rows(*sys, QStringLiteral("SELECT ") + columns +
+                                QStringLiteral(" FROM DBA_TRIGGER_ORDERING ORDER BY 2, 4")),
+                 ordering);
+        QCOMPARE(rows(*scott, QStringLiteral("SELECT ") + columns +
+                                  QStringLiteral(" FROM ALL_TRIGGER_ORDERING ORDER BY 2, 4")),
+                 ordering);
+        // another user sees none of them
+        auto adams = connectAs(sid, QStringLiteral("adams"), QStringLiteral("wood"));
+        QCOMPARE(scalar(*adams, QStringLiteral("SELECT COUNT(*) FROM ALL_TRIGGER_ORDERING")),
+                 QStringLiteral("0"));
+        auto st = scott->prepare(QStringLiteral("SELECT * FROM USER_TRIGGER_ORDERING"));
+        st->execute();
+        QStringList names;
+        for (const ColumnInfo &c : st->columns())
+            names << c.name;
+        QCOMPARE(
+            names.join(u','),
+            QStringLiteral("TRIGGER_NAME,REFERENCED_TRIGGER_OWNER,REFERENCED_TRIGGER_NAME,ORDERING_TYPE"));
+        QCOMPARE(errorCode([&] { adams->execute(QStringLiteral("SELECT * FROM DBA_TRIGGER_ORDERING")); }),
+                 942);
+    }
+
     void refusesBadTriggers_data()
     {
         QTest::addColumn<QString>("statement");
@@ -335,7 +394,16 @@ private slots:
             << "CREATE TRIGGER t BEFORE INSERT ON emp WHEN (new.sal > 0) BEGIN NULL; END;" << 4077 << -1;
         QTest::newRow("no timing") << "CREATE TRIGGER t INSERT ON emp BEGIN NULL; END;" << 4079 << 17;
         QTest::newRow("no body") << "CREATE TRIGGER t BEFORE INSERT ON emp" << 4079 << -1;
-        QTest::newRow("compound") << "CREATE TRIGGER t FOR INSERT ON emp COMPOUND TRIGGER END;" << 3001 << -1;
+        QTest::newRow("a compound header over a simple body")
+            << "CREATE TRIGGER t FOR INSERT ON emp BEGIN NULL; END;" << 25029 << 35;
+        QTest::newRow("a compound body under a simple header")
+            << "CREATE TRIGGER t AFTER INSERT ON emp COMPOUND TRIGGER AFTER STATEMENT IS BEGIN NULL; END "
+               "AFTER STATEMENT; END;"
+            << 25028 << 37;
+        QTest::newRow("compound on a schema")
+            << "CREATE TRIGGER t FOR CREATE ON SCHEMA COMPOUND TRIGGER AFTER STATEMENT IS BEGIN NULL; END "
+               "AFTER STATEMENT; END;"
+            << 4079 << -1;
         QTest::newRow("database without the privilege")
             << "CREATE TRIGGER t AFTER LOGON ON DATABASE BEGIN NULL; END;" << 1031 << -1;
         QTest::newRow("another user's table")

@@ -557,6 +557,74 @@ private slots:
                  QStringLiteral("INVALID"));
     }
 
+    // ALTER TYPE ... MODIFY LIMIT widens a VARRAY type; types and tables that depend on it ask
+    // for CASCADE or INVALIDATE, and the statement joins the type's source.
+    void alterTypeModifyLimit_data()
+    {
+        QTest::addColumn<bool>("dependents"); // the table LIM_T and the type LIM_O use LIM_V
+        QTest::addColumn<QString>("alter");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("bound");
+        QTest::addColumn<QString>("sourceLine"); // the last line of LIM_V's source
+        QTest::addColumn<QString>("statuses");   // LIM_P (and LIM_O)
+        QTest::newRow("wider") << false << "ALTER TYPE lim_v MODIFY LIMIT 20" << 0 << "20"
+                               << "ALTER TYPE lim_v MODIFY LIMIT 20"
+                               << "INVALID";
+        QTest::newRow("narrower") << false << "ALTER TYPE lim_v MODIFY LIMIT 5" << 22324 << "10"
+                                  << "TYPE lim_v AS VARRAY(10) OF NUMBER"
+                                  << "VALID";
+        QTest::newRow("not a varray") << false << "ALTER TYPE lim_nt MODIFY LIMIT 5" << 22324 << "10"
+                                      << "TYPE lim_v AS VARRAY(10) OF NUMBER"
+                                      << "VALID";
+        QTest::newRow("dependents, neither CASCADE nor INVALIDATE")
+            << true << "ALTER TYPE lim_v MODIFY LIMIT 20" << 22312 << "10"
+            << "TYPE lim_v AS VARRAY(10) OF NUMBER"
+            << "VALID VALID";
+        QTest::newRow("dependents, INVALIDATE")
+            << true << "ALTER TYPE lim_v MODIFY LIMIT 100 INVALIDATE" << 0 << "100"
+            << "ALTER TYPE lim_v MODIFY LIMIT 100 INVALIDATE"
+            << "INVALID INVALID";
+        QTest::newRow("dependents, CASCADE")
+            << true << "alter type scott.lim_v modify limit 30 cascade including table data" << 0 << "30"
+            << "alter type scott.lim_v modify limit 30 cascade including table data"
+            << "INVALID INVALID";
+        QTest::newRow("through EXECUTE IMMEDIATE")
+            << true << "BEGIN EXECUTE IMMEDIATE 'ALTER TYPE lim_v MODIFY LIMIT 200 INVALIDATE'; END;" << 0
+            << "200"
+            << "ALTER TYPE lim_v MODIFY LIMIT 200 INVALIDATE"
+            << "INVALID INVALID";
+    }
+    void alterTypeModifyLimit()
+    {
+        QFETCH(bool, dependents);
+        QFETCH(QString, alter);
+        QFETCH(int, error);
+        QFETCH(QString, bound);
+        QFETCH(QString, sourceLine);
+        QFETCH(QString, statuses);
+        QString sid;
+        auto sys = newDatabase(&sid);
+        auto scott = engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        run(*scott, {QStringLiteral("CREATE OR REPLACE TYPE lim_v AS VARRAY(10) OF NUMBER"),
+                     QStringLiteral("CREATE TYPE lim_nt AS TABLE OF NUMBER"),
+                     QStringLiteral("CREATE PROCEDURE lim_p IS x lim_v; BEGIN NULL; END;")});
+        if (dependents)
+            run(*scott, {QStringLiteral("CREATE TABLE lim_t (id NUMBER, v lim_v)"),
+                         QStringLiteral("CREATE TYPE lim_o AS OBJECT (v lim_v)")});
+        QCOMPARE(errorCode([&] { scott->execute(alter); }), error);
+        QCOMPARE(scalar(*scott,
+                        QStringLiteral("SELECT UPPER_BOUND FROM USER_COLL_TYPES WHERE TYPE_NAME = 'LIM_V'")),
+                 bound);
+        QCOMPARE(scalar(*scott, QStringLiteral("SELECT TEXT FROM USER_SOURCE WHERE NAME = 'LIM_V' AND LINE = "
+                                               "(SELECT MAX(LINE) FROM USER_SOURCE WHERE NAME = 'LIM_V')"))
+                     .trimmed(),
+                 sourceLine);
+        QCOMPARE(rows(*scott, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME IN ('LIM_P', "
+                                             "'LIM_O') ORDER BY OBJECT_NAME DESC"))
+                     .join(u' '),
+                 statuses);
+    }
+
     // ---------------------------------------------------------------- objects and OBJ$
 
     void objectsListEverything()

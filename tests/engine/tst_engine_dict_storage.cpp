@@ -1,6 +1,6 @@
 // Tables of object types and what tables keep beside their rows, against real database files:
 // object tables and object/REF columns in the table views, LOB segments and indexes,
-// nested-table storage, MLSLABEL columns, and the errors Oracle gives for each.
+// nested-table storage, MLSLABEL and UROWID columns, and the errors Oracle gives for each.
 
 #include "EngineTestSupport.h"
 
@@ -328,6 +328,30 @@ private slots:
         // Still a reserved word: not a name.
         QCOMPARE(errorCode([&] { m_scott->execute(QStringLiteral("CREATE TABLE mlslabel (x NUMBER)")); }),
                  903);
+    }
+
+    // ---------------------------------------------------------------- UROWID
+
+    // UROWID columns and variables hold the ROWIDs of rows and find them again.
+    void urowidColumnsAndVariables()
+    {
+        m_scott->execute(QStringLiteral("CREATE TABLE urowids (id NUMBER, r UROWID, r2 urowid(100))"));
+        QCOMPARE(
+            rows(*m_scott, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, DATA_LENGTH FROM USER_TAB_COLUMNS "
+                                          "WHERE TABLE_NAME = 'UROWIDS' ORDER BY COLUMN_ID")),
+            QStringList({"ID|NUMBER|22", "R|UROWID|4000", "R2|UROWID|100"}));
+        run(*m_scott, {QStringLiteral("INSERT INTO urowids (id) VALUES (1)"),
+                       QStringLiteral("INSERT INTO urowids (id) VALUES (2)"),
+                       QStringLiteral("UPDATE urowids SET r = ROWID, r2 = ROWID")});
+        QCOMPARE(scalar(*m_scott, QStringLiteral("SELECT COUNT(*) FROM urowids WHERE r = ROWID AND r2 = r")),
+                 QStringLiteral("2"));
+        m_scott->execute(QStringLiteral("DECLARE u UROWID; BEGIN SELECT r INTO u FROM urowids WHERE id = 2; "
+                                        "DELETE FROM urowids WHERE ROWID = u; END;"));
+        QCOMPARE(rows(*m_scott, QStringLiteral("SELECT id FROM urowids")), QStringList({"1"}));
+        QCOMPARE(
+            errorCode([&] { m_scott->execute(QStringLiteral("CREATE TABLE urowid_long (r UROWID(4001))")); }),
+            910);
+        m_scott->execute(QStringLiteral("DROP TABLE urowids"));
     }
 };
 

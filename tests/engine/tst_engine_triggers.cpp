@@ -1,7 +1,8 @@
 // DML triggers firing against the real engine: which statements fire them and in what order,
 // :NEW assigned in BEFORE ROW reaching the table, WHEN, REFERENCING, UPDATE OF, the event
-// predicates, ENABLE/DISABLE, and the errors (ORA-04088 in the stack with the statement undone,
-// ORA-04091, ORA-04098, PLS-00049).
+// predicates, ENABLE/DISABLE, compound triggers and FOLLOWS, and the errors (ORA-04088 in the
+// stack with the statement undone, ORA-04091 and the single-row INSERT it spares, ORA-04098,
+// PLS-00049).
 
 #include "EngineTestSupport.h"
 
@@ -223,6 +224,231 @@ private slots:
         QCOMPARE(s->execute(QStringLiteral("INSERT INTO t VALUES (9, 'z', 0)")), 1);
         QCOMPARE(scalar(*s, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'INV'")),
                  QStringLiteral("VALID"));
+    }
+
+    // A single-row INSERT ... VALUES does not make its table mutating for its BEFORE ROW
+    // triggers (the "next line number" trigger); every other form of INSERT does.
+    void singleRowInsertMayReadItsTable_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("insert values")
+            << "INSERT INTO t (id, v) VALUES (3, 'a')" << 0 << "1 a 10|2 b 20|3 a 11";
+        QTest::newRow("insert values from PL/SQL")
+            << "BEGIN INSERT INTO t (id, v) VALUES (3, 'b'); END;" << 0 << "1 a 10|2 b 20|3 b 21";
+        QTest::newRow("insert of one row by a query")
+            << "INSERT INTO t (id, v) SELECT 3, 'a' FROM dual" << 4091 << "1 a 10|2 b 20";
+        QTest::newRow("insert of rows by a query")
+            << "INSERT INTO t (id, v) SELECT id + 2, v FROM t" << 4091 << "1 a 10|2 b 20";
+        QTest::newRow("update") << "UPDATE t SET v = 'a' WHERE id = 2" << 4091 << "1 a 10|2 b 20";
+    }
+    void singleRowInsertMayReadItsTable()
+    {
+        QFETCH(QString, statement);
+        QFETCH(int, error);
+        QFETCH(QString, table);
+        auto s = newScott();
+        s->execute(QStringLiteral("CREATE TRIGGER next_n BEFORE INSERT OR UPDATE ON t FOR EACH ROW\nBEGIN\n  "
+                                  "SELECT NVL(MAX(n), 0) + 1 "
+                                  "INTO :new.n FROM t WHERE v = :new.v;\nEND;"));
+        QString message;
+        QCOMPARE(errorCode([&] { s->execute(statement); }, &message), error);
+        if (error)
+            QVERIFY2(message.contains(QStringLiteral("ORA-04091: table SCOTT.T is mutating")),
+                     qPrintable(message));
+        QCOMPARE(rows(*s, QStringLiteral("SELECT id || ' ' || v || ' ' || n FROM t ORDER BY id")).join(u'|'),
+                 table);
+    }
+
+    void singleRowInsertMayChangeItsTable()
+    {
+        auto s = newScott();
+        s->execute(
+            QStringLiteral("CREATE TRIGGER bump BEFORE INSERT ON t FOR EACH ROW\nBEGIN\n  UPDATE t SET n = "
+                           "n + 1 WHERE v = :new.v;\nEND;"));
+        QCOMPARE(s->execute(QStringLiteral("INSERT INTO t VALUES (3, 'a', 0)")), 1);
+        QCOMPARE(rows(*s, QStringLiteral("SELECT id || ' ' || v || ' ' || n FROM t ORDER BY id")),
+                 (QStringList{"1 a 11", "2 b 20", "3 a 0"}));
+        // the AFTER ROW trigger of the same INSERT still may not
+        s->execute(
+            QStringLiteral("CREATE TRIGGER peek AFTER INSERT ON t FOR EACH ROW DECLARE c NUMBER; BEGIN "
+                           "SELECT COUNT(*) INTO c FROM t; END;"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("INSERT INTO t VALUES (4, 'a', 0)")); }), 4091);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("3"));
+    }
+
+    // Compound triggers: their sections fire at their timing points among the simple triggers,
+    // and their declarations keep their state through one triggering statement.
+    void compoundTriggerSections_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("update of two rows")
+            << "UPDATE t SET n = n + 1"
+            << QStringList{"simple before", "BS 0", "BR 1 110",      "AR 1",
+                           "BR 2 21",       "AR 2", "AS 2 rows 131", "simple after"}
+            << "1 a 110|2 b 21";
+        QTest::newRow("insert, the state made again")
+            << "INSERT INTO t VALUES (3, 'c', 5)"
+            << QStringList{"simple before", "BS 0", "BR 1 5", "AR 3", "AS 1 rows 5", "simple after"}
+            << "1 a 10|2 b 20|3 c 5";
+        QTest::newRow("no row: statement sections only")
+            << "UPDATE t SET n = 0 WHERE id = 9"
+            << QStringList{"simple before", "BS 0", "AS 0 rows 0", "simple after"} << "1 a 10|2 b 20";
+        QTest::newRow("delete: no section for it")
+            << "DELETE FROM t WHERE id = 1" << QStringList{} << "2 b 20";
+    }
+    void compoundTriggerSections()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QStringList, log);
+        QFETCH(QString, table);
+        auto s = newScott();
+        run(*s,
+            {logging(QStringLiteral("sb BEFORE INSERT OR UPDATE ON t"), QStringLiteral("'simple before'")),
+             QStringLiteral(
+                 "CREATE TRIGGER ct FOR INSERT OR UPDATE ON t\nCOMPOUND TRIGGER\n"
+                 "  rows_seen PLS_INTEGER := 0;\n  TYPE ids_t IS TABLE OF NUMBER;\n  ids ids_t := ids_t();\n"
+                 "  total NUMBER := 0;\n  k NUMBER;\n"
+                 "  PROCEDURE note(m VARCHAR2) IS BEGIN INSERT INTO tlog VALUES ((SELECT COUNT(*) + 1 FROM "
+                 "tlog), m); END;\n"
+                 "BEFORE STATEMENT IS\nBEGIN\n  note('BS ' || rows_seen);\nEND BEFORE STATEMENT;\n"
+                 "BEFORE EACH ROW IS\nBEGIN\n  rows_seen := rows_seen + 1;\n  IF :new.id = 1 THEN :new.n := "
+                 ":new.n * 10; END IF;\n  note('BR ' || rows_seen || ' ' || :new.n);\nEND BEFORE EACH ROW;\n"
+                 "AFTER EACH ROW IS\nBEGIN\n  ids.EXTEND;\n  ids(ids.LAST) := :new.id;\n  note('AR ' || "
+                 ":new.id);\nEND AFTER EACH ROW;\n"
+                 "AFTER STATEMENT IS\nBEGIN\n  FOR i IN 1 .. ids.COUNT LOOP\n    k := ids(i);\n    SELECT "
+                 "total + n "
+                 "INTO total FROM t WHERE id = k;\n  END LOOP;\n  note('AS ' || ids.COUNT || ' rows ' || "
+                 "total);\n"
+                 "END AFTER STATEMENT;\nEND ct;"),
+             logging(QStringLiteral("sa AFTER INSERT OR UPDATE ON t"), QStringLiteral("'simple after'"))});
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'CT'")),
+                 QStringLiteral("VALID"));
+        s->execute(statement);
+        QCOMPARE(this->log(*s), log);
+        QCOMPARE(rows(*s, QStringLiteral("SELECT id || ' ' || v || ' ' || n FROM t ORDER BY id")).join(u'|'),
+                 table);
+    }
+
+    void compoundTriggerErrors()
+    {
+        auto s = newScott();
+        // a row section still may not read its table; the statement is undone with the error
+        s->execute(
+            QStringLiteral("CREATE TRIGGER ct FOR UPDATE ON t COMPOUND TRIGGER\n  c NUMBER;\n"
+                           "AFTER EACH ROW IS\nBEGIN\n  SELECT COUNT(*) INTO c FROM t;\nEND AFTER EACH ROW;\n"
+                           "END;"));
+        QString message;
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("UPDATE t SET n = 0")); }, &message), 4091);
+        QCOMPARE(message.split(u'\n'),
+                 (QStringList{"ORA-04091: table SCOTT.T is mutating, trigger/function may not see it",
+                              "ORA-06512: at \"SCOTT.CT\", line 5",
+                              "ORA-04088: error during execution of trigger 'SCOTT.CT'"}));
+        QCOMPARE(rows(*s, QStringLiteral("SELECT n FROM t ORDER BY id")), (QStringList{"10", "20"}));
+        // a name no section can see leaves it INVALID
+        s->execute(
+            QStringLiteral("CREATE OR REPLACE TRIGGER ct FOR UPDATE ON t COMPOUND TRIGGER\n"
+                           "BEFORE STATEMENT IS\nBEGIN\n  nothing_here := 1;\nEND BEFORE STATEMENT;\nEND;"));
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'CT'")),
+                 QStringLiteral("INVALID"));
+        QCOMPARE(
+            scalar(*s, QStringLiteral("SELECT LINE || ' ' || TEXT FROM USER_ERRORS WHERE NAME = 'CT' AND "
+                                      "SEQUENCE = 1")),
+            QStringLiteral("4 PLS-00201: identifier 'NOTHING_HERE' must be declared"));
+        // the body and the header must agree
+        QCOMPARE(errorCode([&] {
+                     s->execute(
+                         QStringLiteral("CREATE OR REPLACE TRIGGER ct FOR UPDATE ON t BEGIN NULL; END;"));
+                 }),
+                 25029);
+        QCOMPARE(errorCode([&] {
+                     s->execute(
+                         QStringLiteral("CREATE OR REPLACE TRIGGER ct BEFORE UPDATE ON t COMPOUND TRIGGER "
+                                        "BEFORE STATEMENT IS BEGIN NULL; END BEFORE STATEMENT; END;"));
+                 }),
+                 25028);
+        s->execute(QStringLiteral("CREATE VIEW tv AS SELECT id, v FROM t"));
+        QCOMPARE(errorCode([&] {
+                     s->execute(QStringLiteral("CREATE TRIGGER cv FOR INSERT ON tv COMPOUND TRIGGER "
+                                               "BEFORE STATEMENT IS BEGIN NULL; END BEFORE STATEMENT; END;"));
+                 }),
+                 25001);
+    }
+
+    // A compound trigger on a view runs its INSTEAD OF EACH ROW section per row.
+    void compoundInsteadOfView()
+    {
+        auto s = newScott();
+        run(*s,
+            {QStringLiteral("CREATE VIEW tv AS SELECT id, v FROM t"),
+             QStringLiteral("CREATE TRIGGER cv FOR INSERT OR DELETE ON tv COMPOUND TRIGGER\n"
+                            "  seen PLS_INTEGER := 0;\nINSTEAD OF EACH ROW IS\nBEGIN\n  seen := seen + 1;\n"
+                            "  IF INSERTING THEN INSERT INTO t VALUES (:new.id, :new.v, seen);\n"
+                            "  ELSE UPDATE t SET n = -seen WHERE id = :old.id; END IF;\n"
+                            "END INSTEAD OF EACH ROW;\nEND;")});
+        QCOMPARE(s->execute(QStringLiteral("INSERT INTO tv SELECT id + 10, v FROM t")), 2);
+        QCOMPARE(s->execute(QStringLiteral("DELETE FROM tv WHERE id < 10")), 2);
+        QCOMPARE(rows(*s, QStringLiteral("SELECT id || ' ' || v || ' ' || n FROM t ORDER BY id")),
+                 (QStringList{"1 a -1", "2 b -2", "11 a 1", "12 b 2"}));
+        QCOMPARE(scalar(*s, QStringLiteral(
+                                "SELECT TRIGGER_TYPE || ' ' || INSTEAD_OF_ROW || ' ' || BEFORE_ROW FROM "
+                                "USER_TRIGGERS WHERE TRIGGER_NAME = 'CV'")),
+                 QStringLiteral("COMPOUND YES NO"));
+    }
+
+    // FOLLOWS puts a trigger after the ones it names at the same timing point.
+    void followsOrdersTriggers()
+    {
+        auto s = newScott();
+        run(*s,
+            {logging(QStringLiteral("f1 BEFORE INSERT ON t FOR EACH ROW"), QStringLiteral("'f1'")),
+             logging(QStringLiteral("f2 BEFORE INSERT ON t FOR EACH ROW"), QStringLiteral("'f2'")),
+             logging(QStringLiteral("f1 BEFORE INSERT ON t FOR EACH ROW FOLLOWS f2"), QStringLiteral("'f1'")),
+             logging(QStringLiteral("f0 BEFORE INSERT ON t FOR EACH ROW FOLLOWS scott.f1"),
+                     QStringLiteral("'f0'")),
+             QStringLiteral("CREATE TRIGGER fc FOR INSERT ON t FOLLOWS f2 COMPOUND TRIGGER\n"
+                            "BEFORE EACH ROW IS\nBEGIN\n  INSERT INTO tlog VALUES ((SELECT COUNT(*) + 1 FROM "
+                            "tlog), 'fc');\nEND BEFORE EACH ROW;\nEND;")});
+        s->execute(QStringLiteral("INSERT INTO t VALUES (3, 'c', 0)"));
+        QCOMPARE(log(*s), (QStringList{"f2", "f1", "f0", "fc"}));
+        QCOMPARE(rows(*s, QStringLiteral("SELECT TRIGGER_NAME || ' ' || REFERENCED_TRIGGER_OWNER || '.' || "
+                                         "REFERENCED_TRIGGER_NAME || ' ' || ORDERING_TYPE FROM "
+                                         "USER_TRIGGER_ORDERING ORDER BY 1")),
+                 (QStringList{"F0 SCOTT.F1 FOLLOWS", "F1 SCOTT.F2 FOLLOWS", "FC SCOTT.F2 FOLLOWS"}));
+        // a dropped trigger is followed no more
+        s->execute(QStringLiteral("DROP TRIGGER f1"));
+        QCOMPARE(rows(*s, QStringLiteral("SELECT TRIGGER_NAME FROM USER_TRIGGER_ORDERING ORDER BY 1")),
+                 (QStringList{"FC"}));
+    }
+
+    void followsRefusals_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<int>("error");
+        QTest::newRow("no such trigger") << "BEFORE INSERT ON t FOR EACH ROW FOLLOWS nosuch" << 4080;
+        QTest::newRow("a trigger of another table")
+            << "BEFORE INSERT ON t FOR EACH ROW FOLLOWS on_log" << 25021;
+        QTest::newRow("another timing point") << "BEFORE INSERT ON t FOLLOWS row_one" << 25022;
+        QTest::newRow("PRECEDES") << "BEFORE INSERT ON t FOR EACH ROW PRECEDES row_one" << 3001;
+    }
+    void followsRefusals()
+    {
+        QFETCH(QString, header);
+        QFETCH(int, error);
+        auto s = newScott();
+        run(*s,
+            {QStringLiteral("CREATE TRIGGER row_one BEFORE INSERT ON t FOR EACH ROW BEGIN NULL; END;"),
+             QStringLiteral("CREATE TRIGGER on_log BEFORE INSERT ON tlog FOR EACH ROW BEGIN NULL; END;")});
+        QCOMPARE(errorCode([&] {
+                     s->execute(QStringLiteral("CREATE TRIGGER x ") + header +
+                                QStringLiteral(" BEGIN NULL; END;"));
+                 }),
+                 error);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM USER_TRIGGERS WHERE TRIGGER_NAME = 'X'")),
+                 QStringLiteral("0"));
     }
 
     void disabledTriggersNeverFire()

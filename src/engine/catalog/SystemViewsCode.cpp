@@ -75,6 +75,17 @@ namespace {
     "\"TABLE_NAME\", c.column_name AS \"COLUMN_NAME\", c.column_list AS \"COLUMN_LIST\", c.column_usage AS " \
     "\"COLUMN_USAGE\""
 
+// FOLLOWS: a trigger (o, its row t) and the trigger it follows (r).
+#define ORDERING_FROM                                                                                        \
+    " FROM main.\"q$trigger_order\" x JOIN main.\"q$objects\" o ON o.obj_id = x.obj_id AND o.type = "        \
+    "'TRIGGER' JOIN main.\"q$triggers\" t ON t.obj_id = x.obj_id JOIN main.\"q$objects\" r ON r.obj_id = "   \
+    "x.referenced_id AND r.type = 'TRIGGER'"
+#define ORDERING_COLUMNS                                                                                     \
+    "TRIGGER_NAME V30|REFERENCED_TRIGGER_OWNER V30|REFERENCED_TRIGGER_NAME V30|ORDERING_TYPE V8"
+#define ORDERING_SELECT                                                                                      \
+    "o.name AS \"TRIGGER_NAME\", r.owner AS \"REFERENCED_TRIGGER_OWNER\", r.name AS "                        \
+    "\"REFERENCED_TRIGGER_NAME\", x.ordering_type AS \"ORDERING_TYPE\""
+
 #define PROCEDURES_FROM                                                                                      \
     " FROM main.\"q$procedures\" p JOIN main.\"q$objects\" o ON o.obj_id = p.obj_id AND o.type "             \
     "IN " CODE_TYPES " LEFT JOIN "                                                                           \
@@ -146,6 +157,12 @@ const ViewDefinition kViews[] = {
     {"USER_TRIGGER_COLS", false, TRIGGER_COLS_COLUMNS,
      "SELECT " TRIGGER_COLS_SELECT TRIGGER_COLS_FROM
      " WHERE o.owner = ora_user() OR t.table_owner = ora_user()"},
+    {"DBA_TRIGGER_ORDERING", true, "TRIGGER_OWNER V30|" ORDERING_COLUMNS,
+     "SELECT o.owner AS \"TRIGGER_OWNER\", " ORDERING_SELECT ORDERING_FROM},
+    {"ALL_TRIGGER_ORDERING", false, "TRIGGER_OWNER V30|" ORDERING_COLUMNS,
+     "SELECT o.owner AS \"TRIGGER_OWNER\", " ORDERING_SELECT ORDERING_FROM " WHERE " TRIGGER_VISIBLE},
+    {"USER_TRIGGER_ORDERING", false, ORDERING_COLUMNS,
+     "SELECT " ORDERING_SELECT ORDERING_FROM " WHERE o.owner = ora_user()"},
     {"DBA_PROCEDURES", true, "OWNER V30|" PROCEDURES_COLUMNS,
      "SELECT o.owner AS \"OWNER\", " PROCEDURES_SELECT PROCEDURES_FROM},
     {"ALL_PROCEDURES", false, "OWNER V30|" PROCEDURES_COLUMNS,

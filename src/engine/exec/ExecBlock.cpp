@@ -1271,7 +1271,13 @@ void exec::block::runTrigger(ExecContext &ctx, const TriggerRun &run)
         ~Restore() { state.trigger = outer; }
     } restore{state, outer};
     try {
-        plsql::runTrigger(host, state, *unit, *run.binds);
+        if (unit->out.unit && unit->out.unit->compound) {
+            std::shared_ptr<plsql::CompoundState> none;
+            plsql::runCompoundSection(host, state, unit, run.timing, *run.binds,
+                                      run.compound ? *run.compound : none);
+        } else {
+            plsql::runTrigger(host, state, *unit, *run.binds);
+        }
     } catch (const OraException &e) {
         if (run.system)
             throw recursive(e);

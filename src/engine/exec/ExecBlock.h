@@ -31,6 +31,10 @@ struct TriggerRun
     plsql::TriggerEvent event;
     qint64 mutatingTable = 0;
     bool system = false; // a system trigger: its error under ORA-00604, not ORA-04088
+    // a compound trigger: the timing point whose section runs, and the state it keeps for the
+    // triggering statement
+    QString timing;
+    std::shared_ptr<plsql::CompoundState> *compound = nullptr;
 };
 // Runs it; its error leaves with the trigger's ORA-06512 line and ORA-04088.
 void runTrigger(ExecContext &ctx, const TriggerRun &run);

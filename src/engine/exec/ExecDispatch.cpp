@@ -306,6 +306,8 @@ int exec::functionCode(const ast::Statement &statement)
             return 5;
         if (action == QLatin1String("CREATE DATABASE LINK"))
             return 32;
+        if (action == QLatin1String("ALTER TYPE"))
+            return 80;
         return 88;
     }
     }

@@ -10,6 +10,7 @@
 #include "engine/catalog/ViewStorage.h"
 #include "engine/exec/ExecTables.h"
 #include "engine/exec/ExecWarehouse.h"
+#include "engine/plsql/PlsqlErrors.h"
 #include "engine/security/LinkPasswordSeal.h"
 #include "engine/sql/Lexer.h"
 #include "engine/sql/Parser.h"
@@ -1182,6 +1183,72 @@ void exec::objects::purgeRecycleBin(ExecContext &ctx, const ast::ObjectDdlStatem
     }
 }
 
+namespace {
+
+// ALTER TYPE ... MODIFY LIMIT n of a VARRAY type: only a wider bound, and with CASCADE or
+// INVALIDATE where types or tables depend on it (ORA-22312). The statement joins the type's
+// source, as the server keeps a type's changes there.
+void alterTypeLimit(exec::ExecContext &ctx, const ast::ObjectDdlStatement &a)
+{
+    sqlite3 *db = ctx.db();
+    const QString owner = ctx.schemaOf(a.name);
+    const auto type = catalog::findObject(db, owner, a.name.last().text);
+    if (!type || type->type != QLatin1String("TYPE"))
+        ctx.fail(4043, {a.name.last().text}, a.name.offset);
+    if (owner != ctx.user())
+        ctx.requirePrivilege(QStringLiteral("ALTER ANY TYPE"), a.offset);
+    const qint64 typeId = type->id;
+    const qint64 limit = a.options.value(1).toLongLong();
+    const QString dependents = a.options.value(2);
+    const QVariant bound = sqlScalar(
+        db,
+        QStringLiteral(
+            "SELECT upper_bound FROM \"q$types\" WHERE obj_id = ?1 AND coll_type = 'VARYING ARRAY'"),
+        {typeId});
+    if (bound.isNull() || limit < bound.toLongLong()) {
+        OraError error;
+        error.code = 22324;
+        error.offset = a.offset;
+        error.message = oraMessage(22324, ctx.language()) + u'\n' +
+                        oraMessage(22328, ctx.language(), {owner, a.name.last().text});
+        if (!bound.isNull())
+            error.message += u'\n' + plsql::plsMessage(729, ctx.language());
+        throw OraException(error);
+    }
+    const qint64 dependentTypesAndTables =
+        sqlScalar(
+            db,
+            QStringLiteral("SELECT COUNT(*) FROM \"q$dependencies\" d JOIN \"q$objects\" o ON o.obj_id = "
+                           "d.obj_id WHERE d.ref_obj_id = ?1 AND o.type IN ('TYPE', 'TABLE')"),
+            {typeId})
+            .toLongLong();
+    if (dependentTypesAndTables > 0 && dependents.isEmpty())
+        ctx.fail(22312, {}, a.offset);
+    catalog::touchObject(db, typeId);
+    {
+        SqlQuery q(db, QStringLiteral("UPDATE \"q$types\" SET upper_bound = ?2 WHERE obj_id = ?1"));
+        q.bind(1, typeId).bind(2, limit).run();
+    }
+    {
+        QString source;
+        SqlQuery q(db, QStringLiteral("SELECT text FROM \"q$source\" WHERE obj_id = ?1 ORDER BY line"));
+        q.bind(1, typeId);
+        while (q.next())
+            source += q.text(0);
+        if (!source.isEmpty() && !source.endsWith(u'\n'))
+            source += u'\n';
+        QString statement = a.text.trimmed();
+        while (statement.endsWith(u';') || statement.endsWith(u'/'))
+            statement = statement.chopped(1).trimmed();
+        catalog::storeSource(db, typeId, source + statement);
+    }
+    // What depends on the type is compiled again at its next use; dependent types are marked
+    // INVALID by CASCADE as by INVALIDATE.
+    catalog::invalidateDependents(db, typeId);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- dispatch
 
 void exec::objects::executeObjectDdl(ExecContext &ctx, const ast::ObjectDdlStatement &s)
@@ -1192,6 +1259,8 @@ void exec::objects::executeObjectDdl(ExecContext &ctx, const ast::ObjectDdlState
         alterCluster(ctx, s);
     } else if (s.action == QLatin1String("CREATE DATABASE LINK")) {
         createDatabaseLink(ctx, s);
+    } else if (s.action == QLatin1String("ALTER TYPE")) {
+        alterTypeLimit(ctx, s);
     } else if (s.action == QLatin1String("ALTER VIEW")) {
         const QString owner = ctx.schemaOf(s.name);
         const auto view = catalog::findObject(ctx.db(), owner, s.name.last().text);

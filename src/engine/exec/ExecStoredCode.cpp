@@ -148,6 +148,10 @@ struct TriggerHeader
     int targetOffset = 0; // in the source
     QString oldName = QStringLiteral("OLD"), newName = QStringLiteral("NEW"), parentName;
     bool forEachRow = false;
+    bool compound = false;      // FOR ... COMPOUND TRIGGER
+    QList<QStringList> follows; // FOLLOWS [schema.]trigger, ...: owner and name
+    QList<int> followsOffsets;  // where each is named (source offset)
+    QStringList sections;       // a compound trigger's timing points
     QString whenClause;
     bool disabled = false;
     int descriptionEnd = 0; // end of the header text before WHEN (source offset)
@@ -183,6 +187,7 @@ CREATE TABLE "q$arguments"(obj_id INTEGER NOT NULL, subprogram_id INTEGER NOT NU
     pls_type TEXT, data_length INTEGER, data_precision INTEGER, data_scale INTEGER, char_length INTEGER,
     char_used TEXT, PRIMARY KEY(obj_id, subprogram_id, sequence));
 )SQL"));
+    exec::code::ensureTriggerOrder(db);
 }
 
 void storeSource(sqlite3 *db, qint64 objectId, const QString &source)
@@ -205,7 +210,7 @@ void forgetCode(sqlite3 *db, qint64 objectId)
 {
     const QString id = QString::number(objectId);
     for (const char *table : {"q$code", "q$source", "q$errors", "q$triggers", "q$trigger_cols",
-                              "q$procedures", "q$arguments", "q$dependencies"})
+                              "q$trigger_order", "q$procedures", "q$arguments", "q$dependencies"})
         sqlExec(db, QStringLiteral("DELETE FROM ") + sqlIdent(QString::fromLatin1(table)) +
                         QStringLiteral(" WHERE obj_id = ") + id);
 }
@@ -429,13 +434,86 @@ bool isValid(sqlite3 *db, qint64 id)
                .toString() == QLatin1String("VALID");
 }
 
+// The timing points whose sections a compound trigger's body holds ("timing IS" at the head of
+// a section), read from its tokens after COMPOUND TRIGGER.
+QStringList compoundSections(const QList<Tok> &toks, int from)
+{
+    QStringList out;
+    for (int i = from; i + 2 < toks.size(); ++i) {
+        QString timing;
+        int k = i;
+        if ((toks[k].is("BEFORE") || toks[k].is("AFTER")) && toks[k + 1].is("STATEMENT")) {
+            timing = toks[k].upper + QStringLiteral(" STATEMENT");
+            k += 2;
+        } else if ((toks[k].is("BEFORE") || toks[k].is("AFTER")) && k + 3 < toks.size() &&
+                   toks[k + 1].is("EACH") && toks[k + 2].is("ROW")) {
+            timing = toks[k].upper + QStringLiteral(" EACH ROW");
+            k += 3;
+        } else if (toks[k].is("INSTEAD") && k + 4 < toks.size() && toks[k + 1].is("OF") &&
+                   toks[k + 2].is("EACH") && toks[k + 3].is("ROW")) {
+            timing = QStringLiteral("INSTEAD OF EACH ROW");
+            k += 4;
+        }
+        if (!timing.isEmpty() && k < toks.size() && toks[k].is("IS") && !out.contains(timing))
+            out.append(timing);
+    }
+    return out;
+}
+
+// The triggers a FOLLOWS clause names: each must exist on the same table (ORA-04080,
+// ORA-25021) and fire at the same timing point, or be a compound trigger (ORA-25022).
+template <typename Offset>
+void checkFollows(exec::ExecContext &ctx, const TriggerHeader &th, qint64 baseId, const Offset &textOffset)
+{
+    const QString mine =
+        th.timing == QLatin1String("INSTEAD OF")
+            ? th.timing
+            : th.timing + (th.forEachRow ? QStringLiteral(" EACH ROW") : QStringLiteral(" STATEMENT"));
+    for (qsizetype k = 0; k < th.follows.size(); ++k) {
+        const QStringList &named = th.follows[k];
+        const int at = textOffset(th.followsOffsets[k]);
+        const auto other = findCode(ctx.db(), named[0], named[1], 3);
+        if (!other || other->type != QLatin1String("TRIGGER"))
+            ctx.fail(4080, {named[1]}, at);
+        SqlQuery q(ctx.db(),
+                   QStringLiteral("SELECT base_obj_id, trigger_type FROM \"q$triggers\" WHERE obj_id = ?1"));
+        q.bind(1, other->id);
+        if (!q.next() || q.isNull(0) || q.integer(0) != baseId)
+            ctx.fail(25021, {}, at);
+        const QString type = q.text(1);
+        if (!th.compound && type != mine && type != QLatin1String("COMPOUND"))
+            ctx.fail(25022, {}, at);
+    }
+}
+
+// A dropped trigger is no longer followed (its id may be given out again).
+void forgetFollowed(sqlite3 *db, qint64 id)
+{
+    SqlQuery q(db, QStringLiteral("DELETE FROM \"q$trigger_order\" WHERE referenced_id = ?1"));
+    q.bind(1, id).run();
+}
+
+void recordFollows(sqlite3 *db, qint64 id, const TriggerHeader &th)
+{
+    SqlQuery q(
+        db, QStringLiteral("INSERT OR IGNORE INTO \"q$trigger_order\"(obj_id, referenced_id, ordering_type) "
+                           "SELECT ?1, obj_id, 'FOLLOWS' FROM \"q$objects\" WHERE owner = ?2 AND name = ?3 "
+                           "AND namespace = 3"));
+    for (const QStringList &named : th.follows) {
+        q.reset();
+        q.bind(1, id).bind(2, named[0]).bind(3, named[1]).run();
+    }
+}
+
 void recordTrigger(sqlite3 *db, qint64 id, const TriggerHeader &th, qint64 baseId, const QString &source,
                    const QList<Tok> &toks)
 {
     QString triggerType;
     QString event;
     const bool dml = th.target == QLatin1String("TABLE") || th.target == QLatin1String("VIEW");
-    if (th.timing == QLatin1String("INSTEAD OF"))
+    if (th.compound)
+        triggerType = QStringLiteral("COMPOUND");
+    else if (th.timing == QLatin1String("INSTEAD OF"))
         triggerType = th.timing;
     else if (dml)
         triggerType =
@@ -473,9 +551,16 @@ void recordTrigger(sqlite3 *db, qint64 id, const TriggerHeader &th, qint64 baseI
     q.bind(10, th.disabled ? QStringLiteral("DISABLED") : QStringLiteral("ENABLED")).bind(11, description);
     q.bind(12, th.call ? QStringLiteral("CALL") : QStringLiteral("PL/SQL"))
         .bind(13, source.mid(th.bodyStart));
-    q.bind(14, yesNo(dml && before && !th.forEachRow)).bind(15, yesNo(dml && before && th.forEachRow));
-    q.bind(16, yesNo(dml && after && th.forEachRow)).bind(17, yesNo(dml && after && !th.forEachRow));
-    q.bind(18, yesNo(th.timing == QLatin1String("INSTEAD OF")));
+    if (th.compound) {
+        const char *const timings[] = {"BEFORE STATEMENT", "BEFORE EACH ROW", "AFTER EACH ROW",
+                                       "AFTER STATEMENT", "INSTEAD OF EACH ROW"};
+        for (int k = 0; k < 5; ++k)
+            q.bind(14 + k, yesNo(th.sections.contains(QLatin1String(timings[k]))));
+    } else {
+        q.bind(14, yesNo(dml && before && !th.forEachRow)).bind(15, yesNo(dml && before && th.forEachRow));
+        q.bind(16, yesNo(dml && after && th.forEachRow)).bind(17, yesNo(dml && after && !th.forEachRow));
+        q.bind(18, yesNo(th.timing == QLatin1String("INSTEAD OF")));
+    }
     q.bind(19, th.nestedColumn.isEmpty() ? QVariant() : QVariant(th.nestedColumn));
     q.run();
     if (!dml || baseId == 0)
@@ -597,7 +682,8 @@ void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &
             th.timing = toks[i].upper;
             ++i;
         } else if (i < toks.size() && toks[i].is("FOR")) {
-            ctx.fail(3001, {QStringLiteral("COMPOUND TRIGGER")}, s.offset);
+            th.compound = true;
+            ++i;
         } else {
             bad(i);
         }
@@ -710,7 +796,24 @@ void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &
             } else if (t.is("ENABLE") || t.is("DISABLE")) {
                 th.disabled = t.is("DISABLE");
                 ++i;
-            } else if (t.is("FOLLOWS") || t.is("PRECEDES")) {
+            } else if (t.is("FOLLOWS")) {
+                ++i;
+                do {
+                    if (i < toks.size() && toks[i].isOp(","))
+                        ++i;
+                    if (i >= toks.size() || !toks[i].isName())
+                        bad(i);
+                    th.followsOffsets.append(toks[i].offset);
+                    QStringList named{owner, toks[i].name()};
+                    ++i;
+                    if (i + 1 < toks.size() && toks[i].isOp(".") && toks[i + 1].isName()) {
+                        named = {named[1], toks[i + 1].name()};
+                        i += 2;
+                    }
+                    th.follows.append(named);
+                } while (i < toks.size() && toks[i].isOp(","));
+            } else if (t.is("PRECEDES")) {
+                // only reverse crossedition triggers precede others, and editions are not kept
                 ctx.fail(3001, {QStringLiteral("CREATE TRIGGER ") + t.upper}, s.offset);
             } else if (t.is("WHEN")) {
                 th.descriptionEnd = toks[i - 1].end;
@@ -740,12 +843,20 @@ void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &
         if (th.descriptionEnd == 0)
             th.descriptionEnd = toks[i - 1].end;
         th.bodyStart = toks[i].offset;
+        const bool compoundBody = toks[i].is("COMPOUND") && i + 1 < toks.size() && toks[i + 1].is("TRIGGER");
+        if (th.compound != compoundBody)
+            ctx.fail(th.compound ? 25029 : 25028, {}, textOffset(toks[i].offset));
         if (toks[i].is("CALL"))
             th.call = true;
-        else if (!toks[i].is("DECLARE") && !toks[i].is("BEGIN"))
+        else if (!th.compound && !toks[i].is("DECLARE") && !toks[i].is("BEGIN"))
             bad(i);
-        if (!th.whenClause.isEmpty() && !th.forEachRow)
+        if (!th.whenClause.isEmpty() && !th.forEachRow && !th.compound)
             ctx.fail(4077, {}, s.offset);
+        if (th.compound) {
+            if (!dml)
+                bad(i);
+            th.sections = compoundSections(toks, i + 2);
+        }
 
         if (dml) {
             base = catalog::findObject(ctx.db(), th.targetOwner, th.targetName);
@@ -756,14 +867,17 @@ void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &
             th.target = base->type;
             if (th.targetOwner == QLatin1String("SYS") && owner != QLatin1String("SYS"))
                 ctx.fail(4089, {}, s.offset);
-            if (th.target == QLatin1String("VIEW") && th.timing != QLatin1String("INSTEAD OF"))
+            const bool insteadOf = th.compound ? th.sections.contains(QStringLiteral("INSTEAD OF EACH ROW"))
+                                               : th.timing == QLatin1String("INSTEAD OF");
+            if (th.target == QLatin1String("VIEW") && (!insteadOf || (th.compound && th.sections.size() > 1)))
                 ctx.fail(25001, {}, s.offset);
-            if (th.target == QLatin1String("TABLE") && th.timing == QLatin1String("INSTEAD OF"))
+            if (th.target == QLatin1String("TABLE") && insteadOf)
                 ctx.fail(25002, {}, s.offset);
             if (th.targetOwner != owner && !ctx.hasPrivilege(QStringLiteral("CREATE ANY TRIGGER")))
                 ctx.fail(1031, {}, s.offset);
             if (th.target == QLatin1String("VIEW"))
                 th.forEachRow = true; // INSTEAD OF triggers are row triggers
+            checkFollows(ctx, th, base->id, textOffset);
         } else if (th.target == QLatin1String("DATABASE")) {
             ctx.requirePrivilege(QStringLiteral("ADMINISTER DATABASE TRIGGER"), s.offset);
         } else if (th.targetOwner != owner && !ctx.hasPrivilege(QStringLiteral("CREATE ANY TRIGGER"))) {
@@ -794,8 +908,10 @@ void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &
                            "DO UPDATE SET debuginfo = excluded.debuginfo"));
         q.bind(1, id).bind(2, ctx.functions().plsqlDebug ? QStringLiteral("T") : QStringLiteral("F")).run();
     }
-    if (trigger)
+    if (trigger) {
         recordTrigger(ctx.db(), id, th, base ? base->id : 0, source, toks);
+        recordFollows(ctx.db(), id, th);
+    }
     compileUnit(ctx.db(), id, nullptr, ctx.language());
     if (!isValid(ctx.db(), id))
         ctx.warn(24344);
@@ -885,6 +1001,8 @@ bool exec::code::dropStoredCode(ExecContext &ctx, const ast::DropStatement &s)
     for (qint64 id : std::as_const(ids)) {
         catalog::invalidateDependents(ctx.db(), id);
         catalog::forgetCode(ctx.db(), id);
+        if (trigger)
+            forgetFollowed(ctx.db(), id);
         SqlQuery d1(ctx.db(), QStringLiteral("DELETE FROM \"q$objprivs\" WHERE obj_id = ?1"));
         d1.bind(1, id).run();
         SqlQuery d2(ctx.db(), QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
@@ -905,6 +1023,7 @@ void exec::code::dropTriggersOn(ExecContext &ctx, qint64 objectId)
     }
     for (qint64 id : std::as_const(ids)) {
         catalog::forgetCode(ctx.db(), id);
+        forgetFollowed(ctx.db(), id);
         SqlQuery d(ctx.db(), QStringLiteral("DELETE FROM \"q$objects\" WHERE obj_id = ?1"));
         d.bind(1, id).run();
     }
@@ -924,6 +1043,14 @@ void exec::code::storeTypeSource(ExecContext &ctx, const ast::PlSqlStatement &s)
 // code its invoker runs). Every error goes into the one exception, each under its own
 // "ORA-06550: line L, column C:" as the server stacks them; the first one's place is the
 // exception's.
+void exec::code::ensureTriggerOrder(sqlite3 *db)
+{
+    // FOLLOWS: the triggers one fires after; a file made before it lacks the table
+    sqlExec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"q$trigger_order\"(obj_id INTEGER NOT NULL, "
+                               "referenced_id INTEGER NOT NULL, ordering_type TEXT NOT NULL, "
+                               "PRIMARY KEY(obj_id, referenced_id))"));
+}
+
 bool exec::code::recompileUnit(ExecContext &ctx, qint64 objectId)
 {
     compileUnit(ctx.db(), objectId, nullptr, ctx.language());

@@ -20,5 +20,7 @@ plsql::CompileOutput compileAnonymousBlock(ExecContext &ctx, const ast::PlSqlSta
 plsql::CompileOutput compileBlockText(ExecContext &ctx, const QString &source);
 // Compiles a stored unit again (an INVALID one at its next use); false when it stays INVALID.
 bool recompileUnit(ExecContext &ctx, qint64 objectId);
+// The table of trigger ordering (FOLLOWS), made in a file that predates it.
+void ensureTriggerOrder(sqlite3 *db);
 
 } // namespace engine::exec::code

@@ -310,6 +310,12 @@ ColumnInfo columnInfoFor(const ast::DataType &type, Language language)
         c.type = OraType::RowId;
         c.typeName = QStringLiteral("ROWID");
         c.dataLength = 10;
+    } else if (n == QLatin1String("UROWID")) {
+        // the universal ROWID: a physical ROWID here, as the engine's tables have no other kind
+        c.type = OraType::RowId;
+        c.typeName = QStringLiteral("UROWID");
+        tooLong(4000);
+        c.dataLength = type.length < 0 ? 4000 : type.length;
     } else {
         throwOra(902, language, {}, type.offset);
     }

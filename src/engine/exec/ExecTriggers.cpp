@@ -104,12 +104,54 @@ QString literal(const QString &text)
     return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
+// Triggers in creation order, each moved after the triggers it FOLLOWS that are among them.
+void followOrder(sqlite3 *db, std::vector<Trigger> &list)
+{
+    QHash<qint64, QList<qint64>> follows;
+    {
+        SqlQuery q(db, QStringLiteral("SELECT x.obj_id, x.referenced_id FROM \"q$trigger_order\" x JOIN "
+                                      "\"q$triggers\" t ON t.obj_id = x.obj_id WHERE t.base_obj_id = "
+                                      "(SELECT base_obj_id FROM \"q$triggers\" WHERE obj_id = ?1)"));
+        q.bind(1, list.front().id);
+        while (q.next())
+            follows[q.integer(0)].append(q.integer(1));
+    }
+    if (follows.isEmpty())
+        return;
+    QSet<qint64> present, placed;
+    for (const Trigger &t : list)
+        present.insert(t.id);
+    std::vector<Trigger> ordered;
+    std::vector<bool> taken(list.size(), false);
+    while (ordered.size() < list.size()) {
+        size_t pick = list.size();
+        for (size_t i = 0; i < list.size() && pick == list.size(); ++i) {
+            if (taken[i])
+                continue;
+            bool ready = true;
+            for (qint64 before : follows.value(list[i].id))
+                ready = ready && (!present.contains(before) || placed.contains(before));
+            if (ready)
+                pick = i;
+        }
+        if (pick == list.size()) // a circle of FOLLOWS: creation order breaks it
+            for (size_t i = 0; i < list.size() && pick == list.size(); ++i)
+                if (!taken[i])
+                    pick = i;
+        taken[pick] = true;
+        placed.insert(list[pick].id);
+        ordered.push_back(list[pick]);
+    }
+    list = std::move(ordered);
+}
+
 std::shared_ptr<const TableTriggers> load(ExecContext &ctx, const TableRef &table)
 {
     sqlite3 *db = ctx.db();
     auto out = std::make_shared<TableTriggers>();
     SqlQuery q(db, QStringLiteral("SELECT t.obj_id, o.owner, o.name, t.trigger_type, t.triggering_event, "
-                                  "t.referencing_names, t.when_clause FROM \"q$triggers\" t JOIN "
+                                  "t.referencing_names, t.when_clause, t.before_statement, t.before_row, "
+                                  "t.after_row, t.after_statement FROM \"q$triggers\" t JOIN "
                                   "\"q$objects\" o ON o.obj_id = t.obj_id WHERE t.base_obj_id = ?1 AND "
                                   "t.status = 'ENABLED' ORDER BY t.obj_id"));
     q.bind(1, table.objectId);
@@ -123,6 +165,20 @@ std::shared_ptr<const TableTriggers> load(ExecContext &ctx, const TableRef &tabl
         t.after = type.startsWith(QLatin1String("AFTER"));
         t.insteadOf = type.startsWith(QLatin1String("INSTEAD OF"));
         t.row = type.endsWith(QLatin1String("EACH ROW")) || t.insteadOf;
+        t.compound = type == QLatin1String("COMPOUND");
+        if (t.compound) {
+            const auto yes = [&](int k) { return q.text(k) == QLatin1String("YES"); };
+            t.beforeStatement = yes(7);
+            t.beforeRow = yes(8);
+            t.afterRow = yes(9);
+            t.afterStatement = yes(10);
+            t.row = t.beforeRow || t.afterRow;
+        } else if (!t.insteadOf) {
+            t.beforeStatement = t.before && !t.row;
+            t.beforeRow = t.before && t.row;
+            t.afterRow = t.after && t.row;
+            t.afterStatement = t.after && !t.row;
+        }
         const QString events = q.text(4);
         t.onInsert = events.contains(QLatin1String("INSERT"));
         t.onUpdate = events.contains(QLatin1String("UPDATE"));
@@ -149,6 +205,7 @@ std::shared_ptr<const TableTriggers> load(ExecContext &ctx, const TableRef &tabl
     }
     if (out->list.empty())
         return nullptr;
+    followOrder(db, out->list);
     for (Trigger &t : out->list) {
         if (!t.onUpdate)
             continue;
@@ -212,6 +269,9 @@ struct Events
 {
     bool insert = false, update = false, del = false;
     QStringList setColumns;
+    // INSERT of one row of VALUES: its BEFORE ROW triggers may read and change their own table,
+    // which Oracle does not count as mutating for such a statement
+    bool singleRowInsert = false;
 };
 
 Events eventsOf(const ast::Statement &s)
@@ -223,9 +283,12 @@ Events eventsOf(const ast::Statement &s)
                 e.setColumns.append(n.text);
     };
     switch (s.kind) {
-    case ast::StatementKind::Insert:
+    case ast::StatementKind::Insert: {
         e.insert = true;
+        const auto &ins = static_cast<const ast::InsertStatement &>(s);
+        e.singleRowInsert = ins.multitable.isEmpty() && !ins.query && ins.rows.size() == 1;
         break;
+    }
     case ast::StatementKind::Update:
         e.update = true;
         columnsOf(static_cast<const ast::UpdateStatement &>(s).sets);
@@ -299,10 +362,11 @@ public:
             if (!(event == 'I' ? m_events.insert : event == 'U' ? m_events.update : m_events.del))
                 continue;
             for (const Trigger &t : m_table.list) {
-                if (t.row || t.insteadOf || t.before != before || !firesFor(t, event, m_events.setColumns))
+                if (!(before ? t.beforeStatement : t.afterStatement) ||
+                    !firesFor(t, event, m_events.setColumns))
                     continue;
                 std::vector<plsql::ClientBind> binds;
-                fire(t, event, binds, false);
+                fire(t, event, binds, before ? Timing::BeforeStatement : Timing::AfterStatement);
             }
         }
     }
@@ -326,36 +390,53 @@ public:
         const plsql::Value newRow = record(r.newValues);
         const plsql::Value oldRow = record(r.oldValues);
         for (const Trigger &t : m_table.list) {
-            if (!t.row || !firesFor(t, r.event, m_events.setColumns))
+            if (!t.beforeRow || !firesFor(t, r.event, m_events.setColumns))
                 continue;
-            if (t.before)
-                fireRow(t, r.event, newRow, oldRow);
+            fireRow(t, r.event, newRow, oldRow, Timing::BeforeRow);
         }
         apply(r, newRow);
         for (const Trigger &t : m_table.list) {
-            if (!t.row || !t.after || !firesFor(t, r.event, m_events.setColumns))
+            if (!t.afterRow || !firesFor(t, r.event, m_events.setColumns))
                 continue;
-            fireRow(t, r.event, newRow, oldRow);
+            fireRow(t, r.event, newRow, oldRow, Timing::AfterRow);
         }
     }
 
 private:
-    void fireRow(const Trigger &t, char event, const plsql::Value &newRow, const plsql::Value &oldRow)
+    enum class Timing
+    {
+        BeforeStatement,
+        BeforeRow,
+        AfterRow,
+        AfterStatement
+    };
+
+    void fireRow(const Trigger &t, char event, const plsql::Value &newRow, const plsql::Value &oldRow,
+                 Timing timing)
     {
         std::vector<plsql::ClientBind> binds{plsql::ClientBind{t.newName, newRow, false},
                                              plsql::ClientBind{t.oldName, oldRow, false}};
         if (t.when && !block::triggerWhen(m_ctx, *t.when, binds))
             return;
-        fire(t, event, binds, true);
+        fire(t, event, binds, timing);
     }
 
-    void fire(const Trigger &t, char event, std::vector<plsql::ClientBind> &binds, bool row)
+    void fire(const Trigger &t, char event, std::vector<plsql::ClientBind> &binds, Timing timing)
     {
+        static const QString kTimings[] = {
+            QStringLiteral("BEFORE STATEMENT"), QStringLiteral("BEFORE EACH ROW"),
+            QStringLiteral("AFTER EACH ROW"), QStringLiteral("AFTER STATEMENT")};
+        const bool row = timing == Timing::BeforeRow || timing == Timing::AfterRow;
         block::TriggerRun run;
         run.triggerId = t.id;
         run.binds = &binds;
         run.event = triggerEvent(event, m_events.setColumns);
-        run.mutatingTable = row ? m_table.objectId : 0;
+        run.mutatingTable =
+            row && !(timing == Timing::BeforeRow && m_events.singleRowInsert) ? m_table.objectId : 0;
+        if (t.compound) {
+            run.timing = kTimings[int(timing)];
+            run.compound = &m_compound[t.id];
+        }
         block::runTrigger(m_ctx, run);
     }
 
@@ -427,6 +508,8 @@ private:
     const TableTriggers &m_table;
     const Events &m_events;
     std::shared_ptr<plsql::RecordDesc> m_desc;
+    // the compound triggers' state, kept for the statement
+    std::map<qint64, std::shared_ptr<plsql::CompoundState>> m_compound;
 };
 
 } // namespace
@@ -466,7 +549,7 @@ qint64 runDml(ExecContext &ctx, const TableTriggers &table, const ast::Statement
     qint64 rows = 0;
     bool rowTriggers = false;
     for (const Trigger &t : table.list)
-        rowTriggers = rowTriggers || (t.row && !t.insteadOf);
+        rowTriggers = rowTriggers || t.beforeRow || t.afterRow;
     if (!rowTriggers) {
         rows = runStatement();
     } else {
@@ -612,7 +695,8 @@ qint64 insteadOfView(ExecContext &ctx, const ast::Statement &statement)
         sqlScalar(
             ctx.db(),
             QStringLiteral("SELECT COUNT(*) FROM \"q$triggers\" WHERE base_obj_id = ?1 AND status = "
-                           "'ENABLED' AND trigger_type = 'INSTEAD OF' AND instr(triggering_event, ?2) > 0"),
+                           "'ENABLED' AND (trigger_type = 'INSTEAD OF' OR (trigger_type = 'COMPOUND' AND "
+                           "instead_of_row = 'YES')) AND instr(triggering_event, ?2) > 0"),
             {view->id, QString::fromLatin1(event)})
             .toLongLong();
     return n > 0 ? view->id : 0;
@@ -730,9 +814,10 @@ qint64 runInsteadOf(ExecContext &ctx, const ast::Statement &statement)
     std::vector<Trigger> list;
     {
         SqlQuery q(ctx.db(),
-                   QStringLiteral("SELECT t.obj_id, t.triggering_event, t.referencing_names FROM "
-                                  "\"q$triggers\" t WHERE t.base_obj_id = ?1 AND t.status = 'ENABLED' "
-                                  "AND t.trigger_type = 'INSTEAD OF' ORDER BY t.obj_id"));
+                   QStringLiteral("SELECT t.obj_id, t.triggering_event, t.referencing_names, t.trigger_type "
+                                  "FROM \"q$triggers\" t WHERE t.base_obj_id = ?1 AND t.status = 'ENABLED' "
+                                  "AND (t.trigger_type = 'INSTEAD OF' OR (t.trigger_type = 'COMPOUND' AND "
+                                  "t.instead_of_row = 'YES')) ORDER BY t.obj_id"));
         q.bind(1, viewId);
         static const QRegularExpression names(QStringLiteral("NEW AS (\\S+) OLD AS (\\S+)"));
         while (q.next()) {
@@ -745,10 +830,14 @@ qint64 runInsteadOf(ExecContext &ctx, const ast::Statement &statement)
                 t.newName = m.captured(1);
                 t.oldName = m.captured(2);
             }
+            t.compound = q.text(3) == QLatin1String("COMPOUND");
             if (firesFor(t, event, setColumns))
                 list.push_back(t);
         }
     }
+    if (!list.empty())
+        followOrder(ctx.db(), list);
+    std::map<qint64, std::shared_ptr<plsql::CompoundState>> compound; // for the statement
     // one statement: a failing row undoes what the rows before it did
     ctx.beginWrite();
     ctx.statementSavepoint();
@@ -762,6 +851,10 @@ qint64 runInsteadOf(ExecContext &ctx, const ast::Statement &statement)
                 run.triggerId = t.id;
                 run.binds = &binds;
                 run.event = triggerEvent(event, setColumns);
+                if (t.compound) {
+                    run.timing = QStringLiteral("INSTEAD OF EACH ROW");
+                    run.compound = &compound[t.id];
+                }
                 block::runTrigger(ctx, run);
             }
         }

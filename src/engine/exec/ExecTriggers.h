@@ -2,8 +2,9 @@
 
 // DML triggers firing around the statements that change their tables: statement triggers
 // before and after, and per row BEFORE ROW, the row's change, AFTER ROW — in creation order
-// within each timing. A table's triggers are looked up once per statement from a per-session
-// cache that any DDL (trigger DDL included) makes stale.
+// within each timing, but after the triggers each FOLLOWS. A compound trigger's sections fire
+// at their timing points among the others. A table's triggers are looked up once per statement
+// from a per-session cache that any DDL (trigger DDL included) makes stale.
 
 #include "engine/exec/ExecContext.h"
 #include "engine/plsql/PlsqlAst.h"
@@ -22,6 +23,9 @@ struct Trigger
     QString owner, name;
     bool before = false, after = false, insteadOf = false;
     bool row = false;
+    // the timing points it fires at (a compound trigger's sections)
+    bool compound = false;
+    bool beforeStatement = false, beforeRow = false, afterRow = false, afterStatement = false;
     bool onInsert = false, onUpdate = false, onDelete = false;
     QStringList updateColumns; // UPDATE OF
     QString newName = QStringLiteral("NEW"), oldName = QStringLiteral("OLD");

@@ -5,6 +5,7 @@
 #include "engine/plsql/PlsqlRuntime.h"
 
 #include "engine/exec/ExecDispatch.h"
+#include "engine/exec/ExecStoredCode.h"
 #include "engine/exec/ExecTables.h"
 #include "engine/exec/ExecTriggers.h"
 #include "engine/exec/StatementEndChecks.h"
@@ -392,6 +393,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
         catalog::ensureWarehouseTables(m_db);
         catalog::ensureColumnTables(m_db);
         catalog::ensureDictionaryIndexes(m_db);
+        exec::code::ensureTriggerOrder(m_db);
         // The SYS packages code may call: seeded once per file (a marker says so afterwards).
         catalog::ensureBuiltinPackages(m_db);
         const QString stored =

@@ -275,6 +275,11 @@ struct Unit
     BlockPtr init;              // PACKAGE BODY: the initialisation part; BLOCK/TRIGGER: the block
     ExprPtr call;               // TRIGGER ... CALL routine
     bool external = false;      // a call specification
+    // TRIGGER ... COMPOUND TRIGGER: the declarations (in decls) whose state lasts one triggering
+    // statement, and its timing-point sections by timing ("BEFORE STATEMENT", "BEFORE EACH ROW",
+    // "AFTER EACH ROW", "AFTER STATEMENT", "INSTEAD OF EACH ROW")
+    bool compound = false;
+    std::vector<std::pair<QString, BlockPtr>> sections;
 };
 
 } // namespace engine::plsql

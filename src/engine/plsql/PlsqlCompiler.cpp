@@ -2379,7 +2379,15 @@ CompileOutput Checker::run()
         if (u.init)
             checkBlock(*u.init);
     } else { // BLOCK, TRIGGER
-        if (u.call) {
+        if (u.compound) {
+            // the sections see the declarations, as blocks nested in them
+            declareAll(u.decls, false);
+            for (const auto &[timing, section] : u.sections) {
+                push();
+                checkBlock(*section);
+                pop();
+            }
+        } else if (u.call) {
             checkExpr(u.call, true);
         } else if (u.init) {
             checkBlock(*u.init);

@@ -62,6 +62,7 @@ const PlsText kPlsMessages[] = {
      "ファンクションからのこのリターンにはRETURN <値>文が必要です"},
     {701, "illegal ORACLE error number %1 for PRAGMA EXCEPTION_INIT",
      "PRAGMA EXCEPTION_INITに対するORACLEエラー番号%1が不正です"},
+    {729, "only widening of the collection bounds is allowed", "コレクションの境界は拡大のみが可能です"},
     {904, "insufficient privilege to access object %1",
      "オブジェクト%1にアクセスするための権限が不足しています"},
     {905, "object %1 is invalid", "オブジェクト%1は無効です。"},

@@ -5369,6 +5369,73 @@ void runTrigger(Host &host, SessionState &state, const StoredUnit &unit, std::ve
     }
 }
 
+struct CompoundState
+{
+    std::shared_ptr<const StoredUnit> unit;
+    Scope scope;
+};
+
+void runCompoundSection(Host &host, SessionState &state, const std::shared_ptr<const StoredUnit> &unit,
+                        const QString &timing, std::vector<ClientBind> &binds,
+                        std::shared_ptr<CompoundState> &compound)
+{
+    if (!unit || !unit->out.unit || !unit->out.unit->compound)
+        throwOra(3001, host.language(), {QStringLiteral("PL/SQL")});
+    BlockPtr section;
+    for (const auto &[t, b] : unit->out.unit->sections)
+        if (t == timing)
+            section = b;
+    if (!section)
+        return;
+    Interpreter in(host, state);
+    in.m_binds = &binds;
+    const int depth = state.depth;
+    StepCall step(state, in.m_step);
+    try {
+        if (in.m_step && step.top()) {
+            Frame outside; // the statement that fired the trigger: no PL/SQL frame
+            in.stepStart(outside, nullptr);
+        }
+        if (!compound || compound->unit != unit) {
+            // the declarations, elaborated as a frame of the trigger
+            auto made = std::make_shared<CompoundState>();
+            made->unit = unit;
+            Frame frame;
+            frame.unit = unit.get();
+            frame.owner = unit->owner;
+            frame.subprogram = unit->name;
+            frame.line = unit->out.unit->pos.line;
+            made->scope.frame = &frame;
+            Frame *saved = std::exchange(in.m_top, &frame);
+            try {
+                in.declareAll(unit->out.unit->decls, made->scope);
+            } catch (PlsqlError &e) {
+                in.m_top = saved;
+                e.stack.append(Interpreter::stackLine(frame));
+                throw;
+            }
+            in.m_top = saved;
+            made->scope.frame = nullptr;
+            compound = std::move(made);
+        }
+        // a section enters as the body of a simple trigger does, its home the declarations
+        Decl body;
+        body.kind = DeclKind::Procedure;
+        body.pos = section->pos;
+        body.name = unit->name;
+        body.body = section;
+        Scope caller;
+        in.invoke(body, compound->scope, {}, caller, unit.get(), nullptr, unit->owner, unit->name);
+        if (in.m_step)
+            in.stepFinish(nullptr, nullptr, nullptr, step.top());
+    } catch (PlsqlError &e) {
+        state.depth = depth;
+        if (in.m_step)
+            in.stepFinish(nullptr, nullptr, &e, step.top());
+        throw in.finalError(e);
+    }
+}
+
 ExprPtr parseTriggerCondition(const QString &text)
 {
     const ParseResult r = parseUnit(QStringLiteral("BEGIN q$x := (") + text + QStringLiteral("); END;"),

@@ -198,6 +198,7 @@ private:
     DeclPtr parseDeclaration(bool package, bool body);
     TypeRef parseType();
     BlockPtr parseBlockBody(Pos start, bool declareSeen); // after DECLARE or IS/AS: decls BEGIN ... END
+    void parseCompoundTrigger(Unit &unit);
     void parseStatementsUntil(std::vector<StmtPtr> &out, std::initializer_list<const char *> enders);
     void parseHandlers(Block &b);
     void parseEndName();
@@ -447,6 +448,10 @@ std::shared_ptr<Unit> PlParser::parse(const QString &kind)
     auto unit = std::make_shared<Unit>();
     unit->kind = kind;
     unit->pos = here();
+    if (kind == QLatin1String("TRIGGER") && isWord("COMPOUND") && isWord("TRIGGER", 1)) {
+        parseCompoundTrigger(*unit);
+        return unit;
+    }
     if (kind == QLatin1String("BLOCK") || kind == QLatin1String("TRIGGER")) {
         if (kind == QLatin1String("TRIGGER") && isWord("CALL")) {
             take();
@@ -758,6 +763,65 @@ BlockPtr PlParser::parseBlockBody(Pos start, bool declareSeen)
     if (isName())
         take();
     return b;
+}
+
+// COMPOUND TRIGGER declarations, then timing-point sections, each
+// "timing IS BEGIN ... [EXCEPTION ...] END timing;", then END [name];
+void PlParser::parseCompoundTrigger(Unit &unit)
+{
+    take(); // COMPOUND
+    take(); // TRIGGER
+    unit.compound = true;
+    // the words of the timing point ahead, or none
+    auto timingAhead = [&]() -> QStringList {
+        if (isWord("BEFORE") || isWord("AFTER")) {
+            if (isWord("STATEMENT", 1))
+                return {peek().word, QStringLiteral("STATEMENT")};
+            if (isWord("EACH", 1) && isWord("ROW", 2))
+                return {peek().word, QStringLiteral("EACH"), QStringLiteral("ROW")};
+        }
+        if (isWord("INSTEAD") && isWord("OF", 1) && isWord("EACH", 2) && isWord("ROW", 3))
+            return {QStringLiteral("INSTEAD"), QStringLiteral("OF"), QStringLiteral("EACH"),
+                    QStringLiteral("ROW")};
+        return {};
+    };
+    while (!atEnd() && !isWord("END") && timingAhead().isEmpty()) {
+        DepthGuard guard(*this);
+        unit.decls.push_back(parseDeclaration(false, true));
+    }
+    if (timingAhead().isEmpty())
+        fail(QStringLiteral("before after instead"));
+    for (QStringList words = timingAhead(); !words.isEmpty(); words = timingAhead()) {
+        DepthGuard guard(*this);
+        const Pos start = here();
+        const QString timing = words.join(u' ');
+        for (const auto &[seen, block] : unit.sections)
+            if (seen == timing) // a timing point has one section
+                fail(QStringLiteral("end"));
+        for (qsizetype i = 0; i < words.size(); ++i)
+            take();
+        expectWord("IS", "is");
+        auto b = std::make_shared<Block>();
+        b->pos = start;
+        expectWord("BEGIN", "begin");
+        parseStatementsUntil(b->body, {"END", "EXCEPTION"});
+        if (b->body.empty())
+            fail(QString::fromLatin1(kStatementStart));
+        if (isWord("EXCEPTION"))
+            parseHandlers(*b);
+        b->endPos = here();
+        expectWord("END", "end");
+        for (const QString &w : std::as_const(words))
+            expectWord(w.toLatin1().constData(), w.toLower().toLatin1().constData());
+        expectSemicolon();
+        unit.sections.emplace_back(timing, std::move(b));
+    }
+    expectWord("END", "end before after instead");
+    if (isName())
+        take();
+    expectSemicolon();
+    if (!atEnd())
+        fail(QStringLiteral("end-of-file"));
 }
 
 void PlParser::parseHandlers(Block &b)

@@ -413,6 +413,15 @@ Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &t
 // or their REFERENCING names, records of the row). The ORA-06512 line of the trigger ends
 // the error stack; ORA-04088 is the caller's.
 void runTrigger(Host &host, SessionState &state, const StoredUnit &unit, std::vector<ClientBind> &binds);
+// A compound trigger's state: its declarations as one triggering statement sees them, made
+// when its first section runs and kept until the statement ends.
+struct CompoundState;
+// Runs one timing-point section of a compound trigger ("BEFORE STATEMENT", "BEFORE EACH ROW",
+// "AFTER EACH ROW", "AFTER STATEMENT", "INSTEAD OF EACH ROW"; nothing when it has none) with the
+// state of the statement, made here when `compound` is still empty.
+void runCompoundSection(Host &host, SessionState &state, const std::shared_ptr<const StoredUnit> &unit,
+                        const QString &timing, std::vector<ClientBind> &binds,
+                        std::shared_ptr<CompoundState> &compound);
 // A trigger's WHEN condition, written with its correlation names as binds; NULL is not true.
 ExprPtr parseTriggerCondition(const QString &text);
 bool triggerConditionHolds(Host &host, SessionState &state, const Expr &condition,

@@ -60,6 +60,32 @@ StatementPtr Parser::parseAlterCode(int offset)
             expectOp(TokenOp::Eq, 905);
             take();
         }
+    } else if (st->objectType == QLatin1String("TYPE") && isWord("MODIFY") && isWord("LIMIT", 1)) {
+        // ALTER TYPE ... MODIFY LIMIT n [INVALIDATE | CASCADE ...]: options "MODIFY LIMIT", n and
+        // what becomes of the dependent types and tables, when said
+        take();
+        take();
+        auto modify = std::make_shared<ObjectDdlStatement>();
+        modify->offset = offset;
+        modify->action = QStringLiteral("ALTER TYPE");
+        modify->name = st->name;
+        modify->options = {QStringLiteral("MODIFY LIMIT"), QString::number(takeInteger(2017))};
+        if (acceptWord("INVALIDATE")) {
+            modify->options.append(QStringLiteral("INVALIDATE"));
+        } else if (acceptWord("CASCADE")) {
+            modify->options.append(QStringLiteral("CASCADE"));
+            // whether the dependent tables' data is converted: there is nothing to convert
+            if (acceptKw(K_NOT))
+                expectWord("INCLUDING");
+            else
+                acceptWord("INCLUDING");
+            if (acceptWord("TABLE"))
+                expectWord("DATA");
+            acceptWord("FORCE");
+        }
+        if (!isEnd())
+            unexpected();
+        return modify;
     } else if (isEnd()) {
         failAt(905, action.offset);
     } else {
