@@ -143,6 +143,29 @@ private slots:
         QTest::newRow("database") << t
                                   << head + "AFTER \r\nLOGON\r\nOR SERVERERROR \r\nON DATABASE " + kBodyLines;
 
+        t = tableTrigger();
+        t.insert = true;
+        t.update = true;
+        t.rowTrigger = true;
+        t.body = QStringLiteral("COMPOUND TRIGGER\nAFTER EACH ROW IS BEGIN NULL; END AFTER EACH ROW;\nEND;");
+        QTest::newRow("compound body read from the dictionary: FOR, no FOR EACH ROW")
+            << t
+            << head +
+                   "FOR \r\nINSERT OR \r\nUPDATE \r\nON S.T \r\nCOMPOUND TRIGGER\r\nAFTER EACH ROW IS BEGIN "
+                   "NULL; END AFTER EACH ROW;\r\nEND;\r\n";
+        t.target = Target::View;
+        t.targetOwner = QStringLiteral("V1");
+        t.targetName = QStringLiteral("VW");
+        t.body = QStringLiteral(
+            "  compound trigger\nINSTEAD OF EACH ROW IS BEGIN NULL; END INSTEAD OF EACH ROW;\nEND;");
+        QTest::newRow("compound body on a view")
+            << t
+            << head + "FOR \r\nINSERT OR \r\nUPDATE \r\nON V1.VW \r\n  compound trigger\r\nINSTEAD OF EACH "
+                      "ROW IS BEGIN NULL; END INSTEAD OF EACH ROW;\r\nEND;\r\n";
+
+        t = tableTrigger();
+        t.target = Target::Database;
+        t.timing = Timing::After;
         t.events.clear();
         t.timing = Timing::None;
         t.body = QStringLiteral("BEGIN NULL; END;\n");

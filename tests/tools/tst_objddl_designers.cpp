@@ -444,6 +444,40 @@ private slots:
         QCOMPARE(m_text, before);
     }
 
+    // A compound trigger, made by a script, comes back under "FOR events ON table" and is made
+    // again by its script as it was.
+    void compoundTrigger()
+    {
+        sql(QStringLiteral("CREATE TABLE scott.ct_t (id NUMBER, n NUMBER)"));
+        sql(QStringLiteral("CREATE OR REPLACE TRIGGER scott.ct_trg FOR INSERT OR UPDATE ON scott.ct_t\n"
+                           "COMPOUND TRIGGER\n  seen PLS_INTEGER := 0;\nBEFORE EACH ROW IS\nBEGIN\n"
+                           "  seen := seen + 1;\n  :new.n := seen;\nEND BEFORE EACH ROW;\nEND ct_trg;"));
+        reopenWorksheet();
+        const QString designer = designerText(objcmd::DesignerKind::Trigger, QStringLiteral("CT_TRG"));
+        QVERIFY2(
+            designer.startsWith(QStringLiteral("CREATE OR REPLACE TRIGGER SCOTT.CT_TRG FOR \r\nINSERT OR "
+                                               "\r\nUPDATE \r\nON SCOTT.CT_T \r\nCOMPOUND TRIGGER\r\n")),
+            qPrintable(designer));
+        QVERIFY(focusFolder(QStringLiteral("TRIGGER")));
+        run("dxDdlTrigger");
+        QVERIFY(m_shown);
+        const QString before = m_text;
+        QVERIFY2(before.contains(designer + QStringLiteral("\r\n/")), qPrintable(before));
+        QVERIFY(m_boxes.isEmpty());
+
+        sql(QStringLiteral("DROP TRIGGER scott.ct_trg"));
+        runScript(designer + QStringLiteral("\r\n/"));
+        QCOMPARE(scalar(*m_system,
+                        QStringLiteral("SELECT t.TRIGGER_TYPE || ' ' || o.STATUS FROM DBA_TRIGGERS t JOIN "
+                                       "DBA_OBJECTS o ON o.OWNER = t.OWNER AND o.OBJECT_NAME = "
+                                       "t.TRIGGER_NAME WHERE t.OWNER = 'SCOTT' AND t.TRIGGER_NAME = "
+                                       "'CT_TRG'")),
+                 QStringLiteral("COMPOUND VALID"));
+        sql(QStringLiteral("INSERT INTO scott.ct_t (id) SELECT LEVEL FROM dual CONNECT BY LEVEL <= 2"));
+        QCOMPARE(scalar(*m_system, QStringLiteral("SELECT SUM(n) FROM scott.ct_t")), QStringLiteral("3"));
+        sql(QStringLiteral("DROP TABLE scott.ct_t"));
+    }
+
     void designerFails_data()
     {
         QTest::addColumn<QString>("failing");

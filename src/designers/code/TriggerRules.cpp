@@ -5,6 +5,8 @@
 #include "objcmd/ObjectNames.h"
 #include "sqltext/SqlQuote.h"
 
+#include <QRegularExpression>
+
 namespace TriggerRules {
 
 namespace {
@@ -73,9 +75,18 @@ QString targetPart(const TriggerDefinition &t)
     return kCrLf + QStringLiteral("ON DATABASE ");
 }
 
+// A compound trigger's body (made by a script: the designer has no form for one) stands under
+// "FOR events ON target", its timing points being its own sections.
+bool compoundBody(const TriggerDefinition &t)
+{
+    static const QRegularExpression compound(QStringLiteral("^\\s*COMPOUND\\s+TRIGGER\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return (t.target == Target::Table || t.target == Target::View) && compound.match(t.body).hasMatch();
+}
+
 QString rowPart(const TriggerDefinition &t)
 {
-    if ((t.target != Target::Table && t.target != Target::View) || !t.rowTrigger)
+    if ((t.target != Target::Table && t.target != Target::View) || !t.rowTrigger || compoundBody(t))
         return QString();
     QString sql;
     // The correlation names go as typed, never quoted.
@@ -112,7 +123,9 @@ QString createStatement(const TriggerDefinition &t)
         t.replace ? QStringLiteral("CREATE OR REPLACE TRIGGER ") : QStringLiteral("CREATE TRIGGER ");
     sql += written(t.owner) + QStringLiteral(".");
     sql += written(triggerName(t.name)) + QStringLiteral(" ");
-    if (t.target == Target::View)
+    if (compoundBody(t))
+        sql += QStringLiteral("FOR ");
+    else if (t.target == Target::View)
         sql += QStringLiteral("INSTEAD OF ");
     else if (t.timing == Timing::Before)
         sql += QStringLiteral("BEFORE ");
