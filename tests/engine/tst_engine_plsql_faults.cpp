@@ -240,6 +240,36 @@ private slots:
                            "DELETE FROM t WHERE id = 1", "SELECT COUNT(*) FROM t"}
             << QStringList{"", "", "~ORA-04092: cannot COMMIT in a trigger", "3"};
     }
+    // DDL run by a block commits the transaction open before it; the block's own end and
+    // its error stay sound (the savepoint that bounded its work is gone with that transaction).
+    void dynamicDdlAfterOpenWork_data()
+    {
+        stepColumns();
+        QTest::newRow("the block ends well")
+            << QStringList{"INSERT INTO t VALUES (4, 40, 'd')",
+                           "BEGIN EXECUTE IMMEDIATE 'CREATE TABLE u (n NUMBER)'; END;", "ROLLBACK", rowsOfT(),
+                           "SELECT COUNT(*) FROM u"}
+            << QStringList{"", "<no R>", "", "1:10,2:20,3:30,4:40", "0"};
+        QTest::newRow("the block fails after its DDL")
+            << QStringList{"INSERT INTO t VALUES (4, 40, 'd')",
+                           "BEGIN EXECUTE IMMEDIATE 'CREATE TABLE u (n NUMBER)'; "
+                           "INSERT INTO t VALUES (5, 50, 'e'); RAISE ZERO_DIVIDE; END;",
+                           rowsOfT(), "SELECT COUNT(*) FROM u"}
+            << QStringList{"", "ORA-01476", "1:10,2:20,3:30,4:40", "0"};
+        QTest::newRow("the block's DDL fails")
+            << QStringList{"INSERT INTO t VALUES (4, 40, 'd')",
+                           "BEGIN INSERT INTO t VALUES (5, 50, 'e'); EXECUTE IMMEDIATE 'CREATE TABLE t (n "
+                           "NUMBER)'; END;",
+                           "ROLLBACK", rowsOfT()}
+            << QStringList{"", "ORA-00955", "", "1:10,2:20,3:30,4:40,5:50"};
+    }
+    void dynamicDdlAfterOpenWork()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
     void transactionsInTriggers()
     {
         QFETCH(QStringList, steps);

@@ -943,10 +943,14 @@ qint64 exec::block::executeBlock(ExecContext &ctx, const ast::PlSqlStatement &st
         sqlExec(ctx.db(), QStringLiteral("SAVEPOINT \"q$block\""));
         host.blockSavepoint = true;
     }
+    // DDL the block runs (EXECUTE IMMEDIATE) commits the transaction the savepoint was in,
+    // as a COMMIT of the block's own does; what is open afterwards began inside the block.
+    const quint64 endedBefore = ctx.transactionsEnded();
+    const auto savepointKept = [&] { return host.blockSavepoint && ctx.transactionsEnded() == endedBefore; };
     try {
         plsql::runAnonymousBlock(host, state, compiled, statement.text, QString(), binds);
     } catch (OraException &e) {
-        if (host.blockSavepoint) {
+        if (savepointKept()) {
             char *error = nullptr;
             sqlite3_exec(ctx.db(), "ROLLBACK TO \"q$block\"; RELEASE \"q$block\"", nullptr, nullptr, &error);
             sqlite3_free(error);
@@ -956,7 +960,7 @@ qint64 exec::block::executeBlock(ExecContext &ctx, const ast::PlSqlStatement &st
         e.setOffset(-1);
         throw;
     }
-    if (host.blockSavepoint)
+    if (savepointKept())
         sqlExec(ctx.db(), QStringLiteral("RELEASE \"q$block\""));
     if (names && values)
         for (const plsql::ClientBind &b : binds) {

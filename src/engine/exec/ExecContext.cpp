@@ -180,6 +180,11 @@ void ExecContext::undoStatement() const
     m_session.undoStatement();
 }
 
+quint64 ExecContext::transactionsEnded() const
+{
+    return m_session.m_transactionsEnded;
+}
+
 quint64 ExecContext::generation() const
 {
     return m_session.generation();

@@ -92,6 +92,8 @@ public:
     void releaseStatement() const;
     void undoStatement() const;
     quint64 generation() const;
+    // Counts the transactions the session has ended: a savepoint outlives none of them.
+    quint64 transactionsEnded() const;
     // Statements the session executed so far (each execution counts, nested ones too).
     quint64 executions() const;
     // A statement of the session over an already translated text (never cached).

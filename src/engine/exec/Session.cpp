@@ -590,6 +590,8 @@ void SessionImpl::setActive(bool active)
 void SessionImpl::recordTransactionState()
 {
     const bool inTx = m_inTransaction;
+    if (!inTx)
+        ++m_transactionsEnded;
     const qint64 id = inTx ? m_database->nextTransactionId() : 0;
     m_database->updateSession(m_info.sid, [inTx, id](SessionInfo &i) {
         if (i.inTransaction != inTx) {

@@ -246,6 +246,7 @@ private:
     catalog::PrivilegeSet m_privileges;
     quint64 m_privilegeVersion = 0;
     std::atomic<bool> m_inTransaction{false}; // read from other threads (the worksheet's commands)
+    quint64 m_transactionsEnded = 0; // by any COMMIT or ROLLBACK, a DDL's own included
     QStringList m_savepoints;
     bool m_readOnlyTransaction = false; // SET TRANSACTION READ ONLY until COMMIT or ROLLBACK
     QHash<qint64, QString> m_currvals;
