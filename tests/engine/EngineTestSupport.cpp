@@ -78,6 +78,30 @@ QString runForR(engine::Session &s, const QString &block)
     }
 }
 
+QString stepAnswer(engine::Session &s, const QString &step)
+{
+    const QString head = step.section(u' ', 0, 0).toUpper();
+    if (head == QLatin1String("BEGIN") || head == QLatin1String("DECLARE"))
+        return runForR(s, step);
+    try {
+        if (head == QLatin1String("SELECT"))
+            return scalar(s, step);
+        s.execute(step);
+        return {};
+    } catch (const engine::OraException &e) {
+        return e.error().message;
+    }
+}
+
+bool stepAnswers(const QString &got, const QString &want)
+{
+    if (want.startsWith(u'~'))
+        return got.contains(want.mid(1));
+    if (want.size() == 9 && want.startsWith(QLatin1String("ORA-")))
+        return got.left(9) == want;
+    return got == want;
+}
+
 QStringList columnNames(engine::Session &s, const QString &sql)
 {
     auto st = s.prepare(sql);

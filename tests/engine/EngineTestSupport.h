@@ -33,6 +33,12 @@ void run(engine::Session &s, const QStringList &statements);
 // Runs a block whose :R is an OUT bind; answers what the block left in it ("<null>" for NULL,
 // "<no R>" without one) or the error's text.
 QString runForR(engine::Session &s, const QString &block);
+// What one step of a scripted case answers: a block its :R (runForR), a query its first row,
+// any other statement nothing; an error its whole text.
+QString stepAnswer(engine::Session &s, const QString &step);
+// Whether a step's answer is the one wanted: exactly, or "ORA-nnnnn" its first line's code,
+// or "~text" anything holding text.
+bool stepAnswers(const QString &got, const QString &want);
 
 // The command-line client: QUARNEL_SQL under ctest, else the path known at build time.
 QString cliPath();

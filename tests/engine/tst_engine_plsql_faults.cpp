@@ -30,39 +30,16 @@ private:
         return s;
     }
 
-    // What a step answers: a block its :R (or "<no R>"), a query its first row, any other
-    // statement nothing; an error its whole text.
-    static QString answer(Session &s, const QString &step)
-    {
-        const QString head = step.section(u' ', 0, 0).toUpper();
-        if (head == QLatin1String("BEGIN") || head == QLatin1String("DECLARE"))
-            return runForR(s, step);
-        try {
-            if (head == QLatin1String("SELECT"))
-                return scalar(s, step);
-            s.execute(step);
-            return {};
-        } catch (const OraException &e) {
-            return e.error().message;
-        }
-    }
-
-    // steps[i] answers expected[i]: exactly, or "ORA-nnnnn" its first line's code, or
-    // "~text" anything holding text.
+    // steps[i] answers expected[i] (stepAnswers).
     void runSteps(const QStringList &steps, const QStringList &expected)
     {
         QCOMPARE(steps.size(), expected.size());
         auto s = newDatabase();
         for (qsizetype i = 0; i < steps.size(); ++i) {
-            const QString got = answer(*s, steps[i]);
+            const QString got = stepAnswer(*s, steps[i]);
             const QString &want = expected[i];
             const QString where = QStringLiteral("step %1: %2\n  got: %3").arg(i + 1).arg(steps[i], got);
-            if (want.startsWith(u'~'))
-                QVERIFY2(got.contains(want.mid(1)), qPrintable(where));
-            else if (want.size() == 9 && want.startsWith(QLatin1String("ORA-")))
-                QVERIFY2(got.left(9) == want, qPrintable(where));
-            else
-                QVERIFY2(got == want, qPrintable(where + QStringLiteral("\n  expected: ") + want));
+            QVERIFY2(stepAnswers(got, want), qPrintable(where + QStringLiteral("\n  expected: ") + want));
         }
     }
 
