@@ -40,10 +40,12 @@ SequenceRecord decode(const char *in)
     return r;
 }
 
-bool readFully(int fd, char *data, qint64 size, qint64 offset)
+// Runs pread or pwrite until all of size is done, through interruptions and short transfers.
+template <typename Byte, typename Io>
+bool transferFully(int fd, Byte *data, qint64 size, qint64 offset, Io io)
 {
     while (size > 0) {
-        const ssize_t n = ::pread(fd, data, size_t(size), off_t(offset));
+        const ssize_t n = io(fd, data, size_t(size), off_t(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -55,19 +57,14 @@ bool readFully(int fd, char *data, qint64 size, qint64 offset)
     return true;
 }
 
+bool readFully(int fd, char *data, qint64 size, qint64 offset)
+{
+    return transferFully(fd, data, size, offset, ::pread);
+}
+
 bool writeFully(int fd, const char *data, qint64 size, qint64 offset)
 {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size_t(size), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-        offset += n;
-    }
-    return true;
+    return transferFully(fd, data, size, offset, ::pwrite);
 }
 
 bool setLock(int fd, short type)

@@ -1453,8 +1453,8 @@ public:
         }
         case DeclKind::Cursor: {
             Symbol *existing = scope.names.value(d.name);
-            // a package body's cursor whose heading the spec declares (CURSOR c RETURN …;) is
-            // that one cursor: its query for whoever names it, its state one
+            // a package body's cursor whose heading the package's public part declares
+            // (CURSOR c RETURN …;) is that one cursor: its query for whoever names it, its state one
             if (!existing && scope.parent && !d.sqlText.isEmpty())
                 if (Symbol *heading = scope.parent->names.value(d.name);
                     heading && heading->kind == Symbol::Cursor && heading->decl &&
