@@ -187,6 +187,12 @@ bool isCellRecord(quint16 type)
 // in BIFF2, the type 0); otherwise BIFF5 or BIFF8 as the first BOF says, with 32-bit rows
 // in BIFF8. The read ends at the stream's end, or for legacy at its EOF record, as
 // FreeXL's does.
+// The BOF record of BIFF8 and BIFF5 (0x0809) and of BIFF4, BIFF3 and BIFF2.
+bool isBofRecord(quint16 type)
+{
+    return type == 0x0809 || type == 0x0409 || type == 0x0209 || type == 0x0009;
+}
+
 bool withinLimits(const QByteArray &stream, bool legacy, quint32 rows, quint32 columns)
 {
     const bool biff8 = !legacy && stream.size() >= 6 && u16(stream, 0) == 0x0809 && u16(stream, 4) == 0x0600;
@@ -335,34 +341,37 @@ std::optional<QByteArray> workbookStream(const QByteArray &file)
     return std::nullopt;
 }
 
-// Whether FreeXL may open the file: its sheets declare no more than the format allows
-// (BIFF8 and BIFF5: 65,536 rows of 256 columns; BIFF2 to BIFF4: 16,384 rows). A file
-// that is neither a compound file nor a BIFF stream is left to FreeXL, which refuses it
-// without setting anything aside.
-bool declaredSizesAllowed(const QString &path)
+// Whether FreeXL may open the file: FREEXL_OK, or the code that refuses it. A workbook
+// stream must begin with a BOF record (FreeXL reads a stream that does not, and decodes
+// text past the end of its own buffers while doing so), and the sheets may declare no
+// more than the format allows (BIFF8 and BIFF5: 65,536 rows of 256 columns; BIFF2 to
+// BIFF4: 16,384 rows). A file that is neither a compound file nor a BIFF stream is left
+// to FreeXL, which refuses it without setting anything aside.
+int freexlMayOpen(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return true;
+        return FREEXL_OK;
     const QByteArray content = file.readAll();
     if (content.startsWith(QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))) {
         const std::optional<QByteArray> stream = workbookStream(content);
-        return stream && withinLimits(*stream, false, kMaxRows, kMaxColumns);
+        if (!stream)
+            return FREEXL_ILLEGAL_CELL_ROW_COL;
+        if (stream->size() < 4 || !isBofRecord(u16(*stream, 0)))
+            return FREEXL_BIFF_INVALID_BOF;
+        return withinLimits(*stream, false, kMaxRows, kMaxColumns) ? FREEXL_OK : FREEXL_ILLEGAL_CELL_ROW_COL;
     }
     // FreeXL reads a BIFF2 to BIFF4 file only when it starts with its BOF record.
-    if (content.size() < 4)
-        return true;
-    const quint16 first = u16(content, 0);
-    if (first != 0x0009 && first != 0x0209 && first != 0x0409)
-        return true;
-    return withinLimits(content, true, kMaxLegacyRows, kMaxColumns);
+    if (content.size() < 4 || !isBofRecord(u16(content, 0)) || u16(content, 0) == 0x0809)
+        return FREEXL_OK;
+    return withinLimits(content, true, kMaxLegacyRows, kMaxColumns) ? FREEXL_OK : FREEXL_ILLEGAL_CELL_ROW_COL;
 }
 
-// Opens path with FreeXL unless its declared sizes refuse it.
+// Opens path with FreeXL unless the check above refuses it.
 int openXls(const QString &path, XlsHandle &handle)
 {
-    if (!declaredSizesAllowed(path))
-        return FREEXL_ILLEGAL_CELL_ROW_COL;
+    if (const int refused = freexlMayOpen(path); refused != FREEXL_OK)
+        return refused;
     const QByteArray name = QFile::encodeName(path);
     int rc = freexl_open(name.constData(), handle.place());
     // FreeXL answers some damaged files with success and no workbook.

@@ -534,7 +534,8 @@ private slots:
     }
 
     // A sheet is read by the cells it holds: a cell in the sheet's last place adds no
-    // rows, and a file that declares more than its format allows is refused unread.
+    // rows, and a file that declares more than its format allows, or whose workbook stream
+    // opens with no BOF record, is refused unread.
     void workbooksFillTheGridByTheirCells()
     {
         QVERIFY(open());
@@ -559,6 +560,23 @@ private slots:
         QCOMPARE(m_boxes.size(), 1);
         QCOMPARE(m_boxes.first(), QStringLiteral("インポートファイルのオープンに失敗しました。\n"
                                                  "Excel 97-2003 ブックとして読めません。（FreeXL -22）"));
+        QCOMPARE(gridRows(dialog), (QList<QStringList>{{"1", "near", ""}, {"2.5", "", ""}}));
+
+        // A compound file whose workbook stream does not open with a BOF record.
+        QFile book(data + QStringLiteral("import.xls"));
+        QVERIFY(book.open(QIODevice::ReadOnly));
+        QByteArray content = book.readAll();
+        const qsizetype bof = content.indexOf(QByteArrayView("\x09\x08\x10\x00\x00\x06", 6));
+        QVERIFY(bof > 0);
+        content[bof] = '\0';
+        content[bof + 1] = '\0';
+        const QString headless = file(QStringLiteral("headless.xls"));
+        write(headless, content);
+        m_boxes.clear();
+        dialog.readFile(headless);
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes.first(), QStringLiteral("インポートファイルのオープンに失敗しました。\n"
+                                                 "Excel 97-2003 ブックとして読めません。（FreeXL -14）"));
         QCOMPARE(gridRows(dialog), (QList<QStringList>{{"1", "near", ""}, {"2.5", "", ""}}));
     }
 
