@@ -182,17 +182,33 @@ bool isCellRecord(quint16 type)
     }
 }
 
-// Whether a stream of BIFF records declares no sheet and places no cell beyond rows x
-// columns. legacy: a BIFF2 to BIFF4 file, whose DIMENSIONS record has 16-bit rows (and,
-// in BIFF2, the type 0); otherwise BIFF5 or BIFF8 as the first BOF says, with 32-bit rows
-// in BIFF8. The read ends at the stream's end, or for legacy at its EOF record, as
-// FreeXL's does.
 // The BOF record of BIFF8 and BIFF5 (0x0809) and of BIFF4, BIFF3 and BIFF2.
 bool isBofRecord(quint16 type)
 {
     return type == 0x0809 || type == 0x0409 || type == 0x0209 || type == 0x0009;
 }
 
+// Whether the text of a string record fits in the record: its length field of
+// lengthBytes at offset, in BIFF8 a flags byte after it whose bit 0 says two bytes a
+// character, then the characters. FreeXL decodes as many as the length says, past the
+// record when the length lies.
+bool stringFits(const QByteArray &stream, qsizetype body, quint16 size, qsizetype offset, int lengthBytes,
+                bool biff8)
+{
+    const qsizetype head = offset + lengthBytes + (biff8 ? 1 : 0);
+    if (head > size)
+        return false;
+    const qsizetype characters =
+        lengthBytes == 1 ? quint8(stream[body + offset]) : qsizetype(u16(stream, body + offset));
+    const bool wide = biff8 && (quint8(stream[body + offset + lengthBytes]) & 0x01);
+    return head + characters * (wide ? 2 : 1) <= size;
+}
+
+// Whether a stream of BIFF records declares no sheet and places no cell beyond rows x
+// columns, and holds no record FreeXL would read past: one longer than the format allows,
+// or a string longer than its record. legacy: a BIFF2 to BIFF4 file, whose DIMENSIONS record has 16-bit rows
+// (and, in BIFF2, the type 0); otherwise BIFF5 or BIFF8 as the first BOF says, with 32-bit rows in BIFF8. The
+// read ends at the stream's end, or for legacy at its EOF record, as FreeXL's does.
 bool withinLimits(const QByteArray &stream, bool legacy, quint32 rows, quint32 columns)
 {
     const bool biff8 = !legacy && stream.size() >= 6 && u16(stream, 0) == 0x0809 && u16(stream, 4) == 0x0600;
@@ -206,6 +222,32 @@ bool withinLimits(const QByteArray &stream, bool legacy, quint32 rows, quint32 c
         at = body + size;
         if (legacy && type == 0x000A)
             break;
+        // FreeXL reads a record into a buffer of the format's largest record.
+        if (size > (biff8 ? FREEXL_BIFF_MAX_RECSZ_8224 : FREEXL_BIFF_MAX_RECSZ_2080))
+            return false;
+        bool text = true;
+        switch (type) {
+        case 0x0085: // BOUNDSHEET
+            text = stringFits(stream, body, size, 6, 1, biff8);
+            break;
+        case 0x041E: // FORMAT (BIFF4 on)
+            text = stringFits(stream, body, size, 2, biff8 ? 2 : 1, biff8);
+            break;
+        case 0x001E: // FORMAT (BIFF2, BIFF3)
+            text = stringFits(stream, body, size, 0, 1, false);
+            break;
+        case 0x0004: // LABEL (BIFF2)
+            text = stringFits(stream, body, size, 7, 1, false);
+            break;
+        case 0x0204: // LABEL
+        case 0x00D6: // RSTRING
+            text = stringFits(stream, body, size, 6, 2, biff8);
+            break;
+        default:
+            break;
+        }
+        if (!text)
+            return false;
         const bool dimensions = type == 0x0200 || (legacy && type == 0x0000);
         if (dimensions) {
             // First and last row + 1, first and last column + 1.

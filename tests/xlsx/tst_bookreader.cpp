@@ -91,8 +91,9 @@ class TestBookReader : public QObject
 
 private slots:
     // An Excel 2.x file of 20 bytes that declares 65,535 rows of 204 columns is refused
-    // before FreeXL sets aside a cell for each of them; one within the format's limits
-    // reads. First of the cases: the peak size of the process is still its own.
+    // before FreeXL sets aside a cell for each of them, as is one whose records FreeXL
+    // would read past; one within the format's limits reads. First of the cases: the peak size of the process
+    // is still its own.
     void legacyDeclaredSizes_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -119,6 +120,28 @@ private slots:
         QTest::newRow("as declared") << bof + rec(0x0000, words({0, 2, 0, 2})) + number + eof << "42";
         QTest::newRow("a cell beyond the last column")
             << bof + rec(0x0003, words({0, 300}) + QByteArray(11, '\0')) + eof << QString();
+        // FreeXL decodes as many characters as a string's length says, and copies a record
+        // into a buffer of the format's largest: neither may run past the record.
+        // A CODEPAGE record (1252) for FreeXL to read BIFF2 text with.
+        const QByteArray dimensions = rec(0x0042, words({1252})) + rec(0x0000, words({0, 2, 0, 2}));
+        const QByteArray cellHead = words({1, 1}) + QByteArray(3, '\0');
+        QTest::newRow("a label as long as its record") << bof + dimensions +
+                                                              rec(0x0004, cellHead + QByteArray("\x03"
+                                                                                                "abc")) +
+                                                              eof
+                                                       << "abc";
+        QTest::newRow("a label longer than its record") << bof + dimensions +
+                                                               rec(0x0004, cellHead + QByteArray("\xC8"
+                                                                                                 "abc")) +
+                                                               eof
+                                                        << QString();
+        QTest::newRow("a number format longer than its record") << bof +
+                                                                       rec(0x001E, QByteArray("\x40"
+                                                                                              "0.00")) +
+                                                                       dimensions + number + eof
+                                                                << QString();
+        QTest::newRow("a record longer than the format allows")
+            << bof + rec(0x00FF, QByteArray(2100, 'x')) + dimensions + number + eof << QString();
     }
     void legacyDeclaredSizes()
     {
