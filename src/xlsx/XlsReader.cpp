@@ -188,6 +188,14 @@ bool isBofRecord(quint16 type)
     return type == 0x0809 || type == 0x0409 || type == 0x0209 || type == 0x0009;
 }
 
+// Whether a stream opens with a BOF record that holds at least the BIFF version and the
+// kind of stream (FreeXL reads on from an empty one, and loses what it set aside).
+bool opensWithBof(const QByteArray &stream)
+{
+    return stream.size() >= 8 && isBofRecord(u16(stream, 0)) && u16(stream, 2) >= 4 &&
+           4 + qsizetype(u16(stream, 2)) <= stream.size();
+}
+
 // Whether the text of a string record fits in the record: its length field of
 // lengthBytes at offset, in BIFF8 a flags byte after it whose bit 0 says two bytes a
 // character, then the characters. FreeXL decodes as many as the length says, past the
@@ -340,19 +348,18 @@ std::optional<QByteArray> workbookStream(const QByteArray &file)
     const std::optional<QByteArray> directory = sector(u32(file, 0x30));
     if (!directory)
         return std::nullopt;
-    quint32 rootStart = 0;
-    qint64 rootSize = 0;
-    for (qsizetype e = 0; e + 128 <= directory->size(); e += 128) {
+    // The root storage, which holds the mini stream, is the directory's first entry: FreeXL
+    // takes it from there whatever its name says.
+    if (quint8(directory->at(0x42)) != 5)
+        return std::nullopt;
+    const quint32 rootStart = u32(*directory, 0x74);
+    const qint64 rootSize = u32(*directory, 0x78);
+    for (qsizetype e = 128; e + 128 <= directory->size(); e += 128) {
         const int nameBytes = std::min<int>(u16(*directory, e + 0x40), 64);
         const QString name = QString::fromUtf16(
             reinterpret_cast<const char16_t *>(directory->constData() + e), std::max(0, nameBytes / 2 - 1));
         const quint32 start = u32(*directory, e + 0x74);
         const qint64 size = u32(*directory, e + 0x78);
-        if (name == QLatin1String("Root Entry")) {
-            rootStart = start;
-            rootSize = size;
-            continue;
-        }
         if (name != QLatin1String("Workbook") && name != QLatin1String("Book"))
             continue;
         // The stream can be no larger than the file that holds it.
@@ -399,13 +406,15 @@ int freexlMayOpen(const QString &path)
         const std::optional<QByteArray> stream = workbookStream(content);
         if (!stream)
             return FREEXL_ILLEGAL_CELL_ROW_COL;
-        if (stream->size() < 4 || !isBofRecord(u16(*stream, 0)))
+        if (!opensWithBof(*stream))
             return FREEXL_BIFF_INVALID_BOF;
         return withinLimits(*stream, false, kMaxRows, kMaxColumns) ? FREEXL_OK : FREEXL_ILLEGAL_CELL_ROW_COL;
     }
     // FreeXL reads a BIFF2 to BIFF4 file only when it starts with its BOF record.
     if (content.size() < 4 || !isBofRecord(u16(content, 0)) || u16(content, 0) == 0x0809)
         return FREEXL_OK;
+    if (!opensWithBof(content))
+        return FREEXL_BIFF_INVALID_BOF;
     return withinLimits(content, true, kMaxLegacyRows, kMaxColumns) ? FREEXL_OK : FREEXL_ILLEGAL_CELL_ROW_COL;
 }
 

@@ -98,6 +98,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("cell"); // the cell (1, 1) read, or empty for a refusal
+        QTest::addColumn<int>("refusal");  // FreeXL's code in the refusal
         const auto rec = [](quint16 type, const QByteArray &body) -> QByteArray {
             QByteArray r;
             r.append(char(type & 0xFF)).append(char(type >> 8));
@@ -115,38 +116,37 @@ private slots:
         // NUMBER (BIFF2): row, column, three attribute bytes, an IEEE double (42).
         const QByteArray number =
             rec(0x0003, words({1, 1}) + QByteArray(3, '\0') + QByteArray("\0\0\0\0\0\0\x45\x40", 8));
+        const QByteArray dimensions = rec(0x0000, words({0, 2, 0, 2}));
         QTest::newRow("declared 65,535 x 204 in 20 bytes")
-            << bof + rec(0x0000, words({0, 65535, 0, 204})) << QString();
-        QTest::newRow("as declared") << bof + rec(0x0000, words({0, 2, 0, 2})) + number + eof << "42";
+            << bof + rec(0x0000, words({0, 65535, 0, 204})) << QString() << -22;
+        QTest::newRow("as declared") << bof + dimensions + number + eof << "42" << 0;
         QTest::newRow("a cell beyond the last column")
-            << bof + rec(0x0003, words({0, 300}) + QByteArray(11, '\0')) + eof << QString();
-        // FreeXL decodes as many characters as a string's length says, and copies a record
-        // into a buffer of the format's largest: neither may run past the record.
-        // A CODEPAGE record (1252) for FreeXL to read BIFF2 text with.
-        const QByteArray dimensions = rec(0x0042, words({1252})) + rec(0x0000, words({0, 2, 0, 2}));
+            << bof + rec(0x0003, words({0, 300}) + QByteArray(11, '\0')) + eof << QString() << -22;
+        // FreeXL reads on from an empty BOF, decodes as many characters as a string's length
+        // says, and copies a record into a buffer of the format's largest: none of them may
+        // run past its record. BIFF2 text is read with a CODEPAGE record (1252).
+        const QByteArray codePage = rec(0x0042, words({1252}));
         const QByteArray cellHead = words({1, 1}) + QByteArray(3, '\0');
-        QTest::newRow("a label as long as its record") << bof + dimensions +
-                                                              rec(0x0004, cellHead + QByteArray("\x03"
-                                                                                                "abc")) +
-                                                              eof
-                                                       << "abc";
-        QTest::newRow("a label longer than its record") << bof + dimensions +
-                                                               rec(0x0004, cellHead + QByteArray("\xC8"
-                                                                                                 "abc")) +
-                                                               eof
-                                                        << QString();
-        QTest::newRow("a number format longer than its record") << bof +
-                                                                       rec(0x001E, QByteArray("\x40"
-                                                                                              "0.00")) +
-                                                                       dimensions + number + eof
-                                                                << QString();
+        const auto label = [&](char length) {
+            return rec(0x0004, cellHead + QByteArray(1, length) + QByteArray("abc"));
+        };
+        QTest::newRow("an empty BOF") << rec(0x0009, {}) + dimensions + number + eof << QString() << -14;
+        QTest::newRow("a label as long as its record")
+            << bof + codePage + dimensions + label(3) + eof << "abc" << 0;
+        QTest::newRow("a label longer than its record")
+            << bof + codePage + dimensions + label(char(200)) + eof << QString() << -22;
+        QTest::newRow("a number format longer than its record")
+            << bof + rec(0x001E, QByteArray(1, char(64)) + QByteArray("0.00")) + codePage + dimensions +
+                   number + eof
+            << QString() << -22;
         QTest::newRow("a record longer than the format allows")
-            << bof + rec(0x00FF, QByteArray(2100, 'x')) + dimensions + number + eof << QString();
+            << bof + rec(0x00FF, QByteArray(2100, 'x')) + dimensions + number + eof << QString() << -22;
     }
     void legacyDeclaredSizes()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, cell);
+        QFETCH(int, refusal);
         const QString path = writeBytes(QStringLiteral("legacy.xls"), content);
         const long before = peakMegabytes();
         QString error;
@@ -154,7 +154,8 @@ private slots:
         QVERIFY2(peakMegabytes() - before < 64, qPrintable(QString::number(peakMegabytes() - before)));
         if (cell.isEmpty()) {
             QVERIFY(!cells);
-            QCOMPARE(error, QStringLiteral("Excel 97-2003 ブックとして読めません。（FreeXL -22）"));
+            QCOMPARE(error,
+                     QStringLiteral("Excel 97-2003 ブックとして読めません。（FreeXL %1）").arg(refusal));
         } else {
             QVERIFY2(cells, qPrintable(error));
             QCOMPARE(xlsx::sheetCellText(*cells, 1, 1), cell);
