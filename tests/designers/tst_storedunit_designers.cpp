@@ -675,6 +675,45 @@ private slots:
         QVERIFY(!designerGlobal(objcmd::DesignerKind::Procedure));
     }
 
+    // The source editor's vertical bar follows the text against the editor as the shown
+    // window lays it out, not as it stood while the definition loaded.
+    void sourceBarFollowsTheShownEditor_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("tall");
+        QTest::newRow("short source") << QStringList{"APP", "プロシージャ", "P1"} << "dxEditProc" << false;
+        QTest::newRow("long source") << QStringList{"APP", "プロシージャ", "PLONG"} << "dxEditProc" << true;
+        QTest::newRow("empty source") << QStringList{"APP", "プロシージャ"} << "dxNewProc" << false;
+    }
+
+    void sourceBarFollowsTheShownEditor()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QString, command);
+        QFETCH(bool, tall);
+        QString body;
+        for (int i = 0; i < 200; ++i)
+            body += QStringLiteral("  NULL;\n");
+        app(QStringLiteral("CREATE OR REPLACE PROCEDURE plong IS\nBEGIN\n") + body + QStringLiteral("END;"));
+        struct
+        {
+            bool shownTall = false;
+            bool bar = false;
+        } seen;
+        whenShown<TfmProc>([&](TfmProc *d) {
+            QsciScintilla *source = d->edtSource;
+            const int textHeight =
+                int(source->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0ul)) * source->lines();
+            seen.shownTall = textHeight > source->height() - 2 * source->frameWidth();
+            seen.bar = source->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+        });
+        runOn(path, command.toLatin1().constData());
+        app(QStringLiteral("DROP PROCEDURE plong"));
+        QCOMPARE(seen.shownTall, tall);
+        QCOMPARE(seen.bar, tall);
+    }
+
     // The package body designer in edit mode with two compile errors, saved as a picture.
     void screenshotPackageBodyWithErrors()
     {

@@ -312,6 +312,27 @@ private slots:
         QVERIFY(!seen.roomyOpen);
     }
 
+    // A short query shows no vertical bar once the window is shown: the bar is measured
+    // against the editor as laid out, not as it stood while the definition loaded.
+    void shortQueryShowsNoBar()
+    {
+        struct
+        {
+            bool fits = false;
+            bool bar = true;
+        } seen;
+        whenShown<TfmView>([&](TfmView *d) {
+            QsciScintilla *query = d->edtView;
+            const int textHeight =
+                int(query->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0ul)) * query->lines();
+            seen.fits = textHeight < query->height() - 2 * query->frameWidth();
+            seen.bar = query->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+        });
+        runOn({"APP", "ビュー", "VNL"}, "dxEditView");
+        QVERIFY(seen.fits);
+        QVERIFY(!seen.bar);
+    }
+
     // A clause inside a literal or in another spelling stays in the query, ticks
     // nothing, and the view re-applies whole.
     void otherSpellingsReapplyWhole_data()

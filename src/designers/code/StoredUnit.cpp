@@ -481,6 +481,9 @@ void TfmStoredUnit::layoutControls()
 void TfmStoredUnit::showEvent(QShowEvent *event)
 {
     TfmDesigner::showEvent(event);
+    // The bars were measured while the window was hidden; only now do the splitters give
+    // the editors their shown size.
+    layoutControls();
     if (EditorMode == objcmd::EditMode)
         edtSource->setFocus();
 }

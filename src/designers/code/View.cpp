@@ -542,6 +542,8 @@ void TfmView::layoutControls()
 void TfmView::showEvent(QShowEvent *event)
 {
     TfmDesigner::showEvent(event);
+    // As the stored units: the bars follow the editors as the shown window lays them out.
+    layoutControls();
     if (EditorMode == objcmd::EditMode)
         edtView->setFocus();
 }
