@@ -1651,7 +1651,7 @@ public:
         case StmtKind::Null:
             return Flow::Normal;
         case StmtKind::Assign: {
-            if (assignSmallInteger(st, scope))
+            if (assignSmallInteger(st, scope) || appendInPlace(st, scope))
                 return Flow::Normal;
             Value v = eval(*st.value, scope);
             assignTo(*st.target, v, scope);
@@ -2831,6 +2831,63 @@ public:
             return;
         }
         *lv.slot = lv.type ? convert(v, *lv.type) : v.deepCopy();
+    }
+
+    // s := s || x [|| y ...] on a character variable or field: the right operands are added to
+    // the variable's own text, which grows in place, so that a loop building a long text costs
+    // each append its own length rather than a copy of all that came before. False when the
+    // statement has another form or the variable holds no text yet: the general path runs.
+    bool appendInPlace(const Stmt &st, Scope &scope)
+    {
+        if (!st.target || !st.value)
+            return false;
+        const Expr &target = *st.target;
+        if (target.kind != ExprKind::Name && target.kind != ExprKind::Member)
+            return false;
+        std::vector<const Expr *> tail; // the right operands, last first
+        const Expr *left = st.value.get();
+        while (left->kind == ExprKind::Binary && left->args.size() == 2 &&
+               left->text == QLatin1String("||")) {
+            tail.push_back(left->args[1].get());
+            left = left->args[0].get();
+        }
+        if (tail.empty() || left->kind != target.kind)
+            return false;
+        const auto path = namePath(target);
+        if (!path || path != namePath(*left))
+            return false;
+        LValue lv = lvalue(target, scope);
+        if (lv.bind || !lv.type || lv.type->kind != VKind::Text || lv.type->blankPadded ||
+            lv.slot->kind != VKind::Text)
+            return false;
+        // The left operand is the value before the right ones are evaluated: a function among
+        // them may assign the variable, and the statement appends to what it read first.
+        QString before = lv.slot->text;
+        std::vector<QString> parts;
+        parts.reserve(tail.size());
+        qsizetype added = 0;
+        for (auto it = tail.rbegin(); it != tail.rend(); ++it) {
+            parts.push_back(toText(eval(**it, scope)));
+            added += parts.back().size();
+        }
+        // resolved again: the right operands may have moved the variable (a package made anew)
+        LValue now = lvalue(target, scope);
+        if (now.bind || !now.type || now.type->kind != VKind::Text || now.type->blankPadded ||
+            now.slot->kind != VKind::Text || now.slot->text.constData() != before.constData() ||
+            now.slot->text.size() != before.size()) {
+            for (const QString &part : parts)
+                before += part;
+            store(now, Value::ofText(before));
+            return true;
+        }
+        // A UTF-8 text is never shorter in bytes than in UTF-16 units, so the declared length
+        // is exceeded exactly when the units are (convert's test, without encoding the text).
+        if (now.type->length > 0 && before.size() + added > now.type->length)
+            raise(6502, {QStringLiteral(": character string buffer too small")});
+        before = QString(); // the variable's text is its own again: appending does not copy it
+        for (const QString &part : parts)
+            now.slot->text += part;
+        return true;
     }
 
     void assignTo(const Expr &target, const Value &v, Scope &scope)
