@@ -505,24 +505,25 @@ private slots:
         QCOMPARE(runForR(*s, "DECLARE v nums := nums(); BEGIN v.EXTEND(1000000); :R := v.COUNT; END;"),
                  QStringLiteral("1000000"));
 
-        run(*s, {"ALTER SESSION SET pga_aggregate_limit = 67108864",
+        // 4 MB: room for 400,000 NULLs (a few bytes each), not for twice as many
+        run(*s, {"ALTER SESSION SET pga_aggregate_limit = 4194304",
                  "CREATE PACKAGE keep AS v nums := nums(); END keep;"});
-        QCOMPARE(scalar(*s, limit), QStringLiteral("67108864"));
+        QCOMPARE(scalar(*s, limit), QStringLiteral("4194304"));
         // values one by one until the bound: the handler sees the error and what was made
         const QString grow =
             "DECLARE TYPE t IS TABLE OF VARCHAR2(10); v t := t(); BEGIN FOR i IN 1..100000000 LOOP v.EXTEND; "
             "v(i) := 'x'; END LOOP; EXCEPTION WHEN OTHERS THEN :R := SQLCODE || ' ' || CASE WHEN v.COUNT > "
-            "100000 THEN 'many' END; END;";
+            "10000 THEN 'many' END; END;";
         for (int round = 0; round < 2; ++round)
             QCOMPARE(runForR(*s, grow), QStringLiteral("-4030 many"));
-        const QString fiveMillion = "DECLARE v nums := nums(); BEGIN v.EXTEND(5000000); :R := v.COUNT; END;";
-        QCOMPARE(runForR(*s, fiveMillion), QStringLiteral("5000000"));
+        const QString nulls = "DECLARE v nums := nums(); BEGIN v.EXTEND(400000); :R := v.COUNT; END;";
+        QCOMPARE(runForR(*s, nulls), QStringLiteral("400000"));
         // a package's collection keeps its memory between calls
-        QCOMPARE(runForR(*s, "BEGIN keep.v.EXTEND(5000000); :R := keep.v.COUNT; END;"),
-                 QStringLiteral("5000000"));
-        QCOMPARE(runForR(*s, fiveMillion).left(9), QStringLiteral("ORA-04030"));
+        QCOMPARE(runForR(*s, "BEGIN keep.v.EXTEND(400000); :R := keep.v.COUNT; END;"),
+                 QStringLiteral("400000"));
+        QCOMPARE(runForR(*s, nulls).left(9), QStringLiteral("ORA-04030"));
         QCOMPARE(runForR(*s, "BEGIN keep.v.DELETE; :R := keep.v.COUNT; END;"), QStringLiteral("0"));
-        QCOMPARE(runForR(*s, fiveMillion), QStringLiteral("5000000"));
+        QCOMPARE(runForR(*s, nulls), QStringLiteral("400000"));
 
         QCOMPARE(
             errorCode([&] { s->execute(QStringLiteral("ALTER SESSION SET pga_aggregate_limit = 'lots'")); }),
