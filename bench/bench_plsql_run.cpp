@@ -10,9 +10,13 @@
 //      time from the cancel until it has stopped (promise: within 100 ms);
 //  (e) a block putting 1,000,000 lines into DBMS_OUTPUT, its lines fetched in batches and
 //      written out as the command-line client does, against the same block with the output
-//      disabled (aim: at most 3).
+//      disabled (aim: at most 3);
+//  (f) s := s || x with x 1 KB long, N and 10 x N times into a CLOB: ten times the appends take
+//      at most twelve times as long, which holds only when each append costs the same however
+//      long s has grown (N is 10,000 unless given).
 // Usage: bench_plsql_run   (figures from a Release build)
 //        bench_plsql_run a|b|c   only the PL/SQL side of one figure, after the least setup (to profile)
+//        bench_plsql_run f [N]   only the appends
 #include "cli/ServerOutput.h"
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
@@ -48,6 +52,31 @@ QString firstValue(engine::Session &s, const QString &sql)
     return st->displayText(0);
 }
 
+// Appends 1 KB to a CLOB n times in one block; the CLOB's length at the end comes back in len.
+double appendMillis(engine::Session &s, qint64 n, qint64 &len)
+{
+    auto st = s.prepare(QStringLiteral("DECLARE s CLOB; x VARCHAR2(1024) := RPAD('x', 1024, 'y'); BEGIN "
+                                       "FOR i IN 1..%1 LOOP s := s || x; END LOOP; "
+                                       ":R := LENGTH(s); END;")
+                            .arg(n));
+    st->bind(0, QVariant());
+    const double ms = millis([&] { st->execute(); });
+    len = st->boundValue(0).toLongLong();
+    return ms;
+}
+
+// (f): prints the figure; false when a length came out wrong.
+bool appendFigure(engine::Session &s, qint64 n)
+{
+    qint64 shortLen = 0, longLen = 0;
+    const double shortMs = appendMillis(s, n, shortLen);
+    const double longMs = appendMillis(s, 10 * n, longLen);
+    std::printf("(f) s := s || x, 1 KB each, into a CLOB: %lld appends %.0f ms, %lld appends %.0f ms, "
+                "ratio %.2f (promise <= 12)\n",
+                static_cast<long long>(n), shortMs, static_cast<long long>(10 * n), longMs, longMs / shortMs);
+    return shortLen == 1024 * n && longLen == 10240 * n;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -60,6 +89,8 @@ int main(int argc, char **argv)
     p.password = QStringLiteral("manager");
     auto s = engine::connect(p);
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only == QLatin1String("f"))
+        return appendFigure(*s, argc > 2 ? QString::fromLocal8Bit(argv[2]).toLongLong() : 10000) ? 0 : 1;
     if (!only.isEmpty()) {
         s->execute(QStringLiteral("CREATE TABLE t (id NUMBER PRIMARY KEY, c NUMBER)"));
         s->execute(
@@ -188,6 +219,12 @@ int main(int argc, char **argv)
         "(e) DBMS_OUTPUT: %lld lines printed and fetched %.0f ms, output disabled %.0f ms, ratio %.2f "
         "(aim <= 3)\n",
         static_cast<long long>(lines), printed, quiet, printed / quiet);
+
+    // (f)
+    if (!appendFigure(*s, 10000)) {
+        std::printf("(f) failed: the CLOB's length is not the sum of the appends\n");
+        return 1;
+    }
 
     // (d)
     QTemporaryDir home;

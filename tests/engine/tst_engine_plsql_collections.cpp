@@ -1,6 +1,7 @@
 // Running PL/SQL collections as 11g runs them: the types a package heading declares, used by
 // code outside the package; schema-level TABLE OF and VARRAY types in PL/SQL; associative
-// arrays keyed by a VARCHAR2 subtype; and the nested-table operators with their NULL rules.
+// arrays keyed by a VARCHAR2 subtype; the nested-table operators with their NULL rules; keys
+// in order however they were given; and the bound on the memory collections hold.
 // Each case is a block run over one fixture (a table, a package, schema types and two helper
 // functions) and read back through an OUT bind (:R).
 
@@ -417,6 +418,119 @@ private slots:
             << "(1,3,4)";
     }
     void cardinality() { checkBlocks(); }
+
+    // Elements in order whatever the keys: a run of neighbouring keys, keys far apart, keys
+    // given downwards, holes left by DELETE, the NULLs EXTEND adds.
+    void elementsInKeyOrder_data()
+    {
+        blockColumns();
+        // the keys of a and their values, first to last, then back from the last
+        const QString walk =
+            " k := a.FIRST; WHILE k IS NOT NULL LOOP s := s || k || '=' || NVL(TO_CHAR(a(k)), 'n') || ' '; "
+            "k := a.NEXT(k); END LOOP; k := a.LAST; WHILE k IS NOT NULL LOOP s := s || k; k := a.PRIOR(k); "
+            "END LOOP; :R := a.COUNT || ': ' || s; END;";
+        const QString ix = "DECLARE TYPE ix IS TABLE OF NUMBER INDEX BY PLS_INTEGER; a ix; k PLS_INTEGER; s "
+                           "VARCHAR2(4000); BEGIN ";
+        QTest::newRow("keys far apart") << ix + "a(5) := 1; a(2000000000) := 2; a(-7) := 3; a(6) := 4;" + walk
+                                        << "4: -7=3 5=1 6=4 2000000000=2 200000000065-7";
+        QTest::newRow("keys given downwards")
+            << ix + "FOR i IN REVERSE 1..40 LOOP a(i * 3) := i; END LOOP; a.DELETE(4, 117);" + walk
+            << "2: 3=1 120=40 1203";
+        QTest::newRow("gaps inside the run")
+            << ix + "a(1) := 1; a(10) := 10; a(4) := NULL; a(7) := 7; a.DELETE(7);" + walk
+            << "3: 1=1 4=n 10=10 1041";
+        QTest::newRow("both ends deleted") << ix +
+                                                  "FOR i IN 1..6 LOOP a(i) := i; END LOOP; a.DELETE(1); "
+                                                  "a.DELETE(5, 6); a.DELETE(3);" +
+                                                  walk
+                                           << "2: 2=2 4=4 42";
+        QTest::newRow("emptied, then filled again")
+            << ix + "a(1) := 1; a(1000000000) := 2; a.DELETE; a(8) := 8; a(9) := NULL;" + walk
+            << "2: 8=8 9=n 98";
+        QTest::newRow("all deleted one by one, then filled again")
+            << ix + "a(1) := 1; a(1000000000) := 2; a.DELETE(1); a.DELETE(1000000000); a(3) := 3;" + walk
+            << "1: 3=3 3";
+        QTest::newRow("NEXT and PRIOR from keys not there")
+            << ix + "a(10) := 1; a(20) := 2; :R := a.NEXT(-5) || a.NEXT(10) || a.NEXT(15) || "
+                    "NVL(TO_CHAR(a.NEXT(20)), 'n') || a.PRIOR(100) || a.PRIOR(15) || "
+                    "NVL(TO_CHAR(a.PRIOR(10)), "
+                    "'n'); END;"
+            << "102020n2010n";
+        const QString nt = "DECLARE v nums := nums(); s VARCHAR2(4000); BEGIN ";
+        QTest::newRow("EXTEND of a million NULLs")
+            << nt + "v.EXTEND(1000000); v(500000) := 5; :R := v.COUNT || ' ' || v.FIRST || ' ' || v.LAST || "
+                    "' ' || NVL(TO_CHAR(v(999999)), 'n') || ' ' || v(500000) || ' ' || CARDINALITY(v); END;"
+            << "1000000 1 1000000 n 5 1000000";
+        QTest::newRow("EXTEND copies an element")
+            << nt + "v.EXTEND(2); v(2) := 9; v.EXTEND(3, 2); v.EXTEND(1, 1); :R := show(v); END;"
+            << "(n,9,9,9,9,n)";
+        QTest::newRow("EXTEND copying an element not there")
+            << nt + "v.EXTEND(2); v.DELETE(2); v.EXTEND(1, 2); END;"
+            << "ORA-06533: Subscript beyond count\nORA-06512: at line 1";
+        QTest::newRow("TRIM of NULLs and values")
+            << nt + "v.EXTEND(5); v(2) := 2; v(5) := 5; v.TRIM(3); v.EXTEND; :R := show(v); END;"
+            << "(n,2,n)";
+        QTest::newRow("a deleted place takes a value again")
+            << nt + "v.EXTEND(4); v.DELETE(2, 3); v(3) := 3; :R := v.COUNT || show(v MULTISET UNION nums()) "
+                    "|| v.NEXT(1); END;"
+            << "3(n,3,n)3";
+        QTest::newRow("a copy is apart from its original")
+            << "DECLARE v nums := nums(1, NULL, 3); w nums; BEGIN w := v; w(2) := 2; w.EXTEND(2); v(1) := "
+               "0; :R := show(v) || show(w); END;"
+            << "(0,n,3)(1,2,3,n,n)";
+        QTest::newRow("tables of tables")
+            << "DECLARE t nums_of_nums := nums_of_nums(); BEGIN t.EXTEND(3); t(2) := nums(4, 5); "
+               "t(2).EXTEND; "
+               "t(2)(3) := 6; :R := show(t(1)) || show(t(2)) || show(t(3)); END;"
+            << "null(4,5,6)null";
+        QTest::newRow("records extended")
+            << "DECLARE v coll.emp_tab := coll.emp_tab(); BEGIN v.EXTEND(3); v(2).name := 'x'; :R := v.COUNT "
+               "|| v(2).name || NVL(v(3).name, 'n'); END;"
+            << "3xn";
+    }
+    void elementsInKeyOrder() { checkBlocks(); }
+
+    // PGA_AGGREGATE_LIMIT bounds what a session's collections hold: past it the statement fails
+    // with ORA-04030, and what it held is given back, so the session goes on.
+    void collectionMemoryBounded()
+    {
+        auto s = newDatabase();
+        const QString limit = "SELECT value FROM v$parameter WHERE name = 'pga_aggregate_limit'";
+        QCOMPARE(scalar(*s, limit), QStringLiteral("1073741824"));
+        // two hundred million NULLs would take more than the bound: refused before any is made
+        const QString huge = "DECLARE v nums := nums(); BEGIN v.EXTEND(200000000); :R := v.COUNT; END;";
+        QCOMPARE(runForR(*s, huge).section(u'\n', 0, 0),
+                 QStringLiteral("ORA-04030: out of process memory when trying to allocate 1600000000 bytes "
+                                "(koh-kghu call ,pmucalm coll)"));
+        QCOMPARE(runForR(*s, "DECLARE v nums := nums(); BEGIN v.EXTEND(1000000); :R := v.COUNT; END;"),
+                 QStringLiteral("1000000"));
+
+        // 4 MB: room for 400,000 NULLs (a few bytes each), not for twice as many
+        run(*s, {"ALTER SESSION SET pga_aggregate_limit = 4194304",
+                 "CREATE PACKAGE keep AS v nums := nums(); END keep;"});
+        QCOMPARE(scalar(*s, limit), QStringLiteral("4194304"));
+        // values one by one until the bound: the handler sees the error and what was made
+        const QString grow =
+            "DECLARE TYPE t IS TABLE OF VARCHAR2(10); v t := t(); BEGIN FOR i IN 1..100000000 LOOP v.EXTEND; "
+            "v(i) := 'x'; END LOOP; EXCEPTION WHEN OTHERS THEN :R := SQLCODE || ' ' || CASE WHEN v.COUNT > "
+            "10000 THEN 'many' END; END;";
+        for (int round = 0; round < 2; ++round)
+            QCOMPARE(runForR(*s, grow), QStringLiteral("-4030 many"));
+        const QString nulls = "DECLARE v nums := nums(); BEGIN v.EXTEND(400000); :R := v.COUNT; END;";
+        QCOMPARE(runForR(*s, nulls), QStringLiteral("400000"));
+        // a package's collection keeps its memory between calls
+        QCOMPARE(runForR(*s, "BEGIN keep.v.EXTEND(400000); :R := keep.v.COUNT; END;"),
+                 QStringLiteral("400000"));
+        QCOMPARE(runForR(*s, nulls).left(9), QStringLiteral("ORA-04030"));
+        QCOMPARE(runForR(*s, "BEGIN keep.v.DELETE; :R := keep.v.COUNT; END;"), QStringLiteral("0"));
+        QCOMPARE(runForR(*s, nulls), QStringLiteral("400000"));
+
+        QCOMPARE(
+            errorCode([&] { s->execute(QStringLiteral("ALTER SESSION SET pga_aggregate_limit = 'lots'")); }),
+            2017);
+        run(*s, {"ALTER SESSION SET pga_aggregate_limit = 0"});
+        QCOMPARE(scalar(*s, limit), QStringLiteral("0"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEnginePlsqlCollections)

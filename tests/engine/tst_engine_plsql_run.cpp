@@ -213,6 +213,125 @@ private slots:
             QCOMPARE(got, expected);
     }
 
+    // s := s || x: the text the variable had, with each operand after it, whether the variable
+    // is a local, a field, a parameter or a package's; a declared length exceeded leaves it as it
+    // was.
+    void appendsToAText_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("VARCHAR2 in a loop")
+            << "DECLARE s VARCHAR2(32767) := '<'; BEGIN FOR i IN 1..2000 LOOP s := s || 'ab'; END LOOP; :R "
+               ":= LENGTH(s) || SUBSTR(s, 1, 3) || SUBSTR(s, -2); END;"
+            << "4001<abab";
+        QTest::newRow("several operands in order")
+            << "DECLARE s VARCHAR2(100) := 'a'; BEGIN FOR i IN 1..3 LOOP s := s || '-' || i || NULL || "
+               "TO_CHAR(i * 2); END LOOP; :R := s; END;"
+            << "a-12-24-36";
+        QTest::newRow("the variable after itself")
+            << "DECLARE s VARCHAR2(100) := 'ab'; BEGIN FOR i IN 1..3 LOOP s := s || s; END LOOP; s := s || "
+               "'.' || s; :R := s; END;"
+            << "abababababababab.abababababababab";
+        QTest::newRow("a copy taken before keeps its value")
+            << "DECLARE s VARCHAR2(100) := 'ab'; u VARCHAR2(100); BEGIN s := s || 'c'; u := s; s := s || "
+               "'d'; :R := u || '/' || s; END;"
+            << "abc/abcd";
+        QTest::newRow("from NULL, and NULL appended")
+            << "DECLARE s VARCHAR2(10); c CLOB; BEGIN s := s || NULL; s := s || 'a'; s := s || NULL; c := c "
+               "|| 'x'; c := c || 'y'; :R := s || c; END;"
+            << "axy";
+        QTest::newRow("numbers and dates as text")
+            << "DECLARE s VARCHAR2(40) := 'n='; BEGIN s := s || 12.5 || ';' || -3 || ';' || "
+               "TO_DATE('2020-01-02', 'YYYY-MM-DD'); :R := s; END;"
+            << "n=12.5;-3;02-JAN-20";
+        QTest::newRow("exactly the declared length")
+            << "DECLARE s VARCHAR2(6) := 'abc'; BEGIN s := s || 'def'; :R := s; END;"
+            << "abcdef";
+        QTest::newRow("past the declared length, unchanged")
+            << "DECLARE s VARCHAR2(6) := 'abc'; BEGIN FOR i IN 1..5 LOOP BEGIN s := s || 'de'; EXCEPTION "
+               "WHEN VALUE_ERROR THEN :R := :R || i || SQLERRM; END; END LOOP; :R := :R || ' ' || s; END;"
+            << "2ORA-06502: PL/SQL: numeric or value error: character string buffer too small3ORA-06502: "
+               "PL/SQL: numeric or value error: character string buffer too small4ORA-06502: PL/SQL: "
+               "numeric or value error: character string buffer too small5ORA-06502: PL/SQL: numeric or "
+               "value error: character string buffer too small abcde";
+        QTest::newRow("the length of several operands at once")
+            << "DECLARE s VARCHAR2(5) := 'abc'; BEGIN s := s || 'd' || 'ef'; EXCEPTION WHEN VALUE_ERROR THEN "
+               ":R := s; END;"
+            << "abc";
+        QTest::newRow("an error in an operand leaves it as it was")
+            << "DECLARE s VARCHAR2(20) := 'a'; n NUMBER; BEGIN BEGIN s := s || 'b' || TO_NUMBER('x'); "
+               "EXCEPTION WHEN OTHERS THEN NULL; END; :R := s; END;"
+            << "a";
+        QTest::newRow("a field of a record")
+            << "DECLARE TYPE r IS RECORD (n NUMBER, t VARCHAR2(10)); v r; BEGIN v.t := 'a'; FOR i IN 1..3 "
+               "LOOP v.t := v.t || i; END LOOP; :R := v.t; END;"
+            << "a123";
+        QTest::newRow("a CLOB grown long")
+            << "DECLARE c CLOB; x VARCHAR2(100) := RPAD('x', 100, 'y'); BEGIN FOR i IN 1..10000 LOOP c := c "
+               "|| x; END LOOP; c := c || 'end'; :R := LENGTH(c) || SUBSTR(c, 1, 5) || SUBSTR(c, 999999, 5); "
+               "END;"
+            << "1000003xyyyyyyend";
+        QTest::newRow("an element of a collection")
+            << "DECLARE TYPE t IS TABLE OF VARCHAR2(10) INDEX BY PLS_INTEGER; a t; BEGIN a(1) := 'p'; FOR i "
+               "IN 1..3 LOOP a(1) := a(1) || i; END LOOP; :R := a(1); END;"
+            << "p123";
+    }
+    void appendsToAText()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, expected);
+        auto s = newDatabase();
+        QCOMPARE(runForR(*s, block), expected);
+    }
+
+    // The same through package variables and parameters, where the operand after the variable
+    // may change it: the statement appends to the value read first.
+    void appendsToStoredTexts_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a package's variable from outside")
+            << "BEGIN txt.g := 'a'; FOR i IN 1..4 LOOP txt.g := txt.g || i; END LOOP; :R := txt.g; END;"
+            << "a1234";
+        QTest::newRow("a package's variable inside the package")
+            << "BEGIN txt.g := 'a'; txt.add('b', 3); :R := txt.g; END;"
+            << "abbb";
+        QTest::newRow("a package's variable past its length")
+            << "BEGIN txt.g := 'abcdefgh'; txt.add('x', 5); EXCEPTION WHEN VALUE_ERROR THEN :R := txt.g; END;"
+            << "abcdefghxx";
+        QTest::newRow("an operand that assigns the variable")
+            << "BEGIN txt.g := 'a'; txt.g := txt.g || txt.reset_to('Z') || '!'; :R := txt.g; END;"
+            << "ay!";
+        QTest::newRow("inside the package, an operand that assigns it")
+            << "BEGIN txt.g := 'a'; txt.add_reset; :R := txt.g; END;"
+            << "ay";
+        QTest::newRow("an IN OUT parameter")
+            << "DECLARE s VARCHAR2(10) := 'a'; BEGIN txt.grow(s); txt.grow(s); :R := s; END;"
+            << "a..";
+        QTest::newRow("an IN OUT parameter past the caller's length")
+            << "DECLARE s VARCHAR2(2) := 'a'; BEGIN txt.grow(s); txt.grow(s); EXCEPTION WHEN VALUE_ERROR "
+               "THEN "
+               ":R := s; END;"
+            << "a.";
+    }
+    void appendsToStoredTexts()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, expected);
+        auto s = newDatabase();
+        run(*s,
+            {"CREATE PACKAGE txt AS g VARCHAR2(10); PROCEDURE add(x VARCHAR2, n NUMBER); "
+             "FUNCTION reset_to(x VARCHAR2) RETURN VARCHAR2; PROCEDURE add_reset; "
+             "PROCEDURE grow(s IN OUT VARCHAR2); END txt;",
+             "CREATE PACKAGE BODY txt AS\n"
+             "PROCEDURE add(x VARCHAR2, n NUMBER) IS BEGIN FOR i IN 1..n LOOP g := g || x; END LOOP; END;\n"
+             "FUNCTION reset_to(x VARCHAR2) RETURN VARCHAR2 IS BEGIN g := x; RETURN 'y'; END;\n"
+             "PROCEDURE add_reset IS BEGIN g := g || reset_to('Q'); END;\n"
+             "PROCEDURE grow(s IN OUT VARCHAR2) IS BEGIN s := s || '.'; END;\n"
+             "END txt;"});
+        QCOMPARE(runForR(*s, block), expected);
+    }
+
     // A failing block undoes its own work only; a block's binds are IN, OUT and IN OUT.
     void undoesAFailingBlockOnly()
     {
@@ -355,13 +474,14 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("QUARNEL_SQL"))
             QSKIP("QUARNEL_SQL is not set");
-        const QByteArray script = "BEGIN DBMS_OUTPUT.PUT_LINE('hidden'); END;\n/\n"
-                                  "SET SERVEROUTPUT ON SIZE UNLIMITED FORMAT WRAPPED\n"
-                                  "BEGIN DBMS_OUTPUT.PUT_LINE('one'); DBMS_OUTPUT.PUT('t'); "
-                                  "DBMS_OUTPUT.PUT_LINE('wo'); END;\n/\n"
-                                  "BEGIN DBMS_OUTPUT.PUT_LINE('before'); RAISE_APPLICATION_ERROR(-20001, 'no'); END;\n/\n"
-                                  "SET SERVEROUT OFF\n"
-                                  "BEGIN DBMS_OUTPUT.PUT_LINE('off'); END;\n/\n";
+        const QByteArray script =
+            "BEGIN DBMS_OUTPUT.PUT_LINE('hidden'); END;\n/\n"
+            "SET SERVEROUTPUT ON SIZE UNLIMITED FORMAT WRAPPED\n"
+            "BEGIN DBMS_OUTPUT.PUT_LINE('one'); DBMS_OUTPUT.PUT('t'); "
+            "DBMS_OUTPUT.PUT_LINE('wo'); END;\n/\n"
+            "BEGIN DBMS_OUTPUT.PUT_LINE('before'); RAISE_APPLICATION_ERROR(-20001, 'no'); END;\n/\n"
+            "SET SERVEROUT OFF\n"
+            "BEGIN DBMS_OUTPUT.PUT_LINE('off'); END;\n/\n";
         const CliResult r = runCli({QStringLiteral("system/manager@PLSCLI")}, script);
         QCOMPARE(r.out, QStringLiteral("one\ntwo\nbefore\n"));
         QVERIFY2(r.err.startsWith(QLatin1String("ORA-20001: no\nORA-06512: at line 1\n")), qPrintable(r.err));

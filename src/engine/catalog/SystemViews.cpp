@@ -98,7 +98,10 @@ const ViewDefinition kViews[] = {
      "'plscope_settings controls the compile time collection, cross reference, and storage of PL/SQL source "
      "code identifier data'), "
      "(27, 'plsql_warnings', 2, ora_session_parameter('PLSQL_WARNINGS'), 'TRUE', 'FALSE', "
-     "'PL/SQL compiler warnings settings'))"},
+     "'PL/SQL compiler warnings settings'), "
+     // each session's own bound on its PL/SQL collections (FunctionContext::pgaAggregateLimit)
+     "(28, 'pga_aggregate_limit', 6, ora_session_parameter('PGA_AGGREGATE_LIMIT'), 'TRUE', 'FALSE', "
+     "'limit of the memory the PL/SQL collections of a session hold'))"},
     {"PLAN_TABLE", false,
      "STATEMENT_ID V30|PLAN_ID N|TIMESTAMP D|REMARKS V4000|OPERATION V30|OPTIONS V255|OBJECT_NODE V128|"
      "OBJECT_OWNER V30|OBJECT_NAME V30|OBJECT_ALIAS V65|OBJECT_INSTANCE N|OBJECT_TYPE V30|OPTIMIZER V255|"

@@ -889,7 +889,7 @@ void Call::showBreakpoints()
         setField(r, "LINE#", Value::ofInt(b.line));
         setField(r, "LIBUNITTYPE", Value::ofInt(b.libunittype));
         setField(r, "STATUS", Value::ofInt(1));
-        c->items[qint64(i) + 1] = r;
+        c->items.set(qint64(i) + 1, std::move(r));
     }
 }
 
@@ -901,7 +901,7 @@ void Call::showSource(int first, int last, Value &table, int frame)
     QStringList lines;
     onTarget([&](StepTarget &t) { lines = t.sourceLines(frame); });
     for (int i = std::max(first, 1); i <= last && i <= lines.size(); ++i)
-        c->items[i] = Value::ofText(lines.at(i - 1));
+        c->items.set(i, Value::ofText(lines.at(i - 1)));
 }
 
 void Call::printBacktrace()
@@ -919,7 +919,7 @@ void Call::printBacktrace()
     for (size_t i = 0; i < frames.size(); ++i) {
         Value r = newRecord(c->desc->element.record);
         fillProgram(m_ctx, r, frames[i]);
-        c->items[qint64(i) + 1] = r;
+        c->items.set(qint64(i) + 1, std::move(r));
     }
 }
 

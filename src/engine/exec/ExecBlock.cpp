@@ -217,8 +217,8 @@ QVariant clientVariant(const Value &v, const FunctionContext &nls)
         QVariantList elements;
         if (v.collection) {
             elements.reserve(qsizetype(v.collection->items.size()));
-            for (const auto &item : v.collection->items)
-                elements.append(clientVariant(item.second, nls));
+            v.collection->items.forEach(
+                [&](qint64, const plsql::Value &item) { elements.append(clientVariant(item, nls)); });
         }
         return elements;
     }

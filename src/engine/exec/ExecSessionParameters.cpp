@@ -1,10 +1,13 @@
-// The PL/SQL compiler's session parameters: PLSCOPE_SETTINGS and PLSQL_WARNINGS as ALTER
-// SESSION sets them, and ora_session_parameter(name), through which V$PARAMETER shows them.
+// The PL/SQL session parameters: the compiler's PLSCOPE_SETTINGS and PLSQL_WARNINGS, and
+// PGA_AGGREGATE_LIMIT, the bound on the memory of the session's collections, as ALTER SESSION
+// sets them, and ora_session_parameter(name), through which V$PARAMETER shows them.
 
 #include "engine/exec/ExecSession.h"
 #include "engine/functions/FunctionsSupport.h"
 
 #include <QRegularExpression>
+
+#include <limits>
 
 #include <sqlite3.h>
 
@@ -30,6 +33,8 @@ void fnSessionParameter(sqlite3_context *c, int, sqlite3_value **v)
         value = f->plscopeSettings;
     else if (name == QLatin1String("PLSQL_WARNINGS"))
         value = f->plsqlWarnings;
+    else if (name == QLatin1String("PGA_AGGREGATE_LIMIT"))
+        value = QString::number(f->pgaAggregateLimit);
     else
         throw NullResult{};
     const QByteArray utf8 = value.toUtf8();
@@ -72,6 +77,22 @@ bool exec::session::applyCompilerSetting(ExecContext &ctx, const ast::AlterSessi
                 setting.offset);
         value.remove(QRegularExpression(QStringLiteral("\\s+")));
         ctx.functions().plsqlWarnings = value;
+        return true;
+    }
+    if (p == QLatin1String("PGA_AGGREGATE_LIMIT")) {
+        // bytes, or K, M or G of them; 0 takes the bound away
+        static const QRegularExpression form(QStringLiteral("^(\\d{1,15})([KMG]?)$"));
+        const auto m = form.match(value);
+        if (!m.hasMatch())
+            ctx.fail(2017, {}, setting.offset);
+        const int shift = m.captured(2).isEmpty() ? 0
+                          : m.captured(2) == u'K' ? 10
+                          : m.captured(2) == u'M' ? 20
+                                                  : 30;
+        const qint64 amount = m.captured(1).toLongLong();
+        if (amount > (std::numeric_limits<qint64>::max() >> shift))
+            ctx.fail(2017, {}, setting.offset);
+        ctx.functions().pgaAggregateLimit = amount << shift;
         return true;
     }
     return false;

@@ -38,6 +38,9 @@ struct FunctionContext
     // The PL/SQL compiler's settings (ExecSessionParameters.cpp)
     QString plscopeSettings = QStringLiteral("IDENTIFIERS:NONE");
     QString plsqlWarnings = QStringLiteral("DISABLE:ALL");
+    // The bound on the memory the session's PL/SQL collections hold, in bytes; 0: none
+    // (PGA_AGGREGATE_LIMIT, ExecSessionParameters.cpp). Past it an allocation is ORA-04030.
+    qint64 pgaAggregateLimit = qint64(1) << 30;
     // SYSDATE and the other clock functions read the clock once per statement: the session
     // sets this (milliseconds since the epoch) when a statement starts; 0 reads the clock.
     qint64 statementClockMs = 0;

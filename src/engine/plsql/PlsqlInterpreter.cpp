@@ -34,8 +34,7 @@ Value Value::deepCopy() const
     }
     if (collection) {
         auto c = std::make_shared<Collection>(*collection);
-        for (auto &[k, e] : c->items)
-            e = e.deepCopy();
+        c->items.forEachHeld([](Value &e) { e = e.deepCopy(); });
         for (auto &[k, e] : c->named)
             e = e.deepCopy();
         v.collection = c;
@@ -593,6 +592,14 @@ struct StepCall
     StepCall &operator=(const StepCall &) = delete;
 };
 
+// The session's collection memory with the bound its settings give now.
+std::shared_ptr<CollectionMemory> sessionMemory(Host &host, SessionState &state)
+{
+    state.collectionMemory->limit = host.nls().pgaAggregateLimit;
+    state.collectionMemory->language = host.language();
+    return state.collectionMemory;
+}
+
 class Interpreter
 {
 public:
@@ -600,6 +607,8 @@ public:
 
     Host &m_host;
     SessionState &m_state;
+    // collections made while this runs count against the session's memory, within its bound
+    CollectionMemory::Scope m_memoryScope{sessionMemory(m_host, m_state)};
     std::vector<ClientBind> *m_binds = nullptr;
     std::unordered_map<const Expr *, Number> m_literals;
     std::vector<const PlsqlError *> m_handling; // the exceptions whose handlers run
@@ -1642,7 +1651,7 @@ public:
         case StmtKind::Null:
             return Flow::Normal;
         case StmtKind::Assign: {
-            if (assignSmallInteger(st, scope))
+            if (assignSmallInteger(st, scope) || appendInPlace(st, scope))
                 return Flow::Normal;
             Value v = eval(*st.value, scope);
             assignTo(*st.target, v, scope);
@@ -2170,13 +2179,13 @@ public:
                     raise(6504);
                 for (int i = 0; i < rows.columnCount() && size_t(i) < r.record->fields.size(); ++i)
                     r.record->fields[size_t(i)] = convert(rows.value(i), et.record->types[size_t(i)]);
-                c.items[n] = r;
+                c.items.set(n, std::move(r));
                 continue;
             }
             for (size_t k = 0; k < lvs.size() && int(k) < rows.columnCount(); ++k) {
                 Collection &c = *lvs[k].slot->collection;
                 const TypeDesc et = c.desc ? c.desc->element : TypeDesc{};
-                c.items[n] = convert(rows.value(int(k)), et);
+                c.items.set(n, convert(rows.value(int(k)), et));
             }
         }
         return n;
@@ -2624,9 +2633,9 @@ public:
             if (st.high)
                 if (const auto n = toNumber(eval(*st.high, scope)))
                     hi = n->rounded(0).toInt64();
-            for (const auto &[k, v] : c.collection->items) {
+            c.collection->items.forEach([&](qint64 k, const Value &v) {
                 if ((lo && k < *lo) || (hi && k > *hi))
-                    continue;
+                    return;
                 if (st.forallForm == QLatin1String("INDICES OF")) {
                     indices.push_back(k);
                 } else {
@@ -2635,7 +2644,7 @@ public:
                         raise(22160, {QString::number(k)});
                     indices.push_back(n->rounded(0).toInt64().value_or(0));
                 }
-            }
+            });
         }
         Scope loop;
         loop.parent = &scope;
@@ -2689,7 +2698,7 @@ public:
             desc->element.kind = VKind::Number;
             c.collection->desc = desc;
             for (const auto &[i, n] : m_bulkRowcount)
-                c.collection->items[i] = Value::ofInt(n);
+                c.collection->items.set(i, Value::ofInt(n));
             return c;
         }
         desc->element.kind = VKind::Record;
@@ -2705,7 +2714,7 @@ public:
             Value r = newValue(desc->element);
             r.record->fields[0] = Value::ofInt(iteration);
             r.record->fields[1] = Value::ofInt(code);
-            c.collection->items[++k] = r;
+            c.collection->items.set(++k, std::move(r));
         }
         return c;
     }
@@ -2781,16 +2790,16 @@ public:
                 slot = &c.named[stringKey(c, key)];
             } else {
                 const qint64 k = toNumber(key)->rounded(0).toInt64().value_or(0);
-                auto it = c.items.find(k);
-                if (it == c.items.end()) {
+                slot = c.items.findToChange(k);
+                if (!slot) {
                     // a deleted element of a nested table takes a value in its place again
                     if ((!c.desc || !c.desc->associative) && !c.deletedPlace(k)) {
                         raise(k < 1 ? 6532 : 6533);
                     }
-                    Value nv = c.desc ? newValue(c.desc->element) : Value();
-                    it = c.items.emplace(k, nv).first;
+                    slot = &c.items[k];
+                    if (c.desc)
+                        *slot = newValue(c.desc->element);
                 }
-                slot = &it->second;
             }
             lv.slot = slot;
             lv.type = c.desc ? &c.desc->element : nullptr;
@@ -2822,6 +2831,63 @@ public:
             return;
         }
         *lv.slot = lv.type ? convert(v, *lv.type) : v.deepCopy();
+    }
+
+    // s := s || x [|| y ...] on a character variable or field: the right operands are added to
+    // the variable's own text, which grows in place, so that a loop building a long text costs
+    // each append its own length rather than a copy of all that came before. False when the
+    // statement has another form or the variable holds no text yet: the general path runs.
+    bool appendInPlace(const Stmt &st, Scope &scope)
+    {
+        if (!st.target || !st.value)
+            return false;
+        const Expr &target = *st.target;
+        if (target.kind != ExprKind::Name && target.kind != ExprKind::Member)
+            return false;
+        std::vector<const Expr *> tail; // the right operands, last first
+        const Expr *left = st.value.get();
+        while (left->kind == ExprKind::Binary && left->args.size() == 2 &&
+               left->text == QLatin1String("||")) {
+            tail.push_back(left->args[1].get());
+            left = left->args[0].get();
+        }
+        if (tail.empty() || left->kind != target.kind)
+            return false;
+        const auto path = namePath(target);
+        if (!path || path != namePath(*left))
+            return false;
+        LValue lv = lvalue(target, scope);
+        if (lv.bind || !lv.type || lv.type->kind != VKind::Text || lv.type->blankPadded ||
+            lv.slot->kind != VKind::Text)
+            return false;
+        // The left operand is the value before the right ones are evaluated: a function among
+        // them may assign the variable, and the statement appends to what it read first.
+        QString before = lv.slot->text;
+        std::vector<QString> parts;
+        parts.reserve(tail.size());
+        qsizetype added = 0;
+        for (auto it = tail.rbegin(); it != tail.rend(); ++it) {
+            parts.push_back(toText(eval(**it, scope)));
+            added += parts.back().size();
+        }
+        // resolved again: the right operands may have moved the variable (a package made anew)
+        LValue now = lvalue(target, scope);
+        if (now.bind || !now.type || now.type->kind != VKind::Text || now.type->blankPadded ||
+            now.slot->kind != VKind::Text || now.slot->text.constData() != before.constData() ||
+            now.slot->text.size() != before.size()) {
+            for (const QString &part : parts)
+                before += part;
+            store(now, Value::ofText(before));
+            return true;
+        }
+        // A UTF-8 text is never shorter in bytes than in UTF-16 units, so the declared length
+        // is exceeded exactly when the units are (convert's test, without encoding the text).
+        if (now.type->length > 0 && before.size() + added > now.type->length)
+            raise(6502, {QStringLiteral(": character string buffer too small")});
+        before = QString(); // the variable's text is its own again: appending does not copy it
+        for (const QString &part : parts)
+            now.slot->text += part;
+        return true;
     }
 
     void assignTo(const Expr &target, const Value &v, Scope &scope)
@@ -3206,8 +3272,7 @@ public:
             return std::nullopt;
         std::vector<const Value *> out;
         out.reserve(size_t(v.collection->count()));
-        for (const auto &[k, e] : v.collection->items)
-            out.push_back(&e);
+        v.collection->items.forEach([&](qint64, const Value &e) { out.push_back(&e); });
         for (const auto &[k, e] : v.collection->named)
             out.push_back(&e);
         return out;
@@ -3257,7 +3322,7 @@ public:
         r.collection->desc = desc;
         qint64 k = 0;
         for (const Value *e : items)
-            r.collection->items[++k] = e->deepCopy();
+            r.collection->items.set(++k, e->deepCopy());
         return r;
     }
 
@@ -3858,8 +3923,8 @@ public:
                 raise(6532);
             qint64 k = 0;
             for (const ExprPtr &a : args)
-                v.collection->items[++k] =
-                    convert(eval(*a, scope), t.collection ? t.collection->element : TypeDesc{});
+                v.collection->items.set(
+                    ++k, convert(eval(*a, scope), t.collection ? t.collection->element : TypeDesc{}));
             return v;
         }
         if (v.kind == VKind::Record) {
@@ -4134,13 +4199,13 @@ public:
                 return it->second;
             }
             const qint64 k = toNumber(key)->rounded(0).toInt64().value_or(0);
-            const auto it = c.items.find(k);
-            if (it == c.items.end()) {
+            const Value *element = c.items.find(k);
+            if (!element) {
                 if ((c.desc && c.desc->associative) || c.deletedPlace(k))
                     raise(1403);
                 raise(k < 1 || (c.desc && c.desc->limit > 0 && k > c.desc->limit) ? 6532 : 6533);
             }
-            return it->second;
+            return *element;
         }
         if (e.kind == ExprKind::Name) {
             if (Symbol *s = scope.find(e.text))
@@ -4181,8 +4246,8 @@ public:
                 return t.named.empty()
                            ? Value()
                            : Value::ofText(first ? t.named.begin()->first : t.named.rbegin()->first);
-            return t.items.empty() ? Value()
-                                   : Value::ofInt(first ? t.items.begin()->first : t.items.rbegin()->first);
+            const auto k = first ? t.items.first() : t.items.last();
+            return k ? Value::ofInt(*k) : Value();
         }
         if (m == QLatin1String("EXISTS")) {
             if (t.atomicNull || args.empty())
@@ -4190,7 +4255,7 @@ public:
             if (strings)
                 return Value::ofBool(t.named.count(toText(eval(*args[0], scope))) > 0);
             const auto k = keyArg(0);
-            return Value::ofBool(k && t.items.count(*k) > 0);
+            return Value::ofBool(k && t.items.contains(*k));
         }
         if (m == QLatin1String("NEXT") || m == QLatin1String("PRIOR")) {
             const bool next = m == QLatin1String("NEXT");
@@ -4208,14 +4273,8 @@ public:
             const auto k = keyArg(0);
             if (!k)
                 return {};
-            if (next) {
-                const auto it = t.items.upper_bound(*k);
-                return it == t.items.end() ? Value() : Value::ofInt(it->first);
-            }
-            auto it = t.items.lower_bound(*k);
-            if (it == t.items.begin())
-                return {};
-            return Value::ofInt(std::prev(it)->first);
+            const auto beside = next ? t.items.after(*k) : t.items.before(*k);
+            return beside ? Value::ofInt(*beside) : Value();
         }
         if (m == QLatin1String("DELETE")) {
             if (args.empty()) {
@@ -4232,7 +4291,7 @@ public:
                 if (a && b && *a <= *b) {
                     if (t.desc && !t.desc->associative)
                         t.deletedUpTo = std::max(t.deletedUpTo, std::min(*b, t.internalSize()));
-                    t.items.erase(t.items.lower_bound(*a), t.items.upper_bound(*b));
+                    t.items.erase(*a, *b);
                 }
             }
             return {};
@@ -4242,12 +4301,23 @@ public:
             qint64 last = t.internalSize();
             if (t.desc && t.desc->limit > 0 && last + n > t.desc->limit)
                 raise(6532);
-            for (qint64 i = 0; i < n; ++i) {
-                Value v = t.desc ? newValue(t.desc->element) : Value();
-                if (args.size() > 1)
-                    v = t.items.at(keyArg(1).value_or(0)).deepCopy();
-                t.items[++last] = v;
+            if (args.size() > 1) {
+                const Value *model = t.items.find(keyArg(1).value_or(0));
+                if (!model)
+                    raise(6533);
+                const Value copied = model->deepCopy(); // the model may be among what moves
+                for (qint64 i = 0; i < n; ++i)
+                    t.items.set(++last, copied.deepCopy());
+                return {};
             }
+            const Value fresh = t.desc ? newValue(t.desc->element) : Value();
+            if (fresh.isNull()) {
+                // NULLs are added as a run, each at the cost of a word
+                t.items.addNulls(last + 1, n);
+                return {};
+            }
+            for (qint64 i = 0; i < n; ++i)
+                t.items.set(++last, newValue(t.desc->element));
             return {};
         }
         if (m == QLatin1String("TRIM")) {
@@ -4256,7 +4326,7 @@ public:
             const qint64 size = t.internalSize();
             if (n > size)
                 raise(6533);
-            t.items.erase(t.items.upper_bound(size - n), t.items.end());
+            t.items.erase(size - n + 1, std::numeric_limits<qint64>::max());
             t.deletedUpTo = std::min(t.deletedUpTo, size - n);
             return {};
         }
@@ -4784,7 +4854,7 @@ public:
             while (n < want && !b.lines.isEmpty()) {
                 const QString line = b.lines.takeFirst();
                 b.used = std::max<qint64>(0, b.used - utf8Size(line));
-                c.collection->items[++n] = Value::ofText(line);
+                c.collection->items.set(++n, Value::ofText(line));
             }
             (void)d;
             out(0, c);
@@ -5137,8 +5207,7 @@ public:
                     const auto it = c.named.find(toText(key));
                     out.value = it == c.named.end() ? nullptr : &it->second;
                 } else {
-                    const auto it = c.items.find(toNumber(key)->rounded(0).toInt64().value_or(0));
-                    out.value = it == c.items.end() ? nullptr : &it->second;
+                    out.value = c.items.findToChange(toNumber(key)->rounded(0).toInt64().value_or(0));
                 }
             } catch (const PlsqlError &) {
                 return StepStatus::NoSuchObject;

@@ -174,6 +174,136 @@ struct Value
     Value deepCopy() const;
 };
 
+// The memory one session's PL/SQL collections hold, and the bound it may not pass. Collections
+// made while the session's PL/SQL runs on a thread count against it (the `Scope` the
+// interpreter keeps while it runs), and give back what they held when they shrink or go.
+class CollectionMemory
+{
+public:
+    // Adds bytes; when they would pass the bound, adds nothing and throws ORA-04030.
+    void charge(qint64 bytes);
+    void release(qint64 bytes) { m_used.fetch_sub(bytes, std::memory_order_relaxed); }
+    qint64 used() const { return m_used.load(std::memory_order_relaxed); }
+
+    qint64 limit = qint64(1) << 30; // 0: none
+    Language language = Language::English;
+
+    // What collections made on this thread now count against; nullptr outside PL/SQL.
+    static std::shared_ptr<CollectionMemory> current();
+    class Scope
+    {
+    public:
+        explicit Scope(std::shared_ptr<CollectionMemory> memory);
+        ~Scope();
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+
+    private:
+        std::shared_ptr<CollectionMemory> m_previous;
+    };
+
+private:
+    std::atomic<qint64> m_used{0};
+};
+
+// The elements of an integer-indexed collection in key order. Keys without wide gaps between
+// them (a nested table, a varray, an array filled in order) are kept as one word a key, which is
+// an empty place, a NULL, or the element's value held apart: a NULL element costs its word
+// only. Keys far apart turn the whole into an ordered map. What it holds is charged to the
+// CollectionMemory current when it was made.
+class Elements
+{
+public:
+    Elements();
+    Elements(const Elements &other);
+    Elements(Elements &&other) noexcept;
+    Elements &operator=(const Elements &other);
+    Elements &operator=(Elements &&other) noexcept;
+    ~Elements();
+
+    qint64 size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    bool contains(qint64 key) const;
+    // The element at key to read, nullptr when there is none.
+    const Value *find(qint64 key) const;
+    // The element at key to change in place, nullptr when there is none.
+    Value *findToChange(qint64 key);
+    // The element at key, made NULL first when there is none.
+    Value &operator[](qint64 key);
+    void set(qint64 key, Value value);
+    // count NULL elements at the keys from key on (past the last one).
+    void addNulls(qint64 key, qint64 count);
+    std::optional<qint64> first() const;
+    std::optional<qint64> last() const;
+    std::optional<qint64> after(qint64 key) const;  // the next key, or none
+    std::optional<qint64> before(qint64 key) const; // the prior key, or none
+    void erase(qint64 from, qint64 to);             // the keys from..to
+    void clear();
+    // f(key, const Value &) for every element in key order.
+    template <typename F>
+    void forEach(F &&f) const;
+    // f(Value &) for every element held apart (not the NULLs, which stay as they are).
+    template <typename F>
+    void forEachHeld(F &&f);
+    // What it holds, as charged.
+    qint64 bytes() const { return m_bytes; }
+
+private:
+    // a word of the dense run: 0 for an empty place, 1 for NULL, else the owned Value
+    using Word = quintptr;
+    static constexpr Word kEmpty = 0, kNull = 1;
+    static Value *held(Word w) { return w > kNull ? reinterpret_cast<Value *>(w) : nullptr; }
+    static const Value &nullValue();
+
+    void charge(qint64 bytes);
+    void uncharge(qint64 bytes);
+    Word *wordAt(qint64 key);
+    const Word *wordAt(qint64 key) const;
+    // a place for key in the dense run, or false when it would leave too wide a gap
+    bool makePlace(qint64 key);
+    void toMap();
+    void trimEnds();
+    void copyFrom(const Elements &other);
+    void drop();
+
+    std::shared_ptr<CollectionMemory> m_memory;
+    qint64 m_bytes = 0;
+    qint64 m_count = 0;
+    bool m_sparse = false;
+    qint64 m_base = 0;        // the key of m_words.front()
+    std::deque<Word> m_words; // dense: keys m_base.., the first and last ones elements
+    std::map<qint64, Value> m_map;
+};
+
+template <typename F>
+void Elements::forEach(F &&f) const
+{
+    if (m_sparse) {
+        for (const auto &[k, v] : m_map)
+            f(k, v);
+        return;
+    }
+    qint64 k = m_base;
+    for (const Word w : m_words) {
+        if (w != kEmpty)
+            f(k, w == kNull ? nullValue() : *held(w));
+        ++k;
+    }
+}
+
+template <typename F>
+void Elements::forEachHeld(F &&f)
+{
+    if (m_sparse) {
+        for (auto &[k, v] : m_map)
+            f(v);
+        return;
+    }
+    for (const Word w : m_words)
+        if (Value *v = held(w))
+            f(*v);
+}
+
 struct Record
 {
     std::shared_ptr<RecordDesc> desc;
@@ -184,19 +314,19 @@ struct Collection
 {
     std::shared_ptr<CollectionDesc> desc;
     bool atomicNull = false; // a nested table or varray not yet initialised
-    std::map<qint64, Value> items;
+    Elements items;
     std::map<QString, Value> named; // string-indexed associative arrays
     // a nested table's elements deleted one by one keep their places: its size counts them up
     // to here, beyond its last element
     qint64 deletedUpTo = 0;
     qint64 count() const { return qint64(desc && desc->stringKeys ? named.size() : items.size()); }
     // the size EXTEND and TRIM work on: the last element's index, or the last place kept
-    qint64 internalSize() const { return std::max(items.empty() ? 0 : items.rbegin()->first, deletedUpTo); }
+    qint64 internalSize() const { return std::max(items.last().value_or(0), deletedUpTo); }
     // k is a place of a nested table whose element was deleted
     bool deletedPlace(qint64 k) const
     {
         return desc && !desc->associative && desc->limit <= 0 && k >= 1 && k <= internalSize() &&
-               !items.count(k);
+               !items.contains(k);
     }
 };
 
@@ -302,6 +432,8 @@ struct SessionState
     quint64 transactionsEnded = 0; // COMMIT and ROLLBACK run by PL/SQL
     std::atomic<bool> *cancel = nullptr;
     int depth = 0; // nested calls, SQL-to-PL/SQL included
+    // what the session's collections hold; the interpreter sets its bound from the session's
+    std::shared_ptr<CollectionMemory> collectionMemory = std::make_shared<CollectionMemory>();
 
     // Stepping: the observer may be attached or taken away from any thread; a top-level call
     // takes it once and keeps it to its end (`stepping`, on the session's thread).
