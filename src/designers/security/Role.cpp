@@ -1,9 +1,9 @@
 #include "designers/security/Role.h"
 
+#include "browser/SecurityTree.h"
 #include "designers/schema/ValueEdit.h"
 #include "designers/security/ObjectPrivilegeBrowser.h"
 #include "designers/security/ObjectPrivilegeRules.h"
-#include "designers/security/SecurityNodes.h"
 #include "designers/security/UserLoading.h"
 #include "dictionary/RoleProfileStatements.h"
 #include "dictionary/UserDesignerStatements.h"
@@ -732,10 +732,9 @@ void TfmRole::updateTree(const QString &, const QString &, bool created)
     if (!ws)
         return;
     const bool create = EditorMode == objcmd::CreateMode || EditorMode == objcmd::CreateLikeMode;
-    if (create && created && objectCreated() && !m_roleNodeShown && ws->dxSecurity->topLevelItemCount() > 0) {
+    using securitytree::AccountUpkeep;
+    const bool showNew = create && created && objectCreated() && !m_roleNodeShown;
+    if (securitytree::showSavedAccount(ws, showNew ? AccountUpkeep::ShowNew : AccountUpkeep::GrantsOnly,
+                                       QStringLiteral("ROLE"), roleName(definition())))
         m_roleNodeShown = true;
-        securitynodes::showNewMember(ws, QStringLiteral("ROLE"), roleName(definition()));
-    }
-    ws->RefreshRoleBranch();
-    ws->SetObjMenuEnabled();
 }

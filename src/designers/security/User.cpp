@@ -1,12 +1,11 @@
 #include "designers/security/User.h"
 
 #include "app/SQLMain.h"
-#include "browser/SecurityTreeRules.h"
+#include "browser/SecurityTree.h"
 #include "designers/schema/ValueEdit.h"
 #include "designers/security/GrantWidgets.h"
 #include "designers/security/ObjectPrivilegeBrowser.h"
 #include "designers/security/ObjectPrivilegeRules.h"
-#include "designers/security/SecurityNodes.h"
 #include "designers/security/UserLoading.h"
 #include "dictionary/UserDesignerStatements.h"
 #include "objcmd/DesignerFactory.h"
@@ -1301,26 +1300,10 @@ void TfmUser::updateTree(const QString &, const QString &, bool)
     const QString user = userName(definition());
     const QString status = objcmd::readDictionary(ws->DictQuery, dict::savedUserStatus(user)).first();
     const bool create = EditorMode == objcmd::CreateMode || EditorMode == objcmd::CreateLikeMode;
-    if (!create) {
-        if (QTreeWidgetItem *node = ws->dxSecurity->currentItem())
-            node->setText(sectree::dxRemarks, status);
-    } else if (objectCreated() && !m_userNodeShown && ws->dxSecurity->topLevelItemCount() > 0) {
+    using securitytree::AccountUpkeep;
+    const AccountUpkeep upkeep = !create                               ? AccountUpkeep::UpdateStatus
+                                 : objectCreated() && !m_userNodeShown ? AccountUpkeep::ShowNew
+                                                                       : AccountUpkeep::GrantsOnly;
+    if (securitytree::showSavedAccount(ws, upkeep, QStringLiteral("SCHEMA"), user, status))
         m_userNodeShown = true;
-        if (QTreeWidgetItem *node = securitynodes::showNewMember(ws, QStringLiteral("SCHEMA"), user))
-            node->setText(sectree::dxRemarks, status);
-
-        // The schema root goes where the worksheet's own loading puts it: in name order.
-        auto *schema = new QTreeWidgetItem;
-        schema->setText(TfmSQLChild::dxObjNameST, user);
-        schema->setText(TfmSQLChild::dxObjName, user);
-        schema->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-        int at = 0;
-        while (at < ws->dxObjTree->topLevelItemCount() &&
-               QString::compare(ws->dxObjTree->topLevelItem(at)->text(TfmSQLChild::dxObjNameST), user) < 0)
-            ++at;
-        ws->dxObjTree->insertTopLevelItem(at, schema);
-        ws->SelectedObject = user;
-    }
-    ws->RefreshRoleBranch();
-    ws->SetObjMenuEnabled();
 }
