@@ -8,6 +8,7 @@
 #include "designers/security/ObjectPrivilegeBrowser.h"
 #include "designers/security/User.h"
 #include "designers/security/UserLoading.h"
+#include "objcmd/AccountAndListCommands.h"
 #include "objcmd/DesignerFactory.h"
 #include "objcmd/Messages.h"
 
@@ -191,6 +192,7 @@ private slots:
     {
         m_shell = std::make_unique<Shell>();
         TfmUser::registerCommands();
+        objcmd::registerAccountAndNameListCommands();
         m_sid = newDatabaseWithScott();
         m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
         for (const char *sql :
