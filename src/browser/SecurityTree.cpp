@@ -6,6 +6,7 @@
 
 #include "worksheet/SQLChild.h"
 
+#include "browser/SecurityTree.h"
 #include "browser/SecurityTreeRules.h"
 #include "browser/TreeDecoration.h"
 #include "core/ApplicationErrors.h"
@@ -155,6 +156,35 @@ QTreeWidgetItem *nodeAlong(QTreeWidget *tree, const QStringList &path)
         node = next;
     }
     return node;
+}
+
+// The place of a kind folder under the root: users, roles, profiles.
+int kindOrder(const QString &type)
+{
+    if (type == QLatin1String("SCHEMA"))
+        return 0;
+    if (type == QLatin1String("ROLE"))
+        return 1;
+    return type == QLatin1String("PROFILE") ? 2 : 3;
+}
+
+// A loaded folder holds named members; an unloaded one nothing or the empty node that
+// keeps its expand button.
+bool holdsMembers(const QTreeWidgetItem *folder)
+{
+    for (int i = 0; i < folder->childCount(); ++i)
+        if (!folder->child(i)->text(dxName).isEmpty())
+            return true;
+    return false;
+}
+
+// Opens a node as the user does: its opening reads the branch. False when it stayed
+// closed because the read failed.
+bool openedByUser(QTreeWidgetItem *node)
+{
+    if (!node->isExpanded())
+        node->setExpanded(true);
+    return node->isExpanded();
 }
 
 } // namespace
@@ -496,3 +526,85 @@ void TfmSQLChild::RefreshRoleBranch()
     if (failure)
         reportApplicationError(*failure);
 }
+
+namespace securitytree {
+
+namespace {
+
+// The node of a new user, role or profile in its kind folder of the built security
+// tree, sorted in and focused; the folder is made or read first where needed. The node
+// is added only when the folder does not hold it yet. nullptr when the root or the
+// folder could not be read (its error has been shown).
+QTreeWidgetItem *showNewMember(TfmSQLChild *ws, const QString &type, const QString &name)
+{
+    QTreeWidgetItem *root = ws->dxSecurity->topLevelItem(0);
+    // A closed root has dropped its folders; opening it reads them with their members.
+    if (!holdsMembers(root) && !openedByUser(root))
+        return nullptr;
+
+    QTreeWidgetItem *folder = nullptr;
+    int at = 0;
+    for (int i = 0; i < root->childCount() && !folder; ++i) {
+        const QString kind = root->child(i)->text(dxType);
+        if (kind == type)
+            folder = root->child(i);
+        else if (kindOrder(kind) < kindOrder(type))
+            at = i + 1;
+    }
+    if (!folder) {
+        folder = newNode(folderCaption(type), type);
+        folder->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        root->insertChild(at, folder);
+    }
+    if (!folder->isExpanded() && !holdsMembers(folder) && !openedByUser(folder))
+        return nullptr;
+
+    QTreeWidgetItem *node = nullptr;
+    for (int i = 0; i < folder->childCount() && !node; ++i)
+        if (folder->child(i)->text(dxName) == name)
+            node = folder->child(i);
+    if (!node) {
+        node = newMember(type, name, QString());
+        folder->addChild(node);
+    }
+    ws->SelectedObject = name;
+    ws->SortAndSelectSecurityNode(folder);
+    return node;
+}
+
+} // namespace
+
+bool showSavedAccount(TfmSQLChild *ws, AccountUpkeep upkeep, const QString &type, const QString &name,
+                      const QString &status)
+{
+    const bool user = type == QLatin1String("SCHEMA");
+    const bool built = ws->dxSecurity->topLevelItemCount() > 0;
+    if (upkeep == AccountUpkeep::ShowNew && built) {
+        if (QTreeWidgetItem *node = showNewMember(ws, type, name); node && user)
+            node->setText(dxRemarks, status);
+        if (user) {
+            // The schema root goes where the worksheet's own loading puts it: in name order.
+            QTreeWidget *tree = ws->dxObjTree;
+            auto *schema = new QTreeWidgetItem;
+            schema->setText(TfmSQLChild::dxObjNameST, name);
+            schema->setText(TfmSQLChild::dxObjName, name);
+            schema->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+            int at = 0;
+            while (at < tree->topLevelItemCount() &&
+                   QString::compare(tree->topLevelItem(at)->text(TfmSQLChild::dxObjNameST), name) < 0)
+                ++at;
+            tree->insertTopLevelItem(at, schema);
+            ws->SelectedObject = name;
+        }
+    } else if (upkeep == AccountUpkeep::UpdateStatus && user) {
+        if (QTreeWidgetItem *node = ws->dxSecurity->currentItem())
+            node->setText(dxRemarks, status);
+    }
+    // A profile is granted nothing and grants nothing.
+    if (type != QLatin1String("PROFILE"))
+        ws->RefreshRoleBranch();
+    ws->SetObjMenuEnabled();
+    return upkeep == AccountUpkeep::ShowNew && built;
+}
+
+} // namespace securitytree

@@ -1,7 +1,8 @@
 // What every designer does alike, on the embedded engine, each opened from its command
 // as the user does: a name holding a double quote is refused before anything is sent,
 // and Esc in an editor of the window closes it as its cancel button does, unless the
-// completion popup is open, which that Esc closes alone.
+// completion popup is open, which that Esc closes alone. The user and role designers
+// share their grant tabs: a loaded grant moved out and back in leaves nothing to run.
 
 #include "DesignerTestSupport.h"
 
@@ -12,6 +13,7 @@
 #include "designers/code/View.h"
 #include "designers/schema/SchemaDesigners.h"
 #include "designers/schema/Sequence.h"
+#include "designers/security/ObjectPrivilegeBrowser.h"
 #include "designers/security/Profile.h"
 #include "designers/security/Role.h"
 #include "designers/security/User.h"
@@ -77,7 +79,14 @@ private slots:
         TfmProfile::registerCommands();
         m_sid = newDatabaseWithScott();
         m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        m_system->executeDirect(QStringLiteral("CREATE TABLE scott.t1 (a NUMBER, b VARCHAR2(10))"));
+        for (
+            const char *sql :
+            {"CREATE TABLE scott.t1 (a NUMBER, b VARCHAR2(10))", "CREATE ROLE gx", "CREATE ROLE gr",
+             "CREATE USER gu IDENTIFIED BY gu", "GRANT gx TO gr", "GRANT gx TO gu", "GRANT CREATE VIEW TO gr",
+             "GRANT CREATE VIEW TO gu", "GRANT SELECT ON scott.t1 TO gr", "GRANT SELECT ON scott.t1 TO gu",
+             "BEGIN dbms_resource_manager_privs.grant_switch_consumer_group('GR', 'LOW_GROUP', FALSE); END;",
+             "BEGIN dbms_resource_manager_privs.grant_switch_consumer_group('GU', 'LOW_GROUP', FALSE); END;"})
+            m_system->executeDirect(QString::fromLatin1(sql));
         TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int, const QString &sql) {
             if (point == TfmDesigner::FailurePoint::Step)
                 m_sent << sql;
@@ -192,6 +201,123 @@ private slots:
         QCOMPARE(m_boxes[1], QStringLiteral("名前に二重引用符は使用できません。"));
         QCOMPARE(seen.focus, nameEdit);
         QVERIFY(seen.open);
+        QCOMPARE(m_sent, QStringList());
+    }
+
+    // The grant tabs of the user and role designers in edit mode: a loaded grant moved
+    // out shows its revoke, moved back in it leaves nothing to run (its removal record
+    // taken back with its loaded flag), and moved in once more it is refused as a
+    // duplicate with the grid unchanged.
+    void grantMovedOutAndBack_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("grantee");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("down");
+        QTest::addColumn<QString>("up");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("duplicate");
+        const struct
+        {
+            const char *designer, *command, *type, *grantee;
+        } designers[] = {{"user", "dxEditUser", "SCHEMA", "GU"}, {"role", "dxEditRole", "ROLE", "GR"}};
+        const struct
+        {
+            const char *tab, *grid, *list, *down, *up, *name, *duplicate;
+        } tabs[] = {
+            {"roles", "dxGrantRole", "dxRoleList", "btnDownRole", "btnUpRole", "GX",
+             "ロール\n\"GX\"\nは追加済です。"},
+            {"system", "dxSysPrivs", "dxPrivilegeList", "btnDownPrivs", "btnUpPrivs", "CREATE VIEW",
+             "権限\n\"CREATE VIEW\"\nは追加済です。"},
+            {"objects", "dxObjPrivs", "", "btnDownObjPrivs", "btnUpObjPrivs", "SELECT",
+             "権限\n\"SELECT\" SCOTT.T1\nは追加済です。"},
+            {"consumer groups", "dxConsumerPrivs", "dxConsumerList", "btnDownConsumer", "btnUpConsumer",
+             "LOW_GROUP", "コンシューマ・グループ\n\"LOW_GROUP\"\nは追加済です。"},
+        };
+        for (const auto &d : designers)
+            for (const auto &t : tabs)
+                QTest::addRow("%s %s", d.designer, t.tab)
+                    << d.command << d.type << d.grantee << t.grid << t.list << t.down << t.up << t.name
+                    << QString::fromUtf8(t.duplicate);
+    }
+    void grantMovedOutAndBack()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, type);
+        QFETCH(QString, grantee);
+        QFETCH(QString, grid);
+        QFETCH(QString, list);
+        QFETCH(QString, down);
+        QFETCH(QString, up);
+        QFETCH(QString, name);
+        QFETCH(QString, duplicate);
+        struct
+        {
+            QString out, back;
+            int rows = -1, rowsAfter = -1;
+            QStringList boxes;
+        } seen;
+        whenShown<TfmGrantDesigner>([&](TfmGrantDesigner *d) {
+            auto *granted = d->findChild<QTreeWidget *>(grid);
+            QVERIFY(granted);
+            seen.rows = granted->topLevelItemCount();
+            const auto select = [](QTreeWidget *tree, const QString &text) {
+                tree->clearSelection();
+                for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                    if (tree->topLevelItem(i)->text(0) == text)
+                        tree->setCurrentItem(tree->topLevelItem(i), 0, QItemSelectionModel::Select);
+                return !tree->selectedItems().isEmpty();
+            };
+            // The name chosen as the user chooses it: in its list, or for an object
+            // privilege the table in the browser and the privilege beside it.
+            const auto choose = [&] {
+                if (!list.isEmpty())
+                    return select(d->findChild<QTreeWidget *>(list), name);
+                const QStringList path{QStringLiteral("スキーマ"), QStringLiteral("SCOTT"),
+                                       QStringLiteral("テーブル"), QStringLiteral("T1")};
+                for (int i = 1; i < path.size(); ++i)
+                    if (QTreeWidgetItem *node = d->browser->nodeAt(path.mid(0, i)))
+                        node->setExpanded(true);
+                QTreeWidgetItem *table = d->browser->nodeAt(path);
+                if (!table)
+                    return false;
+                d->dxObject->setCurrentItem(table);
+                return select(d->dxObjPrivilege, name);
+            };
+            QVERIFY(select(granted, name));
+            d->findChild<QPushButton *>(up)->click();
+            seen.out = d->edtSQL->text();
+            QVERIFY(choose());
+            d->findChild<QPushButton *>(down)->click();
+            seen.back = d->edtSQL->text();
+            m_boxes.clear();
+            QVERIFY(choose());
+            d->findChild<QPushButton *>(down)->click();
+            seen.boxes = m_boxes;
+            seen.rowsAfter = granted->topLevelItemCount();
+        });
+        m_ws->pgcObject->setCurrentWidget(m_ws->tabSecurity);
+        QTreeWidgetItem *root = m_ws->dxSecurity->topLevelItem(0);
+        QTreeWidgetItem *folder = nullptr;
+        for (int i = 0; root && i < root->childCount() && !folder; ++i)
+            if (root->child(i)->text(1) == type)
+                folder = root->child(i);
+        QVERIFY(folder);
+        folder->setExpanded(true);
+        QTreeWidgetItem *node = nullptr;
+        for (int i = 0; i < folder->childCount() && !node; ++i)
+            if (folder->child(i)->text(0) == grantee)
+                node = folder->child(i);
+        QVERIFY(node);
+        m_ws->dxSecurity->setCurrentItem(node);
+        fmSQLMain->command(command)->trigger();
+        QVERIFY2(seen.out.contains(QLatin1String("revoke"), Qt::CaseInsensitive), qPrintable(seen.out));
+        QCOMPARE(seen.back, QString());
+        QCOMPARE(seen.boxes, QStringList{duplicate});
+        QVERIFY(seen.rows > 0);
+        QCOMPARE(seen.rowsAfter, seen.rows);
         QCOMPARE(m_sent, QStringList());
     }
 

@@ -265,6 +265,44 @@ private slots:
         QCOMPARE(reread, shown);
     }
 
+    // A role granted to another in edit mode: the open roles' folder of the granted role
+    // lists the grantee after the apply, and the focus stays on the edited role.
+    void treeAfterEdit()
+    {
+        m_ws->pgcObject->setCurrentWidget(m_ws->tabSecurity);
+        QTreeWidgetItem *roles = folderOf(m_ws, QStringLiteral("ROLE"));
+        QVERIFY(roles);
+        roles->setExpanded(true);
+        QTreeWidgetItem *r2 = securityChild(roles, QStringLiteral("R2"));
+        QVERIFY(r2);
+        r2->setExpanded(true);
+        const QString granteeRoles = sectree::granteeFolderCaption(QStringLiteral("ROLE"));
+        QTreeWidgetItem *grantees = securityChild(r2, granteeRoles);
+        QVERIFY(grantees);
+        grantees->setExpanded(true);
+        QVERIFY(securityChild(grantees, QStringLiteral("R1")));
+        QVERIFY(!securityChild(grantees, QStringLiteral("RE")));
+
+        whenShown<TfmRole>([&](TfmRole *d) {
+            d->pgcRole->setCurrentWidget(d->tabRole);
+            selectOnly(d->dxRoleList, {QStringLiteral("R2")});
+            d->btnDownRole->click();
+            d->btnCreate->click();
+        });
+        run(QStringLiteral("ROLE"), QStringLiteral("RE"), "dxEditRole");
+        QCOMPARE(m_sent, QStringList{QStringLiteral("GRANT R2 TO RE")});
+        grantees = securityChild(securityChild(roles, QStringLiteral("R2")), granteeRoles);
+        QVERIFY(grantees);
+        QVERIFY(grantees->isExpanded());
+        QVERIFY(securityChild(grantees, QStringLiteral("R1")));
+        QVERIFY(securityChild(grantees, QStringLiteral("RE")));
+        QVERIFY(m_ws->dxSecurity->currentItem());
+        QCOMPARE(m_ws->dxSecurity->currentItem()->text(sectree::dxName), QStringLiteral("RE"));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_ROLE_PRIVS WHERE GRANTEE = 'RE' "
+                                      "AND GRANTED_ROLE = 'R2'")),
+                 QStringLiteral("1"));
+    }
+
     // A refused GRANT in create mode leaves no role; in edit mode it leaves the role,
     // shows the statement's message, and a second apply sends what has not run.
     void failuresPartWay()

@@ -8,6 +8,7 @@
 #include "designers/security/ObjectPrivilegeBrowser.h"
 #include "designers/security/User.h"
 #include "designers/security/UserLoading.h"
+#include "objcmd/AccountAndListCommands.h"
 #include "objcmd/DesignerFactory.h"
 #include "objcmd/Messages.h"
 
@@ -39,13 +40,26 @@ QTreeWidgetItem *securityChild(QTreeWidgetItem *node, const QString &name)
     return nullptr;
 }
 
-QTreeWidgetItem *usersFolder(TfmSQLChild *ws)
+QTreeWidgetItem *kindFolder(TfmSQLChild *ws, const QString &type)
 {
     QTreeWidgetItem *root = ws->dxSecurity->topLevelItem(0);
     for (int i = 0; root && i < root->childCount(); ++i)
-        if (root->child(i)->text(sectree::dxType) == QLatin1String("SCHEMA"))
+        if (root->child(i)->text(sectree::dxType) == type)
             return root->child(i);
     return nullptr;
+}
+
+QTreeWidgetItem *usersFolder(TfmSQLChild *ws)
+{
+    return kindFolder(ws, QStringLiteral("SCHEMA"));
+}
+
+QStringList securityNames(QTreeWidgetItem *node)
+{
+    QStringList names;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        names << node->child(i)->text(sectree::dxName);
+    return names;
 }
 
 QStringList column(QTreeWidget *grid, int c)
@@ -178,6 +192,7 @@ private slots:
     {
         m_shell = std::make_unique<Shell>();
         TfmUser::registerCommands();
+        objcmd::registerAccountAndNameListCommands();
         m_sid = newDatabaseWithScott();
         m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
         for (const char *sql :
@@ -335,6 +350,47 @@ private slots:
         for (int i = 0; i < users->childCount(); ++i)
             nodes += users->child(i)->text(sectree::dxName) == QLatin1String("HALF");
         QCOMPARE(nodes, 1);
+    }
+
+    // An edit that locks the account and grants a role: the user's node shows the new
+    // status and keeps the focus, the lock commands follow it, and the open users'
+    // folder of the granted role lists the user.
+    void treeAfterEdit()
+    {
+        sys(QStringLiteral("CREATE USER tre IDENTIFIED BY tre"));
+        m_ws->pgcObject->setCurrentWidget(m_ws->tabSecurity);
+        QTreeWidgetItem *roles = kindFolder(m_ws, QStringLiteral("ROLE"));
+        QVERIFY(roles);
+        roles->setExpanded(true);
+        QTreeWidgetItem *r1 = securityChild(roles, QStringLiteral("R1"));
+        QVERIFY(r1);
+        r1->setExpanded(true);
+        const QString granteeUsers = sectree::granteeFolderCaption(QStringLiteral("SCHEMA"));
+        QTreeWidgetItem *grantees = securityChild(r1, granteeUsers);
+        QVERIFY(grantees);
+        grantees->setExpanded(true);
+        QVERIFY(!securityNames(grantees).contains(QStringLiteral("TRE")));
+
+        whenShown<TfmUser>([&](TfmUser *d) {
+            d->rbAccountST1->click();
+            d->pgcUserInfo->setCurrentWidget(d->tabRole);
+            selectOnly(d->dxRoleList, {QStringLiteral("R1")});
+            d->btnDownRole->click();
+            d->btnCreate->click();
+        });
+        runOnUser(QStringLiteral("TRE"), "dxEditUser");
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("ユーザーを更新しますか？")});
+        QTreeWidgetItem *node = securityChild(usersFolder(m_ws), QStringLiteral("TRE"));
+        QVERIFY(node);
+        QCOMPARE(node->text(sectree::dxRemarks), QStringLiteral("LOCKED"));
+        QCOMPARE(m_ws->dxSecurity->currentItem(), node);
+        QVERIFY(fmSQLMain->command(QStringLiteral("dxLockOff"))->isEnabled());
+        QVERIFY(!fmSQLMain->command(QStringLiteral("dxLockOn"))->isEnabled());
+        grantees = securityChild(securityChild(roles, QStringLiteral("R1")), granteeUsers);
+        QVERIFY(grantees);
+        QVERIFY(grantees->isExpanded());
+        QVERIFY2(securityNames(grantees).contains(QStringLiteral("TRE")),
+                 qPrintable(securityNames(grantees).join(u',')));
     }
 
     // A read that fails while loading: the reason shows, nothing can be applied and the

@@ -1,7 +1,7 @@
 #include "designers/security/Profile.h"
 
+#include "browser/SecurityTree.h"
 #include "designers/schema/ValueEdit.h"
-#include "designers/security/SecurityNodes.h"
 #include "dictionary/RoleProfileStatements.h"
 #include "objcmd/DesignerFactory.h"
 #include "objcmd/DictReader.h"
@@ -352,10 +352,10 @@ void TfmProfile::updateTree(const QString &, const QString &, bool created)
     if (!ws)
         return;
     const bool create = EditorMode == objcmd::CreateMode || EditorMode == objcmd::CreateLikeMode;
-    if (create && created && !m_profileNodeShown && ws->dxSecurity->topLevelItemCount() > 0) {
+    using securitytree::AccountUpkeep;
+    const bool showNew = create && created && !m_profileNodeShown;
+    if (securitytree::showSavedAccount(ws, showNew ? AccountUpkeep::ShowNew : AccountUpkeep::GrantsOnly,
+                                       QStringLiteral("PROFILE"),
+                                       profileName(edtProfileName->text()).trimmed()))
         m_profileNodeShown = true;
-        securitynodes::showNewMember(ws, QStringLiteral("PROFILE"),
-                                     profileName(edtProfileName->text()).trimmed());
-    }
-    ws->SetObjMenuEnabled();
 }

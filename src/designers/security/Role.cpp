@@ -1,9 +1,8 @@
 #include "designers/security/Role.h"
 
+#include "browser/SecurityTree.h"
 #include "designers/schema/ValueEdit.h"
 #include "designers/security/ObjectPrivilegeBrowser.h"
-#include "designers/security/ObjectPrivilegeRules.h"
-#include "designers/security/SecurityNodes.h"
 #include "designers/security/UserLoading.h"
 #include "dictionary/RoleProfileStatements.h"
 #include "dictionary/UserDesignerStatements.h"
@@ -12,7 +11,6 @@
 #include "objcmd/Messages.h"
 #include "objcmd/ObjectNames.h"
 #include "oradb/OraQuery.h"
-#include "platform/MessageBoxes.h"
 #include "worksheet/SQLChild.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -33,10 +31,7 @@ using namespace RoleRules;
 using GrantRules::kLoaded;
 using GrantRules::kNo;
 using GrantRules::kPasswordMask;
-using GrantRules::kYes;
 using grantwidgets::addRow;
-using grantwidgets::newGrid;
-using grantwidgets::newList;
 using grantwidgets::rowTexts;
 
 namespace {
@@ -70,7 +65,7 @@ QString attestationCaption(int kind)
 
 } // namespace
 
-TfmRole::TfmRole(TfmSQLChild *worksheet, QWidget *owner) : TfmDesigner(worksheet, roleFrame(), owner)
+TfmRole::TfmRole(TfmSQLChild *worksheet, QWidget *owner) : TfmGrantDesigner(worksheet, roleFrame(), owner)
 {
     setObjectName(QStringLiteral("fmRole"));
     setWindowTitle(QStringLiteral("ロール - 作成"));
@@ -148,99 +143,25 @@ void TfmRole::buildControls()
     }
     pgcRole->addTab(tabGeneral, QStringLiteral("一般"));
 
-    tabRole = grantwidgets::pairTab(QStringLiteral("使用可能"), dxRoleList, btnDownRole, btnUpRole,
-                                    QStringLiteral("権限付与"));
-    tabRole->setObjectName(QStringLiteral("tabRole"));
-    dxRoleList->setObjectName(QStringLiteral("dxRoleList"));
-    btnDownRole->setObjectName(QStringLiteral("btnDownRole"));
-    btnUpRole->setObjectName(QStringLiteral("btnUpRole"));
-    dxGrantRole = newGrid(tabRole, "dxGrantRole",
-                          {QStringLiteral("ロール名"), QStringLiteral("ADMINオプション"),
-                           QStringLiteral("dxDefPrivs1"), QStringLiteral("dxDefAdminOP")},
-                          2, 19);
-    grantwidgets::addGrid(tabRole, dxGrantRole);
+    tabConsumer =
+        buildGrantTabs({{QStringLiteral("ロール名"), QStringLiteral("ADMINオプション"),
+                         QStringLiteral("dxDefPrivs1"), QStringLiteral("dxDefAdminOP")},
+                        2},
+                       {{QStringLiteral("権限名"), QStringLiteral("ADMINオプション"),
+                         QStringLiteral("dxDefPrivs2"), QStringLiteral("dxDefSysAdminOP")},
+                        2},
+                       {{QStringLiteral("権限名"), QStringLiteral("スキーマ"), QStringLiteral("オブジェクト"),
+                         QStringLiteral("dxDefPrivs3"), QStringLiteral("dxGrantObjType")},
+                        3},
+                       {{QStringLiteral("コンシューマ・グループ"), QStringLiteral("dxDefPrivs4")}, 1});
+    dxObject->setSelectionMode(QAbstractItemView::SingleSelection);
+    dxObjPrivilege->setSelectionMode(QAbstractItemView::SingleSelection);
     pgcRole->addTab(tabRole, QStringLiteral("ロール"));
-
-    tabSystem = grantwidgets::pairTab(QStringLiteral("使用可能"), dxPrivilegeList, btnDownPrivs, btnUpPrivs,
-                                      QStringLiteral("権限付与"));
-    tabSystem->setObjectName(QStringLiteral("tabSystem"));
-    dxPrivilegeList->setObjectName(QStringLiteral("dxPrivilegeList"));
-    btnDownPrivs->setObjectName(QStringLiteral("btnDownPrivs"));
-    btnUpPrivs->setObjectName(QStringLiteral("btnUpPrivs"));
-    dxSysPrivs = newGrid(tabSystem, "dxSysPrivs",
-                         {QStringLiteral("権限名"), QStringLiteral("ADMINオプション"),
-                          QStringLiteral("dxDefPrivs2"), QStringLiteral("dxDefSysAdminOP")},
-                         2, 19);
-    grantwidgets::addGrid(tabSystem, dxSysPrivs);
     pgcRole->addTab(tabSystem, QStringLiteral("システム権限"));
-
-    // The object privileges: the browser and its privilege list above the grid.
-    tabObject = new QWidget;
-    tabObject->setObjectName(QStringLiteral("tabObject"));
-    {
-        auto *v = new QVBoxLayout(tabObject);
-        auto *top = new QHBoxLayout;
-        auto *left = new QVBoxLayout;
-        left->addWidget(new QLabel(QStringLiteral("オブジェクト"), tabObject));
-        dxObject = newList(tabObject, "dxObject");
-        dxObject->setRootIsDecorated(true);
-        dxObject->setSelectionMode(QAbstractItemView::SingleSelection);
-        left->addWidget(dxObject, 1);
-        auto *right = new QVBoxLayout;
-        right->addWidget(new QLabel(QStringLiteral("使用可能な権限"), tabObject));
-        dxObjPrivilege = newList(tabObject, "dxObjPrivilege");
-        dxObjPrivilege->setSelectionMode(QAbstractItemView::SingleSelection);
-        right->addWidget(dxObjPrivilege, 1);
-        top->addLayout(left, 3);
-        top->addLayout(right, 2);
-        v->addLayout(top, 1);
-        auto *buttons = new QHBoxLayout;
-        btnDownObjPrivs = new QPushButton(QStringLiteral("↓"), tabObject);
-        btnDownObjPrivs->setObjectName(QStringLiteral("btnDownObjPrivs"));
-        btnUpObjPrivs = new QPushButton(QStringLiteral("↑"), tabObject);
-        btnUpObjPrivs->setObjectName(QStringLiteral("btnUpObjPrivs"));
-        buttons->addStretch(1);
-        buttons->addWidget(btnDownObjPrivs);
-        buttons->addWidget(btnUpObjPrivs);
-        buttons->addStretch(1);
-        v->addLayout(buttons);
-        v->addWidget(new QLabel(QStringLiteral("権限付与"), tabObject));
-        dxObjPrivs =
-            newGrid(tabObject, "dxObjPrivs",
-                    {QStringLiteral("権限名"), QStringLiteral("スキーマ"), QStringLiteral("オブジェクト"),
-                     QStringLiteral("dxDefPrivs3"), QStringLiteral("dxGrantObjType")},
-                    3, 19);
-        v->addWidget(dxObjPrivs, 1);
-    }
     pgcRole->addTab(tabObject, QStringLiteral("オブジェクト権限"));
-    browser = new TObjectPrivilegeBrowser(
-        dxObject, dxObjPrivilege,
-        [this](const QString &sql) {
-            TfmSQLChild *ws = worksheet();
-            return ws ? objcmd::readDictionary(ws->DictQuery, sql) : objcmd::DictRows{};
-        },
-        [this](const std::exception &error) {
-            if (TfmSQLChild *ws = worksheet())
-                ws->AppException(error);
-        },
-        this);
-
-    tabConsumer = grantwidgets::pairTab(QStringLiteral("使用可能"), dxConsumerList, btnDownConsumer,
-                                        btnUpConsumer, QStringLiteral("付与されたスイッチ権限"));
-    tabConsumer->setObjectName(QStringLiteral("tabConsumer"));
-    dxConsumerList->setObjectName(QStringLiteral("dxConsumerList"));
-    btnDownConsumer->setObjectName(QStringLiteral("btnDownConsumer"));
-    btnUpConsumer->setObjectName(QStringLiteral("btnUpConsumer"));
-    dxConsumerPrivs =
-        newGrid(tabConsumer, "dxConsumerPrivs",
-                {QStringLiteral("コンシューマ・グループ"), QStringLiteral("dxDefPrivs4")}, 1, 19);
-    grantwidgets::addGrid(tabConsumer, dxConsumerPrivs);
     pgcRole->addTab(tabConsumer, QStringLiteral("コンシューマ・グループ"));
     pgcRole->setCurrentIndex(0);
-
-    for (QPushButton *b : {btnDownRole, btnUpRole, btnDownPrivs, btnUpPrivs, btnDownObjPrivs, btnUpObjPrivs,
-                           btnDownConsumer, btnUpConsumer})
-        b->setAutoDefault(false);
+    setGrantMoves();
 
     // ---- wiring ----
     setNameEdit(edtRoleName);
@@ -249,24 +170,77 @@ void TfmRole::buildControls()
     connect(edtConfirm, &QLineEdit::textChanged, this, [this] { edtRoleNameChange(); });
     connect(edtPassword, &QLineEdit::textChanged, this, [this] { edtPasswordChange(); });
     connect(cmbAttestation, &QComboBox::activated, this, [this] { cmbAttestationChange(); });
-    connect(btnDownRole, &QPushButton::clicked, this, [this] { btnDownRoleClick(); });
-    connect(btnUpRole, &QPushButton::clicked, this, [this] { btnUpRoleClick(); });
-    connect(btnDownPrivs, &QPushButton::clicked, this, [this] { btnDownPrivsClick(); });
-    connect(btnUpPrivs, &QPushButton::clicked, this, [this] { btnUpPrivsClick(); });
-    connect(btnDownObjPrivs, &QPushButton::clicked, this, [this] { btnDownObjPrivsClick(); });
-    connect(btnUpObjPrivs, &QPushButton::clicked, this, [this] { btnUpObjPrivsClick(); });
-    connect(dxObject, &QTreeWidget::currentItemChanged, this, [this] { GetPrivilegeObject(); });
-    connect(btnDownConsumer, &QPushButton::clicked, this, [this] { btnDownConsumerClick(); });
-    connect(btnUpConsumer, &QPushButton::clicked, this, [this] { btnUpConsumerClick(); });
     // The ADMIN columns change by a click on their cell.
-    connect(dxGrantRole, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *row, int column) {
-        if (column == dxAdminOP)
-            toggleCheck(row, column);
-    });
-    connect(dxSysPrivs, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *row, int column) {
-        if (column == dxSysAdminOP)
-            toggleCheck(row, column);
-    });
+    toggleOnClick(dxGrantRole, {dxAdminOP});
+    toggleOnClick(dxSysPrivs, {dxSysAdminOP});
+}
+
+void TfmRole::setGrantMoves()
+{
+    m_roleMoves = {
+        QStringLiteral("ロール"), kSeparator, [](QTreeWidgetItem *row) { row->setText(dxAdminOP, kNo); },
+        [this](const QString &name, QTreeWidgetItem *row) {
+            for (DelPrivsR &r : DelRoles)
+                if (r.Name == name) {
+                    if (!r.DefPrivs.isEmpty()) {
+                        row->setText(dxDefPrivs1, kLoaded);
+                        row->setText(dxDefAdminOP, r.DefAdminOP);
+                    }
+                    r = DelPrivsR{};
+                }
+        },
+        [this](QTreeWidgetItem *row) {
+            if (!row->text(dxDefPrivs1).isEmpty())
+                DelRoles.append({row->text(dxRoleName), row->text(dxDefPrivs1), row->text(dxDefAdminOP)});
+        }};
+    m_systemMoves = {QStringLiteral("権限"), kSeparator,
+                     [](QTreeWidgetItem *row) { row->setText(dxSysAdminOP, kNo); },
+                     [this](const QString &name, QTreeWidgetItem *row) {
+                         for (DelPrivsR &r : DelSysPrivs)
+                             if (r.Name == name) {
+                                 if (!r.DefPrivs.isEmpty()) {
+                                     row->setText(dxDefPrivs2, kLoaded);
+                                     row->setText(dxDefSysAdminOP, r.DefAdminOP);
+                                 }
+                                 r = DelPrivsR{};
+                             }
+                     },
+                     [this](QTreeWidgetItem *row) {
+                         if (!row->text(dxDefPrivs2).isEmpty())
+                             DelSysPrivs.append({row->text(dxSysPrivsName), row->text(dxDefPrivs2),
+                                                 row->text(dxDefSysAdminOP)});
+                     }};
+    m_objectMoves = {
+        [](const QString &privilege, const QString &owner, const QString &object, const QString &type) {
+            return QStringList{privilege, owner, object, QString(), type};
+        },
+        [this](const QString &privilege, const QString &owner, const QString &object, QTreeWidgetItem *row) {
+            for (DelObjPrivsR &r : DelObjPrivs)
+                if (r.Privilege == privilege && r.Owner == owner && r.ObjectName == object) {
+                    if (!r.DefPrivs.isEmpty())
+                        row->setText(dxDefPrivs3, kLoaded);
+                    r = DelObjPrivsR{};
+                }
+        },
+        [this](QTreeWidgetItem *row) {
+            if (!row->text(dxDefPrivs3).isEmpty())
+                DelObjPrivs.append({row->text(dxObjPrivsName), row->text(dxGrantOwner),
+                                    row->text(dxGrantObject), row->text(dxDefPrivs3),
+                                    row->text(dxGrantObjType), false});
+        }};
+    m_consumerMoves = {QStringLiteral("コンシューマ・グループ"), kSeparator, [](QTreeWidgetItem *) {},
+                       [this](const QString &name, QTreeWidgetItem *row) {
+                           for (DelConsumerR &r : DelConsumers)
+                               if (r.Name == name) {
+                                   if (!r.DefPrivs.isEmpty())
+                                       row->setText(dxDefPrivs4, kLoaded);
+                                   r = DelConsumerR{};
+                               }
+                       },
+                       [this](QTreeWidgetItem *row) {
+                           if (!row->text(dxDefPrivs4).isEmpty())
+                               DelConsumers.append({row->text(dxConsumerName), row->text(dxDefPrivs4)});
+                       }};
 }
 
 // ---- the definition ----
@@ -308,11 +282,6 @@ RoleDefinition TfmRole::definition() const
             r.directory = isDirectory(r.Owner, r.ObjectName, r.GrantObjType);
     d.DelConsumers = DelConsumers;
     return d;
-}
-
-bool TfmRole::isDirectory(const QString &owner, const QString &object, const QString &type) const
-{
-    return m_directories.isDirectory(worksheet(), owner, object, type);
 }
 
 QStringList TfmRole::Statements() const
@@ -471,14 +440,6 @@ void TfmRole::showAuthentication()
 
 // ---- handlers ----
 
-void TfmRole::recordChange()
-{
-    if (!Loading && !HalfLoaded) {
-        Modified = true;
-        btnCreate->setEnabled(true);
-    }
-}
-
 void TfmRole::edtRoleNameChange()
 {
     inputChanged(edtRoleName);
@@ -496,172 +457,6 @@ void TfmRole::cmbAttestationChange()
     recordChange();
     showAuthentication();
     MakeSQL();
-}
-
-void TfmRole::dxGrantRoleEdited()
-{
-    inputChanged();
-}
-
-void TfmRole::toggleCheck(QTreeWidgetItem *row, int column)
-{
-    if (EditorMode == objcmd::ReferenceMode || HalfLoaded)
-        return;
-    row->setText(column, row->text(column) == kYes ? kNo : kYes);
-    dxGrantRoleEdited();
-}
-
-void TfmRole::moveIn(QTreeWidget *list, QTreeWidget *grid, const QString &heading,
-                     const std::function<void(QTreeWidgetItem *)> &newRow,
-                     const std::function<void(const QString &name, QTreeWidgetItem *row)> &restore)
-{
-    if (EditorMode == objcmd::ReferenceMode || HalfLoaded || list->selectedItems().isEmpty())
-        return;
-    const QStringList duplicates = grantwidgets::moveIn(
-        list, grid, [this] { recordChange(); }, newRow, restore);
-    if (!duplicates.isEmpty())
-        MessageBoxes::information(this, GrantRules::duplicateMessage(heading, kSeparator, duplicates));
-    MakeSQL();
-}
-
-void TfmRole::moveOut(QTreeWidget *grid, const std::function<void(QTreeWidgetItem *row)> &remember)
-{
-    if (EditorMode == objcmd::ReferenceMode || HalfLoaded)
-        return;
-    if (grantwidgets::moveOut(
-            grid, [this] { recordChange(); }, remember))
-        MakeSQL();
-}
-
-void TfmRole::btnDownRoleClick()
-{
-    moveIn(
-        dxRoleList, dxGrantRole, QStringLiteral("ロール"),
-        [](QTreeWidgetItem *row) { row->setText(dxAdminOP, kNo); },
-        [this](const QString &name, QTreeWidgetItem *row) {
-            for (DelPrivsR &r : DelRoles)
-                if (r.Name == name) {
-                    if (!r.DefPrivs.isEmpty()) {
-                        row->setText(dxDefPrivs1, kLoaded);
-                        row->setText(dxDefAdminOP, r.DefAdminOP);
-                    }
-                    r = DelPrivsR{};
-                }
-        });
-}
-
-void TfmRole::btnUpRoleClick()
-{
-    moveOut(dxGrantRole, [this](QTreeWidgetItem *row) {
-        if (!row->text(dxDefPrivs1).isEmpty())
-            DelRoles.append({row->text(dxRoleName), row->text(dxDefPrivs1), row->text(dxDefAdminOP)});
-    });
-}
-
-void TfmRole::btnDownPrivsClick()
-{
-    moveIn(
-        dxPrivilegeList, dxSysPrivs, QStringLiteral("権限"),
-        [](QTreeWidgetItem *row) { row->setText(dxSysAdminOP, kNo); },
-        [this](const QString &name, QTreeWidgetItem *row) {
-            for (DelPrivsR &r : DelSysPrivs)
-                if (r.Name == name) {
-                    if (!r.DefPrivs.isEmpty()) {
-                        row->setText(dxDefPrivs2, kLoaded);
-                        row->setText(dxDefSysAdminOP, r.DefAdminOP);
-                    }
-                    r = DelPrivsR{};
-                }
-        });
-}
-
-void TfmRole::btnUpPrivsClick()
-{
-    moveOut(dxSysPrivs, [this](QTreeWidgetItem *row) {
-        if (!row->text(dxDefPrivs2).isEmpty())
-            DelSysPrivs.append(
-                {row->text(dxSysPrivsName), row->text(dxDefPrivs2), row->text(dxDefSysAdminOP)});
-    });
-}
-
-void TfmRole::GetPrivilegeObject()
-{
-    browser->GetPrivilegeObject();
-    PrivilegeOwner = browser->PrivilegeOwner;
-    PrivilegeObject = browser->PrivilegeObject;
-}
-
-void TfmRole::btnDownObjPrivsClick()
-{
-    if (EditorMode == objcmd::ReferenceMode || HalfLoaded)
-        return;
-    QTreeWidgetItem *node = browser->focusedNode();
-    const QString privilege = browser->focusedPrivilege();
-    if (!node || privilege.isEmpty())
-        return;
-    const int level = TObjectPrivilegeBrowser::level(node);
-    const QString kind = node->text(TObjectPrivilegeBrowser::dxObjectType);
-    if (level == objpriv::RootLevel || level == objpriv::FolderLevel || level == objpriv::ColumnFolderLevel ||
-        (level == objpriv::SchemaLevel && kind == QLatin1String("SCHEMA")))
-        return;
-    GetPrivilegeObject();
-    const bool workspace = kind == QLatin1String("WORKSPACE");
-    const QString owner = workspace ? QString() : PrivilegeOwner;
-    for (int i = 0; i < dxObjPrivs->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = dxObjPrivs->topLevelItem(i);
-        if (row->text(dxObjPrivsName) == privilege && row->text(dxGrantOwner) == PrivilegeOwner &&
-            row->text(dxGrantObject) == PrivilegeObject) {
-            MessageBoxes::information(
-                this, GrantRules::objectDuplicateMessage(privilege, PrivilegeOwner, PrivilegeObject));
-            return;
-        }
-    }
-    recordChange();
-    const QString name = level == objpriv::ColumnLevel
-                             ? privilege + u'(' + node->text(TObjectPrivilegeBrowser::dxObjectName) + u')'
-                             : privilege;
-    auto *row = addRow(dxObjPrivs, {name, owner, PrivilegeObject, QString(), kind});
-    for (DelObjPrivsR &r : DelObjPrivs)
-        if (r.Privilege == privilege && r.Owner == PrivilegeOwner && r.ObjectName == PrivilegeObject) {
-            if (!r.DefPrivs.isEmpty())
-                row->setText(dxDefPrivs3, kLoaded);
-            r = DelObjPrivsR{};
-        }
-    dxObjPrivs->setSelectionMode(QAbstractItemView::SingleSelection);
-    dxObjPrivs->setCurrentItem(row);
-    dxObjPrivs->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    MakeSQL();
-}
-
-void TfmRole::btnUpObjPrivsClick()
-{
-    moveOut(dxObjPrivs, [this](QTreeWidgetItem *row) {
-        if (!row->text(dxDefPrivs3).isEmpty())
-            DelObjPrivs.append({row->text(dxObjPrivsName), row->text(dxGrantOwner), row->text(dxGrantObject),
-                                row->text(dxDefPrivs3), row->text(dxGrantObjType), false});
-    });
-}
-
-void TfmRole::btnDownConsumerClick()
-{
-    moveIn(
-        dxConsumerList, dxConsumerPrivs, QStringLiteral("コンシューマ・グループ"), [](QTreeWidgetItem *) {},
-        [this](const QString &name, QTreeWidgetItem *row) {
-            for (DelConsumerR &r : DelConsumers)
-                if (r.Name == name) {
-                    if (!r.DefPrivs.isEmpty())
-                        row->setText(dxDefPrivs4, kLoaded);
-                    r = DelConsumerR{};
-                }
-        });
-}
-
-void TfmRole::btnUpConsumerClick()
-{
-    moveOut(dxConsumerPrivs, [this](QTreeWidgetItem *row) {
-        if (!row->text(dxDefPrivs4).isEmpty())
-            DelConsumers.append({row->text(dxConsumerName), row->text(dxDefPrivs4)});
-    });
 }
 
 // ---- saving ----
@@ -732,10 +527,9 @@ void TfmRole::updateTree(const QString &, const QString &, bool created)
     if (!ws)
         return;
     const bool create = EditorMode == objcmd::CreateMode || EditorMode == objcmd::CreateLikeMode;
-    if (create && created && objectCreated() && !m_roleNodeShown && ws->dxSecurity->topLevelItemCount() > 0) {
+    using securitytree::AccountUpkeep;
+    const bool showNew = create && created && objectCreated() && !m_roleNodeShown;
+    if (securitytree::showSavedAccount(ws, showNew ? AccountUpkeep::ShowNew : AccountUpkeep::GrantsOnly,
+                                       QStringLiteral("ROLE"), roleName(definition())))
         m_roleNodeShown = true;
-        securitynodes::showNewMember(ws, QStringLiteral("ROLE"), roleName(definition()));
-    }
-    ws->RefreshRoleBranch();
-    ws->SetObjMenuEnabled();
 }

@@ -3,25 +3,21 @@
 // The role designer: creates, copies, alters and shows a database role with its
 // authentication and four lists of grants (roles, system privileges, object privileges
 // with workspace and queue privileges, consumer-group switches), each an available
-// list and a granted grid, the object privileges through the object-privilege browser
-// of the user designer. It builds CREATE ROLE with every grant, or in edit mode the
-// differences, from a RoleDefinition (RoleRules). A creation that fails part-way drops
-// the half-made role again. Passwords never show: the edits echo as password fields and
-// the preview writes the fixed mask.
+// list and a granted grid (the grant tabs it shares with the user designer). It builds
+// CREATE ROLE with every grant, or in edit mode the differences, from a RoleDefinition
+// (RoleRules). A creation that fails part-way drops the half-made role again.
+// Passwords never show: the edits echo as password fields and the preview writes the
+// fixed mask.
 
-#include "designers/security/GrantWidgets.h"
+#include "designers/security/GrantDesigner.h"
 #include "designers/security/RoleRules.h"
-#include "objcmd/Designer.h"
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
-class TObjectPrivilegeBrowser;
 
-class TfmRole : public TfmDesigner
+class TfmRole : public TfmGrantDesigner
 {
     Q_OBJECT
 public:
@@ -63,9 +59,6 @@ public:
     // ---- controls ----
     QTabWidget *pgcRole = nullptr;
     QWidget *tabGeneral = nullptr;
-    QWidget *tabRole = nullptr;
-    QWidget *tabSystem = nullptr;
-    QWidget *tabObject = nullptr;
     QWidget *tabConsumer = nullptr;
     QLineEdit *edtRoleName = nullptr;
     QGroupBox *GroupBox1 = nullptr;
@@ -75,32 +68,11 @@ public:
     QLineEdit *edtPassword = nullptr;
     QLabel *Label3 = nullptr;
     QLineEdit *edtConfirm = nullptr;
-    QTreeWidget *dxRoleList = nullptr;
-    QPushButton *btnDownRole = nullptr;
-    QPushButton *btnUpRole = nullptr;
-    QTreeWidget *dxGrantRole = nullptr;
-    QTreeWidget *dxPrivilegeList = nullptr;
-    QPushButton *btnDownPrivs = nullptr;
-    QPushButton *btnUpPrivs = nullptr;
-    QTreeWidget *dxSysPrivs = nullptr;
-    QTreeWidget *dxObject = nullptr;
-    QTreeWidget *dxObjPrivilege = nullptr;
-    QPushButton *btnDownObjPrivs = nullptr;
-    QPushButton *btnUpObjPrivs = nullptr;
-    QTreeWidget *dxObjPrivs = nullptr;
-    QTreeWidget *dxConsumerList = nullptr;
-    QPushButton *btnDownConsumer = nullptr;
-    QPushButton *btnUpConsumer = nullptr;
-    QTreeWidget *dxConsumerPrivs = nullptr;
     // The preview's popup (the frame's dxSQLPopup under this form's name).
     QMenu *dxRolePopup = nullptr;
 
-    TObjectPrivilegeBrowser *browser = nullptr;
-
     // ---- state ----
     QString LoadedRole;
-    QString PrivilegeOwner;
-    QString PrivilegeObject;
     int DefAttestation = 0;
     bool PasswordEdited = false;
     QList<RoleRules::DelPrivsR> DelRoles;
@@ -120,16 +92,6 @@ public:
     void edtRoleNameChange();
     void edtPasswordChange();
     void cmbAttestationChange();
-    void dxGrantRoleEdited();
-    void btnDownRoleClick();
-    void btnUpRoleClick();
-    void btnDownPrivsClick();
-    void btnUpPrivsClick();
-    void btnDownObjPrivsClick();
-    void btnUpObjPrivsClick();
-    void btnDownConsumerClick();
-    void btnUpConsumerClick();
-    void GetPrivilegeObject();
 
 protected:
     QString createQuestion() const override;
@@ -143,14 +105,9 @@ protected:
 private:
     void buildControls();
     void showAuthentication();
-    void recordChange();
-    void moveIn(QTreeWidget *list, QTreeWidget *grid, const QString &heading,
-                const std::function<void(QTreeWidgetItem *)> &newRow,
-                const std::function<void(const QString &name, QTreeWidgetItem *row)> &restore);
-    void moveOut(QTreeWidget *grid, const std::function<void(QTreeWidgetItem *row)> &remember);
-    void toggleCheck(QTreeWidgetItem *row, int column);
+    // What the role's grant grids hold beyond the name.
+    void setGrantMoves();
     void writeBack(const RoleRules::RoleDefinition &d);
-    bool isDirectory(const QString &owner, const QString &object, const QString &type) const;
 
     // The loading finished whole (the preview is built from then on).
     bool m_loaded = false;
@@ -158,5 +115,4 @@ private:
     QList<RoleRules::RoleStatement> m_pending;
     int m_done = 0;
     bool m_roleNodeShown = false;
-    mutable grantwidgets::DirectoryTest m_directories;
 };

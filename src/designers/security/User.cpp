@@ -1,19 +1,15 @@
 #include "designers/security/User.h"
 
 #include "app/SQLMain.h"
-#include "browser/SecurityTreeRules.h"
+#include "browser/SecurityTree.h"
 #include "designers/schema/ValueEdit.h"
-#include "designers/security/GrantWidgets.h"
 #include "designers/security/ObjectPrivilegeBrowser.h"
-#include "designers/security/ObjectPrivilegeRules.h"
-#include "designers/security/SecurityNodes.h"
 #include "designers/security/UserLoading.h"
 #include "dictionary/UserDesignerStatements.h"
 #include "objcmd/DesignerFactory.h"
 #include "objcmd/DictReader.h"
 #include "objcmd/Messages.h"
 #include "objcmd/ObjectNames.h"
-#include "platform/MessageBoxes.h"
 #include "worksheet/SQLChild.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -81,7 +77,7 @@ int comboIndex(const QComboBox *combo, const QString &text)
 
 } // namespace
 
-TfmUser::TfmUser(TfmSQLChild *worksheet, QWidget *owner) : TfmDesigner(worksheet, userFrame(), owner)
+TfmUser::TfmUser(TfmSQLChild *worksheet, QWidget *owner) : TfmGrantDesigner(worksheet, userFrame(), owner)
 {
     setObjectName(QStringLiteral("fmUser"));
     setWindowTitle(QStringLiteral("ユーザー"));
@@ -119,80 +115,25 @@ void TfmUser::buildControls()
 
     buildGeneralTab();
 
-    tabRole = buildPairTab(QStringLiteral("使用可能"), dxRoleList, btnDownRole, btnUpRole,
-                           QStringLiteral("権限付与"), dxGrantRole);
-    dxRoleList->setObjectName(QStringLiteral("dxRoleList"));
-    btnDownRole->setObjectName(QStringLiteral("btnDownRole"));
-    btnUpRole->setObjectName(QStringLiteral("btnUpRole"));
-    dxGrantRole = newGrid(tabRole, "dxGrantRole",
-                          {QStringLiteral("ロール名"), QStringLiteral("ADMINオプション"),
-                           QStringLiteral("デフォルトロール"), QStringLiteral("dxDefPrivs1"),
-                           QStringLiteral("dxDefAdminOP"), QStringLiteral("dxDefDefRole")},
-                          3, 19);
-    tabRole->findChild<QVBoxLayout *>(QStringLiteral("gridBox"))->addWidget(dxGrantRole, 1);
+    tabConsumerGrp = buildGrantTabs(
+        {{QStringLiteral("ロール名"), QStringLiteral("ADMINオプション"), QStringLiteral("デフォルトロール"),
+          QStringLiteral("dxDefPrivs1"), QStringLiteral("dxDefAdminOP"), QStringLiteral("dxDefDefRole")},
+         3},
+        {{QStringLiteral("権限名"), QStringLiteral("ADMINオプション"), QStringLiteral("dxDefPrivs2"),
+          QStringLiteral("dxDefSysAdminOP")},
+         2},
+        {{QStringLiteral("権限名"), QStringLiteral("スキーマ"), QStringLiteral("オブジェクト"),
+          QStringLiteral("GRANTオプション"), QStringLiteral("dxDefPrivs3"), QStringLiteral("dxDefGrantOP"),
+          QStringLiteral("dxGrantObjType")},
+         4},
+        {{QStringLiteral("コンシューマ・グループ"), QStringLiteral("ADMINオプション"),
+          QStringLiteral("デフォルト"), QStringLiteral("dxDefPrivs4"), QStringLiteral("dxDefConsumerAdmin"),
+          QStringLiteral("dxDefConsumerDef")},
+         3});
+    tabConsumerGrp->setObjectName(QStringLiteral("tabConsumerGrp"));
     pgcUserInfo->addTab(tabRole, QStringLiteral("ロール"));
-
-    tabSystem = buildPairTab(QStringLiteral("使用可能"), dxPrivilegeList, btnDownPrivs, btnUpPrivs,
-                             QStringLiteral("権限付与"), dxSysPrivs);
-    dxPrivilegeList->setObjectName(QStringLiteral("dxPrivilegeList"));
-    btnDownPrivs->setObjectName(QStringLiteral("btnDownPrivs"));
-    btnUpPrivs->setObjectName(QStringLiteral("btnUpPrivs"));
-    dxSysPrivs = newGrid(tabSystem, "dxSysPrivs",
-                         {QStringLiteral("権限名"), QStringLiteral("ADMINオプション"),
-                          QStringLiteral("dxDefPrivs2"), QStringLiteral("dxDefSysAdminOP")},
-                         2, 19);
-    tabSystem->findChild<QVBoxLayout *>(QStringLiteral("gridBox"))->addWidget(dxSysPrivs, 1);
     pgcUserInfo->addTab(tabSystem, QStringLiteral("システム権限"));
-
-    // The object privileges: the browser and its privilege list above the grid.
-    tabObject = new QWidget;
-    tabObject->setObjectName(QStringLiteral("tabObject"));
-    {
-        auto *v = new QVBoxLayout(tabObject);
-        auto *top = new QHBoxLayout;
-        auto *left = new QVBoxLayout;
-        left->addWidget(new QLabel(QStringLiteral("オブジェクト"), tabObject));
-        dxObject = newList(tabObject, "dxObject");
-        dxObject->setRootIsDecorated(true);
-        left->addWidget(dxObject, 1);
-        auto *right = new QVBoxLayout;
-        right->addWidget(new QLabel(QStringLiteral("使用可能な権限"), tabObject));
-        dxObjPrivilege = newList(tabObject, "dxObjPrivilege");
-        right->addWidget(dxObjPrivilege, 1);
-        top->addLayout(left, 3);
-        top->addLayout(right, 2);
-        v->addLayout(top, 1);
-        auto *buttons = new QHBoxLayout;
-        btnDownObjPrivs = new QPushButton(QStringLiteral("↓"), tabObject);
-        btnDownObjPrivs->setObjectName(QStringLiteral("btnDownObjPrivs"));
-        btnUpObjPrivs = new QPushButton(QStringLiteral("↑"), tabObject);
-        btnUpObjPrivs->setObjectName(QStringLiteral("btnUpObjPrivs"));
-        buttons->addStretch(1);
-        buttons->addWidget(btnDownObjPrivs);
-        buttons->addWidget(btnUpObjPrivs);
-        buttons->addStretch(1);
-        v->addLayout(buttons);
-        v->addWidget(new QLabel(QStringLiteral("権限付与"), tabObject));
-        dxObjPrivs =
-            newGrid(tabObject, "dxObjPrivs",
-                    {QStringLiteral("権限名"), QStringLiteral("スキーマ"), QStringLiteral("オブジェクト"),
-                     QStringLiteral("GRANTオプション"), QStringLiteral("dxDefPrivs3"),
-                     QStringLiteral("dxDefGrantOP"), QStringLiteral("dxGrantObjType")},
-                    4, 19);
-        v->addWidget(dxObjPrivs, 1);
-    }
     pgcUserInfo->addTab(tabObject, QStringLiteral("オブジェクト権限"));
-    browser = new TObjectPrivilegeBrowser(
-        dxObject, dxObjPrivilege,
-        [this](const QString &sql) {
-            TfmSQLChild *ws = worksheet();
-            return ws ? objcmd::readDictionary(ws->DictQuery, sql) : objcmd::DictRows{};
-        },
-        [this](const std::exception &error) {
-            if (TfmSQLChild *ws = worksheet())
-                ws->AppException(error);
-        },
-        this);
 
     // The quotas.
     tabQuota = new QWidget;
@@ -237,17 +178,6 @@ void TfmUser::buildControls()
     }
     pgcUserInfo->addTab(tabQuota, QStringLiteral("割当て制限"));
 
-    tabConsumerGrp = buildPairTab(QStringLiteral("使用可能"), dxConsumerList, btnDownConsumer, btnUpConsumer,
-                                  QStringLiteral("付与されたスイッチ権限"), dxConsumerPrivs);
-    dxConsumerList->setObjectName(QStringLiteral("dxConsumerList"));
-    btnDownConsumer->setObjectName(QStringLiteral("btnDownConsumer"));
-    btnUpConsumer->setObjectName(QStringLiteral("btnUpConsumer"));
-    dxConsumerPrivs = newGrid(tabConsumerGrp, "dxConsumerPrivs",
-                              {QStringLiteral("コンシューマ・グループ"), QStringLiteral("ADMINオプション"),
-                               QStringLiteral("デフォルト"), QStringLiteral("dxDefPrivs4"),
-                               QStringLiteral("dxDefConsumerAdmin"), QStringLiteral("dxDefConsumerDef")},
-                              3, 19);
-    tabConsumerGrp->findChild<QVBoxLayout *>(QStringLiteral("gridBox"))->addWidget(dxConsumerPrivs, 1);
     pgcUserInfo->addTab(tabConsumerGrp, QStringLiteral("コンシューマ・グループ"));
 
     // The proxies, both ways.
@@ -294,10 +224,9 @@ void TfmUser::buildControls()
     pgcUserInfo->addTab(tabProxyUser, QStringLiteral("プロキシ・ユーザー"));
     pgcUserInfo->setCurrentIndex(0);
 
-    for (QPushButton *b :
-         {btnDownRole, btnUpRole, btnDownPrivs, btnUpPrivs, btnDownObjPrivs, btnUpObjPrivs, btnDownConsumer,
-          btnUpConsumer, btnRightUser1, btnLeftUser1, btnRightUser2, btnLeftUser2})
+    for (QPushButton *b : {btnRightUser1, btnLeftUser1, btnRightUser2, btnLeftUser2})
         b->setAutoDefault(false);
+    setGrantMoves();
 
     // ---- wiring ----
     setNameEdit(edtUserName);
@@ -316,19 +245,10 @@ void TfmUser::buildControls()
     connect(edtConfirm, &QLineEdit::textChanged, this, [this] { edtConfirmChange(); });
     connect(cmbAttestation, &QComboBox::activated, this, [this] { cmbAttestationChange(); });
 
-    connect(btnDownRole, &QPushButton::clicked, this, [this] { btnDownRoleClick(); });
     connect(dxRoleList, &QTreeWidget::itemDoubleClicked, this, [this] { btnDownRoleClick(); });
-    connect(btnUpRole, &QPushButton::clicked, this, [this] { btnUpRoleClick(); });
-    connect(btnDownPrivs, &QPushButton::clicked, this, [this] { btnDownPrivsClick(); });
     connect(dxPrivilegeList, &QTreeWidget::itemDoubleClicked, this, [this] { btnDownPrivsClick(); });
-    connect(btnUpPrivs, &QPushButton::clicked, this, [this] { btnUpPrivsClick(); });
-    connect(btnDownObjPrivs, &QPushButton::clicked, this, [this] { btnDownObjPrivsClick(); });
     connect(browser, &TObjectPrivilegeBrowser::privilegeActivated, this, [this] { btnDownObjPrivsClick(); });
-    connect(btnUpObjPrivs, &QPushButton::clicked, this, [this] { btnUpObjPrivsClick(); });
-    connect(dxObject, &QTreeWidget::currentItemChanged, this, [this] { GetPrivilegeObject(); });
-    connect(btnDownConsumer, &QPushButton::clicked, this, [this] { btnDownConsumerClick(); });
     connect(dxConsumerList, &QTreeWidget::itemDoubleClicked, this, [this] { btnDownConsumerClick(); });
-    connect(btnUpConsumer, &QPushButton::clicked, this, [this] { btnUpConsumerClick(); });
     connect(btnRightUser1, &QPushButton::clicked, this, [this] { btnRightUser1Click(); });
     connect(dxUserList1, &QTreeWidget::itemDoubleClicked, this, [this] { btnRightUser1Click(); });
     connect(btnLeftUser1, &QPushButton::clicked, this, [this] { btnLeftUser1Click(); });
@@ -347,24 +267,120 @@ void TfmUser::buildControls()
     connect(cmbQuotaUnit, &QComboBox::activated, this, [this] { edtQuotaSizeChange(); });
     connect(dxQuota, &QTreeWidget::currentItemChanged, this, [this] { dxQuotaChangeNode(); });
 
-    // The check columns change by a click on their cell (or Space on the focused row).
-    const auto checks = [this](QTreeWidget *grid, QList<int> columns) {
-        connect(grid, &QTreeWidget::itemClicked, this,
-                [this, grid, columns](QTreeWidgetItem *row, int column) {
-                    if (columns.contains(column))
-                        toggleCheck(grid, row, column);
-                });
-    };
-    checks(dxGrantRole, {dxAdminOP, dxDefRole});
-    checks(dxSysPrivs, {dxSysAdminOP});
-    checks(dxObjPrivs, {dxGrantOP});
-    checks(dxConsumerPrivs, {dxConsumerAdmin, dxConsumerDef});
+    // The check columns change by a click on their cell.
+    toggleOnClick(dxGrantRole, {dxAdminOP, dxDefRole});
+    toggleOnClick(dxSysPrivs, {dxSysAdminOP});
+    toggleOnClick(dxObjPrivs, {dxGrantOP});
+    toggleOnClick(dxConsumerPrivs, {dxConsumerAdmin, dxConsumerDef});
 }
 
-QWidget *TfmUser::buildPairTab(const QString &listLabel, QTreeWidget *&list, QPushButton *&down,
-                               QPushButton *&up, const QString &gridLabel, QTreeWidget *&)
+void TfmUser::setGrantMoves()
 {
-    return grantwidgets::pairTab(listLabel, list, down, up, gridLabel);
+    const QString listSeparator = QStringLiteral("、\r\n");
+    const QString separator = QStringLiteral("、\n");
+    m_roleMoves = {QStringLiteral("ロール"), listSeparator,
+                   [](QTreeWidgetItem *row) {
+                       row->setText(dxAdminOP, kNo);
+                       row->setText(dxDefRole, kYes);
+                   },
+                   [this](const QString &name, QTreeWidgetItem *row) {
+                       for (DelPrivsR &r : DelRoles)
+                           if (r.Name == name) {
+                               if (!r.DefPrivs.isEmpty()) {
+                                   row->setText(dxDefPrivs1, kLoaded);
+                                   row->setText(dxDefAdminOP, r.DefAdminOP);
+                                   row->setText(dxDefDefRole, r.DefDefRole);
+                               }
+                               r = DelPrivsR{};
+                           }
+                   },
+                   [this](QTreeWidgetItem *row) {
+                       if (!row->text(dxDefPrivs1).isEmpty())
+                           DelRoles.append({row->text(dxRoleName), row->text(dxDefPrivs1),
+                                            row->text(dxDefAdminOP), row->text(dxDefDefRole)});
+                   }};
+    m_systemMoves = {
+        QStringLiteral("権限"), listSeparator, [](QTreeWidgetItem *row) { row->setText(dxSysAdminOP, kNo); },
+        [this](const QString &name, QTreeWidgetItem *row) {
+            for (DelPrivsR &r : DelSysPrivs)
+                if (r.Name == name) {
+                    if (!r.DefPrivs.isEmpty()) {
+                        row->setText(dxDefPrivs2, kLoaded);
+                        row->setText(dxDefSysAdminOP, r.DefAdminOP);
+                    }
+                    r = DelPrivsR{};
+                }
+        },
+        [this](QTreeWidgetItem *row) {
+            if (!row->text(dxDefPrivs2).isEmpty())
+                DelSysPrivs.append(
+                    {row->text(dxSysPrivsName), row->text(dxDefPrivs2), row->text(dxDefSysAdminOP), {}});
+        }};
+    m_objectMoves = {
+        [](const QString &privilege, const QString &owner, const QString &object, const QString &type) {
+            return QStringList{privilege, owner, object, kNo, QString(), QString(), type};
+        },
+        [this](const QString &privilege, const QString &owner, const QString &object, QTreeWidgetItem *row) {
+            for (DelObjPrivsR &r : DelObjPrivs)
+                if (r.Privilege == privilege && r.Owner == owner && r.ObjectName == object) {
+                    if (!r.DefPrivs.isEmpty()) {
+                        row->setText(dxDefPrivs3, kLoaded);
+                        row->setText(dxDefGrantOP, r.DefGrantOP);
+                    }
+                    r = DelObjPrivsR{};
+                }
+        },
+        [this](QTreeWidgetItem *row) {
+            if (!row->text(dxDefPrivs3).isEmpty())
+                DelObjPrivs.append({row->text(dxObjPrivsName), row->text(dxGrantOwner),
+                                    row->text(dxGrantObject), row->text(dxDefPrivs3), row->text(dxDefGrantOP),
+                                    row->text(dxGrantObjType), false});
+        }};
+    m_consumerMoves = {QStringLiteral("コンシューマ・グループ"), separator,
+                       [](QTreeWidgetItem *row) {
+                           row->setText(dxConsumerAdmin, kNo);
+                           row->setText(dxConsumerDef, kNo);
+                       },
+                       [this](const QString &name, QTreeWidgetItem *row) {
+                           for (DelConsumerR &r : DelConsumers)
+                               if (r.Name == name) {
+                                   if (!r.DefPrivs.isEmpty()) {
+                                       row->setText(dxDefPrivs4, kLoaded);
+                                       row->setText(dxDefConsumerAdmin, r.DefConsumerAdmin);
+                                       row->setText(dxDefConsumerDef, r.DefConsumerDef);
+                                   }
+                                   r = DelConsumerR{};
+                               }
+                       },
+                       [this](QTreeWidgetItem *row) {
+                           if (!row->text(dxDefPrivs4).isEmpty())
+                               DelConsumers.append({row->text(dxConsumerName), row->text(dxDefConsumerAdmin),
+                                                    row->text(dxDefConsumerDef), row->text(dxDefPrivs4)});
+                       }};
+    // The two proxy lists: a name and its loaded flag.
+    const auto proxyMoves = [&](QList<DelProxyR> *removed) {
+        return GrantMoves{QStringLiteral("ユーザー"), separator, [](QTreeWidgetItem *) {},
+                          [removed](const QString &name, QTreeWidgetItem *row) {
+                              for (DelProxyR &r : *removed)
+                                  if (r.Name == name) {
+                                      if (!r.DefPrivs.isEmpty())
+                                          row->setText(dxProxyDefPrivs, kLoaded);
+                                      r = DelProxyR{};
+                                  }
+                          },
+                          [removed](QTreeWidgetItem *row) {
+                              if (!row->text(dxProxyDefPrivs).isEmpty())
+                                  removed->append({row->text(dxProxyName), row->text(dxProxyDefPrivs)});
+                          }};
+    };
+    m_proxyMoves1 = proxyMoves(&DelProxies1);
+    m_proxyMoves2 = proxyMoves(&DelProxies2);
+}
+
+bool TfmUser::checkFixed(QTreeWidget *grid, int column, bool yes) const
+{
+    // A consumer group's default cannot be taken back in the grid.
+    return grid == dxConsumerPrivs && column == dxConsumerDef && yes;
 }
 
 void TfmUser::buildGeneralTab()
@@ -586,11 +602,6 @@ UserDefinition TfmUser::definition() const
     d.DefTblSpaceTmp = DefTblSpaceTmp;
     d.DefAccountST = DefAccountST;
     return d;
-}
-
-bool TfmUser::isDirectory(const QString &owner, const QString &object, const QString &type) const
-{
-    return m_directories.isDirectory(worksheet(), owner, object, type);
 }
 
 QStringList TfmUser::Statements() const
@@ -934,14 +945,6 @@ void TfmUser::showQuotaControls(const QString &size)
 
 // ---- handlers ----
 
-void TfmUser::recordChange()
-{
-    if (!Loading && !HalfLoaded) {
-        Modified = true;
-        btnCreate->setEnabled(true);
-    }
-}
-
 void TfmUser::edtUserNameChange(QObject *sender)
 {
     inputChanged(sender);
@@ -966,239 +969,24 @@ void TfmUser::cmbAttestationChange()
     MakeSQL();
 }
 
-void TfmUser::dxGrantRoleEdited()
-{
-    inputChanged();
-}
-
-void TfmUser::toggleCheck(QTreeWidget *grid, QTreeWidgetItem *row, int column)
-{
-    if (EditorMode == objcmd::ReferenceMode || HalfLoaded)
-        return;
-    const bool yes = row->text(column) == kYes;
-    // A consumer group's default cannot be taken back in the grid.
-    if (grid == dxConsumerPrivs && column == dxConsumerDef && yes)
-        return;
-    row->setText(column, yes ? kNo : kYes);
-    if (grid == dxConsumerPrivs)
-        dxConsumerPrivsEdited();
-    else
-        dxGrantRoleEdited();
-}
-
-void TfmUser::moveIn(QTreeWidget *list, QTreeWidget *grid, const QString &heading, const QString &separator,
-                     const std::function<void(QTreeWidgetItem *)> &newRow,
-                     const std::function<void(const QString &name, QTreeWidgetItem *row)> &restore)
-{
-    if (EditorMode == objcmd::ReferenceMode || HalfLoaded || list->selectedItems().isEmpty())
-        return;
-    const QStringList duplicates = grantwidgets::moveIn(
-        list, grid, [this] { recordChange(); }, newRow, restore);
-    if (!duplicates.isEmpty())
-        MessageBoxes::information(this, duplicateMessage(heading, separator, duplicates));
-    MakeSQL();
-}
-
-void TfmUser::moveOut(QTreeWidget *grid, const std::function<void(QTreeWidgetItem *row)> &remember)
-{
-    if (EditorMode == objcmd::ReferenceMode || HalfLoaded)
-        return;
-    if (grantwidgets::moveOut(
-            grid, [this] { recordChange(); }, remember))
-        MakeSQL();
-}
-
-void TfmUser::btnDownRoleClick()
-{
-    moveIn(
-        dxRoleList, dxGrantRole, QStringLiteral("ロール"), QStringLiteral("、\r\n"),
-        [](QTreeWidgetItem *row) {
-            row->setText(dxAdminOP, kNo);
-            row->setText(dxDefRole, kYes);
-        },
-        [this](const QString &name, QTreeWidgetItem *row) {
-            for (DelPrivsR &r : DelRoles)
-                if (r.Name == name) {
-                    if (!r.DefPrivs.isEmpty()) {
-                        row->setText(dxDefPrivs1, kLoaded);
-                        row->setText(dxDefAdminOP, r.DefAdminOP);
-                        row->setText(dxDefDefRole, r.DefDefRole);
-                    }
-                    r = DelPrivsR{};
-                }
-        });
-}
-
-void TfmUser::btnUpRoleClick()
-{
-    moveOut(dxGrantRole, [this](QTreeWidgetItem *row) {
-        if (!row->text(dxDefPrivs1).isEmpty())
-            DelRoles.append({row->text(dxRoleName), row->text(dxDefPrivs1), row->text(dxDefAdminOP),
-                             row->text(dxDefDefRole)});
-    });
-}
-
-void TfmUser::btnDownPrivsClick()
-{
-    moveIn(
-        dxPrivilegeList, dxSysPrivs, QStringLiteral("権限"), QStringLiteral("、\r\n"),
-        [](QTreeWidgetItem *row) { row->setText(dxSysAdminOP, kNo); },
-        [this](const QString &name, QTreeWidgetItem *row) {
-            for (DelPrivsR &r : DelSysPrivs)
-                if (r.Name == name) {
-                    if (!r.DefPrivs.isEmpty()) {
-                        row->setText(dxDefPrivs2, kLoaded);
-                        row->setText(dxDefSysAdminOP, r.DefAdminOP);
-                    }
-                    r = DelPrivsR{};
-                }
-        });
-}
-
-void TfmUser::btnUpPrivsClick()
-{
-    moveOut(dxSysPrivs, [this](QTreeWidgetItem *row) {
-        if (!row->text(dxDefPrivs2).isEmpty())
-            DelSysPrivs.append(
-                {row->text(dxSysPrivsName), row->text(dxDefPrivs2), row->text(dxDefSysAdminOP), {}});
-    });
-}
-
-void TfmUser::GetPrivilegeObject()
-{
-    browser->GetPrivilegeObject();
-    PrivilegeOwner = browser->PrivilegeOwner;
-    PrivilegeObject = browser->PrivilegeObject;
-}
-
-void TfmUser::btnDownObjPrivsClick()
-{
-    if (EditorMode == objcmd::ReferenceMode || HalfLoaded)
-        return;
-    QTreeWidgetItem *node = browser->focusedNode();
-    const QString privilege = browser->focusedPrivilege();
-    if (!node || privilege.isEmpty())
-        return;
-    const int level = TObjectPrivilegeBrowser::level(node);
-    const QString kind = node->text(TObjectPrivilegeBrowser::dxObjectType);
-    if (level == objpriv::RootLevel || level == objpriv::FolderLevel || level == objpriv::ColumnFolderLevel ||
-        (level == objpriv::SchemaLevel && kind == QLatin1String("SCHEMA")))
-        return;
-    GetPrivilegeObject();
-    const bool workspace = kind == QLatin1String("WORKSPACE");
-    const QString owner = workspace ? QString() : PrivilegeOwner;
-    for (int i = 0; i < dxObjPrivs->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = dxObjPrivs->topLevelItem(i);
-        if (row->text(dxObjPrivsName) == privilege && row->text(dxGrantOwner) == PrivilegeOwner &&
-            row->text(dxGrantObject) == PrivilegeObject) {
-            MessageBoxes::information(this,
-                                      objectDuplicateMessage(privilege, PrivilegeOwner, PrivilegeObject));
-            return;
-        }
-    }
-    recordChange();
-    const QString name = level == objpriv::ColumnLevel
-                             ? privilege + u'(' + node->text(TObjectPrivilegeBrowser::dxObjectName) + u')'
-                             : privilege;
-    auto *row = addRow(dxObjPrivs, {name, owner, PrivilegeObject, kNo, QString(), QString(), kind});
-    for (DelObjPrivsR &r : DelObjPrivs)
-        if (r.Privilege == privilege && r.Owner == PrivilegeOwner && r.ObjectName == PrivilegeObject) {
-            if (!r.DefPrivs.isEmpty()) {
-                row->setText(dxDefPrivs3, kLoaded);
-                row->setText(dxDefGrantOP, r.DefGrantOP);
-            }
-            r = DelObjPrivsR{};
-        }
-    dxObjPrivs->setSelectionMode(QAbstractItemView::SingleSelection);
-    dxObjPrivs->setCurrentItem(row);
-    dxObjPrivs->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    MakeSQL();
-}
-
-void TfmUser::btnUpObjPrivsClick()
-{
-    moveOut(dxObjPrivs, [this](QTreeWidgetItem *row) {
-        if (!row->text(dxDefPrivs3).isEmpty())
-            DelObjPrivs.append({row->text(dxObjPrivsName), row->text(dxGrantOwner), row->text(dxGrantObject),
-                                row->text(dxDefPrivs3), row->text(dxDefGrantOP), row->text(dxGrantObjType),
-                                false});
-    });
-}
-
-void TfmUser::btnDownConsumerClick()
-{
-    moveIn(
-        dxConsumerList, dxConsumerPrivs, QStringLiteral("コンシューマ・グループ"), QStringLiteral("、\n"),
-        [](QTreeWidgetItem *row) {
-            row->setText(dxConsumerAdmin, kNo);
-            row->setText(dxConsumerDef, kNo);
-        },
-        [this](const QString &name, QTreeWidgetItem *row) {
-            for (DelConsumerR &r : DelConsumers)
-                if (r.Name == name) {
-                    if (!r.DefPrivs.isEmpty()) {
-                        row->setText(dxDefPrivs4, kLoaded);
-                        row->setText(dxDefConsumerAdmin, r.DefConsumerAdmin);
-                        row->setText(dxDefConsumerDef, r.DefConsumerDef);
-                    }
-                    r = DelConsumerR{};
-                }
-        });
-}
-
-void TfmUser::btnUpConsumerClick()
-{
-    moveOut(dxConsumerPrivs, [this](QTreeWidgetItem *row) {
-        if (!row->text(dxDefPrivs4).isEmpty())
-            DelConsumers.append({row->text(dxConsumerName), row->text(dxDefConsumerAdmin),
-                                 row->text(dxDefConsumerDef), row->text(dxDefPrivs4)});
-    });
-}
-
 void TfmUser::btnRightUser1Click()
 {
-    moveIn(
-        dxUserList1, dxProxyList1, QStringLiteral("ユーザー"), QStringLiteral("、\n"),
-        [](QTreeWidgetItem *) {},
-        [this](const QString &name, QTreeWidgetItem *row) {
-            for (DelProxyR &r : DelProxies1)
-                if (r.Name == name) {
-                    if (!r.DefPrivs.isEmpty())
-                        row->setText(dxProxyDefPrivs, kLoaded);
-                    r = DelProxyR{};
-                }
-        });
+    moveIn(dxUserList1, dxProxyList1, m_proxyMoves1);
 }
 
 void TfmUser::btnLeftUser1Click()
 {
-    moveOut(dxProxyList1, [this](QTreeWidgetItem *row) {
-        if (!row->text(dxProxyDefPrivs).isEmpty())
-            DelProxies1.append({row->text(dxProxyName), row->text(dxProxyDefPrivs)});
-    });
+    moveOut(dxProxyList1, m_proxyMoves1.remember);
 }
 
 void TfmUser::btnRightUser2Click()
 {
-    moveIn(
-        dxUserList2, dxProxyList2, QStringLiteral("ユーザー"), QStringLiteral("、\n"),
-        [](QTreeWidgetItem *) {},
-        [this](const QString &name, QTreeWidgetItem *row) {
-            for (DelProxyR &r : DelProxies2)
-                if (r.Name == name) {
-                    if (!r.DefPrivs.isEmpty())
-                        row->setText(dxProxyDefPrivs, kLoaded);
-                    r = DelProxyR{};
-                }
-        });
+    moveIn(dxUserList2, dxProxyList2, m_proxyMoves2);
 }
 
 void TfmUser::btnLeftUser2Click()
 {
-    moveOut(dxProxyList2, [this](QTreeWidgetItem *row) {
-        if (!row->text(dxProxyDefPrivs).isEmpty())
-            DelProxies2.append({row->text(dxProxyName), row->text(dxProxyDefPrivs)});
-    });
+    moveOut(dxProxyList2, m_proxyMoves2.remember);
 }
 
 void TfmUser::rbQuota1Click()
@@ -1237,11 +1025,6 @@ void TfmUser::dxQuotaChangeNode()
 {
     if (QTreeWidgetItem *row = dxQuota->currentItem())
         showQuotaControls(row->text(dxQuotaSize));
-}
-
-void TfmUser::dxConsumerPrivsEdited()
-{
-    inputChanged();
 }
 
 // ---- saving ----
@@ -1301,26 +1084,10 @@ void TfmUser::updateTree(const QString &, const QString &, bool)
     const QString user = userName(definition());
     const QString status = objcmd::readDictionary(ws->DictQuery, dict::savedUserStatus(user)).first();
     const bool create = EditorMode == objcmd::CreateMode || EditorMode == objcmd::CreateLikeMode;
-    if (!create) {
-        if (QTreeWidgetItem *node = ws->dxSecurity->currentItem())
-            node->setText(sectree::dxRemarks, status);
-    } else if (objectCreated() && !m_userNodeShown && ws->dxSecurity->topLevelItemCount() > 0) {
+    using securitytree::AccountUpkeep;
+    const AccountUpkeep upkeep = !create                               ? AccountUpkeep::UpdateStatus
+                                 : objectCreated() && !m_userNodeShown ? AccountUpkeep::ShowNew
+                                                                       : AccountUpkeep::GrantsOnly;
+    if (securitytree::showSavedAccount(ws, upkeep, QStringLiteral("SCHEMA"), user, status))
         m_userNodeShown = true;
-        if (QTreeWidgetItem *node = securitynodes::showNewMember(ws, QStringLiteral("SCHEMA"), user))
-            node->setText(sectree::dxRemarks, status);
-
-        // The schema root goes where the worksheet's own loading puts it: in name order.
-        auto *schema = new QTreeWidgetItem;
-        schema->setText(TfmSQLChild::dxObjNameST, user);
-        schema->setText(TfmSQLChild::dxObjName, user);
-        schema->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-        int at = 0;
-        while (at < ws->dxObjTree->topLevelItemCount() &&
-               QString::compare(ws->dxObjTree->topLevelItem(at)->text(TfmSQLChild::dxObjNameST), user) < 0)
-            ++at;
-        ws->dxObjTree->insertTopLevelItem(at, schema);
-        ws->SelectedObject = user;
-    }
-    ws->RefreshRoleBranch();
-    ws->SetObjMenuEnabled();
 }

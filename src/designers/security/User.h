@@ -9,9 +9,8 @@
 // load. Passwords never show: the edits echo as password fields and the preview writes
 // the fixed mask; only the statements a save runs carry the password.
 
-#include "designers/security/GrantWidgets.h"
+#include "designers/security/GrantDesigner.h"
 #include "designers/security/UserRules.h"
-#include "objcmd/Designer.h"
 
 #include <QHash>
 
@@ -22,11 +21,8 @@ class QLabel;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
-class TObjectPrivilegeBrowser;
 
-class TfmUser : public TfmDesigner
+class TfmUser : public TfmGrantDesigner
 {
     Q_OBJECT
 public:
@@ -87,9 +83,6 @@ public:
     // ---- controls ----
     QTabWidget *pgcUserInfo = nullptr;
     QWidget *tabGeneral = nullptr;
-    QWidget *tabRole = nullptr;
-    QWidget *tabSystem = nullptr;
-    QWidget *tabObject = nullptr;
     QWidget *tabQuota = nullptr;
     QWidget *tabConsumerGrp = nullptr;
     QWidget *tabProxyUser = nullptr;
@@ -125,19 +118,6 @@ public:
     QLabel *Label23 = nullptr;
     QLabel *Label24 = nullptr;
 
-    QTreeWidget *dxRoleList = nullptr;
-    QPushButton *btnDownRole = nullptr;
-    QPushButton *btnUpRole = nullptr;
-    QTreeWidget *dxGrantRole = nullptr;
-    QTreeWidget *dxPrivilegeList = nullptr;
-    QPushButton *btnDownPrivs = nullptr;
-    QPushButton *btnUpPrivs = nullptr;
-    QTreeWidget *dxSysPrivs = nullptr;
-    QTreeWidget *dxObject = nullptr;
-    QTreeWidget *dxObjPrivilege = nullptr;
-    QPushButton *btnDownObjPrivs = nullptr;
-    QPushButton *btnUpObjPrivs = nullptr;
-    QTreeWidget *dxObjPrivs = nullptr;
     QTreeWidget *dxQuota = nullptr;
     QWidget *pnlQuotaBottom = nullptr;
     QRadioButton *rbQuota1 = nullptr;
@@ -146,10 +126,6 @@ public:
     QLineEdit *edtQuotaSize = nullptr;
     QComboBox *cmbQuotaUnit = nullptr;
     QLabel *Label21 = nullptr;
-    QTreeWidget *dxConsumerList = nullptr;
-    QPushButton *btnDownConsumer = nullptr;
-    QPushButton *btnUpConsumer = nullptr;
-    QTreeWidget *dxConsumerPrivs = nullptr;
     QGroupBox *GroupBox5 = nullptr;
     QTreeWidget *dxUserList1 = nullptr;
     QPushButton *btnRightUser1 = nullptr;
@@ -163,12 +139,8 @@ public:
     // The preview's popup (the frame's dxSQLPopup under this form's name).
     QMenu *dxUserPopup = nullptr;
 
-    TObjectPrivilegeBrowser *browser = nullptr;
-
     // ---- state ----
     bool PasswordEdited = false;
-    QString PrivilegeOwner;
-    QString PrivilegeObject;
     int DefProfile = 0;
     int DefAttestation = 0;
     bool DefInvalidity = false;
@@ -198,15 +170,6 @@ public:
     void edtPasswordChange();
     void edtConfirmChange();
     void cmbAttestationChange();
-    void dxGrantRoleEdited();
-    void btnDownRoleClick();
-    void btnUpRoleClick();
-    void btnDownPrivsClick();
-    void btnUpPrivsClick();
-    void btnDownObjPrivsClick();
-    void btnUpObjPrivsClick();
-    void btnDownConsumerClick();
-    void btnUpConsumerClick();
     void btnRightUser1Click();
     void btnLeftUser1Click();
     void btnRightUser2Click();
@@ -214,8 +177,6 @@ public:
     void rbQuota1Click();
     void edtQuotaSizeChange();
     void dxQuotaChangeNode();
-    void dxConsumerPrivsEdited();
-    void GetPrivilegeObject();
 
 protected:
     QString createQuestion() const override;
@@ -228,23 +189,15 @@ protected:
 private:
     void buildControls();
     void buildGeneralTab();
-    QWidget *buildPairTab(const QString &listLabel, QTreeWidget *&list, QPushButton *&down, QPushButton *&up,
-                          const QString &gridLabel, QTreeWidget *&grid);
     void showAuthenticationPanel();
     void lockForReference();
     void applyPublicLayout();
     void loadUser(const QString &user, int mode);
     void showQuotaControls(const QString &size);
-    void recordChange();
-    // The move-in of the roles, system privileges, consumer groups and proxy lists.
-    void moveIn(QTreeWidget *list, QTreeWidget *grid, const QString &heading, const QString &separator,
-                const std::function<void(QTreeWidgetItem *)> &newRow,
-                const std::function<void(const QString &name, QTreeWidgetItem *row)> &restore);
-    void moveOut(QTreeWidget *grid, const std::function<void(QTreeWidgetItem *row)> &remember);
-    void toggleCheck(QTreeWidget *grid, QTreeWidgetItem *row, int column);
+    // What the user's grant grids and proxy lists hold beyond the name.
+    void setGrantMoves();
+    bool checkFixed(QTreeWidget *grid, int column, bool yes) const override;
     void writeBack(const UserRules::UserDefinition &d);
-    // The directory test of an object grant, read once per object.
-    bool isDirectory(const QString &owner, const QString &object, const QString &type) const;
     bool isPublicLayout() const;
 
     // The loading finished whole (the preview is built from then on).
@@ -255,5 +208,6 @@ private:
     QList<UserRules::UserStatement> m_pending;
     int m_done = 0;
     bool m_userNodeShown = false;
-    mutable grantwidgets::DirectoryTest m_directories;
+    GrantMoves m_proxyMoves1;
+    GrantMoves m_proxyMoves2;
 };

@@ -1,0 +1,139 @@
+#pragma once
+
+// What the user and role designers share as windows: the four grant tabs (roles,
+// system privileges, object privileges through the object-privilege browser, and
+// consumer-group switches), each an available list and a granted grid with the arrow
+// buttons between them, the moves from one to the other with their guards and
+// duplicate boxes, the check cells and the directory test of object grants. A
+// designer derives from it, says what its grids hold beyond the name (the columns, a
+// new row's values, its removal records) and adds the tabs to its pages in its order.
+
+#include "designers/security/GrantWidgets.h"
+#include "objcmd/Designer.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TObjectPrivilegeBrowser;
+
+class TfmGrantDesigner : public TfmDesigner
+{
+    Q_OBJECT
+public:
+    ~TfmGrantDesigner() override;
+
+    // ---- the grant tabs' controls ----
+    QWidget *tabRole = nullptr;
+    QWidget *tabSystem = nullptr;
+    QWidget *tabObject = nullptr;
+    QTreeWidget *dxRoleList = nullptr;
+    QPushButton *btnDownRole = nullptr;
+    QPushButton *btnUpRole = nullptr;
+    QTreeWidget *dxGrantRole = nullptr;
+    QTreeWidget *dxPrivilegeList = nullptr;
+    QPushButton *btnDownPrivs = nullptr;
+    QPushButton *btnUpPrivs = nullptr;
+    QTreeWidget *dxSysPrivs = nullptr;
+    QTreeWidget *dxObject = nullptr;
+    QTreeWidget *dxObjPrivilege = nullptr;
+    QPushButton *btnDownObjPrivs = nullptr;
+    QPushButton *btnUpObjPrivs = nullptr;
+    QTreeWidget *dxObjPrivs = nullptr;
+    QTreeWidget *dxConsumerList = nullptr;
+    QPushButton *btnDownConsumer = nullptr;
+    QPushButton *btnUpConsumer = nullptr;
+    QTreeWidget *dxConsumerPrivs = nullptr;
+
+    TObjectPrivilegeBrowser *browser = nullptr;
+    // The owner and name of the object focused in the browser.
+    QString PrivilegeOwner;
+    QString PrivilegeObject;
+
+    // ---- handlers ----
+    void btnDownRoleClick();
+    void btnUpRoleClick();
+    void btnDownPrivsClick();
+    void btnUpPrivsClick();
+    void btnDownObjPrivsClick();
+    void btnUpObjPrivsClick();
+    void btnDownConsumerClick();
+    void btnUpConsumerClick();
+    void GetPrivilegeObject();
+    // A check cell of a grant grid changed.
+    void dxGrantRoleEdited();
+
+protected:
+    // A granted grid's columns: the headers, those from shown on hidden.
+    struct GridColumns
+    {
+        QStringList headers;
+        int shown = 0;
+    };
+    // What a move does to a grid of the designer beyond putting the name in or
+    // taking the row out.
+    struct GrantMoves
+    {
+        // The duplicate box's heading and the separator between its names.
+        QString heading;
+        QString separator;
+        // Fills the other columns of a row just moved in.
+        std::function<void(QTreeWidgetItem *row)> newRow;
+        // Takes back the removal record of the name moved in again, its values at load
+        // into the row.
+        std::function<void(const QString &name, QTreeWidgetItem *row)> restore;
+        // Keeps the removal record of a row moved out.
+        std::function<void(QTreeWidgetItem *row)> remember;
+    };
+    // The object grid's rows: the texts of a new one (privilege as the grid shows it,
+    // owner, object and its type), the removal record taken back by privilege, owner
+    // and object, and the one kept for a row moved out.
+    struct ObjectMoves
+    {
+        std::function<QStringList(const QString &privilege, const QString &owner, const QString &object,
+                                  const QString &type)>
+            newRow;
+        std::function<void(const QString &privilege, const QString &owner, const QString &object,
+                           QTreeWidgetItem *row)>
+            restore;
+        std::function<void(QTreeWidgetItem *row)> remember;
+    };
+
+    TfmGrantDesigner(TfmSQLChild *worksheet, const DesignerFrame &frame, QWidget *owner);
+
+    // Makes the four tabs with their grids and the object-privilege browser and wires
+    // their buttons; the designer adds the tabs to its pages. The consumer tab is
+    // returned, as the designers keep it under names of their own.
+    QWidget *buildGrantTabs(const GridColumns &roles, const GridColumns &system, const GridColumns &objects,
+                            const GridColumns &consumers);
+    // The moves of the four grids, set by the designer before the first move.
+    GrantMoves m_roleMoves;
+    GrantMoves m_systemMoves;
+    GrantMoves m_consumerMoves;
+    ObjectMoves m_objectMoves;
+
+    // A click on one of the columns of grid turns its "YES"/"NO" over.
+    void toggleOnClick(QTreeWidget *grid, const QList<int> &columns);
+    // A check the grid keeps as it is (the designer's own exceptions).
+    virtual bool checkFixed(QTreeWidget *grid, int column, bool yes) const;
+
+    // Marks the form changed (not while loading or half-loaded) and offers the save.
+    void recordChange();
+    // The moves of the selected names of list into grid and of the selected rows of
+    // grid out, nothing in reference mode or half-loaded; names the grid holds already
+    // are named in one box. The preview follows.
+    void moveIn(QTreeWidget *list, QTreeWidget *grid, const GrantMoves &moves);
+    void moveOut(QTreeWidget *grid, const std::function<void(QTreeWidgetItem *row)> &remember);
+    // The directory test of an object grant, read once per object.
+    bool isDirectory(const QString &owner, const QString &object, const QString &type) const;
+
+private:
+    void toggleCheck(QTreeWidget *grid, QTreeWidgetItem *row, int column);
+
+    mutable grantwidgets::DirectoryTest m_directories;
+};
