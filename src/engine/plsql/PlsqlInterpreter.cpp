@@ -2162,7 +2162,13 @@ public:
         qint64 n = 0;
         while ((limit < 0 || n < limit) && guarded([&] { return rows.next(); })) {
             ++n;
-            if (lvs.size() == 1 && rows.columnCount() > 1) {
+            // A collection of records takes whole rows, a one-column row too (TABLE OF
+            // cursor%ROWTYPE over a query of one column).
+            const auto recordElements = [&] {
+                const Collection &c = *lvs[0].slot->collection;
+                return c.desc && c.desc->element.kind == VKind::Record;
+            };
+            if (lvs.size() == 1 && (rows.columnCount() > 1 || recordElements())) {
                 Collection &c = *lvs[0].slot->collection;
                 const TypeDesc &et = c.desc ? c.desc->element : TypeDesc{};
                 Value r = newValue(et);
