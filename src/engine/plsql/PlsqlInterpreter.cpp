@@ -2665,8 +2665,12 @@ public:
                 else
                     executeImmediate(*st.forallBody, loop);
             } catch (PlsqlError &e) {
-                if (!st.saveExceptions || e.code == 1013 || e.code == 28)
+                if (!st.saveExceptions || e.code == 1013 || e.code == 28) {
+                    // The iterations done before the failing one keep their rows, and the
+                    // implicit cursor counts them for the handler that catches the error.
+                    setSqlCursor(total, total > 0);
                     throw;
+                }
                 m_bulkExceptions.emplace_back(iteration, e.code);
                 m_bulkRowcount[i] = 0;
                 continue;
