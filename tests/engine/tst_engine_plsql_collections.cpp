@@ -132,6 +132,35 @@ private slots:
     }
     void packageTypes() { checkBlocks(); }
 
+    // BULK COLLECT into a collection of records takes whole rows, also when a row has one column.
+    void oneColumnRecords_data()
+    {
+        blockColumns();
+        QTest::newRow("FETCH with a limit into TABLE OF cursor%ROWTYPE")
+            << "DECLARE CURSOR c IS SELECT name FROM emp ORDER BY id; TYPE t IS TABLE OF c%ROWTYPE INDEX BY "
+               "PLS_INTEGER; v t; n NUMBER := 0; a VARCHAR2(20); BEGIN OPEN c; LOOP FETCH c BULK COLLECT "
+               "INTO v "
+               "LIMIT 2; EXIT WHEN v.COUNT = 0; n := n + v.COUNT; a := a || v(v.LAST).name; END LOOP; CLOSE "
+               "c; "
+               ":R := a || n; END;"
+            << "BC3";
+        QTest::newRow("SELECT into a table of one-field records")
+            << "DECLARE TYPE r IS RECORD (s NUMBER); TYPE t IS TABLE OF r; v t; BEGIN SELECT sal BULK "
+               "COLLECT "
+               "INTO v FROM emp ORDER BY id; :R := v.COUNT || v(3).s; END;"
+            << "3300";
+        QTest::newRow("RETURNING into a table of one-field records")
+            << "DECLARE CURSOR c IS SELECT id FROM emp; TYPE t IS TABLE OF c%ROWTYPE; v t; BEGIN UPDATE emp "
+               "SET sal = sal + 1 WHERE id > 1 RETURNING id BULK COLLECT INTO v; :R := v.COUNT || v(1).id "
+               "|| v(2).id; ROLLBACK; END;"
+            << "223";
+        QTest::newRow("a scalar table still takes the one column")
+            << "DECLARE TYPE t IS TABLE OF VARCHAR2(5); v t; BEGIN SELECT name BULK COLLECT INTO v FROM emp "
+               "ORDER BY id; :R := v.COUNT || v(1); END;"
+            << "3A";
+    }
+    void oneColumnRecords() { checkBlocks(); }
+
     // CREATE TYPE … AS TABLE OF / AS VARRAY(n) OF in PL/SQL.
     void schemaTypes_data()
     {

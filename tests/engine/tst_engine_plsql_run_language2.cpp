@@ -139,6 +139,13 @@ private slots:
                "1..v.COUNT INSERT INTO u VALUES (i, v(i)); EXCEPTION WHEN OTHERS THEN NULL; END; SELECT "
                "COUNT(*) INTO c FROM u; :R := c; END;"
             << "1";
+        QTest::newRow("after a failure without save exceptions, the rows of the iterations before it")
+            << "DECLARE TYPE nt IS TABLE OF VARCHAR2(40); v nt := nt('x', 'y', RPAD('z', 30, 'z'), 'w'); m "
+               "VARCHAR2(100); BEGIN FORALL i IN 1..v.COUNT UPDATE t SET s = v(i); EXCEPTION WHEN OTHERS "
+               "THEN "
+               "m := SQL%ROWCOUNT || ' ' || SQL%BULK_ROWCOUNT(1) || SQL%BULK_ROWCOUNT(2) || ' ' || SQLCODE; "
+               "SELECT m || ' ' || MIN(s) INTO m FROM t; :R := m; END;"
+            << "6 33 -12899 y";
         QTest::newRow("unhandled ORA-24381")
             << "DECLARE TYPE nt IS TABLE OF NUMBER; v nt := nt(NULL); BEGIN FORALL i IN 1..1 SAVE EXCEPTIONS "
                "INSERT INTO u VALUES (i, v(i)); END;"

@@ -2171,7 +2171,13 @@ public:
         qint64 n = 0;
         while ((limit < 0 || n < limit) && guarded([&] { return rows.next(); })) {
             ++n;
-            if (lvs.size() == 1 && rows.columnCount() > 1) {
+            // A collection of records takes whole rows, a one-column row too (TABLE OF
+            // cursor%ROWTYPE over a query of one column).
+            const auto recordElements = [&] {
+                const Collection &c = *lvs[0].slot->collection;
+                return c.desc && c.desc->element.kind == VKind::Record;
+            };
+            if (lvs.size() == 1 && (rows.columnCount() > 1 || recordElements())) {
                 Collection &c = *lvs[0].slot->collection;
                 const TypeDesc &et = c.desc ? c.desc->element : TypeDesc{};
                 Value r = newValue(et);
@@ -2668,8 +2674,12 @@ public:
                 else
                     executeImmediate(*st.forallBody, loop);
             } catch (PlsqlError &e) {
-                if (!st.saveExceptions || e.code == 1013 || e.code == 28)
+                if (!st.saveExceptions || e.code == 1013 || e.code == 28) {
+                    // The iterations done before the failing one keep their rows, and the
+                    // implicit cursor counts them for the handler that catches the error.
+                    setSqlCursor(total, total > 0);
                     throw;
+                }
                 m_bulkExceptions.emplace_back(iteration, e.code);
                 m_bulkRowcount[i] = 0;
                 continue;
