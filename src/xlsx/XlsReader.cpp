@@ -213,10 +213,11 @@ bool stringFits(const QByteArray &stream, qsizetype body, quint16 size, qsizetyp
 }
 
 // Whether a stream of BIFF records declares no sheet and places no cell beyond rows x
-// columns, and holds no record FreeXL would read past: one longer than the format allows,
-// or a string longer than its record. legacy: a BIFF2 to BIFF4 file, whose DIMENSIONS record has 16-bit rows
-// (and, in BIFF2, the type 0); otherwise BIFF5 or BIFF8 as the first BOF says, with 32-bit rows in BIFF8. The
-// read ends at the stream's end, or for legacy at its EOF record, as FreeXL's does.
+// columns, and holds no record FreeXL would read past: one longer than the format
+// allows, a string longer than its record, or a record cut off by the stream's end.
+// legacy: a BIFF2 to BIFF4 file, whose DIMENSIONS record has 16-bit rows (and, in BIFF2,
+// the type 0); otherwise BIFF5 or BIFF8 as the first BOF says, with 32-bit rows in BIFF8.
+// The read ends at the stream's end, or for legacy at its EOF record, as FreeXL's does.
 bool withinLimits(const QByteArray &stream, bool legacy, quint32 rows, quint32 columns)
 {
     const bool biff8 = !legacy && stream.size() >= 6 && u16(stream, 0) == 0x0809 && u16(stream, 4) == 0x0600;
@@ -225,8 +226,9 @@ bool withinLimits(const QByteArray &stream, bool legacy, quint32 rows, quint32 c
         const quint16 type = u16(stream, at);
         const quint16 size = u16(stream, at + 2);
         const qsizetype body = at + 4;
+        // A record cut off by the stream's end is read by FreeXL from what lies beyond.
         if (body + size > stream.size())
-            break;
+            return false;
         at = body + size;
         if (legacy && type == 0x000A)
             break;

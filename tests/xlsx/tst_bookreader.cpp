@@ -139,6 +139,10 @@ private slots:
             << bof + rec(0x001E, QByteArray(1, char(64)) + QByteArray("0.00")) + codePage + dimensions +
                    number + eof
             << QString() << -22;
+        QTest::newRow("a record cut off by the file's end")
+            << bof + dimensions + number +
+                   rec(0x0004, cellHead + QByteArray(1, char(3)) + QByteArray("abc")).left(9)
+            << QString() << -22;
         QTest::newRow("a record longer than the format allows")
             << bof + rec(0x00FF, QByteArray(2100, 'x')) + dimensions + number + eof << QString() << -22;
     }
