@@ -484,6 +484,28 @@ QStringList subFolders(const QString &dir)
     return QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
+// The folder notes that are missing under srcDir (each folder of src/ and each engine
+// stage keeps a README.md beside its code), and those of src/'s folders that the map does
+// not link ("../src/<folder>/README.md").
+QStringList notesMissing(const QString &srcDir, const QString &map)
+{
+    QStringList missing;
+    const QDir src(srcDir);
+    for (const QString &folder : subFolders(srcDir)) {
+        const QString notes = folder + QStringLiteral("/README.md");
+        if (!QFileInfo::exists(src.filePath(notes)))
+            missing << notes;
+        else if (!map.contains(QStringLiteral("../src/") + notes))
+            missing << notes + QStringLiteral(" is not linked from the map");
+    }
+    for (const QString &stage : subFolders(src.filePath(QStringLiteral("engine")))) {
+        const QString notes = QStringLiteral("engine/") + stage + QStringLiteral("/README.md");
+        if (!QFileInfo::exists(src.filePath(notes)))
+            missing << notes;
+    }
+    return missing;
+}
+
 QString sourceDir()
 {
     const QString source = qEnvironmentVariable("QUARNEL_SOURCE_DIR");
@@ -863,6 +885,57 @@ private slots:
         QCOMPARE(drawnStages(
                      documentPart(text, QStringLiteral("## Embedded database engine (`src/engine/`)"), true)),
                  kEngineStages);
+    }
+
+    void notesChecked_data()
+    {
+        QTest::addColumn<QStringList>("files"); // "path|text"
+        QTest::addColumn<QStringList>("missing");
+
+        QTest::newRow("every folder and stage has its notes")
+            << QStringList{"core/README.md|", "engine/README.md|", "engine/sql/README.md|"} << QStringList();
+        QTest::newRow("a folder without notes")
+            << QStringList{"core/X.h|", "engine/README.md|", "engine/sql/README.md|"}
+            << QStringList{"core/README.md"};
+        QTest::newRow("a stage without notes")
+            << QStringList{"core/README.md|", "engine/README.md|", "engine/sql/Parser.h|"}
+            << QStringList{"engine/sql/README.md"};
+        QTest::newRow("notes the map does not link")
+            << QStringList{"core/README.md|", "engine/README.md|", "engine/sql/README.md|",
+                           "tools/README.md|"}
+            << QStringList{"tools/README.md is not linked from the map"};
+    }
+
+    // A made-up tree against a map that links the notes of core/ and engine/.
+    void notesChecked()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, missing);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QList<QPair<QString, QByteArray>> tree;
+        for (const QString &file : files)
+            tree.append({file.section(u'|', 0, 0), file.section(u'|', 1).toUtf8()});
+        QVERIFY(writeTree(dir.path(), tree));
+        const QString map = QStringLiteral("| `src/core/` | [notes](../src/core/README.md) |\n"
+                                           "| `src/engine/` | [notes](../src/engine/README.md) |\n");
+        QCOMPARE(notesMissing(dir.path(), map), missing);
+    }
+
+    // Every folder keeps its notes beside its code, and docs/ARCHITECTURE.md links them.
+    void foldersKeepTheirNotes()
+    {
+        const QString srcDir = sourceDir();
+        QVERIFY2(!srcDir.isEmpty(), "QUARNEL_SOURCE_DIR is not set");
+        QStringList problems;
+        const QString text =
+            readText(QFileInfo(srcDir).dir().filePath(QStringLiteral("docs/ARCHITECTURE.md")), &problems);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        const QString map = documentPart(text, QStringLiteral("## The folders and their notes"), false);
+        QVERIFY(!map.isEmpty());
+        const QStringList missing = notesMissing(srcDir, map);
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("folder notes: ") + missing.join(QStringLiteral(", "))));
     }
 };
 
