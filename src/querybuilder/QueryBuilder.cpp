@@ -170,11 +170,11 @@ void TfmQueryBuilder::FormCreate()
     bindGrids();
     bindTrees();
 
-    // 1: the main window's menu look.
+    // The main window's menu look.
     if (const ShellWindow *shell = ShellWindow::current())
         shell->applyMenuLookTo(this);
 
-    // 3: the window's size and its panels'.
+    // The window's size and its panels'.
     const WindowSize size = readWindowSize(QStringLiteral("QueryBuilder"), QStringLiteral("fmQueryBuilder"),
                                            kDefaultHeight, kDefaultWidth);
     resize(size.width > 0 ? size.width : kDefaultWidth, size.height > 0 ? size.height : kDefaultHeight);
@@ -199,7 +199,7 @@ void TfmQueryBuilder::FormCreate()
     pnlObject->resize(pnlObject->width(), objectH);
     pnlFrom1->resize(pnlFrom1->width(), fromH);
 
-    // 5: the query folder; its files are listed by the query-file tree.
+    // The query folder; its files are listed by the query-file tree.
     QueryFolder = Paths::dataFolder() + QStringLiteral("/SQLQuery/");
     QDir().mkpath(QueryFolder);
     m_store = std::make_unique<qb::QueryFileStore>(QueryFolder);
@@ -535,12 +535,12 @@ void TfmQueryBuilder::changeEvent(QEvent *event)
 
 void TfmQueryBuilder::FormShow()
 {
-    // 1
+    // The object tree is read anew from the active worksheet at every showing.
     dxObject->clear();
     QueryWorksheet *worksheet = activeQueryWorksheet();
     ConnectionContext *context = activeConnectionContext();
     const QString loginUser = context ? context->loginUser() : QString();
-    // 2: nothing is read without a worksheet, and the schema list stays as it was.
+    // Nothing is read without a worksheet, and the schema list stays as it was.
     if (worksheet) {
         QStringList schemas;
         for (const QString &name : worksheet->objectTreeRootNames()) {
@@ -572,7 +572,7 @@ void TfmQueryBuilder::FormShow()
         }
         m_model->setFromSchemaList(schemas);
     }
-    // 3: the first node, in the order shown, whose name begins with the login user's.
+    // The first node, in the order shown, whose name begins with the login user's.
     if (!loginUser.isEmpty()) {
         for (QTreeWidgetItemIterator it(dxObject); *it; ++it) {
             if ((*it)->text(dxObjName).startsWith(loginUser, Qt::CaseInsensitive)) {
@@ -581,7 +581,7 @@ void TfmQueryBuilder::FormShow()
             }
         }
     }
-    // 4
+    // With one table or none there is nothing to join.
     if (m_model->query().from.size() <= 1)
         UpdateJoinPanel();
     UpdateWorksheetCommands();

@@ -198,32 +198,28 @@ void ConditionTab::endEdits()
 TfmSQLCondition::TfmSQLCondition(const ConditionTarget &target, QWidget *parent)
     : QDialog(parent), m_target(target)
 {
-    // 1
     setObjectName(QStringLiteral("fmSQLCondition"));
     setModal(true);
     PendingSQL.clear();
-    // 2
     buildForm();
     if (ShellWindow *shell = ShellWindow::current())
         shell->applyMenuLookTo(this);
-    // 3
+    // The table or view the conditions are for.
     ObjectOwner = target.owner;
     ObjectName = target.name;
     IsView = target.kind != QLatin1String("TABLE");
     setWindowTitle(QStringLiteral("表示条件 - ") + ObjectOwner + u'.' + ObjectName);
-    // 4: the folders are made by the first save.
+    // The folders are made by the first save.
     ConditionFolder =
         ConditionFiles::conditionFolder(target.host, target.sid, ObjectOwner, ObjectName, IsView);
-    // 5
+    // The condition files saved for the object so far, one tab each.
     const QStringList files =
         ConditionFolder.isEmpty() ? QStringList() : ConditionFiles::discover(ConditionFolder);
-    // 6
     loadColumns();
-    // 7
     m_building = true;
     for (qsizetype i = 0; i < files.size(); ++i)
         createTab(QStringLiteral("クエリー ") + QString::number(i + 1), files[i], kValueWidthAtOpening);
-    // 8
+    // No file yet: one empty tab.
     if (!m_tabs.isEmpty()) {
         LoadConditions();
     } else {
@@ -232,9 +228,7 @@ TfmSQLCondition::TfmSQLCondition(const ConditionTarget &target, QWidget *parent)
         fitConnector(tab);
     }
     m_building = false;
-    // 9
     dxSort1Click(0);
-    // 10
     const WindowSize size = readWindowSize(kSizeKey, kFormName, kDefaultHeight, kDefaultWidth);
     resize(size.width > 0 ? size.width : kDefaultWidth, size.height > 0 ? size.height : kDefaultHeight);
     if (size.maximized)
@@ -665,18 +659,17 @@ void TfmSQLCondition::dxDelTabClick()
     ConditionTab *tab = currentTab();
     if (!tab)
         return;
-    // 1
+    // The last visible tab is emptied without a question.
     int visible = 0;
     for (int i = 0; i < pgcQuery->count(); ++i)
         visible += pgcQuery->isTabVisible(i) ? 1 : 0;
     if (visible >= 2 && MessageBoxes::confirmYesNo(this, QStringLiteral("削除しますか？"),
                                                    MessageBoxes::Answer::No) != MessageBoxes::Answer::Yes)
         return;
-    // 2
     tab->endEdits();
     tab->WhereModel->clear();
     tab->OrderModel->clear();
-    // 3: the nearest visible tab to the left, else to the right, comes forward.
+    // The nearest visible tab to the left, else to the right, comes forward.
     if (visible >= 2) {
         const int page = pgcQuery->indexOf(tab);
         int next = -1;
@@ -692,7 +685,6 @@ void TfmSQLCondition::dxDelTabClick()
         pgcQuery->setTabVisible(page, false);
         m_building = quiet;
     }
-    // 5
     edtBuildSQL->clear();
     if (rebuild())
         SaveConditions();
@@ -1079,17 +1071,16 @@ void TfmSQLCondition::WhereGridEdited(const QModelIndex &index)
     auto *model = const_cast<WhereModel *>(qobject_cast<const WhereModel *>(index.model()));
     if (!model)
         return;
-    // 1
+    // An operator that takes no value (IS NULL) clears the value.
     if (ConditionGrid::isNullOperator(model->cell(index, WhereModel::Operator)) &&
         !model->cell(index, WhereModel::Value).isEmpty())
         model->setCell(index, WhereModel::Value, QString());
-    // 2
+    // A value typed joins the tab's recent values.
     if (index.column() == WhereModel::Value) {
         for (ConditionTab *tab : std::as_const(m_tabs))
             if (tab->WhereModel == model)
                 Conditions::addRecentValue(tab->RecentValues, model->cell(index, WhereModel::Value));
     }
-    // 3
     if (rebuild())
         SaveConditions();
 }
@@ -1148,11 +1139,10 @@ void TfmSQLCondition::done(int result)
 void TfmSQLCondition::FormClose()
 {
     m_closing = true;
-    // 1
     const bool maximized = isMaximized();
     writeWindowSize(kSizeKey, kFormName, WindowSize{maximized, height(), width()}, kDefaultHeight,
                     kDefaultWidth);
-    // 2: a cell being typed is posted into its grid; closing saves nothing.
+    // A cell being typed is posted into its grid; closing saves nothing.
     for (qsizetype i = m_tabs.size() - 1; i >= 0; --i)
         m_tabs[i]->endEdits();
 }

@@ -119,7 +119,7 @@ RunEnd queryRun(Batch &b, int r)
     if (!q)
         return RunEnd::Next;
 
-    // 1-2: the statement as the user will see it.
+    // The statement as the user will see it.
     QString statement = StatementText::removeEmptyLines(w->ExecStatements[r]);
     w->ExecStatements[r] = statement;
     setTextView(w, k, r, statement);
@@ -134,7 +134,7 @@ RunEnd queryRun(Batch &b, int r)
     bool editable = false;
     QString sql = statement.trimmed();
     try {
-        // 4-5: an editable query carries ROWID as its first column.
+        // An editable query carries ROWID as its first column.
         editable = w->IsEditableSelect(StatementText::withoutTrailingSemicolon(statement));
         if (editable) {
             QStringList columns;
@@ -151,7 +151,7 @@ RunEnd queryRun(Batch &b, int r)
         return Settings.ErrorStop ? RunEnd::EndBatch : RunEnd::Next;
     }
 
-    // 6-7: open it; the open returns while the server works.
+    // Open it; the open returns while the server works.
     w->ExecCancelRequested = false;
     sql = StatementText::withoutTrailingSemicolon(sql.trimmed());
     QElapsedTimer start;
@@ -178,13 +178,13 @@ RunEnd queryRun(Batch &b, int r)
     for (int panel = 1; panel <= 3; ++panel)
         setPanel(w, k, r, panel, QString());
 
-    // 8: execution poll.
+    // The server runs the statement; Esc ends the wait.
     pollExecuting(w, q, statusBar(w, k, r), start, &StatementText::runningTime);
 
     qint64 executionMs = 0;
     QElapsedTimer fetchStart;
     if (!w->ExecCancelRequested) {
-        // 9: the statement ran; the rows come.
+        // The statement ran; the rows come.
         executionMs = start.elapsed();
         setTextView(w, k, r,
                     QStringLiteral("SQL実行時間 ： ") + StatementText::finalTime(executionMs) +
@@ -201,7 +201,7 @@ RunEnd queryRun(Batch &b, int r)
         pollFetching(w, q, statusBar(w, k, r), start, &StatementText::runningTime);
     }
 
-    // 10
+    // An error of the run, or Esc, ends the statement here.
     QCoreApplication::processEvents();
     takeUnreportedError(w, q);
     if (!w->LastErrorText.isEmpty()) {
@@ -240,7 +240,7 @@ RunEnd queryRun(Batch &b, int r)
     if (tab && tab->toolPanel)
         tab->toolPanel->setVisible(true);
 
-    // 11
+    // Done: the dataset stands on its first row.
     w->ExecutingSQL = false;
     if (q->recordCount() > 0)
         q->first();
@@ -256,7 +256,7 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
     routeDictionaryErrors(dict);
     QString statement = w->ExecStatements[r];
 
-    // 1-2
+    // The statement as the user will see it; a read-only connection runs nothing.
     setTextView(w, k, r, statement);
     if (ResultTab *tab = w->resultTab(k, r); tab && tab->sqlMemo)
         tab->sqlMemo->setPlainText(statement);
@@ -267,7 +267,7 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
         return RunEnd::Next;
     }
 
-    // 3-4
+    // An UPDATE or DELETE without a WHERE asks before it changes every row.
     showTextViewInFront(w, k, r, false);
     w->ExecCancelRequested = false;
     if ((statementType == 5 || statementType == 9) && !StatementText::hasTopLevelWhere(statement)) {
@@ -284,7 +284,7 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
     }
 
     if (!w->ExecCancelRequested) {
-        // 5.1-5.2: the running time counts from here, the execution time from the send.
+        // The running time counts from here, the execution time from the send.
         QElapsedTimer firstStart;
         firstStart.start();
         const QString test = StatementText::testText(statement);
@@ -293,7 +293,7 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
              test.startsWith(QLatin1String("MERGE")) || test.startsWith(QLatin1String("SAVEPOINT"))))
             session->startTransaction();
 
-        // 5.3: data definition commits what is open.
+        // Data definition commits what is open.
         const int kind = w->GetStatementKind(statement.trimmed());
         if ((kind == -1 || kind == 1) && session->inTransaction() && !Settings.AutoCommit &&
             !b.transactionAnswered) {
@@ -310,13 +310,13 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
             b.transactionAnswered = true;
         }
 
-        // 5.4
+        // The trailing ";" goes, unless blocks and stored code need it.
         if (!StatementText::keepsTrailingSemicolon(kind, statementType, test)) {
             statement = StatementText::withoutTrailingSemicolon(statement);
             w->ExecStatements[r] = statement;
         }
 
-        // 5.5-5.6
+        // Sent without blocking; its errors are captured for the result tab.
         QElapsedTimer start;
         start.start();
         setPanel(w, k, r, 0, kRunning);
@@ -340,10 +340,10 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
             return Settings.ErrorStop ? RunEnd::EndBatch : RunEnd::Next;
         }
 
-        // 5.7
+        // The server runs the statement; Esc ends the wait.
         pollExecuting(w, dict, statusBar(w, k, r), firstStart, &StatementText::runningTime);
 
-        // 5.8
+        // An error or a cancel rolls the open transaction back; success tells the rows affected.
         QCoreApplication::processEvents();
         takeUnreportedError(w, dict);
         w->CaptureErrors = false;
@@ -395,7 +395,7 @@ RunEnd nonQueryRun(Batch &b, int r, int statementType)
         }
     }
 
-    // 6
+    // Back to blocking calls; a cancel ends the whole batch.
     dict->setNonBlocking(false);
     if (w->ExecCancelRequested) {
         w->CancelExecution();
@@ -647,7 +647,7 @@ void TfmSQLChild::ExecuteSQL()
         return;
     }
 
-    // 3-5
+    // No other command while the batch runs; the tab's old results go.
     SetExecutingMenus(1);
     enableTrees(false);
     setCommand(QStringLiteral("dxCommit"), false);
@@ -660,7 +660,7 @@ void TfmSQLChild::ExecuteSQL()
     Batch batch{this, k, false};
     try {
         for (int r = 0; r < ExecStatements.size(); ++r) {
-            // 6.1
+            // The result takes the display condition it was opened with, once.
             ExecResultIndex = r;
             if (ResultTab *tab = resultTab(k, r); tab && !ConditionOwner.isEmpty())
                 tab->condition = ConditionObjR{ConditionOwner, ConditionName, ConditionKind};
@@ -668,7 +668,7 @@ void TfmSQLChild::ExecuteSQL()
             ConditionName.clear();
             ConditionKind.clear();
 
-            // 6.2
+            // The statement type decides how it runs; one that does not prepare is an error.
             int type = 0;
             try {
                 DictQuery->close();
@@ -683,7 +683,6 @@ void TfmSQLChild::ExecuteSQL()
                 continue;
             }
 
-            // 6.3
             const RunEnd end = type == 4 ? queryRun(batch, r) : nonQueryRun(batch, r, type);
             if (end == RunEnd::EndBatch)
                 break;

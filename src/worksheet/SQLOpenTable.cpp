@@ -106,14 +106,14 @@ void TfmSQLChild::OpenTableData()
     }
     QTabWidget *pages = TabResultPages[p];
 
-    // 1: hidden result tabs count as well.
+    // Hidden result tabs count as well.
     if (pages->count() >= kMaxResultTabs) {
         PendingSQL.clear();
         MessageBoxes::warning(this, QStringLiteral("これ以上結果タブを作成することは出来ません。"));
         return;
     }
 
-    // 2-3
+    // A new result tab, added with the screen held still.
     SetExecutingMenus(1);
     QCoreApplication::processEvents();
     QWidget *top = window();
@@ -125,14 +125,13 @@ void TfmSQLChild::OpenTableData()
     const int q = pages->count() - 1;
     pages->setCurrentIndex(q);
 
-    // 4
+    // The result takes the display condition it was opened with, once.
     if (!ConditionOwner.isEmpty())
         Results[p][q].condition = ConditionObjR{ConditionOwner, ConditionName, ConditionKind};
     ConditionOwner.clear();
     ConditionName.clear();
     ConditionKind.clear();
 
-    // 5
     setResultsShown(p, true);
     ResultStatusBar *bar = Results[p][q].statusBar;
     bar->fitPanelWidths(bar->width());
@@ -144,7 +143,7 @@ void TfmSQLChild::OpenTableData()
 
     bool handedOver = false;
     try {
-        // 6
+        // The statement as the user will see it, without blank lines.
         ExecResultIndex = q;
         PendingSQL = withoutBlankLines(PendingSQL);
         view->setText(PendingSQL);
@@ -161,7 +160,7 @@ void TfmSQLChild::OpenTableData()
     // A failure to hand the statement over was reported; only the epilogue follows.
     if (handedOver)
         try {
-            // 7
+            // Whether the rows can be edited, and of which table.
             enableTrees(false);
             editable = IsEditableSelect(PendingSQL.trimmed());
             QString owner;
@@ -169,7 +168,7 @@ void TfmSQLChild::OpenTableData()
             if (editable)
                 tableAfterFrom(PendingSQL, LoginUser, &owner, &table);
 
-            // 8
+            // An editable query carries ROWID as its first column.
             QString statement = PendingSQL.trimmed();
             dataset->setKeyFields(QString());
             if (editable) {
@@ -187,7 +186,7 @@ void TfmSQLChild::OpenTableData()
                 }
             }
 
-            // 9
+            // Open it; the open returns while the server works.
             ExecCancelRequested = false;
             if (statement.trimmed().endsWith(u';'))
                 statement = statement.trimmed().chopped(1);
@@ -203,7 +202,7 @@ void TfmSQLChild::OpenTableData()
             dataset->prepare();
             dataset->open();
 
-            // 10
+            // The server runs the statement; Esc ends the wait.
             bar->setPanelText(0, kRunning);
             for (int panel = 1; panel <= 3; ++panel)
                 bar->setPanelText(panel, QString());
@@ -214,7 +213,7 @@ void TfmSQLChild::OpenTableData()
             qint64 executionMs = 0;
             QElapsedTimer fetchStart;
             if (LastErrorText.isEmpty() && !ExecCancelRequested) {
-                // 12
+                // The statement ran; the rows come.
                 executionMs = start.elapsed();
                 view->setText(QStringLiteral("SQL実行時間 ： ") +
                               StatementText::openingExecutionTime(executionMs) + QStringLiteral(" 秒") +
@@ -230,16 +229,14 @@ void TfmSQLChild::OpenTableData()
             }
 
             if (!LastErrorText.isEmpty()) {
-                // 11
                 showRunFailure(this, p, q, LastErrorText);
                 enableTrees(true);
             } else if (ExecCancelRequested) {
-                // 13
                 CancelExecution();
                 ExecutingSQL = false;
                 enableTrees(true);
             } else {
-                // 14
+                // The rows, with the times, the count and the first record current.
                 const qint64 fetchMs = fetchStart.elapsed();
                 view->setText(QStringLiteral("SQL実行時間 ： ") + StatementText::finalTime(executionMs) +
                               QStringLiteral("秒") + QStringLiteral("\n\n") +
@@ -269,13 +266,12 @@ void TfmSQLChild::OpenTableData()
                     setCommand(QLatin1String(name), true);
             }
 
-            // 15
             enableTrees(true);
             ExecutingSQL = false;
             if (dataset->isActive() && dataset->recordCount() > 0)
                 dataset->first();
         } catch (const std::exception &e) {
-            // 16
+            // An error of the text shows with its place on the user's lines.
             const QString message = [&] {
                 if (const auto *ora = dynamic_cast<const OraDbException *>(&e))
                     return ora->message();
@@ -312,7 +308,7 @@ void TfmSQLChild::OpenTableData()
             setResultCaption(this, p, q, true);
         }
 
-    // 17: the edit state, the buttons and the SQL edit as after an execution.
+    // The edit state, the buttons and the SQL edit as after an execution.
     SetExecutingMenus(0);
     const QString position = bar->panelText(3);
     setResultEditState(p, q, 4);
@@ -339,7 +335,6 @@ void TfmSQLChild::OpenTableData()
 
 void TfmSQLChild::RequeryResult()
 {
-    // 1
     const int p = currentTabIndex();
     const int q = currentResultIndex();
     if (p < 0 || q < 0 || q >= Results[p].size() || !Results[p][q].table)
@@ -357,21 +352,21 @@ void TfmSQLChild::RequeryResult()
     ResultStatusBar *bar = Results[p][q].statusBar;
     const QString key = layoutKey();
 
-    // 2
+    // Whether the grid or the text view was in front, to put it back after.
     const bool gridShown = view->isHidden();
     bool cancelled = false;
     bool failed = false;
 
     try {
-        // 3
+        // No other command while the query runs again.
         SetExecutingMenus(1);
         enableTrees(false);
         setEnabled(false);
 
-        // 4
+        // The column layout is kept over the reopen.
         grid->saveLayout(key);
 
-        // 5
+        // The filter is taken off while the dataset reopens, and put back on the new rows.
         ExecCancelRequested = false;
         QElapsedTimer start;
         start.start();
@@ -394,7 +389,7 @@ void TfmSQLChild::RequeryResult()
             LastErrorText = e.message();
         }
 
-        // 6
+        // The server runs the statement; Esc ends the wait.
         bar->setPanelText(0, kRunning);
         pollExecuting(this, dataset, bar, start, &StatementText::requeryRunningTime);
         QCoreApplication::processEvents();
@@ -402,7 +397,7 @@ void TfmSQLChild::RequeryResult()
         cancelled = ExecCancelRequested;
 
         if (!cancelled && LastErrorText.isEmpty()) {
-            // 7
+            // The statement ran; the rows come.
             const qint64 executionMs = start.elapsed();
             const QString memo = Results[p][q].sqlMemo->toPlainText();
             view->setText(QStringLiteral("SQL実行時間 ： ") + StatementText::finalTime(executionMs) +
@@ -416,7 +411,7 @@ void TfmSQLChild::RequeryResult()
             cancelled = ExecCancelRequested;
 
             if (!cancelled && LastErrorText.isEmpty()) {
-                // 9
+                // The new rows, filtered as before.
                 const bool keyed = !dataset->keyFields().isEmpty();
                 showResultGrid(p, q, keyed);
                 if (!filter.isEmpty()) {
@@ -437,7 +432,7 @@ void TfmSQLChild::RequeryResult()
         ExecutingSQL = false;
 
         if (cancelled) {
-            // 8
+            // A cancelled query leaves no rows: the text view shows in the grid's place.
             dataset->close();
             bar->setPanelText(0, kCancelled);
             bar->setPanelText(1, QString());
@@ -452,7 +447,7 @@ void TfmSQLChild::RequeryResult()
             enableTrees(true);
         }
 
-        // 10
+        // The worksheet takes commands again, the first record current.
         if (!failed) {
             bar->setPanelText(2, QString());
             bar->setPanelText(3, QString());
@@ -470,7 +465,6 @@ void TfmSQLChild::RequeryResult()
             dataset->first();
         }
     } catch (const std::exception &e) {
-        // 11
         ExecutingSQL = false;
         dataset->close();
         while (QApplication::overrideCursor())
@@ -482,7 +476,7 @@ void TfmSQLChild::RequeryResult()
         enableTrees(true);
     }
 
-    // 12: the layout comes back whatever happened, and the key goes.
+    // The layout comes back whatever happened, and the key goes.
     grid->restoreLayout(key);
     {
         Registry reg;
@@ -496,7 +490,7 @@ void TfmSQLChild::RequeryResult()
         (gridShown ? static_cast<QWidget *>(grid) : static_cast<QWidget *>(view))->raise();
     }
 
-    // 13
+    // Editing follows the rows' key, as after an execution.
     const bool keyed = !dataset->keyFields().isEmpty();
     const bool editable = keyed && !ReadOnlyConnection && gridEditingBuilt();
     grid->setEditing(editable);

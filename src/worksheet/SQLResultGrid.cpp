@@ -181,7 +181,7 @@ bool TfmSQLChild::GridKeyDown(QKeyEvent *event)
         return false;
     ResultGrid *grid = tab->grid;
     const QModelIndex current = grid->currentIndex();
-    // 1: the anchor, unless a rectangle is being dragged or extended.
+    // The anchor, unless a rectangle is being dragged or extended.
     if (!(QApplication::mouseButtons() & Qt::LeftButton) && !(event->modifiers() & Qt::ShiftModifier)) {
         SelAnchorRecNo = grid->recordNumber(current.row());
         SelAnchorField = current.column();
@@ -190,12 +190,12 @@ bool TfmSQLChild::GridKeyDown(QKeyEvent *event)
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool ctrl = mods & Qt::ControlModifier;
     const bool keyed = !tab->table->keyFields().isEmpty();
-    // 2, 3
+    // Ctrl+Delete and Insert, the grid's own record keys, do nothing.
     if (key == Qt::Key_Delete && ctrl)
         return true;
     if (key == Qt::Key_Insert)
         return true;
-    // 4: what a read-only result or connection must not do.
+    // What a read-only result or connection must not do.
     // Without the apply command a cleared cell could never be written back.
     if (!keyed || ReadOnlyConnection || !gridEditingBuilt()) {
         if (key == Qt::Key_Delete)
@@ -203,12 +203,12 @@ bool TfmSQLChild::GridKeyDown(QKeyEvent *event)
         if (!keyed && ctrl && (key == Qt::Key_V || key == Qt::Key_X))
             return true;
     }
-    // 5
+    // Delete empties the selected cells.
     if (key == Qt::Key_Delete && !grid->cellEditorOpen()) {
         ClearCellsToNull();
         return true;
     }
-    // 6: the selection copy is the main window's command.
+    // The selection copy is the main window's command.
     if (ctrl && key == Qt::Key_C) {
         if (QAction *copy = mainCommand(QStringLiteral("dxCopySelRec")); copy && copy->isEnabled())
             copy->trigger();

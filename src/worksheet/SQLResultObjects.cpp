@@ -96,7 +96,7 @@ void TfmSQLChild::createObjectFromResult(bool view)
         view ? QStringLiteral("CREATE ANY VIEW") : QStringLiteral("CREATE ANY TABLE");
     const QString plainPrivilege = view ? QStringLiteral("CREATE VIEW") : QStringLiteral("CREATE TABLE");
 
-    // 1: the ANY privilege lets the object go into any schema. Without it the object
+    // The ANY privilege lets the object go into any schema. Without it the object
     // may only go into the own schema, which the plain privilege must allow; that is
     // decided on the schema the object goes into, known only after the naming.
     const std::optional<bool> any = holdsPrivilege(anyPrivilege);
@@ -116,13 +116,12 @@ void TfmSQLChild::createObjectFromResult(bool view)
         return false;
     };
 
-    // 2
     TargetSchema.clear();
     TargetName.clear();
 
     const bool chosen = Settings.SelSchema;
     if (chosen) {
-        // 3
+        // The user names the schema and the object; a name in use is refused in the dialog.
         QStringList roots;
         for (int i = 0; dxObjTree && i < dxObjTree->topLevelItemCount(); ++i)
             roots << dxObjTree->topLevelItem(i)->text(dxObjName);
@@ -151,7 +150,7 @@ void TfmSQLChild::createObjectFromResult(bool view)
         if (!mayCreateIn(TargetSchema))
             return;
     } else {
-        // 4
+        // In the own schema, under a name made from the time that no object has yet.
         TargetSchema = LoginUser;
         if (!mayCreateIn(TargetSchema))
             return;
@@ -177,7 +176,7 @@ void TfmSQLChild::createObjectFromResult(bool view)
         }
     }
 
-    // 5
+    // The CREATE ... AS of the result's statement.
     BusyCursor busy;
     const QString statement = ResultObjects::creationStatement(view, TargetSchema, TargetName, source);
     TargetName = ResultObjects::withoutSurroundingQuotes(TargetName);
@@ -193,7 +192,7 @@ void TfmSQLChild::createObjectFromResult(bool view)
         return;
     }
 
-    // 6-7: the tree's after-save sequence puts the node into its loaded folder (made
+    // The tree's after-save sequence puts the node into its loaded folder (made
     // and moved into place when the schema had none) or reloads an unloaded schema.
     ShowSavedObject(TargetSchema, kind, TargetName);
     if (view && dxObjTree) {
@@ -228,7 +227,6 @@ void TfmSQLChild::createObjectFromResult(bool view)
     if (Settings.Beep1)
         Desktop::beep();
 
-    // 8
     busy.release();
     MessageBoxes::information(this,
                               ResultTexts::created(view, chosen ? QString() : TargetSchema, TargetName));
@@ -245,7 +243,7 @@ void TfmSQLChild::ReturnToCondition()
     if (!ConfirmDiscardResultEdits(k, r, ResultStatusText::kUnappliedEditsCondition))
         return;
 
-    // 1
+    // The conditions dialog opens on the object the result came from.
     const ConditionObjR object = tab->condition;
     ConditionOwner = object.Owner;
     ConditionName = object.Name;
@@ -256,7 +254,7 @@ void TfmSQLChild::ReturnToCondition()
         ConditionKind.clear();
     };
 
-    // 2-3
+    // The object must still be there.
     const bool table = object.Kind == QLatin1String("TABLE");
     bool found = false;
     try {
@@ -276,14 +274,13 @@ void TfmSQLChild::ReturnToCondition()
         return;
     }
 
-    // 4
     {
         const BusyCursor busy;
         if (ConditionDialogOpener)
             ConditionDialogOpener(this);
     }
 
-    // 5
+    // The statement the dialog built replaces the result's own and runs at once.
     if (!PendingSQL.isEmpty()) {
         // The tab may have gone while the dialog was open.
         tab = resultTab(k, r);
@@ -321,7 +318,6 @@ void TfmSQLChild::ReturnToCondition()
         }
     }
 
-    // 6
     clearConditions();
 }
 

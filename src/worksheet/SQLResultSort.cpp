@@ -131,27 +131,25 @@ void runServerSort(TfmSQLChild *w, int k, int r, int column, Qt::SortOrder order
     bool cancelled = false;
     QString failure;
     try {
-        // 1
+        // No other command while the sort runs.
         w->SetExecutingMenus(1);
         w->enableTrees(false);
         w->setEnabled(false);
-        // 2: the indicator is saved with the layout and comes back with it.
+        // The indicator is saved with the layout and comes back with it.
         grid->saveLayout(key);
-        // 3: by the field's place in the select list, so that an alias in lower case or
+        // By the field's place in the select list, so that an alias in lower case or
         // with blanks and an expression sort by the column clicked.
         const QString position = QString::number(column + 1);
         const bool descending = !firstMark && order == Qt::DescendingOrder;
-        // 4
         bar->setPanelText(1,
                           QStringLiteral("実行結果を\"") + field + QStringLiteral("\"でソート中．．．．．"));
         QCoreApplication::processEvents();
-        // 5
         w->LastErrorText.clear();
         w->ExecCancelRequested = false;
         QElapsedTimer start;
         start.start();
         grid->clearSortIndicator();
-        // 6
+        // The filter is taken off while the dataset reopens, and put back on the sorted rows.
         const QString filter = grid->filterText();
         grid->setFiltered(false);
         grid->setFilterText(QString());
@@ -167,7 +165,7 @@ void runServerSort(TfmSQLChild *w, int k, int r, int column, Qt::SortOrder order
         } catch (const OraDbException &e) {
             w->LastErrorText = e.message();
         }
-        // 7
+        // The server sorts; Esc ends the wait.
         while (w->LastErrorText.isEmpty() && !w->ExecCancelRequested &&
                (dataset->executing() || dataset->fetching())) {
             bar->setPanelText(3, resortRunningTime(start.elapsed()));
@@ -179,7 +177,7 @@ void runServerSort(TfmSQLChild *w, int k, int r, int column, Qt::SortOrder order
         cancelled = w->ExecCancelRequested;
         w->ExecutingSQL = false;
         if (cancelled) {
-            // 8
+            // A cancelled sort leaves no rows: the text view shows in the grid's place.
             dataset->close();
             bar->setPanelText(0, ResultStatusText::kCancelled);
             grid->hide();
@@ -191,7 +189,7 @@ void runServerSort(TfmSQLChild *w, int k, int r, int column, Qt::SortOrder order
         } else if (!w->LastErrorText.isEmpty()) {
             failure = w->LastErrorText;
         } else {
-            // 8, 9
+            // The sorted rows, filtered as before, with the first record current.
             w->showResultGrid(k, r, keyed);
             if (!filter.isEmpty()) {
                 grid->setFilterText(filter);
@@ -219,14 +217,14 @@ void runServerSort(TfmSQLChild *w, int k, int r, int column, Qt::SortOrder order
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     }
-    // 10
+    // Whatever happened, the worksheet takes commands again.
     bar->setPanelText(1, QString());
     bar->setPanelText(2, QString());
     w->setEnabled(true);
     w->setFocus();
     w->SetExecutingMenus(0);
     w->enableTrees(true);
-    // 11: the layout comes back whatever happened, and the key goes.
+    // The layout comes back whatever happened, and the key goes.
     grid->restoreLayout(key);
     {
         Registry reg;

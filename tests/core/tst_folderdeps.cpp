@@ -409,6 +409,103 @@ QStringList engineProblems(const QString &srcDir, FolderGraph *graphRead = nullp
     return problems;
 }
 
+// The part of a Markdown document under a heading, up to the next heading of the same or a
+// higher level; with firstBlock, only the first fenced block in it (a drawing).
+QString documentPart(const QString &text, const QString &heading, bool firstBlock)
+{
+    const qsizetype at = text.indexOf(u'\n' + heading + u'\n');
+    if (at < 0)
+        return {};
+    const QString level = heading.section(u' ', 0, 0);
+    QString part = text.mid(at + heading.size() + 2);
+    static const QRegularExpression nextHeading(QStringLiteral("^#+ "), QRegularExpression::MultilineOption);
+    for (auto m = nextHeading.globalMatch(part); m.hasNext();) {
+        const QRegularExpressionMatch next = m.next();
+        if (next.capturedLength() - 1 <= level.size()) {
+            part.truncate(next.capturedStart());
+            break;
+        }
+    }
+    if (!firstBlock)
+        return part;
+    const qsizetype open = part.indexOf(QStringLiteral("```"));
+    const qsizetype close = open < 0 ? -1 : part.indexOf(QStringLiteral("```"), open + 3);
+    return close < 0 ? QString() : part.mid(open + 3, close - open - 3);
+}
+
+// The folders of the list that the text does not name as "name/".
+QStringList foldersNotNamed(const QString &text, const QStringList &folders)
+{
+    QStringList missing;
+    for (const QString &folder : folders) {
+        const QRegularExpression named(QStringLiteral("(?<![\\w/])") + QRegularExpression::escape(folder) +
+                                       u'/');
+        if (!named.match(text).hasMatch())
+            missing << folder;
+    }
+    return missing;
+}
+
+// The folder order a drawing of arrows gives ("a, b → c → d": d lowest), lowest group first,
+// each group sorted.
+FolderOrder drawnOrder(const QString &drawing)
+{
+    FolderOrder order;
+    const QStringList groups = drawing.simplified().split(QStringLiteral("→"), Qt::SkipEmptyParts);
+    for (auto it = groups.crbegin(); it != groups.crend(); ++it) {
+        QStringList group;
+        for (const QString &folder : it->split(u',', Qt::SkipEmptyParts))
+            group << folder.trimmed();
+        std::sort(group.begin(), group.end());
+        order << group;
+    }
+    return order;
+}
+
+// The stages a drawing lists one a line, highest first ("exec/  sessions ..."), lowest first.
+FolderOrder drawnStages(const QString &drawing)
+{
+    static const QRegularExpression stage(QStringLiteral("^([a-z]+)/"), QRegularExpression::MultilineOption);
+    FolderOrder order;
+    for (auto m = stage.globalMatch(drawing); m.hasNext();)
+        order.prepend({m.next().captured(1)});
+    return order;
+}
+
+FolderOrder sortedGroups(FolderOrder order)
+{
+    for (QStringList &group : order)
+        std::sort(group.begin(), group.end());
+    return order;
+}
+
+QStringList subFolders(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// The folder notes that are missing under srcDir (each folder of src/ and each engine
+// stage keeps a README.md beside its code), and those of src/'s folders that the map does
+// not link ("../src/<folder>/README.md").
+QStringList notesMissing(const QString &srcDir, const QString &map)
+{
+    QStringList missing;
+    const QDir src(srcDir);
+    for (const QString &folder : subFolders(srcDir)) {
+        const QString notes = folder + QStringLiteral("/README.md");
+        if (!QFileInfo::exists(src.filePath(notes)))
+            missing << notes;
+        else if (!map.contains(QStringLiteral("../src/") + notes))
+            missing << notes + QStringLiteral(" is not linked from the map");
+    }
+    for (const QString &stage : subFolders(src.filePath(QStringLiteral("engine")))) {
+        const QString notes = QStringLiteral("engine/") + stage + QStringLiteral("/README.md");
+        if (!QFileInfo::exists(src.filePath(notes)))
+            missing << notes;
+    }
+    return missing;
+}
+
 QString sourceDir()
 {
     const QString source = qEnvironmentVariable("QUARNEL_SOURCE_DIR");
@@ -656,6 +753,189 @@ private slots:
         QVERIFY(graph.value(QStringLiteral("exec")).contains(QStringLiteral("catalog")));
         if (!problems.isEmpty())
             QFAIL(qPrintable(problems.join(u'\n')));
+    }
+
+    void documentReading_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<bool>("firstBlock");
+        QTest::addColumn<QString>("part");
+
+        const QString doc =
+            QStringLiteral("# T\n\n## A\n\nx/\n\n```\na/ b/\n```\n\n### A.1\n\ny/\n\n## B\n\nz/\n");
+        QTest::newRow("a section with its sub-sections")
+            << doc << "## A" << false << "\nx/\n\n```\na/ b/\n```\n\n### A.1\n\ny/\n\n";
+        QTest::newRow("its drawing") << doc << "## A" << true << "\na/ b/\n";
+        QTest::newRow("the last section") << doc << "## B" << false << "\nz/\n";
+        QTest::newRow("a heading that is not there") << doc << "## C" << false << QString();
+        QTest::newRow("a section without a drawing") << doc << "## B" << true << QString();
+    }
+
+    void documentReading()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, heading);
+        QFETCH(bool, firstBlock);
+        QFETCH(QString, part);
+        QCOMPARE(documentPart(text, heading, firstBlock), part);
+    }
+
+    void drawingsRead_data()
+    {
+        QTest::addColumn<QString>("drawing");
+        QTest::addColumn<bool>("stages");
+        QTest::addColumn<QStringList>("order"); // lowest first, each group as "a,b"
+
+        QTest::newRow("arrows") << "b, a → c\n  → d" << false << QStringList{"d", "c", "a,b"};
+        QTest::newRow("stages") << "exec/   top\n   │     more\nvalues/  bottom\n"
+                                << true << QStringList{"values", "exec"};
+    }
+
+    void drawingsRead()
+    {
+        QFETCH(QString, drawing);
+        QFETCH(bool, stages);
+        QFETCH(QStringList, order);
+        QStringList found;
+        for (const QStringList &group : stages ? drawnStages(drawing) : drawnOrder(drawing))
+            found << group.join(u',');
+        QCOMPARE(found, order);
+    }
+
+    void foldersNamed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("missing");
+
+        QTest::newRow("all named") << "`app/` (start-up), core/ and `tools/`" << QStringList();
+        QTest::newRow("one left out") << "`app/` and core/" << QStringList{"tools"};
+        QTest::newRow("a path's inner folder is no mention")
+            << "app/ core/ src/tools/x and mytools/" << QStringList{"tools"};
+    }
+
+    void foldersNamed()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, missing);
+        QCOMPARE(
+            foldersNotNamed(text, {QStringLiteral("app"), QStringLiteral("core"), QStringLiteral("tools")}),
+            missing);
+    }
+
+    // The lists of folders in the README and the drawings of docs/ARCHITECTURE.md name every
+    // folder there is, so that a new folder cannot be left out of the map (the drawing of the
+    // folder directions is held to the folder order itself, below).
+    void documentsNameEveryFolder_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<bool>("firstBlock");
+        QTest::addColumn<QString>("folder"); // whose sub-folders must be named
+        QTest::addColumn<QStringList>("except");
+
+        QTest::newRow("README, the folders of src")
+            << "README.md"
+            << "## Where things are" << false << "src" << QStringList();
+        QTest::newRow("README, the engine's stages")
+            << "README.md"
+            << "## Where things are" << false << "src/engine" << QStringList();
+        // The command-line client is a composition root, in no layer.
+        QTest::newRow("the layers") << "docs/ARCHITECTURE.md"
+                                    << "## Layers" << true << "src" << QStringList{kRootFolder};
+        QTest::newRow("the engine's stages")
+            << "docs/ARCHITECTURE.md"
+            << "## Embedded database engine (`src/engine/`)" << true << "src/engine" << QStringList();
+    }
+
+    void documentsNameEveryFolder()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, heading);
+        QFETCH(bool, firstBlock);
+        QFETCH(QString, folder);
+        QFETCH(QStringList, except);
+        const QString srcDir = sourceDir();
+        QVERIFY2(!srcDir.isEmpty(), "QUARNEL_SOURCE_DIR is not set");
+        const QDir root = QFileInfo(srcDir).dir();
+        QStringList problems;
+        const QString part = documentPart(readText(root.filePath(document), &problems), heading, firstBlock);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QVERIFY2(!part.isEmpty(), qPrintable(document + QStringLiteral(" has no ") + heading));
+        QStringList folders = subFolders(root.filePath(folder));
+        QVERIFY(folders.size() > 1);
+        for (const QString &left : except)
+            folders.removeAll(left);
+        const QStringList missing = foldersNotNamed(part, folders);
+        QVERIFY2(missing.isEmpty(), qPrintable(document + QStringLiteral(" does not name: ") +
+                                               missing.join(QStringLiteral(", "))));
+    }
+
+    // The orders the checks hold the tree to are the ones docs/ARCHITECTURE.md draws.
+    void drawnOrdersAreChecked()
+    {
+        const QString srcDir = sourceDir();
+        QVERIFY2(!srcDir.isEmpty(), "QUARNEL_SOURCE_DIR is not set");
+        QStringList problems;
+        const QString text =
+            readText(QFileInfo(srcDir).dir().filePath(QStringLiteral("docs/ARCHITECTURE.md")), &problems);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QCOMPARE(drawnOrder(documentPart(text, QStringLiteral("## Folder directions"), true)),
+                 sortedGroups(kFolderOrder));
+        QCOMPARE(drawnStages(
+                     documentPart(text, QStringLiteral("## Embedded database engine (`src/engine/`)"), true)),
+                 kEngineStages);
+    }
+
+    void notesChecked_data()
+    {
+        QTest::addColumn<QStringList>("files"); // "path|text"
+        QTest::addColumn<QStringList>("missing");
+
+        QTest::newRow("every folder and stage has its notes")
+            << QStringList{"core/README.md|", "engine/README.md|", "engine/sql/README.md|"} << QStringList();
+        QTest::newRow("a folder without notes")
+            << QStringList{"core/X.h|", "engine/README.md|", "engine/sql/README.md|"}
+            << QStringList{"core/README.md"};
+        QTest::newRow("a stage without notes")
+            << QStringList{"core/README.md|", "engine/README.md|", "engine/sql/Parser.h|"}
+            << QStringList{"engine/sql/README.md"};
+        QTest::newRow("notes the map does not link")
+            << QStringList{"core/README.md|", "engine/README.md|", "engine/sql/README.md|",
+                           "tools/README.md|"}
+            << QStringList{"tools/README.md is not linked from the map"};
+    }
+
+    // A made-up tree against a map that links the notes of core/ and engine/.
+    void notesChecked()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, missing);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QList<QPair<QString, QByteArray>> tree;
+        for (const QString &file : files)
+            tree.append({file.section(u'|', 0, 0), file.section(u'|', 1).toUtf8()});
+        QVERIFY(writeTree(dir.path(), tree));
+        const QString map = QStringLiteral("| `src/core/` | [notes](../src/core/README.md) |\n"
+                                           "| `src/engine/` | [notes](../src/engine/README.md) |\n");
+        QCOMPARE(notesMissing(dir.path(), map), missing);
+    }
+
+    // Every folder keeps its notes beside its code, and docs/ARCHITECTURE.md links them.
+    void foldersKeepTheirNotes()
+    {
+        const QString srcDir = sourceDir();
+        QVERIFY2(!srcDir.isEmpty(), "QUARNEL_SOURCE_DIR is not set");
+        QStringList problems;
+        const QString text =
+            readText(QFileInfo(srcDir).dir().filePath(QStringLiteral("docs/ARCHITECTURE.md")), &problems);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        const QString map = documentPart(text, QStringLiteral("## The folders and their notes"), false);
+        QVERIFY(!map.isEmpty());
+        const QStringList missing = notesMissing(srcDir, map);
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("folder notes: ") + missing.join(QStringLiteral(", "))));
     }
 };
 
