@@ -6,6 +6,7 @@
 #include "xlsx/XlsReader.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -36,7 +37,8 @@ namespace {
 template <typename Read>
 int readAsFile(const uint8_t *data, size_t size, const char *suffix, Read read)
 {
-    QTemporaryFile file(QStringLiteral("fuzzXXXXXX") + QLatin1String(suffix));
+    // In the temporary folder: an input that kills the run leaves its file behind.
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/fuzzXXXXXX") + QLatin1String(suffix));
     if (!file.open())
         return 0;
     file.write(reinterpret_cast<const char *>(data), qint64(size));
