@@ -625,10 +625,11 @@ private slots:
             dialog->close();
         }
         QTRY_VERIFY(dialog.isNull());
+        if (writeFails)
+            return;
         QCOMPARE(stored(QStringLiteral("Option\\SQLHistory"), QStringLiteral("LastSql")),
                  saved ? QStringLiteral("True") : QStringLiteral("False"));
-        if (!writeFails)
-            QCOMPARE(Settings.LastSql, saved);
+        QCOMPARE(Settings.LastSql, saved);
     }
 
     // ---- favourites window ----

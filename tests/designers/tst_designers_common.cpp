@@ -512,17 +512,21 @@ private slots:
             seen.code = d->editorTraits().code;
             seen.registered = editorHostFor(seen.code) == d;
             seen.applyBefore = apply->isEnabled();
-            seen.original = editor->text();
+            // A paste ends its lines as the editor does (CR LF); the loaded text may not.
+            const auto text = [editor] {
+                return editor->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            };
+            seen.original = text();
             editor->selectAll();
             d->btnCopy->click();
             d->btnDelete->click();
-            seen.texts << editor->text();
+            seen.texts << text();
             d->btnUndo->click();
-            seen.texts << editor->text();
+            seen.texts << text();
             d->btnRedo->click();
-            seen.texts << editor->text();
+            seen.texts << text();
             d->btnPaste->click();
-            seen.texts << editor->text();
+            seen.texts << text();
             seen.modified = d->Modified;
             seen.applyAfter = apply->isEnabled();
             editor->setCursorPosition(1, 2);
