@@ -82,14 +82,14 @@ T *named(T *widget, const char *name)
 
 } // namespace
 
-TfmOption::TfmOption(QWidget *parent) : QDialog(parent)
+TfmOption::TfmOption(QWidget *parent) : OptionsDialog(parent)
 {
     setObjectName(QStringLiteral("fmOption"));
     setWindowTitle(QStringLiteral("オプション"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint);
     buildControls();
-    FormCreate();
+    loadOptions([this] { FormCreate(); });
 }
 
 TfmOption::~TfmOption()
@@ -316,13 +316,8 @@ void TfmOption::buildControls()
 
     auto *buttons = new QHBoxLayout;
     btnInitialize = named(new QPushButton(QStringLiteral("初期設定に戻す"), this), "btnInitialize");
-    btnOK = named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
-    btnCancel = named(new QPushButton(QStringLiteral("キャンセル"), this), "btnCancel");
-    btnOK->setDefault(true);
     buttons->addWidget(btnInitialize);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    addOkCancel(buttons);
     layout->addLayout(buttons);
 
     // Every user change marks the dialog modified, unless the dialog is filling it.
@@ -344,14 +339,11 @@ void TfmOption::buildControls()
     connect(cmbRGridColor, &QComboBox::currentIndexChanged, this, &TfmOption::cmbRGridColorChange);
     connect(btnIniColor1, &QPushButton::clicked, this, &TfmOption::btnIniColor1Click);
     connect(btnIniColor2, &QPushButton::clicked, this, &TfmOption::btnIniColor2Click);
-    connect(btnOK, &QPushButton::clicked, this, &TfmOption::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfmOption::btnCancelClick);
     connect(btnInitialize, &QPushButton::clicked, this, &TfmOption::btnInitializeClick);
 }
 
 void TfmOption::FormCreate()
 {
-    Loading = true;
     cmbEditorColor->addItems({QStringLiteral("テキスト"), QStringLiteral("キーワード"),
                               QStringLiteral("コメント"), QStringLiteral("文字列"), QStringLiteral("整数"),
                               QStringLiteral("実数")});
@@ -403,14 +395,11 @@ void TfmOption::FormCreate()
 
     if (s.OptionTab >= 0 && s.OptionTab < PageControl1->count())
         PageControl1->setCurrentIndex(s.OptionTab);
-    Modified = false;
-    Loading = false;
 }
 
 void TfmOption::cbQuery1Click()
 {
-    if (!Loading)
-        Modified = true;
+    noteChange();
 }
 
 void TfmOption::setExplainEditable(bool editable)
@@ -435,8 +424,7 @@ void TfmOption::cbQuery3Click()
 
 void TfmOption::cbTableClick()
 {
-    if (!Loading)
-        Modified = true;
+    noteChange();
     QStringList ticked;
     for (int i = 0; i < 13; ++i)
         if (supple[size_t(i)]->isChecked())
@@ -496,8 +484,7 @@ bool TfmOption::eventFilter(QObject *watched, QEvent *event)
 
 void TfmOption::btnIniColor1Click()
 {
-    if (!Loading)
-        Modified = true;
+    noteChange();
     for (int i = 0; i < 6; ++i)
         m_editorColors[size_t(i)] = EditorColorDefault[i];
     showPanelColor(1);
@@ -505,8 +492,7 @@ void TfmOption::btnIniColor1Click()
 
 void TfmOption::btnIniColor2Click()
 {
-    if (!Loading)
-        Modified = true;
+    noteChange();
     for (int i = 0; i < 4; ++i)
         m_gridColors[size_t(i)] = GridColorDefault[i];
     showPanelColor(2);
@@ -624,19 +610,10 @@ bool TfmOption::ApplyOptions()
             fmSQLHistory->trimTo(*limit);
     }
 
-    s.takeWriteStatus();
-    s.saveOptions();
-    // The settings are in effect now, but a file that did not take them must not
-    // pass for saved: the dialog stays open with its changes.
-    if (const SettingsStore::WriteStatus status = s.takeWriteStatus(); !status.ok) {
-        MessageBoxes::error(this, QStringLiteral("設定を保存できませんでした。\n") + status.file + u'\n' +
-                                      status.reason);
+    if (!closeAfterWrite([&s] { s.saveOptions(); }))
         return false;
-    }
-    Modified = false;
-    if (cbWhole1->isChecked())
+    if (s.Beep1)
         Desktop::beep();
-    accept();
     return true;
 }
 
@@ -650,27 +627,12 @@ void TfmOption::btnCancelClick()
     reject();
 }
 
-void TfmOption::done(int result)
+void TfmOption::closing()
 {
-    if (Modified) {
-        switch (MessageBoxes::confirmYesNoCancel(
-            this, QStringLiteral("オプションが変更されています。保存しますか？"))) {
-        case MessageBoxes::Answer::Yes:
-            // Applying closes the dialog when the inputs pass.
-            ApplyOptions();
-            return;
-        case MessageBoxes::Answer::No:
-            Modified = false;
-            break;
-        default:
-            return;
-        }
-    }
     Settings.OptionTab = PageControl1->currentIndex();
     Settings.saveOptionTab();
     if (fmOption == this)
         fmOption = nullptr;
-    QDialog::done(result);
 }
 
 void showOptionsDialog(QWidget *parent)

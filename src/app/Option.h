@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/OptionsDialog.h"
 
 #include <array>
 #include <functional>
@@ -34,15 +34,12 @@ struct OptionTargets
 OptionTargets &optionTargets();
 
 // The options dialog. It frees itself when it closes.
-class TfmOption : public QDialog
+class TfmOption : public OptionsDialog
 {
     Q_OBJECT
 public:
     explicit TfmOption(QWidget *parent = nullptr);
     ~TfmOption() override;
-
-    bool Loading = false;
-    bool Modified = false;
 
     // OK: checks the inputs, applies and writes the options, closes. False when an
     // input was refused (the dialog stays open).
@@ -59,8 +56,6 @@ public:
     qint32 gridColor(int comboIndex) const { return m_gridColors[size_t(comboIndex)]; }
 
     QTabWidget *PageControl1 = nullptr;
-    QPushButton *btnOK = nullptr;
-    QPushButton *btnCancel = nullptr;
     QPushButton *btnInitialize = nullptr;
     // クエリー
     QCheckBox *cbQuery1 = nullptr;
@@ -110,8 +105,9 @@ public:
     QPushButton *btnIniColor2 = nullptr;
 
 protected:
-    // Every way out asks first when something was changed.
-    void done(int result) override;
+    bool saveOptions() override { return ApplyOptions(); }
+    // The page shown is kept for the next time, whichever way the dialog closes.
+    void closing() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "core/OptionsDialog.h"
 
 class QCheckBox;
-class QPushButton;
 
 // The debugger's options: saving the typed statement, showing it again, the watch window at
 // Start and automatic watch variables. Owned by the debugger window, shown modally.
-class TfmDebugOP : public QDialog
+class TfmDebugOP : public OptionsDialog
 {
     Q_OBJECT
 public:
@@ -17,18 +16,14 @@ public:
     // btnOK: the boxes into the settings and Option\Debug, then closes. A write that fails is
     // shown and the dialog stays open; false then.
     bool SaveDebugOptions();
-    // Asks "オプションが変更されています。保存しますか？" after a change.
-    void done(int result) override;
 
     QCheckBox *cbOption1 = nullptr;
     QCheckBox *cbOption2 = nullptr;
     QCheckBox *cbOption3 = nullptr;
     QCheckBox *cbOption4 = nullptr;
-    QPushButton *btnOK = nullptr;
-    QPushButton *btnCancel = nullptr;
 
-    bool Loading = false;
-    bool Modified = false;
+protected:
+    bool saveOptions() override { return SaveDebugOptions(); }
 };
 
 extern TfmDebugOP *fmDebugOP;

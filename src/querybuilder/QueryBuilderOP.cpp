@@ -1,17 +1,14 @@
 #include "querybuilder/QueryBuilderOP.h"
 
 #include "core/Settings.h"
-#include "platform/MessageBoxes.h"
-#include "querybuilder/QueryTexts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 TfmQueryBuilderOP *fmQueryBuilderOP = nullptr;
 
-TfmQueryBuilderOP::TfmQueryBuilderOP(QWidget *parent) : QDialog(parent)
+TfmQueryBuilderOP::TfmQueryBuilderOP(QWidget *parent) : OptionsDialog(parent)
 {
     setObjectName(QStringLiteral("fmQueryBuilderOP"));
     setWindowTitle(QStringLiteral("クエリービルダー - オプション"));
@@ -27,27 +24,16 @@ TfmQueryBuilderOP::TfmQueryBuilderOP(QWidget *parent) : QDialog(parent)
     layout->addWidget(cbQBuilder1);
     layout->addWidget(cbQBuilder2);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    addOkCancel(buttons);
     layout->addLayout(buttons);
 
-    // FormCreate
-    OptionsLoading = true;
-    cbQBuilder1->setChecked(Settings.AddColName);
-    cbQBuilder2->setChecked(Settings.AddAlias);
-    OptionsModified = false;
-    OptionsLoading = false;
+    loadOptions([this] {
+        cbQBuilder1->setChecked(Settings.AddColName);
+        cbQBuilder2->setChecked(Settings.AddAlias);
+    });
 
     connect(cbQBuilder1, &QCheckBox::clicked, this, &TfmQueryBuilderOP::rbQBuilder1Click);
     connect(cbQBuilder2, &QCheckBox::clicked, this, &TfmQueryBuilderOP::rbQBuilder1Click);
-    connect(btnOK, &QPushButton::clicked, this, &TfmQueryBuilderOP::SaveQueryBuilderOptions);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TfmQueryBuilderOP::~TfmQueryBuilderOP()
@@ -58,42 +44,12 @@ TfmQueryBuilderOP::~TfmQueryBuilderOP()
 
 void TfmQueryBuilderOP::rbQBuilder1Click()
 {
-    if (!OptionsLoading)
-        OptionsModified = true;
+    noteChange();
 }
 
 bool TfmQueryBuilderOP::SaveQueryBuilderOptions()
 {
     Settings.AddColName = cbQBuilder1->isChecked();
     Settings.AddAlias = cbQBuilder2->isChecked();
-    // Older failures are not this write's.
-    Settings.takeWriteStatus();
-    Settings.saveQueryBuilderOptions();
-    // In effect now, but a settings file that did not take them must not pass for
-    // saved: the dialog stays open with its changes.
-    if (const SettingsStore::WriteStatus status = Settings.takeWriteStatus(); !status.ok) {
-        MessageBoxes::error(this, qb::kSettingsNotSavedMessage + status.file + u'\n' + status.reason);
-        return false;
-    }
-    OptionsModified = false;
-    accept();
-    return true;
-}
-
-void TfmQueryBuilderOP::done(int result)
-{
-    if (OptionsModified) {
-        switch (MessageBoxes::confirmYesNoCancel(this, qb::kOptionsChangedQuestion)) {
-        case MessageBoxes::Answer::Yes:
-            // Saving closes the dialog when the write succeeds.
-            SaveQueryBuilderOptions();
-            return;
-        case MessageBoxes::Answer::No:
-            OptionsModified = false;
-            break;
-        default:
-            return;
-        }
-    }
-    QDialog::done(result);
+    return closeAfterWrite([] { Settings.saveQueryBuilderOptions(); });
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "core/OptionsDialog.h"
 
 class QCheckBox;
-class QPushButton;
 
 // The query builder's two options: whether a WHERE sub-row copies its parent's
 // field, and whether a statement over one table is written without qualifiers.
-class TfmQueryBuilderOP : public QDialog
+class TfmQueryBuilderOP : public OptionsDialog
 {
     Q_OBJECT
 public:
@@ -18,16 +17,16 @@ public:
     // A write that fails is shown and the dialog stays open with its changes; false
     // then.
     bool SaveQueryBuilderOptions();
-    // Asks "オプションが変更されています。保存しますか？" after a click on a box.
-    void done(int result) override;
 
     QCheckBox *cbQBuilder1 = nullptr;
     QCheckBox *cbQBuilder2 = nullptr;
-    QPushButton *btnOK = nullptr;
-    QPushButton *btnCancel = nullptr;
 
-    bool OptionsLoading = false;
-    bool OptionsModified = false;
+    // The frame's flags under the names this dialog knows them by.
+    bool &OptionsLoading = Loading;
+    bool &OptionsModified = Modified;
+
+protected:
+    bool saveOptions() override { return SaveQueryBuilderOptions(); }
 
 private:
     void rbQBuilder1Click();

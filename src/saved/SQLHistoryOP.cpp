@@ -1,19 +1,17 @@
 #include "saved/SQLHistoryOP.h"
 
 #include "core/Settings.h"
-#include "platform/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 TfmSQLHistoryOP *fmSQLHistoryOP = nullptr;
 
-TfmSQLHistoryOP::TfmSQLHistoryOP(QWidget *parent) : QDialog(parent)
+TfmSQLHistoryOP::TfmSQLHistoryOP(QWidget *parent) : OptionsDialog(parent)
 {
     setObjectName(QStringLiteral("fmSQLHistoryOP"));
     setWindowTitle(QStringLiteral("実行履歴 - オプション"));
@@ -36,33 +34,19 @@ TfmSQLHistoryOP::TfmSQLHistoryOP(QWidget *parent) : QDialog(parent)
     countRow->addStretch();
     layout->addLayout(countRow);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    addOkCancel(buttons);
     layout->addLayout(buttons);
 
-    OptionsLoading = true;
-    cbSQLList1->setChecked(Settings.SaveSql);
-    cbSQLList2->setChecked(Settings.LastSql);
-    // A stored count outside 1 to 300 shows at the nearest end.
-    dxHistoryCnt->setValue(Settings.HistoryCnt.toInt());
-    OptionsModified = false;
-    OptionsLoading = false;
+    loadOptions([this] {
+        cbSQLList1->setChecked(Settings.SaveSql);
+        cbSQLList2->setChecked(Settings.LastSql);
+        // A stored count outside 1 to 300 shows at the nearest end.
+        dxHistoryCnt->setValue(Settings.HistoryCnt.toInt());
+    });
 
-    auto modified = [this] {
-        if (!OptionsLoading)
-            OptionsModified = true;
-    };
-    connect(cbSQLList1, &QCheckBox::clicked, this, modified);
-    connect(cbSQLList2, &QCheckBox::clicked, this, modified);
-    connect(dxHistoryCnt, &QSpinBox::valueChanged, this, modified);
-    connect(btnOK, &QPushButton::clicked, this, &TfmSQLHistoryOP::SaveHistoryOptions);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cbSQLList1, &QCheckBox::clicked, this, &TfmSQLHistoryOP::noteChange);
+    connect(cbSQLList2, &QCheckBox::clicked, this, &TfmSQLHistoryOP::noteChange);
+    connect(dxHistoryCnt, &QSpinBox::valueChanged, this, &TfmSQLHistoryOP::noteChange);
 }
 
 TfmSQLHistoryOP::~TfmSQLHistoryOP()
@@ -76,35 +60,5 @@ bool TfmSQLHistoryOP::SaveHistoryOptions()
     Settings.SaveSql = cbSQLList1->isChecked();
     Settings.LastSql = cbSQLList2->isChecked();
     Settings.HistoryCnt = dxHistoryCnt->text();
-    Settings.takeWriteStatus();
-    Settings.saveHistoryOptions();
-    // In effect now, but a registry file that did not take them must not pass for
-    // saved: the dialog stays open with its changes.
-    if (const SettingsStore::WriteStatus status = Settings.takeWriteStatus(); !status.ok) {
-        MessageBoxes::error(this, QStringLiteral("設定を保存できませんでした。\n") + status.file + u'\n' +
-                                      status.reason);
-        return false;
-    }
-    OptionsModified = false;
-    accept();
-    return true;
-}
-
-void TfmSQLHistoryOP::done(int result)
-{
-    if (OptionsModified) {
-        switch (MessageBoxes::confirmYesNoCancel(
-            this, QStringLiteral("オプションが変更されています。保存しますか？"))) {
-        case MessageBoxes::Answer::Yes:
-            // Saving closes the dialog when the write succeeds.
-            SaveHistoryOptions();
-            return;
-        case MessageBoxes::Answer::No:
-            OptionsModified = false;
-            break;
-        default:
-            return;
-        }
-    }
-    QDialog::done(result);
+    return closeAfterWrite([] { Settings.saveHistoryOptions(); });
 }

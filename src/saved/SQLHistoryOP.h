@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "core/OptionsDialog.h"
 
 class QCheckBox;
-class QPushButton;
 class QSpinBox;
 
 // The history's options: whether executions are recorded, whether a new worksheet
 // starts with the last executed text, and how many rows the history keeps.
-class TfmSQLHistoryOP : public QDialog
+class TfmSQLHistoryOP : public OptionsDialog
 {
     Q_OBJECT
 public:
@@ -18,17 +17,17 @@ public:
     // btnOK: the controls into the settings and Option\SQLHistory, then closes. A
     // write that fails is shown and the dialog stays open; false then.
     bool SaveHistoryOptions();
-    // Asks "オプションが変更されています。保存しますか？" after a change.
-    void done(int result) override;
 
     QCheckBox *cbSQLList1 = nullptr;
     QCheckBox *cbSQLList2 = nullptr;
     QSpinBox *dxHistoryCnt = nullptr;
-    QPushButton *btnOK = nullptr;
-    QPushButton *btnCancel = nullptr;
 
-    bool OptionsLoading = false;
-    bool OptionsModified = false;
+    // The frame's flags under the names this dialog knows them by.
+    bool &OptionsLoading = Loading;
+    bool &OptionsModified = Modified;
+
+protected:
+    bool saveOptions() override { return SaveHistoryOptions(); }
 };
 
 extern TfmSQLHistoryOP *fmSQLHistoryOP;

@@ -557,6 +557,81 @@ private slots:
                  Settings.SaveSql ? QStringLiteral("True") : QStringLiteral("False"));
     }
 
+    // The frame the options dialogs share, through this one: after a change every way
+    // out asks; Cancel keeps the dialog and its change, No closes without writing, Yes
+    // writes and closes, and a Yes whose write fails reports it and keeps the dialog
+    // open with its change.
+    void optionsCloseQuestion_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("writeFails");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("saved");
+        const int yes = int(MessageBoxes::Answer::Yes);
+        const int no = int(MessageBoxes::Answer::No);
+        const int cancel = int(MessageBoxes::Answer::Cancel);
+        QTest::newRow("Esc, cancel") << "Esc" << cancel << false << true << false;
+        QTest::newRow("Esc, yes") << "Esc" << yes << false << false << true;
+        QTest::newRow("close, no") << "close" << no << false << false << false;
+        QTest::newRow("close, yes") << "close" << yes << false << false << true;
+        QTest::newRow("キャンセル, yes, settings file not writable")
+            << "btnCancel" << yes << true << true << false;
+    }
+    void optionsCloseQuestion()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, answer);
+        QFETCH(bool, writeFails);
+        QFETCH(bool, open);
+        QFETCH(bool, saved);
+        Settings.LastSql = false;
+        Settings.saveHistoryOptions();
+        QPointer<TfmSQLHistoryOP> dialog = new TfmSQLHistoryOP;
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(!dialog->Modified);
+        QTest::mouseClick(dialog->cbSQLList2, Qt::LeftButton);
+        QVERIFY(dialog->Modified);
+
+        m_answer = MessageBoxes::Answer(answer);
+        const QString file = Paths::registryFile();
+        if (writeFails) {
+            QFile::remove(file);
+            QVERIFY(QDir().mkdir(file));
+        }
+        if (way == QLatin1String("Esc"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (way == QLatin1String("close"))
+            dialog->close();
+        else
+            dialog->btnCancel->click();
+        if (writeFails)
+            QDir().rmdir(file);
+
+        QStringList texts;
+        for (const MessageBoxes::Request &r : std::as_const(m_requests))
+            texts << r.text.section(u'\n', 0, 0);
+        QStringList expected{QStringLiteral("オプションが変更されています。保存しますか？")};
+        if (writeFails)
+            expected << QStringLiteral("設定を保存できませんでした。");
+        QCOMPARE(texts, expected);
+        QCOMPARE(m_requests.first().buttons, MessageBoxes::Buttons::YesNoCancel);
+        if (open) {
+            QVERIFY(dialog && dialog->isVisible());
+            QVERIFY(dialog->Modified);
+            QVERIFY(dialog->cbSQLList2->isChecked());
+            m_answer = MessageBoxes::Answer::No;
+            dialog->close();
+        }
+        QTRY_VERIFY(dialog.isNull());
+        if (writeFails)
+            return;
+        QCOMPARE(stored(QStringLiteral("Option\\SQLHistory"), QStringLiteral("LastSql")),
+                 saved ? QStringLiteral("True") : QStringLiteral("False"));
+        QCOMPARE(Settings.LastSql, saved);
+    }
+
     // ---- favourites window ----
 
     void placementRule_data()

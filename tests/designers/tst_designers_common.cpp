@@ -3,6 +3,10 @@
 // and Esc in an editor of the window closes it as its cancel button does, unless the
 // completion popup is open, which that Esc closes alone. The user and role designers
 // share their grant tabs: a loaded grant moved out and back in leaves nothing to run.
+// The source designers (view, trigger, stored units) share the frame around their
+// source editor: its tool buttons act on the editor, a change enables the window's own
+// apply button, the caret shows in the status line, reference mode hides what edits,
+// and the window is an editor host while it is open.
 
 #include "DesignerTestSupport.h"
 
@@ -19,13 +23,17 @@
 #include "designers/security/User.h"
 #include "designers/table/Table.h"
 #include "editor/CompletionPopup.h"
+#include "editor/EditorHost.h"
 #include "objcmd/DesignerFactory.h"
 #include "objcmd/Messages.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <Qsci/qsciscintilla.h>
@@ -63,6 +71,36 @@ private:
         action->trigger();
     }
 
+    // Focuses the node at the path (each step opened) and runs the command on it.
+    void runOn(const QStringList &path, const QString &command)
+    {
+        QTreeWidgetItem *node = openPath(m_ws, path);
+        QVERIFY2(node, qPrintable(path.join(u'/')));
+        focus(m_ws, node);
+        QAction *action = fmSQLMain->command(command);
+        QVERIFY2(action && action->isEnabled(), qPrintable(command));
+        action->trigger();
+    }
+
+    // The existing objects of the source designers, by the command that opens them in
+    // edit mode and in reference mode.
+    static void sourceDesignerRows()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("applyButton");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("view") << QStringList{"SCOTT", "ビュー", "V1"} << "View"
+                              << "btnApply"
+                              << "dxViewMenu";
+        QTest::newRow("trigger") << QStringList{"SCOTT", "トリガー", "TR1"} << "Trigger"
+                                 << "btnCreate"
+                                 << "dxTriggerMenu";
+        QTest::newRow("procedure") << QStringList{"SCOTT", "プロシージャ", "P1"} << "Proc"
+                                   << "btnCreate"
+                                   << "dxProcPopup";
+    }
+
 private slots:
     void initTestCase()
     {
@@ -87,6 +125,11 @@ private slots:
              "BEGIN dbms_resource_manager_privs.grant_switch_consumer_group('GR', 'LOW_GROUP', FALSE); END;",
              "BEGIN dbms_resource_manager_privs.grant_switch_consumer_group('GU', 'LOW_GROUP', FALSE); END;"})
             m_system->executeDirect(QString::fromLatin1(sql));
+        // Sources of two lines at least: the caret is put on the second.
+        m_system->executeDirect(QStringLiteral("CREATE VIEW scott.v1 AS SELECT a\nFROM scott.t1"));
+        m_system->executeDirect(QStringLiteral("CREATE PROCEDURE scott.p1 IS\nBEGIN\n  NULL;\nEND;"));
+        m_system->executeDirect(
+            QStringLiteral("CREATE TRIGGER scott.tr1 BEFORE INSERT ON scott.t1\nBEGIN\n  NULL;\nEND;"));
         TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int, const QString &sql) {
             if (point == TfmDesigner::FailurePoint::Step)
                 m_sent << sql;
@@ -435,6 +478,107 @@ private slots:
         QVERIFY(seen.popupClosed);
         QVERIFY(seen.openAfterFirst);
         QVERIFY(seen.closedAfterSecond);
+    }
+
+    // In edit mode the tool buttons act on the source editor (copy, delete, undo, redo,
+    // paste), the user's change enables the window's apply button, the caret's line and
+    // column show in the status line, and the window is the editor host of its kind
+    // until it closes.
+    void sourceEditorCommands_data() { sourceDesignerRows(); }
+    void sourceEditorCommands()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QString, kind);
+        QFETCH(QString, applyButton);
+        struct
+        {
+            bool found = false;
+            int code = -1;
+            bool registered = false;
+            bool applyBefore = true;
+            QString original;
+            QStringList texts;
+            bool modified = false;
+            bool applyAfter = false;
+            QString caret;
+        } seen;
+        whenShown<TfmCodeDesigner>([&](TfmCodeDesigner *d) {
+            QApplication::setActiveWindow(d);
+            QsciScintilla *editor = d->mainEditor();
+            auto *apply = d->findChild<QPushButton *>(applyButton);
+            if (!editor || !apply)
+                return;
+            seen.found = true;
+            seen.code = d->editorTraits().code;
+            seen.registered = editorHostFor(seen.code) == d;
+            seen.applyBefore = apply->isEnabled();
+            // A paste ends its lines as the editor does (CR LF); the loaded text may not.
+            const auto text = [editor] {
+                return editor->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            };
+            seen.original = text();
+            editor->selectAll();
+            d->btnCopy->click();
+            d->btnDelete->click();
+            seen.texts << text();
+            d->btnUndo->click();
+            seen.texts << text();
+            d->btnRedo->click();
+            seen.texts << text();
+            d->btnPaste->click();
+            seen.texts << text();
+            seen.modified = d->Modified;
+            seen.applyAfter = apply->isEnabled();
+            editor->setCursorPosition(1, 2);
+            seen.caret = d->lblStatic->text();
+        });
+        runOn(path, QStringLiteral("dxEdit") + kind);
+        QVERIFY(seen.found);
+        QVERIFY(seen.registered);
+        QVERIFY(!seen.applyBefore);
+        QVERIFY(seen.original.contains(u'\n'));
+        QCOMPARE(seen.texts, (QStringList{QString(), seen.original, QString(), seen.original}));
+        QVERIFY(seen.modified);
+        QVERIFY(seen.applyAfter);
+        QCOMPARE(seen.caret, QStringLiteral("2 行, 3 列"));
+        QCOMPARE(editorHostFor(seen.code), nullptr);
+    }
+
+    // Reference mode: the source is read only, and the tool buttons and the window's
+    // menu items that would change it are hidden; copy, find, print and preview stay.
+    void referenceModeHidesEditing_data() { sourceDesignerRows(); }
+    void referenceModeHidesEditing()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QString, kind);
+        QFETCH(QString, menu);
+        struct
+        {
+            bool found = false;
+            bool readOnly = false;
+            QStringList shownButtons;
+            QStringList shownItems;
+        } seen;
+        whenShown<TfmCodeDesigner>([&](TfmCodeDesigner *d) {
+            auto *items = d->findChild<QMenu *>(menu);
+            if (!items)
+                return;
+            seen.found = true;
+            seen.readOnly = d->mainEditor()->isReadOnly();
+            for (QToolButton *b : {d->btnPrint, d->btnPreview, d->btnCut, d->btnCopy, d->btnPaste,
+                                   d->btnDelete, d->btnUndo, d->btnRedo, d->btnSearch, d->btnReplace})
+                if (!b->isHidden())
+                    seen.shownButtons << b->objectName();
+            for (QAction *a : items->actions())
+                if (a->isVisible() && !a->isSeparator())
+                    seen.shownItems << a->objectName();
+        });
+        runOn(path, QStringLiteral("dxRef") + kind);
+        QVERIFY(seen.found);
+        QVERIFY(seen.readOnly);
+        QCOMPARE(seen.shownButtons, (QStringList{"btnPrint", "btnPreview", "btnCopy", "btnSearch"}));
+        QCOMPARE(seen.shownItems, (QStringList{"dxUndo", "dxRedo", "dxCopy", "dxSelectAll", "dxSearch",
+                                               "dxReplace", "dxPrint", "dxPreview"}));
     }
 
     // The type body editor of the method dialog: Esc closes the dialog as its キャンセル

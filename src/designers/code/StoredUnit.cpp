@@ -1,23 +1,17 @@
 #include "designers/code/StoredUnit.h"
 
-#include "app/CommandGlyphs.h"
 #include "core/IdentifierQuoting.h"
 #include "core/StoredSource.h"
 #include "designers/code/CodeEditorParts.h"
 #include "designers/schema/ValueEdit.h"
 #include "dictionary/StoredUnitStatements.h"
-#include "editor/CompletionPopup.h"
-#include "editor/EditorCommands.h"
 #include "editor/EditorScrollBars.h"
-#include "editor/Search.h"
 #include "objcmd/DesignerFactory.h"
 #include "objcmd/DictReader.h"
 #include "objcmd/Messages.h"
 #include "objcmd/ObjectNames.h"
 #include "worksheet/SQLChild.h"
 
-#include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,13 +21,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSplitter>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <Qsci/qsciscintilla.h>
 
-#include <functional>
 #include <optional>
 
 using StoredUnitRules::UnitKind;
@@ -119,18 +111,10 @@ QStringList sourceTexts(const objcmd::DictRows &rows)
 } // namespace
 
 TfmStoredUnit::TfmStoredUnit(UnitKind kind, TfmSQLChild *worksheet, QWidget *owner)
-    : TfmDesigner(worksheet, unitFrame(kind), owner), m_member(StoredUnitRules::member(kind))
+    : TfmCodeDesigner(worksheet, unitFrame(kind), owner), m_member(StoredUnitRules::member(kind))
 {
     setObjectName(QStringLiteral("fm") + m_member.unit);
     buildControls();
-    registerEditorHost(this);
-    m_registered = true;
-}
-
-TfmStoredUnit::~TfmStoredUnit()
-{
-    if (m_registered)
-        unregisterEditorHost(this);
 }
 
 void TfmStoredUnit::setHiddenTarget(const QString &owner, const QString &name)
@@ -193,111 +177,23 @@ void TfmStoredUnit::buildControls()
                                                                          : QStringLiteral("Panel3"));
     auto *editorArea = new QVBoxLayout(Panel3);
     editorArea->setContentsMargins(0, 0, 0, 0);
-    auto *tools = new QHBoxLayout;
-    tools->setSpacing(0);
-    const auto toolButton = [this, tools](QToolButton *&button, const char *name, const char *command,
-                                          const QString &hint) {
-        button = new QToolButton(Panel3);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setIcon(CommandGlyphs::icon(QString::fromLatin1(command)));
-        button->setToolTip(hint);
-        tools->addWidget(button);
-    };
-    toolButton(btnPrint, "btnPrint", "dxPrint", QStringLiteral("印刷"));
-    toolButton(btnPreview, "btnPreview", "dxPreview", m_member.previewHint);
-    toolButton(btnCut, "btnCut", "dxCut", QStringLiteral("切り取り"));
-    toolButton(btnCopy, "btnCopy", "dxCopy", QStringLiteral("コピー"));
-    toolButton(btnPaste, "btnPaste", "dxPaste", QStringLiteral("貼り付け"));
-    toolButton(btnDelete, "btnDelete", "dxDelete", QStringLiteral("削除"));
-    toolButton(btnUndo, "btnUndo", "dxUndo", QStringLiteral("元に戻す"));
-    toolButton(btnRedo, "btnRedo", "dxRedo", QStringLiteral("やり直し"));
-    toolButton(btnSearch, "btnSearch", "dxSearch", QStringLiteral("検索"));
-    toolButton(btnReplace, "btnReplace", "dxReplace", QStringLiteral("置換"));
-    // The shared find handler tells replacing from finding by this tag.
-    btnReplace->setProperty("Tag", 1);
-    tools->addStretch(1);
-    editorArea->addLayout(tools);
-    edtSource = new QsciScintilla(Panel3);
-    edtSource->setObjectName(m_member.sourceEditor);
-    codeparts::setUpSourceEditor(edtSource);
-    editorArea->addWidget(edtSource, 1);
+    edtSource = addSourceEditor(Panel3, editorArea, m_member.sourceEditor, m_member.previewHint);
 
-    pnlError = new QWidget(Splitter2);
-    pnlError->setObjectName(m_member.errorPanel);
-    auto *errorLayout = new QVBoxLayout(pnlError);
-    errorLayout->setContentsMargins(0, 0, 0, 0);
-    edtError = new QsciScintilla(pnlError);
-    edtError->setObjectName(QStringLiteral("edtError"));
-    codeparts::setUpReadOnlyEditor(edtError);
-    errorLayout->addWidget(edtError);
-    Splitter2->addWidget(Panel3);
-    Splitter2->addWidget(pnlError);
-    Splitter2->setStretchFactor(0, 3);
-    Splitter2->setStretchFactor(1, 1);
-    pnlError->hide();
+    edtError = codeparts::addErrorList(Splitter2, Panel3, pnlError, m_member.errorPanel);
 
     pnlStatus = new QWidget(GroupBox1);
     pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
     auto *status = new QHBoxLayout(pnlStatus);
     status->setContentsMargins(0, 0, 0, 0);
-    Label4 = new QLabel(QStringLiteral("状態 ： "), pnlStatus);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    lblStatus = new QLabel(QStringLiteral("有効"), pnlStatus);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatic = new QLabel(QStringLiteral("1 行, 1 桁"), pnlStatus);
-    lblStatic->setObjectName(QStringLiteral("lblStatic"));
-    Label4->hide();
-    lblStatus->hide();
-    status->addWidget(Label4);
-    status->addWidget(lblStatus);
-    status->addStretch(1);
-    status->addWidget(lblStatic);
+    addStatusLabels(pnlStatus, status);
     group->addWidget(pnlStatus);
 
     // The source popup: undo and redo, the shared clipboard and editing items, find,
     // replace, print and preview.
     dxPopup = new QMenu(this);
     dxPopup->setObjectName(m_member.popup);
-    const auto item = [this](const char *name, const QString &caption, const std::function<void()> &run) {
-        QAction *a = dxPopup->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, run);
-        return a;
-    };
-    item("dxUndo", QStringLiteral("元に戻す"), [this] { EditorCommands::undo(this); });
-    item("dxRedo", QStringLiteral("やり直し"), [this] { EditorCommands::redo(this); });
-    dxPopup->addSeparator();
-    EditorCommands::fillEditorPopup(this, dxPopup);
-    dxPopup->addSeparator();
-    item("dxSearch", QStringLiteral("検索"), [this] { EditorCommands::search(this, false); });
-    item("dxReplace", QStringLiteral("置換"), [this] { EditorCommands::search(this, true); })->setData(1);
-    dxPopup->addSeparator();
-    item("dxPrint", QStringLiteral("印刷"), [this] { EditorCommands::print(this); });
-    item("dxPreview", QStringLiteral("印刷プレビュー"), [this] { EditorCommands::preview(this); });
-
-    connect(btnPrint, &QToolButton::clicked, this, [this] { EditorCommands::print(this); });
-    connect(btnPreview, &QToolButton::clicked, this, [this] { EditorCommands::preview(this); });
-    connect(btnCut, &QToolButton::clicked, this, [this] { EditorCommands::cut(this); });
-    connect(btnCopy, &QToolButton::clicked, this, [this] { EditorCommands::copy(this); });
-    connect(btnPaste, &QToolButton::clicked, this, [this] { EditorCommands::paste(this); });
-    connect(btnDelete, &QToolButton::clicked, this, [this] { EditorCommands::deleteSelection(this); });
-    connect(btnUndo, &QToolButton::clicked, this, [this] { EditorCommands::undo(this); });
-    connect(btnRedo, &QToolButton::clicked, this, [this] { EditorCommands::redo(this); });
-    connect(btnSearch, &QToolButton::clicked, this, [this] { EditorCommands::search(this, false); });
-    connect(btnReplace, &QToolButton::clicked, this, [this] { EditorCommands::search(this, true); });
-
-    EditorCommands::bindEditor(this, edtSource, dxPopup);
-    attachCompletion(this, edtSource);
-
-    // F3 searches the source editor again, whichever control has the focus.
-    auto *searchAgain = new QAction(this);
-    searchAgain->setObjectName(QStringLiteral("dxSearchAgain"));
-    searchAgain->setShortcut(QKeySequence(Qt::Key_F3));
-    searchAgain->setShortcutContext(Qt::WindowShortcut);
-    addAction(searchAgain);
-    connect(searchAgain, &QAction::triggered, this, [this] { searchAgainIn(this); });
+    addEditorItems(dxPopup);
+    bindSourceEditor(edtSource, dxPopup);
 
     setNameEdit(edtName);
     connect(edtName, &QLineEdit::textChanged, this, [this] { edtNameChange(edtName); });
@@ -311,24 +207,6 @@ void TfmStoredUnit::buildControls()
 const EditorTraits &TfmStoredUnit::editorTraits() const
 {
     return EditorTraits::forCode(m_member.searchTarget);
-}
-
-QWidget *TfmStoredUnit::hostWindow() const
-{
-    return const_cast<TfmStoredUnit *>(this);
-}
-
-void TfmStoredUnit::markModified()
-{
-    if (Loading || HalfLoaded || EditorMode == objcmd::ReferenceMode)
-        return;
-    Modified = true;
-    btnCreate->setEnabled(true);
-}
-
-void TfmStoredUnit::showCaretStatus(const QString &text)
-{
-    lblStatic->setText(text);
 }
 
 // ---- the statement ----
@@ -388,21 +266,8 @@ void TfmStoredUnit::setupControls(int mode)
         name = hiddenTarget()->name;
     edtName->setText(NeedsDoubleQuote(name, 0) ? QLatin1Char('"') + name + QLatin1Char('"') : name);
     cmbSchema->setEnabled(false);
-    if (mode != objcmd::ReferenceMode)
-        return;
-    edtSource->setReadOnly(true);
-    edtSource->setFocusPolicy(Qt::ClickFocus);
-    for (QToolButton *b : {btnCut, btnPaste, btnDelete, btnUndo, btnRedo, btnReplace})
-        b->hide();
-    for (QAction *a : dxPopup->actions()) {
-        static const QStringList hidden = {
-            QStringLiteral("dxCut"),       QStringLiteral("dxPaste"),       QStringLiteral("dxDelete"),
-            QStringLiteral("dxComment"),   QStringLiteral("dxCommentOut"),  QStringLiteral("dxToUpper"),
-            QStringLiteral("dxToLower"),   QStringLiteral("dxToFullWidth"), QStringLiteral("dxToHalfWidth"),
-            QStringLiteral("dxAddIndent"), QStringLiteral("dxDelIndent")};
-        if (hidden.contains(a->objectName()))
-            a->setVisible(false);
-    }
+    if (mode == objcmd::ReferenceMode)
+        showSourceReadOnly(edtSource, dxPopup);
 }
 
 void TfmStoredUnit::loadDefinition(int mode)
@@ -476,25 +341,6 @@ void TfmStoredUnit::adjustEditors()
 void TfmStoredUnit::layoutControls()
 {
     adjustEditors();
-}
-
-void TfmStoredUnit::showEvent(QShowEvent *event)
-{
-    TfmDesigner::showEvent(event);
-    // The bars were measured while the window was hidden; only now do the splitters give
-    // the editors their shown size.
-    layoutControls();
-    if (EditorMode == objcmd::EditMode)
-        edtSource->setFocus();
-}
-
-void TfmStoredUnit::closeEvent(QCloseEvent *event)
-{
-    TfmDesigner::closeEvent(event);
-    if (event->isAccepted() && m_registered) {
-        unregisterEditorHost(this);
-        m_registered = false;
-    }
 }
 
 // ---- handlers ----

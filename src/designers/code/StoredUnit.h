@@ -10,9 +10,8 @@
 // TfmPackage recompiles the body of the same owner and name after its specification:
 // a TfmPkgBody created hidden in edit mode yields the body's statement.
 
+#include "designers/code/CodeEditorParts.h"
 #include "designers/code/StoredUnitRules.h"
-#include "editor/EditorHost.h"
-#include "objcmd/Designer.h"
 
 class QAction;
 class QComboBox;
@@ -21,14 +20,12 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QSplitter;
-class QToolButton;
 
-class TfmStoredUnit : public TfmDesigner, public EditorHost
+class TfmStoredUnit : public TfmCodeDesigner
 {
     Q_OBJECT
 public:
     TfmStoredUnit(StoredUnitRules::UnitKind kind, TfmSQLChild *worksheet, QWidget *owner);
-    ~TfmStoredUnit() override;
 
     const StoredUnitRules::UnitMember &member() const { return m_member; }
 
@@ -46,19 +43,6 @@ public:
     QWidget *pnlError = nullptr; // Panel4 or Panel3 by member, holding edtError
     QsciScintilla *edtError = nullptr;
     QWidget *pnlStatus = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *lblStatus = nullptr;
-    QLabel *lblStatic = nullptr;
-    QToolButton *btnPrint = nullptr;
-    QToolButton *btnPreview = nullptr;
-    QToolButton *btnCut = nullptr;
-    QToolButton *btnCopy = nullptr;
-    QToolButton *btnPaste = nullptr;
-    QToolButton *btnDelete = nullptr;
-    QToolButton *btnUndo = nullptr;
-    QToolButton *btnRedo = nullptr;
-    QToolButton *btnSearch = nullptr;
-    QToolButton *btnReplace = nullptr;
     QMenu *dxPopup = nullptr; // dxProcPopup ...
 
     // The unit as the controls hold it.
@@ -74,12 +58,6 @@ public:
     // ---- EditorHost ----
     const EditorTraits &editorTraits() const override;
     QsciScintilla *mainEditor() const override { return edtSource; }
-    QsciScintilla *previewEditor() const override { return edtSQL; }
-    QWidget *hostWindow() const override;
-    bool isLoading() const override { return Loading; }
-    void markModified() override;
-    bool isModified() const override { return Modified; }
-    void showCaretStatus(const QString &text) override;
 
     // The hidden body designer of a package's save loads this owner's unit of this
     // name instead of the focused one; cleared again once it was created.
@@ -94,9 +72,6 @@ protected:
     void updateTree(const QString &schema, const QString &name, bool created) override;
     QString targetSchema() const override;
     QString createQuestion() const override;
-
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
     // The package's body statement of this save, or an empty text (no body); false
     // when the save must stop (its body could not be read).
@@ -116,7 +91,6 @@ private:
     // Where the source editor's text begins in the stored source: the compile errors
     // are counted from there.
     StoredUnitRules::SourceStart m_sourceStart;
-    bool m_registered = false;
 };
 
 class TfmProc : public TfmStoredUnit

@@ -1,6 +1,5 @@
 #include "designers/code/Trigger.h"
 
-#include "app/CommandGlyphs.h"
 #include "core/IdentifierQuoting.h"
 #include "core/StoredSource.h"
 #include "designers/code/CodeEditorParts.h"
@@ -8,10 +7,8 @@
 #include "designers/schema/ValueEdit.h"
 #include "dictionary/StoredUnitStatements.h"
 #include "dictionary/TriggerDesignerStatements.h"
-#include "editor/CompletionPopup.h"
 #include "editor/EditorCommands.h"
 #include "editor/EditorScrollBars.h"
-#include "editor/Search.h"
 #include "editor/SqlLexer.h"
 #include "objcmd/DesignerFactory.h"
 #include "objcmd/DictReader.h"
@@ -22,7 +19,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,13 +33,11 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <Qsci/qsciscintilla.h>
 
-#include <functional>
 #include <optional>
 
 using TriggerRules::Target;
@@ -144,20 +138,13 @@ void fillCombo(QComboBox *combo, const std::optional<objcmd::DictRows> &rows, co
 
 } // namespace
 
-TfmTrigger::TfmTrigger(TfmSQLChild *worksheet, QWidget *owner) : TfmDesigner(worksheet, triggerFrame(), owner)
+TfmTrigger::TfmTrigger(TfmSQLChild *worksheet, QWidget *owner)
+    : TfmCodeDesigner(worksheet, triggerFrame(), owner)
 {
     setObjectName(QStringLiteral("fmTrigger"));
     buildControls();
     buildMenus();
     connectHandlers();
-    registerEditorHost(this);
-    m_registered = true;
-}
-
-TfmTrigger::~TfmTrigger()
-{
-    if (m_registered)
-        unregisterEditorHost(this);
 }
 
 void TfmTrigger::registerCommands()
@@ -208,19 +195,7 @@ void TfmTrigger::buildControls()
     input->addWidget(Splitter2, 1);
     pgcTrigger = new QTabWidget(Splitter2);
     pgcTrigger->setObjectName(QStringLiteral("pgcTrigger"));
-    Panel5 = new QWidget(Splitter2);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
-    auto *errorLayout = new QVBoxLayout(Panel5);
-    errorLayout->setContentsMargins(0, 0, 0, 0);
-    edtError = new QsciScintilla(Panel5);
-    edtError->setObjectName(QStringLiteral("edtError"));
-    codeparts::setUpReadOnlyEditor(edtError);
-    errorLayout->addWidget(edtError);
-    Splitter2->addWidget(pgcTrigger);
-    Splitter2->addWidget(Panel5);
-    Splitter2->setStretchFactor(0, 3);
-    Splitter2->setStretchFactor(1, 1);
-    Panel5->hide();
+    edtError = codeparts::addErrorList(Splitter2, pgcTrigger, Panel5, QStringLiteral("Panel5"));
 
     // ---- 一般: the body ----
     TabSheet1 = new QWidget;
@@ -246,50 +221,10 @@ void TfmTrigger::buildControls()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     panel1->addWidget(GroupBox1, 1);
     auto *group = new QVBoxLayout(GroupBox1);
-    auto *tools = new QHBoxLayout;
-    tools->setSpacing(0);
-    const auto toolButton = [this, tools](QToolButton *&button, const char *name, const char *command,
-                                          const QString &hint) {
-        button = new QToolButton(GroupBox1);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setIcon(CommandGlyphs::icon(QString::fromLatin1(command)));
-        button->setToolTip(hint);
-        tools->addWidget(button);
-    };
-    toolButton(btnPrint, "btnPrint", "dxPrint", QStringLiteral("印刷"));
-    toolButton(btnPreview, "btnPreview", "dxPreview", QStringLiteral("印刷プレビュー"));
-    toolButton(btnCut, "btnCut", "dxCut", QStringLiteral("切り取り"));
-    toolButton(btnCopy, "btnCopy", "dxCopy", QStringLiteral("コピー"));
-    toolButton(btnPaste, "btnPaste", "dxPaste", QStringLiteral("貼り付け"));
-    toolButton(btnDelete, "btnDelete", "dxDelete", QStringLiteral("削除"));
-    toolButton(btnUndo, "btnUndo", "dxUndo", QStringLiteral("元に戻す"));
-    toolButton(btnRedo, "btnRedo", "dxRedo", QStringLiteral("やり直し"));
-    toolButton(btnSearch, "btnSearch", "dxSearch", QStringLiteral("検索"));
-    toolButton(btnReplace, "btnReplace", "dxReplace", QStringLiteral("置換"));
-    // The shared find handler tells replacing from finding by this tag.
-    btnReplace->setProperty("Tag", 1);
-    tools->addStretch(1);
-    group->addLayout(tools);
-    edtTrigger = new QsciScintilla(GroupBox1);
-    edtTrigger->setObjectName(QStringLiteral("edtTrigger"));
-    codeparts::setUpSourceEditor(edtTrigger);
-    group->addWidget(edtTrigger, 1);
+    edtTrigger = addSourceEditor(GroupBox1, group, QStringLiteral("edtTrigger"));
 
     auto *status = new QHBoxLayout;
-    Label4 = new QLabel(QStringLiteral("状態 ： "), Panel1);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    lblStatus = new QLabel(QStringLiteral("有効"), Panel1);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatic = new QLabel(QStringLiteral("1 行, 1 桁"), Panel1);
-    lblStatic->setObjectName(QStringLiteral("lblStatic"));
-    Label4->hide();
-    lblStatus->hide();
-    status->addWidget(Label4);
-    status->addWidget(lblStatus);
-    status->addStretch(1);
-    status->addWidget(lblStatic);
+    addStatusLabels(Panel1, status);
     panel1->addLayout(status);
 
     buildEventPage();
@@ -490,48 +425,13 @@ void TfmTrigger::buildMenus()
     dxTriggerMenu = new QMenu(this);
     dxTriggerMenu->setObjectName(QStringLiteral("dxTriggerMenu"));
     dxTriggerMenu->setTitle(kKindWord);
-    const auto item = [this](const char *name, const QString &caption, const std::function<void()> &run) {
-        QAction *a = dxTriggerMenu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, run);
-        return a;
-    };
-    item("dxUndo", QStringLiteral("元に戻す"), [this] {
-        EditorCommands::undo(this);
-    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    item("dxRedo", QStringLiteral("やり直し"), [this] {
-        EditorCommands::redo(this);
-    })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    dxTriggerMenu->addSeparator();
-    dxTriggerMenu->addActions(dxTriggerPopup->actions());
-    dxTriggerMenu->addSeparator();
-    item("dxSearch", QStringLiteral("検索"), [this] { EditorCommands::search(this, false); });
-    item("dxReplace", QStringLiteral("置換"), [this] { EditorCommands::search(this, true); })->setData(1);
-    dxTriggerMenu->addSeparator();
-    item("dxPrint", QStringLiteral("印刷"), [this] { EditorCommands::print(this); });
-    item("dxPreview", QStringLiteral("印刷プレビュー"), [this] { EditorCommands::preview(this); });
-
-    connect(btnPrint, &QToolButton::clicked, this, [this] { EditorCommands::print(this); });
-    connect(btnPreview, &QToolButton::clicked, this, [this] { EditorCommands::preview(this); });
-    connect(btnCut, &QToolButton::clicked, this, [this] { EditorCommands::cut(this); });
-    connect(btnCopy, &QToolButton::clicked, this, [this] { EditorCommands::copy(this); });
-    connect(btnPaste, &QToolButton::clicked, this, [this] { EditorCommands::paste(this); });
-    connect(btnDelete, &QToolButton::clicked, this, [this] { EditorCommands::deleteSelection(this); });
-    connect(btnUndo, &QToolButton::clicked, this, [this] { EditorCommands::undo(this); });
-    connect(btnRedo, &QToolButton::clicked, this, [this] { EditorCommands::redo(this); });
-    connect(btnSearch, &QToolButton::clicked, this, [this] { EditorCommands::search(this, false); });
-    connect(btnReplace, &QToolButton::clicked, this, [this] { EditorCommands::search(this, true); });
-
-    EditorCommands::bindEditor(this, edtTrigger, dxTriggerPopup);
-    attachCompletion(this, edtTrigger);
-
-    // F3 searches the body editor again, whichever control has the focus.
-    auto *searchAgain = new QAction(this);
-    searchAgain->setObjectName(QStringLiteral("dxSearchAgain"));
-    searchAgain->setShortcut(QKeySequence(Qt::Key_F3));
-    searchAgain->setShortcutContext(Qt::WindowShortcut);
-    addAction(searchAgain);
-    connect(searchAgain, &QAction::triggered, this, [this] { searchAgainIn(this); });
+    addEditorItems(dxTriggerMenu, dxTriggerPopup);
+    // The window's menu shows the keys of undo and redo.
+    dxTriggerMenu->findChild<QAction *>(QStringLiteral("dxUndo"))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    dxTriggerMenu->findChild<QAction *>(QStringLiteral("dxRedo"))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    bindSourceEditor(edtTrigger, dxTriggerPopup);
 }
 
 void TfmTrigger::connectHandlers()
@@ -593,24 +493,6 @@ void TfmTrigger::connectHandlers()
 const EditorTraits &TfmTrigger::editorTraits() const
 {
     return EditorTraits::forCode(TriggerDesignerEditor);
-}
-
-QWidget *TfmTrigger::hostWindow() const
-{
-    return const_cast<TfmTrigger *>(this);
-}
-
-void TfmTrigger::markModified()
-{
-    if (Loading || HalfLoaded || EditorMode == objcmd::ReferenceMode)
-        return;
-    Modified = true;
-    btnCreate->setEnabled(true);
-}
-
-void TfmTrigger::showCaretStatus(const QString &text)
-{
-    lblStatic->setText(text);
 }
 
 // ---- the statements ----
@@ -796,8 +678,7 @@ void TfmTrigger::setupControls(int mode)
     lblStatus->show();
     if (mode != objcmd::ReferenceMode)
         return;
-    edtTrigger->setReadOnly(true);
-    edtTrigger->setFocusPolicy(Qt::ClickFocus);
+    showSourceReadOnly(edtTrigger, dxTriggerMenu);
     edtRowTrigger->setReadOnly(true);
     edtRowTrigger->setFocusPolicy(Qt::ClickFocus);
     setEditLocked(edtRefOld, true);
@@ -807,16 +688,6 @@ void TfmTrigger::setupControls(int mode)
     for (QWidget *w : std::initializer_list<QWidget *>{rbTiming1, rbTiming2, cbEvent1, cbEvent2, cbEvent3,
                                                        cbEvent4, cbRowTrigger, cbPossibleUse})
         w->setEnabled(false);
-    for (QToolButton *b : {btnCut, btnPaste, btnDelete, btnUndo, btnRedo, btnReplace})
-        b->hide();
-    static const QStringList hidden = {
-        QStringLiteral("dxCut"),       QStringLiteral("dxPaste"),       QStringLiteral("dxDelete"),
-        QStringLiteral("dxComment"),   QStringLiteral("dxCommentOut"),  QStringLiteral("dxToUpper"),
-        QStringLiteral("dxToLower"),   QStringLiteral("dxToFullWidth"), QStringLiteral("dxToHalfWidth"),
-        QStringLiteral("dxAddIndent"), QStringLiteral("dxDelIndent")};
-    for (QAction *a : dxTriggerMenu->actions())
-        if (hidden.contains(a->objectName()))
-            a->setVisible(false);
 }
 
 void TfmTrigger::loadDefinition(int mode)
@@ -1007,23 +878,6 @@ void TfmTrigger::adjustEditors()
 void TfmTrigger::layoutControls()
 {
     adjustEditors();
-}
-
-void TfmTrigger::showEvent(QShowEvent *event)
-{
-    TfmDesigner::showEvent(event);
-    layoutControls();
-    if (EditorMode == objcmd::EditMode)
-        edtTrigger->setFocus();
-}
-
-void TfmTrigger::closeEvent(QCloseEvent *event)
-{
-    TfmDesigner::closeEvent(event);
-    if (event->isAccepted() && m_registered) {
-        unregisterEditorHost(this);
-        m_registered = false;
-    }
 }
 
 bool TfmTrigger::eventFilter(QObject *watched, QEvent *event)

@@ -14,9 +14,8 @@
 // radio buttons when their state changes, edits when their text changes); a program's
 // choice of a combo entry runs none. The loading relies on both.
 
+#include "designers/code/CodeEditorParts.h"
 #include "designers/code/TriggerRules.h"
-#include "editor/EditorHost.h"
-#include "objcmd/Designer.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,17 +26,15 @@ class QMenu;
 class QRadioButton;
 class QSplitter;
 class QTabWidget;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class SqlLexer;
 
-class TfmTrigger : public TfmDesigner, public EditorHost
+class TfmTrigger : public TfmCodeDesigner
 {
     Q_OBJECT
 public:
     TfmTrigger(TfmSQLChild *worksheet, QWidget *owner);
-    ~TfmTrigger() override;
 
     // Registers the designer with the designers' factory and gives the main window's
     // dxNewTrigger, dxCreateTrigger, dxLikeTrigger, dxEditTrigger and dxRefTrigger their
@@ -70,20 +67,7 @@ public:
     QCheckBox *cbReplace = nullptr;
     QCheckBox *cbPossibleUse = nullptr;
     QGroupBox *GroupBox1 = nullptr;
-    QToolButton *btnPrint = nullptr;
-    QToolButton *btnPreview = nullptr;
-    QToolButton *btnCut = nullptr;
-    QToolButton *btnCopy = nullptr;
-    QToolButton *btnPaste = nullptr;
-    QToolButton *btnDelete = nullptr;
-    QToolButton *btnUndo = nullptr;
-    QToolButton *btnRedo = nullptr;
-    QToolButton *btnSearch = nullptr;
-    QToolButton *btnReplace = nullptr;
     QsciScintilla *edtTrigger = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *lblStatus = nullptr;
-    QLabel *lblStatic = nullptr;
 
     // ---- the page "イベント" ----
     QWidget *TabSheet2 = nullptr;
@@ -164,12 +148,6 @@ public:
     // ---- EditorHost ----
     const EditorTraits &editorTraits() const override;
     QsciScintilla *mainEditor() const override { return edtTrigger; }
-    QsciScintilla *previewEditor() const override { return edtSQL; }
-    QWidget *hostWindow() const override;
-    bool isLoading() const override { return Loading; }
-    void markModified() override;
-    bool isModified() const override { return Modified; }
-    void showCaretStatus(const QString &text) override;
 
 protected:
     QString createQuestion() const override;
@@ -181,8 +159,6 @@ protected:
     void updateTree(const QString &schema, const QString &name, bool created) override;
     QString targetSchema() const override;
 
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -208,5 +184,4 @@ private:
     // The CREATE that ran in a save whose ALTER TRIGGER then failed, as the next save
     // would build it: that save sends the ALTER alone while the trigger stays as it is.
     QString m_createRan;
-    bool m_registered = false;
 };

@@ -1,24 +1,18 @@
 #include "designers/code/View.h"
 
-#include "app/CommandGlyphs.h"
 #include "core/IdentifierQuoting.h"
 #include "core/StoredSource.h"
 #include "designers/code/CodeEditorParts.h"
 #include "designers/schema/ValueEdit.h"
 #include "dictionary/ViewDesignerStatements.h"
-#include "editor/CompletionPopup.h"
-#include "editor/EditorCommands.h"
 #include "editor/EditorScrollBars.h"
-#include "editor/Search.h"
 #include "objcmd/DesignerFactory.h"
 #include "objcmd/DictReader.h"
 #include "objcmd/Messages.h"
 #include "objcmd/ObjectNames.h"
 #include "worksheet/SQLChild.h"
 
-#include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,13 +24,11 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <Qsci/qsciscintilla.h>
 
-#include <functional>
 #include <optional>
 
 using ViewRules::Restriction;
@@ -88,21 +80,13 @@ void setRadioChecked(QRadioButton *button, bool checked)
 
 } // namespace
 
-TfmView::TfmView(TfmSQLChild *worksheet, QWidget *owner) : TfmDesigner(worksheet, viewFrame(), owner)
+TfmView::TfmView(TfmSQLChild *worksheet, QWidget *owner) : TfmCodeDesigner(worksheet, viewFrame(), owner)
 {
     setObjectName(QStringLiteral("fmView"));
     pnlViewSql = pnlSQL;
     pnlViewSql->setObjectName(QStringLiteral("pnlViewSql"));
     buildControls();
     buildMenus();
-    registerEditorHost(this);
-    m_registered = true;
-}
-
-TfmView::~TfmView()
-{
-    if (m_registered)
-        unregisterEditorHost(this);
 }
 
 void TfmView::registerCommands()
@@ -173,39 +157,8 @@ void TfmView::buildControls()
     aliasRow->addWidget(Label1);
     aliasRow->addWidget(edtAlias, 1);
     group->addLayout(aliasRow);
-
-    auto *tools = new QHBoxLayout;
-    tools->setSpacing(0);
-    const auto toolButton = [this, tools](QToolButton *&button, const char *name, const char *command,
-                                          const QString &hint) {
-        button = new QToolButton(GroupBox1);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setIcon(CommandGlyphs::icon(QString::fromLatin1(command)));
-        button->setToolTip(hint);
-        tools->addWidget(button);
-    };
-    toolButton(btnPrint, "btnPrint", "dxPrint", QStringLiteral("印刷"));
-    toolButton(btnPreview, "btnPreview", "dxPreview", QStringLiteral("印刷プレビュー"));
-    toolButton(btnCut, "btnCut", "dxCut", QStringLiteral("切り取り"));
-    toolButton(btnCopy, "btnCopy", "dxCopy", QStringLiteral("コピー"));
-    toolButton(btnPaste, "btnPaste", "dxPaste", QStringLiteral("貼り付け"));
-    toolButton(btnDelete, "btnDelete", "dxDelete", QStringLiteral("削除"));
-    toolButton(btnUndo, "btnUndo", "dxUndo", QStringLiteral("元に戻す"));
-    toolButton(btnRedo, "btnRedo", "dxRedo", QStringLiteral("やり直し"));
-    toolButton(btnSearch, "btnSearch", "dxSearch", QStringLiteral("検索"));
-    toolButton(btnReplace, "btnReplace", "dxReplace", QStringLiteral("置換"));
-    // The shared find handler tells replacing from finding by this tag.
-    btnReplace->setProperty("Tag", 1);
-    tools->addStretch(1);
-    group->addLayout(tools);
-
-    edtView = new QsciScintilla(GroupBox1);
-    edtView->setObjectName(QStringLiteral("edtView"));
-    codeparts::setUpSourceEditor(edtView);
+    edtView = addSourceEditor(GroupBox1, group, QStringLiteral("edtView"));
     edtView->setTabWidth(kViewTabStops);
-    group->addWidget(edtView, 1);
 
     pnlViewSelect = new QWidget(tabView);
     pnlViewSelect->setObjectName(QStringLiteral("pnlViewSelect"));
@@ -216,16 +169,8 @@ void TfmView::buildControls()
     cbReplaceView->setObjectName(QStringLiteral("cbReplaceView"));
     cbReplaceView->setChecked(true);
     cbReplaceView->hide();
-    label(Label4, "Label4", QStringLiteral("状態 ： "), pnlViewSelect);
-    label(lblStatus, "lblStatus", QStringLiteral("有効"), pnlViewSelect);
-    label(lblStatic, "lblStatic", QStringLiteral("1 行, 1 桁"), pnlViewSelect);
-    Label4->hide();
-    lblStatus->hide();
     select->addWidget(cbReplaceView);
-    select->addWidget(Label4);
-    select->addWidget(lblStatus);
-    select->addStretch(1);
-    select->addWidget(lblStatic);
+    addStatusLabels(pnlViewSelect, select);
 
     // ---- 拡張: FORCE and the restriction ----
     tabViewExtend = new QWidget;
@@ -286,47 +231,11 @@ void TfmView::buildMenus()
     // The window's editor items, in the order of its menu; the popup shows them all.
     dxViewMenu = new QMenu(this);
     dxViewMenu->setObjectName(QStringLiteral("dxViewMenu"));
-    const auto item = [this](const char *name, const QString &caption, const std::function<void()> &run) {
-        QAction *a = dxViewMenu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, run);
-        return a;
-    };
-    item("dxUndo", QStringLiteral("元に戻す"), [this] { EditorCommands::undo(this); });
-    item("dxRedo", QStringLiteral("やり直し"), [this] { EditorCommands::redo(this); });
-    dxViewMenu->addSeparator();
-    EditorCommands::fillEditorPopup(this, dxViewMenu);
-    dxViewMenu->addSeparator();
-    item("dxSearch", QStringLiteral("検索"), [this] { EditorCommands::search(this, false); });
-    item("dxReplace", QStringLiteral("置換"), [this] { EditorCommands::search(this, true); })->setData(1);
-    dxViewMenu->addSeparator();
-    item("dxPrint", QStringLiteral("印刷"), [this] { EditorCommands::print(this); });
-    item("dxPreview", QStringLiteral("印刷プレビュー"), [this] { EditorCommands::preview(this); });
+    addEditorItems(dxViewMenu);
     dxViewPopup = new QMenu(this);
     dxViewPopup->setObjectName(QStringLiteral("dxViewPopup"));
     dxViewPopup->addActions(dxViewMenu->actions());
-
-    connect(btnPrint, &QToolButton::clicked, this, [this] { EditorCommands::print(this); });
-    connect(btnPreview, &QToolButton::clicked, this, [this] { EditorCommands::preview(this); });
-    connect(btnCut, &QToolButton::clicked, this, [this] { EditorCommands::cut(this); });
-    connect(btnCopy, &QToolButton::clicked, this, [this] { EditorCommands::copy(this); });
-    connect(btnPaste, &QToolButton::clicked, this, [this] { EditorCommands::paste(this); });
-    connect(btnDelete, &QToolButton::clicked, this, [this] { EditorCommands::deleteSelection(this); });
-    connect(btnUndo, &QToolButton::clicked, this, [this] { EditorCommands::undo(this); });
-    connect(btnRedo, &QToolButton::clicked, this, [this] { EditorCommands::redo(this); });
-    connect(btnSearch, &QToolButton::clicked, this, [this] { EditorCommands::search(this, false); });
-    connect(btnReplace, &QToolButton::clicked, this, [this] { EditorCommands::search(this, true); });
-
-    EditorCommands::bindEditor(this, edtView, dxViewPopup);
-    attachCompletion(this, edtView);
-
-    // F3 searches the query editor again, whichever control has the focus.
-    auto *searchAgain = new QAction(this);
-    searchAgain->setObjectName(QStringLiteral("dxSearchAgain"));
-    searchAgain->setShortcut(QKeySequence(Qt::Key_F3));
-    searchAgain->setShortcutContext(Qt::WindowShortcut);
-    addAction(searchAgain);
-    connect(searchAgain, &QAction::triggered, this, [this] { searchAgainIn(this); });
+    bindSourceEditor(edtView, dxViewPopup);
 }
 
 // ---- the editor host ----
@@ -334,24 +243,6 @@ void TfmView::buildMenus()
 const EditorTraits &TfmView::editorTraits() const
 {
     return EditorTraits::forCode(ViewDesignerEditor);
-}
-
-QWidget *TfmView::hostWindow() const
-{
-    return const_cast<TfmView *>(this);
-}
-
-void TfmView::markModified()
-{
-    if (Loading || HalfLoaded || EditorMode == objcmd::ReferenceMode)
-        return;
-    Modified = true;
-    btnApply->setEnabled(true);
-}
-
-void TfmView::showCaretStatus(const QString &text)
-{
-    lblStatic->setText(text);
 }
 
 // ---- the statements ----
@@ -415,20 +306,9 @@ void TfmView::setupControls(int mode)
         return;
     setEditLocked(edtViewRemarks, true);
     setEditLocked(edtAlias, true);
-    edtView->setReadOnly(true);
-    edtView->setFocusPolicy(Qt::ClickFocus);
+    showSourceReadOnly(edtView, dxViewMenu);
     cbForce->setEnabled(false);
     cbRestictions->setEnabled(false);
-    for (QToolButton *b : {btnCut, btnPaste, btnDelete, btnUndo, btnRedo, btnReplace})
-        b->hide();
-    static const QStringList hidden = {
-        QStringLiteral("dxCut"),       QStringLiteral("dxPaste"),       QStringLiteral("dxDelete"),
-        QStringLiteral("dxComment"),   QStringLiteral("dxCommentOut"),  QStringLiteral("dxToUpper"),
-        QStringLiteral("dxToLower"),   QStringLiteral("dxToFullWidth"), QStringLiteral("dxToHalfWidth"),
-        QStringLiteral("dxAddIndent"), QStringLiteral("dxDelIndent")};
-    for (QAction *a : dxViewMenu->actions())
-        if (hidden.contains(a->objectName()))
-            a->setVisible(false);
 }
 
 void TfmView::loadDefinition(int mode)
@@ -537,24 +417,6 @@ void TfmView::adjustEditors()
 void TfmView::layoutControls()
 {
     adjustEditors();
-}
-
-void TfmView::showEvent(QShowEvent *event)
-{
-    TfmDesigner::showEvent(event);
-    // As the stored units: the bars follow the editors as the shown window lays them out.
-    layoutControls();
-    if (EditorMode == objcmd::EditMode)
-        edtView->setFocus();
-}
-
-void TfmView::closeEvent(QCloseEvent *event)
-{
-    TfmDesigner::closeEvent(event);
-    if (event->isAccepted() && m_registered) {
-        unregisterEditorHost(this);
-        m_registered = false;
-    }
 }
 
 // ---- handlers ----

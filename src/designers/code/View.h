@@ -6,9 +6,8 @@
 // CHECK OPTION, shows the CREATE VIEW and COMMENT statements ViewRules builds from them,
 // runs them, and marks the view and the objects that depend on it in the object tree.
 
+#include "designers/code/CodeEditorParts.h"
 #include "designers/code/ViewRules.h"
-#include "editor/EditorHost.h"
-#include "objcmd/Designer.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,14 +17,12 @@ class QLineEdit;
 class QMenu;
 class QRadioButton;
 class QTabWidget;
-class QToolButton;
 
-class TfmView : public TfmDesigner, public EditorHost
+class TfmView : public TfmCodeDesigner
 {
     Q_OBJECT
 public:
     TfmView(TfmSQLChild *worksheet, QWidget *owner);
-    ~TfmView() override;
 
     // Registers the designer with the designers' factory and gives the main window's
     // dxNewView, dxCreateView, dxLikeView, dxEditView and dxRefView their handlers.
@@ -45,22 +42,9 @@ public:
     QWidget *tabView = nullptr;
     QWidget *pnlViewEditor = nullptr;
     QWidget *pnlViewSelect = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *lblStatus = nullptr;
-    QLabel *lblStatic = nullptr;
     QGroupBox *GroupBox1 = nullptr;
     QLabel *Label1 = nullptr;
     QLineEdit *edtAlias = nullptr;
-    QToolButton *btnPrint = nullptr;
-    QToolButton *btnPreview = nullptr;
-    QToolButton *btnCut = nullptr;
-    QToolButton *btnCopy = nullptr;
-    QToolButton *btnPaste = nullptr;
-    QToolButton *btnDelete = nullptr;
-    QToolButton *btnUndo = nullptr;
-    QToolButton *btnRedo = nullptr;
-    QToolButton *btnSearch = nullptr;
-    QToolButton *btnReplace = nullptr;
     QsciScintilla *edtView = nullptr;
     QCheckBox *cbReplaceView = nullptr;
 
@@ -97,12 +81,6 @@ public:
     // ---- EditorHost ----
     const EditorTraits &editorTraits() const override;
     QsciScintilla *mainEditor() const override { return edtView; }
-    QsciScintilla *previewEditor() const override { return edtSQL; }
-    QWidget *hostWindow() const override;
-    bool isLoading() const override { return Loading; }
-    void markModified() override;
-    bool isModified() const override { return Modified; }
-    void showCaretStatus(const QString &text) override;
 
 protected:
     void setupControls(int mode) override;
@@ -112,9 +90,6 @@ protected:
     void stepDone(const DesignerStep &step) override;
     void updateTree(const QString &schema, const QString &name, bool created) override;
     QString targetSchema() const override;
-
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();
@@ -131,5 +106,4 @@ private:
     QString m_createRan;
     // btnApply as the save found it; an edit-mode save leaves it so.
     bool m_applyWasEnabled = false;
-    bool m_registered = false;
 };
