@@ -31,13 +31,11 @@
 using namespace worksheettest;
 using namespace designertest;
 
-class TestDesignersCommon : public QObject, private WorksheetTestState
+class TestDesignersCommon : public QObject, private DesignerTestState
 {
     Q_OBJECT
 
 private:
-    // The statements of each save, as the frame runs them.
-    QStringList m_sent;
     // The answers of the close question, in turn (then Yes).
     QList<MessageBoxes::Answer> m_closeAnswers;
 
@@ -56,9 +54,7 @@ private:
             QVERIFY(root);
             focus(m_ws, root);
         }
-        QAction *action = fmSQLMain->command(command);
-        QVERIFY2(action && action->isEnabled(), qPrintable(command));
-        action->trigger();
+        triggerCommand(qPrintable(command));
     }
 
 private slots:
@@ -75,20 +71,13 @@ private slots:
         TfmTrigger::registerCommands();
         TfmRole::registerCommands();
         TfmProfile::registerCommands();
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        m_system->executeDirect(QStringLiteral("CREATE TABLE scott.t1 (a NUMBER, b VARCHAR2(10))"));
-        TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int, const QString &sql) {
-            if (point == TfmDesigner::FailurePoint::Step)
-                m_sent << sql;
-            return QString();
-        });
+        newDatabase({"CREATE TABLE scott.t1 (a NUMBER, b VARCHAR2(10))"});
+        hookSaves();
     }
 
     void init()
     {
-        m_boxes.clear();
-        m_sent.clear();
+        startCase();
         m_closeAnswers.clear();
         MessageBoxes::setResponder([this](const MessageBoxes::Request &r) {
             m_boxes.append(r.text);
@@ -99,23 +88,15 @@ private slots:
                        ? MessageBoxes::Answer::Yes
                        : MessageBoxes::Answer::Ok;
         });
-        m_ws = openWorksheet(m_sid, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+        reopen();
         QVERIFY(m_ws);
         // The type commands open an object type.
         m_ws->TypeKind = 2;
     }
 
-    void cleanup()
-    {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
-    }
+    void cleanup() { endCase(); }
 
-    void cleanupTestCase()
-    {
-        TfmDesigner::setFailureHook({});
-        releaseShell();
-    }
+    void cleanupTestCase() { endTest(); }
 
     // No identifier holds a double quote: typed into any designer's name box, such a
     // name is refused at the save with the name message, the name box focused, the
