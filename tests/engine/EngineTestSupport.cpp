@@ -118,6 +118,23 @@ void checkRowsAfter(engine::Session &s, const QStringList &statements, const QSt
     QCOMPARE(got, expected);
 }
 
+void stepColumns()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected");
+}
+
+void checkSteps(engine::Session &s, const QStringList &steps, const QStringList &expected)
+{
+    QCOMPARE(steps.size(), expected.size());
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QString got = stepAnswer(s, steps[i]);
+        const QString &want = expected[i];
+        const QString where = QStringLiteral("step %1: %2\n  got: %3").arg(i + 1).arg(steps[i], got);
+        QVERIFY2(stepAnswers(got, want), qPrintable(where + QStringLiteral("\n  expected: ") + want));
+    }
+}
+
 QString runForR(engine::Session &s, const QString &block)
 {
     try {

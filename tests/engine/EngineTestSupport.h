@@ -56,6 +56,10 @@ QString stepAnswer(engine::Session &s, const QString &step);
 // Whether a step's answer is the one wanted: exactly, or "ORA-nnnnn" its first line's code,
 // or "~text" anything holding text.
 bool stepAnswers(const QString &got, const QString &want);
+// A table of scripted cases: stepColumns() adds the columns "steps" and "expected";
+// checkSteps() runs the steps on s in turn, each answering its expected (stepAnswers).
+void stepColumns();
+void checkSteps(engine::Session &s, const QStringList &steps, const QStringList &expected);
 
 // The command-line client: QUARNEL_SQL under ctest, else the path known at build time.
 QString cliPath();
