@@ -100,4 +100,23 @@ inline void focus(TfmSQLChild *ws, QTreeWidgetItem *node)
     ws->SetObjMenuEnabled();
 }
 
+// The schema's folder of the kind, opened and focused; none when absent.
+inline QTreeWidgetItem *focusFolder(TfmSQLChild *ws, const QString &schema, const QString &kind)
+{
+    QTreeWidgetItem *folder = openFolder(ws, schema, kind);
+    if (folder)
+        focus(ws, folder);
+    return folder;
+}
+
+// The object of the schema, its folder opened, focused; none when absent.
+inline QTreeWidgetItem *focusObject(TfmSQLChild *ws, const QString &schema, const QString &kind,
+                                    const QString &name)
+{
+    QTreeWidgetItem *node = childNamed(openFolder(ws, schema, kind), name);
+    if (node)
+        focus(ws, node);
+    return node;
+}
+
 } // namespace treenodes

@@ -3,6 +3,7 @@
 // do, and the refresh and sort that the designers call after a save.
 
 #include "../worksheet/WorksheetFixture.h"
+#include "TreeNodes.h"
 
 #include "dictionary/DictStatements.h"
 
@@ -20,34 +21,13 @@
 #include <memory>
 
 using namespace worksheettest;
+using treenodes::childNamed;
+using treenodes::childNames;
+using treenodes::rootNamed;
 
 namespace {
 
 using Col = TfmSQLChild::ObjTreeColumn;
-
-QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(Col::dxObjName) == name)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *rootNamed(TfmSQLChild *ws, const QString &name)
-{
-    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i)
-        if (ws->dxObjTree->topLevelItem(i)->text(Col::dxObjName) == name)
-            return ws->dxObjTree->topLevelItem(i);
-    return nullptr;
-}
-
-QStringList childNames(QTreeWidgetItem *node, int column = Col::dxObjName)
-{
-    QStringList names;
-    for (int i = 0; node && i < node->childCount(); ++i)
-        names << node->child(i)->text(column);
-    return names;
-}
 
 // Opens a node as the user does and returns it.
 QTreeWidgetItem *opened(QTreeWidgetItem *node)

@@ -20,26 +20,12 @@
 #include "TreeNodes.h"
 
 using namespace worksheettest;
+using treenodes::childNamed;
+using treenodes::rootNamed;
 
 namespace {
 
 using Col = TfmSQLChild::ObjTreeColumn;
-
-QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(Col::dxObjName) == name)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *rootNamed(TfmSQLChild *ws, const QString &name)
-{
-    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i)
-        if (ws->dxObjTree->topLevelItem(i)->text(Col::dxObjName) == name)
-            return ws->dxObjTree->topLevelItem(i);
-    return nullptr;
-}
 
 // Focuses a node along a path of names below a root, opening each on the way, as the
 // user does; the panel then shows the node's view.

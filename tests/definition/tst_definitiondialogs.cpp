@@ -2,6 +2,7 @@
 // embedded engine, the commands with their checks, wait box and messages, and the
 // saved workbooks read back.
 
+#include "../browser/TreeNodes.h"
 #include "../worksheet/WorksheetFixture.h"
 
 #include "app/FileChooser.h"
@@ -28,26 +29,12 @@
 #include <QUrl>
 
 using namespace worksheettest;
+using treenodes::childNamed;
+using treenodes::rootNamed;
 
 namespace {
 
 using Col = TfmSQLChild::ObjTreeColumn;
-
-QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(Col::dxObjName) == name)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *rootNamed(TfmSQLChild *ws, const QString &name)
-{
-    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i)
-        if (ws->dxObjTree->topLevelItem(i)->text(Col::dxObjName) == name)
-            return ws->dxObjTree->topLevelItem(i);
-    return nullptr;
-}
 
 QTreeWidgetItem *openPath(TfmSQLChild *ws, const QString &root, const QStringList &path)
 {

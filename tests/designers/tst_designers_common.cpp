@@ -41,13 +41,11 @@
 using namespace worksheettest;
 using namespace designertest;
 
-class TestDesignersCommon : public QObject, private WorksheetTestState
+class TestDesignersCommon : public QObject, private DesignerTestState
 {
     Q_OBJECT
 
 private:
-    // The statements of each save, as the frame runs them.
-    QStringList m_sent;
     // The answers of the close question, in turn (then Yes).
     QList<MessageBoxes::Answer> m_closeAnswers;
 
@@ -66,20 +64,7 @@ private:
             QVERIFY(root);
             focus(m_ws, root);
         }
-        QAction *action = fmSQLMain->command(command);
-        QVERIFY2(action && action->isEnabled(), qPrintable(command));
-        action->trigger();
-    }
-
-    // Focuses the node at the path (each step opened) and runs the command on it.
-    void runOn(const QStringList &path, const QString &command)
-    {
-        QTreeWidgetItem *node = openPath(m_ws, path);
-        QVERIFY2(node, qPrintable(path.join(u'/')));
-        focus(m_ws, node);
-        QAction *action = fmSQLMain->command(command);
-        QVERIFY2(action && action->isEnabled(), qPrintable(command));
-        action->trigger();
+        triggerCommand(qPrintable(command));
     }
 
     // The existing objects of the source designers, by the command that opens them in
@@ -115,32 +100,23 @@ private slots:
         TfmTrigger::registerCommands();
         TfmRole::registerCommands();
         TfmProfile::registerCommands();
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        for (
-            const char *sql :
+        newDatabase(
             {"CREATE TABLE scott.t1 (a NUMBER, b VARCHAR2(10))", "CREATE ROLE gx", "CREATE ROLE gr",
              "CREATE USER gu IDENTIFIED BY gu", "GRANT gx TO gr", "GRANT gx TO gu", "GRANT CREATE VIEW TO gr",
              "GRANT CREATE VIEW TO gu", "GRANT SELECT ON scott.t1 TO gr", "GRANT SELECT ON scott.t1 TO gu",
              "BEGIN dbms_resource_manager_privs.grant_switch_consumer_group('GR', 'LOW_GROUP', FALSE); END;",
-             "BEGIN dbms_resource_manager_privs.grant_switch_consumer_group('GU', 'LOW_GROUP', FALSE); END;"})
-            m_system->executeDirect(QString::fromLatin1(sql));
+             "BEGIN dbms_resource_manager_privs.grant_switch_consumer_group('GU', 'LOW_GROUP', FALSE); "
+             "END;"});
         // Sources of two lines at least: the caret is put on the second.
-        m_system->executeDirect(QStringLiteral("CREATE VIEW scott.v1 AS SELECT a\nFROM scott.t1"));
-        m_system->executeDirect(QStringLiteral("CREATE PROCEDURE scott.p1 IS\nBEGIN\n  NULL;\nEND;"));
-        m_system->executeDirect(
-            QStringLiteral("CREATE TRIGGER scott.tr1 BEFORE INSERT ON scott.t1\nBEGIN\n  NULL;\nEND;"));
-        TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int, const QString &sql) {
-            if (point == TfmDesigner::FailurePoint::Step)
-                m_sent << sql;
-            return QString();
-        });
+        sys(QStringLiteral("CREATE VIEW scott.v1 AS SELECT a\nFROM scott.t1"));
+        sys(QStringLiteral("CREATE PROCEDURE scott.p1 IS\nBEGIN\n  NULL;\nEND;"));
+        sys(QStringLiteral("CREATE TRIGGER scott.tr1 BEFORE INSERT ON scott.t1\nBEGIN\n  NULL;\nEND;"));
+        hookSaves();
     }
 
     void init()
     {
-        m_boxes.clear();
-        m_sent.clear();
+        startCase();
         m_closeAnswers.clear();
         MessageBoxes::setResponder([this](const MessageBoxes::Request &r) {
             m_boxes.append(r.text);
@@ -151,23 +127,15 @@ private slots:
                        ? MessageBoxes::Answer::Yes
                        : MessageBoxes::Answer::Ok;
         });
-        m_ws = openWorksheet(m_sid, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+        reopen();
         QVERIFY(m_ws);
         // The type commands open an object type.
         m_ws->TypeKind = 2;
     }
 
-    void cleanup()
-    {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
-    }
+    void cleanup() { endCase(); }
 
-    void cleanupTestCase()
-    {
-        TfmDesigner::setFailureHook({});
-        releaseShell();
-    }
+    void cleanupTestCase() { endTest(); }
 
     // No identifier holds a double quote: typed into any designer's name box, such a
     // name is refused at the save with the name message, the name box focused, the
@@ -532,7 +500,7 @@ private slots:
             editor->setCursorPosition(1, 2);
             seen.caret = d->lblStatic->text();
         });
-        runOn(path, QStringLiteral("dxEdit") + kind);
+        runOn(path, qPrintable(QStringLiteral("dxEdit") + kind));
         QVERIFY(seen.found);
         QVERIFY(seen.registered);
         QVERIFY(!seen.applyBefore);
@@ -573,7 +541,7 @@ private slots:
                 if (a->isVisible() && !a->isSeparator())
                     seen.shownItems << a->objectName();
         });
-        runOn(path, QStringLiteral("dxRef") + kind);
+        runOn(path, qPrintable(QStringLiteral("dxRef") + kind));
         QVERIFY(seen.found);
         QVERIFY(seen.readOnly);
         QCOMPARE(seen.shownButtons, (QStringList{"btnPrint", "btnPreview", "btnCopy", "btnSearch"}));

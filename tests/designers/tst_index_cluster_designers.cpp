@@ -85,7 +85,7 @@ void typeCell(TfmCluster *d, int row, int column, const QString &text)
 
 } // namespace
 
-class TestIndexClusterDesigners : public QObject, private WorksheetTestState
+class TestIndexClusterDesigners : public QObject, private DesignerTestState
 {
     Q_OBJECT
 
@@ -94,24 +94,18 @@ private:
     // with S's table T opened down to its index sub-folder.
     void openSchemaS(const QString &banner = QString())
     {
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        for (const char *sql : {"CREATE USER s IDENTIFIED BY s", "GRANT CONNECT, RESOURCE TO s",
-                                "CREATE TABLE s.t (a NUMBER, b DATE, c VARCHAR2(10))"})
-            m_system->executeDirect(QString::fromLatin1(sql));
-        reopen(banner);
+        newDatabase({"CREATE USER s IDENTIFIED BY s", "GRANT CONNECT, RESOURCE TO s",
+                     "CREATE TABLE s.t (a NUMBER, b DATE, c VARCHAR2(10))"});
+        reopenWith(banner);
     }
 
-    void reopen(const QString &banner = QString())
+    // The case's worksheet opened anew, showing the server's banner when one is given.
+    void reopenWith(const QString &banner)
     {
-        closeCaseWorksheet();
-        m_ws = openWorksheet(m_sid, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
-        QVERIFY(m_ws);
-        if (!banner.isEmpty())
+        reopen();
+        if (m_ws && !banner.isEmpty())
             m_ws->ServerBanner = banner;
     }
-
-    QString value(const QString &sql) { return scalar(*m_system, sql); }
 
     QStringList column(const QString &sql)
     {
@@ -146,19 +140,11 @@ private slots:
         registerSchemaDesignerCommands();
     }
 
-    void init()
-    {
-        m_boxes.clear();
-        recordBoxes(&m_boxes);
-    }
+    void init() { startCase(); }
 
-    void cleanup()
-    {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
-    }
+    void cleanup() { endCase(); }
 
-    void cleanupTestCase() { releaseShell(); }
+    void cleanupTestCase() { endTest(); }
 
     // ---- index ----
 
@@ -272,7 +258,7 @@ private slots:
         QCOMPARE(afterTakeOut, (QStringList{"1", "", ""}));
         QCOMPARE(onlyBitmap, QStringList{QStringLiteral("ビットマップ")});
 
-        reopen(QStringLiteral("Oracle Database 19c Standard Edition"));
+        reopenWith(QStringLiteral("Oracle Database 19c Standard Edition"));
         bool enabled = true, enabledAfterSwitch = true;
         whenShown<TfmIndex>([&](TfmIndex *d) {
             enabled = d->cbIdxOp2->isEnabled();

@@ -28,14 +28,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QTreeWidgetItem *securityChild(QTreeWidgetItem *node, const QString &name)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(sectree::dxName) == name)
-            return node->child(i);
-    return nullptr;
-}
-
 QTreeWidgetItem *folderOf(TfmSQLChild *ws, const QString &type)
 {
     QTreeWidgetItem *root = ws->dxSecurity->topLevelItem(0);
@@ -63,26 +55,12 @@ void selectOnly(QTreeWidget *list, const QStringList &wanted)
 
 } // namespace
 
-class TestRoleProfileDesigners : public QObject, private WorksheetTestState
+class TestRoleProfileDesigners : public QObject, private DesignerTestState
 {
     Q_OBJECT
 
 private:
-    QStringList m_sent;
-    int m_failStep = -1;
-    int m_failRead = -1;
     bool m_answerNo = false;
-
-    void sys(const QString &sql) { m_system->executeDirect(sql); }
-    QString value(const QString &sql) { return scalar(*m_system, sql); }
-
-    void reopen(const QString &user = QStringLiteral("SYSTEM"),
-                const QString &password = QStringLiteral("manager"))
-    {
-        closeCaseWorksheet();
-        m_ws = openWorksheet(m_sid, user, password);
-        QVERIFY(m_ws);
-    }
 
     // Focuses the folder (or the node named in it) and runs the command on it.
     void run(const QString &type, const QString &name, const char *command)
@@ -94,9 +72,7 @@ private:
         QTreeWidgetItem *node = name.isEmpty() ? folder : securityChild(folder, name);
         QVERIFY2(node, qPrintable(name));
         m_ws->dxSecurity->setCurrentItem(node);
-        QAction *action = fmSQLMain->command(QString::fromLatin1(command));
-        QVERIFY2(action && action->isEnabled(), command);
-        action->trigger();
+        triggerCommand(command);
     }
 
 private slots:
@@ -105,33 +81,20 @@ private slots:
         m_shell = std::make_unique<Shell>();
         TfmRole::registerCommands();
         TfmProfile::registerCommands();
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        for (const char *sql :
-             {"CREATE TABLE scott.emp (empno NUMBER PRIMARY KEY, ename VARCHAR2(10))", "CREATE ROLE r1",
-              "CREATE ROLE r2", "CREATE ROLE rpw IDENTIFIED BY secret", "GRANT r2 TO r1",
-              "GRANT CREATE SESSION TO r1", "GRANT SELECT ON scott.emp TO r1", "CREATE ROLE re",
-              "CREATE PROFILE p LIMIT IDLE_TIME 10 PRIVATE_SGA 256K PASSWORD_LIFE_TIME UNLIMITED "
-              "PASSWORD_GRACE_TIME UNLIMITED",
-              "CREATE USER weak IDENTIFIED BY weak", "GRANT CONNECT, CREATE ROLE, GRANT ANY ROLE TO weak",
-              "GRANT SELECT ANY DICTIONARY TO weak"})
-            sys(QString::fromLatin1(sql));
-        TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int index, const QString &sql) {
-            if (point == TfmDesigner::FailurePoint::Read)
-                return index == m_failRead ? QStringLiteral("ORA-20001: read failed") : QString();
-            if (index == m_failStep)
-                return QStringLiteral("ORA-20002: step failed");
-            m_sent << sql;
-            return QString();
-        });
+        newDatabase(
+            {"CREATE TABLE scott.emp (empno NUMBER PRIMARY KEY, ename VARCHAR2(10))", "CREATE ROLE r1",
+             "CREATE ROLE r2", "CREATE ROLE rpw IDENTIFIED BY secret", "GRANT r2 TO r1",
+             "GRANT CREATE SESSION TO r1", "GRANT SELECT ON scott.emp TO r1", "CREATE ROLE re",
+             "CREATE PROFILE p LIMIT IDLE_TIME 10 PRIVATE_SGA 256K PASSWORD_LIFE_TIME UNLIMITED "
+             "PASSWORD_GRACE_TIME UNLIMITED",
+             "CREATE USER weak IDENTIFIED BY weak", "GRANT CONNECT, CREATE ROLE, GRANT ANY ROLE TO weak",
+             "GRANT SELECT ANY DICTIONARY TO weak"});
+        hookSaves();
     }
 
     void init()
     {
-        m_boxes.clear();
-        m_sent.clear();
-        m_failStep = -1;
-        m_failRead = -1;
+        startCase();
         m_answerNo = false;
         MessageBoxes::setResponder([this](const MessageBoxes::Request &r) {
             m_boxes.append(r.text);
@@ -143,18 +106,9 @@ private slots:
         reopen();
     }
 
-    void cleanup()
-    {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
-    }
+    void cleanup() { endCase(); }
 
-    void cleanupTestCase()
-    {
-        TfmDesigner::setFailureHook({});
-        m_system.reset();
-        releaseShell();
-    }
+    void cleanupTestCase() { endTest(); }
 
     // A new role without grants: the one statement, its node in a roles folder made
     // right after the users' folder, selected; then a password role, shown masked.

@@ -2,7 +2,7 @@
 // the main window's commands as the user does, driven through their controls, checked by
 // what the user sees and what the dictionary then holds.
 
-#include "../worksheet/WorksheetFixture.h"
+#include "DesignerTestSupport.h"
 
 #include "core/Settings.h"
 #include "designers/schema/Sequence.h"
@@ -21,70 +21,15 @@
 #include <QTreeWidget>
 
 using namespace worksheettest;
+using namespace designertest;
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjName) == name)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *rootNamed(TfmSQLChild *ws, const QString &name)
-{
-    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i)
-        if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == name)
-            return ws->dxObjTree->topLevelItem(i);
-    return nullptr;
-}
-
-QStringList childNames(QTreeWidgetItem *node)
-{
-    QStringList names;
-    for (int i = 0; node && i < node->childCount(); ++i)
-        names << node->child(i)->text(TfmSQLChild::dxObjName);
-    return names;
-}
-
-// Focuses the node as a click does.
-void focus(TfmSQLChild *ws, QTreeWidgetItem *node)
-{
-    ws->dxObjTree->setCurrentItem(node);
-    ws->GetSelectedObject();
-}
-
-// Runs action on the modal window of type W once it shows. A window the action leaves
-// open is closed afterwards without a question, so that a failing check never leaves
-// the test waiting in a modal loop.
-template <typename W>
-void whenShown(std::function<void(W *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        W *window = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        QPointer<W> guard(window);
-        action(window);
-        if (guard && guard->isVisible()) {
-            if constexpr (std::is_base_of_v<TfmDesigner, W>)
-                guard->Modified = false;
-            guard->close();
-        }
-    });
-    timer->start();
-}
-
 } // namespace
 
-class TestSequenceDesigner : public QObject, private WorksheetTestState
+class TestSequenceDesigner : public QObject, private DesignerTestState
 {
     Q_OBJECT
 
@@ -93,12 +38,8 @@ private:
     // of SYSTEM with S's branch opened.
     QTreeWidgetItem *openSchemaS()
     {
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        m_system->executeDirect(QStringLiteral("CREATE USER s IDENTIFIED BY s"));
-        m_system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE TO s"));
-        m_system->executeDirect(QStringLiteral("CREATE TABLE s.t1 (n NUMBER)"));
-        m_system->executeDirect(QStringLiteral("CREATE VIEW s.v1 AS SELECT n FROM s.t1"));
+        newDatabase({"CREATE USER s IDENTIFIED BY s", "GRANT CONNECT, RESOURCE TO s",
+                     "CREATE TABLE s.t1 (n NUMBER)", "CREATE VIEW s.v1 AS SELECT n FROM s.t1"});
         return reopen();
     }
 
@@ -127,8 +68,6 @@ private:
         return node;
     }
 
-    QString value(const QString &sql) { return scalar(*m_system, sql); }
-
 private slots:
     void initTestCase()
     {
@@ -136,19 +75,11 @@ private slots:
         TfmSequence::registerCommands();
     }
 
-    void init()
-    {
-        m_boxes.clear();
-        recordBoxes(&m_boxes);
-    }
+    void init() { startCase(); }
 
-    void cleanup()
-    {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
-    }
+    void cleanup() { endCase(); }
 
-    void cleanupTestCase() { releaseShell(); }
+    void cleanupTestCase() { endTest(); }
 
     // Create mode from the schema's popup with every default.
     void createsWithDefaults()

@@ -36,68 +36,22 @@ QStringList editorLines(QsciScintilla *editor)
     return editor->text().split(kCrLf);
 }
 
-bool shownRed(QLabel *label)
-{
-    return label->palette().color(QPalette::WindowText) == QColor(Qt::red);
-}
-
 } // namespace
 
-class TestStoredUnitDesigners : public QObject, private WorksheetTestState
+class TestStoredUnitDesigners : public QObject, private DesignerTestState
 {
     Q_OBJECT
-
-private:
-    std::unique_ptr<OraSession> m_app;
-    // The statements of each save, as the frame runs them.
-    QStringList m_sent;
-    // The statement index the hook fails (-1: none).
-    int m_failStep = -1;
-    int m_failRead = -1;
-
-    void sys(const QString &sql) { m_system->executeDirect(sql); }
-    void app(const QString &sql) { m_app->executeDirect(sql); }
-    QString value(const QString &sql) { return scalar(*m_system, sql); }
-    QString status(const QString &owner, const QString &name, const QString &type)
-    {
-        return value(
-            QStringLiteral("SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = '%1' AND OBJECT_NAME = '%2' "
-                           "AND OBJECT_TYPE = '%3'")
-                .arg(owner, name, type));
-    }
-
-    void reopen(const QString &user = QStringLiteral("SYSTEM"),
-                const QString &password = QStringLiteral("manager"))
-    {
-        closeCaseWorksheet();
-        m_ws = openWorksheet(m_sid, user, password);
-        QVERIFY(m_ws);
-    }
-
-    // Focuses the node at the path (each step opened) and runs the command on it.
-    void runOn(const QStringList &path, const char *command)
-    {
-        QTreeWidgetItem *node = openPath(m_ws, path);
-        QVERIFY2(node, qPrintable(path.join(u'/')));
-        focus(m_ws, node);
-        QAction *action = fmSQLMain->command(QString::fromLatin1(command));
-        QVERIFY2(action && action->isEnabled(), command);
-        action->trigger();
-    }
 
 private slots:
     void initTestCase()
     {
         m_shell = std::make_unique<Shell>();
         StoredUnitDesigners::registerCommands();
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        for (const char *sql : {"CREATE USER app IDENTIFIED BY app", "GRANT CONNECT, RESOURCE TO app",
-                                "CREATE USER app1 IDENTIFIED BY app1", "GRANT CONNECT, RESOURCE TO app1",
-                                "CREATE USER fonly IDENTIFIED BY fonly", "GRANT CONNECT, RESOURCE TO fonly",
-                                "CREATE USER never IDENTIFIED BY never", "GRANT CONNECT, RESOURCE TO never",
-                                "CREATE USER nopriv IDENTIFIED BY nopriv", "GRANT CREATE SESSION TO nopriv"})
-            sys(QString::fromLatin1(sql));
+        newDatabase({"CREATE USER app IDENTIFIED BY app", "GRANT CONNECT, RESOURCE TO app",
+                     "CREATE USER app1 IDENTIFIED BY app1", "GRANT CONNECT, RESOURCE TO app1",
+                     "CREATE USER fonly IDENTIFIED BY fonly", "GRANT CONNECT, RESOURCE TO fonly",
+                     "CREATE USER never IDENTIFIED BY never", "GRANT CONNECT, RESOURCE TO never",
+                     "CREATE USER nopriv IDENTIFIED BY nopriv", "GRANT CREATE SESSION TO nopriv"});
         m_app = session(m_sid, QStringLiteral("app"), QStringLiteral("app"));
         app(QStringLiteral("CREATE ") + kP1Source);
         app(QStringLiteral("CREATE PROCEDURE p2 (a NUMBER)\nIS\nBEGIN\n  NULL;\nEND;"));
@@ -115,38 +69,18 @@ private slots:
         app(QStringLiteral("CREATE PACKAGE BODY pkbad IS\nPROCEDURE q IS BEGIN y := 1; z := 2; END;\nEND;"));
         sys(QStringLiteral("CREATE PROCEDURE app1.p1 (a NUMBER)\nIS\nBEGIN\n  NULL;\nEND;"));
         sys(QStringLiteral("CREATE FUNCTION fonly.f1 RETURN NUMBER IS BEGIN RETURN 1; END;"));
-        TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int index, const QString &sql) {
-            if (point == TfmDesigner::FailurePoint::Read)
-                return index == m_failRead ? QStringLiteral("ORA-20001: read failed") : QString();
-            if (index == m_failStep)
-                return QStringLiteral("ORA-20002: step failed");
-            m_sent << sql;
-            return QString();
-        });
+        hookSaves();
     }
 
     void init()
     {
-        m_boxes.clear();
-        m_sent.clear();
-        m_failStep = -1;
-        m_failRead = -1;
-        recordBoxes(&m_boxes);
+        startCase();
         reopen();
     }
 
-    void cleanup()
-    {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
-    }
+    void cleanup() { endCase(); }
 
-    void cleanupTestCase()
-    {
-        TfmDesigner::setFailureHook({});
-        m_app.reset();
-        releaseShell();
-    }
+    void cleanupTestCase() { endTest(); }
 
     // Edit mode on a valid procedure: its source without its head, its status, apply
     // off, and the statement it would run.

@@ -35,14 +35,9 @@ QStringList items(QComboBox *combo)
     return out;
 }
 
-void choose(QComboBox *combo, const QString &text)
-{
-    combo->setCurrentIndex(combo->findText(text));
-}
-
 } // namespace
 
-class TestSynonymLinkDesigners : public QObject, private WorksheetTestState
+class TestSynonymLinkDesigners : public QObject, private DesignerTestState
 {
     Q_OBJECT
 
@@ -50,22 +45,10 @@ private:
     // A new database with SCOTT's table EMP and a worksheet of SYSTEM.
     void openScott()
     {
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        for (const char *sql : {"CREATE TABLE scott.emp (empno NUMBER)", "CREATE USER u IDENTIFIED BY u",
-                                "GRANT CREATE SESSION, CREATE PUBLIC SYNONYM TO u"})
-            m_system->executeDirect(QString::fromLatin1(sql));
-        reopen(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+        newDatabase({"CREATE TABLE scott.emp (empno NUMBER)", "CREATE USER u IDENTIFIED BY u",
+                     "GRANT CREATE SESSION, CREATE PUBLIC SYNONYM TO u"});
+        reopen();
     }
-
-    void reopen(const QString &user, const QString &password)
-    {
-        closeCaseWorksheet();
-        m_ws = openWorksheet(m_sid, user, password);
-        QVERIFY(m_ws);
-    }
-
-    QString value(const QString &sql) { return scalar(*m_system, sql); }
 
 private slots:
     void initTestCase()
@@ -74,19 +57,11 @@ private slots:
         registerSchemaDesignerCommands();
     }
 
-    void init()
-    {
-        m_boxes.clear();
-        recordBoxes(&m_boxes);
-    }
+    void init() { startCase(); }
 
-    void cleanup()
-    {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
-    }
+    void cleanup() { endCase(); }
 
-    void cleanupTestCase() { releaseShell(); }
+    void cleanupTestCase() { endTest(); }
 
     // ---- synonym ----
 

@@ -3,7 +3,7 @@
 // checked by what the user sees, what reaches the database and what the object tree
 // then shows.
 
-#include "../worksheet/WorksheetFixture.h"
+#include "DesignerTestSupport.h"
 
 #include "designers/table/Table.h"
 #include "designers/table/TableLoad.h"
@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 
 using namespace worksheettest;
+using namespace designertest;
 using TableDesign::Col;
 using TableDesign::ConstCol;
 
@@ -32,57 +33,14 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name)
+// Runs action on the modal table designer once it shows, the window active as the
+// user's keys need it.
+void whenTableShown(std::function<void(TfmTable *)> action)
 {
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjName) == name)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *rootNamed(TfmSQLChild *ws, const QString &name)
-{
-    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i)
-        if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == name)
-            return ws->dxObjTree->topLevelItem(i);
-    return nullptr;
-}
-
-QStringList childNames(QTreeWidgetItem *node)
-{
-    QStringList names;
-    for (int i = 0; node && i < node->childCount(); ++i)
-        names << node->child(i)->text(TfmSQLChild::dxObjName);
-    return names;
-}
-
-void focus(TfmSQLChild *ws, QTreeWidgetItem *node)
-{
-    ws->dxObjTree->setCurrentItem(node);
-    ws->GetSelectedObject();
-}
-
-// Runs action on the modal table designer once it shows; a designer the action
-// leaves open is closed afterwards without a question.
-void whenShown(std::function<void(TfmTable *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        auto *window = qobject_cast<TfmTable *>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        QPointer<TfmTable> guard(window);
-        window->activateWindow();
-        action(window);
-        if (guard && guard->isVisible()) {
-            guard->Modified = false;
-            guard->close();
-        }
+    whenShown<TfmTable>([action](TfmTable *d) {
+        d->activateWindow();
+        action(d);
     });
-    timer->start();
 }
 
 // The cell's editor, started as the grid starts it when a key is typed into the cell.
@@ -146,7 +104,7 @@ QStringList previewLines(TfmTable *d)
 
 } // namespace
 
-class TestTableDesigner : public QObject, private WorksheetTestState
+class TestTableDesigner : public QObject, private DesignerTestState
 {
     Q_OBJECT
 
@@ -155,13 +113,10 @@ private:
     // SYSTEM with S's branch and its table and index folders opened.
     QTreeWidgetItem *openSchemaS(const QStringList &statements = {})
     {
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        m_system->executeDirect(QStringLiteral("CREATE USER s IDENTIFIED BY s"));
-        m_system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE TO s"));
-        m_system->executeDirect(QStringLiteral("CREATE TABLE s.t0 (n NUMBER CONSTRAINT pk_t0 PRIMARY KEY)"));
+        newDatabase({"CREATE USER s IDENTIFIED BY s", "GRANT CONNECT, RESOURCE TO s",
+                     "CREATE TABLE s.t0 (n NUMBER CONSTRAINT pk_t0 PRIMARY KEY)"});
         for (const QString &statement : statements)
-            m_system->executeDirect(statement);
+            sys(statement);
         return reopen();
     }
 
@@ -192,8 +147,6 @@ private:
         return node;
     }
 
-    QString value(const QString &sql) { return scalar(*m_system, sql); }
-
     // Types the columns ID (NUMBER 10,0 NOT NULL) and NAME (VARCHAR2 40) and the
     // primary key PK_T on ID into a create-mode designer.
     static void typeTableT(TfmTable *d)
@@ -217,20 +170,15 @@ private slots:
         TfmTable::registerCommands();
     }
 
-    void init()
-    {
-        m_boxes.clear();
-        recordBoxes(&m_boxes);
-    }
+    void init() { startCase(); }
 
     void cleanup()
     {
         TableDesign::setLoadStatementHook({});
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
+        endCase();
     }
 
-    void cleanupTestCase() { releaseShell(); }
+    void cleanupTestCase() { endTest(); }
 
     // Create mode: the preview of two columns and a primary key; Create and Yes create
     // the table and its key, the tree shows the table with its two branches and the
@@ -243,7 +191,7 @@ private slots:
         QString caption;
         QStringList preview;
         bool clusterPage = false;
-        whenShown([&](TfmTable *d) {
+        whenTableShown([&](TfmTable *d) {
             caption = d->windowTitle();
             clusterPage = d->pgcTable->isTabVisible(2);
             typeTableT(d);
@@ -295,7 +243,7 @@ private slots:
         m_ws->ServerMajorVersion = version;
         bool shown = false, spaceLocked = false, clusterListsOn = false;
         QString space;
-        whenShown([&](TfmTable *d) {
+        whenTableShown([&](TfmTable *d) {
             shown = d->pgcTable->isTabVisible(d->pgcTable->indexOf(d->tabCluster));
             d->cmbTblSpace->setCurrentIndex(d->cmbTblSpace->count() - 1);
             d->cbCluster->click();
@@ -333,7 +281,7 @@ private slots:
         focus(m_ws, s);
         int pageShown = -1, rowSelected = -1;
         bool open = false;
-        whenShown([&](TfmTable *d) {
+        whenTableShown([&](TfmTable *d) {
             d->edtTblName->setText(variant == 2 ? QString(16, QChar(0x8868)) : QStringLiteral("T"));
             const QStringList names = variant == 0 ? QStringList{"A", "B", "A"} : QStringList{"A", "B"};
             for (int i = 0; i < names.size(); ++i)
@@ -379,7 +327,7 @@ private slots:
         QString caption, unchanged;
         QStringList preview;
         bool applyBefore = true, closed = false;
-        whenShown([&](TfmTable *d) {
+        whenTableShown([&](TfmTable *d) {
             caption = d->windowTitle();
             unchanged = d->edtSQL->text();
             applyBefore = d->btnApply->isEnabled();
@@ -428,7 +376,7 @@ private slots:
         QVERIFY(focusTable(QStringLiteral("T")));
         QString caption, nameBefore, keyName;
         bool nameEditable = false;
-        whenShown([&](TfmTable *d) {
+        whenTableShown([&](TfmTable *d) {
             caption = d->windowTitle();
             nameBefore = d->edtTblName->text();
             nameEditable = !d->edtTblName->isReadOnly();
@@ -454,7 +402,7 @@ private slots:
     {
         QVERIFY(openSchemaS({QStringLiteral("CREATE TABLE s.t (c VARCHAR2(10))")}));
         QVERIFY(focusTable(QStringLiteral("T")));
-        whenShown([&](TfmTable *d) {
+        whenTableShown([&](TfmTable *d) {
             typeCell(d->dxTable, 0, int(Col::Comments), QStringLiteral("a;b'c"));
             d->btnApply->click();
         });
@@ -481,7 +429,7 @@ private slots:
         QVERIFY(openSchemaS({QStringLiteral("CREATE TABLE s.t (c VARCHAR2(10), d NUMBER)"),
                              QStringLiteral("INSERT INTO s.t (d) VALUES (1)"), QStringLiteral("COMMIT")}));
         QVERIFY(focusTable(QStringLiteral("T")));
-        whenShown([&](TfmTable *d) {
+        whenTableShown([&](TfmTable *d) {
             if (newColumn) {
                 typeCell(d->dxTable, 2, int(Col::ColName), QStringLiteral("N"));
                 toggleCell(d->dxTable, 2, int(Col::Null));
@@ -511,7 +459,7 @@ private slots:
         focus(m_ws, s);
         QStringList previewAfter;
         bool openAfter = false, nodeShown = false;
-        whenShown([&](TfmTable *d) {
+        whenTableShown([&](TfmTable *d) {
             QTest::keyClicks(d->edtTblName, QStringLiteral("t"));
             typeCell(d->dxTable, 0, int(Col::ColName), QStringLiteral("N1"));
             typeCell(d->dxTable, 0, int(Col::Comments), QStringLiteral("the key"));
@@ -555,7 +503,7 @@ private slots:
         });
         bool reason = false, applyAfterEdit = true, halfLoadedFlag = false;
         int boxesBeforeClose = -1;
-        whenShown([&](TfmTable *d) {
+        whenTableShown([&](TfmTable *d) {
             reason = d->lblHalfLoaded->isVisible();
             halfLoadedFlag = d->HalfLoaded;
             QTest::keyClicks(d->edtTblRemarks, QStringLiteral("x"));
@@ -582,7 +530,7 @@ private slots:
         QStringList row0, afterNumber, afterDate;
         int rows = 0;
         QString restored, sizeTyped;
-        whenShown([&](TfmTable *d) {
+        whenTableShown([&](TfmTable *d) {
             typeCell(d->dxTable, 0, int(Col::ColName), QStringLiteral("abc"));
             rows = d->dxTable->model()->rowCount();
             for (Col c : {Col::ColNo, Col::ColName, Col::Schema, Col::DataType, Col::DataSize})
@@ -637,7 +585,7 @@ private slots:
         int constraintsLeft = -1;
         bool menuShown = false;
         QString keptName, keptCheck;
-        whenShown([&](TfmTable *d) {
+        whenTableShown([&](TfmTable *d) {
             typeCell(d->dxTable, 0, int(Col::ColName), QStringLiteral("A"));
             typeCell(d->dxTable, 1, int(Col::ColName), QStringLiteral("B"));
             d->pgcTable->setCurrentWidget(d->tabConstraint);
@@ -674,7 +622,7 @@ private slots:
                                         "CONSTRAINT ua UNIQUE (a) DEFERRABLE, CONSTRAINT ub UNIQUE (b))")}));
         QVERIFY(focusTable(QStringLiteral("T")));
         QString reset;
-        whenShown([&](TfmTable *d) {
+        whenTableShown([&](TfmTable *d) {
             d->pgcTable->setCurrentWidget(d->tabConstraint);
             toggleCell(d->dxConst, 0, int(ConstCol::Deferred));
             toggleCell(d->dxConst, 1, int(ConstCol::Validated));
@@ -694,7 +642,7 @@ private slots:
         QVERIFY(focusTable(QStringLiteral("T")));
         QStringList editable;
         bool remarksReadOnly = false, menuShown = true, buttonsHidden = false;
-        whenShown([&](TfmTable *d) {
+        whenTableShown([&](TfmTable *d) {
             for (tabledesign::GridView *grid : {d->dxTable, d->dxConst, d->dxConstCol, d->dxCluster}) {
                 QAbstractItemModel *model = grid->model();
                 for (int r = 0; r < model->rowCount(); ++r)
@@ -772,7 +720,7 @@ private slots:
         focus(m_ws, s);
         bool readOnly = true;
         QString typed, saved;
-        whenShown([&](TfmTable *d) {
+        whenTableShown([&](TfmTable *d) {
             typeTableT(d);
             previewLines(d);
             readOnly = d->edtSQL->isReadOnly();
@@ -798,7 +746,7 @@ private slots:
         QVERIFY(focusTable(QStringLiteral("T")));
         QString path;
         bool saved = false;
-        whenShown([&](TfmTable *d) {
+        whenTableShown([&](TfmTable *d) {
             typeCell(d->dxTable, 1, int(Col::DataSize), QStringLiteral("60"));
             d->pgcTable->setCurrentWidget(d->tabConstraint);
             d->btnSQL->click();

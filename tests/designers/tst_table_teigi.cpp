@@ -144,7 +144,7 @@ private:
 
 } // namespace
 
-class TestTableTeigi : public QObject, private WorksheetTestState
+class TestTableTeigi : public QObject, private DesignerTestState
 {
     Q_OBJECT
 
@@ -171,12 +171,8 @@ class TestTableTeigi : public QObject, private WorksheetTestState
     // A database with the user S and a worksheet of SYSTEM focused on S.
     void openSchemaS()
     {
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        m_system->executeDirect(QStringLiteral("CREATE USER s IDENTIFIED BY s"));
-        m_system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE TO s"));
-        closeCaseWorksheet();
-        m_ws = openWorksheet(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
+        newDatabase({"CREATE USER s IDENTIFIED BY s", "GRANT CONNECT, RESOURCE TO s"});
+        reopen(QStringLiteral("system"));
         QVERIFY(m_ws);
         QTreeWidgetItem *s = rootNamed(m_ws, QStringLiteral("S"));
         QVERIFY(s);
@@ -199,20 +195,15 @@ private slots:
         TfmTable::registerCommands();
     }
 
-    void init()
-    {
-        m_boxes.clear();
-        recordBoxes(&m_boxes);
-    }
+    void init() { startCase(); }
 
     void cleanup()
     {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
+        endCase();
         FileChooser::setResponder({});
     }
 
-    void cleanupTestCase() { releaseShell(); }
+    void cleanupTestCase() { endTest(); }
 
     // A cover and three table sheets: the picker offers the three names; the second
     // fills the designer from the workbook's third sheet, a cancel in any form changes

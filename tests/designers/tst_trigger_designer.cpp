@@ -67,56 +67,16 @@ void clickCheck(QTreeWidget *grid, const QString &name)
     QFAIL(qPrintable(QStringLiteral("no row ") + name));
 }
 
-// Chooses a combo entry as the user does (the handler of the choice runs).
-void choose(QComboBox *combo, const QString &text)
-{
-    const int at = combo->findText(text);
-    QVERIFY2(at >= 0, qPrintable(text));
-    combo->setCurrentIndex(at);
-    emit combo->activated(at);
-}
-
 } // namespace
 
-class TestTriggerDesigner : public QObject, private WorksheetTestState
+class TestTriggerDesigner : public QObject, private DesignerTestState
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<OraSession> m_app;
-    // The statements of each save, as the frame runs them.
-    QStringList m_sent;
-    int m_failStep = -1;
-    int m_failRead = -1;
-
-    void sys(const QString &sql) { m_system->executeDirect(sql); }
-    void app(const QString &sql) { m_app->executeDirect(sql); }
-    QString value(const QString &sql) { return scalar(*m_system, sql); }
     QString status(const QString &owner, const QString &name)
     {
-        return value(
-            QStringLiteral("SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = '%1' AND OBJECT_NAME = '%2' "
-                           "AND OBJECT_TYPE = 'TRIGGER'")
-                .arg(owner, name));
-    }
-
-    void reopen(const QString &user = QStringLiteral("SYSTEM"),
-                const QString &password = QStringLiteral("manager"))
-    {
-        closeCaseWorksheet();
-        m_ws = openWorksheet(m_sid, user, password);
-        QVERIFY(m_ws);
-    }
-
-    // Focuses the node at the path (each step opened) and runs the command on it.
-    void runOn(const QStringList &path, const char *command)
-    {
-        QTreeWidgetItem *node = openPath(m_ws, path);
-        QVERIFY2(node, qPrintable(path.join(u'/')));
-        focus(m_ws, node);
-        QAction *action = fmSQLMain->command(QString::fromLatin1(command));
-        QVERIFY2(action && action->isEnabled(), command);
-        action->trigger();
+        return DesignerTestState::status(owner, name, QStringLiteral("TRIGGER"));
     }
 
 private slots:
@@ -124,12 +84,9 @@ private slots:
     {
         m_shell = std::make_unique<Shell>();
         TfmTrigger::registerCommands();
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        for (const char *sql : {"CREATE USER app IDENTIFIED BY app", "GRANT CONNECT, RESOURCE TO app",
-                                "GRANT CREATE TRIGGER TO app", "CREATE USER app1 IDENTIFIED BY app1",
-                                "GRANT CONNECT, RESOURCE, CREATE VIEW TO app1"})
-            sys(QString::fromLatin1(sql));
+        newDatabase({"CREATE USER app IDENTIFIED BY app", "GRANT CONNECT, RESOURCE TO app",
+                     "GRANT CREATE TRIGGER TO app", "CREATE USER app1 IDENTIFIED BY app1",
+                     "GRANT CONNECT, RESOURCE, CREATE VIEW TO app1"});
         m_app = session(m_sid, QStringLiteral("app"), QStringLiteral("app"));
         app(QStringLiteral("CREATE TABLE t (c NUMBER, b NUMBER, a NUMBER)"));
         app(QStringLiteral("CREATE TABLE log (n NUMBER)"));
@@ -146,38 +103,18 @@ private slots:
             "CREATE TRIGGER app.str AFTER CREATE OR DROP ON app1.SCHEMA\nBEGIN\n  NULL;\nEND;"));
         // A table of SYS, which no trigger may be put on.
         sys(QStringLiteral("CREATE TABLE sys.zz_trg_target (a NUMBER)"));
-        TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int index, const QString &sql) {
-            if (point == TfmDesigner::FailurePoint::Read)
-                return index == m_failRead ? QStringLiteral("ORA-20001: read failed") : QString();
-            if (index == m_failStep)
-                return QStringLiteral("ORA-20002: step failed");
-            m_sent << sql;
-            return QString();
-        });
+        hookSaves();
     }
 
     void init()
     {
-        m_boxes.clear();
-        m_sent.clear();
-        m_failStep = -1;
-        m_failRead = -1;
-        recordBoxes(&m_boxes);
+        startCase();
         reopen();
     }
 
-    void cleanup()
-    {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
-    }
+    void cleanup() { endCase(); }
 
-    void cleanupTestCase()
-    {
-        TfmDesigner::setFailureHook({});
-        m_app.reset();
-        releaseShell();
-    }
+    void cleanupTestCase() { endTest(); }
 
     // A table trigger BEFORE INSERT OR UPDATE OF two columns FOR EACH ROW WHEN loads its
     // timing, events, columns and condition, and its preview reproduces it.

@@ -30,42 +30,13 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Runs action on the dialog of type W once it is the modal window; a dialog the action
-// leaves open is cancelled.
-template <typename W>
-void whenDialog(std::function<void(W *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        W *window = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        QPointer<W> guard(window);
-        action(window);
-        if (guard && guard->isVisible())
-            guard->reject();
-    });
-    timer->start();
-}
-
-void pick(QComboBox *combo, const QString &text)
-{
-    const int at = combo->findText(text);
-    QVERIFY2(at >= 0, qPrintable(text));
-    combo->setCurrentIndex(at);
-    emit combo->activated(at);
-}
-
 // Adds an attribute through the dialog as the user does.
 void addAttribute(TfmUType *d, const QString &name, const QString &type, const QString &size,
                   const QString &scale = QString())
 {
-    whenDialog<TfmUTypeAttr>([=](TfmUTypeAttr *a) {
+    whenShown<TfmUTypeAttr>([=](TfmUTypeAttr *a) {
         QTest::keyClicks(a->edtAttrName, name);
-        pick(a->cmbDataType, type);
+        choose(a->cmbDataType, type);
         a->dxSize->setText(size);
         a->dxScale->setText(scale);
         a->btnOK->click();
@@ -83,38 +54,16 @@ QStringList rowTexts(QTreeWidgetItem *row, int columns)
 
 } // namespace
 
-class TestTypeDesigner : public QObject, private WorksheetTestState
+class TestTypeDesigner : public QObject, private DesignerTestState
 {
     Q_OBJECT
-
-private:
-    std::unique_ptr<OraSession> m_app;
-    QStringList m_sent;
-    int m_failStep = -1;
-    int m_failRead = -1;
-
-    void app(const QString &sql) { m_app->executeDirect(sql); }
-    QString value(const QString &sql) { return scalar(*m_system, sql); }
-
-    void runOn(const QStringList &path, const char *command)
-    {
-        QTreeWidgetItem *node = openPath(m_ws, path);
-        QVERIFY2(node, qPrintable(path.join(u'/')));
-        focus(m_ws, node);
-        QAction *action = fmSQLMain->command(QString::fromLatin1(command));
-        QVERIFY2(action && action->isEnabled(), command);
-        action->trigger();
-    }
 
 private slots:
     void initTestCase()
     {
         m_shell = std::make_unique<Shell>();
         TypeDesigner::registerCommands();
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        m_system->executeDirect(QStringLiteral("CREATE USER app IDENTIFIED BY app"));
-        m_system->executeDirect(QStringLiteral("GRANT CONNECT, RESOURCE TO app"));
+        newDatabase({"CREATE USER app IDENTIFIED BY app", "GRANT CONNECT, RESOURCE TO app"});
         m_app = session(m_sid, QStringLiteral("app"), QStringLiteral("app"));
         app(QStringLiteral("CREATE TYPE TM AS OBJECT (N NUMBER(10, 2), "
                            "MEMBER FUNCTION F(X IN NUMBER) RETURN NUMBER, "
@@ -131,39 +80,18 @@ private slots:
         app(QStringLiteral("CREATE TYPE TS AS OBJECT (A TIMESTAMP, B VARCHAR2(5))"));
         app(QStringLiteral("CREATE TYPE TSHOT AS OBJECT (A NUMBER(10), B VARCHAR2(20), "
                            "MEMBER FUNCTION F(X IN NUMBER) RETURN NUMBER)"));
-        TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int index, const QString &sql) {
-            if (point == TfmDesigner::FailurePoint::Read)
-                return index == m_failRead ? QStringLiteral("ORA-20001: read failed") : QString();
-            if (index == m_failStep)
-                return QStringLiteral("ORA-20002: step failed");
-            m_sent << sql;
-            return QString();
-        });
+        hookSaves();
     }
 
     void init()
     {
-        m_boxes.clear();
-        m_sent.clear();
-        m_failStep = -1;
-        m_failRead = -1;
-        recordBoxes(&m_boxes);
-        m_ws = openWorksheet(m_sid, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
-        QVERIFY(m_ws);
+        startCase();
+        reopen();
     }
 
-    void cleanup()
-    {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
-    }
+    void cleanup() { endCase(); }
 
-    void cleanupTestCase()
-    {
-        TfmDesigner::setFailureHook({});
-        m_app.reset();
-        releaseShell();
-    }
+    void cleanupTestCase() { endTest(); }
 
     // A new VARRAY: its statement, its creation, its node in a new folder at its place,
     // and reopened in edit mode a replacing statement; a VARRAY of DATE needs no length.
@@ -177,7 +105,7 @@ private slots:
             grids = d->gbAttribute->isVisible();
             QTest::keyClicks(d->edtTypeName, QStringLiteral("v"));
             d->dxLength->setText(QStringLiteral("10"));
-            pick(d->cmbDataType, QStringLiteral("VARCHAR2"));
+            choose(d->cmbDataType, QStringLiteral("VARCHAR2"));
             d->dxSize->setText(QStringLiteral("20"));
             typeText = d->edtType->text();
             d->btnCreate->click();
@@ -226,7 +154,7 @@ private slots:
         whenShown<TfmUType>([&](TfmUType *d) {
             d->edtTypeName->setText(QStringLiteral("VD"));
             d->dxLength->setText(QStringLiteral("3"));
-            pick(d->cmbDataType, QStringLiteral("DATE"));
+            choose(d->cmbDataType, QStringLiteral("DATE"));
             sizeLocked = d->dxSize->isReadOnly();
             d->btnCreate->click();
         });
@@ -245,7 +173,7 @@ private slots:
         QStringList boxes;
         whenShown<TfmUType>([&](TfmUType *d) {
             d->edtTypeName->setText(QStringLiteral("V"));
-            pick(d->cmbDataType, QStringLiteral("VARCHAR2"));
+            choose(d->cmbDataType, QStringLiteral("VARCHAR2"));
             d->btnCreate->click();
             d->dxLength->setText(QStringLiteral("5"));
             d->btnCreate->click();
@@ -368,7 +296,7 @@ private slots:
         int rowsAfterTyping = 0;
         whenShown<TfmUType>([&](TfmUType *d) {
             d->dxMethod->setCurrentItem(d->dxMethod->topLevelItem(1));
-            whenDialog<TfmUTypeMethod>([&](TfmUTypeMethod *m) {
+            whenShown<TfmUTypeMethod>([&](TfmUTypeMethod *m) {
                 for (int i = 0; i < m->dxParam->topLevelItemCount(); ++i)
                     shown << m->dxParam->topLevelItem(i)->text(TfmUTypeMethod::dxParamName);
                 QTreeWidgetItem *fresh = m->dxParam->topLevelItem(m->dxParam->topLevelItemCount() - 1);
@@ -437,7 +365,7 @@ private slots:
         whenShown<TfmUType>([&](TfmUType *d) {
             QTreeWidgetItem *ts = d->dxAttribute->topLevelItem(0);
             d->dxAttribute->setCurrentItem(ts);
-            whenDialog<TfmUTypeAttr>([&](TfmUTypeAttr *a) {
+            whenShown<TfmUTypeAttr>([&](TfmUTypeAttr *a) {
                 tsType = a->cmbDataType->currentText();
                 a->btnOK->click();
             });
@@ -449,9 +377,9 @@ private slots:
             b->setText(TfmUType::dxAttrType, QStringLiteral("TM"));
             b->setText(TfmUType::dxElemTypeMod, QStringLiteral("REF"));
             d->dxAttribute->setCurrentItem(b);
-            whenDialog<TfmUTypeAttr>([&](TfmUTypeAttr *a) {
-                pick(a->cmbDataSchema, QStringLiteral("<なし>"));
-                pick(a->cmbDataType, QStringLiteral("NUMBER"));
+            whenShown<TfmUTypeAttr>([&](TfmUTypeAttr *a) {
+                choose(a->cmbDataSchema, QStringLiteral("<なし>"));
+                choose(a->cmbDataType, QStringLiteral("NUMBER"));
                 a->dxSize->setText(QStringLiteral("10"));
                 a->dxScale->setText(QStringLiteral("2"));
                 a->btnOK->click();
@@ -459,9 +387,9 @@ private slots:
             d->btnEditA->click();
             refRow = rowTexts(b, TfmUType::AttributeColumns);
 
-            whenDialog<TfmUTypeMethod>([&](TfmUTypeMethod *m) {
+            whenShown<TfmUTypeMethod>([&](TfmUTypeMethod *m) {
                 QTest::keyClicks(m->edtMethodName, QStringLiteral("p"));
-                pick(m->cmbMethodType, QStringLiteral("PROCEDURE"));
+                choose(m->cmbMethodType, QStringLiteral("PROCEDURE"));
                 m->cbWnds->setChecked(true);
                 m->cbRnps->setChecked(true);
                 m->btnOKClick();

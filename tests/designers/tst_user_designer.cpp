@@ -32,14 +32,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QTreeWidgetItem *securityChild(QTreeWidgetItem *node, const QString &name)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(sectree::dxName) == name)
-            return node->child(i);
-    return nullptr;
-}
-
 QTreeWidgetItem *kindFolder(TfmSQLChild *ws, const QString &type)
 {
     QTreeWidgetItem *root = ws->dxSecurity->topLevelItem(0);
@@ -133,25 +125,11 @@ void choosePrivilege(TfmUser *d, const QString &privilege)
 
 } // namespace
 
-class TestUserDesigner : public QObject, private WorksheetTestState
+class TestUserDesigner : public QObject, private DesignerTestState
 {
     Q_OBJECT
 
 private:
-    QStringList m_sent;
-    int m_failStep = -1;
-    int m_failRead = -1;
-
-    void sys(const QString &sql) { m_system->executeDirect(sql); }
-    QString value(const QString &sql) { return scalar(*m_system, sql); }
-
-    void reopen()
-    {
-        closeCaseWorksheet();
-        m_ws = openWorksheet(m_sid, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
-        QVERIFY(m_ws);
-    }
-
     // Focuses the user in the security tree and runs the command on it.
     void runOnUser(const QString &user, const char *command)
     {
@@ -163,9 +141,7 @@ private:
         QVERIFY2(node, qPrintable(user));
         m_ws->pgcObject->setCurrentWidget(m_ws->tabSecurity);
         m_ws->dxSecurity->setCurrentItem(node);
-        QAction *action = fmSQLMain->command(QString::fromLatin1(command));
-        QVERIFY2(action && action->isEnabled(), command);
-        action->trigger();
+        triggerCommand(command);
     }
 
     void runCreate()
@@ -193,67 +169,44 @@ private slots:
         m_shell = std::make_unique<Shell>();
         TfmUser::registerCommands();
         objcmd::registerAccountAndNameListCommands();
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        for (const char *sql :
-             {"CREATE TABLE scott.emp (empno NUMBER PRIMARY KEY, ename VARCHAR2(10), sal NUMBER)",
-              "CREATE TABLE scott.dept (deptno NUMBER, dname VARCHAR2(10))",
-              "CREATE VIEW scott.emp_v AS SELECT empno, ename FROM scott.emp",
-              "CREATE ROLE r1",
-              "CREATE ROLE r2",
-              "CREATE USER loadu IDENTIFIED BY loadu QUOTA 1M ON users QUOTA UNLIMITED ON sysaux",
-              "GRANT CREATE SESSION TO loadu",
-              "GRANT r1 TO loadu",
-              "GRANT SELECT ON scott.emp TO loadu",
-              "GRANT INSERT ON scott.emp TO loadu",
-              "GRANT DELETE ON scott.dept TO loadu",
-              "ALTER USER loadu ACCOUNT LOCK PASSWORD EXPIRE",
-              "CREATE USER resu IDENTIFIED BY resu",
-              "GRANT CONNECT, RESOURCE TO resu",
-              "CREATE USER edu IDENTIFIED BY edu QUOTA 1M ON users",
-              "GRANT CONNECT, r1 TO edu",
-              "CREATE USER pa IDENTIFIED BY pa",
-              "CREATE USER pb IDENTIFIED BY pb",
-              "CREATE USER bro IDENTIFIED BY bro",
-              "GRANT CONNECT, RESOURCE TO bro",
-              "CREATE TABLE bro.t1 (a NUMBER)",
-              "CREATE PACKAGE BODY bro.pk IS PROCEDURE q IS BEGIN NULL; END; END;",
-              "BEGIN DBMS_WM.CreateWorkspace('W''Q'); END;",
-              "BEGIN dbms_aqadm.create_queue_table(queue_table => 'SCOTT.QT', queue_payload_type => 'RAW'); "
-              "dbms_aqadm.create_queue(queue_name => 'SCOTT.Q1', queue_table => 'SCOTT.QT'); END;"})
-            sys(QString::fromLatin1(sql));
-        TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int index, const QString &sql) {
-            if (point == TfmDesigner::FailurePoint::Read)
-                return index == m_failRead ? QStringLiteral("ORA-20001: read failed") : QString();
-            if (index == m_failStep)
-                return QStringLiteral("ORA-20002: step failed");
-            m_sent << sql;
-            return QString();
-        });
+        newDatabase(
+            {"CREATE TABLE scott.emp (empno NUMBER PRIMARY KEY, ename VARCHAR2(10), sal NUMBER)",
+             "CREATE TABLE scott.dept (deptno NUMBER, dname VARCHAR2(10))",
+             "CREATE VIEW scott.emp_v AS SELECT empno, ename FROM scott.emp",
+             "CREATE ROLE r1",
+             "CREATE ROLE r2",
+             "CREATE USER loadu IDENTIFIED BY loadu QUOTA 1M ON users QUOTA UNLIMITED ON sysaux",
+             "GRANT CREATE SESSION TO loadu",
+             "GRANT r1 TO loadu",
+             "GRANT SELECT ON scott.emp TO loadu",
+             "GRANT INSERT ON scott.emp TO loadu",
+             "GRANT DELETE ON scott.dept TO loadu",
+             "ALTER USER loadu ACCOUNT LOCK PASSWORD EXPIRE",
+             "CREATE USER resu IDENTIFIED BY resu",
+             "GRANT CONNECT, RESOURCE TO resu",
+             "CREATE USER edu IDENTIFIED BY edu QUOTA 1M ON users",
+             "GRANT CONNECT, r1 TO edu",
+             "CREATE USER pa IDENTIFIED BY pa",
+             "CREATE USER pb IDENTIFIED BY pb",
+             "CREATE USER bro IDENTIFIED BY bro",
+             "GRANT CONNECT, RESOURCE TO bro",
+             "CREATE TABLE bro.t1 (a NUMBER)",
+             "CREATE PACKAGE BODY bro.pk IS PROCEDURE q IS BEGIN NULL; END; END;",
+             "BEGIN DBMS_WM.CreateWorkspace('W''Q'); END;",
+             "BEGIN dbms_aqadm.create_queue_table(queue_table => 'SCOTT.QT', queue_payload_type => 'RAW'); "
+             "dbms_aqadm.create_queue(queue_name => 'SCOTT.Q1', queue_table => 'SCOTT.QT'); END;"});
+        hookSaves();
     }
 
     void init()
     {
-        m_boxes.clear();
-        m_sent.clear();
-        m_failStep = -1;
-        m_failRead = -1;
-        recordBoxes(&m_boxes);
+        startCase();
         reopen();
     }
 
-    void cleanup()
-    {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
-    }
+    void cleanup() { endCase(); }
 
-    void cleanupTestCase()
-    {
-        TfmDesigner::setFailureHook({});
-        m_system.reset();
-        releaseShell();
-    }
+    void cleanupTestCase() { endTest(); }
 
     // Create mode with the defaults and a password: the statements, the masked preview,
     // the user created, the trees showing it and the window closed.

@@ -32,11 +32,6 @@ using namespace designertest;
 
 namespace {
 
-bool shownRed(QLabel *label)
-{
-    return label->palette().color(QPalette::WindowText) == QColor(Qt::red);
-}
-
 QString focusName(QWidget *window)
 {
     QWidget *w = window->focusWidget();
@@ -45,54 +40,19 @@ QString focusName(QWidget *window)
 
 } // namespace
 
-class TestViewDesigner : public QObject, private WorksheetTestState
+class TestViewDesigner : public QObject, private DesignerTestState
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<OraSession> m_app;
-    // The statements of each save, as the frame runs them.
-    QStringList m_sent;
-    // The statement or read the hook fails (-1: none).
-    int m_failStep = -1;
-    int m_failRead = -1;
     // Run before the read of that index (the hook's index), once.
     int m_beforeRead = -1;
     std::function<void()> m_beforeReadAction;
 
-    void sys(const QString &sql) { m_system->executeDirect(sql); }
-    void app(const QString &sql) { m_app->executeDirect(sql); }
-    QString value(const QString &sql) { return scalar(*m_system, sql); }
-    QString status(const QString &owner, const QString &name, const QString &type)
-    {
-        return value(
-            QStringLiteral("SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = '%1' AND OBJECT_NAME = '%2' "
-                           "AND OBJECT_TYPE = '%3'")
-                .arg(owner, name, type));
-    }
     QString viewText(const QString &owner, const QString &name)
     {
         return value(QStringLiteral("SELECT TEXT FROM DBA_VIEWS WHERE OWNER = '%1' AND VIEW_NAME = '%2'")
                          .arg(owner, name));
-    }
-
-    void reopen(const QString &user = QStringLiteral("SYSTEM"),
-                const QString &password = QStringLiteral("manager"))
-    {
-        closeCaseWorksheet();
-        m_ws = openWorksheet(m_sid, user, password);
-        QVERIFY(m_ws);
-    }
-
-    // Focuses the node at the path (each step opened) and runs the command on it.
-    void runOn(const QStringList &path, const char *command)
-    {
-        QTreeWidgetItem *node = openPath(m_ws, path);
-        QVERIFY2(node, qPrintable(path.join(u'/')));
-        focus(m_ws, node);
-        QAction *action = fmSQLMain->command(QString::fromLatin1(command));
-        QVERIFY2(action && action->isEnabled(), command);
-        action->trigger();
     }
 
 private slots:
@@ -100,14 +60,10 @@ private slots:
     {
         m_shell = std::make_unique<Shell>();
         TfmView::registerCommands();
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        for (const char *sql :
-             {"CREATE USER app IDENTIFIED BY app", "GRANT CONNECT, RESOURCE, CREATE VIEW TO app",
-              "CREATE USER noview IDENTIFIED BY noview", "GRANT CONNECT, RESOURCE TO noview",
-              "CREATE TABLE noview.t (a NUMBER)", "CREATE SEQUENCE noview.s",
-              "CREATE PROCEDURE noview.p IS BEGIN NULL; END;"})
-            sys(QString::fromLatin1(sql));
+        newDatabase({"CREATE USER app IDENTIFIED BY app", "GRANT CONNECT, RESOURCE, CREATE VIEW TO app",
+                     "CREATE USER noview IDENTIFIED BY noview", "GRANT CONNECT, RESOURCE TO noview",
+                     "CREATE TABLE noview.t (a NUMBER)", "CREATE SEQUENCE noview.s",
+                     "CREATE PROCEDURE noview.p IS BEGIN NULL; END;"});
         m_app = session(m_sid, QStringLiteral("app"), QStringLiteral("app"));
         app(QStringLiteral("CREATE TABLE t1 (a NUMBER, b VARCHAR2(10))"));
         app(QStringLiteral("CREATE VIEW vck (a, b) AS SELECT a, b FROM t1 WHERE a > 0 WITH CHECK OPTION "
@@ -124,45 +80,25 @@ private slots:
                            "ROWNUM = 1; END;"));
         app(QStringLiteral("CREATE FORCE VIEW vbad AS SELECT x FROM missing_t"));
         app(QStringLiteral("CREATE VIEW vgone AS SELECT a FROM t1"));
-        TfmDesigner::setFailureHook([this](TfmDesigner::FailurePoint point, int index, const QString &sql) {
-            if (point == TfmDesigner::FailurePoint::Read) {
-                if (index == m_beforeRead && m_beforeReadAction) {
-                    m_beforeReadAction();
-                    m_beforeReadAction = {};
-                }
-                return index == m_failRead ? QStringLiteral("ORA-20001: read failed") : QString();
+        hookSaves([this](int index) {
+            if (index == m_beforeRead && m_beforeReadAction) {
+                m_beforeReadAction();
+                m_beforeReadAction = {};
             }
-            if (index == m_failStep)
-                return QStringLiteral("ORA-20002: step failed");
-            m_sent << sql;
-            return QString();
         });
     }
 
     void init()
     {
-        m_boxes.clear();
-        m_sent.clear();
-        m_failStep = -1;
-        m_failRead = -1;
+        startCase();
         m_beforeRead = -1;
         m_beforeReadAction = {};
-        recordBoxes(&m_boxes);
         reopen();
     }
 
-    void cleanup()
-    {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
-    }
+    void cleanup() { endCase(); }
 
-    void cleanupTestCase()
-    {
-        TfmDesigner::setFailureHook({});
-        m_app.reset();
-        releaseShell();
-    }
+    void cleanupTestCase() { endTest(); }
 
     // A view with a named check option loads without its clause, the option selected and
     // the name shown; applied unchanged it keeps query, aliases, comment and constraint.

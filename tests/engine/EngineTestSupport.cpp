@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTest>
 
 namespace enginetest {
 
@@ -60,6 +61,80 @@ QString scalar(engine::Session &s, const QString &sql)
     return r.isEmpty() ? QStringLiteral("<none>") : r.first();
 }
 
+QString outcome(engine::Session &s, const QString &sql, QString *message)
+{
+    QString result;
+    const int code = errorCode(
+        [&] {
+            const QString head = sql.trimmed().left(6).toUpper();
+            if (head == QLatin1String("SELECT") || head.startsWith(QLatin1String("WITH")))
+                result = rows(s, sql).join(u'/');
+            else
+                s.execute(sql);
+        },
+        message);
+    return code ? QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0')) : result;
+}
+
+void addCaseColumns()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("checked");
+}
+
+void checkCase(engine::Session &s)
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+    QFETCH(QString, check);
+    QFETCH(QString, checked);
+    run(s, setup);
+    QCOMPARE(outcome(s, statement), expected);
+    if (!check.isEmpty())
+        QCOMPARE(outcome(s, check), checked);
+}
+
+void checkRowsAfter(engine::Session &s, const QStringList &statements, const QString &query,
+                    const QStringList &expected)
+{
+    QStringList got;
+    QString message;
+    const int code = errorCode(
+        [&] {
+            for (const QString &sql : statements)
+                s.execute(sql);
+            got = rows(s, query);
+        },
+        &message);
+    if (expected.size() == 1 && expected[0].startsWith(QLatin1String("ORA-"))) {
+        QCOMPARE(code, expected[0].mid(4).toInt());
+        return;
+    }
+    QVERIFY2(code == 0, qPrintable(message));
+    QCOMPARE(got, expected);
+}
+
+void stepColumns()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected");
+}
+
+void checkSteps(engine::Session &s, const QStringList &steps, const QStringList &expected)
+{
+    QCOMPARE(steps.size(), expected.size());
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QString got = stepAnswer(s, steps[i]);
+        const QString &want = expected[i];
+        const QString where = QStringLiteral("step %1: %2\n  got: %3").arg(i + 1).arg(steps[i], got);
+        QVERIFY2(stepAnswers(got, want), qPrintable(where + QStringLiteral("\n  expected: ") + want));
+    }
+}
+
 QString runForR(engine::Session &s, const QString &block)
 {
     try {
@@ -76,6 +151,19 @@ QString runForR(engine::Session &s, const QString &block)
     } catch (const engine::OraException &e) {
         return e.error().message;
     }
+}
+
+void blockColumns()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("expected");
+}
+
+void checkBlockAnswer(engine::Session &s)
+{
+    QFETCH(QString, block);
+    QFETCH(QString, expected);
+    QCOMPARE(runForR(s, block), expected);
 }
 
 QString stepAnswer(engine::Session &s, const QString &step)

@@ -30,15 +30,36 @@ QStringList rows(engine::Session &s, const QString &sql, const QString &nullText
 QString scalar(engine::Session &s, const QString &sql);
 QStringList columnNames(engine::Session &s, const QString &sql);
 void run(engine::Session &s, const QStringList &statements);
+// The outcome of a statement as the tables of cases write it: a query's rows (cells joined by
+// "|", NULL as empty text, rows by "/"), "" for any other statement that succeeds, or
+// "ORA-nnnnn" with its message in message when asked for.
+QString outcome(engine::Session &s, const QString &sql, QString *message = nullptr);
+// A table of statement cases: addCaseColumns() adds the columns "setup" (statements run
+// first), "statement", "expected" (its outcome), "check" (a query run afterwards, or none)
+// and "checked" (its outcome); checkCase() runs the row on s.
+void addCaseColumns();
+void checkCase(engine::Session &s);
+// Runs the statements on s, then the query, and compares the query's rows with expected; when
+// expected is the one text "ORA-nnnnn", the error the statements or the query fail with.
+void checkRowsAfter(engine::Session &s, const QStringList &statements, const QString &query,
+                    const QStringList &expected);
 // Runs a block whose :R is an OUT bind; answers what the block left in it ("<null>" for NULL,
 // "<no R>" without one) or the error's text.
 QString runForR(engine::Session &s, const QString &block);
+// A table of blocks, each with the :R it leaves: blockColumns() adds the columns "block" and
+// "expected"; checkBlockAnswer() runs the row's block on s.
+void blockColumns();
+void checkBlockAnswer(engine::Session &s);
 // What one step of a scripted case answers: a block its :R (runForR), a query its first row,
 // any other statement nothing; an error its whole text.
 QString stepAnswer(engine::Session &s, const QString &step);
 // Whether a step's answer is the one wanted: exactly, or "ORA-nnnnn" its first line's code,
 // or "~text" anything holding text.
 bool stepAnswers(const QString &got, const QString &want);
+// A table of scripted cases: stepColumns() adds the columns "steps" and "expected";
+// checkSteps() runs the steps on s in turn, each answering its expected (stepAnswers).
+void stepColumns();
+void checkSteps(engine::Session &s, const QStringList &steps, const QStringList &expected);
 
 // The command-line client: QUARNEL_SQL under ctest, else the path known at build time.
 QString cliPath();

@@ -23,31 +23,8 @@ namespace {
 
 using enginetest::errorCode;
 
-// A statement's outcome: a query's rows (cells joined by "|", NULL as empty text, rows by "/"),
-// "" for any other statement that succeeds, or "ORA-nnnnn".
-QString outcome(Session &s, const QString &sql, QString *message = nullptr)
-{
-    QString result;
-    const int code = errorCode(
-        [&] {
-            const QString head = sql.trimmed().left(6).toUpper();
-            if (head == QLatin1String("SELECT") || head.startsWith(QLatin1String("WITH")))
-                result = enginetest::rows(s, sql).join(u'/');
-            else
-                s.execute(sql);
-        },
-        message);
-    return code ? QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0')) : result;
-}
-
-void addCaseColumns()
-{
-    QTest::addColumn<QStringList>("setup");
-    QTest::addColumn<QString>("statement");
-    QTest::addColumn<QString>("expected");
-    QTest::addColumn<QString>("check");   // a query run afterwards ...
-    QTest::addColumn<QString>("checked"); // ... and its rows
-}
+using enginetest::addCaseColumns;
+using enginetest::outcome;
 
 void addQuery(const char *name, const QString &statement, const QString &expected)
 {
@@ -132,15 +109,7 @@ void TestEngineAudit2Answers::initTestCase()
 
 void TestEngineAudit2Answers::runCase()
 {
-    QFETCH(QStringList, setup);
-    QFETCH(QString, statement);
-    QFETCH(QString, expected);
-    QFETCH(QString, check);
-    QFETCH(QString, checked);
-    enginetest::run(*m_s, setup);
-    QCOMPARE(outcome(*m_s, statement), expected);
-    if (!check.isEmpty())
-        QCOMPARE(outcome(*m_s, check), checked);
+    enginetest::checkCase(*m_s);
     m_s->execute(QStringLiteral("ROLLBACK"));
 }
 

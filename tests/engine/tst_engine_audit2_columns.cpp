@@ -2,7 +2,7 @@
 // column's data, constraints, indexes, comments and dictionary rows, refuse what a remaining
 // constraint still needs, and leave the views that read the column INVALID.
 
-#include "Audit2Support.h"
+#include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
@@ -40,11 +40,7 @@ void TestEngineAudit2Columns::initTestCase()
 
 void TestEngineAudit2Columns::dropColumns_data()
 {
-    QTest::addColumn<QStringList>("setup");
-    QTest::addColumn<QString>("statement");
-    QTest::addColumn<QString>("expected");
-    QTest::addColumn<QString>("check");   // a query run afterwards ...
-    QTest::addColumn<QString>("checked"); // ... and its rows
+    enginetest::addCaseColumns();
 
     const QString columnsOf =
         QStringLiteral("SELECT column_name || ':' || column_id FROM user_tab_columns WHERE table_name = '%1' "
@@ -219,15 +215,7 @@ void TestEngineAudit2Columns::dropColumns_data()
 
 void TestEngineAudit2Columns::dropColumns()
 {
-    QFETCH(QStringList, setup);
-    QFETCH(QString, statement);
-    QFETCH(QString, expected);
-    QFETCH(QString, check);
-    QFETCH(QString, checked);
-    enginetest::run(*m_s, setup);
-    QCOMPARE(enginetest::outcome(*m_s, statement), expected);
-    if (!check.isEmpty())
-        QCOMPARE(enginetest::outcome(*m_s, check), checked);
+    enginetest::checkCase(*m_s);
 }
 
 void TestEngineAudit2Columns::unusedColumnsForDba()

@@ -1,7 +1,7 @@
 // Format models users type daily: the number elements V, S, MI, PR, RN, B and the # of a value
 // too wide, and the date suffixes SP, SPTH and THSP with the spelled JSP and YEAR.
 
-#include "Audit2Support.h"
+#include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"

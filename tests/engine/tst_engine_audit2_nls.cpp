@@ -1,7 +1,7 @@
 // Implicit conversions between text and numbers follow NLS_NUMERIC_CHARACTERS, as TO_CHAR and
 // TO_NUMBER without a format do; number literals of a statement are the statement's own.
 
-#include "Audit2Support.h"
+#include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"

@@ -2,7 +2,7 @@
 // declarations with an OID, and INSTEAD OF triggers ON NESTED TABLE of a view (stored and
 // compiled).
 
-#include "Audit2Support.h"
+#include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"

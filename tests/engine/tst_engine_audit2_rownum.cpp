@@ -2,7 +2,7 @@
 // condition that fails for ROWNUM k fails for every later row too. The rows kept are the
 // first ones for which the condition held with 1, 2, 3 ...
 
-#include "Audit2Support.h"
+#include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"

@@ -1,7 +1,7 @@
 // Virtual columns: col [type] [GENERATED ALWAYS] AS (expr) [VIRTUAL] is computed on read, listed
 // in the dictionary with its expression, and refused as a target of INSERT and UPDATE.
 
-#include "Audit2Support.h"
+#include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"

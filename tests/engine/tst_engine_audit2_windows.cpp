@@ -1,7 +1,7 @@
 // Analytic RANGE windows over a DATE or TIMESTAMP key: the offset is a number of days or a
 // day-to-second interval, and the window holds the rows whose key lies within it.
 
-#include "Audit2Support.h"
+#include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"

@@ -12,26 +12,7 @@
 
 using namespace engine;
 
-namespace {
-
-using enginetest::errorCode;
-
-// A query's rows (cells by "|", NULL as empty text, rows by "/"), "" for other statements
-// that succeed, or "ORA-nnnnn".
-QString outcome(Session &s, const QString &sql)
-{
-    QString result;
-    const int code = errorCode([&] {
-        const QString head = sql.trimmed().left(6).toUpper();
-        if (head == QLatin1String("SELECT"))
-            result = enginetest::rows(s, sql).join(u'/');
-        else
-            s.execute(sql);
-    });
-    return code ? QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0')) : result;
-}
-
-} // namespace
+using enginetest::outcome;
 
 class TestEngineDatetimeZones : public QObject
 {

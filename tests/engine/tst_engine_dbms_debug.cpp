@@ -111,6 +111,16 @@ QString continueBlock()
 {
     return debugblocks::continueBlock(8);
 }
+
+// The binds of the debugger's CONTINUE block: the break flags and the source lines wanted
+// after the stop in, everything it reports out.
+QVariantMap continueBinds(int flags, int linesAfter)
+{
+    return QVariantMap{{"RET", kInt},     {"BRKFLG", flags},  {"LINES_AFTER", linesAfter},
+                       {"RSN", kInt},     {"LINE", kInt},     {"POWNER", kText},
+                       {"PNAME", kText},  {"DBGINFO", kText}, {"DBGSOURCE", kText},
+                       {"BPLIST", kText}, {"PSTKDPT", kInt},  {"ERRTEXT", kText}};
+}
 } // namespace
 
 class TestEngineDbmsDebug : public QObject
@@ -228,12 +238,6 @@ private slots:
                                {"PP_OWNER", QString()}, {"PP_CURSOR", 0},  {"PP_TOPLEVEL", 0},
                                {"PP_BODY", 0},          {"PP_TRIGGER", 0}};
         };
-        auto cont = [&](int flags, int after) {
-            return QVariantMap{{"RET", kInt},     {"BRKFLG", flags},  {"LINES_AFTER", after},
-                               {"RSN", kInt},     {"LINE", kInt},     {"POWNER", kText},
-                               {"PNAME", kText},  {"DBGINFO", kText}, {"DBGSOURCE", kText},
-                               {"BPLIST", kText}, {"PSTKDPT", kInt},  {"ERRTEXT", kText}};
-        };
         const std::vector<Step> before = {
             {"probe",
              false,
@@ -268,7 +272,7 @@ private slots:
             {"continue",
              false,
              continueBlock(),
-             cont(2562, 6),
+             continueBinds(2562, 6),
              {{"RET", "0"},
               {"RSN", "3"},
               {"LINE", "2"},
@@ -307,7 +311,7 @@ private slots:
             {"step",
              false,
              continueBlock(),
-             cont(2082, 6),
+             continueBinds(2082, 6),
              {{"RET", "0"}, {"RSN", "9"}, {"LINE", "5"}, {"PSTKDPT", "1"}, {"BPLIST", "2"}}},
             {"assigned",
              false,
@@ -368,7 +372,7 @@ private slots:
             {"to the end",
              false,
              continueBlock(),
-             cont(2562, 6),
+             continueBinds(2562, 6),
              {{"RET", "0"},
               {"RSN", "25"},
               {"LINE", u},
@@ -625,19 +629,7 @@ private slots:
                 (QStringList{QStringLiteral("  1: 無名ブロック (2行)"),
                              QStringLiteral("  2: HR.ADD_JOB_HISTORY (1行)  PROCEDURE add_job_history")}));
             // the debugger's step shows the procedure's body from ALL_SOURCE, in line order
-            const auto step = call(*debug, continueBlock(),
-                                   {{"RET", kInt},
-                                    {"BRKFLG", 2082},
-                                    {"LINES_AFTER", 3},
-                                    {"RSN", kInt},
-                                    {"LINE", kInt},
-                                    {"POWNER", kText},
-                                    {"PNAME", kText},
-                                    {"DBGINFO", kText},
-                                    {"DBGSOURCE", kText},
-                                    {"BPLIST", kText},
-                                    {"PSTKDPT", kInt},
-                                    {"ERRTEXT", kText}});
+            const auto step = call(*debug, continueBlock(), continueBinds(2082, 3));
             QCOMPARE(step.value("ERROR"), QString());
             QCOMPARE(step.value("RSN") + u' ' + step.value("LINE"), QStringLiteral("9 10"));
             const QStringList lines = step.value("DBGSOURCE").split(QStringLiteral("\r\n"));
@@ -667,19 +659,7 @@ private slots:
             QCOMPARE(stop(2062), QStringLiteral("9 2 <null>.<null> 1/1 0 0"));
             QCOMPARE(stop(2062), QStringLiteral("6 1 HR.UPDATE_JOB_HISTORY 2/2 3 0"));
             // the debugger's step shows the trigger's body, split at its line feeds
-            const auto step = call(*debug, continueBlock(),
-                                   {{"RET", kInt},
-                                    {"BRKFLG", 2062},
-                                    {"LINES_AFTER", 0},
-                                    {"RSN", kInt},
-                                    {"LINE", kInt},
-                                    {"POWNER", kText},
-                                    {"PNAME", kText},
-                                    {"DBGINFO", kText},
-                                    {"DBGSOURCE", kText},
-                                    {"BPLIST", kText},
-                                    {"PSTKDPT", kInt},
-                                    {"ERRTEXT", kText}});
+            const auto step = call(*debug, continueBlock(), continueBinds(2062, 0));
             QCOMPARE(step.value("ERROR"), QString());
             QCOMPARE(step.value("RSN") + u' ' + step.value("LINE"), QStringLiteral("9 2"));
             QVERIFY2(step.value("DBGSOURCE").startsWith(QStringLiteral("BEGIN \r\n  add_job_history(")),

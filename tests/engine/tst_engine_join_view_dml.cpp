@@ -336,22 +336,8 @@ void TestEngineJoinViewDml::statements()
     QFETCH(QStringList, statements);
     QFETCH(QString, check);
     QFETCH(QStringList, expected);
-    QStringList got;
-    QString message;
-    const int code = errorCode(
-        [&] {
-            for (const QString &sql : std::as_const(statements))
-                m_s->execute(sql);
-            got = rows(*m_s, check);
-        },
-        &message);
+    checkRowsAfter(*m_s, statements, check, expected);
     run(*m_s, {QStringLiteral("ROLLBACK")});
-    if (expected.size() == 1 && expected[0].startsWith(QLatin1String("ORA-"))) {
-        QCOMPARE(code, expected[0].mid(4).toInt());
-        return;
-    }
-    QVERIFY2(code == 0, qPrintable(message));
-    QCOMPARE(got, expected);
 }
 
 void TestEngineJoinViewDml::rowCounts_data()

@@ -14,24 +14,7 @@
 using namespace engine;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-using enginetest::errorCode;
-
-// A query's rows (cells by "|", rows by "/"), "" for a statement that succeeds, or "ORA-nnnnn".
-QString outcome(Session &s, const QString &sql)
-{
-    QString result;
-    const int code = errorCode([&] {
-        if (sql.trimmed().left(6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0)
-            result = enginetest::rows(s, sql).join(u'/');
-        else
-            s.execute(sql);
-    });
-    return code ? QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0')) : result;
-}
-
-} // namespace
+using enginetest::outcome;
 
 class TestEngineNls : public QObject
 {

@@ -15,26 +15,7 @@
 
 using namespace engine;
 
-namespace {
-
-using enginetest::errorCode;
-
-// The outcome of a statement as the cases write it: a query's rows (cells joined by "|", NULL
-// as empty text, rows by "/"), "" for DML that succeeds, or "ORA-nnnnn".
-QString outcome(Session &s, const QString &sql)
-{
-    QString result;
-    const int code = errorCode([&] {
-        const QString head = sql.trimmed().left(6).toUpper();
-        if (head == QLatin1String("SELECT") || head.startsWith(QLatin1String("WITH")))
-            result = enginetest::rows(s, sql).join(u'/');
-        else
-            s.execute(sql);
-    });
-    return code ? QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0')) : result;
-}
-
-} // namespace
+using enginetest::outcome;
 
 class TestEngineOracleAnswers : public QObject
 {
@@ -78,11 +59,7 @@ void TestEngineOracleAnswers::initTestCase()
 
 void TestEngineOracleAnswers::answers_data()
 {
-    QTest::addColumn<QStringList>("setup");
-    QTest::addColumn<QString>("statement");
-    QTest::addColumn<QString>("expected");
-    QTest::addColumn<QString>("check");   // a query run afterwards ...
-    QTest::addColumn<QString>("checked"); // ... and its rows
+    enginetest::addCaseColumns();
 
     // GROUP BY ROLLUP / CUBE / GROUPING SETS: the grand total is one row, aggregates or not
     QTest::newRow("rollup without aggregate")
@@ -278,15 +255,7 @@ void TestEngineOracleAnswers::answers_data()
 
 void TestEngineOracleAnswers::answers()
 {
-    QFETCH(QStringList, setup);
-    QFETCH(QString, statement);
-    QFETCH(QString, expected);
-    QFETCH(QString, check);
-    QFETCH(QString, checked);
-    enginetest::run(*m_s, setup);
-    QCOMPARE(outcome(*m_s, statement), expected);
-    if (!check.isEmpty())
-        QCOMPARE(outcome(*m_s, check), checked);
+    enginetest::checkCase(*m_s);
     m_s->execute(QStringLiteral("ROLLBACK"));
 }
 

@@ -64,18 +64,7 @@ private:
              "BEGIN RETURN CASE WHEN b THEN 'T' WHEN NOT b THEN 'F' ELSE 'N' END; END;"});
         return s;
     }
-    void checkBlocks()
-    {
-        QFETCH(QString, block);
-        QFETCH(QString, expected);
-        auto s = newDatabase();
-        QCOMPARE(runForR(*s, block), expected);
-    }
-    static void blockColumns()
-    {
-        QTest::addColumn<QString>("block");
-        QTest::addColumn<QString>("expected");
-    }
+    void checkBlocks() { checkBlockAnswer(*newDatabase()); }
 
 private slots:
     void initTestCase() { PasswordHash::setIterations(1000); }

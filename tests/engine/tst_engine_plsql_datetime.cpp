@@ -36,18 +36,7 @@ private:
              "COMMIT"});
         return s;
     }
-    void checkBlocks()
-    {
-        QFETCH(QString, block);
-        QFETCH(QString, expected);
-        auto s = newDatabase();
-        QCOMPARE(runForR(*s, block), expected);
-    }
-    static void blockColumns()
-    {
-        QTest::addColumn<QString>("block");
-        QTest::addColumn<QString>("expected");
-    }
+    void checkBlocks() { checkBlockAnswer(*newDatabase()); }
 
 private slots:
     void initTestCase() { PasswordHash::setIterations(1000); }

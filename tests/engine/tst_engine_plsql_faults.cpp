@@ -33,20 +33,7 @@ private:
     // steps[i] answers expected[i] (stepAnswers).
     void runSteps(const QStringList &steps, const QStringList &expected)
     {
-        QCOMPARE(steps.size(), expected.size());
-        auto s = newDatabase();
-        for (qsizetype i = 0; i < steps.size(); ++i) {
-            const QString got = stepAnswer(*s, steps[i]);
-            const QString &want = expected[i];
-            const QString where = QStringLiteral("step %1: %2\n  got: %3").arg(i + 1).arg(steps[i], got);
-            QVERIFY2(stepAnswers(got, want), qPrintable(where + QStringLiteral("\n  expected: ") + want));
-        }
-    }
-
-    static void stepColumns()
-    {
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QStringList>("expected");
+        checkSteps(*newDatabase(), steps, expected);
     }
 
     static QString rowsOfT()

@@ -210,21 +210,7 @@ void TestEngineSessionObjects::queries()
     QFETCH(QStringList, statements);
     QFETCH(QString, query);
     QFETCH(QStringList, expected);
-    QStringList got;
-    QString message;
-    const int code = errorCode(
-        [&] {
-            for (const QString &sql : std::as_const(statements))
-                m_s->execute(sql);
-            got = rows(*m_s, query);
-        },
-        &message);
-    if (expected.size() == 1 && expected[0].startsWith(QLatin1String("ORA-"))) {
-        QCOMPARE(code, expected[0].mid(4).toInt());
-        return;
-    }
-    QVERIFY2(code == 0, qPrintable(message));
-    QCOMPARE(got, expected);
+    checkRowsAfter(*m_s, statements, query, expected);
 }
 
 // Another session keeps its own settings.

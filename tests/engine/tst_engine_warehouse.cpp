@@ -158,21 +158,7 @@ void TestEngineWarehouse::statements()
     QFETCH(QStringList, statements);
     QFETCH(QString, check);
     QFETCH(QStringList, expected);
-    QStringList got;
-    QString message;
-    const int code = errorCode(
-        [&] {
-            for (const QString &sql : std::as_const(statements))
-                m_s->execute(sql);
-            got = rows(*m_s, check);
-        },
-        &message);
-    if (expected.size() == 1 && expected[0].startsWith(QLatin1String("ORA-"))) {
-        QCOMPARE(code, expected[0].mid(4).toInt());
-        return;
-    }
-    QVERIFY2(code == 0, qPrintable(message));
-    QCOMPARE(got, expected);
+    checkRowsAfter(*m_s, statements, check, expected);
 }
 
 // The DBA role holds the privileges of both kinds of object, as the sample schemas' install

@@ -4,7 +4,7 @@
 // sent, the dictionary, the node's remark, the command state and the file's bytes.
 
 #include "../browser/TreeNodes.h"
-#include "../worksheet/WorksheetFixture.h"
+#include "CommandTestSupport.h"
 
 #include "app/FileChooser.h"
 #include "core/Settings.h"
@@ -20,6 +20,7 @@
 #include <QtTest>
 
 using namespace treenodes;
+using namespace commandtest;
 using namespace worksheettest;
 
 namespace {
@@ -42,12 +43,11 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class TestAccountCommands : public QObject, private WorksheetTestState
+class TestAccountCommands : public QObject, private CommandTestState
 {
     Q_OBJECT
 
 private:
-    QList<MessageBoxes::Request> m_requests;
     QStringList m_sent;
     // The answer to the next question; a hook runs when a question is asked.
     MessageBoxes::Answer m_answer = MessageBoxes::Answer::Yes;
@@ -56,41 +56,6 @@ private:
     QList<FileChooser::Request> m_dialogs;
     QString m_chosen;
     QTemporaryDir m_dir;
-
-    void sql(const QString &text) { m_system->executeDirect(text); }
-    QString one(const QString &text) { return scalar(*m_system, text); }
-
-    void newDatabase(const QStringList &setup = {})
-    {
-        closeCaseWorksheet();
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        sql(QStringLiteral("CREATE USER s IDENTIFIED BY s"));
-        sql(QStringLiteral("GRANT CONNECT, RESOURCE TO s"));
-        for (const QString &text : setup)
-            sql(text);
-    }
-    bool openAs(const QString &user = QStringLiteral("SYSTEM"),
-                const QString &password = QStringLiteral("manager"))
-    {
-        closeCaseWorksheet();
-        m_ws = openWorksheet(m_sid, user, password);
-        return m_ws;
-    }
-
-    QStringList boxTexts() const
-    {
-        QStringList texts;
-        for (const MessageBoxes::Request &r : m_requests)
-            texts << r.text;
-        return texts;
-    }
-
-    void run(const char *command)
-    {
-        QVERIFY2(commandEnabled(command), command);
-        fmSQLMain->command(QString::fromLatin1(command))->trigger();
-    }
 
     // The user's node of the security tree, focused as the user focuses it.
     QTreeWidgetItem *focusUser(const QString &name)
@@ -161,11 +126,7 @@ private slots:
         });
     }
 
-    void cleanup()
-    {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
-    }
+    void cleanup() { endCase(); }
 
     void cleanupTestCase()
     {

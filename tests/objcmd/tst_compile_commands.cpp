@@ -4,7 +4,7 @@
 // boxes shown and the invalid marks of the tree afterwards.
 
 #include "../browser/TreeNodes.h"
-#include "../worksheet/WorksheetFixture.h"
+#include "CommandTestSupport.h"
 
 #include "core/Settings.h"
 #include "objcmd/DropCommands.h"
@@ -19,6 +19,7 @@
 #include <QtTest>
 
 using namespace treenodes;
+using namespace commandtest;
 using namespace worksheettest;
 
 namespace {
@@ -52,66 +53,21 @@ protected:
 
 } // namespace
 
-class TestCompileCommands : public QObject, private WorksheetTestState
+class TestCompileCommands : public QObject, private CommandTestState
 {
     Q_OBJECT
 
 private:
-    QList<MessageBoxes::Request> m_requests;
     QList<Sent> m_sent;
     std::function<void(const QString &)> m_onStatement;
     ShowCounter m_shows;
 
-    void sql(const QString &text) { m_system->executeDirect(text); }
-    QString one(const QString &text) { return scalar(*m_system, text); }
-
-    void newDatabase(const QStringList &setup)
-    {
-        closeCaseWorksheet();
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        sql(QStringLiteral("CREATE USER s IDENTIFIED BY s"));
-        sql(QStringLiteral("GRANT CONNECT, RESOURCE TO s"));
-        for (const QString &text : setup)
-            sql(text);
-    }
-    bool openAs(const QString &user = QStringLiteral("SYSTEM"),
-                const QString &password = QStringLiteral("manager"))
-    {
-        closeCaseWorksheet();
-        m_ws = openWorksheet(m_sid, user, password);
-        return m_ws;
-    }
-    void run(const char *command)
-    {
-        QVERIFY2(commandEnabled(command), command);
-        fmSQLMain->command(QString::fromLatin1(command))->trigger();
-    }
     QStringList sentSql() const
     {
         QStringList out;
         for (const Sent &s : m_sent)
             out << s.sql;
         return out;
-    }
-    QStringList boxTexts() const
-    {
-        QStringList texts;
-        for (const MessageBoxes::Request &r : m_requests)
-            texts << r.text;
-        return texts;
-    }
-    // The message the engine gives the worksheet's session for the statement now.
-    QString engineMessage(const QString &statement)
-    {
-        try {
-            m_ws->DictQuery->close();
-            m_ws->DictQuery->setSql(statement);
-            m_ws->DictQuery->execute();
-        } catch (const OraDbException &e) {
-            return e.message();
-        }
-        return QString();
     }
 
 private slots:
@@ -152,11 +108,7 @@ private slots:
         });
     }
 
-    void cleanup()
-    {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
-    }
+    void cleanup() { endCase(); }
 
     void cleanupTestCase()
     {

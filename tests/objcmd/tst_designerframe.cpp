@@ -2,6 +2,7 @@
 // a save that fails half-way and is completed by the next apply, a designer whose
 // definition could not be read, and closing with its question and its window size.
 
+#include "../browser/TreeNodes.h"
 #include "../worksheet/WorksheetFixture.h"
 #include "TestDesigners.h"
 #include "objcmd/Messages.h"
@@ -16,24 +17,10 @@ using namespace worksheettest;
 using designertest::Seen;
 using designertest::TestDesigner;
 using objcmd::DesignerKind;
+using treenodes::childNamed;
+using treenodes::rootNamed;
 
 namespace {
-
-QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjName) == name)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *rootNamed(TfmSQLChild *ws, const QString &name)
-{
-    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i)
-        if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == name)
-            return ws->dxObjTree->topLevelItem(i);
-    return nullptr;
-}
 
 const DesignerStep kCreateTable{QStringLiteral("CREATE TABLE SCOTT.HW (A NUMBER) "), true};
 const DesignerStep kCreateIndex{QStringLiteral("CREATE INDEX SCOTT.HW_IX ON SCOTT.HW (A) "), false};

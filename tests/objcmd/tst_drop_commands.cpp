@@ -4,7 +4,7 @@
 // the trees and the saved-condition folders.
 
 #include "../browser/TreeNodes.h"
-#include "../worksheet/WorksheetFixture.h"
+#include "CommandTestSupport.h"
 
 #include "core/Settings.h"
 #include "objcmd/DropCommands.h"
@@ -19,6 +19,7 @@
 #include <QtTest>
 
 using namespace treenodes;
+using namespace commandtest;
 using namespace worksheettest;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -73,59 +74,16 @@ void answerInput(InputSeen *seen, std::optional<QString> answer)
 
 } // namespace
 
-class TestDropCommands : public QObject, private WorksheetTestState
+class TestDropCommands : public QObject, private CommandTestState
 {
     Q_OBJECT
 
 private:
-    QList<MessageBoxes::Request> m_requests;
     QStringList m_sent;
-    // How many questions are answered Yes before the default (No) is taken.
-    int m_yesAnswers = 100;
 
-    void sql(const QString &text) { m_system->executeDirect(text); }
-    QString one(const QString &text) { return scalar(*m_system, text); }
-
-    // A new database with the schema S and a worksheet of user on it.
-    void newDatabase(const QStringList &setup = {})
-    {
-        closeCaseWorksheet();
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        sql(QStringLiteral("CREATE USER s IDENTIFIED BY s"));
-        sql(QStringLiteral("GRANT CONNECT, RESOURCE TO s"));
-        for (const QString &text : setup)
-            sql(text);
-    }
-    bool openAs(const QString &user = QStringLiteral("SYSTEM"),
-                const QString &password = QStringLiteral("manager"))
-    {
-        closeCaseWorksheet();
-        m_ws = openWorksheet(m_sid, user, password);
-        return m_ws;
-    }
-
-    QStringList boxTexts() const
-    {
-        QStringList texts;
-        for (const MessageBoxes::Request &r : m_requests)
-            texts << r.text;
-        return texts;
-    }
-
-    void run(const char *command)
-    {
-        QVERIFY2(commandEnabled(command), command);
-        fmSQLMain->command(QString::fromLatin1(command))->trigger();
-    }
-
-    // The object node focused in its opened folder.
     QTreeWidgetItem *focusObject(const QString &schema, const QString &kind, const QString &name)
     {
-        QTreeWidgetItem *node = childNamed(openFolder(m_ws, schema, kind), name);
-        if (node)
-            focus(m_ws, node);
-        return node;
+        return treenodes::focusObject(m_ws, schema, kind, name);
     }
 
     QString conditionFolder(const QString &owner, const QString &object, bool view = false)
@@ -148,29 +106,14 @@ private slots:
 
     void init()
     {
-        m_requests.clear();
         m_sent.clear();
-        m_yesAnswers = 100;
         Settings.Beep1 = true;
         Settings.ClusterTbl = true;
         Settings.ClusterConst = false;
-        MessageBoxes::setResponder([this](const MessageBoxes::Request &r) {
-            m_requests << r;
-            if (r.buttons == MessageBoxes::Buttons::Ok)
-                return MessageBoxes::Answer::Ok;
-            if (m_yesAnswers > 0) {
-                --m_yesAnswers;
-                return MessageBoxes::Answer::Yes;
-            }
-            return r.defaultAnswer;
-        });
+        answerQuestions();
     }
 
-    void cleanup()
-    {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
-    }
+    void cleanup() { endCase(); }
 
     void cleanupTestCase()
     {

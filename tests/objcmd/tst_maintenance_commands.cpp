@@ -4,7 +4,7 @@
 // shown, the database afterwards, the tree and the clipboard.
 
 #include "../browser/TreeNodes.h"
-#include "../worksheet/WorksheetFixture.h"
+#include "CommandTestSupport.h"
 
 #include "core/Settings.h"
 #include "objcmd/DropCommands.h"
@@ -17,74 +17,24 @@
 #include <QtTest>
 
 using namespace treenodes;
+using namespace commandtest;
 using namespace worksheettest;
 
 namespace {
 
 } // namespace
 
-class TestMaintenanceCommands : public QObject, private WorksheetTestState
+class TestMaintenanceCommands : public QObject, private CommandTestState
 {
     Q_OBJECT
 
 private:
-    QList<MessageBoxes::Request> m_requests;
     QStringList m_sent;
     std::function<void(const QString &)> m_onStatement;
-    // How many questions are answered Yes before the default is taken.
-    int m_yesAnswers = 100;
 
-    void sql(const QString &text) { m_system->executeDirect(text); }
-    QString one(const QString &text) { return scalar(*m_system, text); }
-
-    void newDatabase(const QStringList &setup)
-    {
-        closeCaseWorksheet();
-        m_sid = newDatabaseWithScott();
-        m_system = session(m_sid, QStringLiteral("system"), QStringLiteral("manager"));
-        sql(QStringLiteral("CREATE USER s IDENTIFIED BY s"));
-        sql(QStringLiteral("GRANT CONNECT, RESOURCE TO s"));
-        for (const QString &text : setup)
-            sql(text);
-        m_system->commit();
-    }
-    bool openAs(const QString &user = QStringLiteral("SYSTEM"),
-                const QString &password = QStringLiteral("manager"))
-    {
-        closeCaseWorksheet();
-        m_ws = openWorksheet(m_sid, user, password);
-        return m_ws;
-    }
-    void run(const char *command)
-    {
-        QVERIFY2(commandEnabled(command), command);
-        fmSQLMain->command(QString::fromLatin1(command))->trigger();
-    }
-    QStringList boxTexts() const
-    {
-        QStringList texts;
-        for (const MessageBoxes::Request &r : m_requests)
-            texts << r.text;
-        return texts;
-    }
     QTreeWidgetItem *focusObject(const QString &kind, const QString &name)
     {
-        QTreeWidgetItem *node = childNamed(openFolder(m_ws, QStringLiteral("S"), kind), name);
-        if (node)
-            focus(m_ws, node);
-        return node;
-    }
-    // The message the engine gives the worksheet's session for the statement now.
-    QString engineMessage(const QString &statement)
-    {
-        try {
-            m_ws->DictQuery->close();
-            m_ws->DictQuery->setSql(statement);
-            m_ws->DictQuery->execute();
-        } catch (const OraDbException &e) {
-            return e.message();
-        }
-        return QString();
+        return treenodes::focusObject(m_ws, QStringLiteral("S"), kind, name);
     }
 
 private slots:
@@ -101,28 +51,13 @@ private slots:
 
     void init()
     {
-        m_requests.clear();
         m_sent.clear();
         m_onStatement = {};
-        m_yesAnswers = 100;
         Settings.Beep1 = true;
-        MessageBoxes::setResponder([this](const MessageBoxes::Request &r) {
-            m_requests << r;
-            if (r.buttons == MessageBoxes::Buttons::Ok)
-                return MessageBoxes::Answer::Ok;
-            if (m_yesAnswers > 0) {
-                --m_yesAnswers;
-                return MessageBoxes::Answer::Yes;
-            }
-            return r.defaultAnswer;
-        });
+        answerQuestions();
     }
 
-    void cleanup()
-    {
-        closeCaseWorksheet();
-        MessageBoxes::setResponder({});
-    }
+    void cleanup() { endCase(); }
 
     void cleanupTestCase()
     {

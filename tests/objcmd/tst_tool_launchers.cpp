@@ -83,16 +83,7 @@ private:
     // The schema's folder of the kind, opened and focused.
     QTreeWidgetItem *focusFolder(const QString &schema, const QString &kind)
     {
-        QTreeWidgetItem *root = rootNamed(m_ws, schema);
-        if (!root)
-            return nullptr;
-        root->setExpanded(true);
-        QTreeWidgetItem *folder = childOfKind(root, kind);
-        if (folder) {
-            folder->setExpanded(true);
-            focus(folder);
-        }
-        return folder;
+        return treenodes::focusFolder(m_ws, schema, kind);
     }
 
     void registerWindows()

@@ -72,21 +72,7 @@ class TestDependencyWindow : public QObject, private WorksheetTestState
     // The object's node of the object tree, focused as the user focuses it.
     QTreeWidgetItem *focusObject(const QString &schema, const QString &kind, const QString &name)
     {
-        QTreeWidgetItem *root = rootNamed(m_ws, schema);
-        if (!root)
-            return nullptr;
-        root->setExpanded(true);
-        QTreeWidgetItem *folder = childOfKind(root, kind);
-        if (!folder)
-            return nullptr;
-        folder->setExpanded(true);
-        QTreeWidgetItem *node = childNamed(folder, name);
-        if (node) {
-            m_ws->dxObjTree->setCurrentItem(node);
-            m_ws->GetSelectedObject();
-            m_ws->SetObjMenuEnabled();
-        }
-        return node;
+        return treenodes::focusObject(m_ws, schema, kind, name);
     }
 
     // A user's or profile's node of the security tree, focused.

@@ -73,18 +73,12 @@ private:
 
     QTreeWidgetItem *focusFolder(const QString &kind)
     {
-        QTreeWidgetItem *folder = openFolder(m_ws, QStringLiteral("SCOTT"), kind);
-        if (folder)
-            focus(m_ws, folder);
-        return folder;
+        return treenodes::focusFolder(m_ws, QStringLiteral("SCOTT"), kind);
     }
 
     QTreeWidgetItem *focusObject(const QString &kind, const QString &name)
     {
-        QTreeWidgetItem *object = childNamed(openFolder(m_ws, QStringLiteral("SCOTT"), kind), name);
-        if (object)
-            focus(m_ws, object);
-        return object;
+        return treenodes::focusObject(m_ws, QStringLiteral("SCOTT"), kind, name);
     }
 
     // Focuses the folder (name empty) or the object of the kind.

@@ -2,6 +2,7 @@
 // build, what "実行" runs in the worksheet, the tabs and their saved files, the row
 // commands and cell rules of both grids, and the window's size.
 
+#include "../browser/TreeNodes.h"
 #include "WorksheetFixture.h"
 
 #include "core/Settings.h"
@@ -29,6 +30,7 @@
 using namespace worksheettest;
 using ConditionGrid::OrderModel;
 using ConditionGrid::WhereModel;
+using treenodes::childNamed;
 
 namespace {
 
@@ -58,14 +60,6 @@ QString shown(const QAbstractItemModel *model, const QModelIndex &parent = {})
         rows << row;
     }
     return rows.join(QStringLiteral(" | "));
-}
-
-QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjName) == name)
-            return node->child(i);
-    return nullptr;
 }
 
 } // namespace

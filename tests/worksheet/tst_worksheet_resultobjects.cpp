@@ -2,6 +2,7 @@
 // the embedded engine: what reaches the database, the object tree and the boxes the
 // user sees, the schema dialog's refusals, and who may create where.
 
+#include "../browser/TreeNodes.h"
 #include "WorksheetFixture.h"
 
 #include "core/Settings.h"
@@ -27,45 +28,12 @@
 #include <QTreeWidget>
 
 using namespace worksheettest;
+using treenodes::childNames;
+using treenodes::childOfKind;
+using treenodes::openFolder;
+using treenodes::rootNamed;
 
 namespace {
-
-QTreeWidgetItem *rootNamed(TfmSQLChild *ws, const QString &name)
-{
-    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i)
-        if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == name)
-            return ws->dxObjTree->topLevelItem(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *childOfKind(QTreeWidgetItem *node, const QString &kind)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjType) == kind)
-            return node->child(i);
-    return nullptr;
-}
-
-QStringList childNames(QTreeWidgetItem *node)
-{
-    QStringList names;
-    for (int i = 0; node && i < node->childCount(); ++i)
-        names << node->child(i)->text(TfmSQLChild::dxObjName);
-    return names;
-}
-
-// The kind folder of a schema, opened as the user opens it (its objects loaded).
-QTreeWidgetItem *openFolder(TfmSQLChild *ws, const QString &schema, const QString &kind)
-{
-    QTreeWidgetItem *root = rootNamed(ws, schema);
-    if (!root)
-        return nullptr;
-    root->setExpanded(true);
-    QTreeWidgetItem *folder = childOfKind(root, kind);
-    if (folder)
-        folder->setExpanded(true);
-    return folder;
-}
 
 } // namespace
 
