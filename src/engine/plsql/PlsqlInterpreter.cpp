@@ -3511,15 +3511,20 @@ public:
             rights.push_back(node->args[1].get());
             node = node->args[0].get();
         }
-        std::optional<bool> result = toBool(eval(*node, scope));
-        for (auto it = rights.rbegin(); it != rights.rend() && !(result && *result != isAnd); ++it) {
-            const auto b = toBool(eval(**it, scope));
+        // decided: the deciding value seen; unknown: a NULL seen, nothing deciding yet
+        bool decided = false, unknown = false;
+        auto take = [&](const std::optional<bool> &b) {
             if (!b)
-                result = std::nullopt;
+                unknown = true;
             else if (*b != isAnd)
-                result = b;
-        }
-        return result ? Value::ofBool(*result) : Value();
+                decided = true;
+        };
+        take(toBool(eval(*node, scope)));
+        for (auto it = rights.rbegin(); it != rights.rend() && !decided; ++it)
+            take(toBool(eval(**it, scope)));
+        if (decided)
+            return Value::ofBool(!isAnd);
+        return unknown ? Value() : Value::ofBool(isAnd);
     }
 
     // The left operand of a binary operator. A chain down the left side (a || b || c ...,
