@@ -1,8 +1,8 @@
 // Running PL/SQL where it once answered otherwise than the server: positioned UPDATE and DELETE,
 // package bodies replaced in a session, transactions in triggers, dynamic SQL placeholders,
 // overloads, deleted elements, bulk fetches, kept error stacks, DBMS_OUTPUT's reading side,
-// implicit conversions of NVL and whole-number overflow. Each case is a series of steps in one
-// session over a table of three rows.
+// implicit conversions of NVL, whole-number overflow, recursion without end and long operator
+// chains. Each case is a series of steps in one session over a table of three rows.
 
 #include "EngineTestSupport.h"
 
@@ -520,6 +520,190 @@ private slots:
             << QStringList{"~PLS-00218: a variable declared NOT NULL must have an initialization assignment"};
     }
     void integerOverflow()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
+    // Recursion without end answers Oracle's error and leaves the session as it was: PL/SQL
+    // calls ORA-06500 where the stack runs short (before it overflows, whatever the build),
+    // statements run from PL/SQL inside one another ORA-00036 at 50 levels. Recursion that
+    // ends within the bounds runs, also right after a failure.
+    void deepRecursion_data()
+    {
+        stepColumns();
+        const QString recursiveFunction =
+            "CREATE FUNCTION rec_f(n NUMBER) RETURN NUMBER IS BEGIN RETURN rec_f(n + 1); "
+            "EXCEPTION WHEN NO_DATA_FOUND THEN RETURN -1; END;";
+        const QString countingFunction =
+            "CREATE FUNCTION depth_of(n NUMBER) RETURN NUMBER IS BEGIN IF n = 0 THEN RETURN 0; END IF; "
+            "RETURN depth_of(n - 1) + 1; END;";
+        QTest::newRow("stored function with a handler")
+            << QStringList{recursiveFunction, "SELECT rec_f(1) FROM dual",      "BEGIN :R := rec_f(1); END;",
+                           countingFunction,  "SELECT depth_of(200) FROM dual", "SELECT COUNT(*) FROM t"}
+            << QStringList{"", "ORA-06500", "ORA-06500", "", "200", "3"};
+        QTest::newRow("STORAGE_ERROR is caught by its name")
+            << QStringList{recursiveFunction,
+                           "BEGIN :R := rec_f(1); EXCEPTION WHEN STORAGE_ERROR THEN :R := 'caught'; END;"}
+            << QStringList{"", "caught"};
+        QTest::newRow("local procedure re-raising in each frame")
+            << QStringList{"DECLARE PROCEDURE p(n PLS_INTEGER) IS BEGIN p(n + 1); EXCEPTION WHEN "
+                           "VALUE_ERROR THEN NULL; WHEN OTHERS THEN RAISE; END; BEGIN p(1); END;",
+                           "BEGIN :R := 'again'; END;"}
+            << QStringList{"ORA-06500", "again"};
+        QTest::newRow("row triggers inserting into each other's tables")
+            << QStringList{"CREATE TABLE ta (n NUMBER)",
+                           "CREATE TABLE tb (n NUMBER)",
+                           "CREATE TRIGGER ta_ai AFTER INSERT ON ta FOR EACH ROW BEGIN INSERT INTO tb "
+                           "VALUES (:NEW.n + 1); END;",
+                           "CREATE TRIGGER tb_ai AFTER INSERT ON tb FOR EACH ROW BEGIN INSERT INTO ta "
+                           "VALUES (:NEW.n + 1); END;",
+                           "INSERT INTO ta VALUES (1)",
+                           "SELECT (SELECT COUNT(*) FROM ta) || '/' || (SELECT COUNT(*) FROM tb) FROM dual"}
+            << QStringList{
+                   "", "", "", "", "~ORA-00036: maximum number of recursive SQL levels (50) exceeded", "0/0"};
+        QTest::newRow("triggers within the levels")
+            << QStringList{"CREATE TABLE ta (n NUMBER)",
+                           "CREATE TABLE tb (n NUMBER)",
+                           "CREATE TRIGGER ta_ai AFTER INSERT ON ta FOR EACH ROW WHEN (NEW.n < 40) BEGIN "
+                           "INSERT INTO tb VALUES (:NEW.n + 1); END;",
+                           "CREATE TRIGGER tb_ai AFTER INSERT ON tb FOR EACH ROW BEGIN INSERT INTO ta "
+                           "VALUES (:NEW.n + 1); END;",
+                           "INSERT INTO ta VALUES (1)",
+                           "SELECT (SELECT MAX(n) FROM ta) || '/' || (SELECT COUNT(*) FROM tb) FROM dual"}
+            << QStringList{"", "", "", "", "", "41/20"};
+        QTest::newRow("function querying itself")
+            << QStringList{"CREATE FUNCTION rec_g(n NUMBER) RETURN NUMBER IS r NUMBER; BEGIN SELECT "
+                           "rec_g(n + 1) INTO r FROM dual; RETURN r; END;",
+                           "SELECT rec_g(1) FROM dual", "BEGIN :R := rec_g(1); END;"}
+            << QStringList{"", "ORA-00036", "ORA-00036"};
+        QTest::newRow("function querying itself 45 levels deep")
+            << QStringList{"CREATE FUNCTION down(n NUMBER) RETURN NUMBER IS r NUMBER; BEGIN IF n = 0 THEN "
+                           "RETURN 0; END IF; SELECT down(n - 1) + 1 INTO r FROM dual; RETURN r; END;",
+                           "SELECT down(45) FROM dual"}
+            << QStringList{"", "45"};
+        QTest::newRow("function fetching itself in a cursor loop")
+            << QStringList{"CREATE FUNCTION rec_c(n NUMBER) RETURN NUMBER IS r NUMBER := 0; BEGIN FOR x IN "
+                           "(SELECT rec_c(n + 1) v FROM dual) LOOP r := x.v; END LOOP; RETURN r; END;",
+                           "BEGIN :R := rec_c(1); END;"}
+            << QStringList{"", "ORA-00036"};
+        QTest::newRow("procedure running itself as a dynamic block")
+            << QStringList{"CREATE PROCEDURE rec_d(n NUMBER) IS BEGIN EXECUTE IMMEDIATE 'BEGIN rec_d(:1); "
+                           "END;' USING n + 1; END;",
+                           "BEGIN rec_d(1); END;"}
+            << QStringList{"", "ORA-00036"};
+        QTest::newRow("a cursor loop calling itself in PL/SQL stays one level")
+            << QStringList{"CREATE FUNCTION nest(n NUMBER) RETURN NUMBER IS r NUMBER := 0; BEGIN IF n = 0 "
+                           "THEN RETURN 0; END IF; FOR x IN (SELECT id FROM t WHERE id = 1) LOOP r := "
+                           "nest(n - 1) + 1; END LOOP; RETURN r; END;",
+                           "BEGIN :R := nest(120); END;"}
+            << QStringList{"", "120"};
+    }
+    void deepRecursion()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
+    // The stack's size decides, not the build: on a thread of 1 MiB a recursion that a
+    // count of frames would let go on answers ORA-06500, and a long chain still runs.
+    void recursionOnASmallStack()
+    {
+        auto s = newDatabase();
+        run(*s, {"CREATE FUNCTION rec_f(n NUMBER) RETURN NUMBER IS BEGIN RETURN rec_f(n + 1); END;"});
+        QString recursion, chain;
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            recursion = stepAnswer(*s, QStringLiteral("BEGIN :R := rec_f(1); END;"));
+            chain = stepAnswer(*s, QStringLiteral("DECLARE s VARCHAR2(32767); BEGIN s := 'a'") +
+                                       QStringLiteral(" || 'b'").repeated(3000) +
+                                       QStringLiteral("; :R := LENGTH(s); END;"));
+        }));
+        thread->setStackSize(1024 * 1024);
+        thread->start();
+        QVERIFY(thread->wait());
+        QVERIFY2(recursion.startsWith(QLatin1String("ORA-06500")), qPrintable(recursion));
+        QCOMPARE(chain, QStringLiteral("3001"));
+    }
+
+    // Chains of one operator are evaluated in a loop, at any length, with Oracle's order:
+    // left to right, AND and OR stopping at the first term that decides.
+    void longOperatorChains_data()
+    {
+        stepColumns();
+        auto chain = [](const QString &term, const QString &op, int n) {
+            QStringList terms;
+            for (int i = 0; i < n; ++i)
+                terms.append(term);
+            return terms.join(u' ' + op + u' ');
+        };
+        auto ifBlock = [](const QString &declarations, const QString &condition) {
+            return QStringLiteral(
+                       "DECLARE x NUMBER := 1; z NUMBER; %1 BEGIN IF %2 THEN :R := 'yes'; ELSIF NOT "
+                       "(%2) THEN :R := 'no'; ELSE :R := 'null'; END IF; END;")
+                .arg(declarations, condition);
+        };
+        QTest::newRow("3,000 ANDs") << QStringList{ifBlock({}, chain("1 = 1", "AND", 3000))}
+                                    << QStringList{"yes"};
+        QTest::newRow("30,000 ANDs") << QStringList{ifBlock({}, chain("x = 1", "AND", 30000))}
+                                     << QStringList{"yes"};
+        QTest::newRow("AND stops at the first FALSE")
+            << QStringList{ifBlock({}, chain("x = 1", "AND", 2000) + " AND x = 2 AND " +
+                                           chain("1 / (x - 1) = 1", "AND", 1000))}
+            << QStringList{"no"};
+        QTest::newRow("AND with a NULL term")
+            << QStringList{ifBlock({}, chain("x = 1", "AND", 1500) + " AND z = 1 AND " +
+                                           chain("x = 1", "AND", 1500))}
+            << QStringList{"null"};
+        QTest::newRow("FALSE after NULL decides an AND")
+            << QStringList{ifBlock({}, chain("x = 1", "AND", 1500) + " AND z = 1 AND x = 0")}
+            << QStringList{"no"};
+        QTest::newRow("3,000 ORs, the last TRUE")
+            << QStringList{ifBlock({}, chain("x = 2", "OR", 2999) + " OR x = 1")} << QStringList{"yes"};
+        QTest::newRow("OR stops at the first TRUE")
+            << QStringList{ifBlock({}, "z = 1 OR " + chain("x = 2", "OR", 1000) + " OR x = 1 OR " +
+                                           chain("1 / (x - 1) = 1", "OR", 1000))}
+            << QStringList{"yes"};
+        QTest::newRow("OR with a NULL term")
+            << QStringList{ifBlock({}, chain("x = 2", "OR", 1500) + " OR z = 1")} << QStringList{"null"};
+        QTest::newRow("ORs of ANDs") << QStringList{ifBlock({}, chain("(x = 1 AND x = 2)", "OR", 2000) +
+                                                                    " OR x = 1 AND z IS NULL")}
+                                     << QStringList{"yes"};
+        QTest::newRow("3,000 || terms")
+            << QStringList{"DECLARE s VARCHAR2(32767); BEGIN s := " + chain("'ab'", "||", 3000) +
+                           "; :R := LENGTH(s) || SUBSTR(s, 1, 4); END;"}
+            << QStringList{"6000abab"};
+        QTest::newRow("30,000 || terms of a variable")
+            << QStringList{"DECLARE c VARCHAR2(1) := 'c'; s VARCHAR2(32767); BEGIN s := " +
+                           chain("c", "||", 30000) + "; :R := LENGTH(s); END;"}
+            << QStringList{"30000"};
+        QTest::newRow("3,000 + terms of a fraction")
+            << QStringList{"DECLARE h NUMBER := 0.5; BEGIN :R := " + chain("h", "+", 3000) + "; END;"}
+            << QStringList{"1500"};
+        QTest::newRow("30,000 + terms of a whole number")
+            << QStringList{"DECLARE n NUMBER; BEGIN n := " + chain("1", "+", 30000) + "; :R := n; END;"}
+            << QStringList{"30000"};
+        QTest::newRow("arithmetic chain left to right")
+            << QStringList{"DECLARE h NUMBER := 0.5; BEGIN :R := 100 - h * 2 - h - h / 2 * 4" +
+                           QString(" + h").repeated(2000) + "; END;"}
+            << QStringList{"1097.5"};
+        QTest::newRow("comparison of a long concatenation")
+            << QStringList{"BEGIN IF " + chain("'a'", "||", 3000) +
+                           " = RPAD('a', 3000, 'a') THEN :R := 'equal'; "
+                           "END IF; END;"}
+            << QStringList{"equal"};
+        QTest::newRow("a chain evaluated twice in a loop")
+            << QStringList{"DECLARE s VARCHAR2(32767); n PLS_INTEGER := 0; BEGIN FOR i IN 1..3 LOOP s := "
+                           "i " +
+                           QString(" || i").repeated(2000) + "; n := n + LENGTH(s); END LOOP; :R := n; END;"}
+            << QStringList{"6003"};
+        QTest::newRow("5,000 nested parentheses")
+            << QStringList{"DECLARE n NUMBER; BEGIN n := " + QString(5000, u'(') + "1" + QString(5000, u')') +
+                           "; END;"}
+            << QStringList{"~PLS-00102: parser stack overflow because nesting is too deep"};
+    }
+    void longOperatorChains()
     {
         QFETCH(QStringList, steps);
         QFETCH(QStringList, expected);

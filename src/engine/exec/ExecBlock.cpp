@@ -285,9 +285,12 @@ ColumnInfo bindInfo(VKind kind)
 class StatementRows : public plsql::SqlRows
 {
 public:
+    // levels: the session whose statements run from PL/SQL a fetch counts among (a fetch runs
+    // the functions of the query's rows)
     StatementRows(exec::CursorSlot slot, std::unique_ptr<StatementImpl> s, Language language,
-                  std::shared_ptr<EmbeddedSite> site = nullptr)
-        : m_slot(std::move(slot)), m_statement(std::move(s)), m_language(language), m_site(std::move(site))
+                  std::shared_ptr<EmbeddedSite> site = nullptr, plsql::SessionState *levels = nullptr)
+        : m_slot(std::move(slot)), m_statement(std::move(s)), m_language(language), m_site(std::move(site)),
+          m_levels(levels)
     {
         if (m_statement->isQuery())
             for (const ColumnInfo &c : m_statement->columns()) {
@@ -302,7 +305,15 @@ public:
         if (m_site && !m_site->idle)
             m_site->idle = std::move(m_statement);
     }
-    bool next() override { return m_statement->isQuery() && m_statement->next(); }
+    bool next() override
+    {
+        if (!m_statement->isQuery())
+            return false;
+        if (!m_levels)
+            return m_statement->next();
+        const plsql::SqlLevel level(*m_levels);
+        return m_statement->next();
+    }
     int columnCount() const override { return int(m_types.size()); }
     QString columnName(int i) const override { return m_statement->columns().at(i).name; }
     TypeDesc columnType(int i) const override { return m_types.at(size_t(i)); }
@@ -334,6 +345,7 @@ private:
     std::unique_ptr<StatementImpl> m_statement;
     Language m_language;
     std::shared_ptr<EmbeddedSite> m_site;
+    plsql::SessionState *m_levels = nullptr;
     std::vector<TypeDesc> m_types;
     std::vector<bool> m_plainText; // read as SQLite's text as it is
 };
@@ -478,6 +490,7 @@ public:
     std::unique_ptr<plsql::SqlRows> runSqlAt(const void *at, const QString &owner, const QString &text,
                                              const std::vector<Value> &binds) override
     {
+        checkSqlLevel();
         if (m_sites.size() > 1000 && !m_sites.count(at))
             m_sites.clear(); // blocks compiled anew at each EXECUTE IMMEDIATE bring new sites
         std::shared_ptr<EmbeddedSite> &slot = m_sites[at];
@@ -514,8 +527,12 @@ public:
             statement = plsqlStatement(m_ctx, t);
         for (int i = 0; i < site.parameters; ++i)
             statement->bind(i, i < int(binds.size()) ? bindVariant(binds[size_t(i)]) : QVariant());
-        statement->executeCurrent();
-        return std::make_unique<StatementRows>(std::move(cursor), std::move(statement), language(), slot);
+        {
+            const plsql::SqlLevel level(m_ctx.plsqlState());
+            statement->executeCurrent();
+        }
+        return std::make_unique<StatementRows>(std::move(cursor), std::move(statement), language(), slot,
+                                               &m_ctx.plsqlState());
     }
 
     // What the statement may not do where it runs: touch a table whose row trigger runs, change
@@ -530,9 +547,18 @@ public:
             m_ctx.fail(14551);
     }
 
+    // A statement run from PL/SQL inside one at Oracle's bound is refused (a trigger that fires
+    // itself through another, a function that queries itself), before it costs anything.
+    void checkSqlLevel()
+    {
+        if (m_ctx.plsqlState().sqlLevel >= plsql::kMaxSqlLevels)
+            m_ctx.fail(36, {QString::number(plsql::kMaxSqlLevels)});
+    }
+
     std::unique_ptr<plsql::SqlRows> runSql(const QString &owner, const QString &text,
                                            const std::vector<Value> &binds) override
     {
+        checkSqlLevel();
         auto t = prepared(owner, text, &binds);
         if (!m_mutating.isEmpty() && t->translation)
             for (const TableRef &r : t->translation->tables)
@@ -558,8 +584,12 @@ public:
         const int n = int(statement->parameterNames().size());
         for (int i = 0; i < n; ++i)
             statement->bind(i, i < int(binds.size()) ? bindVariant(binds[size_t(i)]) : QVariant());
-        statement->execute();
-        return std::make_unique<StatementRows>(std::move(cursor), std::move(statement), language());
+        {
+            const plsql::SqlLevel level(m_ctx.plsqlState());
+            statement->execute();
+        }
+        return std::make_unique<StatementRows>(std::move(cursor), std::move(statement), language(), nullptr,
+                                               &m_ctx.plsqlState());
     }
 
     std::vector<std::pair<QString, TypeDesc>> describe(const QString &owner, const QString &text) override

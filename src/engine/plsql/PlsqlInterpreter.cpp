@@ -7,6 +7,7 @@
 #include "engine/plsql/PlsqlErrors.h"
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/plsql/PlsqlRuntime.h"
+#include "engine/plsql/PlsqlStack.h"
 #include "engine/sql/Lexer.h"
 #include "engine/sql/Parser.h"
 #include "engine/values/DateTimeZones.h"
@@ -620,6 +621,11 @@ public:
     QString m_flowLabel;
     StepRun *m_step = nullptr; // set while a stepping observer watches: one test per event
     NameCache m_names;
+    // below it a call, block or expression answers ORA-06500 instead of overflowing the stack
+    const std::uintptr_t m_stackFloor = stackFloor();
+    // a chain's left operand already evaluated, handed to the operator above it (leftOperand)
+    const Expr *m_givenLeft = nullptr;
+    Value m_givenValue;
 
     Language lang() const { return m_host.language(); }
 
@@ -1516,6 +1522,8 @@ public:
 
     Flow runBlock(const Block &b, Scope &parent, bool sameScope = false)
     {
+        if (stackShort(m_stackFloor))
+            raise(6500);
         // a block declaring nothing adds no names: its statements see the enclosing scope, whose
         // names stay found from one run of the block to the next
         std::optional<Scope> own;
@@ -1641,6 +1649,8 @@ public:
 
     Flow exec(const Stmt &st, Scope &scope)
     {
+        if (stackShort(m_stackFloor))
+            raise(6500);
         if (scope.frame)
             scope.frame->line = st.pos.line;
         if (m_step) [[unlikely]]
@@ -2295,6 +2305,10 @@ public:
             Value v = mode == QLatin1String("OUT") ? Value() : eval(*st.usingArgs[size_t(i)], scope);
             binds.push_back(ClientBind{names[i], v, false});
         }
+        // a block run this way is a statement run from PL/SQL, as embedded SQL is
+        if (m_state.sqlLevel >= kMaxSqlLevels)
+            raise(36, {QString::number(kMaxSqlLevels)});
+        const SqlLevel level(m_state);
         std::vector<ClientBind> *savedBinds = std::exchange(m_binds, &binds);
         Frame frame;
         frame.unit = unit.get();
@@ -3024,6 +3038,10 @@ public:
     // it the general way.
     bool smallInteger(const Expr &e, Scope &scope, qint64 &out)
     {
+        // a chain too long for this shortcut goes to eval, which takes it in a loop; the room
+        // above the floor is for the eval of a literal below
+        if (stackShort(m_stackFloor + 64 * 1024))
+            return false;
         switch (e.kind) {
         case ExprKind::Number: {
             bool fresh = false;
@@ -3092,6 +3110,8 @@ public:
     };
     IntegerClass integerClass(const Expr &e, Scope &scope)
     {
+        if (stackShort(m_stackFloor))
+            raise(6500);
         switch (e.kind) {
         case ExprKind::Number: {
             const Value v = eval(e, scope);
@@ -3489,8 +3509,76 @@ public:
         return std::nullopt;
     }
 
+    // AND or OR with the same operator down its left side, in one loop: a condition of
+    // thousands of terms is as deep as one. Terms go left to right; the first that decides
+    // (FALSE for AND, TRUE for OR) ends it, the rest unevaluated.
+    Value logicalChain(const Expr &top, Scope &scope)
+    {
+        const bool isAnd = top.text == QLatin1String("AND");
+        std::vector<const Expr *> rights; // from the top down
+        const Expr *node = &top;
+        while (node->kind == ExprKind::Binary && node->text == top.text && node->args.size() == 2) {
+            rights.push_back(node->args[1].get());
+            node = node->args[0].get();
+        }
+        // decided: the deciding value seen; unknown: a NULL seen, nothing deciding yet
+        bool decided = false, unknown = false;
+        auto take = [&](const std::optional<bool> &b) {
+            if (!b)
+                unknown = true;
+            else if (*b != isAnd)
+                decided = true;
+        };
+        take(toBool(eval(*node, scope)));
+        for (auto it = rights.rbegin(); it != rights.rend() && !decided; ++it)
+            take(toBool(eval(**it, scope)));
+        if (decided)
+            return Value::ofBool(!isAnd);
+        return unknown ? Value() : Value::ofBool(isAnd);
+    }
+
+    // The left operand of a binary operator. A chain down the left side (a || b || c ...,
+    // 1 + 2 + 3 ...) is evaluated from its bottom up in a loop, each operator given its left
+    // operand's value in m_givenLeft, so that its length costs no stack.
+    Value leftOperand(const Expr &e, Scope &scope)
+    {
+        const Expr &left = *e.args[0];
+        if (m_givenLeft == &left) {
+            m_givenLeft = nullptr;
+            return std::move(m_givenValue);
+        }
+        auto link = [](const Expr &n) {
+            return n.kind == ExprKind::Binary && n.args.size() == 2 && n.text != QLatin1String("AND") &&
+                   n.text != QLatin1String("OR");
+        };
+        if (!link(left) || !link(*left.args[0]))
+            return eval(left, scope);
+        std::vector<const Expr *> spine; // the operators below e, from the top down
+        for (const Expr *n = &left; link(*n); n = n->args[0].get())
+            spine.push_back(n);
+        struct Given
+        {
+            Interpreter &in;
+            ~Given()
+            {
+                in.m_givenLeft = nullptr;
+                in.m_givenValue = Value();
+            }
+        } given{*this};
+        Value v = eval(*spine.back()->args[0], scope);
+        for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+            m_givenValue = std::move(v);
+            m_givenLeft = (*it)->args[0].get();
+            v = eval(**it, scope);
+            m_givenLeft = nullptr; // taken, or left by a shortcut that did not need it
+        }
+        return v;
+    }
+
     Value eval(const Expr &e, Scope &scope)
     {
+        if (stackShort(m_stackFloor))
+            raise(6500);
         switch (e.kind) {
         case ExprKind::Number: {
             // a literal is read once per run
@@ -3570,29 +3658,9 @@ public:
             // a comparison of whole numbers first: no AND or OR is one
             if (const auto c = smallComparison(e, scope))
                 return Value::ofBool(*c);
-            if (op == QLatin1String("AND")) {
-                const auto a = toBool(eval(*e.args[0], scope));
-                if (a && !*a)
-                    return Value::ofBool(false);
-                const auto b = toBool(eval(*e.args[1], scope));
-                if (b && !*b)
-                    return Value::ofBool(false);
-                if (!a || !b)
-                    return {};
-                return Value::ofBool(true);
-            }
-            if (op == QLatin1String("OR")) {
-                const auto a = toBool(eval(*e.args[0], scope));
-                if (a && *a)
-                    return Value::ofBool(true);
-                const auto b = toBool(eval(*e.args[1], scope));
-                if (b && *b)
-                    return Value::ofBool(true);
-                if (!a || !b)
-                    return {};
-                return Value::ofBool(false);
-            }
-            Value a = eval(*e.args[0], scope);
+            if (op == QLatin1String("AND") || op == QLatin1String("OR"))
+                return logicalChain(e, scope);
+            Value a = leftOperand(e, scope);
             const Value b = eval(*e.args[1], scope);
             if (a.kind == VKind::Collection || b.kind == VKind::Collection ||
                 op.endsWith(QLatin1String(" OF")) || op.startsWith(QLatin1String("MULTISET ")))
@@ -4388,6 +4456,8 @@ public:
     // where it does not show.
     VKind staticKind(const Expr &e, Scope &scope)
     {
+        if (stackShort(m_stackFloor))
+            raise(6500);
         switch (e.kind) {
         case ExprKind::Number:
             return VKind::Number;
@@ -4585,7 +4655,7 @@ public:
     {
         if (!d.body)
             unsupported(QStringLiteral("call specifications"));
-        if (m_state.depth >= kMaxDepth)
+        if (m_state.depth >= kMaxDepth || stackShort(m_stackFloor))
             raise(6500);
         for (const DeclPtr &x : d.body->decls)
             if (x && x->kind == DeclKind::Pragma && x->name == QLatin1String("AUTONOMOUS_TRANSACTION"))
@@ -5616,7 +5686,7 @@ CallPlan *Interpreter::callPlan(const RoutineTarget &t, size_t argCount, std::sh
 Value Interpreter::invokePlanned(CallPlan &p, std::vector<Value> &args, Scope &callerScope)
 {
     const Decl &d = *p.decl;
-    if (m_state.depth >= kMaxDepth)
+    if (m_state.depth >= kMaxDepth || stackShort(m_stackFloor))
         raise(6500);
     Frame &frame = p.frame;
     frame.caller = callerScope.frame;

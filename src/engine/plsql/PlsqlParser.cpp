@@ -5,6 +5,7 @@
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/plsql/PlsqlChecked.h"
 #include "engine/plsql/PlsqlErrors.h"
+#include "engine/plsql/PlsqlStack.h"
 #include "engine/sql/Lexer.h"
 #include "engine/sql/Parser.h"
 
@@ -183,7 +184,7 @@ private:
     {
         explicit DepthGuard(PlParser &p) : parser(p)
         {
-            if (++parser.m_depth > MaxDepth)
+            if (++parser.m_depth > MaxDepth || stackShort(parser.m_stackFloor))
                 throw Failure{parser.peek().offset, {}, {}, 102, {}};
         }
         ~DepthGuard() { --parser.m_depth; }
@@ -259,6 +260,7 @@ private:
     std::vector<int> m_lineStarts;
     size_t m_pos = 0;
     int m_depth = 0;
+    const std::uintptr_t m_stackFloor = stackFloor(); // the count's bound on a thread of little stack
 };
 
 void PlParser::lex()

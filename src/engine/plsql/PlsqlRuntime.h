@@ -422,6 +422,9 @@ struct SystemEvent
     int serverError = 0;
 };
 
+// Oracle's bound on statements run from PL/SQL inside one another (ORA-00036).
+constexpr int kMaxSqlLevels = 50;
+
 // What a session keeps of PL/SQL between calls.
 struct SessionState
 {
@@ -451,12 +454,26 @@ struct SessionState
 
     const TriggerEvent *trigger = nullptr; // the innermost trigger running
     const SystemEvent *systemEvent = nullptr;
+    // statements run from PL/SQL (embedded, dynamic, dynamic blocks) that have not returned: a
+    // trigger's or a called function's statement is one level below the statement that ran it
+    int sqlLevel = 0;
 
     std::shared_ptr<void> hostCache; // what the host keeps between calls, its own type
 
 private:
     mutable std::mutex m_observerMutex;
     std::shared_ptr<StepObserver> m_observer;
+};
+
+// A statement run from PL/SQL for as long as it runs (or fetches); `beyond` past Oracle's bound.
+struct SqlLevel
+{
+    explicit SqlLevel(SessionState &s) : state(s) { ++state.sqlLevel; }
+    ~SqlLevel() { --state.sqlLevel; }
+    SqlLevel(const SqlLevel &) = delete;
+    SqlLevel &operator=(const SqlLevel &) = delete;
+    bool beyond() const { return state.sqlLevel > kMaxSqlLevels; }
+    SessionState &state;
 };
 
 class Host

@@ -26,6 +26,7 @@ const MessageText kMessages[] = {
     {27, "cannot kill current session", "現在のセッションは強制終了できません。"},
     {28, "your session has been killed", "このセッションは強制終了されました。"},
     {30, "User session ID does not exist.", "ユーザー・セッションIDが存在しません。"},
+    {36, "maximum number of recursive SQL levels (%1) exceeded", "再帰SQLレベルの最大数(%1)を超えました。"},
     {54, "resource busy and acquire with NOWAIT specified or timeout expired",
      "リソースが使用中です。NOWAITが指定されたか、待機時間を超えました。"},
     {60, "deadlock detected while waiting for resource", "リソースの待機中にデッドロックを検出しました。"},
