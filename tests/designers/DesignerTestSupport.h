@@ -47,6 +47,35 @@ inline QTreeWidgetItem *securityChild(QTreeWidgetItem *node, const QString &name
     return nullptr;
 }
 
+// The security tree's folder of a kind of account (SCHEMA, ROLE, PROFILE).
+inline QTreeWidgetItem *securityFolder(TfmSQLChild *ws, const QString &type)
+{
+    QTreeWidgetItem *root = ws->dxSecurity->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i)
+        if (root->child(i)->text(sectree::dxType) == type)
+            return root->child(i);
+    return nullptr;
+}
+
+// The folder of a role's grantees of a kind (SCHEMA or ROLE), the security page shown and
+// the folders on the way opened.
+inline QTreeWidgetItem *roleGrantees(TfmSQLChild *ws, const QString &role, const QString &granteeType)
+{
+    ws->pgcObject->setCurrentWidget(ws->tabSecurity);
+    QTreeWidgetItem *roles = securityFolder(ws, QStringLiteral("ROLE"));
+    if (!roles)
+        return nullptr;
+    roles->setExpanded(true);
+    QTreeWidgetItem *node = securityChild(roles, role);
+    if (!node)
+        return nullptr;
+    node->setExpanded(true);
+    QTreeWidgetItem *grantees = securityChild(node, sectree::granteeFolderCaption(granteeType));
+    if (grantees)
+        grantees->setExpanded(true);
+    return grantees;
+}
+
 // Runs action on the modal window of type W once it shows. A window the action leaves
 // open is closed afterwards without a question, so that a failing check never leaves
 // the test waiting in a modal loop.

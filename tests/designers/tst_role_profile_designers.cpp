@@ -28,15 +28,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QTreeWidgetItem *folderOf(TfmSQLChild *ws, const QString &type)
-{
-    QTreeWidgetItem *root = ws->dxSecurity->topLevelItem(0);
-    for (int i = 0; root && i < root->childCount(); ++i)
-        if (root->child(i)->text(sectree::dxType) == type)
-            return root->child(i);
-    return nullptr;
-}
-
 QStringList names(QTreeWidget *list)
 {
     QStringList texts;
@@ -66,7 +57,7 @@ private:
     void run(const QString &type, const QString &name, const char *command)
     {
         m_ws->pgcObject->setCurrentWidget(m_ws->tabSecurity);
-        QTreeWidgetItem *folder = folderOf(m_ws, type);
+        QTreeWidgetItem *folder = securityFolder(m_ws, type);
         QVERIFY2(folder, qPrintable(type));
         folder->setExpanded(true);
         QTreeWidgetItem *node = name.isEmpty() ? folder : securityChild(folder, name);
@@ -119,7 +110,7 @@ private slots:
         whenShown<TfmRole>([&](TfmRole *d) {
             caption = d->windowTitle();
             // The worksheet shows no roles folder yet: the apply makes it.
-            QTreeWidgetItem *old = folderOf(m_ws, QStringLiteral("ROLE"));
+            QTreeWidgetItem *old = securityFolder(m_ws, QStringLiteral("ROLE"));
             delete old;
             d->edtRoleName->setText(QStringLiteral("rn1"));
             QPointer<TfmRole> guard(d);
@@ -131,7 +122,7 @@ private slots:
         QCOMPARE(m_sent, QStringList{QStringLiteral("CREATE ROLE RN1 NOT IDENTIFIED")});
         QCOMPARE(m_boxes, QStringList{QStringLiteral("ロールを作成しますか？")});
         QVERIFY(closed);
-        QTreeWidgetItem *folder = folderOf(m_ws, QStringLiteral("ROLE"));
+        QTreeWidgetItem *folder = securityFolder(m_ws, QStringLiteral("ROLE"));
         QVERIFY(folder);
         QCOMPARE(folder->text(sectree::dxName), QStringLiteral("ロール"));
         QTreeWidgetItem *root = folder->parent();
@@ -188,7 +179,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QStringList, members);
         m_ws->pgcObject->setCurrentWidget(m_ws->tabSecurity);
-        QTreeWidgetItem *folder = folderOf(m_ws, type);
+        QTreeWidgetItem *folder = securityFolder(m_ws, type);
         QVERIFY(folder);
         QCOMPARE(folder->childCount(), 0);
         m_ws->dxSecurity->setCurrentItem(folder);
@@ -199,7 +190,7 @@ private slots:
             d->btnCreate->click();
         });
         fmSQLMain->command(command)->trigger();
-        folder = folderOf(m_ws, type);
+        folder = securityFolder(m_ws, type);
         QVERIFY(folder);
         QStringList shown;
         for (int i = 0; i < folder->childCount(); ++i)
@@ -223,17 +214,8 @@ private slots:
     // lists the grantee after the apply, and the focus stays on the edited role.
     void treeAfterEdit()
     {
-        m_ws->pgcObject->setCurrentWidget(m_ws->tabSecurity);
-        QTreeWidgetItem *roles = folderOf(m_ws, QStringLiteral("ROLE"));
-        QVERIFY(roles);
-        roles->setExpanded(true);
-        QTreeWidgetItem *r2 = securityChild(roles, QStringLiteral("R2"));
-        QVERIFY(r2);
-        r2->setExpanded(true);
-        const QString granteeRoles = sectree::granteeFolderCaption(QStringLiteral("ROLE"));
-        QTreeWidgetItem *grantees = securityChild(r2, granteeRoles);
+        QTreeWidgetItem *grantees = roleGrantees(m_ws, QStringLiteral("R2"), QStringLiteral("ROLE"));
         QVERIFY(grantees);
-        grantees->setExpanded(true);
         QVERIFY(securityChild(grantees, QStringLiteral("R1")));
         QVERIFY(!securityChild(grantees, QStringLiteral("RE")));
 
@@ -245,7 +227,9 @@ private slots:
         });
         run(QStringLiteral("ROLE"), QStringLiteral("RE"), "dxEditRole");
         QCOMPARE(m_sent, QStringList{QStringLiteral("GRANT R2 TO RE")});
-        grantees = securityChild(securityChild(roles, QStringLiteral("R2")), granteeRoles);
+        grantees =
+            securityChild(securityChild(securityFolder(m_ws, QStringLiteral("ROLE")), QStringLiteral("R2")),
+                          sectree::granteeFolderCaption(QStringLiteral("ROLE")));
         QVERIFY(grantees);
         QVERIFY(grantees->isExpanded());
         QVERIFY(securityChild(grantees, QStringLiteral("R1")));
@@ -274,7 +258,7 @@ private slots:
         QVERIFY(m_boxes[1].contains(QLatin1String("ORA-20002: step failed")));
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_ROLES WHERE ROLE = 'RFAIL'")),
                  QStringLiteral("0"));
-        QVERIFY(!securityChild(folderOf(m_ws, QStringLiteral("ROLE")), QStringLiteral("RFAIL")));
+        QVERIFY(!securityChild(securityFolder(m_ws, QStringLiteral("ROLE")), QStringLiteral("RFAIL")));
 
         m_boxes.clear();
         m_sent.clear();
@@ -376,7 +360,7 @@ private slots:
         QVERIFY(m_sent[0].endsWith(QLatin1String("PASSWORD_VERIFY_FUNCTION DEFAULT ")));
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM DBA_PROFILES WHERE PROFILE = 'PNEW'")),
                  QStringLiteral("16"));
-        QTreeWidgetItem *folder = folderOf(m_ws, QStringLiteral("PROFILE"));
+        QTreeWidgetItem *folder = securityFolder(m_ws, QStringLiteral("PROFILE"));
         QVERIFY(securityChild(folder, QStringLiteral("PNEW")));
     }
 

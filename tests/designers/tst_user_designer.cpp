@@ -32,18 +32,9 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QTreeWidgetItem *kindFolder(TfmSQLChild *ws, const QString &type)
-{
-    QTreeWidgetItem *root = ws->dxSecurity->topLevelItem(0);
-    for (int i = 0; root && i < root->childCount(); ++i)
-        if (root->child(i)->text(sectree::dxType) == type)
-            return root->child(i);
-    return nullptr;
-}
-
 QTreeWidgetItem *usersFolder(TfmSQLChild *ws)
 {
-    return kindFolder(ws, QStringLiteral("SCHEMA"));
+    return securityFolder(ws, QStringLiteral("SCHEMA"));
 }
 
 QStringList securityNames(QTreeWidgetItem *node)
@@ -311,17 +302,8 @@ private slots:
     void treeAfterEdit()
     {
         sys(QStringLiteral("CREATE USER tre IDENTIFIED BY tre"));
-        m_ws->pgcObject->setCurrentWidget(m_ws->tabSecurity);
-        QTreeWidgetItem *roles = kindFolder(m_ws, QStringLiteral("ROLE"));
-        QVERIFY(roles);
-        roles->setExpanded(true);
-        QTreeWidgetItem *r1 = securityChild(roles, QStringLiteral("R1"));
-        QVERIFY(r1);
-        r1->setExpanded(true);
-        const QString granteeUsers = sectree::granteeFolderCaption(QStringLiteral("SCHEMA"));
-        QTreeWidgetItem *grantees = securityChild(r1, granteeUsers);
+        QTreeWidgetItem *grantees = roleGrantees(m_ws, QStringLiteral("R1"), QStringLiteral("SCHEMA"));
         QVERIFY(grantees);
-        grantees->setExpanded(true);
         QVERIFY(!securityNames(grantees).contains(QStringLiteral("TRE")));
 
         whenShown<TfmUser>([&](TfmUser *d) {
@@ -339,7 +321,9 @@ private slots:
         QCOMPARE(m_ws->dxSecurity->currentItem(), node);
         QVERIFY(fmSQLMain->command(QStringLiteral("dxLockOff"))->isEnabled());
         QVERIFY(!fmSQLMain->command(QStringLiteral("dxLockOn"))->isEnabled());
-        grantees = securityChild(securityChild(roles, QStringLiteral("R1")), granteeUsers);
+        grantees =
+            securityChild(securityChild(securityFolder(m_ws, QStringLiteral("ROLE")), QStringLiteral("R1")),
+                          sectree::granteeFolderCaption(QStringLiteral("SCHEMA")));
         QVERIFY(grantees);
         QVERIFY(grantees->isExpanded());
         QVERIFY2(securityNames(grantees).contains(QStringLiteral("TRE")),
