@@ -367,9 +367,12 @@ std::optional<QByteArray> workbookStream(const QByteArray &file)
         // The stream can be no larger than the file that holds it.
         if (size > file.size())
             return std::nullopt;
+        // FreeXL reads the stream's sectors whole: what follows the declared end in the last
+        // sector is read as records too.
+        const auto whole = [size](qsizetype unit) { return (size + unit - 1) / unit * unit; };
         const quint32 cutoff = u32(file, 0x38);
         if (u32(file, 0x40) == 0 || size > qint64(cutoff))
-            return readChain(fat, start, size, sectors, sector);
+            return readChain(fat, start, whole(sectorSize), sectors, sector);
         // A small stream lies in the mini stream, in sectors of 64 bytes that a table of
         // their own chains.
         if (rootSize > file.size())
@@ -382,7 +385,7 @@ std::optional<QByteArray> workbookStream(const QByteArray &file)
         QList<quint32> miniFat;
         for (qsizetype i = 0; i + 4 <= miniTable->size(); i += 4)
             miniFat.append(u32(*miniTable, i));
-        return readChain(miniFat, start, size, miniStream->size() / 64,
+        return readChain(miniFat, start, whole(64), miniStream->size() / 64,
                          [&](quint32 s) -> std::optional<QByteArray> {
                              if ((qsizetype(s) + 1) * 64 > miniStream->size())
                                  return std::nullopt;

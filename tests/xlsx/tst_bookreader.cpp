@@ -302,6 +302,20 @@ private slots:
     // A sheet's declared size: up to the format's limits (65,536 rows of 256 columns)
     // the cells the file holds are read as they are; beyond, the file is refused as no
     // workbook of the format, before any cell is read.
+    // A workbook stream of 229 bytes in four mini sectors (a file the fuzzer made): the 27
+    // bytes after its declared end begin a record that runs far past them. FreeXL reads
+    // the sectors whole and decodes that record's text from beyond it, so the file is
+    // refused before FreeXL sees it.
+    void recordAfterTheStreamsEnd()
+    {
+        const QString path = qEnvironmentVariable("QUARNEL_SOURCE_DIR") +
+                             QStringLiteral("/tests/xlsx/data/record-after-stream-end.xls");
+        QVERIFY(QFile::exists(path));
+        QString error;
+        QVERIFY(!xlsx::readImportSheetCells(path, {}, &error));
+        QCOMPARE(error, QStringLiteral("Excel 97-2003 ブックとして読めません。（FreeXL -22）"));
+    }
+
     void declaredSheetSizes_data()
     {
         QTest::addColumn<quint32>("rows");
