@@ -512,6 +512,26 @@ QString sourceDir()
     return source.isEmpty() ? QString() : QDir(source).filePath(QStringLiteral("src"));
 }
 
+// A made-up tree from rows of "path|text".
+bool writeListedTree(const QString &dir, const QStringList &files)
+{
+    QList<QPair<QString, QByteArray>> tree;
+    for (const QString &file : files)
+        tree.append({file.section(u'|', 0, 0), file.section(u'|', 1).toUtf8()});
+    return writeTree(dir, tree);
+}
+
+// docs/ARCHITECTURE.md of the source tree; problems get what kept it from being read.
+QString architectureText(QStringList *problems)
+{
+    const QString srcDir = sourceDir();
+    if (srcDir.isEmpty()) {
+        problems->append(QStringLiteral("QUARNEL_SOURCE_DIR is not set"));
+        return QString();
+    }
+    return readText(QFileInfo(srcDir).dir().filePath(QStringLiteral("docs/ARCHITECTURE.md")), problems);
+}
+
 } // namespace
 
 class TestFolderDeps : public QObject
@@ -692,10 +712,7 @@ private slots:
         QFETCH(QStringList, problems);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QList<QPair<QString, QByteArray>> tree;
-        for (const QString &file : files)
-            tree.append({file.section(u'|', 0, 0), file.section(u'|', 1).toUtf8()});
-        QVERIFY(writeTree(dir.path(), tree));
+        QVERIFY(writeListedTree(dir.path(), files));
         QCOMPARE(engine ? engineProblems(dir.path()) : folderProblems(dir.path()), problems);
     }
 
@@ -874,11 +891,8 @@ private slots:
     // The orders the checks hold the tree to are the ones docs/ARCHITECTURE.md draws.
     void drawnOrdersAreChecked()
     {
-        const QString srcDir = sourceDir();
-        QVERIFY2(!srcDir.isEmpty(), "QUARNEL_SOURCE_DIR is not set");
         QStringList problems;
-        const QString text =
-            readText(QFileInfo(srcDir).dir().filePath(QStringLiteral("docs/ARCHITECTURE.md")), &problems);
+        const QString text = architectureText(&problems);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         QCOMPARE(drawnOrder(documentPart(text, QStringLiteral("## Folder directions"), true)),
                  sortedGroups(kFolderOrder));
@@ -913,10 +927,7 @@ private slots:
         QFETCH(QStringList, missing);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QList<QPair<QString, QByteArray>> tree;
-        for (const QString &file : files)
-            tree.append({file.section(u'|', 0, 0), file.section(u'|', 1).toUtf8()});
-        QVERIFY(writeTree(dir.path(), tree));
+        QVERIFY(writeListedTree(dir.path(), files));
         const QString map = QStringLiteral("| `src/core/` | [notes](../src/core/README.md) |\n"
                                            "| `src/engine/` | [notes](../src/engine/README.md) |\n");
         QCOMPARE(notesMissing(dir.path(), map), missing);
@@ -925,12 +936,10 @@ private slots:
     // Every folder keeps its notes beside its code, and docs/ARCHITECTURE.md links them.
     void foldersKeepTheirNotes()
     {
-        const QString srcDir = sourceDir();
-        QVERIFY2(!srcDir.isEmpty(), "QUARNEL_SOURCE_DIR is not set");
         QStringList problems;
-        const QString text =
-            readText(QFileInfo(srcDir).dir().filePath(QStringLiteral("docs/ARCHITECTURE.md")), &problems);
+        const QString text = architectureText(&problems);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        const QString srcDir = sourceDir();
         const QString map = documentPart(text, QStringLiteral("## The folders and their notes"), false);
         QVERIFY(!map.isEmpty());
         const QStringList missing = notesMissing(srcDir, map);
