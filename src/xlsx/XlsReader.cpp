@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
+#include <tuple>
 
 namespace xlsx {
 
@@ -212,17 +214,85 @@ bool stringFits(const QByteArray &stream, qsizetype body, quint16 size, qsizetyp
     return head + characters * (wide ? 2 : 1) <= size;
 }
 
+// How many bytes FreeXL reads of a record that gives a cell its value, in the version
+// it reads the record for (2 for BIFF2, 3 for BIFF3 and BIFF4, 8 for BIFF5 and BIFF8);
+// 0 for any other record. A string's characters are counted by stringFits.
+int valueFieldsSize(quint16 type, int version)
+{
+    switch (type) {
+    case 0x0002: // INTEGER
+        return version == 2 ? 9 : 0;
+    case 0x0003: // NUMBER
+        return version == 2 ? 15 : 0;
+    case 0x0004: // LABEL
+    case 0x0005: // BOOLERR
+        return version == 2 ? 8 : 0;
+    case 0x0203: // NUMBER
+        return version != 2 ? 14 : 0;
+    case 0x0204: // LABEL
+        return version != 2 ? 8 : 0;
+    case 0x0205: // BOOLERR
+        return version != 2 ? 7 : 0;
+    case 0x027E: // RK
+        return version != 2 ? 10 : 0;
+    case 0x00BD: // MULRK
+        return version == 8 ? 4 : 0;
+    case 0x00FD: // LABELSST
+        return version == 8 ? 10 : 0;
+    default:
+        return 0;
+    }
+}
+
+// The BIFF version a stream's first BOF gives, in the steps valueFieldsSize tells apart.
+int biffVersion(const QByteArray &stream)
+{
+    switch (u16(stream, 0)) {
+    case 0x0009:
+        return 2;
+    case 0x0209:
+    case 0x0409:
+        return 3;
+    default:
+        return 8;
+    }
+}
+
 // Whether a stream of BIFF records declares no sheet and places no cell beyond rows x
-// columns, and holds no record FreeXL would read past: one longer than the format
-// allows, a string longer than its record, or a record cut off by the stream's end.
+// columns, and holds nothing FreeXL mishandles:
+// - a record FreeXL would read past: one longer than the format allows, a string longer
+//   than its record, or a record cut off by the stream's end;
+// - a DIMENSIONS record or one giving a cell its value that is shorter than its fields
+//   (FreeXL takes the rest from the record before);
+// - a sheet's cells set up twice (a second DIMENSIONS, or in BIFF2 to BIFF4 one after the
+//   cells FreeXL has already made room for) or a cell given twice: FreeXL loses what it
+//   set aside first, as much as a sheet's whole extent each time;
+// - in BIFF5 and BIFF8, a sheet with no DIMENSIONS other than the last one read: FreeXL
+//   makes room for it in the place of the last sheet's cells, losing those.
 // legacy: a BIFF2 to BIFF4 file, whose DIMENSIONS record has 16-bit rows (and, in BIFF2,
 // the type 0); otherwise BIFF5 or BIFF8 as the first BOF says, with 32-bit rows in BIFF8.
 // The read ends at the stream's end, or for legacy at its EOF record, as FreeXL's does.
 bool withinLimits(const QByteArray &stream, bool legacy, quint32 rows, quint32 columns)
 {
     const bool biff8 = !legacy && stream.size() >= 6 && u16(stream, 0) == 0x0809 && u16(stream, 4) == 0x0600;
+    const int version = legacy ? biffVersion(stream) : 8;
+    // A BIFF5/8 sheet: where its BOUNDSHEET says it starts, and whether it has its DIMENSIONS.
+    struct Sheet
+    {
+        quint32 offset;
+        bool dimensions = false;
+    };
+    QList<Sheet> sheets;
+    // The sheet whose substream is being read (FreeXL takes the first that starts at its
+    // BOF), -1 for none; a legacy file is one sheet.
+    qsizetype active = legacy ? 0 : -1;
+    bool afterEof = false;
+    bool legacyCells = false;
+    bool legacyDimensions = false;
+    std::set<std::tuple<qsizetype, quint16, quint16>> cells;
     qsizetype at = 0;
     while (at + 4 <= stream.size()) {
+        const qsizetype start = at;
         const quint16 type = u16(stream, at);
         const quint16 size = u16(stream, at + 2);
         const qsizetype body = at + 4;
@@ -239,6 +309,8 @@ bool withinLimits(const QByteArray &stream, bool legacy, quint32 rows, quint32 c
         switch (type) {
         case 0x0085: // BOUNDSHEET
             text = stringFits(stream, body, size, 6, 1, biff8);
+            if (!legacy && size >= 4)
+                sheets.append(Sheet{u32(stream, body)});
             break;
         case 0x041E: // FORMAT (BIFF4 on)
             text = stringFits(stream, body, size, 2, biff8 ? 2 : 1, biff8);
@@ -258,24 +330,64 @@ bool withinLimits(const QByteArray &stream, bool legacy, quint32 rows, quint32 c
         }
         if (!text)
             return false;
-        const bool dimensions = type == 0x0200 || (legacy && type == 0x0000);
+        if (!legacy) {
+            if (type == 0x000A) {
+                afterEof = true;
+                continue;
+            }
+            if (afterEof && type == 0x0809) {
+                afterEof = false;
+                active = -1;
+                for (qsizetype i = 0; i < sheets.size() && active < 0; ++i)
+                    if (sheets.at(i).offset == quint32(start))
+                        active = i;
+                continue;
+            }
+        }
+        const bool dimensions = legacy ? type == (version == 2 ? 0x0000 : 0x0200) : type == 0x0200;
         if (dimensions) {
             // First and last row + 1, first and last column + 1.
-            const bool wide = !legacy && biff8;
-            if (size < (wide ? 12 : 8))
-                continue;
-            const quint32 lastRow = wide ? u32(stream, body + 4) : u16(stream, body + 2);
-            const quint32 lastColumn = u16(stream, body + (wide ? 10 : 6));
+            if (size < (biff8 ? 12 : 8))
+                return false;
+            const quint32 lastRow = biff8 ? u32(stream, body + 4) : u16(stream, body + 2);
+            const quint32 lastColumn = u16(stream, body + (biff8 ? 10 : 6));
             if (lastRow > rows || lastColumn > columns)
                 return false;
+            if (legacy) {
+                if (legacyDimensions || legacyCells)
+                    return false;
+                legacyDimensions = true;
+            } else if (active >= 0) {
+                if (sheets.at(active).dimensions)
+                    return false;
+                sheets[active].dimensions = true;
+            }
+        } else if (const int fields = valueFieldsSize(type, version); fields > 0 && size < fields) {
+            // FreeXL takes the missing fields from the record before: the same cell again.
+            return false;
         } else if (isCellRecord(type) && size >= 4) {
-            if (u16(stream, body) >= rows || u16(stream, body + 2) >= columns)
+            const quint16 row = u16(stream, body);
+            const quint16 column = u16(stream, body + 2);
+            if (row >= rows || column >= columns)
                 return false;
             // MULRK and MULBLANK end with the last column they fill.
             if ((type == 0x00BD || type == 0x00BE) && size >= 6 && u16(stream, body + size - 2) >= columns)
                 return false;
+            if (valueFieldsSize(type, version) > 0) {
+                legacyCells = true;
+                // FreeXL takes a MULRK value from each six bytes after the first four while more
+                // than six bytes of the record remain.
+                const int count = type != 0x00BD ? 1 : size > 10 ? (size - 10 + 5) / 6 : 0;
+                for (int i = 0; i < count; ++i)
+                    if (!cells.emplace(active, row, quint16(column + i)).second)
+                        return false;
+            }
         }
     }
+    if (!legacy)
+        for (qsizetype i = 0; i < sheets.size(); ++i)
+            if (!sheets.at(i).dimensions && i != active)
+                return false;
     return true;
 }
 
@@ -356,8 +468,13 @@ std::optional<QByteArray> workbookStream(const QByteArray &file)
         return std::nullopt;
     const quint32 rootStart = u32(*directory, 0x74);
     const qint64 rootSize = u32(*directory, 0x78);
-    for (qsizetype e = 128; e + 128 <= directory->size(); e += 128) {
-        const int nameBytes = std::min<int>(u16(*directory, e + 0x40), 64);
+    for (qsizetype e = 0; e + 128 <= directory->size(); e += 128) {
+        // FreeXL decodes each name as long as its entry says, past the entry's 64 bytes.
+        const int nameBytes = u16(*directory, e + 0x40);
+        if (nameBytes > 64)
+            return std::nullopt;
+        if (e == 0)
+            continue;
         const QString name = QString::fromUtf16(
             reinterpret_cast<const char16_t *>(directory->constData() + e), std::max(0, nameBytes / 2 - 1));
         const quint32 start = u32(*directory, e + 0x74);

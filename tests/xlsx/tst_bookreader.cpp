@@ -29,6 +29,94 @@ QString seed(const QString &name)
     return qEnvironmentVariable("QUARNEL_SOURCE_DIR") + QStringLiteral("/tests/transfer/data/") + name;
 }
 
+QByteArray words(std::initializer_list<quint16> values)
+{
+    QByteArray b;
+    for (quint16 v : values)
+        b.append(char(v & 0xFF)).append(char(v >> 8));
+    return b;
+}
+
+QByteArray longs(std::initializer_list<quint32> values)
+{
+    QByteArray b;
+    for (quint32 v : values)
+        b += words({quint16(v & 0xFFFF), quint16(v >> 16)});
+    return b;
+}
+
+// A BIFF record: its type, its size, then body.
+QByteArray rec(quint16 type, const QByteArray &body)
+{
+    return words({type, quint16(body.size())}) + body;
+}
+
+// A BIFF8 workbook stream: a globals substream naming sheets "A", "B", ... and then each
+// sheet's substream, with sheets' records between its BOF and EOF.
+QByteArray biff8Book(const QList<QByteArray> &sheets)
+{
+    const auto bof = [](quint16 kind) -> QByteArray {
+        return rec(0x0809, words({0x0600, kind, 0x0DBB, 0x07CC}) + longs({0, 6}));
+    };
+    QByteArray book = bof(0x0005) + rec(0x0042, words({0x04B0}));
+    QList<qsizetype> boundSheets;
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        boundSheets.append(book.size());
+        book += rec(0x0085, longs({0}) + QByteArray("\0\0\1\0", 4) + char('A' + i));
+    }
+    book += rec(0x000A, {});
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        book.replace(boundSheets.at(i) + 4, 4, longs({quint32(book.size())}));
+        book += bof(0x0010) + sheets.at(i) + rec(0x000A, {});
+    }
+    return book;
+}
+
+// A version 3 compound file holding workbook (under 4,096 bytes) as its "Workbook" stream,
+// in the mini stream: sector 0 the allocation table, 1 the directory, 2 the mini table,
+// 3 on the mini stream.
+QByteArray compoundFile(const QByteArray &workbook)
+{
+    constexpr quint32 unused = 0xFFFFFFFF, end = 0xFFFFFFFE, fatSector = 0xFFFFFFFD;
+    const qsizetype mini = (workbook.size() + 63) / 64;
+    QByteArray container = workbook + QByteArray(mini * 64 - workbook.size(), '\0');
+    const qsizetype containerSectors = (container.size() + 511) / 512;
+    container += QByteArray(containerSectors * 512 - container.size(), '\0');
+    const auto table = [&](QList<quint32> chain) {
+        chain.resize(128, unused);
+        QByteArray b;
+        for (quint32 v : chain)
+            b += longs({v});
+        return b;
+    };
+    QList<quint32> fat = {fatSector, end, end};
+    for (qsizetype i = 0; i + 1 < containerSectors; ++i)
+        fat.append(quint32(4 + i));
+    fat.append(end);
+    QList<quint32> miniFat;
+    for (qsizetype i = 0; i + 1 < mini; ++i)
+        miniFat.append(quint32(i + 1));
+    miniFat.append(end);
+    const auto entry = [&](const QString &name, char kind, quint32 child, quint32 start,
+                           quint32 size) -> QByteArray {
+        QByteArray encoded;
+        for (QChar c : QString(name + QChar(0)))
+            encoded += words({c.unicode()});
+        if (name.isEmpty())
+            encoded.clear();
+        return encoded.leftJustified(64, '\0') + words({quint16(encoded.size())}) + kind + char(1) +
+               longs({unused, unused, child}) + QByteArray(36, '\0') + longs({start, size, 0});
+    };
+    const QByteArray directory = entry(QStringLiteral("Root Entry"), 5, 1, 3, quint32(mini * 64)) +
+                                 entry(QStringLiteral("Workbook"), 2, unused, 0, quint32(workbook.size())) +
+                                 entry({}, 0, unused, 0, 0) + entry({}, 0, unused, 0, 0);
+    QByteArray header = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(16, '\0') +
+                        words({0x003E, 3, 0xFFFE, 9, 6}) + QByteArray(6, '\0') +
+                        longs({0, 1, 1, 0, 4096, 2, 1, end, 0, 0});
+    header += QByteArray(512 - header.size(), '\xFF');
+    return header + table(fat) + directory + table(miniFat) + container;
+}
+
 } // namespace
 
 class TestBookReader : public QObject
@@ -99,18 +187,6 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("cell"); // the cell (1, 1) read, or empty for a refusal
         QTest::addColumn<int>("refusal");  // FreeXL's code in the refusal
-        const auto rec = [](quint16 type, const QByteArray &body) -> QByteArray {
-            QByteArray r;
-            r.append(char(type & 0xFF)).append(char(type >> 8));
-            r.append(char(body.size() & 0xFF)).append(char(body.size() >> 8));
-            return r + body;
-        };
-        const auto words = [](std::initializer_list<quint16> values) -> QByteArray {
-            QByteArray b;
-            for (quint16 v : values)
-                b.append(char(v & 0xFF)).append(char(v >> 8));
-            return b;
-        };
         const QByteArray bof = rec(0x0009, words({2, 0x10}));
         const QByteArray eof = rec(0x000A, {});
         // NUMBER (BIFF2): row, column, three attribute bytes, an IEEE double (42).
@@ -145,6 +221,17 @@ private slots:
             << QString() << -22;
         QTest::newRow("a record longer than the format allows")
             << bof + rec(0x00FF, QByteArray(2100, 'x')) + dimensions + number + eof << QString() << -22;
+        // FreeXL loses the room it set aside for a sheet's cells when it is asked to make it
+        // again, and a cell's text when the cell is given twice; it takes the fields a record
+        // lacks from the record before it.
+        QTest::newRow("two DIMENSIONS") << bof + dimensions + dimensions + number + eof << QString() << -22;
+        QTest::newRow("DIMENSIONS after a cell") << bof + number + dimensions + eof << QString() << -22;
+        QTest::newRow("a DIMENSIONS shorter than its fields")
+            << bof + rec(0x0000, words({0, 2})) + number + eof << QString() << -22;
+        QTest::newRow("a cell given twice")
+            << bof + codePage + dimensions + label(3) + label(3) + eof << QString() << -22;
+        QTest::newRow("a number shorter than its fields")
+            << bof + dimensions + number + rec(0x0003, {}) + eof << QString() << -22;
     }
     void legacyDeclaredSizes()
     {
@@ -164,6 +251,54 @@ private slots:
             QVERIFY2(cells, qPrintable(error));
             QCOMPARE(xlsx::sheetCellText(*cells, 1, 1), cell);
         }
+    }
+
+    // The same for Excel 97-2003 workbooks, whose sheets FreeXL finds by the offsets the
+    // workbook gives: each sheet's cells are set up once, by its own DIMENSIONS (only the
+    // last sheet may lack it: FreeXL then sizes it by its cells), and each cell given once.
+    void compoundFileStreams_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("cell"); // the cell (1, 1) of the last sheet, or empty for a refusal
+        const QByteArray dimensions = rec(0x0200, longs({0, 2}) + words({0, 2, 0}));
+        const QByteArray number = rec(0x0203, words({1, 1, 0}) + QByteArray("\0\0\0\0\0\0\x45\x40", 8));
+        const QByteArray other = rec(0x0203, words({0, 0, 0}) + QByteArray(8, '\0'));
+        QTest::newRow("as written") << compoundFile(biff8Book({dimensions + other, dimensions + number}))
+                                    << "42";
+        QTest::newRow("the last sheet without DIMENSIONS")
+            << compoundFile(biff8Book({dimensions + other, number})) << "42";
+        QTest::newRow("another sheet without DIMENSIONS")
+            << compoundFile(biff8Book({other, dimensions + number})) << QString();
+        QTest::newRow("a second DIMENSIONS")
+            << compoundFile(biff8Book({dimensions + other, dimensions + number + dimensions})) << QString();
+        QTest::newRow("a cell given twice")
+            << compoundFile(biff8Book({dimensions + other, dimensions + number + number})) << QString();
+        QTest::newRow("a number shorter than its fields")
+            << compoundFile(biff8Book({dimensions + other, dimensions + number + rec(0x0203, {})}))
+            << QString();
+        // FreeXL decodes a directory entry's name for as many bytes as the entry says.
+        QByteArray longName = compoundFile(biff8Book({dimensions + number}));
+        longName.replace(1024 + 0x40, 2, words({0xFFFF}));
+        QTest::newRow("the root name longer than its entry") << longName << QString();
+    }
+    void compoundFileStreams()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, cell);
+        const QString path = writeBytes(QStringLiteral("book.xls"), content);
+        QString error;
+        xlsx::BookReader book;
+        const bool opened = book.open(path, {}, &error);
+        if (cell.isEmpty()) {
+            QVERIFY(!opened);
+            QVERIFY2(error.endsWith(QStringLiteral("\nExcel 97-2003 ブックとして読めません。（FreeXL -22）")),
+                     qPrintable(error));
+            return;
+        }
+        QVERIFY2(opened, qPrintable(error));
+        const std::optional<xlsx::SheetCells> cells = book.readSheet(book.sheetCount() - 1, &error);
+        QVERIFY2(cells, qPrintable(error));
+        QCOMPARE(xlsx::sheetCellText(*cells, 1, 1), cell);
     }
 
     // The seeds of the import's fuzz targets are workbooks the readers take whole.
