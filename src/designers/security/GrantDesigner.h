@@ -8,14 +8,17 @@
 // designer derives from it, says what its grids hold beyond the name (the columns, a
 // new row's values, its removal records) and adds the tabs to its pages in its order.
 
+#include "designers/security/GrantRules.h"
 #include "designers/security/GrantWidgets.h"
 #include "objcmd/Designer.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTreeWidgetItem>
 
 #include <functional>
+#include <utility>
 
 class QPushButton;
 class QTreeWidget;
@@ -90,6 +93,40 @@ protected:
         // Keeps the removal record of a row moved out.
         std::function<void(QTreeWidgetItem *row)> remember;
     };
+    // The moves of a grid whose rows a name keys. A loaded row moved out leaves its removal
+    // record in removed (Removed holds Name, DefPrivs and the members kept names): the name
+    // from nameColumn, the loaded mark from loadedColumn, each kept member from its column.
+    // Moved in again, the name takes the record back: the mark and the kept values return
+    // to their columns.
+    template <class Removed>
+    static GrantMoves namedMoves(const QString &heading, const QString &separator,
+                                 std::function<void(QTreeWidgetItem *row)> newRow, QList<Removed> *removed,
+                                 int nameColumn, int loadedColumn,
+                                 const QList<std::pair<int, QString Removed::*>> &kept = {})
+    {
+        return {heading, separator, std::move(newRow),
+                [=](const QString &name, QTreeWidgetItem *row) {
+                    for (Removed &r : *removed)
+                        if (r.Name == name) {
+                            if (!r.DefPrivs.isEmpty()) {
+                                row->setText(loadedColumn, GrantRules::kLoaded);
+                                for (const auto &[column, member] : kept)
+                                    row->setText(column, r.*member);
+                            }
+                            r = Removed{};
+                        }
+                },
+                [=](QTreeWidgetItem *row) {
+                    if (row->text(loadedColumn).isEmpty())
+                        return;
+                    Removed r;
+                    r.Name = row->text(nameColumn);
+                    r.DefPrivs = row->text(loadedColumn);
+                    for (const auto &[column, member] : kept)
+                        r.*member = row->text(column);
+                    removed->append(r);
+                }};
+    }
     // The object grid's rows: the texts of a new one (privilege as the grid shows it,
     // owner, object and its type), the removal record taken back by privilege, owner
     // and object, and the one kept for a row moved out.

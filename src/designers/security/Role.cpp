@@ -177,39 +177,12 @@ void TfmRole::buildControls()
 
 void TfmRole::setGrantMoves()
 {
-    m_roleMoves = {
-        QStringLiteral("ロール"), kSeparator, [](QTreeWidgetItem *row) { row->setText(dxAdminOP, kNo); },
-        [this](const QString &name, QTreeWidgetItem *row) {
-            for (DelPrivsR &r : DelRoles)
-                if (r.Name == name) {
-                    if (!r.DefPrivs.isEmpty()) {
-                        row->setText(dxDefPrivs1, kLoaded);
-                        row->setText(dxDefAdminOP, r.DefAdminOP);
-                    }
-                    r = DelPrivsR{};
-                }
-        },
-        [this](QTreeWidgetItem *row) {
-            if (!row->text(dxDefPrivs1).isEmpty())
-                DelRoles.append({row->text(dxRoleName), row->text(dxDefPrivs1), row->text(dxDefAdminOP)});
-        }};
-    m_systemMoves = {QStringLiteral("権限"), kSeparator,
-                     [](QTreeWidgetItem *row) { row->setText(dxSysAdminOP, kNo); },
-                     [this](const QString &name, QTreeWidgetItem *row) {
-                         for (DelPrivsR &r : DelSysPrivs)
-                             if (r.Name == name) {
-                                 if (!r.DefPrivs.isEmpty()) {
-                                     row->setText(dxDefPrivs2, kLoaded);
-                                     row->setText(dxDefSysAdminOP, r.DefAdminOP);
-                                 }
-                                 r = DelPrivsR{};
-                             }
-                     },
-                     [this](QTreeWidgetItem *row) {
-                         if (!row->text(dxDefPrivs2).isEmpty())
-                             DelSysPrivs.append({row->text(dxSysPrivsName), row->text(dxDefPrivs2),
-                                                 row->text(dxDefSysAdminOP)});
-                     }};
+    m_roleMoves = namedMoves(QStringLiteral("ロール"), kSeparator,
+                             [](QTreeWidgetItem *row) { row->setText(dxAdminOP, kNo); }, &DelRoles,
+                             dxRoleName, dxDefPrivs1, {{dxDefAdminOP, &DelPrivsR::DefAdminOP}});
+    m_systemMoves = namedMoves(QStringLiteral("権限"), kSeparator,
+                               [](QTreeWidgetItem *row) { row->setText(dxSysAdminOP, kNo); }, &DelSysPrivs,
+                               dxSysPrivsName, dxDefPrivs2, {{dxDefSysAdminOP, &DelPrivsR::DefAdminOP}});
     m_objectMoves = {
         [](const QString &privilege, const QString &owner, const QString &object, const QString &type) {
             return QStringList{privilege, owner, object, QString(), type};
@@ -228,19 +201,9 @@ void TfmRole::setGrantMoves()
                                     row->text(dxGrantObject), row->text(dxDefPrivs3),
                                     row->text(dxGrantObjType), false});
         }};
-    m_consumerMoves = {QStringLiteral("コンシューマ・グループ"), kSeparator, [](QTreeWidgetItem *) {},
-                       [this](const QString &name, QTreeWidgetItem *row) {
-                           for (DelConsumerR &r : DelConsumers)
-                               if (r.Name == name) {
-                                   if (!r.DefPrivs.isEmpty())
-                                       row->setText(dxDefPrivs4, kLoaded);
-                                   r = DelConsumerR{};
-                               }
-                       },
-                       [this](QTreeWidgetItem *row) {
-                           if (!row->text(dxDefPrivs4).isEmpty())
-                               DelConsumers.append({row->text(dxConsumerName), row->text(dxDefPrivs4)});
-                       }};
+    m_consumerMoves = namedMoves(
+        QStringLiteral("コンシューマ・グループ"), kSeparator, [](QTreeWidgetItem *) {}, &DelConsumers,
+        dxConsumerName, dxDefPrivs4);
 }
 
 // ---- the definition ----

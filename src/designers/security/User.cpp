@@ -278,44 +278,17 @@ void TfmUser::setGrantMoves()
 {
     const QString listSeparator = QStringLiteral("、\r\n");
     const QString separator = QStringLiteral("、\n");
-    m_roleMoves = {QStringLiteral("ロール"), listSeparator,
+    m_roleMoves =
+        namedMoves(QStringLiteral("ロール"), listSeparator,
                    [](QTreeWidgetItem *row) {
                        row->setText(dxAdminOP, kNo);
                        row->setText(dxDefRole, kYes);
                    },
-                   [this](const QString &name, QTreeWidgetItem *row) {
-                       for (DelPrivsR &r : DelRoles)
-                           if (r.Name == name) {
-                               if (!r.DefPrivs.isEmpty()) {
-                                   row->setText(dxDefPrivs1, kLoaded);
-                                   row->setText(dxDefAdminOP, r.DefAdminOP);
-                                   row->setText(dxDefDefRole, r.DefDefRole);
-                               }
-                               r = DelPrivsR{};
-                           }
-                   },
-                   [this](QTreeWidgetItem *row) {
-                       if (!row->text(dxDefPrivs1).isEmpty())
-                           DelRoles.append({row->text(dxRoleName), row->text(dxDefPrivs1),
-                                            row->text(dxDefAdminOP), row->text(dxDefDefRole)});
-                   }};
-    m_systemMoves = {
-        QStringLiteral("権限"), listSeparator, [](QTreeWidgetItem *row) { row->setText(dxSysAdminOP, kNo); },
-        [this](const QString &name, QTreeWidgetItem *row) {
-            for (DelPrivsR &r : DelSysPrivs)
-                if (r.Name == name) {
-                    if (!r.DefPrivs.isEmpty()) {
-                        row->setText(dxDefPrivs2, kLoaded);
-                        row->setText(dxDefSysAdminOP, r.DefAdminOP);
-                    }
-                    r = DelPrivsR{};
-                }
-        },
-        [this](QTreeWidgetItem *row) {
-            if (!row->text(dxDefPrivs2).isEmpty())
-                DelSysPrivs.append(
-                    {row->text(dxSysPrivsName), row->text(dxDefPrivs2), row->text(dxDefSysAdminOP), {}});
-        }};
+                   &DelRoles, dxRoleName, dxDefPrivs1,
+                   {{dxDefAdminOP, &DelPrivsR::DefAdminOP}, {dxDefDefRole, &DelPrivsR::DefDefRole}});
+    m_systemMoves = namedMoves(QStringLiteral("権限"), listSeparator,
+                               [](QTreeWidgetItem *row) { row->setText(dxSysAdminOP, kNo); }, &DelSysPrivs,
+                               dxSysPrivsName, dxDefPrivs2, {{dxDefSysAdminOP, &DelPrivsR::DefAdminOP}});
     m_objectMoves = {
         [](const QString &privilege, const QString &owner, const QString &object, const QString &type) {
             return QStringList{privilege, owner, object, kNo, QString(), QString(), type};
@@ -336,45 +309,21 @@ void TfmUser::setGrantMoves()
                                     row->text(dxGrantObject), row->text(dxDefPrivs3), row->text(dxDefGrantOP),
                                     row->text(dxGrantObjType), false});
         }};
-    m_consumerMoves = {QStringLiteral("コンシューマ・グループ"), separator,
-                       [](QTreeWidgetItem *row) {
-                           row->setText(dxConsumerAdmin, kNo);
-                           row->setText(dxConsumerDef, kNo);
-                       },
-                       [this](const QString &name, QTreeWidgetItem *row) {
-                           for (DelConsumerR &r : DelConsumers)
-                               if (r.Name == name) {
-                                   if (!r.DefPrivs.isEmpty()) {
-                                       row->setText(dxDefPrivs4, kLoaded);
-                                       row->setText(dxDefConsumerAdmin, r.DefConsumerAdmin);
-                                       row->setText(dxDefConsumerDef, r.DefConsumerDef);
-                                   }
-                                   r = DelConsumerR{};
-                               }
-                       },
-                       [this](QTreeWidgetItem *row) {
-                           if (!row->text(dxDefPrivs4).isEmpty())
-                               DelConsumers.append({row->text(dxConsumerName), row->text(dxDefConsumerAdmin),
-                                                    row->text(dxDefConsumerDef), row->text(dxDefPrivs4)});
-                       }};
+    m_consumerMoves = namedMoves(QStringLiteral("コンシューマ・グループ"), separator,
+                                 [](QTreeWidgetItem *row) {
+                                     row->setText(dxConsumerAdmin, kNo);
+                                     row->setText(dxConsumerDef, kNo);
+                                 },
+                                 &DelConsumers, dxConsumerName, dxDefPrivs4,
+                                 {{dxDefConsumerAdmin, &DelConsumerR::DefConsumerAdmin},
+                                  {dxDefConsumerDef, &DelConsumerR::DefConsumerDef}});
     // The two proxy lists: a name and its loaded flag.
-    const auto proxyMoves = [&](QList<DelProxyR> *removed) {
-        return GrantMoves{QStringLiteral("ユーザー"), separator, [](QTreeWidgetItem *) {},
-                          [removed](const QString &name, QTreeWidgetItem *row) {
-                              for (DelProxyR &r : *removed)
-                                  if (r.Name == name) {
-                                      if (!r.DefPrivs.isEmpty())
-                                          row->setText(dxProxyDefPrivs, kLoaded);
-                                      r = DelProxyR{};
-                                  }
-                          },
-                          [removed](QTreeWidgetItem *row) {
-                              if (!row->text(dxProxyDefPrivs).isEmpty())
-                                  removed->append({row->text(dxProxyName), row->text(dxProxyDefPrivs)});
-                          }};
-    };
-    m_proxyMoves1 = proxyMoves(&DelProxies1);
-    m_proxyMoves2 = proxyMoves(&DelProxies2);
+    m_proxyMoves1 = namedMoves(
+        QStringLiteral("ユーザー"), separator, [](QTreeWidgetItem *) {}, &DelProxies1, dxProxyName,
+        dxProxyDefPrivs);
+    m_proxyMoves2 = namedMoves(
+        QStringLiteral("ユーザー"), separator, [](QTreeWidgetItem *) {}, &DelProxies2, dxProxyName,
+        dxProxyDefPrivs);
 }
 
 bool TfmUser::checkFixed(QTreeWidget *grid, int column, bool yes) const
