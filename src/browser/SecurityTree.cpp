@@ -585,15 +585,11 @@ bool showSavedAccount(TfmSQLChild *ws, AccountUpkeep upkeep, const QString &type
         if (user) {
             // The schema root goes where the worksheet's own loading puts it: in name order.
             QTreeWidget *tree = ws->dxObjTree;
-            auto *schema = new QTreeWidgetItem;
-            schema->setText(TfmSQLChild::dxObjNameST, name);
-            schema->setText(TfmSQLChild::dxObjName, name);
-            schema->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
             int at = 0;
             while (at < tree->topLevelItemCount() &&
                    QString::compare(tree->topLevelItem(at)->text(TfmSQLChild::dxObjNameST), name) < 0)
                 ++at;
-            tree->insertTopLevelItem(at, schema);
+            tree->insertTopLevelItem(at, TfmSQLChild::newSchemaRoot(name));
             ws->SelectedObject = name;
         }
     } else if (upkeep == AccountUpkeep::UpdateStatus && user) {

@@ -16,19 +16,24 @@ QStringList TfmSQLChild::readUserNames()
     return users;
 }
 
+QTreeWidgetItem *TfmSQLChild::newSchemaRoot(const QString &user)
+{
+    auto *root = new QTreeWidgetItem;
+    root->setText(dxObjNameST, user);
+    root->setText(dxObjName, user);
+    // The kind folders under a root are read when it is expanded.
+    root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return root;
+}
+
 void TfmSQLChild::loadSchemaRoots()
 {
     dxObjTree->clear();
     QStringList users = readUserNames();
     users << QStringLiteral("PUBLIC");
 
-    for (const QString &user : std::as_const(users)) {
-        auto *root = new QTreeWidgetItem(dxObjTree);
-        root->setText(dxObjNameST, user);
-        root->setText(dxObjName, user);
-        // The kind folders under a root are read when it is expanded.
-        root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    }
+    for (const QString &user : std::as_const(users))
+        dxObjTree->addTopLevelItem(newSchemaRoot(user));
     dxObjTree->sortItems(dxObjNameST, Qt::AscendingOrder);
 
     // Incremental search: the first root that begins with the login user's name.

@@ -493,6 +493,8 @@ public:
     static QTreeWidgetItem *newObjNode(const QString &name, const QString &kind);
     // A table node with its two branches, each unloaded.
     static QTreeWidgetItem *newTableNode(const QString &name);
+    // A schema root of the object tree, its kind folders read when it is opened.
+    static QTreeWidgetItem *newSchemaRoot(const QString &user);
     // The one way to a table's "インデックス" and "フィールド" branches: a loaded TABLE
     // folder holds its tables without them (shown with the expand button) and a table
     // gets them, each unloaded, when it is first opened or asked for here. True when
