@@ -52,6 +52,8 @@ private slots:
     void viewsOverTheDictionary();
     void failuresNameNoStorage_data();
     void failuresNameNoStorage();
+    void namesThatComeBackEndInAnError_data();
+    void namesThatComeBackEndInAnError();
     void storageFailuresMapToOracleErrors_data();
     void storageFailuresMapToOracleErrors();
 
@@ -215,6 +217,80 @@ void TestEngineDependencies::failuresNameNoStorage()
     QCOMPARE(errorCode([&] { m_s->execute(statement); }, &message), code);
     QVERIFY2(leakIn(message).isEmpty(), qPrintable(message));
     m_s->execute(QStringLiteral("ROLLBACK"));
+}
+
+// Views and synonyms that lead back to themselves, however the loop was made: reading one
+// answers Oracle's error where the engine once recursed until the stack ran out, and the
+// session goes on.
+void TestEngineDependencies::namesThatComeBackEndInAnError_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("message");
+
+    const QString japanese = QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = JAPANESE");
+    QTest::newRow("a FORCE view reading itself")
+        << QStringList{"CREATE OR REPLACE FORCE VIEW v5 AS SELECT * FROM v5"} << "SELECT * FROM v5"
+        << "ORA-04063: view \"DEP.V5\" has errors";
+    QTest::newRow("a FORCE view reading itself, in Japanese")
+        << QStringList{japanese} << "SELECT * FROM v5"
+        << "ORA-04063: view \"DEP.V5\"にエラーがあります。";
+    QTest::newRow("a view reading itself") << QStringList{} << "CREATE OR REPLACE VIEW v6 AS SELECT * FROM v6"
+                                           << "ORA-01731: circular view definition encountered";
+    QTest::newRow("a view reading itself, in Japanese")
+        << QStringList{japanese} << "CREATE OR REPLACE VIEW v6 AS SELECT * FROM v6"
+        << "ORA-01731: 循環ビュー定義が検出されました。";
+    QTest::newRow("two FORCE views reading each other")
+        << QStringList{"CREATE FORCE VIEW va AS SELECT * FROM vb", "CREATE FORCE VIEW vb AS SELECT * FROM va"}
+        << "SELECT * FROM va"
+        << "ORA-04063: view \"DEP.VA\" has errors";
+    QTest::newRow("a view replaced with FORCE to read the view over it")
+        << QStringList{"CREATE TABLE ct (x NUMBER)", "CREATE VIEW ca AS SELECT x FROM ct",
+                       "CREATE VIEW cb AS SELECT x FROM ca",
+                       "CREATE OR REPLACE FORCE VIEW ca AS SELECT x FROM cb"}
+        << "SELECT * FROM cb"
+        << "ORA-04063: view \"DEP.CB\" has errors";
+    QTest::newRow("a view renamed into the place of the table under it")
+        << QStringList{"CREATE TABLE rt1 (x NUMBER)", "CREATE VIEW ra1 AS SELECT x FROM rt1",
+                       "CREATE VIEW rb1 AS SELECT x FROM ra1", "DROP TABLE rt1", "RENAME rb1 TO rt1"}
+        << "SELECT * FROM ra1"
+        << "ORA-04063: view \"DEP.RA1\" has errors";
+    QTest::newRow("a view over a synonym that names the view")
+        << QStringList{"CREATE SYNONYM vs_syn FOR vs_view",
+                       "CREATE OR REPLACE FORCE VIEW vs_view AS SELECT * FROM vs_syn"}
+        << "SELECT * FROM vs_view"
+        << "ORA-04063: view \"DEP.VS_VIEW\" has errors";
+    QTest::newRow("a synonym pointed back at the view over it after DROP TABLE")
+        << QStringList{"CREATE TABLE st (x NUMBER)", "CREATE SYNONYM ss FOR st",
+                       "CREATE VIEW sv AS SELECT x FROM ss", "DROP TABLE st",
+                       "CREATE OR REPLACE SYNONYM ss FOR sv"}
+        << "SELECT * FROM sv"
+        << "ORA-04063: view \"DEP.SV\" has errors";
+    QTest::newRow("two synonyms naming each other")
+        << QStringList{"CREATE SYNONYM s1 FOR s2", "CREATE SYNONYM s2 FOR s1"} << "SELECT * FROM s1"
+        << "ORA-01775: looping chain of synonyms";
+    // Views made with FORCE before what they read, the top first: nothing recorded what they
+    // read, so each compiles inside the compile of the view over it, one recursive level each.
+    QStringList deep;
+    for (int i = 1; i <= 60; ++i)
+        deep << QStringLiteral("CREATE FORCE VIEW nv%1 AS SELECT x FROM nv%2").arg(i).arg(i + 1);
+    deep << QStringLiteral("CREATE VIEW nv61 AS SELECT 1 x FROM dual");
+    QTest::newRow("views compiling inside each other beyond the recursive levels")
+        << deep << "SELECT * FROM nv1"
+        << "ORA-00036: maximum number of recursive SQL levels (50) exceeded";
+}
+
+void TestEngineDependencies::namesThatComeBackEndInAnError()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, statement);
+    QFETCH(QString, message);
+    enginetest::run(*m_s, setup);
+    QString got;
+    QCOMPARE(errorCode([&] { m_s->execute(statement); }, &got), message.mid(4, 5).toInt());
+    QCOMPARE(got, message);
+    m_s->execute(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = AMERICAN"));
+    QCOMPARE(rows(*m_s, QStringLiteral("SELECT 1 FROM dual")), QStringList{"1"});
 }
 
 void TestEngineDependencies::storageFailuresMapToOracleErrors_data()

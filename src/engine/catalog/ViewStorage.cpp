@@ -2,6 +2,7 @@
 
 #include "engine/catalog/Catalog.h"
 #include "engine/catalog/SystemViews.h"
+#include "engine/translate/NameWalk.h"
 
 #include <sqlite3.h>
 
@@ -30,7 +31,7 @@ void ensureMadeTable(sqlite3 *db)
                                "KEY, body TEXT NOT NULL)"));
 }
 
-void ensure(sqlite3 *db, qint64 viewId, int depth)
+void ensure(sqlite3 *db, qint64 viewId, NameWalk &walk)
 {
     const QVariant body =
         sqlScalar(db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = ?1"), {metaKey(viewId)});
@@ -43,7 +44,7 @@ void ensure(sqlite3 *db, qint64 viewId, int depth)
     if (made.toString() == body.toString())
         return;
     // The views it reads come first: a temporary view binds its names when it is used.
-    if (depth < 32) {
+    if (const NameWalk::Visit visit(walk, viewId); visit.step() == NameWalk::Step::Taken) {
         SqlQuery refs(db,
                       QStringLiteral("SELECT d.ref_obj_id FROM \"q$dependencies\" d JOIN \"q$objects\" o ON "
                                      "o.obj_id = d.ref_obj_id WHERE d.obj_id = ?1 AND o.type = 'VIEW'"));
@@ -53,7 +54,7 @@ void ensure(sqlite3 *db, qint64 viewId, int depth)
             ids.append(refs.integer(0));
         refs.reset();
         for (qint64 id : std::as_const(ids))
-            ensure(db, id, depth + 1);
+            ensure(db, id, walk);
     }
     const QString storage = QStringLiteral("V") + QString::number(viewId);
     sqlExec(db, QStringLiteral("DROP VIEW IF EXISTS temp.") + sqlIdent(storage));
@@ -79,12 +80,13 @@ void storeViewQuery(sqlite3 *db, qint64 viewId, const QString &storageName, cons
     sqlExec(db, QStringLiteral("DROP VIEW IF EXISTS main.") + name);
     SqlQuery q(db, QStringLiteral("INSERT OR REPLACE INTO \"q$meta\"(key, value) VALUES (?1, ?2)"));
     q.bind(1, metaKey(viewId)).bind(2, body).run();
-    ensure(db, viewId, 0);
+    ensureViewStorage(db, viewId);
 }
 
 void ensureViewStorage(sqlite3 *db, qint64 viewId)
 {
-    ensure(db, viewId, 0);
+    NameWalk walk(kRecursiveLevelBound);
+    ensure(db, viewId, walk);
 }
 
 void dropViewStorage(sqlite3 *db, qint64 viewId, const QString &storageName)

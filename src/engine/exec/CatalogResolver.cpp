@@ -8,6 +8,7 @@
 #include "engine/exec/ExecTableStorage.h"
 #include "engine/exec/ExecTables.h"
 #include "engine/exec/Session.h"
+#include "engine/translate/NameWalk.h"
 
 namespace engine {
 
@@ -110,13 +111,16 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
     QString owner = schema.isEmpty() ? m_session.currentSchema() : schema;
     QString object = name;
     QList<qint64> synonyms; // what the name went through: the object depends on them too
-    for (int depth = 0; depth < 16; ++depth) {
+    NameWalk chain(kSynonymChainBound);
+    for (int depth = 0;; ++depth) {
         const auto row = catalog::findObject(db, owner, object);
         if (!row) {
             if (depth == 0 && schema.isEmpty()) {
                 // Public synonyms, then the dictionary (which public synonyms name in Oracle).
                 if (const auto pub = catalog::findObject(db, QStringLiteral("PUBLIC"), object);
                     pub && pub->type == QLatin1String("SYNONYM")) {
+                    if (chain.step(pub->id) != NameWalk::Step::Taken)
+                        break;
                     if (pub->status != QLatin1String("VALID"))
                         revalidateSynonym(m_session, *pub);
                     const QVariant target =
@@ -138,6 +142,8 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
             throwOra(942, lang, {}, offset);
         }
         if (row->type == QLatin1String("SYNONYM")) {
+            if (chain.step(row->id) != NameWalk::Step::Taken)
+                break;
             if (row->status != QLatin1String("VALID"))
                 revalidateSynonym(m_session, *row);
             const QVariant target = sqlScalar(
@@ -231,13 +237,16 @@ SequenceRef SessionResolver::resolveSequence(const QString &schema, const QStrin
     const QString user = m_session.user();
     QString owner = schema.isEmpty() ? m_session.currentSchema() : schema;
     QString object = name;
-    for (int depth = 0; depth < 16; ++depth) {
+    NameWalk chain(kSynonymChainBound);
+    for (int depth = 0;; ++depth) {
         auto row = catalog::findObject(db, owner, object);
         if (!row && depth == 0 && schema.isEmpty())
             row = catalog::findObject(db, QStringLiteral("PUBLIC"), object);
         if (!row)
             throwOra(2289, lang, {}, offset);
         if (row->type == QLatin1String("SYNONYM")) {
+            if (chain.step(row->id) != NameWalk::Step::Taken)
+                break;
             if (row->status != QLatin1String("VALID"))
                 revalidateSynonym(m_session, *row);
             const QVariant target = sqlScalar(

@@ -2,6 +2,7 @@
 // private and public synonyms, with the EXECUTE privilege the server asks for.
 
 #include "engine/exec/Session.h"
+#include "engine/translate/NameWalk.h"
 #include "engine/translate/TranslatorImpl.h"
 
 namespace engine {
@@ -36,7 +37,8 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
     // The object a name stands for, through synonyms (a public one only for a name without schema).
     auto find = [&](QString owner, QString name, bool publicToo,
                     QList<qint64> *synonyms) -> std::optional<catalog::ObjectRow> {
-        for (int depth = 0; depth < 16; ++depth) {
+        NameWalk chain(kSynonymChainBound);
+        for (int depth = 0;; ++depth) {
             auto row = catalog::findObject(db, owner, name);
             if (!row && depth == 0 && publicToo)
                 row = catalog::findObject(db, QStringLiteral("PUBLIC"), name);
@@ -44,6 +46,8 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
                 return std::nullopt;
             if (row->type != QLatin1String("SYNONYM"))
                 return row;
+            if (chain.step(row->id) != NameWalk::Step::Taken)
+                return std::nullopt;
             synonyms->append(row->id);
             SqlQuery q(
                 db, QStringLiteral("SELECT table_owner, table_name FROM \"q$synonyms\" WHERE obj_id = ?1"));

@@ -3,6 +3,7 @@
 #include "engine/exec/ExecAccounts.h"
 #include "engine/catalog/Dependencies.h"
 #include "engine/security/PasswordHash.h"
+#include "engine/translate/NameWalk.h"
 
 #include <sqlite3.h>
 
@@ -343,7 +344,10 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
             if (!object && s.object.parts.size() == 1)
                 object = catalog::findObject(ctx.db(), QStringLiteral("PUBLIC"), s.object.last().text);
             // A grant on a synonym is a grant on what it names (a local object).
-            for (int depth = 0; object && object->type == QLatin1String("SYNONYM") && depth < 16; ++depth) {
+            NameWalk chain(kSynonymChainBound);
+            while (object && object->type == QLatin1String("SYNONYM")) {
+                if (chain.step(object->id) != NameWalk::Step::Taken)
+                    ctx.fail(1775, {}, s.object.offset);
                 SqlQuery t(ctx.db(),
                            QStringLiteral("SELECT table_owner, table_name, db_link FROM \"q$synonyms\" "
                                           "WHERE obj_id = ?1"));

@@ -15,6 +15,7 @@
 #include "engine/plsql/PlsqlErrors.h"
 #include "engine/plsql/PlsqlRuntime.h"
 #include "engine/sql/Parser.h"
+#include "engine/translate/NameWalk.h"
 #include "engine/translate/TranslatorImpl.h"
 #include "engine/values/DateTimeZones.h"
 
@@ -657,7 +658,8 @@ public:
     {
         sqlite3 *db = m_ctx.db();
         auto find = [&](QString o, QString name, bool publicToo) -> std::optional<catalog::ObjectRow> {
-            for (int depth = 0; depth < 16; ++depth) {
+            NameWalk chain(kSynonymChainBound);
+            for (int depth = 0;; ++depth) {
                 auto row = catalog::findObject(db, o, name);
                 if (!row && depth == 0 && publicToo)
                     row = catalog::findObject(db, QStringLiteral("PUBLIC"), name);
@@ -665,6 +667,8 @@ public:
                     return std::nullopt;
                 if (row->type != QLatin1String("SYNONYM"))
                     return row;
+                if (chain.step(row->id) != NameWalk::Step::Taken)
+                    return std::nullopt;
                 SqlQuery q(db, QStringLiteral(
                                    "SELECT table_owner, table_name FROM \"q$synonyms\" WHERE obj_id = ?1"));
                 q.bind(1, row->id);
@@ -734,12 +738,15 @@ public:
         QString o = parts.size() == 2 ? parts[0] : schema;
         QString name = parts.back();
         std::optional<catalog::ObjectRow> row;
-        for (int depth = 0; depth < 16; ++depth) {
+        NameWalk chain(kSynonymChainBound);
+        for (int depth = 0;; ++depth) {
             row = catalog::findObject(db, o, name);
             if (!row && depth == 0 && parts.size() == 1)
                 row = catalog::findObject(db, QStringLiteral("PUBLIC"), name);
             if (!row || row->type != QLatin1String("SYNONYM"))
                 break;
+            if (chain.step(row->id) != NameWalk::Step::Taken)
+                return std::nullopt;
             SqlQuery q(
                 db, QStringLiteral("SELECT table_owner, table_name FROM \"q$synonyms\" WHERE obj_id = ?1"));
             q.bind(1, row->id);

@@ -235,6 +235,11 @@ std::shared_ptr<void> &ExecContext::triggerCache() const
     return m_session.m_triggers;
 }
 
+ViewCompiling &ExecContext::viewCompiling() const
+{
+    return m_session.m_viewCompiling;
+}
+
 QHash<QString, std::shared_ptr<PreparedText>> &ExecContext::plsqlTexts() const
 {
     return m_session.m_plsqlTexts;

@@ -33,6 +33,8 @@ struct PreparedText;
 
 namespace exec {
 
+struct ViewCompiling;
+
 class ExecContext
 {
 public:
@@ -109,6 +111,8 @@ public:
     QHash<QString, std::shared_ptr<PreparedText>> &plsqlTexts() const;
     // The tables' triggers as the trigger runner caches them.
     std::shared_ptr<void> &triggerCache() const;
+    // The views being compiled (ExecObjects.cpp).
+    ViewCompiling &viewCompiling() const;
     // The client's binds of the statement that runs (names and values, OUT values written back).
     QStringList *clientBindNames() const;
     QVariantList *clientBinds() const;

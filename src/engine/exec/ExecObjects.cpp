@@ -10,6 +10,7 @@
 #include "engine/catalog/ViewStorage.h"
 #include "engine/exec/ExecTables.h"
 #include "engine/exec/ExecWarehouse.h"
+#include "engine/exec/Session.h"
 #include "engine/plsql/PlsqlErrors.h"
 #include "engine/security/LinkPasswordSeal.h"
 #include "engine/sql/Lexer.h"
@@ -349,6 +350,20 @@ void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text
     const auto view = catalog::objectById(ctx.db(), id);
     if (!view)
         ctx.fail(942);
+    // A view its own query reaches again while it compiles reads itself.
+    const NameWalk::Visit visit(ctx.viewCompiling().path, id);
+    if (visit.step() == NameWalk::Step::Loop)
+        ctx.fail(1731);
+    if (visit.step() == NameWalk::Step::TooDeep)
+        ctx.fail(36, {QString::number(kRecursiveLevelBound)});
+    // A view that is not VALID has no VALID dependents, and whatever its query names that is not
+    // VALID compiles inside this compile, where the path above meets the view again: only a
+    // VALID view that something is built on needs the walk over the dependencies below.
+    const bool dependedOn =
+        view->status == QLatin1String("VALID") &&
+        !sqlScalar(ctx.db(), QStringLiteral("SELECT 1 FROM \"q$dependencies\" WHERE ref_obj_id = ?1 LIMIT 1"),
+                   {id})
+             .isNull();
     ctx.runAs(view->owner, [&] {
         const Translation t = translate(*parsed, ctx.resolver());
         if (!t.parameterNames.isEmpty())
@@ -367,7 +382,7 @@ void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text
                 const qint64 next = pending.takeLast();
                 if (next == id)
                     ctx.fail(1731);
-                if (next <= 0 || seen.contains(next))
+                if (next <= 0 || seen.contains(next) || !dependedOn)
                     continue;
                 seen.insert(next);
                 deps.reset();
@@ -494,26 +509,128 @@ void exec::objects::executeCreateView(ExecContext &ctx, const ast::CreateViewSta
     }
 }
 
-void exec::objects::revalidateView(ExecContext &ctx, const catalog::ObjectRow &view, int offset)
+namespace {
+
+// Compiles a view again from the text the catalog keeps; the catalog is as it was when it fails.
+void recompileView(exec::ExecContext &ctx, qint64 id)
 {
     SqlQuery q(ctx.db(), QStringLiteral("SELECT text, column_names FROM \"q$views\" WHERE obj_id = ?1"));
-    q.bind(1, view.id);
+    q.bind(1, id);
     if (!q.next())
-        ctx.fail(942, {}, offset);
+        ctx.fail(942);
     const QString text = q.text(0);
     const QStringList columnNames = q.isNull(1) ? QStringList() : q.text(1).split(u'\n', Qt::SkipEmptyParts);
     q.reset();
     sqlExec(ctx.db(), QStringLiteral("SAVEPOINT \"q$revalidate\""));
     try {
-        compileView(ctx, view.id, text, columnNames);
+        exec::objects::compileView(ctx, id, text, columnNames);
     } catch (const OraException &) {
         char *error = nullptr;
         sqlite3_exec(ctx.db(), "ROLLBACK TO \"q$revalidate\"; RELEASE \"q$revalidate\"", nullptr, nullptr,
                      &error);
         sqlite3_free(error);
-        ctx.fail(4063, {QStringLiteral("view ") + messageName(view.owner, view.name)}, offset);
+        throw;
     }
     sqlExec(ctx.db(), QStringLiteral("RELEASE \"q$revalidate\""));
+}
+
+// The views and synonyms below a view that are not VALID, those a view reads before it: each
+// compiles once, after what it reads, so that a chain of views compiles in one pass without
+// recursion (a view's compile would otherwise compile the view under it inside its own).
+QList<qint64> invalidViewsBelow(sqlite3 *db, qint64 viewId)
+{
+    SqlQuery refs(db,
+                  QStringLiteral("SELECT d.ref_obj_id, o.type FROM \"q$dependencies\" d JOIN \"q$objects\" o "
+                                 "ON o.obj_id = d.ref_obj_id WHERE d.obj_id = ?1 AND o.type IN ('VIEW', "
+                                 "'SYNONYM') AND o.status <> 'VALID'"));
+    struct Frame
+    {
+        qint64 id;
+        bool isView;
+        QList<std::pair<qint64, bool>> below;
+    };
+    auto frame = [&](qint64 id, bool isView) {
+        Frame f{id, isView, {}};
+        refs.reset();
+        refs.bind(1, id);
+        while (refs.next())
+            f.below.append({refs.integer(0), refs.text(1) == QLatin1String("VIEW")});
+        return f;
+    };
+    QList<qint64> order;
+    QSet<qint64> seen{viewId};
+    std::vector<Frame> stack{frame(viewId, true)};
+    while (!stack.empty()) {
+        Frame &top = stack.back();
+        if (top.below.isEmpty()) {
+            if (top.isView && top.id != viewId)
+                order.append(top.id);
+            stack.pop_back();
+            continue;
+        }
+        const auto [id, isView] = top.below.takeLast();
+        if (seen.contains(id))
+            continue; // met before, or a loop the view's compile answers
+        seen.insert(id);
+        stack.push_back(frame(id, isView));
+    }
+    return order;
+}
+
+} // namespace
+
+void exec::objects::revalidateView(ExecContext &ctx, const catalog::ObjectRow &view, int offset)
+{
+    exec::ViewCompiling &compiling = ctx.viewCompiling();
+    auto hasErrors = [&] {
+        ctx.fail(4063, {QStringLiteral("view ") + messageName(view.owner, view.name)}, offset);
+    };
+    if (compiling.passRunning) {
+        // Named by a view compiling in the pass, through a name its dependencies did not record.
+        if (compiling.failed.contains(view.id))
+            hasErrors();
+        try {
+            recompileView(ctx, view.id);
+        } catch (const OraException &e) {
+            compiling.failed.insert(view.id);
+            if (e.code() == 36)
+                throw;
+            hasErrors();
+        }
+        return;
+    }
+    compiling.passRunning = true;
+    struct PassEnd
+    {
+        exec::ViewCompiling &c;
+        ~PassEnd()
+        {
+            c.passRunning = false;
+            c.failed.clear();
+        }
+    } passEnd{compiling};
+    for (const qint64 id : invalidViewsBelow(ctx.db(), view.id)) {
+        if (compiling.failed.contains(id))
+            continue;
+        const auto below = catalog::objectById(ctx.db(), id);
+        if (!below || below->status == QLatin1String("VALID"))
+            continue;
+        try {
+            recompileView(ctx, id);
+        } catch (const OraException &e) {
+            // The view above answers for it when it reads it.
+            compiling.failed.insert(id);
+            if (e.code() == 36)
+                throw;
+        }
+    }
+    try {
+        recompileView(ctx, view.id);
+    } catch (const OraException &e) {
+        if (e.code() == 36)
+            throw;
+        hasErrors();
+    }
 }
 
 // ---------------------------------------------------------------- synonyms

@@ -12,6 +12,7 @@
 #include "engine/exec/TranslationCache.h"
 #include "engine/functions/Functions.h"
 #include "engine/sql/Ast.h"
+#include "engine/translate/NameWalk.h"
 #include "engine/translate/Translator.h"
 
 #include <QHash>
@@ -47,6 +48,15 @@ struct CompileOutput;
 namespace exec {
 class ExecContext;
 class CursorSlot;
+
+// The views a session is compiling: the path of compiles inside compiles (a view met again is a
+// circular definition), and, while a revalidation pass runs, the views that failed in it.
+struct ViewCompiling
+{
+    NameWalk path{kRecursiveLevelBound};
+    bool passRunning = false;
+    QSet<qint64> failed;
+};
 } // namespace exec
 
 class SessionResolver : public Resolver
@@ -246,7 +256,7 @@ private:
     catalog::PrivilegeSet m_privileges;
     quint64 m_privilegeVersion = 0;
     std::atomic<bool> m_inTransaction{false}; // read from other threads (the worksheet's commands)
-    quint64 m_transactionsEnded = 0; // by any COMMIT or ROLLBACK, a DDL's own included
+    quint64 m_transactionsEnded = 0;          // by any COMMIT or ROLLBACK, a DDL's own included
     QStringList m_savepoints;
     bool m_readOnlyTransaction = false; // SET TRANSACTION READ ONLY until COMMIT or ROLLBACK
     QHash<qint64, QString> m_currvals;
@@ -290,6 +300,7 @@ private:
     std::shared_ptr<plsql::SessionState> m_plsql; // package state, DBMS_OUTPUT
     QHash<QString, std::shared_ptr<PreparedText>> m_plsqlTexts; // embedded SQL by owner and text
     std::shared_ptr<void> m_triggers;                           // the tables' DML triggers (ExecTriggers.cpp)
+    exec::ViewCompiling m_viewCompiling;                        // views compiling (ExecObjects.cpp)
     bool m_closing = true;                    // no LOGOFF triggers: not logged on yet, or fired already
     QHash<QString, ColumnInfo> m_bindTypes;   // typed binds of embedded SQL
     QStringList *m_clientBindNames = nullptr; // the binds of the running block

@@ -7,6 +7,7 @@
 #include "engine/plsql/CodeArguments.h"
 #include "engine/catalog/Catalog.h"
 #include "engine/plsql/PlsqlParser.h"
+#include "engine/translate/NameWalk.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -186,7 +187,10 @@ std::optional<ObjectRow> Describer::findThrough(const QString &owner, const QStr
     std::optional<ObjectRow> row = findObject(m_db, owner, name);
     if (!row)
         row = findObject(m_db, QStringLiteral("PUBLIC"), name);
-    for (int depth = 0; row && row->type == QLatin1String("SYNONYM") && depth < 16; ++depth) {
+    NameWalk chain(kSynonymChainBound);
+    while (row && row->type == QLatin1String("SYNONYM")) {
+        if (chain.step(row->id) != NameWalk::Step::Taken)
+            return std::nullopt;
         SqlQuery q(m_db,
                    QStringLiteral("SELECT table_owner, table_name FROM \"q$synonyms\" WHERE obj_id = ?1 "
                                   "AND db_link IS NULL"));

@@ -9,6 +9,7 @@
 #include "engine/catalog/SystemViews.h"
 #include "engine/plsql/PlsqlErrors.h"
 #include "engine/plsql/PlsqlParser.h"
+#include "engine/translate/NameWalk.h"
 
 #include <QHash>
 #include <QSet>
@@ -463,6 +464,7 @@ struct Found
 {
     qint64 id = 0;
     QString owner, name, type, status;
+    bool looping = false; // a synonym whose chain comes back to itself (ORA-01775)
 };
 
 class Checker
@@ -638,25 +640,42 @@ std::optional<Found> Checker::findObject(const QString &owner, const QString &na
     if (!q.next())
         return std::nullopt;
     Found f{q.integer(0), owner, name, q.text(1), q.text(2)};
-    if (f.type == QLatin1String("SYNONYM") && followSynonyms) {
-        SqlQuery s(
-            m_db,
-            QStringLiteral("SELECT table_owner, table_name, db_link FROM \"q$synonyms\" WHERE obj_id = ?1"));
-        s.bind(1, f.id);
-        if (s.next() && s.isNull(2)) {
-            depend(f);
-            if (auto target = findObject(s.text(0), s.text(1), true)) {
-                if (f.status != QLatin1String("VALID")) {
-                    // a synonym whose target is there again compiles VALID on use
-                    SqlQuery v(m_db,
-                               QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
-                    v.bind(1, f.id).run();
-                }
-                return target;
-            }
+    if (f.type != QLatin1String("SYNONYM") || !followSynonyms)
+        return f;
+    // The chain ends at an object, at a synonym whose target is not there (itself the answer),
+    // or at a loop, which the first synonym answers, marked.
+    NameWalk chain(kSynonymChainBound);
+    Found at = f;
+    QList<qint64> revived; // synonyms whose target is there again compile VALID on use
+    SqlQuery s(m_db, QStringLiteral(
+                         "SELECT table_owner, table_name, db_link FROM \"q$synonyms\" WHERE obj_id = ?1"));
+    while (at.type == QLatin1String("SYNONYM")) {
+        if (chain.step(at.id) != NameWalk::Step::Taken) {
+            f.looping = true;
+            return f;
+        }
+        s.reset();
+        s.bind(1, at.id);
+        if (!s.next() || !s.isNull(2))
+            break;
+        depend(at);
+        const QString targetOwner = s.text(0), targetName = s.text(1);
+        q.reset();
+        q.bind(1, targetOwner).bind(2, targetName);
+        if (!q.next())
+            break;
+        if (at.status != QLatin1String("VALID"))
+            revived.append(at.id);
+        at = Found{q.integer(0), targetOwner, targetName, q.text(1), q.text(2)};
+    }
+    if (!revived.isEmpty()) {
+        SqlQuery v(m_db, QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
+        for (const qint64 id : std::as_const(revived)) {
+            v.reset();
+            v.bind(1, id).run();
         }
     }
-    return f;
+    return at;
 }
 
 bool Checker::canUse(const Found &f) const
@@ -1337,6 +1356,12 @@ bool Checker::checkTable(const ast::QualifiedName &n, int sqlOffset, const std::
     if (!f && !n.hasSchema())
         f = findObject(QStringLiteral("PUBLIC"), last.text);
     const int offset = sqlOffset + qMax(0, n.parts.front().offset);
+    if (f && f->looping) {
+        m_out.messages.push_back(
+            CompileMessage{posOf(offset), sqlErrorInUnit(oraMessage(1775, m_in.language)), 1775});
+        m_failed = true;
+        return false;
+    }
     if (!f || !canUse(*f) ||
         (f->type != QLatin1String("TABLE") && f->type != QLatin1String("VIEW") &&
          f->type != QLatin1String("MATERIALIZED VIEW"))) {

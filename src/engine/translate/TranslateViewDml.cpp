@@ -145,6 +145,7 @@ bool Translator::viewDml(const ast::Statement &st)
     const bool checkAll = std::exchange(viewChecksCascade, false);
     ViewShape view;
     QStringList listed;
+    std::optional<NameWalk::Visit> through; // for as long as the DML goes down through the view
     if (target->kind == ast::TableSource::Kind::SubQuery) {
         if (target->readOnly)
             fail(1732, {}, target->offset);
@@ -159,6 +160,11 @@ bool Translator::viewDml(const ast::Statement &st)
                                   t.offset >= 0 ? t.offset : target->offset);
         if (ref.kind != QLatin1String("VIEW") || ref.viewQuery.isEmpty())
             return false;
+        through.emplace(viewsWritten, ref.objectId);
+        if (through->step() == NameWalk::Step::Loop)
+            fail(1731, {}, target->offset);
+        if (through->step() == NameWalk::Step::TooDeep)
+            fail(36, {QString::number(kRecursiveLevelBound)}, target->offset);
         const ast::StatementPtr parsed = parseStatement(ref.viewQuery, lang);
         if (!parsed || parsed->kind != ast::StatementKind::Select)
             fail(1732, {}, target->offset);

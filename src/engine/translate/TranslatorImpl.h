@@ -2,6 +2,7 @@
 
 // Internals of the SQL translator, shared by its source files.
 
+#include "engine/translate/NameWalk.h"
 #include "engine/translate/Translator.h"
 
 #include <QHash>
@@ -303,6 +304,8 @@ public:
     // and whether the views above check every view's WHERE below them as well.
     std::vector<ast::ExprPtr> viewChecks;
     bool viewChecksCascade = false;
+    // The views a DML statement writes through, each onto the one under it.
+    NameWalk viewsWritten{kRecursiveLevelBound};
     int queryDepth = 0;
     bool sequencesAtTop = false; // NEXTVAL / CURRVAL allowed in the outermost select list
     bool inAggregate = false;
