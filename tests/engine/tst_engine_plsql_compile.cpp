@@ -116,6 +116,17 @@ private slots:
         QTest::newRow("PLS-00371 declared twice")
             << QStringList{"CREATE PROCEDURE p IS v NUMBER; v DATE; BEGIN NULL; END;"}
             << QStringList{"1|26|PLS-00371: at most one declaration for 'V' is permitted"};
+        QTest::newRow("ORA-01775 synonyms naming each other, read by SQL")
+            << QStringList{"CREATE SYNONYM s1 FOR s2", "CREATE SYNONYM s2 FOR s1",
+                           "CREATE PROCEDURE p IS n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM s1; END;"}
+            << QStringList{"1|60|PL/SQL: ORA-01775: looping chain of synonyms",
+                           "1|32|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-01775 three synonyms in a circle, read by a cursor loop")
+            << QStringList{"CREATE SYNONYM s3 FOR s4", "CREATE SYNONYM s4 FOR s5", "CREATE SYNONYM s5 FOR s3",
+                           "CREATE PROCEDURE p IS BEGIN FOR r IN (SELECT * FROM s3) LOOP NULL; END LOOP; "
+                           "END;"}
+            << QStringList{"1|46|PL/SQL: ORA-01775: looping chain of synonyms",
+                           "1|22|PL/SQL: SQL Statement ignored"};
         QTest::newRow("PLS-00428 SELECT without INTO")
             << QStringList{"CREATE PROCEDURE p IS BEGIN SELECT 1 FROM dual; END;"}
             << QStringList{"1|22|PLS-00428: an INTO clause is expected in this SELECT statement"};

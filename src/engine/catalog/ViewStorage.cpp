@@ -68,6 +68,13 @@ void ensure(sqlite3 *db, qint64 viewId, NameWalk &walk)
 
 void storeViewQuery(sqlite3 *db, qint64 viewId, const QString &storageName, const QString &body)
 {
+    // A view compiled again to the same query (its table changed elsewhere) keeps its storage:
+    // every DROP VIEW makes SQLite work out the columns of each view of the file afresh, which
+    // for the views over views costs as much as reading them all.
+    const QVariant stored = sqlScalar(
+        db, QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'view' AND name = ?1"), {storageName});
+    if (!stored.isNull() && stored.toString().endsWith(u' ' + body))
+        return;
     dropViewStorage(db, viewId, storageName);
     const QString name = sqlIdent(storageName);
     const QByteArray create = (QStringLiteral("CREATE VIEW main.") + name + u' ' + body).toUtf8();
