@@ -15,25 +15,18 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 struct Chain
 {
     double compileMs = 0;     // (a)
+    double compileCpuMs = 0;  // (a) in processor time, which other work on the machine does not stretch
     double firstSelectMs = 0; // (b)
     double freshSelectMs = 0; // a new connection's first SELECT, nothing to compile
     bool answered = true;
 };
-
-template <typename F>
-double millis(F f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 Chain measure(const QString &folder, int views)
 {
@@ -55,13 +48,22 @@ Chain measure(const QString &folder, int views)
         return st->next() && st->displayText(0) == QLatin1String("1");
     };
     Chain c;
+    QElapsedTimer t;
+    auto lap = [&t] { return double(t.nsecsElapsed()) / 1e6; };
     s->execute(QStringLiteral("ALTER TABLE base_t ADD (y1 NUMBER)"));
-    c.compileMs =
-        millis([&] { s->execute(QStringLiteral("ALTER VIEW ") + top + QStringLiteral(" COMPILE")); });
+    t.start();
+    const std::clock_t cpu = std::clock();
+    s->execute(QStringLiteral("ALTER VIEW ") + top + QStringLiteral(" COMPILE"));
+    c.compileCpuMs = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
+    c.compileMs = lap();
     s->execute(QStringLiteral("ALTER TABLE base_t ADD (y2 NUMBER)"));
-    c.firstSelectMs = millis([&] { c.answered = select(*s) && c.answered; });
+    t.start();
+    c.answered = select(*s);
+    c.firstSelectMs = lap();
     auto fresh = engine::connect(p);
-    c.freshSelectMs = millis([&] { c.answered = select(*fresh) && c.answered; });
+    t.start();
+    c.answered = select(*fresh) && c.answered;
+    c.freshSelectMs = lap();
     return c;
 }
 
@@ -77,6 +79,8 @@ int main(int argc, char **argv)
     std::printf("(a) ALTER VIEW top COMPILE after ALTER TABLE: %d views %.0f ms, %d views %.0f ms, "
                 "ratio %.2f (aim <= 15)\n",
                 n, small.compileMs, 10 * n, large.compileMs, large.compileMs / small.compileMs);
+    std::printf("(a) the same in processor time: %.0f ms, %.0f ms, ratio %.2f (aim <= 15)\n",
+                small.compileCpuMs, large.compileCpuMs, large.compileCpuMs / small.compileCpuMs);
     std::printf("(b) first SELECT after ALTER TABLE: %d views %.0f ms, %d views %.0f ms, ratio %.2f; "
                 "a new connection's first SELECT (SQLite reading the nested views alone): %.0f ms, "
                 "%.0f ms, ratio %.2f\n",
