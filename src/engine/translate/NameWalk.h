@@ -47,9 +47,6 @@ public:
         if (!m_path.isEmpty())
             m_onPath.remove(m_path.takeLast());
     }
-    int depth() const { return int(m_path.size()); }
-    int bound() const { return m_bound; }
-    bool onPath(qint64 id) const { return m_onPath.contains(id); }
 
     // Steps to id for as long as it lives, when the step was taken.
     class Visit
