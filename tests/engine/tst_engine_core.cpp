@@ -1229,6 +1229,32 @@ private slots:
         QCOMPARE(other->displayText(0), QStringLiteral("2"));
     }
 
+    // A change cancelled while it runs: SQLite rolls back the whole transaction it was in,
+    // which the error says, and the session goes on without it.
+    void cancelledChangeTellsOfTheTransaction()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        auto other = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        run(*s, {QStringLiteral("CREATE TABLE sr (id NUMBER, pad VARCHAR2(1000))")});
+        s->execute(QStringLiteral("INSERT INTO sr VALUES (1, 'A')"));
+        auto st = s->prepare(
+            QStringLiteral("INSERT INTO sr SELECT LEVEL + 1, 'x' FROM dual CONNECT BY LEVEL <= 100000000"));
+        std::atomic<bool> stop{false};
+        std::thread canceller([&] {
+            while (!stop) {
+                st->cancel();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        QString message;
+        const int code = errorCode([&] { st->execute(); }, &message);
+        stop = true;
+        canceller.join();
+        QCOMPARE(code, 1013);
+        checkAfterFailure(*s, *other, message, QStringLiteral("lost"));
+    }
+
     void datesShownThroughSessionFormat()
     {
         QString sid;
