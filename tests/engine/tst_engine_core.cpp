@@ -61,6 +61,24 @@ private:
                  SQLITE_OK);
     }
 
+    // The error of work on st while another thread cancels st again and again: a cancel that
+    // comes before the statement starts does nothing.
+    static int errorWhileCancelled(Statement &st, const std::function<void()> &work,
+                                   QString *message = nullptr)
+    {
+        std::atomic<bool> stop{false};
+        std::thread canceller([&] {
+            while (!stop) {
+                st.cancel();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        const int code = errorCode(work, message);
+        stop = true;
+        canceller.join();
+        return code;
+    }
+
     // What a statement that failed left of the transaction that held row 1 of SR: "kept" (open,
     // with row 1, which COMMIT then keeps), "lost" (the error said the transaction was rolled
     // back; none is open and row 1 is gone) or "committed" (DDL committed row 1 before it
@@ -1209,21 +1227,11 @@ private slots:
         QVERIFY(other->next());
         auto st = s->prepare(
             QStringLiteral("SELECT COUNT(*) FROM (SELECT LEVEL r FROM dual CONNECT BY LEVEL <= 100000000)"));
-        std::atomic<bool> stop{false};
-        std::thread canceller([&] {
-            // Repeated, as a cancel that comes before the statement starts does nothing.
-            while (!stop) {
-                st->cancel();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
-        const int code = errorCode([&] {
+        const int code = errorWhileCancelled(*st, [&] {
             st->execute();
             while (st->next()) {
             }
         });
-        stop = true;
-        canceller.join();
         QCOMPARE(code, 1013);
         QVERIFY(other->next());
         QCOMPARE(other->displayText(0), QStringLiteral("2"));
@@ -1240,18 +1248,10 @@ private slots:
         s->execute(QStringLiteral("INSERT INTO sr VALUES (1, 'A')"));
         auto st = s->prepare(
             QStringLiteral("INSERT INTO sr SELECT LEVEL + 1, 'x' FROM dual CONNECT BY LEVEL <= 100000000"));
-        std::atomic<bool> stop{false};
-        std::thread canceller([&] {
-            while (!stop) {
-                st->cancel();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
         QString message;
-        const int code = errorCode([&] { st->execute(); }, &message);
-        stop = true;
-        canceller.join();
-        QCOMPARE(code, 1013);
+        QCOMPARE(errorWhileCancelled(
+                     *st, [&] { st->execute(); }, &message),
+                 1013);
         checkAfterFailure(*s, *other, message, QStringLiteral("lost"));
     }
 
