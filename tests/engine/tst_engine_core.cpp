@@ -6,15 +6,19 @@
 
 #include "engine/Engine.h"
 #include "engine/catalog/Catalog.h"
+#include "engine/exec/Session.h"
 #include "engine/security/PasswordHash.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 #include <atomic>
 #include <thread>
@@ -37,6 +41,79 @@ private:
         sys->execute(QStringLiteral("CREATE USER scott IDENTIFIED BY tiger"));
         sys->execute(QStringLiteral("GRANT CONNECT, RESOURCE TO scott"));
         return sys;
+    }
+
+    // The plain statement an error ends with when SQLite ended the session's transaction itself.
+    static QString lostNote(bool japanese)
+    {
+        return japanese
+                   ? QStringLiteral("トランザクションはロールバックされ、それまでの変更は取り消されました。")
+                   : QStringLiteral("The transaction was rolled back: its earlier changes are undone.");
+    }
+
+    // The session's SQLite connection, where a test sets SQLite's own bounds (user SQL never
+    // reaches a PRAGMA).
+    static sqlite3 *connectionOf(Session &s) { return dynamic_cast<SessionImpl &>(s).db(); }
+
+    static void pragma(Session &s, const QString &text)
+    {
+        QCOMPARE(sqlite3_exec(connectionOf(s), text.toUtf8().constData(), nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+    }
+
+    // The error of work on st while another thread cancels st again and again: a cancel that
+    // comes before the statement starts does nothing.
+    static int errorWhileCancelled(Statement &st, const std::function<void()> &work,
+                                   QString *message = nullptr)
+    {
+        std::atomic<bool> stop{false};
+        std::thread canceller([&] {
+            while (!stop) {
+                st.cancel();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        const int code = errorCode(work, message);
+        stop = true;
+        canceller.join();
+        return code;
+    }
+
+    // What a statement that failed left of the transaction that held row 1 of SR: "kept" (open,
+    // with row 1, which COMMIT then keeps), "lost" (the error said the transaction was rolled
+    // back; none is open and row 1 is gone) or "committed" (DDL committed row 1 before it
+    // failed). Then the session goes on as usual: a change opens a transaction (never committed
+    // by itself) that ROLLBACK undoes and COMMIT keeps. other is a second session on the database.
+    static void checkAfterFailure(Session &s, Session &other, const QString &message, const QString &after,
+                                  bool japanese = false)
+    {
+        const auto count = [](Session &on, int id) {
+            return scalar(on, QStringLiteral("SELECT COUNT(*) FROM system.sr WHERE id = %1").arg(id));
+        };
+        QVERIFY2(!message.contains(QLatin1String("ORA-00600")), qPrintable(message));
+        if (after == QLatin1String("lost")) {
+            QVERIFY2(message.endsWith(u'\n' + lostNote(japanese)), qPrintable(message));
+            QVERIFY(!s.inTransaction());
+            QCOMPARE(count(s, 1), QStringLiteral("0"));
+        } else {
+            QVERIFY2(!message.contains(lostNote(japanese)), qPrintable(message));
+            QCOMPARE(s.inTransaction(), after == QLatin1String("kept"));
+            QCOMPARE(count(s, 1), QStringLiteral("1"));
+            if (after == QLatin1String("kept"))
+                s.execute(QStringLiteral("COMMIT"));
+            QCOMPARE(count(other, 1), QStringLiteral("1"));
+        }
+        s.execute(QStringLiteral("INSERT INTO system.sr VALUES (20, 'T')"));
+        QVERIFY(s.inTransaction());
+        QCOMPARE(count(other, 20), QStringLiteral("0"));
+        s.execute(QStringLiteral("ROLLBACK"));
+        QVERIFY(!s.inTransaction());
+        QCOMPARE(count(s, 20), QStringLiteral("0"));
+        s.execute(QStringLiteral("INSERT INTO system.sr VALUES (21, 'U')"));
+        QVERIFY(s.inTransaction());
+        s.execute(QStringLiteral("COMMIT"));
+        QVERIFY(!s.inTransaction());
+        QCOMPARE(count(other, 21), QStringLiteral("1"));
     }
 
 private slots:
@@ -486,6 +563,175 @@ private slots:
         QCOMPARE(errorCode([&] { s->execute(QStringLiteral("CREATE TABLE u (x NUMBER)")); }), 955);
         s->rollback();
         QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("2"));
+    }
+
+    // A statement that fails for want of room or memory undoes itself alone where SQLite lets
+    // it; where SQLite ended the whole transaction, the error says so and the session holds
+    // none, never going on in autocommit. SQLite's own bounds stand in for a full disk (the
+    // file's max_page_count, over the pages it has when the statement starts) and for memory
+    // (the process's hard heap limit, a little above what it uses).
+    void statementFailingForRoomOrMemory_data()
+    {
+        QTest::addColumn<QString>("bound");
+        QTest::addColumn<QStringList>("setup"); // before row 1 of SR is inserted
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("after"); // as checkAfterFailure takes it
+        const QString wideTable =
+            QStringLiteral("CREATE TABLE wide (a VARCHAR2(4000), b VARCHAR2(4000), c VARCHAR2(4000))");
+        const QString wideRow = QStringLiteral(
+            "INSERT INTO wide VALUES (RPAD('a', 4000, 'a'), RPAD('b', 4000, 'b'), RPAD('c', 4000, 'c'))");
+        const QString manyRows = QStringLiteral(
+            "INSERT INTO sr SELECT LEVEL + 1, RPAD('big', 1000, 'y') FROM dual CONNECT BY LEVEL <= 3000");
+        QTest::newRow("pages: INSERT SELECT") << "pages" << QStringList{} << manyRows << 27072 << "kept";
+        QTest::newRow("pages: UPDATE that grows rows")
+            << "pages"
+            << QStringList{QStringLiteral(
+                               "INSERT INTO sr SELECT LEVEL + 100, 'x' FROM dual CONNECT BY LEVEL <= 300"),
+                           QStringLiteral("COMMIT")}
+            << QStringLiteral("UPDATE sr SET pad = RPAD('u', 1000, 'u') WHERE id > 100") << 27072 << "kept";
+        QTest::newRow("pages: single-row INSERT")
+            << "pages" << QStringList{wideTable} << wideRow << 27072 << "lost";
+        QTest::newRow("pages: sequence in INSERT SELECT")
+            << "pages" << QStringList{QStringLiteral("CREATE SEQUENCE sq")}
+            << QStringLiteral("INSERT INTO sr SELECT sq.NEXTVAL, RPAD('s', 1000, 's') FROM dual CONNECT BY "
+                              "LEVEL <= 3000")
+            << 27072 << "kept";
+        QTest::newRow("pages: block handles a failure that kept the transaction")
+            << "pages" << QStringList{}
+            << QStringLiteral("BEGIN INSERT INTO sr VALUES (5, 'E'); %1; "
+                              "EXCEPTION WHEN OTHERS THEN NULL; END;")
+                   .arg(manyRows)
+            << 0 << "kept";
+        QTest::newRow("pages: block cannot handle a lost transaction")
+            << "pages" << QStringList{wideTable}
+            << QStringLiteral("BEGIN INSERT INTO sr VALUES (5, 'E'); %1; "
+                              "EXCEPTION WHEN OTHERS THEN INSERT INTO sr VALUES (7, 'G'); END;")
+                   .arg(wideRow)
+            << 27072 << "lost";
+        QTest::newRow("pages: row trigger")
+            << "pages"
+            << QStringList{wideTable, QStringLiteral("CREATE TRIGGER sr_wide AFTER INSERT ON sr FOR EACH ROW "
+                                                     "WHEN (NEW.id > 1) BEGIN %1; END;")
+                                          .arg(wideRow)}
+            << QStringLiteral("INSERT INTO sr VALUES (2, 'B')") << 27072 << "lost";
+        QTest::newRow("pages: DDL commits first")
+            << "pages" << QStringList{}
+            << QStringLiteral("CREATE TABLE big AS SELECT LEVEL n, RPAD('c', 1000, 'c') p FROM dual CONNECT "
+                              "BY LEVEL <= 3000")
+            << 27072 << "committed";
+        QTest::newRow("pages: in Japanese")
+            << "pages" << QStringList{QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = JAPANESE"), wideTable}
+            << wideRow << 27072 << "lost";
+        // "heap" is 64 KB over what SQLite holds, "heap4" 4 KB: the statement fails while it is
+        // prepared, before it writes.
+        QTest::newRow("heap: INSERT SELECT") << "heap" << QStringList{} << manyRows << 4030 << "lost";
+        QTest::newRow("heap4: INSERT SELECT") << "heap4" << QStringList{} << manyRows << 4030 << "kept";
+        QTest::newRow("heap4: single-row INSERT")
+            << "heap4" << QStringList{wideTable} << wideRow << 4030 << "kept";
+    }
+
+    void statementFailingForRoomOrMemory()
+    {
+        QFETCH(QString, bound);
+        QFETCH(QStringList, setup);
+        QFETCH(QString, statement);
+        QFETCH(int, code);
+        QFETCH(QString, after);
+        QString sid;
+        auto s = newDatabase(&sid);
+        auto other = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        run(*s, QStringList{QStringLiteral("CREATE TABLE sr (id NUMBER, pad VARCHAR2(1000))")} + setup);
+        s->execute(QStringLiteral("INSERT INTO sr VALUES (1, 'A')"));
+        QString message;
+        int got = 0;
+        if (bound == QLatin1String("pages")) {
+            sqlite3_stmt *count = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(connectionOf(*s), "PRAGMA page_count", -1, &count, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_step(count), SQLITE_ROW);
+            const qint64 now = sqlite3_column_int64(count, 0);
+            sqlite3_finalize(count);
+            pragma(*s, QStringLiteral("PRAGMA max_page_count = %1").arg(now));
+            got = errorCode([&] { s->execute(statement); }, &message);
+            pragma(*s, QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        } else {
+            // The hard limit lowers the soft one too, which would leave the page cache short for
+            // the tests that follow.
+            const sqlite3_int64 soft = sqlite3_soft_heap_limit64(-1);
+            const sqlite3_int64 hard = sqlite3_hard_heap_limit64(-1);
+            sqlite3_hard_heap_limit64(sqlite3_memory_used() +
+                                      (bound == QLatin1String("heap") ? 64 : 4) * 1024);
+            got = errorCode([&] { s->execute(statement); }, &message);
+            sqlite3_hard_heap_limit64(hard);
+            sqlite3_soft_heap_limit64(soft);
+        }
+        QVERIFY2(got == code, qPrintable(message));
+        checkAfterFailure(*s, *other, message, after,
+                          setup.contains(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = JAPANESE")));
+    }
+
+    // The same on a file system that fills up: the database on a 20 MB tmpfs beside a file
+    // that takes most of it. A COMMIT whose pages do not fit, and a statement whose pages
+    // SQLite could not write out while it ran, end the transaction in SQLite: the error says
+    // so. Each time the file beside it goes, and the session is used on as usual.
+    void statementFailingOnAFullDisk()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray path = QFile::encodeName(dir.path());
+        if (::mount("tmpfs", path.constData(), "tmpfs", 0, "size=20m") != 0)
+            QSKIP("no tmpfs can be mounted here (it takes root, in a container that allows it)");
+        struct Unmount
+        {
+            QByteArray path;
+            ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+        } unmount{path};
+        ConnectParams params =
+            connectParams(QStringLiteral("FULL"), QStringLiteral("system"), QStringLiteral("manager"));
+        params.dataFolder = dir.path();
+        auto s = engine::connect(params);
+        auto other = engine::connect(params);
+        QFile filler(dir.path() + QStringLiteral("/Database/filler"));
+        // Leaves the given room on the file system.
+        const auto leave = [&](qint64 room) {
+            struct statvfs fs;
+            QCOMPARE(::statvfs(path.constData(), &fs), 0);
+            const qint64 bytes = qint64(fs.f_bavail) * qint64(fs.f_frsize) - room;
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QByteArray block(1 << 16, '\0');
+            for (qint64 n = 0; n < bytes; n += block.size())
+                filler.write(block.constData(), std::min<qint64>(block.size(), bytes - n));
+            filler.close();
+        };
+        run(*s, {QStringLiteral("CREATE TABLE sr (id NUMBER, pad VARCHAR2(1000))")});
+
+        s->execute(QStringLiteral("INSERT INTO sr VALUES (1, 'A')"));
+        // about 1.2 MB, which the page cache holds until COMMIT
+        s->execute(QStringLiteral("INSERT INTO sr SELECT LEVEL + 100, RPAD('c', 1000, 'c') FROM dual "
+                                  "CONNECT BY LEVEL <= 1200"));
+        leave(256 * 1024);
+        QString message;
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("COMMIT")); }, &message), 27072);
+        QVERIFY(filler.remove());
+        QCOMPARE(scalar(*other, QStringLiteral("SELECT COUNT(*) FROM sr")), QStringLiteral("0"));
+        checkAfterFailure(*s, *other, message, QStringLiteral("lost"));
+        if (QTest::currentTestFailed())
+            return;
+
+        run(*s, {QStringLiteral("DELETE FROM sr"), QStringLiteral("COMMIT")});
+        leave(6 << 20);
+        s->execute(QStringLiteral("INSERT INTO sr VALUES (1, 'A')"));
+        QCOMPARE(errorCode(
+                     [&] {
+                         s->execute(QStringLiteral(
+                             "INSERT INTO sr SELECT LEVEL + 1, RPAD('big', 1000, 'y') FROM dual "
+                             "CONNECT BY LEVEL <= 100000"));
+                     },
+                     &message),
+                 27072);
+        QVERIFY(filler.remove());
+        checkAfterFailure(*s, *other, message, QStringLiteral("lost"));
     }
 
     void savepoints()
@@ -981,24 +1227,32 @@ private slots:
         QVERIFY(other->next());
         auto st = s->prepare(
             QStringLiteral("SELECT COUNT(*) FROM (SELECT LEVEL r FROM dual CONNECT BY LEVEL <= 100000000)"));
-        std::atomic<bool> stop{false};
-        std::thread canceller([&] {
-            // Repeated, as a cancel that comes before the statement starts does nothing.
-            while (!stop) {
-                st->cancel();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
-        const int code = errorCode([&] {
+        const int code = errorWhileCancelled(*st, [&] {
             st->execute();
             while (st->next()) {
             }
         });
-        stop = true;
-        canceller.join();
         QCOMPARE(code, 1013);
         QVERIFY(other->next());
         QCOMPARE(other->displayText(0), QStringLiteral("2"));
+    }
+
+    // A change cancelled while it runs: SQLite rolls back the whole transaction it was in,
+    // which the error says, and the session goes on without it.
+    void cancelledChangeTellsOfTheTransaction()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        auto other = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        run(*s, {QStringLiteral("CREATE TABLE sr (id NUMBER, pad VARCHAR2(1000))")});
+        s->execute(QStringLiteral("INSERT INTO sr VALUES (1, 'A')"));
+        auto st = s->prepare(
+            QStringLiteral("INSERT INTO sr SELECT LEVEL + 1, 'x' FROM dual CONNECT BY LEVEL <= 100000000"));
+        QString message;
+        QCOMPARE(errorWhileCancelled(
+                     *st, [&] { st->execute(); }, &message),
+                 1013);
+        checkAfterFailure(*s, *other, message, QStringLiteral("lost"));
     }
 
     void datesShownThroughSessionFormat()

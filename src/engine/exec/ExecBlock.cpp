@@ -905,6 +905,7 @@ public:
     }
 
     void checkInterrupt() override { m_ctx.checkInterrupt(); }
+    bool transactionLost() override { return m_ctx.transactionLost(); }
 
     // A bind's value: a LOCAL TIME ZONE value in the session's zone, as SQL sees its columns'.
     QVariant bindVariant(const Value &v) const
@@ -974,7 +975,9 @@ qint64 exec::block::executeBlock(ExecContext &ctx, const ast::PlSqlStatement &st
         for (int i = 0; i < names->size() && i < values->size(); ++i)
             binds.push_back(plsql::ClientBind{
                 names->at(i), fromVariant(values->at(i), VKind::Null, ctx.language()), false});
-    // An unhandled exception undoes the block's work and nothing before it.
+    // An unhandled exception undoes the block's work and nothing before it. (A savepoint on a
+    // transaction SQLite ended unseen would begin one that its release commits.)
+    ctx.transactionLost();
     const bool wasOpen = ctx.inTransaction();
     if (wasOpen) {
         sqlExec(ctx.db(), QStringLiteral("SAVEPOINT \"q$block\""));

@@ -180,6 +180,11 @@ void ExecContext::undoStatement() const
     m_session.undoStatement();
 }
 
+bool ExecContext::transactionLost() const
+{
+    return m_session.transactionLost();
+}
+
 quint64 ExecContext::transactionsEnded() const
 {
     return m_session.m_transactionsEnded;

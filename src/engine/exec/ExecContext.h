@@ -93,6 +93,7 @@ public:
     void statementSavepoint() const;
     void releaseStatement() const;
     void undoStatement() const;
+    bool transactionLost() const; // SessionImpl::transactionLost
     quint64 generation() const;
     // Counts the transactions the session has ended: a savepoint outlives none of them.
     quint64 transactionsEnded() const;

@@ -603,6 +603,8 @@ void SessionImpl::recordTransactionState()
 
 void SessionImpl::beginWrite()
 {
+    // Never a write in autocommit after SQLite ended the transaction unseen: a new one opens.
+    noticeLostTransaction();
     if (m_inTransaction)
         return;
     sqlExec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
@@ -614,6 +616,12 @@ void SessionImpl::beginWrite()
 void SessionImpl::commitWork()
 {
     m_readOnlyTransaction = false;
+    // A transaction SQLite ended unseen has nothing left to commit: COMMIT answers as Oracle's
+    // does when it finds its transaction rolled back.
+    if (noticeLostTransaction()) {
+        m_transactionLost = false;
+        fail(2091);
+    }
     if (m_inTransaction) {
         if (m_database->hasDirtySequences())
             m_database->flushSequences(m_db);
@@ -632,14 +640,52 @@ void SessionImpl::rollbackWork()
     if (m_inTransaction) {
         if (!sqlite3_get_autocommit(m_db))
             sqlExec(m_db, QStringLiteral("ROLLBACK"));
-        m_inTransaction = false;
-        m_savepoints.clear();
-        recordTransactionState();
-        // The session's role tables are temporary tables, which the rollback also reset.
-        m_privilegeVersion = 0;
-        forgetRolledBackTemporaryTables();
+        forgetTransaction();
     }
     afterStatement();
+}
+
+void SessionImpl::forgetTransaction()
+{
+    m_inTransaction = false;
+    m_savepoints.clear();
+    recordTransactionState();
+    // The session's role tables are temporary tables, which the rollback also reset.
+    m_privilegeVersion = 0;
+    forgetRolledBackTemporaryTables();
+}
+
+bool SessionImpl::noticeLostTransaction()
+{
+    if (!m_inTransaction || !m_db || !sqlite3_get_autocommit(m_db))
+        return false;
+    m_readOnlyTransaction = false;
+    m_transactionLost = true;
+    try {
+        forgetTransaction();
+    } catch (const OraException &) {
+        // Short of memory still: the temporary tables are looked for again at the next rollback.
+    }
+    return true;
+}
+
+bool SessionImpl::transactionLost()
+{
+    noticeLostTransaction();
+    return m_transactionLost;
+}
+
+OraError SessionImpl::toldToClient(OraError error)
+{
+    noticeLostTransaction();
+    if (!std::exchange(m_transactionLost, false))
+        return error;
+    error.message += u'\n';
+    error.message +=
+        m_functions.language == Language::Japanese
+            ? QStringLiteral("トランザクションはロールバックされ、それまでの変更は取り消されました。")
+            : QStringLiteral("The transaction was rolled back: its earlier changes are undone.");
+    return error;
 }
 
 sqlite3_stmt *SessionImpl::controlStatement(ControlStatement which)
@@ -795,14 +841,24 @@ void SessionImpl::afterStatement()
 
 void SessionImpl::commit()
 {
+    m_transactionLost = false;
     checkUsable();
-    commitWork();
+    try {
+        commitWork();
+    } catch (const OraException &e) {
+        throw OraException(toldToClient(e.error()));
+    }
 }
 
 void SessionImpl::rollback()
 {
+    m_transactionLost = false;
     checkUsable();
-    rollbackWork();
+    try {
+        rollbackWork();
+    } catch (const OraException &e) {
+        throw OraException(toldToClient(e.error()));
+    }
 }
 
 void SessionImpl::setStepObserver(std::shared_ptr<plsql::StepObserver> observer)
@@ -1303,6 +1359,19 @@ void fireServerError(SessionImpl &session, const OraException &e)
 
 std::unique_ptr<Statement> SessionImpl::prepare(const QString &sql)
 {
+    // Translating reads the catalog, which can fail as any statement does.
+    if (t_executeDepth != 0)
+        return prepareText(sql);
+    m_transactionLost = false;
+    try {
+        return prepareText(sql);
+    } catch (const OraException &e) {
+        throw OraException(toldToClient(e.error()));
+    }
+}
+
+std::unique_ptr<Statement> SessionImpl::prepareText(const QString &sql)
+{
     // Whether another process changed the schema is asked once per call, when the statement
     // runs (which translates a text again once the answer moved), not at every prepare: a
     // text the session translated before is taken as it is. Only a text to translate now
@@ -1573,14 +1642,22 @@ void StatementImpl::failStep(int rc)
 
 void StatementImpl::execute()
 {
+    if (t_executeDepth == 0)
+        m_session->m_transactionLost = false;
     ++t_executeDepth;
     try {
         executeStatement();
     } catch (const OraException &e) {
         --t_executeDepth;
-        if (m_session->m_db)
-            fireServerError(*m_session, e);
-        throw;
+        if (!m_session->m_db)
+            throw;
+        if (t_executeDepth != 0) {
+            m_session->noticeLostTransaction();
+            throw;
+        }
+        const OraException told(m_session->toldToClient(e.error()));
+        fireServerError(*m_session, told);
+        throw told;
     } catch (...) {
         --t_executeDepth;
         throw;
@@ -1881,6 +1958,8 @@ bool StatementImpl::next()
     if (!m_stmt)
         m_session->fail(1001);
     const EngineCall call(*m_session, this);
+    if (t_executeDepth == 0)
+        m_session->m_transactionLost = false;
     if (m_session->cancelPending() || m_cancelled.load())
         failCancelled();
     if (m_hasRow) {
@@ -1906,7 +1985,11 @@ bool StatementImpl::next()
     m_done = true;
     release();
     m_session->clearCancel();
-    throw OraException(error);
+    if (t_executeDepth != 0) {
+        m_session->noticeLostTransaction();
+        throw OraException(error);
+    }
+    throw OraException(m_session->toldToClient(error));
 }
 
 namespace {

@@ -150,6 +150,17 @@ public:
     void statementSavepoint();
     void releaseStatement();
     void undoStatement();
+    // SQLite ends the whole transaction by itself when a statement fails on a full disk, an I/O
+    // error, memory it cannot get or an interrupted write that it cannot undo alone. The session
+    // then holds none, as after a ROLLBACK: true when that happened since the session last
+    // looked. Asked after every failure; what was lost is told with the client's error.
+    bool noticeLostTransaction();
+    // Whether the transaction was lost during the client's call that is running: PL/SQL handlers
+    // do not catch the error then, as the work they would go on from is gone.
+    bool transactionLost();
+    // The client's error, with the plain statement that the transaction was rolled back when
+    // the call lost it.
+    OraError toldToClient(OraError error);
     void afterStatement(); // flushes sequences and index use when idle, updates V$SESSION
     // Index usage monitoring: the monitored indexes a statement's plan uses become USED, as
     // the statement is prepared; written when the session has no transaction open, so that no
@@ -213,10 +224,12 @@ public:
 
 private:
     SessionImpl() : m_resolver(*this) {}
+    std::unique_ptr<Statement> prepareText(const QString &sql);
     void connectTo(const ConnectParams &params);
     void openConnection(const QString &path, Language lang);
     void registerSessionFunctions();
     void recordTransactionState();
+    void forgetTransaction(); // what the session keeps of a transaction SQLite no longer has
     enum class ControlStatement
     {
         Savepoint,
@@ -258,6 +271,7 @@ private:
     std::atomic<bool> m_inTransaction{false}; // read from other threads (the worksheet's commands)
     quint64 m_transactionsEnded = 0;          // by any COMMIT or ROLLBACK, a DDL's own included
     QStringList m_savepoints;
+    bool m_transactionLost = false;     // by SQLite, during the client's call that runs
     bool m_readOnlyTransaction = false; // SET TRANSACTION READ ONLY until COMMIT or ROLLBACK
     QHash<qint64, QString> m_currvals;
     struct RowSequence

@@ -1541,7 +1541,7 @@ public:
         } catch (PlsqlError &e) {
             if (m_step)
                 stepException(e, scope);
-            if (e.code == 1013 || e.code == 28 || b.handlers.empty())
+            if (b.handlers.empty() || uncatchable(e))
                 throw;
             const Handler *h = handlerFor(b, e, scope);
             if (!h)
@@ -1560,6 +1560,12 @@ public:
                 stepHandler(*h, scope);
             return execList(h->body, scope);
         }
+    }
+
+    // A cancel, a killed session and a transaction SQLite ended end the whole call.
+    bool uncatchable(const PlsqlError &e)
+    {
+        return e.code == 1013 || e.code == 28 || m_host.transactionLost();
     }
 
     const Handler *handlerFor(const Block &b, const PlsqlError &e, Scope &scope)
@@ -2688,7 +2694,7 @@ public:
                 else
                     executeImmediate(*st.forallBody, loop);
             } catch (PlsqlError &e) {
-                if (!st.saveExceptions || e.code == 1013 || e.code == 28) {
+                if (!st.saveExceptions || uncatchable(e)) {
                     // The iterations done before the failing one keep their rows, and the
                     // implicit cursor counts them for the handler that catches the error.
                     setSqlCursor(total, total > 0);

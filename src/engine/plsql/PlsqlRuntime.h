@@ -515,6 +515,9 @@ public:
                                                                 const QStringList &parts) = 0;
     // Throws ORA-01013 after a cancel, ORA-00028 after KILL SESSION.
     virtual void checkInterrupt() = 0;
+    // Whether the session's transaction went with a failure (a full disk, memory): no handler
+    // catches that error, as the work it would go on from is gone.
+    virtual bool transactionLost() { return false; }
     // A SYS package subprogram with a native body elsewhere in the engine; false when none.
     virtual bool callBuiltin(const QString &package, const QString &subprogram,
                              const std::vector<std::pair<QString, Value>> &args) = 0;
