@@ -651,7 +651,8 @@ private slots:
         auto s =
             engine::connect(connectParams(QStringLiteral("PLSRUN%1").arg(m_counter), user, user.left(1)));
         auto st = s->prepare(block);
-        st->bind(0, QVariant());
+        if (block.contains(QLatin1String(":R")))
+            st->bind(0, QVariant());
         QString message;
         if (errorCode([&] { st->execute(); }, &message) != 0)
             QCOMPARE(message.section(u'\n', 0, 0), expected);

@@ -635,7 +635,9 @@ public:
 
     // What running the query would do around its one call of the sequence, in its order: the
     // checks of runSql, the open cursor it counts, the session's checks at execute, the value or
-    // the error the call gives, and what the session does once the query has ended.
+    // the error the call gives. The catalog's copy of the sequence's mark is written once the
+    // block has run (the reservation file, which every session and process draws values from, has
+    // it already): a loop drawing values commits no catalog write for each range it reserves.
     std::optional<Value> sequenceNext(const QString &owner, const QString &text) override
     {
         checkSqlLevel();
@@ -656,7 +658,6 @@ public:
         const QVariant v = session->sequenceNext(sequence->first, sequence->second, &error);
         if (!error.isEmpty())
             throw OraException(session->mapSqliteError(SQLITE_ERROR, error, ast::StatementKind::Select));
-        session->afterStatement();
         if (v.typeId() == QMetaType::LongLong)
             return Value::ofInt(v.toLongLong());
         return fromVariant(v, VKind::Number, language());
