@@ -14,9 +14,16 @@
 //  (f) s := s || x with x 1 KB long, N and 10 x N times into a CLOB: ten times the appends take
 //      at most twelve times as long, which holds only when each append costs the same however
 //      long s has grown (N is 10,000 unless given).
-// Usage: bench_plsql_run   (figures from a Release build)
-//        bench_plsql_run a|b|c   only the PL/SQL side of one figure, after the least setup (to profile)
-//        bench_plsql_run f [N]   only the appends
+//  (n) 100,000 x := s.NEXTVAL in a loop, s a sequence with CACHE 20 and one with NOCACHE, against
+//      one query taking 100,000 values of the same sequence (aim: at most 3).
+// Each line runs in a process of its own, after the setup it needs alone: what one line leaves
+// behind (a million-row table, a grown heap) must not change what the next one measures, so a
+// line gives the same figure in the whole run as alone.
+// Usage: bench_plsql_run            every line   (figures from a Release build)
+//        bench_plsql_run L          line L alone (a b c d e f n)
+//        bench_plsql_run a|b|c|n plsql   only the PL/SQL side of one figure (to profile, and for
+//                                 bench_plpgsql.sh, which compares it with PL/pgSQL)
+//        bench_plsql_run f [N]      only the appends, N of them (10,000 unless given)
 #include "cli/ServerOutput.h"
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
@@ -26,6 +33,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -77,68 +85,104 @@ bool appendFigure(engine::Session &s, qint64 n)
     return shortLen == 1024 * n && longLen == 10240 * n;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The tables and the function the lines use, each made only for the lines that use it.
+void makeNums(engine::Session &s)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    engine::ConnectParams p;
-    p.databasePath = dir.filePath(QStringLiteral("bench.qdb"));
-    p.user = QStringLiteral("system");
-    p.password = QStringLiteral("manager");
-    auto s = engine::connect(p);
-    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (only == QLatin1String("f"))
-        return appendFigure(*s, argc > 2 ? QString::fromLocal8Bit(argv[2]).toLongLong() : 10000) ? 0 : 1;
-    if (!only.isEmpty()) {
-        s->execute(QStringLiteral("CREATE TABLE t (id NUMBER PRIMARY KEY, c NUMBER)"));
-        s->execute(
-            QStringLiteral("INSERT INTO t SELECT LEVEL, MOD(LEVEL, 7) FROM dual CONNECT BY LEVEL <= 1000"));
-        s->execute(QStringLiteral("CREATE TABLE words (id NUMBER, w VARCHAR2(20))"));
-        s->execute(QStringLiteral(
-            "INSERT INTO words SELECT LEVEL, 'w' || LEVEL FROM dual CONNECT BY LEVEL <= 100000"));
-        s->execute(QStringLiteral("CREATE TABLE copy2 (id NUMBER, w VARCHAR2(20))"));
-        s->execute(
-            QStringLiteral("CREATE FUNCTION f(x VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN UPPER(x); END;"));
-        s->commit();
-        const double ms = millis([&] {
-            if (only == QLatin1String("a")) {
-                s->execute(QStringLiteral(
-                    "DECLARE s NUMBER := 0; x NUMBER; BEGIN FOR i IN 1..1000000 LOOP s := s + MOD(i*7+3, "
-                    "11); "
-                    "IF MOD(i,1000) = 0 THEN SELECT c INTO x FROM t WHERE id = i/1000; s := s + x; END IF; "
-                    "END LOOP; END;"));
-            } else if (only == QLatin1String("b")) {
-                s->execute(QStringLiteral("BEGIN FOR r IN (SELECT id, w FROM words) LOOP INSERT INTO copy2 "
-                                          "VALUES (r.id, r.w); END LOOP; END;"));
-            } else {
-                auto st = s->prepare(QStringLiteral("SELECT f(w) FROM words"));
-                st->execute();
-                while (st->next()) {
-                }
+    s.execute(QStringLiteral("CREATE TABLE nums (n NUMBER PRIMARY KEY)"));
+    s.execute(QStringLiteral("INSERT INTO nums SELECT LEVEL FROM dual CONNECT BY LEVEL <= 1000000"));
+    s.commit();
+}
+
+void makeLookup(engine::Session &s)
+{
+    s.execute(QStringLiteral("CREATE TABLE t (id NUMBER PRIMARY KEY, c NUMBER)"));
+    s.execute(QStringLiteral("INSERT INTO t SELECT LEVEL, MOD(LEVEL, 7) FROM dual CONNECT BY LEVEL <= 1000"));
+    s.commit();
+}
+
+void makeWords(engine::Session &s)
+{
+    s.execute(QStringLiteral("CREATE TABLE words (id NUMBER, w VARCHAR2(20))"));
+    s.execute(
+        QStringLiteral("INSERT INTO words SELECT LEVEL, 'w' || LEVEL FROM dual CONNECT BY LEVEL <= 100000"));
+    s.execute(QStringLiteral("CREATE TABLE copy1 (id NUMBER, w VARCHAR2(20))"));
+    s.execute(QStringLiteral("CREATE TABLE copy2 (id NUMBER, w VARCHAR2(20))"));
+    s.execute(QStringLiteral("CREATE FUNCTION f(x VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN UPPER(x); END;"));
+    s.commit();
+}
+
+void makeSequences(engine::Session &s)
+{
+    s.execute(QStringLiteral("CREATE SEQUENCE cached_seq CACHE 20"));
+    s.execute(QStringLiteral("CREATE SEQUENCE uncached_seq NOCACHE"));
+}
+
+const QString kLoopA = QStringLiteral(
+    "DECLARE s NUMBER := 0; x NUMBER; BEGIN FOR i IN 1..1000000 LOOP s := s + MOD(i*7+3, 11); "
+    "IF MOD(i,1000) = 0 THEN SELECT c INTO x FROM t WHERE id = i/1000; s := s + x; END IF; END LOOP; "
+    ":R := s; END;");
+const QString kLoopB = QStringLiteral(
+    "BEGIN FOR r IN (SELECT id, w FROM words) LOOP INSERT INTO copy2 VALUES (r.id, r.w); END LOOP; END;");
+
+QString nextvalLoop(const QString &sequence)
+{
+    return QStringLiteral(
+               "DECLARE x NUMBER; BEGIN FOR i IN 1..100000 LOOP x := %1.NEXTVAL; END LOOP; :R := x; END;")
+        .arg(sequence);
+}
+
+// Runs a block with one OUT bind; its value comes back in out.
+double blockMillis(engine::Session &s, const QString &block, QString *out = nullptr)
+{
+    auto st = s.prepare(block);
+    st->bind(0, QVariant());
+    const double ms = millis([&] { st->execute(); });
+    if (out)
+        *out = st->boundValue(0).toString();
+    return ms;
+}
+
+// Only the PL/SQL side of a line, after the least setup: the figure to profile, and the one
+// bench_plpgsql.sh sets beside PL/pgSQL's.
+int plsqlSide(engine::Session &s, const QString &line)
+{
+    double ms = 0;
+    if (line == QLatin1String("a")) {
+        makeLookup(s);
+        ms = blockMillis(s, kLoopA);
+    } else if (line == QLatin1String("b")) {
+        makeWords(s);
+        ms = millis([&] { s.execute(kLoopB); });
+    } else if (line == QLatin1String("c")) {
+        makeWords(s);
+        ms = millis([&] {
+            auto st = s.prepare(QStringLiteral("SELECT f(w) FROM words"));
+            st->execute();
+            while (st->next()) {
             }
         });
-        std::printf("(%s) PL/SQL %.0f ms\n", qPrintable(only), ms);
+    } else if (line == QLatin1String("n")) {
+        makeSequences(s);
+        const double cached = blockMillis(s, nextvalLoop(QStringLiteral("cached_seq")));
+        const double uncached = blockMillis(s, nextvalLoop(QStringLiteral("uncached_seq")));
+        std::printf("(n) PL/SQL CACHE 20 %.1f ms, NOCACHE %.1f ms\n", cached, uncached);
         return 0;
+    } else {
+        std::fprintf(stderr, "no PL/SQL side to run alone: %s\n", qPrintable(line));
+        return 2;
     }
-    s->execute(QStringLiteral("CREATE TABLE nums (n NUMBER PRIMARY KEY)"));
-    s->execute(QStringLiteral("INSERT INTO nums SELECT LEVEL FROM dual CONNECT BY LEVEL <= 1000000"));
-    s->execute(QStringLiteral("CREATE TABLE t (id NUMBER PRIMARY KEY, c NUMBER)"));
-    s->execute(QStringLiteral("INSERT INTO t SELECT n, MOD(n, 7) FROM nums WHERE n <= 1000"));
-    s->execute(QStringLiteral("CREATE TABLE words (id NUMBER, w VARCHAR2(20))"));
-    s->execute(QStringLiteral("INSERT INTO words SELECT n, 'w' || n FROM nums WHERE n <= 100000"));
-    s->execute(QStringLiteral("CREATE TABLE copy1 (id NUMBER, w VARCHAR2(20))"));
-    s->execute(QStringLiteral("CREATE TABLE copy2 (id NUMBER, w VARCHAR2(20))"));
-    s->execute(
-        QStringLiteral("CREATE FUNCTION f(x VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN UPPER(x); END;"));
-    s->commit();
+    std::printf("(%s) PL/SQL %.1f ms\n", qPrintable(line), ms);
+    return 0;
+}
 
-    // (a)
+int lineA(engine::Session &s)
+{
+    makeNums(s);
+    makeLookup(s);
     QString sqlSum, plsqlSum;
     const double sqlA = millis([&] {
-        qint64 total = firstValue(*s, QStringLiteral("SELECT SUM(MOD(n*7+3, 11)) FROM nums")).toLongLong();
-        auto st = s->prepare(QStringLiteral("SELECT c FROM t WHERE id = :k"));
+        qint64 total = firstValue(s, QStringLiteral("SELECT SUM(MOD(n*7+3, 11)) FROM nums")).toLongLong();
+        auto st = s.prepare(QStringLiteral("SELECT c FROM t WHERE id = :k"));
         for (int k = 1; k <= 1000; ++k) {
             st->bind(0, k);
             st->execute();
@@ -148,33 +192,30 @@ int main(int argc, char **argv)
         }
         sqlSum = QString::number(total);
     });
-    const double plA = millis([&] {
-        auto st = s->prepare(QStringLiteral(
-            "DECLARE s NUMBER := 0; x NUMBER; BEGIN FOR i IN 1..1000000 LOOP s := s + MOD(i*7+3, 11); "
-            "IF MOD(i,1000) = 0 THEN SELECT c INTO x FROM t WHERE id = i/1000; s := s + x; END IF; END LOOP; "
-            ":R := s; END;"));
-        st->bind(0, QVariant());
-        st->execute();
-        plsqlSum = st->boundValue(0).toString();
-    });
+    const double plA = blockMillis(s, kLoopA, &plsqlSum);
     std::printf("(a) loop: PL/SQL %.0f ms, SQL %.0f ms, ratio %.2f (promise <= 2); sums %s / %s\n", plA, sqlA,
                 plA / sqlA, qPrintable(plsqlSum), qPrintable(sqlSum));
+    return 0;
+}
 
-    // (b)
+int lineB(engine::Session &s)
+{
+    makeWords(s);
     const double sqlB =
-        millis([&] { s->execute(QStringLiteral("INSERT INTO copy1 SELECT id, w FROM words")); });
-    const double plB = millis([&] {
-        s->execute(QStringLiteral("BEGIN FOR r IN (SELECT id, w FROM words) LOOP INSERT INTO copy2 VALUES "
-                                  "(r.id, r.w); END LOOP; END;"));
-    });
+        millis([&] { s.execute(QStringLiteral("INSERT INTO copy1 SELECT id, w FROM words")); });
+    const double plB = millis([&] { s.execute(kLoopB); });
     std::printf(
         "(b) cursor FOR loop insert: PL/SQL %.0f ms, INSERT ... SELECT %.0f ms, ratio %.2f (promise <= 3)\n",
         plB, sqlB, plB / sqlB);
-    s->rollback();
+    s.rollback();
+    return 0;
+}
 
-    // (c)
+int lineC(engine::Session &s)
+{
+    makeWords(s);
     auto drain = [&](const QString &sql) {
-        auto st = s->prepare(sql);
+        auto st = s.prepare(sql);
         st->execute();
         qint64 n = 0;
         while (st->next())
@@ -192,41 +233,12 @@ int main(int argc, char **argv)
     }
     std::printf("(c) SELECT f(col): PL/SQL %.0f ms, UPPER %.0f ms, ratio %.2f (promise <= 5)\n", plC, sqlC,
                 plC / sqlC);
+    return 0;
+}
 
-    // (e) the same block printing through DBMS_OUTPUT, with output disabled (PUT_LINE keeps
-    // nothing) against enabled and every line then fetched and written out as quarnel-sql
-    // does
-    const QString printing =
-        QStringLiteral("BEGIN FOR i IN 1..1000000 LOOP DBMS_OUTPUT.PUT_LINE('line ' || i); END LOOP; END;");
-    s->execute(QStringLiteral("BEGIN DBMS_OUTPUT.DISABLE; END;"));
-    const double quiet = millis([&] { s->execute(printing); });
-    s->execute(QStringLiteral("BEGIN DBMS_OUTPUT.ENABLE(NULL); END;"));
-    std::FILE *sink = std::fopen("/dev/null", "w");
-    qint64 lines = 0;
-    cli::ServerOutput output(*s);
-    const double printed = millis([&] {
-        s->execute(printing);
-        output.fetch([&](const QString &line) {
-            const QByteArray bytes = (line + u'\n').toUtf8();
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), sink);
-            ++lines;
-        });
-    });
-    std::fclose(sink);
-    output.reset();
-    s->execute(QStringLiteral("BEGIN DBMS_OUTPUT.DISABLE; END;"));
-    std::printf(
-        "(e) DBMS_OUTPUT: %lld lines printed and fetched %.0f ms, output disabled %.0f ms, ratio %.2f "
-        "(aim <= 3)\n",
-        static_cast<long long>(lines), printed, quiet, printed / quiet);
-
-    // (f)
-    if (!appendFigure(*s, 10000)) {
-        std::printf("(f) failed: the CLOB's length is not the sum of the appends\n");
-        return 1;
-    }
-
-    // (d)
+// (d) BEGIN LOOP NULL; END LOOP; END; cancelled through the data-access layer.
+int lineD()
+{
     QTemporaryDir home;
     OraSession::setDefaultDataFolder(home.path());
     engine::PasswordHash::setIterations(1000);
@@ -265,4 +277,123 @@ int main(int argc, char **argv)
         "ms)\n",
         total / rounds, worst, rounds);
     return 0;
+}
+
+// (e) the same block printing through DBMS_OUTPUT, with output disabled (PUT_LINE keeps
+// nothing) against enabled and every line then fetched and written out as quarnel-sql does
+int lineE(engine::Session &s)
+{
+    const QString printing =
+        QStringLiteral("BEGIN FOR i IN 1..1000000 LOOP DBMS_OUTPUT.PUT_LINE('line ' || i); END LOOP; END;");
+    s.execute(QStringLiteral("BEGIN DBMS_OUTPUT.DISABLE; END;"));
+    const double quiet = millis([&] { s.execute(printing); });
+    s.execute(QStringLiteral("BEGIN DBMS_OUTPUT.ENABLE(NULL); END;"));
+    std::FILE *sink = std::fopen("/dev/null", "w");
+    qint64 lines = 0;
+    cli::ServerOutput output(s);
+    const double printed = millis([&] {
+        s.execute(printing);
+        output.fetch([&](const QString &line) {
+            const QByteArray bytes = (line + u'\n').toUtf8();
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), sink);
+            ++lines;
+        });
+    });
+    std::fclose(sink);
+    output.reset();
+    s.execute(QStringLiteral("BEGIN DBMS_OUTPUT.DISABLE; END;"));
+    std::printf(
+        "(e) DBMS_OUTPUT: %lld lines printed and fetched %.0f ms, output disabled %.0f ms, ratio %.2f "
+        "(aim <= 3)\n",
+        static_cast<long long>(lines), printed, quiet, printed / quiet);
+    return 0;
+}
+
+int lineF(engine::Session &s, qint64 n)
+{
+    if (!appendFigure(s, n)) {
+        std::printf("(f) failed: the CLOB's length is not the sum of the appends\n");
+        return 1;
+    }
+    return 0;
+}
+
+// (n) NEXTVAL in PL/SQL against the same number of values taken by one query.
+int lineN(engine::Session &s)
+{
+    makeNums(s);
+    makeSequences(s);
+    auto query = [&](const QString &sequence) {
+        return millis([&] {
+            auto st =
+                s.prepare(QStringLiteral("SELECT %1.NEXTVAL FROM nums WHERE n <= 100000").arg(sequence));
+            st->execute();
+            while (st->next()) {
+            }
+        });
+    };
+    QString cachedLast, uncachedLast;
+    const double sqlCached = query(QStringLiteral("cached_seq"));
+    const double plCached = blockMillis(s, nextvalLoop(QStringLiteral("cached_seq")), &cachedLast);
+    const double sqlUncached = query(QStringLiteral("uncached_seq"));
+    const double plUncached = blockMillis(s, nextvalLoop(QStringLiteral("uncached_seq")), &uncachedLast);
+    std::printf("(n) x := s.NEXTVAL 100,000 times: CACHE 20 PL/SQL %.0f ms, SQL %.0f ms, ratio %.2f; NOCACHE "
+                "PL/SQL %.0f ms, SQL %.0f ms, ratio %.2f (aim <= 3); last values %s / %s\n",
+                plCached, sqlCached, plCached / sqlCached, plUncached, sqlUncached, plUncached / sqlUncached,
+                qPrintable(cachedLast), qPrintable(uncachedLast));
+    return cachedLast == QLatin1String("200000") && uncachedLast == QLatin1String("200000") ? 0 : 1;
+}
+
+// Every line, each in a process of its own; the exit status is the first failing line's.
+int everyLine(const QString &program)
+{
+    int status = 0;
+    for (const char *line : {"a", "b", "c", "e", "f", "d", "n"}) {
+        std::fflush(stdout);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(program, {QString::fromLatin1(line)});
+        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) {
+            std::printf("(%s) did not finish\n", line);
+            status = status ? status : 1;
+        } else if (p.exitCode() != 0) {
+            status = status ? status : p.exitCode();
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString line = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (line.isEmpty())
+        return everyLine(QCoreApplication::applicationFilePath());
+    if (line == QLatin1String("d"))
+        return lineD();
+    QTemporaryDir dir;
+    engine::ConnectParams p;
+    p.databasePath = dir.filePath(QStringLiteral("bench.qdb"));
+    p.user = QStringLiteral("system");
+    p.password = QStringLiteral("manager");
+    auto s = engine::connect(p);
+    const QString option = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (option == QLatin1String("plsql"))
+        return plsqlSide(*s, line);
+    if (line == QLatin1String("a"))
+        return lineA(*s);
+    if (line == QLatin1String("b"))
+        return lineB(*s);
+    if (line == QLatin1String("c"))
+        return lineC(*s);
+    if (line == QLatin1String("e"))
+        return lineE(*s);
+    if (line == QLatin1String("f"))
+        return lineF(*s, option.isEmpty() ? 10000 : option.toLongLong());
+    if (line == QLatin1String("n"))
+        return lineN(*s);
+    std::fprintf(stderr, "usage: bench_plsql_run [a|b|c|d|e|f|n] [plsql | N]\n");
+    return 2;
 }

@@ -596,6 +596,74 @@ private slots:
     // in between: its table made again with other columns, a trigger made on its table, the
     // same statement run again while its rows are open. A failing insert of one row leaves
     // nothing of itself and keeps the rows before it; a failing UPDATE leaves none of its rows.
+    // x := s.NEXTVAL in PL/SQL gives what SELECT s.NEXTVAL FROM DUAL gives: the same sequence
+    // through synonyms and other schemas, with the rights of the code's owner, the same error.
+    void sequencesAsSqlGivesThem_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("expected");
+        const QStringList schema{"CREATE USER app IDENTIFIED BY a", "GRANT CONNECT, RESOURCE TO app",
+                                 "CREATE USER u IDENTIFIED BY u", "GRANT CONNECT, RESOURCE TO u",
+                                 "CREATE SEQUENCE app.s CACHE 20"};
+        QTest::newRow("one sequence for PL/SQL and SQL")
+            << schema << "app"
+            << "DECLARE x NUMBER; y NUMBER; z NUMBER; BEGIN x := s.NEXTVAL; y := app.s.NEXTVAL; SELECT "
+               "s.NEXTVAL INTO z FROM dual; :R := x || ',' || y || ',' || z || ',' || s.CURRVAL || ',' || "
+               "s.NEXTVAL; END;"
+            << "1,2,3,3,4";
+        QTest::newRow("through synonyms")
+            << schema + QStringList{"CREATE SYNONYM app.own FOR app.s", "CREATE PUBLIC SYNONYM pub FOR app.s",
+                                    "GRANT SELECT ON app.s TO u"}
+            << "u"
+            << "DECLARE x NUMBER; BEGIN x := pub.NEXTVAL; :R := x || ',' || app.own.NEXTVAL; END;"
+            << "1,2";
+        QTest::newRow("another schema's, granted")
+            << schema + QStringList{"GRANT SELECT ON app.s TO u"} << "u"
+            << "DECLARE x NUMBER; BEGIN FOR i IN 1..30 LOOP x := app.s.NEXTVAL; END LOOP; :R := x; END;"
+            << "30";
+        QTest::newRow("with the rights of the function's owner")
+            << schema + QStringList{"CREATE FUNCTION app.f RETURN NUMBER IS BEGIN RETURN s.NEXTVAL; END;",
+                                    "GRANT EXECUTE ON app.f TO u"}
+            << "u"
+            << "BEGIN :R := app.f || ',' || app.f; END;"
+            << "1,2";
+        QTest::newRow("past MAXVALUE")
+            << schema + QStringList{"CREATE SEQUENCE app.short MAXVALUE 2 NOCACHE"} << "app"
+            << "DECLARE x NUMBER; BEGIN FOR i IN 1..3 LOOP x := short.NEXTVAL; END LOOP; END;"
+            << "ORA-08004: sequence SHORT.NEXTVAL exceeds MAXVALUE and cannot be instantiated";
+        QTest::newRow("past MAXVALUE, caught")
+            << schema + QStringList{"CREATE SEQUENCE app.short MAXVALUE 2 NOCACHE"} << "app"
+            << "DECLARE x NUMBER; BEGIN FOR i IN 1..3 LOOP x := short.NEXTVAL; END LOOP; EXCEPTION WHEN "
+               "OTHERS THEN :R := SQLCODE || ',' || short.CURRVAL; END;"
+            << "-8004,2";
+    }
+
+    void sequencesAsSqlGivesThem()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, user);
+        QFETCH(QString, block);
+        QFETCH(QString, expected);
+        auto sys = newDatabase();
+        run(*sys, setup);
+        auto s =
+            engine::connect(connectParams(QStringLiteral("PLSRUN%1").arg(m_counter), user, user.left(1)));
+        auto st = s->prepare(block);
+        if (block.contains(QLatin1String(":R")))
+            st->bind(0, QVariant());
+        QString message;
+        if (errorCode([&] { st->execute(); }, &message) != 0)
+            QCOMPARE(message.section(u'\n', 0, 0), expected);
+        else
+            QCOMPARE(st->boundValue(0).toString(), expected);
+        if (expected.startsWith(QLatin1String("ORA-")))
+            QCOMPARE(
+                errorCode([&] { scalar(*s, QStringLiteral("SELECT short.NEXTVAL FROM dual")); }, &message),
+                8004);
+    }
+
     void loopStatementsFollowChanges_data()
     {
         QTest::addColumn<QStringList>("setup");

@@ -393,6 +393,47 @@ struct HostCache
     }
 };
 
+// The sequence a translated "SELECT s.NEXTVAL FROM DUAL" advances, as owner and name: the
+// query reads SYS.DUAL alone and its one column is its one call of ora_nextval, whose first two
+// arguments are the names as literals. Nothing when the translation holds anything else.
+std::optional<std::pair<QString, QString>> onlySequence(const PreparedText &t)
+{
+    const Translation *tr = t.translation.get();
+    if (!tr || !tr->isQuery || tr->columns.size() != 1 || !tr->extraSql.isEmpty() ||
+        !tr->routines.isEmpty() || tr->tables.size() != 1 || tr->tables[0].owner != QLatin1String("SYS") ||
+        tr->tables[0].name != QLatin1String("DUAL"))
+        return std::nullopt;
+    const QString &sql = tr->sql;
+    const QLatin1StringView call("ora_nextval(");
+    const qsizetype at = sql.indexOf(call);
+    if (at < 0 || sql.indexOf(call, at + 1) >= 0 || sql.contains(QLatin1StringView("ora_currval(")))
+        return std::nullopt;
+    qsizetype i = at + call.size();
+    auto literal = [&](QString &out) {
+        if (i >= sql.size() || sql.at(i) != u'\'')
+            return false;
+        for (++i; i < sql.size(); ++i) {
+            if (sql.at(i) != u'\'') {
+                out += sql.at(i);
+            } else if (i + 1 < sql.size() && sql.at(i + 1) == u'\'') {
+                out += u'\'';
+                ++i;
+            } else {
+                ++i;
+                return true;
+            }
+        }
+        return false;
+    };
+    QString owner, name;
+    if (!literal(owner) || !QStringView(sql).mid(i).startsWith(QLatin1StringView(", ")))
+        return std::nullopt;
+    i += 2;
+    if (!literal(name))
+        return std::nullopt;
+    return std::make_pair(owner, name);
+}
+
 class HostImpl : public plsql::Host
 {
 public:
@@ -591,6 +632,36 @@ public:
         }
         return std::make_unique<StatementRows>(std::move(cursor), std::move(statement), language(), nullptr,
                                                &m_ctx.plsqlState());
+    }
+
+    // What running the query would do around its one call of the sequence, in its order: the
+    // checks of runSql, the open cursor it counts, the session's checks at execute, the value or
+    // the error the call gives. The catalog's copy of the sequence's mark is written once the
+    // block has run (the reservation file, which every session and process draws values from, has
+    // it already): a loop drawing values commits no catalog write for each range it reserves.
+    std::optional<Value> sequenceNext(const QString &owner, const QString &text) override
+    {
+        checkSqlLevel();
+        const std::shared_ptr<PreparedText> t = prepared(owner, text);
+        const auto sequence = onlySequence(*t);
+        const std::shared_ptr<SessionImpl> session = m_ctx.weakSession().lock();
+        if (!sequence || !session)
+            return std::nullopt;
+        if (!m_mutating.isEmpty())
+            for (const TableRef &r : t->translation->tables)
+                if (m_mutating.contains(r.objectId))
+                    m_ctx.fail(4091, {r.owner + u'.' + r.name});
+        const exec::CursorSlot cursor(m_ctx);
+        session->checkUsable();
+        if (t->version != m_ctx.generation())
+            return std::nullopt; // the query is translated again
+        QString error;
+        const QVariant v = session->sequenceNext(sequence->first, sequence->second, &error);
+        if (!error.isEmpty())
+            throw OraException(session->mapSqliteError(SQLITE_ERROR, error, ast::StatementKind::Select));
+        if (v.typeId() == QMetaType::LongLong)
+            return Value::ofInt(v.toLongLong());
+        return fromVariant(v, VKind::Number, language());
     }
 
     std::vector<std::pair<QString, TypeDesc>> describe(const QString &owner, const QString &text) override

@@ -25,6 +25,10 @@ struct Cache
 {
     quint64 version = 0;
     QHash<QString, std::shared_ptr<const TableTriggers>> byStorage; // nullptr: none
+    // The table asked about last and its answer: a loop runs one statement row after row, and
+    // the text it compares is the translation's own, so no hash is taken.
+    QString lastStorage;
+    std::shared_ptr<const TableTriggers> last;
 };
 
 // A row the capture recorded: 'I', 'U' or 'D', its rowid, and the old and new values of the
@@ -525,18 +529,26 @@ std::shared_ptr<const TableTriggers> forStatement(ExecContext &ctx, const Transl
     Cache &cache = *static_cast<Cache *>(slot.get());
     if (cache.version != version) {
         cache.byStorage.clear();
+        cache.lastStorage.clear();
+        cache.last.reset();
         cache.version = version;
     }
-    if (const auto it = cache.byStorage.constFind(translation.targetStorage);
-        it != cache.byStorage.constEnd())
-        return *it;
+    if (!cache.lastStorage.isEmpty() && cache.lastStorage == translation.targetStorage)
+        return cache.last;
     std::shared_ptr<const TableTriggers> found;
-    for (const TableRef &t : translation.tables)
-        if (t.storageName == translation.targetStorage && t.objectId > 0) {
-            found = load(ctx, t);
-            break;
-        }
-    cache.byStorage.insert(translation.targetStorage, found);
+    if (const auto it = cache.byStorage.constFind(translation.targetStorage);
+        it != cache.byStorage.constEnd()) {
+        found = *it;
+    } else {
+        for (const TableRef &t : translation.tables)
+            if (t.storageName == translation.targetStorage && t.objectId > 0) {
+                found = load(ctx, t);
+                break;
+            }
+        cache.byStorage.insert(translation.targetStorage, found);
+    }
+    cache.lastStorage = translation.targetStorage;
+    cache.last = found;
     return found;
 }
 

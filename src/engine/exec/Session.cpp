@@ -1729,6 +1729,8 @@ void StatementImpl::executeStatement()
         m_warning = std::exchange(m_session->m_warning, {});
         m_session->statementFinished(this);
         m_done = true;
+        // what a block's sequences reserved reaches the catalog now, as after a query
+        m_session->afterStatement();
         return;
     }
     if (m_bound.size() != m_binds.size())

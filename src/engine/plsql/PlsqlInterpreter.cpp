@@ -3981,8 +3981,15 @@ public:
             }
             // a sequence's NEXTVAL and CURRVAL, as SQL gives them
             if (!parens && path->size() >= 2 &&
-                (path->back() == QLatin1String("NEXTVAL") || path->back() == QLatin1String("CURRVAL")))
+                (path->back() == QLatin1String("NEXTVAL") || path->back() == QLatin1String("CURRVAL"))) {
+                if (path->back() == QLatin1String("NEXTVAL")) {
+                    const QString text =
+                        QStringLiteral("SELECT ") + path->join(u'.') + QStringLiteral(" FROM DUAL");
+                    if (auto v = guarded([&] { return m_host.sequenceNext(ownerOf(scope), text); }))
+                        return *std::move(v);
+                }
                 return sqlFunction(path->join(u'.'), {}, scope, false);
+            }
             const auto target = guarded([&] { return m_host.resolveRoutine(ownerOf(scope), *path); });
             if (target && target->type == QLatin1String("TYPE"))
                 unsupported(QStringLiteral("object type instances"));

@@ -494,6 +494,15 @@ public:
         Q_UNUSED(site);
         return runSql(owner, text, binds);
     }
+    // The value of the query "SELECT [schema.]sequence.NEXTVAL FROM DUAL" (text) run with the
+    // rights of owner, taken from the sequence without running the query once its translation
+    // shows that the query does nothing else; nullopt when the caller is to run it.
+    virtual std::optional<Value> sequenceNext(const QString &owner, const QString &text)
+    {
+        Q_UNUSED(owner);
+        Q_UNUSED(text);
+        return std::nullopt;
+    }
     // The columns of a query without running it.
     virtual std::vector<std::pair<QString, TypeDesc>> describe(const QString &owner, const QString &text) = 0;
     // COMMIT, ROLLBACK [TO], SAVEPOINT, SET TRANSACTION.
