@@ -13,10 +13,14 @@
 //      disabled (aim: at most 3);
 //  (f) s := s || x with x 1 KB long, N and 10 x N times into a CLOB: ten times the appends take
 //      at most twelve times as long, which holds only when each append costs the same however
-//      long s has grown (N is 10,000 unless given).
+//      long s has grown (N is 10,000 unless given);
+//  (g) WHILE LENGTH(c) < n LOOP c := c || piece; END LOOP; into a CLOB, n = 262,144 and four
+//      times that: four times the text takes at most five times as long, which holds only when
+//      LENGTH does not walk the text.
 // Usage: bench_plsql_run   (figures from a Release build)
 //        bench_plsql_run a|b|c   only the PL/SQL side of one figure, after the least setup (to profile)
 //        bench_plsql_run f [N]   only the appends
+//        bench_plsql_run g       only the LENGTH loop
 #include "cli/ServerOutput.h"
 #include "engine/Engine.h"
 #include "engine/security/PasswordHash.h"
@@ -52,17 +56,25 @@ QString firstValue(engine::Session &s, const QString &sql)
     return st->displayText(0);
 }
 
-// Appends 1 KB to a CLOB n times in one block; the CLOB's length at the end comes back in len.
-double appendMillis(engine::Session &s, qint64 n, qint64 &len)
+// Runs a block once; the length it leaves in :R comes back in len.
+double blockMillis(engine::Session &s, const QString &block, qint64 &len)
 {
-    auto st = s.prepare(QStringLiteral("DECLARE s CLOB; x VARCHAR2(1024) := RPAD('x', 1024, 'y'); BEGIN "
-                                       "FOR i IN 1..%1 LOOP s := s || x; END LOOP; "
-                                       ":R := LENGTH(s); END;")
-                            .arg(n));
+    auto st = s.prepare(block);
     st->bind(0, QVariant());
     const double ms = millis([&] { st->execute(); });
     len = st->boundValue(0).toLongLong();
     return ms;
+}
+
+// Appends 1 KB to a CLOB n times in one block; the CLOB's length at the end comes back in len.
+double appendMillis(engine::Session &s, qint64 n, qint64 &len)
+{
+    return blockMillis(s,
+                       QStringLiteral("DECLARE s CLOB; x VARCHAR2(1024) := RPAD('x', 1024, 'y'); BEGIN "
+                                      "FOR i IN 1..%1 LOOP s := s || x; END LOOP; "
+                                      ":R := LENGTH(s); END;")
+                           .arg(n),
+                       len);
 }
 
 // (f): prints the figure; false when a length came out wrong.
@@ -75,6 +87,30 @@ bool appendFigure(engine::Session &s, qint64 n)
                 "ratio %.2f (promise <= 12)\n",
                 static_cast<long long>(n), shortMs, static_cast<long long>(10 * n), longMs, longMs / shortMs);
     return shortLen == 1024 * n && longLen == 10240 * n;
+}
+
+// Appends a 16-character piece to a CLOB while LENGTH says it is shorter than n; the length
+// at the end comes back in len.
+double lengthLoopMillis(engine::Session &s, qint64 n, qint64 &len)
+{
+    return blockMillis(s,
+                       QStringLiteral("DECLARE c CLOB; BEGIN c := 'x'; WHILE LENGTH(c) < %1 LOOP "
+                                      "c := c || 'abcdefghijklmnop'; END LOOP; :R := LENGTH(c); END;")
+                           .arg(n),
+                       len);
+}
+
+// (g): prints the figure; false when a length came out wrong.
+bool lengthLoopFigure(engine::Session &s)
+{
+    const qint64 n = 262144;
+    qint64 shortLen = 0, longLen = 0;
+    const double shortMs = lengthLoopMillis(s, n, shortLen);
+    const double longMs = lengthLoopMillis(s, 4 * n, longLen);
+    std::printf("(g) WHILE LENGTH(c) < n LOOP c := c || piece: %lld characters %.0f ms, %lld characters %.0f "
+                "ms, ratio %.2f (promise <= 5)\n",
+                static_cast<long long>(n), shortMs, static_cast<long long>(4 * n), longMs, longMs / shortMs);
+    return shortLen >= n && shortLen < n + 16 && longLen >= 4 * n && longLen < 4 * n + 16;
 }
 
 } // namespace
@@ -91,6 +127,8 @@ int main(int argc, char **argv)
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (only == QLatin1String("f"))
         return appendFigure(*s, argc > 2 ? QString::fromLocal8Bit(argv[2]).toLongLong() : 10000) ? 0 : 1;
+    if (only == QLatin1String("g"))
+        return lengthLoopFigure(*s) ? 0 : 1;
     if (!only.isEmpty()) {
         s->execute(QStringLiteral("CREATE TABLE t (id NUMBER PRIMARY KEY, c NUMBER)"));
         s->execute(
@@ -223,6 +261,12 @@ int main(int argc, char **argv)
     // (f)
     if (!appendFigure(*s, 10000)) {
         std::printf("(f) failed: the CLOB's length is not the sum of the appends\n");
+        return 1;
+    }
+
+    // (g)
+    if (!lengthLoopFigure(*s)) {
+        std::printf("(g) failed: the CLOB's length is not what the loop stopped at\n");
         return 1;
     }
 
