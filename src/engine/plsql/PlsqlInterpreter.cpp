@@ -2960,7 +2960,8 @@ public:
             m_counted.text = QString();
         for (const QString &part : parts) {
             now.slot->text += part;
-            chars += charsOf(part);
+            if (counted)
+                chars += charsOf(part);
         }
         if (counted) {
             m_counted.text = now.slot->text;
