@@ -557,8 +557,15 @@ private slots:
     {
         stepColumns();
         const QString bound = QStringLiteral("ALTER SESSION SET pga_aggregate_limit = 8388608");
-        const QString outOfMemory =
-            QStringLiteral("~ORA-04030: out of process memory when trying to allocate");
+        const auto outOfMemory = [](qint64 bytes) {
+            return QStringLiteral(
+                       "ORA-04030: out of process memory when trying to allocate %1 bytes (koh-kghu "
+                       "call ,pmucalm coll)\nORA-06512: at line 1")
+                .arg(bytes);
+        };
+        // a text doubled to 4,194,176 characters, counted twice: 16,776,704 bytes
+        const QString doubled = outOfMemory(16776704);
+        const QString element = outOfMemory(65534);
         const QString next = QStringLiteral("SELECT 'next' FROM dual");
         QTest::newRow("a CLOB doubled sixteen times")
             << QStringList{bound,
@@ -566,14 +573,14 @@ private slots:
                            "c; "
                            "END LOOP; :R := LENGTH(c); END;",
                            next}
-            << QStringList{"", outOfMemory, "next"};
+            << QStringList{"", doubled, "next"};
         QTest::newRow("a CLOB doubled by a copy")
             << QStringList{bound,
                            "DECLARE c CLOB := RPAD('x', 32767, 'x'); d CLOB; BEGIN FOR i IN 1 .. 16 LOOP d "
                            ":= c; "
                            "c := d || c; END LOOP; :R := LENGTH(c); END;",
                            next}
-            << QStringList{"", outOfMemory, "next"};
+            << QStringList{"", doubled, "next"};
         QTest::newRow("200,000 elements of 32,767 characters")
             << QStringList{bound,
                            "DECLARE TYPE t IS TABLE OF VARCHAR2(32767) INDEX BY PLS_INTEGER; a t; s "
@@ -581,14 +588,14 @@ private slots:
                            ":= s; "
                            "END LOOP; :R := a.COUNT; END;",
                            next}
-            << QStringList{"", outOfMemory, "next"};
+            << QStringList{"", element, "next"};
         QTest::newRow("elements of a nested table filled by EXTEND")
             << QStringList{bound,
                            "DECLARE TYPE t IS TABLE OF VARCHAR2(32767); a t := t(RPAD('x', 32767, 'x')); "
                            "BEGIN "
                            "a.EXTEND(200000, 1); :R := a.COUNT; END;",
                            next}
-            << QStringList{"", outOfMemory, "next"};
+            << QStringList{"", "ORA-04030", "next"};
         // an element given a new text gives back the old one's bytes
         QTest::newRow("one element given a text a thousand times")
             << QStringList{bound,
@@ -611,7 +618,7 @@ private slots:
                            "DECLARE TYPE t IS TABLE OF VARCHAR2(32767) INDEX BY PLS_INTEGER; a t; BEGIN FOR "
                            "i IN "
                            "1 .. 80 LOOP a(i) := RPAD('y', 32767, 'y'); END LOOP; :R := a.COUNT; END;"}
-            << QStringList{"", "", "80", outOfMemory, "0", "80"};
+            << QStringList{"", "", "80", element, "0", "80"};
     }
     void textMemoryBounded()
     {
