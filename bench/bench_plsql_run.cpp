@@ -13,14 +13,17 @@
 //      disabled (aim: at most 3);
 //  (f) s := s || x with x 1 KB long, N and 10 x N times into a CLOB: ten times the appends take
 //      at most twelve times as long, which holds only when each append costs the same however
-//      long s has grown (N is 10,000 unless given).
+//      long s has grown (N is 10,000 unless given);
+//  (g) WHILE LENGTH(c) < n LOOP c := c || piece; END LOOP; into a CLOB, n = 262,144 and four
+//      times that: four times the text takes at most five times as long, which holds only when
+//      LENGTH does not walk the text.
 //  (n) 100,000 x := s.NEXTVAL in a loop, s a sequence with CACHE 20 and one with NOCACHE, against
 //      one query taking 100,000 values of the same sequence (aim: at most 3).
 // Each line runs in a process of its own, after the setup it needs alone: what one line leaves
 // behind (a million-row table, a grown heap) must not change what the next one measures, so a
 // line gives the same figure in the whole run as alone.
 // Usage: bench_plsql_run            every line   (figures from a Release build)
-//        bench_plsql_run L          line L alone (a b c d e f n)
+//        bench_plsql_run L          line L alone (a b c d e f g n)
 //        bench_plsql_run a|b|c|n plsql   only the PL/SQL side of one figure (to profile, and for
 //                                 bench_plpgsql.sh, which compares it with PL/pgSQL)
 //        bench_plsql_run f [N]      only the appends, N of them (10,000 unless given)
@@ -318,6 +321,35 @@ int lineF(engine::Session &s, qint64 n)
     return 0;
 }
 
+// (g) appends a 16-character piece to a CLOB while LENGTH says it is shorter than n, for n and
+// four times n.
+int lineG(engine::Session &s)
+{
+    const qint64 n = 262144;
+    auto loop = [&](qint64 target, qint64 &len) {
+        QString out;
+        const double ms =
+            blockMillis(s,
+                        QStringLiteral("DECLARE c CLOB; BEGIN c := 'x'; WHILE LENGTH(c) < %1 LOOP "
+                                       "c := c || 'abcdefghijklmnop'; END LOOP; :R := LENGTH(c); END;")
+                            .arg(target),
+                        &out);
+        len = out.toLongLong();
+        return ms;
+    };
+    qint64 shortLen = 0, longLen = 0;
+    const double shortMs = loop(n, shortLen);
+    const double longMs = loop(4 * n, longLen);
+    std::printf("(g) WHILE LENGTH(c) < n LOOP c := c || piece: %lld characters %.0f ms, %lld characters %.0f "
+                "ms, ratio %.2f (promise <= 5)\n",
+                static_cast<long long>(n), shortMs, static_cast<long long>(4 * n), longMs, longMs / shortMs);
+    if (shortLen < n || shortLen >= n + 16 || longLen < 4 * n || longLen >= 4 * n + 16) {
+        std::printf("(g) failed: the CLOB's length is not what the loop stopped at\n");
+        return 1;
+    }
+    return 0;
+}
+
 // (n) NEXTVAL in PL/SQL against the same number of values taken by one query.
 int lineN(engine::Session &s)
 {
@@ -348,7 +380,7 @@ int lineN(engine::Session &s)
 int everyLine(const QString &program)
 {
     int status = 0;
-    for (const char *line : {"a", "b", "c", "e", "f", "d", "n"}) {
+    for (const char *line : {"a", "b", "c", "e", "f", "g", "d", "n"}) {
         std::fflush(stdout);
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -392,8 +424,10 @@ int main(int argc, char **argv)
         return lineE(*s);
     if (line == QLatin1String("f"))
         return lineF(*s, option.isEmpty() ? 10000 : option.toLongLong());
+    if (line == QLatin1String("g"))
+        return lineG(*s);
     if (line == QLatin1String("n"))
         return lineN(*s);
-    std::fprintf(stderr, "usage: bench_plsql_run [a|b|c|d|e|f|n] [plsql | N]\n");
+    std::fprintf(stderr, "usage: bench_plsql_run [a|b|c|d|e|f|g|n] [plsql | N]\n");
     return 2;
 }

@@ -30,6 +30,8 @@ private slots:
     void mergeRowCount();
     void limits_data();
     void limits();
+    void characterResults_data();
+    void characterResults();
     void largeStatements_data();
     void largeStatements();
 
@@ -371,6 +373,57 @@ void TestEngineOracleAnswers::limits()
     QFETCH(QString, statement);
     QFETCH(QString, expected);
     QCOMPARE(outcome(*m_s, statement), expected);
+}
+
+// A character function's VARCHAR2 result holds 4,000 bytes: RPAD and LPAD stop there, the
+// others are refused before the text is made, and the session answers on. Of a LOB, a LOB.
+void TestEngineOracleAnswers::characterResults_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+    const QString tooLong = QStringLiteral("ORA-01489: result of string concatenation is too long");
+    QTest::newRow("REPLACE of a REPLACE grown a thousandfold")
+        << "LENGTH(REPLACE(REPLACE(RPAD('a', 4000, 'a'), 'a', RPAD('b', 4000, 'b')), 'b', RPAD('c', 4000, "
+           "'c')))"
+        << tooLong;
+    QTest::newRow("REPLACE to 4,000 bytes") << "LENGTH(REPLACE(RPAD('a', 2000, 'a'), 'a', 'bb'))"
+                                            << "4000";
+    QTest::newRow("REPLACE to 4,002 bytes") << "LENGTH(REPLACE(RPAD('a', 2001, 'a'), 'a', 'bb'))" << tooLong;
+    QTest::newRow("TRANSLATE to two bytes a character")
+        << "LENGTHB(TRANSLATE(RPAD('a', 2001, 'a'), 'a', '\u00e9'))" << tooLong;
+    QTest::newRow("REGEXP_REPLACE past 4,000 bytes")
+        << "LENGTH(REGEXP_REPLACE(RPAD('a', 4000, 'a'), 'a', 'bb'))" << tooLong;
+    QTest::newRow("RPAD stops at 4,000") << "LENGTH(RPAD('a', 5000, '*'))"
+                                         << "4000";
+    QTest::newRow("LPAD stops at 4,000, its text cut away")
+        << "LENGTH(LPAD('abc', 5000, '*')) || SUBSTR(LPAD('abc', 4002, '*'), -3)"
+        << "4000**a";
+    // a wide character takes two columns and three bytes: the last whole one within 4,000 bytes
+    QTest::newRow("RPAD of wide characters stops within 4,000 bytes")
+        << "LENGTH(RPAD('x', 3000, '\u3042')) || '/' || LENGTHB(RPAD('x', 3000, '\u3042'))"
+        << "1334/4000";
+    QTest::newRow("REPLACE of a CLOB is a CLOB")
+        << "LENGTH(REPLACE(TO_CLOB(RPAD('a', 4000, 'a')), 'a', 'bb'))"
+        << "8000";
+    QTest::newRow("RPAD of a CLOB is a CLOB") << "LENGTH(RPAD(TO_CLOB('a'), 5000, '*'))"
+                                              << "5000";
+    QTest::newRow("a CLOB's REPLACE concatenated")
+        << "LENGTH(REPLACE(TO_CLOB('ab'), 'b', RPAD('c', 3000, 'c')) || RPAD('d', 3000, 'd'))"
+        << "6001";
+    QTest::newRow("REGEXP_REPLACE of a CLOB is a CLOB")
+        << "LENGTH(REGEXP_REPLACE(TO_CLOB(RPAD('a', 4000, 'a')), 'a', 'bb'))"
+        << "8000";
+}
+
+void TestEngineOracleAnswers::characterResults()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+    QString message;
+    const QString got =
+        enginetest::outcome(*m_s, QStringLiteral("SELECT %1 FROM dual").arg(expression), &message);
+    QCOMPARE(got.startsWith(QLatin1String("ORA-")) ? message : got, expected);
+    QCOMPARE(enginetest::outcome(*m_s, QStringLiteral("SELECT 'next' FROM dual")), QStringLiteral("next"));
 }
 
 void TestEngineOracleAnswers::largeStatements_data()

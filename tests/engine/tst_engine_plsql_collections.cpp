@@ -549,6 +549,83 @@ private slots:
         run(*s, {"ALTER SESSION SET pga_aggregate_limit = 0"});
         QCOMPARE(scalar(*s, limit), QStringLiteral("0"));
     }
+
+    // The text of elements counts against PGA_AGGREGATE_LIMIT as the elements do, and so does a
+    // text being made (a CLOB doubled): past the bound ORA-04030, and the session goes on. Under
+    // 8 MB here, a 32,767-character text taking 64 KB.
+    void textMemoryBounded_data()
+    {
+        stepColumns();
+        const QString bound = QStringLiteral("ALTER SESSION SET pga_aggregate_limit = 8388608");
+        const auto outOfMemory = [](qint64 bytes) {
+            return QStringLiteral(
+                       "ORA-04030: out of process memory when trying to allocate %1 bytes (koh-kghu "
+                       "call ,pmucalm coll)\nORA-06512: at line 1")
+                .arg(bytes);
+        };
+        // a text doubled to 4,194,176 characters, counted twice: 16,776,704 bytes
+        const QString doubled = outOfMemory(16776704);
+        const QString element = outOfMemory(65534);
+        const QString next = QStringLiteral("SELECT 'next' FROM dual");
+        QTest::newRow("a CLOB doubled sixteen times")
+            << QStringList{bound,
+                           "DECLARE c CLOB := RPAD('x', 32767, 'x'); BEGIN FOR i IN 1 .. 16 LOOP c := c || "
+                           "c; "
+                           "END LOOP; :R := LENGTH(c); END;",
+                           next}
+            << QStringList{"", doubled, "next"};
+        QTest::newRow("a CLOB doubled by a copy")
+            << QStringList{bound,
+                           "DECLARE c CLOB := RPAD('x', 32767, 'x'); d CLOB; BEGIN FOR i IN 1 .. 16 LOOP d "
+                           ":= c; "
+                           "c := d || c; END LOOP; :R := LENGTH(c); END;",
+                           next}
+            << QStringList{"", doubled, "next"};
+        QTest::newRow("200,000 elements of 32,767 characters")
+            << QStringList{bound,
+                           "DECLARE TYPE t IS TABLE OF VARCHAR2(32767) INDEX BY PLS_INTEGER; a t; s "
+                           "VARCHAR2(32767) := RPAD('x', 32767, 'x'); BEGIN FOR i IN 1 .. 200000 LOOP a(i) "
+                           ":= s; "
+                           "END LOOP; :R := a.COUNT; END;",
+                           next}
+            << QStringList{"", element, "next"};
+        QTest::newRow("elements of a nested table filled by EXTEND")
+            << QStringList{bound,
+                           "DECLARE TYPE t IS TABLE OF VARCHAR2(32767); a t := t(RPAD('x', 32767, 'x')); "
+                           "BEGIN "
+                           "a.EXTEND(200000, 1); :R := a.COUNT; END;",
+                           next}
+            << QStringList{"", "ORA-04030", "next"};
+        // an element given a new text gives back the old one's bytes
+        QTest::newRow("one element given a text a thousand times")
+            << QStringList{bound,
+                           "DECLARE TYPE t IS TABLE OF VARCHAR2(32767) INDEX BY PLS_INTEGER; a t; BEGIN FOR "
+                           "i IN "
+                           "1 .. 1000 LOOP a(1) := RPAD('x', 32767, 'x'); END LOOP; :R := LENGTH(a(1)); END;"}
+            << QStringList{"", "32767"};
+        // a package's elements keep their text's bytes between calls, and give them back when deleted
+        QTest::newRow("elements kept and deleted")
+            << QStringList{bound,
+                           "CREATE PACKAGE keep AS TYPE t IS TABLE OF VARCHAR2(32767) INDEX BY PLS_INTEGER; "
+                           "v "
+                           "t; END keep;",
+                           "BEGIN FOR i IN 1 .. 80 LOOP keep.v(i) := RPAD('x', 32767, 'x'); END LOOP; :R := "
+                           "keep.v.COUNT; END;",
+                           "DECLARE TYPE t IS TABLE OF VARCHAR2(32767) INDEX BY PLS_INTEGER; a t; BEGIN FOR "
+                           "i IN "
+                           "1 .. 80 LOOP a(i) := RPAD('y', 32767, 'y'); END LOOP; :R := a.COUNT; END;",
+                           "BEGIN keep.v.DELETE(1, 80); :R := keep.v.COUNT; END;",
+                           "DECLARE TYPE t IS TABLE OF VARCHAR2(32767) INDEX BY PLS_INTEGER; a t; BEGIN FOR "
+                           "i IN "
+                           "1 .. 80 LOOP a(i) := RPAD('y', 32767, 'y'); END LOOP; :R := a.COUNT; END;"}
+            << QStringList{"", "", "80", element, "0", "80"};
+    }
+    void textMemoryBounded()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        checkSteps(*newDatabase(), steps, expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEnginePlsqlCollections)

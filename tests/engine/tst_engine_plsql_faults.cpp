@@ -709,6 +709,79 @@ private slots:
         QFETCH(QStringList, expected);
         runSteps(steps, expected);
     }
+
+    // SQL's character functions called from PL/SQL give a VARCHAR2 of 32,767 bytes at most,
+    // refused past them before the text is made (ORA-06502), and a LOB of a LOB.
+    void characterResults_data()
+    {
+        stepColumns();
+        const QString next = QStringLiteral("SELECT 'next' FROM dual");
+        QTest::newRow("REPLACE of a REPLACE grown a thousandfold")
+            << QStringList{"DECLARE v VARCHAR2(32767); BEGIN v := REPLACE(REPLACE(RPAD('a', 4000, 'a'), 'a', "
+                           "RPAD('b', 4000, 'b')), 'b', RPAD('c', 4000, 'c')); :R := LENGTH(v); END;",
+                           next}
+            << QStringList{"ORA-06502: PL/SQL: numeric or value error: character string buffer too small\n"
+                           "ORA-06512: at line 1",
+                           "next"};
+        QTest::newRow("REPLACE past SQL's 4,000 bytes")
+            << QStringList{"DECLARE v VARCHAR2(32767); BEGIN v := REPLACE(RPAD('a', 16000, 'a'), 'a', 'bb'); "
+                           ":R := LENGTH(v); END;"}
+            << QStringList{"32000"};
+        QTest::newRow("RPAD past 32,767 bytes")
+            << QStringList{"BEGIN :R := LENGTHB(RPAD('a', 20000, '\u00e9')); END;", next}
+            << QStringList{"ORA-06502: PL/SQL: numeric or value error: character string buffer too small\n"
+                           "ORA-06512: at line 1",
+                           "next"};
+        QTest::newRow("REPLACE of a CLOB variable")
+            << QStringList{"DECLARE c CLOB := RPAD('a', 30000, 'a'); BEGIN c := REPLACE(c, 'a', 'bb'); "
+                           ":R := LENGTH(c); END;"}
+            << QStringList{"60000"};
+        QTest::newRow("REPLACE of a CLOB record field")
+            << QStringList{"DECLARE TYPE r IS RECORD (c CLOB); x r; BEGIN x.c := RPAD('a', 30000, 'a'); "
+                           "x.c := x.c || x.c; :R := LENGTH(REPLACE(x.c, 'a', 'bb')); END;"}
+            << QStringList{"120000"};
+        QTest::newRow("the bound of SQL again after PL/SQL's")
+            << QStringList{"DECLARE v VARCHAR2(32767); BEGIN v := REPLACE(RPAD('a', 3000, 'a'), 'a', 'bb'); "
+                           ":R := LENGTH(v); END;",
+                           "SELECT LENGTH(REPLACE(RPAD('a', 3000, 'a'), 'a', 'bb')) FROM dual"}
+            << QStringList{"6000", "ORA-01489"};
+    }
+    void characterResults()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
+
+    // LENGTH of a text that grows in a loop: the count it keeps follows each append, also of
+    // characters beyond the basic plane (a surrogate pair is one character).
+    void lengthOfGrowingText_data()
+    {
+        stepColumns();
+        QTest::newRow("appends counted") << QStringList{"DECLARE c CLOB := 'x'; BEGIN WHILE LENGTH(c) < "
+                                                        "10000 LOOP c := c || 'abc'; END LOOP; "
+                                                        ":R := LENGTH(c) || '/' || LENGTH(c || 'z'); END;"}
+                                         << QStringList{"10000/10001"};
+        QTest::newRow("characters beyond the basic plane")
+            << QStringList{"DECLARE c VARCHAR2(32767) := '\U0001F600'; BEGIN FOR i IN 1..5 LOOP c := c || "
+                           "'\U0001F600a'; IF LENGTH(c) < 0 THEN NULL; END IF; END LOOP; :R := LENGTH(c) || "
+                           "'/' "
+                           "|| LENGTHB(c); END;"}
+            << QStringList{"11/29"};
+        QTest::newRow("a new text of the same length")
+            << QStringList{"DECLARE c VARCHAR2(100) := 'ab'; n NUMBER; BEGIN n := LENGTH(c); c := "
+                           "'\U0001F600'; :R := n || '/' || LENGTH(c); END;"}
+            << QStringList{"2/1"};
+        QTest::newRow("of a number and of NULL")
+            << QStringList{"BEGIN :R := LENGTH(12.5) || '/' || NVL(TO_CHAR(LENGTH('')), 'null'); END;"}
+            << QStringList{"4/null"};
+    }
+    void lengthOfGrowingText()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        runSteps(steps, expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEnginePlsqlFaults)

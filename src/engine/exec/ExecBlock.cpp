@@ -441,6 +441,7 @@ public:
 
     Language language() const override { return m_ctx.language(); }
     const FunctionContext &nls() const override { return m_ctx.functions(); }
+    void setVarcharLimit(qint64 bytes) override { m_ctx.functions().varcharLimit = bytes; }
     QString sessionUser() const override { return m_ctx.user(); }
 
     // Translated as owner (a definer's-rights unit) or with the session's rights (empty owner).

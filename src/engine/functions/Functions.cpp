@@ -735,6 +735,7 @@ void fnConcat(sqlite3_context *c, int, sqlite3_value **v)
         return;
     }
     const size_t n = a.view.size() + b.view.size();
+    fn::checkLob(c, qint64(n));
     char *buf = static_cast<char *>(sqlite3_malloc64(n));
     if (!buf) {
         sqlite3_result_error_nomem(c);
@@ -745,15 +746,13 @@ void fnConcat(sqlite3_context *c, int, sqlite3_value **v)
     sqlite3_result_text64(c, buf, n, sqlite3_free, SQLITE_UTF8);
 }
 
-// || and CONCAT in SQL: a VARCHAR2 result holds 4,000 bytes at most.
+// || and CONCAT of VARCHAR2: 4,000 bytes at most in SQL.
 void fnConcatVarchar2(sqlite3_context *c, int, sqlite3_value **v)
 {
-    constexpr size_t kLimit = 4000;
     Text a, b;
     textOrEmpty(v[0], a);
     textOrEmpty(v[1], b);
-    if (a.view.size() + b.view.size() > kLimit)
-        fail(c, 1489);
+    fn::checkVarchar(c, qint64(a.view.size() + b.view.size()));
     fnConcat(c, 2, v);
 }
 
@@ -937,7 +936,7 @@ void caseImpl(sqlite3_context *c, sqlite3_value *v, bool upper)
         return;
     }
     const QString q = QString::fromUtf8(t.view.data(), qsizetype(t.view.size()));
-    resultText(c, upper ? q.toUpper() : q.toLower());
+    fn::resultGrown(c, t.view.size(), (upper ? q.toUpper() : q.toLower()).toUtf8());
 }
 
 void fnUpper(sqlite3_context *c, int, sqlite3_value **v)
@@ -966,7 +965,7 @@ void fnInitcap(sqlite3_context *c, int, sqlite3_value **v)
             start = true;
         }
     }
-    resultText(c, out);
+    fn::resultGrown(c, size_t(rawText(v[0]).size()), out.toUtf8());
 }
 
 std::u32string setOf(sqlite3_value *v)
@@ -1026,6 +1025,10 @@ void fnRtrim(sqlite3_context *c, int argc, sqlite3_value **v)
     trimImpl(c, v[0], argc > 1 ? setOf(v[1]) : U" ", false, true);
 }
 
+// LPAD and RPAD, built up to their bound and never past it: a VARCHAR2 result stops at SQL's
+// 4,000 bytes as Oracle's does (PL/SQL refuses one past its 32,767), a LOB one is refused past
+// SQLite's length.
+template <bool Lob>
 void padImpl(sqlite3_context *c, int argc, sqlite3_value **v, bool left)
 {
     Text t;
@@ -1035,8 +1038,12 @@ void padImpl(sqlite3_context *c, int argc, sqlite3_value **v, bool left)
     const qint64 width = integerOf(c, v[1]);
     if (width < 1)
         throw NullResult{};
-    if (width > 32767)
+    if (!Lob && width > 32767)
         fail(c, 1428, {QString::number(width)});
+    const qint64 cap = Lob ? fn::lobLimit(c) : fn::varcharLimit(c);
+    if (Lob && width > cap)
+        fail(c, 1489); // a column of the width is a byte at least
+    const bool cut = !Lob && cap <= kSqlVarcharLimit;
     const std::u32string pad = argc > 2 ? setOf(v[2]) : U" ";
     if (pad.empty())
         throw NullResult{};
@@ -1051,30 +1058,59 @@ void padImpl(sqlite3_context *c, int argc, sqlite3_value **v, bool left)
         body.push_back(ch);
         used += w;
     }
-    std::u32string fill;
-    for (size_t k = 0; used < width; k = (k + 1) % pad.size()) {
-        const int w = displayWidth(pad[k]);
-        if (used + w > width) {
-            fill.push_back(U' ');
-            used += 1;
-            continue;
+    std::string out;
+    out.reserve(size_t(std::min(width, cap)));
+    bool full = false;
+    auto put = [&](char32_t ch) {
+        const qint64 n = ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4;
+        if (qint64(out.size()) + n > cap) {
+            if (!cut)
+                Lob ? fail(c, 1489) : fn::failVarchar(c);
+            full = true;
+            return;
         }
-        fill.push_back(pad[k]);
-        used += w;
+        appendUtf8(out, ch);
+    };
+    auto putBody = [&] {
+        for (size_t i = 0; i < body.size() && !full; ++i)
+            put(body[i]);
+    };
+    auto putFill = [&] {
+        for (size_t k = 0; used < width && !full; k = (k + 1) % pad.size()) {
+            const int w = displayWidth(pad[k]);
+            if (used + w > width) {
+                put(U' ');
+                used += 1;
+                continue;
+            }
+            put(pad[k]);
+            used += w;
+        }
+    };
+    if (left) {
+        putFill();
+        putBody();
+    } else {
+        putBody();
+        putFill();
     }
-    resultText(c, encode(left ? fill + body : body + fill));
+    resultText(c, out);
 }
 
+template <bool Lob>
 void fnLpad(sqlite3_context *c, int argc, sqlite3_value **v)
 {
-    padImpl(c, argc, v, true);
+    padImpl<Lob>(c, argc, v, true);
 }
 
+template <bool Lob>
 void fnRpad(sqlite3_context *c, int argc, sqlite3_value **v)
 {
-    padImpl(c, argc, v, false);
+    padImpl<Lob>(c, argc, v, false);
 }
 
+// The result's size is known before it is built: one past its bound is refused without it.
+template <bool Lob>
 void fnReplace(sqlite3_context *c, int argc, sqlite3_value **v)
 {
     Text s, from, to;
@@ -1090,8 +1126,14 @@ void fnReplace(sqlite3_context *c, int argc, sqlite3_value **v)
         resultText(c, s.view);
         return;
     }
+    qint64 hits = 0;
+    for (size_t at = s.view.find(from.view); at != std::string_view::npos;
+         at = s.view.find(from.view, at + from.view.size()))
+        ++hits;
+    const qint64 bytes = qint64(s.view.size()) + hits * (qint64(to.view.size()) - qint64(from.view.size()));
+    Lob ? fn::checkLob(c, bytes) : fn::checkVarchar(c, bytes);
     std::string out;
-    out.reserve(s.view.size());
+    out.reserve(size_t(bytes));
     size_t pos = 0;
     while (true) {
         const size_t at = s.view.find(from.view, pos);
@@ -1105,18 +1147,25 @@ void fnReplace(sqlite3_context *c, int argc, sqlite3_value **v)
     resultText(c, out);
 }
 
+template <bool Lob>
 void fnTranslate(sqlite3_context *c, int, sqlite3_value **v)
 {
     const std::u32string s = setOf(v[0]), from = setOf(v[1]), to = setOf(v[2]);
     std::u32string out;
     out.reserve(s.size());
+    qint64 bytes = 0;
     for (char32_t ch : s) {
         const size_t k = from.find(ch);
         if (k == std::u32string::npos)
             out.push_back(ch);
         else if (k < to.size())
             out.push_back(to[k]);
+        else
+            continue;
+        const char32_t o = out.back();
+        bytes += o < 0x80 ? 1 : o < 0x800 ? 2 : o < 0x10000 ? 3 : 4;
     }
+    Lob ? fn::checkLob(c, bytes) : fn::checkVarchar(c, bytes);
     resultText(c, encode(out));
 }
 
@@ -1539,10 +1588,14 @@ const Definition kFunctions[] = {
     ORA_FN("ora_trim", 1, 3, fnTrim),
     ORA_FN("ora_ltrim", 1, 2, fnLtrim),
     ORA_FN("ora_rtrim", 1, 2, fnRtrim),
-    ORA_FN("ora_lpad", 2, 3, fnLpad),
-    ORA_FN("ora_rpad", 2, 3, fnRpad),
-    ORA_FN("ora_replace", 2, 3, fnReplace),
-    ORA_FN("ora_translate", 3, 3, fnTranslate),
+    ORA_FN("ora_lpad", 2, 3, fnLpad<false>),
+    ORA_FN("ora_rpad", 2, 3, fnRpad<false>),
+    ORA_FN("ora_replace", 2, 3, fnReplace<false>),
+    ORA_FN("ora_translate", 3, 3, fnTranslate<false>),
+    ORA_FN("ora_lpad_lob", 2, 3, fnLpad<true>),
+    ORA_FN("ora_rpad_lob", 2, 3, fnRpad<true>),
+    ORA_FN("ora_replace_lob", 2, 3, fnReplace<true>),
+    ORA_FN("ora_translate_lob", 3, 3, fnTranslate<true>),
     ORA_FN("ora_chr", 1, 1, fnChr),
     ORA_FN("ora_ascii", 1, 1, fnAscii),
     ORA_FN("ora_store_text", 5, 5, fnStoreText),

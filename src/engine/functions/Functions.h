@@ -16,6 +16,10 @@ struct sqlite3_value;
 
 namespace engine {
 
+// The bytes of a VARCHAR2 value in SQL, and in PL/SQL.
+constexpr qint64 kSqlVarcharLimit = 4000;
+constexpr qint64 kPlsqlVarcharLimit = 32767;
+
 // What the functions need to know of the session that runs them. The object outlives
 // the connection; the session updates it on ALTER SESSION.
 struct FunctionContext
@@ -41,6 +45,9 @@ struct FunctionContext
     // The bound on the memory the session's PL/SQL collections hold, in bytes; 0: none
     // (PGA_AGGREGATE_LIMIT, ExecSessionParameters.cpp). Past it an allocation is ORA-04030.
     qint64 pgaAggregateLimit = qint64(1) << 30;
+    // The longest VARCHAR2 a character function gives, in bytes: SQL's 4,000; PL/SQL's 32,767
+    // while PL/SQL evaluates one of SQL's functions (plsql::Host::evaluateFunction).
+    qint64 varcharLimit = kSqlVarcharLimit;
     // SYSDATE and the other clock functions read the clock once per statement: the session
     // sets this (milliseconds since the epoch) when a statement starts; 0 reads the clock.
     qint64 statementClockMs = 0;

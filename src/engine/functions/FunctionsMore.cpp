@@ -368,7 +368,8 @@ void fnNchr(sqlite3_context *c, int, sqlite3_value **v)
 // ASCIISTR: characters beyond ASCII, and the backslash, as \XXXX UTF-16 units.
 void fnAsciistr(sqlite3_context *c, int, sqlite3_value **v)
 {
-    const QString s = QString::fromStdString(textOf(v[0]));
+    const std::string in = textOf(v[0]);
+    const QString s = QString::fromStdString(in);
     std::string out;
     for (QChar ch : s) {
         const unsigned u = ch.unicode();
@@ -377,7 +378,7 @@ void fnAsciistr(sqlite3_context *c, int, sqlite3_value **v)
         else
             appendHex4(out, u);
     }
-    resultText(c, out);
+    resultGrown(c, in.size(), out);
 }
 
 void fnCompose(sqlite3_context *c, int, sqlite3_value **v)
@@ -388,14 +389,15 @@ void fnCompose(sqlite3_context *c, int, sqlite3_value **v)
 
 void fnDecompose(sqlite3_context *c, int, sqlite3_value **v)
 {
-    resultText(c,
-               QString::fromStdString(textOf(v[0])).normalized(QString::NormalizationForm_D).toStdString());
+    const std::string in = textOf(v[0]);
+    resultGrown(c, in.size(), QString::fromStdString(in).normalized(QString::NormalizationForm_D).toUtf8());
 }
 
 // TO_MULTI_BYTE / TO_SINGLE_BYTE between ASCII and the full-width forms.
 void widthImpl(sqlite3_context *c, sqlite3_value *v, bool toWide)
 {
-    QString s = QString::fromStdString(textOf(v));
+    const std::string in = textOf(v);
+    QString s = QString::fromStdString(in);
     for (QChar &ch : s) {
         const char16_t u = ch.unicode();
         if (toWide) {
@@ -410,7 +412,7 @@ void widthImpl(sqlite3_context *c, sqlite3_value *v, bool toWide)
                 ch = QChar(char16_t(u - 0xFF01 + 0x21));
         }
     }
-    resultText(c, s.toStdString());
+    resultGrown(c, in.size(), s.toUtf8());
 }
 
 void fnToMultiByte(sqlite3_context *c, int, sqlite3_value **v)

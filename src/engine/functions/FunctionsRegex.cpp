@@ -344,6 +344,9 @@ void appendReplacement(std::string &out, std::string_view rep, std::string_view 
     }
 }
 
+// Built with a running bound: a VARCHAR2 result past its bytes (a LOB's past SQLite's length)
+// is refused as soon as it passes them.
+template <bool Lob>
 void fnRegexpReplace(sqlite3_context *c, int argc, sqlite3_value **v)
 {
     const std::string s = textOf(v[0]);
@@ -359,8 +362,14 @@ void fnRegexpReplace(sqlite3_context *c, int argc, sqlite3_value **v)
     pcre2_pattern_info(k.code, PCRE2_INFO_CAPTURECOUNT, &groups);
     size_t from = startByte(s, position);
     std::string out(s.substr(0, std::min(from, s.size())));
+    const qint64 cap = Lob ? fn::lobLimit(c) : fn::varcharLimit(c);
+    auto bounded = [&] {
+        if (qint64(out.size()) > cap)
+            Lob ? fail(c, 1489) : fn::failVarchar(c);
+    };
     qint64 seen = 0;
     while (search(c, k, s, from)) {
+        bounded();
         const PCRE2_SIZE *ov = pcre2_get_ovector_pointer(k.match);
         ++seen;
         const size_t b = ov[0], e = ov[1];
@@ -379,8 +388,7 @@ void fnRegexpReplace(sqlite3_context *c, int argc, sqlite3_value **v)
     }
     if (from < s.size())
         out.append(s, from, std::string::npos);
-    if (out.size() > 32767)
-        fail(c, 1489);
+    bounded();
     resultText(c, out);
 }
 
@@ -399,7 +407,8 @@ void registerRegexFunctions(sqlite3 *db, FunctionContext *context)
         {"ora_regexp_count", 2, 4, &guarded<fnRegexpCount>},
         {"ora_regexp_substr", 2, 6, &guarded<fnRegexpSubstr>},
         {"ora_regexp_instr", 2, 7, &guarded<fnRegexpInstr>},
-        {"ora_regexp_replace", 2, 6, &guarded<fnRegexpReplace>},
+        {"ora_regexp_replace", 2, 6, &guarded<fnRegexpReplace<false>>},
+        {"ora_regexp_replace_lob", 2, 6, &guarded<fnRegexpReplace<true>>},
     };
     const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC;
     for (const Definition &d : kDefinitions)

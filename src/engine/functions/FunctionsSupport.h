@@ -52,6 +52,41 @@ struct NullResult
     throwOra(code, languageOf(c), args);
 }
 
+// A character function's result of VARCHAR2 holds FunctionContext::varcharLimit bytes at most:
+// one past it is refused before it is built, in SQL with ORA-01489, while PL/SQL evaluates a
+// function through SQL (a bound past SQL's 4,000) with PL/SQL's ORA-06502.
+inline qint64 varcharLimit(sqlite3_context *c)
+{
+    const FunctionContext *f = contextOf(c);
+    return f ? f->varcharLimit : kSqlVarcharLimit;
+}
+
+[[noreturn]] inline void failVarchar(sqlite3_context *c)
+{
+    if (varcharLimit(c) > kSqlVarcharLimit)
+        fail(c, 6502, {QStringLiteral(": character string buffer too small")});
+    fail(c, 1489);
+}
+
+inline void checkVarchar(sqlite3_context *c, qint64 bytes)
+{
+    if (bytes > varcharLimit(c))
+        failVarchar(c);
+}
+
+// A LOB result holds what SQLite holds in one value (its length limit); past it ORA-01489, as
+// SQLite's own refusal of a longer value reads.
+inline qint64 lobLimit(sqlite3_context *c)
+{
+    return sqlite3_limit(sqlite3_context_db_handle(c), SQLITE_LIMIT_LENGTH, -1);
+}
+
+inline void checkLob(sqlite3_context *c, qint64 bytes)
+{
+    if (bytes > lobLimit(c))
+        fail(c, 1489);
+}
+
 using Body = void (*)(sqlite3_context *, int, sqlite3_value **);
 
 template <Body F>
@@ -150,6 +185,20 @@ inline void resultText(sqlite3_context *c, std::string_view s)
         sqlite3_result_null(c);
     else
         sqlite3_result_text64(c, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// A result that may have grown past its argument (a capital of two letters, an escape of five):
+// a VARCHAR2 argument's result stays a VARCHAR2; an argument past the bound is a LOB's text.
+inline void resultGrown(sqlite3_context *c, size_t argumentBytes, std::string_view out)
+{
+    if (qint64(argumentBytes) <= varcharLimit(c))
+        checkVarchar(c, qint64(out.size()));
+    resultText(c, out);
+}
+
+inline void resultGrown(sqlite3_context *c, size_t argumentBytes, const QByteArray &out)
+{
+    resultGrown(c, argumentBytes, std::string_view(out.constData(), size_t(out.size())));
 }
 
 inline void resultNumber(sqlite3_context *c, const Number &n)

@@ -26,6 +26,20 @@ qint64 slackOf(qint64 words)
 
 } // namespace
 
+namespace {
+
+[[noreturn]] void outOfMemory(qint64 bytes, Language language)
+{
+    PlsqlError e;
+    e.code = 4030;
+    e.message = oraMessage(
+        4030, language,
+        {QString::number(bytes), QStringLiteral("koh-kghu call "), QStringLiteral("pmucalm coll")});
+    throw e;
+}
+
+} // namespace
+
 void CollectionMemory::charge(qint64 bytes)
 {
     if (bytes <= 0)
@@ -33,13 +47,14 @@ void CollectionMemory::charge(qint64 bytes)
     const qint64 was = m_used.fetch_add(bytes, std::memory_order_relaxed);
     if (limit > 0 && was + bytes > limit) {
         m_used.fetch_sub(bytes, std::memory_order_relaxed);
-        PlsqlError e;
-        e.code = 4030;
-        e.message = oraMessage(
-            4030, language,
-            {QString::number(bytes), QStringLiteral("koh-kghu call "), QStringLiteral("pmucalm coll")});
-        throw e;
+        outOfMemory(bytes, language);
     }
+}
+
+void CollectionMemory::makeRoom(qint64 bytes) const
+{
+    if (limit > 0 && bytes > 0 && used() + bytes > limit)
+        outOfMemory(bytes, language);
 }
 
 std::shared_ptr<CollectionMemory> CollectionMemory::current()
@@ -300,19 +315,30 @@ Value &Elements::operator[](qint64 key)
     return *held(w);
 }
 
+void Elements::textChanging(const Value &from, const Value &to)
+{
+    const qint64 delta = textBytes(to) - textBytes(from);
+    if (delta > 0)
+        charge(delta);
+    else
+        uncharge(-delta);
+}
+
 void Elements::set(qint64 key, Value value)
 {
     const bool null = value.kind == VKind::Null;
     if (!m_sparse) {
         if (Word *w = wordAt(key); w && *w != kEmpty) {
             if (Value *v = held(*w); v && !null) {
+                textChanging(*v, value);
                 *v = std::move(value);
             } else if (v) {
+                const qint64 text = textBytes(*v);
                 delete v;
                 *w = kNull;
-                uncharge(kHeldBytes);
+                uncharge(kHeldBytes + text);
             } else if (!null) {
-                charge(kHeldBytes);
+                charge(kHeldBytes + textBytes(value));
                 *w = reinterpret_cast<Word>(new Value(std::move(value)));
             }
             return;
@@ -327,7 +353,17 @@ void Elements::set(qint64 key, Value value)
             }
         }
     }
-    (*this)[key] = std::move(value);
+    const qint64 text = textBytes(value);
+    charge(text);
+    Value *slot = nullptr;
+    try {
+        slot = &(*this)[key];
+    } catch (...) {
+        uncharge(text);
+        throw;
+    }
+    uncharge(textBytes(*slot));
+    *slot = std::move(value);
 }
 
 void Elements::addNulls(qint64 key, qint64 count)
@@ -414,10 +450,12 @@ void Elements::erase(qint64 from, qint64 to)
         return;
     if (m_sparse) {
         const auto a = m_map.lower_bound(from), b = m_map.upper_bound(to);
-        const qint64 n = qint64(std::distance(a, b));
+        qint64 n = 0, text = 0;
+        for (auto it = a; it != b; ++it, ++n)
+            text += textBytes(it->second);
         m_map.erase(a, b);
         m_count -= n;
-        uncharge(n * kNodeBytes);
+        uncharge(n * kNodeBytes + text);
         if (m_map.empty())
             m_sparse = false;
         return;
@@ -425,19 +463,20 @@ void Elements::erase(qint64 from, qint64 to)
     if (m_words.empty())
         return;
     const qint64 lo = std::max(from, m_base), hi = std::min(to, *last());
-    qint64 heldCount = 0;
+    qint64 heldCount = 0, text = 0;
     for (qint64 k = lo; k <= hi; ++k) {
         Word &w = m_words[size_t(k - m_base)];
         if (w == kEmpty)
             continue;
         if (Value *v = held(w)) {
+            text += textBytes(*v);
             delete v;
             ++heldCount;
         }
         w = kEmpty;
         --m_count;
     }
-    uncharge(heldCount * kHeldBytes);
+    uncharge(heldCount * kHeldBytes + text);
     trimEnds();
 }
 

@@ -536,6 +536,7 @@ private:
 struct LValue
 {
     Value *slot = nullptr;
+    Elements *elements = nullptr; // the collection's whose element the slot is
     const TypeDesc *type = nullptr;
     bool readOnly = false;
     QString name;
@@ -601,6 +602,32 @@ std::shared_ptr<CollectionMemory> sessionMemory(Host &host, SessionState &state)
     return state.collectionMemory;
 }
 
+// The characters of a text as LENGTH counts them: a surrogate pair is one.
+qint64 charsOf(QStringView s)
+{
+    qint64 n = s.size();
+    for (qsizetype i = 0; i + 1 < s.size(); ++i)
+        if (s[i].isHighSurrogate() && s[i + 1].isLowSurrogate()) {
+            --n;
+            ++i;
+        }
+    return n;
+}
+
+// LENGTH's last count: the text it counted, held so that it is neither freed nor changed in
+// place while it is here (a shared QString is copied before it changes), and its characters.
+// A loop that appends to a text and asks for its length is told the count plus what it added,
+// never a walk of the text.
+struct CountedText
+{
+    QString text;
+    qint64 chars = 0;
+    bool holds(const QString &s) const
+    {
+        return !text.isNull() && text.constData() == s.constData() && text.size() == s.size();
+    }
+};
+
 class Interpreter
 {
 public:
@@ -626,6 +653,7 @@ public:
     // a chain's left operand already evaluated, handed to the operator above it (leftOperand)
     const Expr *m_givenLeft = nullptr;
     Value m_givenValue;
+    CountedText m_counted;
 
     Language lang() const { return m_host.language(); }
 
@@ -2833,6 +2861,8 @@ public:
             }
             lv.slot = slot;
             lv.type = c.desc ? &c.desc->element : nullptr;
+            if (!c.desc || !c.desc->stringKeys)
+                lv.elements = &c.items;
             return lv;
         }
         default:
@@ -2841,6 +2871,15 @@ public:
         raise(6550,
               {QString::number(e.pos.line), QString::number(e.pos.column),
                QStringLiteral("PLS-00308: this construct is not allowed as the origin of an assignment")});
+    }
+
+    // A text of this many UTF-16 units about to be made counts against the session's memory
+    // bound (ORA-04030), twice: the text it is made from lives beside it while it is made. A
+    // CLOB doubled in a loop stops there.
+    void textRoom(qsizetype units) const
+    {
+        if (m_state.collectionMemory && units > 4096)
+            m_state.collectionMemory->makeRoom(qint64(units) * 4);
     }
 
     // A key of a string-indexed associative array, no longer than its key type allows.
@@ -2860,7 +2899,10 @@ public:
             lv.bind->written = true;
             return;
         }
-        *lv.slot = lv.type ? convert(v, *lv.type) : v.deepCopy();
+        Value next = lv.type ? convert(v, *lv.type) : v.deepCopy();
+        if (lv.elements)
+            lv.elements->textChanging(*lv.slot, next);
+        *lv.slot = std::move(next);
     }
 
     // s := s || x [|| y ...] on a character variable or field: the right operands are added to
@@ -2914,9 +2956,23 @@ public:
         // is exceeded exactly when the units are (convert's test, without encoding the text).
         if (now.type->length > 0 && before.size() + added > now.type->length)
             raise(6502, {QStringLiteral(": character string buffer too small")});
+        textRoom(before.size() + added);
         before = QString(); // the variable's text is its own again: appending does not copy it
-        for (const QString &part : parts)
+        // LENGTH's count of the text goes on with the parts' (none when a pair is split)
+        const bool counted =
+            m_counted.holds(now.slot->text) && !std::as_const(now.slot->text).back().isHighSurrogate();
+        qint64 chars = m_counted.chars;
+        if (counted)
+            m_counted.text = QString();
+        for (const QString &part : parts) {
             now.slot->text += part;
+            if (counted)
+                chars += charsOf(part);
+        }
+        if (counted) {
+            m_counted.text = now.slot->text;
+            m_counted.chars = chars;
+        }
         return true;
     }
 
@@ -3675,7 +3731,9 @@ public:
             if (op == QLatin1String("||")) {
                 // a chain a || b || c grows the left text in place rather than copying it each time
                 QString text = a.kind == VKind::Text ? std::move(a.text) : toText(a);
-                text += toText(b);
+                const QString right = toText(b);
+                textRoom(text.size() + right.size());
+                text += right;
                 return Value::ofText(text);
             }
             if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("!=") ||
@@ -4149,6 +4207,16 @@ public:
                 return Value();
             return Value::ofText(changeCase(toText(v), n == QLatin1String("UPPER")));
         }
+        if (n == QLatin1String("LENGTH") && args.size() == 1) {
+            const Value v = arg(0);
+            if (v.kind != VKind::Text)
+                return v.isNull() ? Value() : sqlExpression(QStringLiteral("LENGTH(:1)"), {v});
+            if (!m_counted.holds(v.text)) {
+                m_counted.text = v.text;
+                m_counted.chars = charsOf(v.text);
+            }
+            return Value::ofInt(m_counted.chars);
+        }
         if (n == QLatin1String("ABS") && args.size() == 1) {
             const auto x = toNumber(arg(0));
             return x ? Value::ofNumber(x->abs()) : Value();
@@ -4198,6 +4266,49 @@ public:
         return std::nullopt;
     }
 
+    // Whether an argument is a LOB's text: a CLOB variable, a LOB made of one, or a text longer
+    // than any VARCHAR2 (a LOB whose type this does not follow, a record's field, a function's).
+    bool lobText(const Expr &e, const Value &v, Scope &scope)
+    {
+        if (v.kind == VKind::Text && v.text.size() > kPlsqlVarcharLimit)
+            return true;
+        return lobTyped(e, scope, 0);
+    }
+
+    bool lobTyped(const Expr &e, Scope &scope, int depth)
+    {
+        if (depth > 16)
+            return false;
+        switch (e.kind) {
+        case ExprKind::Name:
+        case ExprKind::Member: {
+            const auto path = namePath(e);
+            const Symbol *s = path ? lookupPath(*path, scope) : nullptr;
+            return s && s->kind == Symbol::Var && s->type.kind == VKind::Text &&
+                   (s->type.name.compare(QLatin1String("CLOB"), Qt::CaseInsensitive) == 0 ||
+                    s->type.name.compare(QLatin1String("NCLOB"), Qt::CaseInsensitive) == 0);
+        }
+        case ExprKind::Binary:
+            return e.text == QLatin1String("||") && e.args.size() == 2 &&
+                   (lobTyped(*e.args[0], scope, depth + 1) || lobTyped(*e.args[1], scope, depth + 1));
+        case ExprKind::Call: {
+            if (e.args.size() < 2 || e.args[0]->kind != ExprKind::Name)
+                return false;
+            static const QSet<QString> ofFirst = {
+                QStringLiteral("REPLACE"), QStringLiteral("RPAD"),   QStringLiteral("LPAD"),
+                QStringLiteral("SUBSTR"),  QStringLiteral("UPPER"),  QStringLiteral("LOWER"),
+                QStringLiteral("LTRIM"),   QStringLiteral("RTRIM"),  QStringLiteral("TRANSLATE"),
+                QStringLiteral("INITCAP"), QStringLiteral("CONCAT"), QStringLiteral("REGEXP_REPLACE")};
+            const QString &name = e.args[0]->text;
+            if (name == QLatin1String("TO_CLOB") || name == QLatin1String("TO_NCLOB"))
+                return !scope.find(name);
+            return ofFirst.contains(name) && !scope.find(name) && lobTyped(*e.args[1], scope, depth + 1);
+        }
+        default:
+            return false;
+        }
+    }
+
     // A SQL function through the host: SELECT f(:1, ...) FROM DUAL, its text cached as any SQL.
     Value sqlFunction(const QString &name, const std::vector<ExprPtr> &args, Scope &scope, bool parens)
     {
@@ -4230,12 +4341,18 @@ public:
                     unsupported(QStringLiteral("PL/SQL value as an argument of ") + name);
                 if (i)
                     text += QStringLiteral(", ");
-                text += QStringLiteral(":") + QString::number(i + 1);
+                // SQL's character functions give a LOB of a LOB, a VARCHAR2 of anything else
+                if (i == 0 && v.kind == VKind::Text && lobText(*args[i], v, scope))
+                    text += QStringLiteral("TO_CLOB(:1)");
+                else
+                    text += QStringLiteral(":") + QString::number(i + 1);
                 values.push_back(std::move(v));
             }
             text += u')';
         }
         text += QStringLiteral(" FROM DUAL");
+        // a VARCHAR2 result holds PL/SQL's bytes, and one past them is PL/SQL's error
+        const VarcharLimit limit(m_host, kPlsqlVarcharLimit);
         auto rows = guarded([&] { return m_host.runSql(ownerOf(scope), text, values); });
         if (!guarded([&] { return rows->next(); }))
             return {};

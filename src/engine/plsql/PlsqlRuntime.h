@@ -182,6 +182,9 @@ class CollectionMemory
 public:
     // Adds bytes; when they would pass the bound, adds nothing and throws ORA-04030.
     void charge(qint64 bytes);
+    // A text about to be made of bytes, beside what is held: ORA-04030 when it would pass the
+    // bound. A variable's text (a CLOB's) is measured so as it grows, not held as a charge.
+    void makeRoom(qint64 bytes) const;
     void release(qint64 bytes) { m_used.fetch_sub(bytes, std::memory_order_relaxed); }
     qint64 used() const { return m_used.load(std::memory_order_relaxed); }
 
@@ -247,6 +250,11 @@ public:
     void forEachHeld(F &&f);
     // What it holds, as charged.
     qint64 bytes() const { return m_bytes; }
+    // The text an element holds, charged with it (a scalar's; a record's fields are not).
+    static qint64 textBytes(const Value &v) { return v.kind == VKind::Text ? qint64(v.text.size()) * 2 : 0; }
+    // Before an element reached through operator[] or findToChange is given a new value: the
+    // difference of their texts is charged (ORA-04030 past the bound, the element unchanged).
+    void textChanging(const Value &from, const Value &to);
 
 private:
     // a word of the dense run: 0 for an empty place, 1 for NULL, else the owned Value
@@ -539,6 +547,27 @@ public:
     // A block's text run by EXECUTE IMMEDIATE, compiled with the session's rights; throws
     // ORA-06550 when it does not compile.
     virtual std::shared_ptr<const StoredUnit> compileBlock(const QString &text) = 0;
+    // The bytes a VARCHAR2 result of SQL's character functions holds from now on
+    // (FunctionContext::varcharLimit).
+    virtual void setVarcharLimit(qint64 /*bytes*/) {}
+};
+
+// PL/SQL's bound on VARCHAR2 results while it evaluates one of SQL's functions through SQL; the
+// bound before it afterwards.
+class VarcharLimit
+{
+public:
+    VarcharLimit(Host &host, qint64 bytes) : m_host(host), m_was(host.nls().varcharLimit)
+    {
+        m_host.setVarcharLimit(bytes);
+    }
+    ~VarcharLimit() { m_host.setVarcharLimit(m_was); }
+    VarcharLimit(const VarcharLimit &) = delete;
+    VarcharLimit &operator=(const VarcharLimit &) = delete;
+
+private:
+    Host &m_host;
+    qint64 m_was;
 };
 
 // An exception while PL/SQL runs: the Oracle code and message, the user-defined exception

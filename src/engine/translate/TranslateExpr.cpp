@@ -85,6 +85,12 @@ Cat catOf(const TExpr &e)
     return catOfType(e.info.type);
 }
 
+bool isLob(const TExpr &e)
+{
+    return e.kind == TExpr::Kind::Typed &&
+           (e.info.type == OraType::Clob || e.info.type == OraType::NClob || e.info.type == OraType::Long);
+}
+
 QString typeWord(Cat c)
 {
     switch (c) {
@@ -731,12 +737,7 @@ TExpr Translator::concat(const TExpr &left, const TExpr &right, int offset)
     const TExpr b = toText(right, offset);
     // A LOB operand makes the result a LOB, without VARCHAR2's 4,000 bytes; any other result
     // is checked against them row by row (ORA-01489).
-    auto lob = [](const TExpr &x) {
-        return x.kind == TExpr::Kind::Typed &&
-               (x.info.type == OraType::Clob || x.info.type == OraType::NClob ||
-                x.info.type == OraType::Long);
-    };
-    if (lob(a) || lob(b))
+    if (isLob(a) || isLob(b))
         return typed(call("ora_concat", a.sql, b.sql), textInfo(0, OraType::Clob));
     return typed(call("ora_concat_varchar2", a.sql, b.sql),
                  textInfo(std::min(4000, std::max(1, a.info.dataLength) + std::max(1, b.info.dataLength))));
@@ -1673,6 +1674,7 @@ struct SimpleFunction
     const char *kinds; // per argument: s text, n number, d date, r raw; beyond: dropped
     Cat result;
     bool lengthOfFirst;
+    bool lob = false; // a form of its own (sql + "_lob") for a LOB's text
 };
 
 const SimpleFunction simpleFunctions[] = {
@@ -1687,10 +1689,10 @@ const SimpleFunction simpleFunctions[] = {
     {"LENGTHB", "ora_lengthb", 1, 1, "s", Cat::Num, false},
     {"LTRIM", "ora_ltrim", 1, 2, "ss", Cat::Text, true},
     {"RTRIM", "ora_rtrim", 1, 2, "ss", Cat::Text, true},
-    {"LPAD", "ora_lpad", 2, 3, "sns", Cat::Text, false},
-    {"RPAD", "ora_rpad", 2, 3, "sns", Cat::Text, false},
-    {"REPLACE", "ora_replace", 2, 3, "sss", Cat::Text, false},
-    {"TRANSLATE", "ora_translate", 3, 3, "sss", Cat::Text, true},
+    {"LPAD", "ora_lpad", 2, 3, "sns", Cat::Text, false, true},
+    {"RPAD", "ora_rpad", 2, 3, "sns", Cat::Text, false, true},
+    {"REPLACE", "ora_replace", 2, 3, "sss", Cat::Text, false, true},
+    {"TRANSLATE", "ora_translate", 3, 3, "sss", Cat::Text, true, true},
     {"CHR", "ora_chr", 1, 1, "n", Cat::Text, false},
     {"ASCII", "ora_ascii", 1, 1, "s", Cat::Num, false},
     {"MOD", "ora_mod", 2, 2, "nn", Cat::Num, false},
@@ -2126,9 +2128,12 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         arity(f.minArgs, f.maxArgs);
         QStringList parts;
         int firstLength = 0;
+        bool lobFirst = false;
         const int kinds = int(qstrlen(f.kinds));
         for (int i = 0; i < argc && i < kinds; ++i) {
             TExpr a = arg(i);
+            if (i == 0)
+                lobFirst = isLob(a);
             // A BLOB's length is its bytes; a RAW is read as its hexadecimal text like any other
             // text argument.
             if (i == 0 && a.kind == TExpr::Kind::Typed && a.info.type == OraType::Blob &&
@@ -2168,6 +2173,14 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         default:
             info = textInfo(f.lengthOfFirst ? firstLength : (name == QLatin1String("CHR") ? 1 : 4000));
         }
+        QString sql = QLatin1String(f.sql);
+        if (lobFirst && f.result == Cat::Text) {
+            // of a LOB, a LOB: the functions that can lengthen a text have a form of their own
+            // bounded by SQLite's length, not VARCHAR2's bytes
+            info = textInfo(0, OraType::Clob);
+            if (f.lob)
+                sql += QLatin1String("_lob");
+        }
         if (name == QLatin1String("USERENV") || name == QLatin1String("SYS_CONTEXT")) {
             sawSysValue = true;
             const Expr *key = e.args.back().get();
@@ -2178,7 +2191,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             if (name == QLatin1String("SYS_CONTEXT"))
                 info = textInfo(256);
         }
-        return typed(QLatin1String(f.sql) + QLatin1Char('(') + argList(parts) + QLatin1Char(')'), info);
+        return typed(sql + QLatin1Char('(') + argList(parts) + QLatin1Char(')'), info);
     }
     for (const char *u : knownUnsupported)
         if (name == QLatin1String(u))

@@ -480,9 +480,12 @@ bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
             fail(30482, {}, e.offset);
         QStringList parts;
         int firstLength = 0;
+        bool lobFirst = false;
         const int kinds = int(qstrlen(f.kinds));
         for (int i = 0; i < argc && i < kinds; ++i) {
             TExpr a = arg(i);
+            if (i == 0)
+                lobFirst = isLob(a);
             switch (f.kinds[i]) {
             case 'n':
                 a = toNum(a, argOffset(i));
@@ -508,9 +511,14 @@ bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
         default:
             info = textInfo(f.length ? f.length : firstLength);
         }
-        return result(QLatin1String(f.sql) + QLatin1Char('(') + parts.join(QStringLiteral(", ")) +
-                          QLatin1Char(')'),
-                      info);
+        QString sql = QLatin1String(f.sql);
+        if (lobFirst && f.result == Cat::Text) {
+            // of a LOB, a LOB (REGEXP_REPLACE's own form bounded by SQLite's length)
+            info = textInfo(0, OraType::Clob);
+            if (name == QLatin1String("REGEXP_REPLACE"))
+                sql += QLatin1String("_lob");
+        }
+        return result(sql + QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')'), info);
     }
     return false;
 }

@@ -326,6 +326,8 @@ QString quoteIdent(const QString &s);
 QString quoteLiteral(const QString &s);
 Cat catOf(const TExpr &e);
 Cat catOfType(OraType t);
+// A CLOB, NCLOB or LONG: character functions of one give a LOB, without VARCHAR2's bound.
+bool isLob(const TExpr &e);
 QString typeWord(Cat c);
 ColumnInfo numberInfo();
 ColumnInfo textInfo(int length, OraType type = OraType::Varchar2);
