@@ -246,7 +246,7 @@ private:
     catalog::PrivilegeSet m_privileges;
     quint64 m_privilegeVersion = 0;
     std::atomic<bool> m_inTransaction{false}; // read from other threads (the worksheet's commands)
-    quint64 m_transactionsEnded = 0; // by any COMMIT or ROLLBACK, a DDL's own included
+    quint64 m_transactionsEnded = 0;          // by any COMMIT or ROLLBACK, a DDL's own included
     QStringList m_savepoints;
     bool m_readOnlyTransaction = false; // SET TRANSACTION READ ONLY until COMMIT or ROLLBACK
     QHash<qint64, QString> m_currvals;
@@ -341,6 +341,7 @@ public:
     QString lastRowId() const override;
     OraError warning() const override { return m_warning; }
     QVariant boundValue(int index) const override { return m_binds.value(index); }
+    int subMillisecond(int column) const override;
 
     // The session closes: the SQLite statement goes.
     void detach();
