@@ -282,6 +282,25 @@ class TestBookReader : public QObject
         return path;
     }
 
+    // A package read both ways: as the import reads its active sheet, and through
+    // BookReader's first sheet.
+    struct Reads
+    {
+        std::optional<xlsx::SheetCells> cells;
+        QString error;
+        std::optional<xlsx::SheetCells> booked;
+        QString bookError;
+    };
+    static Reads readBothWays(const QString &path)
+    {
+        Reads reads;
+        reads.cells = xlsx::readImportSheetCells(path, {}, &reads.error);
+        xlsx::BookReader book;
+        if (book.open(path, {}, &reads.bookError))
+            reads.booked = book.readSheet(0, &reads.bookError);
+        return reads;
+    }
+
     QString notWorkbook(const QString &path) const
     {
         return QStringLiteral(
@@ -499,12 +518,7 @@ private slots:
         QFETCH(QByteArray, sheetData);
         QFETCH(bool, read);
         const QString path = writePackage(QStringLiteral("limits.xlsx"), sheetData);
-        QString error;
-        const std::optional<xlsx::SheetCells> cells = xlsx::readImportSheetCells(path, {}, &error);
-        xlsx::BookReader book;
-        QString bookError;
-        QVERIFY2(book.open(path, {}, &bookError), qPrintable(bookError));
-        const std::optional<xlsx::SheetCells> booked = book.readSheet(0, &bookError);
+        const auto [cells, error, booked, bookError] = readBothWays(path);
         if (read) {
             QVERIFY2(cells, qPrintable(error));
             QCOMPARE(cells->size(), size_t(1));
@@ -570,13 +584,7 @@ private slots:
                                           declaredSmall ? quint64(inflating.deflated.size()) * 4 : 0);
         QVERIFY(QFileInfo(path).size() < (qint64(megabytes) << 20) + 4096);
         const long before = peakMegabytes();
-        QString error;
-        const std::optional<xlsx::SheetCells> cells = xlsx::readImportSheetCells(path, {}, &error);
-        xlsx::BookReader book;
-        QString bookError;
-        std::optional<xlsx::SheetCells> booked;
-        if (book.open(path, {}, &bookError))
-            booked = book.readSheet(0, &bookError);
+        const auto [cells, error, booked, bookError] = readBothWays(path);
         QVERIFY2(peakMegabytes() - before < 64, qPrintable(QString::number(peakMegabytes() - before)));
         QVERIFY(!cells);
         QCOMPARE(error, notWorkbook(path));
@@ -676,12 +684,7 @@ private slots:
                                           "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>" + reference +
                                               "</v></c><c r=\"B1\"><v>5</v></c></row>",
                                           parts);
-        QString error;
-        const std::optional<xlsx::SheetCells> cells = xlsx::readImportSheetCells(path, {}, &error);
-        xlsx::BookReader book;
-        QString bookError;
-        QVERIFY2(book.open(path, {}, &bookError), qPrintable(bookError));
-        const std::optional<xlsx::SheetCells> booked = book.readSheet(0, &bookError);
+        const auto [cells, error, booked, bookError] = readBothWays(path);
         if (text.isNull()) {
             QVERIFY(!cells);
             QCOMPARE(error, notWorkbook(path));
