@@ -105,6 +105,13 @@ public:
         Q_UNUSED(index);
         return {};
     }
+    // The nanoseconds below the millisecond (0 to 999,999) of a TIMESTAMP column's value,
+    // which the QDateTime of value() does not hold; 0 for NULL and for other columns.
+    virtual int subMillisecond(int column) const
+    {
+        Q_UNUSED(column);
+        return 0;
+    }
     // ---- end of data-access layer additions ----
 };
 

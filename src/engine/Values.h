@@ -37,8 +37,9 @@ int compareDecimals(const Decimal &a, const Decimal &b);
 
 // A DATE or TIMESTAMP value (wall-clock, as the engine returns it) through a TO_CHAR format
 // model, month and day names in the NLS_DATE_LANGUAGE given ("JAPANESE", else English).
-// A bad format raises OraException in the given language.
+// A bad format raises OraException in the given language. subMillisecond adds the
+// nanoseconds below the value's millisecond (0 to 999,999), which a QDateTime does not hold.
 QString formatDateTime(const QDateTime &value, QStringView format, QStringView nlsDateLanguage,
-                       Language language);
+                       Language language, int subMillisecond = 0);
 
 } // namespace engine

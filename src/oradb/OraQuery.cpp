@@ -400,6 +400,7 @@ void OraQuery::resetResult()
     m_current = 0;
     m_eof = m_bof = true;
     m_committed.clear();
+    m_rewritten.clear();
     m_pending.clear();
     m_inserted.clear();
     m_deleted.clear();
@@ -513,6 +514,10 @@ bool OraQuery::fetchLocked(int limit)
         batch.clear();
         ends.clear();
     };
+    // Timestamps keep their digits below the millisecond beside the value.
+    QVarLengthArray<bool, 32> fine(columns);
+    for (int c = 0; c < columns; ++c)
+        fine[c] = m_statement->columns().at(c).type == engine::OraType::Timestamp;
     bool more = true;
     for (int n = 0; n < limit; ++n) {
         if (m_stop.load(std::memory_order_relaxed)) {
@@ -534,7 +539,7 @@ bool OraQuery::fetchLocked(int limit)
             break;
         }
         for (int c = 0; c < columns; ++c)
-            RowStore::encode(batch, m_statement->value(c));
+            RowStore::encode(batch, m_statement->value(c), fine[c] ? m_statement->subMillisecond(c) : 0);
         ends.push_back(int(batch.size()));
         if (int(ends.size()) == kBatch)
             flush();
@@ -838,43 +843,60 @@ bool OraQuery::isNull(int row, int column) const
     return value(row, column).isNull();
 }
 
-QString OraQuery::formatDateTime(const QDateTime &value, bool timestamp) const
+QString OraQuery::formatDateTime(const QDateTime &value, bool timestamp, int subMillisecond) const
 {
     const auto language = m_language == int(engine::Language::Japanese) ? engine::Language::Japanese
                                                                         : engine::Language::English;
     try {
         return engine::formatDateTime(value, timestamp ? m_timestampFormat : m_dateFormat, m_dateLanguage,
-                                      language);
+                                      language, subMillisecond);
     } catch (const std::exception &) {
         return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
 }
 
-QString OraQuery::dateTimeText(const QDateTime &value, bool timestamp) const
+QString OraQuery::dateTimeText(const QDateTime &value, bool timestamp, int subMillisecond) const
 {
     // Only stored values (UTC wall clock) are keyed by their milliseconds alone; edited ones
     // may carry another time spec.
     static const QTimeZone utc = QTimeZone::utc();
     const Qt::TimeSpec spec = value.timeSpec();
     if (spec != Qt::UTC && !(spec == Qt::TimeZone && value.timeZone() == utc))
-        return formatDateTime(value, timestamp);
-    return storedDateTimeText(value.toMSecsSinceEpoch(), timestamp);
+        return formatDateTime(value, timestamp, subMillisecond);
+    return storedDateTimeText(value.toMSecsSinceEpoch(), timestamp, subMillisecond);
 }
 
-const QString &OraQuery::storedDateTimeText(qint64 msecs, bool timestamp) const
+const QString &OraQuery::storedDateTimeText(qint64 msecs, bool timestamp, int subMillisecond) const
 {
     constexpr int kBits = 12;
     if (m_dateTexts.empty())
         m_dateTexts.resize(size_t(2) << kBits);
-    const size_t slot = size_t((quint64(msecs) * 0x9E3779B97F4A7C15ull) >> (64 - kBits)) |
-                        (timestamp ? size_t(1) << kBits : 0);
+    const quint64 hash =
+        (quint64(msecs) + quint64(subMillisecond) * 0xC2B2AE3D27D4EB4Full) * 0x9E3779B97F4A7C15ull;
+    const size_t slot = size_t(hash >> (64 - kBits)) | (timestamp ? size_t(1) << kBits : 0);
     DateText &cached = m_dateTexts[slot];
-    if (!cached.used || cached.msecs != msecs) {
-        cached.text = formatDateTime(QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc()), timestamp);
+    if (!cached.used || cached.msecs != msecs || cached.subMillisecond != subMillisecond) {
+        cached.text = formatDateTime(QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc()), timestamp,
+                                     subMillisecond);
         cached.msecs = msecs;
+        cached.subMillisecond = subMillisecond;
         cached.used = true;
     }
     return cached.text;
+}
+
+int OraQuery::storedSubMillisecond(int row, int column, const QDateTime &shown) const
+{
+    const qint64 key = keyOf(row);
+    if (key >= m_fetched || m_rewritten.count({key, column}))
+        return 0;
+    QMutexLocker lock(&m_mutex);
+    const int subMillisecond = m_store.subMillisecond(key, column);
+    // An edited record holds milliseconds only: the finer digits belong to its value
+    // while that is still the one fetched.
+    if (subMillisecond == 0 || m_store.value(key, column).toDateTime() != shown)
+        return 0;
+    return subMillisecond;
 }
 
 QString OraQuery::displayText(int row, int column) const
@@ -888,9 +910,11 @@ QString OraQuery::displayText(int row, int column) const
         return QString::number(v.toLongLong());
     case QMetaType::Double:
         return engine::decimalText(engine::decimalFromDouble(v.toDouble()));
-    case QMetaType::QDateTime:
-        return dateTimeText(*static_cast<const QDateTime *>(v.constData()),
-                            f.typeName.startsWith(QLatin1String("TIMESTAMP")));
+    case QMetaType::QDateTime: {
+        const auto &at = *static_cast<const QDateTime *>(v.constData());
+        const bool timestamp = f.typeName.startsWith(QLatin1String("TIMESTAMP"));
+        return dateTimeText(at, timestamp, timestamp ? storedSubMillisecond(row, column, at) : 0);
+    }
     case QMetaType::QByteArray:
         return QString::fromLatin1(v.toByteArray().toHex().toUpper());
     default:
@@ -952,7 +976,8 @@ void OraQuery::appendCellText(QString &out, const RowStore::Cell &cell, const Or
         out += engine::decimalText(engine::decimalFromDouble(cell.real));
         return;
     case Cell::DateTime:
-        out += storedDateTimeText(cell.integer, field.typeName.startsWith(QLatin1String("TIMESTAMP")));
+        out += storedDateTimeText(cell.integer, field.typeName.startsWith(QLatin1String("TIMESTAMP")),
+                                  cell.subMillisecond);
         return;
     case Cell::Latin1: {
         const QLatin1StringView text(cell.data, cell.size);

@@ -345,13 +345,17 @@ private:
     struct DateText
     {
         qint64 msecs = 0;
+        int subMillisecond = 0;
         bool used = false;
         QString text;
     };
     mutable std::vector<DateText> m_dateTexts;
-    QString dateTimeText(const QDateTime &value, bool timestamp) const;
-    const QString &storedDateTimeText(qint64 msecs, bool timestamp) const;
-    QString formatDateTime(const QDateTime &value, bool timestamp) const;
+    QString dateTimeText(const QDateTime &value, bool timestamp, int subMillisecond) const;
+    const QString &storedDateTimeText(qint64 msecs, bool timestamp, int subMillisecond) const;
+    QString formatDateTime(const QDateTime &value, bool timestamp, int subMillisecond) const;
+    // The nanoseconds below the millisecond that the fetched timestamp at (row, column) has
+    // and shown (its value now) still stands for; 0 otherwise.
+    int storedSubMillisecond(int row, int column, const QDateTime &shown) const;
     void appendCellText(QString &out, const RowStore::Cell &cell, const OraField &field) const;
 
     // This query's statement while it is inside an engine call, for a cancel from any thread;
@@ -388,8 +392,10 @@ private:
     };
     std::map<qint64, QVariantList> m_committed; // applied values of fetched/inserted records
     std::map<qint64, QVariantList> m_pending;   // changed values not yet committed
-    QList<Inserted> m_inserted;                 // keys m_fetched + i
-    std::set<qint64> m_deleted;                 // hidden records
+    // Fetched timestamps (key, column) an applied change wrote over: their finer digits are gone.
+    std::set<std::pair<qint64, int>> m_rewritten;
+    QList<Inserted> m_inserted; // keys m_fetched + i
+    std::set<qint64> m_deleted; // hidden records
     QSet<qint64> m_pendingDeletes;
     QHash<qint64, QString> m_appliedRowIds; // ROWIDs of inserts applied, not yet committed
     bool m_applied = false;

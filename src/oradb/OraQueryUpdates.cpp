@@ -406,6 +406,21 @@ void OraQuery::commitUpdates()
     for (auto &[key, values] : m_pending) {
         if (m_deleted.count(key))
             continue;
+        if (key < m_fetched) {
+            for (int c = 0; c < m_fields.size(); ++c) {
+                if (!m_fields[c].typeName.startsWith(QLatin1String("TIMESTAMP")))
+                    continue;
+                QVariant before;
+                if (const auto committed = m_committed.find(key); committed != m_committed.end()) {
+                    before = committed->second.value(c);
+                } else {
+                    QMutexLocker lock(&m_mutex);
+                    before = m_store.value(key, c);
+                }
+                if (!sameValue(values.value(c), before))
+                    m_rewritten.insert({key, c});
+            }
+        }
         m_committed[key] = values;
     }
     m_pending.clear();

@@ -22,6 +22,9 @@ enum Tag : unsigned char
     Utf16 = 4,
     DateTime = 5,
     Bytes = 6,
+    // Milliseconds and then the nanoseconds below them: a timestamp with digits finer than
+    // a QDateTime holds.
+    FineDateTime = 7,
 };
 
 char *putVarint(char *out, quint64 v)
@@ -71,6 +74,10 @@ void skip(const char *&p)
     case Double:
         p += sizeof(double);
         break;
+    case FineDateTime:
+        getVarint(p);
+        getVarint(p);
+        break;
     case Latin1:
     case Bytes:
         p += getVarint(p);
@@ -93,7 +100,7 @@ void RowStore::Buffer::grow(qsizetype needed)
     m_capacity = capacity;
 }
 
-void RowStore::encode(Buffer &row, const QVariant &value)
+void RowStore::encode(Buffer &row, const QVariant &value, int subMillisecond)
 {
     if (value.isNull()) {
         char *p = row.reserve(1);
@@ -124,9 +131,13 @@ void RowStore::encode(Buffer &row, const QVariant &value)
     case QMetaType::QDateTime: {
         // Wall-clock values: the engine hands them over in UTC, so milliseconds say it all.
         const auto &dt = *static_cast<const QDateTime *>(value.constData());
-        char *p = row.reserve(11);
-        *p++ = char(DateTime);
-        row.setEnd(putVarint(p, zigzag(dt.toMSecsSinceEpoch())));
+        const bool fine = subMillisecond > 0 && subMillisecond < 1000000;
+        char *p = row.reserve(15);
+        *p++ = char(fine ? FineDateTime : DateTime);
+        p = putVarint(p, zigzag(dt.toMSecsSinceEpoch()));
+        if (fine)
+            p = putVarint(p, quint64(subMillisecond));
+        row.setEnd(p);
         return;
     }
     case QMetaType::QByteArray: {
@@ -229,6 +240,7 @@ QVariant RowStore::value(qint64 row, int column) const
         return d;
     }
     case DateTime:
+    case FineDateTime:
         return QDateTime::fromMSecsSinceEpoch(unzigzag(getVarint(p)), QTimeZone::utc());
     case Latin1: {
         const auto n = qsizetype(getVarint(p));
@@ -261,10 +273,16 @@ bool RowStore::cells(qint64 row, Cell *out, int count) const
         Cell &c = out[i];
         const auto tag = static_cast<unsigned char>(*p++);
         c.kind = Cell::Kind(tag);
+        c.subMillisecond = 0;
         switch (tag) {
         case Int:
         case DateTime:
             c.integer = unzigzag(getVarint(p));
+            break;
+        case FineDateTime:
+            c.kind = Cell::DateTime;
+            c.integer = unzigzag(getVarint(p));
+            c.subMillisecond = int(getVarint(p));
             break;
         case Double:
             std::memcpy(&c.real, p, sizeof c.real);
@@ -287,6 +305,15 @@ bool RowStore::cells(qint64 row, Cell *out, int count) const
         }
     }
     return true;
+}
+
+int RowStore::subMillisecond(qint64 row, int column) const
+{
+    const char *p = find(row, column);
+    if (!p || *p++ != char(FineDateTime))
+        return 0;
+    getVarint(p);
+    return int(getVarint(p));
 }
 
 bool RowStore::isNull(qint64 row, int column) const

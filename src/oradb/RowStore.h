@@ -1,8 +1,9 @@
 #pragma once
 
 // Fetched rows kept compactly: each row is one run of bytes in large blocks, every value a
-// type tag and its payload (integers as variable-length numbers, dates as milliseconds, text
-// as Latin-1 bytes when it fits, else UTF-16). Not thread-safe: the owner locks.
+// type tag and its payload (integers as variable-length numbers, dates as milliseconds and a
+// timestamp's finer digits beside them, text as Latin-1 bytes when it fits, else UTF-16).
+// Not thread-safe: the owner locks.
 
 #include <QByteArray>
 #include <QVariant>
@@ -40,12 +41,15 @@ public:
         qsizetype m_capacity = 0;
     };
 
-    // Encodes one value at the end of a row being built.
-    static void encode(Buffer &row, const QVariant &value);
+    // Encodes one value at the end of a row being built; subMillisecond keeps the
+    // nanoseconds below a date-time's millisecond (0 to 999,999) that a QDateTime lacks.
+    static void encode(Buffer &row, const QVariant &value, int subMillisecond = 0);
     void append(const char *row, int size);
 
     qint64 size() const { return qint64(m_rows.size()); }
     QVariant value(qint64 row, int column) const;
+    // The nanoseconds a date-time value keeps below its millisecond; 0 for any other.
+    int subMillisecond(qint64 row, int column) const;
 
     // A value as it lies in the store, for readers that make their own text of it
     // without a QVariant in between.
@@ -63,6 +67,7 @@ public:
         };
         Kind kind = Null;
         qint64 integer = 0;         // Int; DateTime: milliseconds since the epoch in UTC
+        int subMillisecond = 0;     // DateTime: nanoseconds below the millisecond
         double real = 0;            // Double
         const char *data = nullptr; // Latin1 and Bytes: the bytes; Utf16: the units, unaligned
         qsizetype size = 0;         // bytes, or UTF-16 units

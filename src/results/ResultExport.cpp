@@ -418,11 +418,14 @@ QString spreadsheetDateFormat(const QString &oracleFormat)
             i += element.size();
             QString written = QLatin1StringView(e.written);
             if (e.part == Part::Fraction) {
-                // FF1 to FF9 give that many digits, FF six; a spreadsheet shows three at most.
+                // FF1 to FF9 give that many digits, FF six; a spreadsheet shows three at most,
+                // so a model that shows more keeps its dates as the grid's text.
                 int digits = 6;
                 if (i < upper.size() && upper.at(i) >= u'1' && upper.at(i) <= u'9')
                     digits = upper.at(i++).digitValue();
-                written = QString(std::min(digits, 3), u'0');
+                if (digits > 3)
+                    return QString();
+                written = QString(digits, u'0');
             }
             tokens.append({e.part, written});
             matched = true;

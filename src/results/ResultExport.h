@@ -114,7 +114,8 @@ std::optional<BookValue> numberCell(const QString &shown);
 // The spreadsheet number format that writes a date as the format model does (the
 // session's NLS_DATE_FORMAT or NLS_TIMESTAMP_FORMAT); empty when the model holds an
 // element a spreadsheet cannot show the same way (names of months or days, 12-hour
-// clock without AM/PM, ...): such dates stay text.
+// clock without AM/PM, more than three digits of a second's fraction, ...): such dates
+// stay text.
 QString spreadsheetDateFormat(const QString &oracleFormat);
 // The value of a record's field as a cell.
 BookValue bookValue(const OraQuery &query, int row, int column);

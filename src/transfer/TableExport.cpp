@@ -399,6 +399,7 @@ void TfmTableExport::btnExportClick()
     bool unsupported = false;
     const QList<Transfer::ExportColumn> list = columns();
     const QString items = Transfer::selectList(list, &unsupported);
+    const QList<bool> empty = Transfer::emptyItems(list);
     if (unsupported && MessageBoxes::confirmYesNo(this, TransferTexts::exportUnsupportedQuestion()) !=
                            MessageBoxes::Answer::Yes)
         return;
@@ -444,8 +445,9 @@ void TfmTableExport::btnExportClick()
                 line.clear();
                 for (int i = 0; i < count; ++i) {
                     starts[i] = line.size();
-                    const QString value =
-                        fields.at(i).isPlain() && !q->isNull(row, i) ? q->displayText(row, i) : QString();
+                    const QString value = !empty.value(i) && fields.at(i).isPlain() && !q->isNull(row, i)
+                                              ? q->displayText(row, i)
+                                              : QString();
                     ResultExport::appendFieldText(line, value, i + 1, count, kind, false);
                 }
                 qsizetype failedAt = -1;

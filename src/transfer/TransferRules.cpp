@@ -42,6 +42,15 @@ QString selectList(const QList<ExportColumn> &columns, bool *unsupported)
     return list;
 }
 
+QList<bool> emptyItems(const QList<ExportColumn> &columns)
+{
+    QList<bool> empty;
+    for (const ExportColumn &column : columns)
+        if (column.ticked)
+            empty.append(!column.added() && column.unsupported);
+    return empty;
+}
+
 QString exportStatement(const QString &list, const QString &owner, const QString &table)
 {
     return QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + u'"' + owner +

@@ -34,6 +34,9 @@ QString selectItem(const ExportColumn &column);
 // The ticked rows' items in list order, joined by ", "; unsupported tells whether a
 // ticked table column has an unsupported type.
 QString selectList(const QList<ExportColumn> &columns, bool *unsupported = nullptr);
+// Per item of the select list: whether its values are written empty, as for a table column
+// of an unsupported type, which the export's question says goes out as NULL.
+QList<bool> emptyItems(const QList<ExportColumn> &columns);
 // SELECT list FROM "OWNER"."TABLE" (closing blank included).
 QString exportStatement(const QString &list, const QString &owner, const QString &table);
 // The record count of the dialog's label: the owner and the table written as needed.

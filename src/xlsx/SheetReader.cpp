@@ -29,6 +29,64 @@ QString readError(const QString &path, const QString &reason)
 
 const QString kNotWorkbook = QStringLiteral("Excel ブック （*.xlsx）の形式ではありません。");
 
+// Text of the format's string type: "_xHHHH_" (four hex digits, either case) stands for
+// the character HHHH, so "_x000D_" is a carriage return and "_x005F_" the "_" of a
+// literal "_x" that a writer escaped.
+QString decodeEscapes(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    const auto hex = [](QChar c) -> int {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            return u - u'0';
+        if (u >= u'a' && u <= u'f')
+            return u - u'a' + 10;
+        if (u >= u'A' && u <= u'F')
+            return u - u'A' + 10;
+        return -1;
+    };
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (text[i] == u'_' && i + 6 < n && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            int code = 0;
+            qsizetype k = i + 2;
+            for (; k < i + 6; ++k) {
+                const int digit = hex(text[k]);
+                if (digit < 0)
+                    break;
+                code = code * 16 + digit;
+            }
+            if (k == i + 6) {
+                out += QChar(char16_t(code));
+                i += 7;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+// Parts are read a piece at a time and never held whole, so that a package whose parts
+// inflate far beyond their size costs no more memory than the cells it keeps.
+//
+// A part that inflates to more than kMaxRatio times its compressed size is refused
+// before anything of it is inflated (the sizes the package declares bound what the
+// unzip library hands out): XML of cells does not compress that well, while a run of
+// repeated bytes does and reaches gigabytes from a file of one megabyte. Small parts
+// are exempt, whatever their ratio.
+constexpr quint64 kMaxRatio = 100;
+constexpr quint64 kRatioExempt = quint64(1) << 20;
+// XML fed to the parser without a token coming out of it: a cell's text at the format's
+// limit, written as character references, stays well below; a run of blanks or text
+// without markup does not.
+constexpr qint64 kMaxPendingXml = qint64(1) << 20;
+// A cell holds at most 32,767 characters.
+constexpr qsizetype kMaxCellText = 32767;
+
 class Zip
 {
 public:
@@ -42,30 +100,128 @@ public:
     Zip &operator=(const Zip &) = delete;
 
     bool isOpen() const { return m_file != nullptr; }
-
-    // The entry's bytes; none when the entry is missing or damaged.
-    std::optional<QByteArray> entry(const QString &name)
-    {
-        // Case-insensitive: writers differ in the case of the part names.
-        if (unzLocateFile(m_file, name.toUtf8().constData(), 2) != UNZ_OK)
-            return std::nullopt;
-        if (unzOpenCurrentFile(m_file) != UNZ_OK)
-            return std::nullopt;
-        QByteArray data;
-        char buffer[65536];
-        int read = 0;
-        while ((read = unzReadCurrentFile(m_file, buffer, sizeof buffer)) > 0)
-            data.append(buffer, read);
-        const int closed = unzCloseCurrentFile(m_file);
-        if (read < 0 || closed != UNZ_OK)
-            return std::nullopt;
-        return data;
-    }
+    unzFile handle() const { return m_file; }
 
 private:
     unzFile m_file;
 };
 
+// One part of the package as XML, token by token. A part that is missing reads as
+// missing(); one that is damaged, inflates beyond the bounds above or is no
+// well-formed XML ends the tokens with failed() set.
+class Part
+{
+public:
+    Part(Zip &zip, const QString &name) : m_zip(zip.handle())
+    {
+        // Case-insensitive: writers differ in the case of the part names.
+        if (unzLocateFile(m_zip, name.toUtf8().constData(), 2) != UNZ_OK)
+            return;
+        m_found = true;
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            (info.uncompressed_size > kRatioExempt &&
+             info.uncompressed_size / kMaxRatio > info.compressed_size))
+            return;
+        m_open = unzOpenCurrentFile(m_zip) == UNZ_OK;
+    }
+    ~Part()
+    {
+        if (m_open)
+            unzCloseCurrentFile(m_zip);
+    }
+    Part(const Part &) = delete;
+    Part &operator=(const Part &) = delete;
+
+    bool missing() const { return !m_found; }
+    bool failed() const { return m_found && !m_done; }
+    QXmlStreamReader &xml() { return m_xml; }
+
+    // The next token; false at the end of the part (done) or at a failure.
+    bool next()
+    {
+        if (!m_open || m_done)
+            return false;
+        for (;;) {
+            const QXmlStreamReader::TokenType token = m_xml.readNext();
+            if (token == QXmlStreamReader::EndDocument)
+                return finish();
+            if (token != QXmlStreamReader::Invalid) {
+                m_pending = 0;
+                return true;
+            }
+            if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || !feed())
+                return stop();
+        }
+    }
+
+    // The text of the element just started, up to its end (escapes decoded); none when
+    // it holds more than a cell can or the part fails.
+    std::optional<QString> elementText()
+    {
+        QString text;
+        int depth = 0;
+        while (next()) {
+            if (m_xml.isStartElement()) {
+                ++depth;
+            } else if (m_xml.isEndElement()) {
+                if (depth-- == 0)
+                    return decodeEscapes(text);
+            } else if (m_xml.isCharacters() && depth == 0) {
+                if (text.size() + m_xml.text().size() > kMaxCellText) {
+                    stop();
+                    return std::nullopt;
+                }
+                text += m_xml.text();
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool stop()
+    {
+        if (m_open)
+            unzCloseCurrentFile(m_zip);
+        m_open = false;
+        return false;
+    }
+
+    // Gives the parser the next piece of the part; false at its end or when it fails.
+    bool feed()
+    {
+        char buffer[65536];
+        const int read = unzReadCurrentFile(m_zip, buffer, sizeof buffer);
+        if (read <= 0)
+            return false;
+        m_pending += read;
+        if (m_pending > kMaxPendingXml)
+            return false;
+        m_xml.addData(QByteArray(buffer, read));
+        return true;
+    }
+
+    // The document is complete: what follows it is read only to check the part's sum.
+    bool finish()
+    {
+        char buffer[65536];
+        int read = 0;
+        while ((read = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
+        }
+        m_open = false;
+        m_done = read == 0 && unzCloseCurrentFile(m_zip) == UNZ_OK;
+        if (!m_done && read < 0)
+            unzCloseCurrentFile(m_zip);
+        return false;
+    }
+
+    unzFile m_zip;
+    bool m_found = false;
+    bool m_open = false;
+    bool m_done = false;
+    qint64 m_pending = 0;
+    QXmlStreamReader m_xml;
+};
 struct SheetEntry
 {
     QString name;
@@ -75,73 +231,87 @@ struct SheetEntry
 // The sheets of xl/workbook.xml with the parts their relationships name.
 std::optional<QList<SheetEntry>> readSheets(Zip &zip)
 {
-    const std::optional<QByteArray> book = zip.entry(QStringLiteral("xl/workbook.xml"));
-    const std::optional<QByteArray> rels = zip.entry(QStringLiteral("xl/_rels/workbook.xml.rels"));
-    if (!book || !rels)
-        return std::nullopt;
     QHash<QString, QString> targets;
-    QXmlStreamReader r(*rels);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("Relationship")) {
-            const QXmlStreamAttributes a = r.attributes();
-            QString target = a.value(QLatin1String("Target")).toString();
-            target = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
-            targets.insert(a.value(QLatin1String("Id")).toString(), QDir::cleanPath(target));
+    {
+        Part rels(zip, QStringLiteral("xl/_rels/workbook.xml.rels"));
+        while (rels.next()) {
+            const QXmlStreamReader &r = rels.xml();
+            if (r.isStartElement() && r.name() == QLatin1String("Relationship")) {
+                const QXmlStreamAttributes a = r.attributes();
+                QString target = a.value(QLatin1String("Target")).toString();
+                target = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+                targets.insert(a.value(QLatin1String("Id")).toString(), QDir::cleanPath(target));
+            }
         }
+        if (rels.missing() || rels.failed())
+            return std::nullopt;
     }
     QList<SheetEntry> sheets;
-    QXmlStreamReader w(*book);
-    while (!w.atEnd()) {
-        w.readNext();
+    Part book(zip, QStringLiteral("xl/workbook.xml"));
+    while (book.next()) {
+        const QXmlStreamReader &w = book.xml();
         if (w.isStartElement() && w.name() == QLatin1String("sheet")) {
             QString id;
             for (const QXmlStreamAttribute &a : w.attributes())
                 if (a.name() == QLatin1String("id"))
                     id = a.value().toString();
-            sheets.append({w.attributes().value(QLatin1String("name")).toString(), targets.value(id)});
+            sheets.append(
+                {decodeEscapes(w.attributes().value(QLatin1String("name")).toString()), targets.value(id)});
         }
     }
-    if (w.hasError())
+    if (book.missing() || book.failed())
         return std::nullopt;
     return sheets;
 }
 
-// The text of the <t> elements of one <si> or <is>, leaving out phonetic runs.
-QString readStringItem(QXmlStreamReader &r)
+// The text of the <t> elements of one <si> or <is>, leaving out phonetic runs; none when
+// it holds more than a cell can or the part fails.
+std::optional<QString> readStringItem(Part &part)
 {
+    const QXmlStreamReader &r = part.xml();
     const QString end = r.name().toString();
     QString text;
     int phonetic = 0;
-    while (!r.atEnd()) {
-        r.readNext();
+    while (part.next()) {
         if (r.isStartElement()) {
-            if (r.name() == QLatin1String("rPh"))
+            if (r.name() == QLatin1String("rPh")) {
                 ++phonetic;
-            else if (r.name() == QLatin1String("t") && phonetic == 0)
-                text += r.readElementText();
+            } else if (r.name() == QLatin1String("t")) {
+                const std::optional<QString> run = part.elementText();
+                if (!run)
+                    return std::nullopt;
+                if (phonetic > 0)
+                    continue;
+                if (text.size() + run->size() > kMaxCellText)
+                    return std::nullopt;
+                text += *run;
+            }
         } else if (r.isEndElement()) {
             if (r.name() == QLatin1String("rPh"))
                 --phonetic;
             else if (r.name() == end)
-                break;
+                return text;
         }
     }
-    return text;
+    return std::nullopt;
 }
 
-QStringList readSharedStrings(Zip &zip)
+// The shared strings; none when the part is damaged or inflates beyond bounds. A package
+// without the part has none to share.
+std::optional<QStringList> readSharedStrings(Zip &zip)
 {
     QStringList strings;
-    const std::optional<QByteArray> data = zip.entry(QStringLiteral("xl/sharedStrings.xml"));
-    if (!data)
-        return strings;
-    QXmlStreamReader r(*data);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("si"))
-            strings.append(readStringItem(r));
+    Part part(zip, QStringLiteral("xl/sharedStrings.xml"));
+    while (part.next()) {
+        if (part.xml().isStartElement() && part.xml().name() == QLatin1String("si")) {
+            std::optional<QString> item = readStringItem(part);
+            if (!item)
+                return std::nullopt;
+            strings.append(std::move(*item));
+        }
     }
+    if (part.failed())
+        return std::nullopt;
     return strings;
 }
 
@@ -184,18 +354,16 @@ bool isBuiltInDateFormat(int id)
            (id >= 50 && id <= 58);
 }
 
-// Per cell style index: whether it shows a date.
-QList<bool> readDateStyles(Zip &zip)
+// Per cell style index: whether it shows a date; none when the part is damaged or
+// inflates beyond bounds.
+std::optional<QList<bool>> readDateStyles(Zip &zip)
 {
     QList<bool> dates;
-    const std::optional<QByteArray> data = zip.entry(QStringLiteral("xl/styles.xml"));
-    if (!data)
-        return dates;
+    Part part(zip, QStringLiteral("xl/styles.xml"));
     QHash<int, bool> customDates;
-    QXmlStreamReader r(*data);
+    const QXmlStreamReader &r = part.xml();
     bool inCellXfs = false;
-    while (!r.atEnd()) {
-        r.readNext();
+    while (part.next()) {
         if (r.isStartElement()) {
             if (r.name() == QLatin1String("numFmt")) {
                 const QXmlStreamAttributes a = r.attributes();
@@ -211,6 +379,8 @@ QList<bool> readDateStyles(Zip &zip)
             inCellXfs = false;
         }
     }
+    if (part.failed())
+        return std::nullopt;
     return dates;
 }
 
@@ -265,17 +435,16 @@ QString copyCellText(const QString &text)
     return text;
 }
 
-// The cells of a sheet part that hold a value; none when the part is no sheet or
-// places a cell beyond the format's limits.
-std::optional<SheetCells> readCells(const QByteArray &data, const QStringList &shared,
-                                    const QList<bool> &dateStyles, const ReadOptions &options)
+// The cells of a sheet part that hold a value; none when the part is no sheet, places a
+// cell beyond the format's limits or names a shared string the package lacks.
+std::optional<SheetCells> readCells(Part &part, const QStringList &shared, const QList<bool> &dateStyles,
+                                    const ReadOptions &options)
 {
     SheetCells cells;
-    QXmlStreamReader r(data);
+    const QXmlStreamReader &r = part.xml();
     int row = -1;
     int column = -1;
-    while (!r.atEnd()) {
-        r.readNext();
+    while (part.next()) {
         if (!r.isStartElement())
             continue;
         if (r.name() == QLatin1String("row")) {
@@ -300,38 +469,41 @@ std::optional<SheetCells> readCells(const QByteArray &data, const QStringList &s
             return std::nullopt;
         const QString type = a.value(QLatin1String("t")).toString();
         const int style = a.value(QLatin1String("s")).toInt();
-        QString value;
-        bool hasValue = false;
+        std::optional<QString> value;
         // The cell's children: <v> (the value), <is> (an inline string), <f> (a formula).
-        while (!r.atEnd()) {
-            r.readNext();
+        while (part.next()) {
             if (r.isEndElement() && r.name() == QLatin1String("c"))
                 break;
             if (!r.isStartElement())
                 continue;
-            if (r.name() == QLatin1String("v")) {
-                value = r.readElementText();
-                hasValue = true;
-            } else if (r.name() == QLatin1String("is")) {
-                value = readStringItem(r);
-                hasValue = true;
-            }
+            if (r.name() == QLatin1String("v"))
+                value = part.elementText();
+            else if (r.name() == QLatin1String("is"))
+                value = readStringItem(part);
+            else
+                continue;
+            if (!value)
+                return std::nullopt;
         }
-        if (!hasValue)
+        if (!value)
             continue;
         QString text;
         if (type == QLatin1String("s")) {
-            text = shared.value(value.toInt());
+            bool ok = false;
+            const int index = value->trimmed().toInt(&ok);
+            if (!ok || index < 0 || index >= shared.size())
+                return std::nullopt;
+            text = shared.at(index);
         } else if (type == QLatin1String("inlineStr") || type == QLatin1String("str") ||
                    type == QLatin1String("e")) {
-            text = value;
+            text = *value;
         } else if (type == QLatin1String("b")) {
-            text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            text = value->trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         } else {
             bool ok = false;
-            const double number = value.toDouble(&ok);
+            const double number = value->toDouble(&ok);
             if (!ok)
-                text = value;
+                text = *value;
             else if (dateStyles.value(style, false))
                 text = dateText(number, options);
             else
@@ -341,9 +513,34 @@ std::optional<SheetCells> readCells(const QByteArray &data, const QStringList &s
             continue;
         cells[row][column] = text;
     }
-    if (r.hasError())
+    if (part.missing() || part.failed())
         return std::nullopt;
     return cells;
+}
+
+// What every sheet of a package refers to: its shared strings and which styles show dates.
+struct SheetParts
+{
+    QStringList shared;
+    QList<bool> dateStyles;
+};
+
+std::optional<SheetParts> readSheetParts(Zip &zip)
+{
+    std::optional<QStringList> shared = readSharedStrings(zip);
+    if (!shared)
+        return std::nullopt;
+    std::optional<QList<bool>> dateStyles = readDateStyles(zip);
+    if (!dateStyles)
+        return std::nullopt;
+    return SheetParts{std::move(*shared), std::move(*dateStyles)};
+}
+
+std::optional<SheetCells> readSheetPart(Zip &zip, const QString &name, const SheetParts &parts,
+                                        const ReadOptions &options)
+{
+    Part part(zip, name);
+    return readCells(part, parts.shared, parts.dateStyles, options);
 }
 
 } // namespace
@@ -419,13 +616,10 @@ std::optional<SheetCells> readSheetCells(const QString &path, int index, const R
         return fail(kNotWorkbook);
     if (index < 0 || index >= sheets->size())
         return fail(QStringLiteral("シート %1 がありません。").arg(index + 1));
-    const std::optional<QByteArray> data = zip.entry(sheets->at(index).part);
-    if (!data)
-        return fail(kNotWorkbook);
-    const QStringList shared = readSharedStrings(zip);
-    const QList<bool> dateStyles = readDateStyles(zip);
-
-    std::optional<SheetCells> read = readCells(*data, shared, dateStyles, options);
+    const std::optional<SheetParts> parts = readSheetParts(zip);
+    std::optional<SheetCells> read;
+    if (parts)
+        read = readSheetPart(zip, sheets->at(index).part, *parts, options);
     if (!read)
         return fail(kNotWorkbook);
     return read;
@@ -482,66 +676,66 @@ std::optional<SheetLayout> readSheetLayout(const QString &path, int index, QStri
         return fail(kNotWorkbook);
     if (index < 0 || index >= sheets->size())
         return fail(QStringLiteral("シート %1 がありません。").arg(index + 1));
-    const std::optional<QByteArray> data = zip.entry(sheets->at(index).part);
-    if (!data)
-        return fail(kNotWorkbook);
     SheetLayout layout;
-    QXmlStreamReader r(*data);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (!r.isStartElement())
-            continue;
-        const QXmlStreamAttributes a = r.attributes();
-        const auto number = [&a](const char *name, double absent) {
-            bool ok = false;
-            const double value = a.value(QLatin1String(name)).toDouble(&ok);
-            return ok ? value : absent;
-        };
-        if (r.name() == QLatin1String("mergeCell")) {
-            layout.merges.append(a.value(QLatin1String("ref")).toString());
-        } else if (r.name() == QLatin1String("hyperlink")) {
-            layout.links.append(
-                {a.value(QLatin1String("ref")).toString(), a.value(QLatin1String("location")).toString()});
-        } else if (r.name() == QLatin1String("sheetView")) {
-            layout.gridlines = a.value(QLatin1String("showGridLines")) != QLatin1String("0");
-        } else if (r.name() == QLatin1String("pane")) {
-            if (a.value(QLatin1String("state")) == QLatin1String("frozen"))
-                layout.frozenAt = a.value(QLatin1String("topLeftCell")).toString();
-        } else if (r.name() == QLatin1String("pageSetUpPr")) {
-            layout.fitToPage = a.value(QLatin1String("fitToPage")) == QLatin1String("1");
-        } else if (r.name() == QLatin1String("pageSetup")) {
-            layout.orientation = a.value(QLatin1String("orientation")).toString();
-            layout.paperSize = int(number("paperSize", 0));
-            // The file leaves out a fit of one page; 0 means as many as needed.
-            layout.fitToWidth = int(number("fitToWidth", 1));
-            layout.fitToHeight = int(number("fitToHeight", 1));
-        } else if (r.name() == QLatin1String("pageMargins")) {
-            layout.leftMargin = number("left", -1);
-            layout.rightMargin = number("right", -1);
-            layout.topMargin = number("top", -1);
-            layout.bottomMargin = number("bottom", -1);
-        } else if (r.name() == QLatin1String("oddHeader")) {
-            layout.header = r.readElementText();
-        } else if (r.name() == QLatin1String("oddFooter")) {
-            layout.footer = r.readElementText();
+    {
+        Part part(zip, sheets->at(index).part);
+        const QXmlStreamReader &r = part.xml();
+        while (part.next()) {
+            if (!r.isStartElement())
+                continue;
+            const QXmlStreamAttributes a = r.attributes();
+            const auto number = [&a](const char *name, double absent) {
+                bool ok = false;
+                const double value = a.value(QLatin1String(name)).toDouble(&ok);
+                return ok ? value : absent;
+            };
+            if (r.name() == QLatin1String("mergeCell")) {
+                layout.merges.append(a.value(QLatin1String("ref")).toString());
+            } else if (r.name() == QLatin1String("hyperlink")) {
+                layout.links.append({a.value(QLatin1String("ref")).toString(),
+                                     a.value(QLatin1String("location")).toString()});
+            } else if (r.name() == QLatin1String("sheetView")) {
+                layout.gridlines = a.value(QLatin1String("showGridLines")) != QLatin1String("0");
+            } else if (r.name() == QLatin1String("pane")) {
+                if (a.value(QLatin1String("state")) == QLatin1String("frozen"))
+                    layout.frozenAt = a.value(QLatin1String("topLeftCell")).toString();
+            } else if (r.name() == QLatin1String("pageSetUpPr")) {
+                layout.fitToPage = a.value(QLatin1String("fitToPage")) == QLatin1String("1");
+            } else if (r.name() == QLatin1String("pageSetup")) {
+                layout.orientation = a.value(QLatin1String("orientation")).toString();
+                layout.paperSize = int(number("paperSize", 0));
+                // The file leaves out a fit of one page; 0 means as many as needed.
+                layout.fitToWidth = int(number("fitToWidth", 1));
+                layout.fitToHeight = int(number("fitToHeight", 1));
+            } else if (r.name() == QLatin1String("pageMargins")) {
+                layout.leftMargin = number("left", -1);
+                layout.rightMargin = number("right", -1);
+                layout.topMargin = number("top", -1);
+                layout.bottomMargin = number("bottom", -1);
+            } else if (r.name() == QLatin1String("oddHeader") || r.name() == QLatin1String("oddFooter")) {
+                QString &codes = r.name() == QLatin1String("oddHeader") ? layout.header : layout.footer;
+                const std::optional<QString> text = part.elementText();
+                if (!text)
+                    break;
+                codes = *text;
+            }
         }
+        if (part.failed())
+            return fail(kNotWorkbook);
     }
-    if (r.hasError())
-        return fail(kNotWorkbook);
     // Print titles are a name of the workbook, kept for the sheet by its position.
-    if (const std::optional<QByteArray> book = zip.entry(QStringLiteral("xl/workbook.xml"))) {
-        QXmlStreamReader w(*book);
-        while (!w.atEnd()) {
-            w.readNext();
-            if (!w.isStartElement() || w.name() != QLatin1String("definedName"))
-                continue;
-            const QXmlStreamAttributes a = w.attributes();
-            if (a.value(QLatin1String("name")) != QLatin1String("_xlnm.Print_Titles") ||
-                a.value(QLatin1String("localSheetId")).toInt() != index)
-                continue;
-            const QString reference = w.readElementText();
-            layout.printTitles = reference.mid(reference.lastIndexOf(u'!') + 1);
-        }
+    Part book(zip, QStringLiteral("xl/workbook.xml"));
+    const QXmlStreamReader &w = book.xml();
+    while (book.next()) {
+        if (!w.isStartElement() || w.name() != QLatin1String("definedName"))
+            continue;
+        const QXmlStreamAttributes a = w.attributes();
+        if (a.value(QLatin1String("name")) != QLatin1String("_xlnm.Print_Titles") ||
+            a.value(QLatin1String("localSheetId")).toInt() != index)
+            continue;
+        const std::optional<QString> reference = book.elementText();
+        if (reference)
+            layout.printTitles = reference->mid(reference->lastIndexOf(u'!') + 1);
     }
     return layout;
 }
@@ -568,17 +762,11 @@ public:
 
     std::optional<SheetCells> readSheet(int index, const ReadOptions &options, QString *error) override
     {
-        const std::optional<QByteArray> data = m_zip->entry(m_sheets.at(index).part);
-        if (!data) {
-            *error = kNotWorkbook;
-            return std::nullopt;
-        }
-        if (!m_partsRead) {
-            m_shared = readSharedStrings(*m_zip);
-            m_dateStyles = readDateStyles(*m_zip);
-            m_partsRead = true;
-        }
-        std::optional<SheetCells> cells = readCells(*data, m_shared, m_dateStyles, options);
+        if (!m_parts)
+            m_parts = readSheetParts(*m_zip);
+        std::optional<SheetCells> cells;
+        if (m_parts)
+            cells = readSheetPart(*m_zip, m_sheets.at(index).part, *m_parts, options);
         if (!cells)
             *error = kNotWorkbook;
         return cells;
@@ -587,9 +775,7 @@ public:
 private:
     std::unique_ptr<Zip> m_zip;
     QList<SheetEntry> m_sheets;
-    bool m_partsRead = false;
-    QStringList m_shared;
-    QList<bool> m_dateStyles;
+    std::optional<SheetParts> m_parts;
 };
 
 } // namespace

@@ -147,6 +147,30 @@ int displayColumns(const QString &text)
     return width;
 }
 
+// A cell text in the UTF-8 the writer takes. The format reads "_xHHHH_" in a text as the
+// character HHHH, so a text holding such a run as itself has the run's "_" written as
+// its own escape, "_x005F_"; the writer escapes only control characters.
+QByteArray literalText(const char *text)
+{
+    const QByteArray in = QByteArray::fromRawData(text, qsizetype(std::strlen(text)));
+    const auto isHex = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    QByteArray out;
+    qsizetype copied = 0;
+    for (qsizetype at = in.indexOf("_x"); at >= 0; at = in.indexOf("_x", at + 1)) {
+        if (at + 6 < in.size() && isHex(in[at + 2]) && isHex(in[at + 3]) && isHex(in[at + 4]) &&
+            isHex(in[at + 5]) && in[at + 6] == '_') {
+            out += in.mid(copied, at - copied) + "_x005F_";
+            copied = at + 1;
+        }
+    }
+    if (copied == 0)
+        return in;
+    out += in.mid(copied);
+    return out;
+}
+
 } // namespace
 
 size_t qHash(const CellStyle &style, size_t seed)
@@ -876,12 +900,14 @@ bool Workbook::save(const QString &path, QString *error) const
                                                   : links.constFind(quint64(r) << 16 | quint64(cell.column));
                 if (link != links.constEnd()) {
                     const QByteArray url = QByteArrayLiteral("internal:") + link.value().toUtf8();
-                    failed = worksheet_write_url_opt(ws, lxw_row_t(r), lxw_col_t(cell.column),
-                                                     url.constData(), f, text, nullptr);
+                    failed =
+                        worksheet_write_url_opt(ws, lxw_row_t(r), lxw_col_t(cell.column), url.constData(), f,
+                                                literalText(text).constData(), nullptr);
                 } else {
                     switch (cell.kind) {
                     case Sheet::Kind::Text:
-                        failed = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(cell.column), text, f);
+                        failed = worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(cell.column),
+                                                        literalText(text).constData(), f);
                         break;
                     case Sheet::Kind::Number:
                         failed = worksheet_write_number(

@@ -4,6 +4,7 @@
 #include "OraDbTestDb.h"
 #include "TestHome.h"
 
+#include <QTimeZone>
 #include <QtTest>
 
 using namespace oradbtest;
@@ -58,6 +59,7 @@ private slots:
         m_session = session(sid, QStringLiteral("scott"), QStringLiteral("tiger"));
         m_observer = session(sid, QStringLiteral("scott"), QStringLiteral("tiger"));
         m_session->executeDirect(QStringLiteral("CREATE TABLE emp (n NUMBER)"));
+        m_session->executeDirect(QStringLiteral("CREATE TABLE stamps (n NUMBER)"));
     }
     void cleanupTestCase()
     {
@@ -197,6 +199,60 @@ private slots:
         QCOMPARE(scalar(*m_session, QStringLiteral("SELECT sal FROM emp WHERE id = 1")),
                  QStringLiteral("100"));
         m_session->rollback();
+    }
+
+    // A fetched timestamp shows the digits below its millisecond, which its QDateTime does
+    // not hold, as long as it is the value the database has: edits of other columns and a
+    // value of the same millisecond (which is not written) keep them, an applied change of
+    // the column shows what it wrote.
+    void timestampDigitsFollowTheEdits_data()
+    {
+        QTest::addColumn<QStringList>("edits"); // each applied and committed in turn
+        QTest::addColumn<QString>("fraction");
+        QTest::newRow("fetched") << QStringList() << "56.123456";
+        QTest::newRow("another column") << QStringList{"name"} << "56.123456";
+        QTest::newRow("the same millisecond") << QStringList{"same"} << "56.123456";
+        QTest::newRow("a new value") << QStringList{"new"} << "00.000000";
+        QTest::newRow("a new value, then the fetched second")
+            << QStringList{"new", "second", "name"} << "56.000000";
+    }
+    void timestampDigitsFollowTheEdits()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(QString, fraction);
+        m_session->executeDirect(QStringLiteral("DROP TABLE stamps"));
+        m_session->executeDirect(
+            QStringLiteral("CREATE TABLE stamps (id NUMBER, name VARCHAR2(10), at TIMESTAMP(6))"));
+        m_session->executeDirect(
+            QStringLiteral("INSERT INTO stamps VALUES (1, 'a', TIMESTAMP '2024-03-03 12:34:56.123456')"));
+        m_session->commit();
+        OraQuery q(m_session.get());
+        q.setSql(QStringLiteral("SELECT ROWID, id, name, at FROM stamps"));
+        q.setKeyFields(QStringLiteral("ROWID"));
+        q.setCachedUpdates(true);
+        q.open();
+        const QDate day(2024, 3, 3);
+        for (const QString &edit : edits) {
+            if (edit == QLatin1String("name"))
+                q.setRecordValue(0, 2, QStringLiteral("b"));
+            else if (edit == QLatin1String("same"))
+                q.setRecordValue(0, 3, QDateTime(day, QTime(12, 34, 56, 123), QTimeZone::utc()));
+            else if (edit == QLatin1String("second"))
+                q.setRecordValue(0, 3, QDateTime(day, QTime(12, 34, 56), QTimeZone::utc()));
+            else
+                q.setRecordValue(0, 3, QDateTime(day, QTime(12, 0, 0), QTimeZone::utc()));
+            m_session->startTransaction();
+            q.applyUpdates();
+            m_session->commit();
+            q.commitUpdates();
+        }
+        const QString stored = committed(QStringLiteral("SELECT at FROM stamps"));
+        QVERIFY2(stored.contains(fraction), qPrintable(stored));
+        QCOMPARE(q.displayText(0, 3), stored);
+        QString line;
+        q.appendDisplayTexts(line, 0, {3}, u',', 3);
+        QCOMPARE(line, stored);
+        QCOMPARE(q.value(0, 3).typeId(), int(QMetaType::QDateTime));
     }
 
     void cancelAndRestoreUpdates()

@@ -234,10 +234,14 @@ private slots:
                                           << "yyyy-mm-dd";
         QTest::newRow("two-digit year") << "RR-MM-DD"
                                         << "yy-mm-dd";
-        QTest::newRow("timestamp") << "RR-MM-DD HH24:MI:SSXFF"
-                                   << "yy-mm-dd hh:mm:ss.000";
+        QTest::newRow("milliseconds") << "RR-MM-DD HH24:MI:SSXFF3"
+                                      << "yy-mm-dd hh:mm:ss.000";
         QTest::newRow("fraction digits") << "HH24:MI:SS.FF2"
                                          << "hh:mm:ss.00";
+        QTest::newRow("six fraction digits") << "RR-MM-DD HH24:MI:SSXFF"
+                                             << "";
+        QTest::newRow("nine fraction digits") << "HH24:MI:SS.FF9"
+                                              << "";
         QTest::newRow("12-hour clock") << "HH:MI:SS AM"
                                        << "hh:mm:ss AM/PM";
         QTest::newRow("quoted text") << "YYYY\"年\"MM\"月\"DD\"日\""

@@ -155,6 +155,12 @@ private slots:
             "INSERT INTO scott.EXPT VALUES (2, 'a,b', NULL)",
             "CREATE TABLE scott.CLOBT (ID NUMBER, BODY CLOB)",
             "INSERT INTO scott.CLOBT VALUES (1, 'long text')",
+            "CREATE TABLE scott.TSTAMPT (ID NUMBER, AT TIMESTAMP(6))",
+            "INSERT INTO scott.TSTAMPT VALUES (1, TIMESTAMP '2024-03-03 12:34:56.123456')",
+            "CREATE TABLE scott.TSTZT (ID NUMBER, AT TIMESTAMP WITH TIME ZONE)",
+            "INSERT INTO scott.TSTZT VALUES (1, TIMESTAMP '2024-03-03 12:34:56.5 +09:00')",
+            "CREATE TABLE scott.INTVT (ID NUMBER, SPAN INTERVAL DAY TO SECOND)",
+            "INSERT INTO scott.INTVT VALUES (1, INTERVAL '1 02:03:04' DAY TO SECOND)",
             "CREATE TABLE scott.HEART (ID NUMBER, NAME VARCHAR2(10))",
             "INSERT INTO scott.HEART VALUES (1, 'ok')",
             "INSERT INTO scott.HEART VALUES (2, 'a♥b')",
@@ -249,20 +255,31 @@ private slots:
                                                   "\"a,b\"\t2\t\tO'Brien\t\r\n"));
     }
 
+    // A column of a type the export does not support goes out empty in every line once the
+    // question that says so is answered Yes, whatever text the database could give for it.
+    void unsupportedColumnsAskFirst_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("CLOB") << "CLOBT";
+        QTest::newRow("TIMESTAMP") << "TSTAMPT";
+        QTest::newRow("TIMESTAMP WITH TIME ZONE") << "TSTZT";
+        QTest::newRow("INTERVAL DAY TO SECOND") << "INTVT";
+    }
     void unsupportedColumnsAskFirst()
     {
+        QFETCH(QString, table);
         QVERIFY(open());
-        select(QStringLiteral("CLOBT"));
+        select(table);
         TfmTableExport dialog(m_ws);
-        dialog.edtFilePath->setText(file(QStringLiteral("clob.csv")));
+        dialog.edtFilePath->setText(file(QStringLiteral("unsupported.csv")));
         m_answer = MessageBoxes::Answer::No;
         dialog.btnExportClick();
         QVERIFY(
             m_boxes.value(0).startsWith(QStringLiteral("サポートされていないデータ型が含まれています。")));
-        QVERIFY(!QFile::exists(file(QStringLiteral("clob.csv"))));
+        QVERIFY(!QFile::exists(file(QStringLiteral("unsupported.csv"))));
         m_answer = MessageBoxes::Answer::Yes;
         dialog.btnExportClick();
-        QCOMPARE(contents(file(QStringLiteral("clob.csv"))), QByteArray("1,\r\n"));
+        QCOMPARE(contents(file(QStringLiteral("unsupported.csv"))), QByteArray("1,\r\n"));
 
         // Nothing ticked: nothing to write.
         m_boxes.clear();

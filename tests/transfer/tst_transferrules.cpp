@@ -146,9 +146,13 @@ private slots:
         QCOMPARE(Transfer::selectList(columns, &unsupported),
                  QStringLiteral("\"lower\", \"ID\", 'O''Brien', NULL"));
         QVERIFY(!unsupported);
+        QCOMPARE(Transfer::emptyItems(columns), (QList<bool>{false, false, false, false}));
         columns[4].ticked = true;
         Transfer::selectList(columns, &unsupported);
         QVERIFY(unsupported);
+        // The unsupported column's values are written empty, in its place among the items.
+        columns.move(4, 1);
+        QCOMPARE(Transfer::emptyItems(columns), (QList<bool>{false, true, false, false, false}));
         QCOMPARE(exportStatement(QStringLiteral("\"A\""), QStringLiteral("SCOTT"), QStringLiteral("t")),
                  QStringLiteral("SELECT \"A\" FROM \"SCOTT\".\"t\" "));
         QCOMPARE(recordCountStatement(QStringLiteral("SCOTT"), QStringLiteral("t")),

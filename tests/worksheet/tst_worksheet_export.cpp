@@ -6,17 +6,20 @@
 
 #include "app/FileChooser.h"
 #include "core/Settings.h"
+#include "platform/Cp932.h"
 #include "platform/TextFile.h"
 #include "results/ResultGrid.h"
 #include "worksheet/WaitMsg.h"
 #include "xlsx/SheetReader.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,6 +145,12 @@ private slots:
             "INSERT INTO scott.HEARTS VALUES (1, 'ok')",
             "INSERT INTO scott.HEARTS VALUES (2, 'a♥b')",
             "CREATE TABLE scott.NUMS (N NUMBER)",
+            "CREATE TABLE scott.STAMPS (ID NUMBER, T6 TIMESTAMP(6), T9 TIMESTAMP(9), T3 TIMESTAMP(3), D "
+            "DATE)",
+            "INSERT INTO scott.STAMPS VALUES (1, TIMESTAMP '2024-03-03 12:34:56.123456', "
+            "TIMESTAMP '2024-03-03 12:34:56.123456789', TIMESTAMP '2024-03-03 12:34:56.789', "
+            "DATE '2024-03-03')",
+            "INSERT INTO scott.STAMPS VALUES (2, TIMESTAMP '2024-03-03 00:00:00.000001', NULL, NULL, NULL)",
         };
         for (int i = 1; i <= 40; ++i)
             statements << QStringLiteral("INSERT INTO scott.NUMS VALUES (%1)").arg(i);
@@ -328,6 +337,66 @@ private slots:
         for (int c = 0; c < 6; ++c)
             shown << current().table->displayText(0, c);
         QCOMPARE(*text, shown.join(u'\t') + QStringLiteral("\r\n"));
+    }
+
+    // A timestamp shows every digit of its fraction that the session's format shows, below
+    // the millisecond too: in the grid, in what a copy puts on the clipboard and in every
+    // kind of file; a workbook, whose date cells show three digits at most, takes the
+    // grid's text for them, while a date keeps its typed cell.
+    void timestampFractions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("CSV") << "stamps.csv";
+        QTest::newRow("tab-separated") << "stamps.txt";
+        QTest::newRow("workbook") << "stamps.xlsx";
+    }
+    void timestampFractions()
+    {
+        QFETCH(QString, name);
+        QVERIFY(open());
+        show(QStringLiteral("SELECT ID, T6, T9, T3, D FROM STAMPS ORDER BY ID"));
+        OraQuery *table = current().table;
+        QCOMPARE(table->recordCount(), 2);
+        const QStringList fields = {"ID", "T6", "T9", "T3", "D"};
+        QStringList lines;
+        for (int row = 0; row < 2; ++row) {
+            QStringList shown;
+            for (const QString &field : fields) {
+                const QModelIndex index = current().dataSource->index(row, table->fieldIndex(field));
+                shown << current().dataSource->data(index).toString();
+            }
+            lines << shown.join(u'\t');
+        }
+        const QStringList first = lines.at(0).split(u'\t');
+        QVERIFY2(first.at(1).contains(QStringLiteral("12:34:56.123456")) ||
+                     first.at(1).contains(QStringLiteral("12.34.56.123456")),
+                 qPrintable(lines.at(0)));
+        QVERIFY2(first.at(2).contains(QStringLiteral(".123456")), qPrintable(lines.at(0)));
+        QVERIFY2(first.at(3).contains(QStringLiteral(".789000")), qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(1).split(u'\t').at(1).contains(QStringLiteral(".000001")), qPrintable(lines.at(1)));
+
+        current().grid->selectAll();
+        m_ws->CopySelection();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+
+        exportTo(name);
+        QVERIFY2(m_boxes.constFirst().startsWith(QStringLiteral("実行結果を出力しました。")),
+                 qPrintable(m_boxes.constFirst()));
+        if (name.endsWith(QLatin1String(".xlsx"))) {
+            xlsx::ReadOptions options;
+            options.dateFormat = table->dateFormat();
+            const std::optional<QString> text = xlsx::readSheetText(file(name), 0, options);
+            QVERIFY(text);
+            QCOMPARE(*text, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+            // The IDs stay numbers and the date a date.
+            QCOMPARE(nonTextCells(file(name)), 3);
+        } else {
+            QString expected = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+            if (name.endsWith(QLatin1String(".csv")))
+                expected.replace(u'\t', u',');
+            QCOMPARE(Cp932::decode(contents(file(name))), expected);
+        }
     }
 
     void dialogProposesTodayAndFollowsTheType()

@@ -13,6 +13,7 @@
 
 #include <minizip/zip.h>
 #include <sys/resource.h>
+#include <zlib.h>
 
 namespace {
 
@@ -117,6 +118,114 @@ QByteArray compoundFile(const QByteArray &workbook)
     return header + table(fat) + directory + table(miniFat) + container;
 }
 
+// Bits of a deflate stream, first bit in the lowest bit of a byte.
+class Bits
+{
+public:
+    // count bits of value, lowest first (block headers, lengths, extra bits).
+    void put(quint32 value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            bit((value >> i) & 1);
+    }
+    // A Huffman code, highest bit first.
+    void code(quint32 value, int length)
+    {
+        for (int i = length - 1; i >= 0; --i)
+            bit((value >> i) & 1);
+    }
+    // A stored block: its header, then data from the next byte.
+    void stored(const QByteArray &data, bool last)
+    {
+        put(last ? 1 : 0, 1);
+        put(0, 2);
+        m_fill = 0;
+        const auto length = quint16(data.size());
+        m_out += words({length, quint16(~length)}) + data;
+    }
+    const QByteArray &bytes() const { return m_out; }
+
+private:
+    void bit(quint32 b)
+    {
+        if (m_fill == 0)
+            m_out.append('\0');
+        if (b)
+            m_out.back() = char(m_out.back() | (1 << m_fill));
+        m_fill = (m_fill + 1) % 8;
+    }
+    QByteArray m_out;
+    int m_fill = 0;
+};
+
+// A part that inflates far beyond its size: prefix, a run of blanks and suffix, the run
+// packed as a compressor packs it at its tightest (one blank, then copies of 258 bytes
+// at distance 1 in two bits each), so that compressed bytes of it give a thousand times
+// as many blanks.
+struct InflatingPart
+{
+    QByteArray deflated;
+    quint64 size = 0;
+    quint32 crc = 0;
+};
+
+InflatingPart blanksBetween(const QByteArray &prefix, qint64 compressed, const QByteArray &suffix)
+{
+    Bits bits;
+    bits.stored(prefix, false);
+    // A block of its own codes: literal/length code lengths for the blank (2), the block's
+    // end (2) and length 258 (1), one distance code (1), all sent with the code length
+    // codes 1, 2 and 18 (a run of zeros).
+    bits.put(0, 1);
+    bits.put(2, 2);
+    bits.put(286 - 257, 5);
+    bits.put(0, 5);
+    bits.put(18 - 4, 4);
+    const int order[] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1};
+    for (int symbol : order)
+        bits.put(symbol == 18 ? 1 : symbol == 1 || symbol == 2 ? 2 : 0, 3);
+    const auto zeros = [&](int count) {
+        bits.code(0, 1);
+        bits.put(quint32(count - 11), 7);
+    };
+    const auto length = [&](int l) { bits.code(l == 1 ? 2 : 3, 2); };
+    zeros(32);
+    length(2); // the blank
+    zeros(138);
+    zeros(85);
+    length(2); // end of block
+    zeros(28);
+    length(1); // length 258
+    length(1); // distance 1
+    bits.code(2, 2);
+    const qint64 copies = (compressed - bits.bytes().size()) * 4;
+    for (qint64 i = 0; i < copies; ++i)
+        bits.code(0, 2);
+    bits.code(3, 2);
+    bits.stored(suffix, true);
+
+    InflatingPart part;
+    part.deflated = bits.bytes();
+    const quint64 blanks = 1 + 258 * quint64(copies);
+    part.size = quint64(prefix.size()) + blanks + quint64(suffix.size());
+    uLong run = crc32(0, nullptr, 0);
+    uLong piece = crc32(0, reinterpret_cast<const Bytef *>(" "), 1);
+    quint64 pieceSize = 1;
+    for (quint64 n = blanks; n; n >>= 1) {
+        if (n & 1)
+            run = crc32_combine64(run, piece, z_off64_t(pieceSize));
+        piece = crc32_combine64(piece, piece, z_off64_t(pieceSize));
+        pieceSize *= 2;
+    }
+    uLong crc = crc32(0, reinterpret_cast<const Bytef *>(prefix.constData()), uInt(prefix.size()));
+    crc = crc32_combine64(crc, run, z_off64_t(blanks));
+    crc = crc32_combine64(crc,
+                          crc32(0, reinterpret_cast<const Bytef *>(suffix.constData()), uInt(suffix.size())),
+                          z_off64_t(suffix.size()));
+    part.crc = quint32(crc);
+    return part;
+}
+
 } // namespace
 
 class TestBookReader : public QObject
@@ -126,27 +235,77 @@ class TestBookReader : public QObject
     QTemporaryDir m_dir;
 
     // A one-sheet .xlsx package put together part by part, with sheetData as the content
-    // of the sheet's <sheetData>: what no writer makes.
-    QString writePackage(const QString &name, const QByteArray &sheetData)
+    // of the sheet's <sheetData>: what no writer makes. parts add parts or replace those
+    // named the same; inflating is written as its deflated bytes under its name, declaring
+    // declaredSize (its true size when 0).
+    QString writePackage(const QString &name, const QByteArray &sheetData,
+                         const QList<QPair<QByteArray, QByteArray>> &parts = {},
+                         const QByteArray &inflatingName = {}, const InflatingPart &inflating = {},
+                         quint64 declaredSize = 0)
     {
         const QString path = m_dir.filePath(name);
+        QFile::remove(path);
         zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
         if (!zip)
             return QString();
-        const QList<QPair<const char *, QByteArray>> parts = {
+        QList<QPair<QByteArray, QByteArray>> all = {
             {"xl/workbook.xml",
              "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
              "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
             {"xl/_rels/workbook.xml.rels",
              "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
             {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>"}};
-        for (const auto &[part, data] : parts) {
-            zipOpenNewFileInZip(zip, part, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6);
+        for (const auto &part : parts) {
+            const auto same =
+                std::find_if(all.begin(), all.end(), [&](const auto &p) { return p.first == part.first; });
+            if (same != all.end())
+                same->second = part.second;
+            else
+                all.append(part);
+        }
+        for (const auto &[part, data] : all) {
+            if (part == inflatingName)
+                continue;
+            zipOpenNewFileInZip(zip, part.constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                6);
             zipWriteInFileInZip(zip, data.constData(), unsigned(data.size()));
             zipCloseFileInZip(zip);
         }
+        if (!inflatingName.isEmpty()) {
+            zipOpenNewFileInZip2(zip, inflatingName.constData(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                 Z_DEFLATED, 9, 1);
+            zipWriteInFileInZip(zip, inflating.deflated.constData(), unsigned(inflating.deflated.size()));
+            zipCloseFileInZipRaw(zip, uLong(declaredSize ? declaredSize : inflating.size),
+                                 uLong(inflating.crc));
+        }
         zipClose(zip, nullptr);
         return path;
+    }
+
+    // A package read both ways: as the import reads its active sheet, and through
+    // BookReader's first sheet.
+    struct Reads
+    {
+        std::optional<xlsx::SheetCells> cells;
+        QString error;
+        std::optional<xlsx::SheetCells> booked;
+        QString bookError;
+    };
+    static Reads readBothWays(const QString &path)
+    {
+        Reads reads;
+        reads.cells = xlsx::readImportSheetCells(path, {}, &reads.error);
+        xlsx::BookReader book;
+        if (book.open(path, {}, &reads.bookError))
+            reads.booked = book.readSheet(0, &reads.bookError);
+        return reads;
+    }
+
+    QString notWorkbook(const QString &path) const
+    {
+        return QStringLiteral(
+                   "ファイル「%1」を読み込めません。\nExcel ブック （*.xlsx）の形式ではありません。")
+            .arg(QDir::toNativeSeparators(path));
     }
 
     QString writeBytes(const QString &name, const QByteArray &bytes)
@@ -359,12 +518,7 @@ private slots:
         QFETCH(QByteArray, sheetData);
         QFETCH(bool, read);
         const QString path = writePackage(QStringLiteral("limits.xlsx"), sheetData);
-        QString error;
-        const std::optional<xlsx::SheetCells> cells = xlsx::readImportSheetCells(path, {}, &error);
-        xlsx::BookReader book;
-        QString bookError;
-        QVERIFY2(book.open(path, {}, &bookError), qPrintable(bookError));
-        const std::optional<xlsx::SheetCells> booked = book.readSheet(0, &bookError);
+        const auto [cells, error, booked, bookError] = readBothWays(path);
         if (read) {
             QVERIFY2(cells, qPrintable(error));
             QCOMPARE(cells->size(), size_t(1));
@@ -379,6 +533,241 @@ private slots:
                          .arg(QDir::toNativeSeparators(path)));
             QVERIFY(!booked);
         }
+    }
+
+    // A part that inflates a thousand times its size (a run of blanks: 1 and 2 MB of it
+    // make 1 and 2 GB) is refused before it is inflated, whichever part it is; one that
+    // declares a smaller size than it inflates to is read no further than that, and a
+    // run without markup longer than any cell is refused as it comes. The process grows
+    // by no more than a few megabytes meanwhile.
+    void inflatingParts_data()
+    {
+        QTest::addColumn<QByteArray>("part");
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<QByteArray>("suffix");
+        QTest::addColumn<int>("megabytes");
+        QTest::addColumn<bool>("declaredSmall");
+        const QByteArray sheet = "xl/worksheets/sheet1.xml";
+        const QByteArray sheetHead = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+        const QByteArray sheetTail = "</sheetData></worksheet>";
+        QTest::newRow("sheet of 1 MB") << sheet << sheetHead << sheetTail << 1 << false;
+        QTest::newRow("sheet of 2 MB") << sheet << sheetHead << sheetTail << 2 << false;
+        QTest::newRow("sheet declared small") << sheet << sheetHead << sheetTail << 1 << true;
+        QTest::newRow("blanks inside a cell's text")
+            << sheet << QByteArray("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>")
+            << QByteArray("</t></is></c></row></sheetData></worksheet>") << 1 << true;
+        QTest::newRow("shared strings") << QByteArray("xl/sharedStrings.xml") << QByteArray("<sst><si><t>")
+                                        << QByteArray("</t></si></sst>") << 1 << false;
+        QTest::newRow("styles") << QByteArray("xl/styles.xml") << QByteArray("<styleSheet>")
+                                << QByteArray("</styleSheet>") << 1 << false;
+        QTest::newRow("workbook")
+            << QByteArray("xl/workbook.xml")
+            << QByteArray("<workbook "
+                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                          "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets>")
+            << QByteArray("</workbook>") << 1 << false;
+        QTest::newRow("relationships")
+            << QByteArray("xl/_rels/workbook.xml.rels")
+            << QByteArray("<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>")
+            << QByteArray("</Relationships>") << 1 << false;
+    }
+    void inflatingParts()
+    {
+        QFETCH(QByteArray, part);
+        QFETCH(QByteArray, prefix);
+        QFETCH(QByteArray, suffix);
+        QFETCH(int, megabytes);
+        QFETCH(bool, declaredSmall);
+        const InflatingPart inflating = blanksBetween(prefix, qint64(megabytes) << 20, suffix);
+        QVERIFY(inflating.size > quint64(megabytes) << 30);
+        const QString path = writePackage(QStringLiteral("inflating.xlsx"), {}, {}, part, inflating,
+                                          declaredSmall ? quint64(inflating.deflated.size()) * 4 : 0);
+        QVERIFY(QFileInfo(path).size() < (qint64(megabytes) << 20) + 4096);
+        const long before = peakMegabytes();
+        const auto [cells, error, booked, bookError] = readBothWays(path);
+        QVERIFY2(peakMegabytes() - before < 64, qPrintable(QString::number(peakMegabytes() - before)));
+        QVERIFY(!cells);
+        QCOMPARE(error, notWorkbook(path));
+        QVERIFY(!booked);
+        QCOMPARE(bookError, notWorkbook(path));
+    }
+
+    // A cell holds at most 32,767 characters: a text at the limit reads, in a shared string
+    // too; a longer one, or text without markup running on for megabytes, makes the file
+    // no workbook.
+    void cellTextLimits_data()
+    {
+        QTest::addColumn<QByteArray>("sheetData");
+        QTest::addColumn<QByteArray>("sharedStrings");
+        QTest::addColumn<int>("length"); // of A1; -1 for a refusal
+        const auto inlineCell = [](const QByteArray &text) -> QByteArray {
+            return "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>";
+        };
+        const QByteArray sharedCell = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+        QByteArray letters;
+        quint32 seed = 12345;
+        while (letters.size() < (3 << 20)) {
+            seed = seed * 1103515245 + 12345;
+            letters.append(char('a' + (seed >> 16) % 26));
+        }
+        QTest::newRow("at the limit") << inlineCell(letters.left(32767)) << QByteArray() << 32767;
+        QTest::newRow("one beyond") << inlineCell(letters.left(32768)) << QByteArray() << -1;
+        QTest::newRow("runs at the limit")
+            << inlineCell(letters.left(30000) + "</t></r><r><t>" + letters.left(2767))
+                   .replace("<is><t>", "<is><r><t>")
+                   .replace("</t></is>", "</t></r></is>")
+            << QByteArray() << 32767;
+        QTest::newRow("runs beyond") << inlineCell(letters.left(30000) + "</t></r><r><t>" +
+                                                   letters.left(2768))
+                                            .replace("<is><t>", "<is><r><t>")
+                                            .replace("</t></is>", "</t></r></is>")
+                                     << QByteArray() << -1;
+        QTest::newRow("shared at the limit")
+            << sharedCell << "<sst><si><t>" + letters.left(32767) + "</t></si></sst>" << 32767;
+        QTest::newRow("shared beyond")
+            << sharedCell << "<sst><si><t>" + letters.left(32768) + "</t></si></sst>" << -1;
+        QTest::newRow("megabytes of text") << inlineCell(letters) << QByteArray() << -1;
+        QTest::newRow("megabytes of a number")
+            << "<row r=\"1\"><c r=\"A1\"><v>" + QByteArray(3 << 20, '7') + "</v></c></row>" << QByteArray()
+            << -1;
+    }
+    void cellTextLimits()
+    {
+        QFETCH(QByteArray, sheetData);
+        QFETCH(QByteArray, sharedStrings);
+        QFETCH(int, length);
+        QList<QPair<QByteArray, QByteArray>> parts;
+        if (!sharedStrings.isEmpty())
+            parts.append({QByteArray("xl/sharedStrings.xml"), sharedStrings});
+        const QString path = writePackage(QStringLiteral("long.xlsx"), sheetData, parts);
+        QString error;
+        const std::optional<xlsx::SheetCells> cells = xlsx::readImportSheetCells(path, {}, &error);
+        if (length < 0) {
+            QVERIFY(!cells);
+            QCOMPARE(error, notWorkbook(path));
+        } else {
+            QVERIFY2(cells, qPrintable(error));
+            QCOMPARE(xlsx::sheetCellText(*cells, 0, 0).size(), qsizetype(length));
+        }
+    }
+
+    // A cell names a shared string by its place in the list: a place the list does not
+    // have (or a list that is missing) makes the file no workbook, rather than a cell
+    // left out or read as another string.
+    void sharedStringReferences_data()
+    {
+        QTest::addColumn<QByteArray>("reference");
+        QTest::addColumn<bool>("withStrings");
+        QTest::addColumn<QString>("text"); // of A1; null for a refusal
+        QTest::newRow("first") << QByteArray("0") << true << "zero";
+        QTest::newRow("last, in runs without the phonetic one") << QByteArray("2") << true << "ab";
+        QTest::newRow("blanks around") << QByteArray(" 1 ") << true << "one";
+        QTest::newRow("one past the last") << QByteArray("3") << true << QString();
+        QTest::newRow("far past the last") << QByteArray("4294967297") << true << QString();
+        QTest::newRow("negative") << QByteArray("-1") << true << QString();
+        QTest::newRow("no number") << QByteArray("x") << true << QString();
+        QTest::newRow("empty") << QByteArray("") << true << QString();
+        QTest::newRow("no list") << QByteArray("0") << false << QString();
+    }
+    void sharedStringReferences()
+    {
+        QFETCH(QByteArray, reference);
+        QFETCH(bool, withStrings);
+        QFETCH(QString, text);
+        QList<QPair<QByteArray, QByteArray>> parts;
+        if (withStrings)
+            parts.append(
+                {QByteArray("xl/sharedStrings.xml"),
+                 QByteArray("<sst><si><t>zero</t></si><si><t>one</t></si>"
+                            "<si><r><t>a</t></r><rPh><t>phonetic</t></rPh><r><t>b</t></r></si></sst>")});
+        const QString path = writePackage(QStringLiteral("shared.xlsx"),
+                                          "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>" + reference +
+                                              "</v></c><c r=\"B1\"><v>5</v></c></row>",
+                                          parts);
+        const auto [cells, error, booked, bookError] = readBothWays(path);
+        if (text.isNull()) {
+            QVERIFY(!cells);
+            QCOMPARE(error, notWorkbook(path));
+            QVERIFY(!booked);
+        } else {
+            QVERIFY2(cells, qPrintable(error));
+            QCOMPARE(xlsx::sheetCellText(*cells, 0, 0), text);
+            QCOMPARE(xlsx::sheetCellText(*cells, 0, 1), QStringLiteral("5"));
+            QVERIFY2(booked, qPrintable(bookError));
+            QCOMPARE(*booked, *cells);
+        }
+    }
+
+    // Text of the format's string type holds "_xHHHH_" for a character it does not write
+    // as itself (a carriage return is "_x000D_", the "_" of a literal "_x" is "_x005F_"):
+    // inline strings, shared strings in runs, a formula's text and sheet names alike come
+    // back as the characters.
+    void escapedText_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("carriage return") << QByteArray("a_x000D_b") << "a\rb";
+        QTest::newRow("escaped underscore") << QByteArray("_x005F_x000D_") << "_x000D_";
+        QTest::newRow("lower-case digits") << QByteArray("_x000d__x000a_") << "\r\n";
+        QTest::newRow("upper-case X") << QByteArray("_X000D_") << "_X000D_";
+        QTest::newRow("three digits") << QByteArray("_x00D_x") << "_x00D_x";
+        QTest::newRow("no hex digit") << QByteArray("_x00G0_") << "_x00G0_";
+        QTest::newRow("unclosed") << QByteArray("a_x0041") << "a_x0041";
+        QTest::newRow("at the end") << QByteArray("ab_x0041_") << "abA";
+        QTest::newRow("surrogate pair")
+            << QByteArray("_xD83D__xDE00_") << QString::fromUtf8("\xF0\x9F\x98\x80");
+    }
+    void escapedText()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QString, read);
+        const QByteArray sheetData = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + written +
+                                     "</t></is></c><c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"str\">"
+                                     "<f>A1</f><v>" +
+                                     written + "</v></c></row>";
+        const QByteArray shared = "<sst><si><r><t>[</t></r><r><t>" + written + "</t></r></si></sst>";
+        const QByteArray workbook =
+            "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+            "<sheets><sheet name=\"" +
+            written + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+        const QString path = writePackage(
+            QStringLiteral("escapes.xlsx"), sheetData,
+            {{QByteArray("xl/sharedStrings.xml"), shared}, {QByteArray("xl/workbook.xml"), workbook}});
+        QString error;
+        const std::optional<xlsx::SheetCells> cells = xlsx::readImportSheetCells(path, {}, &error);
+        QVERIFY2(cells, qPrintable(error));
+        QCOMPARE(xlsx::sheetCellText(*cells, 0, 0), read);
+        QCOMPARE(xlsx::sheetCellText(*cells, 0, 1), u'[' + read);
+        QCOMPARE(xlsx::sheetCellText(*cells, 0, 2), read);
+        xlsx::BookReader book;
+        QVERIFY2(book.open(path, {}, &error), qPrintable(error));
+        QCOMPARE(book.sheetNames(), QStringList{read});
+    }
+
+    // What the workbook writer writes as text reads back the same, an escape-like text
+    // and control characters included.
+    void writtenTextReadsBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("carriage return") << "a\rb";
+        QTest::newRow("line break") << "x\r\ny";
+        QTest::newRow("tab") << "\tindented";
+        QTest::newRow("escape-like text") << "_x0041_";
+        QTest::newRow("escaped underscore as text") << "_x005F_x000D_";
+        QTest::newRow("lower-case escape-like text") << "_x000d_";
+        QTest::newRow("plain") << "plain _x text";
+    }
+    void writtenTextReadsBack()
+    {
+        QFETCH(QString, text);
+        xlsx::Workbook book;
+        book.addSheet(QStringLiteral("S")).setText(0, 0, text);
+        const QString path = m_dir.filePath(QStringLiteral("written.xlsx"));
+        QString error;
+        QVERIFY2(book.save(path, &error), qPrintable(error));
+        const std::optional<xlsx::SheetCells> cells = xlsx::readImportSheetCells(path, {}, &error);
+        QVERIFY2(cells, qPrintable(error));
+        QCOMPARE(xlsx::sheetCellText(*cells, 0, 0), text);
     }
 
     void xlsxSheetsAndCells()

@@ -2071,6 +2071,24 @@ QVariant StatementImpl::value(int column) const
     return utf8Text(v);
 }
 
+int StatementImpl::subMillisecond(int column) const
+{
+    if (!m_stmt || m_done || column < 0 || column >= columns().size() ||
+        columns().at(column).type != OraType::Timestamp)
+        return 0;
+    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return 0;
+    // "YYYY-MM-DD HH:MM:SS.FFFFFFFFF": the fraction's digits after the third.
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    const int from = (n > 0 && p[0] == '-' ? 1 : 0) + 23;
+    int nanos = 0;
+    for (int i = from; i < from + 6; ++i)
+        nanos = nanos * 10 + (i < n && p[i] >= '0' && p[i] <= '9' ? p[i] - '0' : 0);
+    return nanos;
+}
+
 sqlite3_value *StatementImpl::storedValue(int column) const
 {
     if (!m_stmt || m_done || column < 0 || column >= columns().size())

@@ -366,6 +366,7 @@ public:
     QString lastRowId() const override;
     OraError warning() const override { return m_warning; }
     QVariant boundValue(int index) const override { return m_binds.value(index); }
+    int subMillisecond(int column) const override;
 
     // The session closes: the SQLite statement goes.
     void detach();

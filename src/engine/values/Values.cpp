@@ -51,9 +51,12 @@ int compareDecimals(const Decimal &a, const Decimal &b)
 }
 
 QString formatDateTime(const QDateTime &value, QStringView format, QStringView nlsDateLanguage,
-                       Language language)
+                       Language language, int subMillisecond)
 {
-    return dateToChar(DateTime::fromQDateTime(value), format, dateLanguageFromNls(nlsDateLanguage), language);
+    DateTime at = DateTime::fromQDateTime(value);
+    if (subMillisecond > 0 && subMillisecond < 1000000)
+        at.nanosecond += subMillisecond;
+    return dateToChar(at, format, dateLanguageFromNls(nlsDateLanguage), language);
 }
 
 } // namespace engine
