@@ -14,6 +14,7 @@
 #include "engine/sql/Ast.h"
 #include "engine/translate/Translator.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -200,6 +201,9 @@ public:
 
     SessionResolver &resolver() { return m_resolver; }
     int lockTimeoutMs() const { return m_lockTimeoutMs; }
+    // How long a write of the session waits for another connection's transaction (0: not at
+    // all). A cancel or a kill ends the wait at once.
+    void setLockWait(int ms) { m_lockWaitMs = ms; }
 
 private:
     SessionImpl() : m_resolver(*this) {}
@@ -246,7 +250,7 @@ private:
     catalog::PrivilegeSet m_privileges;
     quint64 m_privilegeVersion = 0;
     std::atomic<bool> m_inTransaction{false}; // read from other threads (the worksheet's commands)
-    quint64 m_transactionsEnded = 0; // by any COMMIT or ROLLBACK, a DDL's own included
+    quint64 m_transactionsEnded = 0;          // by any COMMIT or ROLLBACK, a DDL's own included
     QStringList m_savepoints;
     bool m_readOnlyTransaction = false; // SET TRANSACTION READ ONLY until COMMIT or ROLLBACK
     QHash<qint64, QString> m_currvals;
@@ -279,6 +283,10 @@ private:
     quint64 m_generation = 1;
     TemporarySchemaState m_temporarySchema;
     int m_lockTimeoutMs = 5000;
+    int m_lockWaitMs = 5000;
+    QElapsedTimer m_lockWaitClock; // since the wait for the write lock began
+    // SQLite's busy handler: whether to try for the lock once more after a short sleep.
+    bool waitForLock(int attempt);
     // Where the databases a link names by SID are found.
     QString m_dataFolder;
     SessionResolver m_resolver;
