@@ -426,8 +426,7 @@ private slots:
                                  "dxExecute",    "dxPrnSelRslt",   "dxCopyRsltAll", "dxChangeView",
                                  "dxExecPlan",   "dxFieldWidth",   "dxAddTab",      "dxDelTab",
                                  "dxClearTab",   "dxDelAllTab",    "dxResultClose", "dxResultAllClose",
-                                 "dxDebug",      "dxQueryBuilder", "dxOption",      "dxWindow",
-                                 "dxHelp"})
+                                 "dxDebug",      "dxQueryBuilder", "dxOption",      "dxHelp"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void executingStateSwitchesTheMainWindow()
@@ -445,8 +444,10 @@ private slots:
         m_ws->SetExecutingMenus(1);
         QCOMPARE(itemState(name, true), 0);
         QVERIFY(commandEnabled("dxCancel"));
+        // The way to another worksheet stays open.
+        QCOMPARE(itemState(QStringLiteral("dxWindow"), false), 1);
         for (QAction *button : fmSQLMain->bar(6)->actions())
-            QVERIFY(!button->isEnabled());
+            QVERIFY(button->isEnabled());
         m_ws->SetExecutingMenus(0);
         QCOMPARE(itemState(name, false), 1);
         QVERIFY(!commandEnabled("dxCancel"));
@@ -796,7 +797,7 @@ private slots:
         int rowsSeen = 0;
         QString fetchText, timeText;
         bool refusedClose = false, cancelEnabled = false, executeDisabled = false;
-        bool fileMenuDisabled = false, sessionBarDisabled = false, commitDisabled = false,
+        bool fileMenuDisabled = false, sessionBarEnabled = false, commitDisabled = false,
              treesDisabled = false;
         bool escPressed = false;
         QTimer probe;
@@ -816,9 +817,9 @@ private slots:
             refusedClose = !closeWorksheet(ws) && !ws->mayClose();
             cancelEnabled = commandEnabled("dxCancel");
             fileMenuDisabled = !fmSQLMain->menu(QStringLiteral("dxFile"))->menuAction()->isEnabled();
-            sessionBarDisabled = true;
+            sessionBarEnabled = true;
             for (QAction *button : fmSQLMain->bar(6)->actions())
-                sessionBarDisabled = sessionBarDisabled && !button->isEnabled();
+                sessionBarEnabled = sessionBarEnabled && button->isEnabled();
             executeDisabled = !commandEnabled("dxExecute");
             commitDisabled = !commandEnabled("dxCommit") && !commandEnabled("dxRollback");
             treesDisabled = !ws->dxObjTree->isEnabled() && !ws->dxSecurity->isEnabled();
@@ -839,7 +840,7 @@ private slots:
         QVERIFY(cancelEnabled);
         QVERIFY(executeDisabled);
         QVERIFY(fileMenuDisabled);
-        QVERIFY(sessionBarDisabled);
+        QVERIFY(sessionBarEnabled);
         QVERIFY(commitDisabled);
         QVERIFY(treesDisabled);
 
