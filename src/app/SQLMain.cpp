@@ -995,11 +995,15 @@ void TfmSQLMain::dxHelpFileClick()
         return;
     }
     // Without a program for the file the desktop shows nothing: say where the file is,
-    // so that the user can open it some other way.
-    if (!Desktop::openUrl(QUrl::fromLocalFile(path)))
-        MessageBoxes::warning(
-            this,
-            QStringLiteral("ヘルプファイル「%1」を開けませんでした。").arg(QDir::toNativeSeparators(path)));
+    // so that the user can open it some other way, and whether any program was there to try.
+    if (Desktop::openUrl(QUrl::fromLocalFile(path)))
+        return;
+    const QString shown = QDir::toNativeSeparators(path);
+    MessageBoxes::warning(
+        this,
+        Desktop::openerInstalled()
+            ? QStringLiteral("ヘルプファイル「%1」を開けませんでした。").arg(shown)
+            : QStringLiteral("ヘルプファイル「%1」を開くプログラムが見つかりませんでした。").arg(shown));
 }
 
 void TfmSQLMain::dxVersionClick()

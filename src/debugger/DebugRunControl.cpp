@@ -121,8 +121,12 @@ QString DebugRunControl::breakErrorText(int reason, int line, const QString &own
     QString text = QString::number(line) + QStringLiteral("行目でエラーが発生しました。");
     if (!owner.isEmpty() && !name.isEmpty())
         text = owner + u'.' + name + u'\n' + text;
-    if (!serverError.trimmed().isEmpty())
-        text += u'\n' + serverError.trimmed();
+    // An application's error number has no server text: the code alone, without the ": ".
+    QString error = serverError.trimmed();
+    if (error.endsWith(u':'))
+        error.chop(1);
+    if (!error.isEmpty())
+        text += u'\n' + error;
     return text;
 }
 

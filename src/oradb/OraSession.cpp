@@ -113,6 +113,10 @@ void OraSession::open()
         QMutexLocker lock(&m_lock);
         try {
             auto session = engine::connect(p);
+            // The language first: setting it resets the date language to its own.
+            if (!m_language.isEmpty())
+                session->execute(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = ") +
+                                 sqltext::quoteLiteral(m_language));
             if (!m_dateFormat.isEmpty())
                 session->execute(QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = ") +
                                  sqltext::quoteLiteral(m_dateFormat));
@@ -268,6 +272,7 @@ std::unique_ptr<OraSession> OraSession::clone(QObject *parent) const
     other->m_mode = m_mode;
     other->m_autoCommit = m_autoCommit;
     other->m_connectPrompt = m_connectPrompt;
+    other->m_language = m_language;
     other->m_dateFormat = m_dateFormat;
     other->m_dateLanguage = m_dateLanguage;
     other->m_dataFolder = m_dataFolder;

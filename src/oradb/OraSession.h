@@ -57,7 +57,11 @@ public:
     // Kept for the callers that set it; this layer never prompts for a login.
     bool connectPrompt() const { return m_connectPrompt; }
     void setConnectPrompt(bool on) { m_connectPrompt = on; }
-    // NLS_DATE_FORMAT and NLS_DATE_LANGUAGE applied when the session opens (empty: the server's).
+    // NLS_LANGUAGE (the language of the server's messages), NLS_DATE_FORMAT and NLS_DATE_LANGUAGE
+    // applied when the session opens, in that order (empty: the server's). A clone opens with
+    // the same, so that its messages read as its source's do.
+    QString language() const { return m_language; }
+    void setLanguage(const QString &language) { m_language = language; }
     QString dateFormat() const { return m_dateFormat; }
     void setDateFormat(const QString &format) { m_dateFormat = format; }
     QString dateLanguage() const { return m_dateLanguage; }
@@ -136,6 +140,7 @@ private:
     bool m_autoCommit = true;
     bool m_connectPrompt = false;
     bool m_reopenOnUse = false;
+    QString m_language;
     QString m_dateFormat;
     QString m_dateLanguage;
     QString m_dataFolder;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QTranslator>
 
 #include <functional>
@@ -38,6 +39,15 @@ bool openUrl(const QUrl &url)
 void setOpenUrlRecorder(std::function<bool(const QUrl &)> recorder)
 {
     openUrlRecorder = std::move(recorder);
+}
+
+bool openerInstalled()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+#else
+    return true; // the system's own shell opens files
+#endif
 }
 
 bool installJapaneseTranslation(QCoreApplication &app)

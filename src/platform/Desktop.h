@@ -17,6 +17,9 @@ bool openUrl(const QUrl &url);
 // Tests: openUrl hands the address to recorder (and returns its answer) instead of
 // the desktop; an empty recorder restores the desktop.
 void setOpenUrlRecorder(std::function<bool(const QUrl &)> recorder);
+// Whether the desktop's opener, the program through which openUrl reaches the user's default
+// programs (xdg-open), is installed; without it no file can be opened.
+bool openerInstalled();
 
 // Qt's own Japanese texts for standard buttons and dialogs (はい / いいえ / キャンセル).
 // Returns false when the translation is not installed on this machine.

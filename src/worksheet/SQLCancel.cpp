@@ -31,8 +31,9 @@ const char *const kSwitched[] = {
     "dxDelTab",     "dxClearTab",    "dxDelAllTab",  "dxResultClose", "dxResultAllClose", "dxQueryBuilder",
     "dxOption",
 };
-// Menus of the menu bar switched the same way.
-const char *const kMenus[] = {"dxFile", "dxObject", "dxSecurity", "dxWindow", "dxHelp"};
+// Menus of the menu bar switched the same way. The Window menu and the session bar stay
+// usable, so that the user can go to another worksheet while one waits.
+const char *const kMenus[] = {"dxFile", "dxObject", "dxSecurity", "dxHelp"};
 
 bool isNumber(const QString &text)
 {
@@ -98,7 +99,7 @@ void TfmSQLChild::SetExecutingMenus(int executing)
     }
     if (QToolBar *sessionBar = fmSQLMain->bar(6))
         for (QAction *button : sessionBar->actions())
-            button->setEnabled(idle);
+            button->setEnabled(true);
 }
 
 void TfmSQLChild::CancelExecution()

@@ -403,7 +403,7 @@ int TfmSQLChild::sessionTag() const
 
 bool TfmSQLChild::mayClose()
 {
-    return !ExecutingSQL;
+    return !ExecutingSQL && !m_batchRunning;
 }
 
 WorksheetWindow::ShutdownRollback TfmSQLChild::rollBackForShutdown()
@@ -652,7 +652,9 @@ bool TfmSQLChild::InitWorksheet()
     default:
         Session->setConnectMode(OraSession::ConnectMode::Normal);
     }
-    // The layer applies the date settings when the session opens.
+    // The layer applies the language and date settings when the session opens, and to every
+    // session cloned from this one (the debugger's, the cancel's).
+    Session->setLanguage(QStringLiteral("JAPANESE"));
     Session->setDateFormat(QStringLiteral("YYYY/MM/DD HH24:MI:SS"));
     Session->setDateLanguage(QStringLiteral("JAPANESE"));
 
@@ -908,8 +910,10 @@ void TfmSQLChild::FormActivate()
 {
     if (!WorksheetConnected || !fmSQLMain)
         return;
-    SetExecutingMenus(ExecutingSQL ? 1 : 0);
-    const bool inTransaction = Session && Session->inTransaction();
+    const bool executing = ExecutingSQL || m_batchRunning;
+    SetExecutingMenus(executing ? 1 : 0);
+    // While a statement runs, the execution itself keeps Commit and Rollback off.
+    const bool inTransaction = !executing && Session && Session->inTransaction();
     fmSQLMain->setCommandEnabled(QStringLiteral("dxCommit"), inTransaction);
     fmSQLMain->setCommandEnabled(QStringLiteral("dxRollback"), inTransaction);
     if (m_barButton)
@@ -938,24 +942,16 @@ void TfmSQLChild::FormActivate()
 
 void TfmSQLChild::FormDeactivate()
 {
-    if (!fmSQLMain)
-        return;
-    // An executing worksheet keeps the focus; the activation in progress is
-    // finished first.
-    if (TfmSQLChild *child = firstWorksheet([](TfmSQLChild *c) { return c->ExecutingSQL; })) {
-        QPointer<QMdiSubWindow> target = child->m_subWindow;
-        QTimer::singleShot(0, child, [target] {
-            if (target && fmSQLMain)
-                fmSQLMain->mdiArea()->setActiveSubWindow(target);
-        });
-    }
+    // An executing worksheet lets the user go to another one (to commit what its statement
+    // waits for, say): its errors reach it and not the active worksheet, and its command state
+    // comes back when it is active again.
 }
 
 // ---- closing ----
 
 bool TfmSQLChild::FormCloseQuery()
 {
-    return !ExecutingSQL;
+    return !ExecutingSQL && !m_batchRunning;
 }
 
 void TfmSQLChild::closeSessionQuietly()

@@ -821,6 +821,9 @@ private:
     bool m_propertyOpen = true;
     bool m_closed = false;
     bool m_active = false;
+    // An ExecuteSQL batch is on the stack (its non-query runs leave ExecutingSQL unset): the
+    // worksheet keeps its executing command state and refuses to close until it ends.
+    bool m_batchRunning = false;
     std::unique_ptr<EditorHost> m_editorHost;
 };
 

@@ -26,6 +26,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QThread>
 #include <QTreeWidget>
@@ -93,8 +95,14 @@ void routeDictionaryErrors(OraQuery *dict)
     if (dict->property(routed).toBool())
         return;
     dict->setProperty(routed, true);
-    QObject::connect(dict, &OraQuery::errorOccurred, dict,
-                     [](const OraDbError &error) { reportApplicationError(error); });
+    // To the worksheet that owns the query, which need not be the active one while it waits.
+    auto *owner = qobject_cast<TfmSQLChild *>(dict->parent());
+    QObject::connect(dict, &OraQuery::errorOccurred, dict, [owner](const OraDbError &error) {
+        if (owner)
+            owner->AppException(error);
+        else
+            reportApplicationError(error);
+    });
 }
 
 // Reads the columns of a table in column order, quoted where needed.
@@ -422,19 +430,25 @@ int preparedType(TfmSQLChild *w, const QString &statement)
 
 void endState(TfmSQLChild *w, int k)
 {
+    // The user may have switched to another worksheet while this one waited: the main window's
+    // commands are that one's, and this worksheet's state is applied when it is active again.
+    const bool shown = activeSQLChild() == w;
     const bool inTransaction = sessionInTransaction(w->Session);
-    setCommand(QStringLiteral("dxCommit"), inTransaction);
-    setCommand(QStringLiteral("dxRollback"), inTransaction);
+    if (shown) {
+        setCommand(QStringLiteral("dxCommit"), inTransaction);
+        setCommand(QStringLiteral("dxRollback"), inTransaction);
+    }
 
     w->ExecutingSQL = false;
-    w->SetExecutingMenus(0);
+    if (shown)
+        w->SetExecutingMenus(0);
     w->enableTrees(true);
 
     const int results = k < w->Results.size() ? int(w->Results[k].size()) : 0;
     for (int r = 0; r < w->ExecStatements.size() && r < results; ++r)
         w->setResultEditState(k, r, preparedType(w, w->ExecStatements[r]));
 
-    if (!w->ExecStatements.isEmpty() && preparedType(w, w->ExecStatements.first()) == 4) {
+    if (shown && !w->ExecStatements.isEmpty() && preparedType(w, w->ExecStatements.first()) == 4) {
         const ResultTab *firstTab = w->resultTab(k, 0);
         OraQuery *first = firstTab ? firstTab->table : nullptr;
         const bool editable = !w->ReadOnlyConnection && first &&
@@ -444,8 +458,9 @@ void endState(TfmSQLChild *w, int k)
         for (const char *name : {"dxApplyGrid2", "dxAddRec", "dxDelRec", "dxAddCopyRec"})
             setCommand(QString::fromLatin1(name), editable, editable);
     }
-    for (const char *name : {"dxResultToTbl", "dxResultToView"})
-        setCommand(QString::fromLatin1(name), !w->ReadOnlyConnection, !w->ReadOnlyConnection);
+    if (shown)
+        for (const char *name : {"dxResultToTbl", "dxResultToView"})
+            setCommand(QString::fromLatin1(name), !w->ReadOnlyConnection, !w->ReadOnlyConnection);
 
     if (Settings.Beep1)
         Desktop::beep();
@@ -648,6 +663,12 @@ void TfmSQLChild::ExecuteSQL()
     }
 
     // No other command while the batch runs; the tab's old results go.
+    m_batchRunning = true;
+    const QPointer<TfmSQLChild> self(this);
+    auto batchEnds = qScopeGuard([self] {
+        if (self)
+            self->m_batchRunning = false;
+    });
     SetExecutingMenus(1);
     enableTrees(false);
     setCommand(QStringLiteral("dxCommit"), false);

@@ -126,8 +126,9 @@ void TfmSQLChild::buildResultTab(int k, int r, bool placeholder)
     dataset->setNonBlocking(true);
     if (!placeholder)
         dataset->setFetchRows(Settings.FetchRows > 0 ? Settings.FetchRows : 25);
+    // To this worksheet, which need not be the active one while its statement waits.
     connect(dataset, &OraQuery::errorOccurred, this,
-            [](const OraDbError &error) { reportApplicationError(error); });
+            [this](const OraDbError &error) { AppException(error); });
     auto *source = new OraResultModel(dataset, this);
     Results[k][r].table = dataset;
     Results[k][r].dataSource = source;

@@ -839,17 +839,49 @@ private slots:
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(catcher.urls, (QList<QUrl>{QUrl::fromLocalFile(path)}));
         QCOMPARE(m_boxes.size(), 1);
+        QFile::remove(path);
+    }
 
-        // No program opens it: the box says so and where the file is.
+    // The file is there but the desktop does not open it: the box says where the file is, and
+    // whether the desktop has the program that opens files at all.
+    void helpFileNotOpened_data()
+    {
+        QTest::addColumn<bool>("openerInstalled");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("opener there") << true << QStringLiteral("ヘルプファイル「%1」を開けませんでした。");
+        QTest::newRow("no opener") << false
+                                   << QStringLiteral(
+                                          "ヘルプファイル「%1」を開くプログラムが見つかりませんでした。");
+    }
+    void helpFileNotOpened()
+    {
+        QFETCH(bool, openerInstalled);
+        QFETCH(QString, box);
+        TfmSQLMain *w = createWindow();
+        const QString path = TfmSQLMain::helpFilePath();
+        QFile help(path);
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        // The programs on the search path are all the desktop has: an opener, or nothing.
+        QTemporaryDir programs;
+        QVERIFY(programs.isValid());
+        if (openerInstalled) {
+            QFile opener(programs.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(opener.open(QIODevice::WriteOnly));
+            opener.write("#!/bin/sh\nexit 3\n");
+            opener.close();
+            QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QByteArray searchPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(programs.path()));
         Desktop::setOpenUrlRecorder([](const QUrl &) { return false; });
         w->command("dxHelpFile")->trigger();
         Desktop::setOpenUrlRecorder({});
+        qputenv("PATH", searchPath);
         QFile::remove(path);
-        QCOMPARE(m_boxes.size(), 2);
+        QCOMPARE(m_boxes.size(), 1);
         QCOMPARE(m_boxes.constLast().icon, MessageBoxes::Icon::Warning);
-        QCOMPARE(
-            m_boxes.constLast().text,
-            QStringLiteral("ヘルプファイル「%1」を開けませんでした。").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(m_boxes.constLast().text, box.arg(QDir::toNativeSeparators(path)));
     }
 
     // History and favourites open over the middle of the main window the first time,

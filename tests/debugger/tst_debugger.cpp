@@ -408,17 +408,31 @@ private slots:
                  QStringLiteral("0"));
     }
 
-    // An unhandled exception: the line and the server's error in a warning, the run over, the window idle;
-    // once the window has closed the worksheet shows its errors again.
+    // An unhandled exception: the line and the server's error, in the worksheet's language, in a
+    // warning, the run over, the window idle; once the window has closed the worksheet shows its
+    // errors again. An application's error number has no server text: its code alone.
+    void exceptionEndsTheRun_data()
+    {
+        QTest::addColumn<QString>("raising");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("server error") << "  n := 1 / 0;"
+                                      << "4行目でエラーが発生しました。\nORA-01476: 除数がゼロです。\n"
+                                         "デバッグを終了します。";
+        QTest::newRow("application error")
+            << "  RAISE_APPLICATION_ERROR(-20001, 'no such order');"
+            << "4行目でエラーが発生しました。\nORA-20001\nデバッグを終了します。";
+    }
     void exceptionEndsTheRun()
     {
-        TfmDebug *w = openWindow(QStringLiteral("DECLARE\r\n  n NUMBER;\r\nBEGIN\r\n  n := 1 / 0;\r\nEND;"));
+        QFETCH(QString, raising);
+        QFETCH(QString, box);
+        TfmDebug *w = openWindow(QStringLiteral("DECLARE\r\n  n NUMBER;\r\nBEGIN\r\n") + raising +
+                                 QStringLiteral("\r\nEND;"));
         clickGutter(w->edtSQL, 4);
         w->dxStart->trigger();
         QCOMPARE(styledLines(w->edtDebug, TfmDebug::ExecutionStyle), QList<int>{4});
         w->dxStep->trigger();
-        QCOMPARE(m_boxes, QStringList{QStringLiteral("4行目でエラーが発生しました。\nORA-01476: divisor is "
-                                                     "equal to zero\nデバッグを終了します。")});
+        QCOMPARE(m_boxes, QStringList{box});
         QVERIFY(!m_ws->DebugRunning);
         QVERIFY(w->dxStart->isEnabled());
         QVERIFY(!w->pnlDebug->isVisible());
@@ -510,7 +524,7 @@ private slots:
                                     << "HR.ADD_JOB_HISTORY\n実行が完了しました。";
         QTest::newRow("exception")
             << "NO_SUCH_JOB"
-            << "HR.ADD_JOB_HISTORY\n%1行目でエラーが発生しました。\nORA-12899: value too large for column\n"
+            << "HR.ADD_JOB_HISTORY\n%1行目でエラーが発生しました。\nORA-12899: 列の値が大きすぎます。\n"
                "デバッグを終了します。";
     }
     void storedUnitRun()

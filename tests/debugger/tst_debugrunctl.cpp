@@ -340,6 +340,9 @@ private slots:
         QTest::newRow("not an error") << int(ReasonBreakpoint) << 3 << kHr << kProc << zero << QString();
         QTest::newRow("server error") << int(ReasonException) << 3 << QString() << QString() << zero
                                       << QStringLiteral("3行目でエラーが発生しました。\n") + zero;
+        QTest::newRow("application error: the code alone")
+            << int(ReasonException) << 3 << QString() << QString() << QStringLiteral("ORA-20001: ")
+            << QStringLiteral("3行目でエラーが発生しました。\nORA-20001");
         QTest::newRow("server error in a unit")
             << int(ReasonException) << 12 << kHr << kProc
             << QStringLiteral("  ") + zero + QStringLiteral("\n")

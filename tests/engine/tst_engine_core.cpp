@@ -1131,6 +1131,77 @@ private slots:
         QCOMPARE(scalar(*b, QStringLiteral("SELECT COUNT(*) FROM u")), QStringLiteral("0"));
     }
 
+    // A write waiting for another session's transaction ends when it is cancelled or its session
+    // killed, as a running statement does, without waiting for that transaction.
+    void lockWaitEndsAtCancelOrKill_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("code");
+        QTest::newRow("statement cancel") << "statement" << 1013;
+        QTest::newRow("session cancel") << "session" << 1013;
+        QTest::newRow("kill session") << "kill" << 28;
+    }
+
+    void lockWaitEndsAtCancelOrKill()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, code);
+        QString sid;
+        auto holder = newDatabase(&sid);
+        holder->execute(QStringLiteral("CREATE TABLE t (n NUMBER)"));
+        holder->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        holder->commit();
+        holder->execute(QStringLiteral("UPDATE t SET n = 2"));
+        ConnectParams p = connectParams(sid, QStringLiteral("system"), QStringLiteral("manager"));
+        p.lockTimeoutMs = 600000; // longer than the test waits
+        auto waiter = engine::connect(p);
+        auto killer = engine::connect(p);
+        auto st = waiter->prepare(QStringLiteral("UPDATE t SET n = 3"));
+        std::atomic<bool> finished{false};
+        int waiterError = -1;
+        std::thread running([&] {
+            waiterError = errorCode([&] { st->execute(); });
+            finished = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            scalar(*killer,
+                   QStringLiteral("SELECT status FROM v$session WHERE sid = %1").arg(waiter->sid())) ==
+                QLatin1String("ACTIVE"),
+            60000);
+        QVERIFY(!finished.load());
+        // From a thread of its own, as the program's cancel comes: the kill waits for the
+        // waiter's connection while it sleeps.
+        std::thread stopping([&] {
+            if (how == QLatin1String("statement"))
+                st->cancel();
+            else if (how == QLatin1String("session"))
+                waiter->cancel();
+            else
+                killer->execute(QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2'")
+                                    .arg(waiter->sid())
+                                    .arg(waiter->serial()));
+        });
+        QElapsedTimer ceiling;
+        ceiling.start();
+        while (!finished.load() && ceiling.elapsed() < 60000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool endedWhileHeld = finished.load();
+        // The transaction waited for ends only now: a write still waiting would go on.
+        holder->rollback();
+        running.join();
+        stopping.join();
+        QVERIFY(endedWhileHeld);
+        QCOMPARE(waiterError, code);
+        QCOMPARE(scalar(*holder, QStringLiteral("SELECT n FROM t")), QStringLiteral("1"));
+        if (code == 1013) {
+            // The session goes on, its next write takes the lock at once.
+            QVERIFY(!waiter->inTransaction());
+            waiter->execute(QStringLiteral("UPDATE t SET n = 4"));
+            waiter->commit();
+            QCOMPARE(scalar(*holder, QStringLiteral("SELECT n FROM t")), QStringLiteral("4"));
+        }
+    }
+
     void cancelStopsQuickly()
     {
         QString sid;

@@ -200,6 +200,12 @@ private slots:
         QTest::newRow("SQLERRM of an unknown negative number")
             << QStringList{} << "BEGIN :R := SQLERRM(-50000); END;"
             << "ORA-50000: Message 50000 not found;  product=RDBMS; facility=ORA";
+        QTest::newRow("SQLERRM of an application's number")
+            << QStringList{} << "BEGIN :R := SQLERRM(-20001); END;"
+            << "ORA-20001: ";
+        QTest::newRow("SQLERRM of the last application number")
+            << QStringList{} << "BEGIN :R := SQLERRM(-20999); END;"
+            << "ORA-20999: ";
         QTest::newRow("SQLERRM of 100") << QStringList{} << "BEGIN :R := SQLERRM(100); END;"
                                         << "ORA-01403: no data found";
         QTest::newRow("SQLERRM of 0") << QStringList{} << "BEGIN :R := SQLERRM(0); END;"

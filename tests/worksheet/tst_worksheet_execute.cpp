@@ -426,8 +426,7 @@ private slots:
                                  "dxExecute",    "dxPrnSelRslt",   "dxCopyRsltAll", "dxChangeView",
                                  "dxExecPlan",   "dxFieldWidth",   "dxAddTab",      "dxDelTab",
                                  "dxClearTab",   "dxDelAllTab",    "dxResultClose", "dxResultAllClose",
-                                 "dxDebug",      "dxQueryBuilder", "dxOption",      "dxWindow",
-                                 "dxHelp"})
+                                 "dxDebug",      "dxQueryBuilder", "dxOption",      "dxHelp"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void executingStateSwitchesTheMainWindow()
@@ -445,8 +444,10 @@ private slots:
         m_ws->SetExecutingMenus(1);
         QCOMPARE(itemState(name, true), 0);
         QVERIFY(commandEnabled("dxCancel"));
+        // The way to another worksheet stays open.
+        QCOMPARE(itemState(QStringLiteral("dxWindow"), false), 1);
         for (QAction *button : fmSQLMain->bar(6)->actions())
-            QVERIFY(!button->isEnabled());
+            QVERIFY(button->isEnabled());
         m_ws->SetExecutingMenus(0);
         QCOMPARE(itemState(name, false), 1);
         QVERIFY(!commandEnabled("dxCancel"));
@@ -796,7 +797,7 @@ private slots:
         int rowsSeen = 0;
         QString fetchText, timeText;
         bool refusedClose = false, cancelEnabled = false, executeDisabled = false;
-        bool fileMenuDisabled = false, sessionBarDisabled = false, commitDisabled = false,
+        bool fileMenuDisabled = false, sessionBarEnabled = false, commitDisabled = false,
              treesDisabled = false;
         bool escPressed = false;
         QTimer probe;
@@ -816,9 +817,9 @@ private slots:
             refusedClose = !closeWorksheet(ws) && !ws->mayClose();
             cancelEnabled = commandEnabled("dxCancel");
             fileMenuDisabled = !fmSQLMain->menu(QStringLiteral("dxFile"))->menuAction()->isEnabled();
-            sessionBarDisabled = true;
+            sessionBarEnabled = true;
             for (QAction *button : fmSQLMain->bar(6)->actions())
-                sessionBarDisabled = sessionBarDisabled && !button->isEnabled();
+                sessionBarEnabled = sessionBarEnabled && button->isEnabled();
             executeDisabled = !commandEnabled("dxExecute");
             commitDisabled = !commandEnabled("dxCommit") && !commandEnabled("dxRollback");
             treesDisabled = !ws->dxObjTree->isEnabled() && !ws->dxSecurity->isEnabled();
@@ -839,7 +840,7 @@ private slots:
         QVERIFY(cancelEnabled);
         QVERIFY(executeDisabled);
         QVERIFY(fileMenuDisabled);
-        QVERIFY(sessionBarDisabled);
+        QVERIFY(sessionBarEnabled);
         QVERIFY(commitDisabled);
         QVERIFY(treesDisabled);
 
@@ -1072,6 +1073,142 @@ private slots:
                  QStringLiteral("0"));
         // The cancel's own helper session is closed again.
         QCOMPARE(sessionsOfBoss(), QStringLiteral("1"));
+    }
+
+    // ---- two worksheets on one database: a write waiting for the other's transaction ----
+
+    // Goes to the worksheet as the user does, through the session bar or the Window menu's list;
+    // nothing happens where the control is off.
+    static void switchTo(TfmSQLChild *ws, const QString &means)
+    {
+        QMenu *list = fmSQLMain->menu(QStringLiteral("dxSelectWindow"));
+        const QList<QAction *> entries = list->actions();
+        int i = 0;
+        while (i < entries.size() && entries[i]->data().value<QObject *>() != ws->parentWidget())
+            ++i;
+        QVERIFY(i < entries.size());
+        if (means == QLatin1String("session bar")) {
+            fmSQLMain->bar(6)->actions().at(i)->trigger();
+        } else if (fmSQLMain->menu(QStringLiteral("dxWindow"))->menuAction()->isEnabled()) {
+            emit list->aboutToShow();
+            entries[i]->trigger();
+        }
+    }
+
+    // Whether the session's statement is inside the engine (waiting for the lock, here).
+    bool statementInEngine(TfmSQLChild *ws)
+    {
+        return scalar(*m_system, QStringLiteral("SELECT status FROM v$session WHERE sid = %1")
+                                     .arg(ws->Session->sessionId())) == QLatin1String("ACTIVE");
+    }
+
+    // A worksheet holding a change of EMP 1 and a second one, active, that will wait for it.
+    TfmSQLChild *holdRowAndOpenWaiter()
+    {
+        execute(m_ws, QStringLiteral("UPDATE EMP SET ENAME = 'HELD' WHERE EMPNO = 1"));
+        if (!m_ws->Session->inTransaction())
+            return nullptr;
+        TfmSQLChild *waiter = open();
+        if (waiter && activeSQLChild() != waiter)
+            switchTo(waiter, QStringLiteral("session bar"));
+        return waiter;
+    }
+
+    void cancelEndsALockWaitAtOnce_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("cancel command") << false;
+    }
+    void cancelEndsALockWaitAtOnce()
+    {
+        QFETCH(bool, esc);
+        TfmSQLChild *waiter = holdRowAndOpenWaiter();
+        QVERIFY(waiter);
+        auto closeWaiter = qScopeGuard([waiter] { closeWorksheet(waiter); });
+        bool cancelled = false, barOn = false, windowMenuOn = false;
+        QTimer probe;
+        probe.setInterval(10);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            if (!statementInEngine(waiter))
+                return;
+            probe.stop();
+            barOn = true;
+            for (QAction *button : fmSQLMain->bar(6)->actions())
+                barOn = barOn && button->isEnabled();
+            windowMenuOn = fmSQLMain->menu(QStringLiteral("dxWindow"))->menuAction()->isEnabled();
+            cancelled = true;
+            if (esc)
+                pressKey(waiter, Qt::Key_Escape);
+            else
+                fmSQLMain->command(QStringLiteral("dxCancel"))->trigger();
+        });
+        probe.start();
+        execute(waiter, QStringLiteral("UPDATE EMP SET ENAME = 'WAITER' WHERE EMPNO = 1"));
+        probe.stop();
+        QVERIFY(cancelled);
+        // The wait ended by the cancel, not by the lock's timeout: one message, in the result
+        // tab, and no error box before it.
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
+        QCOMPARE(panel(waiter, 0, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
+        QVERIFY(!resultText(waiter, 0).contains(QStringLiteral("ORA-")));
+        QVERIFY(m_ws->Session->inTransaction());
+        QVERIFY(!waiter->Session->inTransaction());
+        QVERIFY(barOn);
+        QVERIFY(windowMenuOn);
+        QVERIFY(commandEnabled("dxExecute"));
+        m_ws->Session->rollback();
+    }
+
+    void commitInTheOtherWorksheetLetsTheWaitGoOn_data()
+    {
+        QTest::addColumn<QString>("means");
+        QTest::newRow("session bar") << "session bar";
+        QTest::newRow("window menu") << "window menu";
+    }
+    void commitInTheOtherWorksheetLetsTheWaitGoOn()
+    {
+        QFETCH(QString, means);
+        TfmSQLChild *holder = m_ws;
+        TfmSQLChild *waiter = holdRowAndOpenWaiter();
+        QVERIFY(waiter);
+        auto closeWaiter = qScopeGuard([waiter] { closeWorksheet(waiter); });
+        bool committed = false;
+        QString executeWhileWaiting, commitWhileWaiting;
+        QTimer probe;
+        probe.setInterval(10);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            if (!statementInEngine(waiter))
+                return;
+            probe.stop();
+            switchTo(holder, means);
+            if (activeSQLChild() != holder)
+                return;
+            // The holder is idle: its commands are its own while the other worksheet waits.
+            executeWhileWaiting = commandEnabled("dxExecute") ? QStringLiteral("on") : QStringLiteral("off");
+            commitWhileWaiting = commandEnabled("dxCommit") ? QStringLiteral("on") : QStringLiteral("off");
+            fmSQLMain->command(QStringLiteral("dxCommit"))->trigger();
+            committed = !holder->Session->inTransaction();
+        });
+        probe.start();
+        execute(waiter, QStringLiteral("UPDATE EMP SET ENAME = 'WAITER' WHERE EMPNO = 1"));
+        probe.stop();
+        QVERIFY(committed);
+        QCOMPARE(executeWhileWaiting, QStringLiteral("on"));
+        QCOMPARE(commitWhileWaiting, QStringLiteral("on"));
+        QCOMPARE(asked(QStringLiteral("コミットを行いますか？")), 1);
+        QCOMPARE(panel(waiter, 0, 0), QStringLiteral("1 件のレコードを更新しました。"));
+        QVERIFY(waiter->Session->inTransaction());
+        // Back in the waiter, its own command state: idle, with its transaction open.
+        switchTo(waiter, means);
+        QCOMPARE(activeSQLChild(), waiter);
+        QVERIFY(commandEnabled("dxExecute"));
+        QVERIFY(commandEnabled("dxCommit"));
+        waiter->Session->rollback();
+        QCOMPARE(scottScalar(QStringLiteral("SELECT ENAME FROM EMP WHERE EMPNO = 1")),
+                 QStringLiteral("HELD"));
+        m_system->executeDirect(QStringLiteral("UPDATE scott.EMP SET ENAME = 'KING' WHERE EMPNO = 1"));
+        m_system->commit();
     }
 };
 

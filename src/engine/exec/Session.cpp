@@ -254,6 +254,29 @@ void SessionImpl::openConnection(const QString &path, Language lang)
     // force while any cursor of the connection is open, and so break the other half-fetched
     // results of the session too.
     watchForCancel(m_db, this);
+    // SQLite's own timed wait sleeps through a cancel: this one looks at it between short sleeps.
+    sqlite3_busy_handler(
+        m_db,
+        [](void *self, int attempt) {
+            return static_cast<SessionImpl *>(self)->waitForLock(attempt) ? 1 : 0;
+        },
+        this);
+}
+
+bool SessionImpl::waitForLock(int attempt)
+{
+    // The cancel that ends the wait is the statement's as a running query's is: the step then
+    // answers SQLITE_BUSY, which the session's cancel flag turns into ORA-01013 (a kill, ORA-00028).
+    constexpr qint64 kSliceMs = 10;
+    if (attempt == 0)
+        m_lockWaitClock.start();
+    if (m_cancel.load() || (m_database && m_database->isKilled(m_info.sid, m_info.serial)))
+        return false;
+    const qint64 left = m_lockWaitMs - m_lockWaitClock.elapsed();
+    if (left <= 0)
+        return false;
+    sqlite3_sleep(int(std::min(left, kSliceMs)));
+    return true;
 }
 
 void SessionImpl::connectTo(const ConnectParams &params)
@@ -340,7 +363,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
     }
     bool bootstrapped = false;
     try {
-        sqlite3_busy_timeout(m_db, m_lockTimeoutMs);
+        setLockWait(m_lockTimeoutMs);
         if (creating) {
             // The catalog and the file's application id reach the main file before WAL mode
             // starts, so that the file is recognisable as ours from its header alone.
@@ -601,13 +624,34 @@ void SessionImpl::recordTransactionState()
     });
 }
 
+namespace {
+
+// BEGIN IMMEDIATE: ORA-00054 when the wait for another transaction timed out, ORA-01013 or
+// ORA-00028 when a cancel or a kill ended it.
+void takeWriteLock(SessionImpl &session)
+{
+    try {
+        sqlExec(session.db(), QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const OraException &) {
+        if (session.database().isKilled(session.info().sid, session.info().serial))
+            session.fail(28);
+        if (session.cancelPending()) {
+            session.clearCancel();
+            session.fail(1013);
+        }
+        throw;
+    }
+}
+
+} // namespace
+
 void SessionImpl::beginWrite()
 {
     // Never a write in autocommit after SQLite ended the transaction unseen: a new one opens.
     noticeLostTransaction();
     if (m_inTransaction)
         return;
-    sqlExec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+    takeWriteLock(*this);
     m_inTransaction = true;
     m_savepoints.clear();
     recordTransactionState();
@@ -808,7 +852,7 @@ void SessionImpl::flushIndexUse()
     if (m_indexUse.isEmpty() || m_inTransaction || !m_db || !sqlite3_get_autocommit(m_db))
         return;
     // Never waits for another session's transaction: the marks stay for the next chance.
-    sqlite3_busy_timeout(m_db, 0);
+    setLockWait(0);
     try {
         SqlQuery u(m_db, QStringLiteral("UPDATE \"q$indinfo\" SET used = 'YES' WHERE obj_id = ?1"));
         for (const qint64 id : std::as_const(m_indexUse)) {
@@ -821,7 +865,7 @@ void SessionImpl::flushIndexUse()
         if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
             m_indexUse.clear(); // a file opened read-only keeps no marks
     }
-    sqlite3_busy_timeout(m_db, m_lockTimeoutMs);
+    setLockWait(m_lockTimeoutMs);
 }
 
 void SessionImpl::afterStatement()
@@ -830,12 +874,12 @@ void SessionImpl::afterStatement()
     if (!m_inTransaction && m_db && sqlite3_get_autocommit(m_db) && m_database->hasDirtySequences()) {
         // Never waits for another session's transaction: the values in memory stay right
         // and are written at the next chance.
-        sqlite3_busy_timeout(m_db, 0);
+        setLockWait(0);
         try {
             m_database->flushSequences(m_db);
         } catch (const OraException &) {
         }
-        sqlite3_busy_timeout(m_db, m_lockTimeoutMs);
+        setLockWait(m_lockTimeoutMs);
     }
 }
 
@@ -958,7 +1002,7 @@ void SessionImpl::close()
         m_inTransaction = false;
         // The reservations are in their own file: the catalog's copy of their marks is
         // written only if that can be done without waiting for another process.
-        sqlite3_busy_timeout(m_db, 0);
+        setLockWait(0);
         if (m_database->hasDirtySequences())
             m_database->flushSequences(m_db);
     } catch (const OraException &) {
@@ -1757,15 +1801,15 @@ void StatementImpl::executeStatement()
             const int wait = select.query->noWait             ? 0
                              : select.query->waitSeconds >= 0 ? select.query->waitSeconds * 1000
                                                               : m_session->lockTimeoutMs();
-            sqlite3_busy_timeout(db, wait);
+            m_session->setLockWait(wait);
             try {
                 m_session->beginWrite();
             } catch (...) {
-                sqlite3_busy_timeout(db, m_session->lockTimeoutMs());
+                m_session->setLockWait(m_session->lockTimeoutMs());
                 release();
                 throw;
             }
-            sqlite3_busy_timeout(db, m_session->lockTimeoutMs());
+            m_session->setLockWait(m_session->lockTimeoutMs());
         }
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW) {
@@ -2174,7 +2218,7 @@ void SessionImpl::runDdl(const std::function<void()> &work)
 {
     // DDL commits the open transaction first, then runs as its own transaction.
     commitWork();
-    sqlExec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+    takeWriteLock(*this);
     try {
         work();
         catalog::propagateInvalidation(m_db);

@@ -15,6 +15,7 @@
 #include "engine/translate/NameWalk.h"
 #include "engine/translate/Translator.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -221,6 +222,9 @@ public:
 
     SessionResolver &resolver() { return m_resolver; }
     int lockTimeoutMs() const { return m_lockTimeoutMs; }
+    // How long a write of the session waits for another connection's transaction (0: not at
+    // all). A cancel or a kill ends the wait at once.
+    void setLockWait(int ms) { m_lockWaitMs = ms; }
 
 private:
     SessionImpl() : m_resolver(*this) {}
@@ -303,6 +307,10 @@ private:
     quint64 m_generation = 1;
     TemporarySchemaState m_temporarySchema;
     int m_lockTimeoutMs = 5000;
+    int m_lockWaitMs = 5000;
+    QElapsedTimer m_lockWaitClock; // since the wait for the write lock began
+    // SQLite's busy handler: whether to try for the lock once more after a short sleep.
+    bool waitForLock(int attempt);
     // Where the databases a link names by SID are found.
     QString m_dataFolder;
     SessionResolver m_resolver;

@@ -4197,6 +4197,9 @@ public:
                 return Value::ofText(QString::number(-code) + QStringLiteral(": non-ORACLE exception"));
             if (code >= -99999 && hasOraMessage(int(-code)))
                 return Value::ofText(oraMessage(int(-code), lang()));
+            // The numbers RAISE_APPLICATION_ERROR uses have no text of the server's: the code alone.
+            if (code >= -20999 && code <= -20000)
+                return Value::ofText(QStringLiteral("ORA-%1: ").arg(-code));
             return Value::ofText(QStringLiteral("ORA-%1: Message %2 not found;  product=RDBMS; facility=ORA")
                                      .arg(-code, 5, 10, QLatin1Char('0'))
                                      .arg(-code));
