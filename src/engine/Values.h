@@ -40,5 +40,9 @@ int compareDecimals(const Decimal &a, const Decimal &b);
 // A bad format raises OraException in the given language.
 QString formatDateTime(const QDateTime &value, QStringView format, QStringView nlsDateLanguage,
                        Language language);
+// TO_DATE's reading of a text through a format model (a fraction through FF), names in the
+// NLS_DATE_LANGUAGE given: the wall-clock value, its zone UTC as the engine's values have it;
+// nothing when the text does not fit the format or names a date that does not exist.
+std::optional<QDateTime> parseDateTime(QStringView text, QStringView format, QStringView nlsDateLanguage);
 
 } // namespace engine
