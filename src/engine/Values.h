@@ -41,5 +41,9 @@ int compareDecimals(const Decimal &a, const Decimal &b);
 // nanoseconds below the value's millisecond (0 to 999,999), which a QDateTime does not hold.
 QString formatDateTime(const QDateTime &value, QStringView format, QStringView nlsDateLanguage,
                        Language language, int subMillisecond = 0);
+// TO_DATE's reading of a text through a format model (a fraction through FF), names in the
+// NLS_DATE_LANGUAGE given: the wall-clock value, its zone UTC as the engine's values have it;
+// nothing when the text does not fit the format or names a date that does not exist.
+std::optional<QDateTime> parseDateTime(QStringView text, QStringView format, QStringView nlsDateLanguage);
 
 } // namespace engine

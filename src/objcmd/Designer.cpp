@@ -8,6 +8,7 @@
 #include "editor/SqlLexer.h"
 #include "objcmd/Messages.h"
 #include "objcmd/ObjectNames.h"
+#include "objcmd/TabChain.h"
 #include "oradb/OraDbError.h"
 #include "oradb/OraQuery.h"
 #include "platform/Desktop.h"
@@ -237,6 +238,13 @@ void TfmDesigner::FormCreate()
     Loading = false;
     if (HalfLoaded)
         setHalfLoaded();
+    // The frame's buttons were made before the designer's controls: Tab goes through the
+    // controls as the window shows them, then the preview and the buttons.
+    objcmd::orderTabChain(this);
+    // A new object is named first: what the user types at once goes into its name.
+    if ((EditorMode == objcmd::CreateMode || EditorMode == objcmd::CreateLikeMode) && m_nameEdit &&
+        !m_nameEdit->isReadOnly() && m_nameEdit->isEnabled())
+        m_nameEdit->setFocus();
 }
 
 void TfmDesigner::setupControls(int) {}
@@ -372,6 +380,11 @@ bool TfmDesigner::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_nameEdit && event->type() == QEvent::FocusOut && !Loading)
         nameEditExit();
     return QDialog::eventFilter(watched, event);
+}
+
+bool TfmDesigner::focusNextPrevChild(bool next)
+{
+    return objcmd::moveTabFocus(this, next) || QDialog::focusNextPrevChild(next);
 }
 
 void TfmDesigner::updateSaveButtons()

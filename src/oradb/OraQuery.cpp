@@ -899,6 +899,14 @@ int OraQuery::storedSubMillisecond(int row, int column, const QDateTime &shown) 
     return subMillisecond;
 }
 
+std::optional<QDateTime> OraQuery::dateTimeFromText(int column, const QString &text) const
+{
+    if (column < 0 || column >= m_fields.size())
+        return std::nullopt;
+    const bool timestamp = m_fields[column].typeName.startsWith(QLatin1String("TIMESTAMP"));
+    return engine::parseDateTime(text, timestamp ? m_timestampFormat : m_dateFormat, m_dateLanguage);
+}
+
 QString OraQuery::displayText(int row, int column) const
 {
     const QVariant v = value(row, column);

@@ -14,6 +14,7 @@
 #include "oradb/RowStore.h"
 #include "oradb/SqlText.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -25,6 +26,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -185,6 +187,9 @@ public:
     // The session's format models that displayText() shows dates and timestamps with.
     QString dateFormat() const { return m_dateFormat; }
     QString timestampFormat() const { return m_timestampFormat; }
+    // A date-time typed as displayText() shows the column's values: nothing when the text
+    // does not fit that format or names a date that does not exist.
+    std::optional<QDateTime> dateTimeFromText(int column, const QString &text) const;
     // Appends displayText(row, c) for each c of columns to out, separator after each but
     // lastColumn. A walk over a whole result (a copy) reads a fetched record once this
     // way, not once per cell.
@@ -243,6 +248,11 @@ public:
     void cancelUpdates();
     // After applyUpdates: the changes count as not applied again (before a rollback).
     void restoreUpdates();
+    // After applyUpdates failed: the row whose change the server refused (-1 when the
+    // refused change is a deletion), and the field of it when the change wrote one field
+    // or the error tells which (-1 otherwise).
+    int failedRow() const { return m_failedRow; }
+    int failedColumn() const { return m_failedColumn; }
 
     // ---- server re-sort ----
     QString orderBy() const { return SqlText::orderBy(m_sql); }
@@ -309,6 +319,9 @@ private:
     // Record addressing: visible row → key (fetched rows 0..n-1, inserted rows n + i).
     qint64 keyOf(int row) const;
     int rowOf(qint64 key) const;
+    // The field of columns, written to the record key, that the error refused; -1 when
+    // it cannot be told.
+    int failedField(const OraDbError &error, qint64 key, const QList<int> &columns) const;
     QVariant storedValue(qint64 key, int column) const;
     QVariantList recordValues(qint64 key) const;
     int rowIdField() const;
@@ -382,6 +395,8 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     OraDbError m_lastError;
+    int m_failedRow = -1;
+    int m_failedColumn = -1;
     OraDbError m_warning;
 
     // Cached updates (owning thread only).

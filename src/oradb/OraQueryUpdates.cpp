@@ -4,6 +4,7 @@
 #include "oradb/OraQuery.h"
 
 #include "engine/Engine.h"
+#include "engine/Values.h"
 #include "oradb/OraSession.h"
 #include "sqltext/SqlQuote.h"
 
@@ -276,6 +277,8 @@ void OraQuery::applyUpdates()
         QVariantList binds;
         bool needsRow = false; // UPDATE and DELETE must find their row
         qint64 insertKey = -1;
+        qint64 changedKey = -1; // the record an UPDATE or INSERT writes
+        QList<int> columns;     // the fields it writes
     };
     QList<Op> ops;
     auto baseValues = [&](qint64 key) {
@@ -313,6 +316,7 @@ void OraQuery::applyUpdates()
             sets.append(sqltext::quoteIdentifier(m_fields[c].name) + QStringLiteral(" = :P") +
                         QString::number(c + 1));
             op.binds.append(values.value(c));
+            op.columns.append(c);
         }
         if (sets.isEmpty())
             continue;
@@ -320,6 +324,7 @@ void OraQuery::applyUpdates()
                  sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ROWID = :RID");
         op.binds.append(base.value(rid));
         op.needsRow = true;
+        op.changedKey = key;
         ops.append(op);
     }
     for (int i = 0; i < m_inserted.size(); ++i) {
@@ -337,11 +342,14 @@ void OraQuery::applyUpdates()
             columns.append(sqltext::quoteIdentifier(m_fields[c].name));
             values.append(QStringLiteral(":P") + QString::number(c + 1));
             op.binds.append(v);
+            if (!v.isNull())
+                op.columns.append(c);
         }
         op.sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
                  columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                  values.join(QStringLiteral(", ")) + u')';
         op.insertKey = key;
+        op.changedKey = key;
         ops.append(op);
     }
     if (ops.isEmpty()) {
@@ -352,6 +360,9 @@ void OraQuery::applyUpdates()
     const bool commitAfter = m_autoCommit && m_session->autoCommit() && !m_session->m_explicitTransaction;
     QHash<qint64, QString> rowIds;
     OraDbError error;
+    const Op *failing = nullptr;
+    m_failedRow = -1;
+    m_failedColumn = -1;
     {
         QMutexLocker lock(&m_session->engineLock());
         auto s = m_session->engineSession();
@@ -362,6 +373,7 @@ void OraQuery::applyUpdates()
             try {
                 s->execute(QStringLiteral("SAVEPOINT QUARNEL_APPLY"));
                 for (const Op &op : ops) {
+                    failing = &op;
                     m_errorSql = op.sql;
                     auto st = s->prepare(op.sql);
                     for (int b = 0; b < op.binds.size(); ++b)
@@ -391,11 +403,35 @@ void OraQuery::applyUpdates()
         }
     }
     if (error.isError()) {
+        if (failing && failing->changedKey >= 0) {
+            m_failedRow = rowOf(failing->changedKey);
+            m_failedColumn = failedField(error, failing->changedKey, failing->columns);
+        }
         fail(error);
         return;
     }
     m_appliedRowIds = rowIds;
     m_applied = true;
+}
+
+int OraQuery::failedField(const OraDbError &error, qint64 key, const QList<int> &columns) const
+{
+    if (columns.size() == 1)
+        return columns.first();
+    // An invalid number is a text written into a number field that does not read as one.
+    if (error.code != 1722)
+        return -1;
+    const QVariantList values = key >= m_fetched       ? m_inserted.value(key - m_fetched).values
+                                : m_pending.count(key) ? m_pending.at(key)
+                                                       : QVariantList();
+    for (int c : columns) {
+        const OraField::Kind kind = m_fields[c].kind;
+        const QVariant v = values.value(c);
+        if ((kind == OraField::Kind::Integer || kind == OraField::Kind::Float) &&
+            v.typeId() == QMetaType::QString && !engine::parseDecimal(v.toString()))
+            return c;
+    }
+    return -1;
 }
 
 void OraQuery::commitUpdates()

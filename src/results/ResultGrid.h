@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 
 class OraResultModel;
 class QMenu;
@@ -31,6 +32,12 @@ public:
     bool editing() const;
     // A cell editor is open: keys go to the cell's text.
     bool cellEditorOpen() const { return state() == QAbstractItemView::EditingState; }
+    // The text of a cell editor was refused by its field and nothing was written: the
+    // warning follows, then the cell's editor opens again with that text.
+    bool cellEditRefused() const { return m_refusedCell.isValid(); }
+    // Shows where refused input is: the row current and selected, with the column when it
+    // is known (-1: the current column, the row selected whole), scrolled into view.
+    void showRefusedCell(int row, int column);
     // Copy and select-all only (read-only connection), or every edit action.
     void setEditActionsReadOnly(bool readOnly);
     enum class EditAction
@@ -146,6 +153,11 @@ protected:
 
 private:
     friend class ResultGridHeader;
+    friend class ResultGridDelegate;
+    // The delegate's refusal of a cell's text (see cellEditRefused).
+    void refuseCellText(const QModelIndex &index, const QString &text);
+    // The text a refused cell's editor opens with again, taken once; empty otherwise.
+    std::optional<QString> takeRefusedText(const QModelIndex &index);
     // Numbers the rows from row `from` on (rows arriving while fetching).
     void numberShownRows(int from);
     void installTitleAndPainting();
@@ -169,6 +181,9 @@ private:
     QMap<QString, QString> m_columnFilters;
     QMenu *m_filterList = nullptr;
     bool m_editing = false;
+    QPersistentModelIndex m_refusedCell;
+    QString m_refusedText;
+    QPersistentModelIndex m_reopenCell;
     bool m_editActionsReadOnly = false;
     QString m_filterText;
     bool m_filtered = false;

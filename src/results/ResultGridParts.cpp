@@ -5,12 +5,15 @@
 #include "results/FilterDialog.h"
 #include "results/ResultFilter.h"
 #include "results/ResultGrid.h"
+#include "results/ResultTexts.h"
 
 #include "oradb/OraNumber.h"
 #include "oradb/OraQuery.h"
 #include "oradb/OraResultModel.h"
+#include "platform/MessageBoxes.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QStyleOptionHeaderV2>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace {
 
@@ -141,6 +145,52 @@ public:
     explicit ResultGridDelegate(ResultGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
     std::function<void(const QModelIndex &, ResultGrid::CellParams &)> *handler = nullptr;
 
+    // A date-time cell is edited as the grid shows it, in the session's format: a date
+    // editor of its own would show and read it in another form.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        if (!dateTimeField(index))
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        return edit;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *edit = qobject_cast<QLineEdit *>(editor);
+        if (!edit || !dateTimeField(index)) {
+            QStyledItemDelegate::setEditorData(editor, index);
+            return;
+        }
+        const std::optional<QString> refused = m_grid->takeRefusedText(index);
+        edit->setText(refused ? *refused : index.data(Qt::DisplayRole).toString());
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *edit = qobject_cast<QLineEdit *>(editor);
+        if (!edit || !dateTimeField(index)) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        const QString text = edit->text();
+        // Left as shown, the value keeps what its text does not show (a finer fraction).
+        if (text == index.data(Qt::DisplayRole).toString())
+            return;
+        if (text.trimmed().isEmpty()) {
+            model->setData(index, QVariant());
+            return;
+        }
+        const std::optional<QDateTime> value = query(index)->dateTimeFromText(index.column(), text.trimmed());
+        if (!value) {
+            m_grid->refuseCellText(index, text);
+            return;
+        }
+        model->setData(index, *value);
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
@@ -156,8 +206,69 @@ protected:
     }
 
 private:
+    static OraQuery *query(const QModelIndex &index)
+    {
+        const auto *model = qobject_cast<const OraResultModel *>(index.model());
+        return model ? model->query() : nullptr;
+    }
+    static bool dateTimeField(const QModelIndex &index)
+    {
+        const OraQuery *q = query(index);
+        return q && index.column() >= 0 && index.column() < q->fields().size() &&
+               q->fields()[index.column()].kind == OraField::Kind::DateTime;
+    }
+
     ResultGrid *m_grid;
 };
+
+void ResultGrid::refuseCellText(const QModelIndex &index, const QString &text)
+{
+    // The editor may commit twice on its way out (Enter, then the focus it loses).
+    if (m_refusedCell.isValid())
+        return;
+    m_refusedCell = index;
+    m_refusedText = text;
+    // The box waits until the view has done with the editor: opened while it commits, it
+    // would take the editor's focus and have it commit again.
+    QTimer::singleShot(0, this, [this] {
+        const QPersistentModelIndex cell = m_refusedCell;
+        MessageBoxes::warning(this, ResultTexts::invalidFieldValue(fieldName(cell.column())));
+        m_refusedCell = QPersistentModelIndex();
+        if (!cell.isValid())
+            return;
+        // The refused cell is shown current, and its text comes back to be corrected.
+        m_reopenCell = cell;
+        showRefusedCell(cell.row(), cell.column());
+        edit(cell);
+        m_reopenCell = QPersistentModelIndex();
+    });
+}
+
+void ResultGrid::showRefusedCell(int row, int column)
+{
+    QAbstractItemModel *m = model();
+    if (!m || row < 0 || row >= m->rowCount())
+        return;
+    int at = column;
+    if (at < 0 && currentIndex().isValid())
+        at = currentIndex().column();
+    for (int c = 0; at < 0 && c < m->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            at = c;
+    const QModelIndex cell = m->index(row, std::max(at, 0));
+    scrollTo(cell);
+    selectionModel()->setCurrentIndex(
+        cell, QItemSelectionModel::ClearAndSelect |
+                  (column < 0 ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+}
+
+std::optional<QString> ResultGrid::takeRefusedText(const QModelIndex &index)
+{
+    if (!m_reopenCell.isValid() || m_reopenCell != index)
+        return std::nullopt;
+    m_reopenCell = QPersistentModelIndex();
+    return m_refusedText;
+}
 
 void ResultGrid::installTitleAndPainting()
 {

@@ -135,4 +135,9 @@ QString objectMissing(const QString &kind, const QString &owner, const QString &
     return what + u'"' + owner + QStringLiteral("\".\"") + name + u'"' + QStringLiteral("は存在しません。");
 }
 
+QString invalidFieldValue(const QString &field)
+{
+    return QStringLiteral("項目\"") + field + QStringLiteral("\"の値として不正です");
+}
+
 } // namespace ResultTexts

@@ -40,4 +40,8 @@ QString invalidRemark();
 // A table or view (kind "VIEW") that is gone: テーブル"OWNER"."NAME"は存在しません。
 QString objectMissing(const QString &kind, const QString &owner, const QString &name);
 
+// ---- Editing in the grid ----
+// A value the field refuses: 項目"NAME"の値として不正です
+QString invalidFieldValue(const QString &field);
+
 } // namespace ResultTexts

@@ -149,6 +149,9 @@ void TfmSQLChild::ApplyGridEdits()
             editor = editor->parentWidget();
         if (editor)
             QMetaObject::invokeMethod(grid, "commitData", Q_ARG(QWidget *, editor));
+        // A text its field refused stays in its cell to be corrected: nothing is applied.
+        if (grid->cellEditRefused())
+            return;
     }
     if (!dataset->updatesPending() && !dataset->modified())
         return;
@@ -179,6 +182,9 @@ void TfmSQLChild::ApplyGridEdits()
         setCommand(QStringLiteral("dxRollback"), false);
         QApplication::restoreOverrideCursor();
         showPendingEdits(k, r);
+        // The record the server refused is shown before the message, as refused input is.
+        if (tab->grid)
+            tab->grid->showRefusedCell(dataset->failedRow(), dataset->failedColumn());
         MessageBoxes::warning(this, QStringLiteral("データベースへの更新に失敗しました。\n") + text);
         return;
     }

@@ -15,6 +15,7 @@
 #include "results/ResultFilter.h"
 #include "results/ResultGrid.h"
 #include "results/ResultStatusBar.h"
+#include "results/ResultTexts.h"
 #include "worksheet/WorksheetRun.h"
 
 #include <QAction>
@@ -441,8 +442,7 @@ void TfmSQLChild::ClearCellsToNull()
     showPendingEdits(currentTabIndex(), currentResultIndex());
     QApplication::restoreOverrideCursor();
     if (!failedField.isEmpty())
-        MessageBoxes::warning(this, QStringLiteral("項目\"") + failedField +
-                                        QStringLiteral("\"の値として不正です"));
+        MessageBoxes::warning(this, ResultTexts::invalidFieldValue(failedField));
 }
 
 void TfmSQLChild::GridCellMouseClick(int column)

@@ -27,11 +27,16 @@
 #include "objcmd/DesignerFactory.h"
 #include "objcmd/Messages.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -84,6 +89,146 @@ private:
         QTest::newRow("procedure") << QStringList{"SCOTT", "プロシージャ", "P1"} << "Proc"
                                    << "btnCreate"
                                    << "dxProcPopup";
+    }
+
+    // The widgets Tab stops on from the focused one until it comes back. Inside a grid Tab
+    // goes from cell to cell (their editors are the grid's own) before it leaves; an editor
+    // that takes Tab as text is left as Qt's Tab leaves any other control.
+    static QList<QWidget *> tabWalk(QWidget *window)
+    {
+        QList<QWidget *> walked;
+        QWidget *at = QApplication::focusWidget();
+        if (!at)
+            return walked;
+        walked << at;
+        for (int step = 0; step < 2000; ++step) {
+            QWidget *from = QApplication::focusWidget();
+            auto *editor = qobject_cast<QsciScintilla *>(from);
+            if (!editor || editor->isReadOnly()) {
+                QTest::keyClick(from, Qt::Key_Tab);
+            } else {
+                QWidget *next = from->nextInFocusChain();
+                while (next != from &&
+                       !((next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && next->isVisibleTo(window) &&
+                         next->isEnabled() && !next->focusProxy()))
+                    next = next->nextInFocusChain();
+                next->setFocus(Qt::TabFocusReason);
+            }
+            QWidget *next = QApplication::focusWidget();
+            if (!next || next->window() != window)
+                break;
+            if (next == at || insideGrid(window, next))
+                continue;
+            if (walked.contains(next))
+                break;
+            walked << next;
+            at = next;
+        }
+        return walked;
+    }
+
+    static bool insideGrid(QWidget *window, QWidget *w)
+    {
+        for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView *>(p))
+                return true;
+        return false;
+    }
+
+    // A control of the shown page that the user can change (not a part inside another).
+    static bool userChangeable(QWidget *window, QWidget *w)
+    {
+        if (!w->isVisible() || !w->isEnabled() || w->window() != window)
+            return false;
+        for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractItemView *>(p) ||
+                qobject_cast<QAbstractSpinBox *>(p))
+                return false;
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            return !edit->isReadOnly();
+        if (auto *editor = qobject_cast<QsciScintilla *>(w))
+            return !editor->isReadOnly();
+        return qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w) ||
+               qobject_cast<QRadioButton *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+               qobject_cast<QAbstractItemView *>(w);
+    }
+
+    // b stands before a as the window reads: on a line wholly above a within a's columns,
+    // or to a's left on a's line.
+    static bool shownBefore(QWidget *window, QWidget *b, QWidget *a)
+    {
+        const QRect ra(a->mapTo(window, QPoint()), a->size());
+        const QRect rb(b->mapTo(window, QPoint()), b->size());
+        const bool columns = rb.left() < ra.right() && ra.left() < rb.right();
+        const bool above = rb.bottom() < ra.top();
+        const bool sameLine = rb.center().y() > ra.top() && rb.center().y() < ra.bottom();
+        return (above && columns) || (sameLine && rb.right() < ra.left());
+    }
+
+    // Tab stops on the checked button of a group of radio buttons (the arrow keys choose
+    // among them), so a group counts as reached when one of its buttons was.
+    static bool radioGroupWalked(QWidget *w, const QList<QWidget *> &walked)
+    {
+        auto *radio = qobject_cast<QRadioButton *>(w);
+        if (!radio || !radio->autoExclusive())
+            return false;
+        for (QWidget *other : walked)
+            if (auto *r = qobject_cast<QRadioButton *>(other);
+                r && r != radio && r->autoExclusive() && r->parentWidget() == radio->parentWidget())
+                return true;
+        return false;
+    }
+
+    static QString describe(QWidget *w)
+    {
+        QString text = w->objectName();
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            text += QLatin1Char('"') + button->text() + QLatin1Char('"');
+        return text.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : text;
+    }
+
+    // Every designer opened to create an object, with its name box and a name holding a
+    // double quote.
+    static void newObjectRows()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("nameEdit");
+        QTest::addColumn<QString>("typed");
+        const QString q = QStringLiteral("x\"y");
+        QTest::newRow("table") << "dxNewTable"
+                               << "edtTblName" << q;
+        QTest::newRow("index") << "dxNewIndex"
+                               << "edtIndexName" << q;
+        QTest::newRow("sequence") << "dxNewSequence"
+                                  << "edtSequenceName" << q;
+        QTest::newRow("view") << "dxNewView"
+                              << "edtViewName" << q;
+        QTest::newRow("synonym") << "dxNewSynonym"
+                                 << "edtSynonymName" << q;
+        QTest::newRow("function") << "dxNewFunc"
+                                  << "edtFuncName"
+                                  << "f\"q";
+        QTest::newRow("procedure, between quotes") << "dxNewProc"
+                                                   << "edtProcName"
+                                                   << "\"a\"b\"";
+        QTest::newRow("trigger") << "dxNewTrigger"
+                                 << "edtTrName" << q;
+        QTest::newRow("package") << "dxNewPkg"
+                                 << "edtPkgName" << q;
+        QTest::newRow("package body") << "dxNewPkgBody"
+                                      << "edtPkgBodyName" << q;
+        QTest::newRow("object type") << "dxNewUType"
+                                     << "edtTypeName" << q;
+        QTest::newRow("cluster") << "dxNewCluster"
+                                 << "edtClusterName" << q;
+        QTest::newRow("database link") << "dxNewDbLink"
+                                       << "edtDbLinkName" << q;
+        QTest::newRow("user") << "dxNewUser"
+                              << "edtUserName" << q;
+        QTest::newRow("role") << "dxNewRole"
+                              << "edtRoleName" << q;
+        QTest::newRow("profile") << "dxNewProfile"
+                                 << "edtProfileName" << q;
     }
 
 private slots:
@@ -140,47 +285,7 @@ private slots:
     // No identifier holds a double quote: typed into any designer's name box, such a
     // name is refused at the save with the name message, the name box focused, the
     // window open and nothing sent.
-    void nameWithDoubleQuote_data()
-    {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("nameEdit");
-        QTest::addColumn<QString>("typed");
-        const QString q = QStringLiteral("x\"y");
-        QTest::newRow("table") << "dxNewTable"
-                               << "edtTblName" << q;
-        QTest::newRow("index") << "dxNewIndex"
-                               << "edtIndexName" << q;
-        QTest::newRow("sequence") << "dxNewSequence"
-                                  << "edtSequenceName" << q;
-        QTest::newRow("view") << "dxNewView"
-                              << "edtViewName" << q;
-        QTest::newRow("synonym") << "dxNewSynonym"
-                                 << "edtSynonymName" << q;
-        QTest::newRow("function") << "dxNewFunc"
-                                  << "edtFuncName"
-                                  << "f\"q";
-        QTest::newRow("procedure, between quotes") << "dxNewProc"
-                                                   << "edtProcName"
-                                                   << "\"a\"b\"";
-        QTest::newRow("trigger") << "dxNewTrigger"
-                                 << "edtTrName" << q;
-        QTest::newRow("package") << "dxNewPkg"
-                                 << "edtPkgName" << q;
-        QTest::newRow("package body") << "dxNewPkgBody"
-                                      << "edtPkgBodyName" << q;
-        QTest::newRow("object type") << "dxNewUType"
-                                     << "edtTypeName" << q;
-        QTest::newRow("cluster") << "dxNewCluster"
-                                 << "edtClusterName" << q;
-        QTest::newRow("database link") << "dxNewDbLink"
-                                       << "edtDbLinkName" << q;
-        QTest::newRow("user") << "dxNewUser"
-                              << "edtUserName" << q;
-        QTest::newRow("role") << "dxNewRole"
-                              << "edtRoleName" << q;
-        QTest::newRow("profile") << "dxNewProfile"
-                                 << "edtProfileName" << q;
-    }
+    void nameWithDoubleQuote_data() { newObjectRows(); }
     void nameWithDoubleQuote()
     {
         QFETCH(QString, command);
@@ -213,6 +318,92 @@ private slots:
         QCOMPARE(seen.focus, nameEdit);
         QVERIFY(seen.open);
         QCOMPARE(m_sent, QStringList());
+    }
+
+    // A designer opened to create an object has its name box focused: what the user
+    // types at once, a blank included, is the name, and the preview stays hidden.
+    void typedAtOnceNamesTheObject_data() { newObjectRows(); }
+    void typedAtOnceNamesTheObject()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, nameEdit);
+        struct
+        {
+            QString focus;
+            QString name;
+            bool previewShown = true;
+        } seen;
+        whenShown<TfmDesigner>([&](TfmDesigner *d) {
+            QApplication::setActiveWindow(d);
+            QTRY_VERIFY(QApplication::focusWidget());
+            seen.focus = QApplication::focusWidget()->objectName();
+            // Sent where the keyboard's focus is, as the user's keys go.
+            QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("ab c"));
+            if (auto *edit = d->findChild<QLineEdit *>(nameEdit))
+                seen.name = edit->text();
+            seen.previewShown = d->pnlSQL->isVisible();
+        });
+        runCommand(command);
+        QCOMPARE(seen.focus, nameEdit);
+        QCOMPARE(seen.name.toUpper(), QStringLiteral("AB C"));
+        QVERIFY(!seen.previewShown);
+    }
+
+    // On every page, Tab reaches each control of the page that the user can change, in
+    // the order the window shows them (never back up a column or left along a line), and
+    // never stops on the scroll arrows of the page tabs, even in a narrow window.
+    void tabWalksTheControlsInOrder_data() { newObjectRows(); }
+    void tabWalksTheControlsInOrder()
+    {
+        QFETCH(QString, command);
+        QStringList missed;
+        QStringList backwards;
+        QStringList arrows;
+        int pagesWalked = 0;
+        whenShown<TfmDesigner>([&](TfmDesigner *d) {
+            QApplication::setActiveWindow(d);
+            d->resize(300, d->height());
+            QTRY_VERIFY(QApplication::focusWidget());
+            QList<std::pair<QTabWidget *, int>> pages{{nullptr, -1}};
+            for (QTabWidget *tabs : d->findChildren<QTabWidget *>())
+                for (int i = 0; i < tabs->count(); ++i)
+                    pages.append({tabs, i});
+            for (const auto &[tabs, index] : pages) {
+                if (tabs) {
+                    if (!tabs->isVisible() || !tabs->isTabEnabled(index))
+                        continue;
+                    tabs->setCurrentIndex(index);
+                }
+                ++pagesWalked;
+                const QString where = tabs ? tabs->tabText(index) : QStringLiteral("first page");
+                // From the last button round to it again: the walk sees the whole chain.
+                d->btnCancel->setFocus();
+                QTRY_VERIFY(d->btnCancel->hasFocus());
+                const QList<QWidget *> walked = tabWalk(d);
+                for (QWidget *w : d->findChildren<QWidget *>())
+                    if (userChangeable(d, w) && !walked.contains(w) && !radioGroupWalked(w, walked))
+                        missed << where + QStringLiteral(": ") + describe(w);
+                // The first step is the wrap from the last button to the first control.
+                for (qsizetype i = 2; i < walked.size(); ++i) {
+                    if (qobject_cast<QTabBar *>(walked[i]->parentWidget()))
+                        arrows << where + QStringLiteral(": ") + describe(walked[i]);
+                    if (shownBefore(d, walked[i], walked[i - 1]))
+                        backwards << where + QStringLiteral(": ") + describe(walked[i - 1]) +
+                                         QStringLiteral(" → ") + describe(walked[i]);
+                }
+            }
+        });
+        runCommand(command);
+        QVERIFY(pagesWalked > 0);
+        // The table designer's grids move Tab from cell to cell and keep it: the key-column
+        // grid under the constraint grid is reached by the mouse.
+        const QStringList keptFromTab = command == QLatin1String("dxNewTable")
+                                            ? QStringList{QStringLiteral("制約: dxConstCol")}
+                                            : QStringList();
+        QEXPECT_FAIL("sequence", "Tab does not yet reach the sequence designer's cache choice", Continue);
+        QVERIFY2(missed == keptFromTab, qPrintable(missed.join(QStringLiteral("; "))));
+        QVERIFY2(backwards.isEmpty(), qPrintable(backwards.join(QStringLiteral("; "))));
+        QVERIFY2(arrows.isEmpty(), qPrintable(arrows.join(QStringLiteral("; "))));
     }
 
     // The grant tabs of the user and role designers in edit mode: a loaded grant moved

@@ -379,6 +379,81 @@ private slots:
                  QStringLiteral("SELECT a FROM noview.t WITH READ ONLY"));
     }
 
+    // A restriction typed at the end of a new view's query is read as a stored one is:
+    // the options follow it, the preview and the save write it once, and the view is
+    // created with it.
+    void createModeTypedRestriction_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("checkOption");
+        QTest::addColumn<QString>("constraint");
+        QTest::addColumn<QString>("clause");
+        QTest::newRow("read only on the next line") << "VT1"
+                                                    << "SELECT a FROM noview.t\nWITH READ ONLY" << false << ""
+                                                    << "WITH READ ONLY";
+        QTest::newRow("read only on the same line") << "VT2"
+                                                    << "SELECT a FROM noview.t WITH READ ONLY" << false << ""
+                                                    << "WITH READ ONLY";
+        QTest::newRow("check option")
+            << "VT3"
+            << "SELECT a FROM noview.t WHERE a > 0\r\nWITH CHECK OPTION" << true << ""
+            << "WITH CHECK OPTION";
+        QTest::newRow("check option with a constraint")
+            << "VT4"
+            << "SELECT a FROM noview.t WHERE a > 0 WITH CHECK OPTION CONSTRAINT vt4_ck" << true << "vt4_ck"
+            << "WITH CHECK OPTION CONSTRAINT vt4_ck";
+    }
+    void createModeTypedRestriction()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(bool, checkOption);
+        QFETCH(QString, constraint);
+        QFETCH(QString, clause);
+        struct
+        {
+            QString preview;
+            bool restricted = false;
+            bool option2 = false;
+            QString constraint;
+        } seen;
+        seen.option2 = !checkOption;
+        whenShown<TfmView>([&](TfmView *d) {
+            QApplication::setActiveWindow(d);
+            QTest::keyClicks(d->edtViewName, name);
+            d->edtView->setFocus();
+            QTRY_VERIFY(d->edtView->hasFocus());
+            d->edtView->setText(typed);
+            // The preview as SQL表示 shows it.
+            d->btnSQL->click();
+            seen.preview = d->edtSQL->text();
+            seen.restricted = d->cbRestictions->isChecked();
+            seen.option2 = d->rbViewOption2->isChecked();
+            seen.constraint = d->edtConstraint->text();
+            d->btnCreate->click();
+        });
+        runOn({"NOVIEW"}, "dxNewView");
+        QCOMPARE(seen.preview.count(QStringLiteral("WITH ")), 1);
+        QVERIFY2(seen.preview.contains(clause + QStringLiteral(" ;")), qPrintable(seen.preview));
+        QVERIFY(seen.restricted);
+        QCOMPARE(seen.option2, checkOption);
+        QCOMPARE(seen.constraint, constraint);
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("ビューを作成しますか？")});
+        QCOMPARE(m_sent.size(), 2);
+        QCOMPARE(m_sent.value(0).count(QStringLiteral("WITH ")), 1);
+        QVERIFY(m_sent.value(0).endsWith(QLatin1Char(' ') + clause + QLatin1Char(' ')));
+        QCOMPARE(status(QStringLiteral("NOVIEW"), name, QStringLiteral("VIEW")), QStringLiteral("VALID"));
+        // The dictionary's text ends in the clause without its constraint's name.
+        QVERIFY(viewText(QStringLiteral("NOVIEW"), name)
+                    .endsWith(clause.section(QStringLiteral(" CONSTRAINT"), 0, 0)));
+        if (!constraint.isEmpty())
+            QCOMPARE(value(QStringLiteral("SELECT TABLE_NAME FROM DBA_CONSTRAINTS WHERE OWNER = 'NOVIEW' AND "
+                                          "CONSTRAINT_NAME = '%1'")
+                               .arg(constraint.toUpper())),
+                     name);
+    }
+
     // A FORCE view over a missing table is created invalid and marked so; opened again
     // it shows "無効" in red with apply enabled at once.
     void forceViewOverMissingTable()

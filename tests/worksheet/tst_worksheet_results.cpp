@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -179,6 +180,8 @@ private slots:
                  "INSERT INTO scott.NOEMP VALUES ('a', 1, 'c')",
                  "CREATE TABLE scott.BLOBFIRST (DATA BLOB, NAME VARCHAR2(10))",
                  "INSERT INTO scott.BLOBFIRST VALUES (NULL, 'x')",
+                 "CREATE TABLE scott.EVENTS (ID NUMBER(4), HELD DATE)",
+                 "INSERT INTO scott.EVENTS VALUES (1, TO_DATE('2024-03-03', 'YYYY-MM-DD'))",
              })
             m_system->executeDirect(QString::fromLatin1(sql));
         m_system->commit();
@@ -337,6 +340,140 @@ private slots:
         QCOMPARE(m_boxes.size(), 2);
         QVERIFY2(m_boxes[1].contains(QStringLiteral("ORA-01722")), qPrintable(m_boxes[1]));
         QCOMPARE(panel(2), QStringLiteral("変更あり"));
+    }
+
+    // A failed apply shows where the refused value is before its message: the record's
+    // row current and selected, with the field when the change wrote one or the error
+    // names it by its kind; otherwise the row whole.
+    void aFailedApplyShowsTheRefusedCell_data()
+    {
+        QTest::addColumn<QStringList>("edits"); // row:FIELD=value
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("field"); // empty: the row whole
+        QTest::addColumn<QString>("error");
+        QTest::newRow("text in a number") << QStringList{"3:SALARY=abc"} << 3 << "SALARY"
+                                          << "ORA-01722";
+        QTest::newRow("a duplicate key") << QStringList{"1:EMAIL=SKING"} << 1 << "EMAIL"
+                                         << "ORA-00001";
+        QTest::newRow("the number among two fields")
+            << QStringList{"0:LAST_NAME=Z", "2:LAST_NAME=Y", "2:SALARY=x1"} << 2 << "SALARY"
+            << "ORA-01722";
+        QTest::newRow("a duplicate among two fields")
+            << QStringList{"4:LAST_NAME=Q", "4:EMAIL=SKING"} << 4 << ""
+            << "ORA-00001";
+    }
+    void aFailedApplyShowsTheRefusedCell()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(QString, error);
+        show(QStringLiteral("SELECT * FROM EMPLOYEES ORDER BY EMPLOYEE_ID"));
+        for (const QString &edit : std::as_const(edits)) {
+            const int colon = int(edit.indexOf(u':'));
+            const int equals = int(edit.indexOf(u'='));
+            QVERIFY(model()->setData(
+                model()->index(edit.left(colon).toInt(), column(edit.mid(colon + 1, equals - colon - 1))),
+                edit.mid(equals + 1)));
+        }
+        const int lastName = column(QStringLiteral("LAST_NAME"));
+        grid()->setCurrentIndex(model()->index(0, lastName));
+        QModelIndex atTheMessage;
+        QList<int> selectedRows;
+        MessageBoxes::setResponder([&](const MessageBoxes::Request &r) {
+            m_boxes.append(r.text);
+            if (r.buttons != MessageBoxes::Buttons::YesNo) {
+                atTheMessage = grid()->currentIndex();
+                for (const QModelIndex &i : grid()->selectionModel()->selectedRows(lastName))
+                    selectedRows << i.row();
+            }
+            return r.buttons == MessageBoxes::Buttons::YesNo ? MessageBoxes::Answer::Yes
+                                                             : MessageBoxes::Answer::Ok;
+        });
+        m_ws->ApplyGridEdits();
+        recordBoxes(&m_boxes);
+        QCOMPARE(m_boxes.size(), 2);
+        QVERIFY2(m_boxes[1].startsWith(QStringLiteral("データベースへの更新に失敗しました。\n") + error),
+                 qPrintable(m_boxes[1]));
+        QCOMPARE(atTheMessage.row(), row);
+        if (field.isEmpty()) {
+            QCOMPARE(atTheMessage.column(), lastName);
+            QCOMPARE(selectedRows, QList<int>{row});
+        } else {
+            QCOMPARE(atTheMessage.column(), column(field));
+            QVERIFY(grid()->selectionModel()->isSelected(atTheMessage));
+        }
+        QCOMPARE(panel(2), QStringLiteral("変更あり"));
+    }
+
+    // A date cell is edited in the text the grid shows it in; a date that does not exist
+    // is refused with the field's message, nothing written, and its editor opens again on
+    // the same cell with the text typed.
+    void dateCellsEditInTheShownFormat_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // as the server then shows it; empty: refused
+        QTest::newRow("another day and time") << "2024/03/05 10:20:30"
+                                              << "2024-03-05 10:20:30";
+        QTest::newRow("a date alone") << "2024/12/31"
+                                      << "2024-12-31 00:00:00";
+        QTest::newRow("day 45") << "2024/03/45 00:00:00"
+                                << "";
+        QTest::newRow("February 30") << "2024/02/30 00:00:00"
+                                     << "";
+        QTest::newRow("month 13") << "2024/13/01 00:00:00"
+                                  << "";
+        QTest::newRow("not a date") << "yesterday"
+                                    << "";
+        QTest::newRow("left as shown") << "2024/03/03 00:00:00"
+                                       << "2024-03-03 00:00:00";
+        QTest::newRow("emptied") << ""
+                                 << "NULL";
+    }
+    void dateCellsEditInTheShownFormat()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        show(QStringLiteral("SELECT * FROM EVENTS"));
+        QApplication::setActiveWindow(m_ws->window());
+        const QModelIndex cell = model()->index(0, column(QStringLiteral("HELD")));
+        QCOMPARE(model()->data(cell).toString(), QStringLiteral("2024/03/03 00:00:00"));
+        grid()->setCurrentIndex(model()->index(0, column(QStringLiteral("ID"))));
+        grid()->setFocus();
+        grid()->setCurrentIndex(cell);
+        grid()->edit(cell);
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QCOMPARE(editor->text(), QStringLiteral("2024/03/03 00:00:00"));
+        editor->setText(typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        if (stored.isEmpty()) {
+            QTRY_COMPARE(m_boxes, QStringList{QStringLiteral("項目\"HELD\"の値として不正です")});
+            QTRY_VERIFY(grid()->cellEditorOpen());
+            QCOMPARE(grid()->currentIndex(), cell);
+            auto *again = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY(again);
+            QCOMPARE(again->text(), typed);
+            QCOMPARE(panel(2), QString());
+            QCOMPARE(model()->data(cell).toString(), QStringLiteral("2024/03/03 00:00:00"));
+            // An apply with the refused text still open writes nothing and warns once more.
+            m_boxes.clear();
+            m_ws->ApplyGridEdits();
+            QTRY_COMPARE(m_boxes, QStringList{QStringLiteral("項目\"HELD\"の値として不正です")});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCOMPARE(scottScalar(QStringLiteral("SELECT TO_CHAR(HELD, 'YYYY-MM-DD HH24:MI:SS') FROM EVENTS")),
+                     QStringLiteral("2024-03-03 00:00:00"));
+            return;
+        }
+        QTRY_VERIFY(!grid()->cellEditorOpen());
+        QCOMPARE(m_boxes, QStringList());
+        m_ws->ApplyGridEdits();
+        QCOMPARE(scottScalar(QStringLiteral(
+                     "SELECT NVL(TO_CHAR(HELD, 'YYYY-MM-DD HH24:MI:SS'), 'NULL') FROM EVENTS")),
+                 stored);
+        m_system->executeDirect(
+            QStringLiteral("UPDATE scott.EVENTS SET HELD = TO_DATE('2024-03-03', 'YYYY-MM-DD')"));
+        m_system->commit();
     }
 
     void appendingAndDeletingRecords()

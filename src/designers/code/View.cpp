@@ -256,7 +256,8 @@ ViewRules::ViewDefinition TfmView::definition() const
     d.owner = cmbSchema->currentText();
     d.name = edtViewName->text();
     d.aliases = edtAlias->text();
-    d.query = edtView->text();
+    // A clause typed at the end is the options' (takeTypedRestriction): written once.
+    d.query = ViewRules::splitStoredText(edtView->text()).query;
     if (cbRestictions->isChecked())
         d.restriction = rbViewOption1->isChecked() ? Restriction::ReadOnly : Restriction::CheckOption;
     d.constraint = edtConstraint->text();
@@ -266,6 +267,7 @@ ViewRules::ViewDefinition TfmView::definition() const
 
 void TfmView::MakeSQL()
 {
+    takeTypedRestriction();
     const ViewRules::ViewDefinition d = definition();
     // After a save that stopped at the comment, the preview shows what is left.
     const bool createLeft = m_createRan.isEmpty() || ViewRules::createStatement(d) != m_createRan;
@@ -392,12 +394,8 @@ bool TfmView::loadView(int mode, const QString &owner, const QString &name, bool
     }
 
     const ViewRules::StoredView stored = ViewRules::splitStoredText(lastText);
-    if (stored.restriction == Restriction::ReadOnly) {
-        cbRestictions->setChecked(true);
-        rbViewOption1->setChecked(true);
-    } else if (stored.restriction == Restriction::CheckOption) {
-        cbRestictions->setChecked(true);
-        rbViewOption2->setChecked(true);
+    tickRestriction(stored.restriction);
+    if (stored.restriction == Restriction::CheckOption) {
         const std::optional<objcmd::DictRows> constraints =
             readDefinitionRows(dict::viewConstraints(owner, name));
         if (!constraints)
@@ -406,6 +404,28 @@ bool TfmView::loadView(int mode, const QString &owner, const QString &name, bool
             edtConstraint->setText(constraints->value(i, QStringLiteral("CONSTRAINT_NAME")));
     }
     return true;
+}
+
+void TfmView::tickRestriction(Restriction restriction)
+{
+    if (restriction == Restriction::None)
+        return;
+    cbRestictions->setChecked(true);
+    (restriction == Restriction::ReadOnly ? rbViewOption1 : rbViewOption2)->setChecked(true);
+}
+
+void TfmView::takeTypedRestriction()
+{
+    if (m_takingTypedClause)
+        return;
+    const ViewRules::StoredView typed = ViewRules::splitStoredText(edtView->text());
+    if (typed.restriction == Restriction::None)
+        return;
+    m_takingTypedClause = true;
+    tickRestriction(typed.restriction);
+    if (typed.restriction == Restriction::CheckOption)
+        edtConstraint->setText(typed.constraint);
+    m_takingTypedClause = false;
 }
 
 void TfmView::adjustEditors()
@@ -463,6 +483,8 @@ bool TfmView::checkSave(const QString &name)
     if (!ws)
         return false;
     m_applyWasEnabled = btnApply->isEnabled();
+    // The constraint test below reads the options a typed clause sets.
+    takeTypedRestriction();
     if (!hasSystemPrivilege(QStringLiteral("CREATE ANY VIEW"))) {
         if (ws->LoginUser != ws->SelectedSchema || !hasSystemPrivilege(QStringLiteral("CREATE VIEW")))
             return refuse(objmsg::kPrivilegeMissing);

@@ -97,6 +97,12 @@ private:
     // The reads of modes 1 to 3; false when one of them failed.
     bool loadView(int mode, const QString &owner, const QString &name, bool *invalid);
     void readStatus(const QString &owner, const QString &name);
+    // Ticks the restriction and selects its option, as a clause read off a view's text
+    // asks; None leaves the controls as they are.
+    void tickRestriction(ViewRules::Restriction restriction);
+    // A clause typed at the end of the query is read as the stored one is: the options
+    // follow it and the statements write the clause once, from the options.
+    void takeTypedRestriction();
     // Shows a page and refuses with the focus on the control.
     bool refuseOnPage(QWidget *page, const QString &text, QWidget *focus);
     void adjustEditors();
@@ -106,4 +112,6 @@ private:
     QString m_createRan;
     // btnApply as the save found it; an edit-mode save leaves it so.
     bool m_applyWasEnabled = false;
+    // The options are being set from a typed clause: their handlers' MakeSQL leaves them.
+    bool m_takingTypedClause = false;
 };

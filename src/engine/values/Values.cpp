@@ -3,6 +3,8 @@
 #include "engine/values/DateTime.h"
 #include "engine/values/Number.h"
 
+#include <QTimeZone>
+
 namespace engine {
 
 namespace {
@@ -57,6 +59,20 @@ QString formatDateTime(const QDateTime &value, QStringView format, QStringView n
     if (subMillisecond > 0 && subMillisecond < 1000000)
         at.nanosecond += subMillisecond;
     return dateToChar(at, format, dateLanguageFromNls(nlsDateLanguage), language);
+}
+
+std::optional<QDateTime> parseDateTime(QStringView text, QStringView format, QStringView nlsDateLanguage)
+{
+    try {
+        const DateTime d =
+            dateFromChar(text, format, dateLanguageFromNls(nlsDateLanguage), Language::English);
+        const QDate date(d.year, d.month, d.day);
+        if (!date.isValid())
+            return std::nullopt;
+        return QDateTime(date, QTime(d.hour, d.minute, d.second, d.nanosecond / 1000000), QTimeZone::utc());
+    } catch (const OraException &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace engine
