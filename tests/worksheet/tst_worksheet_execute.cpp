@@ -418,15 +418,15 @@ private slots:
     void executingStateSwitchesTheMainWindow_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"dxFile",       "dxConnect",      "dxDisConnect",  "dxDbInfo",
-                                 "dxOpen",       "dxSave",         "dxSaveAs",      "dxPreview",
-                                 "dxPrint",      "dxEnd",          "dxSearch",      "dxReplace",
-                                 "dxCreateCode", "dxFont",         "dxResultFont",  "dxObjFont",
-                                 "dxObject",     "dxSecurity",     "dxObjSearch",   "dxRefresh",
-                                 "dxExecute",    "dxPrnSelRslt",   "dxCopyRsltAll", "dxChangeView",
-                                 "dxExecPlan",   "dxFieldWidth",   "dxAddTab",      "dxDelTab",
-                                 "dxClearTab",   "dxDelAllTab",    "dxResultClose", "dxResultAllClose",
-                                 "dxDebug",      "dxQueryBuilder", "dxOption",      "dxHelp"})
+        for (const char *name :
+             {"dxFile",        "dxConnect",        "dxDisConnect",  "dxDbInfo",       "dxOpen",
+              "dxSave",        "dxSaveAs",         "dxPreview",     "dxPrint",        "dxEnd",
+              "dxSearch",      "dxReplace",        "dxCreateCode",  "dxFont",         "dxResultFont",
+              "dxObjFont",     "dxObject",         "dxSecurity",    "dxObjSearch",    "dxRefresh",
+              "dxExecute",     "dxPrnSelRslt",     "dxCopyRsltAll", "dxChangeView",   "dxExecPlan",
+              "dxFieldWidth",  "dxAddTab",         "dxDelTab",      "dxClearTab",     "dxDelAllTab",
+              "dxResultClose", "dxResultAllClose", "dxDebug",       "dxQueryBuilder", "dxOption",
+              "dxHelp"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void executingStateSwitchesTheMainWindow()
@@ -1114,6 +1114,23 @@ private slots:
         return waiter;
     }
 
+    // The waiter's UPDATE of the held row; once its statement waits in the engine, during()
+    // runs from the event loop, as the user's next step would.
+    void updateHeldRow(TfmSQLChild *waiter, const std::function<void()> &during)
+    {
+        QTimer probe;
+        probe.setInterval(10);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            if (!statementInEngine(waiter))
+                return;
+            probe.stop();
+            during();
+        });
+        probe.start();
+        execute(waiter, QStringLiteral("UPDATE EMP SET ENAME = 'WAITER' WHERE EMPNO = 1"));
+        probe.stop();
+    }
+
     void cancelEndsALockWaitAtOnce_data()
     {
         QTest::addColumn<bool>("esc");
@@ -1127,12 +1144,7 @@ private slots:
         QVERIFY(waiter);
         auto closeWaiter = qScopeGuard([waiter] { closeWorksheet(waiter); });
         bool cancelled = false, barOn = false, windowMenuOn = false;
-        QTimer probe;
-        probe.setInterval(10);
-        connect(&probe, &QTimer::timeout, this, [&] {
-            if (!statementInEngine(waiter))
-                return;
-            probe.stop();
+        updateHeldRow(waiter, [&] {
             barOn = true;
             for (QAction *button : fmSQLMain->bar(6)->actions())
                 barOn = barOn && button->isEnabled();
@@ -1143,9 +1155,6 @@ private slots:
             else
                 fmSQLMain->command(QStringLiteral("dxCancel"))->trigger();
         });
-        probe.start();
-        execute(waiter, QStringLiteral("UPDATE EMP SET ENAME = 'WAITER' WHERE EMPNO = 1"));
-        probe.stop();
         QVERIFY(cancelled);
         // The wait ended by the cancel, not by the lock's timeout: one message, in the result
         // tab, and no error box before it.
@@ -1175,12 +1184,7 @@ private slots:
         auto closeWaiter = qScopeGuard([waiter] { closeWorksheet(waiter); });
         bool committed = false;
         QString executeWhileWaiting, commitWhileWaiting;
-        QTimer probe;
-        probe.setInterval(10);
-        connect(&probe, &QTimer::timeout, this, [&] {
-            if (!statementInEngine(waiter))
-                return;
-            probe.stop();
+        updateHeldRow(waiter, [&] {
             switchTo(holder, means);
             if (activeSQLChild() != holder)
                 return;
@@ -1190,9 +1194,6 @@ private slots:
             fmSQLMain->command(QStringLiteral("dxCommit"))->trigger();
             committed = !holder->Session->inTransaction();
         });
-        probe.start();
-        execute(waiter, QStringLiteral("UPDATE EMP SET ENAME = 'WAITER' WHERE EMPNO = 1"));
-        probe.stop();
         QVERIFY(committed);
         QCOMPARE(executeWhileWaiting, QStringLiteral("on"));
         QCOMPARE(commitWhileWaiting, QStringLiteral("on"));
