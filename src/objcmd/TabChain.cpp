@@ -161,7 +161,11 @@ bool moveTabFocus(QWidget *window, bool next)
         return false;
     for (qsizetype step = 1; step < n; ++step) {
         QWidget *w = order[((next ? at + step : at - step) % n + n) % n];
-        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(window) && w->isEnabled() &&
+        // A focused radio button makes Qt take Tab from every auto-exclusive button below its
+        // parent, those of a group box inside it too: which radio button Tab stops at is
+        // decided here (passedRadio), not by their policy.
+        const Qt::FocusPolicy needed = qobject_cast<QRadioButton *>(w) ? Qt::ClickFocus : Qt::TabFocus;
+        if ((w->focusPolicy() & needed) == needed && w->isVisibleTo(window) && w->isEnabled() &&
             !passedRadio(w)) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;

@@ -400,7 +400,6 @@ private slots:
         const QStringList keptFromTab = command == QLatin1String("dxNewTable")
                                             ? QStringList{QStringLiteral("制約: dxConstCol")}
                                             : QStringList();
-        QEXPECT_FAIL("sequence", "Tab does not yet reach the sequence designer's cache choice", Continue);
         QVERIFY2(missed == keptFromTab, qPrintable(missed.join(QStringLiteral("; "))));
         QVERIFY2(backwards.isEmpty(), qPrintable(backwards.join(QStringLiteral("; "))));
         QVERIFY2(arrows.isEmpty(), qPrintable(arrows.join(QStringLiteral("; "))));
