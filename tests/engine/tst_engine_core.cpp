@@ -1181,11 +1181,9 @@ private slots:
                                     .arg(waiter->sid())
                                     .arg(waiter->serial()));
         });
-        QElapsedTimer ceiling;
-        ceiling.start();
-        while (!finished.load() && ceiling.elapsed() < 60000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const bool endedWhileHeld = finished.load();
+        // Waited for as QTRY waits, but the verdict comes after the rollback: a failing check
+        // must not leave the waiter's thread asleep on the lock.
+        const bool endedWhileHeld = QTest::qWaitFor([&] { return finished.load(); }, 60000);
         // The transaction waited for ends only now: a write still waiting would go on.
         holder->rollback();
         running.join();
