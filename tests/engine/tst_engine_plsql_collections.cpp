@@ -514,7 +514,7 @@ private slots:
     {
         auto s = newDatabase();
         const QString limit = "SELECT value FROM v$parameter WHERE name = 'pga_aggregate_limit'";
-        QCOMPARE(scalar(*s, limit), QStringLiteral("1073741824"));
+        QCOMPARE(scalar(*s, limit), QStringLiteral("805306368"));
         // two hundred million NULLs would take more than the bound: refused before any is made
         const QString huge = "DECLARE v nums := nums(); BEGIN v.EXTEND(200000000); :R := v.COUNT; END;";
         QCOMPARE(runForR(*s, huge).section(u'\n', 0, 0),

@@ -18,6 +18,9 @@ namespace engine {
 
 // The bytes of a VARCHAR2 value in SQL, and in PL/SQL.
 constexpr qint64 kSqlVarcharLimit = 4000;
+// PGA_AGGREGATE_LIMIT until ALTER SESSION changes it: low enough that a session at its bound, with
+// the program around it, stays under a gigabyte.
+constexpr qint64 kDefaultPgaAggregateLimit = qint64(768) << 20;
 constexpr qint64 kPlsqlVarcharLimit = 32767;
 
 // What the functions need to know of the session that runs them. The object outlives
@@ -44,7 +47,7 @@ struct FunctionContext
     QString plsqlWarnings = QStringLiteral("DISABLE:ALL");
     // The bound on the memory the session's PL/SQL collections hold, in bytes; 0: none
     // (PGA_AGGREGATE_LIMIT, ExecSessionParameters.cpp). Past it an allocation is ORA-04030.
-    qint64 pgaAggregateLimit = qint64(1) << 30;
+    qint64 pgaAggregateLimit = kDefaultPgaAggregateLimit;
     // The longest VARCHAR2 a character function gives, in bytes: SQL's 4,000; PL/SQL's 32,767
     // while PL/SQL evaluates one of SQL's functions (plsql::Host::evaluateFunction).
     qint64 varcharLimit = kSqlVarcharLimit;

@@ -188,7 +188,7 @@ public:
     void release(qint64 bytes) { m_used.fetch_sub(bytes, std::memory_order_relaxed); }
     qint64 used() const { return m_used.load(std::memory_order_relaxed); }
 
-    qint64 limit = qint64(1) << 30; // 0: none
+    qint64 limit = kDefaultPgaAggregateLimit; // 0: none
     Language language = Language::English;
 
     // What collections made on this thread now count against; nullptr outside PL/SQL.
