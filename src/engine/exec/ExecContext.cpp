@@ -91,7 +91,7 @@ void ExecContext::runDdl(const std::function<void()> &work) const
     m_session.runDdl(work);
 }
 
-void ExecContext::runAs(const QString &owner, const std::function<void()> &work) const
+void ExecContext::runAs(const QString &owner, Rights rights, const std::function<void()> &work) const
 {
     struct Restore
     {
@@ -105,10 +105,13 @@ void ExecContext::runAs(const QString &owner, const std::function<void()> &work)
             s.m_privileges = privileges;
         }
     } restore{m_session, m_session.m_user, m_session.m_schema, m_session.m_privileges};
-    if (owner != m_session.m_user) {
-        m_session.m_privileges = catalog::privilegesOf(m_session.m_db, owner);
-        m_session.m_user = owner;
-    }
+    catalog::PrivilegeSet definer = catalog::definerPrivilegesOf(m_session.m_db, owner);
+    if (rights == Rights::ViewOwner)
+        definer.seenWith = std::make_shared<const catalog::PrivilegeSet>(
+            owner == m_session.m_user ? m_session.m_privileges
+                                      : catalog::privilegesOf(m_session.m_db, owner));
+    m_session.m_privileges = std::move(definer);
+    m_session.m_user = owner;
     m_session.m_schema = owner;
     work();
 }

@@ -364,7 +364,7 @@ void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text
         !sqlScalar(ctx.db(), QStringLiteral("SELECT 1 FROM \"q$dependencies\" WHERE ref_obj_id = ?1 LIMIT 1"),
                    {id})
              .isNull();
-    ctx.runAs(view->owner, [&] {
+    ctx.runAs(view->owner, ExecContext::Rights::ViewOwner, [&] {
         const Translation t = translate(*parsed, ctx.resolver());
         if (!t.parameterNames.isEmpty())
             ctx.fail(1027);
