@@ -1409,27 +1409,42 @@ private slots:
     void existenceDoesNotShowThroughTheError_data()
     {
         QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("hidden"); // what SCOTT is told, as for an object that is not there
+        const QString table = QStringLiteral("ORA-00942: table or view does not exist");
         for (const char *statement :
              {"DROP TABLE app.secret", "COMMENT ON TABLE app.secret IS 'x'",
               "COMMENT ON COLUMN app.secret.val IS 'x'", "CREATE INDEX secret_val ON app.secret (val)",
               "CREATE TABLE child (id NUMBER REFERENCES app.secret (id))",
               "ALTER TABLE app.secret ADD (z NUMBER)", "TRUNCATE TABLE app.secret",
-              "ANALYZE TABLE app.secret COMPUTE STATISTICS", "GRANT SELECT ON app.secret TO reader"})
-            QTest::newRow(statement) << QString::fromLatin1(statement);
+              "ANALYZE TABLE app.secret COMPUTE STATISTICS", "GRANT SELECT ON app.secret TO reader",
+              "DROP VIEW app.v_app", "ALTER VIEW app.v_app COMPILE", "COMMENT ON TABLE app.v_app IS 'x'"})
+            QTest::newRow(statement) << QString::fromLatin1(statement) << table;
+        const QString sequence = QStringLiteral("ORA-02289: sequence does not exist");
+        QTest::newRow("DROP SEQUENCE") << "DROP SEQUENCE app.s_app" << sequence;
+        QTest::newRow("ALTER SEQUENCE") << "ALTER SEQUENCE app.s_app INCREMENT BY 2" << sequence;
     }
     void existenceDoesNotShowThroughTheError()
     {
         QFETCH(QString, statement);
+        QFETCH(QString, hidden);
         createPrivilegeAccounts();
+        run(*account(QStringLiteral("APP")),
+            {QStringLiteral("CREATE VIEW v_app AS SELECT id FROM secret"),
+             QStringLiteral("CREATE SEQUENCE s_app"), QStringLiteral("GRANT SELECT ON v_app TO vd"),
+             QStringLiteral("GRANT SELECT ON s_app TO vd")});
         QString message;
-        QCOMPARE(errorCode([&] { account(QStringLiteral("SCOTT"))->execute(statement); }, &message), 942);
-        QCOMPARE(message, QStringLiteral("ORA-00942: table or view does not exist"));
-        const QString absent = QString(statement).replace(QLatin1String("secret"), QLatin1String("nosuch"));
-        QCOMPARE(errorCode([&] { account(QStringLiteral("SCOTT"))->execute(absent); }), 942);
-        QCOMPARE(errorCode([&] { account(QStringLiteral("VD"))->execute(statement); }, &message), 1031);
+        errorCode([&] { account(QStringLiteral("SCOTT"))->execute(statement); }, &message);
+        QCOMPARE(message, hidden);
+        static const QRegularExpression appObject(QStringLiteral("app\\.(secret|v_app|s_app)"));
+        const QString absent = QString(statement).replace(appObject, QStringLiteral("app.nosuch"));
+        errorCode([&] { account(QStringLiteral("SCOTT"))->execute(absent); }, &message);
+        QCOMPARE(message, hidden);
+        errorCode([&] { account(QStringLiteral("VD"))->execute(statement); }, &message);
         QCOMPARE(message, QStringLiteral("ORA-01031: insufficient privileges"));
-        QCOMPARE(scalar(*account(QStringLiteral("APP")), QStringLiteral("SELECT val FROM secret")),
-                 QStringLiteral("s3cr3t"));
+        QCOMPARE(rows(*account(QStringLiteral("APP")),
+                      QStringLiteral("SELECT val FROM secret UNION ALL SELECT STATUS FROM USER_OBJECTS WHERE "
+                                     "OBJECT_NAME IN ('V_APP', 'S_APP') ORDER BY 1")),
+                 QStringList({"VALID", "VALID", "s3cr3t"}));
     }
 
     void privilegeMessagesInJapanese()

@@ -254,7 +254,7 @@ void exec::objects::executeAlterSequence(ExecContext &ctx, const ast::SequenceSt
     if (owner != ctx.user() && !ctx.hasPrivilege(QStringLiteral("ALTER ANY SEQUENCE")) &&
         !catalog::hasObjectPrivilege(ctx.db(), object->id, QStringLiteral("ALTER"), ctx.user(),
                                      ctx.privileges().roles))
-        ctx.fail(1031, {}, s.offset);
+        tables::refuseOn(ctx, *object, s.name.offset, 2289);
     const ast::SequenceOptions o = normalisedSequenceOptions(s.options);
     if (!o.startWith.isEmpty())
         ctx.fail(2283, {}, s.offset);
@@ -1383,8 +1383,8 @@ void exec::objects::executeObjectDdl(ExecContext &ctx, const ast::ObjectDdlState
         const auto view = catalog::findObject(ctx.db(), owner, s.name.last().text);
         if (!view || view->type != QLatin1String("VIEW"))
             ctx.fail(942, {}, s.name.offset);
-        if (owner != ctx.user())
-            ctx.requirePrivilege(QStringLiteral("ALTER ANY TABLE"), s.offset);
+        if (owner != ctx.user() && !ctx.hasPrivilege(QStringLiteral("ALTER ANY TABLE")))
+            tables::refuseOn(ctx, *view, s.name.offset);
         // A view that still has errors stays INVALID: ALTER ... COMPILE succeeds with a warning.
         try {
             revalidateView(ctx, *view, s.name.offset);
