@@ -40,10 +40,71 @@ private:
         return engine::connect(connectParams(m_sid, user, password));
     }
 
+    // The accounts of the privilege cases: APP owns SECRET (one row) and OTHER; VO holds SELECT
+    // on SECRET only through the role R_READ, VD directly without GRANT OPTION; READER holds
+    // nothing. VO and VD may create views and code, VD (as SCOTT) tables too.
+    QHash<QString, std::shared_ptr<Session>> m_accounts;
+    void createPrivilegeAccounts()
+    {
+        run(*m_system,
+            {QStringLiteral("CREATE USER app IDENTIFIED BY pw"),
+             QStringLiteral("GRANT CONNECT, RESOURCE, CREATE VIEW TO app"),
+             QStringLiteral("CREATE USER vo IDENTIFIED BY pw"),
+             QStringLiteral("GRANT CONNECT, CREATE VIEW, CREATE PROCEDURE TO vo"),
+             QStringLiteral("CREATE USER vd IDENTIFIED BY pw"),
+             QStringLiteral("GRANT CONNECT, RESOURCE, CREATE VIEW TO vd"),
+             QStringLiteral("CREATE USER reader IDENTIFIED BY pw"), QStringLiteral("GRANT CONNECT TO reader"),
+             QStringLiteral("CREATE ROLE r_read"), QStringLiteral("GRANT r_read TO vo")});
+        run(*account(QStringLiteral("APP")),
+            {QStringLiteral("CREATE TABLE secret (id NUMBER PRIMARY KEY, val VARCHAR2(20))"),
+             QStringLiteral("INSERT INTO secret VALUES (1, 's3cr3t')"), QStringLiteral("COMMIT"),
+             QStringLiteral("CREATE TABLE other (id NUMBER)"), QStringLiteral("INSERT INTO other VALUES (7)"),
+             QStringLiteral("COMMIT"), QStringLiteral("GRANT SELECT ON secret TO r_read"),
+             QStringLiteral("GRANT SELECT ON secret TO vd")});
+    }
+    std::shared_ptr<Session> account(const QString &user)
+    {
+        if (user == QLatin1String("SYSTEM"))
+            return m_system;
+        std::shared_ptr<Session> &s = m_accounts[user];
+        if (!s)
+            s = connectAs(user,
+                          user == QLatin1String("SCOTT") ? QStringLiteral("tiger") : QStringLiteral("pw"));
+        return s;
+    }
+    // "USER> statement" run as USER: what stepAnswer answers for it.
+    QString answerAs(const QString &step)
+    {
+        const qsizetype mark = step.indexOf(QLatin1String("> "));
+        return stepAnswer(*account(step.left(mark)), step.mid(mark + 2));
+    }
+    // The row's steps (stepColumns) run by their users in turn, each answering its expected.
+    void checkAccountSteps()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        QCOMPARE(steps.size(), expected.size());
+        createPrivilegeAccounts();
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString got = answerAs(steps.at(i));
+            if (!stepAnswers(got, expected.at(i)))
+                QFAIL(qPrintable(QStringLiteral("step %1 (%2) answered \"%3\", wanted \"%4\"")
+                                     .arg(i + 1)
+                                     .arg(steps.at(i), got, expected.at(i))));
+        }
+        // READER never reads SECRET, by any of the paths the case opened.
+        const QString read = answerAs(QStringLiteral("READER> SELECT val FROM app.secret"));
+        QVERIFY2(read.startsWith(QLatin1String("ORA-00942")), qPrintable(read));
+    }
+
 private slots:
     void initTestCase() { PasswordHash::setIterations(1000); }
     void init() { m_system = newDatabase(); }
-    void cleanup() { m_system.reset(); }
+    void cleanup()
+    {
+        m_accounts.clear();
+        m_system.reset();
+    }
 
     // ---- what a new database holds
 
@@ -1146,6 +1207,258 @@ private slots:
         QCOMPARE(errorCode([&] { u1->execute(QStringLiteral("GRANT CREATE VIEW TO scott")); }), 1031);
         QCOMPARE(rows(*u1, QStringLiteral("SELECT PRIVILEGE, ADMIN_OPTION FROM USER_SYS_PRIVS")),
                  QStringList{"CREATE VIEW|NO"});
+    }
+
+    // ---- what a privilege reaches (the accounts of createPrivilegeAccounts)
+
+    void viewOwnerNeedsDirectPrivileges_data()
+    {
+        stepColumns();
+        const QString insufficient = QStringLiteral("ORA-01031: insufficient privileges");
+        QTest::newRow("SELECT through a role")
+            << QStringList{"VO> CREATE VIEW v_role AS SELECT * FROM app.secret",
+                           "SYSTEM> SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'VO'"}
+            << QStringList{insufficient, "0"};
+        QTest::newRow("FORCE view through a role")
+            << QStringList{"VO> CREATE FORCE VIEW v_role AS SELECT * FROM app.secret",
+                           "SYSTEM> SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = 'VO' AND OBJECT_NAME = "
+                           "'V_ROLE'",
+                           "VO> SELECT COUNT(*) FROM v_role"}
+            << QStringList{"", "INVALID", "ORA-04063: view \"VO.V_ROLE\" has errors"};
+        QTest::newRow("SELECT ANY TABLE through a role")
+            << QStringList{"SYSTEM> CREATE ROLE r_any", "SYSTEM> GRANT SELECT ANY TABLE TO r_any",
+                           "SYSTEM> GRANT r_any TO vo", "VO> CREATE VIEW v_any AS SELECT * FROM app.other"}
+            << QStringList{"", "", "", insufficient};
+        QTest::newRow("made by another through the owner's role")
+            << QStringList{"SYSTEM> CREATE VIEW vo.v_role AS SELECT * FROM app.secret"}
+            << QStringList{insufficient};
+        QTest::newRow("nothing at all") << QStringList{"VO> CREATE VIEW v_none AS SELECT * FROM app.other"}
+                                        << QStringList{"ORA-00942: table or view does not exist"};
+        QTest::newRow("direct grant") << QStringList{"VD> CREATE VIEW v_direct AS SELECT val FROM app.secret",
+                                                     "VD> SELECT val FROM v_direct"}
+                                      << QStringList{"", "s3cr3t"};
+        QTest::newRow("direct SELECT ANY TABLE")
+            << QStringList{"SYSTEM> GRANT SELECT ANY TABLE TO vo",
+                           "VO> CREATE VIEW v_any AS SELECT * FROM app.other", "VO> SELECT id FROM v_any"}
+            << QStringList{"", "", "7"};
+    }
+    void viewOwnerNeedsDirectPrivileges() { checkAccountSteps(); }
+
+    void revokeReachesDependents_data()
+    {
+        stepColumns();
+        QTest::newRow("object privilege")
+            << QStringList{"VD> CREATE VIEW v_direct AS SELECT val FROM app.secret",
+                           "APP> REVOKE SELECT ON secret FROM vd", "VD> SELECT val FROM v_direct",
+                           "VD> ALTER VIEW v_direct COMPILE",
+                           "SYSTEM> SELECT STATUS FROM DBA_OBJECTS WHERE OBJECT_NAME = 'V_DIRECT'"}
+            << QStringList{"", "", "ORA-04063: view \"VD.V_DIRECT\" has errors", "", "INVALID"};
+        QTest::newRow("system privilege, to a view")
+            << QStringList{"SYSTEM> GRANT SELECT ANY TABLE TO vo WITH ADMIN OPTION",
+                           "VO> CREATE VIEW v_any AS SELECT id FROM app.other",
+                           "VO> GRANT SELECT ON v_any TO scott",
+                           "SCOTT> SELECT id FROM vo.v_any",
+                           "SYSTEM> REVOKE SELECT ANY TABLE FROM vo",
+                           "SYSTEM> SELECT STATUS FROM DBA_OBJECTS WHERE OBJECT_NAME = 'V_ANY'",
+                           "SCOTT> SELECT id FROM vo.v_any",
+                           "SYSTEM> GRANT SELECT ANY TABLE TO vo",
+                           "VO> ALTER VIEW v_any COMPILE",
+                           "SCOTT> SELECT id FROM vo.v_any"}
+            << QStringList{"", "", "", "7", "", "INVALID", "ORA-04063: view \"VO.V_ANY\" has errors",
+                           "", "", "7"};
+        QTest::newRow("system privilege, to code and what calls it")
+            << QStringList{"SYSTEM> GRANT SELECT ANY TABLE TO vo",
+                           "VO> CREATE FUNCTION f_any RETURN NUMBER IS n NUMBER; BEGIN SELECT COUNT(*) INTO "
+                           "n FROM "
+                           "app.other; RETURN n; END;",
+                           "VO> CREATE FUNCTION f_over RETURN NUMBER IS BEGIN RETURN f_any; END;",
+                           "VO> SELECT f_over FROM DUAL",
+                           "SYSTEM> REVOKE SELECT ANY TABLE FROM vo",
+                           "SYSTEM> SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'VO' AND STATUS = "
+                           "'INVALID'",
+                           "VO> ALTER FUNCTION f_any COMPILE",
+                           "VO> SELECT TEXT FROM USER_ERRORS WHERE NAME = 'F_ANY'"}
+            << QStringList{"", "", "", "1", "", "2", "", "PL/SQL: ORA-00942: table or view does not exist"};
+        QTest::newRow("a role beside a direct grant")
+            << QStringList{"APP> GRANT SELECT ON secret TO vo",
+                           "VO> CREATE VIEW v_both AS SELECT val FROM app.secret",
+                           "SYSTEM> REVOKE r_read FROM vo",
+                           "SYSTEM> SELECT STATUS FROM DBA_OBJECTS WHERE OBJECT_NAME = 'V_BOTH'",
+                           "VO> SELECT val FROM v_both",
+                           "APP> REVOKE SELECT ON secret FROM vo"}
+            << QStringList{"", "", "", "VALID", "s3cr3t", ""};
+    }
+    void revokeReachesDependents() { checkAccountSteps(); }
+
+    void grantOnAViewNeedsGrantOptionBelow_data()
+    {
+        stepColumns();
+        const QString noOption = QStringLiteral("ORA-01720: grant option does not exist for 'APP.SECRET'");
+        const QString missing = QStringLiteral("ORA-00942: table or view does not exist");
+        QTest::newRow("to a user") << QStringList{"VD> CREATE VIEW v_direct AS SELECT val FROM app.secret",
+                                                  "VD> GRANT SELECT ON v_direct TO reader",
+                                                  "READER> SELECT val FROM vd.v_direct"}
+                                   << QStringList{"", noOption, missing};
+        QTest::newRow("to PUBLIC") << QStringList{"VD> CREATE VIEW v_direct AS SELECT val FROM app.secret",
+                                                  "VD> GRANT SELECT ON v_direct TO PUBLIC",
+                                                  "READER> SELECT val FROM vd.v_direct"}
+                                   << QStringList{"", noOption, missing};
+        QTest::newRow("through the owner's view over it")
+            << QStringList{"VD> CREATE VIEW v1 AS SELECT val FROM app.secret",
+                           "VD> CREATE VIEW v2 AS SELECT val FROM v1", "VD> GRANT SELECT ON v2 TO reader"}
+            << QStringList{"", "", noOption};
+        QTest::newRow("granted by an administrator")
+            << QStringList{"VD> CREATE VIEW v_direct AS SELECT val FROM app.secret",
+                           "SYSTEM> GRANT SELECT ON vd.v_direct TO reader"}
+            << QStringList{"", noOption};
+        QTest::newRow("SELECT ANY TABLE without ADMIN OPTION")
+            << QStringList{"SYSTEM> GRANT SELECT ANY TABLE TO vo",
+                           "VO> CREATE VIEW v_any AS SELECT id FROM app.other",
+                           "VO> GRANT SELECT ON v_any TO reader"}
+            << QStringList{"", "", "ORA-01720: grant option does not exist for 'APP.OTHER'"};
+        QTest::newRow("with GRANT OPTION")
+            << QStringList{"APP> GRANT SELECT ON secret TO vd WITH GRANT OPTION",
+                           "VD> CREATE VIEW v_direct AS SELECT val FROM app.secret",
+                           "VD> GRANT SELECT ON v_direct TO scott", "SCOTT> SELECT val FROM vd.v_direct"}
+            << QStringList{"", "", "", "s3cr3t"};
+        QTest::newRow("SELECT ANY TABLE WITH ADMIN OPTION")
+            << QStringList{"SYSTEM> GRANT SELECT ANY TABLE TO vo WITH ADMIN OPTION",
+                           "VO> CREATE VIEW v_any AS SELECT id FROM app.other",
+                           "VO> GRANT SELECT ON v_any TO reader", "READER> SELECT id FROM vo.v_any"}
+            << QStringList{"", "", "", "7"};
+        QTest::newRow("the owner's own tables")
+            << QStringList{"APP> CREATE VIEW v_own AS SELECT val FROM secret",
+                           "APP> GRANT SELECT ON v_own TO scott", "SCOTT> SELECT val FROM app.v_own"}
+            << QStringList{"", "", "s3cr3t"};
+    }
+    void grantOnAViewNeedsGrantOptionBelow() { checkAccountSteps(); }
+
+    void definersRightsAtRunTime_data()
+    {
+        stepColumns();
+        const QString missing = QStringLiteral("ORA-00942");
+        QTest::newRow("EXECUTE IMMEDIATE through a role")
+            << QStringList{"VO> CREATE FUNCTION f_dyn RETURN VARCHAR2 IS v VARCHAR2(20); BEGIN EXECUTE "
+                           "IMMEDIATE "
+                           "'SELECT val FROM app.secret WHERE id = 1' INTO v; RETURN v; END;",
+                           "VO> GRANT EXECUTE ON f_dyn TO reader", "READER> SELECT vo.f_dyn FROM DUAL",
+                           "VO> SELECT f_dyn FROM DUAL", "VO> SELECT val FROM app.secret"}
+            << QStringList{"", "", missing, missing, "s3cr3t"};
+        QTest::newRow("OPEN FOR through a role")
+            << QStringList{"VO> CREATE FUNCTION f_cur RETURN VARCHAR2 IS c SYS_REFCURSOR; v VARCHAR2(20); "
+                           "BEGIN "
+                           "OPEN c FOR 'SELECT val FROM app.secret'; FETCH c INTO v; CLOSE c; RETURN v; END;",
+                           "VO> GRANT EXECUTE ON f_cur TO reader", "READER> SELECT vo.f_cur FROM DUAL"}
+            << QStringList{"", "", missing};
+        QTest::newRow("dynamic DML through a role's ANY privilege")
+            << QStringList{"SYSTEM> CREATE ROLE r_upd",
+                           "SYSTEM> GRANT UPDATE ANY TABLE TO r_upd",
+                           "SYSTEM> GRANT r_upd TO vo",
+                           "VO> CREATE PROCEDURE p_upd IS BEGIN EXECUTE IMMEDIATE 'UPDATE app.secret SET val "
+                           "= "
+                           "''changed'''; END;",
+                           "VO> GRANT EXECUTE ON p_upd TO reader",
+                           "READER> BEGIN vo.p_upd; END;",
+                           "APP> SELECT val FROM secret"}
+            << QStringList{"", "", "", "", "", missing, "s3cr3t"};
+        QTest::newRow("dynamic block through a role")
+            << QStringList{"VO> CREATE PROCEDURE p_blk (r OUT VARCHAR2) IS BEGIN EXECUTE IMMEDIATE 'BEGIN "
+                           "SELECT "
+                           "val INTO :x FROM app.secret WHERE id = 1; END;' USING OUT r; END;",
+                           "VO> BEGIN p_blk(:R); END;"}
+            << QStringList{"", "ORA-06550"};
+        QTest::newRow("dynamic DDL is the owner's")
+            << QStringList{"SYSTEM> GRANT CREATE TABLE TO vo",
+                           "VO> CREATE PROCEDURE p_ddl IS BEGIN EXECUTE IMMEDIATE 'CREATE TABLE made_here (x "
+                           "NUMBER)'; END;",
+                           "VO> GRANT EXECUTE ON p_ddl TO reader", "READER> BEGIN vo.p_ddl; END;",
+                           "SYSTEM> SELECT OWNER FROM DBA_TABLES WHERE TABLE_NAME = 'MADE_HERE'"}
+            << QStringList{"", "", "", "<no R>", "VO"};
+        const QString who = QStringLiteral(
+            "s VARCHAR2(100); BEGIN SELECT SYS_CONTEXT('USERENV', 'CURRENT_USER') || ',' "
+            "|| "
+            "SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') || ',' || USER || ',' || SYS_CONTEXT('USERENV', "
+            "'SESSION_USER') INTO s FROM DUAL; RETURN s || ';' || SYS_CONTEXT('USERENV', 'CURRENT_USER') || "
+            "',' "
+            "|| USER; END;");
+        QTest::newRow("the current user")
+            << QStringList{"VO> CREATE FUNCTION who RETURN VARCHAR2 IS " + who,
+                           "VO> GRANT EXECUTE ON who TO reader", "READER> SELECT vo.who FROM DUAL"}
+            << QStringList{"", "", "VO,VO,READER,READER;VO,READER"};
+        QTest::newRow("the current user of invoker's rights")
+            << QStringList{"VO> CREATE FUNCTION who_i RETURN VARCHAR2 AUTHID CURRENT_USER IS " + who,
+                           "VO> CREATE FUNCTION who_d RETURN VARCHAR2 IS BEGIN RETURN who_i; END;",
+                           "VO> GRANT EXECUTE ON who_i TO reader",
+                           "VO> GRANT EXECUTE ON who_d TO reader",
+                           "READER> SELECT vo.who_i FROM DUAL",
+                           "READER> SELECT vo.who_d FROM DUAL",
+                           "READER> SELECT SYS_CONTEXT('USERENV', 'CURRENT_USER') FROM DUAL"}
+            << QStringList{"",
+                           "",
+                           "",
+                           "",
+                           "READER,READER,READER,READER;READER,READER",
+                           "VO,VO,READER,READER;VO,READER",
+                           "READER"};
+    }
+    void definersRightsAtRunTime() { checkAccountSteps(); }
+
+    // DDL on another user's table that the user may not run: ORA-00942 for one who cannot see the
+    // table (SCOTT, holding nothing on it), as for a table that is not there; ORA-01031 for one who
+    // can (VD, holding SELECT).
+    void existenceDoesNotShowThroughTheError_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("hidden"); // what SCOTT is told, as for an object that is not there
+        const QString table = QStringLiteral("ORA-00942: table or view does not exist");
+        for (const char *statement :
+             {"DROP TABLE app.secret", "COMMENT ON TABLE app.secret IS 'x'",
+              "COMMENT ON COLUMN app.secret.val IS 'x'", "CREATE INDEX secret_val ON app.secret (val)",
+              "CREATE TABLE child (id NUMBER REFERENCES app.secret (id))",
+              "ALTER TABLE app.secret ADD (z NUMBER)", "TRUNCATE TABLE app.secret",
+              "ANALYZE TABLE app.secret COMPUTE STATISTICS", "GRANT SELECT ON app.secret TO reader",
+              "DROP VIEW app.v_app", "ALTER VIEW app.v_app COMPILE", "COMMENT ON TABLE app.v_app IS 'x'"})
+            QTest::newRow(statement) << QString::fromLatin1(statement) << table;
+        const QString sequence = QStringLiteral("ORA-02289: sequence does not exist");
+        QTest::newRow("DROP SEQUENCE") << "DROP SEQUENCE app.s_app" << sequence;
+        QTest::newRow("ALTER SEQUENCE") << "ALTER SEQUENCE app.s_app INCREMENT BY 2" << sequence;
+    }
+    void existenceDoesNotShowThroughTheError()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, hidden);
+        createPrivilegeAccounts();
+        run(*account(QStringLiteral("APP")),
+            {QStringLiteral("CREATE VIEW v_app AS SELECT id FROM secret"),
+             QStringLiteral("CREATE SEQUENCE s_app"), QStringLiteral("GRANT SELECT ON v_app TO vd"),
+             QStringLiteral("GRANT SELECT ON s_app TO vd")});
+        QString message;
+        errorCode([&] { account(QStringLiteral("SCOTT"))->execute(statement); }, &message);
+        QCOMPARE(message, hidden);
+        static const QRegularExpression appObject(QStringLiteral("app\\.(secret|v_app|s_app)"));
+        const QString absent = QString(statement).replace(appObject, QStringLiteral("app.nosuch"));
+        errorCode([&] { account(QStringLiteral("SCOTT"))->execute(absent); }, &message);
+        QCOMPARE(message, hidden);
+        errorCode([&] { account(QStringLiteral("VD"))->execute(statement); }, &message);
+        QCOMPARE(message, QStringLiteral("ORA-01031: insufficient privileges"));
+        QCOMPARE(rows(*account(QStringLiteral("APP")),
+                      QStringLiteral("SELECT val FROM secret UNION ALL SELECT STATUS FROM USER_OBJECTS WHERE "
+                                     "OBJECT_NAME IN ('V_APP', 'S_APP') ORDER BY 1")),
+                 QStringList({"VALID", "VALID", "s3cr3t"}));
+    }
+
+    void privilegeMessagesInJapanese()
+    {
+        createPrivilegeAccounts();
+        auto vd = account(QStringLiteral("VD"));
+        run(*vd, {QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = JAPANESE"),
+                  QStringLiteral("CREATE VIEW v_direct AS SELECT val FROM app.secret")});
+        QString message;
+        QCOMPARE(
+            errorCode([&] { vd->execute(QStringLiteral("GRANT SELECT ON v_direct TO reader")); }, &message),
+            1720);
+        QCOMPARE(message,
+                 QStringLiteral("ORA-01720: 'APP.SECRET'に対する権限付与オプションが存在しません。"));
     }
 };
 

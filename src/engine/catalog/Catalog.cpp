@@ -1040,6 +1040,17 @@ PrivilegeSet privilegesOf(sqlite3 *db, const QString &user)
     return set;
 }
 
+PrivilegeSet definerPrivilegesOf(sqlite3 *db, const QString &owner)
+{
+    PrivilegeSet set;
+    SqlQuery privs(db,
+                   QStringLiteral("SELECT privilege FROM \"q$sysprivs\" WHERE grantee IN (?1, 'PUBLIC')"));
+    privs.bind(1, owner);
+    while (privs.next())
+        set.system.insert(privs.text(0));
+    return set;
+}
+
 namespace {
 
 QString granteeList(const QString &user, const QSet<QString> &roles)

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -205,9 +206,16 @@ struct PrivilegeSet
     QSet<QString> system;
     QSet<QString> roles;     // every role reachable, PUBLIC included
     QStringList directRoles; // roles granted to the user itself
+    // A view's owner holds its privileges without roles, but what its roles hold still shows
+    // the object to it: the full set then answers "may see" (ORA-01031 rather than ORA-00942).
+    std::shared_ptr<const PrivilegeSet> seenWith;
     bool has(const QString &privilege) const { return system.contains(privilege); }
+    const PrivilegeSet &seeing() const { return seenWith ? *seenWith : *this; }
 };
 PrivilegeSet privilegesOf(sqlite3 *db, const QString &user);
+// What stored code and views run with: the owner's own system privileges and PUBLIC's, no role
+// (object grants to the owner and to PUBLIC count, through `roles` left empty).
+PrivilegeSet definerPrivilegesOf(sqlite3 *db, const QString &owner);
 bool hasObjectPrivilege(sqlite3 *db, qint64 objectId, const QString &privilege, const QString &user,
                         const QSet<QString> &roles);
 bool hasAnyObjectPrivilege(sqlite3 *db, qint64 objectId, const QString &user, const QSet<QString> &roles);

@@ -45,8 +45,15 @@ QSet<QString> objectGrantPairs(sqlite3 *db, qint64 objectId);
 
 // After a REVOKE: code and views that lost a privilege they may use are INVALID, and what is
 // built on them too. Only direct grants count for compiled objects, so a role's loss touches
-// nothing; PUBLIC's loss reaches every schema but the object's own. `before` comes from
-// objectGrantPairs before the revoke.
+// only what an older release compiled through the role (invalidateUnprivileged); PUBLIC's loss
+// reaches every schema but the object's own. `before` comes from objectGrantPairs before the
+// revoke.
 void invalidateAfterRevoke(sqlite3 *db, qint64 objectId, const QSet<QString> &before);
+
+// After a REVOKE of a system privilege or a role from grantee (every schema when a role or PUBLIC
+// lost it): the views and stored code of the owners it reaches that read another schema's object
+// their owner no longer holds a privilege on directly, nor by its own ANY privilege, are INVALID,
+// and what is built on them too; their next use compiles them again and answers as that does.
+void invalidateUnprivileged(sqlite3 *db, const QString &grantee);
 
 } // namespace engine::catalog

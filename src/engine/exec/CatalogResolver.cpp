@@ -169,9 +169,10 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
             const bool anyPrivilege =
                 row->owner != QLatin1String("SYS") && !any.isEmpty() && m_session.hasPrivilege(any);
             if (!objectPrivilege && !anyPrivilege) {
-                const bool visible = catalog::hasAnyObjectPrivilege(db, row->id, user, roles) ||
-                                     (row->owner != QLatin1String("SYS") &&
-                                      m_session.hasPrivilege(QStringLiteral("SELECT ANY TABLE")));
+                const catalog::PrivilegeSet &seeing = m_session.privileges().seeing();
+                const bool visible =
+                    catalog::hasAnyObjectPrivilege(db, row->id, user, seeing.roles) ||
+                    (row->owner != QLatin1String("SYS") && seeing.has(QStringLiteral("SELECT ANY TABLE")));
                 throwOra(visible ? 1031 : 942, lang, {}, offset);
             }
         }

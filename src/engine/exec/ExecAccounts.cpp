@@ -2,6 +2,7 @@
 
 #include "engine/exec/ExecAccounts.h"
 #include "engine/catalog/Dependencies.h"
+#include "engine/exec/ExecTables.h"
 #include "engine/security/PasswordHash.h"
 #include "engine/translate/NameWalk.h"
 
@@ -107,6 +108,77 @@ void revokeGrantsMadeBy(sqlite3 *db, qint64 objectId, const QString &privilege, 
                                           "grantor = ?3")
                                .arg(QLatin1String(table)));
             d.bind(1, objectId).bind(2, privilege).bind(3, from).run();
+        }
+    }
+}
+
+// A view's owner passes a privilege on its view to others only when it may pass on what the view
+// reads in other schemas: the privilege WITH GRANT OPTION (its own or PUBLIC's), or the ANY
+// privilege WITH ADMIN OPTION; else ORA-01720 names the first object without it. The owner's own
+// views under the view are looked through.
+void requireGrantOptionBelow(exec::ExecContext &ctx, const catalog::ObjectRow &view, const QString &privilege,
+                             int offset)
+{
+    static const QStringList tableKinds = {QStringLiteral("TABLE"), QStringLiteral("VIEW"),
+                                           QStringLiteral("MATERIALIZED VIEW")};
+    static const QStringList codeKinds = {QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
+                                          QStringLiteral("PROCEDURE"), QStringLiteral("TYPE")};
+    if (privilege != QLatin1String("SELECT") && privilege != QLatin1String("INSERT") &&
+        privilege != QLatin1String("UPDATE") && privilege != QLatin1String("DELETE"))
+        return;
+    sqlite3 *db = ctx.db();
+    SqlQuery refs(db,
+                  QStringLiteral("SELECT o.obj_id, o.owner, o.name, o.type FROM \"q$dependencies\" d JOIN "
+                                 "\"q$objects\" o ON o.obj_id = d.ref_obj_id AND o.owner = d.ref_owner AND "
+                                 "o.name = d.ref_name WHERE d.obj_id = ?1 ORDER BY d.rowid"));
+    SqlQuery grantable(db,
+                       QStringLiteral("SELECT 1 FROM \"q$objprivs\" WHERE obj_id = ?1 AND grantee IN (?2, "
+                                      "'PUBLIC') AND privilege = ?3 AND grantable = 'YES'"));
+    SqlQuery admin(db,
+                   QStringLiteral("SELECT 1 FROM \"q$sysprivs\" WHERE grantee = ?1 AND privilege = ?2 AND "
+                                  "admin_option = 'YES'"));
+    QList<qint64> pending{view.id};
+    QSet<qint64> seen{view.id};
+    while (!pending.isEmpty()) {
+        refs.reset();
+        refs.bind(1, pending.takeFirst());
+        QList<catalog::ObjectRow> below;
+        while (refs.next()) {
+            catalog::ObjectRow r;
+            r.id = refs.integer(0);
+            r.owner = refs.text(1);
+            r.name = refs.text(2);
+            r.type = refs.text(3);
+            below.append(r);
+        }
+        for (const catalog::ObjectRow &r : std::as_const(below)) {
+            if (r.owner == view.owner) {
+                if (r.type == QLatin1String("VIEW") && !seen.contains(r.id)) {
+                    seen.insert(r.id);
+                    pending.append(r.id);
+                }
+                continue;
+            }
+            QString needed, any;
+            if (tableKinds.contains(r.type)) {
+                needed = privilege;
+                any = privilege + QStringLiteral(" ANY TABLE");
+            } else if (codeKinds.contains(r.type)) {
+                needed = QStringLiteral("EXECUTE");
+                any = r.type == QLatin1String("TYPE") ? QStringLiteral("EXECUTE ANY TYPE")
+                                                      : QStringLiteral("EXECUTE ANY PROCEDURE");
+            } else {
+                continue;
+            }
+            grantable.reset();
+            grantable.bind(1, r.id).bind(2, view.owner).bind(3, needed);
+            if (grantable.next())
+                continue;
+            admin.reset();
+            admin.bind(1, view.owner).bind(2, any);
+            if (r.owner != QLatin1String("SYS") && admin.next())
+                continue;
+            ctx.fail(1720, {r.owner + u'.' + r.name}, offset);
         }
     }
 }
@@ -427,8 +499,13 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
                                         "privilege = ?3 AND grantable = 'YES'"),
                                     {object->id, ctx.user(), privilege})
                               .isNull();
-            if (!owns && !grantable && !ctx.hasPrivilege(QStringLiteral("GRANT ANY OBJECT PRIVILEGE")))
-                ctx.fail(revoke ? 1927 : 1031, {}, s.offset);
+            if (!owns && !grantable && !ctx.hasPrivilege(QStringLiteral("GRANT ANY OBJECT PRIVILEGE"))) {
+                if (revoke)
+                    ctx.fail(1927, {}, s.offset);
+                tables::refuseOn(ctx, *object, s.object.offset);
+            }
+            if (!revoke && object->type == QLatin1String("VIEW"))
+                requireGrantOptionBelow(ctx, *object, privilege, s.object.offset);
             // Who passes the privilege on: the holder of the GRANT option, else the owner (also
             // when GRANT ANY OBJECT PRIVILEGE stands in for the owner).
             const QString grantor = grantable ? ctx.user() : owner;
@@ -483,6 +560,7 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
 
     // System privileges and roles.
     const QStringList &system = catalog::systemPrivilegeNames();
+    QSet<QString> lost; // who lost a privilege or a role: their compiled objects are looked at again
     for (const auto &p : s.privileges) {
         const QString name = p.name; // unquoted names come upper-cased; a quoted role keeps its case
         const bool isAdministrative = name == QLatin1String("SYSDBA") || name == QLatin1String("SYSOPER");
@@ -512,6 +590,7 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
                         q.bind(1, grantee).bind(2, privilege).run();
                         if (sqlite3_changes(ctx.db()) == 0 && names.size() == 1)
                             ctx.fail(1952, {grantee}, p.offset);
+                        lost.insert(grantee);
                     } else {
                         if (isAdministrative && grantee == QLatin1String("PUBLIC"))
                             ctx.fail(1031, {}, p.offset);
@@ -547,6 +626,7 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
                 q.bind(1, grantee).bind(2, name).run();
                 if (sqlite3_changes(ctx.db()) == 0)
                     ctx.fail(1951, {name, grantee}, p.offset);
+                lost.insert(grantee);
                 continue;
             }
             if (grantee == name)
@@ -573,6 +653,8 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
             q.run();
         }
     }
+    for (const QString &grantee : std::as_const(lost))
+        catalog::invalidateUnprivileged(ctx.db(), grantee);
 }
 
 void exec::accounts::executeRevoke(ExecContext &ctx, const ast::GrantStatement &s)

@@ -289,9 +289,10 @@ public:
     // levels: the session whose statements run from PL/SQL a fetch counts among (a fetch runs
     // the functions of the query's rows)
     StatementRows(exec::CursorSlot slot, std::unique_ptr<StatementImpl> s, Language language,
-                  std::shared_ptr<EmbeddedSite> site = nullptr, plsql::SessionState *levels = nullptr)
+                  std::shared_ptr<EmbeddedSite> site = nullptr, plsql::SessionState *levels = nullptr,
+                  const QString &owner = QString())
         : m_slot(std::move(slot)), m_statement(std::move(s)), m_language(language), m_site(std::move(site)),
-          m_levels(levels)
+          m_levels(levels), m_owner(owner)
     {
         if (m_statement->isQuery())
             for (const ColumnInfo &c : m_statement->columns()) {
@@ -313,6 +314,7 @@ public:
         if (!m_levels)
             return m_statement->next();
         const plsql::SqlLevel level(*m_levels);
+        const plsql::RunningAs as(*m_levels, m_owner);
         return m_statement->next();
     }
     int columnCount() const override { return int(m_types.size()); }
@@ -347,6 +349,7 @@ private:
     Language m_language;
     std::shared_ptr<EmbeddedSite> m_site;
     plsql::SessionState *m_levels = nullptr;
+    QString m_owner; // whose rights its rows are fetched with (a definer's, or empty)
     std::vector<TypeDesc> m_types;
     std::vector<bool> m_plainText; // read as SQLite's text as it is
 };
@@ -509,7 +512,8 @@ public:
                 break;
             }
         };
-        if (owner.isEmpty() || (owner == m_ctx.user() && owner == m_ctx.schema()))
+        // A definer's rights hold no role, also when the definer runs its own code.
+        if (owner.isEmpty())
             work();
         else
             m_ctx.runAs(owner, work);
@@ -572,10 +576,11 @@ public:
             statement->bind(i, i < int(binds.size()) ? bindVariant(binds[size_t(i)]) : QVariant());
         {
             const plsql::SqlLevel level(m_ctx.plsqlState());
+            const plsql::RunningAs as(m_ctx.plsqlState(), owner);
             statement->executeCurrent();
         }
         return std::make_unique<StatementRows>(std::move(cursor), std::move(statement), language(), slot,
-                                               &m_ctx.plsqlState());
+                                               &m_ctx.plsqlState(), owner);
     }
 
     // What the statement may not do where it runs: touch a table whose row trigger runs, change
@@ -629,10 +634,15 @@ public:
             statement->bind(i, i < int(binds.size()) ? bindVariant(binds[size_t(i)]) : QVariant());
         {
             const plsql::SqlLevel level(m_ctx.plsqlState());
-            statement->execute();
+            const plsql::RunningAs as(m_ctx.plsqlState(), owner);
+            // DDL a definer's code runs is the definer's: its schema, its own privileges
+            if (!t->translation && !owner.isEmpty())
+                m_ctx.runAs(owner, [&] { statement->execute(); });
+            else
+                statement->execute();
         }
         return std::make_unique<StatementRows>(std::move(cursor), std::move(statement), language(), nullptr,
-                                               &m_ctx.plsqlState());
+                                               &m_ctx.plsqlState(), owner);
     }
 
     // What running the query would do around its one call of the sequence, in its order: the
@@ -1011,7 +1021,7 @@ public:
         return exec::callDebugPackage(m_ctx, subprogram, params, [this](qint64 id) { return unit(id); });
     }
 
-    std::shared_ptr<const plsql::StoredUnit> compileBlock(const QString &text) override
+    std::shared_ptr<const plsql::StoredUnit> compileBlock(const QString &owner, const QString &text) override
     {
         ast::PlSqlStatement block;
         block.unitType = QStringLiteral("BLOCK");
@@ -1019,9 +1029,15 @@ public:
         block.offset = 0;
         auto u = std::make_shared<plsql::StoredUnit>();
         u->type = QStringLiteral("BLOCK");
-        u->owner = m_ctx.schema();
         u->source = text;
-        u->out = exec::code::compileAnonymousBlock(m_ctx, block);
+        auto work = [&] {
+            u->owner = m_ctx.schema();
+            u->out = exec::code::compileAnonymousBlock(m_ctx, block);
+        };
+        if (owner.isEmpty())
+            work();
+        else
+            m_ctx.runAs(owner, work);
         return u;
     }
 

@@ -91,24 +91,30 @@ void ExecContext::runDdl(const std::function<void()> &work) const
     m_session.runDdl(work);
 }
 
-void ExecContext::runAs(const QString &owner, const std::function<void()> &work) const
+void ExecContext::runAs(const QString &owner, Rights rights, const std::function<void()> &work) const
 {
     struct Restore
     {
         SessionImpl &s;
         QString user, schema;
         catalog::PrivilegeSet privileges;
+        quint64 privilegeVersion;
         ~Restore()
         {
             s.m_user = user;
             s.m_schema = schema;
             s.m_privileges = privileges;
+            // DDL the work ran is seen again by the session's next statement
+            s.m_privilegeVersion = privilegeVersion;
         }
-    } restore{m_session, m_session.m_user, m_session.m_schema, m_session.m_privileges};
-    if (owner != m_session.m_user) {
-        m_session.m_privileges = catalog::privilegesOf(m_session.m_db, owner);
-        m_session.m_user = owner;
-    }
+    } restore{m_session, m_session.m_user, m_session.m_schema, m_session.m_privileges,
+              m_session.m_privilegeVersion};
+    catalog::PrivilegeSet definer = catalog::definerPrivilegesOf(m_session.m_db, owner);
+    if (rights == Rights::ViewOwner)
+        definer.seenWith =
+            std::make_shared<const catalog::PrivilegeSet>(catalog::privilegesOf(m_session.m_db, owner));
+    m_session.m_privileges = std::move(definer);
+    m_session.m_user = owner;
     m_session.m_schema = owner;
     work();
 }

@@ -68,8 +68,19 @@ public:
 
     // DDL commits the open transaction first and runs as a transaction of its own.
     void runDdl(const std::function<void()> &work) const;
-    // Runs work with the rights and current schema of owner (a view compiles as its owner).
-    void runAs(const QString &owner, const std::function<void()> &work) const;
+    // Runs work with the rights and current schema of owner, as Oracle gives them to stored
+    // code and views: the owner's own privileges and PUBLIC's, never a role. A view's owner
+    // still sees what its roles hold (ORA-01031 for it, where code is told ORA-00942).
+    enum class Rights
+    {
+        Definer,
+        ViewOwner
+    };
+    void runAs(const QString &owner, Rights rights, const std::function<void()> &work) const;
+    void runAs(const QString &owner, const std::function<void()> &work) const
+    {
+        runAs(owner, Rights::Definer, work);
+    }
 
     // Constraints of a global temporary table are written to the catalog only: the rows and
     // their checks live in each connection's temporary table.

@@ -254,7 +254,7 @@ void exec::objects::executeAlterSequence(ExecContext &ctx, const ast::SequenceSt
     if (owner != ctx.user() && !ctx.hasPrivilege(QStringLiteral("ALTER ANY SEQUENCE")) &&
         !catalog::hasObjectPrivilege(ctx.db(), object->id, QStringLiteral("ALTER"), ctx.user(),
                                      ctx.privileges().roles))
-        ctx.fail(1031, {}, s.offset);
+        tables::refuseOn(ctx, *object, s.name.offset, 2289);
     const ast::SequenceOptions o = normalisedSequenceOptions(s.options);
     if (!o.startWith.isEmpty())
         ctx.fail(2283, {}, s.offset);
@@ -364,7 +364,7 @@ void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text
         !sqlScalar(ctx.db(), QStringLiteral("SELECT 1 FROM \"q$dependencies\" WHERE ref_obj_id = ?1 LIMIT 1"),
                    {id})
              .isNull();
-    ctx.runAs(view->owner, [&] {
+    ctx.runAs(view->owner, ExecContext::Rights::ViewOwner, [&] {
         const Translation t = translate(*parsed, ctx.resolver());
         if (!t.parameterNames.isEmpty())
             ctx.fail(1027);
@@ -1383,8 +1383,8 @@ void exec::objects::executeObjectDdl(ExecContext &ctx, const ast::ObjectDdlState
         const auto view = catalog::findObject(ctx.db(), owner, s.name.last().text);
         if (!view || view->type != QLatin1String("VIEW"))
             ctx.fail(942, {}, s.name.offset);
-        if (owner != ctx.user())
-            ctx.requirePrivilege(QStringLiteral("ALTER ANY TABLE"), s.offset);
+        if (owner != ctx.user() && !ctx.hasPrivilege(QStringLiteral("ALTER ANY TABLE")))
+            tables::refuseOn(ctx, *view, s.name.offset);
         // A view that still has errors stays INVALID: ALTER ... COMPILE succeeds with a warning.
         try {
             revalidateView(ctx, *view, s.name.offset);

@@ -1014,8 +1014,8 @@ void exec::tables::executeAnalyze(ExecContext &ctx, const ast::Statement &s)
         const auto object = catalog::findObject(ctx.db(), owner, name);
         if (!object || object->type != QLatin1String("TABLE"))
             ctx.fail(942, {}, s.offset);
-        if (owner != ctx.user())
-            ctx.requirePrivilege(QStringLiteral("ANALYZE ANY"), s.offset);
+        if (owner != ctx.user() && !ctx.isSys() && !ctx.hasPrivilege(QStringLiteral("ANALYZE ANY")))
+            refuseOn(ctx, *object, s.offset);
         if (remove)
             deleteTableStatistics(ctx, object->id);
         else

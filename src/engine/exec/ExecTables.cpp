@@ -25,7 +25,8 @@ namespace {
 void invalidateBrokenView(exec::ExecContext &ctx, qint64 viewId, const QString &storage)
 {
     catalog::dropViewStorage(ctx.db(), viewId, storage);
-    SqlQuery status(ctx.db(), QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
+    SqlQuery status(ctx.db(),
+                    QStringLiteral("UPDATE \"q$objects\" SET status = 'INVALID' WHERE obj_id = ?1"));
     status.bind(1, viewId).run();
 }
 
@@ -345,14 +346,19 @@ catalog::ObjectRow exec::tables::tableForDdl(ExecContext &ctx, const ast::Qualif
     const auto object = catalog::findObject(ctx.db(), owner, name.last().text);
     if (!object || object->type != QLatin1String("TABLE"))
         ctx.fail(942, {}, name.offset);
-    if (mustOwnOrAny && owner != ctx.user() && !ctx.isSys() && !ctx.hasPrivilege(anyPrivilege)) {
-        if (catalog::hasAnyObjectPrivilege(ctx.db(), object->id, ctx.user(), ctx.privileges().roles))
-            ctx.fail(1031, {}, name.offset);
-        ctx.fail(942, {}, name.offset);
-    }
+    if (mustOwnOrAny && owner != ctx.user() && !ctx.isSys() && !ctx.hasPrivilege(anyPrivilege))
+        refuseOn(ctx, *object, name.offset);
     if (owner == QLatin1String("SYS") && !ctx.isSys() && object->storageName.startsWith(QLatin1String("q$")))
         ctx.fail(1031, {}, name.offset);
     return *object;
+}
+
+void exec::tables::refuseOn(ExecContext &ctx, const catalog::ObjectRow &object, int offset, int hidden)
+{
+    const bool seen =
+        catalog::hasAnyObjectPrivilege(ctx.db(), object.id, ctx.user(), ctx.privileges().roles) ||
+        (object.owner != QLatin1String("SYS") && ctx.hasPrivilege(QStringLiteral("SELECT ANY TABLE")));
+    ctx.fail(seen ? 1031 : hidden, {}, offset);
 }
 
 // ---------------------------------------------------------------- constraints
@@ -469,7 +475,7 @@ void exec::tables::addConstraint(ExecContext &ctx, const catalog::ObjectRow &tab
         if (parent->owner != ctx.user() && !ctx.isSys() && parent->owner != table.owner &&
             !catalog::hasObjectPrivilege(ctx.db(), parent->id, QStringLiteral("REFERENCES"), ctx.user(),
                                          ctx.privileges().roles))
-            ctx.fail(1031, {}, def.refTable.offset);
+            refuseOn(ctx, *parent, def.refTable.offset);
         QStringList refColumns;
         for (const ast::Name &n : def.refColumns)
             refColumns.append(n.text);
@@ -1729,6 +1735,14 @@ void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
             ctx.fail(1434, {}, s.name.offset);
         ctx.fail(4043, {name}, s.name.offset);
     }
+    if (!own && !ctx.isSys() && !s.isPublic) {
+        static const QHash<QString, QString> dropAny = {
+            {QStringLiteral("TABLE"), QStringLiteral("DROP ANY TABLE")},
+            {QStringLiteral("VIEW"), QStringLiteral("DROP ANY VIEW")},
+            {QStringLiteral("SEQUENCE"), QStringLiteral("DROP ANY SEQUENCE")}};
+        if (const QString any = dropAny.value(type); !any.isEmpty() && !ctx.hasPrivilege(any))
+            refuseOn(ctx, *object, s.name.offset, type == QLatin1String("SEQUENCE") ? 2289 : 942);
+    }
     if (type == QLatin1String("TABLE")) {
         if (!own)
             ctx.requirePrivilege(QStringLiteral("DROP ANY TABLE"), s.offset);
@@ -1802,8 +1816,16 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
     const QString owner = ctx.schemaOf(s.name);
     const QString name = s.name.last().text;
     if (owner != ctx.user() || table.owner != ctx.user()) {
-        if (!(owner == ctx.user() && table.owner == ctx.user()))
-            ctx.requirePrivilege(QStringLiteral("CREATE ANY INDEX"), s.offset);
+        // Another user's table takes its INDEX privilege (an index in one's own schema) or
+        // CREATE ANY INDEX; a table the user cannot see is not there for it.
+        const bool indexPrivilege =
+            owner == ctx.user() && catalog::hasObjectPrivilege(ctx.db(), table.id, QStringLiteral("INDEX"),
+                                                               ctx.user(), ctx.privileges().roles);
+        if (!indexPrivilege && !ctx.isSys() && !ctx.hasPrivilege(QStringLiteral("CREATE ANY INDEX"))) {
+            if (table.owner != ctx.user())
+                refuseOn(ctx, table, s.table.offset);
+            ctx.fail(1031, {}, s.offset);
+        }
     }
     if (catalog::findIndex(ctx.db(), owner, name))
         ctx.fail(955, {}, s.name.offset);
@@ -1883,8 +1905,8 @@ void exec::tables::executeComment(ExecContext &ctx, const ast::CommentStatement 
     const auto object = catalog::findObject(ctx.db(), owner, tableName.last().text);
     if (!object || (object->type != QLatin1String("TABLE") && object->type != QLatin1String("VIEW")))
         ctx.fail(942, {}, s.name.offset);
-    if (owner != ctx.user())
-        ctx.requirePrivilege(QStringLiteral("COMMENT ANY TABLE"), s.offset);
+    if (owner != ctx.user() && !ctx.hasPrivilege(QStringLiteral("COMMENT ANY TABLE")))
+        refuseOn(ctx, *object, s.name.offset);
     if (s.onColumn) {
         bool found = false;
         for (const ColumnInfo &c : catalog::columns(ctx.db(), object->id))

@@ -131,7 +131,7 @@ void exec::warehouse::createDimension(ExecContext &ctx, const ast::ObjectDdlStat
     tables::checkNameFree(ctx, owner, name, s.name.offset);
     // a level's table is in the dimension's schema unless named with its own
     QList<TableRef> references;
-    ctx.runAs(owner, [&] {
+    ctx.runAs(owner, ExecContext::Rights::ViewOwner, [&] {
         for (const ast::QualifiedName &t : s.tables) {
             const TableRef ref = ctx.resolver().resolveTable(t.parts.size() > 1 ? t.parts[0].text : QString(),
                                                              t.last().text, Privilege::Select, t.offset);

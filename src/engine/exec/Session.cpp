@@ -1117,10 +1117,19 @@ QVariant SessionImpl::userenv(const QString &parameter, bool sysContext, QString
     if (p == QLatin1String("CLIENT_INFO"))
         return {};
     {
+        // Inside a definer's code its owner is the current user and schema.
+        const QString definer = m_plsql ? m_plsql->currentUser : QString();
         if (p == QLatin1String("CURRENT_SCHEMA"))
-            return m_schema;
-        if (p == QLatin1String("CURRENT_USER") || p == QLatin1String("SESSION_USER"))
-            return m_user;
+            return definer.isEmpty() ? m_schema : definer;
+        if (p == QLatin1String("CURRENT_USER"))
+            return definer.isEmpty() ? m_user : definer;
+        if (p == QLatin1String("SESSION_USER"))
+            return m_info.user;
+        if ((p == QLatin1String("CURRENT_SCHEMAID") || p == QLatin1String("CURRENT_USERID")) &&
+            !definer.isEmpty())
+            return sqlScalar(m_db, QStringLiteral("SELECT user_id FROM \"q$users\" WHERE name = ?1"),
+                             {definer})
+                .toString();
         if (p == QLatin1String("CURRENT_SCHEMAID") || p == QLatin1String("CURRENT_USERID") ||
             p == QLatin1String("SESSION_USERID"))
             return QString::number(m_userId);

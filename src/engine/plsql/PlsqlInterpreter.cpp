@@ -1176,7 +1176,8 @@ public:
 
     // ---------------------------------------------------------------- names
 
-    QString ownerOf(Scope &scope) const { return scope.frame ? scope.frame->owner : m_host.sessionUser(); }
+    // Whose rights the scope's SQL runs with: a definer, or empty for the session's own.
+    QString ownerOf(Scope &scope) const { return scope.frame ? scope.frame->owner : QString(); }
 
     const StoredUnit *unitOf(Scope &scope) const { return scope.frame ? scope.frame->unit : nullptr; }
 
@@ -2324,7 +2325,8 @@ public:
     // back when the block ends.
     void dynamicBlock(const Stmt &st, const QString &text, Scope &scope)
     {
-        std::shared_ptr<const StoredUnit> unit = guarded([&] { return m_host.compileBlock(text); });
+        std::shared_ptr<const StoredUnit> unit =
+            guarded([&] { return m_host.compileBlock(ownerOf(scope), text); });
         if (!unit->out.unit || !unit->out.unit->init)
             unsupported(QStringLiteral("PL/SQL"));
         const QStringList names = guarded([&] {
@@ -2347,7 +2349,7 @@ public:
         Frame frame;
         frame.unit = unit.get();
         frame.caller = scope.frame;
-        frame.owner = m_host.sessionUser();
+        frame.owner = ownerOf(scope); // a definer's dynamic block runs with the definer's rights
         frame.line = unit->out.unit->init->pos.line;
         Scope root;
         root.frame = &frame;
@@ -4731,7 +4733,7 @@ public:
                          plsMessage(306, lang(), {s.name})});
         Frame *caller = scope.frame;
         return invoke(*d, *s.home, byParam, scope, caller ? caller->unit : nullptr,
-                      caller ? caller->package : nullptr, caller ? caller->owner : m_host.sessionUser());
+                      caller ? caller->package : nullptr, caller ? caller->owner : QString());
     }
 
     Value invokeStored(const RoutineTarget &t, const std::vector<ExprPtr> &args, const QStringList &names,
@@ -5733,7 +5735,6 @@ bool triggerConditionHolds(Host &host, SessionState &state, const Expr &conditio
     Interpreter in(host, state);
     in.m_binds = &binds;
     Frame frame;
-    frame.owner = host.sessionUser();
     Scope root;
     root.frame = &frame;
     in.m_top = &frame;
@@ -5791,7 +5792,7 @@ CallPlan *Interpreter::callPlan(const RoutineTarget &t, size_t argCount, std::sh
     // the types as the general way resolves them: in a frame of the unit
     Frame frame;
     frame.unit = unit.get();
-    frame.owner = unit->invokerRights ? m_host.sessionUser() : unit->owner;
+    frame.owner = unit->invokerRights ? QString() : unit->owner;
     p->params.frame = &frame;
     for (const Param &param : d.params) {
         Symbol &s = p->params.add(param.name);
@@ -5874,7 +5875,7 @@ Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &t
                 // the plan, and with it its unit, stays for the call: its owner may drop it
                 std::shared_ptr<CallPlan> keep = *plan;
                 if (p->unit->invokerRights)
-                    p->root.owner = host.sessionUser();
+                    p->root.owner = state.currentUser;
                 in.m_top = &p->root;
                 return in.invokePlanned(*p, args, p->rootScope);
             }
@@ -5884,7 +5885,7 @@ Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &t
         }
     }
     Frame frame;
-    frame.owner = host.sessionUser();
+    frame.owner = state.currentUser; // an invoker's rights unit called from a definer's SQL runs as it
     Scope root;
     root.frame = &frame;
     in.m_top = &frame;

@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine::plsql {
@@ -465,6 +466,9 @@ struct SessionState
     // statements run from PL/SQL (embedded, dynamic, dynamic blocks) that have not returned: a
     // trigger's or a called function's statement is one level below the statement that ran it
     int sqlLevel = 0;
+    // the definer whose rights the SQL running from PL/SQL has (empty: the session's own), while
+    // it runs or fetches: SYS_CONTEXT's CURRENT_USER, and the invoker of what it calls
+    QString currentUser;
 
     std::shared_ptr<void> hostCache; // what the host keeps between calls, its own type
 
@@ -474,6 +478,17 @@ private:
 };
 
 // A statement run from PL/SQL for as long as it runs (or fetches); `beyond` past Oracle's bound.
+// The SQL that runs has its definer's rights for as long as it runs (or fetches).
+struct RunningAs
+{
+    RunningAs(SessionState &s, const QString &owner) : state(s), saved(std::exchange(s.currentUser, owner)) {}
+    ~RunningAs() { state.currentUser = std::move(saved); }
+    RunningAs(const RunningAs &) = delete;
+    RunningAs &operator=(const RunningAs &) = delete;
+    SessionState &state;
+    QString saved;
+};
+
 struct SqlLevel
 {
     explicit SqlLevel(SessionState &s) : state(s) { ++state.sqlLevel; }
@@ -544,9 +559,9 @@ public:
     {
         return std::nullopt;
     }
-    // A block's text run by EXECUTE IMMEDIATE, compiled with the session's rights; throws
-    // ORA-06550 when it does not compile.
-    virtual std::shared_ptr<const StoredUnit> compileBlock(const QString &text) = 0;
+    // A block's text run by EXECUTE IMMEDIATE, compiled with the rights of owner (a definer), or
+    // the session's when empty; throws ORA-06550 when it does not compile.
+    virtual std::shared_ptr<const StoredUnit> compileBlock(const QString &owner, const QString &text) = 0;
     // The bytes a VARCHAR2 result of SQL's character functions holds from now on
     // (FunctionContext::varcharLimit).
     virtual void setVarcharLimit(qint64 /*bytes*/) {}

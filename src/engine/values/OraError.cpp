@@ -179,6 +179,7 @@ const MessageText kMessages[] = {
     {1704, "string literal too long", "文字列リテラルが長すぎます。"},
     {1719, "outer join operator (+) not allowed in operand of OR or IN",
      "外部結合演算子(+)はORまたはINのオペランドには使用できません。"},
+    {1720, "grant option does not exist for '%1'", "'%1'に対する権限付与オプションが存在しません。"},
     {1722, "invalid number", "数値が無効です。"},
     {1724, "floating point precision is out of range (1 to 126)", "浮動小数点の精度が範囲(1から126)外です。"},
     {1727, "numeric precision specifier is out of range (1 to 38)", "数値の精度指定が範囲(1から38)外です。"},
