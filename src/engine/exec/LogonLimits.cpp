@@ -35,20 +35,29 @@ Limits limitsOf(sqlite3 *db, const QString &profile)
     return limits;
 }
 
-void countFailure(sqlite3 *db, const QString &user, const Limits &limits)
+void countFailure(sqlite3 *db, const QString &user, bool isAccount, const Limits &limits)
 {
     try {
+        if (!isAccount) {
+            // SQLite writes nothing for a row rewritten as it was: a count of its own makes this
+            // refusal write one row as an account's does.
+            sqlExec(db,
+                    QStringLiteral("INSERT INTO \"q$meta\"(key, value) VALUES ('refused_unknown_logons', 1) "
+                                   "ON CONFLICT(key) DO UPDATE SET value = value + 1"));
+            return;
+        }
         // Every expression reads the row as it was: failed_logins + 1 is the count this failure makes.
-        SqlQuery q(
-            db, QStringLiteral(
-                    "UPDATE \"q$users\" SET failed_logins = failed_logins + 1, account_status = CASE WHEN "
-                    "?2 > 0 AND failed_logins + 1 >= ?2 AND instr(COALESCE(account_status, 'OPEN'), "
-                    "'LOCKED') = 0 THEN CASE COALESCE(account_status, 'OPEN') WHEN 'OPEN' THEN "
-                    "'LOCKED(TIMED)' ELSE account_status || ' & LOCKED(TIMED)' END ELSE account_status END, "
-                    "lock_date = CASE WHEN ?2 > 0 AND failed_logins + 1 >= ?2 AND "
-                    "instr(COALESCE(account_status, 'OPEN'), 'LOCKED') = 0 THEN ?3 ELSE lock_date END "
-                    "WHERE name = ?1 AND is_role = 0 AND name <> 'SYS'"));
-        q.bind(1, user).bind(2, limits.attempts).bind(3, catalog::nowText()).run();
+        SqlQuery q(db,
+                   QStringLiteral(
+                       "UPDATE \"q$users\" SET failed_logins = failed_logins + 1, account_status = CASE "
+                       "WHEN ?4 AND ?2 > 0 AND failed_logins + 1 >= ?2 AND instr(COALESCE(account_status, "
+                       "'OPEN'), 'LOCKED') = 0 THEN CASE COALESCE(account_status, 'OPEN') WHEN 'OPEN' THEN "
+                       "'LOCKED(TIMED)' ELSE account_status || ' & LOCKED(TIMED)' END ELSE account_status "
+                       "END, lock_date = CASE WHEN ?4 AND ?2 > 0 AND failed_logins + 1 >= ?2 AND "
+                       "instr(COALESCE(account_status, 'OPEN'), 'LOCKED') = 0 THEN ?3 ELSE lock_date END "
+                       "WHERE name = ?1"));
+        q.bind(1, user).bind(2, limits.attempts).bind(3, catalog::nowText());
+        q.bind(4, user != QLatin1String("SYS") ? 1 : 0).run();
     } catch (const OraException &) {
         // Busy past the wait, or the disk full: the refusal that follows does not depend on it.
     }

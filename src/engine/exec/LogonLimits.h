@@ -21,11 +21,11 @@ struct Limits
 Limits limitsOf(sqlite3 *db, const QString &profile);
 
 // A wrong password for the user, counted in one statement so that two processes refused at
-// once count twice; the count reaching the limit locks the account. The same statement runs
-// for a name that is no account (and changes nothing there), so the two refusals cost the
-// same. SYS is never locked by its failed logons, as on the server. A count the file cannot
-// take (busy past the lock wait) is lost: the logon is refused all the same.
-void countFailure(sqlite3 *db, const QString &user, const Limits &limits);
+// once count twice; the count reaching the limit locks the account (SYS's never does, as on
+// the server). A name that is no account (isAccount false: unknown, or a role's) is counted
+// apart, in the catalog, so that the two refusals write alike and cost the same. A count the
+// file cannot take (busy past the lock wait) is lost: the logon is refused all the same.
+void countFailure(sqlite3 *db, const QString &user, bool isAccount, const Limits &limits);
 
 // The account's status once a timed lock whose time has passed is lifted: the lock and the
 // count are cleared in the file, as the server clears them at the next logon.

@@ -454,7 +454,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
             status = exec::logons::statusAfterLockTime(m_db, user, limits);
             const bool matches = passwordMatches.get();
             if (!canLogOn || !matches) {
-                exec::logons::countFailure(m_db, user, limits);
+                exec::logons::countFailure(m_db, user, canLogOn, limits);
                 throw OraException(makeError(1017, lang));
             }
         }
