@@ -367,7 +367,14 @@ void SessionImpl::connectTo(const ConnectParams &params)
         if (fd >= 0)
             ::close(fd);
     }
-    openConnection(path, lang);
+    try {
+        openConnection(path, lang);
+    } catch (const OraException &) {
+        // The empty file made above would be refused by every later connection.
+        if (creating && catalog::inspectFile(path) == catalog::FileState::Empty)
+            QFile::remove(path);
+        throw;
+    }
     bool bootstrapped = false;
     try {
         setLockWait(m_lockTimeoutMs);
