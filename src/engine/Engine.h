@@ -154,9 +154,10 @@ public:
     // ---- end of data-access layer additions ----
 };
 
-// Opens a session, creating the database on the first connection as SYS or SYSTEM.
+// Opens a session, creating the database on the first connection as SYS (AS SYSDBA) or SYSTEM.
 // Throws OraException: ORA-01017 wrong user or password, ORA-28000 locked account,
-// ORA-01031 SYSDBA/SYSOPER not granted, ORA-12154-style error naming a missing database.
+// ORA-28009 SYS without AS SYSDBA or AS SYSOPER, ORA-01031 SYSDBA/SYSOPER not granted,
+// ORA-12154-style error naming a missing database.
 std::shared_ptr<Session> connect(const ConnectParams &params);
 
 } // namespace engine

@@ -18,6 +18,7 @@
 
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <atomic>
@@ -25,6 +26,25 @@
 
 using namespace engine;
 using namespace enginetest;
+
+namespace {
+
+// SQLite's own VFS, noting the mode each file has as SQLite opens it (the first time).
+struct ModeWatch
+{
+    static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+    {
+        const int rc = real->xOpen(real, name, file, flags, outFlags);
+        struct stat st;
+        if (rc == SQLITE_OK && name && ::stat(name, &st) == 0 && !modes.contains(QString::fromUtf8(name)))
+            modes.insert(QString::fromUtf8(name), int(st.st_mode & 0777));
+        return rc;
+    }
+    static inline sqlite3_vfs *real = nullptr;
+    static inline QHash<QString, int> modes;
+};
+
+} // namespace
 
 class TestEngineCore : public QObject
 {
@@ -126,15 +146,38 @@ private slots:
         QVERIFY(file.startsWith(testHomePath()));
         QVERIFY(file.endsWith(QStringLiteral("/Database/") + sid + QStringLiteral(".qdb")));
         QVERIFY(!QFile::exists(file));
-        auto sys =
-            engine::connect(connectParams(sid.toLower(), QStringLiteral("sys"), QStringLiteral("secret")));
+        // SYS logs on AS SYSDBA only, also to create the database.
+        QString message;
+        QCOMPARE(errorCode(
+                     [&] {
+                         engine::connect(
+                             connectParams(sid.toLower(), QStringLiteral("sys"), QStringLiteral("secret")));
+                     },
+                     &message),
+                 28009);
+        QCOMPARE(message, QStringLiteral("ORA-28009: connection as SYS should be as SYSDBA or SYSOPER"));
+        QVERIFY(!QFile::exists(file));
+        auto sys = engine::connect(connectParams(sid.toLower(), QStringLiteral("sys"),
+                                                 QStringLiteral("secret"), ConnectMode::SysDba));
         QVERIFY(QFile::exists(file));
         QCOMPARE(sys->user(), QStringLiteral("SYS"));
         QCOMPARE(sys->databaseName(), sid);
-        // SYSTEM got the same password and the DBA role.
+        // SYSTEM got the same password and the DBA role; each account's digest has a salt of its own.
         auto system = engine::connect(connectParams(sid, QStringLiteral("SYSTEM"), QStringLiteral("secret")));
         QCOMPARE(scalar(*system, QStringLiteral("SELECT GRANTED_ROLE FROM USER_ROLE_PRIVS")),
                  QStringLiteral("DBA"));
+        {
+            sqlite3_stmt *st = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(connectionOf(*system),
+                                        "SELECT COUNT(DISTINCT password_hash) FROM \"q$users\" WHERE name "
+                                        "IN ('SYS', 'SYSTEM')",
+                                        -1, &st, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+            const int digests = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+            QCOMPARE(digests, 2);
+        }
         QCOMPARE(rows(*system, QStringLiteral("SELECT TABLESPACE_NAME FROM DBA_TABLESPACES ORDER BY 1")),
                  QStringList({"SYSAUX", "SYSTEM", "TEMP", "USERS"}));
         QCOMPARE(scalar(*system, QStringLiteral("SELECT GLOBAL_NAME FROM GLOBAL_NAME")), sid);
@@ -164,6 +207,14 @@ private slots:
                                             << "tiger" << 1 << 1031;
         QTest::newRow("right password") << "scott"
                                         << "tiger" << 0 << 0;
+        QTest::newRow("SYS without AS SYSDBA") << "sys"
+                                               << "manager" << 0 << 28009;
+        QTest::newRow("SYS with a wrong password") << "sys"
+                                                   << "wrong" << 0 << 1017;
+        QTest::newRow("SYS as SYSDBA") << "sys"
+                                       << "manager" << 1 << 0;
+        QTest::newRow("SYS as SYSOPER") << "sys"
+                                        << "manager" << 2 << 0;
     }
     void refusesConnections()
     {
@@ -184,6 +235,193 @@ private slots:
                  code);
     }
 
+    // A refused logon tells nothing of why beyond what the server's answer tells: an unknown
+    // name and a wrong password read alike.
+    void logonRefusalTexts_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("japanese");
+        QTest::addColumn<QString>("message");
+        for (const bool ja : {false, true}) {
+            const QString denied =
+                ja ? QStringLiteral("ORA-01017: ユーザー名またはパスワードが正しくありません。"
+                                    "ログオンできません。")
+                   : QStringLiteral("ORA-01017: invalid username/password; logon denied");
+            const char *lang = ja ? " (Japanese)" : " (English)";
+            QTest::newRow(qPrintable(QStringLiteral("unknown user") + QLatin1String(lang)))
+                << "nobody"
+                << "tiger" << ja << denied;
+            QTest::newRow(qPrintable(QStringLiteral("wrong password") + QLatin1String(lang)))
+                << "scott"
+                << "wrong" << ja << denied;
+            QTest::newRow(qPrintable(QStringLiteral("plain SYS") + QLatin1String(lang)))
+                << "sys"
+                << "manager" << ja
+                << (ja ? QStringLiteral("ORA-28009: SYSとしての接続はSYSDBAまたはSYSOPERで行ってください。")
+                       : QStringLiteral("ORA-28009: connection as SYS should be as SYSDBA or SYSOPER"));
+            QTest::newRow(qPrintable(QStringLiteral("locked by failed logons") + QLatin1String(lang)))
+                << "tripped"
+                << "pw" << ja
+                << (ja ? QStringLiteral("ORA-28000: アカウントがロックされています。")
+                       : QStringLiteral("ORA-28000: the account is locked"));
+        }
+    }
+    void logonRefusalTexts()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, japanese);
+        QFETCH(QString, message);
+        static QString sid;
+        if (sid.isEmpty()) {
+            auto sys = newDatabase(&sid);
+            sys->execute(QStringLiteral("CREATE PROFILE one_try LIMIT FAILED_LOGIN_ATTEMPTS 1"));
+            sys->execute(QStringLiteral("CREATE USER tripped IDENTIFIED BY pw PROFILE one_try"));
+            sys->execute(QStringLiteral("GRANT CREATE SESSION TO tripped"));
+            QCOMPARE(errorCode([&] {
+                         engine::connect(connectParams(sid, QStringLiteral("tripped"), QStringLiteral("no")));
+                     }),
+                     1017);
+        }
+        ConnectParams p = connectParams(sid, user, password);
+        p.language = japanese ? Language::Japanese : Language::English;
+        QString got;
+        QVERIFY(errorCode([&] { engine::connect(p); }, &got) != 0);
+        QCOMPARE(got, message);
+    }
+
+    // FAILED_LOGIN_ATTEMPTS wrong passwords in a row lock the account, as the server does.
+    void failedLogonsLockTheAccount_data()
+    {
+        QTest::addColumn<QString>("user");     // APP, made with the options below, or SYS (AS SYSDBA)
+        QTest::addColumn<QString>("profile");  // limits of APP's own profile; none: DEFAULT
+        QTest::addColumn<QString>("options");  // more of APP's CREATE USER
+        QTest::addColumn<bool>("earlierFile"); // the file as a build before the count left it
+        QTest::addColumn<QString>("steps");    // w: a wrong password, r: the right one, u: ACCOUNT UNLOCK
+        QTest::addColumn<QString>("codes");    // what each step answers
+        QTest::addColumn<QString>("status");   // DBA_USERS ACCOUNT_STATUS and whether LOCK_DATE is set
+        const auto times = [](const char *what, int n) {
+            QStringList parts;
+            for (int i = 0; i < n; ++i)
+                parts << QString::fromLatin1(what);
+            return parts.join(u' ');
+        };
+        const QString ten = QString(10, u'w');
+        QTest::newRow("DEFAULT: the tenth wrong password locks")
+            << "app"
+            << ""
+            << "" << false << ten + u'r' << times("1017", 10) + QStringLiteral(" 28000") << "LOCKED(TIMED)|Y";
+        QTest::newRow("DEFAULT: nine leave it open")
+            << "app"
+            << ""
+            << "" << false << QString(9, u'w') + u'r' << times("1017", 9) + QStringLiteral(" 0") << "OPEN|N";
+        QTest::newRow("a profile's DEFAULT is the DEFAULT profile's 10")
+            << "app"
+            << "PASSWORD_LOCK_TIME 2"
+            << "" << false << ten + u'r' << times("1017", 10) + QStringLiteral(" 28000") << "LOCKED(TIMED)|Y";
+        QTest::newRow("a right password starts the count again") << "app"
+                                                                 << "FAILED_LOGIN_ATTEMPTS 3"
+                                                                 << "" << false << "wwrwwr"
+                                                                 << "1017 1017 0 1017 1017 0"
+                                                                 << "OPEN|N";
+        QTest::newRow("locked, a wrong password is still a wrong one") << "app"
+                                                                       << "FAILED_LOGIN_ATTEMPTS 3"
+                                                                       << "" << false << "wwwwr"
+                                                                       << "1017 1017 1017 1017 28000"
+                                                                       << "LOCKED(TIMED)|Y";
+        QTest::newRow("ACCOUNT UNLOCK opens it and starts the count again") << "app"
+                                                                            << "FAILED_LOGIN_ATTEMPTS 3"
+                                                                            << "" << false << "wwwuwwr"
+                                                                            << "1017 1017 1017 0 1017 1017 0"
+                                                                            << "OPEN|N";
+        QTest::newRow("UNLIMITED never locks") << "app"
+                                               << "FAILED_LOGIN_ATTEMPTS UNLIMITED"
+                                               << "" << false << QString(12, u'w') + u'r'
+                                               << times("1017", 12) + QStringLiteral(" 0") << "OPEN|N";
+        QTest::newRow("an expired password locks as EXPIRED & LOCKED(TIMED)")
+            << "app"
+            << "FAILED_LOGIN_ATTEMPTS 3"
+            << "PASSWORD EXPIRE" << false << "wwwr"
+            << "1017 1017 1017 28000"
+            << "EXPIRED & LOCKED(TIMED)|Y";
+        QTest::newRow("SYS is never locked") << "sys"
+                                             << ""
+                                             << "" << false << QString(12, u'w') + u'r'
+                                             << times("1017", 12) + QStringLiteral(" 0") << "OPEN|N";
+        QTest::newRow("a file of an earlier build counts too") << "app"
+                                                               << "FAILED_LOGIN_ATTEMPTS 3"
+                                                               << "" << true << "wwwr"
+                                                               << "1017 1017 1017 28000"
+                                                               << "LOCKED(TIMED)|Y";
+    }
+    void failedLogonsLockTheAccount()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, profile);
+        QFETCH(QString, options);
+        QFETCH(bool, earlierFile);
+        QFETCH(QString, steps);
+        QFETCH(QString, codes);
+        QFETCH(QString, status);
+        QString sid;
+        auto sys = newDatabase(&sid);
+        if (!profile.isEmpty())
+            sys->execute(QStringLiteral("CREATE PROFILE own LIMIT ") + profile);
+        sys->execute(
+            QStringLiteral("CREATE USER app IDENTIFIED BY pw PROFILE %1 %2")
+                .arg(profile.isEmpty() ? QStringLiteral("DEFAULT") : QStringLiteral("own"), options));
+        sys->execute(QStringLiteral("GRANT CREATE SESSION TO app"));
+        if (earlierFile)
+            pragma(*sys, QStringLiteral("ALTER TABLE \"q$users\" DROP COLUMN failed_logins"));
+        const bool isSys = user == QLatin1String("sys");
+        const ConnectMode mode = isSys ? ConnectMode::SysDba : ConnectMode::Normal;
+        const QString right = isSys ? QStringLiteral("manager") : QStringLiteral("pw");
+        QStringList got;
+        for (const QChar step : std::as_const(steps)) {
+            got << QString::number(errorCode([&] {
+                if (step == u'u')
+                    sys->execute(QStringLiteral("ALTER USER app ACCOUNT UNLOCK"));
+                else
+                    engine::connect(
+                        connectParams(sid, user, step == u'r' ? right : QStringLiteral("wrong"), mode));
+            }));
+        }
+        QCOMPARE(got.join(u' '), codes);
+        QCOMPARE(scalar(*sys, QStringLiteral("SELECT ACCOUNT_STATUS || '|' || NVL2(LOCK_DATE, 'Y', 'N') FROM "
+                                             "DBA_USERS WHERE USERNAME = '%1'")
+                                  .arg(user.toUpper())),
+                 status);
+    }
+
+    // PASSWORD_LOCK_TIME: the lock ends by itself once its time has passed, at the next logon.
+    void timedLockEndsAfterItsTime()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        sys->execute(
+            QStringLiteral("CREATE PROFILE brief LIMIT FAILED_LOGIN_ATTEMPTS 2 PASSWORD_LOCK_TIME 1/86400"));
+        sys->execute(QStringLiteral("CREATE USER app IDENTIFIED BY pw PROFILE brief"));
+        sys->execute(QStringLiteral("GRANT CREATE SESSION TO app"));
+        const auto logOn = [&](const char *password) {
+            return errorCode([&] {
+                engine::connect(connectParams(sid, QStringLiteral("app"), QString::fromLatin1(password)));
+            });
+        };
+        const QString state = QStringLiteral("SELECT ACCOUNT_STATUS || '|' || NVL2(LOCK_DATE, 'Y', 'N') FROM "
+                                             "DBA_USERS WHERE USERNAME = 'APP'");
+        QCOMPARE(logOn("wrong"), 1017);
+        QCOMPARE(logOn("wrong"), 1017);
+        QCOMPARE(logOn("pw"), 28000); // the lock lasts a second at least
+        QCOMPARE(scalar(*sys, state), QStringLiteral("LOCKED(TIMED)|Y"));
+        QTRY_COMPARE_WITH_TIMEOUT(logOn("pw"), 0, 60000);
+        QCOMPARE(scalar(*sys, state), QStringLiteral("OPEN|N"));
+        // The count started again: one wrong password of two leaves it open.
+        QCOMPARE(logOn("wrong"), 1017);
+        QCOMPARE(logOn("pw"), 0);
+        QCOMPARE(scalar(*sys, state), QStringLiteral("OPEN|N"));
+    }
+
     void sysdbaConnectsAsSys()
     {
         QString sid;
@@ -200,6 +438,42 @@ private slots:
         auto scott = engine::connect(
             connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger"), ConnectMode::SysDba));
         QCOMPARE(scott->user(), QStringLiteral("SYS"));
+    }
+
+    // The database file holds password digests: it is never readable by others, not even for
+    // the moment between SQLite creating it and a change of its mode. Seen through a VFS over
+    // SQLite's own that notes each file's mode as SQLite opens it.
+    void newFileIsOwnerOnlyFromItsFirstOpen()
+    {
+        ModeWatch::real = sqlite3_vfs_find(nullptr);
+        QVERIFY(ModeWatch::real);
+        ModeWatch::modes.clear();
+        sqlite3_vfs watch = *ModeWatch::real;
+        watch.zName = "quarnel_mode_watch";
+        watch.pNext = nullptr;
+        watch.xOpen = &ModeWatch::open;
+        QCOMPARE(sqlite3_vfs_register(&watch, 1), SQLITE_OK);
+        const mode_t mask = ::umask(022); // what a desktop session usually has
+        const QString sid = newSid();
+        const QString file = enginetest::databaseFile(sid);
+        const int code = errorCode([&] {
+            auto system = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("m")));
+            system->execute(QStringLiteral("CREATE TABLE t (n NUMBER)"));
+            system->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+            system->commit();
+        });
+        ::umask(mask);
+        sqlite3_vfs_unregister(&watch);
+        QCOMPARE(code, 0);
+        QVERIFY2(ModeWatch::modes.contains(file), qPrintable(ModeWatch::modes.keys().join(u' ')));
+        QVERIFY(ModeWatch::modes.contains(file + QStringLiteral("-wal")));
+        for (auto it = ModeWatch::modes.cbegin(); it != ModeWatch::modes.cend(); ++it)
+            if (it.key().startsWith(file))
+                QVERIFY2(it.value() == 0600,
+                         qPrintable(QStringLiteral("%1: %2").arg(it.key()).arg(it.value(), 0, 8)));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
     }
 
     void missingDatabaseNamedInError()

@@ -716,6 +716,44 @@ private slots:
         QVERIFY2(next > 5, qPrintable(QString::number(next)));
     }
 
+    // Failed logons are counted in the file: two processes refused at the same time both count,
+    // and the lock they reach holds for this process too.
+    void failedLogonsOfTwoProcessesCountTogether()
+    {
+        const QString sid = newSid();
+        {
+            auto system = connectSystem(sid);
+            system->execute(QStringLiteral("CREATE PROFILE six LIMIT FAILED_LOGIN_ATTEMPTS 6"));
+            system->execute(QStringLiteral("CREATE USER app IDENTIFIED BY pw PROFILE six"));
+            system->execute(QStringLiteral("GRANT CREATE SESSION TO app"));
+        }
+        std::unique_ptr<Child> children[2];
+        for (auto &child : children) {
+            child = std::make_unique<Child>(QStringList{QStringLiteral("logon"), testDataFolder(), sid,
+                                                        QStringLiteral("app"), QStringLiteral("wrong"),
+                                                        QStringLiteral("3")});
+            QVERIFY(child->started());
+        }
+        for (auto &child : children)
+            child->send("go");
+        for (auto &child : children) {
+            QVERIFY2(child->waitForLine([](const QString &l) { return l == QLatin1String("END"); }),
+                     qPrintable(child->lines().join(u'\n')));
+            QCOMPARE(child->lines().filter(QStringLiteral("L 1017")).size(), 3);
+        }
+        const auto logOn = [&] {
+            return errorCode(
+                [&] { engine::connect(connectParams(sid, QStringLiteral("app"), QStringLiteral("pw"))); });
+        };
+        QCOMPARE(logOn(), 28000);
+        auto system = connectSystem(sid);
+        QCOMPARE(
+            scalar(*system, QStringLiteral("SELECT ACCOUNT_STATUS FROM DBA_USERS WHERE USERNAME = 'APP'")),
+            QStringLiteral("LOCKED(TIMED)"));
+        system->execute(QStringLiteral("ALTER USER app ACCOUNT UNLOCK"));
+        QCOMPARE(logOn(), 0);
+    }
+
     // Errors of the set-up come in the language the connection asks for; a file that is not
     // ours is left as it was.
     void setupErrorsInTheAskedLanguage_data()

@@ -10,6 +10,9 @@
 //       draws values from the sequence, as many in each statement, and prints
 //       "V <value> <value> ..." after each statement; "END" after the last (0 statements:
 //       for ever)
+//   logon <data folder> <sid> <user> <password> <times>
+//       waits for a line "go" on standard input, then logs on as many times, printing
+//       "L <error code>" (0: connected) after each; "END" after the last
 
 #include "engine/Engine.h"
 
@@ -107,6 +110,30 @@ int drawValues(engine::Session &s, const QString &sequence, qint64 statements, i
     return 0;
 }
 
+int logOn(const QString &folder, const QString &sid, const QString &user, const QString &password, int times)
+{
+    std::string line;
+    while (std::getline(std::cin, line) && line != "go") {
+    }
+    for (int n = 0; n < times; ++n) {
+        engine::ConnectParams p;
+        p.dataFolder = folder;
+        p.sid = sid;
+        p.user = user;
+        p.password = password;
+        p.program = QStringLiteral("tst_engine_processes_child");
+        int code = 0;
+        try {
+            engine::connect(p)->close();
+        } catch (const engine::OraException &e) {
+            code = e.code();
+        }
+        say(QStringLiteral("L %1").arg(code));
+    }
+    say(QStringLiteral("END"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -126,11 +153,13 @@ int main(int argc, char **argv)
             auto s = connectTo(args.at(2), args.at(3));
             return drawValues(*s, args.at(4), args.at(5).toLongLong(), args.at(6).toInt());
         }
+        if (args.size() == 7 && args.at(1) == QLatin1String("logon"))
+            return logOn(args.at(2), args.at(3), args.at(4), args.at(5), args.at(6).toInt());
     } catch (const engine::OraException &e) {
         say(QStringLiteral("E ") + e.error().message);
         return 1;
     }
     say(QStringLiteral("usage: batches FOLDER SID TABLE FIRST | hold FOLDER SID STATEMENT | draw FOLDER SID "
-                       "SEQUENCE N PER"));
+                       "SEQUENCE N PER | logon FOLDER SID USER PASSWORD TIMES"));
     return 2;
 }

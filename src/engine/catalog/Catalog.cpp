@@ -718,7 +718,8 @@ FileState inspectFile(const QString &path)
     return state;
 }
 
-void bootstrap(sqlite3 *db, const QString &globalName, const QString &passwordHash)
+void bootstrap(sqlite3 *db, const QString &globalName, const QString &sysPasswordHash,
+               const QString &systemPasswordHash)
 {
     sqlExec(db, QString::fromUtf8(kSchema));
     const QString now = nowText();
@@ -737,12 +738,12 @@ void bootstrap(sqlite3 *db, const QString &globalName, const QString &passwordHa
         q.run();
     }
     // Oracle's own numbering of the built-in accounts.
-    addUser(db, 0, QStringLiteral("SYS"), false, passwordHash, now);
+    addUser(db, 0, QStringLiteral("SYS"), false, sysPasswordHash, now);
     addUser(db, 1, QStringLiteral("PUBLIC"), true, {}, now);
     addUser(db, 2, QStringLiteral("CONNECT"), true, {}, now);
     addUser(db, 3, QStringLiteral("RESOURCE"), true, {}, now);
     addUser(db, 4, QStringLiteral("DBA"), true, {}, now);
-    addUser(db, 5, QStringLiteral("SYSTEM"), false, passwordHash, now);
+    addUser(db, 5, QStringLiteral("SYSTEM"), false, systemPasswordHash, now);
     sqlExec(db, QStringLiteral(
                     "UPDATE \"q$users\" SET default_tablespace = 'SYSTEM' WHERE name IN ('SYS', 'SYSTEM')"));
 

@@ -93,8 +93,10 @@ enum class FileState
 // Looks at a file without changing it, and without a descriptor of its own (see the definition).
 FileState inspectFile(const QString &path);
 
-// Creates the catalog of a new database; SYS and SYSTEM get the password hash.
-void bootstrap(sqlite3 *db, const QString &globalName, const QString &passwordHash);
+// Creates the catalog of a new database. SYS and SYSTEM get one password, each hashed with a
+// salt of its own, so that the file does not show the two share it.
+void bootstrap(sqlite3 *db, const QString &globalName, const QString &sysPasswordHash,
+               const QString &systemPasswordHash);
 
 // The current time as DATE storage text.
 QString nowText();
@@ -109,6 +111,9 @@ void ensureDictionaryIndexes(sqlite3 *db);
 // The tables of column kinds beyond the plain column: how many columns of a table were set
 // unused, and which columns are virtual. Databases made before them get them at their open.
 void ensureColumnTables(sqlite3 *db);
+// The count of an account's failed logons since its last good one (q$users.failed_logins),
+// which the profile's FAILED_LOGIN_ATTEMPTS bounds. Files of earlier builds get it at their open.
+void ensureLogonColumns(sqlite3 *db);
 void addUnusedColumns(sqlite3 *db, qint64 tableId, int count);
 void dropUnusedColumns(sqlite3 *db, qint64 tableId);
 void markVirtualColumn(sqlite3 *db, qint64 tableId, const QString &column);

@@ -44,6 +44,9 @@ CREATE TRIGGER "q$objects_security" AFTER DELETE ON "q$objects" BEGIN
 END;
 )SQL";
 
+const char *const kFailedLoginsColumn =
+    "ALTER TABLE \"q$users\" ADD COLUMN failed_logins INTEGER NOT NULL DEFAULT 0";
+
 // The resources in the order the server lists them, with the DEFAULT profile's limits.
 struct Resource
 {
@@ -249,9 +252,28 @@ QString newPasswordMarker()
     return marker;
 }
 
+void ensureLogonColumns(sqlite3 *db)
+{
+    const QString check =
+        QStringLiteral("SELECT 1 FROM pragma_table_info('q$users') WHERE name = 'failed_logins'");
+    if (!sqlScalar(db, check).isNull())
+        return;
+    // Two processes may open a file of an earlier build at once: the second finds it added.
+    sqlExec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        if (sqlScalar(db, check).isNull())
+            sqlExec(db, QString::fromLatin1(kFailedLoginsColumn));
+        sqlExec(db, QStringLiteral("COMMIT"));
+    } catch (const OraException &) {
+        sqlExec(db, QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
 void bootstrapSecurity(sqlite3 *db)
 {
     sqlExec(db, QString::fromUtf8(kSecuritySchema));
+    sqlExec(db, QString::fromLatin1(kFailedLoginsColumn));
     const QString now = nowText();
     {
         SqlQuery r(db, QStringLiteral("INSERT INTO \"q$resources\" VALUES (?1, ?2, ?3)"));

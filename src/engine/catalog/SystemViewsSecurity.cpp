@@ -112,7 +112,10 @@ std::span<const ViewDefinition> securityViewDefinitions()
          "FROM main.\"q$users\" WHERE is_role = 1 AND name <> 'PUBLIC'"},
         {"DBA_PROFILES", true, "PROFILE V30|RESOURCE_NAME V32|RESOURCE_TYPE V8|LIMIT V40",
          "SELECT p.profile AS \"PROFILE\", p.resource_name AS \"RESOURCE_NAME\", r.resource_type AS "
-         "\"RESOURCE_TYPE\", p.limit_value AS \"LIMIT\" FROM main.\"q$profiles\" p JOIN main.\"q$resources\" "
+         "\"RESOURCE_TYPE\", CASE WHEN p.resource_name GLOB 'PASSWORD_*_TIME' AND p.limit_value GLOB "
+         "'[0-9.]*' THEN (SELECT CASE WHEN t GLOB '0.*' THEN substr(t, 2) ELSE t END FROM (SELECT "
+         "rtrim(rtrim(printf('%.4f', p.limit_value), '0'), '.') AS t)) ELSE p.limit_value END AS \"LIMIT\" "
+         "FROM main.\"q$profiles\" p JOIN main.\"q$resources\" "
          "r ON r.resource_name = p.resource_name ORDER BY p.profile, r.resource_id"},
         {"DBA_ROLE_PRIVS", true, "GRANTEE V30|GRANTED_ROLE V30|ADMIN_OPTION V3|DEFAULT_ROLE V3",
          "SELECT grantee AS \"GRANTEE\", granted_role AS \"GRANTED_ROLE\", admin_option AS \"ADMIN_OPTION\", "

@@ -298,6 +298,7 @@ void exec::accounts::executeAlterUser(ExecContext &ctx, const ast::UserStatement
         if (account->accountStatus.startsWith(QLatin1String("EXPIRED"))) {
             SqlQuery u(ctx.db(),
                        QStringLiteral("UPDATE \"q$users\" SET account_status = CASE WHEN account_status LIKE "
+                                      "'%LOCKED(TIMED)%' THEN 'LOCKED(TIMED)' WHEN account_status LIKE "
                                       "'%LOCKED%' THEN 'LOCKED' ELSE 'OPEN' END WHERE name = ?1"));
             u.bind(1, name).run();
         }
@@ -311,16 +312,19 @@ void exec::accounts::executeAlterUser(ExecContext &ctx, const ast::UserStatement
             locked = s.accountLock == 1;
         if (s.passwordExpire)
             expired = true;
+        QString status = accountStatus(expired, locked);
+        // A lock that failed logons set stays timed until the statement names the lock itself.
+        if (s.accountLock == -1 && now->accountStatus.contains(QLatin1String("LOCKED(TIMED)")))
+            status.replace(QLatin1String("LOCKED"), QLatin1String("LOCKED(TIMED)"));
+        // ACCOUNT UNLOCK also starts the count of failed logons again.
         SqlQuery q(ctx.db(),
                    QStringLiteral("UPDATE \"q$users\" SET account_status = ?2, lock_date = CASE WHEN ?3 "
                                   "THEN COALESCE(?5, lock_date) END, expiry_date = CASE WHEN ?4 THEN "
-                                  "COALESCE(expiry_date, ?6) END WHERE name = ?1"));
-        q.bind(1, name)
-            .bind(2, accountStatus(expired, locked))
-            .bind(3, locked ? 1 : 0)
-            .bind(4, expired ? 1 : 0);
+                                  "COALESCE(expiry_date, ?6) END, failed_logins = CASE WHEN ?7 THEN 0 ELSE "
+                                  "failed_logins END WHERE name = ?1"));
+        q.bind(1, name).bind(2, status).bind(3, locked ? 1 : 0).bind(4, expired ? 1 : 0);
         q.bind(5, locked && !wasLocked ? QVariant(catalog::nowText()) : QVariant());
-        q.bind(6, catalog::nowText()).run();
+        q.bind(6, catalog::nowText()).bind(7, s.accountLock == 0 ? 1 : 0).run();
     }
     auto checkTablespaceRole = [&](const ast::Name &n, bool temporary) {
         const int code = tablespaceRoleError(ctx.db(), n.text, temporary);

@@ -8,6 +8,7 @@
 #include "engine/exec/ExecStoredCode.h"
 #include "engine/exec/ExecTables.h"
 #include "engine/exec/ExecTriggers.h"
+#include "engine/exec/LogonLimits.h"
 #include "engine/exec/StatementEndChecks.h"
 #include "engine/functions/Functions.h"
 #include "engine/plsql/PlsqlBuiltinPackages.h"
@@ -26,6 +27,9 @@
 #include <QTimeZone>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <future>
@@ -346,6 +350,8 @@ void SessionImpl::connectTo(const ConnectParams &params)
     if (creating) {
         if (params.password.isEmpty() && (user == QLatin1String("SYS") || user == QLatin1String("SYSTEM")))
             throw OraException(makeError(1017, lang));
+        if (user == QLatin1String("SYS") && params.mode == ConnectMode::Normal)
+            throw OraException(makeError(28009, lang));
         if (user != QLatin1String("SYS") && user != QLatin1String("SYSTEM")) {
             throw OraException(setupError(12154, lang,
                                           QStringLiteral(" (database %1 does not exist: %2)")
@@ -354,12 +360,20 @@ void SessionImpl::connectTo(const ConnectParams &params)
                                               .arg(globalName, QDir::toNativeSeparators(path))));
         }
         QDir().mkpath(QFileInfo(path).absolutePath());
+        // The file will hold password hashes: only its owner may read it, from its first byte
+        // on. SQLite opens the empty file as a new database and gives the -wal, -shm and
+        // -journal files it makes beside it the same permissions.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
     }
-    openConnection(path, lang);
-    if (creating) {
-        // The file holds password hashes: only its owner may read it. SQLite gives the
-        // WAL and shared-memory files the same permissions.
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    try {
+        openConnection(path, lang);
+    } catch (const OraException &) {
+        // The empty file made above would be refused by every later connection.
+        if (creating && catalog::inspectFile(path) == catalog::FileState::Empty)
+            QFile::remove(path);
+        throw;
     }
     bool bootstrapped = false;
     try {
@@ -372,7 +386,8 @@ void SessionImpl::connectTo(const ConnectParams &params)
                 sqlScalar(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master")).toLongLong();
             if (existing == 0) {
                 sqlExec(m_db, QStringLiteral("PRAGMA application_id=%1").arg(catalog::kApplicationId));
-                catalog::bootstrap(m_db, globalName, PasswordHash::hash(params.password));
+                catalog::bootstrap(m_db, globalName, PasswordHash::hash(params.password),
+                                   PasswordHash::hash(params.password));
                 bootstrapped = true;
             }
             sqlExec(m_db, QStringLiteral("COMMIT"));
@@ -395,16 +410,21 @@ void SessionImpl::connectTo(const ConnectParams &params)
         // The password check (a hundred thousand rounds of the hash) runs beside the set-up that
         // follows, which neither depends on the account nor shows anything before the check
         // has passed. The SYS and SYSTEM accounts this connection has just made carry the
-        // hash of this very password.
+        // hash of this very password. A name that is no account logging on (a role's, or one
+        // without a password) is checked against a decoy all the same, so that the time of
+        // the refusal does not tell the names that exist.
         const auto account = catalog::findUser(m_db, user);
+        const bool canLogOn = account && !account->isRole;
+        const QString digest =
+            canLogOn && !account->passwordHash.isEmpty() ? account->passwordHash : PasswordHash::decoy();
         std::future<bool> passwordMatches;
-        if (account && !account->isRole && !bootstrapped) {
+        if (!bootstrapped) {
             try {
-                passwordMatches = std::async(std::launch::async, &PasswordHash::verify, params.password,
-                                             account->passwordHash);
+                passwordMatches =
+                    std::async(std::launch::async, &PasswordHash::verify, params.password, digest);
             } catch (const std::system_error &) { // no thread to be had: checked in turn
-                passwordMatches = std::async(std::launch::deferred, &PasswordHash::verify, params.password,
-                                             account->passwordHash);
+                passwordMatches =
+                    std::async(std::launch::deferred, &PasswordHash::verify, params.password, digest);
             }
         }
         sqlExec(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -416,6 +436,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
         catalog::ensureWarehouseTables(m_db);
         catalog::ensureColumnTables(m_db);
         catalog::ensureDictionaryIndexes(m_db);
+        catalog::ensureLogonColumns(m_db);
         exec::code::ensureTriggerOrder(m_db);
         // The SYS packages code may call: seeded once per file (a marker says so afterwards).
         catalog::ensureBuiltinPackages(m_db);
@@ -429,15 +450,29 @@ void SessionImpl::connectTo(const ConnectParams &params)
         registerSessionFunctions();
         createSystemViews(m_db);
 
-        // Authentication.
-        if (!account || account->isRole || !(bootstrapped || passwordMatches.get()))
-            throw OraException(makeError(1017, lang));
-        if (account->accountStatus.startsWith(QLatin1String("LOCKED")) ||
-            account->accountStatus.contains(QLatin1String("& LOCKED")))
+        // Authentication: a wrong password counts toward the profile's FAILED_LOGIN_ATTEMPTS,
+        // a lock whose PASSWORD_LOCK_TIME has passed is lifted, the status answers only after
+        // a good password, as the server's do.
+        QString status = account ? account->accountStatus : QString();
+        if (!bootstrapped) {
+            const exec::logons::Limits limits =
+                exec::logons::limitsOf(m_db, canLogOn ? account->profile : QStringLiteral("DEFAULT"));
+            // Run for any name, as the check above is, so that a refusal costs the same work.
+            status = exec::logons::statusAfterLockTime(m_db, user, limits);
+            const bool matches = passwordMatches.get();
+            if (!canLogOn || !matches) {
+                exec::logons::countFailure(m_db, user, canLogOn, limits);
+                throw OraException(makeError(1017, lang));
+            }
+        }
+        if (user == QLatin1String("SYS") && params.mode == ConnectMode::Normal)
+            throw OraException(makeError(28009, lang));
+        if (status.startsWith(QLatin1String("LOCKED")) || status.contains(QLatin1String("& LOCKED")))
             throw OraException(makeError(28000, lang));
-        if (account->accountStatus == QLatin1String("EXPIRED") ||
-            account->accountStatus.startsWith(QLatin1String("EXPIRED &")))
+        if (status == QLatin1String("EXPIRED") || status.startsWith(QLatin1String("EXPIRED &")))
             throw OraException(makeError(28001, lang));
+        if (!bootstrapped)
+            exec::logons::clearFailures(m_db, user);
         keepLoginForLinks(user, params.password);
         m_mode = params.mode;
         if (params.mode != ConnectMode::Normal) {

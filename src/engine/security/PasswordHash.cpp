@@ -66,6 +66,13 @@ bool constantTimeEquals(const QByteArray &a, const QByteArray &b)
     return diff == 0;
 }
 
+QString storedText(int iterations, const QByteArray &salt, const QByteArray &digest)
+{
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(iterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(digest.toBase64()));
+}
+
 } // namespace
 
 QString hash(const QString &password)
@@ -78,10 +85,16 @@ QString hash(const QString &password, int iterations)
     iterations = qBound(1, iterations, kMaxIterations);
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    const QByteArray digest = pbkdf2(password.toUtf8(), salt, iterations);
-    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-        .arg(iterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(digest.toBase64()));
+    return storedText(iterations, salt, pbkdf2(password.toUtf8(), salt, iterations));
+}
+
+QString decoy()
+{
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QByteArray digest(kDigestBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    QRandomGenerator::system()->generate(digest.begin(), digest.end());
+    return storedText(g_iterations.load(), salt, digest);
 }
 
 bool verify(const QString &password, const QString &stored)

@@ -17,6 +17,11 @@ QString hash(const QString &password, int iterations);
 // text of another form never verifies.
 bool verify(const QString &password, const QString &stored);
 
+// A stored text of the current iteration count that no password verifies (its digest is
+// random): checking a logon of an unknown name against it costs what checking a wrong
+// password of a real account costs.
+QString decoy();
+
 // The iteration count hash(password) uses (tests lower it to stay fast).
 void setIterations(int iterations);
 int iterations();

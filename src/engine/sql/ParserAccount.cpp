@@ -2,6 +2,8 @@
 
 #include "engine/sql/ParserImpl.h"
 
+#include <cmath>
+
 namespace engine::parsing {
 
 StatementPtr Parser::parseUser(int offset, StatementKind kind)
@@ -274,7 +276,10 @@ StatementPtr Parser::parseProfile(int offset, StatementKind kind)
             }
             if (value < 0 || (!days && value != qint64(value)))
                 failAt(2377, n.offset);
-            limit.value = days ? QString::number(value, 'f', 4) : QString::number(qint64(value));
+            // Times are kept to the second, as the server keeps them (DBA_PROFILES shows four
+            // decimals of a day): a lock of 1/86400 lasts a second, not nothing.
+            limit.value = days ? QString::number(std::round(value * 86400) / 86400, 'f', 10)
+                               : QString::number(qint64(value));
             if (days) {
                 while (limit.value.endsWith(u'0'))
                     limit.value.chop(1);

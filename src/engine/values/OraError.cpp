@@ -533,6 +533,8 @@ const MessageText kMessages[] = {
     {27072, "File I/O error", "ファイルI/Oエラーです。"},
     {28000, "the account is locked", "アカウントがロックされています。"},
     {28001, "the password has expired", "パスワードの期限が切れています。"},
+    {28009, "connection as SYS should be as SYSDBA or SYSOPER",
+     "SYSとしての接続はSYSDBAまたはSYSOPERで行ってください。"},
     {29357, "object %1 already exists", "オブジェクト%1はすでに存在します。"},
     {29368, "consumer group %1 does not exist", "コンシューマ・グループ%1は存在しません。"},
     {29370, "pending area is already active", "保留領域はすでにアクティブです。"},
