@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <future>
+#include <limits>
 
 namespace engine {
 
@@ -1052,10 +1053,29 @@ QVariant SessionImpl::sequenceNext(const QString &owner, const QString &name, QS
         *error = oraMessage(r.error, m_functions.language, {name});
         return {};
     }
-    m_currvals.insert(id, r.value);
     bool ok = false;
     const qint64 v = r.value.toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant(r.value);
+    const QVariant value = ok ? QVariant(v) : QVariant(r.value);
+    m_currvals.insert(id, value);
+    return value;
+}
+
+std::optional<QVariant> SessionImpl::sequenceNextInRange(const QString &owner, const QString &name)
+{
+    if (m_sequenceIdVersion != m_database->schemaVersion())
+        return std::nullopt;
+    const qint64 id = m_sequenceIds.value(owner + u'.' + name, 0);
+    if (!id)
+        return std::nullopt;
+    const std::optional<__int128> v = m_database->cachedSequenceValue(id);
+    if (!v)
+        return std::nullopt;
+    const QVariant value =
+        *v >= std::numeric_limits<qint64>::min() && *v <= std::numeric_limits<qint64>::max()
+            ? QVariant(qint64(*v))
+            : QVariant(wideText(*v));
+    m_currvals.insert(id, value);
+    return value;
 }
 
 QVariant SessionImpl::sequenceInRow(const QString &owner, const QString &name, int group, int reference,
@@ -1090,9 +1110,7 @@ QVariant SessionImpl::sequenceCurrent(const QString &owner, const QString &name,
         *error = oraMessage(8002, m_functions.language, {name});
         return {};
     }
-    bool ok = false;
-    const qint64 v = it->toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant(*it);
+    return *it;
 }
 
 QVariant SessionImpl::userenv(const QString &parameter, bool sysContext, QString *error) const

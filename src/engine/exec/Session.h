@@ -209,6 +209,16 @@ public:
 
     // Session functions.
     QVariant sequenceNext(const QString &owner, const QString &name, QString *error);
+    // NEXTVAL from the range this process holds, without the reservation file or a look at
+    // other processes' schema changes: nothing when the range is used up or sequenceNext has not
+    // drawn from the sequence since the schema changed, and the caller takes sequenceNext's way.
+    std::optional<QVariant> sequenceNextInRange(const QString &owner, const QString &name);
+    // Whether a translation made at `version` is current but for the session's temporary schema,
+    // which generation() asks SQLite about: enough for a translation that names nothing there.
+    bool currentButTemporary(quint64 version) const
+    {
+        return version == m_generation && m_cacheVersion == m_database->schemaVersion();
+    }
     QVariant sequenceCurrent(const QString &owner, const QString &name, QString *error);
     // NEXTVAL as a statement names it: one new value per row for all its references (group: the
     // SQLite statement of the translation; a reference met again starts the next row).
@@ -277,7 +287,7 @@ private:
     QStringList m_savepoints;
     bool m_transactionLost = false;     // by SQLite, during the client's call that runs
     bool m_readOnlyTransaction = false; // SET TRANSACTION READ ONLY until COMMIT or ROLLBACK
-    QHash<qint64, QString> m_currvals;
+    QHash<qint64, QVariant> m_currvals; // as NEXTVAL gave them: a whole number or the decimal text
     struct RowSequence
     {
         quint64 execution = 0;
