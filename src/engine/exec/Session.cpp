@@ -1530,6 +1530,7 @@ void StatementImpl::release()
         m_stmt = nullptr;
     }
     m_hasRow = false;
+    m_valuesAt = 0;
 }
 
 int StatementImpl::functionCode() const
@@ -2030,11 +2031,13 @@ bool StatementImpl::next()
         // The row stepped to by execute().
         m_hasRow = false;
         ++m_rows;
+        ++m_rowSerial;
         return true;
     }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {
         ++m_rows;
+        ++m_rowSerial;
         return true;
     }
     if (rc == SQLITE_DONE) {
@@ -2082,7 +2085,25 @@ QByteArray blobBytes(sqlite3_value *v)
 // A column is read as one sqlite3_value: every sqlite3_column_* call takes the connection's
 // lock (it stays serialised, as a killed session is rolled back from another thread), the
 // value's own accessors do not. The value lives until the next step, as the pointers the
-// column calls gave did.
+// column calls gave did. The row's values are taken together: the connection's lock is
+// recursive, so the column calls inside one take of it cost no further atomic operation.
+sqlite3_value *StatementImpl::rowValue(int column) const
+{
+    if (m_valuesAt == 0 || m_valuesAt != m_rowSerial) {
+        const int n = sqlite3_column_count(m_stmt);
+        m_values.resize(size_t(n));
+        sqlite3_mutex *lock = sqlite3_db_mutex(sqlite3_db_handle(m_stmt));
+        sqlite3_mutex_enter(lock);
+        for (int i = 0; i < n; ++i)
+            m_values[size_t(i)] = sqlite3_column_value(m_stmt, i);
+        sqlite3_mutex_leave(lock);
+        m_valuesAt = m_rowSerial;
+    }
+    if (column < 0 || size_t(column) >= m_values.size())
+        return sqlite3_column_value(m_stmt, column);
+    return m_values[size_t(column)];
+}
+
 QVariant StatementImpl::value(int column) const
 {
     if (!m_stmt || m_done)
@@ -2090,7 +2111,7 @@ QVariant StatementImpl::value(int column) const
     const QList<ColumnInfo> &cols = columns();
     if (column < 0 || column >= cols.size())
         return {};
-    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    sqlite3_value *v = rowValue(column);
     const int t = sqlite3_value_type(v);
     if (t == SQLITE_NULL)
         return {};
@@ -2138,7 +2159,7 @@ int StatementImpl::subMillisecond(int column) const
     if (!m_stmt || m_done || column < 0 || column >= columns().size() ||
         columns().at(column).type != OraType::Timestamp)
         return 0;
-    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    sqlite3_value *v = rowValue(column);
     if (sqlite3_value_type(v) != SQLITE_TEXT)
         return 0;
     // "YYYY-MM-DD HH:MM:SS.FFFFFFFFF": the fraction's digits after the third.
@@ -2155,7 +2176,7 @@ sqlite3_value *StatementImpl::storedValue(int column) const
 {
     if (!m_stmt || m_done || column < 0 || column >= columns().size())
         return nullptr;
-    return sqlite3_column_value(m_stmt, column);
+    return rowValue(column);
 }
 
 QString StatementImpl::displayText(int column) const
@@ -2165,7 +2186,7 @@ QString StatementImpl::displayText(int column) const
     const QList<ColumnInfo> &cols = columns();
     if (column < 0 || column >= cols.size())
         return {};
-    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    sqlite3_value *v = rowValue(column);
     const int t = sqlite3_value_type(v);
     if (t == SQLITE_NULL)
         return {};

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -393,6 +394,9 @@ private:
     friend class SessionImpl;
 
     void release();
+    // The column's value in the current row: the row's values are read under one take of the
+    // connection's lock, not one per column.
+    sqlite3_value *rowValue(int column) const;
     void bindAll(sqlite3_stmt *stmt);
     [[noreturn]] void failStep(int rc);
     [[noreturn]] void failCancelled();
@@ -403,6 +407,9 @@ private:
     QVariantList m_binds;
     QList<bool> m_bound;
     qint64 m_rows = 0;
+    quint64 m_rowSerial = 0;        // rows next() gave, over every execution
+    mutable quint64 m_valuesAt = 0; // the row m_values were read at; 0: none
+    mutable std::vector<sqlite3_value *> m_values;
     bool m_executed = false;
     bool m_hasRow = false;
     bool m_done = false;
