@@ -27,6 +27,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <future>
 #include <limits>
@@ -2219,6 +2221,44 @@ QString StatementImpl::displayText(int column) const
         }
     }
     return utf8Text(v);
+}
+
+void StatementImpl::appendDisplayUtf8(int column, QByteArray &out) const
+{
+    const QList<ColumnInfo> &cols = columns();
+    if (m_stmt && !m_done && column >= 0 && column < cols.size()) {
+        sqlite3_value *v = rowValue(column);
+        const int t = sqlite3_value_type(v);
+        const OraType type = cols.at(column).type;
+        if (t == SQLITE_NULL)
+            return;
+        if (t == SQLITE_INTEGER && !zonedOrInterval(type)) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(v)).ptr;
+            out.append(digits, end - digits);
+            return;
+        }
+        if (t == SQLITE_FLOAT && !zonedOrInterval(type)) {
+            char digits[40];
+            if (const int n = plainNumberText(sqlite3_value_double(v), digits)) {
+                out.append(digits, n);
+                return;
+            }
+        }
+        // Text shown as it is stored (displayText's last way): ASCII is its own UTF-8; other
+        // bytes take displayText's way, which mends what is not UTF-8.
+        if (t == SQLITE_TEXT && !zonedOrInterval(type) && type != OraType::Raw && type != OraType::LongRaw &&
+            type != OraType::Blob && type != OraType::Number && type != OraType::Float &&
+            type != OraType::Date && type != OraType::Timestamp) {
+            const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            const int n = sqlite3_value_bytes(v);
+            if (std::all_of(p, p + n, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                out.append(p, n);
+                return;
+            }
+        }
+    }
+    out += displayText(column).toUtf8();
 }
 
 void StatementImpl::close()

@@ -379,6 +379,7 @@ public:
     // The current row's column as SQLite holds it; nullptr without a row.
     sqlite3_value *storedValue(int column) const;
     QString displayText(int column) const override;
+    void appendDisplayUtf8(int column, QByteArray &out) const override;
     qint64 rowsAffected() const override { return m_rows; }
     void close() override;
     void cancel() override;
