@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStringList>
 #include <QSysInfo>
 
@@ -121,13 +120,10 @@ QString osUserName()
 constexpr qsizetype kOutputChunk = 1 << 16;
 
 // Values are written on one line each, so the separators inside them are escaped. The
-// separators are ASCII, so the value's UTF-8 is escaped byte by byte.
-void appendEscaped(QByteArray &out, const QString &value)
+// separators are ASCII, so the value's UTF-8 (from start to the end of out) is escaped byte by
+// byte.
+void escapeFrom(QByteArray &out, qsizetype start)
 {
-    const qsizetype start = out.size();
-    static QStringEncoder utf8(QStringEncoder::Utf8);
-    out.resize(start + utf8.requiredSpace(value.size()));
-    out.resize(utf8.appendToBuffer(out.data() + start, value) - out.constData());
     qsizetype special = 0;
     for (qsizetype i = start; i < out.size(); ++i) {
         const char c = out.at(i);
@@ -157,6 +153,13 @@ void appendEscaped(QByteArray &out, const QString &value)
             out += c;
         }
     }
+}
+
+void appendEscaped(QByteArray &out, const QString &value)
+{
+    const qsizetype start = out.size();
+    out += value.toUtf8();
+    escapeFrom(out, start);
 }
 
 QString capitalized(const QString &word)
@@ -394,13 +397,15 @@ private:
             for (qsizetype c = 0; c < columns.size(); ++c) {
                 if (c > 0)
                     out += '\t';
-                appendEscaped(out, statement.displayText(int(c)));
+                const qsizetype start = out.size();
+                statement.appendDisplayUtf8(int(c), out);
+                escapeFrom(out, start);
             }
             out += '\n';
             ++rows;
             if (out.size() >= kOutputChunk) {
                 std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-                out.clear();
+                out.resize(0); // the buffer kept for the next chunk
             }
         }
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

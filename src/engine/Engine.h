@@ -81,6 +81,9 @@ public:
     // The value as SQL*Plus would show it: NUMBER in Oracle's text form, DATE through the
     // session's NLS_DATE_FORMAT and NLS_DATE_LANGUAGE, RAW in hex, NULL as an empty string.
     virtual QString displayText(int column) const = 0;
+    // displayText's UTF-8 appended to out: for a caller writing many rows out as bytes, without
+    // a QString for each value where the value's stored form is its text already.
+    virtual void appendDisplayUtf8(int column, QByteArray &out) const { out += displayText(column).toUtf8(); }
 
     // Rows inserted, updated, deleted or merged by the last execute; rows fetched so far for a query.
     virtual qint64 rowsAffected() const = 0;

@@ -1616,6 +1616,52 @@ private slots:
                  QStringLiteral("31-DEC-1999"));
     }
 
+    // The bytes a client writing rows out takes are displayText's UTF-8, whatever the column's
+    // type and storage.
+    void displayUtf8IsTheDisplayText_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::newRow("integer") << "n";
+        QTest::newRow("negative integer") << "-n * 1000000000000";
+        QTest::newRow("fraction") << "amount";
+        QTest::newRow("negative fraction") << "-amount / 1000";
+        QTest::newRow("zero, negated") << "-(amount - amount)";
+        QTest::newRow("huge") << "amount * 1e30";
+        QTest::newRow("tiny") << "amount / 1e30";
+        QTest::newRow("exact decimal") << "n / 3";
+        QTest::newRow("ascii") << "name";
+        QTest::newRow("tab and line break") << "name || CHR(9) || CHR(10) || '\\'";
+        QTest::newRow("japanese") << "name || '日本語'";
+        QTest::newRow("char, padded") << "code";
+        QTest::newRow("date") << "created";
+        QTest::newRow("timestamp") << "CAST(created AS TIMESTAMP)";
+        QTest::newRow("raw") << "HEXTORAW('0AFF')";
+        QTest::newRow("interval") << "NUMTODSINTERVAL(n, 'HOUR')";
+        QTest::newRow("null") << "NULL";
+        QTest::newRow("integer as text") << "TO_CHAR(n)";
+    }
+    void displayUtf8IsTheDisplayText()
+    {
+        QFETCH(QString, expression);
+        QString sid;
+        auto s = newDatabase(&sid);
+        s->execute(QStringLiteral("CREATE TABLE shown (n NUMBER, amount NUMBER(12,2), name VARCHAR2(30), "
+                                  "code CHAR(5), created DATE)"));
+        s->execute(
+            QStringLiteral("INSERT INTO shown SELECT LEVEL, MOD(LEVEL, 100000) / 100 + 0.25, 'name ' || "
+                           "LEVEL, 'c' || LEVEL, DATE '2024-01-01' + LEVEL FROM dual CONNECT BY LEVEL <= 3"));
+        auto st = s->prepare(QStringLiteral("SELECT %1 FROM shown ORDER BY n").arg(expression));
+        st->execute();
+        int rows = 0;
+        while (st->next()) {
+            QByteArray out("x");
+            st->appendDisplayUtf8(0, out);
+            QCOMPARE(out, "x" + st->displayText(0).toUtf8());
+            ++rows;
+        }
+        QCOMPARE(rows, 3);
+    }
+
     void explainPlan()
     {
         QString sid;

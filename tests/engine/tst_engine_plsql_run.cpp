@@ -629,6 +629,14 @@ private slots:
             << "u"
             << "BEGIN :R := app.f || ',' || app.f; END;"
             << "1,2";
+        QTest::newRow("made anew and altered inside the loop")
+            << schema << "app"
+            << "DECLARE x NUMBER; y NUMBER; z NUMBER; BEGIN x := s.NEXTVAL; EXECUTE IMMEDIATE 'DROP SEQUENCE "
+               "s'; EXECUTE IMMEDIATE 'CREATE SEQUENCE s START WITH 50'; y := s.NEXTVAL; EXECUTE IMMEDIATE "
+               "'ALTER SEQUENCE s INCREMENT BY 10'; z := s.NEXTVAL; :R := x || ',' || y || ',' || z || ',' "
+               "|| "
+               "s.NEXTVAL; END;"
+            << "1,50,60,70";
         QTest::newRow("past MAXVALUE")
             << schema + QStringList{"CREATE SEQUENCE app.short MAXVALUE 2 NOCACHE"} << "app"
             << "DECLARE x NUMBER; BEGIN FOR i IN 1..3 LOOP x := short.NEXTVAL; END LOOP; END;"

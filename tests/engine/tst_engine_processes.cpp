@@ -138,10 +138,26 @@ QList<qint64> drawnValues(const QStringList &lines)
     return values;
 }
 
-// Values this process draws in statements of `perStatement`.
-QList<qint64> drawHere(engine::Session &s, const QString &sequence, int statements, int perStatement)
+// Values this process draws in statements of `perStatement`: queries, or PL/SQL blocks taking
+// them one by one (x := s.NEXTVAL).
+QList<qint64> drawHere(engine::Session &s, const QString &sequence, int statements, int perStatement,
+                       bool inBlock = false)
 {
     QList<qint64> values;
+    if (inBlock) {
+        auto st =
+            s.prepare(QStringLiteral("DECLARE v VARCHAR2(32767); x NUMBER; BEGIN FOR i IN 1..%2 LOOP x := "
+                                     "%1.NEXTVAL; v := v || ' ' || x; END LOOP; :R := v; END;")
+                          .arg(sequence)
+                          .arg(perStatement));
+        for (int n = 0; n < statements; ++n) {
+            st->bind(0, QVariant());
+            st->execute();
+            for (const QString &v : st->boundValue(0).toString().split(u' ', Qt::SkipEmptyParts))
+                values.append(v.toLongLong());
+        }
+        return values;
+    }
     const QString query =
         QStringLiteral("SELECT %1.NEXTVAL FROM dual CONNECT BY LEVEL <= %2").arg(sequence).arg(perStatement);
     for (int n = 0; n < statements; ++n)
@@ -507,12 +523,16 @@ private slots:
         QTest::addColumn<int>("childStatements");
         QTest::addColumn<int>("ourStatements"); // of each of this process's two sessions
         QTest::addColumn<int>("perStatement");
+        QTest::addColumn<bool>("inBlock"); // this process's sessions draw in PL/SQL, not in queries
 
         // 34 + 33 + 33 statements of 1,000 values
-        QTest::newRow("cache 20, 100,000 values") << "CACHE 20" << 34 << 33 << 1000;
-        QTest::newRow("nocache") << "NOCACHE" << 20 << 20 << 200;
-        QTest::newRow("order") << "ORDER CACHE 10" << 20 << 20 << 200;
-        QTest::newRow("descending by 3") << "INCREMENT BY -3 CACHE 7" << 20 << 20 << 300;
+        QTest::newRow("cache 20, 100,000 values") << "CACHE 20" << 34 << 33 << 1000 << false;
+        QTest::newRow("nocache") << "NOCACHE" << 20 << 20 << 200 << false;
+        QTest::newRow("order") << "ORDER CACHE 10" << 20 << 20 << 200 << false;
+        QTest::newRow("descending by 3") << "INCREMENT BY -3 CACHE 7" << 20 << 20 << 300 << false;
+        QTest::newRow("cache 20, PL/SQL") << "CACHE 20" << 34 << 33 << 1000 << true;
+        QTest::newRow("nocache, PL/SQL") << "NOCACHE" << 20 << 20 << 200 << true;
+        QTest::newRow("descending by 3, PL/SQL") << "INCREMENT BY -3 CACHE 7" << 20 << 20 << 300 << true;
     }
     void sequenceValuesAreNeverHandedOutTwice()
     {
@@ -520,6 +540,7 @@ private slots:
         QFETCH(int, childStatements);
         QFETCH(int, ourStatements);
         QFETCH(int, perStatement);
+        QFETCH(bool, inBlock);
         const QString sid = newSid();
         auto first = connectSystem(sid);
         auto second = connectSystem(sid);
@@ -530,9 +551,10 @@ private slots:
                      QString::number(childStatements), QString::number(perStatement)});
         QVERIFY(other.started());
         auto drawFirst = std::async(std::launch::async, [&] {
-            return drawHere(*first, QStringLiteral("SQ_ALL"), ourStatements, perStatement);
+            return drawHere(*first, QStringLiteral("SQ_ALL"), ourStatements, perStatement, inBlock);
         });
-        QList<qint64> values = drawHere(*second, QStringLiteral("SQ_ALL"), ourStatements, perStatement);
+        QList<qint64> values =
+            drawHere(*second, QStringLiteral("SQ_ALL"), ourStatements, perStatement, inBlock);
         values += drawFirst.get();
         QVERIFY2(other.waitForLine([](const QString &l) { return l == QLatin1String("END"); }),
                  qPrintable(other.lines().mid(0, 5).join(u'\n')));

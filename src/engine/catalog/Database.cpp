@@ -156,6 +156,11 @@ Database::SequenceResult Database::nextValue(sqlite3 *db, qint64 sequenceId)
     return {r.error, r.value};
 }
 
+std::optional<__int128> Database::cachedSequenceValue(qint64 sequenceId)
+{
+    return SequenceReservations::of(m_path)->cachedValue(sequenceId, m_schemaVersion.load());
+}
+
 void Database::forgetSequence(qint64 sequenceId)
 {
     SequenceReservations::of(m_path)->forget(sequenceId);

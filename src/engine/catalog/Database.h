@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 
@@ -93,6 +94,9 @@ public:
         QString value; // decimal text
     };
     SequenceResult nextValue(sqlite3 *db, qint64 sequenceId);
+    // The next value of the range this process holds, without the reservation file; nothing
+    // when nextValue is to be asked (SequenceReservations::cachedValue).
+    std::optional<__int128> cachedSequenceValue(qint64 sequenceId);
     void forgetSequence(qint64 sequenceId);
     // Writes the high-water marks of used sequences; the caller's connection must not be
     // inside a transaction it wants to keep separate (runs its own short transaction).

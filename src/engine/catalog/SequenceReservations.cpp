@@ -156,6 +156,17 @@ SequenceReservations::Result SequenceReservations::nextValue(sqlite3 *db, qint64
     return {0, wideText(value)};
 }
 
+std::optional<__int128> SequenceReservations::cachedValue(qint64 sequenceId, quint64 schemaVersion)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_states.find(sequenceId);
+    if (it == m_states.end() || it->checkedVersion != schemaVersion || it->shared() || !it->inRange(it->next))
+        return std::nullopt;
+    const __int128 value = it->next;
+    it->next += it->increment;
+    return value;
+}
+
 bool SequenceReservations::restart(sqlite3 *db, qint64 sequenceId,
                                    const std::function<__int128(__int128)> &change)
 {

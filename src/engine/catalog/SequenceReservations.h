@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 
@@ -41,6 +42,10 @@ public:
     // has changed since; a range reserved before the sequence was altered or made anew (by
     // any process) is then dropped.
     Result nextValue(sqlite3 *db, qint64 sequenceId, quint64 schemaVersion);
+    // The next value of the range this process holds for the sequence as read at schemaVersion,
+    // without the reservation file; nothing when there is none (NOCACHE and ORDER sequences
+    // never have one), and the caller takes nextValue's way.
+    std::optional<__int128> cachedValue(qint64 sequenceId, quint64 schemaVersion);
     void forget(qint64 sequenceId);
     // CREATE and ALTER (inside their transaction): with every process's reservations held
     // still, `change` gets the value the sequence would hand out next (the first of this

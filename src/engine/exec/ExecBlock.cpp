@@ -378,8 +378,11 @@ struct HostCache
         if (!state.hostCache)
             state.hostCache = std::make_shared<HostCache>();
         HostCache &c = *static_cast<HostCache *>(state.hostCache.get());
+        // Nothing here names the temporary schema: while no statement has run since the last
+        // look, the cache stands unless the schema changed (within a query: not even then).
         const quint64 executions = ctx.executions();
-        if (withinQuery && c.checkedAt == executions && c.generation)
+        if (c.checkedAt == executions && c.generation &&
+            (withinQuery || ctx.currentButTemporary(c.generation)))
             return c;
         c.checkedAt = executions;
         const quint64 now = ctx.generation();
@@ -650,29 +653,57 @@ public:
     // the error the call gives. The catalog's copy of the sequence's mark is written once the
     // block has run (the reservation file, which every session and process draws values from, has
     // it already): a loop drawing values commits no catalog write for each range it reserves.
+    // While this process's range lasts, a value is taken from it with no look at the reservation
+    // file or at other processes' schema changes (the block's statement looked at those when it
+    // started): reserving the next range is the step that asks the other processes.
     std::optional<Value> sequenceNext(const QString &owner, const QString &text) override
     {
         checkSqlLevel();
-        const std::shared_ptr<PreparedText> t = prepared(owner, text);
-        const auto sequence = onlySequence(*t);
         const std::shared_ptr<SessionImpl> session = m_ctx.weakSession().lock();
-        if (!sequence || !session)
+        if (!session)
             return std::nullopt;
+        SequenceSite &site = m_sequenceSite;
+        const bool same =
+            site.prepared && site.text == text && site.owner == owner &&
+            (!owner.isEmpty() || (site.user == m_ctx.user() && site.schema == m_ctx.schema())) &&
+            session->currentButTemporary(site.prepared->version);
+        if (!same) {
+            site = {};
+            const std::shared_ptr<PreparedText> t = prepared(owner, text);
+            auto sequence = onlySequence(*t);
+            if (!sequence)
+                return std::nullopt;
+            site.prepared = t;
+            site.sequence = *std::move(sequence);
+            site.text = text;
+            site.owner = owner;
+            site.user = m_ctx.user();
+            site.schema = m_ctx.schema();
+        }
+        const std::shared_ptr<PreparedText> t = site.prepared; // held: a failure below may clear the site
         if (!m_mutating.isEmpty())
             for (const TableRef &r : t->translation->tables)
                 if (m_mutating.contains(r.objectId))
                     m_ctx.fail(4091, {r.owner + u'.' + r.name});
         const exec::CursorSlot cursor(m_ctx);
-        session->checkUsable();
-        if (t->version != m_ctx.generation())
-            return std::nullopt; // the query is translated again
-        QString error;
-        const QVariant v = session->sequenceNext(sequence->first, sequence->second, &error);
-        if (!error.isEmpty())
-            throw OraException(session->mapSqliteError(SQLITE_ERROR, error, ast::StatementKind::Select));
-        if (v.typeId() == QMetaType::LongLong)
-            return Value::ofInt(v.toLongLong());
-        return fromVariant(v, VKind::Number, language());
+        session->checkUsable(false);
+        std::optional<QVariant> v;
+        if (same)
+            v = session->sequenceNextInRange(site.sequence.first, site.sequence.second);
+        if (!v) {
+            session->checkUsable();
+            if (t->version != m_ctx.generation()) {
+                site = {};
+                return std::nullopt; // the query is translated again
+            }
+            QString error;
+            v = session->sequenceNext(site.sequence.first, site.sequence.second, &error);
+            if (!error.isEmpty())
+                throw OraException(session->mapSqliteError(SQLITE_ERROR, error, ast::StatementKind::Select));
+        }
+        if (v->typeId() == QMetaType::LongLong)
+            return Value::ofInt(v->toLongLong());
+        return fromVariant(*v, VKind::Number, language());
     }
 
     std::vector<std::pair<QString, TypeDesc>> describe(const QString &owner, const QString &text) override
@@ -1043,6 +1074,13 @@ public:
 
     exec::ExecContext &m_ctx;
     std::unordered_map<const void *, std::shared_ptr<EmbeddedSite>> m_sites;
+    // The last NEXTVAL's query, its translation and the sequence it names.
+    struct SequenceSite
+    {
+        std::shared_ptr<PreparedText> prepared;
+        std::pair<QString, QString> sequence;
+        QString text, owner, user, schema;
+    } m_sequenceSite;
     bool blockSavepoint = false;
     bool committedInside = false;
     int m_queryDepth = 0;

@@ -201,6 +201,11 @@ quint64 ExecContext::generation() const
     return m_session.generation();
 }
 
+bool ExecContext::currentButTemporary(quint64 generation) const
+{
+    return m_session.currentButTemporary(generation);
+}
+
 quint64 ExecContext::executions() const
 {
     return m_session.m_executions;

@@ -106,6 +106,9 @@ public:
     void undoStatement() const;
     bool transactionLost() const; // SessionImpl::transactionLost
     quint64 generation() const;
+    // Whether what was kept at `generation` is current but for the session's temporary schema,
+    // without asking SQLite (SessionImpl::currentButTemporary).
+    bool currentButTemporary(quint64 generation) const;
     // Counts the transactions the session has ended: a savepoint outlives none of them.
     quint64 transactionsEnded() const;
     // Statements the session executed so far (each execution counts, nested ones too).

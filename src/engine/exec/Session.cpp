@@ -31,8 +31,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <future>
+#include <limits>
 
 namespace engine {
 
@@ -1087,10 +1090,29 @@ QVariant SessionImpl::sequenceNext(const QString &owner, const QString &name, QS
         *error = oraMessage(r.error, m_functions.language, {name});
         return {};
     }
-    m_currvals.insert(id, r.value);
     bool ok = false;
     const qint64 v = r.value.toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant(r.value);
+    const QVariant value = ok ? QVariant(v) : QVariant(r.value);
+    m_currvals.insert(id, value);
+    return value;
+}
+
+std::optional<QVariant> SessionImpl::sequenceNextInRange(const QString &owner, const QString &name)
+{
+    if (m_sequenceIdVersion != m_database->schemaVersion())
+        return std::nullopt;
+    const qint64 id = m_sequenceIds.value(owner + u'.' + name, 0);
+    if (!id)
+        return std::nullopt;
+    const std::optional<__int128> v = m_database->cachedSequenceValue(id);
+    if (!v)
+        return std::nullopt;
+    const QVariant value =
+        *v >= std::numeric_limits<qint64>::min() && *v <= std::numeric_limits<qint64>::max()
+            ? QVariant(qint64(*v))
+            : QVariant(wideText(*v));
+    m_currvals.insert(id, value);
+    return value;
 }
 
 QVariant SessionImpl::sequenceInRow(const QString &owner, const QString &name, int group, int reference,
@@ -1125,9 +1147,7 @@ QVariant SessionImpl::sequenceCurrent(const QString &owner, const QString &name,
         *error = oraMessage(8002, m_functions.language, {name});
         return {};
     }
-    bool ok = false;
-    const qint64 v = it->toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant(*it);
+    return *it;
 }
 
 QVariant SessionImpl::userenv(const QString &parameter, bool sysContext, QString *error) const
@@ -1556,6 +1576,7 @@ void StatementImpl::release()
         m_stmt = nullptr;
     }
     m_hasRow = false;
+    m_valuesAt = 0;
 }
 
 int StatementImpl::functionCode() const
@@ -2056,11 +2077,13 @@ bool StatementImpl::next()
         // The row stepped to by execute().
         m_hasRow = false;
         ++m_rows;
+        ++m_rowSerial;
         return true;
     }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {
         ++m_rows;
+        ++m_rowSerial;
         return true;
     }
     if (rc == SQLITE_DONE) {
@@ -2108,7 +2131,25 @@ QByteArray blobBytes(sqlite3_value *v)
 // A column is read as one sqlite3_value: every sqlite3_column_* call takes the connection's
 // lock (it stays serialised, as a killed session is rolled back from another thread), the
 // value's own accessors do not. The value lives until the next step, as the pointers the
-// column calls gave did.
+// column calls gave did. The row's values are taken together: the connection's lock is
+// recursive, so the column calls inside one take of it cost no further atomic operation.
+sqlite3_value *StatementImpl::rowValue(int column) const
+{
+    if (m_valuesAt == 0 || m_valuesAt != m_rowSerial) {
+        const int n = sqlite3_column_count(m_stmt);
+        m_values.resize(size_t(n));
+        sqlite3_mutex *lock = sqlite3_db_mutex(sqlite3_db_handle(m_stmt));
+        sqlite3_mutex_enter(lock);
+        for (int i = 0; i < n; ++i)
+            m_values[size_t(i)] = sqlite3_column_value(m_stmt, i);
+        sqlite3_mutex_leave(lock);
+        m_valuesAt = m_rowSerial;
+    }
+    if (column < 0 || size_t(column) >= m_values.size())
+        return sqlite3_column_value(m_stmt, column);
+    return m_values[size_t(column)];
+}
+
 QVariant StatementImpl::value(int column) const
 {
     if (!m_stmt || m_done)
@@ -2116,7 +2157,7 @@ QVariant StatementImpl::value(int column) const
     const QList<ColumnInfo> &cols = columns();
     if (column < 0 || column >= cols.size())
         return {};
-    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    sqlite3_value *v = rowValue(column);
     const int t = sqlite3_value_type(v);
     if (t == SQLITE_NULL)
         return {};
@@ -2164,7 +2205,7 @@ int StatementImpl::subMillisecond(int column) const
     if (!m_stmt || m_done || column < 0 || column >= columns().size() ||
         columns().at(column).type != OraType::Timestamp)
         return 0;
-    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    sqlite3_value *v = rowValue(column);
     if (sqlite3_value_type(v) != SQLITE_TEXT)
         return 0;
     // "YYYY-MM-DD HH:MM:SS.FFFFFFFFF": the fraction's digits after the third.
@@ -2181,7 +2222,7 @@ sqlite3_value *StatementImpl::storedValue(int column) const
 {
     if (!m_stmt || m_done || column < 0 || column >= columns().size())
         return nullptr;
-    return sqlite3_column_value(m_stmt, column);
+    return rowValue(column);
 }
 
 QString StatementImpl::displayText(int column) const
@@ -2191,7 +2232,7 @@ QString StatementImpl::displayText(int column) const
     const QList<ColumnInfo> &cols = columns();
     if (column < 0 || column >= cols.size())
         return {};
-    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    sqlite3_value *v = rowValue(column);
     const int t = sqlite3_value_type(v);
     if (t == SQLITE_NULL)
         return {};
@@ -2224,6 +2265,44 @@ QString StatementImpl::displayText(int column) const
         }
     }
     return utf8Text(v);
+}
+
+void StatementImpl::appendDisplayUtf8(int column, QByteArray &out) const
+{
+    const QList<ColumnInfo> &cols = columns();
+    if (m_stmt && !m_done && column >= 0 && column < cols.size()) {
+        sqlite3_value *v = rowValue(column);
+        const int t = sqlite3_value_type(v);
+        const OraType type = cols.at(column).type;
+        if (t == SQLITE_NULL)
+            return;
+        if (t == SQLITE_INTEGER && !zonedOrInterval(type)) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(v)).ptr;
+            out.append(digits, end - digits);
+            return;
+        }
+        if (t == SQLITE_FLOAT && !zonedOrInterval(type)) {
+            char digits[40];
+            if (const int n = plainNumberText(sqlite3_value_double(v), digits)) {
+                out.append(digits, n);
+                return;
+            }
+        }
+        // Text shown as it is stored (displayText's last way): ASCII is its own UTF-8; other
+        // bytes take displayText's way, which mends what is not UTF-8.
+        if (t == SQLITE_TEXT && !zonedOrInterval(type) && type != OraType::Raw && type != OraType::LongRaw &&
+            type != OraType::Blob && type != OraType::Number && type != OraType::Float &&
+            type != OraType::Date && type != OraType::Timestamp) {
+            const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            const int n = sqlite3_value_bytes(v);
+            if (std::all_of(p, p + n, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                out.append(p, n);
+                return;
+            }
+        }
+    }
+    out += displayText(column).toUtf8();
 }
 
 void StatementImpl::close()

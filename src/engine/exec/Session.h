@@ -23,6 +23,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -209,6 +210,16 @@ public:
 
     // Session functions.
     QVariant sequenceNext(const QString &owner, const QString &name, QString *error);
+    // NEXTVAL from the range this process holds, without the reservation file or a look at
+    // other processes' schema changes: nothing when the range is used up or sequenceNext has not
+    // drawn from the sequence since the schema changed, and the caller takes sequenceNext's way.
+    std::optional<QVariant> sequenceNextInRange(const QString &owner, const QString &name);
+    // Whether a translation made at `version` is current but for the session's temporary schema,
+    // which generation() asks SQLite about: enough for a translation that names nothing there.
+    bool currentButTemporary(quint64 version) const
+    {
+        return version == m_generation && m_cacheVersion == m_database->schemaVersion();
+    }
     QVariant sequenceCurrent(const QString &owner, const QString &name, QString *error);
     // NEXTVAL as a statement names it: one new value per row for all its references (group: the
     // SQLite statement of the translation; a reference met again starts the next row).
@@ -277,7 +288,7 @@ private:
     QStringList m_savepoints;
     bool m_transactionLost = false;     // by SQLite, during the client's call that runs
     bool m_readOnlyTransaction = false; // SET TRANSACTION READ ONLY until COMMIT or ROLLBACK
-    QHash<qint64, QString> m_currvals;
+    QHash<qint64, QVariant> m_currvals; // as NEXTVAL gave them: a whole number or the decimal text
     struct RowSequence
     {
         quint64 execution = 0;
@@ -368,6 +379,7 @@ public:
     // The current row's column as SQLite holds it; nullptr without a row.
     sqlite3_value *storedValue(int column) const;
     QString displayText(int column) const override;
+    void appendDisplayUtf8(int column, QByteArray &out) const override;
     qint64 rowsAffected() const override { return m_rows; }
     void close() override;
     void cancel() override;
@@ -383,6 +395,9 @@ private:
     friend class SessionImpl;
 
     void release();
+    // The column's value in the current row: the row's values are read under one take of the
+    // connection's lock, not one per column.
+    sqlite3_value *rowValue(int column) const;
     void bindAll(sqlite3_stmt *stmt);
     [[noreturn]] void failStep(int rc);
     [[noreturn]] void failCancelled();
@@ -393,6 +408,9 @@ private:
     QVariantList m_binds;
     QList<bool> m_bound;
     qint64 m_rows = 0;
+    quint64 m_rowSerial = 0;        // rows next() gave, over every execution
+    mutable quint64 m_valuesAt = 0; // the row m_values were read at; 0: none
+    mutable std::vector<sqlite3_value *> m_values;
     bool m_executed = false;
     bool m_hasRow = false;
     bool m_done = false;

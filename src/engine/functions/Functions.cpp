@@ -26,6 +26,34 @@ QString numberText(qint64 value)
     return QString::number(value);
 }
 
+int plainNumberText(double value, char (&buf)[40])
+{
+    if (!std::isfinite(value))
+        return 0;
+    char shortest[40];
+    const auto r = std::to_chars(shortest, shortest + sizeof shortest, value);
+    if (r.ec != std::errc())
+        return 0;
+    const std::string_view s(shortest, size_t(r.ptr - shortest));
+    if (s.find('e') != std::string_view::npos)
+        return 0;
+    int n = 0;
+    size_t i = 0;
+    if (s[0] == '-') {
+        buf[n++] = '-';
+        i = 1;
+    }
+    if (s.substr(i, 2) == "0.")
+        ++i;
+    for (; i < s.size(); ++i)
+        buf[n++] = s[i];
+    if (n == 2 && buf[0] == '-' && buf[1] == '0') {
+        buf[0] = '0';
+        n = 1;
+    }
+    return n;
+}
+
 QString numberText(double value)
 {
     if (std::isnan(value))
@@ -34,27 +62,14 @@ QString numberText(double value)
         return value < 0 ? QStringLiteral("-~") : QStringLiteral("~");
     // Fetching calls this for every REAL cell: plain shortest forms need no decimal work.
     char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    std::string_view s(buf, size_t(r.ptr - buf));
-    if (s.find('e') == std::string_view::npos && s.size() <= 40) {
-        QString out;
-        out.reserve(qsizetype(s.size()));
-        size_t i = 0;
-        if (s[0] == '-') {
-            out += u'-';
-            i = 1;
-        }
-        if (s.substr(i, 2) == "0.")
-            ++i;
-        for (; i < s.size(); ++i)
-            out += QLatin1Char(s[i]);
-        return out == u"-0" ? QStringLiteral("0") : out;
-    }
+    if (const int n = plainNumberText(value, buf))
+        return QString::fromLatin1(buf, n);
     try {
         return Number::fromDouble(value).toText();
     } catch (const OraException &) {
         // A double beyond NUMBER's range (not one this engine stored) still shows.
-        return QString::fromLatin1(s.data(), qsizetype(s.size())).toUpper();
+        const auto r = std::to_chars(buf, buf + sizeof buf, value);
+        return QString::fromLatin1(buf, qsizetype(r.ptr - buf)).toUpper();
     }
 }
 

@@ -122,6 +122,9 @@ QString zonedOrIntervalText(const ColumnInfo &column, sqlite3_value *value, cons
 // Decimal text of a stored NUMBER value (INTEGER, REAL or TEXT storage), as Oracle shows it.
 QString numberText(qint64 value);
 QString numberText(double value);
+// numberText's form of a finite double that needs no decimal work (no exponent), as ASCII in
+// buf; 0 when numberText takes the decimal way.
+int plainNumberText(double value, char (&buf)[40]);
 // The same for a NUMBER stored as TEXT ("0.000123" → ".000123"); other text comes back unchanged.
 QString numberTextFromStorage(const char *text, int length);
 
