@@ -266,7 +266,7 @@ inline constexpr const char *kContinueHead =
     "       :LINE := RI.LINE#;         :RSN := RI.REASON;       "
     "  :POWNER := RI.PROGRAM.OWNER;         :PNAME := RI.PROGRAM.NAME;       "
     "  :PSTKDPT := RI.STACKDEPTH;       END IF;     END IF;   "
-    "  IF RI.OER <> 0 THEN       :ERRTEXT := SQLERRM(-ABS(RI.OER));     END IF;   "
+    "  IF RI.OER <> 0 THEN       :ERRTEXT := NVL(RI.OER_TEXT, SQLERRM(-ABS(RI.OER)));     END IF;   "
     "  :DBGINFO := 'Reason for break : ' || STR_FOR_REASON(RI.REASON) || CHR(13) || CHR(10); "
     "    IF RI.REASON = DBMS_DEBUG.REASON_KNL_EXIT THEN       RETURN;   "
     "  ELSIF RI.REASON = DBMS_DEBUG.REASON_EXIT THEN       RETURN;     END IF;   "

@@ -410,7 +410,7 @@ private slots:
 
     // An unhandled exception: the line and the server's error, in the worksheet's language, in a
     // warning, the run over, the window idle; once the window has closed the worksheet shows its
-    // errors again. An application's error number has no server text: its code alone.
+    // errors again. An application's error shows its own message, as the target has it.
     void exceptionEndsTheRun_data()
     {
         QTest::addColumn<QString>("raising");
@@ -420,7 +420,10 @@ private slots:
                                          "デバッグを終了します。";
         QTest::newRow("application error")
             << "  RAISE_APPLICATION_ERROR(-20001, 'no such order');"
-            << "4行目でエラーが発生しました。\nORA-20001\nデバッグを終了します。";
+            << "4行目でエラーが発生しました。\nORA-20001: no such order\nデバッグを終了します。";
+        QTest::newRow("application error in Japanese")
+            << "  RAISE_APPLICATION_ERROR(-20002, '注文がありません');"
+            << "4行目でエラーが発生しました。\nORA-20002: 注文がありません\nデバッグを終了します。";
     }
     void exceptionEndsTheRun()
     {
@@ -515,17 +518,18 @@ private slots:
 
     // A stored unit's launcher block: the window starts by itself and steps into the unit;
     // Continue runs it to the end, the window closes and the box names the unit. An exception in
-    // the unit closes the window with the unit and the line in the warning.
+    // the unit closes the window with the unit, the line and the error's whole text, as the
+    // worksheet shows it, in the warning.
     void storedUnitRun_data()
     {
         QTest::addColumn<QString>("jobId");
         QTest::addColumn<QString>("box");
         QTest::newRow("to the end") << "IT_PROG"
                                     << "HR.ADD_JOB_HISTORY\n実行が完了しました。";
-        QTest::newRow("exception")
-            << "NO_SUCH_JOB"
-            << "HR.ADD_JOB_HISTORY\n%1行目でエラーが発生しました。\nORA-12899: 列の値が大きすぎます。\n"
-               "デバッグを終了します。";
+        QTest::newRow("exception") << "NO_SUCH_JOB"
+                                   << "HR.ADD_JOB_HISTORY\n%1行目でエラーが発生しました。\nORA-12899: "
+                                      "列\"HR\".\"JOB_HISTORY\".\"JOB_ID\""
+                                      "の値が大きすぎます(実際: 11、最大: 10)。\nデバッグを終了します。";
     }
     void storedUnitRun()
     {

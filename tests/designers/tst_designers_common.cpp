@@ -395,12 +395,7 @@ private slots:
         });
         runCommand(command);
         QVERIFY(pagesWalked > 0);
-        // The table designer's grids move Tab from cell to cell and keep it: the key-column
-        // grid under the constraint grid is reached by the mouse.
-        const QStringList keptFromTab = command == QLatin1String("dxNewTable")
-                                            ? QStringList{QStringLiteral("制約: dxConstCol")}
-                                            : QStringList();
-        QVERIFY2(missed == keptFromTab, qPrintable(missed.join(QStringLiteral("; "))));
+        QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QStringLiteral("; "))));
         QVERIFY2(backwards.isEmpty(), qPrintable(backwards.join(QStringLiteral("; "))));
         QVERIFY2(arrows.isEmpty(), qPrintable(arrows.join(QStringLiteral("; "))));
     }

@@ -14,12 +14,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -573,6 +575,69 @@ private slots:
         QCOMPARE(afterDate, (QStringList{"", ""}));
         QCOMPARE(restored, QStringLiteral("10"));
         QCOMPARE(sizeTyped, QStringLiteral("12"));
+    }
+
+    // Tab goes from cell to cell and, past a grid's last cell, on to the next control;
+    // Shift+Tab before the first cell goes back to the control before the grid. The
+    // key-column grid under the constraints is reached so.
+    void tabLeavesTheGrids()
+    {
+        QTreeWidgetItem *s = openSchemaS();
+        QVERIFY(s);
+        focus(m_ws, s);
+        struct
+        {
+            QString afterLast, beforeFirst, afterConstraints;
+            QModelIndex within;
+        } seen;
+        const auto focused = [] {
+            QWidget *w = QApplication::focusWidget();
+            return w ? w->objectName() : QString();
+        };
+        whenTableShown([&](TfmTable *d) {
+            tabledesign::GridView *grid = d->dxTable;
+            const auto cellAt = [grid](int row, int visual) {
+                return grid->model()->index(row, grid->horizontalHeader()->logicalIndex(visual));
+            };
+            int first = 0;
+            while (grid->isColumnHidden(grid->horizontalHeader()->logicalIndex(first)))
+                ++first;
+            int last = grid->model()->columnCount() - 1;
+            while (grid->isColumnHidden(grid->horizontalHeader()->logicalIndex(last)))
+                --last;
+            const int lastRow = grid->model()->rowCount() - 1;
+
+            grid->setFocus();
+            QTRY_VERIFY(grid->hasFocus());
+            grid->setCurrentIndex(cellAt(0, first));
+            QTest::keyClick(grid, Qt::Key_Tab);
+            seen.within = grid->hasFocus() ? grid->currentIndex() : QModelIndex();
+            grid->setCurrentIndex(cellAt(lastRow, last));
+            QTest::keyClick(grid, Qt::Key_Tab);
+            seen.afterLast = focused();
+
+            grid->setFocus();
+            grid->setCurrentIndex(cellAt(0, first));
+            QTest::keyClick(grid, Qt::Key_Backtab);
+            seen.beforeFirst = QApplication::focusWidget() == d->pgcTable->tabBar()
+                                   ? QStringLiteral("page tabs")
+                                   : focused();
+
+            d->pgcTable->setCurrentIndex(1);
+            tabledesign::GridView *constraints = d->dxConst;
+            constraints->setFocus();
+            QTRY_VERIFY(constraints->hasFocus());
+            const int rows = constraints->model()->rowCount();
+            const int columns = constraints->model()->columnCount();
+            for (int step = 0; step <= rows * columns && constraints->hasFocus(); ++step)
+                QTest::keyClick(constraints, Qt::Key_Tab);
+            seen.afterConstraints = focused();
+        });
+        m_ws->OpenTableEditor(0);
+        QCOMPARE(seen.within.column(), int(Col::ColName));
+        QCOMPARE(seen.afterLast, QStringLiteral("btnUp"));
+        QCOMPARE(seen.beforeFirst, QStringLiteral("page tabs"));
+        QCOMPARE(seen.afterConstraints, QStringLiteral("dxConstCol"));
     }
 
     // Deleting a column removes it from the constraints typed here and keeps every other

@@ -269,21 +269,26 @@ private slots:
         QVERIFY(!seen.bar);
     }
 
-    // A clause inside a literal or in another spelling stays in the query, ticks
-    // nothing, and the view re-applies whole.
+    // A clause inside a literal or in another spelling stays in the query and ticks nothing
+    // as loaded. A save sends the literal's view whole; a clause in another case is read as
+    // typed then, so the view keeps its restriction, written once.
     void otherSpellingsReapplyWhole_data()
     {
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("sent");
         QTest::newRow("literal") << "VLIT"
+                                 << "SELECT a, 'x WITH READ ONLY' AS note FROM t1"
                                  << "SELECT a, 'x WITH READ ONLY' AS note FROM t1";
         QTest::newRow("lower case") << "VLOW"
-                                    << "SELECT a FROM t1 WHERE a > 0 with check option";
+                                    << "SELECT a FROM t1 WHERE a > 0 with check option"
+                                    << "SELECT a FROM t1 WHERE a > 0 WITH CHECK OPTION";
     }
     void otherSpellingsReapplyWhole()
     {
         QFETCH(QString, view);
         QFETCH(QString, query);
+        QFETCH(QString, sent);
         const QString before = viewText(QStringLiteral("APP"), view);
         QCOMPARE(before, query);
         struct
@@ -305,13 +310,10 @@ private slots:
                                       .arg(view,
                                            view == QLatin1String("VLIT") ? QStringLiteral("\"A\", \"NOTE\"")
                                                                          : QStringLiteral("\"A\""),
-                                           query));
-        QCOMPARE(viewText(QStringLiteral("APP"), view), before);
+                                           sent));
+        QCOMPARE(viewText(QStringLiteral("APP"), view), sent);
     }
 
-    // Create mode: the first preview ends in WITH READ ONLY; the save sends the one-line
-    // CREATE and the COMMENT, and the view shows in a new "ビュー" folder placed after the
-    // table, index and sequence folders, selected.
     void createModeSavesReadOnlyView()
     {
         QTreeWidgetItem *root = openPath(m_ws, {"NOVIEW"});
@@ -403,6 +405,13 @@ private slots:
             << "VT4"
             << "SELECT a FROM noview.t WHERE a > 0 WITH CHECK OPTION CONSTRAINT vt4_ck" << true << "vt4_ck"
             << "WITH CHECK OPTION CONSTRAINT vt4_ck";
+        QTest::newRow("lower-case read only") << "VT5"
+                                              << "SELECT a FROM noview.t\nwith read only" << false << ""
+                                              << "WITH READ ONLY";
+        QTest::newRow("mixed-case check option with a constraint")
+            << "VT6"
+            << "SELECT a FROM noview.t WHERE a > 0\nWith Check Option constraint vt6_ck" << true << "vt6_ck"
+            << "WITH CHECK OPTION CONSTRAINT vt6_ck";
     }
     void createModeTypedRestriction()
     {
@@ -434,14 +443,14 @@ private slots:
             d->btnCreate->click();
         });
         runOn({"NOVIEW"}, "dxNewView");
-        QCOMPARE(seen.preview.count(QStringLiteral("WITH ")), 1);
+        QCOMPARE(seen.preview.count(QStringLiteral("with "), Qt::CaseInsensitive), 1);
         QVERIFY2(seen.preview.contains(clause + QStringLiteral(" ;")), qPrintable(seen.preview));
         QVERIFY(seen.restricted);
         QCOMPARE(seen.option2, checkOption);
         QCOMPARE(seen.constraint, constraint);
         QCOMPARE(m_boxes, QStringList{QStringLiteral("ビューを作成しますか？")});
         QCOMPARE(m_sent.size(), 2);
-        QCOMPARE(m_sent.value(0).count(QStringLiteral("WITH ")), 1);
+        QCOMPARE(m_sent.value(0).count(QStringLiteral("with "), Qt::CaseInsensitive), 1);
         QVERIFY(m_sent.value(0).endsWith(QLatin1Char(' ') + clause + QLatin1Char(' ')));
         QCOMPARE(status(QStringLiteral("NOVIEW"), name, QStringLiteral("VIEW")), QStringLiteral("VALID"));
         // The dictionary's text ends in the clause without its constraint's name.

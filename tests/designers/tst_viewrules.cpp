@@ -206,6 +206,56 @@ private slots:
         QCOMPARE(got.constraint, expected.constraint);
     }
 
+    // A clause the user typed is read in any case; in a literal, a quoted name or a comment,
+    // or followed by more than white space, it stays part of the query as a stored one does.
+    void splitTypedText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<StoredView>("expected");
+        const auto split = [](const char *query, Restriction r, const char *constraint = "") {
+            return StoredView{QString::fromUtf8(query), r, QString::fromUtf8(constraint)};
+        };
+        const auto whole = [](const QString &text) { return StoredView{text, Restriction::None, QString()}; };
+
+        QTest::newRow("lower-case read only on the next line")
+            << "SELECT employee_id, last_name FROM hr.employees\nwith read only"
+            << split("SELECT employee_id, last_name FROM hr.employees", Restriction::ReadOnly);
+        QTest::newRow("mixed-case read only")
+            << "SELECT a FROM t With Read only " << split("SELECT a FROM t", Restriction::ReadOnly);
+        QTest::newRow("lower-case check option")
+            << "select a from t where a > 0 with check option"
+            << split("select a from t where a > 0", Restriction::CheckOption);
+        QTest::newRow("mixed-case check option with a lower-case constraint")
+            << "SELECT a FROM t WHERE a > 0\r\nWith Check Option constraint c1"
+            << split("SELECT a FROM t WHERE a > 0", Restriction::CheckOption, "c1");
+        QTest::newRow("upper case as stored") << "SELECT a FROM t WITH CHECK OPTION CONSTRAINT C1"
+                                              << split("SELECT a FROM t", Restriction::CheckOption, "C1");
+
+        const QStringList kept = {
+            QStringLiteral("SELECT 'x with read only' FROM t"),
+            QStringLiteral("SELECT a FROM t WHERE b = ' With Check Option'"),
+            QStringLiteral("SELECT 1 \" with read only\""),
+            QStringLiteral("SELECT a FROM t -- with read only"),
+            QStringLiteral("SELECT a FROM t /* with check option */"),
+            QStringLiteral("SELECT a FROM t with read only union select b from u"),
+            QStringLiteral("SELECT a FROM t withread only"),
+            QStringLiteral("SELECT a FROM t with check option constraint"),
+            QStringLiteral("with read only"),
+        };
+        for (const QString &text : kept)
+            QTest::newRow(qPrintable(QStringLiteral("kept: ") + text)) << text << whole(text);
+    }
+
+    void splitTypedText()
+    {
+        QFETCH(QString, text);
+        QFETCH(StoredView, expected);
+        const StoredView got = ViewRules::splitTypedText(text);
+        QCOMPARE(got.query, expected.query);
+        QCOMPARE(int(got.restriction), int(expected.restriction));
+        QCOMPARE(got.constraint, expected.constraint);
+    }
+
     void queryLinesAndAliases()
     {
         QCOMPARE(ViewRules::queryLines(QStringLiteral("SELECT a\r\nFROM t\nWHERE 1 = 1")),

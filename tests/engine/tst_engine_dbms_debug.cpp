@@ -690,6 +690,64 @@ private slots:
         }
     }
 
+    // An exception stop gives the target's own text of the error beside its number: an
+    // application's message, a server error in the target's language; other stops give none.
+    void exceptionText_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("raising");
+        QTest::addColumn<QString>("oer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("application error") << "AMERICAN"
+                                           << "  RAISE_APPLICATION_ERROR(-20001, 'no such order');"
+                                           << "20001"
+                                           << "ORA-20001: no such order";
+        QTest::newRow("application error in Japanese")
+            << "JAPANESE"
+            << "  RAISE_APPLICATION_ERROR(-20001, '注文がありません');"
+            << "20001"
+            << "ORA-20001: 注文がありません";
+        QTest::newRow("server error in Japanese") << "JAPANESE"
+                                                  << "  N := 1 / 0;"
+                                                  << "1476"
+                                                  << "ORA-01476: 除数がゼロです。";
+        QTest::newRow("server error in English") << "AMERICAN"
+                                                 << "  N := 1 / 0;"
+                                                 << "1476"
+                                                 << "ORA-01476: divisor is equal to zero";
+        QTest::newRow("user-defined exception") << "AMERICAN"
+                                                << "  RAISE E;"
+                                                << "1"
+                                                << "User-Defined Exception";
+    }
+    void exceptionText()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, raising);
+        QFETCH(QString, oer);
+        QFETCH(QString, text);
+        auto admin = newDatabase();
+        auto debug = connectAs("system", "manager");
+        auto target = connectAs("system", "manager");
+        run(*target, {QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = ") + language});
+        pair(*target, *debug);
+        Run t(*target, QStringLiteral("DECLARE\n  N NUMBER;\n  E EXCEPTION;\nBEGIN\n") + raising +
+                           QStringLiteral("\nEND;"));
+        QCOMPARE(sync(*debug), QStringLiteral("0/2"));
+        const auto stop = [&] {
+            const auto r = call(
+                *debug, "DECLARE RI DBMS_DEBUG.RUNTIME_INFO; BEGIN :RET := DBMS_DEBUG.CONTINUE(RI, 2082, "
+                        "DBMS_DEBUG.INFO_GETLINEINFO + DBMS_DEBUG.INFO_GETOERINFO); :RSN := RI.REASON; "
+                        ":OER := RI.OER; :OERTEXT := RI.OER_TEXT; END;");
+            return r.value("ERROR", r.value("RSN") + u' ' + r.value("OER") + u' ' + r.value("OERTEXT"));
+        };
+        QCOMPARE(stop(), QStringLiteral("9 0 <null>"));
+        QCOMPARE(stop(), QStringLiteral("11 ") + oer + u' ' + text);
+        QCOMPARE(cont(*debug, 2562).value("RSN"), QStringLiteral("25"));
+        QTRY_VERIFY_WITH_TIMEOUT(t.done(), 60000);
+        QCOMPARE(t.code(), oer.toInt() == 1 ? 6510 : oer.toInt());
+    }
+
     // A breakpoint in a stored unit named by the debugger: refused where nothing runs, for a unit
     // that is not there and for what the engine does not offer; listed; hit; stale once the unit
     // was compiled again.

@@ -257,7 +257,7 @@ ViewRules::ViewDefinition TfmView::definition() const
     d.name = edtViewName->text();
     d.aliases = edtAlias->text();
     // A clause typed at the end is the options' (takeTypedRestriction): written once.
-    d.query = ViewRules::splitStoredText(edtView->text()).query;
+    d.query = typedQuery().query;
     if (cbRestictions->isChecked())
         d.restriction = rbViewOption1->isChecked() ? Restriction::ReadOnly : Restriction::CheckOption;
     d.constraint = edtConstraint->text();
@@ -418,7 +418,7 @@ void TfmView::takeTypedRestriction()
 {
     if (m_takingTypedClause)
         return;
-    const ViewRules::StoredView typed = ViewRules::splitStoredText(edtView->text());
+    const ViewRules::StoredView typed = typedQuery();
     if (typed.restriction == Restriction::None)
         return;
     m_takingTypedClause = true;
@@ -426,6 +426,15 @@ void TfmView::takeTypedRestriction()
     if (typed.restriction == Restriction::CheckOption)
         edtConstraint->setText(typed.constraint);
     m_takingTypedClause = false;
+}
+
+ViewRules::StoredView TfmView::typedQuery() const
+{
+    // A loaded text keeps a clause the stored reading left in it (another case): the form
+    // shows it as loaded. Only what follows reads it as typed.
+    if (Loading)
+        return ViewRules::StoredView{edtView->text(), Restriction::None, QString()};
+    return ViewRules::splitTypedText(edtView->text());
 }
 
 void TfmView::adjustEditors()

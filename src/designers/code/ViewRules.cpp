@@ -53,7 +53,8 @@ QString commentHead(const ViewDefinition &view)
 class BackwardTokens
 {
 public:
-    explicit BackwardTokens(const QString &text) : m_text(text), m_tokens(sqltext::tokenize(text))
+    BackwardTokens(const QString &text, Qt::CaseSensitivity cs)
+        : m_text(text), m_tokens(sqltext::tokenize(text)), m_cs(cs)
     {
         m_at = m_tokens.size() - 1;
         while (m_at >= 0 && (m_tokens[m_at].kind == sqltext::TokenKind::Space ||
@@ -61,11 +62,11 @@ public:
             --m_at;
     }
 
-    // Takes a word of exactly this spelling.
+    // Takes a word of this spelling (in any case when the reading is case-insensitive).
     bool word(const char *spelling)
     {
         if (m_at < 0 || m_tokens[m_at].kind != sqltext::TokenKind::Word ||
-            textOf(m_at) != QLatin1String(spelling))
+            textOf(m_at).compare(QLatin1String(spelling), m_cs) != 0)
             return false;
         --m_at;
         return true;
@@ -111,8 +112,35 @@ private:
 
     const QString &m_text;
     QList<sqltext::Token> m_tokens;
+    const Qt::CaseSensitivity m_cs;
     qsizetype m_at = -1;
 };
+
+StoredView splitText(const QString &text, Qt::CaseSensitivity cs)
+{
+    StoredView stored;
+    stored.query = text;
+    BackwardTokens tokens(text, cs);
+    const qsizetype end = tokens.at();
+
+    if (tokens.blankWords({"WITH", "READ", "ONLY"})) {
+        stored.query = tokens.textBefore();
+        stored.restriction = Restriction::ReadOnly;
+        return stored;
+    }
+    tokens.reset(end);
+    QString constraint;
+    if (!(tokens.name(&constraint) && tokens.blank() && tokens.blankWords({"CONSTRAINT"}))) {
+        constraint.clear();
+        tokens.reset(end);
+    }
+    if (tokens.blankWords({"WITH", "CHECK", "OPTION"})) {
+        stored.query = tokens.textBefore();
+        stored.restriction = Restriction::CheckOption;
+        stored.constraint = constraint;
+    }
+    return stored;
+}
 
 } // namespace
 
@@ -163,28 +191,12 @@ DesignerSteps saveSteps(const ViewDefinition &view, bool createsObject, const QS
 
 StoredView splitStoredText(const QString &text)
 {
-    StoredView stored;
-    stored.query = text;
-    BackwardTokens tokens(text);
-    const qsizetype end = tokens.at();
+    return splitText(text, Qt::CaseSensitive);
+}
 
-    if (tokens.blankWords({"WITH", "READ", "ONLY"})) {
-        stored.query = tokens.textBefore();
-        stored.restriction = Restriction::ReadOnly;
-        return stored;
-    }
-    tokens.reset(end);
-    QString constraint;
-    if (!(tokens.name(&constraint) && tokens.blank() && tokens.blankWords({"CONSTRAINT"}))) {
-        constraint.clear();
-        tokens.reset(end);
-    }
-    if (tokens.blankWords({"WITH", "CHECK", "OPTION"})) {
-        stored.query = tokens.textBefore();
-        stored.restriction = Restriction::CheckOption;
-        stored.constraint = constraint;
-    }
-    return stored;
+StoredView splitTypedText(const QString &text)
+{
+    return splitText(text, Qt::CaseInsensitive);
 }
 
 QStringList queryLines(const QString &query)

@@ -69,6 +69,10 @@ struct StoredView
     bool operator==(const StoredView &other) const = default;
 };
 StoredView splitStoredText(const QString &text);
+// The same reading of a clause the user typed at the end of the query, its words in any
+// case ("with read only", "With Check Option constraint c1"); the constraint's name stays as
+// written.
+StoredView splitTypedText(const QString &text);
 
 // The query editor's lines: the query split at each line feed, a carriage return before
 // it dropped.

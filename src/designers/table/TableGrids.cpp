@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+
+#include <utility>
 
 using namespace TableDesign;
 
@@ -420,6 +423,29 @@ void GridView::endEdit()
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+bool GridView::tabLeaves(bool next)
+{
+    const QModelIndex from = currentIndex();
+    if (!from.isValid())
+        return true;
+    const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!to.isValid() || to == from)
+        return true;
+    const auto place = [this](const QModelIndex &index) {
+        return std::pair{verticalHeader()->visualIndex(index.row()),
+                         horizontalHeader()->visualIndex(index.column())};
+    };
+    // The move wrapped round: from the last cell to the first, or the other way.
+    return next ? place(to) < place(from) : place(from) < place(to);
+}
+
+bool GridView::focusNextPrevChild(bool next)
+{
+    if (tabKeyNavigation() && tabLeaves(next))
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
 }
 
 void GridView::mousePressEvent(QMouseEvent *event)

@@ -91,6 +91,13 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Tab and Shift+Tab go from cell to cell and, past the last cell (before the first), on
+    // to the window's next (previous) control; Qt's table view would wrap round for ever.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    // Whether Tab (next) or Shift+Tab leaves the grid from the current cell.
+    bool tabLeaves(bool next);
 };
 
 } // namespace tabledesign

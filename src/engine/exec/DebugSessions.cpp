@@ -95,6 +95,7 @@ struct Stop
     int interpreterDepth = 0;
     int breakpoint = 0;
     int oer = 0;
+    QString oerText; // the exception's text in the target's language, its application text included
     bool terminated = false;
     std::optional<StepFrame> frame;
 };
@@ -220,6 +221,8 @@ StepResume onEventImpl(Link &l, const StepEvent &e, StepTarget &t)
         s.depth = e.depth;
         s.breakpoint = e.breakpoint;
         s.oer = e.kind == StepEventKind::Exception ? e.errorCode : 0;
+        if (e.kind == StepEventKind::Exception)
+            s.oerText = e.errorText;
         s.frame = t.frame(0);
     }
     std::shared_ptr<StepGate> gate;
@@ -488,6 +491,7 @@ void fillRuntimeInfo(ExecContext &ctx, Value &info, const Stop &s, const std::op
     setField(info, "STACKDEPTH", flags & InfoStackDepth ? Value::ofInt(s.depth) : Value());
     setField(info, "BREAKPOINT", flags & InfoBreakpoint ? Value::ofInt(s.breakpoint) : Value());
     setField(info, "OER", flags & InfoOerInfo ? Value::ofInt(s.oer) : Value());
+    setField(info, "OER_TEXT", flags & InfoOerInfo && s.oer != 0 ? Value::ofText(s.oerText) : Value());
 }
 
 // ---------------------------------------------------------------- the calls

@@ -14,7 +14,7 @@ namespace {
 
 // Raised whenever the package headings below change: a file seeded before is brought up to date
 // at its next open.
-const char *const kSeedVersion = "3";
+const char *const kSeedVersion = "4";
 const char *const kMarkerKey = "builtin_packages";
 
 struct BuiltinPackage
@@ -197,7 +197,7 @@ END DBMS_RESOURCE_MANAGER_PRIVS;)"},
   TYPE RUNTIME_INFO IS RECORD (
     line# BINARY_INTEGER, terminated BINARY_INTEGER, breakpoint BINARY_INTEGER,
     stackdepth BINARY_INTEGER, interpreterdepth BINARY_INTEGER, reason BINARY_INTEGER,
-    program PROGRAM_INFO, oer PLS_INTEGER);
+    program PROGRAM_INFO, oer PLS_INTEGER, oer_text VARCHAR2(32767));
   TYPE BREAKPOINT_INFO IS RECORD (
     name VARCHAR2(30), owner VARCHAR2(30), dblink VARCHAR2(30), line# BINARY_INTEGER,
     libunittype BINARY_INTEGER, status BINARY_INTEGER);

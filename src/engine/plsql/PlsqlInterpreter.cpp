@@ -5298,6 +5298,8 @@ public:
             return;
         StepEvent ev = stepEvent(StepEventKind::Exception, f->line);
         ev.errorCode = e.code;
+        // The number alone cannot give an application's text (RAISE_APPLICATION_ERROR).
+        ev.errorText = (QStringList{e.message} + e.kept).join(u'\n');
         stepTell(ev);
     }
 

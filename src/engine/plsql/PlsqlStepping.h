@@ -59,6 +59,7 @@ struct StepEvent
     int interpreterDepth = 0; // SQL-to-PL/SQL nestings, 1 at the top
     int breakpoint = 0;       // Breakpoint: its number
     int errorCode = 0;        // Exception: the Oracle code (1403 for NO_DATA_FOUND); Finish: the error
+    QString errorText;        // Exception: the error's text as SQLERRM gives it in a handler
     bool handled = false;     // Exception: a handler of the program will catch it
 };
 
