@@ -1326,6 +1326,10 @@ private slots:
                            "VO> CREATE VIEW v_any AS SELECT id FROM app.other",
                            "VO> GRANT SELECT ON v_any TO reader", "READER> SELECT id FROM vo.v_any"}
             << QStringList{"", "", "", "7"};
+        QTest::newRow("to the owner of what it reads")
+            << QStringList{"VD> CREATE VIEW v_direct AS SELECT val FROM app.secret",
+                           "VD> GRANT SELECT ON v_direct TO app", "APP> SELECT val FROM vd.v_direct"}
+            << QStringList{"", "", "s3cr3t"};
         QTest::newRow("the owner's own tables")
             << QStringList{"APP> CREATE VIEW v_own AS SELECT val FROM secret",
                            "APP> GRANT SELECT ON v_own TO scott", "SCOTT> SELECT val FROM app.v_own"}

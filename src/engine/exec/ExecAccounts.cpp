@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -115,9 +117,9 @@ void revokeGrantsMadeBy(sqlite3 *db, qint64 objectId, const QString &privilege, 
 // A view's owner passes a privilege on its view to others only when it may pass on what the view
 // reads in other schemas: the privilege WITH GRANT OPTION (its own or PUBLIC's), or the ANY
 // privilege WITH ADMIN OPTION; else ORA-01720 names the first object without it. The owner's own
-// views under the view are looked through.
+// views under the view are looked through; an object the grantees own themselves passes nothing on.
 void requireGrantOptionBelow(exec::ExecContext &ctx, const catalog::ObjectRow &view, const QString &privilege,
-                             int offset)
+                             const QStringList &grantees, int offset)
 {
     static const QStringList tableKinds = {QStringLiteral("TABLE"), QStringLiteral("VIEW"),
                                            QStringLiteral("MATERIALIZED VIEW")};
@@ -152,6 +154,8 @@ void requireGrantOptionBelow(exec::ExecContext &ctx, const catalog::ObjectRow &v
             below.append(r);
         }
         for (const catalog::ObjectRow &r : std::as_const(below)) {
+            if (std::all_of(grantees.begin(), grantees.end(), [&](const QString &g) { return g == r.owner; }))
+                continue;
             if (r.owner == view.owner) {
                 if (r.type == QLatin1String("VIEW") && !seen.contains(r.id)) {
                     seen.insert(r.id);
@@ -509,7 +513,7 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
                 tables::refuseOn(ctx, *object, s.object.offset);
             }
             if (!revoke && object->type == QLatin1String("VIEW"))
-                requireGrantOptionBelow(ctx, *object, privilege, s.object.offset);
+                requireGrantOptionBelow(ctx, *object, privilege, grantees, s.object.offset);
             // Who passes the privilege on: the holder of the GRANT option, else the owner (also
             // when GRANT ANY OBJECT PRIVILEGE stands in for the owner).
             const QString grantor = grantable ? ctx.user() : owner;

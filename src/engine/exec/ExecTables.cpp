@@ -355,9 +355,12 @@ catalog::ObjectRow exec::tables::tableForDdl(ExecContext &ctx, const ast::Qualif
 
 void exec::tables::refuseOn(ExecContext &ctx, const catalog::ObjectRow &object, int offset, int hidden)
 {
-    const bool seen =
-        catalog::hasAnyObjectPrivilege(ctx.db(), object.id, ctx.user(), ctx.privileges().roles) ||
-        (object.owner != QLatin1String("SYS") && ctx.hasPrivilege(QStringLiteral("SELECT ANY TABLE")));
+    // An ANY privilege of the object's kind (SELECT ANY TABLE, CREATE ANY TABLE ...) shows it too.
+    const QLatin1String kind(hidden == 2289 ? " ANY SEQUENCE" : " ANY TABLE");
+    bool seen = catalog::hasAnyObjectPrivilege(ctx.db(), object.id, ctx.user(), ctx.privileges().roles);
+    if (object.owner != QLatin1String("SYS"))
+        for (const QString &privilege : ctx.privileges().system)
+            seen = seen || privilege.endsWith(kind);
     ctx.fail(seen ? 1031 : hidden, {}, offset);
 }
 

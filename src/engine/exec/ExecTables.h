@@ -39,8 +39,8 @@ QString systemConstraintName(ExecContext &ctx);
 catalog::ObjectRow tableForDdl(ExecContext &ctx, const ast::QualifiedName &name, bool mustOwnOrAny,
                                const QString &anyPrivilege);
 // Refuses a statement on another user's object it may not run: ORA-01031 where the user can see
-// the object (holds some privilege on it, or SELECT ANY TABLE), else as if it did not exist
-// (`hidden`: ORA-00942, ORA-02289 for a sequence).
+// the object (holds some privilege on it, or an ANY privilege of its kind), else as if it did not
+// exist (`hidden`: ORA-00942, ORA-02289 for a sequence).
 [[noreturn]] void refuseOn(ExecContext &ctx, const catalog::ObjectRow &object, int offset, int hidden = 942);
 void dropTableObject(ExecContext &ctx, const catalog::ObjectRow &table, bool cascadeConstraints);
 // A global temporary table's rows live in a temporary SQLite table of each connection,
