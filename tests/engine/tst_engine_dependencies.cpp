@@ -54,6 +54,8 @@ private slots:
     void failuresNameNoStorage();
     void namesThatComeBackEndInAnError_data();
     void namesThatComeBackEndInAnError();
+    void addedColumnsKeepOtherCodeValid_data();
+    void addedColumnsKeepOtherCodeValid();
     void storageFailuresMapToOracleErrors_data();
     void storageFailuresMapToOracleErrors();
 
@@ -269,6 +271,20 @@ void TestEngineDependencies::namesThatComeBackEndInAnError_data()
     QTest::newRow("two synonyms naming each other")
         << QStringList{"CREATE SYNONYM s1 FOR s2", "CREATE SYNONYM s2 FOR s1"} << "SELECT * FROM s1"
         << "ORA-01775: looping chain of synonyms";
+    QTest::newRow("a synonym whose table was dropped")
+        << QStringList{"CREATE TABLE gt (x NUMBER)", "CREATE SYNONYM gs FOR gt", "DROP TABLE gt"}
+        << "SELECT * FROM gs"
+        << "ORA-00980: synonym translation is no longer valid";
+    QTest::newRow("a synonym whose table was dropped, in Japanese")
+        << QStringList{japanese} << "SELECT * FROM gs"
+        << "ORA-00980: シノニム変換は有効ではなくなりました。";
+    QTest::newRow("a synonym for a synonym whose table was dropped")
+        << QStringList{"CREATE SYNONYM gs2 FOR gs"} << "DELETE FROM gs2"
+        << "ORA-00980: synonym translation is no longer valid";
+    QTest::newRow("a synonym whose sequence was dropped")
+        << QStringList{"CREATE SEQUENCE gq", "CREATE SYNONYM gqs FOR gq", "DROP SEQUENCE gq"}
+        << "SELECT gqs.NEXTVAL FROM dual"
+        << "ORA-00980: synonym translation is no longer valid";
     // Views made with FORCE before what they read, the top first: nothing recorded what they
     // read, so each compiles inside the compile of the view over it, one recursive level each.
     QStringList deep;
@@ -291,6 +307,90 @@ void TestEngineDependencies::namesThatComeBackEndInAnError()
     QCOMPARE(got, message);
     m_s->execute(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = AMERICAN"));
     QCOMPARE(rows(*m_s, QStringLiteral("SELECT 1 FROM dual")), QStringList{"1"});
+}
+
+// ALTER TABLE ... ADD leaves VALID the stored code that reads the table's other columns by name
+// (11g's fine-grained dependencies); what a new column could change goes INVALID as Oracle
+// documents, and what calls it with it. Each row makes table FG afresh and its units, adds a
+// column and reads the units' status.
+void TestEngineDependencies::addedColumnsKeepOtherCodeValid_data()
+{
+    QTest::addColumn<QStringList>("units");
+    QTest::addColumn<QString>("alter");
+    QTest::addColumn<QString>("status");
+
+    const QString add = QStringLiteral("ALTER TABLE fg ADD (c NUMBER)");
+    QTest::newRow("a function reading other columns")
+        << QStringList{"CREATE FUNCTION fg_f RETURN NUMBER IS n NUMBER; BEGIN SELECT SUM(a) INTO n FROM fg "
+                       "WHERE b IS NOT NULL; RETURN n; END;"}
+        << add << "FG_F:VALID";
+    QTest::newRow("a cursor loop, an UPDATE and an INSERT naming their columns")
+        << QStringList{"CREATE PROCEDURE fg_p IS BEGIN FOR r IN (SELECT x.a, x.b FROM fg x ORDER BY 1) LOOP "
+                       "NULL; END LOOP; UPDATE fg SET b = 'z' WHERE a > 0; INSERT INTO fg (a, b) VALUES (9, "
+                       "'n'); END;"}
+        << add << "FG_P:VALID";
+    QTest::newRow("through a synonym, and a caller of the kept unit")
+        << QStringList{"CREATE SYNONYM fg_s FOR fg",
+                       "CREATE FUNCTION fg_f RETURN NUMBER IS n NUMBER; BEGIN SELECT COUNT(b) INTO n FROM "
+                       "fg_s; RETURN n; END;",
+                       "CREATE FUNCTION fg_g RETURN NUMBER IS BEGIN RETURN fg_f + 1; END;"}
+        << add << "FG_F:VALID FG_G:VALID FG_S:VALID";
+    QTest::newRow("%ROWTYPE, and its caller")
+        << QStringList{"CREATE FUNCTION fg_f RETURN NUMBER IS r fg%ROWTYPE; BEGIN RETURN 1; END;",
+                       "CREATE FUNCTION fg_g RETURN NUMBER IS BEGIN RETURN fg_f + 1; END;"}
+        << add << "FG_F:INVALID FG_G:INVALID";
+    QTest::newRow("SELECT *")
+        << QStringList{"CREATE PROCEDURE fg_p IS BEGIN FOR r IN (SELECT * FROM fg) LOOP NULL; END LOOP; END;"}
+        << add << "FG_P:INVALID";
+    QTest::newRow("INSERT without a column list")
+        << QStringList{"CREATE PROCEDURE fg_p IS BEGIN INSERT INTO fg VALUES (1, 'x'); END;"} << add
+        << "FG_P:INVALID";
+    QTest::newRow("a join")
+        << QStringList{"CREATE PROCEDURE fg_p IS n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM fg, dual WHERE "
+                       "a = 1; END;"}
+        << add << "FG_P:INVALID";
+    QTest::newRow("a PL/SQL name in the query")
+        << QStringList{"CREATE PROCEDURE fg_p (k NUMBER) IS n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM fg "
+                       "WHERE a = k; END;"}
+        << add << "FG_P:INVALID";
+    QTest::newRow("a trigger on the table")
+        << QStringList{"CREATE TRIGGER fg_t BEFORE INSERT ON fg FOR EACH ROW BEGIN :NEW.b := 'x'; END;"}
+        << add << "FG_T:INVALID";
+    QTest::newRow("a column modified, not added")
+        << QStringList{"CREATE FUNCTION fg_f RETURN NUMBER IS n NUMBER; BEGIN SELECT SUM(a) INTO n FROM fg; "
+                       "RETURN n; END;"}
+        << "ALTER TABLE fg MODIFY (b VARCHAR2(20))"
+        << "FG_F:INVALID";
+    QTest::newRow("a column added and another modified")
+        << QStringList{"CREATE FUNCTION fg_f RETURN NUMBER IS n NUMBER; BEGIN SELECT SUM(a) INTO n FROM fg; "
+                       "RETURN n; END;"}
+        << "ALTER TABLE fg ADD (c NUMBER) MODIFY (b VARCHAR2(20))"
+        << "FG_F:INVALID";
+}
+
+void TestEngineDependencies::addedColumnsKeepOtherCodeValid()
+{
+    QFETCH(QStringList, units);
+    QFETCH(QString, alter);
+    QFETCH(QString, status);
+    enginetest::run(*m_s, {"CREATE TABLE fg (a NUMBER, b VARCHAR2(10))", "INSERT INTO fg VALUES (1, 'one')",
+                           "INSERT INTO fg VALUES (2, NULL)", "COMMIT"});
+    enginetest::run(*m_s, units);
+    const QString names = QStringLiteral("'FG_F', 'FG_G', 'FG_P', 'FG_S', 'FG_T'");
+    QCOMPARE(statusOf(names).count(QStringLiteral(":VALID")), units.size());
+    m_s->execute(alter);
+    QCOMPARE(statusOf(names), status);
+    // What stayed VALID runs against the table as it is now.
+    if (status.startsWith(QLatin1String("FG_F:VALID")))
+        QVERIFY(!rows(*m_s, QStringLiteral("SELECT fg_f FROM dual")).value(0).isEmpty());
+    for (const char *drop : {"DROP TABLE fg", "DROP FUNCTION fg_f", "DROP FUNCTION fg_g",
+                             "DROP PROCEDURE fg_p", "DROP SYNONYM fg_s"}) {
+        try {
+            m_s->execute(QString::fromLatin1(drop));
+        } catch (const OraException &) {
+            // not made by this row
+        }
+    }
 }
 
 void TestEngineDependencies::storageFailuresMapToOracleErrors_data()

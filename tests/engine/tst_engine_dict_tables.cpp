@@ -53,6 +53,8 @@ private slots:
     void failingMultiClauseAlterChangesNothing();
     void appliesTheDesignersAlterStatements();
     void dropsColumnsWithTheirConstraints();
+    void keyIndexesGoWithTheirKey_data();
+    void keyIndexesGoWithTheirKey();
     void identityColumnsDrawFromTheirSequence();
     void indexCommandsAndUsageMonitoring();
     void analyzeWritesAndDeletesStatistics();
@@ -495,6 +497,47 @@ void TestEngineDictTables::dropsColumnsWithTheirConstraints()
     s.execute(QStringLiteral("DROP TABLE t_drop"));
     QCOMPARE(rows(s, QStringLiteral("SELECT COUNT(*) FROM user_tab_comments WHERE table_name = 'T_DROP'")),
              QStringList{"0"});
+}
+
+// The index a key made for itself goes with the key whatever either is called by then; an index
+// the key found already there stays.
+void TestEngineDictTables::keyIndexesGoWithTheirKey_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QStringList>("indexes");
+
+    const QString table =
+        QStringLiteral("CREATE TABLE kx (a NUMBER, b NUMBER, CONSTRAINT kx_pk PRIMARY KEY (a), "
+                       "CONSTRAINT kx_u UNIQUE (b))");
+    QTest::newRow("a renamed primary key")
+        << QStringList{table, "ALTER TABLE kx RENAME CONSTRAINT kx_pk TO kx_pk2",
+                       "ALTER TABLE kx DROP CONSTRAINT kx_pk2 CASCADE"}
+        << QStringList{"KX_U"};
+    QTest::newRow("a primary key renamed twice, dropped as the primary key")
+        << QStringList{table, "ALTER TABLE kx RENAME CONSTRAINT kx_pk TO kx_pk2",
+                       "ALTER TABLE kx RENAME CONSTRAINT kx_pk2 TO kx_pk3", "ALTER TABLE kx DROP PRIMARY KEY"}
+        << QStringList{"KX_U"};
+    QTest::newRow("a unique key whose index was renamed")
+        << QStringList{table, "ALTER INDEX kx_u RENAME TO kx_u_ix", "ALTER TABLE kx DROP UNIQUE (b)"}
+        << QStringList{"KX_PK"};
+    QTest::newRow("a renamed key over an index of its own")
+        << QStringList{"CREATE TABLE kx (a NUMBER)", "CREATE UNIQUE INDEX kx_ix ON kx (a)",
+                       "ALTER TABLE kx ADD CONSTRAINT kx_pk PRIMARY KEY (a) USING INDEX kx_ix",
+                       "ALTER TABLE kx RENAME CONSTRAINT kx_pk TO kx_pk2",
+                       "ALTER TABLE kx DROP CONSTRAINT kx_pk2"}
+        << QStringList{"KX_IX"};
+}
+
+void TestEngineDictTables::keyIndexesGoWithTheirKey()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QStringList, indexes);
+    Session &s = *m_scott;
+    enginetest::run(s, statements);
+    QCOMPARE(
+        rows(s, QStringLiteral("SELECT index_name FROM user_indexes WHERE table_name = 'KX' ORDER BY 1")),
+        indexes);
+    s.execute(QStringLiteral("DROP TABLE kx"));
 }
 
 void TestEngineDictTables::identityColumnsDrawFromTheirSequence()

@@ -127,6 +127,12 @@ private slots:
                            "END;"}
             << QStringList{"1|46|PL/SQL: ORA-01775: looping chain of synonyms",
                            "1|22|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("ORA-00980 a synonym whose table was dropped")
+            << QStringList{"CREATE TABLE gone (x NUMBER)", "CREATE SYNONYM gone_s FOR gone",
+                           "DROP TABLE gone",
+                           "CREATE PROCEDURE p IS n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM gone_s; END;"}
+            << QStringList{"1|60|PL/SQL: ORA-00980: synonym translation is no longer valid",
+                           "1|32|PL/SQL: SQL Statement ignored"};
         QTest::newRow("PLS-00428 SELECT without INTO")
             << QStringList{"CREATE PROCEDURE p IS BEGIN SELECT 1 FROM dual; END;"}
             << QStringList{"1|22|PLS-00428: an INTO clause is expected in this SELECT statement"};
@@ -508,7 +514,10 @@ private slots:
         scott->execute(QStringLiteral("ALTER PROCEDURE q COMPILE"));
         scott->execute(QStringLiteral("ALTER TRIGGER trg COMPILE"));
         // dropping a table reaches the code through the synonym too
+        // a column added leaves P VALID, as it reads others by name; a change to one it names does not
         scott->execute(QStringLiteral("ALTER TABLE emp ADD (bonus NUMBER)"));
+        QCOMPARE(rows(*scott, invalid).contains(QStringLiteral("P PROCEDURE")), false);
+        scott->execute(QStringLiteral("ALTER TABLE emp MODIFY (sal NUMBER(9, 2))"));
         QCOMPARE(rows(*scott, invalid).contains(QStringLiteral("P PROCEDURE")), true);
         scott->execute(QStringLiteral("ALTER PROCEDURE p COMPILE"));
         scott->execute(QStringLiteral("ALTER PROCEDURE q COMPILE"));

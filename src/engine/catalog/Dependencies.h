@@ -11,6 +11,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -30,6 +31,13 @@ void recordDependencies(sqlite3 *db, qint64 objectId, const QList<DependencyTarg
 // Marks INVALID every object that depends on the object, directly or transitively. The entry
 // point for a change to an object that the catalog's triggers do not see.
 void invalidateDependents(sqlite3 *db, qint64 objectId);
+
+// ALTER TABLE ... ADD (11g's fine-grained dependencies): as touchObject, but the code that uses the
+// table only through columns it names stays VALID, and so do the table's synonyms. What an added
+// column can change goes INVALID as Oracle documents it: SELECT * and table%ROWTYPE, an INSERT
+// without a column list, and a query on the table with a join or with a PL/SQL name in it (a new
+// column of that name would take its place). Views and the table's own triggers go INVALID.
+void touchTableAfterAddedColumns(sqlite3 *db, qint64 tableId, const QStringList &added);
 
 // Carries invalidity along the dependencies after DDL: nothing stays VALID while an object it
 // depends on is INVALID or gone. Tables, indexes and sequences keep their status.

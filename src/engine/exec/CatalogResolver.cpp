@@ -139,7 +139,8 @@ TableRef SessionResolver::resolveTable(const QString &schema, const QString &nam
             if (owner == QLatin1String("SYS"))
                 if (const DictionaryView *v = findDictionaryView(object))
                     return dictionary(*v);
-            throwOra(942, lang, {}, offset);
+            // A synonym led here and its object is gone.
+            throwOra(synonyms.isEmpty() ? 942 : 980, lang, {}, offset);
         }
         if (row->type == QLatin1String("SYNONYM")) {
             if (chain.step(row->id) != NameWalk::Step::Taken)
@@ -244,7 +245,7 @@ SequenceRef SessionResolver::resolveSequence(const QString &schema, const QStrin
         if (!row && depth == 0 && schema.isEmpty())
             row = catalog::findObject(db, QStringLiteral("PUBLIC"), object);
         if (!row)
-            throwOra(2289, lang, {}, offset);
+            throwOra(depth == 0 ? 2289 : 980, lang, {}, offset);
         if (row->type == QLatin1String("SYNONYM")) {
             if (chain.step(row->id) != NameWalk::Step::Taken)
                 break;

@@ -615,6 +615,8 @@ void exec::tables::renameConstraint(ExecContext &ctx, const catalog::ObjectRow &
     const bool enabled = c->status == QLatin1String("ENABLED");
     if (enabled)
         dropConstraintTriggers(ctx, *c);
+    if (c->indexId)
+        noteOwnKeyIndex(ctx, c->indexId);
     SqlQuery u(ctx.db(), QStringLiteral("UPDATE \"q$constraints\" SET name = ?2, generated = 'USER NAME', "
                                         "last_change = ?3 WHERE con_id = ?1"));
     u.bind(1, c->id).bind(2, a.newName.text).bind(3, catalog::nowText()).run();
@@ -796,6 +798,7 @@ void exec::tables::executeAlterIndex(ExecContext &ctx, const ast::Statement &s)
         const QString to = w.at(i + 2).text;
         if (catalog::findIndex(ctx.db(), owner, to))
             ctx.fail(955, {}, s.offset);
+        noteOwnKeyIndex(ctx, index->id);
         SqlQuery u(ctx.db(),
                    QStringLiteral("UPDATE \"q$objects\" SET name = ?2, last_ddl = ?3 WHERE obj_id = ?1"));
         u.bind(1, index->id).bind(2, to).bind(3, catalog::nowText()).run();

@@ -577,13 +577,44 @@ qint64 exec::tables::createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &
     return indexId;
 }
 
+namespace {
+
+QString ownKeyIndexKey(qint64 constraintId)
+{
+    return QStringLiteral("keyindex:") + QString::number(constraintId);
+}
+
+} // namespace
+
+void exec::tables::noteOwnKeyIndex(ExecContext &ctx, qint64 indexId)
+{
+    SqlQuery q(
+        ctx.db(),
+        QStringLiteral("SELECT c.con_id FROM \"q$constraints\" c JOIN \"q$objects\" o ON o.obj_id = "
+                       "c.index_id WHERE c.index_id = ?1 AND c.type IN ('P', 'U') AND o.name = c.name"));
+    q.bind(1, indexId);
+    QList<qint64> keys;
+    while (q.next())
+        keys.append(q.integer(0));
+    SqlQuery m(ctx.db(), QStringLiteral("INSERT OR REPLACE INTO \"q$meta\"(key, value) VALUES (?1, ?2)"));
+    for (const qint64 key : std::as_const(keys)) {
+        m.reset();
+        m.bind(1, ownKeyIndexKey(key)).bind(2, indexId).run();
+    }
+}
+
 void exec::tables::dropKeyIndex(ExecContext &ctx, const catalog::ConstraintRow &c)
 {
     sqlExec(ctx.db(), QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(keyEnforcementIndex(c.id)));
+    const QVariant noted = sqlScalar(ctx.db(), QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = ?1"),
+                                     {ownKeyIndexKey(c.id)});
+    SqlQuery forget(ctx.db(), QStringLiteral("DELETE FROM \"q$meta\" WHERE key = ?1"));
+    forget.bind(1, ownKeyIndexKey(c.id)).run();
     if (!c.indexId)
         return;
     const auto index = catalog::objectById(ctx.db(), c.indexId);
-    if (!index || index->name != c.name)
+    const bool own = index && (index->name == c.name || (!noted.isNull() && noted.toLongLong() == index->id));
+    if (!own)
         return; // an index of its own, which stays
     sqlExec(ctx.db(), QStringLiteral("DROP INDEX IF EXISTS ") + sqlIdent(index->storageName));
     SqlQuery d1(ctx.db(), QStringLiteral("DELETE FROM \"q$indexes\" WHERE obj_id = ?1"));
@@ -1077,13 +1108,19 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
     // dropping, enabling or disabling a constraint, an identity's options and storage options
     // leave them VALID.
     bool changesColumns = false;
+    bool onlyAdds = true; // of the changes to columns: then 11g's fine-grained dependencies apply
+    QStringList added;
     for (const ast::AlterTableAction &a : s.actions) {
         const bool identityOnly =
             a.type == Type::ModifyColumns && std::all_of(a.columns.cbegin(), a.columns.cend(),
                                                          [](const ast::ColumnDef &d) { return d.identity; });
-        changesColumns = changesColumns || a.type == Type::AddColumns || a.type == Type::DropColumns ||
-                         a.type == Type::RenameColumn || (a.type == Type::ModifyColumns && !identityOnly) ||
-                         a.type == Type::RenameTo;
+        const bool others = a.type == Type::DropColumns || a.type == Type::RenameColumn ||
+                            (a.type == Type::ModifyColumns && !identityOnly) || a.type == Type::RenameTo;
+        changesColumns = changesColumns || a.type == Type::AddColumns || others;
+        onlyAdds = onlyAdds && !others;
+        if (a.type == Type::AddColumns)
+            for (const ast::ColumnDef &d : a.columns)
+                added.append(d.name.text);
         switch (a.type) {
         case Type::AddConstraints:
             for (const ConstraintDef &c : a.constraints)
@@ -1258,7 +1295,9 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                      a.offset);
         }
     }
-    if (changesColumns)
+    if (changesColumns && onlyAdds)
+        catalog::touchTableAfterAddedColumns(ctx.db(), table.id, added);
+    else if (changesColumns)
         catalog::touchObject(ctx.db(), table.id);
     else
         catalog::touchObjectKeepingDependents(ctx.db(), table.id);
@@ -1615,12 +1654,16 @@ void exec::tables::dropTableObject(ExecContext &ctx, const catalog::ObjectRow &t
         SqlQuery m(ctx.db(), QStringLiteral("DELETE FROM \"q$meta\" WHERE key = ?1"));
         m.bind(1, QString(QStringLiteral("temporary:") + id)).run();
     }
-    sqlExec(ctx.db(), QStringLiteral("DELETE FROM \"q$indexes\" WHERE table_id = ") + id +
-                          QStringLiteral("; DELETE FROM \"q$constraints\" WHERE table_id = ") + id +
-                          QStringLiteral("; DELETE FROM \"q$columns\" WHERE obj_id = ") + id +
-                          QStringLiteral("; DELETE FROM \"q$comments\" WHERE obj_id = ") + id +
-                          QStringLiteral("; DELETE FROM \"q$objprivs\" WHERE obj_id = ") + id +
-                          QStringLiteral("; DELETE FROM \"q$objects\" WHERE obj_id = ") + id);
+    sqlExec(ctx.db(),
+            QStringLiteral("DELETE FROM \"q$indexes\" WHERE table_id = ") + id +
+                QStringLiteral("; DELETE FROM \"q$meta\" WHERE key IN (SELECT 'keyindex:' || con_id "
+                               "FROM \"q$constraints\" WHERE table_id = ") +
+                id + QStringLiteral(")") +
+                QStringLiteral("; DELETE FROM \"q$constraints\" WHERE table_id = ") + id +
+                QStringLiteral("; DELETE FROM \"q$columns\" WHERE obj_id = ") + id +
+                QStringLiteral("; DELETE FROM \"q$comments\" WHERE obj_id = ") + id +
+                QStringLiteral("; DELETE FROM \"q$objprivs\" WHERE obj_id = ") + id +
+                QStringLiteral("; DELETE FROM \"q$objects\" WHERE obj_id = ") + id);
 }
 
 void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)

@@ -57,6 +57,9 @@ QString keyTerms(const QList<ColumnInfo> &tableColumns, const QStringList &colum
 qint64 createKeyIndex(ExecContext &ctx, const catalog::ObjectRow &table, const QString &name,
                       const QStringList &columns, bool generated, int duplicateError, int offset);
 void dropKeyIndex(ExecContext &ctx, const catalog::ConstraintRow &c);
+// Before a key or its index is renamed: the index the key made for itself (named after it, the
+// only sign the catalog keeps) still goes with the key once the two names differ.
+void noteOwnKeyIndex(ExecContext &ctx, qint64 indexId);
 void validateConstraint(ExecContext &ctx, const catalog::ConstraintRow &c);
 void createConstraintTriggers(ExecContext &ctx, const catalog::ConstraintRow &c, bool temporary = false);
 void dropConstraintTriggers(ExecContext &ctx, const catalog::ConstraintRow &c);

@@ -464,7 +464,8 @@ struct Found
 {
     qint64 id = 0;
     QString owner, name, type, status;
-    bool looping = false; // a synonym whose chain comes back to itself (ORA-01775)
+    bool looping = false;  // a synonym whose chain comes back to itself (ORA-01775)
+    bool dangling = false; // a synonym whose target is not there (ORA-00980)
 };
 
 class Checker
@@ -662,8 +663,10 @@ std::optional<Found> Checker::findObject(const QString &owner, const QString &na
         const QString targetOwner = s.text(0), targetName = s.text(1);
         q.reset();
         q.bind(1, targetOwner).bind(2, targetName);
-        if (!q.next())
+        if (!q.next()) {
+            at.dangling = true;
             break;
+        }
         if (at.status != QLatin1String("VALID"))
             revived.append(at.id);
         at = Found{q.integer(0), targetOwner, targetName, q.text(1), q.text(2)};
@@ -1356,9 +1359,10 @@ bool Checker::checkTable(const ast::QualifiedName &n, int sqlOffset, const std::
     if (!f && !n.hasSchema())
         f = findObject(QStringLiteral("PUBLIC"), last.text);
     const int offset = sqlOffset + qMax(0, n.parts.front().offset);
-    if (f && f->looping) {
+    if (f && (f->looping || f->dangling)) {
+        const int number = f->looping ? 1775 : 980;
         m_out.messages.push_back(
-            CompileMessage{posOf(offset), sqlErrorInUnit(oraMessage(1775, m_in.language)), 1775});
+            CompileMessage{posOf(offset), sqlErrorInUnit(oraMessage(number, m_in.language)), number});
         m_failed = true;
         return false;
     }

@@ -91,6 +91,7 @@ const MessageText kMessages[] = {
      "ここでは指定された疑似列または演算子は使用できません。"},
     {978, "nested group function without GROUP BY", "GROUP BYなしでグループ関数がネストされています。"},
     {979, "not a GROUP BY expression", "GROUP BYの式ではありません。"},
+    {980, "synonym translation is no longer valid", "シノニム変換は有効ではなくなりました。"},
     {984, "column not allowed here", "ここでは列は使用できません。"},
     {987, "missing or invalid username(s)", "ユーザー名が指定されていないか、無効です。"},
     {988, "missing or invalid password(s)", "パスワードが指定されていないか、無効です。"},
