@@ -1654,16 +1654,15 @@ void exec::tables::dropTableObject(ExecContext &ctx, const catalog::ObjectRow &t
         SqlQuery m(ctx.db(), QStringLiteral("DELETE FROM \"q$meta\" WHERE key = ?1"));
         m.bind(1, QString(QStringLiteral("temporary:") + id)).run();
     }
-    sqlExec(ctx.db(),
-            QStringLiteral("DELETE FROM \"q$indexes\" WHERE table_id = ") + id +
-                QStringLiteral("; DELETE FROM \"q$meta\" WHERE key IN (SELECT 'keyindex:' || con_id "
-                               "FROM \"q$constraints\" WHERE table_id = ") +
-                id + QStringLiteral(")") +
-                QStringLiteral("; DELETE FROM \"q$constraints\" WHERE table_id = ") + id +
-                QStringLiteral("; DELETE FROM \"q$columns\" WHERE obj_id = ") + id +
-                QStringLiteral("; DELETE FROM \"q$comments\" WHERE obj_id = ") + id +
-                QStringLiteral("; DELETE FROM \"q$objprivs\" WHERE obj_id = ") + id +
-                QStringLiteral("; DELETE FROM \"q$objects\" WHERE obj_id = ") + id);
+    sqlExec(ctx.db(), QStringLiteral("DELETE FROM \"q$meta\" WHERE key IN (SELECT 'keyindex:' || con_id FROM "
+                                     "\"q$constraints\" WHERE table_id = ") +
+                          id + u')');
+    sqlExec(ctx.db(), QStringLiteral("DELETE FROM \"q$indexes\" WHERE table_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$constraints\" WHERE table_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$columns\" WHERE obj_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$comments\" WHERE obj_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$objprivs\" WHERE obj_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$objects\" WHERE obj_id = ") + id);
 }
 
 void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
