@@ -61,7 +61,7 @@ void TestEngineAudit2Virtual::virtualColumns_data()
     QTest::newRow("DATA_DEFAULT is the expression")
         << QStringList()
         << "SELECT data_default FROM user_tab_columns WHERE table_name = 'PAY' AND column_name = 'YEARLY'"
-        << "monthly * 12";
+        << "\"MONTHLY\"*12";
     QTest::newRow("the declared type")
         << QStringList()
         << "SELECT data_type || '(' || data_precision || ')' FROM user_tab_columns "

@@ -54,6 +54,8 @@ private slots:
     void appliesTheDesignersAlterStatements();
     void dropsColumnsWithTheirConstraints();
     void keyIndexesGoWithTheirKey_data();
+    void expressionsShowAsOracleWritesThem_data();
+    void expressionsShowAsOracleWritesThem();
     void keyIndexesGoWithTheirKey();
     void identityColumnsDrawFromTheirSequence();
     void indexCommandsAndUsageMonitoring();
@@ -183,10 +185,11 @@ void TestEngineDictTables::showsTheFixture_data()
     QTest::newRow("index columns: an expression shows as a hidden column")
         << "SELECT index_name, table_name, column_name, column_position, descend FROM user_ind_columns "
            "WHERE index_name IN ('EMP_F', 'PK_DEPT') ORDER BY 1, 4"
-        << QStringList{"EMP_F|EMP|SYS_NC00005$|1|ASC", "EMP_F|EMP|SAL|2|DESC", "PK_DEPT|DEPT|DEPTNO|1|ASC"};
+        << QStringList{"EMP_F|EMP|SYS_NC00005$|1|ASC", "EMP_F|EMP|SYS_NC00006$|2|DESC",
+                       "PK_DEPT|DEPT|DEPTNO|1|ASC"};
     QTest::newRow("index expressions")
         << "SELECT index_name, table_name, column_expression, column_position FROM user_ind_expressions"
-        << QStringList{"EMP_F|EMP|UPPER(ename)|1"};
+        << QStringList{"EMP_F|EMP|UPPER(\"ENAME\")|1", "EMP_F|EMP|\"SAL\"|2"};
     QTest::newRow("partitioned tables")
         << "SELECT table_name, partitioning_type, partition_count, partitioning_key_count, "
            "def_tablespace_name "
@@ -538,6 +541,52 @@ void TestEngineDictTables::keyIndexesGoWithTheirKey()
         rows(s, QStringLiteral("SELECT index_name FROM user_indexes WHERE table_name = 'KX' ORDER BY 1")),
         indexes);
     s.execute(QStringLiteral("DROP TABLE kx"));
+}
+
+// A descending key is an expression of its column; expressions of keys and virtual columns show
+// with the table's columns quoted, without blanks around operators.
+void TestEngineDictTables::expressionsShowAsOracleWritesThem_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("index types") << "SELECT index_name, index_type, funcidx_status FROM user_indexes WHERE "
+                                    "table_name = 'IX' ORDER BY 1"
+                                 << QStringList{"IX_D|FUNCTION-BASED NORMAL|ENABLED",
+                                                "IX_E|FUNCTION-BASED NORMAL|ENABLED", "IX_N|NORMAL|",
+                                                "IX_Q|FUNCTION-BASED NORMAL|ENABLED"};
+    QTest::newRow("key columns") << "SELECT index_name, column_name, column_position, descend FROM "
+                                    "user_ind_columns WHERE table_name = 'IX' ORDER BY 1, 3"
+                                 << QStringList{"IX_D|SYS_NC00005$|1|DESC",
+                                                "IX_E|SYS_NC00005$|1|ASC",
+                                                "IX_E|SYS_NC00006$|2|DESC",
+                                                "IX_N|A|1|ASC",
+                                                "IX_N|B|2|ASC",
+                                                "IX_Q|SYS_NC00005$|1|ASC"};
+    QTest::newRow("key expressions") << "SELECT index_name, column_expression, column_position FROM "
+                                        "user_ind_expressions WHERE table_name = "
+                                        "'IX' ORDER BY 1, 3"
+                                     << QStringList{"IX_D|\"A\"|1", "IX_E|UPPER(\"B\")|1",
+                                                    "IX_E|SUBSTR(\"B\",1,3)|2", "IX_Q|\"c\"+\"A\"*2|1"};
+    QTest::newRow("a virtual column's expression and a default")
+        << "SELECT column_name, data_default, default_length FROM user_tab_columns WHERE table_name = 'IX' "
+           "AND data_default IS NOT NULL ORDER BY 1"
+        << QStringList{"B|'x'|3", "V|CASE WHEN \"A\">0 THEN 'p' ELSE NVL(\"B\",'n') END|46"};
+}
+
+void TestEngineDictTables::expressionsShowAsOracleWritesThem()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, expected);
+    Session &s = *m_scott;
+    if (rows(s, QStringLiteral("SELECT COUNT(*) FROM user_tables WHERE table_name = 'IX'")) ==
+        QStringList{"0"})
+        enginetest::run(s, {"CREATE TABLE ix (a NUMBER, b VARCHAR2(10) DEFAULT 'x', \"c\" NUMBER, "
+                            "v AS (case when a > 0 then 'p' else nvl(b, 'n') end))",
+                            "CREATE INDEX ix_d ON ix (a DESC)",
+                            "CREATE INDEX ix_e ON ix (upper(b), SUBSTR(b, 1, 3) DESC)",
+                            "CREATE INDEX ix_n ON ix (a, b)", "CREATE INDEX ix_q ON ix (\"c\" + a * 2)"});
+    QCOMPARE(rows(s, query), expected);
 }
 
 void TestEngineDictTables::identityColumnsDrawFromTheirSequence()

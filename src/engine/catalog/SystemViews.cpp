@@ -3,7 +3,9 @@
 // statement first names it.
 
 #include "engine/catalog/SystemViews.h"
+
 #include "engine/catalog/Catalog.h"
+#include "engine/catalog/ExpressionText.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -408,6 +410,7 @@ void createSystemViews(sqlite3 *db)
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "ora_dictionary_columns", 1, flags, nullptr, fnDictionaryColumns, nullptr,
                                nullptr, nullptr);
+    catalog::registerExpressionText(db);
     // Not q$session_roles: that is where the SESSION_ROLES view lives.
     sqlExec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$enabled_roles\"(role TEXT PRIMARY KEY)"));
     sqlExec(db, QStringLiteral(

@@ -91,6 +91,13 @@ const char *const kTableSql =
 #define QUARNEL_JSON_LIST(x)                                                                                 \
     "('[\"' || replace(replace(replace(" x ", '\\', '\\\\'), '\"', '\\\"'), char(10), '\",\"') || '\"]')"
 
+// A virtual column's expression as Oracle shows it; a default as written.
+#define DATA_DEFAULT_TEXT                                                                                    \
+    "CASE WHEN EXISTS (SELECT 1 FROM main.\"q$virtual_columns\" v WHERE v.obj_id = c.obj_id AND v.name = "   \
+    "c.name) THEN ora_expression_text(c.default_text, (SELECT json_group_array(c3.name) FROM "               \
+    "main.\"q$columns\" "                                                                                    \
+    "c3 WHERE c3.obj_id = c.obj_id)) ELSE c.default_text END"
+
 const char *const kColumnColumns =
     "OWNER V30|TABLE_NAME V30|COLUMN_NAME V30|DATA_TYPE V106|DATA_TYPE_MOD V3|DATA_TYPE_OWNER "
     "V30|DATA_LENGTH N|"
@@ -114,8 +121,9 @@ const char *const kColumnSql =
     "ct.type_owner) AS \"DATA_TYPE_OWNER\", "
     "c.data_length AS \"DATA_LENGTH\", c.data_precision AS \"DATA_PRECISION\", c.data_scale AS "
     "\"DATA_SCALE\", "
-    "COALESCE(c.nullable, 'Y') AS \"NULLABLE\", c.column_id AS \"COLUMN_ID\", length(c.default_text) AS "
-    "\"DEFAULT_LENGTH\", c.default_text AS \"DATA_DEFAULT\", NULL AS \"NUM_DISTINCT\", NULL AS "
+    "COALESCE(c.nullable, 'Y') AS \"NULLABLE\", c.column_id AS \"COLUMN_ID\", length(" DATA_DEFAULT_TEXT
+    ") AS "
+    "\"DEFAULT_LENGTH\", " DATA_DEFAULT_TEXT " AS \"DATA_DEFAULT\", NULL AS \"NUM_DISTINCT\", NULL AS "
     "\"LOW_VALUE\", "
     "NULL AS \"HIGH_VALUE\", NULL AS \"DENSITY\", NULL AS \"NUM_NULLS\", NULL AS \"NUM_BUCKETS\", NULL AS "
     "\"LAST_ANALYZED\", NULL AS \"SAMPLE_SIZE\", CASE WHEN c.type_name IN ('CHAR', 'VARCHAR2', 'CLOB', "
@@ -251,23 +259,26 @@ const char *const kIndexSql =
 const char *const kIndColumnColumns =
     "INDEX_OWNER V30|INDEX_NAME V30|TABLE_OWNER V30|TABLE_NAME V30|COLUMN_NAME V4000|COLUMN_POSITION N|"
     "COLUMN_LENGTH N|CHAR_LENGTH N|DESCEND V4";
+// A descending key is an expression too: its column in Oracle's quotes.
 const char *const kIndKeySql =
     "SELECT io.owner AS \"INDEX_OWNER\", io.name AS \"INDEX_NAME\", o.owner AS \"TABLE_OWNER\", o.name AS "
-    "\"TABLE_NAME\", CASE WHEN c.name IS NULL THEN printf('SYS_NC%05d$', (SELECT COUNT(*) FROM "
-    "main.\"q$columns\" c2 WHERE c2.obj_id = i.table_id) + j.key + 1) ELSE j.value END AS \"COLUMN_NAME\", "
-    "j.key + 1 AS \"COLUMN_POSITION\", COALESCE(c.data_length, 22) AS \"COLUMN_LENGTH\", CASE WHEN "
-    "c.type_name "
-    "IN ('CHAR', 'VARCHAR2', 'NCHAR', 'NVARCHAR2') THEN COALESCE(c.char_length, 0) ELSE 0 END AS "
-    "\"CHAR_LENGTH\", COALESCE(json_extract(" QUARNEL_JSON_LIST(
-        "x.descend") ", '$[' || j.key || ']'), 'ASC') AS \"DESCEND\", j.value AS \"q$expr\", c.name IS NULL "
-                     "AS "
-                     "\"q$isexpr\", o.obj_id AS \"q$obj\" FROM main.\"q$indexes\" i JOIN main.\"q$objects\" "
-                     "io ON "
-                     "io.obj_id = i.obj_id JOIN main.\"q$objects\" o ON o.obj_id = i.table_id LEFT JOIN "
-                     "main.\"q$indinfo\" x ON x.obj_id = i.obj_id, json_each" QUARNEL_JSON_LIST(
-                         "i.columns") " j LEFT JOIN main.\"q$columns\" c ON c.obj_id = i.table_id AND c.name "
-                                      "= "
-                                      "j.value";
+    "\"TABLE_NAME\", CASE WHEN c.name IS NULL OR dj.value = 'DESC' THEN printf('SYS_NC%05d$', (SELECT "
+    "COUNT(*) "
+    "FROM main.\"q$columns\" c2 WHERE c2.obj_id = i.table_id) + j.key + 1) ELSE j.value END AS "
+    "\"COLUMN_NAME\", j.key + 1 AS \"COLUMN_POSITION\", COALESCE(c.data_length, 22) AS \"COLUMN_LENGTH\", "
+    "CASE WHEN c.type_name IN ('CHAR', 'VARCHAR2', 'NCHAR', 'NVARCHAR2') THEN COALESCE(c.char_length, 0) "
+    "ELSE 0 "
+    "END AS \"CHAR_LENGTH\", COALESCE(dj.value, 'ASC') AS \"DESCEND\", CASE WHEN c.name IS NULL THEN "
+    "ora_expression_text(j.value, (SELECT json_group_array(c3.name) FROM main.\"q$columns\" c3 WHERE "
+    "c3.obj_id "
+    "= i.table_id)) ELSE '\"' || j.value || '\"' END AS \"q$expr\", (c.name IS NULL OR dj.value = 'DESC') AS "
+    "\"q$isexpr\", o.obj_id AS \"q$obj\" FROM main.\"q$indexes\" i JOIN main.\"q$objects\" io ON io.obj_id = "
+    "i.obj_id JOIN main.\"q$objects\" o ON o.obj_id = i.table_id LEFT JOIN main.\"q$indinfo\" x ON x.obj_id "
+    "= "
+    "i.obj_id, json_each" QUARNEL_JSON_LIST(
+        "i.columns") " j LEFT JOIN main.\"q$columns\" c ON c.obj_id = "
+                     "i.table_id AND c.name = j.value LEFT JOIN json_each" QUARNEL_JSON_LIST(
+                         "x.descend") " dj ON dj.key = j.key";
 
 const char *const kIndExpressionColumns =
     "INDEX_OWNER V30|INDEX_NAME V30|TABLE_OWNER V30|TABLE_NAME V30|COLUMN_EXPRESSION L|COLUMN_POSITION N";

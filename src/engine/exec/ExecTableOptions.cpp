@@ -681,7 +681,8 @@ void exec::tables::recordIndexOptions(ExecContext &ctx, qint64 indexId, const ca
     bool functionBased = false;
     QStringList descend;
     for (const ast::IndexColumn &c : s.columns) {
-        if (!(c.expr && c.expr->kind == ast::ExprKind::Column && c.expr->parts.size() == 1))
+        // A descending key is an expression of its column to Oracle.
+        if (!(c.expr && c.expr->kind == ast::ExprKind::Column && c.expr->parts.size() == 1) || c.descending)
             functionBased = true;
         descend << (c.descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
     }
