@@ -2,12 +2,15 @@
 
 #include "definition/TableDefinitionLayout.h"
 #include "dictionary/DefinitionStatements.h"
+#include "dictionary/IndexKeyStatements.h"
 #include "oradb/OraQuery.h"
 #include "xlsx/Workbook.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <exception>
 
@@ -89,9 +92,18 @@ TableDefinition readTable(OraQuery *dict, OraQuery *aux, TeigiTblR &record,
             collected.columns.append(text(dict, i, "COLUMN_NAME"));
         }
         dict->close();
-        step();
         if (!collected.name.isEmpty())
             table.indexes.append(collected);
+        for (IndexRow &index : table.indexes)
+            if (std::any_of(index.columns.cbegin(), index.columns.cend(), dict::isHiddenKeyColumn)) {
+                hooks.open(aux, dict::indexKeyExpressions(index.owner, index.name));
+                for (int k = 0; k < aux->recordCount() && k < index.columns.size(); ++k)
+                    if (dict::isHiddenKeyColumn(index.columns.at(k)))
+                        index.columns[k] =
+                            dict::indexKeyText(text(aux, k, "COLUMN_EXPRESSION"), text(aux, k, "DESCEND"));
+                aux->close();
+            }
+        step();
     }
     return table;
 }

@@ -52,7 +52,7 @@ QString sourceLinkName(const QString &name)
 }
 
 QString indexSourceText(const QString &schema, const QString &name, const QStringList &columns,
-                        const std::optional<IndexSourceRow> &row)
+                        const std::optional<IndexSourceRow> &row, const QStringList &keyTexts)
 {
     const QString qualified = sourceName(schema) + QStringLiteral(".") + sourceName(name);
     if (!row)
@@ -68,8 +68,8 @@ QString indexSourceText(const QString &schema, const QString &name, const QStrin
                kCrLf + QStringLiteral("ON CLUSTER ") + table + tablespace;
     QStringList quoted;
     quoted.reserve(columns.size());
-    for (const QString &column : columns)
-        quoted << sourceName(column);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        quoted << (keyTexts.value(i).isEmpty() ? sourceName(columns.at(i)) : keyTexts.at(i));
     QString text = QStringLiteral("CREATE ");
     if (row->uniqueness == QLatin1String("UNIQUE"))
         text += QStringLiteral("UNIQUE ");
@@ -243,7 +243,8 @@ QList<sqltext::Token> codeTokens(const QString &text)
 bool isWord(const QString &text, const QList<sqltext::Token> &code, qsizetype at, QLatin1String expected)
 {
     return at < code.size() && code[at].kind == sqltext::TokenKind::Word &&
-           QStringView(text).mid(code[at].start, code[at].length()).compare(expected, Qt::CaseInsensitive) == 0;
+           QStringView(text).mid(code[at].start, code[at].length()).compare(expected, Qt::CaseInsensitive) ==
+               0;
 }
 
 // Where the table designer's head ends: one past its "(", or -1 when the text does not

@@ -71,9 +71,10 @@ struct IndexSourceRow
     QString partitioned;
 };
 // The statement of an index; columns are the names of its columns in position order
-// (as the dictionary holds them). Without a row (the index is gone) only its head.
+// (as the dictionary holds them). Without a row (the index is gone) only its head. A key
+// with a text in keyTexts (a descending key, an expression) is written as that text.
 QString indexSourceText(const QString &schema, const QString &name, const QStringList &columns,
-                        const std::optional<IndexSourceRow> &row);
+                        const std::optional<IndexSourceRow> &row, const QStringList &keyTexts = {});
 
 // The number columns as the data-access layer writes them (every digit kept).
 struct SequenceSourceRow

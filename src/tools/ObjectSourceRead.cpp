@@ -1,9 +1,12 @@
 // The reads behind the object source blocks: each statement on the caller's query, the
 // DBA_ form first and the ALL_ form when that raises, the query closed afterwards.
 
+#include "dictionary/IndexKeyStatements.h"
 #include "dictionary/ObjectSourceStatements.h"
 #include "oradb/OraQuery.h"
 #include "tools/ObjectSourceBlocks.h"
+
+#include <algorithm>
 
 namespace objsrc {
 
@@ -82,6 +85,15 @@ QString indexText(OraQuery *query, const QString &schema, const QString &name)
 {
     const QStringList columns =
         readRows(query, dict::sourceIndexColumns(schema, name)).column(QStringLiteral("COLUMN_NAME"));
+    QStringList keyTexts;
+    if (std::any_of(columns.cbegin(), columns.cend(), dict::isHiddenKeyColumn)) {
+        const Rows keys = readRows(query, dict::indexKeyExpressions(schema, name));
+        for (int i = 0; i < keys.rows.size(); ++i)
+            keyTexts << (dict::isHiddenKeyColumn(columns.value(i))
+                             ? dict::indexKeyText(keys.value(i, QStringLiteral("COLUMN_EXPRESSION")),
+                                                  keys.value(i, QStringLiteral("DESCEND")))
+                             : QString());
+    }
     const Rows index = readRows(query, dict::sourceIndex(schema, name));
     std::optional<IndexSourceRow> row;
     if (!index.rows.isEmpty())
@@ -89,7 +101,7 @@ QString indexText(OraQuery *query, const QString &schema, const QString &name)
             index.value(0, QStringLiteral("TABLESPACE_NAME")), index.value(0, QStringLiteral("TABLE_OWNER")),
             index.value(0, QStringLiteral("TABLE_NAME")),      index.value(0, QStringLiteral("INDEX_TYPE")),
             index.value(0, QStringLiteral("UNIQUENESS")),      index.value(0, QStringLiteral("PARTITIONED"))};
-    return indexSourceText(schema, name, columns, row);
+    return indexSourceText(schema, name, columns, row, keyTexts);
 }
 
 QString sequenceText(OraQuery *query, const QString &schema, const QString &name)

@@ -115,6 +115,9 @@ private slots:
                  QStringLiteral("CREATE UNIQUE INDEX a.keyed_ix ON a.keyed (j, k)"),
                  QStringLiteral(
                      "ALTER TABLE a.keyed ADD CONSTRAINT keyed_pk PRIMARY KEY (j, k) USING INDEX a.keyed_ix"),
+                 QStringLiteral("CREATE TABLE a.sorted (id NUMBER CONSTRAINT sorted_pk PRIMARY KEY, title "
+                                "VARCHAR2(20))"),
+                 QStringLiteral("CREATE INDEX a.sorted_ix ON a.sorted (title DESC, UPPER(title), id)"),
                  QStringLiteral("CREATE TABLE a.one (x VARCHAR2(5))"),
              })
             run(sql);
@@ -326,12 +329,17 @@ private slots:
         QTest::addColumn<QString>("constraint");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QStringList>("indexes");
+        QTest::addColumn<QString>("indexKeys");
         QTest::newRow("key index of the same name") << "EMP"
                                                     << "EMP_PK"
-                                                    << "ID" << QStringList{"EMP_NAME"};
+                                                    << "ID" << QStringList{"EMP_NAME"} << "NAME";
         QTest::newRow("key index of another name") << "KEYED"
                                                    << "KEYED_PK"
-                                                   << "J,K" << QStringList{"KEYED_IX"};
+                                                   << "J,K" << QStringList{"KEYED_IX"} << "";
+        QTest::newRow("descending key and an expression, written as they were")
+            << "SORTED"
+            << "SORTED_PK"
+            << "ID" << QStringList{"SORTED_IX"} << "TITLE DESC,UPPER(TITLE),ID";
     }
 
     void readBackAtDesignerCells()
@@ -340,6 +348,7 @@ private slots:
         QFETCH(QString, constraint);
         QFETCH(QString, keys);
         QFETCH(QStringList, indexes);
+        QFETCH(QString, indexKeys);
         TC tables = {{QStringLiteral("A"), table, {}, -1, {}}};
         nameTableSheets(tables);
         OraQuery dict(m_system.get());
@@ -370,6 +379,8 @@ private slots:
         for (int r = indexTitle + 2; !at(cells, r, 2).isEmpty(); ++r)
             listed << at(cells, r, 2);
         QCOMPARE(listed, indexes);
+        if (!indexKeys.isEmpty())
+            QCOMPARE(at(cells, indexTitle + 2, 7), indexKeys);
     }
 
     // A cancel during the second table's reads: no file, the existing one kept.

@@ -11,6 +11,7 @@
 #include "dictionary/DependencyStatements.h"
 #include "dictionary/DependentStatements.h"
 #include "dictionary/DictStatements.h"
+#include "dictionary/IndexKeyStatements.h"
 #include "dictionary/NameListStatements.h"
 #include "dictionary/ObjectSourceNameStatements.h"
 #include "dictionary/ObjectSourceStatements.h"
@@ -307,6 +308,8 @@ QList<DictionaryStatement> builtStatements()
     pair(QStringLiteral("object-source/index-columns"),
          dict::sourceIndexColumns(owner, QStringLiteral("DS_EMP_NAME_IX")));
     pair(QStringLiteral("object-source/index"), dict::sourceIndex(owner, QStringLiteral("DS_EMP_NAME_IX")));
+    pair(QStringLiteral("index-keys/expressions"),
+         dict::indexKeyExpressions(owner, QStringLiteral("DS_EMP_NAME_IX")));
     pair(QStringLiteral("object-source/sequence"), dict::sourceSequence(owner, QStringLiteral("DS_SEQ")));
     pair(QStringLiteral("object-source/synonym"), dict::sourceSynonym(owner, QStringLiteral("DS_SYN")));
     pair(QStringLiteral("object-source/db-link"), dict::sourceDbLink(owner, QStringLiteral("DS_LINK")));

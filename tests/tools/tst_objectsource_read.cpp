@@ -129,6 +129,8 @@ private slots:
                 QStringLiteral("CREATE BITMAP INDEX EMP_BM ON EMP (DEPTNO)"),
                 QStringLiteral("CREATE INDEX EMP_REV ON EMP (JOB) REVERSE"),
                 QStringLiteral("CREATE INDEX EMP_COLS ON EMP (DEPTNO, \"comm\", JOB)"),
+                QStringLiteral(
+                    "CREATE INDEX EMP_KEYS ON EMP (DEPTNO DESC, UPPER(ename), \"comm\" DESC, JOB)"),
                 QStringLiteral("CREATE TABLE SALES (ID NUMBER, SOLD DATE) PARTITION BY RANGE (SOLD) "
                                "(PARTITION P1 VALUES LESS THAN (DATE '2020-01-01'), PARTITION P2 VALUES LESS "
                                "THAN (MAXVALUE))"),
@@ -195,6 +197,10 @@ private slots:
             << "INDEX" << scott << "EMP_COLS"
             << "CREATE INDEX SCOTT.EMP_COLS \r\nON SCOTT.EMP(DEPTNO, \"comm\", JOB) \r\n TABLESPACE "
                "USERS;\r\n/";
+        QTest::newRow("descending keys and an expression, written as they were")
+            << "INDEX" << scott << "EMP_KEYS"
+            << "CREATE INDEX SCOTT.EMP_KEYS \r\nON SCOTT.EMP(DEPTNO DESC, UPPER(ENAME), \"comm\" DESC, JOB) "
+               "\r\n TABLESPACE USERS;\r\n/";
         QTest::newRow("partitioned index") << "INDEX" << scott << "SALES_LOCAL"
                                            << "CREATE INDEX SCOTT.SALES_LOCAL \r\nON SCOTT.SALES(SOLD);\r\n/";
         QTest::newRow("temporary table's index")
