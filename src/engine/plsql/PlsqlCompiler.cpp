@@ -1650,12 +1650,11 @@ bool Checker::correlationColumnExists(const QString &bind, const QString &column
 {
     if (m_in.kind != QLatin1String("TRIGGER") || !m_db || m_in.objectId == 0)
         return true;
-    triggerTable();
+    const TriggerTable &t = triggerTable();
     const QString name = bindName(bind);
-    if (m_triggerTable->columns.isEmpty() ||
-        (name != m_triggerTable->newName && name != m_triggerTable->oldName))
+    if (t.columns.isEmpty() || (name != t.newName && name != t.oldName))
         return true;
-    return m_triggerTable->columns.contains(column);
+    return t.columns.contains(column);
 }
 
 bool Checker::rowlessCorrelation(const QString &bind, Pos pos)
@@ -1912,12 +1911,11 @@ bool Checker::checkTarget(const ExprPtr &e)
     return checkExpr(e);
 }
 
-// x := … where X names a schema object that holds no value (a table, a sequence, a stored
-// subprogram, a package or its subprogram): PLS-00321 as the unit compiles, as the server has it.
-bool Checker::checkAssignedName(const ExprPtr &target)
+// A name chain from its root: root, then its .member / (args) / %attribute steps.
+static std::vector<const Expr *> nameChain(const Expr *top)
 {
-    std::vector<const Expr *> chain; // from the root: name, then .member / (args) steps
-    for (const Expr *e = target.get();;) {
+    std::vector<const Expr *> chain;
+    for (const Expr *e = top;;) {
         chain.push_back(e);
         if ((e->kind == ExprKind::Member || e->kind == ExprKind::Call || e->kind == ExprKind::Attribute) &&
             !e->args.empty())
@@ -1926,6 +1924,14 @@ bool Checker::checkAssignedName(const ExprPtr &target)
             break;
     }
     std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+// x := … where X names a schema object that holds no value (a table, a sequence, a stored
+// subprogram, a package or its subprogram): PLS-00321 as the unit compiles, as the server has it.
+bool Checker::checkAssignedName(const ExprPtr &target)
+{
+    const std::vector<const Expr *> chain = nameChain(target.get());
     const Expr *root = chain.front();
     if (root->kind != ExprKind::Name || m_lenientNames || lookup(root->text))
         return true;
@@ -2069,17 +2075,7 @@ bool Checker::argumentsFit(const Expr &call, const Decl &d, bool withTypes) cons
 
 bool Checker::checkName(const ExprPtr &top, bool asCall)
 {
-    // the chain from its root: root, then .member / (args) / %attribute steps
-    std::vector<const Expr *> chain;
-    for (const Expr *e = top.get();;) {
-        chain.push_back(e);
-        if ((e->kind == ExprKind::Member || e->kind == ExprKind::Call || e->kind == ExprKind::Attribute) &&
-            !e->args.empty())
-            e = e->args.front().get();
-        else
-            break;
-    }
-    std::reverse(chain.begin(), chain.end());
+    const std::vector<const Expr *> chain = nameChain(top.get());
     const Expr *root = chain.front();
     if (root->kind != ExprKind::Name)
         return true;
