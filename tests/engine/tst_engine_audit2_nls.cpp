@@ -1,5 +1,5 @@
 // Implicit conversions between text and numbers follow NLS_NUMERIC_CHARACTERS, as TO_CHAR and
-// TO_NUMBER without a format do; number literals of a statement are the statement's own.
+// TO_NUMBER without a format do, in SQL and in PL/SQL; number literals are the statement's own.
 
 #include "EngineTestSupport.h"
 
@@ -18,6 +18,8 @@ private slots:
     void initTestCase();
     void implicitConversions_data();
     void implicitConversions();
+    void plsqlConversions_data();
+    void plsqlConversions();
 
 private:
     std::shared_ptr<Session> m_s;
@@ -76,6 +78,51 @@ void TestEngineAudit2Nls::implicitConversions()
     QFETCH(QString, expected);
     m_s->execute(session);
     QCOMPARE(enginetest::outcome(*m_s, statement), expected);
+}
+
+// PL/SQL converts between text and numbers as SQL does, with the session's decimal character;
+// its literals are its own.
+void TestEngineAudit2Nls::plsqlConversions_data()
+{
+    QTest::addColumn<QString>("session"); // an ALTER SESSION before the block
+    QTest::addColumn<QString>("block");   // gives :R
+    QTest::addColumn<QString>("expected");
+
+    const QString america = QStringLiteral("ALTER SESSION SET NLS_TERRITORY = AMERICA");
+    const QString commaPoint = QStringLiteral("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'");
+    QTest::newRow("text as a NUMBER's initial value")
+        << commaPoint << "DECLARE n NUMBER := '7,5'; BEGIN :R := CASE WHEN n = 7.5 THEN 'ok' END; END;"
+        << "ok";
+    QTest::newRow("a number assigned to text")
+        << commaPoint << "DECLARE s VARCHAR2(10); BEGIN s := 7.5; :R := s; END;"
+        << "7,5";
+    QTest::newRow("concatenation and arithmetic on text")
+        << commaPoint << "BEGIN :R := 'x' || 0.25 || '|' || ('1,5' + 1); END;"
+        << "x,25|2,5";
+    QTest::newRow("DBMS_OUTPUT's text")
+        << commaPoint
+        << "DECLARE l VARCHAR2(100); s INTEGER; BEGIN DBMS_OUTPUT.ENABLE; DBMS_OUTPUT.PUT_LINE(-0.5); "
+           "DBMS_OUTPUT.GET_LINE(l, s); :R := l; END;"
+        << "-,5";
+    QTest::newRow("text compared with a number")
+        << commaPoint << "BEGIN :R := CASE WHEN '2,50' = 2.5 THEN 'equal' END; END;"
+        << "equal";
+    QTest::newRow("the point is no decimal then")
+        << commaPoint << "DECLARE n NUMBER; BEGIN n := '7.5'; END;"
+        << "ORA-06502: PL/SQL: numeric or value error: character to number conversion error\n"
+           "ORA-06512: at line 1";
+    QTest::newRow("AMERICA again")
+        << america << "DECLARE n NUMBER := '7.5'; s VARCHAR2(5) := 0.5; BEGIN :R := n || ' ' || s; END;"
+        << "7.5 .5";
+}
+
+void TestEngineAudit2Nls::plsqlConversions()
+{
+    QFETCH(QString, session);
+    QFETCH(QString, block);
+    QFETCH(QString, expected);
+    m_s->execute(session);
+    QCOMPARE(enginetest::runForR(*m_s, block), expected);
 }
 
 QTEST_GUILESS_MAIN(TestEngineAudit2Nls)

@@ -113,6 +113,21 @@ private slots:
             << QStringList{"CREATE PROCEDURE p (a IN NUMBER) IS BEGIN a := 1; END;"}
             << QStringList{"1|36|PLS-00363: expression 'A' cannot be used as an assignment target",
                            "1|36|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00321 a table assigned")
+            << QStringList{"CREATE PROCEDURE p IS BEGIN emp := 1; END;"}
+            << QStringList{"1|22|PLS-00321: expression 'EMP' is inappropriate as the left hand side of an "
+                           "assignment statement",
+                           "1|22|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00321 a package's procedure assigned")
+            << QStringList{"CREATE PROCEDURE p IS v NUMBER; BEGIN v := 1; pk.a := v; END;"}
+            << QStringList{"1|40|PLS-00321: expression 'PK.A' is inappropriate as the left hand side of an "
+                           "assignment statement",
+                           "1|40|PL/SQL: Statement ignored"};
+        QTest::newRow("PLS-00321 a sequence named with its owner")
+            << QStringList{"CREATE SEQUENCE sq", "CREATE PROCEDURE p IS BEGIN scott.sq := 2; END;"}
+            << QStringList{"1|22|PLS-00321: expression 'SCOTT.SQ' is inappropriate as the left hand side of "
+                           "an assignment statement",
+                           "1|22|PL/SQL: Statement ignored"};
         QTest::newRow("PLS-00371 declared twice")
             << QStringList{"CREATE PROCEDURE p IS v NUMBER; v DATE; BEGIN NULL; END;"}
             << QStringList{"1|26|PLS-00371: at most one declaration for 'V' is permitted"};
@@ -395,6 +410,14 @@ private slots:
             << QStringList{"CREATE PROCEDURE p IS\nBEGIN\n  INSERT INTO emp VALUES nosuch;\nEND;"}
             << QStringList{"3|26|PLS-00201: identifier 'NOSUCH' must be declared",
                            "3|3|PL/SQL: Statement ignored"};
+        QTest::newRow("a package's variable assigned through its name")
+            << QStringList{"CREATE OR REPLACE PACKAGE pk IS v NUMBER; PROCEDURE a; END;",
+                           "CREATE PROCEDURE p IS BEGIN pk.v := 3; scott.pk.v := 4; END;"}
+            << QStringList{};
+        QTest::newRow("a package's variable assigned in its body through the package's name")
+            << QStringList{"CREATE PACKAGE p IS v NUMBER; PROCEDURE a; END;",
+                           "CREATE PACKAGE BODY p IS PROCEDURE a IS BEGIN p.v := 1; END; END;"}
+            << QStringList{};
         QTest::newRow("a pipelined function returns without a value")
             << QStringList{"CREATE TYPE nt AS TABLE OF NUMBER", "CREATE FUNCTION p RETURN nt PIPELINED "
                                                                 "IS\nBEGIN\n  PIPE ROW (1);\n  RETURN;\nEND;"}

@@ -221,12 +221,111 @@ private slots:
         QTest::newRow("ADD_MONTHS goes to the month's end instead")
             << "BEGIN :R := TO_CHAR(ADD_MONTHS(DATE '2024-01-31', 1), 'YYYY-MM-DD'); END;"
             << "2024-02-29";
+        QTest::newRow("DATE literal + days, as an initial value and assigned")
+            << "DECLARE d DATE := DATE '2024-01-02' + 1; e DATE; BEGIN e := DATE '2024-02-28' + 1.5; "
+               ":R := TO_CHAR(d) || ' ' || TO_CHAR(e); END;"
+            << "2024-01-03 00:00:00 2024-02-29 12:00:00";
+        QTest::newRow("days - DATE literal, and between two literals")
+            << "DECLARE d DATE; n NUMBER; BEGIN d := 1 + DATE '2024-12-31'; "
+               "n := DATE '2024-03-01' - DATE '2024-02-01'; :R := TO_CHAR(d) || ' ' || n; END;"
+            << "2025-01-01 00:00:00 29";
+        QTest::newRow("TIMESTAMP literal + days is a DATE")
+            << "DECLARE d DATE := TIMESTAMP '2024-01-02 10:00:00.5' + 1; BEGIN :R := TO_CHAR(d); END;"
+            << "2024-01-03 10:00:00";
+        QTest::newRow("TIMESTAMP literal + INTERVAL literal")
+            << "DECLARE t TIMESTAMP := TIMESTAMP '2024-01-02 23:30:00' + INTERVAL '45' MINUTE; BEGIN "
+               ":R := TO_CHAR(t); END;"
+            << "2024-01-03 00:15:00.000";
+        QTest::newRow("between two TIMESTAMP literals an interval")
+            << "DECLARE i INTERVAL DAY TO SECOND; BEGIN i := TIMESTAMP '2024-01-02 10:00:00' - "
+               "TIMESTAMP '2024-01-01 09:00:00.25'; :R := i; END;"
+            << "+01 00:59:59.750000";
+        QTest::newRow("a DATE literal is no number")
+            << "DECLARE n NUMBER := DATE '2024-01-02'; BEGIN NULL; END;"
+            << "ORA-06550: line 1, column 21:\nPLS-00382: expression is of wrong type\nORA-06550: line 1, "
+               "column 9:\nPL/SQL: Item ignored";
         QTest::newRow("leap day minus a year")
             << "DECLARE t TIMESTAMP; BEGIN t := TIMESTAMP '2024-02-29 00:00:00' - NUMTOYMINTERVAL(1, "
                "'YEAR'); END;"
             << "ORA-01839: date not valid for month specified\nORA-06512: at line 1";
     }
     void datetimeArithmetic() { checkBlocks(); }
+
+    // CAST and AT TIME ZONE inside PL/SQL expressions, as SQL has them; a value CAST cannot
+    // convert is PL/SQL's VALUE_ERROR.
+    void castAndTimeZones_data()
+    {
+        blockColumns();
+        QTest::newRow("CAST text AS NUMBER")
+            << "DECLARE n NUMBER; BEGIN n := CAST('12' AS NUMBER); :R := n + 1; END;"
+            << "13";
+        QTest::newRow("CAST TIMESTAMP AS DATE")
+            << "DECLARE ts TIMESTAMP := TIMESTAMP '2024-01-02 10:11:12'; d DATE; BEGIN "
+               "d := CAST(ts AS DATE); :R := TO_CHAR(d); END;"
+            << "2024-01-02 10:11:12";
+        QTest::newRow("CAST AS VARCHAR2(n)")
+            << "DECLARE v VARCHAR2(10); BEGIN v := CAST(12.5 AS VARCHAR2(10)); :R := v || '|'; END;"
+            << "12.5|";
+        QTest::newRow("CAST as an initial value, of an expression")
+            << "DECLARE n NUMBER(5,1) := CAST(2 * '3.25' AS NUMBER(5,1)); BEGIN :R := n; END;"
+            << "6.5";
+        QTest::newRow("CAST of text that is no number")
+            << "DECLARE n NUMBER; BEGIN n := CAST('12x' AS NUMBER); END;"
+            << "ORA-06502: PL/SQL: numeric or value error: character to number conversion error\n"
+               "ORA-06512: at line 1";
+        QTest::newRow("AT TIME ZONE of FROM_TZ in TO_CHAR")
+            << "DECLARE ts TIMESTAMP := TIMESTAMP '2024-01-02 10:11:12'; BEGIN "
+               ":R := TO_CHAR(FROM_TZ(ts, '+09:00') AT TIME ZONE 'UTC', 'HH24:MI'); END;"
+            << "01:11";
+        QTest::newRow("AT TIME ZONE of a variable's region")
+            << "DECLARE z TIMESTAMP WITH TIME ZONE := TO_TIMESTAMP_TZ('2024-01-15 10:30 -05:00', "
+               "'YYYY-MM-DD HH24:MI TZH:TZM'); r VARCHAR2(20) := 'Asia/Tokyo'; BEGIN "
+               ":R := TO_CHAR(z AT TIME ZONE r, 'YYYY-MM-DD HH24:MI TZR'); END;"
+            << "2024-01-16 00:30 ASIA/TOKYO";
+        QTest::newRow("AT LOCAL and AT TIME ZONE SESSIONTIMEZONE")
+            << "DECLARE z TIMESTAMP WITH TIME ZONE := TO_TIMESTAMP_TZ('2024-01-15 10:30 -05:00', "
+               "'YYYY-MM-DD HH24:MI TZH:TZM'); BEGIN :R := TO_CHAR(z AT LOCAL, 'DD HH24:MI TZH:TZM') || ' ' "
+               "|| TO_CHAR(z AT TIME ZONE SESSIONTIMEZONE, 'HH24:MI'); END;"
+            << "16 00:30 +09:00 00:30";
+        QTest::newRow("AT TIME ZONE binds tighter than arithmetic")
+            << "DECLARE d DATE; BEGIN d := CAST(TIMESTAMP '2024-01-02 00:30:00 +00:00' AT TIME ZONE "
+               "'-05:00' AS DATE) + 1; :R := TO_CHAR(d); END;"
+            << "2024-01-02 19:30:00";
+    }
+    void castAndTimeZones() { checkBlocks(); }
+
+    // A TIMESTAMP(n) variable rounds its fractional seconds half up to n digits, carrying into
+    // the seconds, as a TIMESTAMP(n) column does.
+    void fractionalPrecision_data()
+    {
+        blockColumns();
+        QTest::newRow("TIMESTAMP(3) as an initial value")
+            << "DECLARE t TIMESTAMP(3) := TIMESTAMP '2024-01-02 10:11:12.123456'; BEGIN "
+               ":R := TO_CHAR(t, 'HH24:MI:SS.FF9'); END;"
+            << "10:11:12.123000000";
+        QTest::newRow("TIMESTAMP(3) rounds half up")
+            << "DECLARE t TIMESTAMP(3); BEGIN t := TIMESTAMP '2024-01-02 10:11:12.1235'; "
+               ":R := TO_CHAR(t, 'HH24:MI:SS.FF9'); END;"
+            << "10:11:12.124000000";
+        QTest::newRow("TIMESTAMP(0) carries into the next year")
+            << "DECLARE t TIMESTAMP(0); BEGIN t := TIMESTAMP '2024-12-31 23:59:59.5'; "
+               ":R := TO_CHAR(t, 'YYYY-MM-DD HH24:MI:SS.FF9'); END;"
+            << "2025-01-01 00:00:00.000000000";
+        QTest::newRow("TIMESTAMP(9) keeps every digit")
+            << "DECLARE t TIMESTAMP(9) := TIMESTAMP '2024-01-02 10:11:12.123456789'; BEGIN "
+               ":R := TO_CHAR(t, 'SS.FF9'); END;"
+            << "12.123456789";
+        QTest::newRow("TIMESTAMP(2) WITH TIME ZONE")
+            << "DECLARE z TIMESTAMP(2) WITH TIME ZONE; BEGIN z := TO_TIMESTAMP_TZ('2024-01-15 10:30:59.995 "
+               "-05:00', 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM'); :R := TO_CHAR(z, 'HH24:MI:SS.FF9 TZH:TZM'); "
+               "END;"
+            << "10:31:00.000000000 -05:00";
+        QTest::newRow("a record's TIMESTAMP(1) field")
+            << "DECLARE TYPE r_t IS RECORD (t TIMESTAMP(1)); r r_t; BEGIN "
+               "r.t := TIMESTAMP '2024-01-02 10:11:12.25'; :R := TO_CHAR(r.t, 'SS.FF3'); END;"
+            << "12.300";
+    }
+    void fractionalPrecision() { checkBlocks(); }
 
     // EXTRACT of dates, timestamps, zoned values (their UTC fields) and intervals.
     void extract_data()

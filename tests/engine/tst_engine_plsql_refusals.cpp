@@ -374,6 +374,11 @@ private slots:
         QCOMPARE(errorCode([&] { s->execute(QStringLiteral("BEGIN NULL END;")); }, &message), 6550);
         QVERIFY2(message.contains(QStringLiteral("PLS-00103: 記号\"END\"が見つかりました。")),
                  qPrintable(message));
+        s->execute(QStringLiteral("CREATE TABLE tj (a NUMBER)"));
+        errorCode([&] { s->execute(QStringLiteral("CREATE PROCEDURE pt IS BEGIN tj := 1; END;")); });
+        QCOMPARE(
+            rows(*s, QStringLiteral("SELECT text FROM user_errors WHERE name = 'PT' ORDER BY sequence")),
+            (QStringList{"PLS-00321: 式'TJ'は代入文の左側には使用できません", "PL/SQL: 文は無視されました"}));
         // an English session's units keep English texts
         s->execute(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = AMERICAN"));
         errorCode([&] { s->execute(QStringLiteral("CREATE PROCEDURE pe IS BEGIN x := 1; END;")); });

@@ -574,6 +574,43 @@ private slots:
                  QStringLiteral("AFTER EVENT STARTUP ENABLED"));
     }
 
+    // A compound trigger's statement sections have no row: :NEW and :OLD there, in PL/SQL or in
+    // SQL, are PLS-00679 as the trigger compiles (lines count from COMPOUND TRIGGER, the block).
+    void compoundStatementSectionsHaveNoRow_data()
+    {
+        QTest::addColumn<QString>("sections");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("in a BEFORE STATEMENT's SQL")
+            << "BEFORE STATEMENT IS\nBEGIN\n  INSERT INTO tlog VALUES (1, :new.v);\nEND BEFORE STATEMENT;"
+            << QStringList{"4|31|PLS-00679: trigger binds not allowed in before/after statement section",
+                           "4|3|PL/SQL: SQL Statement ignored"};
+        QTest::newRow("in an AFTER STATEMENT's condition")
+            << "AFTER STATEMENT IS\nBEGIN\n  IF :old.n > 0 THEN NULL; END IF;\nEND AFTER STATEMENT;"
+            << QStringList{"4|6|PLS-00679: trigger binds not allowed in before/after statement section",
+                           "4|3|PL/SQL: Statement ignored"};
+        QTest::newRow("the row sections take them")
+            << "BEFORE EACH ROW IS\nBEGIN\n  :new.n := :old.n + 1;\nEND BEFORE EACH ROW;\n"
+               "AFTER STATEMENT IS\nBEGIN\n  INSERT INTO tlog VALUES (1, 'done');\nEND AFTER STATEMENT;"
+            << QStringList{};
+    }
+    void compoundStatementSectionsHaveNoRow()
+    {
+        QFETCH(QString, sections);
+        QFETCH(QStringList, errors);
+        auto s = newScott();
+        s->execute(QStringLiteral("CREATE TRIGGER ct FOR UPDATE ON t\nCOMPOUND TRIGGER\n") + sections +
+                   QStringLiteral("\nEND ct;"));
+        QCOMPARE(rows(*s, QStringLiteral("SELECT LINE || '|' || POSITION || '|' || TEXT FROM USER_ERRORS "
+                                         "WHERE NAME = 'CT' ORDER BY SEQUENCE")),
+                 errors);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'CT'")),
+                 errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+        if (errors.isEmpty()) {
+            QCOMPARE(s->execute(QStringLiteral("UPDATE t SET n = 0 WHERE id = 2")), 1);
+            QCOMPARE(scalar(*s, QStringLiteral("SELECT n FROM t WHERE id = 2")), QStringLiteral("21"));
+        }
+    }
+
     // :NEW.COL and :OLD.COL in a row trigger's SQL are binds; a column the table lacks is PLS-00049.
     void correlationNamesCompile_data()
     {

@@ -76,16 +76,7 @@ void roundTimestamp(sqlite3_context *c, int, sqlite3_value **v)
         sqlite3_result_value(c, v[0]);
         return;
     }
-    int unit = 1;
-    for (int i = digits; i < 9; ++i)
-        unit *= 10;
-    int nanos = (value->nanosecond + unit / 2) / unit * unit;
-    if (nanos >= 1000000000) {
-        *value = DateTime::fromTotalSeconds(value->totalSeconds() + 1);
-        nanos -= 1000000000;
-    }
-    value->nanosecond = nanos;
-    const std::string out = value->toTimestampStorage();
+    const std::string out = roundFraction(*value, digits).toTimestampStorage();
     sqlite3_result_text(c, out.data(), int(out.size()), SQLITE_TRANSIENT);
 }
 

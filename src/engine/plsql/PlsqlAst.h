@@ -42,7 +42,7 @@ enum class ExprKind
     Call,       // args[0](args[1..]); argNames for named notation ("" where positional)
     Attribute,  // args[0]%text (FOUND, ROWCOUNT, TYPE ...)
     Bind,       // :text (trigger correlation names included)
-    Unary,      // text: "-", "+", "NOT", "PRIOR"
+    Unary,      // text: "-", "+", "NOT", "PRIOR"; "AT TIME ZONE" (args[1] the zone), "AT LOCAL"
     Binary,     // text: the operator in upper case ("+", "||", "AND", "LIKE", "=", ...)
     IsNull,     // args[0] IS [NOT] NULL; text "NOT" when negated
     Between,    // args[0] [NOT] BETWEEN args[1] AND args[2]
@@ -65,7 +65,7 @@ struct Expr
     ExprPtr caseOperand;
     std::vector<std::pair<ExprPtr, ExprPtr>> whens;
     ExprPtr elseValue;
-    QString sqlText;
+    QString sqlText; // SqlFragment: the query; CAST and TREAT: the type after AS, as written
     int endOffset = -1;
 
     Expr() = default;

@@ -577,6 +577,7 @@ private:
     bool checkExpr(const ExprPtr &e, bool asCall = false);
     bool checkName(const ExprPtr &chainTop, bool asCall);
     bool checkTarget(const ExprPtr &e);
+    bool checkAssignedName(const ExprPtr &target);
     bool checkCallArguments(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates);
     bool checkArgumentCount(const Expr &call, const QString &name, const std::vector<DeclPtr> &candidates);
     bool argumentsFit(const Expr &call, const Decl &d, bool withTypes) const;
@@ -588,12 +589,16 @@ private:
 
     // A trigger's :NEW.COL or :OLD.COL names a column of its table (other binds pass).
     bool correlationColumnExists(const QString &bind, const QString &column);
+    // A compound trigger's statement section has no row: :NEW and :OLD are PLS-00679 there.
+    bool rowlessCorrelation(const QString &bind, Pos pos);
     struct TriggerTable
     {
         QString newName, oldName;
         QSet<QString> columns;
     };
+    const TriggerTable &triggerTable();
     std::optional<TriggerTable> m_triggerTable;
+    bool m_statementSection = false; // checking a compound trigger's BEFORE/AFTER STATEMENT
 
     const CompileInput &m_in;
     sqlite3 *m_db;
@@ -1186,7 +1191,7 @@ void Checker::checkStatement(const Stmt &s)
         }
         break;
     case StmtKind::Assign:
-        if (!checkTarget(s.target))
+        if (!checkTarget(s.target) || !checkAssignedName(s.target))
             followUp(s.pos, FollowUp::Statement);
         else if (expr(s.value) && !checkValue(s.value, catOf(s.target)))
             followUp(s.pos, FollowUp::Statement);
@@ -1649,8 +1654,34 @@ bool Checker::correlationColumnExists(const QString &bind, const QString &column
 {
     if (m_in.kind != QLatin1String("TRIGGER") || !m_db || m_in.objectId == 0)
         return true;
+    const TriggerTable &t = triggerTable();
+    const QString name = bindName(bind);
+    if (t.columns.isEmpty() || (name != t.newName && name != t.oldName))
+        return true;
+    return t.columns.contains(column);
+}
+
+bool Checker::rowlessCorrelation(const QString &bind, Pos pos)
+{
+    if (!m_statementSection)
+        return false;
+    const QString name = bindName(bind);
+    const TriggerTable &t = triggerTable();
+    const bool correlation = t.newName.isEmpty() && t.oldName.isEmpty()
+                                 ? name == QLatin1String("NEW") || name == QLatin1String("OLD")
+                                 : name == t.newName || name == t.oldName;
+    if (!correlation)
+        return false;
+    error(pos, 679);
+    return true;
+}
+
+const Checker::TriggerTable &Checker::triggerTable()
+{
     if (!m_triggerTable) {
         m_triggerTable = TriggerTable{};
+        if (!m_db || m_in.objectId == 0)
+            return *m_triggerTable;
         SqlQuery q(m_db, QStringLiteral("SELECT base_obj_id, referencing_names FROM \"q$triggers\" WHERE "
                                         "obj_id = ?1 AND base_object_type IN ('TABLE', 'VIEW')"));
         q.bind(1, m_in.objectId);
@@ -1667,11 +1698,7 @@ bool Checker::correlationColumnExists(const QString &bind, const QString &column
                 m_triggerTable->columns.insert(c.name);
         }
     }
-    const QString name = bindName(bind);
-    if (m_triggerTable->columns.isEmpty() ||
-        (name != m_triggerTable->newName && name != m_triggerTable->oldName))
-        return true;
-    return m_triggerTable->columns.contains(column);
+    return *m_triggerTable;
 }
 
 bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql)
@@ -1737,6 +1764,7 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
     // a trigger's :NEW.COL and :OLD.COL, bound as PL/SQL expressions
     std::vector<std::pair<int, int>> correlations;
     maskCorrelationNames(sqlText, &correlations);
+    bool rowless = false;
     for (const auto &[from, to] : correlations) {
         SqlOuterName n;
         n.offset = from;
@@ -1745,7 +1773,9 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
         for (const QString &part : written.split(u'.'))
             n.path.append(part.trimmed().startsWith(u'"') ? part.trimmed().mid(1).chopped(1)
                                                           : part.trimmed().toUpper());
-        if (n.path.size() == 2 && !correlationColumnExists(n.path[0], n.path[1]))
+        if (rowlessCorrelation(n.path[0], posOf(sqlOffset + from)))
+            rowless = true;
+        else if (n.path.size() == 2 && !correlationColumnExists(n.path[0], n.path[1]))
             error(posOf(sqlOffset + from), 49, {n.path.join(u'.')});
         names.push_back(n);
     }
@@ -1791,7 +1821,7 @@ bool Checker::recordEmbeddedSql(const QString &sqlText, int sqlOffset, const ast
         out.boundText.replace(it->offset - sqlOffset, it->length, u':' + it->bindName);
     m_out.embeddedSql.push_back(std::move(out));
     // SQL has no BOOLEAN: such a variable cannot be bound into it
-    bool ok = true;
+    bool ok = !rowless;
     if (sqlOffset >= 0)
         for (const SqlBind &b : m_out.embeddedSql.back().binds) {
             if (b.path.size() != 1)
@@ -1883,6 +1913,65 @@ bool Checker::checkTarget(const ExprPtr &e)
         }
     }
     return checkExpr(e);
+}
+
+// A name chain from its root: root, then its .member / (args) / %attribute steps.
+static std::vector<const Expr *> nameChain(const Expr *top)
+{
+    std::vector<const Expr *> chain;
+    for (const Expr *e = top;;) {
+        chain.push_back(e);
+        if ((e->kind == ExprKind::Member || e->kind == ExprKind::Call || e->kind == ExprKind::Attribute) &&
+            !e->args.empty())
+            e = e->args.front().get();
+        else
+            break;
+    }
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+// x := … where X names a schema object that holds no value (a table, a sequence, a stored
+// subprogram, a package or its subprogram): PLS-00321 as the unit compiles, as the server has it.
+bool Checker::checkAssignedName(const ExprPtr &target)
+{
+    const std::vector<const Expr *> chain = nameChain(target.get());
+    const Expr *root = chain.front();
+    if (root->kind != ExprKind::Name || m_lenientNames || lookup(root->text))
+        return true;
+    auto member = [&](size_t i) -> const Expr * {
+        return i < chain.size() && chain[i]->kind == ExprKind::Member ? chain[i] : nullptr;
+    };
+    QString written = root->text;
+    std::optional<Found> f = findObject(m_in.owner, root->text);
+    if (!f)
+        f = findObject(QStringLiteral("PUBLIC"), root->text);
+    size_t step = 0;
+    if (!f && member(1) && isUser(root->text)) {
+        f = findObject(root->text, member(1)->text);
+        written += u'.' + member(1)->text;
+        step = 1;
+    }
+    if (!f || f->looping)
+        return true;
+    if (f->type == QLatin1String("PACKAGE")) {
+        // a variable of the package, or one of its body's own while the body compiles
+        const Expr *item = member(step + 1);
+        if (item) {
+            written += u'.' + item->text;
+            bool subprogram = false;
+            if (const auto *spec = packageSpec(*f))
+                for (const DeclPtr &d : *spec)
+                    subprogram =
+                        subprogram || (d && d->name == item->text &&
+                                       (d->kind == DeclKind::Procedure || d->kind == DeclKind::Function ||
+                                        d->kind == DeclKind::Cursor));
+            if (!subprogram)
+                return true;
+        }
+    }
+    error(root->pos, 321, {written});
+    return false;
 }
 
 bool Checker::checkCallArguments(const Expr &call, const QString &name,
@@ -1990,17 +2079,7 @@ bool Checker::argumentsFit(const Expr &call, const Decl &d, bool withTypes) cons
 
 bool Checker::checkName(const ExprPtr &top, bool asCall)
 {
-    // the chain from its root: root, then .member / (args) / %attribute steps
-    std::vector<const Expr *> chain;
-    for (const Expr *e = top.get();;) {
-        chain.push_back(e);
-        if ((e->kind == ExprKind::Member || e->kind == ExprKind::Call || e->kind == ExprKind::Attribute) &&
-            !e->args.empty())
-            e = e->args.front().get();
-        else
-            break;
-    }
-    std::reverse(chain.begin(), chain.end());
+    const std::vector<const Expr *> chain = nameChain(top.get());
     const Expr *root = chain.front();
     if (root->kind != ExprKind::Name)
         return true;
@@ -2167,7 +2246,9 @@ Cat Checker::catOf(const Expr *e) const
     case ExprKind::Number:
         return Cat::Number;
     case ExprKind::String:
-        // an INTERVAL literal is neither text nor a number
+        // an INTERVAL literal is neither text nor a number; DATE '…' and TIMESTAMP '…' are dates
+        if (e->text.startsWith(QLatin1String("DATE ")) || e->text.startsWith(QLatin1String("TIMESTAMP ")))
+            return Cat::Date;
         return e->text.startsWith(QLatin1String("INTERVAL")) ? Cat::Unknown : Cat::Char;
     case ExprKind::Boolean:
     case ExprKind::IsNull:
@@ -2180,6 +2261,8 @@ Cat Checker::catOf(const Expr *e) const
     case ExprKind::Unary:
         if (e->text == QLatin1String("NOT"))
             return Cat::Boolean;
+        if (e->text.startsWith(QLatin1String("AT "))) // AT TIME ZONE, AT LOCAL: a zoned timestamp
+            return Cat::Unknown;
         if (!e->args.empty()) {
             const Cat c = catOf(e->args.front());
             return numeric(c) ? c : Cat::Unknown;
@@ -2300,6 +2383,8 @@ bool Checker::checkExpr(const ExprPtr &e, bool asCall)
                     return false;
             } else if (root->kind == ExprKind::Bind) {
                 // trigger correlation names and client binds
+                if (rowlessCorrelation(root->text, root->pos))
+                    return false;
                 if (aboveRoot && aboveRoot->kind == ExprKind::Member &&
                     !correlationColumnExists(root->text, aboveRoot->text)) {
                     // as the server has it: found with the binds, before the statement's own checks
@@ -2413,7 +2498,9 @@ CompileOutput Checker::run()
             declareAll(u.decls, false);
             for (const auto &[timing, section] : u.sections) {
                 push();
+                m_statementSection = timing.endsWith(QLatin1String("STATEMENT"));
                 checkBlock(*section);
+                m_statementSection = false;
                 pop();
             }
         } else if (u.call) {

@@ -41,6 +41,8 @@ const PlsText kPlsMessages[] = {
     {313, "'%1' not declared in this scope", "'%1'はこのスコープで宣言されていません"},
     {320, "the declaration of the type of this expression is incomplete or malformed",
      "この式の型の宣言が不完全か、または形式が正しくありません"},
+    {321, "expression '%1' is inappropriate as the left hand side of an assignment statement",
+     "式'%1'は代入文の左側には使用できません"},
     {323,
      "subprogram or cursor '%1' is declared in a package specification and must be defined in the package "
      "body",
@@ -60,6 +62,8 @@ const PlsText kPlsMessages[] = {
      "カーソル'%1'は動的SQLのOPEN文では使用できません"},
     {503, "RETURN <value> statement required for this return from function",
      "ファンクションからのこのリターンにはRETURN <値>文が必要です"},
+    {679, "trigger binds not allowed in before/after statement section",
+     "トリガー・バインドはBEFORE/AFTER STATEMENTセクションでは使用できません"},
     {701, "illegal ORACLE error number %1 for PRAGMA EXCEPTION_INIT",
      "PRAGMA EXCEPTION_INITに対するORACLEエラー番号%1が不正です"},
     {729, "only widening of the collection bounds is allowed", "コレクションの境界は拡大のみが可能です"},

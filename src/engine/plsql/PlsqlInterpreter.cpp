@@ -694,7 +694,17 @@ public:
         case VKind::Number:
             return v.number;
         case VKind::Text: {
-            const auto n = Number::parse(QStringView(v.text).trimmed(), lang());
+            // read with the session's decimal character, as TO_NUMBER without a format reads
+            // it: the other one is no decimal point then
+            const QChar decimal = decimalCharacter();
+            std::optional<Number> n;
+            if (decimal == u'.') {
+                n = Number::parse(QStringView(v.text).trimmed(), lang());
+            } else if (!v.text.contains(u'.')) {
+                QString text = v.text;
+                text.replace(decimal, u'.');
+                n = Number::parse(QStringView(text).trimmed(), lang());
+            }
             if (!n)
                 raise(6502, {QStringLiteral(": character to number conversion error")});
             return n;
@@ -710,7 +720,20 @@ public:
     {
         if (v.kind == VKind::Record || v.kind == VKind::Collection || v.kind == VKind::Cursor)
             raise(6502, {});
+        if (v.kind == VKind::Number) {
+            QString text = v.number.toText();
+            if (const QChar decimal = decimalCharacter(); decimal != u'.')
+                text.replace(u'.', decimal);
+            return text;
+        }
         return valueText(v, m_host.nls());
+    }
+
+    // NLS_NUMERIC_CHARACTERS' first: what PL/SQL's conversions between numbers and text use
+    QChar decimalCharacter() const
+    {
+        const QString &characters = m_host.nls().nlsNumericCharacters;
+        return characters.size() == 2 ? characters.at(0) : QChar(u'.');
     }
 
     std::optional<DateTime> toDate(const Value &v) const
@@ -828,11 +851,12 @@ public:
             return Value::ofDate(d);
         }
         case VKind::Timestamp:
-            return Value::ofDate(*toDate(v), true);
+            return Value::ofDate(t.scale >= 0 ? roundFraction(*toDate(v), t.scale) : *toDate(v), true);
         case VKind::TimestampTz:
         case VKind::TimestampLtz: {
             const tz::ZonedTime z = toZoned(v);
-            Value r = Value::ofZoned(z.utc, z.zone);
+            // zones are whole minutes apart: the instant's fraction is the local time's
+            Value r = Value::ofZoned(t.scale >= 0 ? roundFraction(z.utc, t.scale) : z.utc, z.zone);
             if (t.kind == VKind::TimestampLtz) {
                 r.kind = VKind::TimestampLtz;
                 r.text.clear();
@@ -1049,6 +1073,8 @@ public:
         } else {
             t.name = QString(); // not a scalar
         }
+        if (t.kind == VKind::Timestamp || t.kind == VKind::TimestampTz || t.kind == VKind::TimestampLtz)
+            t.scale = r.scale >= 0 && r.scale <= 9 ? r.scale : Number::kNoScale; // TIMESTAMP(n)
         return t;
     }
 
@@ -3715,6 +3741,11 @@ public:
             }
             if (e.text == QLatin1String("+"))
                 return v;
+            // SQL's datetime expression, zones and all
+            if (e.text == QLatin1String("AT TIME ZONE") && e.args.size() == 2)
+                return sqlExpression(QStringLiteral("(:1 AT TIME ZONE :2)"), {v, eval(*e.args[1], scope)});
+            if (e.text == QLatin1String("AT LOCAL"))
+                return sqlExpression(QStringLiteral("(:1 AT LOCAL)"), {v});
             unsupported(e.text);
         }
         case ExprKind::Binary: {
@@ -3915,6 +3946,21 @@ public:
         const size_t argc = e.args.size() - 1;
         const QString &n = callee.text;
         auto arg = [&](size_t i) { return eval(*e.args[i + 1], scope); };
+        if (argc == 1 && !e.sqlText.isEmpty() && isWord(n, QLatin1StringView("CAST"))) {
+            // SQL's CAST with the type as written; a value that does not convert or fit is
+            // PL/SQL's VALUE_ERROR, as any of its conversions
+            const Value v = arg(0);
+            try {
+                out = sqlExpression(QStringLiteral("CAST(:1 AS ") + e.sqlText + u')', {v});
+            } catch (const PlsqlError &error) {
+                if (error.code == 1722)
+                    raise(6502, {QStringLiteral(": character to number conversion error")});
+                if (error.code == 12899)
+                    raise(6502, {QStringLiteral(": character string buffer too small")});
+                throw;
+            }
+            return true;
+        }
         if (argc == 2 && isWord(n, QLatin1StringView("MOD"))) {
             out = arithmetic(QStringLiteral("MOD"), arg(0), arg(1));
             return true;

@@ -1897,7 +1897,21 @@ ExprPtr PlParser::parseUnary()
         e->args.push_back(parseUnary());
         return e;
     }
-    return parsePrimary();
+    ExprPtr e = parsePrimary();
+    // x AT TIME ZONE zone, x AT LOCAL: binds tighter than a sign, as in SQL
+    while (isWord("AT") && ((isWord("TIME", 1) && isWord("ZONE", 2)) || isWord("LOCAL", 1))) {
+        take();
+        auto at = newExpr(ExprKind::Unary, e->pos, QStringLiteral("AT LOCAL"));
+        at->args.push_back(e);
+        if (!acceptWord("LOCAL")) {
+            take(); // TIME
+            take(); // ZONE
+            at->text = QStringLiteral("AT TIME ZONE");
+            at->args.push_back(parsePrimary());
+        }
+        e = at;
+    }
+    return e;
 }
 
 ExprPtr PlParser::parseParenQuery(Pos pos)
@@ -2088,7 +2102,7 @@ ExprPtr PlParser::parseNameChain(ExprPtr base)
                     } else if (isWord("AS") &&
                                (function == QLatin1String("CAST") || function == QLatin1String("TREAT"))) {
                         take();
-                        parseType(); // CAST(x AS type)
+                        c->sqlText = parseType().text; // CAST(x AS type): SQL reads the type
                     }
                 } while (acceptOp(TokenOp::Comma));
             }

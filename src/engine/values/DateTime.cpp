@@ -1356,6 +1356,23 @@ DateTime addDays(const DateTime &value, const Number &days, Language language)
     return r;
 }
 
+DateTime roundFraction(const DateTime &value, int digits)
+{
+    if (digits < 0 || digits >= 9)
+        return value;
+    int unit = 1;
+    for (int i = digits; i < 9; ++i)
+        unit *= 10;
+    DateTime r = value;
+    int nanos = (value.nanosecond + unit / 2) / unit * unit;
+    if (nanos >= 1000000000) {
+        r = DateTime::fromTotalSeconds(value.totalSeconds() + 1);
+        nanos -= 1000000000;
+    }
+    r.nanosecond = nanos;
+    return r;
+}
+
 namespace {
 
 enum class Unit

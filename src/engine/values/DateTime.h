@@ -78,6 +78,8 @@ DateTime addMonths(const DateTime &value, int months);
 Number monthsBetween(const DateTime &a, const DateTime &b);
 DateTime lastDay(const DateTime &value);
 DateTime addDays(const DateTime &value, const Number &days, Language language);
+// A TIMESTAMP(digits)'s value: the fraction rounded half up, a carry going into the seconds.
+DateTime roundFraction(const DateTime &value, int digits);
 // TRUNC(date, fmt) and ROUND(date, fmt); fmt empty means 'DD'. ORA-01898/01821 on a bad unit.
 // The units D, DY and DAY start the week on `weekStart` (as for dateToChar).
 DateTime truncDate(const DateTime &value, QStringView unit, Language language, int weekStart = 1);
