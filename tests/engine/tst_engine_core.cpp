@@ -1450,6 +1450,17 @@ private slots:
         QCOMPARE(errorCode([&] { b->execute(QStringLiteral("LOCK TABLE t IN SHARE MODE NOWAIT")); }), 54);
         a->commit();
         b->execute(QStringLiteral("LOCK TABLE t IN SHARE MODE NOWAIT"));
+        a->execute(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = JAPANESE"));
+        QCOMPARE(
+            errorCode([&] { a->execute(QStringLiteral("LOCK TABLE t IN EXCLUSIVE MODE NOWAIT")); }, &message),
+            54);
+        QCOMPARE(
+            message,
+            QStringLiteral("ORA-00054: リソースが使用中です。NOWAITが指定されたか、待機時間を超えました。"));
+        QCOMPARE(errorCode([&] { a->execute(QStringLiteral("LOCK TABLE t IN SHARE ROW MODE")); }, &message),
+                 1737);
+        QCOMPARE(message, QStringLiteral(
+                              "ORA-01737: 有効なモード: [ROW] SHARE、[[SHARE] ROW] EXCLUSIVE、SHARE UPDATE"));
         b->rollback();
         QCOMPARE(scalar(*a, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("1"));
     }
