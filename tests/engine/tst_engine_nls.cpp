@@ -300,6 +300,10 @@ void TestEngineNls::sessionParametersFollowTheSession()
     QCOMPARE(outcome(*sys, QStringLiteral("SELECT value FROM v$parameter WHERE name IN ('nls_territory', "
                                           "'nls_timestamp_format') ORDER BY name")),
              QStringLiteral("UNITED KINGDOM/DD-MON-RR HH24.MI.SSXFF"));
+    sys->execute(QStringLiteral("ALTER SESSION SET NLS_LENGTH_SEMANTICS = CHAR"));
+    QCOMPARE(
+        outcome(*sys, QStringLiteral("SELECT value FROM v$parameter WHERE name = 'nls_length_semantics'")),
+        QStringLiteral("CHAR"));
 }
 
 // A setting ALTER SESSION refuses leaves the session's value as it was, in Oracle's words in
