@@ -1383,6 +1383,9 @@ private slots:
         QTest::newRow("CREATE TABLE") << QStringLiteral("CREATE TABLE v (n NUMBER)") << 54;
         QTest::newRow("SELECT FOR UPDATE WAIT 1")
             << QStringLiteral("SELECT * FROM u FOR UPDATE WAIT 1") << 54;
+        QTest::newRow("LOCK TABLE NOWAIT") << QStringLiteral("LOCK TABLE u IN ROW SHARE MODE NOWAIT") << 54;
+        QTest::newRow("LOCK TABLE WAIT 1") << QStringLiteral("LOCK TABLE u IN SHARE MODE WAIT 1") << 54;
+        QTest::newRow("LOCK TABLE") << QStringLiteral("LOCK TABLE u, t IN EXCLUSIVE MODE") << 54;
         QTest::newRow("query") << QStringLiteral("SELECT COUNT(*) FROM t") << 0;
     }
 
@@ -1403,6 +1406,131 @@ private slots:
         QVERIFY(!b->inTransaction());
         a->rollback();
         QCOMPARE(scalar(*b, QStringLiteral("SELECT COUNT(*) FROM u")), QStringLiteral("0"));
+    }
+
+    // LOCK TABLE takes the one write lock in every mode and holds it to the end of the
+    // transaction: another session's writes and locks wait, NOWAIT answers ORA-00054 at once,
+    // readers go on; the session's own transaction already holds it.
+    void lockTableHeldToTheTransactionEnd()
+    {
+        QString sid;
+        auto a = newDatabase(&sid);
+        a->execute(QStringLiteral("CREATE TABLE t (n NUMBER)"));
+        a->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        a->commit();
+        ConnectParams p = connectParams(sid, QStringLiteral("system"), QStringLiteral("manager"));
+        p.lockTimeoutMs = 200;
+        auto b = engine::connect(p);
+
+        a->execute(QStringLiteral("LOCK TABLE t IN ROW SHARE MODE NOWAIT"));
+        QVERIFY(a->inTransaction());
+        QString message;
+        QCOMPARE(errorCode([&] { b->execute(QStringLiteral("LOCK TABLE system.t IN SHARE MODE NOWAIT")); },
+                           &message),
+                 54);
+        QCOMPARE(message, QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or "
+                                         "timeout expired"));
+        QCOMPARE(errorCode([&] { b->execute(QStringLiteral("DELETE FROM t")); }), 54);
+        QCOMPARE(scalar(*b, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("1"));
+        QVERIFY(!b->inTransaction());
+
+        // in the session's own transaction, after its own changes
+        a->execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+        a->execute(QStringLiteral("LOCK TABLE t IN EXCLUSIVE MODE NOWAIT"));
+        a->rollback();
+        QVERIFY(!a->inTransaction());
+
+        // from PL/SQL, static and dynamic
+        b->execute(QStringLiteral("BEGIN LOCK TABLE t IN SHARE ROW EXCLUSIVE MODE NOWAIT; END;"));
+        QVERIFY(b->inTransaction());
+        QCOMPARE(errorCode([&] { a->execute(QStringLiteral("LOCK TABLE t IN SHARE UPDATE MODE NOWAIT")); }),
+                 54);
+        b->commit();
+        a->execute(QStringLiteral("BEGIN EXECUTE IMMEDIATE 'LOCK TABLE t IN ROW EXCLUSIVE MODE'; END;"));
+        QCOMPARE(errorCode([&] { b->execute(QStringLiteral("LOCK TABLE t IN SHARE MODE NOWAIT")); }), 54);
+        a->commit();
+        b->execute(QStringLiteral("LOCK TABLE t IN SHARE MODE NOWAIT"));
+        a->execute(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = JAPANESE"));
+        QCOMPARE(
+            errorCode([&] { a->execute(QStringLiteral("LOCK TABLE t IN EXCLUSIVE MODE NOWAIT")); }, &message),
+            54);
+        QCOMPARE(
+            message,
+            QStringLiteral("ORA-00054: リソースが使用中です。NOWAITが指定されたか、待機時間を超えました。"));
+        QCOMPARE(errorCode([&] { a->execute(QStringLiteral("LOCK TABLE t IN SHARE ROW MODE")); }, &message),
+                 1737);
+        QCOMPARE(message, QStringLiteral(
+                              "ORA-01737: 有効なモード: [ROW] SHARE、[[SHARE] ROW] EXCLUSIVE、SHARE UPDATE"));
+        b->rollback();
+        QCOMPARE(scalar(*a, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("1"));
+    }
+
+    // What LOCK TABLE refuses, and whom: the owner, any object privilege on the table or view,
+    // or LOCK ANY TABLE lets a user lock it.
+    void lockTableRefusals_data()
+    {
+        QTest::addColumn<QStringList>("grants"); // run by SYSTEM first
+        QTest::addColumn<QString>("sql");        // run by SCOTT
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("own table") << QStringList{QStringLiteral("CREATE TABLE scott.mine (n NUMBER)")}
+                                   << "LOCK TABLE mine IN EXCLUSIVE MODE"
+                                   << ""
+                                   << "";
+        QTest::newRow("no such table") << QStringList() << "LOCK TABLE nowhere IN SHARE MODE NOWAIT"
+                                       << "ORA-00942"
+                                       << "ORA-00942: table or view does not exist";
+        QTest::newRow("no privilege") << QStringList() << "LOCK TABLE system.t IN SHARE MODE"
+                                      << "ORA-00942"
+                                      << "ORA-00942: table or view does not exist";
+        QTest::newRow("an object privilege") << QStringList{QStringLiteral("GRANT UPDATE ON t TO scott")}
+                                             << "LOCK TABLE system.t IN SHARE MODE"
+                                             << ""
+                                             << "";
+        QTest::newRow("through a synonym and a view")
+            << QStringList{QStringLiteral("CREATE VIEW v AS SELECT * FROM t"),
+                           QStringLiteral("GRANT SELECT ON v TO scott"),
+                           QStringLiteral("CREATE PUBLIC SYNONYM pv FOR system.v")}
+            << "LOCK TABLE pv IN ROW EXCLUSIVE MODE NOWAIT"
+            << ""
+            << "";
+        QTest::newRow("LOCK ANY TABLE") << QStringList{QStringLiteral("GRANT LOCK ANY TABLE TO scott")}
+                                        << "LOCK TABLE system.t IN EXCLUSIVE MODE"
+                                        << ""
+                                        << "";
+        QTest::newRow("not a lock mode")
+            << QStringList() << "LOCK TABLE system.t IN SHARED MODE"
+            << "ORA-01737"
+            << "ORA-01737: valid modes: [ROW] SHARE, [[SHARE] ROW] EXCLUSIVE, SHARE UPDATE";
+        QTest::newRow("ROW without its mode")
+            << QStringList() << "LOCK TABLE system.t IN ROW MODE"
+            << "ORA-01737"
+            << "ORA-01737: valid modes: [ROW] SHARE, [[SHARE] ROW] EXCLUSIVE, SHARE UPDATE";
+    }
+
+    void lockTableRefusals()
+    {
+        QFETCH(QStringList, grants);
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QFETCH(QString, message);
+        QString sid;
+        auto system = newDatabase(&sid);
+        system->execute(QStringLiteral("CREATE TABLE t (n NUMBER)"));
+        run(*system, grants);
+        auto scott = engine::connect(connectParams(sid, QStringLiteral("scott"), QStringLiteral("tiger")));
+        QString got;
+        QCOMPARE(outcome(*scott, sql, &got), expected);
+        QCOMPARE(got, message);
+        QCOMPARE(scott->inTransaction(), expected.isEmpty());
+        if (!expected.isEmpty())
+            return;
+        // held by SCOTT until the end of its transaction
+        QCOMPARE(errorCode([&] { system->execute(QStringLiteral("INSERT INTO t VALUES (1)")); }), 54);
+        scott->commit();
+        system->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        system->rollback();
     }
 
     // A write waiting for another session's transaction ends when it is cancelled or its session
@@ -1880,6 +2008,7 @@ private slots:
         QTest::newRow("drop table") << "DROP TABLE x" << 8;
         QTest::newRow("commit") << "COMMIT" << 54;
         QTest::newRow("alter session") << "ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY'" << 52;
+        QTest::newRow("lock table") << "LOCK TABLE t IN SHARE MODE" << 35;
     }
     void functionCodes()
     {
@@ -1899,9 +2028,8 @@ private slots:
         QString sid;
         auto s = newDatabase(&sid);
         QString message;
-        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("LOCK TABLE t IN EXCLUSIVE MODE")); }, &message),
-                 3001);
-        QVERIFY2(message.contains(QStringLiteral("LOCK TABLE")), qPrintable(message));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("AUDIT SELECT ON t")); }, &message), 3001);
+        QVERIFY2(message.contains(QStringLiteral("AUDIT")), qPrintable(message));
     }
 
     void globalTemporaryTables()

@@ -1,8 +1,8 @@
 // The session's national language settings: numeric characters in number format models and
 // TO_NUMBER, a territory's derived defaults, the month and day names of the date languages,
 // the NLS parameter argument of the conversion functions, ORA-12705 for what is not shipped,
-// and the NLS views. Expected values are the SQL Language Reference's examples where it
-// gives them.
+// date formats checked when they are set, the length semantics of new columns and the NLS views. Expected
+// values are the SQL Language Reference's examples where it gives them.
 
 #include "EngineTestSupport.h"
 
@@ -25,6 +25,10 @@ private slots:
     void settings_data();
     void settings();
     void sessionParametersFollowTheSession();
+    void refusedSettingsKeepTheSession_data();
+    void refusedSettingsKeepTheSession();
+    void lengthSemantics_data();
+    void lengthSemantics();
 
 private:
     std::shared_ptr<Session> connectFresh();
@@ -198,6 +202,24 @@ void TestEngineNls::settings_data()
     QTest::newRow("unshipped language") << QStringList{"NLS_LANGUAGE = SPANISH"} << "SELECT 1 FROM dual"
                                         << "ORA-12705";
 
+    // date and time stamp formats: checked by ALTER SESSION, then used
+    QTest::newRow("unknown element in the date format")
+        << QStringList{"NLS_DATE_FORMAT = 'XYZQ'"} << "SELECT 1 FROM dual"
+        << "ORA-01821";
+    QTest::newRow("fraction in the date format")
+        << QStringList{"NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF'"} << "SELECT 1 FROM dual"
+        << "ORA-01821";
+    QTest::newRow("unterminated quoted text in the date format")
+        << QStringList{"NLS_DATE_FORMAT = 'YYYY\"-MM'"} << "SELECT 1 FROM dual"
+        << "ORA-01821";
+    QTest::newRow("date format with quoted text")
+        << QStringList{u"NLS_DATE_FORMAT = 'FMYYYY\"年\"MM\"月\"DD\"日\"'"_s}
+        << "SELECT TO_CHAR(DATE '2013-06-17') FROM dual" << u"2013年6月17日"_s;
+    QTest::newRow("fraction in the time stamp format")
+        << QStringList{"NLS_TIMESTAMP_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF3'"}
+        << "SELECT TO_CHAR(TIMESTAMP '2013-06-17 10:11:12.5') FROM dual"
+        << "2013-06-17 10:11:12.500";
+
     // the NLS views
     QTest::newRow("session parameters in Oracle's order")
         << QStringList{"NLS_TERRITORY = GERMANY"}
@@ -215,6 +237,21 @@ void TestEngineNls::settings_data()
         << QStringList{"NLS_TIMESTAMP_TZ_FORMAT = 'YYYY-MM-DD HH24:MI:SS TZH:TZM'"}
         << "SELECT value FROM nls_session_parameters WHERE parameter = 'NLS_TIMESTAMP_TZ_FORMAT'"
         << "YYYY-MM-DD HH24:MI:SS TZH:TZM";
+    QTest::newRow("length semantics by default")
+        << QStringList()
+        << "SELECT value FROM nls_session_parameters WHERE parameter = 'NLS_LENGTH_SEMANTICS'"
+        << "BYTE";
+    QTest::newRow("length semantics as the session set it")
+        << QStringList{"NLS_LENGTH_SEMANTICS = 'CHAR'"}
+        << "SELECT value FROM nls_session_parameters WHERE parameter = 'NLS_LENGTH_SEMANTICS'"
+        << "CHAR";
+    QTest::newRow("length semantics set back")
+        << QStringList{"NLS_LENGTH_SEMANTICS = char", "NLS_LENGTH_SEMANTICS = BYTE"}
+        << "SELECT value FROM nls_session_parameters WHERE parameter = 'NLS_LENGTH_SEMANTICS'"
+        << "BYTE";
+    QTest::newRow("unknown length semantics")
+        << QStringList{"NLS_LENGTH_SEMANTICS = CHARS"} << "SELECT 1 FROM dual"
+        << "ORA-12705";
     QTest::newRow("database parameters")
         << QStringList{"NLS_TERRITORY = JAPAN"}
         << "SELECT COUNT(*), MAX(DECODE(parameter, 'NLS_TERRITORY', value)), "
@@ -263,6 +300,99 @@ void TestEngineNls::sessionParametersFollowTheSession()
     QCOMPARE(outcome(*sys, QStringLiteral("SELECT value FROM v$parameter WHERE name IN ('nls_territory', "
                                           "'nls_timestamp_format') ORDER BY name")),
              QStringLiteral("UNITED KINGDOM/DD-MON-RR HH24.MI.SSXFF"));
+    sys->execute(QStringLiteral("ALTER SESSION SET NLS_LENGTH_SEMANTICS = CHAR"));
+    QCOMPARE(
+        outcome(*sys, QStringLiteral("SELECT value FROM v$parameter WHERE name = 'nls_length_semantics'")),
+        QStringLiteral("CHAR"));
+}
+
+// A setting ALTER SESSION refuses leaves the session's value as it was, in Oracle's words in
+// either language of messages.
+void TestEngineNls::refusedSettingsKeepTheSession_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("japanese");
+
+    const QString notRecognized = u"ORA-01821: date format not recognized"_s;
+    const QString notRecognizedJa = u"ORA-01821: 日付書式を認識できません。"_s;
+    QTest::newRow("date format") << "NLS_DATE_FORMAT = 'XYZQ'"
+                                 << "NLS_DATE_FORMAT" << notRecognized << notRecognizedJa;
+    QTest::newRow("time stamp format") << "NLS_TIMESTAMP_FORMAT = 'DD-MON-RR ZZ'"
+                                       << "NLS_TIMESTAMP_FORMAT" << notRecognized << notRecognizedJa;
+    QTest::newRow("length semantics")
+        << "NLS_LENGTH_SEMANTICS = 'WORD'"
+        << "NLS_LENGTH_SEMANTICS"
+        << "ORA-12705: Cannot access NLS data files or invalid environment specified"
+        << u"ORA-12705: NLSデータにアクセスできないか、無効な環境が指定されました。"_s;
+}
+
+void TestEngineNls::refusedSettingsKeepTheSession()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, parameter);
+    QFETCH(QString, english);
+    QFETCH(QString, japanese);
+    for (const QString &language : {u"AMERICAN"_s, u"JAPANESE"_s}) {
+        auto s = connectFresh();
+        s->execute(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = ") + language);
+        const QString value = QStringLiteral("SELECT value FROM nls_session_parameters WHERE parameter = '") +
+                              parameter + u'\'';
+        const QString before = outcome(*s, value);
+        QString message;
+        QCOMPARE(outcome(*s, QStringLiteral("ALTER SESSION SET ") + setting, &message).left(4), u"ORA-"_s);
+        QCOMPARE(message, language == QLatin1String("JAPANESE") ? japanese : english);
+        QCOMPARE(outcome(*s, value), before);
+        QVERIFY(!outcome(*s, QStringLiteral("SELECT TO_CHAR(SYSDATE), TO_CHAR(SYSTIMESTAMP) FROM dual"))
+                     .startsWith(u"ORA-"_s));
+    }
+}
+
+// NLS_LENGTH_SEMANTICS gives the length semantics of the CHAR and VARCHAR2 columns the session
+// defines without BYTE or CHAR; national character columns always count characters.
+void TestEngineNls::lengthSemantics_data()
+{
+    enginetest::addCaseColumns();
+    const QString charSession = u"ALTER SESSION SET NLS_LENGTH_SEMANTICS = CHAR"_s;
+    auto columnsOf = [](const char *table) -> QString {
+        return u"SELECT column_name || ' ' || char_used || ' ' || char_length || ' ' || data_length "
+               "FROM user_tab_columns WHERE table_name = '"_s +
+               QLatin1String(table) + u"' ORDER BY column_id"_s;
+    };
+
+    QTest::newRow("CHAR: new columns count characters")
+        << QStringList{charSession}
+        << "CREATE TABLE ls_new (v VARCHAR2(3), c CHAR(2), b VARCHAR2(3 BYTE), n NVARCHAR2(3), x NUMBER)"
+        << "" << columnsOf("LS_NEW") << "V C 3 12/C C 2 8/B B 3 3/N C 3 6/X  0 22";
+    QTest::newRow("BYTE: new columns count bytes")
+        << QStringList() << "CREATE TABLE ls_byte (v VARCHAR2(3), c CHAR(3 CHAR), n NCHAR(2))"
+        << "" << columnsOf("LS_BYTE") << "V B 3 3/C C 3 12/N C 2 4";
+    QTest::newRow("set back to BYTE")
+        << QStringList{charSession, u"ALTER SESSION SET NLS_LENGTH_SEMANTICS = BYTE"_s}
+        << "CREATE TABLE ls_back (v VARCHAR2(3))"
+        << "" << columnsOf("LS_BACK") << "V B 3 3";
+    QTest::newRow("CHAR: a column added") << QStringList{u"CREATE TABLE ls_add (a NUMBER)"_s, charSession}
+                                          << "ALTER TABLE ls_add ADD (v VARCHAR2(5))"
+                                          << "" << columnsOf("LS_ADD") << "A  0 22/V C 5 20";
+    QTest::newRow("CHAR: a column modified")
+        << QStringList{u"CREATE TABLE ls_modify (v VARCHAR2(5))"_s, charSession}
+        << "ALTER TABLE ls_modify MODIFY (v VARCHAR2(6))"
+        << "" << columnsOf("LS_MODIFY") << "V C 6 24";
+    QTest::newRow("CHAR: three characters of three bytes fit VARCHAR2(3)")
+        << QStringList{charSession, u"CREATE TABLE ls_fit (v VARCHAR2(3))"_s}
+        << u"INSERT INTO ls_fit VALUES ('日本語')"_s << ""
+        << "SELECT v FROM ls_fit" << u"日本語"_s;
+    QTest::newRow("BYTE: they do not") << QStringList{u"CREATE TABLE ls_nofit (v VARCHAR2(3))"_s, charSession}
+                                       << u"INSERT INTO ls_nofit VALUES ('日本語')"_s << "ORA-12899"
+                                       << "SELECT COUNT(*) FROM ls_nofit"
+                                       << "0";
+}
+
+void TestEngineNls::lengthSemantics()
+{
+    auto s = connectFresh();
+    enginetest::checkCase(*s);
 }
 
 QTEST_GUILESS_MAIN(TestEngineNls)

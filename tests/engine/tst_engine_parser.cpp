@@ -919,6 +919,31 @@ void TestEngineParser::sessionSystemTransaction()
         QCOMPARE(st->kind, c.kind);
         QCOMPARE(st->savepoint.text, c.savepoint);
     }
+
+    struct LockCase
+    {
+        QString sql;
+        int tables;
+        QString mode;
+        bool noWait;
+        int waitSeconds;
+    };
+    const QList<LockCase> locks{
+        {u"LOCK TABLE t IN EXCLUSIVE MODE"_s, 1, u"EXCLUSIVE"_s, false, -1},
+        {u"lock table hr.emp, dept in row share mode nowait;"_s, 2, u"ROW SHARE"_s, true, -1},
+        {u"LOCK TABLE t IN ROW EXCLUSIVE MODE WAIT 10"_s, 1, u"ROW EXCLUSIVE"_s, false, 10},
+        {u"LOCK TABLE t IN SHARE UPDATE MODE"_s, 1, u"SHARE UPDATE"_s, false, -1},
+        {u"LOCK TABLE t IN SHARE MODE"_s, 1, u"SHARE"_s, false, -1},
+        {u"LOCK TABLE t IN SHARE ROW EXCLUSIVE MODE"_s, 1, u"SHARE ROW EXCLUSIVE"_s, false, -1},
+    };
+    for (const LockCase &c : locks) {
+        auto st = parseAs<LockTableStatement>(c.sql);
+        QVERIFY2(st, qPrintable(c.sql));
+        QCOMPARE(int(st->tables.size()), c.tables);
+        QCOMPARE(st->mode, c.mode);
+        QCOMPARE(st->noWait, c.noWait);
+        QCOMPARE(st->waitSeconds, c.waitSeconds);
+    }
 }
 
 void TestEngineParser::explainPlan()
@@ -1005,7 +1030,7 @@ void TestEngineParser::unsupported_data()
         << u"CREATE SHARED DATABASE LINK x AUTHENTICATED BY u IDENTIFIED BY p USING 'y'"_s
         << u"AUTHENTICATED BY"_s << u"AUTHENTICATED"_s;
     QTest::newRow("alter outline") << u"ALTER OUTLINE o REBUILD"_s << u"ALTER OUTLINE"_s << u"OUTLINE"_s;
-    QTest::newRow("lock table") << u"LOCK TABLE t IN EXCLUSIVE MODE"_s << u"LOCK TABLE"_s << u"LOCK"_s;
+    QTest::newRow("audit") << u"AUDIT SELECT ON t"_s << u"AUDIT"_s << u"AUDIT"_s;
     QTest::newRow("pivot xml") << u"SELECT * FROM t PIVOT XML (SUM(a) FOR b IN (ANY))"_s << u"PIVOT XML"_s
                                << u"XML"_s;
     QTest::newRow("multitable insert logging errors")
@@ -1062,6 +1087,8 @@ void TestEngineParser::errors_data()
     QTest::newRow("unclosed inline view") << u"SELECT * FROM (SELECT 1 FROM dual"_s << 907 << QString();
     QTest::newRow("FROM not found") << u"SELECT a b c FROM t"_s << 923 << u"c"_s;
     QTest::newRow("no FROM") << u"SELECT 1"_s << 923 << QString();
+    QTest::newRow("lock mode misspelt") << u"LOCK TABLE t IN ROW UPDATE MODE"_s << 1737 << u"UPDATE"_s;
+    QTest::newRow("lock without MODE") << u"LOCK TABLE t IN SHARE EXCLUSIVE"_s << 905 << u"EXCLUSIVE"_s;
     QTest::newRow("missing table") << u"SELECT * FROM"_s << 903 << QString();
     QTest::newRow("bad table name") << u"SELECT * FROM 123"_s << 903 << u"123"_s;
     QTest::newRow("chained comparison") << u"SELECT 1 FROM dual WHERE a = b = c"_s << 933 << u"= c"_s;

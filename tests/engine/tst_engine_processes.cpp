@@ -331,7 +331,7 @@ private slots:
 
     // A writer of this process waits while the other process holds uncommitted changes, and
     // goes on once they are committed; without a commit it answers ORA-00054; NOWAIT answers at
-    // once.
+    // once. LOCK TABLE waits as a write does.
     void writerWaitsForTheOtherProcess_data()
     {
         QTest::addColumn<QString>("statement");
@@ -343,6 +343,10 @@ private slots:
         QTest::newRow("other never ends") << "INSERT INTO w_t VALUES (2)" << QByteArray() << 54 << "1";
         QTest::newRow("NOWAIT") << "SELECT * FROM w_t FOR UPDATE NOWAIT" << QByteArray() << 54 << "1";
         QTest::newRow("WAIT 1") << "SELECT * FROM w_t FOR UPDATE WAIT 1" << QByteArray() << 54 << "1";
+        QTest::newRow("LOCK TABLE NOWAIT")
+            << "LOCK TABLE w_t IN ROW SHARE MODE NOWAIT" << QByteArray() << 54 << "1";
+        QTest::newRow("LOCK TABLE after the commit")
+            << "LOCK TABLE w_t IN EXCLUSIVE MODE" << QByteArray("commit") << 0 << "1";
     }
     void writerWaitsForTheOtherProcess()
     {

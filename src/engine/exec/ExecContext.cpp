@@ -161,6 +161,17 @@ void ExecContext::beginWrite() const
     m_session.beginWrite();
 }
 
+void ExecContext::beginWrite(int waitMs) const
+{
+    struct RestoreWait
+    {
+        SessionImpl &s;
+        ~RestoreWait() { s.setLockWait(s.lockTimeoutMs()); }
+    } restore{m_session};
+    m_session.setLockWait(waitMs < 0 ? m_session.lockTimeoutMs() : waitMs);
+    m_session.beginWrite();
+}
+
 void ExecContext::commitWork() const
 {
     m_session.commitWork();

@@ -99,6 +99,9 @@ public:
     // ---- for anonymous blocks and EXPLAIN PLAN: the session's transaction ----
     bool inTransaction() const;
     void beginWrite() const;
+    // The same, waiting at most waitMs (-1: the session's lock timeout) for another session's
+    // transaction (ORA-00054 after).
+    void beginWrite(int waitMs) const;
     void commitWork() const;
     void rollbackWork() const;
     void statementSavepoint() const;

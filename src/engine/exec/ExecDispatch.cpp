@@ -50,6 +50,9 @@ qint64 exec::execute(ExecContext &ctx, const ast::Statement &statement)
         return 0;
     case StatementKind::ExplainPlan:
         return session::executeExplain(ctx, as<ast::ExplainPlanStatement>(statement));
+    case StatementKind::LockTable:
+        session::executeLockTable(ctx, as<ast::LockTableStatement>(statement));
+        return 0;
 
     // tables and indexes
     case StatementKind::CreateTable:
@@ -248,6 +251,8 @@ int exec::functionCode(const ast::Statement &statement)
         return 33;
     case StatementKind::ExplainPlan:
         return 27;
+    case StatementKind::LockTable:
+        return 35;
     case StatementKind::PlSql: {
         const QString unit = static_cast<const ast::PlSqlStatement &>(statement).unitType;
         if (unit == QLatin1String("PROCEDURE"))

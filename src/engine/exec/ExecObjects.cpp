@@ -759,13 +759,13 @@ void exec::objects::createCluster(ExecContext &ctx, const ast::ObjectDdlStatemen
                                    "char_used) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 'Y', ?10)"));
     int position = 0;
     for (const ast::ColumnDef &c : s.columns) {
-        const ColumnInfo info = columnInfoFor(c.type, ctx.language());
+        const ColumnInfo info = columnInfoFor(ctx, c.type);
         insert.reset();
         insert.bind(1, id).bind(2, ++position).bind(3, c.name.text).bind(4, info.typeName);
         insert.bind(5, int(info.type)).bind(6, info.dataLength).bind(7, info.charLength);
         insert.bind(8, info.precision < 0 ? QVariant() : QVariant(info.precision));
         insert.bind(9, info.scale == -1 ? QVariant() : QVariant(info.scale));
-        insert.bind(10, c.type.charSemantics ? QStringLiteral("C") : QStringLiteral("B"));
+        insert.bind(10, charSemanticsOf(ctx, c.type) ? QStringLiteral("C") : QStringLiteral("B"));
         insert.run();
     }
 }

@@ -1,8 +1,9 @@
 // Session and system statements: ALTER SESSION (NLS settings, the current schema, closing a
-// database link), ALTER SYSTEM (kill a session, the accepted no-ops) and EXPLAIN PLAN.
+// database link), ALTER SYSTEM (kill a session, the accepted no-ops), EXPLAIN PLAN and LOCK TABLE.
 
 #include "engine/exec/ExecSession.h"
 #include "engine/functions/Nls.h"
+#include "engine/values/DateTime.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -24,7 +25,6 @@ const QSet<QString> &acceptedSessionParameters()
                                      QStringLiteral("NLS_TIME_FORMAT"),
                                      QStringLiteral("NLS_TIME_TZ_FORMAT"),
                                      QStringLiteral("NLS_DUAL_CURRENCY"),
-                                     QStringLiteral("NLS_LENGTH_SEMANTICS"),
                                      QStringLiteral("NLS_NCHAR_CONV_EXCP"),
                                      QStringLiteral("TIME_ZONE"),
                                      QStringLiteral("OPTIMIZER_MODE"),
@@ -93,6 +93,10 @@ bool applyNlsSetting(exec::ExecContext &ctx, const ast::AlterSessionStatement::S
         if (setting.value.isEmpty() || setting.value.size() > 10)
             ctx.fail(12705, {}, setting.offset);
         (p == QLatin1String("NLS_CURRENCY") ? f.nlsCurrency : f.nlsDualCurrency) = setting.value;
+    } else if (p == QLatin1String("NLS_LENGTH_SEMANTICS")) {
+        if (upper != QLatin1String("BYTE") && upper != QLatin1String("CHAR"))
+            ctx.fail(12705, {}, setting.offset);
+        f.nlsLengthChar = upper == QLatin1String("CHAR");
     } else {
         return false;
     }
@@ -117,10 +121,15 @@ void exec::session::executeAlterSession(ExecContext &ctx, const ast::AlterSessio
         const QString &p = setting.parameter;
         if (applyNlsSetting(ctx, setting) || applyCompilerSetting(ctx, setting)) {
             continue;
-        } else if (p == QLatin1String("NLS_DATE_FORMAT")) {
-            ctx.functions().nlsDateFormat = setting.value;
-        } else if (p == QLatin1String("NLS_TIMESTAMP_FORMAT")) {
-            ctx.functions().nlsTimestampFormat = setting.value;
+        } else if (p == QLatin1String("NLS_DATE_FORMAT") || p == QLatin1String("NLS_TIMESTAMP_FORMAT")) {
+            // refused here, where the server refuses it, not at every conversion after it
+            const bool timestamp = p == QLatin1String("NLS_TIMESTAMP_FORMAT");
+            try {
+                checkSessionDateFormat(setting.value, timestamp, ctx.language());
+            } catch (const OraException &) {
+                ctx.fail(1821, {}, setting.offset);
+            }
+            (timestamp ? ctx.functions().nlsTimestampFormat : ctx.functions().nlsDateFormat) = setting.value;
         } else if (p == QLatin1String("NLS_TIMESTAMP_TZ_FORMAT")) {
             ctx.functions().nlsTimestampTzFormat = setting.value;
         } else if (p == QLatin1String("TIME_ZONE")) {
@@ -169,6 +178,31 @@ void exec::session::executeAlterSystem(ExecContext &ctx, const ast::AlterSystemS
     const int error = ctx.database().killSession(sidValue, serialValue);
     if (error)
         ctx.fail(error, {}, s.offset);
+}
+
+void exec::session::executeLockTable(ExecContext &ctx, const ast::LockTableStatement &s)
+{
+    for (const ast::QualifiedName &name : s.tables) {
+        if (!name.dblink.text.isEmpty())
+            ctx.fail(3001, {QStringLiteral("LOCK TABLE over a database link")}, name.dblink.offset);
+        const QString schema = name.hasSchema() ? name.parts.front().text : QString();
+        try {
+            // any object privilege on it will do, as will LOCK ANY TABLE
+            ctx.resolver().resolveTable(schema, name.last().text, Privilege::Select, name.offset);
+        } catch (const OraException &e) {
+            if (e.code() == 1031)
+                continue;
+            const auto row =
+                catalog::findObject(ctx.db(), schema.isEmpty() ? ctx.schema() : schema, name.last().text);
+            const bool lockAny =
+                e.code() == 942 && row && row->owner != QLatin1String("SYS") &&
+                (row->type == QLatin1String("TABLE") || row->type == QLatin1String("VIEW")) &&
+                ctx.hasPrivilege(QStringLiteral("LOCK ANY TABLE"));
+            if (!lockAny)
+                throw;
+        }
+    }
+    ctx.beginWrite(s.noWait ? 0 : s.waitSeconds >= 0 ? qMin(s.waitSeconds, 1000000) * 1000 : -1);
 }
 
 qint64 exec::session::executeExplain(ExecContext &ctx, const ast::ExplainPlanStatement &s)

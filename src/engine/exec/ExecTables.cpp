@@ -184,6 +184,18 @@ TableRef tableRefOf(sqlite3 *db, const catalog::ObjectRow &table)
 
 } // namespace
 
+bool charSemanticsOf(const exec::ExecContext &ctx, const ast::DataType &type)
+{
+    return type.semanticsGiven ? type.charSemantics : ctx.functions().nlsLengthChar && !ctx.isSys();
+}
+
+ColumnInfo columnInfoFor(const exec::ExecContext &ctx, const ast::DataType &type)
+{
+    ast::DataType defined = type;
+    defined.charSemantics = charSemanticsOf(ctx, type);
+    return columnInfoFor(defined, ctx.language());
+}
+
 ColumnInfo columnInfoFor(const ast::DataType &type, Language language)
 {
     ColumnInfo c;
@@ -888,8 +900,7 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
         }
     } else {
         for (const ast::ColumnDef &d : s.columns) {
-            ColumnInfo c =
-                d.type.name.isEmpty() && d.virtualExpr ? ColumnInfo() : columnInfoFor(d.type, ctx.language());
+            ColumnInfo c = d.type.name.isEmpty() && d.virtualExpr ? ColumnInfo() : columnInfoFor(ctx, d.type);
             c.name = d.name.text;
             c.isVirtual = bool(d.virtualExpr);
             columns.append(c);
@@ -994,7 +1005,7 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
         bool charUsed = false;
         if (i < defs.size()) {
             const ast::ColumnDef *d = defs.at(i);
-            charUsed = d->type.charSemantics;
+            charUsed = charSemanticsOf(ctx, d->type);
             if (d->virtualExpr) {
                 defaultText = d->virtualText;
                 catalog::markVirtualColumn(ctx.db(), id, c.name);
@@ -1139,8 +1150,8 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                 for (const ColumnInfo &c : existing)
                     if (differOnlyInCase(c.name, d.name.text))
                         throwCaseOnlyDuplicateColumn(ctx.language(), d.name.offset);
-                ColumnInfo c = d.type.name.isEmpty() && d.virtualExpr ? ColumnInfo()
-                                                                      : columnInfoFor(d.type, ctx.language());
+                ColumnInfo c =
+                    d.type.name.isEmpty() && d.virtualExpr ? ColumnInfo() : columnInfoFor(ctx, d.type);
                 c.name = d.name.text;
                 QString virtualSql;
                 if (d.virtualExpr)
@@ -1188,7 +1199,7 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                                 : d.defaultText.isEmpty() ? QVariant()
                                                           : QVariant(d.defaultText));
                 insert.bind(11, defaultSql.isEmpty() ? QVariant() : QVariant(defaultSql));
-                insert.bind(12, d.type.charSemantics ? QVariant(QStringLiteral("C")) : QVariant());
+                insert.bind(12, charSemanticsOf(ctx, d.type) ? QVariant(QStringLiteral("C")) : QVariant());
                 insert.run();
                 existing.append(c);
                 for (const ConstraintDef &k : d.constraints)
@@ -1322,7 +1333,7 @@ void exec::tables::modifyColumn(ExecContext &ctx, const catalog::ObjectRow &tabl
                     .isNull();
     };
     if (!d.type.name.isEmpty()) {
-        const ColumnInfo c = columnInfoFor(d.type, ctx.language());
+        const ColumnInfo c = columnInfoFor(ctx, d.type);
         const bool character = c.type == OraType::Varchar2 || c.type == OraType::Char ||
                                c.type == OraType::NVarchar2 || c.type == OraType::NChar;
         if (hasValues()) {
@@ -1354,8 +1365,9 @@ void exec::tables::modifyColumn(ExecContext &ctx, const catalog::ObjectRow &tabl
         q.bind(6, c.charLength);
         q.bind(7, c.precision < 0 && c.type != OraType::Float ? QVariant() : QVariant(c.precision));
         q.bind(8, c.scale == -1 ? QVariant() : QVariant(c.scale));
-        q.bind(9, character ? QVariant(d.type.charSemantics ? QStringLiteral("C") : QStringLiteral("B"))
-                            : QVariant());
+        q.bind(9, character
+                      ? QVariant(charSemanticsOf(ctx, d.type) ? QStringLiteral("C") : QStringLiteral("B"))
+                      : QVariant());
         q.run();
     }
     if (d.defaultExpr) {

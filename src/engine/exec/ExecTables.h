@@ -108,5 +108,10 @@ namespace engine {
 
 // The Oracle type of a column definition.
 ColumnInfo columnInfoFor(const ast::DataType &type, Language language);
+// Whether a CHAR or VARCHAR2 column definition counts characters: as written, else the session's
+// NLS_LENGTH_SEMANTICS (which SYS does not follow, as on the server).
+bool charSemanticsOf(const exec::ExecContext &ctx, const ast::DataType &type);
+// The Oracle type of a column the session defines.
+ColumnInfo columnInfoFor(const exec::ExecContext &ctx, const ast::DataType &type);
 
 } // namespace engine

@@ -42,6 +42,8 @@ struct FunctionContext
     QString nlsDualCurrency = QStringLiteral("$");
     QString nlsTimestampTzFormat = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM TZR");
     QString timeZone; // the session's (ALTER SESSION SET TIME_ZONE); empty: this machine's offset
+    // NLS_LENGTH_SEMANTICS CHAR: new CHAR and VARCHAR2 columns without BYTE or CHAR count characters
+    bool nlsLengthChar = false;
     // The PL/SQL compiler's settings (ExecSessionParameters.cpp)
     QString plscopeSettings = QStringLiteral("IDENTIFIERS:NONE");
     QString plsqlWarnings = QStringLiteral("DISABLE:ALL");

@@ -200,7 +200,7 @@ QString nlsSessionParameter(const FunctionContext &f, QStringView name)
     if (n == QLatin1String("NLS_DUAL_CURRENCY"))
         return f.nlsDualCurrency;
     if (n == QLatin1String("NLS_LENGTH_SEMANTICS"))
-        return QStringLiteral("BYTE");
+        return f.nlsLengthChar ? QStringLiteral("CHAR") : QStringLiteral("BYTE");
     if (n == QLatin1String("NLS_NCHAR_CONV_EXCP"))
         return QStringLiteral("FALSE");
     return {};

@@ -45,7 +45,9 @@ struct DataType
                      // DATE, TIMESTAMP, RAW, LONG, "LONG RAW", CLOB, NCLOB, BLOB, ROWID, ...
     int length = -1; // CHAR/VARCHAR2/RAW length; FLOAT binary precision
     bool charSemantics = false; // VARCHAR2(10 CHAR)
-    int precision = -1;         // NUMBER(p[,s]); -1 when not given (NUMBER(*,s) gives -1 and s)
+    // CHAR or BYTE written; else the length semantics are the session's NLS_LENGTH_SEMANTICS
+    bool semanticsGiven = false;
+    int precision = -1; // NUMBER(p[,s]); -1 when not given (NUMBER(*,s) gives -1 and s)
     int scale = -1;
     int fraction = -1; // TIMESTAMP(f)
     QString text;      // the type as written
@@ -439,6 +441,7 @@ enum class StatementKind
     CreateTablespace,
     CreateDirectory,
     ObjectDdl, // clusters, database links, ALTER VIEW/TYPE ... COMPILE (ObjectDdlStatement)
+    LockTable,
 };
 
 struct Statement
@@ -785,6 +788,16 @@ struct TransactionStatement : Statement
     Name savepoint;       // SAVEPOINT name / ROLLBACK TO [SAVEPOINT] name
     QString otherText;
     bool readOnly = false; // SET TRANSACTION READ ONLY
+};
+
+// LOCK TABLE name[, name...] IN mode MODE [NOWAIT | WAIT n]
+struct LockTableStatement : Statement
+{
+    LockTableStatement() : Statement(StatementKind::LockTable) {}
+    std::vector<QualifiedName> tables;
+    QString mode; // ROW SHARE, ROW EXCLUSIVE, SHARE UPDATE, SHARE, SHARE ROW EXCLUSIVE, EXCLUSIVE
+    bool noWait = false;
+    int waitSeconds = -1;
 };
 
 struct ExplainPlanStatement : Statement

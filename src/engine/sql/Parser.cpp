@@ -142,7 +142,7 @@ StatementPtr Parser::parseStatementBody()
     case K_DECLARE:
         return parsePlSql(first.offset, QStringLiteral("BLOCK"), false, false);
     case K_LOCK:
-        unsupported(QStringLiteral("LOCK TABLE"), first.offset);
+        return parseLockTable();
     case K_AUDIT:
     case K_NOAUDIT:
         unsupported(upperText(first), first.offset);
@@ -575,6 +575,40 @@ StatementPtr Parser::parseTransaction()
         }
         st->otherText = slice(start, m_prevEnd);
     }
+    expectEnd();
+    return st;
+}
+
+StatementPtr Parser::parseLockTable()
+{
+    auto st = std::make_shared<LockTableStatement>();
+    st->offset = take().offset;
+    expectKw(K_TABLE, 905);
+    do
+        st->tables.push_back(takeQualifiedName(903));
+    while (acceptOp(TokenOp::Comma));
+    expectKw(K_IN, 905);
+    if (acceptKw(K_ROW)) {
+        st->mode = acceptKw(K_SHARE) ? QStringLiteral("ROW SHARE") : QStringLiteral("ROW EXCLUSIVE");
+        if (st->mode == QLatin1String("ROW EXCLUSIVE"))
+            expectKw(K_EXCLUSIVE, 1737);
+    } else if (acceptKw(K_SHARE)) {
+        st->mode = QStringLiteral("SHARE");
+        if (acceptKw(K_UPDATE)) {
+            st->mode = QStringLiteral("SHARE UPDATE");
+        } else if (acceptKw(K_ROW)) {
+            expectKw(K_EXCLUSIVE, 1737);
+            st->mode = QStringLiteral("SHARE ROW EXCLUSIVE");
+        }
+    } else {
+        expectKw(K_EXCLUSIVE, 1737);
+        st->mode = QStringLiteral("EXCLUSIVE");
+    }
+    expectKw(K_MODE, 905);
+    if (acceptKw(K_NOWAIT))
+        st->noWait = true;
+    else if (acceptKw(K_WAIT))
+        st->waitSeconds = takeInteger(933);
     expectEnd();
     return st;
 }

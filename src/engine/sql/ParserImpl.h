@@ -210,6 +210,7 @@ private:
     StatementPtr parseComment();
     StatementPtr parseGrant(StatementKind kind);
     StatementPtr parseTransaction();
+    StatementPtr parseLockTable();
     StatementPtr parseSet();
     StatementPtr parseExplain();
     StatementPtr parsePlSql(int offset, const QString &unitType, bool orReplace, bool named);

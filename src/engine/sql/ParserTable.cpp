@@ -51,9 +51,9 @@ DataType Parser::parseDataType()
         take();
         d.length = takeInteger(910);
         if (acceptKw(K_CHAR))
-            d.charSemantics = true;
+            d.charSemantics = d.semanticsGiven = true;
         else
-            acceptWord("BYTE");
+            d.semanticsGiven = acceptWord("BYTE");
         expectOp(TokenOp::RParen, 907);
     };
     auto optionalLength = [&]() {

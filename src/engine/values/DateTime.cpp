@@ -653,6 +653,14 @@ QString padNumber(qint64 v, int width, bool fm)
 
 } // namespace
 
+void checkSessionDateFormat(QStringView format, bool fraction, Language language)
+{
+    for (const Token &t : tokenizeFormat(format, language)) {
+        if (t.el == El::FF && !fraction)
+            throwOra(1821, language);
+    }
+}
+
 QString dateToChar(const DateTime &d, QStringView format, DateLanguage names, Language language,
                    int weekStart)
 {

@@ -67,6 +67,10 @@ struct DateTime
 QString dateToChar(const DateTime &value, QStringView format, DateLanguage names, Language language,
                    int weekStart = 1);
 
+// An NLS_DATE_FORMAT (fraction false) or NLS_TIMESTAMP_FORMAT as ALTER SESSION checks it:
+// ORA-01821 for an element the model does not know, or a fraction where a DATE has none.
+void checkSessionDateFormat(QStringView format, bool fraction, Language language);
+
 // TO_DATE(text, format) and TO_TIMESTAMP, with Oracle's leniency: any punctuation matches
 // any punctuation or none, names in any case, fields missing at the end of the text take
 // 0 when they are time fields, fields absent from the format take the current year and

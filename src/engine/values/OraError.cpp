@@ -192,6 +192,8 @@ const MessageText kMessages[] = {
      "このビューにはデータ操作を実行できません。"},
     {1733, "virtual column not allowed here", "ここでは仮想列は使用できません。"},
     {1735, "invalid ALTER TABLE option", "ALTER TABLEのオプションが無効です。"},
+    {1737, "valid modes: [ROW] SHARE, [[SHARE] ROW] EXCLUSIVE, SHARE UPDATE",
+     "有効なモード: [ROW] SHARE、[[SHARE] ROW] EXCLUSIVE、SHARE UPDATE"},
     {1740, "missing double quote in identifier", "識別子に二重引用符がありません。"},
     {1741, "illegal zero-length identifier", "長さゼロの識別子は使用できません。"},
     {1742, "comment not properly terminated", "コメントが正しく終了していません。"},
