@@ -1,8 +1,8 @@
 // DML triggers firing against the real engine: which statements fire them and in what order,
 // :NEW assigned in BEFORE ROW reaching the table, WHEN, REFERENCING, UPDATE OF, the event
 // predicates, ENABLE/DISABLE, compound triggers and FOLLOWS, and the errors (ORA-04088 in the
-// stack with the statement undone, ORA-04091 and the single-row INSERT it spares, ORA-04098,
-// PLS-00049).
+// stack with the statement undone, ORA-04091 of row triggers and of the functions a DML statement
+// calls, and the single-row INSERT it spares, ORA-04098, PLS-00049).
 
 #include "EngineTestSupport.h"
 
