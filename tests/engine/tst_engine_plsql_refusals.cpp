@@ -170,6 +170,10 @@ private slots:
             << "ORA-06572: Function H has out arguments";
         QTest::newRow("an overload without OUT parameters") << outs << "SELECT po.k(2) FROM dual"
                                                             << "20";
+        QTest::newRow("in a block's SQL, when it compiles")
+            << outs << "DECLARE\n  v NUMBER;\nBEGIN\n  SELECT fo(1, v) INTO v FROM dual;\nEND;"
+            << "ORA-06550: line 4, column 10:\nPL/SQL: ORA-06572: Function FO has out arguments\nORA-06550: "
+               "line 4, column 3:\nPL/SQL: SQL Statement ignored";
         QTest::newRow("called from PL/SQL, not SQL")
             << outs << "DECLARE v NUMBER; BEGIN :R := fo(3, v) || v; END;"
             << "33";

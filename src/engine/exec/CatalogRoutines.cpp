@@ -2,6 +2,7 @@
 // private and public synonyms, with the EXECUTE privilege the server asks for.
 
 #include "engine/exec/Session.h"
+#include "engine/plsql/CodeArguments.h"
 #include "engine/translate/NameWalk.h"
 #include "engine/translate/TranslatorImpl.h"
 
@@ -70,27 +71,19 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
     // which SQL cannot call.
     bool boolean = false, outArguments = false;
     auto result = [&](const catalog::ObjectRow &row, const QString &member) -> std::optional<ColumnInfo> {
-        static const QString outOfEvery = QStringLiteral(
-            ", NOT EXISTS (SELECT 1 FROM \"q$arguments\" f WHERE f.obj_id = a.obj_id AND f.object_name IS "
-            "a.object_name AND f.position = 0 AND f.data_level = 0 AND NOT EXISTS (SELECT 1 FROM "
-            "\"q$arguments\" o WHERE o.obj_id = f.obj_id AND o.subprogram_id = f.subprogram_id AND "
-            "o.position > 0 AND o.data_level = 0 AND o.in_out <> 'IN'))");
-        SqlQuery q(db,
-                   member.isEmpty()
-                       ? QStringLiteral("SELECT a.data_type") + outOfEvery +
-                             QStringLiteral(" FROM \"q$arguments\" a WHERE a.obj_id = ?1 AND a.position = "
-                                            "0 AND a.data_level = 0 ORDER BY a.subprogram_id LIMIT 1")
-                       : QStringLiteral("SELECT a.data_type") + outOfEvery +
-                             QStringLiteral(" FROM \"q$arguments\" a WHERE a.obj_id = ?1 AND a.object_name "
-                                            "= ?2 AND a.position = 0 AND a.data_level = 0 ORDER BY "
-                                            "a.subprogram_id LIMIT 1"));
+        SqlQuery q(db, member.isEmpty()
+                           ? QStringLiteral("SELECT data_type FROM \"q$arguments\" WHERE obj_id = ?1 AND "
+                                            "position = 0 AND data_level = 0 ORDER BY subprogram_id LIMIT 1")
+                           : QStringLiteral("SELECT data_type FROM \"q$arguments\" WHERE obj_id = ?1 AND "
+                                            "object_name = ?2 AND position = 0 AND data_level = 0 ORDER BY "
+                                            "subprogram_id LIMIT 1"));
         q.bind(1, row.id);
         if (!member.isEmpty())
             q.bind(2, member);
         if (!q.next())
             return std::nullopt;
         boolean = q.text(0) == QLatin1String("PL/SQL BOOLEAN");
-        outArguments = q.value(1).toInt() != 0;
+        outArguments = catalog::functionHasOutArguments(db, row.id, member);
         return resultInfo(q.text(0));
     };
     auto routine = [&](const catalog::ObjectRow &row, const QList<qint64> &synonyms,
