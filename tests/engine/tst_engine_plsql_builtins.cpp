@@ -194,19 +194,18 @@ private slots:
         QString sid;
         newDatabase(&sid);
         auto scott = scottOf(sid);
-        QCOMPARE(
-            rows(*scott,
-                 QStringLiteral("SELECT OBJECT_NAME || '|' || OVERLOAD || '|' || ARGUMENT_NAME || "
-                                "'|' || POSITION || '|' || SEQUENCE || '|' || DATA_LEVEL || '|' || "
-                                "DATA_TYPE || '|' || IN_OUT || '|' || TYPE_SUBNAME FROM ALL_ARGUMENTS "
-                                "WHERE OWNER = 'SYS' AND PACKAGE_NAME = 'DBMS_OUTPUT' AND "
-                                "OBJECT_NAME IN ('GET_LINES', 'NEW_LINE', 'ENABLE') ORDER BY "
-                                "SUBPROGRAM_ID, SEQUENCE")),
-            (QStringList{"ENABLE||BUFFER_SIZE|1|1|0|NUMBER|IN|", "NEW_LINE|||1|0|0||IN|",
-                         "GET_LINES|1|LINES|1|1|0|PL/SQL TABLE|OUT|CHARARR",
-                         "GET_LINES|1||1|2|1|VARCHAR2|OUT|", "GET_LINES|1|NUMLINES|2|3|0|NUMBER|IN/OUT|",
-                         "GET_LINES|2|LINES|1|1|0|VARRAY|OUT|DBMSOUTPUT_LINESARRAY",
-                         "GET_LINES|2||1|2|1|VARCHAR2|OUT|", "GET_LINES|2|NUMLINES|2|3|0|NUMBER|IN/OUT|"}));
+        QCOMPARE(rows(*scott,
+                      QStringLiteral("SELECT OBJECT_NAME || '|' || OVERLOAD || '|' || ARGUMENT_NAME || "
+                                     "'|' || POSITION || '|' || SEQUENCE || '|' || DATA_LEVEL || '|' || "
+                                     "DATA_TYPE || '|' || IN_OUT || '|' || TYPE_SUBNAME FROM ALL_ARGUMENTS "
+                                     "WHERE OWNER = 'SYS' AND PACKAGE_NAME = 'DBMS_OUTPUT' AND "
+                                     "OBJECT_NAME IN ('GET_LINES', 'NEW_LINE', 'ENABLE') ORDER BY "
+                                     "SUBPROGRAM_ID, SEQUENCE")),
+                 (QStringList{"ENABLE||BUFFER_SIZE|1|1|0|NUMBER|IN|", "NEW_LINE|||1|0|0||IN|",
+                              "GET_LINES|1|LINES|1|1|0|PL/SQL TABLE|OUT|CHARARR",
+                              "GET_LINES|1||1|2|1|VARCHAR2|OUT|", "GET_LINES|1|NUMLINES|2|3|0|NUMBER|IN/OUT|",
+                              "GET_LINES|2|LINES|1|1|0|VARRAY|OUT|", "GET_LINES|2||1|2|1|VARCHAR2|OUT|",
+                              "GET_LINES|2|NUMLINES|2|3|0|NUMBER|IN/OUT|"}));
         QCOMPARE(rows(*scott, QStringLiteral(
                                   "SELECT PROCEDURE_NAME || '|' || SUBPROGRAM_ID || '|' || OVERLOAD FROM "
                                   "SYS.ALL_PROCEDURES WHERE OWNER = 'SYS' AND OBJECT_NAME = 'DBMS_UTILITY' "
@@ -216,6 +215,45 @@ private slots:
         // a function from SQL goes by its result at POSITION 0
         QCOMPARE(errorCode([&] { scalar(*scott, QStringLiteral("SELECT DBMS_UTILITY.GET_TIME FROM dual")); }),
                  0);
+    }
+
+    // DBMSOUTPUT_LINESARRAY is a type of SYS with EXECUTE to PUBLIC and a public synonym, the
+    // one GET_LINES's second form takes.
+    void linesArrayIsASysType()
+    {
+        QString sid;
+        newDatabase(&sid);
+        auto scott = scottOf(sid);
+        QCOMPARE(rows(*scott,
+                      QStringLiteral("SELECT OWNER || ' ' || OBJECT_TYPE || ' ' || STATUS FROM ALL_OBJECTS "
+                                     "WHERE OBJECT_NAME = 'DBMSOUTPUT_LINESARRAY' ORDER BY 1")),
+                 (QStringList{"PUBLIC SYNONYM VALID", "SYS TYPE VALID"}));
+        QCOMPARE(
+            rows(*scott, QStringLiteral("SELECT OWNER || ' ' || COLL_TYPE || ' ' || UPPER_BOUND || ' ' || "
+                                        "ELEM_TYPE_NAME || ' ' || LENGTH FROM ALL_COLL_TYPES WHERE "
+                                        "TYPE_NAME = 'DBMSOUTPUT_LINESARRAY'")),
+            QStringList{"SYS VARYING ARRAY 2147483647 VARCHAR2 32767"});
+        QCOMPARE(
+            rows(*scott, QStringLiteral("SELECT TABLE_OWNER || '.' || TABLE_NAME FROM ALL_SYNONYMS WHERE "
+                                        "OWNER = 'PUBLIC' AND SYNONYM_NAME = 'DBMSOUTPUT_LINESARRAY'")),
+            QStringList{"SYS.DBMSOUTPUT_LINESARRAY"});
+        QCOMPARE(
+            rows(*scott, QStringLiteral("SELECT OVERLOAD || ' ' || DATA_TYPE || ' ' || TYPE_OWNER || '.' || "
+                                        "TYPE_NAME || '.' || TYPE_SUBNAME FROM ALL_ARGUMENTS WHERE OWNER = "
+                                        "'SYS' AND PACKAGE_NAME = 'DBMS_OUTPUT' AND OBJECT_NAME = "
+                                        "'GET_LINES' AND ARGUMENT_NAME = 'LINES' ORDER BY OVERLOAD")),
+            (QStringList{"1 PL/SQL TABLE SYS.DBMS_OUTPUT.CHARARR", "2 VARRAY SYS.DBMSOUTPUT_LINESARRAY."}));
+        // a stored unit names it through the synonym, as a user's own type
+        scott->execute(QStringLiteral("CREATE PROCEDURE lines(r OUT VARCHAR2) IS l DBMSOUTPUT_LINESARRAY; n "
+                                      "INTEGER := 5; BEGIN DBMS_OUTPUT.ENABLE; DBMS_OUTPUT.PUT_LINE('p'); "
+                                      "DBMS_OUTPUT.GET_LINES(l, n); r := n || l(1); END;"));
+        QCOMPARE(
+            rows(*scott, QStringLiteral("SELECT REFERENCED_OWNER || '.' || REFERENCED_NAME || '|' || "
+                                        "REFERENCED_TYPE FROM USER_DEPENDENCIES WHERE NAME = 'LINES' ORDER "
+                                        "BY 1")),
+            (QStringList{"PUBLIC.DBMSOUTPUT_LINESARRAY|SYNONYM", "PUBLIC.DBMS_OUTPUT|SYNONYM",
+                         "SYS.DBMSOUTPUT_LINESARRAY|TYPE", "SYS.DBMS_OUTPUT|PACKAGE"}));
+        QCOMPARE(runForR(*scott, QStringLiteral("BEGIN lines(:R); END;")), QStringLiteral("1p"));
     }
 
     // A file made before the packages were seeded (or whose seed is older) gets them at its next

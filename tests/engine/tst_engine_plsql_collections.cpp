@@ -410,6 +410,48 @@ private slots:
         QCOMPARE(runForR(*s, "DECLARE u nums; BEGIN :R := tv(" + condition + "); END;"), expected);
     }
 
+    // The multiset operators compare zoned timestamps as instants (one moment in two zones is one
+    // element) and intervals by their length.
+    void multisetOfZonedAndIntervals_data()
+    {
+        blockColumns();
+        const QString zoned = QStringLiteral(
+            "DECLARE TYPE tz_t IS TABLE OF TIMESTAMP WITH TIME ZONE; a tz_t := tz_t(TIMESTAMP '2020-01-01 "
+            "09:00:00 +09:00', TIMESTAMP '2020-01-01 00:00:00 UTC'); b tz_t := tz_t(TIMESTAMP '2019-12-31 "
+            "19:00:00 -05:00'); BEGIN :R := %1; END;");
+        QTest::newRow("zoned: SET and IS A SET")
+            << zoned.arg(QLatin1String("CARDINALITY(SET(a)) || CASE WHEN a IS A SET THEN 'T' ELSE 'F' END"))
+            << "1F";
+        QTest::newRow("zoned: INTERSECT and EXCEPT")
+            << zoned.arg(
+                   QLatin1String("CARDINALITY(a MULTISET INTERSECT b) || CARDINALITY(a MULTISET EXCEPT b)"))
+            << "11";
+        QTest::newRow("zoned: UNION DISTINCT, SUBMULTISET and =")
+            << zoned.arg(QLatin1String(
+                   "CARDINALITY(a MULTISET UNION DISTINCT b) || CASE WHEN b SUBMULTISET OF a THEN 'S' END || "
+                   "CASE WHEN SET(a) = b THEN '=' END || CASE WHEN b(1) MEMBER OF a THEN 'M' END"))
+            << "1S=M";
+        const QString days = QStringLiteral(
+            "DECLARE TYPE ds_t IS TABLE OF INTERVAL DAY TO SECOND; TYPE ym_t IS TABLE OF INTERVAL YEAR TO "
+            "MONTH; a ds_t := ds_t(INTERVAL '1' DAY, INTERVAL '24' HOUR, INTERVAL '2' DAY); BEGIN :R := %1; "
+            "END;");
+        QTest::newRow("day to second: SET and IS A SET")
+            << days.arg(QLatin1String("CARDINALITY(SET(a)) || CASE WHEN a IS A SET THEN 'T' ELSE 'F' END"))
+            << "2F";
+        QTest::newRow("day to second: EXCEPT")
+            << days.arg(QLatin1String("CARDINALITY(a MULTISET EXCEPT ds_t(INTERVAL '48' HOUR, INTERVAL "
+                                      "'1440' MINUTE(4)))"))
+            << "1";
+        QTest::newRow("year to month: = and SUBMULTISET")
+            << days.arg(QLatin1String(
+                   "CASE WHEN ym_t(INTERVAL '1' YEAR, INTERVAL '2' MONTH) = ym_t(INTERVAL '2' MONTH, "
+                   "INTERVAL "
+                   "'12' MONTH) THEN 'T' END || CASE WHEN ym_t(INTERVAL '1-0' YEAR TO MONTH) SUBMULTISET OF "
+                   "ym_t(INTERVAL '12' MONTH) THEN 'S' END"))
+            << "TS";
+    }
+    void multisetOfZonedAndIntervals() { checkBlocks(); }
+
     void cardinality_data()
     {
         blockColumns();

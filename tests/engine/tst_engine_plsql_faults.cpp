@@ -241,8 +241,9 @@ private slots:
         runSteps(steps, expected);
     }
 
-    // Placeholders of dynamic SQL take the USING arguments by position, one per occurrence;
-    // those of a dynamic block by name.
+    // Placeholders of dynamic SQL take the USING arguments by position, one per occurrence, and
+    // ORA-01008 where there are fewer; those of a dynamic block by name. A ';' ends PL/SQL text
+    // only: SQL ending in one is ORA-00911.
     void dynamicPlaceholders_data()
     {
         stepColumns();
@@ -265,6 +266,37 @@ private slots:
                            "IN "
                            "OUT n; :R := n; END;"}
             << QStringList{"2"};
+        const QString unbound = QStringLiteral("ORA-01008: not all variables bound\nORA-06512: at line 1");
+        QTest::newRow("a query without USING")
+            << QStringList{"DECLARE v NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT :x FROM dual' INTO v; END;"}
+            << QStringList{unbound};
+        QTest::newRow("fewer arguments than occurrences")
+            << QStringList{"BEGIN EXECUTE IMMEDIATE 'UPDATE t SET c = :a WHERE id = :a' USING 99; END;",
+                           rowsOfT()}
+            << QStringList{unbound, "1:10,2:20,3:30"};
+        QTest::newRow("a cursor variable's query without USING")
+            << QStringList{"DECLARE rc SYS_REFCURSOR; BEGIN OPEN rc FOR 'SELECT c FROM t WHERE id = :i'; "
+                           "END;"}
+            << QStringList{unbound};
+        const QString invalid = QStringLiteral("ORA-00911: invalid character\nORA-06512: at line 1");
+        QTest::newRow("a query ending in a semicolon")
+            << QStringList{"DECLARE v NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT 1 FROM dual;' INTO v; END;"}
+            << QStringList{invalid};
+        QTest::newRow("DML ending in a semicolon")
+            << QStringList{"BEGIN EXECUTE IMMEDIATE 'DELETE FROM t; '; END;", rowsOfT()}
+            << QStringList{invalid, "1:10,2:20,3:30"};
+        QTest::newRow("DDL ending in a semicolon")
+            << QStringList{"BEGIN EXECUTE IMMEDIATE 'CREATE TABLE semi (n NUMBER);'; END;"}
+            << QStringList{invalid};
+        QTest::newRow("a cursor variable's query ending in a semicolon")
+            << QStringList{"DECLARE rc SYS_REFCURSOR; BEGIN OPEN rc FOR 'SELECT c FROM t;'; END;"}
+            << QStringList{invalid};
+        QTest::newRow("a block and a procedure's source keep theirs")
+            << QStringList{"DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'BEGIN :x := 5; END;' USING OUT n; "
+                           "EXECUTE IMMEDIATE 'CREATE PROCEDURE semi IS BEGIN NULL; END semi;'; :R := n; "
+                           "END;",
+                           "SELECT status FROM user_objects WHERE object_name = 'SEMI'"}
+            << QStringList{"5", "VALID"};
     }
     void dynamicPlaceholders()
     {
@@ -425,7 +457,8 @@ private slots:
     }
 
     // Lines GET_LINE and GET_LINES left are discarded by the next PUT, PUT_LINE or NEW_LINE;
-    // GET_LINES fills a DBMSOUTPUT_LINESARRAY as well as a CHARARR.
+    // GET_LINES fills a DBMSOUTPUT_LINESARRAY (SYS's type, through its public synonym) as well as
+    // a CHARARR.
     void outputReading_data()
     {
         stepColumns();
@@ -442,12 +475,19 @@ private slots:
         QTest::newRow("PUT") << QStringList{after("DBMS_OUTPUT.PUT('x')")} << QStringList{"a0/xc0/1"};
         QTest::newRow("NEW_LINE") << QStringList{after("DBMS_OUTPUT.NEW_LINE")} << QStringList{"a0/0/0"};
         QTest::newRow("GET_LINES into DBMSOUTPUT_LINESARRAY")
-            << QStringList{"DECLARE l DBMS_OUTPUT.DBMSOUTPUT_LINESARRAY; n INTEGER := 10; BEGIN "
+            << QStringList{"DECLARE l DBMSOUTPUT_LINESARRAY; n INTEGER := 10; BEGIN "
                            "DBMS_OUTPUT.ENABLE; "
                            "DBMS_OUTPUT.PUT_LINE('x'); DBMS_OUTPUT.PUT_LINE('y'); DBMS_OUTPUT.GET_LINES(l, "
                            "n); "
-                           ":R := n || l(1) || l(2) || l.COUNT; END;"}
-            << QStringList{"2xy2"};
+                           ":R := n || l(1) || l(2) || l.COUNT || l.LIMIT; END;"}
+            << QStringList{"2xy22147483647"};
+        QTest::newRow("DBMSOUTPUT_LINESARRAY is SYS's type, not the package's")
+            << QStringList{"DECLARE l SYS.DBMSOUTPUT_LINESARRAY := DBMSOUTPUT_LINESARRAY('a'); BEGIN :R := "
+                           "l(1); END;",
+                           "DECLARE\n  l DBMS_OUTPUT.DBMSOUTPUT_LINESARRAY;\nBEGIN\n  NULL;\nEND;"}
+            << QStringList{
+                   "a", "ORA-06550: line 2, column 5:\nPLS-00302: component 'DBMSOUTPUT_LINESARRAY' must be "
+                        "declared\nORA-06550: line 2, column 3:\nPL/SQL: Item ignored"};
         QTest::newRow("GET_LINES into CHARARR, the rest discarded")
             << QStringList{"DECLARE l DBMS_OUTPUT.CHARARR; n INTEGER := 1; st INTEGER; BEGIN "
                            "DBMS_OUTPUT.ENABLE; DBMS_OUTPUT.PUT_LINE('x'); DBMS_OUTPUT.PUT_LINE('y'); "

@@ -126,8 +126,8 @@ private slots:
     }
     void labelsQualifyNames() { checkCase(); }
 
-    // Named and mixed notation in a function called from SQL (11.1 on); a BOOLEAN function is
-    // refused there as the server refuses it.
+    // Named and mixed notation in a function called from SQL (11.1 on); a BOOLEAN function and
+    // one with OUT or IN OUT parameters are refused there as the server refuses them.
     void namedNotationInSql_data()
     {
         addCaseColumns();
@@ -156,6 +156,27 @@ private slots:
             << QStringList{"CREATE FUNCTION fb2(n NUMBER) RETURN BOOLEAN IS BEGIN RETURN n > 1; END;"}
             << "SELECT id FROM t WHERE fb2(n => id) IS NULL"
             << "ORA-06552: PL/SQL: Statement ignored\nORA-06553: PLS-382: expression is of wrong type";
+        const QStringList outs{
+            "CREATE FUNCTION fo(n NUMBER, r OUT NUMBER) RETURN NUMBER IS BEGIN r := n; RETURN n; END;",
+            "CREATE PACKAGE po IS FUNCTION h(x IN OUT NUMBER) RETURN NUMBER; FUNCTION k(x NUMBER) RETURN "
+            "NUMBER; FUNCTION k(x NUMBER, y OUT NUMBER) RETURN NUMBER; END;",
+            "CREATE PACKAGE BODY po IS FUNCTION h(x IN OUT NUMBER) RETURN NUMBER IS BEGIN x := x + 1; RETURN "
+            "x; END; FUNCTION k(x NUMBER) RETURN NUMBER IS BEGIN RETURN x * 10; END; FUNCTION k(x NUMBER, y "
+            "OUT NUMBER) RETURN NUMBER IS BEGIN y := x; RETURN x; END; END;"};
+        QTest::newRow("an OUT parameter") << outs << "SELECT fo(1, 2) FROM dual"
+                                          << "ORA-06572: Function FO has out arguments";
+        QTest::newRow("an IN OUT parameter of a package's function")
+            << outs << "SELECT id FROM t WHERE po.h(id) > 1"
+            << "ORA-06572: Function H has out arguments";
+        QTest::newRow("an overload without OUT parameters") << outs << "SELECT po.k(2) FROM dual"
+                                                            << "20";
+        QTest::newRow("in a block's SQL, when it compiles")
+            << outs << "DECLARE\n  v NUMBER;\nBEGIN\n  SELECT fo(1, v) INTO v FROM dual;\nEND;"
+            << "ORA-06550: line 4, column 10:\nPL/SQL: ORA-06572: Function FO has out arguments\nORA-06550: "
+               "line 4, column 3:\nPL/SQL: SQL Statement ignored";
+        QTest::newRow("called from PL/SQL, not SQL")
+            << outs << "DECLARE v NUMBER; BEGIN :R := fo(3, v) || v; END;"
+            << "33";
     }
     void namedNotationInSql() { checkCase(); }
 

@@ -173,6 +173,27 @@ private slots:
                "LOOP; "
                "END;"
             << "ORA-20000: ORU-10027: buffer overflow, limit of 2000 bytes\nORA-06512: at line 1";
+        const QString tooLong = QStringLiteral("ORA-20000: ORU-10028: line length overflow, limit of 32767 "
+                                               "bytes per line\nORA-06512: at line 1");
+        QTest::newRow("DBMS_OUTPUT line of PUT pieces over 32767 bytes")
+            << "DECLARE s VARCHAR2(20000) := RPAD('x', 20000, 'x'); BEGIN DBMS_OUTPUT.ENABLE(NULL); "
+               "DBMS_OUTPUT.PUT(s); DBMS_OUTPUT.PUT(s); DBMS_OUTPUT.NEW_LINE; END;"
+            << tooLong;
+        QTest::newRow("DBMS_OUTPUT PUT_LINE after a PUT, over 32767 bytes")
+            << "DECLARE s VARCHAR2(20000) := RPAD('x', 20000, 'x'); BEGIN DBMS_OUTPUT.ENABLE(1000000); "
+               "DBMS_OUTPUT.PUT(s); DBMS_OUTPUT.PUT_LINE(s); END;"
+            << tooLong;
+        QTest::newRow("DBMS_OUTPUT PUT_LINE over 32767 bytes")
+            << "DECLARE c CLOB := RPAD('x', 32767, 'x'); BEGIN DBMS_OUTPUT.ENABLE(NULL); "
+               "DBMS_OUTPUT.PUT_LINE(c || 'x'); END;"
+            << tooLong;
+        QTest::newRow("DBMS_OUTPUT line of 32767 bytes, pieces kept after the failed one")
+            << "DECLARE s VARCHAR2(32767) := RPAD('x', 32766, 'x'); l VARCHAR2(32767); st INTEGER; BEGIN "
+               "DBMS_OUTPUT.ENABLE(NULL); DBMS_OUTPUT.PUT(s); BEGIN DBMS_OUTPUT.PUT('yz'); EXCEPTION WHEN "
+               "OTHERS THEN NULL; END; DBMS_OUTPUT.PUT_LINE('y'); DBMS_OUTPUT.GET_LINE(l, st); :R := "
+               "LENGTHB(l) "
+               "|| SUBSTR(l, -2); END;"
+            << "32767xy";
         QTest::newRow("DIUTIL and DBMS_UTILITY")
             << "DECLARE m VARCHAR2(400); BEGIN IF SYS.DIUTIL.INT_TO_BOOL(1) THEN m := "
                "SYS.DIUTIL.BOOL_TO_INT(FALSE); "

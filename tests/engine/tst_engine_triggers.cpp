@@ -1,8 +1,8 @@
 // DML triggers firing against the real engine: which statements fire them and in what order,
 // :NEW assigned in BEFORE ROW reaching the table, WHEN, REFERENCING, UPDATE OF, the event
 // predicates, ENABLE/DISABLE, compound triggers and FOLLOWS, and the errors (ORA-04088 in the
-// stack with the statement undone, ORA-04091 and the single-row INSERT it spares, ORA-04098,
-// PLS-00049).
+// stack with the statement undone, ORA-04091 of row triggers and of the functions a DML statement
+// calls, and the single-row INSERT it spares, ORA-04098, PLS-00049).
 
 #include "EngineTestSupport.h"
 
@@ -276,6 +276,66 @@ private slots:
                            "SELECT COUNT(*) INTO c FROM t; END;"));
         QCOMPARE(errorCode([&] { s->execute(QStringLiteral("INSERT INTO t VALUES (4, 'a', 0)")); }), 4091);
         QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM t")), QStringLiteral("3"));
+    }
+
+    // A function called from a DML statement may neither read nor change the statement's table
+    // (ORA-04091, the statement undone), but for a single-row INSERT ... VALUES; reading another
+    // table, or its own from a query, is no fault.
+    void functionsCalledFromDml_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("update reading") << "UPDATE t SET n = counted WHERE id = 1" << 4091 << "1 a 10|2 b 20";
+        QTest::newRow("update changing") << "UPDATE t SET n = bumped WHERE id = 1" << 4091 << "1 a 10|2 b 20";
+        QTest::newRow("delete") << "DELETE FROM t WHERE id = counted" << 4091 << "1 a 10|2 b 20";
+        QTest::newRow("insert select")
+            << "INSERT INTO t SELECT 3, 'c', counted FROM dual" << 4091 << "1 a 10|2 b 20";
+        QTest::newRow("merge")
+            << "MERGE INTO t USING dual ON (t.id = 1) WHEN MATCHED THEN UPDATE SET n = counted" << 4091
+            << "1 a 10|2 b 20";
+        QTest::newRow("from a block")
+            << "BEGIN UPDATE t SET n = counted WHERE id = 2; END;" << 4091 << "1 a 10|2 b 20";
+        QTest::newRow("through a procedure")
+            << "UPDATE t SET n = through WHERE id = 1" << 4091 << "1 a 10|2 b 20";
+        QTest::newRow("single-row insert values")
+            << "INSERT INTO t VALUES (3, 'c', counted)" << 0 << "1 a 10|2 b 20|3 c 2";
+        QTest::newRow("another table changed") << "UPDATE tlog SET msg = counted" << 0 << "1 a 10|2 b 20";
+        QTest::newRow("a query") << "SELECT counted FROM t" << 0 << "1 a 10|2 b 20";
+    }
+    void functionsCalledFromDml()
+    {
+        QFETCH(QString, statement);
+        QFETCH(int, error);
+        QFETCH(QString, table);
+        auto s = newScott();
+        run(*s,
+            {QStringLiteral("CREATE FUNCTION counted RETURN NUMBER IS\n  c NUMBER;\nBEGIN\n  SELECT "
+                            "COUNT(*) INTO c FROM t;\n  RETURN c;\nEND;"),
+             QStringLiteral("CREATE FUNCTION bumped RETURN NUMBER IS\nBEGIN\n  UPDATE t SET n = n + 1;\n  "
+                            "RETURN 1;\nEND;"),
+             QStringLiteral("CREATE PROCEDURE peek(c OUT NUMBER) IS\nBEGIN\n  SELECT COUNT(*) INTO c FROM "
+                            "t;\nEND;"),
+             QStringLiteral("CREATE FUNCTION through RETURN NUMBER IS\n  c NUMBER;\nBEGIN\n  peek(c);\n  "
+                            "RETURN c;\nEND;"),
+             QStringLiteral("INSERT INTO tlog VALUES (1, 'x')"), QStringLiteral("COMMIT")});
+        QString message;
+        QCOMPARE(errorCode(
+                     [&] {
+                         if (statement.startsWith(QLatin1String("SELECT")))
+                             rows(*s, statement);
+                         else
+                             s->execute(statement);
+                     },
+                     &message),
+                 error);
+        if (error)
+            QVERIFY2(
+                message.startsWith(QStringLiteral("ORA-04091: table SCOTT.T is mutating, "
+                                                  "trigger/function may not see it\nORA-06512: at \"SCOTT.")),
+                qPrintable(message));
+        QCOMPARE(rows(*s, QStringLiteral("SELECT id || ' ' || v || ' ' || n FROM t ORDER BY id")).join(u'|'),
+                 table);
     }
 
     // Compound triggers: their sections fire at their timing points among the simple triggers,

@@ -2,6 +2,7 @@
 // private and public synonyms, with the EXECUTE privilege the server asks for.
 
 #include "engine/exec/Session.h"
+#include "engine/plsql/CodeArguments.h"
 #include "engine/translate/NameWalk.h"
 #include "engine/translate/TranslatorImpl.h"
 
@@ -66,8 +67,9 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
                m_session.hasPrivilege(QStringLiteral("EXECUTE ANY PROCEDURE"));
     };
     // The result of the function (member of a package when member is set); empty when there is
-    // no such function.
-    bool boolean = false;
+    // no such function. Whether every function of the name has an OUT or IN OUT parameter,
+    // which SQL cannot call.
+    bool boolean = false, outArguments = false;
     auto result = [&](const catalog::ObjectRow &row, const QString &member) -> std::optional<ColumnInfo> {
         SqlQuery q(db, member.isEmpty()
                            ? QStringLiteral("SELECT data_type FROM \"q$arguments\" WHERE obj_id = ?1 AND "
@@ -81,6 +83,7 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
         if (!q.next())
             return std::nullopt;
         boolean = q.text(0) == QLatin1String("PL/SQL BOOLEAN");
+        outArguments = catalog::functionHasOutArguments(db, row.id, member);
         return resultInfo(q.text(0));
     };
     auto routine = [&](const catalog::ObjectRow &row, const QList<qint64> &synonyms,
@@ -100,6 +103,7 @@ std::optional<RoutineRef> SessionResolver::resolveRoutine(const std::vector<ast:
         r.member = member;
         r.result = *info;
         r.booleanResult = boolean;
+        r.outArguments = outArguments;
         return r;
     };
     const QString current = m_session.currentSchema();

@@ -1235,6 +1235,8 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
         exec::ExecContext ctx(*session);
         HostImpl host(ctx);
         host.m_queryDepth = 1;
+        for (const qint64 table : ctx.plsqlState().changingTables)
+            host.m_mutating.append(table);
         const qint64 objectId = sqlite3_value_int64(argv[0]);
         HostCache &cache = HostCache::of(ctx, true);
         auto known = cache.objects.find(objectId);

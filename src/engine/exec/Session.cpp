@@ -1931,7 +1931,28 @@ void StatementImpl::executeStatement()
     // savepoint, so that it succeeds or fails as one; on failure the error, SQLite's message kept
     // before finalize clears it.
     qint64 rows = 0;
+    // While the statement runs, the functions it calls may neither read nor change the table it
+    // changes (ORA-04091), but for an INSERT of one row of values.
+    qint64 changing = 0;
+    if (statement.kind != ast::StatementKind::Insert ||
+        static_cast<const ast::InsertStatement &>(statement).query ||
+        static_cast<const ast::InsertStatement &>(statement).rows.size() != 1 ||
+        !static_cast<const ast::InsertStatement &>(statement).multitable.isEmpty())
+        for (const TableRef &t : m_text->translation->tables)
+            if (t.storageName == m_text->translation->targetStorage && t.objectId > 0) {
+                changing = t.objectId;
+                break;
+            }
+    std::vector<qint64> &changingTables = triggerContext.plsqlState().changingTables;
     auto runAll = [&](OraError &error) {
+        struct Changing
+        {
+            std::vector<qint64> &tables;
+            const size_t before;
+            ~Changing() { tables.resize(before); }
+        } restore{changingTables, changingTables.size()};
+        if (changing)
+            changingTables.push_back(changing);
         int rc;
         while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
         }

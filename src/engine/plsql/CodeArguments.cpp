@@ -576,4 +576,16 @@ void recordCodeSubprograms(sqlite3 *db, qint64 id, const QString &owner, const Q
     }
 }
 
+bool functionHasOutArguments(sqlite3 *db, qint64 objectId, const QString &member)
+{
+    SqlQuery q(db,
+               QStringLiteral(
+                   "SELECT COUNT(*), COUNT(CASE WHEN EXISTS (SELECT 1 FROM \"q$arguments\" o WHERE o.obj_id "
+                   "= f.obj_id AND o.subprogram_id = f.subprogram_id AND o.position > 0 AND o.data_level "
+                   "= 0 AND o.in_out <> 'IN') THEN 1 END) FROM \"q$arguments\" f WHERE f.obj_id = ?1 AND "
+                   "f.position = 0 AND f.data_level = 0 AND (?2 IS NULL OR f.object_name = ?2)"));
+    q.bind(1, objectId).bind(2, member.isEmpty() ? QVariant() : QVariant(member));
+    return q.next() && q.integer(0) > 0 && q.integer(0) == q.integer(1);
+}
+
 } // namespace engine::catalog

@@ -18,4 +18,8 @@ void ensureArgumentColumns(sqlite3 *db);
 void recordCodeSubprograms(sqlite3 *db, qint64 objectId, const QString &owner, const QString &name,
                            const QString &type, const plsql::Unit *unit);
 
+// Whether every function of the name in the unit (a package's member when member is set) has an
+// OUT or IN OUT parameter, which SQL cannot give it (ORA-06572); false when there is none.
+bool functionHasOutArguments(sqlite3 *db, qint64 objectId, const QString &member);
+
 } // namespace engine::catalog

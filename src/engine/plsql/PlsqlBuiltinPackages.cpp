@@ -14,7 +14,7 @@ namespace {
 
 // Raised whenever the package headings below change: a file seeded before is brought up to date
 // at its next open.
-const char *const kSeedVersion = "4";
+const char *const kSeedVersion = "5";
 const char *const kMarkerKey = "builtin_packages";
 
 struct BuiltinPackage
@@ -34,7 +34,6 @@ const BuiltinPackage kPackages[] = {
   PROCEDURE GET_LINE (line OUT VARCHAR2, status OUT INTEGER);
   TYPE CHARARR IS TABLE OF VARCHAR2(32767) INDEX BY BINARY_INTEGER;
   PROCEDURE GET_LINES (lines OUT CHARARR, numlines IN OUT INTEGER);
-  TYPE DBMSOUTPUT_LINESARRAY IS VARRAY(2147483647) OF VARCHAR2(32767);
   PROCEDURE GET_LINES (lines OUT DBMSOUTPUT_LINESARRAY, numlines IN OUT INTEGER);
 END DBMS_OUTPUT;)"},
     {"DBMS_UTILITY", true, R"(PACKAGE DBMS_UTILITY AS
@@ -300,6 +299,19 @@ END DIUTIL;)"},
 
 const QString kSys = QStringLiteral("SYS");
 
+// SYS's schema-level types the packages' headings name, each with EXECUTE to PUBLIC and a
+// public synonym, as the server has them: a varray of VARCHAR2(n) elements.
+struct BuiltinVarray
+{
+    const char *name;
+    qint64 upperBound;
+    int elementLength;
+};
+
+const BuiltinVarray kTypes[] = {
+    {"DBMSOUTPUT_LINESARRAY", 2147483647, 32767},
+};
+
 std::optional<ObjectRow> findInNamespace(sqlite3 *db, const QString &owner, const QString &name,
                                          int nameSpace)
 {
@@ -333,6 +345,54 @@ qint64 seedUnit(sqlite3 *db, const QString &name, const QString &type, int nameS
     return id;
 }
 
+// The PUBLIC synonym of a SYS object, unless the name is taken.
+void seedPublicSynonym(sqlite3 *db, const QString &name, const DependencyTarget &target)
+{
+    if (findObject(db, QStringLiteral("PUBLIC"), name))
+        return;
+    const qint64 synonymId =
+        addObject(db, QStringLiteral("PUBLIC"), name, QStringLiteral("SYNONYM"), QString(), 1);
+    SqlQuery s(
+        db, QStringLiteral("INSERT OR REPLACE INTO \"q$synonyms\"(obj_id, table_owner, table_name, db_link) "
+                           "VALUES (?1, 'SYS', ?2, NULL)"));
+    s.bind(1, synonymId).bind(2, name).run();
+    recordDependencies(db, synonymId, {target});
+}
+
+void grantExecuteToPublic(sqlite3 *db, qint64 id)
+{
+    SqlQuery g(db, QStringLiteral("INSERT OR IGNORE INTO \"q$objprivs\"(obj_id, grantee, grantor, privilege, "
+                                  "grantable) VALUES (?1, 'PUBLIC', 'SYS', 'EXECUTE', 'NO')"));
+    g.bind(1, id).run();
+}
+
+void seedType(sqlite3 *db, const BuiltinVarray &t)
+{
+    const QString name = QString::fromLatin1(t.name);
+    qint64 id = 0;
+    if (const auto existing = findInNamespace(db, kSys, name, 1)) {
+        if (existing->type != QLatin1String("TYPE"))
+            return;
+        id = existing->id;
+    } else {
+        id = addObject(db, kSys, name, QStringLiteral("TYPE"), QString(), 1);
+    }
+    SqlQuery q(db,
+               QStringLiteral("INSERT OR REPLACE INTO \"q$types\"(obj_id, typecode, coll_type, upper_bound, "
+                              "elem_type_name, elem_length) VALUES (?1, 'COLLECTION', 'VARYING ARRAY', ?2, "
+                              "'VARCHAR2', ?3)"));
+    q.bind(1, id).bind(2, t.upperBound).bind(3, t.elementLength).run();
+    storeSource(db, id,
+                QStringLiteral("TYPE %1 IS VARRAY(%2) OF VARCHAR2(%3);")
+                    .arg(name)
+                    .arg(t.upperBound)
+                    .arg(t.elementLength));
+    SqlQuery v(db, QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
+    v.bind(1, id).run();
+    grantExecuteToPublic(db, id);
+    seedPublicSynonym(db, name, DependencyTarget{id, kSys, name, QStringLiteral("TYPE")});
+}
+
 void seedPackage(sqlite3 *db, const BuiltinPackage &p)
 {
     const QString name = QString::fromLatin1(p.name);
@@ -342,25 +402,21 @@ void seedPackage(sqlite3 *db, const BuiltinPackage &p)
         return;
     const plsql::ParseResult parsed = plsql::parseUnit(spec, QStringLiteral("PACKAGE"));
     recordCodeSubprograms(db, specId, kSys, name, QStringLiteral("PACKAGE"), parsed.unit.get());
-    recordDependencies(db, specId, {});
+    QList<DependencyTarget> named; // the SYS types the heading names
+    for (const BuiltinVarray &t : kTypes)
+        if (spec.contains(QLatin1String(t.name)))
+            if (const auto type = findInNamespace(db, kSys, QString::fromLatin1(t.name), 1))
+                named.append(DependencyTarget{type->id, kSys, type->name, type->type});
+    recordDependencies(db, specId, named);
     const DependencyTarget specTarget{specId, kSys, name, QStringLiteral("PACKAGE")};
     if (const qint64 bodyId = seedUnit(db, name, QStringLiteral("PACKAGE BODY"), 2,
                                        QStringLiteral("PACKAGE BODY %1 wrapped").arg(name))) {
         recordCodeSubprograms(db, bodyId, kSys, name, QStringLiteral("PACKAGE BODY"), nullptr);
         recordDependencies(db, bodyId, {specTarget});
     }
-    SqlQuery g(db, QStringLiteral("INSERT OR IGNORE INTO \"q$objprivs\"(obj_id, grantee, grantor, privilege, "
-                                  "grantable) VALUES (?1, 'PUBLIC', 'SYS', 'EXECUTE', 'NO')"));
-    g.bind(1, specId).run();
-    if (!p.publicSynonym || findObject(db, QStringLiteral("PUBLIC"), name))
-        return;
-    const qint64 synonymId =
-        addObject(db, QStringLiteral("PUBLIC"), name, QStringLiteral("SYNONYM"), QString(), 1);
-    SqlQuery s(
-        db, QStringLiteral("INSERT OR REPLACE INTO \"q$synonyms\"(obj_id, table_owner, table_name, db_link) "
-                           "VALUES (?1, 'SYS', ?2, NULL)"));
-    s.bind(1, synonymId).bind(2, name).run();
-    recordDependencies(db, synonymId, {specTarget});
+    grantExecuteToPublic(db, specId);
+    if (p.publicSynonym)
+        seedPublicSynonym(db, name, specTarget);
 }
 
 // What the native bodies keep beyond the accounts' tables: queue tables and queues, and the
@@ -413,6 +469,8 @@ void ensureBuiltinPackages(sqlite3 *db)
         if (seededVersion(db) != version) { // another session may have seeded it meanwhile
             ensureArgumentColumns(db);
             ensurePackageTables(db);
+            for (const BuiltinVarray &t : kTypes) // before the headings that name them
+                seedType(db, t);
             for (const BuiltinPackage &p : kPackages)
                 seedPackage(db, p);
             SqlQuery m(db, QStringLiteral("INSERT OR REPLACE INTO \"q$meta\"(key, value) VALUES (?1, ?2)"));

@@ -7,6 +7,7 @@
 #include "engine/plsql/PlsqlCompiler.h"
 #include "engine/catalog/Catalog.h"
 #include "engine/catalog/SystemViews.h"
+#include "engine/plsql/CodeArguments.h"
 #include "engine/plsql/PlsqlErrors.h"
 #include "engine/plsql/PlsqlParser.h"
 #include "engine/translate/NameWalk.h"
@@ -571,6 +572,9 @@ private:
     // the statement runs), pseudo-columns or schema objects; else ORA-00904 at the name.
     bool checkColumnNames(const std::vector<const ast::Expr *> &roots,
                           const std::vector<SourceColumns> &sources, int sqlOffset);
+    // The name of the stored function a call in SQL makes when every form of it has an OUT or
+    // IN OUT parameter (ORA-06572); empty otherwise.
+    QString functionWithOutArguments(const ast::Expr &call);
 
     // ---- expressions ----
     // false after an error was written
@@ -1541,6 +1545,14 @@ bool Checker::checkColumnNames(const std::vector<const ast::Expr *> &roots,
         // Subqueries have scopes of their own (and may name the outer query's columns).
         if (e->query)
             continue;
+        if (e->kind == ast::ExprKind::Function)
+            if (const QString f = functionWithOutArguments(*e); !f.isEmpty()) {
+                m_out.messages.push_back(CompileMessage{posOf(sqlOffset + qMax(0, e->offset)),
+                                                        sqlErrorInUnit(oraMessage(6572, m_in.language, {f})),
+                                                        6572});
+                m_failed = true;
+                return false;
+            }
         if (e->kind != ast::ExprKind::Column) {
             ast::pushChildren(*e, stack);
             continue;
@@ -1565,6 +1577,37 @@ bool Checker::checkColumnNames(const std::vector<const ast::Expr *> &roots,
         }
     }
     return true;
+}
+
+QString Checker::functionWithOutArguments(const ast::Expr &call)
+{
+    const std::vector<ast::Name> &parts = call.parts;
+    if (parts.empty() || parts.size() > 3 || (parts.size() == 1 && lookup(parts[0].text)))
+        return {};
+    auto find = [&](const QString &owner, const QString &name, bool publicToo) {
+        std::optional<Found> f = findObject(owner, name);
+        if (!f && publicToo)
+            f = findObject(QStringLiteral("PUBLIC"), name);
+        return f;
+    };
+    std::optional<Found> unit;
+    QString member;
+    if (parts.size() == 1) {
+        unit = find(m_in.owner, parts[0].text, true);
+    } else if (parts.size() == 2) {
+        unit = find(m_in.owner, parts[0].text, true);
+        if (unit && unit->type == QLatin1String("PACKAGE"))
+            member = parts[1].text;
+        else
+            unit = find(parts[0].text, parts[1].text, false);
+    } else {
+        unit = find(parts[0].text, parts[1].text, false);
+        member = parts[2].text;
+    }
+    if (!unit || unit->type != (member.isEmpty() ? QLatin1String("FUNCTION") : QLatin1String("PACKAGE")) ||
+        !canUse(*unit) || !catalog::functionHasOutArguments(m_db, unit->id, member))
+        return {};
+    return member.isEmpty() ? unit->name : member;
 }
 
 void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, const ast::StatementPtr &sql,

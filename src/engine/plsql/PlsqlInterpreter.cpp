@@ -2268,17 +2268,58 @@ public:
         return n;
     }
 
+    // A dynamic statement's text. A ';' ends PL/SQL (a block, the source of CREATE PROCEDURE
+    // and its kin) and nothing else: SQL ending in one is refused, as the server refuses it.
     QString dynamicText(const Stmt &st, Scope &scope)
     {
         QString text = toText(eval(*st.value, scope)).trimmed();
-        while (text.endsWith(u';') && !text.endsWith(QLatin1String("END;"), Qt::CaseInsensitive))
-            text.chop(1);
+        if (text.endsWith(u';') && !isPlsqlText(text))
+            raise(911);
         return text;
+    }
+
+    static bool isPlsqlText(const QString &text)
+    {
+        static const QRegularExpression plsql(
+            QStringLiteral("^(<<|(BEGIN|DECLARE)\\b|CREATE\\s+(OR\\s+REPLACE\\s+)?((NON)?EDITIONABLE\\s+)?"
+                           "(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE|LIBRARY)\\b)"),
+            QRegularExpression::CaseInsensitiveOption);
+        return plsql.match(text.mid(afterComments(text))).hasMatch();
+    }
+
+    // Where a text's first word is, past the comments before it.
+    static qsizetype afterComments(const QString &text)
+    {
+        qsizetype i = 0;
+        while (i < text.size()) {
+            if (text.at(i).isSpace()) {
+                ++i;
+            } else if (text.mid(i, 2) == QLatin1String("--")) {
+                const qsizetype end = text.indexOf(u'\n', i);
+                i = end < 0 ? text.size() : end + 1;
+            } else if (text.mid(i, 2) == QLatin1String("/*")) {
+                const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+                i = end < 0 ? text.size() : end + 2;
+            } else {
+                break;
+            }
+        }
+        return i;
+    }
+
+    // Dynamic SQL (not a block) takes one value for each placeholder, by position: missing ones
+    // are ORA-01008 before the statement runs (DDL has no placeholders of its own).
+    static bool bindsMissing(const QString &text, size_t placeholders, size_t given)
+    {
+        static const QRegularExpression dml(
+            QStringLiteral("^(\\(|(SELECT|WITH|INSERT|UPDATE|DELETE|MERGE)\\b)"),
+            QRegularExpression::CaseInsensitiveOption);
+        return given < placeholders && dml.match(text.mid(afterComments(text))).hasMatch();
     }
 
     // Dynamic SQL (not a block) binds its placeholders by position, one USING argument to each
     // occurrence: a name written twice gets a name of its own at each place.
-    static QString positionalPlaceholders(const QString &text)
+    static QString positionalPlaceholders(const QString &text, size_t *placeholders = nullptr)
     {
         std::vector<sql::Token> tokens;
         try {
@@ -2294,6 +2335,8 @@ public:
                 repeated = repeated || names.contains(name);
                 names.append(name);
             }
+        if (placeholders)
+            *placeholders = size_t(names.size());
         if (!repeated)
             return text;
         QString out;
@@ -2318,12 +2361,15 @@ public:
             dynamicBlock(st, text, scope);
             return;
         }
-        text = positionalPlaceholders(text);
+        size_t placeholders = 0;
+        text = positionalPlaceholders(text, &placeholders);
         if (!st.intoTargets.empty() && (head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") ||
                                         head == QLatin1String("DELETE"))) {
             dynamicReturning(st, text, binds, scope);
             return;
         }
+        if (bindsMissing(text, placeholders, binds.size()))
+            raise(1008);
         std::unique_ptr<SqlRows> rows = guarded([&] { return m_host.runSql(ownerOf(scope), text, binds); });
         if (!st.intoTargets.empty()) {
             if (st.bulk) {
@@ -2636,10 +2682,13 @@ public:
     {
         CursorState &cs = cursorOf(*st.target, scope);
         if (st.value) {
-            const QString text = positionalPlaceholders(dynamicText(st, scope));
+            size_t placeholders = 0;
+            const QString text = positionalPlaceholders(dynamicText(st, scope), &placeholders);
             std::vector<Value> binds;
             for (const ExprPtr &a : st.usingArgs)
                 binds.push_back(eval(*a, scope));
+            if (bindsMissing(text, placeholders, binds.size()))
+                raise(1008);
             cs.rows = guarded([&] { return m_host.runSql(ownerOf(scope), text, binds); });
         } else {
             const EmbeddedSql *sql = embeddedFor(scope, st.sqlOffset);
@@ -3417,6 +3466,17 @@ public:
             return QStringLiteral("r") + QString::fromLatin1(v.raw.toHex());
         case VKind::Text:
             return QStringLiteral("t") + v.text;
+        case VKind::TimestampTz:
+        case VKind::TimestampLtz: {
+            // one instant in two zones is one value, as = compares them
+            const DateTime utc = toZoned(v).utc;
+            return QStringLiteral("z") + QString::number(utc.totalSeconds()) + u'.' +
+                   QString::number(utc.nanosecond);
+        }
+        case VKind::IntervalYM:
+            return QStringLiteral("y") + QString::number(v.interval);
+        case VKind::IntervalDS:
+            return QStringLiteral("s") + QString::number(v.interval);
         default:
             raise(6502);
         }
@@ -5059,6 +5119,15 @@ public:
                 return;
             discardRetrieved();
             const qint64 size = utf8Size(s);
+            // one line, PUT pieces and all, is at most 32,767 bytes: checked before the buffer's room
+            // (a UTF-16 unit is at most 3 bytes, so a short line is not measured)
+            if (b.partial.size() * 3 + size > 32767 && utf8Size(b.partial) + size > 32767) {
+                PlsqlError e;
+                e.code = 20000;
+                e.message = QStringLiteral("ORA-20000: ORU-10028: line length overflow, limit of 32767 bytes "
+                                           "per line");
+                throw e;
+            }
             if (b.limit >= 0 && b.used + size > b.limit) {
                 PlsqlError e;
                 e.code = 20000;
@@ -5081,10 +5150,7 @@ public:
             return {};
         }
         if (m == QLatin1String("PUT_LINE")) {
-            const QString s = toText(in(0));
-            if (utf8Size(s) > 32767)
-                raise(20000, {});
-            put(s);
+            put(toText(in(0)));
             endLine();
             return {};
         }
@@ -5111,6 +5177,9 @@ public:
             Value c;
             c.kind = VKind::Collection;
             c.collection = std::make_shared<Collection>();
+            // of the caller's type (a CHARARR or a DBMSOUTPUT_LINESARRAY, its LIMIT with it)
+            if (const Value target = in(0); target.kind == VKind::Collection && target.collection)
+                c.collection->desc = target.collection->desc;
             qint64 n = 0;
             while (n < want && !b.lines.isEmpty()) {
                 const QString line = b.lines.takeFirst();

@@ -466,6 +466,9 @@ struct SessionState
     // statements run from PL/SQL (embedded, dynamic, dynamic blocks) that have not returned: a
     // trigger's or a called function's statement is one level below the statement that ran it
     int sqlLevel = 0;
+    // the tables (object ids) the DML statements running now change: a function called from
+    // SQL may neither read nor change them (ORA-04091)
+    std::vector<qint64> changingTables;
     // the definer whose rights the SQL running from PL/SQL has (empty: the session's own), while
     // it runs or fetches: SYS_CONTEXT's CURRENT_USER, and the invoker of what it calls
     QString currentUser;

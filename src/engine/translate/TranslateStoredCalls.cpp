@@ -16,6 +16,9 @@ std::optional<TExpr> Translator::storedCall(const std::vector<ast::Name> &parts,
     std::optional<RoutineRef> routine = resolver.resolveRoutine(parts);
     if (!routine)
         return std::nullopt;
+    if (routine->outArguments)
+        fail(6572, {routine->member.isEmpty() ? routine->object.name : routine->member},
+             parts.empty() ? -1 : parts.front().offset);
     if (routine->booleanResult) {
         // as the server answers a BOOLEAN function in SQL: the PL/SQL error under ORA-06552
         const int at = parts.empty() ? -1 : parts.front().offset;

@@ -57,6 +57,7 @@ struct RoutineRef
     QString member;
     ColumnInfo result;
     bool booleanResult = false; // a PL/SQL BOOLEAN, which SQL cannot take
+    bool outArguments = false;  // has OUT or IN OUT parameters, which SQL cannot give (ORA-06572)
 };
 
 struct SequenceRef

@@ -432,6 +432,7 @@ const MessageText kMessages[] = {
     {6550, "line %1, column %2:\n%3", "行%1、列%2:\n%3"},
     {6552, "PL/SQL: Statement ignored", "PL/SQL: 文は無視されました"},
     {6553, "PLS-%1: %2", "PLS-%1: %2"},
+    {6572, "Function %1 has out arguments", "ファンクション%1にはOUT引数があります"},
     {6576, "not a valid function or procedure name",
      "有効なファンクション名またはプロシージャ名ではありません。"},
     {6592, "CASE not found while executing CASE statement", "CASE文の実行中にCASEが見つかりません"},
