@@ -864,8 +864,13 @@ TExpr Translator::expr(const Expr *e, Scope &scope)
         return function(*e, scope);
     case ExprKind::Case:
         return caseExpr(*e, scope);
-    case ExprKind::Cast:
-        return cast(*e, scope);
+    case ExprKind::Cast: {
+        // CAST(NULL AS t) is a NULL of type t (NVL and set operators convert to it)
+        TExpr r = cast(*e, scope);
+        if (r.kind == TExpr::Kind::Null)
+            r.kind = TExpr::Kind::Typed;
+        return r;
+    }
     case ExprKind::SubQuery: {
         if (!e->query)
             fail(936, {}, e->offset);
@@ -1721,8 +1726,6 @@ const char *const knownUnsupported[] = {"WM_CONCAT",
                                         "PERCENT_RANK",
                                         "CUME_DIST",
                                         "ORA_HASH",
-                                        "EMPTY_CLOB",
-                                        "EMPTY_BLOB",
                                         "CONVERT",
                                         "NLSSORT",
                                         "COLLECT",
@@ -1746,8 +1749,6 @@ const char *const knownUnsupported[] = {"WM_CONCAT",
                                         "XMLCONCAT",
                                         "XMLSERIALIZE",
                                         "SYS_XMLGEN",
-                                        "TO_BINARY_DOUBLE",
-                                        "TO_BINARY_FLOAT",
                                         "TO_LOB",
                                         "SCN_TO_TIMESTAMP",
                                         "TIMESTAMP_TO_SCN",
@@ -2139,6 +2140,11 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             if (i == 0 && a.kind == TExpr::Kind::Typed && a.info.type == OraType::Blob &&
                 (name == QLatin1String("LENGTH") || name == QLatin1String("LENGTHB")))
                 return typed(call("length", a.sql), numberInfo());
+            // an empty CLOB ('') is not NULL: its length is 0
+            if (i == 0 && lobFirst && name == QLatin1String("LENGTH"))
+                return typed(QStringLiteral("ifnull(") + call("ora_length", a.sql) + QStringLiteral(", ") +
+                                 call("length", a.sql) + QLatin1Char(')'),
+                             numberInfo());
             switch (f.kinds[i]) {
             case 'n':
                 a = toNum(a, argOffset(i));
