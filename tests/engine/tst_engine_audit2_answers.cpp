@@ -591,7 +591,7 @@ void TestEngineAudit2Answers::binaryFloatingPoint_data()
 {
     addCaseColumns();
     QTest::newRow("columns") << QStringList{QStringLiteral("CREATE TABLE bfp (f BINARY_FLOAT, d BINARY_DOUBLE)")}
-                             << "INSERT INTO bfp VALUES (1/3, 1/3)"
+                             << "INSERT INTO bfp VALUES (1/3, 1/3)" << ""
                              << "SELECT CASE WHEN f = TO_BINARY_FLOAT(1/3) THEN 'y' ELSE 'n' END, CASE WHEN d = "
                                 "TO_BINARY_DOUBLE(1/3) THEN 'y' ELSE 'n' END, CASE WHEN f <> d THEN 'y' ELSE 'n' "
                                 "END FROM bfp"
@@ -602,12 +602,12 @@ void TestEngineAudit2Answers::binaryFloatingPoint_data()
            "table_name = 'BFD' ORDER BY column_id"
         << "F|BINARY_FLOAT|4|-1/D|BINARY_DOUBLE|8|-1" << QString() << QString();
     QTest::newRow("written from text")
-        << QStringList{QStringLiteral("CREATE TABLE bft (f BINARY_FLOAT)")} << "INSERT INTO bft VALUES ('0.1')"
+        << QStringList{QStringLiteral("CREATE TABLE bft (f BINARY_FLOAT)")} << "INSERT INTO bft VALUES ('0.1')" << ""
         << "SELECT COUNT(*) FROM bft WHERE f = TO_BINARY_FLOAT('0.1')"
         << "1";
     QTest::newRow("a long number is rounded to a double")
         << QStringList{QStringLiteral("CREATE TABLE bfe (d BINARY_DOUBLE)")}
-        << "INSERT INTO bfe VALUES (12345678901234567890)"
+        << "INSERT INTO bfe VALUES (12345678901234567890)" << ""
         << "SELECT CASE WHEN TO_NUMBER(d) = 12345678901234567890 THEN 'exact' ELSE 'rounded' END FROM bfe"
         << "rounded";
     addQuery("TO_BINARY_DOUBLE of a text", "SELECT CASE WHEN TO_BINARY_DOUBLE('1.5') * 2 = 3 THEN 'y' END FROM dual",

@@ -338,6 +338,14 @@ private slots:
         QTest::newRow("SET TRANSACTION after DML in a block")
             << QStringList{} << "BEGIN\n  UPDATE t SET c = 11 WHERE id = 1;\n  SET TRANSACTION READ ONLY;\nEND;"
             << "ORA-01453: SET TRANSACTION must be first statement of transaction\nORA-06512: at line 3";
+        QTest::newRow("SET TRANSACTION after DML, in Japanese")
+            << QStringList{"ALTER SESSION SET NLS_LANGUAGE = JAPANESE", "UPDATE t SET c = 11 WHERE id = 1"}
+            << "SET TRANSACTION READ ONLY"
+            << "ORA-01453: SET TRANSACTIONはトランザクションの最初の文である必要があります。";
+        QTest::newRow("a compound query FOR UPDATE, in Japanese")
+            << QStringList{"ALTER SESSION SET NLS_LANGUAGE = JAPANESE"}
+            << "SELECT c FROM t MINUS SELECT c FROM t FOR UPDATE"
+            << "ORA-01786: この問合せ式のFOR UPDATEは使用できません。";
         QTest::newRow("SET TRANSACTION first in a block")
             << QStringList{"SELECT c FROM t"} << "BEGIN SET TRANSACTION READ ONLY; SELECT c INTO :R FROM t WHERE id = 2; END;"
             << "20";
