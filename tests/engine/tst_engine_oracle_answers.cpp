@@ -85,7 +85,8 @@ void TestEngineOracleAnswers::answers_data()
         << QStringList() << "SELECT NVL(s.j, 'ALL'), SUM(s.d) FROM g s GROUP BY ROLLUP (s.j) ORDER BY s.j"
         << "a|30/b|10/ALL|40" << QString() << QString();
     QTest::newRow("order by a qualified key, descending")
-        << QStringList() << "SELECT NVL(s.j, 'ALL'), SUM(s.d) FROM g s GROUP BY ROLLUP (s.j) ORDER BY s.j DESC"
+        << QStringList()
+        << "SELECT NVL(s.j, 'ALL'), SUM(s.d) FROM g s GROUP BY ROLLUP (s.j) ORDER BY s.j DESC"
         << "ALL|40/b|10/a|30" << QString() << QString();
     QTest::newRow("order by qualified keys of a cube, in an inline view")
         << QStringList()

@@ -327,8 +327,8 @@ private slots:
                "k;\nEND;"
             << "ORA-06550: line 2, column 57:\nPL/SQL: ORA-01786: FOR UPDATE of this query expression is not "
                "allowed\nORA-06550: line 2, column 15:\nPL/SQL: SQL Statement ignored";
-        QTest::newRow("one query FOR UPDATE")
-            << QStringList{} << "SELECT c FROM t WHERE id = 1 FOR UPDATE" << "10";
+        QTest::newRow("one query FOR UPDATE") << QStringList{} << "SELECT c FROM t WHERE id = 1 FOR UPDATE"
+                                              << "10";
         QTest::newRow("SET TRANSACTION after DML")
             << QStringList{"UPDATE t SET c = 11 WHERE id = 1"} << "SET TRANSACTION READ ONLY"
             << "ORA-01453: SET TRANSACTION must be first statement of transaction";
@@ -336,7 +336,8 @@ private slots:
             << QStringList{"SET TRANSACTION READ ONLY"} << "SET TRANSACTION READ ONLY"
             << "ORA-01453: SET TRANSACTION must be first statement of transaction";
         QTest::newRow("SET TRANSACTION after DML in a block")
-            << QStringList{} << "BEGIN\n  UPDATE t SET c = 11 WHERE id = 1;\n  SET TRANSACTION READ ONLY;\nEND;"
+            << QStringList{}
+            << "BEGIN\n  UPDATE t SET c = 11 WHERE id = 1;\n  SET TRANSACTION READ ONLY;\nEND;"
             << "ORA-01453: SET TRANSACTION must be first statement of transaction\nORA-06512: at line 3";
         QTest::newRow("SET TRANSACTION after DML, in Japanese")
             << QStringList{"ALTER SESSION SET NLS_LANGUAGE = JAPANESE", "UPDATE t SET c = 11 WHERE id = 1"}
@@ -347,7 +348,8 @@ private slots:
             << "SELECT c FROM t MINUS SELECT c FROM t FOR UPDATE"
             << "ORA-01786: この問合せ式のFOR UPDATEは使用できません。";
         QTest::newRow("SET TRANSACTION first in a block")
-            << QStringList{"SELECT c FROM t"} << "BEGIN SET TRANSACTION READ ONLY; SELECT c INTO :R FROM t WHERE id = 2; END;"
+            << QStringList{"SELECT c FROM t"}
+            << "BEGIN SET TRANSACTION READ ONLY; SELECT c INTO :R FROM t WHERE id = 2; END;"
             << "20";
         QTest::newRow("SET TRANSACTION after a query and a COMMIT")
             << QStringList{"UPDATE t SET c = 11 WHERE id = 1", "COMMIT", "SELECT c FROM t"}

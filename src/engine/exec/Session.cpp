@@ -1087,11 +1087,12 @@ QVariant SessionImpl::sequenceNext(const QString &owner, const QString &name, QS
     const Database::SequenceResult r = m_database->nextValue(m_db, id);
     if (r.error) {
         // Oracle names the sequence alone, without its owner, and the bound it passed
-        *error = r.error == 8004 ? oraMessage(8004, m_functions.language,
-                                              {name, r.belowMinValue ? QStringLiteral("goes below")
-                                                                     : QStringLiteral("exceeds"),
-                                               r.belowMinValue ? QStringLiteral("MIN") : QStringLiteral("MAX")})
-                                 : oraMessage(r.error, m_functions.language, {name});
+        *error = r.error == 8004
+                     ? oraMessage(8004, m_functions.language,
+                                  {name,
+                                   r.belowMinValue ? QStringLiteral("goes below") : QStringLiteral("exceeds"),
+                                   r.belowMinValue ? QStringLiteral("MIN") : QStringLiteral("MAX")})
+                     : oraMessage(r.error, m_functions.language, {name});
         return {};
     }
     bool ok = false;

@@ -29,8 +29,7 @@ QString Translator::storeValue(const TExpr &value, const ColumnInfo &c, const QS
         TExpr v = toNum(value, offset);
         const bool fl = c.type == OraType::Float;
         if (c.typeName == QLatin1String("BINARY_FLOAT") || c.typeName == QLatin1String("BINARY_DOUBLE"))
-            v.sql = QStringLiteral("ora_to_binary(") + v.sql +
-                    (c.dataLength == 4 ? QStringLiteral(", 32)") : QStringLiteral(", 64)"));
+            v.sql = binaryNumber(v.sql, c.typeName == QLatin1String("BINARY_FLOAT"));
         return QStringLiteral("ora_store_num(") + v.sql + QStringLiteral(", ") +
                QString::number(fl ? -1 : c.precision) + QStringLiteral(", ") +
                QString::number(fl ? -1 : c.scale) + QStringLiteral(", ") + columnLabel(tableLabel, c) +

@@ -122,6 +122,20 @@ ColumnInfo numberInfo()
     return c;
 }
 
+ColumnInfo binaryNumberInfo(bool single)
+{
+    ColumnInfo c = numberInfo();
+    c.typeName = single ? QStringLiteral("BINARY_FLOAT") : QStringLiteral("BINARY_DOUBLE");
+    c.dataLength = single ? 4 : 8;
+    return c;
+}
+
+QString binaryNumber(const QString &numberSql, bool single)
+{
+    return QStringLiteral("ora_to_binary(") + numberSql +
+           (single ? QStringLiteral(", 32)") : QStringLiteral(", 64)"));
+}
+
 ColumnInfo textInfo(int length, OraType type)
 {
     ColumnInfo c;
@@ -1663,6 +1677,12 @@ TExpr Translator::cast(const Expr &e, Scope &scope)
         TExpr v = toText(x, e.offset);
         v.info = textInfo(4000, OraType::Clob);
         return v;
+    }
+    if (n == QLatin1String("BINARY_FLOAT") || n == QLatin1String("BINARY_DOUBLE")) {
+        const bool single = n == QLatin1String("BINARY_FLOAT");
+        const TExpr v = toNum(x, e.offset);
+        return typed(v.kind == TExpr::Kind::Null ? v.sql : binaryNumber(v.sql, single),
+                     binaryNumberInfo(single));
     }
     unsupported(QStringLiteral("CAST AS ") + (t.text.isEmpty() ? n : t.text), e.offset);
 }

@@ -114,15 +114,6 @@ bool isStatisticalAggregateName(const QString &name)
            name == QLatin1String("PERCENTILE_DISC");
 }
 
-// A BINARY_FLOAT or BINARY_DOUBLE value: a NUMBER in storage, named and sized as Oracle's.
-static ColumnInfo binaryNumberInfo(bool single)
-{
-    ColumnInfo c = numberInfo();
-    c.typeName = single ? QStringLiteral("BINARY_FLOAT") : QStringLiteral("BINARY_DOUBLE");
-    c.dataLength = single ? 4 : 8;
-    return c;
-}
-
 bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
 {
     if (e.parts.size() != 1 || e.parts[0].quoted || e.kind != ExprKind::Function)
@@ -213,8 +204,7 @@ bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
                 parts << toText(arg(i), argOffset(i)).sql;
             value = QStringLiteral("ora_to_number(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
-        return result(QStringLiteral("ora_to_binary(") + value + (single ? QStringLiteral(", 32)") : QStringLiteral(", 64)")),
-                      binaryNumberInfo(single));
+        return result(binaryNumber(value, single), binaryNumberInfo(single));
     }
 
     // KEEP (DENSE_RANK FIRST | LAST ORDER BY ...)

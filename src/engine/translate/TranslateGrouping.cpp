@@ -198,7 +198,8 @@ bool Translator::groupingSetsBlock(const ast::QueryBlock &b, const std::vector<a
         shown = names.join(QStringLiteral(", "));
     }
     QString sql = QStringLiteral("SELECT ") + shown + QStringLiteral(" FROM (") +
-                  parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS ") + quoteIdent(nextAlias());
+                  parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS ") +
+                  quoteIdent(nextAlias());
     if (!orderBy.empty()) {
         Scope none;
         QStringList itemSql;
