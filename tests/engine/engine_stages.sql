@@ -419,6 +419,7 @@ ALTER SESSION SET CURRENT_SCHEMA = system;
 ALTER SESSION SET nosuch_parameter = 1;
 EXPLAIN PLAN SET STATEMENT_ID = 'p1' FOR SELECT e.ename FROM emp e JOIN dept d ON d.deptno = e.deptno WHERE e.empno = 7839;
 SELECT operation, options, object_name FROM plan_table WHERE statement_id = 'p1' ORDER BY id;
+COMMIT;
 SET TRANSACTION READ ONLY;
 COMMIT;
 LOCK TABLE emp IN EXCLUSIVE MODE NOWAIT;

@@ -2,8 +2,8 @@
 // comparison and result types, national and multibyte characters, what CREATE TABLE ... AS
 // SELECT carries over, LOB lengths, clustered tables in the dictionary, object names in
 // messages, circular views, statement-level time, newer database files, read-only
-// transactions, mixed datatype families, the 4,000-byte VARCHAR2 limit, USING joins and
-// cycling sequences.
+// transactions, mixed datatype families, empty LOBs, BINARY_FLOAT and BINARY_DOUBLE, the 4,000-byte
+// VARCHAR2 limit, USING joins and cycling sequences.
 
 #include "EngineTestSupport.h"
 #include "TestHome.h"
@@ -62,6 +62,10 @@ private slots:
     void readOnlyTransaction() { runCase(); }
     void datatypeFamilies_data();
     void datatypeFamilies() { runCase(); }
+    void emptyLobs_data();
+    void emptyLobs() { runCase(); }
+    void binaryFloatingPoint_data();
+    void binaryFloatingPoint() { runCase(); }
     void varchar2Limit_data();
     void varchar2Limit() { runCase(); }
     void usingJoins_data();
@@ -536,6 +540,101 @@ void TestEngineAudit2Answers::datatypeFamilies_data()
     addQuery("COALESCE of a number and a text", "SELECT COALESCE(1, '2') FROM dual", "ORA-00932");
     addQuery("NVL of a number and a text not used", "SELECT NVL(1, 'N/A') FROM dual", "1");
     addQuery("NVL of a number and a text used", "SELECT NVL(NULL + 1, 'N/A') FROM dual", "ORA-01722");
+    addQuery("NVL of a NULL cast to a number and a text", "SELECT NVL(CAST(NULL AS NUMBER), 'N/A') FROM dual",
+             "ORA-01722");
+    addQuery("NVL of a NULL cast to a number and digits",
+             "SELECT NVL(CAST(NULL AS NUMBER), '7') + 1 FROM dual", "8");
+    addQuery("a NULL cast to a number in a compound query",
+             "SELECT CAST(NULL AS NUMBER) FROM dual UNION ALL SELECT 'x' FROM dual", "ORA-01790");
+    addQuery("a NULL cast to a date in NVL", "SELECT NVL(CAST(NULL AS DATE), 'x') FROM dual", "ORA-01858");
+}
+
+// EMPTY_CLOB() and EMPTY_BLOB() make a LOB of length 0, which is not NULL, wherever a LOB column
+// is written.
+void TestEngineAudit2Answers::emptyLobs_data()
+{
+    addCaseColumns();
+    const QString read = QStringLiteral(
+        "SELECT id, LENGTH(c), LENGTH(b), NVL2(c, 'c', 'no c'), CASE WHEN b IS NULL THEN 'no b' ELSE 'b' END "
+        "FROM %1 ORDER BY id");
+    QTest::newRow("INSERT") << QStringList{QStringLiteral("CREATE TABLE el_ins (id NUMBER, c CLOB, b BLOB)")}
+                            << "INSERT INTO el_ins VALUES (1, EMPTY_CLOB(), EMPTY_BLOB())"
+                            << "" << read.arg("el_ins") << "1|0|0|c|b";
+    QTest::newRow("UPDATE") << QStringList{QStringLiteral("CREATE TABLE el_upd (id NUMBER, c CLOB, b BLOB)"),
+                                           QStringLiteral("INSERT INTO el_upd VALUES (1, NULL, NULL)"),
+                                           QStringLiteral(
+                                               "INSERT INTO el_upd VALUES (2, 'x', HEXTORAW('0A'))")}
+                            << "UPDATE el_upd SET c = EMPTY_CLOB(), b = EMPTY_BLOB() WHERE id = 1"
+                            << "" << read.arg("el_upd") << "1|0|0|c|b/2|1|1|c|b";
+    QTest::newRow("a block's INSERT and UPDATE")
+        << QStringList{QStringLiteral("CREATE TABLE el_blk (id NUMBER, c CLOB, b BLOB)")}
+        << "BEGIN INSERT INTO el_blk VALUES (1, EMPTY_CLOB(), NULL); INSERT INTO el_blk VALUES (2, NULL, "
+           "NULL); UPDATE el_blk SET b = EMPTY_BLOB() WHERE id = 2; END;"
+        << "" << read.arg("el_blk") << "1|0||c|no b/2||0|no c|b";
+    QTest::newRow("a column default")
+        << QStringList{QStringLiteral("CREATE TABLE el_def (id NUMBER, c CLOB DEFAULT EMPTY_CLOB(), "
+                                      "b BLOB DEFAULT EMPTY_BLOB())")}
+        << "INSERT INTO el_def (id) VALUES (1)"
+        << "" << read.arg("el_def") << "1|0|0|c|b";
+    QTest::newRow("the rows of an empty LOB")
+        << QStringList{QStringLiteral("CREATE TABLE el_cnt (c CLOB)"),
+                       QStringLiteral("INSERT INTO el_cnt VALUES (EMPTY_CLOB())"),
+                       QStringLiteral("INSERT INTO el_cnt VALUES (NULL)")}
+        << "SELECT COUNT(*) FROM el_cnt WHERE c IS NOT NULL"
+        << "1" << QString() << QString();
+    addQuery("arguments", "SELECT EMPTY_CLOB(1) FROM dual", "ORA-00909");
+}
+
+// BINARY_FLOAT and BINARY_DOUBLE columns keep the value as the binary type holds it, as
+// TO_BINARY_FLOAT and TO_BINARY_DOUBLE give it (compared here, as the server shows such values
+// in a form of its own).
+void TestEngineAudit2Answers::binaryFloatingPoint_data()
+{
+    addCaseColumns();
+    QTest::newRow("columns")
+        << QStringList{QStringLiteral("CREATE TABLE bfp (f BINARY_FLOAT, d BINARY_DOUBLE)")}
+        << "INSERT INTO bfp VALUES (1/3, 1/3)"
+        << ""
+        << "SELECT CASE WHEN f = TO_BINARY_FLOAT(1/3) THEN 'y' ELSE 'n' END, CASE WHEN d = "
+           "TO_BINARY_DOUBLE(1/3) THEN 'y' ELSE 'n' END, CASE WHEN f <> d THEN 'y' ELSE 'n' "
+           "END FROM bfp"
+        << "y|y|y";
+    QTest::newRow("the dictionary")
+        << QStringList{QStringLiteral("CREATE TABLE bfd (f BINARY_FLOAT, d BINARY_DOUBLE NOT NULL)")}
+        << "SELECT column_name, data_type, data_length, NVL(data_precision, -1) FROM user_tab_columns WHERE "
+           "table_name = 'BFD' ORDER BY column_id"
+        << "F|BINARY_FLOAT|4|-1/D|BINARY_DOUBLE|8|-1" << QString() << QString();
+    QTest::newRow("written from text") << QStringList{QStringLiteral("CREATE TABLE bft (f BINARY_FLOAT)")}
+                                       << "INSERT INTO bft VALUES ('0.1')"
+                                       << ""
+                                       << "SELECT COUNT(*) FROM bft WHERE f = TO_BINARY_FLOAT('0.1')"
+                                       << "1";
+    QTest::newRow("a long number is rounded to a double")
+        << QStringList{QStringLiteral("CREATE TABLE bfe (d BINARY_DOUBLE)")}
+        << "INSERT INTO bfe VALUES (12345678901234567890)"
+        << ""
+        << "SELECT CASE WHEN TO_NUMBER(d) = 12345678901234567890 THEN 'exact' ELSE 'rounded' END FROM bfe"
+        << "rounded";
+    addQuery("TO_BINARY_DOUBLE of a text",
+             "SELECT CASE WHEN TO_BINARY_DOUBLE('1.5') * 2 = 3 THEN 'y' END FROM dual", "y");
+    addQuery(
+        "TO_BINARY_FLOAT of a text with a format",
+        "SELECT CASE WHEN TO_BINARY_FLOAT('1,234.5', '9G999D9', 'NLS_NUMERIC_CHARACTERS = ''.,''') = 1234.5 "
+        "THEN 'y' END FROM dual",
+        "y");
+    addQuery("TO_BINARY_FLOAT keeps a float's precision",
+             "SELECT CASE WHEN TO_BINARY_FLOAT(2/3) <> TO_BINARY_DOUBLE(2/3) THEN 'y' END FROM dual", "y");
+    addQuery("TO_BINARY_DOUBLE of NULL",
+             "SELECT CASE WHEN TO_BINARY_DOUBLE(NULL) IS NULL THEN 'y' END FROM dual", "y");
+    addQuery("TO_BINARY_FLOAT of a word", "SELECT TO_BINARY_FLOAT('abc') FROM dual", "ORA-01722");
+    addQuery("CAST to BINARY_FLOAT",
+             "SELECT CASE WHEN CAST('0.1' AS BINARY_FLOAT) = TO_BINARY_FLOAT(0.1) THEN 'y' END FROM dual",
+             "y");
+    QTest::newRow("CREATE TABLE AS SELECT of a CAST")
+        << QStringList{} << "CREATE TABLE bfc AS SELECT CAST(NULL AS BINARY_DOUBLE) d FROM dual"
+        << ""
+        << "SELECT data_type, data_length FROM user_tab_columns WHERE table_name = 'BFC'"
+        << "BINARY_DOUBLE|8";
 }
 
 // SQL's VARCHAR2 holds 4,000 bytes.

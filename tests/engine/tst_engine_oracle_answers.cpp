@@ -81,6 +81,30 @@ void TestEngineOracleAnswers::answers_data()
     QTest::newRow("having without aggregate in the list")
         << QStringList() << "SELECT d FROM g GROUP BY ROLLUP(d) HAVING COUNT(*) > 1 ORDER BY d"
         << "10/" << QString() << QString();
+    QTest::newRow("order by a qualified key not selected")
+        << QStringList() << "SELECT NVL(s.j, 'ALL'), SUM(s.d) FROM g s GROUP BY ROLLUP (s.j) ORDER BY s.j"
+        << "a|30/b|10/ALL|40" << QString() << QString();
+    QTest::newRow("order by a qualified key, descending")
+        << QStringList()
+        << "SELECT NVL(s.j, 'ALL'), SUM(s.d) FROM g s GROUP BY ROLLUP (s.j) ORDER BY s.j DESC"
+        << "ALL|40/b|10/a|30" << QString() << QString();
+    QTest::newRow("order by qualified keys of a cube, in an inline view")
+        << QStringList()
+        << "SELECT * FROM (SELECT s.d, NVL(s.j, '-') j, COUNT(*) n FROM g s GROUP BY CUBE (s.d, s.j) "
+           "ORDER BY s.d NULLS FIRST, s.j) WHERE ROWNUM <= 4"
+        << "|a|2/|b|1/|-|3/10|a|1" << QString() << QString();
+    QTest::newRow("order by an expression of the keys")
+        << QStringList() << "SELECT s.j, SUM(s.d) FROM g s GROUP BY ROLLUP (s.j) ORDER BY LOWER(s.j) DESC"
+        << "|40/b|10/a|30" << QString() << QString();
+    QTest::newRow("order by a heading and a qualified key")
+        << QStringList() << "SELECT s.j, SUM(s.d) total FROM g s GROUP BY ROLLUP (s.j) ORDER BY total, s.j"
+        << "b|10/a|30/|40" << QString() << QString();
+    QTest::newRow("order by a column that is no key")
+        << QStringList() << "SELECT SUM(s.d) FROM g s GROUP BY ROLLUP (s.j) ORDER BY s.d"
+        << "ORA-00979" << QString() << QString();
+    QTest::newRow("order by a key not selected after DISTINCT")
+        << QStringList() << "SELECT DISTINCT SUM(s.d) FROM g s GROUP BY ROLLUP (s.j) ORDER BY s.j"
+        << "ORA-01791" << QString() << QString();
     QTest::newRow("grand total still checks the select list")
         << QStringList() << "SELECT j FROM g GROUP BY GROUPING SETS (())"
         << "ORA-00979" << QString() << QString();

@@ -2,7 +2,7 @@
 // must refuse the same way: labels qualifying names, named notation in SQL, EXCEPTION_INIT and
 // SQLERRM, REGEXP_ match parameters, triggers with their owner's rights, compile errors in the
 // session's language, and the refusals (PLS-00455, ORA-25000, PLS-00363, PLS-00222, ORA-01747,
-// the declared gaps, ORA-08004's text).
+// the declared gaps, ORA-08004's texts, ORA-01786 and ORA-01453).
 
 #include "EngineTestSupport.h"
 
@@ -280,7 +280,8 @@ private slots:
     void regexpMatchParameters() { checkCase(); }
 
     // What Oracle 11g refuses: PLS-00455, ORA-25000, PLS-00363, PLS-00222, ORA-01747; the
-    // declared gaps (an object type's constructor, SYS.DBMS_ASSERT); ORA-08004's text.
+    // declared gaps (an object type's constructor, SYS.DBMS_ASSERT); ORA-08004's texts; FOR UPDATE of
+    // a compound query (ORA-01786); SET TRANSACTION inside a transaction (ORA-01453).
     void refusesAsOracle_data()
     {
         addCaseColumns();
@@ -338,6 +339,58 @@ private slots:
                            "SELECT sq.NEXTVAL FROM dual"}
             << "SELECT sq.NEXTVAL FROM dual"
             << "ORA-08004: sequence SQ.NEXTVAL exceeds MAXVALUE and cannot be instantiated";
+        QTest::newRow("a compound query FOR UPDATE")
+            << QStringList{} << "SELECT c FROM t UNION SELECT c FROM t FOR UPDATE"
+            << "ORA-01786: FOR UPDATE of this query expression is not allowed";
+        QTest::newRow("a compound query FOR UPDATE in a cursor")
+            << QStringList{}
+            << "DECLARE\n  CURSOR k IS SELECT c FROM t UNION ALL SELECT c FROM t FOR UPDATE;\nBEGIN\n  OPEN "
+               "k;\nEND;"
+            << "ORA-06550: line 2, column 57:\nPL/SQL: ORA-01786: FOR UPDATE of this query expression is not "
+               "allowed\nORA-06550: line 2, column 15:\nPL/SQL: SQL Statement ignored";
+        QTest::newRow("one query FOR UPDATE") << QStringList{} << "SELECT c FROM t WHERE id = 1 FOR UPDATE"
+                                              << "10";
+        QTest::newRow("SET TRANSACTION after DML")
+            << QStringList{"UPDATE t SET c = 11 WHERE id = 1"} << "SET TRANSACTION READ ONLY"
+            << "ORA-01453: SET TRANSACTION must be first statement of transaction";
+        QTest::newRow("SET TRANSACTION after SET TRANSACTION")
+            << QStringList{"SET TRANSACTION READ ONLY"} << "SET TRANSACTION READ ONLY"
+            << "ORA-01453: SET TRANSACTION must be first statement of transaction";
+        QTest::newRow("SET TRANSACTION after DML in a block")
+            << QStringList{}
+            << "BEGIN\n  UPDATE t SET c = 11 WHERE id = 1;\n  SET TRANSACTION READ ONLY;\nEND;"
+            << "ORA-01453: SET TRANSACTION must be first statement of transaction\nORA-06512: at line 3";
+        QTest::newRow("SET TRANSACTION after DML, in Japanese")
+            << QStringList{"ALTER SESSION SET NLS_LANGUAGE = JAPANESE", "UPDATE t SET c = 11 WHERE id = 1"}
+            << "SET TRANSACTION READ ONLY"
+            << "ORA-01453: SET TRANSACTIONはトランザクションの最初の文である必要があります。";
+        QTest::newRow("a compound query FOR UPDATE, in Japanese")
+            << QStringList{"ALTER SESSION SET NLS_LANGUAGE = JAPANESE"}
+            << "SELECT c FROM t MINUS SELECT c FROM t FOR UPDATE"
+            << "ORA-01786: この問合せ式のFOR UPDATEは使用できません。";
+        QTest::newRow("SET TRANSACTION first in a block")
+            << QStringList{"SELECT c FROM t"}
+            << "BEGIN SET TRANSACTION READ ONLY; SELECT c INTO :R FROM t WHERE id = 2; END;"
+            << "20";
+        QTest::newRow("SET TRANSACTION after a query and a COMMIT")
+            << QStringList{"UPDATE t SET c = 11 WHERE id = 1", "COMMIT", "SELECT c FROM t"}
+            << "SET TRANSACTION READ ONLY"
+            << "done";
+        QTest::newRow("a descending sequence past its MINVALUE")
+            << QStringList{"CREATE SEQUENCE sq INCREMENT BY -1 START WITH 1 MINVALUE 0 MAXVALUE 5",
+                           "SELECT sq.NEXTVAL FROM dual", "SELECT sq.NEXTVAL FROM dual"}
+            << "SELECT sq.NEXTVAL FROM dual"
+            << "ORA-08004: sequence SQ.NEXTVAL goes below MINVALUE and cannot be instantiated";
+        QTest::newRow("past MINVALUE, in Japanese")
+            << QStringList{"CREATE SEQUENCE sq INCREMENT BY -2 START WITH -1 MAXVALUE 0 MINVALUE -2",
+                           "SELECT sq.NEXTVAL FROM dual", "ALTER SESSION SET NLS_LANGUAGE = JAPANESE"}
+            << "SELECT sq.NEXTVAL FROM dual"
+            << "ORA-08004: 順序SQ.NEXTVALがMINVALUEに達しているため、値を生成できません。";
+        QTest::newRow("past MAXVALUE, in Japanese")
+            << QStringList{"CREATE SEQUENCE sq START WITH 2 MAXVALUE 2", "SELECT sq.NEXTVAL FROM dual",
+                           "ALTER SESSION SET NLS_LANGUAGE = JAPANESE"}
+            << "SELECT sq.NEXTVAL FROM dual"
+            << "ORA-08004: 順序SQ.NEXTVALがMAXVALUEに達しているため、値を生成できません。";
     }
     void refusesAsOracle() { checkCase(); }
 

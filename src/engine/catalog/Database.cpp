@@ -153,7 +153,7 @@ Database::SequenceResult Database::nextValue(sqlite3 *db, qint64 sequenceId)
 {
     const SequenceReservations::Result r =
         SequenceReservations::of(m_path)->nextValue(db, sequenceId, m_schemaVersion.load());
-    return {r.error, r.value};
+    return {r.error, r.value, r.belowMinValue};
 }
 
 std::optional<__int128> Database::cachedSequenceValue(qint64 sequenceId)

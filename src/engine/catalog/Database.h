@@ -90,8 +90,9 @@ public:
     // high-water marks into the catalog, which only lets a copy without that file go on.
     struct SequenceResult
     {
-        int error = 0; // 8004 past MAXVALUE
-        QString value; // decimal text
+        int error = 0;              // 8004 past MAXVALUE (MINVALUE)
+        QString value;              // decimal text
+        bool belowMinValue = false; // 8004 of a descending sequence
     };
     SequenceResult nextValue(sqlite3 *db, qint64 sequenceId);
     // The next value of the range this process holds, without the reservation file; nothing

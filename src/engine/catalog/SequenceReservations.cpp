@@ -134,7 +134,7 @@ SequenceReservations::Result SequenceReservations::nextValue(sqlite3 *db, qint64
     __int128 value = shared ? r.next : r.mark;
     if (s.past(value)) {
         if (!s.cycle)
-            return {8004, {}};
+            return {8004, {}, !s.ascending()};
         value = s.ascending() ? s.minValue : s.maxValue;
         r.mark = value; // the mark follows the wrap
     }

@@ -35,8 +35,9 @@ public:
 
     struct Result
     {
-        int error = 0; // 8004 past MAXVALUE, 2289 gone, 27072 the reservation file failed
+        int error = 0; // 8004 past MAXVALUE (MINVALUE), 2289 gone, 27072 the reservation file failed
         QString value; // decimal text
+        bool belowMinValue = false; // 8004 of a descending sequence
     };
     // Reads the sequence's definition through `db` on first use and whenever schemaVersion
     // has changed since; a range reserved before the sequence was altered or made anew (by

@@ -234,6 +234,11 @@ ColumnInfo columnInfoFor(const ast::DataType &type, Language language)
             c.precision = type.precision;
         if (c.precision < 1 || c.precision > 126)
             throwOra(1724, language, {}, type.offset);
+    } else if (n == QLatin1String("BINARY_FLOAT") || n == QLatin1String("BINARY_DOUBLE")) {
+        // a NUMBER in storage, rounded to the binary value as it is written (storeValue)
+        c.type = OraType::Number;
+        c.typeName = n;
+        c.dataLength = n == QLatin1String("BINARY_FLOAT") ? 4 : 8;
     } else if (n == QLatin1String("CHAR") || n == QLatin1String("CHARACTER") || n == QLatin1String("NCHAR")) {
         const bool national = n == QLatin1String("NCHAR");
         c.type = national ? OraType::NChar : OraType::Char;

@@ -1086,8 +1086,13 @@ QVariant SessionImpl::sequenceNext(const QString &owner, const QString &name, QS
     }
     const Database::SequenceResult r = m_database->nextValue(m_db, id);
     if (r.error) {
-        // Oracle names the sequence alone, without its owner
-        *error = oraMessage(r.error, m_functions.language, {name});
+        // Oracle names the sequence alone, without its owner, and the bound it passed
+        *error = r.error == 8004
+                     ? oraMessage(8004, m_functions.language,
+                                  {name,
+                                   r.belowMinValue ? QStringLiteral("goes below") : QStringLiteral("exceeds"),
+                                   r.belowMinValue ? QStringLiteral("MIN") : QStringLiteral("MAX")})
+                     : oraMessage(r.error, m_functions.language, {name});
         return {};
     }
     bool ok = false;
@@ -2415,7 +2420,11 @@ void SessionImpl::executeTransaction(const ast::TransactionStatement &s)
         return;
     }
     default:
-        // SET TRANSACTION: only READ ONLY changes what the transaction may do.
+        // SET TRANSACTION begins the transaction: after a change, or another SET TRANSACTION
+        // READ ONLY, one is under way already.
+        if (m_inTransaction || m_readOnlyTransaction)
+            fail(1453, {}, s.offset);
+        // only READ ONLY changes what the transaction may do.
         if (s.readOnly)
             m_readOnlyTransaction = true;
         return;

@@ -1,11 +1,13 @@
 // Single-row functions beyond the first set: NEXT_DAY, NEW_TIME, EXTRACT, REMAINDER,
 // WIDTH_BUCKET, BITAND, the logarithms and trigonometric functions, UNISTR, ASCIISTR,
-// COMPOSE, DECOMPOSE, TO_MULTI_BYTE, TO_SINGLE_BYTE, SOUNDEX, VSIZE, DUMP, SYS_GUID.
+// COMPOSE, DECOMPOSE, TO_MULTI_BYTE, TO_SINGLE_BYTE, SOUNDEX, VSIZE, DUMP, SYS_GUID,
+// TO_BINARY_DOUBLE and TO_BINARY_FLOAT.
 
 #include "engine/functions/FunctionsSupport.h"
 
 #include <QRandomGenerator>
 
+#include <charconv>
 #include <cmath>
 
 namespace engine {
@@ -188,6 +190,29 @@ void fnNanvl(sqlite3_context *c, int, sqlite3_value **v)
     const bool nan = (sqlite3_value_type(v[0]) == SQLITE_FLOAT && std::isnan(sqlite3_value_double(v[0]))) ||
                      (sqlite3_value_type(v[0]) == SQLITE_TEXT && rawText(v[0]) == "Nan");
     sqlite3_result_value(c, nan ? v[1] : v[0]);
+}
+
+// TO_BINARY_DOUBLE and TO_BINARY_FLOAT, and a value written to a BINARY_DOUBLE or BINARY_FLOAT
+// column (bits 64 or 32): the number as the binary value holds it, in that value's shortest
+// decimal form (1/3 as BINARY_FLOAT is 0.33333334). A value past the binary type's range
+// would be an infinity, which no NUMBER stands for: ORA-01426.
+void fnToBinary(sqlite3_context *c, int, sqlite3_value **v)
+{
+    if (isNull(v[0]))
+        throw NullResult{};
+    const double d = doubleOf(c, v[0]);
+    if (sqlite3_value_int(v[1]) != 32) {
+        if (!std::isfinite(d))
+            fail(c, 1426);
+        resultNumber(c, Number::fromDouble(d));
+        return;
+    }
+    const float f = float(d);
+    if (!std::isfinite(f))
+        fail(c, 1426);
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, f);
+    resultNumber(c, Number::parse(std::string_view(buf, size_t(res.ptr - buf))).value_or(Number()));
 }
 
 // Names of the days in the session's date language, Sunday first.
@@ -680,6 +705,7 @@ void registerMoreFunctions(sqlite3 *db, FunctionContext *context)
         {"ora_ratio", 2, 2, &guarded<fnRatio>},
         {"ora_bin_to_num", 1, 255, &guarded<fnBinToNum>},
         {"ora_positive", 1, 2, &guarded<fnPositive>},
+        {"ora_to_binary", 2, 2, &guarded<fnToBinary>},
     };
     for (const Definition &d : kDefinitions) {
         const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (d.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -160,6 +160,7 @@ struct Decl
     QString sqlText;
     int sqlOffset = -1;
     ast::StatementPtr query;
+    OraError sqlError; // a cursor's query the SQL parser refused (query null)
     BlockPtr body;
     bool forward = false; // a subprogram declared without a body
     // subprogram options

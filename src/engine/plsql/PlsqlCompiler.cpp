@@ -1043,9 +1043,10 @@ bool Checker::checkDecl(const DeclPtr &d)
         checkParams(d->params);
         if (d->query || d->sqlOffset >= 0) {
             Stmt st;
-            st.pos = d->pos;
+            // what Oracle ignores is the query, not the declaration
+            st.pos = d->sqlOffset >= 0 ? posOf(d->sqlOffset) : d->pos;
             st.sqlVerb = QStringLiteral("SELECT");
-            checkSql(st, d->sqlText, d->sqlOffset, d->query, OraError{});
+            checkSql(st, d->sqlText, d->sqlOffset, d->query, d->sqlError);
         }
         pop();
         break;

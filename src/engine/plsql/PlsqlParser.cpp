@@ -971,6 +971,7 @@ DeclPtr PlParser::parseDeclaration(bool package, bool body)
             d->sqlText = st.sqlText;
             d->sqlOffset = st.sqlOffset;
             d->query = st.sql;
+            d->sqlError = st.sqlError;
         } else if (!package || body) {
             fail(QStringLiteral("is"));
         }

@@ -61,6 +61,9 @@ QueryPtr Parser::parseQuery()
         query->orderBy = parseOrderItems();
     }
     if (isKw(K_FOR) && isKw(K_UPDATE, 1)) {
+        // rows of a set operator's result belong to no one table to lock
+        if (query->left && query->right)
+            failAt(1786, peek().offset);
         take();
         take();
         query->forUpdate = true;

@@ -26,8 +26,10 @@ QString Translator::storeValue(const TExpr &value, const ColumnInfo &c, const QS
     switch (c.type) {
     case OraType::Number:
     case OraType::Float: {
-        const TExpr v = toNum(value, offset);
+        TExpr v = toNum(value, offset);
         const bool fl = c.type == OraType::Float;
+        if (c.typeName == QLatin1String("BINARY_FLOAT") || c.typeName == QLatin1String("BINARY_DOUBLE"))
+            v.sql = binaryNumber(v.sql, c.typeName == QLatin1String("BINARY_FLOAT"));
         return QStringLiteral("ora_store_num(") + v.sql + QStringLiteral(", ") +
                QString::number(fl ? -1 : c.precision) + QStringLiteral(", ") +
                QString::number(fl ? -1 : c.scale) + QStringLiteral(", ") + columnLabel(tableLabel, c) +

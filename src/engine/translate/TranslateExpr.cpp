@@ -122,6 +122,20 @@ ColumnInfo numberInfo()
     return c;
 }
 
+ColumnInfo binaryNumberInfo(bool single)
+{
+    ColumnInfo c = numberInfo();
+    c.typeName = single ? QStringLiteral("BINARY_FLOAT") : QStringLiteral("BINARY_DOUBLE");
+    c.dataLength = single ? 4 : 8;
+    return c;
+}
+
+QString binaryNumber(const QString &numberSql, bool single)
+{
+    return QStringLiteral("ora_to_binary(") + numberSql +
+           (single ? QStringLiteral(", 32)") : QStringLiteral(", 64)"));
+}
+
 ColumnInfo textInfo(int length, OraType type)
 {
     ColumnInfo c;
@@ -864,8 +878,13 @@ TExpr Translator::expr(const Expr *e, Scope &scope)
         return function(*e, scope);
     case ExprKind::Case:
         return caseExpr(*e, scope);
-    case ExprKind::Cast:
-        return cast(*e, scope);
+    case ExprKind::Cast: {
+        // CAST(NULL AS t) is a NULL of type t (NVL and set operators convert to it)
+        TExpr r = cast(*e, scope);
+        if (r.kind == TExpr::Kind::Null)
+            r.kind = TExpr::Kind::Typed;
+        return r;
+    }
     case ExprKind::SubQuery: {
         if (!e->query)
             fail(936, {}, e->offset);
@@ -1659,6 +1678,12 @@ TExpr Translator::cast(const Expr &e, Scope &scope)
         v.info = textInfo(4000, OraType::Clob);
         return v;
     }
+    if (n == QLatin1String("BINARY_FLOAT") || n == QLatin1String("BINARY_DOUBLE")) {
+        const bool single = n == QLatin1String("BINARY_FLOAT");
+        const TExpr v = toNum(x, e.offset);
+        return typed(v.kind == TExpr::Kind::Null ? v.sql : binaryNumber(v.sql, single),
+                     binaryNumberInfo(single));
+    }
     unsupported(QStringLiteral("CAST AS ") + (t.text.isEmpty() ? n : t.text), e.offset);
 }
 
@@ -1721,8 +1746,6 @@ const char *const knownUnsupported[] = {"WM_CONCAT",
                                         "PERCENT_RANK",
                                         "CUME_DIST",
                                         "ORA_HASH",
-                                        "EMPTY_CLOB",
-                                        "EMPTY_BLOB",
                                         "CONVERT",
                                         "NLSSORT",
                                         "COLLECT",
@@ -1746,8 +1769,6 @@ const char *const knownUnsupported[] = {"WM_CONCAT",
                                         "XMLCONCAT",
                                         "XMLSERIALIZE",
                                         "SYS_XMLGEN",
-                                        "TO_BINARY_DOUBLE",
-                                        "TO_BINARY_FLOAT",
                                         "TO_LOB",
                                         "SCN_TO_TIMESTAMP",
                                         "TIMESTAMP_TO_SCN",
@@ -2139,6 +2160,11 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             if (i == 0 && a.kind == TExpr::Kind::Typed && a.info.type == OraType::Blob &&
                 (name == QLatin1String("LENGTH") || name == QLatin1String("LENGTHB")))
                 return typed(call("length", a.sql), numberInfo());
+            // an empty CLOB ('') is not NULL: its length is 0
+            if (i == 0 && lobFirst && name == QLatin1String("LENGTH"))
+                return typed(QStringLiteral("ifnull(") + call("ora_length", a.sql) + QStringLiteral(", ") +
+                                 call("length", a.sql) + QLatin1Char(')'),
+                             numberInfo());
             switch (f.kinds[i]) {
             case 'n':
                 a = toNum(a, argOffset(i));

@@ -178,6 +178,35 @@ bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
             fail(30482, {}, e.offset);
     };
 
+    // An empty LOB is a LOB of no characters (bytes), not NULL: '' (x'') stands for it in a
+    // LOB column, where nothing else is empty.
+    if (name == QLatin1String("EMPTY_CLOB") || name == QLatin1String("EMPTY_BLOB")) {
+        arity(0, 0);
+        if (name == QLatin1String("EMPTY_CLOB"))
+            return result(QStringLiteral("''"), textInfo(0, OraType::Clob));
+        ColumnInfo info = rawInfo(0);
+        info.type = OraType::Blob;
+        info.typeName = QStringLiteral("BLOB");
+        info.dataLength = 4000;
+        return result(QStringLiteral("x''"), info);
+    }
+    if (name == QLatin1String("TO_BINARY_DOUBLE") || name == QLatin1String("TO_BINARY_FLOAT")) {
+        arity(1, 3);
+        const bool single = name == QLatin1String("TO_BINARY_FLOAT");
+        TExpr a = arg(0);
+        QString value;
+        if (argc == 1 && catOf(a) == Cat::Num) {
+            value = a.sql;
+        } else {
+            // text, read as TO_NUMBER reads it with the same format and settings
+            QStringList parts{toText(a, argOffset(0)).sql};
+            for (int i = 1; i < argc; ++i)
+                parts << toText(arg(i), argOffset(i)).sql;
+            value = QStringLiteral("ora_to_number(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        return result(binaryNumber(value, single), binaryNumberInfo(single));
+    }
+
     // KEEP (DENSE_RANK FIRST | LAST ORDER BY ...)
     if (e.keep) {
         static const char *const keepable[] = {"MIN",      "MAX",    "SUM",      "AVG",        "COUNT",

@@ -138,6 +138,27 @@ bool Translator::groupingSetsBlock(const ast::QueryBlock &b, const std::vector<a
             if (k && std::find(state->keys.begin(), state->keys.end(), k.get()) == state->keys.end())
                 state->keys.push_back(k.get());
 
+    // ORDER BY items other than a position or a heading (s.cat, an expression of the keys) are
+    // carried by every set as hidden columns past the select list, and sorted by.
+    std::vector<ast::SelectItem> hidden;
+    std::vector<int> hiddenColumn(orderBy.size(), -1);
+    for (size_t i = 0; i < orderBy.size(); ++i) {
+        const Expr *e = orderBy[i].expr.get();
+        if (!e || e->kind == ExprKind::Number)
+            continue;
+        if (e->kind == ExprKind::Column && e->parts.size() == 1 &&
+            std::any_of(b.items.begin(), b.items.end(),
+                        [&](const ast::SelectItem &item) { return heading(item) == e->parts[0].text; }))
+            continue;
+        if (b.distinct)
+            fail(1791, {}, e->offset);
+        hiddenColumn[i] = int(hidden.size());
+        ast::SelectItem item;
+        item.expr = orderBy[i].expr;
+        item.offset = e->offset;
+        hidden.push_back(std::move(item));
+    }
+
     QStringList parts;
     QList<ColumnInfo> columns;
     for (const KeySet &s : sets) {
@@ -149,6 +170,7 @@ bool Translator::groupingSetsBlock(const ast::QueryBlock &b, const std::vector<a
                     state->inSet[i] = true;
         ast::QueryBlock copy = b;
         copy.groupBy = s;
+        copy.items.insert(copy.items.end(), hidden.begin(), hidden.end());
         // Declared after the copy, so the block mode that points into it ends first.
         const GroupingModes modes(*this, state, &copy);
         const QueryResult r = block(copy, {}, outer);
@@ -167,18 +189,41 @@ bool Translator::groupingSetsBlock(const ast::QueryBlock &b, const std::vector<a
     }
     for (ColumnInfo &c : columns)
         c.nullable = true;
-    QString sql = QStringLiteral("SELECT * FROM (") + parts.join(QStringLiteral(" UNION ALL ")) +
-                  QStringLiteral(") AS ") + quoteIdent(nextAlias());
+    const int shownCount = int(columns.size() - qsizetype(hidden.size()));
+    QString shown = QStringLiteral("*");
+    if (!hidden.empty()) {
+        QStringList names;
+        for (int i = 0; i < shownCount; ++i)
+            names << QStringLiteral("c") + QString::number(i + 1);
+        shown = names.join(QStringLiteral(", "));
+    }
+    QString sql = QStringLiteral("SELECT ") + shown + QStringLiteral(" FROM (") +
+                  parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS ") +
+                  quoteIdent(nextAlias());
     if (!orderBy.empty()) {
         Scope none;
         QStringList itemSql;
         for (int i = 0; i < columns.size(); ++i)
             itemSql << QStringLiteral("c") + QString::number(i + 1);
         QStringList terms;
-        for (const auto &o : orderBy)
-            terms << orderItem(o, none, columns, itemSql, &b.items, true, false);
+        for (size_t i = 0; i < orderBy.size(); ++i) {
+            if (hiddenColumn[i] < 0) {
+                terms << orderItem(orderBy[i], none, columns, itemSql, &b.items, true, false);
+                continue;
+            }
+            // by its position, for the direction and NULLS, then by the hidden column's name
+            ast::OrderItem byPosition = orderBy[i];
+            auto position = std::make_shared<Expr>();
+            position->kind = ExprKind::Number;
+            const int k = shownCount + hiddenColumn[i];
+            position->text = QString::number(k + 1);
+            byPosition.expr = position;
+            const QString term = orderItem(byPosition, none, columns, itemSql, &b.items, true, false);
+            terms << sortKey(itemSql[k], columns[k], false) + term.mid(term.indexOf(QLatin1Char(' ')));
+        }
         sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
     }
+    columns = columns.mid(0, shownCount);
     result = QueryResult();
     result.sql = sql;
     result.columns = columns;

@@ -334,6 +334,10 @@ ColumnInfo textInfo(int length, OraType type = OraType::Varchar2);
 ColumnInfo dateInfo();
 ColumnInfo timestampInfo();
 ColumnInfo rawInfo(int length);
+// BINARY_FLOAT and BINARY_DOUBLE: a NUMBER in storage, named and sized as Oracle's, and a
+// NUMBER's SQL rounded to the binary type's value
+ColumnInfo binaryNumberInfo(bool single);
+QString binaryNumber(const QString &numberSql, bool single);
 ColumnInfo rowidInfo();
 QString heading(const ast::SelectItem &item);
 bool exactNumber(const TExpr &e);
