@@ -124,9 +124,10 @@ constexpr qsizetype kOutputChunk = 1 << 16;
 // byte.
 void escapeFrom(QByteArray &out, qsizetype start)
 {
+    // Read through the raw bytes: this runs for every value of a million-row result.
     qsizetype special = 0;
-    for (qsizetype i = start; i < out.size(); ++i) {
-        const char c = out.at(i);
+    for (const char *p = out.constData() + start, *end = out.constData() + out.size(); p != end; ++p) {
+        const char c = *p;
         if (c == '\\' || c == '\t' || c == '\n' || c == '\r')
             ++special;
     }
