@@ -83,6 +83,10 @@ void createWindows()
     if (windowsCreatedHook())
         windowsCreatedHook()();
 
+    // A handle makes the window native, and Qt would then make every other child of the main
+    // window native too (its bars, the other owned windows and their menus and popups: some
+    // eighty X windows), a tenth of a second at start and slower painting after it.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     FavoritesWindowHandle = fmMyFavorite->winId();
     HistoryWindowHandle = fmSQLHistory->winId();
     QueryBuilderWindowHandle = fmQueryBuilder->winId();

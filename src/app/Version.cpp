@@ -27,7 +27,7 @@ TfmVersion::TfmVersion(QWidget *owner) : QDialog(owner)
     Image1->setObjectName(QStringLiteral("Image1"));
     QIcon icon = QApplication::windowIcon();
     if (icon.isNull())
-        icon = style()->standardIcon(QStyle::SP_ComputerIcon);
+        icon = Desktop::standardIcon(style(), QStyle::SP_ComputerIcon);
     Image1->setPixmap(icon.pixmap(32, 32));
     Image1->setFixedSize(32, 32);
     Image1->setScaledContents(true);

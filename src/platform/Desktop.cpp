@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -79,6 +80,20 @@ WaitCursor::WaitCursor()
 WaitCursor::~WaitCursor()
 {
     QApplication::restoreOverrideCursor();
+}
+
+QIcon standardIcon(const QStyle *style, QStyle::StandardPixmap pixmap)
+{
+    static const QStyle *cachedFor = nullptr;
+    static QHash<int, QIcon> icons;
+    if (style != cachedFor) {
+        icons.clear();
+        cachedFor = style;
+    }
+    auto it = icons.constFind(int(pixmap));
+    if (it == icons.constEnd())
+        it = icons.insert(int(pixmap), style->standardIcon(pixmap));
+    return *it;
 }
 
 } // namespace Desktop

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QIcon>
+#include <QStyle>
+
 #include <functional>
 
 class QCoreApplication;
@@ -29,6 +32,10 @@ bool installJapaneseTranslation(QCoreApplication &app);
 bool ctrlDown();
 // Qt offers no portable Caps Lock state; it is reported as off.
 bool capsLockOn();
+
+// The style's standard icon, made once per style and kind: a style builds a new icon, its image
+// files read again, on every call, and the windows ask for the same few hundreds of times at start.
+QIcon standardIcon(const QStyle *style, QStyle::StandardPixmap pixmap);
 
 // The hourglass for the life of the object.
 class WaitCursor

@@ -5,6 +5,7 @@
 #include "editor/ConnectionContext.h"
 #include "editor/EditorScrollBars.h"
 #include "editor/SqlLexer.h"
+#include "platform/Desktop.h"
 #include "platform/InstalledFonts.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -61,7 +62,7 @@ QToolButton *speedButton(QWidget *parent, const char *name, const QString &hint,
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setToolTip(hint);
-    button->setIcon(parent->style()->standardIcon(glyph));
+    button->setIcon(Desktop::standardIcon(parent->style(), glyph));
     button->setAutoRaise(true);
     button->setFixedSize(20, 20);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -227,7 +228,7 @@ void TfmQueryBuilder::buildMenus()
         auto *a = new QAction(caption, this);
         a->setObjectName(QLatin1String(name));
         if (glyph != QStyle::SP_CustomBase)
-            a->setIcon(style()->standardIcon(glyph));
+            a->setIcon(Desktop::standardIcon(style(), glyph));
         return a;
     };
     dxSaveAs = action("dxSaveAs", QStringLiteral("名前を付けて保存"), QStyle::SP_DialogSaveButton);

@@ -78,7 +78,8 @@ QIcon stateImage(const QStyle *style, int index)
         QStyle::SP_FileIcon,      QStyle::SP_FileLinkIcon, QStyle::SP_FileDialogListView,
         QStyle::SP_FileIcon,      QStyle::SP_ComputerIcon,
     };
-    return index >= 0 && index < int(std::size(pixmaps)) ? style->standardIcon(pixmaps[index]) : QIcon();
+    return index >= 0 && index < int(std::size(pixmaps)) ? Desktop::standardIcon(style, pixmaps[index])
+                                                         : QIcon();
 }
 
 } // namespace

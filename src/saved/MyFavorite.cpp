@@ -395,7 +395,7 @@ void TfmMyFavorite::updateStateImage(QTreeWidgetItem *item)
 {
     static const QStyle::StandardPixmap images[] = {QStyle::SP_DirClosedIcon, QStyle::SP_DirOpenIcon,
                                                     QStyle::SP_FileIcon, QStyle::SP_DirHomeIcon};
-    item->setIcon(dxFTitle, style()->standardIcon(images[stateIndex(item)]));
+    item->setIcon(dxFTitle, Desktop::standardIcon(style(), images[stateIndex(item)]));
 }
 
 bool TfmMyFavorite::eventFilter(QObject *watched, QEvent *event)

@@ -9,6 +9,7 @@
 #include "editor/SqlLexer.h"
 #include "oradb/OraDbError.h"
 #include "oradb/OraQuery.h"
+#include "platform/Desktop.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MessageBoxes.h"
 #include "saved/ConditionFiles.h"
@@ -253,7 +254,7 @@ void TfmSQLCondition::buildForm()
         auto *a = new QAction(caption, this);
         a->setObjectName(QLatin1String(name));
         if (glyph != QStyle::SP_CustomBase)
-            a->setIcon(style()->standardIcon(glyph));
+            a->setIcon(Desktop::standardIcon(style(), glyph));
         return a;
     };
     dxAddTab = action("dxAddTab", QStringLiteral("クエリータブを追加"), QStyle::SP_FileDialogNewFolder);
@@ -421,9 +422,10 @@ void TfmSQLCondition::buildForm()
     });
     auto stateImage = [this](QTreeWidgetItem *item) {
         if (levelOf(item) == 0)
-            item->setIcon(dxColName, style()->standardIcon(item->isExpanded() && item->childCount() > 0
-                                                               ? QStyle::SP_DirOpenIcon
-                                                               : QStyle::SP_DirClosedIcon));
+            item->setIcon(dxColName,
+                          Desktop::standardIcon(style(), item->isExpanded() && item->childCount() > 0
+                                                             ? QStyle::SP_DirOpenIcon
+                                                             : QStyle::SP_DirClosedIcon));
     };
     connect(dxColList, &QTreeWidget::itemExpanded, this, stateImage);
     connect(dxColList, &QTreeWidget::itemCollapsed, this, stateImage);
@@ -448,14 +450,15 @@ void TfmSQLCondition::loadColumns()
         }
         for (int r = 0; r < query->recordCount(); ++r) {
             auto *item = new QTreeWidgetItem(root, {query->displayText(r, 0), query->displayText(r, 1)});
-            item->setIcon(dxColName, style()->standardIcon(QStyle::SP_FileIcon));
+            item->setIcon(dxColName, Desktop::standardIcon(style(), QStyle::SP_FileIcon));
             m_columnNames.append(item->text(dxColName));
         }
         query->close();
     }
     root->setExpanded(true);
-    root->setIcon(dxColName, style()->standardIcon(root->childCount() > 0 ? QStyle::SP_DirOpenIcon
-                                                                          : QStyle::SP_DirClosedIcon));
+    root->setIcon(dxColName,
+                  Desktop::standardIcon(style(), root->childCount() > 0 ? QStyle::SP_DirOpenIcon
+                                                                        : QStyle::SP_DirClosedIcon));
     dxColList->setCurrentItem(root);
 }
 

@@ -22,7 +22,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -130,6 +132,9 @@ private slots:
         QCOMPARE(FavoritesWindowHandle, fmMyFavorite->winId());
         QCOMPARE(HistoryWindowHandle, fmSQLHistory->winId());
         QCOMPARE(QueryBuilderWindowHandle, fmQueryBuilder->winId());
+        // Taking the handles leaves the main window's own children alien.
+        QVERIFY(!fmSQLMain->menuBar()->internalWinId());
+        QVERIFY(!fmSQLMain->statusBar()->internalWinId());
         // The cancelled dialog saved its (empty) list and went.
         QTRY_VERIFY(!fmConnect);
         QVERIFY(QFile::exists(ConnectionList::filePath()));

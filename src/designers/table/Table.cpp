@@ -9,6 +9,7 @@
 #include "objcmd/Messages.h"
 #include "objcmd/ObjectNames.h"
 #include "oradb/OraQuery.h"
+#include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
 #include "worksheet/SQLChild.h"
 
@@ -64,7 +65,7 @@ QToolButton *speedButton(const QString &objectName, const QString &hint, QStyle:
     auto *button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setToolTip(hint);
-    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIcon(Desktop::standardIcon(parent->style(), icon));
     button->setAutoRaise(true);
     return button;
 }
