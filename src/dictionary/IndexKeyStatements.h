@@ -1,9 +1,10 @@
 #pragma once
 
 // The keys of an index that the dictionary lists as hidden columns (SYS_NC00005$): a
-// descending key and an expression. Readers that write an index's key list (the object
-// source, the table definition workbook, the index designer) read these only for an index
-// that has one, and write the key as it was written: "A DESC", "UPPER(B)".
+// descending key and an expression. The readers that write an index's key list (the object
+// source and the table definition workbook) read these only for an index that has one, and
+// write the key as it was written: "A DESC", "UPPER(B)". The index designer does not: it
+// creates indexes of plain columns only.
 
 #include "dictionary/DictStatements.h"
 
