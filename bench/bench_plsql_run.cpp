@@ -13,7 +13,7 @@
 //      disabled (aim: at most 3);
 //  (f) s := s || x with x 1 KB long, N and 10 x N times into a CLOB: ten times the appends take
 //      at most twelve times as long, which holds only when each append costs the same however
-//      long s has grown (N is 10,000 unless given);
+//      long s has grown (N is 10,000 unless given), the best of three of each;
 //  (g) WHILE LENGTH(c) < n LOOP c := c || piece; END LOOP; into a CLOB, n = 262,144 and four
 //      times that: four times the text takes at most five times as long, which holds only when
 //      LENGTH does not walk the text.
@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -63,6 +64,18 @@ QString firstValue(engine::Session &s, const QString &sql)
     return st->displayText(0);
 }
 
+// The process's CPU time of f in milliseconds: what the appends cost, without the time other
+// programs on a busy machine take from them.
+template <typename F>
+double cpuMillis(F f)
+{
+    timespec a{}, b{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+    f();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+    return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
+}
+
 // Appends 1 KB to a CLOB n times in one block; the CLOB's length at the end comes back in len.
 double appendMillis(engine::Session &s, qint64 n, qint64 &len)
 {
@@ -71,17 +84,23 @@ double appendMillis(engine::Session &s, qint64 n, qint64 &len)
                                        ":R := LENGTH(s); END;")
                             .arg(n));
     st->bind(0, QVariant());
-    const double ms = millis([&] { st->execute(); });
+    const double ms = cpuMillis([&] { st->execute(); });
     len = st->boundValue(0).toLongLong();
     return ms;
 }
 
-// (f): prints the figure; false when a length came out wrong.
+// (f): prints the figure; false when a length came out wrong. The best of three of each, taken in
+// turns: one run of the short side lasts a tenth of a second, which a busy machine can double.
 bool appendFigure(engine::Session &s, qint64 n)
 {
     qint64 shortLen = 0, longLen = 0;
-    const double shortMs = appendMillis(s, n, shortLen);
-    const double longMs = appendMillis(s, 10 * n, longLen);
+    double shortMs = 0, longMs = 0;
+    for (int run = 0; run < 3; ++run) {
+        const double a = appendMillis(s, n, shortLen);
+        const double b = appendMillis(s, 10 * n, longLen);
+        shortMs = run ? std::min(shortMs, a) : a;
+        longMs = run ? std::min(longMs, b) : b;
+    }
     std::printf("(f) s := s || x, 1 KB each, into a CLOB: %lld appends %.0f ms, %lld appends %.0f ms, "
                 "ratio %.2f (promise <= 12)\n",
                 static_cast<long long>(n), shortMs, static_cast<long long>(10 * n), longMs, longMs / shortMs);
