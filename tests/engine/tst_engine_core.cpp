@@ -1749,30 +1749,46 @@ private slots:
     void displayUtf8IsTheDisplayText_data()
     {
         QTest::addColumn<QString>("expression");
-        QTest::newRow("integer") << "n";
-        QTest::newRow("negative integer") << "-n * 1000000000000";
-        QTest::newRow("fraction") << "amount";
-        QTest::newRow("negative fraction") << "-amount / 1000";
-        QTest::newRow("zero, negated") << "-(amount - amount)";
-        QTest::newRow("huge") << "amount * 1e30";
-        QTest::newRow("tiny") << "amount / 1e30";
-        QTest::newRow("exact decimal") << "n / 3";
-        QTest::newRow("ascii") << "name";
-        QTest::newRow("tab and line break") << "name || CHR(9) || CHR(10) || '\\'";
-        QTest::newRow("japanese") << "name || '日本語'";
-        QTest::newRow("char, padded") << "code";
-        QTest::newRow("date") << "created";
-        QTest::newRow("timestamp") << "CAST(created AS TIMESTAMP)";
-        QTest::newRow("raw") << "HEXTORAW('0AFF')";
-        QTest::newRow("interval") << "NUMTODSINTERVAL(n, 'HOUR')";
-        QTest::newRow("null") << "NULL";
-        QTest::newRow("integer as text") << "TO_CHAR(n)";
+        QTest::addColumn<QString>("session"); // an ALTER SESSION run first, or nothing
+        QTest::newRow("integer") << "n" << QString();
+        QTest::newRow("negative integer") << "-n * 1000000000000" << QString();
+        QTest::newRow("fraction") << "amount" << QString();
+        QTest::newRow("negative fraction") << "-amount / 1000" << QString();
+        QTest::newRow("zero, negated") << "-(amount - amount)" << QString();
+        QTest::newRow("huge") << "amount * 1e30" << QString();
+        QTest::newRow("tiny") << "amount / 1e30" << QString();
+        QTest::newRow("exact decimal") << "n / 3" << QString();
+        QTest::newRow("ascii") << "name" << QString();
+        QTest::newRow("tab and line break") << "name || CHR(9) || CHR(10) || '\\'" << QString();
+        QTest::newRow("japanese") << "name || '日本語'" << QString();
+        QTest::newRow("char, padded") << "code" << QString();
+        QTest::newRow("date") << "created" << QString();
+        QTest::newRow("timestamp") << "CAST(created AS TIMESTAMP)" << QString();
+        QTest::newRow("raw") << "HEXTORAW('0AFF')" << QString();
+        QTest::newRow("interval") << "NUMTODSINTERVAL(n, 'HOUR')" << QString();
+        QTest::newRow("null") << "NULL" << QString();
+        QTest::newRow("integer as text") << "TO_CHAR(n)" << QString();
+        // Dates of different lengths one after another through the statement's one buffer.
+        QTest::newRow("date, names of days and months")
+            << "created"
+            << "ALTER SESSION SET NLS_DATE_FORMAT = 'fmDay Month DDth YYYY HH24:MI:SS'";
+        QTest::newRow("date, japanese names") << "created - n * 40"
+                                              << "ALTER SESSION SET NLS_DATE_LANGUAGE = 'JAPANESE'";
+        QTest::newRow("date, spelled")
+            << "created"
+            << "ALTER SESSION SET NLS_DATE_FORMAT = 'Ddspth \"of\" MONTH, SYYYY BC'";
+        QTest::newRow("timestamp, japanese meridian")
+            << "CAST(created AS TIMESTAMP) + NUMTODSINTERVAL(n * 7, 'HOUR')"
+            << "ALTER SESSION SET NLS_DATE_LANGUAGE = 'JAPANESE'";
     }
     void displayUtf8IsTheDisplayText()
     {
         QFETCH(QString, expression);
+        QFETCH(QString, session);
         QString sid;
         auto s = newDatabase(&sid);
+        if (!session.isEmpty())
+            s->execute(session);
         s->execute(QStringLiteral("CREATE TABLE shown (n NUMBER, amount NUMBER(12,2), name VARCHAR2(30), "
                                   "code CHAR(5), created DATE)"));
         s->execute(

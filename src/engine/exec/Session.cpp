@@ -2278,19 +2278,30 @@ QString StatementImpl::displayText(int column) const
         return numberTextFromStorage(reinterpret_cast<const char *>(sqlite3_value_text(v)),
                                      sqlite3_value_bytes(v));
     if (type == OraType::Date || type == OraType::Timestamp) {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-        const auto value = DateTime::fromStorage(std::string_view(p, sqlite3_value_bytes(v)));
-        if (value) {
-            const FunctionContext &f = m_session->functions();
-            try {
-                return dateToChar(*value, type == OraType::Date ? f.nlsDateFormat : f.nlsTimestampFormat,
-                                  dateLanguageFromNls(f.nlsDateLanguage), f.language);
-            } catch (const OraException &) {
-                // A format the session accepted but cannot apply shows the stored form.
-            }
-        }
+        QString text;
+        if (appendDateText(text, type, v))
+            return text;
     }
     return utf8Text(v);
+}
+
+bool StatementImpl::appendDateText(QString &out, OraType type, sqlite3_value *v) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const auto value = DateTime::fromStorage(std::string_view(p, sqlite3_value_bytes(v)));
+    if (!value)
+        return false;
+    const FunctionContext &f = m_session->functions();
+    const qsizetype before = out.size();
+    try {
+        appendDateToChar(out, *value, type == OraType::Date ? f.nlsDateFormat : f.nlsTimestampFormat,
+                         dateLanguageFromNls(f.nlsDateLanguage), f.language);
+        return true;
+    } catch (const OraException &) {
+        // A format the session accepted but cannot apply shows the stored form.
+        out.truncate(before);
+        return false;
+    }
 }
 
 void StatementImpl::appendDisplayUtf8(int column, QByteArray &out) const
@@ -2324,6 +2335,26 @@ void StatementImpl::appendDisplayUtf8(int column, QByteArray &out) const
             const int n = sqlite3_value_bytes(v);
             if (std::all_of(p, p + n, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
                 out.append(p, n);
+                return;
+            }
+        }
+        // A date in the session's format, written into a buffer the statement keeps: a query's
+        // rows would otherwise make and convert a string for every date they show.
+        if (t == SQLITE_TEXT && !zonedOrInterval(type) &&
+            (type == OraType::Date || type == OraType::Timestamp)) {
+            m_dateText.resize(0);
+            if (appendDateText(m_dateText, type, v)) {
+                const QChar *c = m_dateText.constData();
+                const qsizetype n = m_dateText.size();
+                if (std::all_of(c, c + n, [](QChar ch) { return ch.unicode() < 0x80; })) {
+                    const qsizetype at = out.size();
+                    out.resize(at + n);
+                    char *w = out.data() + at;
+                    for (qsizetype i = 0; i < n; ++i)
+                        w[i] = char(c[i].unicode());
+                } else {
+                    out += m_dateText.toUtf8();
+                }
                 return;
             }
         }

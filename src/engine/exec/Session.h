@@ -401,6 +401,9 @@ private:
     void bindAll(sqlite3_stmt *stmt);
     [[noreturn]] void failStep(int rc);
     [[noreturn]] void failCancelled();
+    // A DATE or TIMESTAMP column's stored value in the session's format, appended to out;
+    // false (out as it was) when the value or the format cannot be read.
+    bool appendDateText(QString &out, OraType type, sqlite3_value *v) const;
 
     std::shared_ptr<SessionImpl> m_session;
     std::shared_ptr<PreparedText> m_text;
@@ -411,6 +414,7 @@ private:
     quint64 m_rowSerial = 0;        // rows next() gave, over every execution
     mutable quint64 m_valuesAt = 0; // the row m_values were read at; 0: none
     mutable std::vector<sqlite3_value *> m_values;
+    mutable QString m_dateText; // appendDisplayUtf8's buffer
     bool m_executed = false;
     bool m_hasRow = false;
     bool m_done = false;

@@ -664,9 +664,16 @@ void checkSessionDateFormat(QStringView format, bool fraction, Language language
 QString dateToChar(const DateTime &d, QStringView format, DateLanguage names, Language language,
                    int weekStart)
 {
-    const std::vector<Token> &tokens = tokenize(format, language);
     QString out;
     out.reserve(32);
+    appendDateToChar(out, d, format, names, language, weekStart);
+    return out;
+}
+
+void appendDateToChar(QString &out, const DateTime &d, QStringView format, DateLanguage names,
+                      Language language, int weekStart)
+{
+    const std::vector<Token> &tokens = tokenize(format, language);
     const int absYear = d.year < 0 ? -d.year : d.year;
     for (const Token &t : tokens) {
         QString piece;
@@ -674,8 +681,8 @@ QString dateToChar(const DateTime &d, QStringView format, DateLanguage names, La
         int width = 0;
         switch (t.el) {
         case El::Literal:
-            piece = t.literal;
-            break;
+            out += t.literal;
+            continue;
         case El::SYYYY:
             piece = (d.year < 0 ? QStringLiteral("-") : (t.fm ? QString() : QStringLiteral(" "))) +
                     padNumber(absYear, 4, t.fm);
@@ -749,8 +756,8 @@ QString dateToChar(const DateTime &d, QStringView format, DateLanguage names, La
                     return all;
                 }();
                 const int c = t.textCase == Case::Upper ? 0 : t.textCase == Case::Capital ? 1 : 2;
-                piece = shortNames[size_t(c)][size_t(d.month - 1)];
-                break;
+                out += shortNames[size_t(c)][size_t(d.month - 1)];
+                continue;
             }
             piece = applyCase(monthName(d.month, t.el == El::MON, names), t.textCase);
             if (!t.fm && t.el == El::MONTH) {
@@ -884,7 +891,6 @@ QString dateToChar(const DateTime &d, QStringView format, DateLanguage names, La
         }
         out += piece;
     }
-    return out;
 }
 
 // ---------------------------------------------------------------------------------

@@ -66,6 +66,9 @@ struct DateTime
 // territory's first day of the week (1 = Sunday .. 7 = Saturday): element D counts from it.
 QString dateToChar(const DateTime &value, QStringView format, DateLanguage names, Language language,
                    int weekStart = 1);
+// The same text appended to out: a caller formatting many values keeps one buffer.
+void appendDateToChar(QString &out, const DateTime &value, QStringView format, DateLanguage names,
+                      Language language, int weekStart = 1);
 
 // An NLS_DATE_FORMAT (fraction false) or NLS_TIMESTAMP_FORMAT as ALTER SESSION checks it:
 // ORA-01821 for an element the model does not know, or a fraction where a DATE has none.
