@@ -10,11 +10,14 @@
 //       draws values from the sequence, as many in each statement, and prints
 //       "V <value> <value> ..." after each statement; "END" after the last (0 statements:
 //       for ever)
+//   lock <reservation file>
+//       takes the sequences' reservation file's lock, prints "LOCKED" and keeps it until killed
 //   logon <data folder> <sid> <user> <password> <times>
 //       waits for a line "go" on standard input, then logs on as many times, printing
 //       "L <error code>" (0: connected) after each; "END" after the last
 
 #include "engine/Engine.h"
+#include "engine/catalog/SequenceFile.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -153,6 +156,18 @@ int main(int argc, char **argv)
             auto s = connectTo(args.at(2), args.at(3));
             return drawValues(*s, args.at(4), args.at(5).toLongLong(), args.at(6).toInt());
         }
+        if (args.size() == 3 && args.at(1) == QLatin1String("lock")) {
+            engine::SequenceFile file(args.at(2));
+            if (!file.lock()) {
+                say(QStringLiteral("E lock"));
+                return 1;
+            }
+            say(QStringLiteral("LOCKED"));
+            std::string line;
+            while (std::getline(std::cin, line)) {
+            }
+            return 0;
+        }
         if (args.size() == 7 && args.at(1) == QLatin1String("logon"))
             return logOn(args.at(2), args.at(3), args.at(4), args.at(5), args.at(6).toInt());
     } catch (const engine::OraException &e) {
@@ -160,6 +175,6 @@ int main(int argc, char **argv)
         return 1;
     }
     say(QStringLiteral("usage: batches FOLDER SID TABLE FIRST | hold FOLDER SID STATEMENT | draw FOLDER SID "
-                       "SEQUENCE N PER | logon FOLDER SID USER PASSWORD TIMES"));
+                       "SEQUENCE N PER | lock FILE | logon FOLDER SID USER PASSWORD TIMES"));
     return 2;
 }
