@@ -739,7 +739,10 @@ private slots:
         auto drawn = std::async(std::launch::async, [&] {
             return scalar(*ours, QStringLiteral("SELECT sq_l.NEXTVAL FROM dual"));
         });
+        // It waits for the holder ...
+        QVERIFY(drawn.wait_for(std::chrono::milliseconds(300)) == std::future_status::timeout);
         holder.kill();
+        // ... and no longer once it is gone.
         QTRY_VERIFY_WITH_TIMEOUT(drawn.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
                                  120000);
         QCOMPARE(drawn.get(), QStringLiteral("2"));
