@@ -156,9 +156,9 @@ Database::SequenceResult Database::nextValue(sqlite3 *db, qint64 sequenceId)
     return {r.error, r.value, r.belowMinValue};
 }
 
-std::optional<__int128> Database::cachedSequenceValue(qint64 sequenceId)
+std::optional<__int128> Database::knownSequenceValue(qint64 sequenceId)
 {
-    return SequenceReservations::of(m_path)->cachedValue(sequenceId, m_schemaVersion.load());
+    return SequenceReservations::of(m_path)->knownValue(sequenceId, m_schemaVersion.load());
 }
 
 void Database::forgetSequence(qint64 sequenceId)

@@ -95,9 +95,10 @@ public:
         bool belowMinValue = false; // 8004 of a descending sequence
     };
     SequenceResult nextValue(sqlite3 *db, qint64 sequenceId);
-    // The next value of the range this process holds, without the reservation file; nothing
-    // when nextValue is to be asked (SequenceReservations::cachedValue).
-    std::optional<__int128> cachedSequenceValue(qint64 sequenceId);
+    // The next value without the catalog, from this process's range or, one at a time, from a
+    // record no process changed since; nothing when nextValue is to be asked
+    // (SequenceReservations::knownValue).
+    std::optional<__int128> knownSequenceValue(qint64 sequenceId);
     void forgetSequence(qint64 sequenceId);
     // Writes the high-water marks of used sequences; the caller's connection must not be
     // inside a transaction it wants to keep separate (runs its own short transaction).

@@ -43,10 +43,12 @@ public:
     // has changed since; a range reserved before the sequence was altered or made anew (by
     // any process) is then dropped.
     Result nextValue(sqlite3 *db, qint64 sequenceId, quint64 schemaVersion);
-    // The next value of the range this process holds for the sequence as read at schemaVersion,
-    // without the reservation file; nothing when there is none (NOCACHE and ORDER sequences
-    // never have one), and the caller takes nextValue's way.
-    std::optional<__int128> cachedValue(qint64 sequenceId, quint64 schemaVersion);
+    // The next value of the sequence as read at schemaVersion, without the catalog: from the
+    // range this process holds, or for NOCACHE and ORDER sequences through the reservation file
+    // while the sequence's record there still carries the tag this process last drew under
+    // (CREATE, ALTER and DROP in any process renew it). Nothing when there is no such value
+    // (the range is used up, a bound or an error is met), and the caller takes nextValue's way.
+    std::optional<__int128> knownValue(qint64 sequenceId, quint64 schemaVersion);
     void forget(qint64 sequenceId);
     // CREATE and ALTER (inside their transaction): with every process's reservations held
     // still, `change` gets the value the sequence would hand out next (the first of this
@@ -82,6 +84,15 @@ private:
         bool inRange(__int128 v) const { return tag && !past(v) && (ascending() ? v < end : v > end); }
         __int128 span() const { return __int128(std::max<qint64>(cache, 1)) * increment; }
     };
+    struct Drawn
+    {
+        int error = 0; // as Result's; -1 not drawn: the sequence is not as s knew it
+        __int128 value = 0;
+        bool belowMinValue = false;
+    };
+    // A value through the reservation file (the next range of a cached sequence); onlyKnown
+    // draws nothing unless the record carries s's tag and the value lies within the bounds.
+    Drawn draw(qint64 sequenceId, State &s, bool onlyKnown);
     static bool load(sqlite3 *db, qint64 sequenceId, State &s);
     static void writeCatalogMark(sqlite3 *db, qint64 sequenceId, __int128 mark, bool onlyForward);
     void giveBack(sqlite3 *db);
