@@ -21,6 +21,8 @@ struct sqlite3;
 
 namespace engine {
 
+class SequenceReservations;
+
 struct SessionInfo
 {
     int sid = 0;
@@ -104,6 +106,10 @@ public:
     // inside a transaction it wants to keep separate (runs its own short transaction).
     void flushSequences(sqlite3 *db);
     bool hasDirtySequences() const;
+    // The last session of this process is leaving (SequenceReservations::giveBack).
+    void releaseSequences(sqlite3 *db);
+    // CREATE and ALTER restart a sequence through these (SequenceReservations::restart).
+    SequenceReservations &sequences() const { return *m_sequences; }
 
 private:
     Database(QString path, QString globalName);
@@ -116,6 +122,7 @@ private:
     QList<QPair<int, int>> m_killed;
     QHash<int, std::function<void()>> m_killHandlers;
     std::shared_ptr<void> m_debugState;
+    std::unique_ptr<SequenceReservations> m_sequences; // made with the instance, never replaced
     std::function<void(int)> m_sessionEnded;
     qint64 m_audsidCounter = 0;
     std::atomic<qint64> m_transactionCounter{0};

@@ -6,38 +6,6 @@
 
 namespace engine {
 
-namespace {
-
-QMutex registryMutex;
-QHash<QString, std::shared_ptr<SequenceReservations>> &registry()
-{
-    static QHash<QString, std::shared_ptr<SequenceReservations>> instances;
-    return instances;
-}
-
-} // namespace
-
-std::shared_ptr<SequenceReservations> SequenceReservations::of(const QString &databasePath)
-{
-    QMutexLocker lock(&registryMutex);
-    auto &instances = registry();
-    auto it = instances.find(databasePath);
-    if (it == instances.end())
-        it = instances.insert(databasePath, std::make_shared<SequenceReservations>(databasePath));
-    return *it;
-}
-
-void SequenceReservations::release(const QString &databasePath, sqlite3 *db)
-{
-    std::shared_ptr<SequenceReservations> reservations;
-    {
-        QMutexLocker lock(&registryMutex);
-        reservations = registry().take(databasePath);
-    }
-    if (reservations)
-        reservations->giveBack(db);
-}
-
 SequenceReservations::SequenceReservations(const QString &databasePath)
     : m_file(databasePath + QStringLiteral("-seq"))
 {

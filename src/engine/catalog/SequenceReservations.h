@@ -1,9 +1,9 @@
 #pragma once
 
-// The sequences of one database file in this process. A value is handed out only from a range
-// this process has reserved in the reservation file beside the database (SequenceFile.h),
-// CACHE values at a time, or one at a time through the file for NOCACHE and ORDER sequences.
-// Database's sequence calls come here; CREATE and ALTER call restart().
+// The sequences of one database file in this process, kept by its Database. A value is handed out only from a
+// range this process has reserved in the reservation file beside the database (SequenceFile.h), CACHE values
+// at a time, or one at a time through the file for NOCACHE and ORDER sequences. Database's sequence calls
+// come here; CREATE and ALTER call restart().
 
 #include "engine/catalog/SequenceFile.h"
 
@@ -23,14 +23,6 @@ namespace engine {
 class SequenceReservations
 {
 public:
-    // The instance for a database file, made on first use; release() ends it.
-    static std::shared_ptr<SequenceReservations> of(const QString &databasePath);
-    // The last session of this process on the file is leaving: what it reserved and did not
-    // hand out goes back when no other process has reserved after it, so that the sequence
-    // goes on without a gap, as after a clean shutdown. The catalog's copy of the marks is
-    // written through `db` if that can be done without waiting.
-    static void release(const QString &databasePath, sqlite3 *db);
-
     explicit SequenceReservations(const QString &databasePath);
 
     struct Result
@@ -61,6 +53,11 @@ public:
     // mark; the caller's connection must not be inside a transaction it wants to keep separate.
     void flush(sqlite3 *db);
     bool hasDirty() const;
+    // The last session of this process on the file is leaving: what it reserved and did not
+    // hand out goes back when no other process has reserved after it, so that the sequence
+    // goes on without a gap, as after a clean shutdown. The catalog's copy of the marks is
+    // written through `db` if that can be done without waiting. A later use starts afresh.
+    void giveBack(sqlite3 *db);
 
 private:
     struct State
@@ -95,7 +92,6 @@ private:
     Drawn draw(qint64 sequenceId, State &s, bool onlyKnown);
     static bool load(sqlite3 *db, qint64 sequenceId, State &s);
     static void writeCatalogMark(sqlite3 *db, qint64 sequenceId, __int128 mark, bool onlyForward);
-    void giveBack(sqlite3 *db);
 
     mutable QMutex m_mutex;
     QHash<qint64, State> m_states;

@@ -1046,7 +1046,7 @@ void SessionImpl::close()
     } catch (const OraException &) {
     }
     if (m_database->sessions().size() <= 1)
-        SequenceReservations::release(m_database->path(), m_db);
+        m_database->releaseSequences(m_db);
     finalizeControl();
     {
         QMutexLocker lock(&m_interruptMutex);
