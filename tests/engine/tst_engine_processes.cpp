@@ -724,15 +724,31 @@ private slots:
     }
 
     // A process killed while it holds the reservation file's lock keeps no other process from
-    // reserving: the next NEXTVAL that needs the file goes on.
+    // reserving: the next NEXTVAL that needs the file goes on, from the record the killed one
+    // was writing when it was writing one.
+    void lockOfAKilledProcessIsTakenOver_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<QString>("expected"); // the next values: this process's, the client's
+
+        QTest::newRow("holding the lock") << false << "2 3";
+        QTest::newRow("killed writing a record") << true << "501 502";
+    }
     void lockOfAKilledProcessIsTakenOver()
     {
+        QFETCH(bool, writing);
+        QFETCH(QString, expected);
         const QString sid = newSid();
         auto ours = connectSystem(sid);
         run(*ours, {QStringLiteral("CREATE SEQUENCE sq_l NOCACHE")});
         QCOMPARE(scalar(*ours, QStringLiteral("SELECT sq_l.NEXTVAL FROM dual")), QStringLiteral("1"));
+        const QString id =
+            scalar(*ours, QStringLiteral("SELECT object_id FROM user_objects WHERE object_name = 'SQ_L'"));
 
-        Child holder({QStringLiteral("lock"), databaseFile(sid) + QStringLiteral("-seq")});
+        QStringList args{QStringLiteral("lock"), databaseFile(sid) + QStringLiteral("-seq")};
+        if (writing)
+            args << id << QStringLiteral("501");
+        Child holder(args);
         QVERIFY(holder.started());
         QVERIFY2(holder.waitForLine([](const QString &l) { return l == QLatin1String("LOCKED"); }),
                  qPrintable(holder.lines().join(u'\n')));
@@ -745,10 +761,10 @@ private slots:
         // ... and no longer once it is gone.
         QTRY_VERIFY_WITH_TIMEOUT(drawn.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
                                  120000);
-        QCOMPARE(drawn.get(), QStringLiteral("2"));
+        QCOMPARE(drawn.get(), expected.section(u' ', 0, 0));
         const CliResult r = cli(sid, QStringLiteral("select sq_l.nextval from dual;\n"));
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        QVERIFY2(r.out.trimmed().endsWith(QLatin1String("\n3")), qPrintable(r.out));
+        QVERIFY2(r.out.trimmed().endsWith(u'\n' + expected.section(u' ', 1, 1)), qPrintable(r.out));
     }
 
     // A reservation file of the layout before the lock lived in it (a 64-byte header, records

@@ -62,6 +62,7 @@ SequenceReservations::Result SequenceReservations::nextValue(sqlite3 *db, qint64
             return {2289, {}};
         }
         fresh.checkedVersion = version;
+        fresh.settled = true;
         if (fresh.tag) {
             SequenceFileLock file(m_file);
             if (!file.held())
@@ -93,6 +94,8 @@ SequenceReservations::Drawn SequenceReservations::draw(qint64 sequenceId, State 
         r = *record;
         if (onlyKnown && r.tag != s.tag)
             return {-1};
+        if (s.tag && r.tag != s.tag)
+            s.settled = false;
         if (r.tag != s.tag && !s.cycle && s.beyond(s.catalogMark, r.mark)) {
             // Taken up by this process anew: the catalog's mark, written with the rows that
             // used the values below it, is never gone back behind (a reservation file lost
@@ -149,7 +152,7 @@ std::optional<__int128> SequenceReservations::knownValue(qint64 sequenceId, quin
         s.next += s.increment;
         return value;
     }
-    if (!s.tag)
+    if (!s.tag || !s.settled)
         return std::nullopt;
     const Drawn d = draw(sequenceId, s, true);
     if (d.error)

@@ -74,6 +74,9 @@ private:
         __int128 next = 0;          // this process's range: the next value ...
         __int128 end = 0;           // ... and the first one past it
         bool dirty = false;         // a mark the catalog has not got yet
+        // false once the record was found renewed by another process since the definition
+        // was read: its change may not show in the catalog yet, which each value then reads
+        bool settled = true;
         bool ascending() const { return increment > 0; }
         bool shared() const { return order || cache <= 1; } // every value through the file
         bool beyond(__int128 a, __int128 b) const { return ascending() ? a > b : a < b; }
