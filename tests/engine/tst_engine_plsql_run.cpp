@@ -658,6 +658,17 @@ private slots:
                "|| "
                "s.NEXTVAL; END;"
             << "1,50,60,70";
+        // one NEXTVAL of a loop, before and after the sequence it names changes
+        QTest::newRow("made anew and altered between a loop's rounds")
+            << schema << "app"
+            << "DECLARE x NUMBER; r VARCHAR2(100); BEGIN FOR i IN 1..4 LOOP x := s.NEXTVAL; r := r || x || "
+               "','; "
+               "IF i = 1 THEN EXECUTE IMMEDIATE 'DROP SEQUENCE s'; EXECUTE IMMEDIATE 'CREATE SEQUENCE s "
+               "START "
+               "WITH 50 NOCACHE'; ELSIF i = 2 THEN EXECUTE IMMEDIATE 'ALTER SEQUENCE s INCREMENT BY 10'; END "
+               "IF; "
+               "END LOOP; :R := r; END;"
+            << "1,50,60,70,";
         QTest::newRow("past MAXVALUE")
             << schema + QStringList{"CREATE SEQUENCE app.short MAXVALUE 2 NOCACHE"} << "app"
             << "DECLARE x NUMBER; BEGIN FOR i IN 1..3 LOOP x := short.NEXTVAL; END LOOP; END;"

@@ -18,6 +18,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <future>
 
 using namespace enginetest;
@@ -719,6 +721,114 @@ private slots:
             QVERIFY2(code == expected.mid(4).toInt(), qPrintable(message));
         else
             QVERIFY2(code == 0 && result == expected, qPrintable(result + u' ' + message));
+    }
+
+    // A process killed while it holds the reservation file's lock keeps no other process from
+    // reserving: the next NEXTVAL that needs the file goes on, from the record the killed one
+    // was writing when it was writing one.
+    void lockOfAKilledProcessIsTakenOver_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<QString>("expected"); // the next values: this process's, the client's
+
+        QTest::newRow("holding the lock") << false << "2 3";
+        QTest::newRow("killed writing a record") << true << "501 502";
+    }
+    void lockOfAKilledProcessIsTakenOver()
+    {
+        QFETCH(bool, writing);
+        QFETCH(QString, expected);
+        const QString sid = newSid();
+        auto ours = connectSystem(sid);
+        run(*ours, {QStringLiteral("CREATE SEQUENCE sq_l NOCACHE")});
+        QCOMPARE(scalar(*ours, QStringLiteral("SELECT sq_l.NEXTVAL FROM dual")), QStringLiteral("1"));
+        const QString id =
+            scalar(*ours, QStringLiteral("SELECT object_id FROM user_objects WHERE object_name = 'SQ_L'"));
+
+        QStringList args{QStringLiteral("lock"), databaseFile(sid) + QStringLiteral("-seq")};
+        if (writing)
+            args << id << QStringLiteral("501");
+        Child holder(args);
+        QVERIFY(holder.started());
+        QVERIFY2(holder.waitForLine([](const QString &l) { return l == QLatin1String("LOCKED"); }),
+                 qPrintable(holder.lines().join(u'\n')));
+        auto drawn = std::async(std::launch::async, [&] {
+            return scalar(*ours, QStringLiteral("SELECT sq_l.NEXTVAL FROM dual"));
+        });
+        // It waits for the holder ...
+        QVERIFY(drawn.wait_for(std::chrono::milliseconds(300)) == std::future_status::timeout);
+        holder.kill();
+        // ... and no longer once it is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(drawn.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
+                                 120000);
+        QCOMPARE(drawn.get(), expected.section(u' ', 0, 0));
+        const CliResult r = cli(sid, QStringLiteral("select sq_l.nextval from dual;\n"));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.trimmed().endsWith(u'\n' + expected.section(u' ', 1, 1)), qPrintable(r.out));
+    }
+
+    // A reservation file of the layout before the lock lived in it (a 64-byte header, records
+    // from there on) is taken over with the marks it holds, also when a process was killed while
+    // taking it over; the other processes then share it as before.
+    void formerReservationFileIsTakenOver_data()
+    {
+        QTest::addColumn<bool>("interrupted"); // the first records already copied past the last
+
+        QTest::newRow("former layout") << false;
+        QTest::newRow("taking over cut short") << true;
+    }
+    void formerReservationFileIsTakenOver()
+    {
+        QFETCH(bool, interrupted);
+        const QString sid = newSid();
+        auto ours = connectSystem(sid);
+        run(*ours, {QStringLiteral("CREATE SEQUENCE sq_fa CACHE 20"),
+                    QStringLiteral("CREATE SEQUENCE sq_fb NOCACHE")});
+        auto objectId = [&](const QString &name) {
+            return scalar(*ours, QStringLiteral("SELECT object_id FROM user_objects WHERE object_name = '%1'")
+                                     .arg(name))
+                .toLongLong();
+        };
+        const qint64 a = objectId(QStringLiteral("SQ_FA"));
+        const qint64 b = objectId(QStringLiteral("SQ_FB"));
+        ours->close();
+        ours.reset();
+
+        // Five records: sq_fa's where the larger header now lies, sq_fb's beyond it.
+        auto record = [](qint64 id, qint64 mark) {
+            QByteArray r(64, '\0');
+            const quint64 tag = 0x5157u + quint64(id);
+            const __int128 wide = mark;
+            std::memcpy(r.data(), &id, 8);
+            std::memcpy(r.data() + 8, &tag, 8);
+            std::memcpy(r.data() + 16, &wide, 16);
+            std::memcpy(r.data() + 32, &wide, 16);
+            return r;
+        };
+        QList<QByteArray> records = {record(900001, 10), record(a, 500), record(900002, 10),
+                                     record(900003, 10), record(b, 7000)};
+        QByteArray header(64, '\0');
+        header.replace(0, 8, "QSEQRES1");
+        if (interrupted) {
+            const quint64 noted = quint64(records.size()) + 1;
+            std::memcpy(header.data() + 8, &noted, 8);
+            records += records.mid(0, 3);
+        }
+        QFile file(databaseFile(sid) + QStringLiteral("-seq"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(header + records.join());
+        file.close();
+
+        ours = connectSystem(sid);
+        QCOMPARE(scalar(*ours, QStringLiteral("SELECT sq_fa.NEXTVAL FROM dual")), QStringLiteral("500"));
+        QCOMPARE(scalar(*ours, QStringLiteral("SELECT sq_fb.NEXTVAL FROM dual")), QStringLiteral("7000"));
+        const CliResult r =
+            cli(sid, QStringLiteral("select sq_fa.nextval from dual;\nselect sq_fb.nextval from dual;\n"));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QLatin1String("\n520")) && r.out.trimmed().endsWith(QLatin1String("\n7001")),
+                 qPrintable(r.out));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.read(8).startsWith("QSEQRES1"));
     }
 
     // A copy of the database file made without the reservation file goes on beyond every value

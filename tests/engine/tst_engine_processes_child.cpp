@@ -10,17 +10,25 @@
 //       draws values from the sequence, as many in each statement, and prints
 //       "V <value> <value> ..." after each statement; "END" after the last (0 statements:
 //       for ever)
+//   lock <reservation file> [<sequence object number> <value>]
+//       takes the sequences' reservation file's lock, prints "LOCKED" and keeps it until killed;
+//       with a sequence, first leaves its record as a process killed while writing it would:
+//       the copy in the header holds the next value given, the record itself is torn
 //   logon <data folder> <sid> <user> <password> <times>
 //       waits for a line "go" on standard input, then logs on as many times, printing
 //       "L <error code>" (0: connected) after each; "END" after the last
 
 #include "engine/Engine.h"
+#include "engine/catalog/SequenceFile.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 #include <QThread>
 
+#include <QFile>
+
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -134,6 +142,36 @@ int logOn(const QString &folder, const QString &sid, const QString &user, const 
     return 0;
 }
 
+// The reservation file's layout: the header's copy of the record being written and its slot
+// (1 + slot) and the records from kRecords on, kRecordSize bytes each, id first; in a record,
+// the mark at 16 and the next value at 32, 16 bytes each.
+bool tearRecord(const QString &path, qint64 id, qint64 value)
+{
+    constexpr qint64 kPendingSlot = 24, kPending = 192, kRecords = 256, kRecordSize = 64;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray all = f.readAll();
+    for (qint64 slot = 0; kRecords + (slot + 1) * kRecordSize <= all.size(); ++slot) {
+        QByteArray record = all.mid(kRecords + slot * kRecordSize, kRecordSize);
+        qint64 recordId = 0;
+        std::memcpy(&recordId, record.constData(), 8);
+        if (recordId != id)
+            continue;
+        const __int128 wide = value;
+        std::memcpy(record.data() + 16, &wide, 16);
+        std::memcpy(record.data() + 32, &wide, 16);
+        const quint64 pending = quint64(slot) + 1;
+        // the copy whole, then the record half written: its next value's low half only
+        QByteArray torn = all.mid(kRecords + slot * kRecordSize, kRecordSize);
+        std::memset(torn.data() + 32, 0x7f, 8);
+        return f.seek(kPending) && f.write(record) == kRecordSize && f.seek(kPendingSlot) &&
+               f.write(reinterpret_cast<const char *>(&pending), 8) == 8 &&
+               f.seek(kRecords + slot * kRecordSize) && f.write(torn) == kRecordSize && f.flush();
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -153,6 +191,23 @@ int main(int argc, char **argv)
             auto s = connectTo(args.at(2), args.at(3));
             return drawValues(*s, args.at(4), args.at(5).toLongLong(), args.at(6).toInt());
         }
+        if ((args.size() == 3 || args.size() == 5) && args.at(1) == QLatin1String("lock")) {
+            engine::SequenceFile file(args.at(2));
+            if (!file.lock()) {
+                say(QStringLiteral("E lock"));
+                return 1;
+            }
+            if (args.size() == 5 &&
+                !tearRecord(args.at(2), args.at(3).toLongLong(), args.at(4).toLongLong())) {
+                say(QStringLiteral("E tear"));
+                return 1;
+            }
+            say(QStringLiteral("LOCKED"));
+            std::string line;
+            while (std::getline(std::cin, line)) {
+            }
+            return 0;
+        }
         if (args.size() == 7 && args.at(1) == QLatin1String("logon"))
             return logOn(args.at(2), args.at(3), args.at(4), args.at(5), args.at(6).toInt());
     } catch (const engine::OraException &e) {
@@ -160,6 +215,6 @@ int main(int argc, char **argv)
         return 1;
     }
     say(QStringLiteral("usage: batches FOLDER SID TABLE FIRST | hold FOLDER SID STATEMENT | draw FOLDER SID "
-                       "SEQUENCE N PER | logon FOLDER SID USER PASSWORD TIMES"));
+                       "SEQUENCE N PER | lock FILE [ID VALUE] | logon FOLDER SID USER PASSWORD TIMES"));
     return 2;
 }

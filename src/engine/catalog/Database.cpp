@@ -37,6 +37,7 @@ Database::Database(QString path, QString globalName)
     // AUDSIDs only need to differ between the sessions of a database; a random start keeps
     // two processes on one file apart as well.
     m_audsidCounter = 100000 + QRandomGenerator::global()->bounded(800000) * 1000;
+    m_sequences = std::make_unique<SequenceReservations>(m_path);
 }
 
 Database::~Database()
@@ -151,29 +152,33 @@ bool Database::isKilled(int sid, int serial) const
 // through the reservation file; the members this class once kept them in are unused.
 Database::SequenceResult Database::nextValue(sqlite3 *db, qint64 sequenceId)
 {
-    const SequenceReservations::Result r =
-        SequenceReservations::of(m_path)->nextValue(db, sequenceId, m_schemaVersion.load());
+    const SequenceReservations::Result r = m_sequences->nextValue(db, sequenceId, m_schemaVersion.load());
     return {r.error, r.value, r.belowMinValue};
 }
 
-std::optional<__int128> Database::cachedSequenceValue(qint64 sequenceId)
+std::optional<__int128> Database::knownSequenceValue(qint64 sequenceId)
 {
-    return SequenceReservations::of(m_path)->cachedValue(sequenceId, m_schemaVersion.load());
+    return m_sequences->knownValue(sequenceId, m_schemaVersion.load());
 }
 
 void Database::forgetSequence(qint64 sequenceId)
 {
-    SequenceReservations::of(m_path)->forget(sequenceId);
+    m_sequences->forget(sequenceId);
 }
 
 bool Database::hasDirtySequences() const
 {
-    return SequenceReservations::of(m_path)->hasDirty();
+    return m_sequences->hasDirty();
+}
+
+void Database::releaseSequences(sqlite3 *db)
+{
+    m_sequences->giveBack(db);
 }
 
 void Database::flushSequences(sqlite3 *db)
 {
-    SequenceReservations::of(m_path)->flush(db);
+    m_sequences->flush(db);
 }
 
 } // namespace engine

@@ -21,6 +21,8 @@ struct sqlite3;
 
 namespace engine {
 
+class SequenceReservations;
+
 struct SessionInfo
 {
     int sid = 0;
@@ -95,14 +97,19 @@ public:
         bool belowMinValue = false; // 8004 of a descending sequence
     };
     SequenceResult nextValue(sqlite3 *db, qint64 sequenceId);
-    // The next value of the range this process holds, without the reservation file; nothing
-    // when nextValue is to be asked (SequenceReservations::cachedValue).
-    std::optional<__int128> cachedSequenceValue(qint64 sequenceId);
+    // The next value without the catalog, from this process's range or, one at a time, from a
+    // record no process changed since; nothing when nextValue is to be asked
+    // (SequenceReservations::knownValue).
+    std::optional<__int128> knownSequenceValue(qint64 sequenceId);
     void forgetSequence(qint64 sequenceId);
     // Writes the high-water marks of used sequences; the caller's connection must not be
     // inside a transaction it wants to keep separate (runs its own short transaction).
     void flushSequences(sqlite3 *db);
     bool hasDirtySequences() const;
+    // The last session of this process is leaving (SequenceReservations::giveBack).
+    void releaseSequences(sqlite3 *db);
+    // CREATE and ALTER restart a sequence through these (SequenceReservations::restart).
+    SequenceReservations &sequences() const { return *m_sequences; }
 
 private:
     Database(QString path, QString globalName);
@@ -115,6 +122,7 @@ private:
     QList<QPair<int, int>> m_killed;
     QHash<int, std::function<void()>> m_killHandlers;
     std::shared_ptr<void> m_debugState;
+    std::unique_ptr<SequenceReservations> m_sequences; // made with the instance, never replaced
     std::function<void(int)> m_sessionEnded;
     qint64 m_audsidCounter = 0;
     std::atomic<qint64> m_transactionCounter{0};

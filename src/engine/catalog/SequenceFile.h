@@ -35,10 +35,12 @@ public:
 
     const QString &path() const { return m_path; }
 
-    // Takes the file's lock, waiting for another process's reservation (a few system calls);
-    // opens or makes the file first. Without a file that can be written (a read-only folder)
-    // the records live in this process's memory. The caller serialises the threads of its
-    // own process. Returns false on an I/O failure.
+    // Takes the file's lock, waiting for another process's reservation; opens or makes the
+    // file first. The lock is a process-shared mutex in the file's mapped header, so taking it
+    // uncontended is no system call; a process that dies holding it leaves it to the next
+    // taker, which finishes the record the dead one was writing. Without a file that can be
+    // written (a read-only folder) the records live in this process's memory. The caller
+    // serialises the threads of its own process. Returns false on an I/O failure.
     bool lock();
     void unlock();
 
@@ -49,14 +51,20 @@ public:
     static quint64 newTag();
 
 private:
-    bool scan(); // reads the whole file into m_slots
-    bool fits(qint64 slot, qint64 id);
+    struct Header;
+    bool open();
+    bool openLocked(); // under the open-file lock that makes, converts and readies the file
+    Header *header() const;
+    char *recordAt(qint64 slot) const;
+    qint64 slotOf(qint64 id);
+    void finishPending();
 
     QString m_path;
     int m_fd = -1;
+    void *m_map = nullptr;
     bool m_memoryOnly = false;
-    QHash<qint64, qint64> m_slots; // id -> record index, as last read
-    qint64 m_records = 0;          // records in the file, as last read
+    QHash<qint64, qint64> m_slots; // id -> record index, for the records scanned
+    qint64 m_scanned = 0;          // records looked at so far
     QHash<qint64, SequenceRecord> m_memory;
 };
 

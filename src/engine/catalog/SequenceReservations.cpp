@@ -6,38 +6,6 @@
 
 namespace engine {
 
-namespace {
-
-QMutex registryMutex;
-QHash<QString, std::shared_ptr<SequenceReservations>> &registry()
-{
-    static QHash<QString, std::shared_ptr<SequenceReservations>> instances;
-    return instances;
-}
-
-} // namespace
-
-std::shared_ptr<SequenceReservations> SequenceReservations::of(const QString &databasePath)
-{
-    QMutexLocker lock(&registryMutex);
-    auto &instances = registry();
-    auto it = instances.find(databasePath);
-    if (it == instances.end())
-        it = instances.insert(databasePath, std::make_shared<SequenceReservations>(databasePath));
-    return *it;
-}
-
-void SequenceReservations::release(const QString &databasePath, sqlite3 *db)
-{
-    std::shared_ptr<SequenceReservations> reservations;
-    {
-        QMutexLocker lock(&registryMutex);
-        reservations = registry().take(databasePath);
-    }
-    if (reservations)
-        reservations->giveBack(db);
-}
-
 SequenceReservations::SequenceReservations(const QString &databasePath)
     : m_file(databasePath + QStringLiteral("-seq"))
 {
@@ -94,6 +62,7 @@ SequenceReservations::Result SequenceReservations::nextValue(sqlite3 *db, qint64
             return {2289, {}};
         }
         fresh.checkedVersion = version;
+        fresh.settled = true;
         if (fresh.tag) {
             SequenceFileLock file(m_file);
             if (!file.held())
@@ -105,36 +74,49 @@ SequenceReservations::Result SequenceReservations::nextValue(sqlite3 *db, qint64
         it = m_states.insert(sequenceId, fresh);
     }
     State &s = *it;
-    const bool shared = s.shared();
-    if (!shared && s.inRange(s.next)) {
+    if (!s.shared() && s.inRange(s.next)) {
         const __int128 value = s.next;
         s.next += s.increment;
         return {0, wideText(value)};
     }
+    const Drawn d = draw(sequenceId, s, false);
+    return {d.error, d.error ? QString() : wideText(d.value), d.belowMinValue};
+}
 
+SequenceReservations::Drawn SequenceReservations::draw(qint64 sequenceId, State &s, bool onlyKnown)
+{
+    const bool shared = s.shared();
     SequenceFileLock file(m_file);
     if (!file.held())
-        return {27072, {}};
+        return {27072};
     SequenceRecord r;
     if (const auto record = m_file.read(sequenceId)) {
         r = *record;
+        if (onlyKnown && r.tag != s.tag)
+            return {-1};
+        if (s.tag && r.tag != s.tag)
+            s.settled = false;
         if (r.tag != s.tag && !s.cycle && s.beyond(s.catalogMark, r.mark)) {
             // Taken up by this process anew: the catalog's mark, written with the rows that
             // used the values below it, is never gone back behind (a reservation file lost
             // with the system, or one beside a copy of an older database file).
             r.mark = r.next = s.catalogMark;
         }
+    } else if (onlyKnown) {
+        return {-1};
     } else {
         // No process has reserved anything since the file was made: the catalog says where.
         r.id = sequenceId;
         r.tag = SequenceFile::newTag();
         r.mark = r.next = s.catalogMark;
     }
-    s.tag = r.tag;
     __int128 value = shared ? r.next : r.mark;
+    if (onlyKnown && s.past(value))
+        return {-1};
+    s.tag = r.tag;
     if (s.past(value)) {
         if (!s.cycle)
-            return {8004, {}, !s.ascending()};
+            return {8004, 0, !s.ascending()};
         value = s.ascending() ? s.minValue : s.maxValue;
         r.mark = value; // the mark follows the wrap
     }
@@ -150,21 +132,32 @@ SequenceReservations::Result SequenceReservations::nextValue(sqlite3 *db, qint64
         s.end = r.mark;
     }
     if (!m_file.write(r))
-        return {27072, {}};
+        return {27072};
     if (r.mark != before || !shared)
         s.dirty = true;
-    return {0, wideText(value)};
+    return {0, value};
 }
 
-std::optional<__int128> SequenceReservations::cachedValue(qint64 sequenceId, quint64 schemaVersion)
+std::optional<__int128> SequenceReservations::knownValue(qint64 sequenceId, quint64 schemaVersion)
 {
     QMutexLocker lock(&m_mutex);
     const auto it = m_states.find(sequenceId);
-    if (it == m_states.end() || it->checkedVersion != schemaVersion || it->shared() || !it->inRange(it->next))
+    if (it == m_states.end() || it->checkedVersion != schemaVersion)
         return std::nullopt;
-    const __int128 value = it->next;
-    it->next += it->increment;
-    return value;
+    State &s = *it;
+    if (!s.shared()) {
+        if (!s.inRange(s.next))
+            return std::nullopt;
+        const __int128 value = s.next;
+        s.next += s.increment;
+        return value;
+    }
+    if (!s.tag || !s.settled)
+        return std::nullopt;
+    const Drawn d = draw(sequenceId, s, true);
+    if (d.error)
+        return std::nullopt;
+    return d.value;
 }
 
 bool SequenceReservations::restart(sqlite3 *db, qint64 sequenceId,
@@ -209,6 +202,15 @@ void SequenceReservations::forget(qint64 sequenceId)
 {
     QMutexLocker lock(&m_mutex);
     m_states.remove(sequenceId);
+    // Dropped: another process drawing from it one value at a time is sent to look at the
+    // catalog again by the record's new tag, as after an ALTER.
+    SequenceFileLock file(m_file);
+    if (!file.held())
+        return;
+    if (auto record = m_file.read(sequenceId)) {
+        record->tag = SequenceFile::newTag();
+        m_file.write(*record);
+    }
 }
 
 bool SequenceReservations::hasDirty() const

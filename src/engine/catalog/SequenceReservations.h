@@ -1,9 +1,9 @@
 #pragma once
 
-// The sequences of one database file in this process. A value is handed out only from a range
-// this process has reserved in the reservation file beside the database (SequenceFile.h),
-// CACHE values at a time, or one at a time through the file for NOCACHE and ORDER sequences.
-// Database's sequence calls come here; CREATE and ALTER call restart().
+// The sequences of one database file in this process, kept by its Database. A value is handed out only from a
+// range this process has reserved in the reservation file beside the database (SequenceFile.h), CACHE values
+// at a time, or one at a time through the file for NOCACHE and ORDER sequences. Database's sequence calls
+// come here; CREATE and ALTER call restart().
 
 #include "engine/catalog/SequenceFile.h"
 
@@ -23,14 +23,6 @@ namespace engine {
 class SequenceReservations
 {
 public:
-    // The instance for a database file, made on first use; release() ends it.
-    static std::shared_ptr<SequenceReservations> of(const QString &databasePath);
-    // The last session of this process on the file is leaving: what it reserved and did not
-    // hand out goes back when no other process has reserved after it, so that the sequence
-    // goes on without a gap, as after a clean shutdown. The catalog's copy of the marks is
-    // written through `db` if that can be done without waiting.
-    static void release(const QString &databasePath, sqlite3 *db);
-
     explicit SequenceReservations(const QString &databasePath);
 
     struct Result
@@ -43,10 +35,12 @@ public:
     // has changed since; a range reserved before the sequence was altered or made anew (by
     // any process) is then dropped.
     Result nextValue(sqlite3 *db, qint64 sequenceId, quint64 schemaVersion);
-    // The next value of the range this process holds for the sequence as read at schemaVersion,
-    // without the reservation file; nothing when there is none (NOCACHE and ORDER sequences
-    // never have one), and the caller takes nextValue's way.
-    std::optional<__int128> cachedValue(qint64 sequenceId, quint64 schemaVersion);
+    // The next value of the sequence as read at schemaVersion, without the catalog: from the
+    // range this process holds, or for NOCACHE and ORDER sequences through the reservation file
+    // while the sequence's record there still carries the tag this process last drew under
+    // (CREATE, ALTER and DROP in any process renew it). Nothing when there is no such value
+    // (the range is used up, a bound or an error is met), and the caller takes nextValue's way.
+    std::optional<__int128> knownValue(qint64 sequenceId, quint64 schemaVersion);
     void forget(qint64 sequenceId);
     // CREATE and ALTER (inside their transaction): with every process's reservations held
     // still, `change` gets the value the sequence would hand out next (the first of this
@@ -59,6 +53,11 @@ public:
     // mark; the caller's connection must not be inside a transaction it wants to keep separate.
     void flush(sqlite3 *db);
     bool hasDirty() const;
+    // The last session of this process on the file is leaving: what it reserved and did not
+    // hand out goes back when no other process has reserved after it, so that the sequence
+    // goes on without a gap, as after a clean shutdown. The catalog's copy of the marks is
+    // written through `db` if that can be done without waiting. A later use starts afresh.
+    void giveBack(sqlite3 *db);
 
 private:
     struct State
@@ -75,6 +74,9 @@ private:
         __int128 next = 0;          // this process's range: the next value ...
         __int128 end = 0;           // ... and the first one past it
         bool dirty = false;         // a mark the catalog has not got yet
+        // false once the record was found renewed by another process since the definition
+        // was read: its change may not show in the catalog yet, which each value then reads
+        bool settled = true;
         bool ascending() const { return increment > 0; }
         bool shared() const { return order || cache <= 1; } // every value through the file
         bool beyond(__int128 a, __int128 b) const { return ascending() ? a > b : a < b; }
@@ -82,9 +84,17 @@ private:
         bool inRange(__int128 v) const { return tag && !past(v) && (ascending() ? v < end : v > end); }
         __int128 span() const { return __int128(std::max<qint64>(cache, 1)) * increment; }
     };
+    struct Drawn
+    {
+        int error = 0; // as Result's; -1 not drawn: the sequence is not as s knew it
+        __int128 value = 0;
+        bool belowMinValue = false;
+    };
+    // A value through the reservation file (the next range of a cached sequence); onlyKnown
+    // draws nothing unless the record carries s's tag and the value lies within the bounds.
+    Drawn draw(qint64 sequenceId, State &s, bool onlyKnown);
     static bool load(sqlite3 *db, qint64 sequenceId, State &s);
     static void writeCatalogMark(sqlite3 *db, qint64 sequenceId, __int128 mark, bool onlyForward);
-    void giveBack(sqlite3 *db);
 
     mutable QMutex m_mutex;
     QHash<qint64, State> m_states;

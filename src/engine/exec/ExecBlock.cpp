@@ -655,7 +655,9 @@ public:
     // it already): a loop drawing values commits no catalog write for each range it reserves.
     // While this process's range lasts, a value is taken from it with no look at the reservation
     // file or at other processes' schema changes (the block's statement looked at those when it
-    // started): reserving the next range is the step that asks the other processes.
+    // started): reserving the next range is the step that asks the other processes. A NOCACHE or
+    // ORDER sequence takes each value through the file, without that look while the sequence's
+    // record shows that no process altered or dropped it since this one last drew from it.
     std::optional<Value> sequenceNext(const QString &owner, const QString &text) override
     {
         checkSqlLevel();
@@ -689,7 +691,7 @@ public:
         session->checkUsable(false);
         std::optional<QVariant> v;
         if (same)
-            v = session->sequenceNextInRange(site.sequence.first, site.sequence.second);
+            v = session->sequenceNextKnown(site.id);
         if (!v) {
             session->checkUsable();
             if (t->version != m_ctx.generation()) {
@@ -700,11 +702,14 @@ public:
             v = session->sequenceNext(site.sequence.first, site.sequence.second, &error);
             if (!error.isEmpty())
                 throw OraException(session->mapSqliteError(SQLITE_ERROR, error, ast::StatementKind::Select));
+            site.id = session->sequenceIdOf(site.sequence.first, site.sequence.second);
         }
         if (v->typeId() == QMetaType::LongLong)
             return Value::ofInt(v->toLongLong());
         return fromVariant(*v, VKind::Number, language());
     }
+
+    quint64 namesGeneration() override { return HostCache::of(m_ctx, m_queryDepth > 0).generation; }
 
     std::vector<std::pair<QString, TypeDesc>> describe(const QString &owner, const QString &text) override
     {
@@ -1080,6 +1085,7 @@ public:
         std::shared_ptr<PreparedText> prepared;
         std::pair<QString, QString> sequence;
         QString text, owner, user, schema;
+        qint64 id = 0; // the sequence's object number, once drawn from
     } m_sequenceSite;
     bool blockSavepoint = false;
     bool committedInside = false;

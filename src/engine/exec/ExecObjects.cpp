@@ -234,9 +234,7 @@ void exec::objects::executeCreateSequence(ExecContext &ctx, const ast::SequenceS
     q.run();
     objects::recordSequenceStart(ctx, id);
     // A record left by a dropped sequence of the same number is replaced.
-    if (!SequenceReservations::of(ctx.database().path())->restart(ctx.db(), id, [&](__int128) -> __int128 {
-            return start;
-        }))
+    if (!ctx.database().sequences().restart(ctx.db(), id, [&](__int128) -> __int128 { return start; }))
         ctx.fail(27072, {}, s.offset);
 }
 
@@ -300,28 +298,26 @@ void exec::objects::executeAlterSequence(ExecContext &ctx, const ast::SequenceSt
     // Every process's reservations are held still meanwhile: the sequence goes on from beyond
     // every value any of them has handed out.
     const bool restarted =
-        SequenceReservations::of(ctx.database().path())
-            ->restart(ctx.db(), object->id, [&](__int128 following) -> __int128 {
-                if (increment > 0 && following - increment > effectiveMax && !o.maxValue.isEmpty())
-                    ctx.fail(4009, {}, s.offset);
-                // The next value continues from the last one by the new step, as Oracle's does.
-                const __int128 next = following - row->increment + increment;
-                SqlQuery q(
-                    ctx.db(),
-                    QStringLiteral(
-                        "UPDATE \"q$sequences\" SET min_value = ?2, max_value = ?3, increment_by = ?4, "
-                        "cycle_flag = ?5, cache_size = ?6, last_number = ?7, order_flag = "
-                        "COALESCE(?8, order_flag) WHERE obj_id = ?1"));
-                q.bind(7, wideText(next));
-                q.bind(8, o.order == -1 ? QVariant()
-                                        : QVariant(o.order == 1 ? QStringLiteral("Y") : QStringLiteral("N")));
-                q.bind(1, object->id).bind(2, minText).bind(3, maxText).bind(4, increment);
-                q.bind(5, cycle ? QStringLiteral("Y") : QStringLiteral("N"));
-                q.bind(6, cache);
-                q.run();
-                objects::recordSequenceStart(ctx, object->id);
-                return next;
-            });
+        ctx.database().sequences().restart(ctx.db(), object->id, [&](__int128 following) -> __int128 {
+            if (increment > 0 && following - increment > effectiveMax && !o.maxValue.isEmpty())
+                ctx.fail(4009, {}, s.offset);
+            // The next value continues from the last one by the new step, as Oracle's does.
+            const __int128 next = following - row->increment + increment;
+            SqlQuery q(ctx.db(),
+                       QStringLiteral(
+                           "UPDATE \"q$sequences\" SET min_value = ?2, max_value = ?3, increment_by = ?4, "
+                           "cycle_flag = ?5, cache_size = ?6, last_number = ?7, order_flag = "
+                           "COALESCE(?8, order_flag) WHERE obj_id = ?1"));
+            q.bind(7, wideText(next));
+            q.bind(8, o.order == -1 ? QVariant()
+                                    : QVariant(o.order == 1 ? QStringLiteral("Y") : QStringLiteral("N")));
+            q.bind(1, object->id).bind(2, minText).bind(3, maxText).bind(4, increment);
+            q.bind(5, cycle ? QStringLiteral("Y") : QStringLiteral("N"));
+            q.bind(6, cache);
+            q.run();
+            objects::recordSequenceStart(ctx, object->id);
+            return next;
+        });
     if (!restarted)
         ctx.fail(27072, {}, s.offset);
     catalog::touchObject(ctx.db(), object->id);

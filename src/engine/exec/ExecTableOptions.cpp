@@ -420,15 +420,15 @@ void exec::tables::identitySequence(ExecContext &ctx, const catalog::ObjectRow &
     set("last_number", start);
     // Every process's reservations are held still meanwhile: without a new start the sequence
     // goes on from beyond every value any of them has handed out.
-    const bool restarted = SequenceReservations::of(ctx.database().path())
-                               ->restart(ctx.db(), existing->id, [&](__int128 following) -> __int128 {
-                                   if (!start.isEmpty())
-                                       return start.toLongLong();
-                                   if (made)
-                                       return row ? row->lastNumber : 1;
-                                   set("last_number", wideText(following));
-                                   return following;
-                               });
+    const bool restarted =
+        ctx.database().sequences().restart(ctx.db(), existing->id, [&](__int128 following) -> __int128 {
+            if (!start.isEmpty())
+                return start.toLongLong();
+            if (made)
+                return row ? row->lastNumber : 1;
+            set("last_number", wideText(following));
+            return following;
+        });
     if (!restarted)
         ctx.fail(27072, {}, d.offset);
     if (!create)

@@ -1046,7 +1046,7 @@ void SessionImpl::close()
     } catch (const OraException &) {
     }
     if (m_database->sessions().size() <= 1)
-        SequenceReservations::release(m_database->path(), m_db);
+        m_database->releaseSequences(m_db);
     finalizeControl();
     {
         QMutexLocker lock(&m_interruptMutex);
@@ -1102,14 +1102,11 @@ QVariant SessionImpl::sequenceNext(const QString &owner, const QString &name, QS
     return value;
 }
 
-std::optional<QVariant> SessionImpl::sequenceNextInRange(const QString &owner, const QString &name)
+std::optional<QVariant> SessionImpl::sequenceNextKnown(qint64 id)
 {
-    if (m_sequenceIdVersion != m_database->schemaVersion())
+    if (!id || m_sequenceIdVersion != m_database->schemaVersion())
         return std::nullopt;
-    const qint64 id = m_sequenceIds.value(owner + u'.' + name, 0);
-    if (!id)
-        return std::nullopt;
-    const std::optional<__int128> v = m_database->cachedSequenceValue(id);
+    const std::optional<__int128> v = m_database->knownSequenceValue(id);
     if (!v)
         return std::nullopt;
     const QVariant value =

@@ -210,10 +210,18 @@ public:
 
     // Session functions.
     QVariant sequenceNext(const QString &owner, const QString &name, QString *error);
-    // NEXTVAL from the range this process holds, without the reservation file or a look at
-    // other processes' schema changes: nothing when the range is used up or sequenceNext has not
-    // drawn from the sequence since the schema changed, and the caller takes sequenceNext's way.
-    std::optional<QVariant> sequenceNextInRange(const QString &owner, const QString &name);
+    // NEXTVAL of the sequence sequenceNext last drew from as `id` (sequenceIdOf), without a look
+    // at the catalog or at other processes' schema changes (Database::knownSequenceValue):
+    // nothing when the schema changed since, the range is used up or another process changed the
+    // sequence, and the caller takes sequenceNext's way.
+    std::optional<QVariant> sequenceNextKnown(qint64 id);
+    // The object number sequenceNext found for owner.name at the current schema version; 0: none.
+    qint64 sequenceIdOf(const QString &owner, const QString &name) const
+    {
+        return m_sequenceIdVersion == m_database->schemaVersion()
+                   ? m_sequenceIds.value(owner + u'.' + name, 0)
+                   : 0;
+    }
     // Whether a translation made at `version` is current but for the session's temporary schema,
     // which generation() asks SQLite about: enough for a translation that names nothing there.
     bool currentButTemporary(quint64 version) const

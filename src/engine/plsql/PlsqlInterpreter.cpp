@@ -639,6 +639,14 @@ public:
     CollectionMemory::Scope m_memoryScope{sessionMemory(m_host, m_state)};
     std::vector<ClientBind> *m_binds = nullptr;
     std::unordered_map<const Expr *, Number> m_literals;
+    // seq.NEXTVAL where it was found to name a sequence, while the names stand
+    struct SequenceCall
+    {
+        QString text; // the query the host is asked for the value
+        QString head; // the path's first name, which a name in scope would hide
+        quint64 generation = 0;
+    };
+    std::unordered_map<const Expr *, SequenceCall> m_sequenceCalls;
     std::vector<const PlsqlError *> m_handling; // the exceptions whose handlers run
     Frame *m_top = nullptr;
     const void *m_sqlCursor = nullptr;
@@ -4081,6 +4089,16 @@ public:
     // subprogram, package item or SQL function.
     Value evalCall(const Expr &e, Scope &scope, bool wantValue)
     {
+        if (e.kind == ExprKind::Member && !m_sequenceCalls.empty()) {
+            // A loop's NEXTVAL: what the names led to the last time stands while they do.
+            if (const auto it = m_sequenceCalls.find(&e); it != m_sequenceCalls.end() &&
+                                                          it->second.generation == m_host.namesGeneration() &&
+                                                          !scope.find(it->second.head)) {
+                const QString &text = it->second.text;
+                if (auto v = guarded([&] { return m_host.sequenceNext(ownerOf(scope), text); }))
+                    return *std::move(v);
+            }
+        }
         const Expr *callee = &e;
         std::vector<ExprPtr> args;
         QStringList argNames;
@@ -4151,6 +4169,9 @@ public:
                 if (path->back() == QLatin1String("NEXTVAL")) {
                     const QString text =
                         QStringLiteral("SELECT ") + path->join(u'.') + QStringLiteral(" FROM DUAL");
+                    if (e.kind == ExprKind::Member)
+                        if (const quint64 generation = m_host.namesGeneration())
+                            m_sequenceCalls[&e] = {text, path->at(0), generation};
                     if (auto v = guarded([&] { return m_host.sequenceNext(ownerOf(scope), text); }))
                         return *std::move(v);
                 }

@@ -529,6 +529,10 @@ public:
         Q_UNUSED(text);
         return std::nullopt;
     }
+    // A number that changes whenever a name could come to lead to another object, as the
+    // host's own caches of names follow it; 0: the host keeps none, and names are looked up
+    // anew every time.
+    virtual quint64 namesGeneration() { return 0; }
     // The columns of a query without running it.
     virtual std::vector<std::pair<QString, TypeDesc>> describe(const QString &owner, const QString &text) = 0;
     // COMMIT, ROLLBACK [TO], SAVEPOINT, SET TRANSACTION.
