@@ -170,6 +170,11 @@ std::optional<StatementShape> insertShape(const QString &sql)
     // INSERT of a load script, a few dozen pieces each.
     std::u16string key;
     key.reserve(size_t(sql.size()) + 64);
+    // A row's worth of literals without growing the lists on the way.
+    constexpr qsizetype kLiteralsReserved = 16;
+    shape.literals.reserve(kLiteralsReserved);
+    shape.offsets.reserve(kLiteralsReserved);
+    shape.kinds.reserve(kLiteralsReserved);
     auto add = [&key](QStringView text) { key.append(text.utf16(), size_t(text.size())); };
     // Literals stand in the key as a mark and their kind; every other token as written.
     auto mark = [&key](const char *kind, qsizetype digits = -1) {

@@ -619,7 +619,11 @@ NumberStorage numberStorage(const Number &n)
         return s;
     }
     const double d = n.toDouble();
-    if (n.significantDigits() <= 17 && std::isfinite(d) && Number::fromDouble(d) == n) {
+    // A decimal of up to 15 significant digits always comes back from its nearest double
+    // (DBL_DIG), so only longer ones are formatted back to be compared: that formatting was
+    // most of the cost of storing a number.
+    const bool fewDigits = n.significantDigits() <= std::numeric_limits<double>::digits10 && std::isnormal(d);
+    if (n.significantDigits() <= 17 && std::isfinite(d) && (fewDigits || Number::fromDouble(d) == n)) {
         s.kind = NumberStorage::Real;
         s.real = d;
         return s;
