@@ -318,12 +318,14 @@ void TestEngineValues::storageForm_data()
     QTest::newRow("fifteen nines") << "-0.999999999999999" << int(NumberStorage::Real) << "";
     QTest::newRow("smallest exponent") << "1.23456789012345e-130" << int(NumberStorage::Real) << "";
     QTest::newRow("largest exponent") << "9.99999999999999e125" << int(NumberStorage::Real) << "";
+    QTest::newRow("whole digits of the double")
+        << "5.08194162899439e19" << int(NumberStorage::Text) << "50819416289943900000";
     QTest::newRow("seventeen digits, no double")
         << "0.10000000000000001" << int(NumberStorage::Text) << "0.10000000000000001";
 }
 
-// Every decimal of up to 15 significant digits is stored as a double that gives it back,
-// across magnitudes (a sweep of pseudo-random digits and exponents).
+// A decimal of up to 15 significant digits stored as a double gives itself back, across
+// magnitudes (a sweep of pseudo-random digits and exponents); one that does not is kept as text.
 void TestEngineValues::storageFormFifteenDigits()
 {
     quint64 state = 88172645463325252ULL;
@@ -340,8 +342,10 @@ void TestEngineValues::storageFormFifteenDigits()
         const NumberStorage s = numberStorage(n);
         if (s.kind == NumberStorage::Real)
             QVERIFY2(Number::fromDouble(s.real) == n, text.constData());
+        else if (s.kind == NumberStorage::Integer)
+            QVERIFY2(Number::fromInt64(s.integer) == n, text.constData());
         else
-            QVERIFY2(s.kind == NumberStorage::Integer, text.constData());
+            QCOMPARE(QString::fromStdString(s.text), QString::fromStdString(n.toPlainText()));
     }
 }
 
