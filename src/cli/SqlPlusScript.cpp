@@ -124,22 +124,28 @@ QStringView SqlPlusScriptSplitter::scriptFrom(qsizetype offset) const
 QString SqlPlusScriptSplitter::clientText(qsizetype from, qsizetype to,
                                           const QList<qsizetype> &joinedDashes) const
 {
-    const QStringView script = scriptFrom(from);
+    const QStringView script = scriptFrom(from).first(to - from);
     QString text;
-    text.reserve(to - from);
-    for (qsizetype i = from; i < to; ++i) {
-        const QChar c = script[i - from];
+    text.reserve(script.size());
+    // Copied a run at a time: a load script of short statements is mostly this copy, and a
+    // character at a time costs a growth check each.
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const QChar c = script[i];
         if (c == u'\r') {
+            text.append(script.sliced(run, i - run));
             text += u'\n';
-            if (i + 1 < to && script[i + 1 - from] == u'\n')
+            if (i + 1 < script.size() && script[i + 1] == u'\n')
                 ++i;
-        } else if (c == u'-' && joinedDashes.contains(i)) {
+            run = i + 1;
+        } else if (c == u'-' && joinedDashes.contains(from + i)) {
             // A trailing '-' joins the next line; a blank keeps the columns of the line.
+            text.append(script.sliced(run, i - run));
             text += u' ';
-        } else {
-            text += c;
+            run = i + 1;
         }
     }
+    text.append(script.sliced(run));
     return text;
 }
 

@@ -59,7 +59,15 @@ bool isLineBreak(QChar c)
 
 QLatin1StringView clientCommand(QStringView word)
 {
+    if (word.isEmpty())
+        return {};
+    // Asked of the first word of every line of a script: names of another first letter are
+    // passed over without a comparison (an ASCII letter folds to no other).
+    const char16_t first = word.front().unicode();
+    const char16_t upper = first >= u'a' && first <= u'z' ? char16_t(first - (u'a' - u'A')) : first;
     for (const CommandName &c : commandNames) {
+        if (first < 0x80 && char16_t(c.name[0]) != upper)
+            continue;
         const QLatin1StringView name(c.name);
         if (word.size() >= c.minLength && word.size() <= name.size() &&
             name.startsWith(word, Qt::CaseInsensitive))

@@ -1,5 +1,7 @@
 #include "sqltext/SqlTokens.h"
 
+#include <array>
+
 namespace sqltext {
 
 namespace {
@@ -16,12 +18,28 @@ bool isSpaceChar(char16_t c)
     return c <= 0x20 || c == 0xFEFF || QChar::isSpace(c);
 }
 
-bool wordChar(char16_t u)
+constexpr bool asciiWordChar(char16_t u)
 {
-    if (u < 0x80)
-        return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
-               u == u'_' || u == u'$' || u == u'#';
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_' ||
+           u == u'$' || u == u'#';
+}
+
+// Looked up for every character of every word the splitter and the highlighter read.
+constexpr auto kAsciiWordChars = [] {
+    std::array<bool, 0x80> table{};
+    for (char16_t u = 0; u < 0x80; ++u)
+        table[u] = asciiWordChar(u);
+    return table;
+}();
+
+Q_NEVER_INLINE bool nonAsciiWordChar(char16_t u)
+{
     return QChar::isLetterOrNumber(u);
+}
+
+inline bool wordChar(char16_t u)
+{
+    return u < 0x80 ? kAsciiWordChars[u] : nonAsciiWordChar(u);
 }
 
 bool isDigit(char16_t c)

@@ -203,6 +203,10 @@ void TestEngineCli::splitsScripts_data()
         << QStringLiteral("\uFEFFselect 1\r\nfrom dual;\r\nbegin\r\n null;\r\nend;\r\n/\r\n")
         << QStringList{QStringLiteral("sql 1:1 select 1\nfrom dual"),
                        QStringLiteral("plsql 3:1 begin\n null;\nend;")};
+    QTest::newRow("lone CR line ends, a dash joining across one")
+        << QStringLiteral("select 1 -\rfrom dual;\rselect 'a-b' -\r\n|| 'c' from dual;\n")
+        << QStringList{QStringLiteral("sql 1:1 select 1  \nfrom dual"),
+                       QStringLiteral("sql 3:1 select 'a-b'  \n|| 'c' from dual")};
     QTest::newRow("unterminated last statement") << QStringLiteral("\n\nselect 1 from dual\n")
                                                  << QStringList{QStringLiteral("sql 3:1 select 1 from dual")};
     // A blank line ends a statement without running it; "/" or RUN runs it, the next

@@ -47,6 +47,7 @@ private slots:
     void roundingAndColumns();
     void storageForm_data();
     void storageForm();
+    void storageFormFifteenDigits();
     void fromWholeNumber_data();
     void fromWholeNumber();
     void toChar_data();
@@ -313,6 +314,39 @@ void TestEngineValues::storageForm_data()
         << "0.12345678901234567891" << int(NumberStorage::Text) << "0.12345678901234567891";
     QTest::newRow("negative small") << "-0.000123456789012345678" << int(NumberStorage::Text)
                                     << "-0.000123456789012345678";
+    QTest::newRow("fifteen digits") << "123456789012.345" << int(NumberStorage::Real) << "";
+    QTest::newRow("fifteen nines") << "-0.999999999999999" << int(NumberStorage::Real) << "";
+    QTest::newRow("smallest exponent") << "1.23456789012345e-130" << int(NumberStorage::Real) << "";
+    QTest::newRow("largest exponent") << "9.99999999999999e125" << int(NumberStorage::Real) << "";
+    QTest::newRow("whole digits of the double")
+        << "5.08194162899439e19" << int(NumberStorage::Text) << "50819416289943900000";
+    QTest::newRow("seventeen digits, no double")
+        << "0.10000000000000001" << int(NumberStorage::Text) << "0.10000000000000001";
+}
+
+// A decimal of up to 15 significant digits stored as a double gives itself back, across
+// magnitudes (a sweep of pseudo-random digits and exponents); one that does not is kept as text.
+void TestEngineValues::storageFormFifteenDigits()
+{
+    quint64 state = 88172645463325252ULL;
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const int digits = 1 + int(state % 15);
+        QByteArray text = QByteArray::number(qulonglong(state >> 8)).left(digits);
+        text += 'e' + QByteArray::number(int((state >> 4) % 240) - 130);
+        if (state & 1)
+            text.prepend('-');
+        const Number n = num(text.constData());
+        const NumberStorage s = numberStorage(n);
+        if (s.kind == NumberStorage::Real)
+            QVERIFY2(Number::fromDouble(s.real) == n, text.constData());
+        else if (s.kind == NumberStorage::Integer)
+            QVERIFY2(Number::fromInt64(s.integer) == n, text.constData());
+        else
+            QCOMPARE(QString::fromStdString(s.text), QString::fromStdString(n.toPlainText()));
+    }
 }
 
 void TestEngineValues::storageForm()

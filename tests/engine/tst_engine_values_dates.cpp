@@ -209,6 +209,13 @@ void TestEngineValuesDates::storageText()
     QCOMPARE(QString::fromStdString(ts->toTimestampStorage()),
              QStringLiteral("2013-06-17 14:05:09.123456789"));
     QCOMPARE(DateTime::fromStorage("2013-06-17 14:05:09.5")->nanosecond, 500000000);
+    // Short fields padded, a BC year signed, a fraction of few digits padded to nine.
+    QCOMPARE(storage(dt(5, 1, 2, 3, 4, 5)), QStringLiteral("0005-01-02 03:04:05"));
+    QCOMPARE(storage(dt(-44, 3, 15)), QStringLiteral("-0044-03-15 00:00:00"));
+    DateTime early = dt(9999, 12, 31, 23, 59, 59);
+    early.nanosecond = 7;
+    QCOMPARE(QString::fromStdString(early.toTimestampStorage()),
+             QStringLiteral("9999-12-31 23:59:59.000000007"));
     QVERIFY(DateTime::fromStorage("2013-06-17")); // date alone
     for (const char *bad :
          {"2013-6-17", "2013-06-17 25:00:00", "17-JUN-13", "2013-13-01 00:00:00", "", "2013-06-17 1"})

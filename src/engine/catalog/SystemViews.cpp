@@ -165,9 +165,21 @@ QList<ColumnInfo> parseColumns(const char *text)
 struct RegisteredView
 {
     DictionaryView view; // its columns are read from the definition at the view's first use
-    const ViewDefinition *definition;
+    // The definition; a table view's is made with the others of its group at first use
+    // (tableIndex into tableViewDefinitions()), never at registration.
+    const ViewDefinition *definition = nullptr;
+    qsizetype tableIndex = -1;
     bool columnsRead = false;
 };
+
+const ViewDefinition &definitionOf(const RegisteredView &r)
+{
+    if (r.definition)
+        return *r.definition;
+    const ViewDefinition &definition = tableViewDefinitions()[size_t(r.tableIndex)];
+    Q_ASSERT(r.view.name == QLatin1StringView(definition.name));
+    return definition;
+}
 
 // Several hundred views are registered and a connection uses a handful, so the registry keeps
 // only their names and ids; a view's column list is parsed when it is first asked for.
@@ -176,17 +188,24 @@ QList<RegisteredView> &registeredViews()
     static QList<RegisteredView> views = [] {
         QList<RegisteredView> list;
         qint64 id = 100;
-        for (auto group : {coreViewDefinitions(), tableViewDefinitions(), securityViewDefinitions(),
-                           objectViewDefinitions(), codeViewDefinitions(), nlsViewDefinitions(),
-                           warehouseViewDefinitions(), databaseViewDefinitions()}) {
-            for (const ViewDefinition &definition : group) {
-                DictionaryView v;
-                v.name = QString::fromLatin1(definition.name);
-                v.restricted = definition.restricted;
-                v.storageName = storageOf(definition.name);
-                v.objectId = id++;
-                list.append({v, &definition});
-            }
+        auto add = [&](const char *name, bool restricted, const ViewDefinition *definition,
+                       qsizetype tableIndex) {
+            DictionaryView v;
+            v.name = QString::fromLatin1(name);
+            v.restricted = restricted;
+            v.storageName = storageOf(name);
+            v.objectId = id++;
+            list.append({v, definition, tableIndex});
+        };
+        for (const ViewDefinition &definition : coreViewDefinitions())
+            add(definition.name, definition.restricted, &definition, -1);
+        const std::span<const TableViewName> tables = tableViewNames();
+        for (size_t i = 0; i < tables.size(); ++i)
+            add(tables[i].name.constData(), tables[i].restricted, nullptr, qsizetype(i));
+        for (auto group : {securityViewDefinitions(), objectViewDefinitions(), codeViewDefinitions(),
+                           nlsViewDefinitions(), warehouseViewDefinitions(), databaseViewDefinitions()}) {
+            for (const ViewDefinition &definition : group)
+                add(definition.name, definition.restricted, &definition, -1);
         }
         return list;
     }();
@@ -221,7 +240,7 @@ const DictionaryView &withColumns(RegisteredView &r)
     static QMutex mutex;
     QMutexLocker lock(&mutex);
     if (!r.columnsRead) {
-        r.view.columns = parseColumns(r.definition->columns);
+        r.view.columns = parseColumns(definitionOf(r).columns);
         r.columnsRead = true;
     }
     return r.view;
@@ -293,7 +312,7 @@ const ViewRecipe &recipeOf(RegisteredView &r)
     QMutexLocker lock(&mutex);
     if (const auto it = recipes.constFind(&r); it != recipes.constEnd())
         return *it;
-    const ViewDefinition &definition = *r.definition;
+    const ViewDefinition &definition = definitionOf(r);
     const DictionaryView &v = withColumns(r);
     ViewRecipe recipe;
     if (!definition.sql) {
@@ -330,7 +349,7 @@ namespace {
 // made of, or for a table the engine fills, a query of that table.
 QString definitionText(RegisteredView &r)
 {
-    if (!r.definition->sql) {
+    if (!definitionOf(r).sql) {
         QStringList cols;
         for (const ColumnInfo &c : withColumns(r).columns)
             cols.append(sqlIdent(c.name));

@@ -8,6 +8,7 @@
 #include "engine/Types.h"
 #include "engine/catalog/Database.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -35,6 +36,15 @@ struct ViewDefinition
 // One function per group; each returns its own static array.
 std::span<const ViewDefinition> coreViewDefinitions();  // DUAL, V$, accounts, objects (SystemViews.cpp)
 std::span<const ViewDefinition> tableViewDefinitions(); // tables, columns, constraints, indexes, partitions
+// The table views' names, in the order of tableViewDefinitions(), without making their queries:
+// the registry of all views is made at the first lookup of any (DUAL, at every start of the
+// client), and a connection uses few of these.
+struct TableViewName
+{
+    QByteArray name;
+    bool restricted;
+};
+std::span<const TableViewName> tableViewNames();
 std::span<const ViewDefinition> securityViewDefinitions(); // users, roles, profiles, grants, quotas
 std::span<const ViewDefinition> objectViewDefinitions(); // sequences, synonyms, links, clusters, views, types
 std::span<const ViewDefinition> codeViewDefinitions();   // stored code, triggers, source, arguments

@@ -524,6 +524,19 @@ QStringList columnNames(const QStringList &parts)
     return names;
 }
 
+// The monitored indexes of the current user.
+const ViewDefinition kObjectUsage = {
+    "V$OBJECT_USAGE", false,
+    "INDEX_NAME V30|TABLE_NAME V30|MONITORING V3|USED V3|START_MONITORING V19|END_MONITORING V19",
+    "SELECT io.name AS \"INDEX_NAME\", o.name AS \"TABLE_NAME\", x.monitoring AS \"MONITORING\", "
+    "x.used AS \"USED\", x.start_monitoring AS \"START_MONITORING\", x.end_monitoring AS "
+    "\"END_MONITORING\" FROM main.\"q$indinfo\" x JOIN main.\"q$objects\" io ON io.obj_id = "
+    "x.obj_id JOIN main.\"q$indexes\" i ON i.obj_id = x.obj_id JOIN main.\"q$objects\" o ON "
+    "o.obj_id = i.table_id WHERE x.start_monitoring IS NOT NULL AND io.owner = ora_user()"};
+
+// Each family gives its views in this order; tableViewNames() and buildDefinitions() agree.
+constexpr const char *kFamilyPrefixes[] = {"DBA_", "ALL_", "USER_"};
+
 std::vector<ViewDefinition> buildDefinitions()
 {
     static std::deque<QByteArray> texts; // the definitions point into these
@@ -562,8 +575,10 @@ std::vector<ViewDefinition> buildDefinitions()
         };
         const QString name = QString::fromLatin1(f.name);
         const QString select = QStringLiteral("SELECT ") + selectList(names) + from;
-        out.push_back({keep(QStringLiteral("DBA_") + name), true, f.columns, keep(select + where({}))});
-        out.push_back({keep(QStringLiteral("ALL_") + name), false, f.columns, keep(select + where(all))});
+        out.push_back(
+            {keep(QLatin1StringView(kFamilyPrefixes[0]) + name), true, f.columns, keep(select + where({}))});
+        out.push_back({keep(QLatin1StringView(kFamilyPrefixes[1]) + name), false, f.columns,
+                       keep(select + where(all))});
 
         const QStringList drops = QString::fromLatin1(f.userDrops).split(u'|', Qt::SkipEmptyParts);
         QStringList userParts;
@@ -573,22 +588,28 @@ std::vector<ViewDefinition> buildDefinitions()
         const QString userSelect =
             QStringLiteral("SELECT ") + selectList(columnNames(userParts)) + from +
             where(QStringLiteral("b.\"") + QString::fromLatin1(f.owner) + QStringLiteral("\" = ora_user()"));
-        out.push_back(
-            {keep(QStringLiteral("USER_") + name), false, keep(userParts.join(u'|')), keep(userSelect)});
+        out.push_back({keep(QLatin1StringView(kFamilyPrefixes[2]) + name), false, keep(userParts.join(u'|')),
+                       keep(userSelect)});
     }
-    // The monitored indexes of the current user.
-    out.push_back(
-        {"V$OBJECT_USAGE", false,
-         "INDEX_NAME V30|TABLE_NAME V30|MONITORING V3|USED V3|START_MONITORING V19|END_MONITORING V19",
-         "SELECT io.name AS \"INDEX_NAME\", o.name AS \"TABLE_NAME\", x.monitoring AS \"MONITORING\", "
-         "x.used AS \"USED\", x.start_monitoring AS \"START_MONITORING\", x.end_monitoring AS "
-         "\"END_MONITORING\" FROM main.\"q$indinfo\" x JOIN main.\"q$objects\" io ON io.obj_id = "
-         "x.obj_id JOIN main.\"q$indexes\" i ON i.obj_id = x.obj_id JOIN main.\"q$objects\" o ON "
-         "o.obj_id = i.table_id WHERE x.start_monitoring IS NOT NULL AND io.owner = ora_user()"});
+    out.push_back(kObjectUsage);
     return out;
 }
 
 } // namespace
+
+std::span<const TableViewName> tableViewNames()
+{
+    static const std::vector<TableViewName> names = [] {
+        std::vector<TableViewName> out;
+        for (const Family &f : kFamilies) {
+            for (const char *prefix : kFamilyPrefixes)
+                out.push_back({QByteArray(prefix) + f.name, prefix == kFamilyPrefixes[0]});
+        }
+        out.push_back({QByteArray(kObjectUsage.name), kObjectUsage.restricted});
+        return out;
+    }();
+    return names;
+}
 
 std::span<const ViewDefinition> tableViewDefinitions()
 {

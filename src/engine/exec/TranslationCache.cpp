@@ -6,6 +6,9 @@
 
 #include <QSet>
 
+#include <charconv>
+#include <string>
+
 #include <sqlite3.h>
 
 namespace engine {
@@ -163,14 +166,27 @@ std::optional<StatementShape> insertShape(const QString &sql)
     if (QStringView(sql).mid(start, 6).compare(QLatin1StringView("INSERT"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     StatementShape shape;
-    QString &key = shape.key;
-    key.reserve(sql.size());
+    // Gathered in a standard string, whose appends are inline: the key is built for every
+    // INSERT of a load script, a few dozen pieces each.
+    std::u16string key;
+    key.reserve(size_t(sql.size()) + 64);
+    // A row's worth of literals without growing the lists on the way.
+    constexpr qsizetype kLiteralsReserved = 16;
+    shape.literals.reserve(kLiteralsReserved);
+    shape.offsets.reserve(kLiteralsReserved);
+    shape.kinds.reserve(kLiteralsReserved);
+    auto add = [&key](QStringView text) { key.append(text.utf16(), size_t(text.size())); };
     // Literals stand in the key as a mark and their kind; every other token as written.
-    auto mark = [&key](QLatin1StringView kind, qsizetype digits = -1) {
+    auto mark = [&key](const char *kind, qsizetype digits = -1) {
         key += u'\x2';
-        key += kind;
-        if (digits >= 0)
-            key += QString::number(digits);
+        while (*kind)
+            key += char16_t(*kind++);
+        if (digits >= 0) {
+            char number[24];
+            const auto end = std::to_chars(number, number + sizeof number, digits).ptr;
+            for (const char *p = number; p != end; ++p)
+                key += char16_t(*p);
+        }
         key += u'\x1';
     };
     try {
@@ -180,19 +196,19 @@ std::optional<StatementShape> insertShape(const QString &sql)
             switch (t.type) {
             case sql::TokenType::Comment:
                 if (t.flags & sql::Token::Hint) {
-                    key += lexer.view(t);
+                    add(lexer.view(t));
                     key += u'\x1';
                 }
                 continue;
             case sql::TokenType::String: {
                 QString value = lexer.stringValue(t);
                 if (value.isEmpty()) {
-                    mark(QLatin1StringView("E")); // '' is NULL
+                    mark("E"); // '' is NULL
                     continue;
                 }
                 if (value.size() > kLongLiteral)
                     return std::nullopt;
-                mark((t.flags & sql::Token::National) ? QLatin1StringView("NS") : QLatin1StringView("S"));
+                mark((t.flags & sql::Token::National) ? "NS" : "S");
                 shape.literals.append(std::move(value));
                 shape.offsets.append(t.offset);
                 shape.kinds.append('S');
@@ -220,10 +236,10 @@ std::optional<StatementShape> insertShape(const QString &sql)
                         ++lead;
                     if (text.size() - lead > 18)
                         return std::nullopt;
-                    mark(QLatin1StringView("I"), text.size() - lead);
+                    mark("I", text.size() - lead);
                     shape.kinds.append('I');
                 } else {
-                    mark(QLatin1StringView("D"), digitCount);
+                    mark("D", digitCount);
                     shape.kinds.append('D');
                 }
                 shape.literals.append(text.toString());
@@ -231,7 +247,7 @@ std::optional<StatementShape> insertShape(const QString &sql)
                 continue;
             }
             default:
-                key += lexer.view(t);
+                add(lexer.view(t));
                 key += u'\x1';
             }
         }
@@ -240,6 +256,7 @@ std::optional<StatementShape> insertShape(const QString &sql)
     }
     if (shape.literals.isEmpty())
         return std::nullopt; // the text cache serves it as well
+    shape.key = QString::fromUtf16(key.data(), qsizetype(key.size()));
     return shape;
 }
 

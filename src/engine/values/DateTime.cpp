@@ -118,20 +118,77 @@ std::optional<DateTime> DateTime::fromStorage(std::string_view s)
     return d;
 }
 
+namespace {
+
+// value in at least width digits, zero-padded; value is not negative.
+char *putDigits(char *out, int value, int width)
+{
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n < width)
+        digits[n++] = '0';
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
+// "YYYY-MM-DD HH:MM:SS", as "%04d-%02d-%02d %02d:%02d:%02d" writes it (a '-' before BC
+// years). Written by hand: a load script stores a date in every row, and the format string
+// cost more than the rest of the conversion.
+char *putDateStorage(char *out, const DateTime &d)
+{
+    if (d.year < 0)
+        *out++ = '-';
+    out = putDigits(out, d.year < 0 ? -d.year : d.year, 4);
+    *out++ = '-';
+    out = putDigits(out, d.month, 2);
+    *out++ = '-';
+    out = putDigits(out, d.day, 2);
+    *out++ = ' ';
+    out = putDigits(out, d.hour, 2);
+    *out++ = ':';
+    out = putDigits(out, d.minute, 2);
+    *out++ = ':';
+    return putDigits(out, d.second, 2);
+}
+
+bool fieldsPrintable(const DateTime &d)
+{
+    const auto fits = [](int v) { return v >= 0 && v < 1000000000; };
+    return d.year > -1000000000 && d.year < 1000000000 && fits(d.month) && fits(d.day) && fits(d.hour) &&
+           fits(d.minute) && fits(d.second) && fits(d.nanosecond);
+}
+
+} // namespace
+
 std::string DateTime::toDateStorage() const
 {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%s%04d-%02d-%02d %02d:%02d:%02d", year < 0 ? "-" : "",
-                  year < 0 ? -year : year, month, day, hour, minute, second);
-    return buf;
+    if (!fieldsPrintable(*this)) {
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "%s%04d-%02d-%02d %02d:%02d:%02d", year < 0 ? "-" : "",
+                      year < 0 ? -year : year, month, day, hour, minute, second);
+        return buf;
+    }
+    char buf[80];
+    return std::string(buf, putDateStorage(buf, *this));
 }
 
 std::string DateTime::toTimestampStorage() const
 {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%s%04d-%02d-%02d %02d:%02d:%02d.%09d", year < 0 ? "-" : "",
-                  year < 0 ? -year : year, month, day, hour, minute, second, nanosecond);
-    return buf;
+    if (!fieldsPrintable(*this)) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%s%04d-%02d-%02d %02d:%02d:%02d.%09d", year < 0 ? "-" : "",
+                      year < 0 ? -year : year, month, day, hour, minute, second, nanosecond);
+        return buf;
+    }
+    char buf[96];
+    char *end = putDateStorage(buf, *this);
+    *end++ = '.';
+    return std::string(buf, putDigits(end, nanosecond, 9));
 }
 
 DateTime DateTime::fromQDateTime(const QDateTime &value)

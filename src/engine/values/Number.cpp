@@ -619,7 +619,15 @@ NumberStorage numberStorage(const Number &n)
         return s;
     }
     const double d = n.toDouble();
-    if (n.significantDigits() <= 17 && std::isfinite(d) && Number::fromDouble(d) == n) {
+    // A decimal of up to 15 significant digits always comes back from its nearest double
+    // (DBL_DIG), so below 10^15 only longer ones are formatted back to be compared: that
+    // formatting was most of the cost of storing a number. Above, the double's shortest text
+    // may be its whole integer ("50819416289943900352" for 5.08194162899439E+19), which is not
+    // the number.
+    constexpr double kWholeDigitsShown = 1e15;
+    const bool fewDigits = n.significantDigits() <= std::numeric_limits<double>::digits10 &&
+                           std::isnormal(d) && std::fabs(d) < kWholeDigitsShown;
+    if (n.significantDigits() <= 17 && std::isfinite(d) && (fewDigits || Number::fromDouble(d) == n)) {
         s.kind = NumberStorage::Real;
         s.real = d;
         return s;
