@@ -101,6 +101,31 @@ WindowSize sizeOf(const QWidget *window)
     return WindowSize{window->isMaximized(), window->height(), window->width()};
 }
 
+// Each widget parses its own style sheet, and the main window and the tool windows made at start
+// hold some sixty menus that the user mostly never opens: a menu that has not been shown yet takes
+// the look as it opens, before it measures its items.
+void setMenuSheet(QMenu *menu, const QString &sheet)
+{
+    static const char *const pending = "quarnelPendingSheet";
+    if (menu->testAttribute(Qt::WA_WState_Polished)) {
+        menu->setProperty(pending, QVariant());
+        menu->setStyleSheet(sheet);
+        return;
+    }
+    const bool waiting = menu->property(pending).isValid();
+    menu->setProperty(pending, sheet);
+    if (waiting)
+        return;
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+        const QVariant value = menu->property(pending);
+        if (!value.isValid())
+            return;
+        menu->setProperty(pending, QVariant());
+        if (menu->styleSheet() != value.toString())
+            menu->setStyleSheet(value.toString());
+    });
+}
+
 } // namespace
 
 TfmSQLMain::TfmSQLMain(QWidget *parent) : QMainWindow(parent)
@@ -654,17 +679,22 @@ void TfmSQLMain::applyMenuLookTo(QWidget *window) const
         return;
     const QString sheet = MenuStyle::styleSheet(m_menuStyle);
     const bool ownFont = CodePage::isNotJapaneseCodePage();
-    auto apply = [&](QWidget *w) {
-        w->setStyleSheet(sheet);
+    auto ownFontTo = [&](QWidget *w) {
         if (ownFont && window != this)
             w->setFont(menuFont());
     };
-    for (QMenuBar *m : window->findChildren<QMenuBar *>())
-        apply(m);
-    for (QToolBar *t : window->findChildren<QToolBar *>())
-        apply(t);
-    for (QMenu *m : window->findChildren<QMenu *>())
-        apply(m);
+    for (QMenuBar *m : window->findChildren<QMenuBar *>()) {
+        m->setStyleSheet(sheet);
+        ownFontTo(m);
+    }
+    for (QToolBar *t : window->findChildren<QToolBar *>()) {
+        t->setStyleSheet(sheet);
+        ownFontTo(t);
+    }
+    for (QMenu *m : window->findChildren<QMenu *>()) {
+        setMenuSheet(m, sheet);
+        ownFontTo(m);
+    }
 }
 
 void TfmSQLMain::dxMenuStyle1Click(QAction *item)

@@ -33,8 +33,9 @@ bool ctrlDown();
 // Qt offers no portable Caps Lock state; it is reported as off.
 bool capsLockOn();
 
-// The style's standard icon, made once per style and kind: a style builds a new icon, its image
-// files read again, on every call, and the windows ask for the same few hundreds of times at start.
+// The style's standard icon, made once per style and kind and only when first drawn or measured: a
+// style builds a new icon, its image files read again, on every call, and the windows ask for the
+// same few hundreds of times at start, mostly for windows that are hidden then.
 QIcon standardIcon(const QStyle *style, QStyle::StandardPixmap pixmap);
 
 // The hourglass for the life of the object.

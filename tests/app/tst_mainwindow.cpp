@@ -627,6 +627,37 @@ private slots:
         QCOMPARE(again->menuStyle(), MenuStyle::Flat);
     }
 
+    void menusOpenWithTheLookChosenLast()
+    {
+        TfmSQLMain *w = createWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QMenu *file = w->menu("dxFile");
+        QMenu *edit = w->menu("dxEdit");
+        const QSize plainSize = edit->sizeHint();
+        w->UpdateSessionMenus(0);
+        w->command("dxMenuStyle2")->trigger();
+        w->command("dxMenuStyle5")->trigger();
+        QCOMPARE(w->menuBar()->styleSheet(), MenuStyle::styleSheet(MenuStyle::Xp));
+
+        file->popup(w->mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(file->isVisible());
+        QCOMPARE(file->styleSheet(), MenuStyle::styleSheet(MenuStyle::Xp));
+        QCOMPARE(file->size(), file->sizeHint());
+        file->hide();
+        // A menu that was opened takes a later look at once.
+        w->command("dxMenuStyle2")->trigger();
+        QCOMPARE(file->styleSheet(), MenuStyle::styleSheet(MenuStyle::Flat));
+
+        // The items are measured with the look's padding.
+        edit->popup(w->mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(edit->isVisible());
+        QCOMPARE(edit->styleSheet(), MenuStyle::styleSheet(MenuStyle::Flat));
+        QVERIFY(edit->sizeHint() != plainSize);
+        QCOMPARE(edit->size(), edit->sizeHint());
+        edit->hide();
+    }
+
     void recentFileListShowsNamesInSlotOrder()
     {
         writeValue("RecentFile", "File1", "/data/one/a.sql");

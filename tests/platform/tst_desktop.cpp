@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,6 +40,28 @@ QImage renderLabel(const QString &text)
     label.setFont(font);
     label.adjustSize();
     return label.grab().toImage();
+}
+
+// A style that counts the standard icons it is asked to make.
+class CountingStyle : public QProxyStyle
+{
+public:
+    mutable int made = 0;
+    QIcon standardIcon(StandardPixmap pixmap, const QStyleOption *option,
+                       const QWidget *widget) const override
+    {
+        ++made;
+        return QProxyStyle::standardIcon(pixmap, option, widget);
+    }
+};
+
+QImage paintedIcon(const QIcon &icon, QSize size, QIcon::Mode mode)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    icon.paint(&painter, image.rect(), Qt::AlignCenter, mode);
+    return image;
 }
 
 } // namespace
@@ -70,6 +94,41 @@ private slots:
         QVERIFY(inkPixels(a) > 20);
         QVERIFY(inkPixels(b) > 20);
         QVERIFY(a != b);
+    }
+
+    void standardIconsAreMadeWhenFirstUsedAndDrawAsTheStyles_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("closed folder, small")
+            << int(QStyle::SP_DirClosedIcon) << QSize(16, 16) << int(QIcon::Normal);
+        QTest::newRow("open folder, large")
+            << int(QStyle::SP_DirOpenIcon) << QSize(48, 48) << int(QIcon::Normal);
+        QTest::newRow("file, disabled") << int(QStyle::SP_FileIcon) << QSize(16, 16) << int(QIcon::Disabled);
+        QTest::newRow("home, off size")
+            << int(QStyle::SP_DirHomeIcon) << QSize(20, 13) << int(QIcon::Selected);
+    }
+    void standardIconsAreMadeWhenFirstUsedAndDrawAsTheStyles()
+    {
+        QFETCH(int, kind);
+        QFETCH(QSize, size);
+        QFETCH(int, mode);
+        const auto pixmap = QStyle::StandardPixmap(kind);
+        CountingStyle style;
+        const QIcon icon = Desktop::standardIcon(&style, pixmap);
+        QCOMPARE(Desktop::standardIcon(&style, pixmap).cacheKey(), icon.cacheKey());
+        QCOMPARE(style.made, 0);
+
+        const QIcon own = style.QProxyStyle::standardIcon(pixmap);
+        QVERIFY(!icon.isNull());
+        QCOMPARE(style.made, 1);
+        QCOMPARE(icon.availableSizes(), own.availableSizes());
+        QCOMPARE(icon.actualSize(size, QIcon::Mode(mode)), own.actualSize(size, QIcon::Mode(mode)));
+        QCOMPARE(icon.pixmap(size, QIcon::Mode(mode)).toImage(),
+                 own.pixmap(size, QIcon::Mode(mode)).toImage());
+        QCOMPARE(paintedIcon(icon, size, QIcon::Mode(mode)), paintedIcon(own, size, QIcon::Mode(mode)));
+        QCOMPARE(style.made, 1);
     }
 
     void standardButtonsReadJapanese()
