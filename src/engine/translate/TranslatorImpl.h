@@ -228,7 +228,9 @@ private:
     void registerSource(const ast::TableSource &ts, Scope &scope, FromBuild &fb);
     QString joinSql(const ast::TableSource &ts, Scope &scope, FromBuild &fb);
     QString sourceSql(const ast::TableSource &ts, Scope &scope, FromBuild &fb);
-    void checkGrouped(const ast::Expr *e, Scope &scope, const QSet<QString> &keys, int code);
+    // rootSql: e as the block translated it, where a translation now would give the same
+    void checkGrouped(const ast::Expr *e, Scope &scope, const QSet<QString> &keys, int code,
+                      const QString *rootSql = nullptr);
     QString orderItem(const ast::OrderItem &item, Scope &scope, const QList<ColumnInfo> &columns,
                       const QStringList &itemSql, const std::vector<ast::SelectItem> *items, bool compound,
                       bool distinct);
