@@ -9,6 +9,16 @@ namespace engine {
 
 namespace parsing {
 
+Token Parser::lexUpTo(size_t want)
+{
+    while (m_tokens.size() <= want) {
+        if (!m_tokens.empty() && m_tokens.back().type == TokenType::End)
+            return m_tokens.back();
+        m_tokens.push_back(m_lexer.next());
+    }
+    return m_tokens[want];
+}
+
 QualifiedName Parser::takeQualifiedName(int code, int maxParts, bool allowDblink)
 {
     QualifiedName q;
