@@ -23,6 +23,7 @@ QualifiedName Parser::takeQualifiedName(int code, int maxParts, bool allowDblink
 {
     QualifiedName q;
     q.offset = peek().offset;
+    q.parts.reserve(size_t(qMax(1, maxParts)));
     q.parts.push_back(takeName(code));
     while (isOp(TokenOp::Dot)) {
         if (int(q.parts.size()) >= maxParts)
