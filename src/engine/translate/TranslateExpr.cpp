@@ -253,7 +253,9 @@ QString functionName(const Expr &e)
 // Without recursion: operator chains (a OR b OR ...) are trees as deep as they are long.
 static bool anyOf(const Expr *root, const std::function<bool(const Expr &)> &pred)
 {
-    std::vector<const Expr *> stack{root};
+    std::vector<const Expr *> stack;
+    stack.reserve(kWalkReserve);
+    stack.push_back(root);
     while (!stack.empty()) {
         const Expr *e = stack.back();
         stack.pop_back();

@@ -645,7 +645,9 @@ struct TreeFacts
 static TreeFacts treeFacts(const Expr *root)
 {
     TreeFacts f;
-    std::vector<const Expr *> stack{root};
+    std::vector<const Expr *> stack;
+    stack.reserve(kWalkReserve);
+    stack.push_back(root);
     while (!stack.empty()) {
         const Expr *e = stack.back();
         stack.pop_back();
@@ -704,7 +706,9 @@ void Translator::checkGrouped(const Expr *root, Scope &scope, const QSet<QString
             forChildren(*e, [&](const Expr *c) { order.emplace_back(c, false); });
         }
     }
-    std::vector<const Expr *> stack{root};
+    std::vector<const Expr *> stack;
+    stack.reserve(kWalkReserve);
+    stack.push_back(root);
     while (!stack.empty()) {
         const Expr *e = stack.back();
         stack.pop_back();

@@ -320,6 +320,10 @@ private:
     std::vector<Cte> m_ctes;
 };
 
+// What the walks over expression trees reserve for their stacks at once: enough for the
+// trees of ordinary SQL without growing.
+inline constexpr size_t kWalkReserve = 32;
+
 // Gives the sequence calls of a finished translation one value per row (TranslateChecks.cpp).
 void numberSequenceCalls(Translation &out);
 
