@@ -591,6 +591,12 @@ void TestTranslator::errors_data()
     QTest::newRow("not single group") << u"SELECT deptno, COUNT(*) FROM emp"_s << 937 << 7 << QString();
     QTest::newRow("not group by expression")
         << u"SELECT deptno, ename, COUNT(*) FROM emp GROUP BY deptno"_s << 979 << 15 << QString();
+    // the grouping check takes the select list's own translation for an item's root, and still
+    // finds an ungrouped column under it and ROWNUM, which only the select list allows
+    QTest::newRow("ungrouped column under a grouped item")
+        << u"SELECT UPPER(ename) || job, COUNT(*) FROM emp GROUP BY UPPER(ename)"_s << 979 << 23 << QString();
+    QTest::newRow("rownum in a grouped select list")
+        << u"SELECT ROWNUM, COUNT(*) FROM emp GROUP BY deptno"_s << 3001 << 7 << QString();
     QTest::newRow("group function in where")
         << u"SELECT 1 FROM emp WHERE COUNT(*) > 1"_s << 934 << 24 << QString();
     QTest::newRow("bad order position") << u"SELECT ename FROM emp ORDER BY 2"_s << 1785 << 31 << QString();

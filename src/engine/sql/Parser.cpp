@@ -9,10 +9,21 @@ namespace engine {
 
 namespace parsing {
 
+Token Parser::lexUpTo(size_t want)
+{
+    while (m_tokens.size() <= want) {
+        if (!m_tokens.empty() && m_tokens.back().type == TokenType::End)
+            return m_tokens.back();
+        m_tokens.push_back(m_lexer.next());
+    }
+    return m_tokens[want];
+}
+
 QualifiedName Parser::takeQualifiedName(int code, int maxParts, bool allowDblink)
 {
     QualifiedName q;
     q.offset = peek().offset;
+    q.parts.reserve(size_t(qMax(1, maxParts)));
     q.parts.push_back(takeName(code));
     while (isOp(TokenOp::Dot)) {
         if (int(q.parts.size()) >= maxParts)

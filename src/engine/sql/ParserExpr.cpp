@@ -438,6 +438,7 @@ ExprPtr Parser::parseNameExpression()
 {
     const Token first = take();
     auto e = newExpr(ExprKind::Column, first.offset);
+    e->parts.reserve(isOp(TokenOp::Dot) ? 3 : 1); // one allocation for alias.column as well
     e->parts.push_back(makeName(first));
     while (isOp(TokenOp::Dot)) {
         const Token next = peek(1);

@@ -41,16 +41,16 @@ public:
 
 private:
     // ---- tokens ----
+    // The parser looks at tokens far more often than it lexes new ones: the look at a token
+    // already lexed stays inline.
     Token peek(int ahead = 0)
     {
         const size_t want = m_pos + size_t(ahead);
-        while (m_tokens.size() <= want) {
-            if (!m_tokens.empty() && m_tokens.back().type == TokenType::End)
-                return m_tokens.back();
-            m_tokens.push_back(m_lexer.next());
-        }
-        return m_tokens[want];
+        if (want < m_tokens.size()) [[likely]]
+            return m_tokens[want];
+        return lexUpTo(want);
     }
+    Token lexUpTo(size_t want);
     Token take()
     {
         const Token t = peek();
@@ -92,8 +92,10 @@ private:
     bool isWord(const char *word, int ahead = 0)
     {
         const Token t = peek(ahead);
-        return t.type == TokenType::Identifier &&
-               m_lexer.view(t).compare(QLatin1StringView(word), Qt::CaseInsensitive) == 0;
+        if (t.type != TokenType::Identifier)
+            return false;
+        const QLatin1StringView w(word);
+        return w.size() == t.length && m_lexer.view(t).compare(w, Qt::CaseInsensitive) == 0;
     }
     bool acceptWord(const char *word)
     {

@@ -3,6 +3,7 @@
 #include "engine/translate/TranslatorImpl.h"
 
 #include <algorithm>
+#include <span>
 
 #include <QDate>
 #include <QRegularExpression>
@@ -18,6 +19,9 @@ using ast::ExprKind;
 
 QString quoteIdent(const QString &s)
 {
+    // Names hardly ever hold a quote: one copy, no character-by-character append.
+    if (!s.contains(QLatin1Char('"')))
+        return QLatin1Char('"') + s + QLatin1Char('"');
     QString r;
     r.reserve(s.size() + 2);
     r += QLatin1Char('"');
@@ -40,6 +44,8 @@ QString quoteLiteral(const QString &s)
             parts << quoteLiteral(p);
         return QStringLiteral("(") + parts.join(QStringLiteral(" || char(0) || ")) + QStringLiteral(")");
     }
+    if (!s.contains(QLatin1Char('\'')))
+        return QLatin1Char('\'') + s + QLatin1Char('\'');
     QString r;
     r.reserve(s.size() + 2);
     r += QLatin1Char('\'');
@@ -247,7 +253,9 @@ QString functionName(const Expr &e)
 // Without recursion: operator chains (a OR b OR ...) are trees as deep as they are long.
 static bool anyOf(const Expr *root, const std::function<bool(const Expr &)> &pred)
 {
-    std::vector<const Expr *> stack{root};
+    std::vector<const Expr *> stack;
+    stack.reserve(kWalkReserve);
+    stack.push_back(root);
     while (!stack.empty()) {
         const Expr *e = stack.back();
         stack.pop_back();
@@ -978,7 +986,12 @@ QString Translator::columnSql(Source &src, int column)
         src.positional ? QStringLiteral("c") + QString::number(column + 1) : src.columns[column].name;
     if (src.bare)
         return quoteIdent(name);
-    const QString inner = quoteIdent(src.sqlAlias) + QLatin1Char('.') + quoteIdent(name);
+    // "alias"."name" in one piece where neither holds a quote, as nearly always
+    QString inner;
+    if (src.sqlAlias.contains(QLatin1Char('"')) || name.contains(QLatin1Char('"')))
+        inner = quoteIdent(src.sqlAlias) + QLatin1Char('.') + quoteIdent(name);
+    else
+        inner = QLatin1Char('"') + src.sqlAlias + QLatin1StringView("\".\"") + name + QLatin1Char('"');
     return src.redirect ? redirected(*src.redirect, inner) : inner;
 }
 
@@ -998,7 +1011,7 @@ static QString quotedPath(const std::vector<ast::Name> &parts)
     return p.join(QLatin1Char('.'));
 }
 
-static bool sourceMatches(const Source &s, const std::vector<ast::Name> &qualifier)
+static bool sourceMatches(const Source &s, std::span<const ast::Name> qualifier)
 {
     if (qualifier.size() == 1)
         return !s.name.isEmpty() && s.name == qualifier[0].text;
@@ -1009,7 +1022,7 @@ static bool sourceMatches(const Source &s, const std::vector<ast::Name> &qualifi
 
 TExpr Translator::resolveRowid(Scope &scope, const Expr &e, int parts)
 {
-    std::vector<ast::Name> q(e.parts.begin(), e.parts.begin() + parts);
+    const std::span<const ast::Name> q(e.parts.data(), size_t(parts));
     for (Scope *s = &scope; s; s = s->parent) {
         int found = -1;
         int count = 0;
@@ -1137,7 +1150,7 @@ TExpr Translator::column(const Expr &e, Scope &scope)
         fail(904, {quoteIdent(last.text)}, e.offset);
     }
     // qualified: alias.column, table.column, owner.table.column, [owner.]sequence.NEXTVAL
-    std::vector<ast::Name> qualifier(p.begin(), p.end() - 1);
+    const std::span<const ast::Name> qualifier(p.data(), p.size() - 1);
     for (Scope *s = &scope; s; s = s->parent) {
         int found = -1, count = 0;
         for (int i = 0; i < int(s->sources.size()); ++i) {

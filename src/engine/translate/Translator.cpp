@@ -629,15 +629,66 @@ static bool hasOuterMark(const Expr *root)
 
 // ---------------------------------------------------------------- grouping and ordering
 
-void Translator::checkGrouped(const Expr *root, Scope &scope, const QSet<QString> &keys, int code)
+namespace {
+
+struct TreeFacts
+{
+    int nodes = 0;
+    // Translating the tree again gives the text its first translation gave and no other
+    // effect: no query in it (its aliases would be numbered anew) and no ROWNUM (allowed in
+    // the select list only).
+    bool sameAgain = true;
+};
+
+} // namespace
+
+static TreeFacts treeFacts(const Expr *root)
+{
+    TreeFacts f;
+    std::vector<const Expr *> stack;
+    stack.reserve(kWalkReserve);
+    stack.push_back(root);
+    while (!stack.empty()) {
+        const Expr *e = stack.back();
+        stack.pop_back();
+        if (!e)
+            continue;
+        ++f.nodes; // windows' expressions too: more than the size the keys are compared with
+        if (e->query || isPseudo(*e, "ROWNUM"))
+            f.sameAgain = false;
+        for (const auto *w : {e->over.get(), e->withinGroup.get(), e->keep.get()}) {
+            if (!w)
+                continue;
+            for (const auto &p : w->partitionBy)
+                stack.push_back(p.get());
+            for (const auto &o : w->orderBy)
+                stack.push_back(o.expr.get());
+        }
+        forChildren(*e, [&](const Expr *c) { stack.push_back(c); });
+    }
+    return f;
+}
+
+void Translator::checkGrouped(const Expr *root, Scope &scope, const QSet<QString> &keys, int code,
+                              const QString *rootSql)
 {
     // Only subtrees no larger than a GROUP BY expression can equal one: larger ones are
     // not translated for the comparison, which keeps long expressions linear.
     int maxKey = 0;
     for (const QString &k : keys)
         maxKey = std::max(maxKey, int(k.size()));
+    const TreeFacts facts = keys.isEmpty() ? TreeFacts{} : treeFacts(root);
+    // The root as the block translated it: the same text as a translation here would give,
+    // where nothing in it depends on when it is translated.
+    for (const Scope *s = &scope; s && rootSql; s = s->parent)
+        if (s->hierarchy)
+            rootSql = nullptr;
+    if (!facts.sameAgain)
+        rootSql = nullptr;
+    // A tree no larger than the longest key needs no sizes: none of its subtrees is larger.
+    const bool sized = !keys.isEmpty() && facts.nodes > maxKey;
     QHash<const Expr *, int> sizes;
-    if (!keys.isEmpty()) {
+    if (sized) {
         // post-order sizes of every node
         std::vector<std::pair<const Expr *, bool>> order{{root, false}};
         while (!order.empty()) {
@@ -655,7 +706,9 @@ void Translator::checkGrouped(const Expr *root, Scope &scope, const QSet<QString
             forChildren(*e, [&](const Expr *c) { order.emplace_back(c, false); });
         }
     }
-    std::vector<const Expr *> stack{root};
+    std::vector<const Expr *> stack;
+    stack.reserve(kWalkReserve);
+    stack.push_back(root);
     while (!stack.empty()) {
         const Expr *e = stack.back();
         stack.pop_back();
@@ -679,7 +732,8 @@ void Translator::checkGrouped(const Expr *root, Scope &scope, const QSet<QString
             break;
         }
         // a node's SQL is at least as long as its node count
-        if (!keys.isEmpty() && sizes.value(e) <= maxKey && keys.contains(expr(e, scope).sql))
+        if (!keys.isEmpty() && (!sized || sizes.value(e) <= maxKey) &&
+            keys.contains(e == root && rootSql ? *rootSql : expr(e, scope).sql))
             continue;
         if (e->kind == ExprKind::Column) {
             if (localSource(*e, scope) >= 0 || (e->parts.size() == 1 && !e->parts[0].quoted &&
@@ -927,9 +981,13 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     // Oracle forbids NEXTVAL and CURRVAL where one row of the result is not one row read
     scope.sequencesAllowed =
         sequencesAtTop && queryDepth == 1 && !b.distinct && b.groupBy.empty() && orderBy.empty() && !grouping;
+    // The select list's own translations, for the grouping check, where a retranslation
+    // would not have the sequences the list allowed.
+    const bool itemsRetranslatable = !scope.sequencesAllowed;
     QList<ColumnInfo> columns;
     QStringList itemSql;
     QList<bool> itemExact;
+    std::vector<QString> itemRootSql(b.items.size());
     for (const auto &item : b.items) {
         if (!item.expr)
             fail(936, {}, item.offset);
@@ -975,6 +1033,7 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
         c.name = heading(item);
         columns << c;
         itemSql << t.sql;
+        itemRootSql[size_t(&item - b.items.data())] = t.sql;
         itemExact << (exactNumber(t) || t.kind != TExpr::Kind::Typed);
     }
     scope.sequencesAllowed = false;
@@ -1012,12 +1071,14 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     if (!b.groupBy.empty() || scope.hasAggregate || grandTotal) {
         const int code = b.groupBy.empty() && !grandTotal ? 937 : 979;
         scope.rownumAllowed = false;
-        for (const auto &item : b.items) {
+        for (size_t i = 0; i < b.items.size(); ++i) {
+            const ast::SelectItem &item = b.items[i];
             if (item.expr && item.expr->kind == ExprKind::Star)
                 fail(code, {}, item.expr->offset);
-            checkGrouped(item.expr.get(), scope, keys, code);
+            checkGrouped(item.expr.get(), scope, keys, code,
+                         itemsRetranslatable && !itemRootSql[i].isEmpty() ? &itemRootSql[i] : nullptr);
         }
-        checkGrouped(b.having.get(), scope, keys, 979);
+        checkGrouped(b.having.get(), scope, keys, 979, b.having ? &havingSql : nullptr);
         for (size_t i = 0; i < orderBy.size(); ++i)
             if (!orderByPosition[i])
                 checkGrouped(orderBy[i].expr.get(), scope, keys, 979);

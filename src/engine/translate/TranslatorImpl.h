@@ -228,7 +228,9 @@ private:
     void registerSource(const ast::TableSource &ts, Scope &scope, FromBuild &fb);
     QString joinSql(const ast::TableSource &ts, Scope &scope, FromBuild &fb);
     QString sourceSql(const ast::TableSource &ts, Scope &scope, FromBuild &fb);
-    void checkGrouped(const ast::Expr *e, Scope &scope, const QSet<QString> &keys, int code);
+    // rootSql: e as the block translated it, where a translation now would give the same
+    void checkGrouped(const ast::Expr *e, Scope &scope, const QSet<QString> &keys, int code,
+                      const QString *rootSql = nullptr);
     QString orderItem(const ast::OrderItem &item, Scope &scope, const QList<ColumnInfo> &columns,
                       const QStringList &itemSql, const std::vector<ast::SelectItem> *items, bool compound,
                       bool distinct);
@@ -317,6 +319,10 @@ private:
     QHash<QString, int> m_tableIndex;
     std::vector<Cte> m_ctes;
 };
+
+// What the walks over expression trees reserve for their stacks at once: enough for the
+// trees of ordinary SQL without growing.
+inline constexpr size_t kWalkReserve = 32;
 
 // Gives the sequence calls of a finished translation one value per row (TranslateChecks.cpp).
 void numberSequenceCalls(Translation &out);
