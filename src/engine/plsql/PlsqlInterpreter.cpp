@@ -1,8 +1,9 @@
-// The PL/SQL interpreter: runs the compiler's tree. Expressions are evaluated here, on the
-// engine's own numbers and dates; only embedded SQL (as the compiler bound it) and the SQL
-// built-in functions PL/SQL has no native code for go to the host. Names resolve at run time
-// through the block scopes, the package, the schema and STANDARD, in the compiler's order;
-// what the compiler accepted resolves.
+// The PL/SQL interpreter: runs the compiler's tree. Expressions are evaluated by the
+// interpreter itself, on the engine's own numbers and dates; only embedded SQL (as the compiler
+// bound it) and the SQL built-in functions PL/SQL has no native code for go to the host. Names
+// resolve at run time through the block scopes, the package, the schema and STANDARD, in the
+// compiler's order; what the compiler accepted resolves. This file holds the entry points; the
+// interpreter class is in InterpreterImpl.h, its parts in the Interpret*.cpp files.
 
 #include "engine/plsql/InterpreterImpl.h"
 #include "engine/plsql/PlsqlParser.h"
