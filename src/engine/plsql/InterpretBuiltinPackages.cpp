@@ -1,0 +1,257 @@
+// The native bodies of the SYS packages that PL/SQL calls: DBMS_OUTPUT, DBMS_UTILITY and the
+// packages whose procedures go to the host.
+
+#include "engine/plsql/InterpreterImpl.h"
+#include "engine/plsql/PlsqlErrors.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <ctime>
+
+namespace engine::plsql::interp {
+
+Value Interpreter::builtin(const RoutineTarget &t, const std::vector<ExprPtr> &args, const QStringList &names,
+                           Scope &scope)
+{
+    // parameters by name from the seeded heading, positional ones in its order
+    std::shared_ptr<const StoredUnit> spec = guarded([&] { return m_host.unit(t.objectId); });
+    std::vector<const Decl *> candidates;
+    if (spec->out.unit)
+        for (const DeclPtr &d : spec->out.unit->decls)
+            if (d && (d->kind == DeclKind::Procedure || d->kind == DeclKind::Function) && d->name == t.member)
+                candidates.push_back(d.get());
+    // The native packages' constants (DBMS_AQADM.TRANSACTIONAL) hold literals: read them
+    // from the heading itself, as no body keeps their state.
+    if (candidates.empty() && args.empty() && spec->out.unit)
+        for (const DeclPtr &c : spec->out.unit->decls)
+            if (c && c->kind == DeclKind::Constant && c->name == t.member && c->init)
+                return eval(*c->init, scope);
+    std::vector<const Expr *> byParam;
+    const Decl *d = nullptr;
+    for (const Decl *c : candidates)
+        if (matchArgs(*c, args, names, byParam)) {
+            d = c;
+            break;
+        }
+    if (!d)
+        raise(6550, {QStringLiteral("1"), QStringLiteral("1"), plsMessage(306, lang(), {t.member})});
+    auto in = [&](size_t i) -> Value {
+        if (i >= byParam.size())
+            return {};
+        if (byParam[i])
+            return eval(*byParam[i], scope);
+        if (d->params[i].defaultValue)
+            return eval(*d->params[i].defaultValue, scope);
+        return {};
+    };
+    auto out = [&](size_t i, const Value &v) {
+        if (i < byParam.size() && byParam[i]) {
+            LValue lv = lvalue(*byParam[i], scope);
+            store(lv, v);
+        }
+    };
+    if (t.name == QLatin1String("DBMS_OUTPUT"))
+        return dbmsOutput(t.member, *d, in, out);
+    if (t.name == QLatin1String("DBMS_UTILITY"))
+        return dbmsUtility(t.member);
+    if (t.name == QLatin1String("DBMS_DEBUG")) {
+        // every parameter by position, OUT ones as the caller's variables hold them (their
+        // records and tables carry the declared types the answers are written into)
+        std::vector<Value> params;
+        for (size_t i = 0; i < d->params.size(); ++i)
+            params.push_back(d->params[i].mode == QLatin1String("IN") ? in(i) : in(i).deepCopy());
+        const std::optional<Value> result = guarded([&] { return m_host.debugCall(t.member, params); });
+        if (!result)
+            unsupported(t.name + u'.' + t.member);
+        for (size_t i = 0; i < d->params.size(); ++i)
+            if (d->params[i].mode != QLatin1String("IN"))
+                out(i, params[i]);
+        return *result;
+    }
+    if (t.name == QLatin1String("DIUTIL")) {
+        const Value v = in(0);
+        if (t.member == QLatin1String("INT_TO_BOOL")) {
+            const auto n = toNumber(v);
+            return n ? Value::ofBool(!n->isZero()) : Value();
+        }
+        if (t.member == QLatin1String("BOOL_TO_INT")) {
+            const auto b = toBool(v);
+            return b ? Value::ofInt(*b ? 1 : 0) : Value();
+        }
+    }
+    std::vector<std::pair<QString, Value>> given;
+    for (size_t i = 0; i < d->params.size(); ++i) {
+        if (!byParam[i])
+            continue;
+        given.emplace_back(d->params[i].name, eval(*byParam[i], scope));
+    }
+    if (!guarded([&] { return m_host.callBuiltin(t.name, t.member, given); }))
+        unsupported(t.name + u'.' + t.member);
+    return {};
+}
+
+Value Interpreter::dbmsOutput(const QString &m, const Decl &d, const std::function<Value(size_t)> &in,
+                              const std::function<void(size_t, const Value &)> &out)
+{
+    OutputBuffer &b = m_state.output;
+    if (m == QLatin1String("ENABLE")) {
+        const auto n = toNumber(in(0));
+        const bool was = b.enabled;
+        b.enabled = true;
+        if (!n) {
+            b.limit = -1;
+        } else {
+            qint64 size = n->toInt64().value_or(20000);
+            size = std::clamp<qint64>(size, 2000, 1000000);
+            // enabled again: the buffer never shrinks
+            if (!was)
+                b.limit = size;
+            else if (b.limit >= 0)
+                b.limit = std::max(b.limit, size);
+        }
+        return {};
+    }
+    if (m == QLatin1String("DISABLE")) {
+        b.enabled = false;
+        b.lines.clear();
+        b.partial.clear();
+        b.used = 0;
+        return {};
+    }
+    auto discardRetrieved = [&] {
+        if (!b.retrieved)
+            return;
+        b.retrieved = false;
+        b.lines.clear();
+        b.used = utf8Size(b.partial);
+    };
+    auto put = [&](const QString &s) {
+        if (!b.enabled)
+            return;
+        discardRetrieved();
+        const qint64 size = utf8Size(s);
+        // one line, PUT pieces and all, is at most 32,767 bytes: checked before the buffer's room
+        // (a UTF-16 unit is at most 3 bytes, so a short line is not measured)
+        if (b.partial.size() * 3 + size > 32767 && utf8Size(b.partial) + size > 32767) {
+            PlsqlError e;
+            e.code = 20000;
+            e.message = QStringLiteral("ORA-20000: ORU-10028: line length overflow, limit of 32767 bytes "
+                                       "per line");
+            throw e;
+        }
+        if (b.limit >= 0 && b.used + size > b.limit) {
+            PlsqlError e;
+            e.code = 20000;
+            e.message = QStringLiteral("ORA-20000: ORU-10027: buffer overflow, limit of ") +
+                        QString::number(b.limit) + QStringLiteral(" bytes");
+            throw e;
+        }
+        b.used += size;
+        b.partial += s;
+    };
+    auto endLine = [&] {
+        if (!b.enabled)
+            return;
+        discardRetrieved();
+        b.lines.append(b.partial);
+        b.partial.clear();
+    };
+    if (m == QLatin1String("PUT")) {
+        put(toText(in(0)));
+        return {};
+    }
+    if (m == QLatin1String("PUT_LINE")) {
+        put(toText(in(0)));
+        endLine();
+        return {};
+    }
+    if (m == QLatin1String("NEW_LINE")) {
+        endLine();
+        return {};
+    }
+    if (m == QLatin1String("GET_LINE")) {
+        b.retrieved = true;
+        if (b.lines.isEmpty()) {
+            out(0, Value());
+            out(1, Value::ofInt(1));
+            return {};
+        }
+        const QString line = b.lines.takeFirst();
+        b.used = std::max<qint64>(0, b.used - utf8Size(line));
+        out(0, Value::ofText(line));
+        out(1, Value::ofInt(0));
+        return {};
+    }
+    if (m == QLatin1String("GET_LINES")) {
+        b.retrieved = true;
+        const qint64 want = toNumber(in(1)).value_or(Number()).toInt64().value_or(0);
+        Value c;
+        c.kind = VKind::Collection;
+        c.collection = std::make_shared<Collection>();
+        // of the caller's type (a CHARARR or a DBMSOUTPUT_LINESARRAY, its LIMIT with it)
+        if (const Value target = in(0); target.kind == VKind::Collection && target.collection)
+            c.collection->desc = target.collection->desc;
+        qint64 n = 0;
+        while (n < want && !b.lines.isEmpty()) {
+            const QString line = b.lines.takeFirst();
+            b.used = std::max<qint64>(0, b.used - utf8Size(line));
+            c.collection->items.set(++n, Value::ofText(line));
+        }
+        (void)d;
+        out(0, c);
+        out(1, Value::ofInt(n));
+        return {};
+    }
+    unsupported(QStringLiteral("DBMS_OUTPUT.") + m);
+}
+
+Value Interpreter::dbmsUtility(const QString &m)
+{
+    if (m == QLatin1String("FORMAT_ERROR_STACK")) {
+        if (m_handling.empty())
+            return {};
+        QString s = m_handling.back()->message + u'\n';
+        for (const QString &k : m_handling.back()->kept)
+            s += k + u'\n';
+        return Value::ofText(s);
+    }
+    if (m == QLatin1String("FORMAT_ERROR_BACKTRACE")) {
+        if (m_handling.empty())
+            return {};
+        QString s;
+        for (const QString &l : m_handling.back()->backtrace)
+            s += l + u'\n';
+        return Value::ofText(s);
+    }
+    if (m == QLatin1String("FORMAT_CALL_STACK")) {
+        QString s = QStringLiteral(
+            "----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n");
+        for (Frame *f = m_top; f; f = f->caller) {
+            const QString name =
+                !f->unit || f->unit->objectId == 0
+                    ? QStringLiteral("anonymous block")
+                    : (f->unit->type.startsWith(QLatin1String("PACKAGE")) ? QStringLiteral("package body ")
+                                                                          : f->unit->type.toLower() + u' ') +
+                          f->unit->owner + u'.' + f->unit->name;
+            s += QStringLiteral("0x%1 %2  %3\n")
+                     .arg(quintptr(f->unit), 12, 16, QLatin1Char('0'))
+                     .arg(f->line, 6)
+                     .arg(name);
+        }
+        return Value::ofText(s);
+    }
+    if (m == QLatin1String("GET_TIME")) {
+        static QElapsedTimer started = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+        return Value::ofInt(started.elapsed() / 10);
+    }
+    if (m == QLatin1String("GET_CPU_TIME"))
+        return Value::ofInt(qint64(std::clock() / (CLOCKS_PER_SEC / 100)));
+    unsupported(QStringLiteral("DBMS_UTILITY.") + m);
+}
+
+} // namespace engine::plsql::interp

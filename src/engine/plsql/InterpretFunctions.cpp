@@ -1,0 +1,291 @@
+// Functions: STANDARD's names, the trigger's attributes and predicates, the SQL functions
+// evaluated natively, and the others through SQL (SELECT f(:1, ...) FROM DUAL).
+
+#include "engine/plsql/InterpreterImpl.h"
+#include "engine/plsql/PlsqlErrors.h"
+
+namespace engine::plsql::interp {
+
+std::optional<Value> Interpreter::standardName(const QString &n)
+{
+    if (n == QLatin1String("SQLCODE"))
+        return Value::ofInt(m_handling.empty() ? 0 : sqlcodeOf(*m_handling.back()));
+    if (n == QLatin1String("SQLERRM")) {
+        if (m_handling.empty())
+            return Value::ofText(QStringLiteral("ORA-0000: normal, successful completion"));
+        return Value::ofText((QStringList{m_handling.back()->message} + m_handling.back()->kept).join(u'\n'));
+    }
+    if (n == QLatin1String("SYSDATE")) {
+        DateTime d = DateTime::now();
+        d.nanosecond = 0;
+        return Value::ofDate(d);
+    }
+    if (n == QLatin1String("USER"))
+        return Value::ofText(m_host.sessionUser());
+    if (n == QLatin1String("INSERTING") || n == QLatin1String("UPDATING") || n == QLatin1String("DELETING"))
+        return triggerPredicate(n, {}, nullptr);
+    if (n.startsWith(QLatin1String("ORA_")))
+        return eventAttribute(n);
+    return std::nullopt;
+}
+
+// The event attribute functions: the system event of the trigger running (NULL outside one).
+std::optional<Value> Interpreter::eventAttribute(const QString &n)
+{
+    const SystemEvent *e = m_state.systemEvent;
+    if (n == QLatin1String("ORA_LOGIN_USER"))
+        return Value::ofText(m_host.sessionUser());
+    if (n == QLatin1String("ORA_SYSEVENT"))
+        return e ? Value::ofText(e->sysevent) : Value();
+    if (n == QLatin1String("ORA_DICT_OBJ_OWNER"))
+        return e ? Value::ofText(e->objectOwner) : Value();
+    if (n == QLatin1String("ORA_DICT_OBJ_NAME"))
+        return e ? Value::ofText(e->objectName) : Value();
+    if (n == QLatin1String("ORA_DICT_OBJ_TYPE"))
+        return e ? Value::ofText(e->objectType) : Value();
+    return std::nullopt;
+}
+
+// INSERTING, UPDATING, UPDATING('column'), DELETING: the event of the innermost trigger
+// running, false outside any.
+Value Interpreter::triggerPredicate(const QString &n, const std::vector<ExprPtr> &args, Scope *scope)
+{
+    const TriggerEvent *t = m_state.trigger;
+    if (n == QLatin1String("INSERTING"))
+        return Value::ofBool(t && t->inserting);
+    if (n == QLatin1String("DELETING"))
+        return Value::ofBool(t && t->deleting);
+    if (!t || !t->updating)
+        return Value::ofBool(false);
+    if (args.empty() || !scope)
+        return Value::ofBool(true);
+    const Value column = eval(*args[0], *scope);
+    return Value::ofBool(!column.isNull() && t->columns.contains(toText(column).toUpper()));
+}
+
+std::optional<Value> Interpreter::nativeFunction(const QString &n, const std::vector<ExprPtr> &args,
+                                                 Scope &scope)
+{
+    auto arg = [&](size_t i) { return eval(*args.at(i), scope); };
+    if (n == QLatin1String("UPDATING") && args.size() == 1)
+        return triggerPredicate(n, args, &scope);
+    if (n == QLatin1String("ORA_SERVER_ERROR") && args.size() == 1) {
+        const SystemEvent *e = m_state.systemEvent;
+        const auto position = toNumber(arg(0));
+        return e && e->serverError && position && position->toInt64() == 1 ? Value::ofInt(e->serverError)
+                                                                           : Value::ofInt(0);
+    }
+    if (n == QLatin1String("MOD") && args.size() == 2)
+        return arithmetic(QStringLiteral("MOD"), arg(0), arg(1));
+    if ((n == QLatin1String("CARDINALITY") || n == QLatin1String("SET")) && args.size() == 1) {
+        const Value v = arg(0);
+        const auto items = elementsOf(v);
+        if (n == QLatin1String("CARDINALITY"))
+            return items ? Value::ofInt(qint64(items->size())) : Value();
+        if (!items)
+            return nullCollectionLike(v, v);
+        return collectionOf(v.collection->desc, distinctElements(*items));
+    }
+    if (n == QLatin1String("RAISE_APPLICATION_ERROR") && args.size() >= 2) {
+        const auto code = toNumber(arg(0));
+        const qint64 c = code ? code->toInt64().value_or(0) : 0;
+        if (c > -20000 || c < -20999)
+            raise(21000, {QString::number(c)});
+        PlsqlError e;
+        e.code = int(-c);
+        e.message = QStringLiteral("ORA-") + QString::number(-c) + QStringLiteral(": ") + toText(arg(1));
+        // keeperrorstack: the error being handled stays on the stack under this one
+        if (args.size() >= 3 && toBool(arg(2)).value_or(false) && !m_handling.empty())
+            e.kept = QStringList{m_handling.back()->message} + m_handling.back()->kept;
+        throw e;
+    }
+    if (n == QLatin1String("NVL") && args.size() == 2)
+        return nvl(*args[0], *args[1], scope);
+    if (n == QLatin1String("SQLERRM") && args.size() == 1) {
+        const auto c = toNumber(arg(0));
+        if (!c)
+            return Value::ofText(QStringLiteral("ORA-0000: normal, successful completion"));
+        const qint64 code = c->toInt64().value_or(0);
+        if (code == 0)
+            return Value::ofText(QStringLiteral("ORA-0000: normal, successful completion"));
+        if (code == 1)
+            return Value::ofText(QStringLiteral("User-Defined Exception"));
+        if (code == 100)
+            return Value::ofText(oraMessage(1403, lang()));
+        if (code > 0)
+            return Value::ofText(QString::number(-code) + QStringLiteral(": non-ORACLE exception"));
+        if (code >= -99999 && hasOraMessage(int(-code)))
+            return Value::ofText(oraMessage(int(-code), lang()));
+        // The numbers RAISE_APPLICATION_ERROR uses have no text of the server's: the code alone.
+        if (code >= -20999 && code <= -20000)
+            return Value::ofText(QStringLiteral("ORA-%1: ").arg(-code));
+        return Value::ofText(QStringLiteral("ORA-%1: Message %2 not found;  product=RDBMS; facility=ORA")
+                                 .arg(-code, 5, 10, QLatin1Char('0'))
+                                 .arg(-code));
+    }
+    if ((n == QLatin1String("UPPER") || n == QLatin1String("LOWER")) && args.size() == 1) {
+        const Value v = arg(0);
+        if (v.isNull())
+            return Value();
+        return Value::ofText(changeCase(toText(v), n == QLatin1String("UPPER")));
+    }
+    if (n == QLatin1String("LENGTH") && args.size() == 1) {
+        const Value v = arg(0);
+        if (v.kind != VKind::Text)
+            return v.isNull() ? Value() : sqlExpression(QStringLiteral("LENGTH(:1)"), {v});
+        if (!m_counted.holds(v.text)) {
+            m_counted.text = v.text;
+            m_counted.chars = charsOf(v.text);
+        }
+        return Value::ofInt(m_counted.chars);
+    }
+    if (n == QLatin1String("ABS") && args.size() == 1) {
+        const auto x = toNumber(arg(0));
+        return x ? Value::ofNumber(x->abs()) : Value();
+    }
+    // CHR of an ASCII code and TRANSLATE: a debugger's source loops call them per line
+    if (n == QLatin1String("CHR") && args.size() == 1) {
+        const Value v = arg(0);
+        if (v.isNull())
+            return Value();
+        const auto x = toNumber(v);
+        const std::optional<qint64> code = x ? x->rounded(0).toInt64() : std::nullopt;
+        if (code && *code > 0 && *code < 128)
+            return Value::ofText(QString(QChar(char16_t(*code))));
+    }
+    if (n == QLatin1String("TRANSLATE") && args.size() == 3) {
+        const Value v = arg(0), from = arg(1), to = arg(2);
+        if (v.isNull() || from.isNull() || to.isNull())
+            return Value();
+        const QString text = toText(v), f = toText(from), t = toText(to);
+        QString out;
+        out.reserve(text.size());
+        for (const QChar c : text) {
+            const qsizetype i = f.indexOf(c);
+            if (i < 0)
+                out += c;
+            else if (i < t.size())
+                out += t.at(i);
+        }
+        return Value::ofText(out);
+    }
+    if (n == QLatin1String("TO_CHAR") && args.size() == 1) {
+        const Value v = arg(0);
+        return Value::ofText(toText(v));
+    }
+    if (n == QLatin1String("TO_NUMBER") && args.size() == 1) {
+        const auto x = toNumber(arg(0));
+        return x ? Value::ofNumber(*x) : Value();
+    }
+    if (n == QLatin1String("COALESCE")) {
+        for (size_t i = 0; i < args.size(); ++i) {
+            Value v = arg(i);
+            if (!v.isNull())
+                return v;
+        }
+        return Value();
+    }
+    return std::nullopt;
+}
+
+// Whether an argument is a LOB's text: a CLOB variable, a LOB made of one, or a text longer
+// than any VARCHAR2 (a LOB whose type this does not follow, a record's field, a function's).
+bool Interpreter::lobText(const Expr &e, const Value &v, Scope &scope)
+{
+    if (v.kind == VKind::Text && v.text.size() > kPlsqlVarcharLimit)
+        return true;
+    return lobTyped(e, scope, 0);
+}
+
+bool Interpreter::lobTyped(const Expr &e, Scope &scope, int depth)
+{
+    if (depth > 16)
+        return false;
+    switch (e.kind) {
+    case ExprKind::Name:
+    case ExprKind::Member: {
+        const auto path = namePath(e);
+        const Symbol *s = path ? lookupPath(*path, scope) : nullptr;
+        return s && s->kind == Symbol::Var && s->type.kind == VKind::Text &&
+               (s->type.name.compare(QLatin1String("CLOB"), Qt::CaseInsensitive) == 0 ||
+                s->type.name.compare(QLatin1String("NCLOB"), Qt::CaseInsensitive) == 0);
+    }
+    case ExprKind::Binary:
+        return e.text == QLatin1String("||") && e.args.size() == 2 &&
+               (lobTyped(*e.args[0], scope, depth + 1) || lobTyped(*e.args[1], scope, depth + 1));
+    case ExprKind::Call: {
+        if (e.args.size() < 2 || e.args[0]->kind != ExprKind::Name)
+            return false;
+        static const QSet<QString> ofFirst = {
+            QStringLiteral("REPLACE"), QStringLiteral("RPAD"),   QStringLiteral("LPAD"),
+            QStringLiteral("SUBSTR"),  QStringLiteral("UPPER"),  QStringLiteral("LOWER"),
+            QStringLiteral("LTRIM"),   QStringLiteral("RTRIM"),  QStringLiteral("TRANSLATE"),
+            QStringLiteral("INITCAP"), QStringLiteral("CONCAT"), QStringLiteral("REGEXP_REPLACE")};
+        const QString &name = e.args[0]->text;
+        if (name == QLatin1String("TO_CLOB") || name == QLatin1String("TO_NCLOB"))
+            return !scope.find(name);
+        return ofFirst.contains(name) && !scope.find(name) && lobTyped(*e.args[1], scope, depth + 1);
+    }
+    default:
+        return false;
+    }
+}
+
+// A SQL function through the host: SELECT f(:1, ...) FROM DUAL, its text cached as any SQL.
+Value Interpreter::sqlFunction(const QString &name, const std::vector<ExprPtr> &args, Scope &scope,
+                               bool parens)
+{
+    if (parens && args.size() == 2 && args[0]->kind == ExprKind::String &&
+        isWord(name, QLatin1StringView("EXTRACT"))) {
+        // EXTRACT(field FROM x): the field is a word of the SQL text, one of SQL's own
+        static const QSet<QString> fields = {QStringLiteral("YEAR"),
+                                             QStringLiteral("MONTH"),
+                                             QStringLiteral("DAY"),
+                                             QStringLiteral("HOUR"),
+                                             QStringLiteral("MINUTE"),
+                                             QStringLiteral("SECOND"),
+                                             QStringLiteral("TIMEZONE_HOUR"),
+                                             QStringLiteral("TIMEZONE_MINUTE"),
+                                             QStringLiteral("TIMEZONE_REGION"),
+                                             QStringLiteral("TIMEZONE_ABBR")};
+        const QString field = args[0]->text.toUpper();
+        if (!fields.contains(field))
+            raise(30076);
+        return sqlExpression(QStringLiteral("EXTRACT(") + field + QStringLiteral(" FROM :1)"),
+                             {eval(*args[1], scope)});
+    }
+    std::vector<Value> values;
+    QString text = QStringLiteral("SELECT ") + name;
+    if (parens) {
+        text += u'(';
+        for (size_t i = 0; i < args.size(); ++i) {
+            Value v = eval(*args[i], scope);
+            if (v.kind == VKind::Boolean || v.kind == VKind::Record || v.kind == VKind::Collection)
+                unsupported(QStringLiteral("PL/SQL value as an argument of ") + name);
+            if (i)
+                text += QStringLiteral(", ");
+            // SQL's character functions give a LOB of a LOB, a VARCHAR2 of anything else
+            if (i == 0 && v.kind == VKind::Text && lobText(*args[i], v, scope))
+                text += QStringLiteral("TO_CLOB(:1)");
+            else
+                text += QStringLiteral(":") + QString::number(i + 1);
+            values.push_back(std::move(v));
+        }
+        text += u')';
+    }
+    text += QStringLiteral(" FROM DUAL");
+    // a VARCHAR2 result holds PL/SQL's bytes, and one past them is PL/SQL's error
+    const VarcharLimit limit(m_host, kPlsqlVarcharLimit);
+    auto rows = guarded([&] { return m_host.runSql(ownerOf(scope), text, values); });
+    if (!guarded([&] { return rows->next(); }))
+        return {};
+    if (isWord(name, QLatin1StringView("REGEXP_LIKE"))) {
+        // a condition in SQL, which the query gives as 1 or 0: PL/SQL has it as a BOOLEAN
+        const Value v = rows->value(0);
+        const auto n = v.isNull() ? std::nullopt : toNumber(v);
+        return n ? Value::ofBool(!n->isZero()) : Value();
+    }
+    return rows->value(0);
+}
+
+} // namespace engine::plsql::interp
