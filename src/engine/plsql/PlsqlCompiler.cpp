@@ -5,6 +5,7 @@
 // of their own: a long chain of operators must not exhaust the thread's stack.
 
 #include "engine/plsql/PlsqlCompiler.h"
+#include "engine/catalog/AnyPrivileges.h"
 #include "engine/catalog/Catalog.h"
 #include "engine/catalog/SystemViews.h"
 #include "engine/functions/BuiltinFunctions.h"
@@ -581,20 +582,7 @@ bool Checker::hasDirectAny(const Found &f) const
 {
     if (f.owner == QLatin1String("SYS"))
         return false; // ANY privileges do not reach SYS's objects
-    static const QHash<QString, QStringList> any = {
-        {QStringLiteral("TABLE"),
-         {QStringLiteral("SELECT ANY TABLE"), QStringLiteral("INSERT ANY TABLE"),
-          QStringLiteral("UPDATE ANY TABLE"), QStringLiteral("DELETE ANY TABLE")}},
-        {QStringLiteral("VIEW"),
-         {QStringLiteral("SELECT ANY TABLE"), QStringLiteral("INSERT ANY TABLE"),
-          QStringLiteral("UPDATE ANY TABLE"), QStringLiteral("DELETE ANY TABLE")}},
-        {QStringLiteral("SEQUENCE"), {QStringLiteral("SELECT ANY SEQUENCE")}},
-        {QStringLiteral("PROCEDURE"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
-        {QStringLiteral("FUNCTION"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
-        {QStringLiteral("PACKAGE"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
-        {QStringLiteral("TYPE"), {QStringLiteral("EXECUTE ANY TYPE")}},
-    };
-    const QStringList wanted = any.value(f.type);
+    const QStringList &wanted = catalog::anyPrivilegesToUse(f.type);
     if (wanted.isEmpty())
         return false;
     SqlQuery q(m_db, QStringLiteral("SELECT privilege FROM \"q$sysprivs\" WHERE grantee = ?1"));
