@@ -6,6 +6,7 @@
 #include "EngineTestSupport.h"
 
 #include "engine/Engine.h"
+#include "engine/functions/BuiltinFunctions.h"
 #include "engine/plsql/PlsqlParser.h"
 
 #include <QtTest>
@@ -105,6 +106,17 @@ private slots:
             << QStringList{"1|37|PLS-00204: function or pseudo-column 'DECODE' may be used inside a SQL "
                            "statement only",
                            "1|32|PL/SQL: Statement ignored"};
+        for (const char *call : {"NVL2(v, 1, 2)", "DUMP(v)", "LNNVL(v = 1)", "WIDTH_BUCKET(v, 0, 10, 2)",
+                                 "COUNT(v)", "LAG(v)", "BIN_TO_NUM(1, 0)"}) {
+            const QString name = QString::fromLatin1(call).section(u'(', 0, 0);
+            QTest::addRow("PLS-00204 %s", qPrintable(name))
+                << QStringList{QStringLiteral("CREATE PROCEDURE p IS v NUMBER; BEGIN v := %1; END;")
+                                   .arg(QLatin1String(call))}
+                << QStringList{QStringLiteral("1|37|PLS-00204: function or pseudo-column '%1' may be used "
+                                              "inside a SQL statement only")
+                                   .arg(name),
+                               QStringLiteral("1|32|PL/SQL: Statement ignored")};
+        }
         QTest::newRow("PLS-00221 variable called")
             << QStringList{"CREATE PROCEDURE p IS v NUMBER; BEGIN v; END;"}
             << QStringList{"1|32|PLS-00221: 'V' is not a procedure or is undefined",
@@ -327,6 +339,44 @@ private slots:
             scalar(*scott, QStringLiteral("SELECT MIN(STATUS) FROM USER_OBJECTS WHERE OBJECT_NAME = 'P' AND "
                                           "OBJECT_TYPE <> 'PACKAGE'")),
             errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+    }
+
+    // Every function of the engine's one list is known to SQL, and PL/SQL calls those it may
+    // and refuses the others as SQL's only.
+    void readsTheOneListOfFunctions()
+    {
+        QString sid;
+        auto sys = newDatabase(&sid);
+        auto scott = connectAs(sid, QStringLiteral("scott"));
+        for (const fn::BuiltinFunction &f : fn::builtinFunctions()) {
+            const QString name = QString::fromLatin1(f.name);
+            QStringList nulls;
+            for (int i = 0; i < std::max(f.minArgs, 1); ++i)
+                nulls << QStringLiteral("NULL");
+            const QString call = name + u'(' + nulls.join(QStringLiteral(", ")) + u')';
+            QString message;
+            const int sqlCode = errorCode(
+                [&] { outcome(*scott, QStringLiteral("SELECT ") + call + QStringLiteral(" FROM dual")); },
+                &message);
+            QVERIFY2(sqlCode != 904, qPrintable(name + QStringLiteral(": ") + message));
+            if (f.form == fn::FunctionForm::Call)
+                QVERIFY2(sqlCode == 0, qPrintable(name + QStringLiteral(": ") + message));
+            message.clear();
+            const int plsqlCode = errorCode(
+                [&] {
+                    scott->execute(QStringLiteral("BEGIN IF ") + call +
+                                   QStringLiteral(" IS NULL THEN NULL; END IF; END;"));
+                },
+                &message);
+            if (f.plsqlCallable) {
+                QVERIFY2(plsqlCode != 6550, qPrintable(name + QStringLiteral(": ") + message));
+            } else {
+                QCOMPARE(plsqlCode, 6550);
+                QVERIFY2(
+                    message.contains(QStringLiteral("PLS-00204: function or pseudo-column '") + name + u'\''),
+                    qPrintable(message));
+            }
+        }
     }
 
     void correctedUnitBecomesValid()

@@ -412,6 +412,7 @@ void TestEngineSqlFunctions::errors_data()
         << "SELECT department_id, MAX(COUNT(*)) FROM employees GROUP BY department_id" << 937;
     QTest::newRow("median of dates") << "SELECT MEDIAN(hire_date) FROM employees" << 3001;
     QTest::newRow("a function still missing") << "SELECT ORA_HASH('a') FROM dual" << 3001;
+    dual("distinct in a single-row function", "UPPER(DISTINCT 'a')", 30482);
 }
 
 void TestEngineSqlFunctions::errors()

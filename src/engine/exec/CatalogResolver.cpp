@@ -2,6 +2,7 @@
 // the privilege checks Oracle makes (ORA-00942 when the user may not see the object,
 // ORA-01031 when it may see it but lacks the privilege).
 
+#include "engine/catalog/AnyPrivileges.h"
 #include "engine/catalog/StorageColumnNames.h"
 #include "engine/catalog/ViewStorage.h"
 #include "engine/exec/ExecObjects.h"
@@ -43,24 +44,17 @@ QString privilegeName(Privilege p)
     return {};
 }
 
+// The ANY privilege that stands for an object privilege on any table but SYS's.
 QString anyPrivilegeFor(Privilege p)
 {
-    switch (p) {
-    case Privilege::Select:
-        return QStringLiteral("SELECT ANY TABLE");
-    case Privilege::Insert:
-        return QStringLiteral("INSERT ANY TABLE");
-    case Privilege::Update:
-        return QStringLiteral("UPDATE ANY TABLE");
-    case Privilege::Delete:
-        return QStringLiteral("DELETE ANY TABLE");
-    case Privilege::Alter:
-        return QStringLiteral("ALTER ANY TABLE");
-    case Privilege::Index:
-        return QStringLiteral("CREATE ANY INDEX");
-    default:
-        return {};
-    }
+    using A = catalog::AnyAction;
+    static const std::pair<Privilege, A> actions[] = {
+        {Privilege::Select, A::Select}, {Privilege::Insert, A::Insert}, {Privilege::Update, A::Update},
+        {Privilege::Delete, A::Delete}, {Privilege::Alter, A::Alter},   {Privilege::Index, A::Index}};
+    for (const auto &[privilege, action] : actions)
+        if (privilege == p)
+            return catalog::anyPrivilege(QStringLiteral("TABLE"), action);
+    return {};
 }
 
 } // namespace

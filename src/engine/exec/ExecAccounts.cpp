@@ -1,6 +1,7 @@
 // Accounts and privileges: CREATE/ALTER USER, CREATE ROLE, GRANT, REVOKE.
 
 #include "engine/exec/ExecAccounts.h"
+#include "engine/catalog/AnyPrivileges.h"
 #include "engine/catalog/Dependencies.h"
 #include "engine/exec/ExecTables.h"
 #include "engine/security/PasswordHash.h"
@@ -125,8 +126,16 @@ void requireGrantOptionBelow(exec::ExecContext &ctx, const catalog::ObjectRow &v
                                            QStringLiteral("MATERIALIZED VIEW")};
     static const QStringList codeKinds = {QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
                                           QStringLiteral("PROCEDURE"), QStringLiteral("TYPE")};
-    if (privilege != QLatin1String("SELECT") && privilege != QLatin1String("INSERT") &&
-        privilege != QLatin1String("UPDATE") && privilege != QLatin1String("DELETE"))
+    catalog::AnyAction action;
+    if (privilege == QLatin1String("SELECT"))
+        action = catalog::AnyAction::Select;
+    else if (privilege == QLatin1String("INSERT"))
+        action = catalog::AnyAction::Insert;
+    else if (privilege == QLatin1String("UPDATE"))
+        action = catalog::AnyAction::Update;
+    else if (privilege == QLatin1String("DELETE"))
+        action = catalog::AnyAction::Delete;
+    else
         return;
     sqlite3 *db = ctx.db();
     SqlQuery refs(db,
@@ -166,11 +175,10 @@ void requireGrantOptionBelow(exec::ExecContext &ctx, const catalog::ObjectRow &v
             QString needed, any;
             if (tableKinds.contains(r.type)) {
                 needed = privilege;
-                any = privilege + QStringLiteral(" ANY TABLE");
+                any = catalog::anyPrivilege(r.type, action);
             } else if (codeKinds.contains(r.type)) {
                 needed = QStringLiteral("EXECUTE");
-                any = r.type == QLatin1String("TYPE") ? QStringLiteral("EXECUTE ANY TYPE")
-                                                      : QStringLiteral("EXECUTE ANY PROCEDURE");
+                any = catalog::anyPrivilege(r.type, catalog::AnyAction::Execute);
             } else {
                 continue;
             }

@@ -5,6 +5,7 @@
 // columns and the objects the source names.
 
 #include "engine/exec/ExecStoredCode.h"
+#include "engine/catalog/AnyPrivileges.h"
 #include "engine/exec/ExecTables.h"
 #include "engine/plsql/CodeArguments.h"
 #include "engine/plsql/PlsqlBuiltinPackages.h"
@@ -644,9 +645,7 @@ void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &
         ctx.fail(3001, {QStringLiteral("CREATE ") + type + QStringLiteral(" over a database link")},
                  s.name.offset);
     {
-        const QString any = trigger    ? QStringLiteral("CREATE ANY TRIGGER")
-                            : typeBody ? QStringLiteral("CREATE ANY TYPE")
-                                       : QStringLiteral("CREATE ANY PROCEDURE");
+        const QString any = catalog::anyPrivilege(type, catalog::AnyAction::Create);
         const QString plain = trigger    ? QStringLiteral("CREATE TRIGGER")
                               : typeBody ? QStringLiteral("CREATE TYPE")
                                          : QStringLiteral("CREATE PROCEDURE");
@@ -934,10 +933,8 @@ void exec::code::executeAlterCode(ExecContext &ctx, const ast::AlterCodeStatemen
     const auto object = findCode(ctx.db(), owner, name, trigger ? 3 : 1);
     if (!object || object->type != a.objectType)
         ctx.fail(trigger ? 4080 : 4043, {name}, a.name.offset);
-    const QString any = trigger      ? QStringLiteral("ALTER ANY TRIGGER")
-                        : objectType ? QStringLiteral("ALTER ANY TYPE")
-                                     : QStringLiteral("ALTER ANY PROCEDURE");
-    if (owner != ctx.user() && !ctx.hasPrivilege(any))
+    if (owner != ctx.user() &&
+        !ctx.hasPrivilege(catalog::anyPrivilege(a.objectType, catalog::AnyAction::Alter)))
         ctx.fail(1031, {}, a.offset);
     catalog::touchObject(ctx.db(), object->id);
     if (a.action != QLatin1String("COMPILE")) {
@@ -989,10 +986,7 @@ bool exec::code::dropStoredCode(ExecContext &ctx, const ast::DropStatement &s)
     if (!object || object->type != type)
         ctx.fail(trigger ? 4080 : 4043, {name}, s.name.offset);
     if (owner != ctx.user()) {
-        const QString any = trigger                              ? QStringLiteral("DROP ANY TRIGGER")
-                            : type == QLatin1String("TYPE BODY") ? QStringLiteral("DROP ANY TYPE")
-                                                                 : QStringLiteral("DROP ANY PROCEDURE");
-        ctx.requirePrivilege(any, s.offset);
+        ctx.requirePrivilege(catalog::anyPrivilege(type, catalog::AnyAction::Drop), s.offset);
     }
     QList<qint64> ids{object->id};
     if (type == QLatin1String("PACKAGE"))
@@ -1097,20 +1091,7 @@ plsql::CompileOutput exec::code::compileBlockText(ExecContext &ctx, const QStrin
             return true;
         if (owner == QLatin1String("SYS"))
             return false; // ANY privileges do not reach SYS's objects
-        static const QHash<QString, QStringList> any = {
-            {QStringLiteral("TABLE"),
-             {QStringLiteral("SELECT ANY TABLE"), QStringLiteral("INSERT ANY TABLE"),
-              QStringLiteral("UPDATE ANY TABLE"), QStringLiteral("DELETE ANY TABLE")}},
-            {QStringLiteral("VIEW"),
-             {QStringLiteral("SELECT ANY TABLE"), QStringLiteral("INSERT ANY TABLE"),
-              QStringLiteral("UPDATE ANY TABLE"), QStringLiteral("DELETE ANY TABLE")}},
-            {QStringLiteral("SEQUENCE"), {QStringLiteral("SELECT ANY SEQUENCE")}},
-            {QStringLiteral("PROCEDURE"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
-            {QStringLiteral("FUNCTION"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
-            {QStringLiteral("PACKAGE"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
-            {QStringLiteral("TYPE"), {QStringLiteral("EXECUTE ANY TYPE")}},
-        };
-        for (const QString &privilege : any.value(type))
+        for (const QString &privilege : catalog::anyPrivilegesToUse(type))
             if (ctx.hasPrivilege(privilege))
                 return true;
         return false;

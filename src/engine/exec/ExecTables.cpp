@@ -3,6 +3,7 @@
 // every kind (other subjects drop their own objects through it).
 
 #include "engine/exec/ExecTables.h"
+#include "engine/catalog/AnyPrivileges.h"
 #include "engine/catalog/StorageColumnNames.h"
 #include "engine/catalog/ViewStorage.h"
 #include "engine/exec/ExecAccounts.h"
@@ -1798,16 +1799,15 @@ void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
         ctx.fail(4043, {name}, s.name.offset);
     }
     if (!own && !ctx.isSys() && !s.isPublic) {
-        static const QHash<QString, QString> dropAny = {
-            {QStringLiteral("TABLE"), QStringLiteral("DROP ANY TABLE")},
-            {QStringLiteral("VIEW"), QStringLiteral("DROP ANY VIEW")},
-            {QStringLiteral("SEQUENCE"), QStringLiteral("DROP ANY SEQUENCE")}};
-        if (const QString any = dropAny.value(type); !any.isEmpty() && !ctx.hasPrivilege(any))
+        // the kinds whose name is refused as not there (ORA-00942, ORA-02289) to whoever may not drop them
+        const bool hidden = type == QLatin1String("TABLE") || type == QLatin1String("VIEW") ||
+                            type == QLatin1String("SEQUENCE");
+        if (hidden && !ctx.hasPrivilege(catalog::anyPrivilege(type, catalog::AnyAction::Drop)))
             refuseOn(ctx, *object, s.name.offset, type == QLatin1String("SEQUENCE") ? 2289 : 942);
     }
     if (type == QLatin1String("TABLE")) {
         if (!own)
-            ctx.requirePrivilege(QStringLiteral("DROP ANY TABLE"), s.offset);
+            ctx.requirePrivilege(catalog::anyPrivilege(type, catalog::AnyAction::Drop), s.offset);
         if (owner == QLatin1String("SYS") && !ctx.isSys())
             ctx.fail(1031, {}, s.offset);
         storage::refuseNestedStorageDrop(ctx, object->id, s.name.offset);
@@ -1816,12 +1816,12 @@ void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
     }
     if (type == QLatin1String("VIEW")) {
         if (!own)
-            ctx.requirePrivilege(QStringLiteral("DROP ANY VIEW"), s.offset);
+            ctx.requirePrivilege(catalog::anyPrivilege(type, catalog::AnyAction::Drop), s.offset);
         catalog::dropViewStorage(ctx.db(), object->id, object->storageName);
         code::dropTriggersOn(ctx, object->id);
     } else if (type == QLatin1String("SEQUENCE")) {
         if (!own)
-            ctx.requirePrivilege(QStringLiteral("DROP ANY SEQUENCE"), s.offset);
+            ctx.requirePrivilege(catalog::anyPrivilege(type, catalog::AnyAction::Drop), s.offset);
         ctx.database().forgetSequence(object->id);
     } else if (type == QLatin1String("SYNONYM")) {
         if (s.isPublic)

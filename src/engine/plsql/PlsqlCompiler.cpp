@@ -5,8 +5,10 @@
 // of their own: a long chain of operators must not exhaust the thread's stack.
 
 #include "engine/plsql/PlsqlCompiler.h"
+#include "engine/catalog/AnyPrivileges.h"
 #include "engine/catalog/Catalog.h"
 #include "engine/catalog/SystemViews.h"
+#include "engine/functions/BuiltinFunctions.h"
 #include "engine/plsql/CodeArguments.h"
 #include "engine/plsql/PlsqlErrors.h"
 #include "engine/plsql/PlsqlParser.h"
@@ -37,143 +39,17 @@ const QSet<QString> &standardNames()
     static const QSet<QString> names = [] {
         QSet<QString> s;
         const char *const list[] = {
-            // functions
-            "ABS",
-            "ACOS",
-            "ADD_MONTHS",
-            "ASCII",
-            "ASCIISTR",
-            "ASIN",
-            "ATAN",
-            "ATAN2",
+            // functions of PL/SQL's own and pseudo-columns; SQL's built-in functions come from
+            // fn::builtinFunctions()
             "BFILENAME",
-            "BITAND",
-            "CARDINALITY",
             "CAST",
-            "CEIL",
-            "CHARTOROWID",
-            "CHR",
-            "COALESCE",
-            "COMPOSE",
-            "CONCAT",
-            "CONVERT",
-            "COS",
-            "COSH",
             "CURRENT_DATE",
-            "CURRENT_TIMESTAMP",
-            "DBTIMEZONE",
-            "DECOMPOSE",
-            "DEREF",
-            "EMPTY_BLOB",
-            "EMPTY_CLOB",
-            "EXP",
-            "EXTRACT",
-            "FLOOR",
-            "FROM_TZ",
-            "GREATEST",
-            "HEXTORAW",
-            "INITCAP",
-            "INSTR",
-            "INSTRB",
-            "INSTRC",
-            "INSTR2",
-            "INSTR4",
-            "LAST_DAY",
-            "LEAST",
-            "LENGTH",
-            "LENGTHB",
-            "LENGTHC",
-            "LENGTH2",
-            "LENGTH4",
-            "LN",
-            "LOCALTIMESTAMP",
-            "LOG",
-            "LOWER",
-            "LPAD",
-            "LTRIM",
-            "MOD",
-            "MONTHS_BETWEEN",
-            "NANVL",
-            "NCHR",
-            "NEW_TIME",
-            "NEXT_DAY",
-            "NLSSORT",
-            "NLS_CHARSET_ID",
-            "NLS_CHARSET_NAME",
-            "NLS_INITCAP",
-            "NLS_LOWER",
-            "NLS_UPPER",
-            "NULLIF",
-            "NUMTODSINTERVAL",
-            "NUMTOYMINTERVAL",
-            "NVL",
-            "NVL2",
-            "POWER",
-            "RAWTOHEX",
-            "RAWTONHEX",
-            "REF",
-            "REGEXP_COUNT",
-            "REGEXP_INSTR",
-            "REGEXP_LIKE",
-            "REGEXP_REPLACE",
-            "REGEXP_SUBSTR",
-            "REMAINDER",
-            "REPLACE",
-            "ROUND",
-            "ROWIDTOCHAR",
-            "ROWIDTONCHAR",
-            "RPAD",
-            "RTRIM",
-            "SESSIONTIMEZONE",
             "SET",
-            "SIGN",
-            "SIN",
-            "SINH",
-            "SOUNDEX",
             "SQLCODE",
             "SQLERRM",
-            "SQRT",
-            "SUBSTR",
-            "SUBSTRB",
-            "SUBSTRC",
-            "SUBSTR2",
-            "SUBSTR4",
             "SYSDATE",
-            "SYSTIMESTAMP",
-            "SYS_CONTEXT",
-            "SYS_GUID",
-            "SYS_EXTRACT_UTC",
-            "SYS_TYPEID",
-            "TAN",
-            "TANH",
-            "TO_BINARY_DOUBLE",
-            "TO_BINARY_FLOAT",
-            "TO_BLOB",
-            "TO_CHAR",
-            "TO_CLOB",
-            "TO_DATE",
-            "TO_DSINTERVAL",
-            "TO_MULTI_BYTE",
-            "TO_NCHAR",
-            "TO_NCLOB",
-            "TO_NUMBER",
-            "TO_SINGLE_BYTE",
-            "TO_TIMESTAMP",
-            "TO_TIMESTAMP_TZ",
-            "TO_YMINTERVAL",
-            "TRANSLATE",
-            "TREAT",
-            "TRIM",
-            "TRUNC",
-            "TZ_OFFSET",
             "UID",
-            "UNISTR",
-            "UPPER",
             "USER",
-            "USERENV",
-            "VALUE",
-            "VSIZE",
-            "XMLTYPE",
             "RAISE_APPLICATION_ERROR",
             "SQL",
             "SELF",
@@ -299,19 +175,19 @@ const QSet<QString> &standardNames()
         };
         for (const char *n : list)
             s.insert(QString::fromLatin1(n));
+        for (const fn::BuiltinFunction &f : fn::builtinFunctions())
+            if (f.plsqlCallable)
+                s.insert(QString::fromLatin1(f.name));
         return s;
     }();
     return names;
 }
 
-// Functions PL/SQL knows only inside SQL (PLS-00204 elsewhere).
-const QSet<QString> &sqlOnlyFunctions()
+// A function PL/SQL knows only inside SQL (PLS-00204 elsewhere).
+bool isSqlOnlyFunction(const QString &name)
 {
-    static const QSet<QString> names = {QStringLiteral("DECODE"), QStringLiteral("COUNT"),
-                                        QStringLiteral("SUM"),    QStringLiteral("AVG"),
-                                        QStringLiteral("MIN"),    QStringLiteral("MAX"),
-                                        QStringLiteral("STDDEV"), QStringLiteral("VARIANCE")};
-    return names;
+    const fn::BuiltinFunction *f = fn::findBuiltinFunction(name);
+    return f && !f->plsqlCallable;
 }
 
 bool isStringType(const QString &name)
@@ -706,20 +582,7 @@ bool Checker::hasDirectAny(const Found &f) const
 {
     if (f.owner == QLatin1String("SYS"))
         return false; // ANY privileges do not reach SYS's objects
-    static const QHash<QString, QStringList> any = {
-        {QStringLiteral("TABLE"),
-         {QStringLiteral("SELECT ANY TABLE"), QStringLiteral("INSERT ANY TABLE"),
-          QStringLiteral("UPDATE ANY TABLE"), QStringLiteral("DELETE ANY TABLE")}},
-        {QStringLiteral("VIEW"),
-         {QStringLiteral("SELECT ANY TABLE"), QStringLiteral("INSERT ANY TABLE"),
-          QStringLiteral("UPDATE ANY TABLE"), QStringLiteral("DELETE ANY TABLE")}},
-        {QStringLiteral("SEQUENCE"), {QStringLiteral("SELECT ANY SEQUENCE")}},
-        {QStringLiteral("PROCEDURE"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
-        {QStringLiteral("FUNCTION"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
-        {QStringLiteral("PACKAGE"), {QStringLiteral("EXECUTE ANY PROCEDURE")}},
-        {QStringLiteral("TYPE"), {QStringLiteral("EXECUTE ANY TYPE")}},
-    };
-    const QStringList wanted = any.value(f.type);
+    const QStringList &wanted = catalog::anyPrivilegesToUse(f.type);
     if (wanted.isEmpty())
         return false;
     SqlQuery q(m_db, QStringLiteral("SELECT privilege FROM \"q$sysprivs\" WHERE grantee = ?1"));
@@ -2170,7 +2033,7 @@ bool Checker::checkName(const ExprPtr &top, bool asCall)
         return true;
     }
     if (!root->quoted) {
-        if (sqlOnlyFunctions().contains(name)) {
+        if (isSqlOnlyFunction(name)) {
             error(root->pos, 204, {name});
             return false;
         }
@@ -2364,21 +2227,23 @@ Cat Checker::catOf(const Expr *e) const
             return Cat::Unknown;
         if (const Symbol *s = lookup(root->text))
             return s->kind == DeclKind::Function ? symbolCat(*s) : Cat::Unknown;
-        static const QHash<QString, Cat> builtins{
-            {QStringLiteral("TO_CHAR"), Cat::Char},     {QStringLiteral("SUBSTR"), Cat::Char},
-            {QStringLiteral("UPPER"), Cat::Char},       {QStringLiteral("LOWER"), Cat::Char},
-            {QStringLiteral("TRIM"), Cat::Char},        {QStringLiteral("LTRIM"), Cat::Char},
-            {QStringLiteral("RTRIM"), Cat::Char},       {QStringLiteral("LPAD"), Cat::Char},
-            {QStringLiteral("RPAD"), Cat::Char},        {QStringLiteral("REPLACE"), Cat::Char},
-            {QStringLiteral("INITCAP"), Cat::Char},     {QStringLiteral("CHR"), Cat::Char},
-            {QStringLiteral("TO_NUMBER"), Cat::Number}, {QStringLiteral("LENGTH"), Cat::Number},
-            {QStringLiteral("INSTR"), Cat::Number},     {QStringLiteral("MOD"), Cat::Number},
-            {QStringLiteral("ABS"), Cat::Number},       {QStringLiteral("FLOOR"), Cat::Number},
-            {QStringLiteral("CEIL"), Cat::Number},      {QStringLiteral("SIGN"), Cat::Number},
-            {QStringLiteral("POWER"), Cat::Number},     {QStringLiteral("SQRT"), Cat::Number},
-            {QStringLiteral("TO_DATE"), Cat::Date},     {QStringLiteral("ADD_MONTHS"), Cat::Date},
-            {QStringLiteral("LAST_DAY"), Cat::Date}};
-        return root->quoted ? Cat::Unknown : builtins.value(root->text, Cat::Unknown);
+        if (root->quoted)
+            return Cat::Unknown;
+        // a condition in SQL, a BOOLEAN function in PL/SQL
+        if (root->text == QLatin1String("REGEXP_LIKE"))
+            return Cat::Boolean;
+        const fn::BuiltinFunction *f = fn::findBuiltinFunction(root->text);
+        switch (f && f->plsqlCallable ? f->result : fn::FunctionResult::Other) {
+        case fn::FunctionResult::Number:
+            return Cat::Number;
+        case fn::FunctionResult::Text:
+            return Cat::Char;
+        case fn::FunctionResult::Date:
+        case fn::FunctionResult::Timestamp:
+            return Cat::Date;
+        default:
+            return Cat::Unknown;
+        }
     }
     default:
         return Cat::Unknown;

@@ -1,5 +1,6 @@
 // Expressions: names, literals, operators, conversions and Oracle's functions.
 
+#include "engine/functions/BuiltinFunctions.h"
 #include "engine/translate/TranslatorImpl.h"
 
 #include <algorithm>
@@ -1702,113 +1703,6 @@ TExpr Translator::cast(const Expr &e, Scope &scope)
 
 // ---------------------------------------------------------------- functions
 
-namespace {
-
-struct SimpleFunction
-{
-    const char *name;
-    const char *sql;
-    int minArgs, maxArgs;
-    const char *kinds; // per argument: s text, n number, d date, r raw; beyond: dropped
-    Cat result;
-    bool lengthOfFirst;
-    bool lob = false; // a form of its own (sql + "_lob") for a LOB's text
-};
-
-const SimpleFunction simpleFunctions[] = {
-    {"UPPER", "ora_upper", 1, 1, "s", Cat::Text, true},
-    {"LOWER", "ora_lower", 1, 1, "s", Cat::Text, true},
-    {"INITCAP", "ora_initcap", 1, 1, "s", Cat::Text, true},
-    {"SUBSTR", "ora_substr", 2, 3, "snn", Cat::Text, true},
-    {"SUBSTRB", "ora_substrb", 2, 3, "snn", Cat::Text, true},
-    {"INSTR", "ora_instr", 2, 4, "ssnn", Cat::Num, false},
-    {"INSTRB", "ora_instrb", 2, 4, "ssnn", Cat::Num, false},
-    {"LENGTH", "ora_length", 1, 1, "s", Cat::Num, false},
-    {"LENGTHB", "ora_lengthb", 1, 1, "s", Cat::Num, false},
-    {"LTRIM", "ora_ltrim", 1, 2, "ss", Cat::Text, true},
-    {"RTRIM", "ora_rtrim", 1, 2, "ss", Cat::Text, true},
-    {"LPAD", "ora_lpad", 2, 3, "sns", Cat::Text, false, true},
-    {"RPAD", "ora_rpad", 2, 3, "sns", Cat::Text, false, true},
-    {"REPLACE", "ora_replace", 2, 3, "sss", Cat::Text, false, true},
-    {"TRANSLATE", "ora_translate", 3, 3, "sss", Cat::Text, true, true},
-    {"CHR", "ora_chr", 1, 1, "n", Cat::Text, false},
-    {"ASCII", "ora_ascii", 1, 1, "s", Cat::Num, false},
-    {"MOD", "ora_mod", 2, 2, "nn", Cat::Num, false},
-    {"ABS", "ora_abs", 1, 1, "n", Cat::Num, false},
-    {"SIGN", "ora_sign", 1, 1, "n", Cat::Num, false},
-    {"CEIL", "ora_ceil", 1, 1, "n", Cat::Num, false},
-    {"FLOOR", "ora_floor", 1, 1, "n", Cat::Num, false},
-    {"POWER", "ora_power", 2, 2, "nn", Cat::Num, false},
-    {"SQRT", "ora_sqrt", 1, 1, "n", Cat::Num, false},
-    {"ADD_MONTHS", "ora_add_months", 2, 2, "dn", Cat::Date, false},
-    {"MONTHS_BETWEEN", "ora_months_between", 2, 2, "dd", Cat::Num, false},
-    {"LAST_DAY", "ora_last_day", 1, 1, "d", Cat::Date, false},
-    {"RAWTOHEX", "ora_rawtohex", 1, 1, "r", Cat::Text, false},
-    {"HEXTORAW", "ora_hextoraw", 1, 1, "s", Cat::Raw, false},
-    {"TO_DATE", "ora_to_date", 1, 3, "sss", Cat::Date, false},
-    {"TO_TIMESTAMP", "ora_to_timestamp", 1, 2, "ss", Cat::Ts, false},
-    {"SYS_CONTEXT", "ora_sys_context", 2, 3, "ss", Cat::Text, false},
-    {"USERENV", "ora_userenv", 1, 1, "s", Cat::Text, false},
-};
-
-// Oracle functions the engine does not offer yet: named in ORA-03001 rather than
-// reported as unknown identifiers.
-const char *const knownUnsupported[] = {"WM_CONCAT",
-                                        "XMLAGG",
-                                        "TO_BLOB",
-                                        "PERCENT_RANK",
-                                        "CUME_DIST",
-                                        "ORA_HASH",
-                                        "CONVERT",
-                                        "NLSSORT",
-                                        "COLLECT",
-                                        "CORR",
-                                        "COVAR_POP",
-                                        "COVAR_SAMP",
-                                        "GROUP_ID",
-                                        "XMLTYPE",
-                                        "XMLELEMENT",
-                                        "TREAT",
-                                        "DEREF",
-                                        "REF",
-                                        "VALUE",
-                                        "EXTRACT",
-                                        "EXTRACTVALUE",
-                                        "EXISTSNODE",
-                                        "UPDATEXML",
-                                        "XMLQUERY",
-                                        "XMLCAST",
-                                        "XMLFOREST",
-                                        "XMLCONCAT",
-                                        "XMLSERIALIZE",
-                                        "SYS_XMLGEN",
-                                        "TO_LOB",
-                                        "SCN_TO_TIMESTAMP",
-                                        "TIMESTAMP_TO_SCN",
-                                        "NLS_CHARSET_ID",
-                                        "NLS_CHARSET_NAME",
-                                        "NLS_CHARSET_DECL_LEN",
-                                        "CORR_S",
-                                        "CORR_K",
-                                        "REGR_SLOPE",
-                                        "REGR_INTERCEPT",
-                                        "REGR_COUNT",
-                                        "REGR_R2",
-                                        "REGR_AVGX",
-                                        "REGR_AVGY",
-                                        "REGR_SXX",
-                                        "REGR_SYY",
-                                        "REGR_SXY",
-                                        "STATS_MODE",
-                                        "CARDINALITY",
-                                        "POWERMULTISET",
-                                        "SYS_TYPEID",
-                                        "PREDICTION",
-                                        "CLUSTER_ID",
-                                        "FEATURE_ID"};
-
-} // namespace
-
 static QString argList(const QStringList &a)
 {
     return a.join(QStringLiteral(", "));
@@ -2156,14 +2050,27 @@ TExpr Translator::function(const Expr &e, Scope &scope)
                          QLatin1Char(')'),
                      numberInfo());
     }
-    for (const SimpleFunction &f : simpleFunctions) {
-        if (name != QLatin1String(f.name))
-            continue;
-        arity(f.minArgs, f.maxArgs);
+    // The functions of the one list whose code did not take the call above.
+    const fn::BuiltinFunction *f = fn::findBuiltinFunction(name);
+    if (f && f->form == fn::FunctionForm::Alias) {
+        Expr copy = e;
+        copy.parts.back().text = QLatin1String(f->sql);
+        TExpr out = expr(&copy, scope);
+        out.info = unnamed(out.info);
+        if (name == QLatin1String("TO_CLOB") || name == QLatin1String("TO_NCLOB"))
+            out.info = textInfo(4000, OraType::Clob);
+        return out;
+    }
+    if (f && f->form == fn::FunctionForm::Unsupported)
+        unsupported(QStringLiteral("function ") + name, e.offset);
+    if (f && f->form == fn::FunctionForm::Call) {
+        arity(f->minArgs, f->maxArgs);
+        if (e.distinct)
+            fail(30482, {}, e.offset);
         QStringList parts;
         int firstLength = 0;
         bool lobFirst = false;
-        const int kinds = int(qstrlen(f.kinds));
+        const int kinds = int(qstrlen(f->kinds));
         for (int i = 0; i < argc && i < kinds; ++i) {
             TExpr a = arg(i);
             if (i == 0)
@@ -2178,7 +2085,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
                 return typed(QStringLiteral("ifnull(") + call("ora_length", a.sql) + QStringLiteral(", ") +
                                  call("length", a.sql) + QLatin1Char(')'),
                              numberInfo());
-            switch (f.kinds[i]) {
+            switch (f->kinds[i]) {
             case 'n':
                 a = toNum(a, argOffset(i));
                 break;
@@ -2196,28 +2103,28 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             parts << a.sql;
         }
         ColumnInfo info;
-        switch (f.result) {
-        case Cat::Num:
+        switch (f->result) {
+        case fn::FunctionResult::Number:
             info = numberInfo();
             break;
-        case Cat::Date:
+        case fn::FunctionResult::Date:
             info = dateInfo();
             break;
-        case Cat::Ts:
+        case fn::FunctionResult::Timestamp:
             info = timestampInfo();
             break;
-        case Cat::Raw:
+        case fn::FunctionResult::Raw:
             info = rawInfo(firstLength / 2);
             break;
         default:
-            info = textInfo(f.lengthOfFirst ? firstLength : (name == QLatin1String("CHR") ? 1 : 4000));
+            info = textInfo(f->length < 0 ? firstLength : f->length);
         }
-        QString sql = QLatin1String(f.sql);
-        if (lobFirst && f.result == Cat::Text) {
+        QString sql = QLatin1String(f->sql);
+        if (lobFirst && f->result == fn::FunctionResult::Text) {
             // of a LOB, a LOB: the functions that can lengthen a text have a form of their own
             // bounded by SQLite's length, not VARCHAR2's bytes
             info = textInfo(0, OraType::Clob);
-            if (f.lob)
+            if (f->lobForm)
                 sql += QLatin1String("_lob");
         }
         if (name == QLatin1String("USERENV") || name == QLatin1String("SYS_CONTEXT")) {
@@ -2232,9 +2139,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         }
         return typed(sql + QLatin1Char('(') + argList(parts) + QLatin1Char(')'), info);
     }
-    for (const char *u : knownUnsupported)
-        if (name == QLatin1String(u))
-            unsupported(QStringLiteral("function ") + name, e.offset);
+    // A special function in a form its code does not take is no built-in one.
     if (!tableExpr)
         if (auto call = storedCall(e.parts, e.args, scope))
             return *call;

@@ -1,8 +1,7 @@
-// Functions beyond the first set: NULLIF, CONCAT, LNNVL, EXTRACT, the REGEXP_ family, the
-// further single-row functions of FunctionsMore.cpp and their aliases, and the analytic and
-// statistical functions (LAG, LEAD, FIRST_VALUE, LAST_VALUE, NTH_VALUE, NTILE, CUME_DIST,
-// PERCENT_RANK, RATIO_TO_REPORT, PERCENTILE_CONT/DISC, MEDIAN, VARIANCE and STDDEV, and
-// KEEP (DENSE_RANK FIRST|LAST ...)).
+// Functions beyond the first set that need code of their own: NULLIF, CONCAT, LNNVL, EXTRACT,
+// DUMP, VSIZE, the empty LOBs and binary numbers, and the analytic and statistical functions (LAG, LEAD,
+// FIRST_VALUE, LAST_VALUE, NTH_VALUE, NTILE, CUME_DIST, PERCENT_RANK, RATIO_TO_REPORT, PERCENTILE_CONT/DISC,
+// MEDIAN, VARIANCE and STDDEV, and KEEP (DENSE_RANK FIRST|LAST ...)).
 
 #include "engine/translate/TranslatorImpl.h"
 
@@ -22,72 +21,6 @@ ColumnInfo unnamedInfo(ColumnInfo c)
     c.nullable = true;
     return c;
 }
-
-struct Simple
-{
-    const char *name;
-    const char *sql;
-    int minArgs, maxArgs;
-    const char *kinds; // per argument: s text, n number, d date; arguments beyond are dropped
-    Cat result;
-    int length; // text results: 0 = the first argument's length
-};
-
-const Simple kSimple[] = {
-    {"LN", "ora_ln", 1, 1, "n", Cat::Num, 0},
-    {"LOG", "ora_log", 2, 2, "nn", Cat::Num, 0},
-    {"EXP", "ora_exp", 1, 1, "n", Cat::Num, 0},
-    {"SIN", "ora_sin", 1, 1, "n", Cat::Num, 0},
-    {"COS", "ora_cos", 1, 1, "n", Cat::Num, 0},
-    {"TAN", "ora_tan", 1, 1, "n", Cat::Num, 0},
-    {"ASIN", "ora_asin", 1, 1, "n", Cat::Num, 0},
-    {"ACOS", "ora_acos", 1, 1, "n", Cat::Num, 0},
-    {"ATAN", "ora_atan", 1, 1, "n", Cat::Num, 0},
-    {"ATAN2", "ora_atan2", 2, 2, "nn", Cat::Num, 0},
-    {"SINH", "ora_sinh", 1, 1, "n", Cat::Num, 0},
-    {"COSH", "ora_cosh", 1, 1, "n", Cat::Num, 0},
-    {"TANH", "ora_tanh", 1, 1, "n", Cat::Num, 0},
-    {"REMAINDER", "ora_remainder", 2, 2, "nn", Cat::Num, 0},
-    {"WIDTH_BUCKET", "ora_width_bucket", 4, 4, "nnnn", Cat::Num, 0},
-    {"BITAND", "ora_bitand", 2, 2, "nn", Cat::Num, 0},
-    {"NANVL", "ora_nanvl", 2, 2, "nn", Cat::Num, 0},
-    {"NEXT_DAY", "ora_next_day", 2, 2, "ds", Cat::Date, 0},
-    {"NEW_TIME", "ora_new_time", 3, 3, "dss", Cat::Date, 0},
-    {"UNISTR", "ora_unistr", 1, 1, "s", Cat::Text, 0},
-    {"ASCIISTR", "ora_asciistr", 1, 1, "s", Cat::Text, 4000},
-    {"COMPOSE", "ora_compose", 1, 1, "s", Cat::Text, 0},
-    {"DECOMPOSE", "ora_decompose", 1, 2, "s", Cat::Text, 4000},
-    {"TO_MULTI_BYTE", "ora_to_multi_byte", 1, 1, "s", Cat::Text, 0},
-    {"TO_SINGLE_BYTE", "ora_to_single_byte", 1, 1, "s", Cat::Text, 0},
-    {"SOUNDEX", "ora_soundex", 1, 1, "s", Cat::Text, 4},
-    {"REGEXP_SUBSTR", "ora_regexp_substr", 2, 6, "ssnnsn", Cat::Text, 0},
-    {"REGEXP_INSTR", "ora_regexp_instr", 2, 7, "ssnnnsn", Cat::Num, 0},
-    {"REGEXP_REPLACE", "ora_regexp_replace", 2, 6, "sssnns", Cat::Text, 4000},
-    {"REGEXP_COUNT", "ora_regexp_count", 2, 4, "ssns", Cat::Num, 0},
-    {"REGEXP_LIKE", "ora_regexp_like", 2, 3, "sss", Cat::Num, 0},
-    // The character forms of the functions, and the NLS forms whose sort argument the
-    // binary sort makes moot.
-    {"INSTRC", "ora_instr", 2, 4, "ssnn", Cat::Num, 0},
-    {"INSTR2", "ora_instr", 2, 4, "ssnn", Cat::Num, 0},
-    {"INSTR4", "ora_instr", 2, 4, "ssnn", Cat::Num, 0},
-    {"SUBSTRC", "ora_substr", 2, 3, "snn", Cat::Text, 0},
-    {"SUBSTR2", "ora_substr", 2, 3, "snn", Cat::Text, 0},
-    {"SUBSTR4", "ora_substr", 2, 3, "snn", Cat::Text, 0},
-    {"LENGTHC", "ora_length", 1, 1, "s", Cat::Num, 0},
-    {"LENGTH2", "ora_length", 1, 1, "s", Cat::Num, 0},
-    {"LENGTH4", "ora_length", 1, 1, "s", Cat::Num, 0},
-    {"NLS_UPPER", "ora_upper", 1, 2, "s", Cat::Text, 0},
-    {"NLS_LOWER", "ora_lower", 1, 2, "s", Cat::Text, 0},
-    {"NLS_INITCAP", "ora_initcap", 1, 2, "s", Cat::Text, 0},
-    {"NCHR", "ora_nchr", 1, 1, "n", Cat::Text, 1},
-};
-
-// The functions that become another one of the engine as they are.
-const std::pair<const char *, const char *> kAliases[] = {
-    {"TO_NCHAR", "TO_CHAR"},    {"TO_CLOB", "TO_CHAR"},      {"TO_NCLOB", "TO_CHAR"},
-    {"ROWIDTOCHAR", "TO_CHAR"}, {"ROWIDTONCHAR", "TO_CHAR"}, {"CHARTOROWID", "TO_CHAR"},
-    {"RAWTONHEX", "RAWTOHEX"},
-};
 
 bool isStatistic(const QString &name)
 {
@@ -322,7 +255,9 @@ bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
         out = over(QStringLiteral("ntile(ora_positive(") + n.sql + QStringLiteral("))"), numberInfo());
         return true;
     }
-    if ((name == QLatin1String("CUME_DIST") || name == QLatin1String("PERCENT_RANK")) && e.over) {
+    if (name == QLatin1String("CUME_DIST") || name == QLatin1String("PERCENT_RANK")) {
+        if (!e.over) // the aggregate form, CUME_DIST(x) WITHIN GROUP (...)
+            unsupported(QStringLiteral("function ") + name, e.offset);
         arity(0, 0);
         needOrder();
         // In exact decimals, as Oracle shows them (1/3 to 40 digits).
@@ -447,6 +382,8 @@ bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
                           QLatin1Char(')'),
                       numberInfo());
     }
+    if (name == QLatin1String("EXTRACT")) // the XML form, EXTRACT(document, path)
+        unsupported(QStringLiteral("function EXTRACT"), e.offset);
     if (name == QLatin1String("VSIZE") || name == QLatin1String("DUMP")) {
         const bool dump = name == QLatin1String("DUMP");
         arity(1, dump ? 4 : 1);
@@ -489,65 +426,6 @@ bool Translator::moreFunction(const Expr &e, Scope &scope, TExpr &out)
             parts << toNum(arg(i), argOffset(i)).sql;
         return result(QStringLiteral("ora_bin_to_num(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')'),
                       numberInfo());
-    }
-    for (const auto &[alias, target] : kAliases) {
-        if (name != QLatin1String(alias))
-            continue;
-        Expr copy = e;
-        copy.parts.back().text = QLatin1String(target);
-        out = expr(&copy, scope);
-        out.info = unnamedInfo(out.info);
-        if (name == QLatin1String("TO_CLOB") || name == QLatin1String("TO_NCLOB"))
-            out.info = textInfo(4000, OraType::Clob);
-        return true;
-    }
-    for (const Simple &f : kSimple) {
-        if (name != QLatin1String(f.name))
-            continue;
-        arity(f.minArgs, f.maxArgs);
-        if (e.distinct)
-            fail(30482, {}, e.offset);
-        QStringList parts;
-        int firstLength = 0;
-        bool lobFirst = false;
-        const int kinds = int(qstrlen(f.kinds));
-        for (int i = 0; i < argc && i < kinds; ++i) {
-            TExpr a = arg(i);
-            if (i == 0)
-                lobFirst = isLob(a);
-            switch (f.kinds[i]) {
-            case 'n':
-                a = toNum(a, argOffset(i));
-                break;
-            case 'd':
-                a = toDate(a, argOffset(i));
-                break;
-            default:
-                a = toText(a, argOffset(i));
-            }
-            if (i == 0)
-                firstLength = a.info.dataLength;
-            parts << a.sql;
-        }
-        ColumnInfo info;
-        switch (f.result) {
-        case Cat::Num:
-            info = numberInfo();
-            break;
-        case Cat::Date:
-            info = dateInfo();
-            break;
-        default:
-            info = textInfo(f.length ? f.length : firstLength);
-        }
-        QString sql = QLatin1String(f.sql);
-        if (lobFirst && f.result == Cat::Text) {
-            // of a LOB, a LOB (REGEXP_REPLACE's own form bounded by SQLite's length)
-            info = textInfo(0, OraType::Clob);
-            if (name == QLatin1String("REGEXP_REPLACE"))
-                sql += QLatin1String("_lob");
-        }
-        return result(sql + QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')'), info);
     }
     return false;
 }
