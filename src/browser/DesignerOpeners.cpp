@@ -2,8 +2,9 @@
 // the object commands, which check that the object still exists and open its
 // designer in the given mode. A kind whose designer is not registered opens nothing.
 
-#include "objcmd/DesignerOpeners.h"
+#include "browser/DesignerOpeners.h"
 #include "browser/SecurityTreeRules.h"
+#include "objcmd/DesignerOpeners.h"
 #include "worksheet/SQLChild.h"
 
 #include <QTreeWidget>
@@ -101,3 +102,62 @@ void TfmSQLChild::OpenProfileEditor(int mode)
 {
     objcmd::openDesigner(this, DesignerKind::Profile, mode, securityNode(this));
 }
+
+namespace browser {
+
+void openDesignerEditor(TfmSQLChild *worksheet, objcmd::DesignerKind kind, int mode)
+{
+    // No default: a kind joining the list without an opener does not compile.
+    switch (kind) {
+    case DesignerKind::Table:
+        worksheet->OpenTableEditor(mode);
+        return;
+    case DesignerKind::Index:
+        worksheet->OpenIndexEditor(mode);
+        return;
+    case DesignerKind::Sequence:
+        worksheet->OpenSequenceEditor(mode);
+        return;
+    case DesignerKind::View:
+        worksheet->OpenViewEditor(mode);
+        return;
+    case DesignerKind::Synonym:
+        worksheet->OpenSynonymEditor(mode);
+        return;
+    case DesignerKind::Function:
+        worksheet->OpenFunctionEditor(mode);
+        return;
+    case DesignerKind::Procedure:
+        worksheet->OpenProcedureEditor(mode);
+        return;
+    case DesignerKind::Trigger:
+        worksheet->OpenTriggerEditor(mode);
+        return;
+    case DesignerKind::Package:
+        worksheet->OpenPackageEditor(mode);
+        return;
+    case DesignerKind::PackageBody:
+        worksheet->OpenPackageBodyEditor(mode);
+        return;
+    case DesignerKind::Type:
+        worksheet->OpenTypeEditor(mode);
+        return;
+    case DesignerKind::Cluster:
+        worksheet->OpenClusterEditor(mode);
+        return;
+    case DesignerKind::DbLink:
+        worksheet->OpenDbLinkEditor(mode);
+        return;
+    case DesignerKind::User:
+        worksheet->OpenUserEditor(mode);
+        return;
+    case DesignerKind::Role:
+        worksheet->OpenRoleEditor(mode);
+        return;
+    case DesignerKind::Profile:
+        worksheet->OpenProfileEditor(mode);
+        return;
+    }
+}
+
+} // namespace browser
