@@ -1,7 +1,9 @@
 #pragma once
 
-// The worksheet's designer opener of a kind, for the callers that hold the kind as a
-// value (the trees' double-clicks); the menus' commands call the Open…Editor members.
+// The worksheet's designer opener of a kind: the focused node of the kind's tree (the
+// security tree for users, roles and profiles) handed to objcmd::openDesigner. The
+// trees' double-clicks call it with the kind they name, the Open…Editor members (the
+// menus' commands) with their own.
 
 #include "objcmd/DesignerKinds.h"
 
@@ -9,7 +11,7 @@ class TfmSQLChild;
 
 namespace browser {
 
-// Calls the kind's opener (TfmSQLChild::Open<X>Editor) in mode.
+// Opens the kind's designer in mode for the focused node of its tree.
 void openDesignerEditor(TfmSQLChild *worksheet, objcmd::DesignerKind kind, int mode);
 
 } // namespace browser
