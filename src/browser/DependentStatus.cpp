@@ -23,14 +23,6 @@ RefObjR rowAt(const OraQuery *query, int row)
             query->value(row, 2).toString()};
 }
 
-QTreeWidgetItem *childWith(QTreeWidgetItem *parent, int column, const QString &text)
-{
-    for (int i = 0; i < parent->childCount(); ++i)
-        if (parent->child(i)->text(column) == text)
-            return parent->child(i);
-    return nullptr;
-}
-
 } // namespace
 
 void TfmSQLChild::CollectDependents(const QString &owner, const QString &name, int kind)
@@ -101,7 +93,7 @@ void TfmSQLChild::RefreshDependentStatus()
             continue;
         if (entry.Kind != currentKind) {
             currentKind = entry.Kind;
-            folder = childWith(schema, dxObjType, entry.Kind);
+            folder = objChildOfKind(schema, entry.Kind);
         }
         // A folder never opened holds only its placeholder: its nodes are marked
         // when it is first loaded.

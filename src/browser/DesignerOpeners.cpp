@@ -2,8 +2,9 @@
 // the object commands, which check that the object still exists and open its
 // designer in the given mode. A kind whose designer is not registered opens nothing.
 
-#include "objcmd/DesignerOpeners.h"
+#include "browser/DesignerOpeners.h"
 #include "browser/SecurityTreeRules.h"
+#include "objcmd/DesignerOpeners.h"
 #include "worksheet/SQLChild.h"
 
 #include <QTreeWidget>
@@ -37,67 +38,77 @@ objcmd::OpenerNode securityNode(const TfmSQLChild *w)
 
 } // namespace
 
+namespace browser {
+
+void openDesignerEditor(TfmSQLChild *worksheet, objcmd::DesignerKind kind, int mode)
+{
+    objcmd::openDesigner(worksheet, kind, mode,
+                         objcmd::isSecurityKind(kind) ? securityNode(worksheet) : objectNode(worksheet));
+}
+
+} // namespace browser
+
 void TfmSQLChild::OpenTableEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::Table, mode, objectNode(this));
+    browser::openDesignerEditor(this, DesignerKind::Table, mode);
 }
 void TfmSQLChild::OpenIndexEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::Index, mode, objectNode(this));
+    browser::openDesignerEditor(this, DesignerKind::Index, mode);
 }
 void TfmSQLChild::OpenSequenceEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::Sequence, mode, objectNode(this));
+    browser::openDesignerEditor(this, DesignerKind::Sequence, mode);
 }
 void TfmSQLChild::OpenViewEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::View, mode, objectNode(this));
+    browser::openDesignerEditor(this, DesignerKind::View, mode);
 }
 void TfmSQLChild::OpenSynonymEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::Synonym, mode, objectNode(this));
+    browser::openDesignerEditor(this, DesignerKind::Synonym, mode);
 }
 void TfmSQLChild::OpenFunctionEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::Function, mode, objectNode(this));
+    browser::openDesignerEditor(this, DesignerKind::Function, mode);
 }
 void TfmSQLChild::OpenProcedureEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::Procedure, mode, objectNode(this));
+    browser::openDesignerEditor(this, DesignerKind::Procedure, mode);
 }
 void TfmSQLChild::OpenTriggerEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::Trigger, mode, objectNode(this));
+    browser::openDesignerEditor(this, DesignerKind::Trigger, mode);
 }
 void TfmSQLChild::OpenPackageEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::Package, mode, objectNode(this));
+    browser::openDesignerEditor(this, DesignerKind::Package, mode);
 }
 void TfmSQLChild::OpenPackageBodyEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::PackageBody, mode, objectNode(this));
+    browser::openDesignerEditor(this, DesignerKind::PackageBody, mode);
 }
 void TfmSQLChild::OpenTypeEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::Type, mode, objectNode(this));
+    browser::openDesignerEditor(this, DesignerKind::Type, mode);
 }
 void TfmSQLChild::OpenClusterEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::Cluster, mode, objectNode(this));
+    browser::openDesignerEditor(this, DesignerKind::Cluster, mode);
 }
 void TfmSQLChild::OpenDbLinkEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::DbLink, mode, objectNode(this));
+    browser::openDesignerEditor(this, DesignerKind::DbLink, mode);
 }
 void TfmSQLChild::OpenUserEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::User, mode, securityNode(this));
+    browser::openDesignerEditor(this, DesignerKind::User, mode);
 }
 void TfmSQLChild::OpenRoleEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::Role, mode, securityNode(this));
+    browser::openDesignerEditor(this, DesignerKind::Role, mode);
 }
 void TfmSQLChild::OpenProfileEditor(int mode)
 {
-    objcmd::openDesigner(this, DesignerKind::Profile, mode, securityNode(this));
+    browser::openDesignerEditor(this, DesignerKind::Profile, mode);
 }

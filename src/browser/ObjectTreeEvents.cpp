@@ -4,6 +4,7 @@
 #include "worksheet/SQLChild.h"
 
 #include "app/SQLMain.h"
+#include "browser/DesignerOpeners.h"
 #include "browser/ObjectTreeRules.h"
 #include "core/IdentifierQuoting.h"
 #include "dictionary/DictStatements.h"
@@ -32,7 +33,6 @@ void TfmSQLChild::dxObjTreeDblClick()
         return;
     const objtree::DblClick d =
         objtree::dblClickAction(objTreeLevel(node), node->text(dxObjType), ReadOnlyConnection);
-    using objtree::Designer;
     switch (d.action) {
     case objtree::DblClickAction::None:
         return;
@@ -51,43 +51,8 @@ void TfmSQLChild::dxObjTreeDblClick()
     }
     if (d.typeKind >= 0)
         TypeKind = d.typeKind;
-    switch (d.designer) {
-    case Designer::None:
-        break;
-    case Designer::Index:
-        OpenIndexEditor(d.mode);
-        break;
-    case Designer::Sequence:
-        OpenSequenceEditor(d.mode);
-        break;
-    case Designer::Synonym:
-        OpenSynonymEditor(d.mode);
-        break;
-    case Designer::Function:
-        OpenFunctionEditor(d.mode);
-        break;
-    case Designer::Procedure:
-        OpenProcedureEditor(d.mode);
-        break;
-    case Designer::Trigger:
-        OpenTriggerEditor(d.mode);
-        break;
-    case Designer::Package:
-        OpenPackageEditor(d.mode);
-        break;
-    case Designer::PackageBody:
-        OpenPackageBodyEditor(d.mode);
-        break;
-    case Designer::Type:
-        OpenTypeEditor(d.mode);
-        break;
-    case Designer::Cluster:
-        OpenClusterEditor(d.mode);
-        break;
-    case Designer::DbLink:
-        OpenDbLinkEditor(d.mode);
-        break;
-    }
+    if (d.designer)
+        browser::openDesignerEditor(this, *d.designer, d.mode);
 }
 
 void TfmSQLChild::InsertColumnName(const QString &name)

@@ -40,7 +40,7 @@ DblClick dblClickAction(int level, const QString &kind, bool readOnlyConnection)
     if (level == MemberLevel) {
         if (kind == QLatin1String("INDEX")) {
             d.action = DblClickAction::OpenDesigner;
-            d.designer = Designer::Index;
+            d.designer = objcmd::DesignerKind::Index;
             d.mode = 4;
         } else if (kind == QLatin1String("COLUMN")) {
             d.action = DblClickAction::InsertColumn;
@@ -55,34 +55,31 @@ DblClick dblClickAction(int level, const QString &kind, bool readOnlyConnection)
         return d;
     }
     // Designers that edit open for reference on a read-only connection; those without
-    // an edit mode always open for reference.
+    // an edit mode always open for reference. Tables and views open their display
+    // conditions above: every other schema kind of the list opens its designer.
     struct Target
     {
-        Designer designer;
-        bool editable;
+        objcmd::DesignerKind designer;
         int typeKind;
     };
-    static const QHash<QString, Target> targets = {
-        {QStringLiteral("INDEX"), {Designer::Index, false, -1}},
-        {QStringLiteral("SEQUENCE"), {Designer::Sequence, true, -1}},
-        {QStringLiteral("SYNONYM"), {Designer::Synonym, false, -1}},
-        {QStringLiteral("FUNCTION"), {Designer::Function, true, -1}},
-        {QStringLiteral("PROCEDURE"), {Designer::Procedure, true, -1}},
-        {QStringLiteral("TRIGGER"), {Designer::Trigger, true, -1}},
-        {QStringLiteral("PACKAGE"), {Designer::Package, true, -1}},
-        {QStringLiteral("PACKAGE BODY"), {Designer::PackageBody, true, -1}},
-        {QStringLiteral("VARRAY"), {Designer::Type, true, 0}},
-        {QStringLiteral("NESTED TABLE"), {Designer::Type, true, 1}},
-        {QStringLiteral("OBJECT TYPE"), {Designer::Type, true, 2}},
-        {QStringLiteral("CLUSTER"), {Designer::Cluster, true, -1}},
-        {QStringLiteral("DB LINK"), {Designer::DbLink, false, -1}},
-    };
+    static const QHash<QString, Target> targets = [] {
+        QHash<QString, Target> t;
+        for (int k = 0; k < objkind::kSchemaObjectKindCount; ++k) {
+            const objcmd::DesignerKind kind = objkind::kindAt(k);
+            if (kind == objcmd::DesignerKind::Table || kind == objcmd::DesignerKind::View)
+                continue;
+            const QStringList treeKinds = objkind::treeKinds(kind);
+            for (int typeKind = 0; typeKind < treeKinds.size(); ++typeKind)
+                t.insert(treeKinds[typeKind], {kind, kind == objcmd::DesignerKind::Type ? typeKind : -1});
+        }
+        return t;
+    }();
     const auto it = targets.constFind(kind);
     if (it == targets.cend())
         return d;
     d.action = DblClickAction::OpenDesigner;
     d.designer = it->designer;
-    d.mode = it->editable && !readOnlyConnection ? 2 : 3;
+    d.mode = objkind::hasEditMode(it->designer) && !readOnlyConnection ? 2 : 3;
     d.typeKind = it->typeKind;
     return d;
 }

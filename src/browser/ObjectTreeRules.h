@@ -5,10 +5,13 @@
 // popup a right click opens, and the name order of the tree sorts.
 
 #include "core/ObjectKinds.h"
+#include "objcmd/DesignerKinds.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace objtree {
 
@@ -69,27 +72,10 @@ enum class DblClickAction
     InsertColumn       // insert the column name into the SQL editor
 };
 
-// The designers a double-click opens.
-enum class Designer
-{
-    None,
-    Index,
-    Sequence,
-    Synonym,
-    Function,
-    Procedure,
-    Trigger,
-    Package,
-    PackageBody,
-    Type,
-    Cluster,
-    DbLink
-};
-
 struct DblClick
 {
     DblClickAction action = DblClickAction::None;
-    Designer designer = Designer::None;
+    std::optional<objcmd::DesignerKind> designer; // the designer OpenDesigner opens
     int mode = 0;          // the designer mode: 2 edit, 3 reference, 4 index of a table
     int typeKind = -1;     // TypeKind before the type designer opens; -1: unchanged
     QString conditionKind; // "TABLE" or "VIEW"

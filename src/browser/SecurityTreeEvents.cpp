@@ -4,6 +4,7 @@
 #include "worksheet/SQLChild.h"
 
 #include "app/SQLMain.h"
+#include "browser/DesignerOpeners.h"
 #include "browser/SecurityTreeRules.h"
 
 #include <QMenu>
@@ -31,19 +32,8 @@ void TfmSQLChild::dxSecurityDblClick()
     case sectree::DblClickAction::OpenDesigner:
         break;
     }
-    switch (d.designer) {
-    case sectree::Designer::None:
-        break;
-    case sectree::Designer::User:
-        OpenUserEditor(d.mode);
-        break;
-    case sectree::Designer::Role:
-        OpenRoleEditor(d.mode);
-        break;
-    case sectree::Designer::Profile:
-        OpenProfileEditor(d.mode);
-        break;
-    }
+    if (d.designer)
+        browser::openDesignerEditor(this, *d.designer, d.mode);
 }
 
 void TfmSQLChild::dxSecurityMouseUp(Qt::MouseButton button, const QPoint &globalPos)

@@ -75,11 +75,11 @@ DblClick dblClickAction(int level, const QString &type, bool readOnlyConnection)
     if (level != ObjectLevel)
         return d;
     if (type == QLatin1String("SCHEMA"))
-        d.designer = Designer::User;
+        d.designer = objcmd::DesignerKind::User;
     else if (type == QLatin1String("ROLE"))
-        d.designer = Designer::Role;
+        d.designer = objcmd::DesignerKind::Role;
     else if (type == QLatin1String("PROFILE"))
-        d.designer = Designer::Profile;
+        d.designer = objcmd::DesignerKind::Profile;
     else
         return d;
     d.action = DblClickAction::OpenDesigner;

@@ -4,7 +4,11 @@
 // which image a node shows, what a double-click does and which popup a right click
 // opens.
 
+#include "objcmd/DesignerKinds.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace sectree {
 
@@ -55,19 +59,11 @@ enum class DblClickAction
     OpenDesigner // call the designer's opener in mode
 };
 
-enum class Designer
-{
-    None,
-    User,
-    Role,
-    Profile
-};
-
 struct DblClick
 {
     DblClickAction action = DblClickAction::None;
-    Designer designer = Designer::None;
-    int mode = 0; // 2 edit, 3 reference
+    std::optional<objcmd::DesignerKind> designer; // the designer OpenDesigner opens
+    int mode = 0;                                 // 2 edit, 3 reference
     bool operator==(const DblClick &other) const = default;
 };
 

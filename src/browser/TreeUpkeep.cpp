@@ -7,26 +7,14 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
-namespace {
-
-QTreeWidgetItem *childWith(QTreeWidgetItem *parent, int column, const QString &text)
-{
-    for (int i = 0; parent && i < parent->childCount(); ++i)
-        if (parent->child(i)->text(column) == text)
-            return parent->child(i);
-    return nullptr;
-}
-
-} // namespace
-
 void TfmSQLChild::RebuildTableIndexBranch(const QString &owner, const QString &table, bool openTable)
 {
     QTreeWidgetItem *root = nullptr;
     for (int i = 0; i < dxObjTree->topLevelItemCount() && !root; ++i)
         if (dxObjTree->topLevelItem(i)->text(dxObjName) == owner)
             root = dxObjTree->topLevelItem(i);
-    QTreeWidgetItem *folder = childWith(root, dxObjType, QStringLiteral("TABLE"));
-    QTreeWidgetItem *tableNode = childWith(folder, dxObjName, table);
+    QTreeWidgetItem *folder = objChildOfKind(root, QStringLiteral("TABLE"));
+    QTreeWidgetItem *tableNode = objChildNamed(folder, table);
     // A table whose branches are not built yet reads its indexes when they are.
     if (!tableNode || tableNode->childCount() == 0 || tableNode->child(0)->text(dxObjName).isEmpty())
         return;

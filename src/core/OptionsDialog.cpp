@@ -36,15 +36,26 @@ void OptionsDialog::addOkCancel(QBoxLayout *row)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+bool writeSettingsChecked(QWidget *parent, const std::function<void()> &write, SettingsWriteBox box)
+{
+    Settings.takeWriteStatus(); // older failures are not this write's
+    write();
+    const SettingsStore::WriteStatus status = Settings.takeWriteStatus();
+    if (status.ok)
+        return true;
+    const QString text =
+        QStringLiteral("設定を保存できませんでした。\n") + status.file + u'\n' + status.reason;
+    if (box == SettingsWriteBox::Warning)
+        MessageBoxes::warning(parent, text);
+    else
+        MessageBoxes::error(parent, text);
+    return false;
+}
+
 bool OptionsDialog::closeAfterWrite(const std::function<void()> &write)
 {
-    Settings.takeWriteStatus();
-    write();
-    if (const SettingsStore::WriteStatus status = Settings.takeWriteStatus(); !status.ok) {
-        MessageBoxes::error(this, QStringLiteral("設定を保存できませんでした。\n") + status.file + u'\n' +
-                                      status.reason);
+    if (!writeSettingsChecked(this, write))
         return false;
-    }
     Modified = false;
     accept();
     return true;

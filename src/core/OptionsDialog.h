@@ -6,6 +6,9 @@
 // the settings and closes only when the settings file took them, and every other way
 // out asks "オプションが変更されています。保存しますか？" after a change.
 //
+// The checked write is its own function too, for the other windows that save options
+// (the definition document's table choice, the code generator).
+//
 // A window of the ui library beside the settings it writes; nothing of the logic
 // library includes it.
 
@@ -15,6 +18,19 @@
 
 class QBoxLayout;
 class QPushButton;
+
+// How a failed settings write is shown: an error where the window stays open to be
+// tried again, a warning where it goes on with the settings in effect.
+enum class SettingsWriteBox
+{
+    Error,
+    Warning
+};
+// Runs write, a writer of the settings, after dropping older write failures. When the
+// file did not take it, says "設定を保存できませんでした。" with the file and the reason
+// in a box over parent and returns false: the settings are in effect but not stored.
+bool writeSettingsChecked(QWidget *parent, const std::function<void()> &write,
+                          SettingsWriteBox box = SettingsWriteBox::Error);
 
 class OptionsDialog : public QDialog
 {

@@ -1,6 +1,7 @@
 #include "definition/TableSelect2.h"
 
 #include "app/FileChooser.h"
+#include "core/OptionsDialog.h"
 #include "core/Settings.h"
 #include "definition/TableDefinitionWriter.h"
 #include "dictionary/DefinitionStatements.h"
@@ -268,13 +269,9 @@ void TfmTableSelect2::btnOKClick()
     Settings.TeigiCover = cbObject4->isChecked();
     Settings.PrnConstraint = cbObject1->isChecked();
     Settings.PrnIndex = cbObject2->isChecked();
-    Settings.takeWriteStatus(); // older failures are not this write's
-    Settings.saveObject1Options();
-    if (const SettingsStore::WriteStatus status = Settings.takeWriteStatus(); !status.ok) {
-        // In effect for this document, but not passed off as stored.
-        MessageBoxes::warning(this, QStringLiteral("設定を保存できませんでした。\n") + status.file + u'\n' +
-                                        status.reason);
-    }
+    // In effect for this document, but not passed off as stored.
+    writeSettingsChecked(
+        this, [] { Settings.saveObject1Options(); }, SettingsWriteBox::Warning);
     m_worksheet->TeigiFilePath = edtFilePath->text();
     m_worksheet->TeigiTables = chosen;
     accept();

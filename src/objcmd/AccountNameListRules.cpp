@@ -2,6 +2,8 @@
 
 #include "saved/ConditionFiles.h"
 
+#include <iterator>
+
 namespace objcmd {
 
 QString accountQuestion(AccountAction action, const QString &user)
@@ -84,10 +86,13 @@ constexpr ListKind kTypeKinds[] = {
     {u"オブジェクト型", "_OBJECT_TYPE"},
 };
 
+static_assert(std::size(kKinds) == kNameListKindCount, "a name list row for each kind of the list");
+static_assert(std::size(kTypeKinds) == objkind::kTypeKindCount, "a name list row for each type kind");
+
 const ListKind *listKind(int kind, int typeKind)
 {
     if (kind == kTypeNameList)
-        return typeKind >= 0 && typeKind < 3 ? &kTypeKinds[typeKind] : nullptr;
+        return typeKind >= 0 && typeKind < objkind::kTypeKindCount ? &kTypeKinds[typeKind] : nullptr;
     return kind >= 0 && kind < kNameListKindCount ? &kKinds[kind] : nullptr;
 }
 

@@ -4,6 +4,8 @@
 // and the name list file's text. Logic only: the windows are in AccountCommands.cpp
 // and ObjectNameLists.cpp.
 
+#include "core/ObjectKinds.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,10 +29,11 @@ QString accountFailureText(AccountAction action);
 bool accountStatusReadBack(AccountAction action);
 
 // ---- object-name lists ----
-// Kinds 0 (tables) to 15 (profiles), in the order of the name-list commands; kind 10
-// is one of the three type kinds by the worksheet's TypeKind.
-inline constexpr int kTypeNameList = 10;
-inline constexpr int kNameListKindCount = 16;
+// Kinds 0 (tables) to 15 (profiles): the places of the one list of kinds
+// (core/ObjectKinds.h); kind 10 is one of the three type kinds by the worksheet's
+// TypeKind.
+inline constexpr int kTypeNameList = static_cast<int>(objkind::ObjectKind::Type);
+inline constexpr int kNameListKindCount = objkind::kObjectKindCount;
 
 // The kind word K ("テーブル" ... "プロファイル"); empty for an unknown kind or type
 // kind.

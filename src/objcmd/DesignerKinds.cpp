@@ -10,29 +10,17 @@ namespace {
 struct KindRow
 {
     DesignerKind kind;
-    const char *treeKind;   // the object tree's kind string (or USER, ROLE, PROFILE)
-    const char *queryKind;  // the kind of the existence query
     const char *globalName; // the designer's global
 };
 
-const KindRow kRows[kDesignerKindCount] = {
-    {DesignerKind::Table, "TABLE", "TABLE", "fmTable"},
-    {DesignerKind::Index, "INDEX", "INDEX", "fmIndex"},
-    {DesignerKind::Sequence, "SEQUENCE", "SEQUENCE", "fmSequence"},
-    {DesignerKind::View, "VIEW", "VIEW", "fmView"},
-    {DesignerKind::Synonym, "SYNONYM", "SYNONYM", "fmSynonym"},
-    {DesignerKind::Function, "FUNCTION", "FUNCTION", "fmFunc"},
-    {DesignerKind::Procedure, "PROCEDURE", "PROCEDURE", "fmProc"},
-    {DesignerKind::Trigger, "TRIGGER", "TRIGGER", "fmTrigger"},
-    {DesignerKind::Package, "PACKAGE", "PACKAGE", "fmPackage"},
-    {DesignerKind::PackageBody, "PACKAGE BODY", "PACKAGE BODY", "fmPkgBody"},
-    {DesignerKind::Type, "", "TYPE", "fmUType"},
-    {DesignerKind::Cluster, "CLUSTER", "CLUSTER", "fmCluster"},
-    {DesignerKind::DbLink, "DB LINK", "DB LINK", "fmDbLink"},
-    {DesignerKind::User, "USER", "USER", "fmUser"},
-    {DesignerKind::Role, "ROLE", "ROLE", "fmRole"},
-    {DesignerKind::Profile, "PROFILE", "PROFILE", "fmProfile"},
+using enum DesignerKind;
+constexpr KindRow kRows[] = {
+    {Table, "fmTable"},     {Index, "fmIndex"},         {Sequence, "fmSequence"}, {View, "fmView"},
+    {Synonym, "fmSynonym"}, {Function, "fmFunc"},       {Procedure, "fmProc"},    {Trigger, "fmTrigger"},
+    {Package, "fmPackage"}, {PackageBody, "fmPkgBody"}, {Type, "fmUType"},        {Cluster, "fmCluster"},
+    {DbLink, "fmDbLink"},   {User, "fmUser"},           {Role, "fmRole"},         {Profile, "fmProfile"},
 };
+static_assert(objkind::oneRowPerKind(kRows), "a designer global for each kind of the list, in its order");
 
 const KindRow &row(DesignerKind kind)
 {
@@ -40,18 +28,6 @@ const KindRow &row(DesignerKind kind)
 }
 
 } // namespace
-
-bool isSecurityKind(DesignerKind kind)
-{
-    return kind == DesignerKind::User || kind == DesignerKind::Role || kind == DesignerKind::Profile;
-}
-
-QString treeKind(DesignerKind kind, int typeKind)
-{
-    if (kind == DesignerKind::Type)
-        return objkind::typeKindString(typeKind);
-    return QLatin1String(row(kind).treeKind);
-}
 
 QString kindWord(DesignerKind kind, int typeKind)
 {
@@ -94,14 +70,14 @@ std::optional<dict::DictStatement> objectExistsQuery(DesignerKind kind, const QS
 {
     if (isSecurityKind(kind))
         return std::nullopt;
-    return dict::designerObjectExists(QLatin1String(row(kind).queryKind), owner, name);
+    return dict::designerObjectExists(QLatin1String(objkind::kindText(kind)), owner, name);
 }
 
 QString principalExistsQuery(DesignerKind kind, const QString &name)
 {
     if (!isSecurityKind(kind))
         return QString();
-    return dict::principalExists(QLatin1String(row(kind).queryKind), name);
+    return dict::principalExists(QLatin1String(objkind::kindText(kind)), name);
 }
 
 } // namespace objcmd

@@ -4,6 +4,7 @@
 // tree and node test, the SELECT ANY DICTIONARY test, the existence query, the kind
 // word and the captions. No widget: the openers' window side is DesignerOpeners.h.
 
+#include "core/ObjectKinds.h"
 #include "dictionary/DictStatements.h"
 
 #include <QString>
@@ -12,26 +13,9 @@
 
 namespace objcmd {
 
-enum class DesignerKind
-{
-    Table,
-    Index,
-    Sequence,
-    View,
-    Synonym,
-    Function,
-    Procedure,
-    Trigger,
-    Package,
-    PackageBody,
-    Type,
-    Cluster,
-    DbLink,
-    User,
-    Role,
-    Profile
-};
-constexpr int kDesignerKindCount = 16;
+// The designers are the kinds of the one list (core/ObjectKinds.h).
+using DesignerKind = objkind::ObjectKind;
+inline constexpr int kDesignerKindCount = objkind::kObjectKindCount;
 
 // The designer's modes (the worksheet's EditorMode).
 enum Mode
@@ -44,10 +28,10 @@ enum Mode
 };
 
 // Whether the designer's objects live in the security tree (users, roles, profiles).
-bool isSecurityKind(DesignerKind kind);
+using objkind::isSecurityKind;
 // The kind string of the object tree ("TABLE", ...; a type by typeKind: "VARRAY",
 // "NESTED TABLE" or "OBJECT TYPE"), or "USER", "ROLE", "PROFILE".
-QString treeKind(DesignerKind kind, int typeKind = 0);
+using objkind::treeKind;
 // The kind word of captions and messages ("順序", "VARRAY型", "ユーザー", ...).
 QString kindWord(DesignerKind kind, int typeKind = 0);
 // The name of the designer's global ("fmTable", ...).

@@ -8,29 +8,31 @@ namespace {
 
 struct DropRow
 {
-    const char *nodeKind;
+    DropKind kind;
     const char *privilege;
     int dependentsCode;
     const char *keyword;     // the statement up to the owner
     const char16_t *failure; // nullptr: the bare message
 };
 
-const DropRow kDropRows[] = {
-    {"TABLE", "DROP ANY TABLE", 0, "DROP TABLE ", nullptr},
-    {"INDEX", "DROP ANY INDEX", 1, "DROP INDEX ", u"インデックスの削除に失敗しました。\n"},
-    {"SEQUENCE", "DROP ANY SEQUENCE", 2, "DROP SEQUENCE ", u"順序の削除に失敗しました。\n"},
-    {"VIEW", "DROP ANY VIEW", 3, "DROP VIEW ", u"ビューの削除に失敗しました。\n"},
-    {"SYNONYM", "DROP ANY SYNONYM", 9, "DROP SYNONYM ", u"シノニムの削除に失敗しました。\n"},
-    {"FUNCTION", "DROP ANY PROCEDURE", 4, "DROP FUNCTION ", u"ファンクションの削除に失敗しました。\n"},
-    {"PROCEDURE", "DROP ANY PROCEDURE", 5, "DROP PROCEDURE ", u"プロシージャの削除に失敗しました。\n"},
-    {"TRIGGER", "DROP ANY TRIGGER", 6, "DROP TRIGGER ", u"トリガーの削除に失敗しました。\n"},
-    {"PACKAGE", "DROP ANY PROCEDURE", 7, "DROP PACKAGE ", u"パッケージの削除に失敗しました。\n"},
-    {"PACKAGE BODY", "DROP ANY PROCEDURE", 8, "DROP PACKAGE BODY ", nullptr},
-    {"", "DROP ANY TYPE", 10, "DROP TYPE ", nullptr},
-    {"CLUSTER", "DROP ANY CLUSTER", -1, "DROP CLUSTER ", nullptr},
-    {"DB LINK", "DROP PUBLIC DATABASE LINK", -1, "DROP DATABASE LINK ",
+using enum DropKind;
+constexpr DropRow kDropRows[] = {
+    {Table, "DROP ANY TABLE", 0, "DROP TABLE ", nullptr},
+    {Index, "DROP ANY INDEX", 1, "DROP INDEX ", u"インデックスの削除に失敗しました。\n"},
+    {Sequence, "DROP ANY SEQUENCE", 2, "DROP SEQUENCE ", u"順序の削除に失敗しました。\n"},
+    {View, "DROP ANY VIEW", 3, "DROP VIEW ", u"ビューの削除に失敗しました。\n"},
+    {Synonym, "DROP ANY SYNONYM", 9, "DROP SYNONYM ", u"シノニムの削除に失敗しました。\n"},
+    {Function, "DROP ANY PROCEDURE", 4, "DROP FUNCTION ", u"ファンクションの削除に失敗しました。\n"},
+    {Procedure, "DROP ANY PROCEDURE", 5, "DROP PROCEDURE ", u"プロシージャの削除に失敗しました。\n"},
+    {Trigger, "DROP ANY TRIGGER", 6, "DROP TRIGGER ", u"トリガーの削除に失敗しました。\n"},
+    {Package, "DROP ANY PROCEDURE", 7, "DROP PACKAGE ", u"パッケージの削除に失敗しました。\n"},
+    {PackageBody, "DROP ANY PROCEDURE", 8, "DROP PACKAGE BODY ", nullptr},
+    {Type, "DROP ANY TYPE", 10, "DROP TYPE ", nullptr},
+    {Cluster, "DROP ANY CLUSTER", -1, "DROP CLUSTER ", nullptr},
+    {DbLink, "DROP PUBLIC DATABASE LINK", -1, "DROP DATABASE LINK ",
      u"データベースリンクの削除に失敗しました。\n"},
 };
+static_assert(objkind::oneRowPerKind(kDropRows, kDropKindCount), "a drop row for each schema kind, in order");
 
 const DropRow &row(DropKind kind)
 {
@@ -64,15 +66,12 @@ QString renameWord(RenameKind kind)
 
 bool dropMatchesNode(DropKind kind, const QString &nodeKind)
 {
-    if (kind == DropKind::Type)
-        return nodeKind == QLatin1String("VARRAY") || nodeKind == QLatin1String("NESTED TABLE") ||
-               nodeKind == QLatin1String("OBJECT TYPE");
-    return nodeKind == QLatin1String(row(kind).nodeKind);
+    return objkind::treeKinds(objectKind(kind)).contains(nodeKind);
 }
 
 QString dropKindWord(DropKind kind, const QString &nodeKind)
 {
-    return objkind::kindWord(kind == DropKind::Type ? nodeKind : QString::fromLatin1(row(kind).nodeKind));
+    return objkind::kindWord(kind == DropKind::Type ? nodeKind : objkind::treeKind(objectKind(kind)));
 }
 
 QString dropPrivilege(DropKind kind, bool isPublic)

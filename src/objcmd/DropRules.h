@@ -7,27 +7,30 @@
 // Statements write owner and name between double quotes exactly as the dictionary
 // stores them (a new name exactly as typed), and end with one blank.
 
+#include "core/ObjectKinds.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace objcmd {
 
+// The object drops: the schema kinds of the one list (core/ObjectKinds.h), each of the
+// same value as its designer's kind.
+#define QUARNEL_DROP_KIND(name, text) name,
 enum class DropKind
 {
-    Table,
-    Index,
-    Sequence,
-    View,
-    Synonym,
-    Function,
-    Procedure,
-    Trigger,
-    Package,
-    PackageBody,
-    Type,
-    Cluster,
-    DbLink
+    QUARNEL_SCHEMA_OBJECT_KINDS(QUARNEL_DROP_KIND)
 };
+#undef QUARNEL_DROP_KIND
+inline constexpr int kDropKindCount = objkind::kSchemaObjectKindCount;
+constexpr objkind::ObjectKind objectKind(DropKind kind)
+{
+    return static_cast<objkind::ObjectKind>(kind);
+}
+#define QUARNEL_DROP_KIND_MATCHES(name, text)                                                                \
+    static_assert(objectKind(DropKind::name) == objkind::ObjectKind::name);
+QUARNEL_SCHEMA_OBJECT_KINDS(QUARNEL_DROP_KIND_MATCHES)
+#undef QUARNEL_DROP_KIND_MATCHES
 
 // Whether the node's kind string is the drop's ("VARRAY", "NESTED TABLE" and
 // "OBJECT TYPE" for the type drop).

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <iterator>
 
 namespace {
 
@@ -110,6 +111,7 @@ void registerAccountAndNameListCommands()
         "dxSaveSynonymName", "dxSaveFuncName",    "dxSaveProcName", "dxSaveTriggerName",
         "dxSavePkgName",     "dxSavePkgBodyName", nullptr,          "dxSaveClusterName",
         "dxSaveDbLinkName",  "dxSaveUserName",    "dxSaveRoleName", "dxSaveProfileName"};
+    static_assert(std::size(lists) == kNameListKindCount, "a name list command for each kind of the list");
     for (int kind = 0; kind < kNameListKindCount; ++kind) {
         if (!lists[kind])
             continue;
@@ -119,7 +121,8 @@ void registerAccountAndNameListCommands()
         });
     }
     const char *const typeLists[] = {"dxSaveVArrayName", "dxSaveNestTblName", "dxSaveUTypeName"};
-    for (int typeKind = 0; typeKind < 3; ++typeKind) {
+    static_assert(std::size(typeLists) == objkind::kTypeKindCount);
+    for (int typeKind = 0; typeKind < objkind::kTypeKindCount; ++typeKind) {
         set(typeLists[typeKind], [typeKind] {
             if (TfmSQLChild *child = activeSQLChild()) {
                 child->TypeKind = typeKind;

@@ -1,5 +1,6 @@
 #include "tools/CreateCode.h"
 
+#include "core/OptionsDialog.h"
 #include "core/Settings.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
@@ -302,15 +303,10 @@ void TfmCreateCode::btnCreateClick()
     Settings.CodeRange = rbRange2->isChecked() ? kSelection : QString();
     Settings.Reverse = cbReverse->isChecked();
     Settings.LeftSpace = cbLeftSpace->isChecked();
-    Settings.takeWriteStatus();
-    Settings.saveCreateCodeOptions();
     // Options that did not reach the file must not pass for stored: the dialog stays
     // open, nothing is copied.
-    if (const SettingsStore::WriteStatus status = Settings.takeWriteStatus(); !status.ok) {
-        MessageBoxes::error(this, QStringLiteral("設定を保存できませんでした。\n") + status.file + u'\n' +
-                                      status.reason);
+    if (!writeSettingsChecked(this, [] { Settings.saveCreateCodeOptions(); }))
         return;
-    }
     MakeCode();
     QApplication::clipboard()->setText(m_code);
     if (Settings.Beep1)

@@ -1198,3 +1198,25 @@ bool TfmSQLChild::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+namespace {
+
+QTreeWidgetItem *childWithText(QTreeWidgetItem *node, int column, const QString &text)
+{
+    for (int i = 0; node && i < node->childCount(); ++i)
+        if (node->child(i)->text(column) == text)
+            return node->child(i);
+    return nullptr;
+}
+
+} // namespace
+
+QTreeWidgetItem *TfmSQLChild::objChildOfKind(QTreeWidgetItem *node, const QString &kind)
+{
+    return childWithText(node, dxObjType, kind);
+}
+
+QTreeWidgetItem *TfmSQLChild::objChildNamed(QTreeWidgetItem *node, const QString &name)
+{
+    return childWithText(node, dxObjName, name);
+}

@@ -489,6 +489,10 @@ public:
     QString dxObjTreeHint(QTreeWidgetItem *node);
     // The level of an object-tree node (the number of its ancestors); -1 for none.
     static int objTreeLevel(const QTreeWidgetItem *node);
+    // The first child of node whose dxObjType is kind, or whose dxObjName is name;
+    // nullptr when it has none or node is nullptr (so that the two chain).
+    static QTreeWidgetItem *objChildOfKind(QTreeWidgetItem *node, const QString &kind);
+    static QTreeWidgetItem *objChildNamed(QTreeWidgetItem *node, const QString &name);
     // A new node of the object tree with its name and kind.
     static QTreeWidgetItem *newObjNode(const QString &name, const QString &kind);
     // A table node with its two branches, each unloaded.

@@ -49,14 +49,6 @@ private:
     bool m_on = true;
 };
 
-QTreeWidgetItem *childOfKind(QTreeWidgetItem *node, const QString &kind)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjType) == kind)
-            return node->child(i);
-    return nullptr;
-}
-
 } // namespace
 
 std::optional<bool> TfmSQLChild::holdsPrivilege(const QString &privilege)
@@ -200,7 +192,7 @@ void TfmSQLChild::createObjectFromResult(bool view)
         for (int i = 0; i < dxObjTree->topLevelItemCount() && !root; ++i)
             if (dxObjTree->topLevelItem(i)->text(dxObjName) == TargetSchema)
                 root = dxObjTree->topLevelItem(i);
-        QTreeWidgetItem *folder = childOfKind(root, kind);
+        QTreeWidgetItem *folder = TfmSQLChild::objChildOfKind(root, kind);
         QTreeWidgetItem *node = nullptr;
         for (int i = 0; folder && i < folder->childCount() && !node; ++i)
             if (folder->child(i)->text(dxObjName) == TargetName)

@@ -7,7 +7,7 @@
 
 using objtree::DblClick;
 using objtree::DblClickAction;
-using objtree::Designer;
+using Designer = objcmd::DesignerKind;
 
 Q_DECLARE_METATYPE(objtree::DblClick)
 
@@ -15,11 +15,11 @@ namespace {
 
 DblClick toggle()
 {
-    return {DblClickAction::Toggle, Designer::None, 0, -1, {}};
+    return {DblClickAction::Toggle, std::nullopt, 0, -1, {}};
 }
 DblClick conditions(const char *kind)
 {
-    return {DblClickAction::DisplayConditions, Designer::None, 0, -1, QString::fromLatin1(kind)};
+    return {DblClickAction::DisplayConditions, std::nullopt, 0, -1, QString::fromLatin1(kind)};
 }
 DblClick designer(Designer d, int mode, int typeKind = -1)
 {
@@ -37,6 +37,29 @@ class TestObjectTreeRules : public QObject
     Q_OBJECT
 
 private slots:
+    // Each schema kind of the list has its folder, its popups and, but for the tables and
+    // views (which open their display conditions), its designer on a double-click.
+    void everyKindOfTheList()
+    {
+        for (int k = 0; k < objkind::kSchemaObjectKindCount; ++k) {
+            const Designer kind = objkind::kindAt(k);
+            const QStringList treeKinds = objkind::treeKinds(kind);
+            for (int t = 0; t < treeKinds.size(); ++t) {
+                const QString &treeKind = treeKinds[t];
+                QVERIFY2(!objtree::folderCaption(treeKind).isEmpty(), qPrintable(treeKind));
+                QVERIFY2(!objtree::popupFor(objtree::FolderLevel, treeKind).isEmpty(), qPrintable(treeKind));
+                QVERIFY2(!objtree::popupFor(objtree::ObjectLevel, treeKind).isEmpty(), qPrintable(treeKind));
+                const DblClick d = objtree::dblClickAction(objtree::ObjectLevel, treeKind, false);
+                if (kind == Designer::Table || kind == Designer::View) {
+                    QCOMPARE(d.action, DblClickAction::DisplayConditions);
+                    continue;
+                }
+                QCOMPARE(d.designer, std::optional(kind));
+                QCOMPARE(d.typeKind, kind == Designer::Type ? t : -1);
+            }
+        }
+    }
+
     // Every node a double-click can meet, on a writable and on a read-only connection.
     void dblClick_data()
     {
@@ -57,8 +80,8 @@ private slots:
         row("view", 2, "VIEW", conditions("VIEW"), conditions("VIEW"));
         row("index", 2, "INDEX", designer(Designer::Index, 3), designer(Designer::Index, 3));
         row("index of a table", 4, "INDEX", designer(Designer::Index, 4), designer(Designer::Index, 4));
-        row("column", 4, "COLUMN", {DblClickAction::InsertColumn, Designer::None, 0, -1, {}},
-            {DblClickAction::InsertColumn, Designer::None, 0, -1, {}});
+        row("column", 4, "COLUMN", {DblClickAction::InsertColumn, std::nullopt, 0, -1, {}},
+            {DblClickAction::InsertColumn, std::nullopt, 0, -1, {}});
         row("sequence", 2, "SEQUENCE", designer(Designer::Sequence, 2), designer(Designer::Sequence, 3));
         row("synonym", 2, "SYNONYM", designer(Designer::Synonym, 3), designer(Designer::Synonym, 3));
         row("function", 2, "FUNCTION", designer(Designer::Function, 2), designer(Designer::Function, 3));

@@ -2,6 +2,7 @@
 // before the main window's own check for an operation.
 
 #include "browser/ObjMenuRule.h"
+#include "core/ObjectKinds.h"
 
 #include <QtTest>
 
@@ -63,6 +64,22 @@ private slots:
         // Other items of the menus are not the rule's.
         for (const char *other : {"dxRefTableIdx", "dxRefresh", "dxObject", "dxSecurity"})
             QVERIFY2(!all.contains(QLatin1String(other)), other);
+    }
+
+    // A kind of the list without its group would leave its nodes without commands; the
+    // security tree names users "SCHEMA".
+    void everyKindOfTheListHasItsCommands()
+    {
+        for (int k = 0; k < objkind::kObjectKindCount; ++k) {
+            const objkind::ObjectKind kind = objkind::kindAt(k);
+            for (const QString &treeKind : objkind::treeKinds(kind)) {
+                const QByteArray type =
+                    kind == objkind::ObjectKind::User ? QByteArray("SCHEMA") : treeKind.toLatin1();
+                const Inputs in = objkind::isSecurityKind(kind) ? securityNode(2, type.constData(), {}, false)
+                                                                : objectNode(2, type.constData(), false);
+                QVERIFY2(!ObjMenuRule::enabledCommands(in).isEmpty(), type.constData());
+            }
+        }
     }
 
     void rule_data()

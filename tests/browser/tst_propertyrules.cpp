@@ -5,6 +5,7 @@
 #include "browser/ObjectTreeRules.h"
 #include "browser/PropertyRules.h"
 #include "core/AccountTexts.h"
+#include "core/ObjectKinds.h"
 #include "platform/Cp932.h"
 
 #include <QRandomGenerator>
@@ -45,6 +46,16 @@ class TestPropertyRules : public QObject
     Q_OBJECT
 
 private slots:
+    // Each schema kind of the list has its list view and its sheet's labels.
+    void everyKindOfTheList()
+    {
+        for (int k = 0; k < objkind::kSchemaObjectKindCount; ++k)
+            for (const QString &kind : objkind::treeKinds(objkind::kindAt(k))) {
+                QVERIFY2(propview::kindList(kind), qPrintable(kind));
+                QVERIFY2(propview::objectSheetLabelCount(kind) > 0, qPrintable(kind));
+            }
+    }
+
     void sheetLabels_data()
     {
         QTest::addColumn<QString>("kind");

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 using namespace sectree;
+using Designer = objcmd::DesignerKind;
 
 Q_DECLARE_METATYPE(sectree::DblClick)
 
@@ -57,13 +58,25 @@ private slots:
         QCOMPARE(sectree::stateIndex(level, type, remarks, parentType, open), image);
     }
 
+    // Each security kind of the list opens its designer from its node.
+    void everySecurityKindOfTheList()
+    {
+        for (int k = objkind::kSchemaObjectKindCount; k < objkind::kObjectKindCount; ++k) {
+            const Designer kind = objkind::kindAt(k);
+            const QString type = kind == Designer::User ? QStringLiteral("SCHEMA") : objkind::treeKind(kind);
+            QVERIFY2(!folderCaption(type).isEmpty(), qPrintable(type));
+            QCOMPARE(dblClickAction(ObjectLevel, type, false).designer, std::optional(kind));
+            QVERIFY2(!popupFor(ObjectLevel, type).isEmpty(), qPrintable(type));
+        }
+    }
+
     void dblClick_data()
     {
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<DblClick>("expected");
-        const DblClick toggle{DblClickAction::Toggle, Designer::None, 0};
+        const DblClick toggle{DblClickAction::Toggle, std::nullopt, 0};
         QTest::newRow("root") << 0 << QString() << false << toggle;
         QTest::newRow("folder") << 1 << QStringLiteral("SCHEMA") << true << toggle;
         QTest::newRow("grantee folder") << 3 << QStringLiteral("ROLE") << false << toggle;

@@ -1,6 +1,7 @@
 // The dependency viewer's rules without its window: folder captions and order, node
 // images, which read each subject and node takes, and the report Ctrl+C copies.
 
+#include "core/ObjectKinds.h"
 #include "dictionary/DependencyStatements.h"
 #include "tools/DependencyKinds.h"
 
@@ -19,6 +20,23 @@ class TestDependencyKinds : public QObject
     Q_OBJECT
 
 private slots:
+    // Each kind of the list that the dependency viewer opens on (all but the role) has
+    // its numbered folder; a user is a "SCHEMA".
+    void everyKindOfTheList()
+    {
+        for (int k = 0; k < objkind::kObjectKindCount; ++k) {
+            const objkind::ObjectKind kind = objkind::kindAt(k);
+            if (kind == objkind::ObjectKind::Role)
+                continue;
+            if (kind == objkind::ObjectKind::User) {
+                QCOMPARE(dependency::folderCaption(QStringLiteral("SCHEMA")), QStringLiteral("ユーザー"));
+                continue;
+            }
+            for (const QString &treeKind : objkind::treeKinds(kind))
+                QVERIFY2(dependency::folderOrder(treeKind) > 0, qPrintable(treeKind));
+        }
+    }
+
     void kinds_data()
     {
         QTest::addColumn<QString>("kind");

@@ -1,6 +1,7 @@
 // The object source window's rules without a window: the kind and scope of a run,
 // its caption, name list and warning; the name Save As proposes; the file's lines.
 
+#include "core/ObjectKinds.h"
 #include "dictionary/ObjectSourceNameStatements.h"
 #include "tools/ObjDdlRules.h"
 
@@ -13,6 +14,14 @@ class TestObjDdlRules : public QObject
     Q_OBJECT
 
 private slots:
+    // Each schema kind of the list has its row.
+    void everyKindOfTheList()
+    {
+        for (int k = 0; k < objkind::kSchemaObjectKindCount; ++k)
+            for (const QString &kind : objkind::treeKinds(objkind::kindAt(k)))
+                QVERIFY2(objddl::schemaKind(kind), qPrintable(kind));
+    }
+
     void plans_data()
     {
         QTest::addColumn<int>("sourceKind");

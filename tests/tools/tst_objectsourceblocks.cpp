@@ -1,6 +1,7 @@
 // The object source blocks from dictionary values, without a database: each kind's
 // text joined into the script as the window joins it, compared byte for byte.
 
+#include "core/ObjectKinds.h"
 #include "tools/ObjectSourceBlocks.h"
 
 #include <QTest>
@@ -64,6 +65,18 @@ class TestObjectSourceBlocks : public QObject
     Q_OBJECT
 
 private slots:
+    // Each kind of the list gets its text either here or from its designer, not both.
+    void everyKindOfTheList()
+    {
+        for (int k = 0; k < objkind::kObjectKindCount; ++k)
+            for (const QString &kind : objkind::treeKinds(objkind::kindAt(k))) {
+                const DesignerSource *source = designerSource(kind);
+                QVERIFY2(hasSourceBlock(kind) != (source != nullptr), qPrintable(kind));
+                if (source)
+                    QCOMPARE(source->designer, objkind::kindAt(k));
+            }
+    }
+
     void kinds()
     {
         for (const char *kind : {"INDEX", "SEQUENCE", "SYNONYM", "DB LINK", "VIEW", "FUNCTION", "PROCEDURE",

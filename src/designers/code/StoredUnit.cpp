@@ -74,22 +74,6 @@ DesignerFrame unitFrame(UnitKind kind)
     return frame;
 }
 
-QTreeWidgetItem *childOfKind(QTreeWidgetItem *node, const QString &kind)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjType) == kind)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjName) == name)
-            return node->child(i);
-    return nullptr;
-}
-
 QString errorsText(const objcmd::DictRows &rows, StoredUnitRules::SourceStart start)
 {
     QList<StoredUnitRules::CompileError> errors;
@@ -443,7 +427,7 @@ void TfmStoredUnit::updateTree(const QString &schema, const QString &name, bool 
         for (int i = 0; i < ws->dxObjTree->topLevelItemCount() && !root; ++i)
             if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == schema)
                 root = ws->dxObjTree->topLevelItem(i);
-        mark(childNamed(childOfKind(root, kind), name), schema, name);
+        mark(TfmSQLChild::objChildNamed(TfmSQLChild::objChildOfKind(root, kind), name), schema, name);
     }
     // A save that ran all its statements leaves nothing pending: the next apply sends
     // the unit again (an unchanged invalid unit is compiled again).

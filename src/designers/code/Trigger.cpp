@@ -69,22 +69,6 @@ DesignerFrame triggerFrame()
     return frame;
 }
 
-QTreeWidgetItem *childOfKind(QTreeWidgetItem *node, const QString &kind)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjType) == kind)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjName) == name)
-            return node->child(i);
-    return nullptr;
-}
-
 QString errorsText(const objcmd::DictRows &rows)
 {
     QList<StoredUnitRules::CompileError> errors;
@@ -1165,5 +1149,5 @@ void TfmTrigger::updateTree(const QString &schema, const QString &name, bool cre
     for (int i = 0; i < ws->dxObjTree->topLevelItemCount() && !root; ++i)
         if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == schema)
             root = ws->dxObjTree->topLevelItem(i);
-    mark(childNamed(childOfKind(root, kTriggerKind), name), schema, name);
+    mark(TfmSQLChild::objChildNamed(TfmSQLChild::objChildOfKind(root, kTriggerKind), name), schema, name);
 }

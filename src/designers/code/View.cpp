@@ -53,22 +53,6 @@ DesignerFrame viewFrame()
     return frame;
 }
 
-QTreeWidgetItem *childOfKind(QTreeWidgetItem *node, const QString &kind)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjType) == kind)
-            return node->child(i);
-    return nullptr;
-}
-
-QTreeWidgetItem *childNamed(QTreeWidgetItem *node, const QString &name)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(TfmSQLChild::dxObjName) == name)
-            return node->child(i);
-    return nullptr;
-}
-
 // Checks or unchecks a radio button of an exclusive pair, unchecking allowed.
 void setRadioChecked(QRadioButton *button, bool checked)
 {
@@ -585,5 +569,5 @@ void TfmView::updateTree(const QString &schema, const QString &name, bool create
     for (int i = 0; i < ws->dxObjTree->topLevelItemCount() && !root; ++i)
         if (ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName) == schema)
             root = ws->dxObjTree->topLevelItem(i);
-    mark(childNamed(childOfKind(root, kViewKind), name), schema, name);
+    mark(TfmSQLChild::objChildNamed(TfmSQLChild::objChildOfKind(root, kViewKind), name), schema, name);
 }
