@@ -1,10 +1,13 @@
 // The folders of src/ include each other in one direction only: no folder reaches,
 // through its includes, a folder that includes it, and every include goes down the order
 // that docs/ARCHITECTURE.md draws. The check reads the include lines (both forms) of every
-// source file, so a new cycle or an upward include fails here before it sets. The engine's
-// stages (the sub-folders of src/engine/) are held to the same rules and to their order,
-// the sub-folders of any other folder to the cycle rule; the worksheet class's companion
-// files above the worksheet are the one written exception.
+// source file, so a new cycle or an upward include fails here before it sets; an include
+// relative to its file's folder is read as the folder it names, and refused, since it would
+// compile past the include roots. The engine's stages (the sub-folders of src/engine/) are
+// held to the same rules and to their order, the sub-folders of any other folder to the
+// cycle rule; the worksheet class's companion files above the worksheet are the one written
+// exception. The notes are held to the tree too: every folder with sources keeps notes that
+// name its sub-folders, and every code name the notes quote is one the code has.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -104,9 +107,8 @@ const QRegularExpression &includeLine()
 // include root: "../x/y.h", "./y.h".
 bool isRelativeInclude(const QString &written)
 {
-    return written.startsWith(QStringLiteral("./")) || written == QStringLiteral("..") ||
-           written.startsWith(QStringLiteral("../")) || written.contains(QStringLiteral("/../")) ||
-           written.contains(QStringLiteral("/./"));
+    return written.startsWith(QStringLiteral("./")) || written.startsWith(QStringLiteral("../")) ||
+           written.contains(QStringLiteral("/./")) || written.contains(QStringLiteral("/../"));
 }
 
 // The include edges between the folders of srcDir. Files directly in srcDir (the
@@ -164,32 +166,6 @@ FolderGraph readIncludes(const QString &srcDir, QStringList *problems, const QSt
         }
     }
     return graph;
-}
-
-// The include lines under srcDir that name their header from the including file's folder.
-// Such a path passes by the include roots the build gives each library, so a lower layer
-// could reach a higher one, or anything an engine internal, and still compile.
-QStringList relativeIncludes(const QString &srcDir, QStringList *problems)
-{
-    const QDir root(srcDir);
-    QStringList lines;
-    QDirIterator it(srcDir, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            problems->append(root.relativeFilePath(path) + QStringLiteral(": cannot be read"));
-            continue;
-        }
-        for (auto m = includeLine().globalMatch(QString::fromUtf8(file.readAll())); m.hasNext();) {
-            const QString written = m.next().captured(2);
-            if (isRelativeInclude(written))
-                lines << root.relativeFilePath(path) + QStringLiteral(": ") + written;
-        }
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
 }
 
 // The include lines that hold a cycle's folders together.
@@ -321,6 +297,27 @@ QString readText(const QString &path, QStringList *problems)
         return {};
     }
     return QString::fromUtf8(file.readAll());
+}
+
+// The include lines under srcDir that name their header from the including file's folder.
+// Such a path passes by the include roots the build gives each library, so a lower layer
+// could reach a higher one, or anything an engine internal, and still compile.
+QStringList relativeIncludes(const QString &srcDir, QStringList *problems)
+{
+    const QDir root(srcDir);
+    QStringList lines;
+    QDirIterator it(srcDir, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        for (auto m = includeLine().globalMatch(readText(path, problems)); m.hasNext();) {
+            const QString written = m.next().captured(2);
+            if (isRelativeInclude(written))
+                lines << root.relativeFilePath(path) + QStringLiteral(": ") + written;
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }
 
 // The headers standing directly in the engine's folder that the build does not publish
@@ -666,20 +663,16 @@ QStringList notesMissing(const QString &srcDir, const QString &map)
             }
         }
         const QString notes = folder + QStringLiteral("/README.md");
-        QStringList problems;
-        const QString text =
-            QFileInfo::exists(src.filePath(notes)) ? readText(src.filePath(notes), &problems) : QString();
-        if (!QFileInfo::exists(src.filePath(notes)))
+        const bool exists = QFileInfo::exists(src.filePath(notes));
+        const QString text = exists ? readText(src.filePath(notes), &missing).trimmed() : QString();
+        if (!exists)
             missing << notes;
-        else if (text.trimmed().isEmpty())
+        else if (text.isEmpty())
             missing << notes + QStringLiteral(" is empty");
         else if (!folder.contains(u'/') && !map.contains(QStringLiteral("../src/") + notes))
             missing << notes + QStringLiteral(" is not linked from the map");
-        missing += problems;
-        if (!text.trimmed().isEmpty()) {
-            for (const QString &sub : foldersNotNamed(text, named))
-                missing << notes + QStringLiteral(" does not name %1/").arg(sub);
-        }
+        for (const QString &sub : text.isEmpty() ? QStringList() : foldersNotNamed(text, named))
+            missing << notes + QStringLiteral(" does not name %1/").arg(sub);
     }
     return missing;
 }
