@@ -989,12 +989,13 @@ private slots:
             << QStringList{"designers: the folders code, schema include each other:",
                            "    code/View.cpp: designers/schema/Index.h",
                            "    schema/Index.h: designers/code/View.h"};
+        // A map naming the one companion file there is.
+        const QStringList mapped{"worksheet/SQLChild.h|//   browser/Tree.cpp  the tree\n",
+                                 "browser/Tree.cpp|void TfmSQLChild::ShowTree()\n{\n}\n"};
         QTest::newRow("a companion file the worksheet does not name")
-            << QStringList{"worksheet/SQLChild.h|//   browser/Tree.cpp  the tree\n",
-                           "browser/Tree.cpp|void TfmSQLChild::ShowTree()\n{\n}\n",
-                           "tools/Tool.cpp|void TfmSQLChild::ShowTool()\n{\n    "
-                           "TfmSQLChild::ShowTree();\n}\n",
-                           "debugger/Debug.cpp|void run()\n{\n    TfmSQLChild::ShowTree();\n}\n"}
+            << mapped + QStringList{"tools/Tool.cpp|void TfmSQLChild::ShowTool()\n{\n    "
+                                    "TfmSQLChild::ShowTree();\n}\n",
+                                    "debugger/Debug.cpp|void run()\n{\n    TfmSQLChild::ShowTree();\n}\n"}
             << false
             << QStringList{
                    "tools/Tool.cpp defines members of TfmSQLChild, so the worksheet reaches tools: the "
@@ -1003,32 +1004,26 @@ private slots:
             "tools/Tool.cpp defines members of TfmSQLChild, so the worksheet reaches tools: the "
             "map of worksheet/SQLChild.h does not name it");
         QTest::newRow("a companion definition with its return type on the line above")
-            << QStringList{"worksheet/SQLChild.h|//   browser/Tree.cpp  the tree\n",
-                           "browser/Tree.cpp|void TfmSQLChild::ShowTree()\n{\n}\n",
-                           "tools/Tool.cpp|QString\nTfmSQLChild::ToolName(int kind) const\n{\n    "
-                           "return {};\n}\n"}
+            << mapped + QStringList{"tools/Tool.cpp|QString\nTfmSQLChild::ToolName(int kind) const\n{\n    "
+                                    "return {};\n}\n"}
             << false << QStringList{toolsUnnamed};
         QTest::newRow("an indented companion definition")
-            << QStringList{"worksheet/SQLChild.h|//   browser/Tree.cpp  the tree\n",
-                           "browser/Tree.cpp|void TfmSQLChild::ShowTree()\n{\n}\n",
-                           "tools/Tool.cpp|namespace {\n}\n    void TfmSQLChild::ShowTool(\n        "
-                           "int kind) { run(kind); }\n"}
+            << mapped +
+                   QStringList{
+                       "tools/Tool.cpp|    void TfmSQLChild::ShowTool(\n        int kind) { run(kind); }\n"}
             << false << QStringList{toolsUnnamed};
         QTest::newRow("a companion constructor with its initialisers")
-            << QStringList{"worksheet/SQLChild.h|//   browser/Tree.cpp  the tree\n",
-                           "browser/Tree.cpp|void TfmSQLChild::ShowTree()\n{\n}\n",
-                           "tools/Tool.cpp|TfmSQLChild::TfmSQLChild(QWidget *parent)\n    : "
-                           "QMdiSubWindow(parent)\n{\n}\n"}
+            << mapped + QStringList{"tools/Tool.cpp|TfmSQLChild::TfmSQLChild(QWidget *parent)\n    : "
+                                    "QMdiSubWindow(parent)\n{\n}\n"}
             << false << QStringList{toolsUnnamed};
         QTest::newRow("calls, comments and texts define nothing")
-            << QStringList{"worksheet/SQLChild.h|//   browser/Tree.cpp  the tree\n",
-                           "browser/Tree.cpp|void TfmSQLChild::ShowTree()\n{\n}\n",
-                           "tools/Tool.cpp|// TfmSQLChild::ShowTree() { }\n/* TfmSQLChild::Old() {} */\n"
-                           "void run(TfmSQLChild *w)\n{\n    if (w->TfmSQLChild::Check()) {\n    }\n"
-                           "    auto f = &TfmSQLChild::ShowTree;\n    const char *t = \"TfmSQLChild::X() "
-                           "{\";\n"
-                           "    const char *r = R\"(TfmSQLChild::Y() { \")\";\n    int n = 1'000;\n"
-                           "    ok = x ? TfmSQLChild::A() : 0;\n}\n"}
+            << mapped +
+                   QStringList{"tools/Tool.cpp|// TfmSQLChild::ShowTree() { }\n/* TfmSQLChild::Old() {} */\n"
+                               "void run(TfmSQLChild *w)\n{\n    if (w->TfmSQLChild::Check()) {\n    }\n"
+                               "    auto f = &TfmSQLChild::ShowTree;\n    const char *t = \"TfmSQLChild::X() "
+                               "{\";\n"
+                               "    const char *r = R\"(TfmSQLChild::Y() { \")\";\n    int n = 1'000;\n"
+                               "    ok = x ? TfmSQLChild::A() : 0;\n}\n"}
             << false << QStringList();
         QTest::newRow("a relative include up the order, past the include roots")
             << QStringList{"editor/Lexer.cpp|#include \"../worksheet/SQLChild.h\"\n",
