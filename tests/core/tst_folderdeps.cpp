@@ -19,6 +19,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -695,48 +697,65 @@ QStringList notePaths(const QString &repoDir)
     return notes;
 }
 
-// What the notes can name: every file of the code's folders (paths from the tree's top) and
-// every word of their text, comments included.
+// What the notes can name: every file of the code's folders (its path from the tree's top and
+// each tail of it), and those of the words asked for that their text holds, comments included.
 struct CodeNames
 {
     QSet<QString> files;
     QSet<QString> words;
 };
 
-CodeNames codeNames(const QString &repoDir, QStringList *problems)
+CodeNames codeNames(const QString &repoDir, const QSet<QString> &wanted, QStringList *problems)
 {
     static const QStringList codeFolders{QStringLiteral("src"),   QStringLiteral("tests"),
                                          QStringLiteral("bench"), QStringLiteral("fuzz"),
                                          QStringLiteral("cmake"), QStringLiteral("scripts")};
     static const QStringList textFiles{
         QStringLiteral("*.h"),  QStringLiteral("*.cpp"), QStringLiteral("*.txt"), QStringLiteral("*.cmake"),
-        QStringLiteral("*.sh"), QStringLiteral("*.py"),  QStringLiteral("*.sql"), QStringLiteral("*.map")};
-    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+        QStringLiteral("*.sh"), QStringLiteral("*.py"),  QStringLiteral("*.map")};
+    // Words are looked up as they stand in the files' bytes, without a copy or a decoding:
+    // the code's text is megabytes, which a search for each word would take seconds over.
+    QList<QByteArray> spelled;
+    for (const QString &word : wanted)
+        spelled << word.toUtf8();
+    std::unordered_set<std::string_view> asked;
+    for (const QByteArray &word : std::as_const(spelled))
+        asked.insert(std::string_view(word.constData(), size_t(word.size())));
+    const auto isWordByte = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
     const QDir repo(repoDir);
     CodeNames names;
     for (const QString &folder : codeFolders) {
         QDirIterator it(repo.filePath(folder), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            names.files.insert(repo.relativeFilePath(path));
+            // A note names a file from the top, from its folder or by its name alone.
+            for (QString tail = repo.relativeFilePath(path);; tail = tail.section(u'/', 1)) {
+                names.files.insert(tail);
+                if (!tail.contains(u'/'))
+                    break;
+            }
             if (!QDir::match(textFiles, it.fileName()))
                 continue;
-            for (auto m = word.globalMatch(readText(path, problems)); m.hasNext();)
-                names.words.insert(m.next().captured());
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                problems->append(path + QStringLiteral(": cannot be read"));
+                continue;
+            }
+            const QByteArray text = file.readAll();
+            for (const char *at = text.constData(), *end = at + text.size(); at < end;) {
+                const char *word = at;
+                while (at < end && isWordByte(*at))
+                    ++at;
+                if (at == word)
+                    ++at;
+                else if (asked.count(std::string_view(word, size_t(at - word))) > 0)
+                    names.words.insert(QString::fromLatin1(word, at - word));
+            }
         }
     }
     return names;
-}
-
-// Whether a quoted file exists: a path from the top, from src/ or from a folder's own notes
-// ("exec/Session.cpp"), or a file's name alone.
-bool fileExists(const QSet<QString> &files, const QString &quoted)
-{
-    if (files.contains(quoted) || files.contains(QStringLiteral("src/") + quoted))
-        return true;
-    const QString tail = u'/' + quoted;
-    return std::any_of(files.cbegin(), files.cend(),
-                       [&tail](const QString &file) { return file.endsWith(tail); });
 }
 
 // The code names the notes quote in backticks that the code does not have, as
@@ -757,23 +776,27 @@ QStringList staleNoteNames(const QString &repoDir, QStringList *problems)
     static const QRegularExpression qualified(QStringLiteral("^~?[A-Za-z_]\\w*(::~?[A-Za-z_]\\w*)*$"));
     static const QRegularExpression codeCase(QStringLiteral("[a-z][A-Z]|[A-Z]{2}[a-z]|[a-z0-9]_[a-z]"));
     static const QRegularExpression lower(QStringLiteral("[a-z]"));
-    const CodeNames code = codeNames(repoDir, problems);
-    QStringList stale;
+    // Each quote as the note, the name shown and the words it needs (none for a file).
+    struct Quote
+    {
+        QString note;
+        QString name;
+        QStringList words;
+    };
+    QList<Quote> quotes;
+    QSet<QString> wanted;
     for (const QString &note : notePaths(repoDir)) {
         QString text = readText(QDir(repoDir).filePath(note), problems);
         text.remove(fenced);
-        QStringList missing;
         for (auto m = quoted.globalMatch(text); m.hasNext();) {
             const QString name = m.next().captured(1).simplified();
             if (const QRegularExpressionMatch path = sourcePath.match(name); path.hasMatch()) {
-                const QStringList files = path.captured(2) == QStringLiteral("h/.cpp")
-                                              ? QStringList{path.captured(1) + QStringLiteral(".h"),
-                                                            path.captured(1) + QStringLiteral(".cpp")}
-                                              : QStringList{name};
-                for (const QString &file : files) {
-                    if (!fileExists(code.files, file))
-                        missing << file;
+                if (path.captured(2) != QStringLiteral("h/.cpp")) {
+                    quotes.append({note, name, {}});
+                    continue;
                 }
+                quotes.append({note, path.captured(1) + QStringLiteral(".h"), {}});
+                quotes.append({note, path.captured(1) + QStringLiteral(".cpp"), {}});
                 continue;
             }
             const bool called = call.match(name).hasMatch();
@@ -781,24 +804,30 @@ QStringList staleNoteNames(const QString &repoDir, QStringList *problems)
             bare.remove(call).remove(subscripts);
             if (!qualified.match(bare).hasMatch())
                 continue;
-            const QStringList parts = bare.split(QStringLiteral("::"));
-            if (parts.size() == 1 && !codeCase.match(bare).hasMatch() &&
+            QStringList words = bare.split(QStringLiteral("::"));
+            if (words.size() == 1 && !codeCase.match(bare).hasMatch() &&
                 !(called && lower.match(bare).hasMatch()))
                 continue;
-            for (const QString &part : parts) {
-                QString word = part;
+            for (QString &word : words) {
                 if (word.startsWith(u'~'))
                     word.remove(0, 1);
-                if (!code.words.contains(word)) {
-                    missing << bare;
-                    break;
-                }
+                wanted.insert(word);
             }
+            quotes.append({note, bare, words});
         }
-        missing.removeDuplicates();
-        for (const QString &name : std::as_const(missing))
-            stale << note + QStringLiteral(": ") + name;
     }
+    const CodeNames code = codeNames(repoDir, wanted, problems);
+    QStringList stale;
+    for (const Quote &quote : std::as_const(quotes)) {
+        const bool missing =
+            quote.words.isEmpty()
+                ? !code.files.contains(quote.name)
+                : std::any_of(quote.words.cbegin(), quote.words.cend(),
+                              [&code](const QString &word) { return !code.words.contains(word); });
+        if (missing)
+            stale << quote.note + QStringLiteral(": ") + quote.name;
+    }
+    stale.removeDuplicates();
     return stale;
 }
 
