@@ -424,6 +424,8 @@ bool definesWorksheetMember(const QString &text)
         QStringLiteral("\\G\\s*(?:(?:const|volatile)\\b|noexcept\\b\\s*|&&?|->[^{;=]*)"));
     static const QRegularExpression body(QStringLiteral("\\G\\s*(?:\\{|try\\b|=\\s*(?:default|delete)\\b)"));
     static const QRegularExpression initialisers(QStringLiteral("\\G\\s*:(?!:)"));
+    if (!text.contains(QStringLiteral("TfmSQLChild::")))
+        return false;
     const QString code = codeOnly(text);
     for (auto m = name.globalMatch(code); m.hasNext();) {
         const QRegularExpressionMatch found = m.next();
@@ -711,19 +713,25 @@ CodeNames codeNames(const QString &repoDir, const QSet<QString> &wanted, QString
                                          QStringLiteral("bench"), QStringLiteral("fuzz"),
                                          QStringLiteral("cmake"), QStringLiteral("scripts")};
     static const QStringList textFiles{
-        QStringLiteral("*.h"),  QStringLiteral("*.cpp"), QStringLiteral("*.txt"), QStringLiteral("*.cmake"),
-        QStringLiteral("*.sh"), QStringLiteral("*.py"),  QStringLiteral("*.map")};
+        QStringLiteral(".h"),  QStringLiteral(".cpp"), QStringLiteral(".txt"), QStringLiteral(".cmake"),
+        QStringLiteral(".sh"), QStringLiteral(".py"),  QStringLiteral(".map")};
     // Words are looked up as they stand in the files' bytes, without a copy or a decoding:
     // the code's text is megabytes, which a search for each word would take seconds over.
     QList<QByteArray> spelled;
     for (const QString &word : wanted)
         spelled << word.toUtf8();
+    // Most words of the code are told apart by their first letter and length alone.
     std::unordered_set<std::string_view> asked;
-    for (const QByteArray &word : std::as_const(spelled))
+    bool firstAsked[256] = {};
+    bool lengthAsked[64] = {};
+    for (const QByteArray &word : std::as_const(spelled)) {
         asked.insert(std::string_view(word.constData(), size_t(word.size())));
-    const auto isWordByte = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    };
+        firstAsked[static_cast<unsigned char>(word.front())] = true;
+        lengthAsked[std::min<qsizetype>(word.size(), 63)] = true;
+    }
+    bool wordByte[256] = {};
+    for (int c = 0; c < 256; ++c)
+        wordByte[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     const QDir repo(repoDir);
     CodeNames names;
     for (const QString &folder : codeFolders) {
@@ -736,7 +744,8 @@ CodeNames codeNames(const QString &repoDir, const QSet<QString> &wanted, QString
                 if (!tail.contains(u'/'))
                     break;
             }
-            if (!QDir::match(textFiles, it.fileName()))
+            if (std::none_of(textFiles.cbegin(), textFiles.cend(),
+                             [&path](const QString &suffix) { return path.endsWith(suffix); }))
                 continue;
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
@@ -746,11 +755,13 @@ CodeNames codeNames(const QString &repoDir, const QSet<QString> &wanted, QString
             const QByteArray text = file.readAll();
             for (const char *at = text.constData(), *end = at + text.size(); at < end;) {
                 const char *word = at;
-                while (at < end && isWordByte(*at))
+                while (at < end && wordByte[static_cast<unsigned char>(*at)])
                     ++at;
                 if (at == word)
                     ++at;
-                else if (asked.count(std::string_view(word, size_t(at - word))) > 0)
+                else if (firstAsked[static_cast<unsigned char>(*word)] &&
+                         lengthAsked[std::min<qsizetype>(at - word, 63)] &&
+                         asked.erase(std::string_view(word, size_t(at - word))) > 0)
                     names.words.insert(QString::fromLatin1(word, at - word));
             }
         }
