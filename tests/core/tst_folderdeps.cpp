@@ -1,10 +1,13 @@
 // The folders of src/ include each other in one direction only: no folder reaches,
 // through its includes, a folder that includes it, and every include goes down the order
 // that docs/ARCHITECTURE.md draws. The check reads the include lines (both forms) of every
-// source file, so a new cycle or an upward include fails here before it sets. The engine's
-// stages (the sub-folders of src/engine/) are held to the same rules and to their order,
-// the sub-folders of any other folder to the cycle rule; the worksheet class's companion
-// files above the worksheet are the one written exception.
+// source file, so a new cycle or an upward include fails here before it sets; an include
+// relative to its file's folder is read as the folder it names, and refused, since it would
+// compile past the include roots. The engine's stages (the sub-folders of src/engine/) are
+// held to the same rules and to their order, the sub-folders of any other folder to the
+// cycle rule; the worksheet class's companion files above the worksheet are the one written
+// exception. The notes are held to the tree too: every folder with sources keeps notes that
+// name its sub-folders, and every code name the notes quote is one the code has.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,6 +19,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -91,15 +96,30 @@ private:
     QList<QStringList> m_cycles;
 };
 
+// An include line: its opening mark and the header as written. A project header written in
+// angle brackets is still a project header.
+const QRegularExpression &includeLine()
+{
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*([<\"])([^>\"]+)[>\"]"),
+                                            QRegularExpression::MultilineOption);
+    return include;
+}
+
+// Whether an include names its header from the including file's folder rather than from an
+// include root: "../x/y.h", "./y.h".
+bool isRelativeInclude(const QString &written)
+{
+    return written.startsWith(QStringLiteral("./")) || written.startsWith(QStringLiteral("../")) ||
+           written.contains(QStringLiteral("/./")) || written.contains(QStringLiteral("/../"));
+}
+
 // The include edges between the folders of srcDir. Files directly in srcDir (the
 // executable's main.cpp, the composition root; the engine's public headers) may include
 // anything and are left out; includes within a folder do not count. Includes are read
 // below prefix: "" for src/, "engine/" for the engine's stages.
 FolderGraph readIncludes(const QString &srcDir, QStringList *problems, const QString &prefix = {})
 {
-    // A project header written in angle brackets is still a project header.
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*[<\"]([^>\"]+)[>\"]"),
-                                            QRegularExpression::MultilineOption);
+    const QRegularExpression &include = includeLine();
     const QDir root(srcDir);
     QSet<QString> folders;
     for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
@@ -123,7 +143,18 @@ FolderGraph readIncludes(const QString &srcDir, QStringList *problems, const QSt
         const QString text = QString::fromUtf8(file.readAll());
         auto matches = include.globalMatch(text);
         while (matches.hasNext()) {
-            const QString written = matches.next().captured(1);
+            const QRegularExpressionMatch match = matches.next();
+            const QString asWritten = match.captured(2);
+            QString written = asWritten;
+            // The compiler looks for a quoted relative path beside the including file first,
+            // so "../exec/Session.h" is the folder it names from there.
+            if (match.captured(1) == u'"' && isRelativeInclude(written)) {
+                const QString resolved =
+                    root.relativeFilePath(QDir::cleanPath(QFileInfo(path).path() + u'/' + written));
+                if (resolved.startsWith(QStringLiteral("../")))
+                    continue;
+                written = prefix + resolved;
+            }
             if (!written.startsWith(prefix))
                 continue;
             const QString header = written.mid(prefix.size());
@@ -133,7 +164,7 @@ FolderGraph readIncludes(const QString &srcDir, QStringList *problems, const QSt
             const QString to = header.left(headerSlash);
             if (to == from || !folders.contains(to))
                 continue;
-            graph[from][to].append(relative + QStringLiteral(": ") + written);
+            graph[from][to].append(relative + QStringLiteral(": ") + asWritten);
         }
     }
     return graph;
@@ -270,6 +301,27 @@ QString readText(const QString &path, QStringList *problems)
     return QString::fromUtf8(file.readAll());
 }
 
+// The include lines under srcDir that name their header from the including file's folder.
+// Such a path passes by the include roots the build gives each library, so a lower layer
+// could reach a higher one, or anything an engine internal, and still compile.
+QStringList relativeIncludes(const QString &srcDir, QStringList *problems)
+{
+    const QDir root(srcDir);
+    QStringList lines;
+    QDirIterator it(srcDir, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        for (auto m = includeLine().globalMatch(readText(path, problems)); m.hasNext();) {
+            const QString written = m.next().captured(2);
+            if (isRelativeInclude(written))
+                lines << root.relativeFilePath(path) + QStringLiteral(": ") + written;
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 // The headers standing directly in the engine's folder that the build does not publish
 // (QUARNEL_ENGINE_PUBLIC_HEADERS of src/CMakeLists.txt): no layer above could include them,
 // and no stage should, so they belong in a stage.
@@ -293,6 +345,106 @@ QStringList looseEngineHeaders(const QString &srcDir, QStringList *problems)
     return loose;
 }
 
+// The text with its comments and its string and character literals blanked out, line ends
+// kept, so that what is left is code.
+QString codeOnly(const QString &text)
+{
+    QString code = text;
+    const qsizetype size = code.size();
+    const auto blank = [&code](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            if (code.at(i) != u'\n')
+                code[i] = u' ';
+        }
+    };
+    const auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    qsizetype i = 0;
+    while (i < size) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < size ? text.at(i + 1) : QChar();
+        qsizetype end = i + 1;
+        if (c == u'/' && next == u'/') {
+            end = text.indexOf(u'\n', i);
+            end = end < 0 ? size : end;
+        } else if (c == u'/' && next == u'*') {
+            end = text.indexOf(QStringLiteral("*/"), i + 2);
+            end = end < 0 ? size : end + 2;
+        } else if (c == u'"' && i > 0 && text.at(i - 1) == u'R') {
+            // A raw string ends at )delimiter" only.
+            const qsizetype open = text.indexOf(u'(', i);
+            const QString close = open < 0 ? QString() : u')' + text.mid(i + 1, open - i - 1) + u'"';
+            end = open < 0 ? -1 : text.indexOf(close, open);
+            end = end < 0 ? size : end + close.size();
+        } else if (c == u'"' || c == u'\'') {
+            // A quote inside a number is a digit separator (1'000).
+            qsizetype word = i;
+            while (word > 0 && isWord(text.at(word - 1)))
+                --word;
+            if (c == u'\'' && word < i && text.at(word).isDigit()) {
+                ++i;
+                continue;
+            }
+            end = i + 1;
+            while (end < size && text.at(end) != c && text.at(end) != u'\n')
+                end += text.at(end) == u'\\' ? 2 : 1;
+            end = std::min(end + 1, size);
+        } else {
+            ++i;
+            continue;
+        }
+        blank(i, end);
+        i = end;
+    }
+    return code;
+}
+
+// The position after the bracketed group that opens at `open`.
+qsizetype afterBrackets(const QString &code, qsizetype open)
+{
+    int depth = 0;
+    qsizetype at = open;
+    do {
+        if (code.at(at) == u'(')
+            ++depth;
+        else if (code.at(at) == u')')
+            --depth;
+        ++at;
+    } while (at < code.size() && depth > 0);
+    return at;
+}
+
+// Whether the text defines a member of the worksheet class. A definition is told from a
+// call by what follows its parameter list (a body, a constructor's initialisers, "= default"),
+// wherever its return type and indentation put the name.
+bool definesWorksheetMember(const QString &text)
+{
+    static const QRegularExpression name(QStringLiteral("\\bTfmSQLChild::(~?)(\\w+)\\s*\\("));
+    // What may stand between the parameter list and the body: qualifiers, a trailing return type.
+    static const QRegularExpression qualifier(
+        QStringLiteral("\\G\\s*(?:(?:const|volatile)\\b|noexcept\\b\\s*|&&?|->[^{;=]*)"));
+    static const QRegularExpression body(QStringLiteral("\\G\\s*(?:\\{|try\\b|=\\s*(?:default|delete)\\b)"));
+    static const QRegularExpression initialisers(QStringLiteral("\\G\\s*:(?!:)"));
+    if (!text.contains(QStringLiteral("TfmSQLChild::")))
+        return false;
+    const QString code = codeOnly(text);
+    for (auto m = name.globalMatch(code); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        qsizetype at = afterBrackets(code, found.capturedEnd() - 1);
+        for (QRegularExpressionMatch q; (q = qualifier.match(code, at)).hasMatch();) {
+            at = q.capturedEnd();
+            // noexcept(condition)
+            if (q.captured().trimmed() == QStringLiteral("noexcept") && at < code.size() &&
+                code.at(at) == u'(')
+                at = afterBrackets(code, at);
+        }
+        const bool constructor =
+            found.captured(1).isEmpty() && found.captured(2) == QStringLiteral("TfmSQLChild");
+        if (body.match(code, at).hasMatch() || (constructor && initialisers.match(code, at).hasMatch()))
+            return true;
+    }
+    return false;
+}
+
 // The worksheet class (TfmSQLChild) has its members defined in companion files, some in
 // folders above the worksheet, since the object commands are the worksheet's operations.
 // Such a file makes the worksheet reach its folder at link level, against the folder
@@ -300,20 +452,17 @@ QStringList looseEngineHeaders(const QString &srcDir, QStringList *problems)
 // name every companion file, and only those.
 QStringList companionFileReport(const QString &srcDir, QStringList *problems)
 {
-    // A definition starts its line; a call is indented or follows an assignment.
-    static const QRegularExpression definition(
-        QStringLiteral("^[^\\s/#][^;{}=\\n]*\\bTfmSQLChild::~?\\w+\\s*\\("),
-        QRegularExpression::MultilineOption);
-    static const QRegularExpression entry(QStringLiteral("^//\\s+(\\w+/[\\w/]+\\.cpp)\\s"),
+    static const QRegularExpression entry(QStringLiteral("^//\\s+(\\w+/[\\w/]+\\.(?:cpp|h))\\s"),
                                           QRegularExpression::MultilineOption);
     const QDir root(srcDir);
     QSet<QString> defining;
-    QDirIterator it(srcDir, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(srcDir, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = root.relativeFilePath(path);
         // The composition root may do anything.
-        if (relative.contains(u'/') && definition.match(readText(path, problems)).hasMatch())
+        if (relative.contains(u'/') && definesWorksheetMember(readText(path, problems)))
             defining.insert(relative);
     }
     QSet<QString> named;
@@ -377,6 +526,13 @@ QStringList folderProblems(const QString &srcDir, FolderGraph *graphRead = nullp
             problems += subFolderCycles(srcDir, folder, &problems);
     }
     problems += companionFileReport(srcDir, &problems);
+    const QStringList relative = relativeIncludes(srcDir, &problems);
+    if (!relative.isEmpty()) {
+        problems << QStringLiteral("includes relative to the including file, past the include roots "
+                                   "(name the header from src/):");
+        for (const QString &line : relative)
+            problems << QStringLiteral("    ") + line;
+    }
     if (graphRead)
         *graphRead = graph;
     return problems;
@@ -484,26 +640,206 @@ QStringList subFolders(const QString &dir)
     return QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
-// The folder notes that are missing under srcDir (each folder of src/ and each engine
-// stage keeps a README.md beside its code), and those of src/'s folders that the map does
-// not link ("../src/<folder>/README.md").
+// Whether dir holds a source file, directly or in a sub-folder.
+bool holdsSources(const QString &dir)
+{
+    QDirIterator it(dir, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
+// The folder notes that are missing under srcDir: each folder of src/, and each folder below
+// one that holds sources, keeps a README.md with something in it beside its code; the map
+// links those of src/'s folders ("../src/<folder>/README.md"), and the notes of a folder
+// name each of its sub-folders that has notes ("table/").
 QStringList notesMissing(const QString &srcDir, const QString &map)
 {
     QStringList missing;
     const QDir src(srcDir);
-    for (const QString &folder : subFolders(srcDir)) {
+    QStringList folders = subFolders(srcDir);
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const QString folder = folders.at(i);
+        QStringList named;
+        for (const QString &sub : subFolders(src.filePath(folder))) {
+            if (holdsSources(src.filePath(folder + u'/' + sub))) {
+                folders << folder + u'/' + sub;
+                named << sub;
+            }
+        }
         const QString notes = folder + QStringLiteral("/README.md");
-        if (!QFileInfo::exists(src.filePath(notes)))
+        const bool exists = QFileInfo::exists(src.filePath(notes));
+        const QString text = exists ? readText(src.filePath(notes), &missing).trimmed() : QString();
+        if (!exists)
             missing << notes;
-        else if (!map.contains(QStringLiteral("../src/") + notes))
+        else if (text.isEmpty())
+            missing << notes + QStringLiteral(" is empty");
+        else if (!folder.contains(u'/') && !map.contains(QStringLiteral("../src/") + notes))
             missing << notes + QStringLiteral(" is not linked from the map");
-    }
-    for (const QString &stage : subFolders(src.filePath(QStringLiteral("engine")))) {
-        const QString notes = QStringLiteral("engine/") + stage + QStringLiteral("/README.md");
-        if (!QFileInfo::exists(src.filePath(notes)))
-            missing << notes;
+        for (const QString &sub : text.isEmpty() ? QStringList() : foldersNotNamed(text, named))
+            missing << notes + QStringLiteral(" does not name %1/").arg(sub);
     }
     return missing;
+}
+
+// The notes of a source tree: docs/*.md, the README and every README.md under src/.
+QStringList notePaths(const QString &repoDir)
+{
+    QStringList notes;
+    const QDir repo(repoDir);
+    if (QFileInfo::exists(repo.filePath(QStringLiteral("README.md"))))
+        notes << QStringLiteral("README.md");
+    for (const QString &doc :
+         QDir(repo.filePath(QStringLiteral("docs"))).entryList({QStringLiteral("*.md")}, QDir::Files))
+        notes << QStringLiteral("docs/") + doc;
+    QDirIterator it(repo.filePath(QStringLiteral("src")), {QStringLiteral("README.md")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        notes << repo.relativeFilePath(it.next());
+    std::sort(notes.begin(), notes.end());
+    return notes;
+}
+
+// What the notes can name: every file of the code's folders (its path from the tree's top and
+// each tail of it), and those of the words asked for that their text holds, comments included.
+struct CodeNames
+{
+    QSet<QString> files;
+    QSet<QString> words;
+};
+
+CodeNames codeNames(const QString &repoDir, const QSet<QString> &wanted, QStringList *problems)
+{
+    static const QStringList codeFolders{QStringLiteral("src"),   QStringLiteral("tests"),
+                                         QStringLiteral("bench"), QStringLiteral("fuzz"),
+                                         QStringLiteral("cmake"), QStringLiteral("scripts")};
+    static const QStringList textFiles{
+        QStringLiteral(".h"),  QStringLiteral(".cpp"), QStringLiteral(".txt"), QStringLiteral(".cmake"),
+        QStringLiteral(".sh"), QStringLiteral(".py"),  QStringLiteral(".map")};
+    // Words are looked up as they stand in the files' bytes, without a copy or a decoding:
+    // the code's text is megabytes, which a search for each word would take seconds over.
+    QList<QByteArray> spelled;
+    for (const QString &word : wanted)
+        spelled << word.toUtf8();
+    // Most words of the code are told apart by their first letter and length alone.
+    std::unordered_set<std::string_view> asked;
+    bool firstAsked[256] = {};
+    bool lengthAsked[64] = {};
+    for (const QByteArray &word : std::as_const(spelled)) {
+        asked.insert(std::string_view(word.constData(), size_t(word.size())));
+        firstAsked[static_cast<unsigned char>(word.front())] = true;
+        lengthAsked[std::min<qsizetype>(word.size(), 63)] = true;
+    }
+    bool wordByte[256] = {};
+    for (int c = 0; c < 256; ++c)
+        wordByte[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    const QDir repo(repoDir);
+    CodeNames names;
+    for (const QString &folder : codeFolders) {
+        QDirIterator it(repo.filePath(folder), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            // A note names a file from the top, from its folder or by its name alone.
+            for (QString tail = repo.relativeFilePath(path);; tail = tail.section(u'/', 1)) {
+                names.files.insert(tail);
+                if (!tail.contains(u'/'))
+                    break;
+            }
+            if (std::none_of(textFiles.cbegin(), textFiles.cend(),
+                             [&path](const QString &suffix) { return path.endsWith(suffix); }))
+                continue;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                problems->append(path + QStringLiteral(": cannot be read"));
+                continue;
+            }
+            const QByteArray text = file.readAll();
+            for (const char *at = text.constData(), *end = at + text.size(); at < end;) {
+                const char *word = at;
+                while (at < end && wordByte[static_cast<unsigned char>(*at)])
+                    ++at;
+                if (at == word)
+                    ++at;
+                else if (firstAsked[static_cast<unsigned char>(*word)] &&
+                         lengthAsked[std::min<qsizetype>(at - word, 63)] &&
+                         asked.erase(std::string_view(word, size_t(at - word))) > 0)
+                    names.words.insert(QString::fromLatin1(word, at - word));
+            }
+        }
+    }
+    return names;
+}
+
+// The code names the notes quote in backticks that the code does not have, as
+// "note: name". A code name is a source file's path (".h", ".cpp"; "X.h/.cpp" for both), a
+// qualified name ("a::b"), a function written with its brackets ("executing()") or an
+// identifier written as code writes one and prose, SQL and Oracle do not: mixed case
+// ("LoginUser", "dxExecute", "SQLChild") or lower-case words joined by "_" ("ora_number").
+// A field's subscripts ("Results[k][r]") and a function's arguments are left off. Drawings
+// (fenced blocks) are left out: they draw folders, not names.
+QStringList staleNoteNames(const QString &repoDir, QStringList *problems)
+{
+    static const QRegularExpression fenced(QStringLiteral("```.*?```"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression quoted(QStringLiteral("`([^`]+)`"));
+    static const QRegularExpression sourcePath(QStringLiteral("^([\\w./-]*\\w)\\.(h/\\.cpp|h|cpp)$"));
+    static const QRegularExpression call(QStringLiteral("\\(.*\\)$"));
+    static const QRegularExpression subscripts(QStringLiteral("(\\[[^\\]]*\\])+$"));
+    static const QRegularExpression qualified(QStringLiteral("^~?[A-Za-z_]\\w*(::~?[A-Za-z_]\\w*)*$"));
+    static const QRegularExpression codeCase(QStringLiteral("[a-z][A-Z]|[A-Z]{2}[a-z]|[a-z0-9]_[a-z]"));
+    static const QRegularExpression lower(QStringLiteral("[a-z]"));
+    // Each quote as the note, the name shown and the words it needs (none for a file).
+    struct Quote
+    {
+        QString note;
+        QString name;
+        QStringList words;
+    };
+    QList<Quote> quotes;
+    QSet<QString> wanted;
+    for (const QString &note : notePaths(repoDir)) {
+        QString text = readText(QDir(repoDir).filePath(note), problems);
+        text.remove(fenced);
+        for (auto m = quoted.globalMatch(text); m.hasNext();) {
+            const QString name = m.next().captured(1).simplified();
+            if (const QRegularExpressionMatch path = sourcePath.match(name); path.hasMatch()) {
+                if (path.captured(2) != QStringLiteral("h/.cpp")) {
+                    quotes.append({note, name, {}});
+                    continue;
+                }
+                quotes.append({note, path.captured(1) + QStringLiteral(".h"), {}});
+                quotes.append({note, path.captured(1) + QStringLiteral(".cpp"), {}});
+                continue;
+            }
+            const bool called = call.match(name).hasMatch();
+            QString bare = name;
+            bare.remove(call).remove(subscripts);
+            if (!qualified.match(bare).hasMatch())
+                continue;
+            QStringList words = bare.split(QStringLiteral("::"));
+            if (words.size() == 1 && !codeCase.match(bare).hasMatch() &&
+                !(called && lower.match(bare).hasMatch()))
+                continue;
+            for (QString &word : words) {
+                if (word.startsWith(u'~'))
+                    word.remove(0, 1);
+                wanted.insert(word);
+            }
+            quotes.append({note, bare, words});
+        }
+    }
+    const CodeNames code = codeNames(repoDir, wanted, problems);
+    QStringList stale;
+    for (const Quote &quote : std::as_const(quotes)) {
+        const bool missing =
+            quote.words.isEmpty()
+                ? !code.files.contains(quote.name)
+                : std::any_of(quote.words.cbegin(), quote.words.cend(),
+                              [&code](const QString &word) { return !code.words.contains(word); });
+        if (missing)
+            stale << quote.note + QStringLiteral(": ") + quote.name;
+    }
+    stale.removeDuplicates();
+    return stale;
 }
 
 QString sourceDir()
@@ -592,6 +928,14 @@ private slots:
         QTest::newRow("spaced directive") << "a/X.h"
                                           << "  #  include \"b/Y.h\"\n"
                                           << QString() << QStringList{"a->b"};
+        QTest::newRow("relative to the including file")
+            << "a/X.cpp"
+            << "#include \"../b/Y.h\"\n#include \"./Z.h\"\n#include \"../a/../a/W.h\"\n"
+            << QString() << QStringList{"a->b"};
+        QTest::newRow("relative, between engine stages")
+            << "a/X.cpp"
+            << "#include \"../b/Y.h\"\n#include \"../../oradb/Q.h\"\n"
+            << "engine/" << QStringList{"a->b"};
         QTest::newRow("not a folder of src") << "a/X.cpp"
                                              << "#include \"Qsci/qsciscintilla.h\"\n"
                                              << QString() << QStringList();
@@ -685,16 +1029,69 @@ private slots:
             << QStringList{"designers: the folders code, schema include each other:",
                            "    code/View.cpp: designers/schema/Index.h",
                            "    schema/Index.h: designers/code/View.h"};
+        // A map naming the one companion file there is.
+        const QStringList mapped{"worksheet/SQLChild.h|//   browser/Tree.cpp  the tree\n",
+                                 "browser/Tree.cpp|void TfmSQLChild::ShowTree()\n{\n}\n"};
         QTest::newRow("a companion file the worksheet does not name")
-            << QStringList{"worksheet/SQLChild.h|//   browser/Tree.cpp  the tree\n",
-                           "browser/Tree.cpp|void TfmSQLChild::ShowTree()\n{\n}\n",
-                           "tools/Tool.cpp|void TfmSQLChild::ShowTool()\n{\n    "
-                           "TfmSQLChild::ShowTree();\n}\n",
-                           "debugger/Debug.cpp|void run()\n{\n    TfmSQLChild::ShowTree();\n}\n"}
+            << mapped + QStringList{"tools/Tool.cpp|void TfmSQLChild::ShowTool()\n{\n    "
+                                    "TfmSQLChild::ShowTree();\n}\n",
+                                    "debugger/Debug.cpp|void run()\n{\n    TfmSQLChild::ShowTree();\n}\n"}
             << false
             << QStringList{
                    "tools/Tool.cpp defines members of TfmSQLChild, so the worksheet reaches tools: the "
                    "map of worksheet/SQLChild.h does not name it"};
+        const QString toolsUnnamed = QStringLiteral(
+            "tools/Tool.cpp defines members of TfmSQLChild, so the worksheet reaches tools: the "
+            "map of worksheet/SQLChild.h does not name it");
+        QTest::newRow("a companion definition with its return type on the line above")
+            << mapped + QStringList{"tools/Tool.cpp|QString\nTfmSQLChild::ToolName(int kind) const\n{\n    "
+                                    "return {};\n}\n"}
+            << false << QStringList{toolsUnnamed};
+        QTest::newRow("an indented companion definition")
+            << mapped +
+                   QStringList{
+                       "tools/Tool.cpp|    void TfmSQLChild::ShowTool(\n        int kind) { run(kind); }\n"}
+            << false << QStringList{toolsUnnamed};
+        QTest::newRow("a companion constructor with its initialisers")
+            << mapped + QStringList{"tools/Tool.cpp|TfmSQLChild::TfmSQLChild(QWidget *parent)\n    : "
+                                    "QMdiSubWindow(parent)\n{\n}\n"}
+            << false << QStringList{toolsUnnamed};
+        QTest::newRow("calls, comments and texts define nothing")
+            << mapped +
+                   QStringList{"tools/Tool.cpp|// TfmSQLChild::ShowTree() { }\n/* TfmSQLChild::Old() {} */\n"
+                               "void run(TfmSQLChild *w)\n{\n    if (w->TfmSQLChild::Check()) {\n    }\n"
+                               "    auto f = &TfmSQLChild::ShowTree;\n    const char *t = \"TfmSQLChild::X() "
+                               "{\";\n"
+                               "    const char *r = R\"(TfmSQLChild::Y() { \")\";\n    int n = 1'000;\n"
+                               "    ok = x ? TfmSQLChild::A() : 0;\n}\n"}
+            << false << QStringList();
+        QTest::newRow("a relative include up the order, past the include roots")
+            << QStringList{"editor/Lexer.cpp|#include \"../worksheet/SQLChild.h\"\n",
+                           "worksheet/SQLChild.h|\n"}
+            << false
+            << QStringList{"includes against the order " + orderText(kFolderOrder) + ":",
+                           "    editor/Lexer.cpp: ../worksheet/SQLChild.h",
+                           "includes relative to the including file, past the include roots (name the "
+                           "header from src/):",
+                           "    editor/Lexer.cpp: ../worksheet/SQLChild.h"};
+        QTest::newRow("a relative include down to an engine internal")
+            << QStringList{"oradb/OraSession.cpp|#include \"../engine/exec/Session.h\"\n",
+                           "engine/exec/Session.h|\n"}
+            << false
+            << QStringList{"includes relative to the including file, past the include roots (name the "
+                           "header from src/):",
+                           "    oradb/OraSession.cpp: ../engine/exec/Session.h"};
+        QTest::newRow("a relative include between stages, up their order")
+            << QStringList{"CMakeLists.txt|" + QString::fromUtf8(cmake), "engine/Engine.h|\n",
+                           "engine/OraError.h|\n",
+                           "engine/values/Number.cpp|#include \"../exec/Session.h\"\n",
+                           "engine/exec/Session.h|#include \"engine/values/Number.h\"\n"}
+            << true
+            << QStringList{"the folders exec, values include each other:",
+                           "    exec/Session.h: engine/values/Number.h",
+                           "    values/Number.cpp: ../exec/Session.h",
+                           "includes against the order " + orderText(kEngineStages) + ":",
+                           "    values/Number.cpp: ../exec/Session.h"};
         QTest::newRow("a name in the map that defines nothing")
             << QStringList{"worksheet/SQLChild.h|//   browser/Tree.cpp  the tree\n", "browser/Tree.cpp|\n"}
             << false
@@ -906,21 +1303,48 @@ private slots:
         QTest::addColumn<QStringList>("files"); // "path|text"
         QTest::addColumn<QStringList>("missing");
 
+        const QStringList engine{"engine/README.md|The stages `sql/`.", "engine/sql/Parser.h|"};
+        const QStringList designers{"designers/README.md|- [table/](table/README.md)\n- code/\n",
+                                    "designers/table/Table.h|", "designers/code/View.h|"};
         QTest::newRow("every folder and stage has its notes")
-            << QStringList{"core/README.md|", "engine/README.md|", "engine/sql/README.md|"} << QStringList();
+            << QStringList{"core/README.md|Settings.", "engine/sql/README.md|The parser.",
+                           "designers/table/README.md|Tables.", "designers/code/README.md|Code."} +
+                   engine + designers
+            << QStringList();
         QTest::newRow("a folder without notes")
-            << QStringList{"core/X.h|", "engine/README.md|", "engine/sql/README.md|"}
+            << QStringList{"core/X.h|", "engine/sql/README.md|The parser."} + engine
             << QStringList{"core/README.md"};
         QTest::newRow("a stage without notes")
-            << QStringList{"core/README.md|", "engine/README.md|", "engine/sql/Parser.h|"}
-            << QStringList{"engine/sql/README.md"};
+            << QStringList{"core/README.md|Settings."} + engine << QStringList{"engine/sql/README.md"};
         QTest::newRow("notes the map does not link")
-            << QStringList{"core/README.md|", "engine/README.md|", "engine/sql/README.md|",
-                           "tools/README.md|"}
+            << QStringList{"core/README.md|Settings.", "engine/sql/README.md|The parser.",
+                           "tools/README.md|Tools."} +
+                   engine
             << QStringList{"tools/README.md is not linked from the map"};
+        QTest::newRow("a designers sub-folder without notes")
+            << QStringList{"core/README.md|Settings.", "engine/sql/README.md|The parser.",
+                           "designers/table/README.md|Tables."} +
+                   engine + designers
+            << QStringList{"designers/code/README.md"};
+        QTest::newRow("emptied notes")
+            << QStringList{"core/README.md|\n  \n", "engine/sql/README.md|The parser.",
+                           "designers/table/README.md|Tables.", "designers/code/README.md|"} +
+                   engine + designers
+            << QStringList{"core/README.md is empty", "designers/code/README.md is empty"};
+        QTest::newRow("a sub-folder its folder's notes leave out")
+            << QStringList{"core/README.md|Settings.", "engine/sql/README.md|The parser.",
+                           "designers/table/README.md|Tables.", "designers/code/README.md|Code.",
+                           "designers/README.md|- [table/](table/README.md)\n- the code designers\n"} +
+                   engine + designers.mid(1)
+            << QStringList{"designers/README.md does not name code/"};
+        QTest::newRow("a folder without sources needs no notes")
+            << QStringList{"core/README.md|Settings.", "core/images/a.png|",
+                           "engine/sql/README.md|The parser."} +
+                   engine
+            << QStringList();
     }
 
-    // A made-up tree against a map that links the notes of core/ and engine/.
+    // A made-up tree against a map that links the notes of core/, engine/ and designers/.
     void notesChecked()
     {
         QFETCH(QStringList, files);
@@ -929,8 +1353,76 @@ private slots:
         QVERIFY(dir.isValid());
         QVERIFY(writeListedTree(dir.path(), files));
         const QString map = QStringLiteral("| `src/core/` | [notes](../src/core/README.md) |\n"
-                                           "| `src/engine/` | [notes](../src/engine/README.md) |\n");
+                                           "| `src/engine/` | [notes](../src/engine/README.md) |\n"
+                                           "| `src/designers/` | [notes](../src/designers/README.md) |\n");
         QCOMPARE(notesMissing(dir.path(), map), missing);
+    }
+
+    void noteNames_data()
+    {
+        QTest::addColumn<QStringList>("files"); // "path|text", from the tree's top
+        QTest::addColumn<QStringList>("stale");
+
+        const QStringList code{
+            "src/a/Sheet.h|struct ResultTab; extern QStringList TabEditors; int LoginUser;\n"
+            "namespace dict { int quote(); } // ora_number\n",
+            "src/a/Sheet.cpp|", "tests/a/tst_sheet.cpp|void dxExecuteClick();\n"};
+        QTest::newRow("names the code has")
+            << QStringList{"src/a/README.md|`LoginUser`, `TabEditors[k]`, `dict::quote()`, "
+                           "`dict::quote(text)`, "
+                           "`ora_number`, `dxExecuteClick`, `a/Sheet.h`, `Sheet.h/.cpp`, `src/a/Sheet.cpp`, "
+                           "`tst_sheet.cpp`"} +
+                   code
+            << QStringList();
+        QTest::newRow("fields the code no longer has")
+            << QStringList{"docs/GLOSSARY.md|| `TabEditors`, `ResultGrids`, `ResultTables` | per tab |\n"
+                           "`ResultGrids[k][r]` are views onto `ResultTab`"} +
+                   code
+            << QStringList{"docs/GLOSSARY.md: ResultGrids", "docs/GLOSSARY.md: ResultTables"};
+        QTest::newRow("files that are not there")
+            << QStringList{"README.md|See `a/Gone.cpp`, `b/Sheet.h` and `Sheet.h/.cpp`, `Old.h/.cpp`."} + code
+            << QStringList{"README.md: a/Gone.cpp", "README.md: b/Sheet.h", "README.md: Old.h",
+                           "README.md: Old.cpp"};
+        QTest::newRow("a member or a namespace gone")
+            << QStringList{"src/a/README.md|`dict::quoted()`, `sqltext::quote`, `~ResultTab()`"} + code
+            << QStringList{"src/a/README.md: dict::quoted", "src/a/README.md: sqltext::quote"};
+        QTest::newRow("a name quoted across a line end")
+            << QStringList{"docs/X.md|the `Login\nUser` field and `ResultGrids`"} + code
+            << QStringList{"docs/X.md: ResultGrids"};
+        QTest::newRow("prose, SQL, Oracle names and captions are no code names")
+            << QStringList{"docs/ENGINE.md|`SELECT`, `DBA_USERS`, `TO_CHAR(x)`, `Number`, `\"保存\"`, "
+                           "`-Wl,-Bsymbolic`, `dx…`, `Tfm<X>`, `CONNECT user/password`, `v$session`"} +
+                   code
+            << QStringList();
+        QTest::newRow("drawings are left out")
+            << QStringList{"docs/ARCHITECTURE.md|```\nGoneFolder/ `GoneName`\n```\n`LoginUser`"} + code
+            << QStringList();
+    }
+
+    // The names a made-up tree's notes quote, against its code.
+    void noteNames()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, stale);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeListedTree(dir.path(), files));
+        QStringList problems;
+        QCOMPARE(staleNoteNames(dir.path(), &problems), stale);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // Every code name the notes quote is one the code has, so a renamed or removed name
+    // cannot linger in the notes.
+    void notesNameOnlyCode()
+    {
+        const QString srcDir = sourceDir();
+        QVERIFY2(!srcDir.isEmpty(), "QUARNEL_SOURCE_DIR is not set");
+        QStringList problems;
+        const QStringList stale = staleNoteNames(QFileInfo(srcDir).path(), &problems);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QVERIFY2(stale.isEmpty(),
+                 qPrintable(QStringLiteral("names the code does not have:\n") + stale.join(u'\n')));
     }
 
     // Every folder keeps its notes beside its code, and docs/ARCHITECTURE.md links them.
