@@ -159,20 +159,7 @@ void Interpreter::sqlStatement(const Stmt &st, Scope &scope)
             ? currentOf(st, *sql, scope)
             : runEmbedded(*sql, scope);
     if (verb == QLatin1String("SELECT")) {
-        if (st.bulk) {
-            qint64 n = bulkFetch(*rows, st.intoTargets, -1, scope);
-            setSqlCursor(n, n > 0);
-            return;
-        }
-        if (!guarded([&] { return rows->next(); }))
-            raise(1403);
-        std::vector<Value> values;
-        for (int i = 0; i < rows->columnCount(); ++i)
-            values.push_back(rows->value(i));
-        if (guarded([&] { return rows->next(); }))
-            raise(1422);
-        assignRow(st.intoTargets, values, scope);
-        setSqlCursor(1, true);
+        selectInto(st, *rows, scope);
         return;
     }
     const qint64 n = rows->rowsAffected();
@@ -181,6 +168,25 @@ void Interpreter::sqlStatement(const Stmt &st, Scope &scope)
 
 // UPDATE … SET ROW = record: each row its query finds takes the record's fields, in the
 // table's column order.
+// A SELECT ... INTO, static or dynamic: BULK COLLECT takes every row, otherwise exactly one.
+void Interpreter::selectInto(const Stmt &st, SqlRows &rows, Scope &scope)
+{
+    if (st.bulk) {
+        const qint64 n = bulkFetch(rows, st.intoTargets, -1, scope);
+        setSqlCursor(n, n > 0);
+        return;
+    }
+    if (!guarded([&] { return rows.next(); }))
+        raise(1403);
+    std::vector<Value> values;
+    for (int i = 0; i < rows.columnCount(); ++i)
+        values.push_back(rows.value(i));
+    if (guarded([&] { return rows.next(); }))
+        raise(1422);
+    assignRow(st.intoTargets, values, scope);
+    setSqlCursor(1, true);
+}
+
 void Interpreter::updateRow(const Stmt &st, const EmbeddedSql &rowids, Scope &scope)
 {
     const Value r = eval(*st.recordValue, scope);
@@ -436,20 +442,7 @@ void Interpreter::executeImmediate(const Stmt &st, Scope &scope)
         raise(1008);
     std::unique_ptr<SqlRows> rows = guarded([&] { return m_host.runSql(ownerOf(scope), text, binds); });
     if (!st.intoTargets.empty()) {
-        if (st.bulk) {
-            const qint64 n = bulkFetch(*rows, st.intoTargets, -1, scope);
-            setSqlCursor(n, n > 0);
-            return;
-        }
-        if (!guarded([&] { return rows->next(); }))
-            raise(1403);
-        std::vector<Value> values;
-        for (int i = 0; i < rows->columnCount(); ++i)
-            values.push_back(rows->value(i));
-        if (guarded([&] { return rows->next(); }))
-            raise(1422);
-        assignRow(st.intoTargets, values, scope);
-        setSqlCursor(1, true);
+        selectInto(st, *rows, scope);
         return;
     }
     const qint64 n = rows ? rows->rowsAffected() : 0;

@@ -565,6 +565,7 @@ public:
     std::vector<Value> bindsOf(const EmbeddedSql &sql, Scope &scope);
     std::unique_ptr<SqlRows> runEmbedded(const EmbeddedSql &sql, Scope &scope);
     void setSqlCursor(qint64 rows, bool found);
+    void selectInto(const Stmt &st, SqlRows &rows, Scope &scope);
     void sqlStatement(const Stmt &st, Scope &scope);
     void updateRow(const Stmt &st, const EmbeddedSql &rowids, Scope &scope);
     void returning(const Stmt &st, const std::function<std::unique_ptr<SqlRows>()> &dml,
