@@ -71,6 +71,7 @@ private slots:
         app(QStringLiteral("COMMENT ON TABLE vck IS 'checked ''rows'''"));
         app(QStringLiteral("CREATE VIEW vlit AS SELECT a, 'x WITH READ ONLY' AS note FROM t1"));
         app(QStringLiteral("CREATE VIEW vlow AS SELECT a FROM t1 WHERE a > 0 with check option"));
+        app(QStringLiteral("CREATE VIEW vlowro AS SELECT a, b FROM t1 with read only"));
         app(QStringLiteral("CREATE VIEW vro AS SELECT a FROM t1 WITH READ ONLY"));
         // As a script writes it: the clause on a line of its own.
         app(QStringLiteral("CREATE VIEW vnl AS SELECT a\nFROM t1\nWHERE a > 0 \nWITH READ ONLY"));
@@ -270,25 +271,20 @@ private slots:
     }
 
     // A clause inside a literal or in another spelling stays in the query and ticks nothing
-    // as loaded. A save sends the literal's view whole; a clause in another case is read as
-    // typed then, so the view keeps its restriction, written once.
+    // as loaded; a save sends the query whole, so the view keeps its restriction as written.
     void otherSpellingsReapplyWhole_data()
     {
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("query");
-        QTest::addColumn<QString>("sent");
         QTest::newRow("literal") << "VLIT"
-                                 << "SELECT a, 'x WITH READ ONLY' AS note FROM t1"
                                  << "SELECT a, 'x WITH READ ONLY' AS note FROM t1";
         QTest::newRow("lower case") << "VLOW"
-                                    << "SELECT a FROM t1 WHERE a > 0 with check option"
-                                    << "SELECT a FROM t1 WHERE a > 0 WITH CHECK OPTION";
+                                    << "SELECT a FROM t1 WHERE a > 0 with check option";
     }
     void otherSpellingsReapplyWhole()
     {
         QFETCH(QString, view);
         QFETCH(QString, query);
-        QFETCH(QString, sent);
         const QString before = viewText(QStringLiteral("APP"), view);
         QCOMPARE(before, query);
         struct
@@ -310,8 +306,68 @@ private slots:
                                       .arg(view,
                                            view == QLatin1String("VLIT") ? QStringLiteral("\"A\", \"NOTE\"")
                                                                          : QStringLiteral("\"A\""),
-                                           sent));
-        QCOMPARE(viewText(QStringLiteral("APP"), view), sent);
+                                           query));
+        QCOMPARE(viewText(QStringLiteral("APP"), view), query);
+    }
+
+    // A loaded clause in lower case is part of the query: showing the preview changes nothing,
+    // 拡張 shows no restriction, apply stays off and closing asks nothing.
+    void lowerCaseClauseLoadsUnchanged_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("clause");
+        QTest::newRow("check option, edit") << "VLOW"
+                                            << "dxEditView"
+                                            << "with check option";
+        QTest::newRow("check option, reference") << "VLOW"
+                                                 << "dxRefView"
+                                                 << "with check option";
+        QTest::newRow("read only, edit") << "VLOWRO"
+                                         << "dxEditView"
+                                         << "with read only";
+        QTest::newRow("read only, reference") << "VLOWRO"
+                                              << "dxRefView"
+                                              << "with read only";
+    }
+    void lowerCaseClauseLoadsUnchanged()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, command);
+        QFETCH(QString, clause);
+        struct
+        {
+            QString query;
+            bool restricted = true;
+            bool optionSelected = true;
+            bool applyEnabled = true;
+            bool modified = true;
+            QString preview;
+            bool closed = false;
+        } seen;
+        whenShown<TfmView>([&](TfmView *d) {
+            QTest::mouseClick(d->btnSQL, Qt::LeftButton);
+            d->pgcView->setCurrentWidget(d->tabViewExtend);
+            seen.query = d->edtView->text();
+            seen.restricted = d->cbRestictions->isChecked();
+            seen.optionSelected = d->rbViewOption1->isChecked() || d->rbViewOption2->isChecked();
+            seen.applyEnabled = d->btnApply->isEnabled();
+            seen.modified = d->Modified;
+            seen.preview = d->edtSQL->text();
+            QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+            seen.closed = !d->isVisible();
+        });
+        runOn({"APP", "ビュー", view}, command.toLatin1().constData());
+        QVERIFY(seen.query.endsWith(clause));
+        QVERIFY(!seen.restricted);
+        QVERIFY(!seen.optionSelected);
+        QVERIFY(!seen.applyEnabled);
+        QVERIFY(!seen.modified);
+        QVERIFY2(seen.preview.contains(QStringLiteral("\r\nAS \r\n") + seen.query + QStringLiteral(" ;")),
+                 qPrintable(seen.preview));
+        QVERIFY(seen.closed);
+        QCOMPARE(m_boxes, QStringList());
+        QCOMPARE(m_sent, QStringList());
     }
 
     void createModeSavesReadOnlyView()

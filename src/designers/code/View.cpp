@@ -414,9 +414,11 @@ void TfmView::takeTypedRestriction()
 
 ViewRules::StoredView TfmView::typedQuery() const
 {
-    // A loaded text keeps a clause the stored reading left in it (another case): the form
-    // shows it as loaded. Only what follows reads it as typed.
-    if (Loading)
+    // A new view starts with its options ticked, so a clause typed at the end would be written
+    // twice. A loaded text keeps a clause the stored reading left in it (another case) as part
+    // of the query, with the options as loaded: reading it as typed would change the view the
+    // user did not touch.
+    if (Loading || EditorMode != objcmd::CreateMode)
         return ViewRules::StoredView{edtView->text(), Restriction::None, QString()};
     return ViewRules::splitTypedText(edtView->text());
 }

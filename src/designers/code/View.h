@@ -103,8 +103,8 @@ private:
     // A clause typed at the end of the query is read as the stored one is: the options
     // follow it and the statements write the clause once, from the options.
     void takeTypedRestriction();
-    // The query editor's text read for a typed clause, in any case; while loading, the text
-    // as it stands.
+    // The query editor's text read for a typed clause, in any case, in create mode; while
+    // loading and in the other modes, the text as it stands.
     ViewRules::StoredView typedQuery() const;
     // Shows a page and refuses with the focus on the control.
     bool refuseOnPage(QWidget *page, const QString &text, QWidget *focus);
