@@ -31,9 +31,9 @@ const char *const kSwitched[] = {
     "dxDelTab",     "dxClearTab",    "dxDelAllTab",  "dxResultClose", "dxResultAllClose", "dxQueryBuilder",
     "dxOption",
 };
-// Menus of the menu bar switched the same way. The Window menu and the session bar stay
-// usable, so that the user can go to another worksheet while one waits.
-const char *const kMenus[] = {"dxFile", "dxObject", "dxSecurity", "dxHelp"};
+// Menus of the menu bar switched the same way; with the Window menu and the session bar off,
+// the executing worksheet stays the active one.
+const char *const kMenus[] = {"dxFile", "dxObject", "dxSecurity", "dxWindow", "dxHelp"};
 
 bool isNumber(const QString &text)
 {
@@ -99,7 +99,7 @@ void TfmSQLChild::SetExecutingMenus(int executing)
     }
     if (QToolBar *sessionBar = fmSQLMain->bar(6))
         for (QAction *button : sessionBar->actions())
-            button->setEnabled(true);
+            button->setEnabled(idle);
 }
 
 void TfmSQLChild::CancelExecution()

@@ -36,6 +36,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -942,9 +943,18 @@ void TfmSQLChild::FormActivate()
 
 void TfmSQLChild::FormDeactivate()
 {
-    // An executing worksheet lets the user go to another one (to commit what its statement
-    // waits for, say): its errors reach it and not the active worksheet, and its command state
-    // comes back when it is active again.
+    if (!fmSQLMain)
+        return;
+    // An executing worksheet keeps the focus (its statement may wait for a lock: the way out is
+    // the cancel, which ends the wait); the activation in progress is finished first.
+    if (TfmSQLChild *child =
+            firstWorksheet([](TfmSQLChild *c) { return c->ExecutingSQL || c->m_batchRunning; })) {
+        QPointer<QMdiSubWindow> target = child->m_subWindow;
+        QTimer::singleShot(0, child, [target] {
+            if (target && fmSQLMain)
+                fmSQLMain->mdiArea()->setActiveSubWindow(target);
+        });
+    }
 }
 
 // ---- closing ----

@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -418,15 +420,16 @@ private slots:
     void executingStateSwitchesTheMainWindow_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name :
-             {"dxFile",        "dxConnect",        "dxDisConnect",  "dxDbInfo",       "dxOpen",
-              "dxSave",        "dxSaveAs",         "dxPreview",     "dxPrint",        "dxEnd",
-              "dxSearch",      "dxReplace",        "dxCreateCode",  "dxFont",         "dxResultFont",
-              "dxObjFont",     "dxObject",         "dxSecurity",    "dxObjSearch",    "dxRefresh",
-              "dxExecute",     "dxPrnSelRslt",     "dxCopyRsltAll", "dxChangeView",   "dxExecPlan",
-              "dxFieldWidth",  "dxAddTab",         "dxDelTab",      "dxClearTab",     "dxDelAllTab",
-              "dxResultClose", "dxResultAllClose", "dxDebug",       "dxQueryBuilder", "dxOption",
-              "dxHelp"})
+        for (const char *name : {"dxFile",       "dxConnect",      "dxDisConnect",  "dxDbInfo",
+                                 "dxOpen",       "dxSave",         "dxSaveAs",      "dxPreview",
+                                 "dxPrint",      "dxEnd",          "dxSearch",      "dxReplace",
+                                 "dxCreateCode", "dxFont",         "dxResultFont",  "dxObjFont",
+                                 "dxObject",     "dxSecurity",     "dxObjSearch",   "dxRefresh",
+                                 "dxExecute",    "dxPrnSelRslt",   "dxCopyRsltAll", "dxChangeView",
+                                 "dxExecPlan",   "dxFieldWidth",   "dxAddTab",      "dxDelTab",
+                                 "dxClearTab",   "dxDelAllTab",    "dxResultClose", "dxResultAllClose",
+                                 "dxDebug",      "dxQueryBuilder", "dxOption",      "dxWindow",
+                                 "dxHelp"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void executingStateSwitchesTheMainWindow()
@@ -444,10 +447,8 @@ private slots:
         m_ws->SetExecutingMenus(1);
         QCOMPARE(itemState(name, true), 0);
         QVERIFY(commandEnabled("dxCancel"));
-        // The way to another worksheet stays open.
-        QCOMPARE(itemState(QStringLiteral("dxWindow"), false), 1);
         for (QAction *button : fmSQLMain->bar(6)->actions())
-            QVERIFY(button->isEnabled());
+            QVERIFY(!button->isEnabled());
         m_ws->SetExecutingMenus(0);
         QCOMPARE(itemState(name, false), 1);
         QVERIFY(!commandEnabled("dxCancel"));
@@ -797,7 +798,7 @@ private slots:
         int rowsSeen = 0;
         QString fetchText, timeText;
         bool refusedClose = false, cancelEnabled = false, executeDisabled = false;
-        bool fileMenuDisabled = false, sessionBarEnabled = false, commitDisabled = false,
+        bool fileMenuDisabled = false, sessionBarDisabled = false, commitDisabled = false,
              treesDisabled = false;
         bool escPressed = false;
         QTimer probe;
@@ -817,9 +818,9 @@ private slots:
             refusedClose = !closeWorksheet(ws) && !ws->mayClose();
             cancelEnabled = commandEnabled("dxCancel");
             fileMenuDisabled = !fmSQLMain->menu(QStringLiteral("dxFile"))->menuAction()->isEnabled();
-            sessionBarEnabled = true;
+            sessionBarDisabled = true;
             for (QAction *button : fmSQLMain->bar(6)->actions())
-                sessionBarEnabled = sessionBarEnabled && button->isEnabled();
+                sessionBarDisabled = sessionBarDisabled && !button->isEnabled();
             executeDisabled = !commandEnabled("dxExecute");
             commitDisabled = !commandEnabled("dxCommit") && !commandEnabled("dxRollback");
             treesDisabled = !ws->dxObjTree->isEnabled() && !ws->dxSecurity->isEnabled();
@@ -840,7 +841,7 @@ private slots:
         QVERIFY(cancelEnabled);
         QVERIFY(executeDisabled);
         QVERIFY(fileMenuDisabled);
-        QVERIFY(sessionBarEnabled);
+        QVERIFY(sessionBarDisabled);
         QVERIFY(commitDisabled);
         QVERIFY(treesDisabled);
 
@@ -1131,85 +1132,78 @@ private slots:
         probe.stop();
     }
 
-    void cancelEndsALockWaitAtOnce_data()
+    // While a statement waits for another session's row lock the worksheet keeps the focus: the
+    // session bar and the Window menu are off, and a click into the other worksheet gives the
+    // focus back at once. The cancel, by Esc where the user types or by the command, ends the
+    // wait, not the lock's timeout.
+    void lockWaitKeepsTheFocusAndEndsAtTheCancel_data()
     {
+        QTest::addColumn<QString>("means");
         QTest::addColumn<bool>("esc");
-        QTest::newRow("Esc") << true;
-        QTest::newRow("cancel command") << false;
+        QTest::newRow("session bar, Esc") << "session bar" << true;
+        QTest::newRow("window menu, cancel command") << "window menu" << false;
+        QTest::newRow("click into the other worksheet, Esc") << "click" << true;
     }
-    void cancelEndsALockWaitAtOnce()
+    void lockWaitKeepsTheFocusAndEndsAtTheCancel()
     {
+        QFETCH(QString, means);
         QFETCH(bool, esc);
+        TfmSQLChild *holder = m_ws;
         TfmSQLChild *waiter = holdRowAndOpenWaiter();
         QVERIFY(waiter);
         auto closeWaiter = qScopeGuard([waiter] { closeWorksheet(waiter); });
-        bool cancelled = false, barOn = false, windowMenuOn = false;
+        QApplication::setActiveWindow(waiter->window());
+        waiter->currentEditor()->setFocus();
+        QList<QWidget *> activated;
+        const QMetaObject::Connection watch =
+            connect(fmSQLMain->mdiArea(), &QMdiArea::subWindowActivated, this,
+                    [&](QMdiSubWindow *sub) { activated << (sub ? sub->widget() : nullptr); });
+        auto unwatch = qScopeGuard([watch] { disconnect(watch); });
+        bool cancelled = false, barOff = false, windowMenuOff = false, keptFocus = false;
         updateHeldRow(waiter, [&] {
-            barOn = true;
+            barOff = true;
             for (QAction *button : fmSQLMain->bar(6)->actions())
-                barOn = barOn && button->isEnabled();
-            windowMenuOn = fmSQLMain->menu(QStringLiteral("dxWindow"))->menuAction()->isEnabled();
+                barOff = barOff && !button->isEnabled();
+            windowMenuOff = !fmSQLMain->menu(QStringLiteral("dxWindow"))->menuAction()->isEnabled();
+            if (means == QLatin1String("click"))
+                QTest::mouseClick(holder->currentEditor()->viewport(), Qt::LeftButton);
+            else
+                switchTo(holder, means);
+            keptFocus = QTest::qWaitFor([&] {
+                QWidget *focus = QApplication::focusWidget();
+                return activeSQLChild() == waiter && focus && waiter->isAncestorOf(focus);
+            });
             cancelled = true;
             if (esc)
-                pressKey(waiter, Qt::Key_Escape);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             else
                 fmSQLMain->command(QStringLiteral("dxCancel"))->trigger();
         });
         QVERIFY(cancelled);
+        QVERIFY(barOff);
+        QVERIFY(windowMenuOff);
+        QVERIFY(keptFocus);
+        // The click did reach the other worksheet before the waiting one took the focus back.
+        if (means == QLatin1String("click"))
+            QVERIFY(activated.contains(holder));
+        else
+            QVERIFY(!activated.contains(holder));
         // The wait ended by the cancel, not by the lock's timeout: one message, in the result
         // tab, and no error box before it.
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'|')));
         QCOMPARE(panel(waiter, 0, 0), QStringLiteral("ユーザーによりキャンセルされました。"));
         QVERIFY(!resultText(waiter, 0).contains(QStringLiteral("ORA-")));
-        QVERIFY(m_ws->Session->inTransaction());
+        QVERIFY(holder->Session->inTransaction());
         QVERIFY(!waiter->Session->inTransaction());
-        QVERIFY(barOn);
-        QVERIFY(windowMenuOn);
-        QVERIFY(commandEnabled("dxExecute"));
-        m_ws->Session->rollback();
-    }
-
-    void commitInTheOtherWorksheetLetsTheWaitGoOn_data()
-    {
-        QTest::addColumn<QString>("means");
-        QTest::newRow("session bar") << "session bar";
-        QTest::newRow("window menu") << "window menu";
-    }
-    void commitInTheOtherWorksheetLetsTheWaitGoOn()
-    {
-        QFETCH(QString, means);
-        TfmSQLChild *holder = m_ws;
-        TfmSQLChild *waiter = holdRowAndOpenWaiter();
-        QVERIFY(waiter);
-        auto closeWaiter = qScopeGuard([waiter] { closeWorksheet(waiter); });
-        bool committed = false;
-        QString executeWhileWaiting, commitWhileWaiting;
-        updateHeldRow(waiter, [&] {
-            switchTo(holder, means);
-            if (activeSQLChild() != holder)
-                return;
-            // The holder is idle: its commands are its own while the other worksheet waits.
-            executeWhileWaiting = commandEnabled("dxExecute") ? QStringLiteral("on") : QStringLiteral("off");
-            commitWhileWaiting = commandEnabled("dxCommit") ? QStringLiteral("on") : QStringLiteral("off");
-            fmSQLMain->command(QStringLiteral("dxCommit"))->trigger();
-            committed = !holder->Session->inTransaction();
-        });
-        QVERIFY(committed);
-        QCOMPARE(executeWhileWaiting, QStringLiteral("on"));
-        QCOMPARE(commitWhileWaiting, QStringLiteral("on"));
-        QCOMPARE(asked(QStringLiteral("コミットを行いますか？")), 1);
-        QCOMPARE(panel(waiter, 0, 0), QStringLiteral("1 件のレコードを更新しました。"));
-        QVERIFY(waiter->Session->inTransaction());
-        // Back in the waiter, its own command state: idle, with its transaction open.
-        switchTo(waiter, means);
         QCOMPARE(activeSQLChild(), waiter);
+        // Idle again: the way to the other worksheet is open.
+        for (QAction *button : fmSQLMain->bar(6)->actions())
+            QVERIFY(button->isEnabled());
+        QVERIFY(fmSQLMain->menu(QStringLiteral("dxWindow"))->menuAction()->isEnabled());
         QVERIFY(commandEnabled("dxExecute"));
-        QVERIFY(commandEnabled("dxCommit"));
-        waiter->Session->rollback();
-        QCOMPARE(scottScalar(QStringLiteral("SELECT ENAME FROM EMP WHERE EMPNO = 1")),
-                 QStringLiteral("HELD"));
-        m_system->executeDirect(QStringLiteral("UPDATE scott.EMP SET ENAME = 'KING' WHERE EMPNO = 1"));
-        m_system->commit();
+        switchTo(holder, means == QLatin1String("click") ? QStringLiteral("session bar") : means);
+        QCOMPARE(activeSQLChild(), holder);
+        holder->Session->rollback();
     }
 };
 
