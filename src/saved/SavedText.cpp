@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace SavedText {
 
@@ -77,25 +78,89 @@ struct Range
 {
     qsizetype start;
     qsizetype end;
+    QString with = Mask;
 };
 
-} // namespace
+// A statement run by EXECUTE IMMEDIATE sits in a literal, which may hold another: deeper
+// than this, a literal is kept as written.
+constexpr int kLiteralDepth = 4;
 
-QString historyTitle(const QString &text)
+// The text a literal stands for and how to write a text back in its form: 'a''b', N'...',
+// q'[...]' with any delimiter. A literal the text ends before it is closed has no form.
+struct Literal
 {
-    QString joined = text;
-    joined.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    joined.replace(u'\n', u' ');
-    joined.replace(u'\r', u' ');
-    return joined.left(fittingLength(joined, TitleBytes));
+    QString prefix; // up to and with the opening quote (and q's delimiter)
+    QString suffix; // the closing delimiter and quote
+    QString value;
+    bool doubled = false; // '' inside stands for one quote
+};
+
+std::optional<Literal> readLiteral(QStringView token)
+{
+    Literal l;
+    qsizetype at = 0;
+    if (at < token.size() && (token.at(at) == u'n' || token.at(at) == u'N'))
+        ++at;
+    const bool q = at < token.size() && (token.at(at) == u'q' || token.at(at) == u'Q');
+    if (q)
+        ++at;
+    if (at >= token.size() || token.at(at) != u'\'')
+        return std::nullopt;
+    ++at;
+    if (q) {
+        if (at >= token.size())
+            return std::nullopt;
+        const QChar open = token.at(at);
+        const QChar close = open == u'['   ? u']'
+                            : open == u'{' ? u'}'
+                            : open == u'(' ? u')'
+                            : open == u'<' ? u'>'
+                                           : open;
+        ++at;
+        if (token.size() < at + 2 || token.at(token.size() - 1) != u'\'' ||
+            token.at(token.size() - 2) != close)
+            return std::nullopt;
+        l.prefix = token.first(at).toString();
+        l.suffix = token.last(2).toString();
+        l.value = token.mid(at, token.size() - 2 - at).toString();
+        return l;
+    }
+    if (token.size() < at + 1 || token.at(token.size() - 1) != u'\'')
+        return std::nullopt;
+    l.prefix = token.first(at).toString();
+    l.suffix = QStringLiteral("'");
+    l.value = token.mid(at, token.size() - 1 - at).toString();
+    l.value.replace(QLatin1StringView("''"), QLatin1StringView("'"));
+    l.doubled = true;
+    return l;
 }
 
-QString maskPasswords(const QString &text)
+QString maskText(const QString &text, int depth, bool connectLines);
+
+// A literal holding a statement with a password (EXECUTE IMMEDIATE 'ALTER USER u IDENTIFIED BY
+// p'), written back with the password masked; empty when nothing in it is masked.
+QString maskedLiteral(QStringView token, int depth)
+{
+    if (depth >= kLiteralDepth || !token.contains(QLatin1StringView("IDENTIFIED"), Qt::CaseInsensitive))
+        return {};
+    const std::optional<Literal> literal = readLiteral(token);
+    if (!literal)
+        return {};
+    const QString masked = maskText(literal->value, depth + 1, false);
+    if (masked == literal->value)
+        return {};
+    QString value = masked;
+    if (literal->doubled)
+        value.replace(QLatin1StringView("'"), QLatin1StringView("''"));
+    return literal->prefix + value + literal->suffix;
+}
+
+QString maskText(const QString &text, int depth, bool connectLines)
 {
     using sqltext::TokenKind;
     // Most texts hold neither word: they are not read token by token.
     if (!text.contains(QLatin1StringView("IDENTIFIED"), Qt::CaseInsensitive) &&
-        !text.contains(QLatin1StringView("CONN"), Qt::CaseInsensitive))
+        !(connectLines && text.contains(QLatin1StringView("CONN"), Qt::CaseInsensitive)))
         return text;
     const QList<sqltext::Token> tokens = sqltext::tokenize(text);
     // The tokens of code, by their index in tokens.
@@ -128,10 +193,23 @@ QString maskPasswords(const QString &text)
             masked.append({old->start, old->end});
         c = v;
     }
+    // The other literals may hold a statement with a password of its own.
+    for (const sqltext::Token &t : tokens) {
+        if (t.kind != TokenKind::String)
+            continue;
+        const bool maskedWhole = std::any_of(masked.cbegin(), masked.cend(), [&](const Range &r) {
+            return r.start <= t.start && t.end <= r.end;
+        });
+        if (maskedWhole)
+            continue;
+        const QString literal = maskedLiteral(QStringView(text).mid(t.start, t.length()), depth);
+        if (!literal.isEmpty())
+            masked.append({t.start, t.end, literal});
+    }
 
     // CONNECT user/password[@...] at the start of a line: the password runs from the
     // slash to the "@", a blank or the line's end.
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
+    for (qsizetype i = 0; connectLines && i < tokens.size(); ++i) {
         qsizetype j = i;
         while (j < tokens.size() && tokens.at(j).kind == TokenKind::Space)
             ++j;
@@ -175,11 +253,27 @@ QString maskPasswords(const QString &text)
         if (r.start < at)
             continue;
         out += QStringView(text).mid(at, r.start - at);
-        out += Mask;
+        out += r.with;
         at = r.end;
     }
     out += QStringView(text).mid(at);
     return out;
+}
+
+} // namespace
+
+QString historyTitle(const QString &text)
+{
+    QString joined = text;
+    joined.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    joined.replace(u'\n', u' ');
+    joined.replace(u'\r', u' ');
+    return joined.left(fittingLength(joined, TitleBytes));
+}
+
+QString maskPasswords(const QString &text)
+{
+    return maskText(text, 0, true);
 }
 
 QString textToInsert(const QString &selection, const QString &whole)

@@ -14,11 +14,15 @@ constexpr qsizetype TitleBytes = 10000;
 // whole. A character CP932 cannot hold counts as two bytes.
 QString historyTitle(const QString &text);
 
-// The text with its passwords replaced by "********", outside literals and
-// comments: the value after IDENTIFIED BY (IDENTIFIED BY VALUES '...' too) and the
-// old one after REPLACE in the same clause, and the password of a line
-// "CONNECT user/password[@...]". The replaced text is refused by the server if it
-// is run again, so nothing else can be taken for the password.
+// The text with its passwords replaced by "********", outside comments: the value
+// after IDENTIFIED BY (IDENTIFIED BY VALUES '...' too, and the one of AUTHENTICATED BY
+// user IDENTIFIED BY) and the old one after REPLACE in the same clause, and the
+// password of a line "CONNECT user/password[@...]". A literal is read as a statement of
+// its own (EXECUTE IMMEDIATE 'ALTER USER u IDENTIFIED BY p'), to a few levels deep, and
+// its IDENTIFIED BY and REPLACE values are masked inside it; a password put together by
+// concatenation or held in a variable is not in the text and stays as typed. The
+// replaced text is refused by the server if it is run again, so nothing else can be
+// taken for the password.
 QString maskPasswords(const QString &text);
 
 // What the windows hand over: a selection with one trailing line break removed,

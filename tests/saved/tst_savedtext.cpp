@@ -86,8 +86,38 @@ private slots:
                                                       << "SELECT 1 FROM DUAL;\n  CONN scott/********";
         QTest::newRow("connect as sysdba without password") << "CONNECT / AS SYSDBA"
                                                             << "CONNECT / AS SYSDBA";
-        QTest::newRow("literal left alone") << "SELECT 'IDENTIFIED BY x' FROM DUAL"
-                                            << "SELECT 'IDENTIFIED BY x' FROM DUAL";
+        QTest::newRow("authenticated by") << "CREATE SHARED DATABASE LINK l CONNECT TO u IDENTIFIED BY p1 "
+                                             "AUTHENTICATED BY a IDENTIFIED BY p2 USING 'x'"
+                                          << "CREATE SHARED DATABASE LINK l CONNECT TO u IDENTIFIED BY "
+                                             "******** AUTHENTICATED BY a IDENTIFIED BY "
+                                             "******** USING 'x'";
+        // A statement run from a literal keeps its password as the literal writes it.
+        QTest::newRow("execute immediate")
+            << "BEGIN EXECUTE IMMEDIATE 'ALTER USER u1 IDENTIFIED BY GuiPw2'; END;"
+            << "BEGIN EXECUTE IMMEDIATE 'ALTER USER u1 IDENTIFIED BY ********'; END;";
+        QTest::newRow("literal, replace, quoted")
+            << "v := 'alter user u1 identified by \"n w\" replace old1';"
+            << "v := 'alter user u1 identified by ******** replace ********';";
+        QTest::newRow("q-quoted literal") << "EXECUTE IMMEDIATE q'[CREATE ROLE r IDENTIFIED BY rp]'"
+                                          << "EXECUTE IMMEDIATE q'[CREATE ROLE r IDENTIFIED BY ********]'";
+        QTest::newRow("values in a literal")
+            << "EXECUTE IMMEDIATE 'ALTER USER u IDENTIFIED BY VALUES ''S:AB'''"
+            << "EXECUTE IMMEDIATE 'ALTER USER u IDENTIFIED BY VALUES ********'";
+        QTest::newRow("literal in a literal")
+            << "EXECUTE IMMEDIATE 'BEGIN EXECUTE IMMEDIATE ''CREATE USER x IDENTIFIED BY p2''; END;'"
+            << "EXECUTE IMMEDIATE 'BEGIN EXECUTE IMMEDIATE ''CREATE USER x IDENTIFIED BY ********''; END;'";
+        QTest::newRow("authenticated by in a literal") << "EXECUTE IMMEDIATE 'CREATE SHARED DATABASE LINK l "
+                                                          "AUTHENTICATED BY a IDENTIFIED BY p3 USING ''x'''"
+                                                       << "EXECUTE IMMEDIATE 'CREATE SHARED DATABASE LINK l "
+                                                          "AUTHENTICATED BY a IDENTIFIED BY ******** USING "
+                                                          "''x'''";
+        QTest::newRow("literal of a query") << "SELECT 'IDENTIFIED BY x' FROM DUAL"
+                                            << "SELECT 'IDENTIFIED BY ********' FROM DUAL";
+        // A password built by concatenation or held in a variable is not in the text.
+        QTest::newRow("concatenated password") << "EXECUTE IMMEDIATE 'ALTER USER u1 IDENTIFIED BY ' || v_pw;"
+                                               << "EXECUTE IMMEDIATE 'ALTER USER u1 IDENTIFIED BY ' || v_pw;";
+        QTest::newRow("connect line in a literal left alone") << "SELECT 'connect a/b' FROM DUAL"
+                                                              << "SELECT 'connect a/b' FROM DUAL";
         QTest::newRow("comment left alone") << "SELECT 1 FROM DUAL -- IDENTIFIED BY x\n/* CONNECT a/b */"
                                             << "SELECT 1 FROM DUAL -- IDENTIFIED BY x\n/* CONNECT a/b */";
         QTest::newRow("connect inside a line left alone") << "GRANT CONNECT TO scott"

@@ -468,26 +468,50 @@ private slots:
         QCOMPARE(titles, QStringList({"SELECT 4 FROM DUAL", "SELECT 3 FROM DUAL", "SELECT 2 FROM DUAL"}));
     }
 
-    // The password never reaches the list, the title or either file.
+    // The password never reaches the list, the title or either file, also when a PL/SQL block
+    // runs the statement from a literal.
+    void passwordsAreNotRecorded_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("statement") << "CREATE USER QH IDENTIFIED BY s3cret"
+                                   << "QH"
+                                   << "s3cret"
+                                   << "CREATE USER QH IDENTIFIED BY ********";
+        QTest::newRow("in a PL/SQL literal")
+            << "BEGIN EXECUTE IMMEDIATE 'CREATE USER QH2 IDENTIFIED BY GuiPw2'; END;"
+            << "QH2"
+            << "GuiPw2"
+            << "BEGIN EXECUTE IMMEDIATE 'CREATE USER QH2 IDENTIFIED BY ********'; END;";
+    }
     void passwordsAreNotRecorded()
     {
+        QFETCH(QString, statement);
+        QFETCH(QString, user);
+        QFETCH(QString, secret);
+        QFETCH(QString, title);
         history()->clear();
         closeCaseWorksheet();
         m_ws = openWorksheet(m_sid, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
         QVERIFY(m_ws);
-        execute(QStringLiteral("CREATE USER QH IDENTIFIED BY s3cret"));
-        QTRY_COMPARE(
-            scalar(*m_system, QStringLiteral("SELECT COUNT(*) FROM DBA_USERS WHERE USERNAME = 'QH'")),
-            QStringLiteral("1"));
+        execute(statement);
+        QTRY_COMPARE(scalar(*m_system,
+                            QStringLiteral("SELECT COUNT(*) FROM DBA_USERS WHERE USERNAME = '%1'").arg(user)),
+                     QStringLiteral("1"));
         QTreeWidgetItem *row = history()->topLevelItem(0);
-        QCOMPARE(row->text(TfmSQLHistory::dxHTitle), QStringLiteral("CREATE USER QH IDENTIFIED BY ********"));
+        QCOMPARE(row->text(TfmSQLHistory::dxHTitle), title);
         for (int c = 0; c < history()->columnCount(); ++c)
-            QVERIFY(!row->text(c).contains(QStringLiteral("s3cret")));
-        QVERIFY(!fmSQLHistory->edtSQL->text().contains(QStringLiteral("s3cret")));
+            QVERIFY(!row->text(c).contains(secret));
+        QVERIFY(!fmSQLHistory->edtSQL->text().contains(secret));
+        QVERIFY(fmSQLHistory->edtSQL->text().contains(title));
         fmSQLHistory->SaveHistory(0);
         for (const char *name : {"History.xml", "HistoryBK.xml"})
-            QVERIFY(!readFile(QString::fromLatin1(name)).contains(QStringLiteral("s3cret")));
-        QVERIFY(readFile(QStringLiteral("History.xml")).contains(QStringLiteral("IDENTIFIED BY ********")));
+            QVERIFY(!readFile(QString::fromLatin1(name)).contains(secret));
+        // The title and the body, as the file writes them.
+        const QString file = readFile(QStringLiteral("History.xml"));
+        QVERIFY2(file.count(title.toHtmlEscaped()) + file.count(title) >= 2, qPrintable(file));
     }
 
     // A history write that fails keeps the old file whole and is told once.
