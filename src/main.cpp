@@ -4,9 +4,9 @@
 #include "debugger/DebugLaunch.h"
 #include "definition/DefinitionBooks.h"
 #include "designers/code/StoredUnit.h"
-#include "designers/code/View.h"
 #include "designers/code/Trigger.h"
 #include "designers/code/UType.h"
+#include "designers/code/View.h"
 #include "designers/schema/SchemaDesigners.h"
 #include "designers/schema/Sequence.h"
 #include "designers/security/Profile.h"
@@ -17,6 +17,7 @@
 #include "objcmd/DropCommands.h"
 #include "objcmd/MaintenanceCommands.h"
 #include "platform/Desktop.h"
+#include "platform/Paths.h"
 #include "tools/Analyze.h"
 #include "tools/Dependency.h"
 #include "tools/IndexMonitoring.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     Startup::nameApplication();
+    Paths::keepQtSettingsUnderHome();
     Desktop::installJapaneseTranslation(app);
     TfmSQLChild::installOpener();
     TfmSQLChild::installConditionDialog();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -47,6 +48,16 @@ QString runtimeFolder()
 QString tempFolder()
 {
     return QDir::tempPath();
+}
+
+void keepQtSettingsUnderHome()
+{
+    const QString home = homeOverride();
+    if (home.isEmpty())
+        return;
+    // The two formats share one folder on this platform; both are set all the same.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
 }
 
 } // namespace Paths

@@ -19,4 +19,10 @@ QString runtimeFolder();
 // The folder for temporary files.
 QString tempFolder();
 
+// With QUARNEL_HOME set, the settings Qt keeps for itself per user (QtProject.conf: the
+// file dialog's last folder, the colour dialog's custom colours) go below it as well,
+// instead of into the user's configuration folder. Called once at start, before any
+// dialog.
+void keepQtSettingsUnderHome();
+
 } // namespace Paths

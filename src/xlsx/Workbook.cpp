@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
@@ -767,17 +767,25 @@ bool Workbook::save(const QString &path, QString *error) const
         return fail(writeError(
             path, QStringLiteral("フォルダ「%1」がありません。").arg(nativePath(folder.absolutePath()))));
     // The new workbook goes to a file of its own beside the target, never to a fixed
-    // name in a shared folder; the target is replaced only once it is complete.
-    QTemporaryFile temp(folder.filePath(target.fileName() + QStringLiteral(".XXXXXX")));
-    temp.setAutoRemove(false);
-    if (!temp.open())
+    // name in a shared folder; the target is replaced only once it is complete. The file is
+    // created as every new file of the program is (0666 less the umask), and takes the rights
+    // of the target it replaces.
+    QFile temp;
+    QString tempPath;
+    for (int attempt = 0; attempt < 64 && tempPath.isEmpty(); ++attempt) {
+        const QString candidate = folder.filePath(
+            target.fileName() +
+            QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        temp.setFileName(candidate);
+        if (temp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            tempPath = candidate;
+        else if (!QFileInfo::exists(candidate))
+            break; // not a name in use: the folder refuses the file
+    }
+    if (tempPath.isEmpty())
         return fail(writeError(path, temp.errorString()));
-    const QString tempPath = temp.fileName();
-    // A temporary file is private to its owner; the workbook takes the target's rights,
-    // or those of an ordinary new file.
-    temp.setPermissions(target.exists() ? QFile::permissions(path)
-                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (target.exists())
+        temp.setPermissions(QFile::permissions(path));
     temp.close();
     const auto discard = [&] { QFile::remove(tempPath); };
 

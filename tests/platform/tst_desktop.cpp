@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
@@ -15,7 +18,10 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -218,6 +224,39 @@ private slots:
         QCOMPARE(seen[0].title, QStringLiteral("警告"));
         QCOMPARE(seen[0].buttons, MessageBoxes::Buttons::YesNo);
         QCOMPARE(seen[0].defaultAnswer, MessageBoxes::Answer::No);
+    }
+
+    // With QUARNEL_HOME set, the file dialog keeps its last folder below it: nothing goes to
+    // the user's configuration folder.
+    void qtSettingsStayUnderHome()
+    {
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        auto restore = qScopeGuard([wasSet, before] {
+            if (wasSet)
+                qputenv("XDG_CONFIG_HOME", before);
+            else
+                qunsetenv("XDG_CONFIG_HOME");
+        });
+        Paths::keepQtSettingsUnderHome();
+        const QString home = qEnvironmentVariable("QUARNEL_HOME");
+        QVERIFY(!home.isEmpty());
+        {
+            QFileDialog dialog;
+            dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+            dialog.setDirectory(config.path());
+            QTimer::singleShot(0, &dialog, &QDialog::reject);
+            dialog.exec();
+        }
+        const QString file = QDir(home).filePath(QStringLiteral("QtProject.conf"));
+        QVERIFY(QFileInfo::exists(file));
+        QSettings written(file, QSettings::IniFormat);
+        QVERIFY(written.contains(QStringLiteral("FileDialog/lastVisited")));
+        QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void secondStartAsksTheFirstToComeForward()

@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,7 @@
 #include <QToolButton>
 
 #include <minizip/unzip.h>
+#include <sys/stat.h>
 
 using namespace worksheettest;
 
@@ -337,6 +339,40 @@ private slots:
         for (int c = 0; c < 6; ++c)
             shown << current().table->displayText(0, c);
         QCOMPARE(*text, shown.join(u'\t') + QStringLiteral("\r\n"));
+    }
+
+    // Every kind of file is created as any new file is, 0666 less the umask (0600 under umask
+    // 077), and a file it replaces keeps its own mode.
+    void newFilesFollowTheUmask_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<uint>("mask");
+        QTest::newRow("workbook, 077") << "mode.xlsx" << 077u;
+        QTest::newRow("workbook, 022") << "mode.xlsx" << 022u;
+        QTest::newRow("CSV, 077") << "mode.csv" << 077u;
+        QTest::newRow("CSV, 027") << "mode.csv" << 027u;
+    }
+    void newFilesFollowTheUmask()
+    {
+        QFETCH(QString, name);
+        QFETCH(uint, mask);
+        QVERIFY(open());
+        show(QStringLiteral("SELECT 1 N FROM DUAL"));
+        const mode_t before = ::umask(mode_t(mask));
+        auto restore = qScopeGuard([before] { ::umask(before); });
+        exportTo(name);
+        QCOMPARE(m_boxes.size(), 1);
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(file(name)).constData(), &st), 0);
+        QCOMPARE(uint(st.st_mode & 07777), 0666u & ~mask);
+        // The file exported again over itself, after its owner made it readable to the group.
+        QCOMPARE(::chmod(QFile::encodeName(file(name)).constData(), 0640), 0);
+        exportTo(name);
+        QCOMPARE(::stat(QFile::encodeName(file(name)).constData(), &st), 0);
+        QCOMPARE(uint(st.st_mode & 07777), 0640u);
+        QCOMPARE(entries(), QStringList{name});
     }
 
     // A timestamp shows every digit of its fraction that the session's format shows, below
