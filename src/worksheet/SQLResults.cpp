@@ -99,6 +99,15 @@ void TfmSQLChild::bindToolButton(QToolButton *button, const QString &item)
         connect(button, &QToolButton::clicked, this, [this] { ExecPlanButtonClick(); });
         return;
     }
+    // The add button appends whenever it is enabled: the main window's item stays off for a
+    // result without rows until the grid is clicked, and the button must not wait for that.
+    if (item == QLatin1String("dxAddRec")) {
+        connect(button, &QToolButton::clicked, this, [this] {
+            if (!ExecutingSQL && !m_batchRunning)
+                AppendResultRecord();
+        });
+        return;
+    }
     connect(button, &QToolButton::clicked, this, [item] {
         if (QAction *action = mainCommand(item); action && action->isEnabled())
             action->trigger();

@@ -181,6 +181,7 @@ private slots:
                  "CREATE TABLE scott.BLOBFIRST (DATA BLOB, NAME VARCHAR2(10))",
                  "INSERT INTO scott.BLOBFIRST VALUES (NULL, 'x')",
                  "CREATE TABLE scott.EVENTS (ID NUMBER(4), HELD DATE)",
+                 "CREATE TABLE scott.NOROWS (N NUMBER, S VARCHAR2(10))",
                  "INSERT INTO scott.EVENTS VALUES (1, TO_DATE('2024-03-03', 'YYYY-MM-DD'))",
              })
             m_system->executeDirect(QString::fromLatin1(sql));
@@ -886,6 +887,34 @@ private slots:
         // What the user types goes to the record, not to the SQL.
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
         QCOMPARE(editor->text(), sql);
+    }
+
+    // The add button appends whatever has the focus, also to a table opened from the tree
+    // without rows, whose main-window item stays off until the grid is clicked.
+    void addButtonAppendsWhateverHasTheFocus_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("rows") << "EMPLOYEES" << 5;
+        QTest::newRow("no rows") << "NOROWS" << 0;
+    }
+    void addButtonAppendsWhateverHasTheFocus()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, rows);
+        // As テーブルを開く hands the table over.
+        m_ws->PendingSQL = QStringLiteral("SELECT * FROM SCOTT.%1 ").arg(table);
+        m_ws->OpenTableData();
+        QTRY_VERIFY(grid()->isVisible());
+        QCOMPARE(model()->rowCount(), rows);
+        QApplication::setActiveWindow(fmSQLMain);
+        m_ws->dxObjTree->setFocus();
+        QTRY_VERIFY(m_ws->dxObjTree->hasFocus());
+        QVERIFY(current().addButton->isEnabled());
+        QTest::mouseClick(current().addButton, Qt::LeftButton);
+        QCOMPARE(model()->rowCount(), rows + 1);
+        QTRY_VERIFY(grid()->hasFocus());
+        QCOMPARE(grid()->currentIndex().row(), rows);
     }
 
     // ---- the tool strip ----
