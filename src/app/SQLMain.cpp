@@ -3,6 +3,7 @@
 #include "app/CommandGlyphs.h"
 #include "app/Connect.h"
 #include "app/FileChooser.h"
+#include "app/FontChooser.h"
 #include "app/MainCommands.h"
 #include "app/Option.h"
 #include "app/RecentFiles.h"
@@ -34,7 +35,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontComboBox>
-#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -786,7 +786,7 @@ void TfmSQLMain::dxFontClick(QAction *item)
         initial.setItalic(FontStyleText::isItalic(Settings.ObjFontStyle));
     }
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, this, QString(), QFontDialog::ScalableFonts);
+    const QFont chosen = FontChooser::choose(this, initial, &ok);
     if (!ok)
         return;
     if (name == QLatin1String("dxFont"))

@@ -34,7 +34,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QImage>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -43,6 +46,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -1194,6 +1198,60 @@ private slots:
         w->fontSizeBox()->setCurrentText("1x");
         QCOMPARE(m_boxes.size(), 1);
         QCOMPARE(readValue("Font", "FontSize"), QStringLiteral("16"));
+    }
+
+    // The font dialog stores the face the user chose. Qt's dialog selects the first style of
+    // a family picked in its list, which for DejaVu Sans Mono is Oblique: a regular face stays
+    // regular, a style the user picks is kept even when the family changes after it.
+    void fontDialogStoresTheChosenFace_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("family only") << ""
+                                     << "";
+        QTest::newRow("bold picked") << "Bold"
+                                     << "[fsBold]";
+        QTest::newRow("oblique picked") << "Oblique"
+                                        << "[fsItalic]";
+    }
+    void fontDialogStoresTheChosenFace()
+    {
+        QFETCH(QString, style);
+        QFETCH(QString, stored);
+        if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans Mono")))
+            QSKIP("DejaVu Sans Mono is not installed");
+        TfmSQLMain *w = createWindow();
+        w->UpdateSessionMenus(0);
+        Settings.FontStyle.clear();
+        const auto pick = [](QListView *list, const QString &text) {
+            const QAbstractItemModel *model = list->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (model->index(row, 0).data().toString() == text) {
+                    list->setCurrentIndex(model->index(row, 0));
+                    return true;
+                }
+            return false;
+        };
+        QString shownStyle;
+        bool picked = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            const QList<QListView *> lists = dialog->findChildren<QListView *>();
+            picked = lists.size() == 3 && pick(lists[0], QStringLiteral("DejaVu Sans Mono"));
+            if (picked && !style.isEmpty())
+                picked = pick(lists[1], style) && pick(lists[0], QStringLiteral("DejaVu Sans"));
+            shownStyle = picked ? lists[1]->currentIndex().data().toString() : QString();
+            dialog->accept();
+        });
+        w->command("dxFont")->trigger();
+        QVERIFY(picked);
+        QCOMPARE(shownStyle, style.isEmpty() ? QStringLiteral("Book") : style);
+        QCOMPARE(Settings.FontStyle, stored);
+        QCOMPARE(readValue("Font", "FontStyle"), stored);
+        QCOMPARE(readValue("Font", "FontName"),
+                 style.isEmpty() ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
     }
 };
 
