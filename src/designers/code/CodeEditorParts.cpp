@@ -9,6 +9,8 @@
 #include "editor/EditorScrollBars.h"
 #include "editor/Search.h"
 #include "editor/SqlLexer.h"
+#include "objcmd/DesignerKinds.h"
+#include "worksheet/SQLChild.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -249,6 +252,32 @@ void TfmCodeDesigner::bindSourceEditor(QsciScintilla *editor, QMenu *popup)
     searchAgain->setShortcutContext(Qt::WindowShortcut);
     addAction(searchAgain);
     connect(searchAgain, &QAction::triggered, this, [this] { searchAgainIn(this); });
+}
+
+void TfmCodeDesigner::fillOwnerList(QComboBox *owners, int mode, const QString &ownerShown)
+{
+    TfmSQLChild *ws = worksheet();
+    owners->clear();
+    if (!ws)
+        return;
+    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i) {
+        const QString schema = ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName);
+        if (schema != QLatin1String("PUBLIC"))
+            owners->addItem(schema);
+    }
+    if (mode == objcmd::CreateMode) {
+        const int at = owners->findText(ws->SelectedSchema);
+        owners->setCurrentIndex(at >= 0 ? at : (owners->count() > 0 ? 0 : -1));
+        return;
+    }
+    QString owner = ownerShown;
+    if (owner.isEmpty()) {
+        // A node of a kind folder (level 1) or one below it (level 2).
+        if (QTreeWidgetItem *node = ws->dxObjTree->currentItem(); node && node->parent())
+            owner = (node->parent()->parent() ? node->parent()->parent() : node->parent())
+                        ->text(TfmSQLChild::dxObjName);
+    }
+    owners->setCurrentIndex(owners->findText(owner));
 }
 
 void TfmCodeDesigner::showSourceReadOnly(QsciScintilla *editor, QMenu *menu)

@@ -48,6 +48,8 @@ void showErrors(QsciScintilla *edtError, QWidget *errorPanel, const QString &tex
 
 } // namespace codeparts
 
+class QComboBox;
+
 class TfmCodeDesigner : public TfmDesigner, public EditorHost
 {
     Q_OBJECT
@@ -100,6 +102,10 @@ protected:
     // Reference mode: editor read only, and the buttons and the items of menu that
     // change text hidden.
     void showSourceReadOnly(QsciScintilla *editor, QMenu *menu);
+    // The owner list: the tree's schemas in tree order, PUBLIC left out. In create mode the
+    // worksheet's SelectedSchema is selected (the first entry when it is not listed); in the
+    // other modes ownerShown when given, else the schema of the tree's focused node.
+    void fillOwnerList(QComboBox *owners, int mode, const QString &ownerShown = QString());
 
     // The editors laid out for the shown window; in edit mode the main editor has the
     // focus.

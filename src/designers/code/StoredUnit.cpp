@@ -259,32 +259,16 @@ void TfmStoredUnit::loadDefinition(int mode)
     TfmSQLChild *ws = worksheet();
     if (!ws)
         return;
-    // The owner list: the tree's schemas in tree order, PUBLIC left out.
-    cmbSchema->clear();
-    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i) {
-        const QString schema = ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName);
-        if (schema != QLatin1String("PUBLIC"))
-            cmbSchema->addItem(schema);
-    }
-    if (mode == objcmd::CreateMode) {
-        const int at = cmbSchema->findText(ws->SelectedSchema);
-        cmbSchema->setCurrentIndex(at >= 0 ? at : (cmbSchema->count() > 0 ? 0 : -1));
+    fillOwnerList(cmbSchema, mode, hiddenTarget() ? hiddenTarget()->owner : QString());
+    if (mode == objcmd::CreateMode)
         return;
-    }
 
     QString owner = ws->SelectedSchema;
     QString name = ws->SelectedObject;
-    QString nodeOwner;
     if (hiddenTarget()) {
-        owner = nodeOwner = hiddenTarget()->owner;
+        owner = hiddenTarget()->owner;
         name = hiddenTarget()->name;
-    } else if (QTreeWidgetItem *node = ws->dxObjTree->currentItem()) {
-        if (node->parent() && !node->parent()->parent())
-            nodeOwner = node->parent()->text(TfmSQLChild::dxObjName);
-        else if (node->parent() && node->parent()->parent())
-            nodeOwner = node->parent()->parent()->text(TfmSQLChild::dxObjName);
     }
-    cmbSchema->setCurrentIndex(cmbSchema->findText(nodeOwner));
 
     const QString &kind = m_member.keyword;
     bool invalid = false;

@@ -302,29 +302,12 @@ void TfmView::loadDefinition(int mode)
     TfmSQLChild *ws = worksheet();
     if (!ws)
         return;
-    // The owner list: the tree's schemas in tree order, PUBLIC left out.
-    cmbSchema->clear();
-    for (int i = 0; i < ws->dxObjTree->topLevelItemCount(); ++i) {
-        const QString schema = ws->dxObjTree->topLevelItem(i)->text(TfmSQLChild::dxObjName);
-        if (schema != QLatin1String("PUBLIC"))
-            cmbSchema->addItem(schema);
-    }
+    fillOwnerList(cmbSchema, mode);
     if (mode == objcmd::CreateMode) {
-        const int at = cmbSchema->findText(ws->SelectedSchema);
-        cmbSchema->setCurrentIndex(at >= 0 ? at : (cmbSchema->count() > 0 ? 0 : -1));
         // A new view starts read only; its preview ends in WITH READ ONLY.
         cbRestictions->setChecked(true);
         return;
     }
-
-    QString nodeOwner;
-    if (QTreeWidgetItem *node = ws->dxObjTree->currentItem()) {
-        if (node->parent() && !node->parent()->parent())
-            nodeOwner = node->parent()->text(TfmSQLChild::dxObjName);
-        else if (node->parent() && node->parent()->parent())
-            nodeOwner = node->parent()->parent()->text(TfmSQLChild::dxObjName);
-    }
-    cmbSchema->setCurrentIndex(cmbSchema->findText(nodeOwner));
 
     bool invalid = false;
     const bool whole = loadView(mode, ws->SelectedSchema, ws->SelectedObject, &invalid);
