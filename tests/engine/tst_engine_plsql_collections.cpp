@@ -307,37 +307,37 @@ private slots:
                        "FORALL i IN 1..2 DELETE FROM emp WHERE id = ids(i) RETURNING sal BULK "
                        "COLLECT INTO got;" +
                        shown)
-            << "2:100,300,:2";
+            << "2:100,300,2";
         QTest::newRow("a round without rows adds none")
             << QString(ids.arg("3, 9, 1") +
                        "FORALL i IN 1..3 DELETE FROM emp WHERE id = ids(i) RETURNING sal BULK "
                        "COLLECT INTO got;" +
                        shown)
-            << "2:300,100,:2";
+            << "2:300,100,2";
         QTest::newRow("UPDATE of several rows a round")
             << QString(ids.arg("2, 3") +
                        "FORALL i IN 1..2 UPDATE emp SET sal = sal + 1 WHERE id >= ids(i) RETURNING "
                        "sal BULK COLLECT INTO got;" +
                        shown)
-            << "3:201,301,302,:3";
+            << "3:201,301,302,3";
         QTest::newRow("INSERT") << QString(
                                        ids.arg("4, 5") +
                                        "FORALL i IN 1..2 INSERT INTO emp VALUES (ids(i), 'N', ids(i) * 10) "
                                        "RETURNING sal BULK COLLECT INTO got;" +
                                        shown)
-                                << "2:40,50,:2";
+                                << "2:40,50,2";
         QTest::newRow("INDICES OF a sparse collection")
             << QString(ids.arg("1, 2, 3") +
                        "ids.DELETE(2); FORALL i IN INDICES OF ids DELETE FROM emp WHERE id = "
                        "ids(i) RETURNING sal BULK COLLECT INTO got;" +
                        shown)
-            << "2:100,300,:2";
+            << "2:100,300,2";
         QTest::newRow("dynamic DELETE")
             << QString(ids.arg("3, 1") +
                        "FORALL i IN 1..2 EXECUTE IMMEDIATE 'DELETE FROM emp WHERE id = :1 RETURNING "
                        "sal INTO :2' USING ids(i) RETURNING BULK COLLECT INTO got;" +
                        shown)
-            << "2:300,100,:2";
+            << "2:300,100,2";
         QTest::newRow("SAVE EXCEPTIONS keeps the rows of the rounds that worked")
             << "DECLARE TYPE nt IS TABLE OF NUMBER; TYPE vt IS TABLE OF VARCHAR2(40); v vt := vt('x', "
                "RPAD('y', 30, 'y'), 'z'); got nt; BEGIN FORALL i IN 1..3 SAVE EXCEPTIONS UPDATE emp SET name "
