@@ -1,7 +1,8 @@
 // What depends on what: dropping an object leaves everything built on it INVALID, through
 // views and synonyms; using a dependent recompiles it; ALTER VIEW ... COMPILE recompiles it
-// explicitly. Views that read the dictionary work in every session. And whatever fails inside
-// the storage answers an Oracle error that names no storage object and no SQLite text.
+// explicitly; ALTER TABLE … ADD and TRUNCATE keep VALID what they do not touch. Views that read
+// the dictionary work in every session. And whatever fails inside the storage answers an Oracle
+// error that names no storage object and no SQLite text.
 
 #include "EngineTestSupport.h"
 #include "TestHome.h"
@@ -366,6 +367,23 @@ void TestEngineDependencies::addedColumnsKeepOtherCodeValid_data()
                        "RETURN n; END;"}
         << "ALTER TABLE fg ADD (c NUMBER) MODIFY (b VARCHAR2(20))"
         << "FG_F:INVALID";
+    // TRUNCATE changes no definition: everything over the table stays VALID
+    const QString truncate = QStringLiteral("TRUNCATE TABLE fg");
+    QTest::newRow("TRUNCATE: SELECT *, its caller and a synonym")
+        << QStringList{"CREATE SYNONYM fg_s FOR fg",
+                       "CREATE FUNCTION fg_f RETURN NUMBER IS n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM "
+                       "(SELECT * FROM fg_s); RETURN n; END;",
+                       "CREATE FUNCTION fg_g RETURN NUMBER IS BEGIN RETURN fg_f + 1; END;"}
+        << truncate << "FG_F:VALID FG_G:VALID FG_S:VALID";
+    QTest::newRow("TRUNCATE: a view and a view over it")
+        << QStringList{"CREATE VIEW fg_v AS SELECT * FROM fg", "CREATE VIEW fg_w AS SELECT a FROM fg_v"}
+        << truncate << "FG_V:VALID FG_W:VALID";
+    QTest::newRow("TRUNCATE: a package body and a trigger")
+        << QStringList{"CREATE PACKAGE fg_k AS PROCEDURE p; END;",
+                       "CREATE PACKAGE BODY fg_k AS PROCEDURE p IS r fg%ROWTYPE; BEGIN INSERT INTO fg VALUES "
+                       "(3, 'x'); END; END;",
+                       "CREATE TRIGGER fg_t BEFORE INSERT ON fg FOR EACH ROW BEGIN :NEW.b := 'x'; END;"}
+        << truncate << "FG_K:VALID FG_K:VALID FG_T:VALID";
 }
 
 void TestEngineDependencies::addedColumnsKeepOtherCodeValid()
@@ -376,15 +394,18 @@ void TestEngineDependencies::addedColumnsKeepOtherCodeValid()
     enginetest::run(*m_s, {"CREATE TABLE fg (a NUMBER, b VARCHAR2(10))", "INSERT INTO fg VALUES (1, 'one')",
                            "INSERT INTO fg VALUES (2, NULL)", "COMMIT"});
     enginetest::run(*m_s, units);
-    const QString names = QStringLiteral("'FG_F', 'FG_G', 'FG_P', 'FG_S', 'FG_T'");
+    const QString names = QStringLiteral("'FG_F', 'FG_G', 'FG_K', 'FG_P', 'FG_S', 'FG_T', 'FG_V', 'FG_W'");
     QCOMPARE(statusOf(names).count(QStringLiteral(":VALID")), units.size());
     m_s->execute(alter);
     QCOMPARE(statusOf(names), status);
     // What stayed VALID runs against the table as it is now.
     if (status.startsWith(QLatin1String("FG_F:VALID")))
         QVERIFY(!rows(*m_s, QStringLiteral("SELECT fg_f FROM dual")).value(0).isEmpty());
-    for (const char *drop : {"DROP TABLE fg", "DROP FUNCTION fg_f", "DROP FUNCTION fg_g",
-                             "DROP PROCEDURE fg_p", "DROP SYNONYM fg_s"}) {
+    if (alter.startsWith(QLatin1String("TRUNCATE")))
+        QCOMPARE(rows(*m_s, QStringLiteral("SELECT COUNT(*) FROM fg")), QStringList{"0"});
+    for (const char *drop :
+         {"DROP TABLE fg", "DROP FUNCTION fg_f", "DROP FUNCTION fg_g", "DROP PROCEDURE fg_p",
+          "DROP SYNONYM fg_s", "DROP PACKAGE fg_k", "DROP VIEW fg_v", "DROP VIEW fg_w"}) {
         try {
             m_s->execute(QString::fromLatin1(drop));
         } catch (const OraException &) {

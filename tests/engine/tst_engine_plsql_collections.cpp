@@ -1,6 +1,7 @@
 // Running PL/SQL collections as 11g runs them: the types a package heading declares, used by
 // code outside the package; schema-level TABLE OF and VARRAY types in PL/SQL; associative
-// arrays keyed by a VARCHAR2 subtype; the nested-table operators with their NULL rules; keys
+// arrays keyed by a VARCHAR2 subtype (new keys' records and inner collections made whole);
+// FORALL's RETURNING BULK COLLECT; the nested-table operators with their NULL rules; keys
 // in order however they were given; and the bound on the memory collections hold.
 // Each case is a block run over one fixture (a table, a package, schema types and two helper
 // functions) and read back through an OUT bind (:R).
@@ -260,8 +261,112 @@ private slots:
                ":= "
                "1; a(9) := 2; :R := a.FIRST; END;"
             << "9";
+        // a new key's element is made whole, as for an integer key
+        const QString records = QStringLiteral(
+            "DECLARE TYPE rec IS RECORD (qty NUMBER, name VARCHAR2(10)); TYPE rt IS TABLE OF rec INDEX BY "
+            "VARCHAR2(10); r rt; BEGIN ");
+        QTest::newRow("a field of a new key's record")
+            << QString(records +
+                       "r('x').qty := 5; r('x').name := 'n'; r('y').qty := r('x').qty + 1; :R := r.COUNT || "
+                       "r('x').qty || r('x').name || r('y').qty || NVL(r('y').name, '-'); END;")
+            << "25n6-";
+        QTest::newRow("a record's field read at a missing key")
+            << QString(records + "r('x').qty := 5; :R := r('z').qty; END;")
+            << "ORA-01403: no data found\nORA-06512: at line 1";
+        QTest::newRow("an inner element of a new key")
+            << "DECLARE TYPE inner IS TABLE OF NUMBER INDEX BY PLS_INTEGER; TYPE outer IS TABLE OF inner "
+               "INDEX "
+               "BY VARCHAR2(10); nn outer; BEGIN nn('p')(1) := 7; nn('p')(2) := 8; nn('q')(5) := 1; :R := "
+               "nn.COUNT || nn('p').COUNT || nn('p')(1) || nn('q').FIRST; END;"
+            << "2275";
+        QTest::newRow("string keys two deep")
+            << "DECLARE TYPE inner IS TABLE OF NUMBER INDEX BY VARCHAR2(5); TYPE outer IS TABLE OF inner "
+               "INDEX "
+               "BY VARCHAR2(5); m outer; BEGIN m('a')('b') := 3; m('a')('c') := 4; m('z')('b') := 5; :R := "
+               "m.COUNT || m('a').COUNT || m('a').LAST || (m('a')('b') + m('z')('b')); END;"
+            << "22c8";
+        QTest::newRow("a nested table of a new key is atomically null")
+            << "DECLARE TYPE nt IS TABLE OF NUMBER; TYPE m IS TABLE OF nt INDEX BY VARCHAR2(5); a m; BEGIN "
+               "a('k')(1) := 1; END;"
+            << "ORA-06531: Reference to uninitialized collection\nORA-06512: at line 1";
     }
     void stringKeys() { checkBlocks(); }
+
+    // FORALL … RETURNING … BULK COLLECT INTO takes the rows of every round, in order; a round
+    // that changes no row adds none, and what the collections held before is gone.
+    void forallReturning_data()
+    {
+        blockColumns();
+        const QString ids = QStringLiteral("DECLARE TYPE nt IS TABLE OF NUMBER; ids nt := nt(%1); got nt := "
+                                           "nt(7, 7, 7, 7); s VARCHAR2(100); BEGIN ");
+        const QString shown = QStringLiteral(
+            " FOR k IN 1..got.COUNT LOOP s := s || got(k) || ','; END LOOP; :R := got.COUNT || ':' || s || "
+            "SQL%ROWCOUNT; END;");
+        QTest::newRow("DELETE")
+            << QString(ids.arg("1, 3") +
+                       "FORALL i IN 1..2 DELETE FROM emp WHERE id = ids(i) RETURNING sal BULK "
+                       "COLLECT INTO got;" +
+                       shown)
+            << "2:100,300,2";
+        QTest::newRow("a round without rows adds none")
+            << QString(ids.arg("3, 9, 1") +
+                       "FORALL i IN 1..3 DELETE FROM emp WHERE id = ids(i) RETURNING sal BULK "
+                       "COLLECT INTO got;" +
+                       shown)
+            << "2:300,100,2";
+        QTest::newRow("UPDATE of several rows a round")
+            << QString(ids.arg("2, 3") +
+                       "FORALL i IN 1..2 UPDATE emp SET sal = sal + 1 WHERE id >= ids(i) RETURNING "
+                       "sal BULK COLLECT INTO got;" +
+                       shown)
+            << "3:201,301,302,3";
+        QTest::newRow("INSERT") << QString(
+                                       ids.arg("4, 5") +
+                                       "FORALL i IN 1..2 INSERT INTO emp VALUES (ids(i), 'N', ids(i) * 10) "
+                                       "RETURNING sal BULK COLLECT INTO got;" +
+                                       shown)
+                                << "2:40,50,2";
+        QTest::newRow("INDICES OF a sparse collection")
+            << QString(ids.arg("1, 2, 3") +
+                       "ids.DELETE(2); FORALL i IN INDICES OF ids DELETE FROM emp WHERE id = "
+                       "ids(i) RETURNING sal BULK COLLECT INTO got;" +
+                       shown)
+            << "2:100,300,2";
+        QTest::newRow("dynamic DELETE")
+            << QString(ids.arg("3, 1") +
+                       "FORALL i IN 1..2 EXECUTE IMMEDIATE 'DELETE FROM emp WHERE id = :1 RETURNING "
+                       "sal INTO :2' USING ids(i) RETURNING BULK COLLECT INTO got;" +
+                       shown)
+            << "2:300,100,2";
+        QTest::newRow("SAVE EXCEPTIONS keeps the rows of the rounds that worked")
+            << "DECLARE TYPE nt IS TABLE OF NUMBER; TYPE vt IS TABLE OF VARCHAR2(40); v vt := vt('x', "
+               "RPAD('y', 30, 'y'), 'z'); got nt; BEGIN FORALL i IN 1..3 SAVE EXCEPTIONS UPDATE emp SET name "
+               "= v(i) WHERE id = i RETURNING id BULK COLLECT INTO got; EXCEPTION WHEN OTHERS THEN :R := "
+               "SQLCODE || ':' || got.COUNT || ':' || got(1) || got(2) || ':' || "
+               "SQL%BULK_EXCEPTIONS(1).ERROR_INDEX; END;"
+            << "-24381:2:13:2";
+        // a record's field as the bind, in the statement and in its RETURNING queries
+        const QString records = QStringLiteral(
+            "DECLARE TYPE et IS TABLE OF emp%ROWTYPE; rs et; got et; n NUMBER; BEGIN SELECT * BULK COLLECT "
+            "INTO rs FROM emp ORDER BY id DESC; ");
+        QTest::newRow("a record's field as the bind")
+            << QString(records +
+                       "FORALL i IN 1..2 DELETE FROM emp WHERE id = rs(i).id RETURNING id, name, sal BULK "
+                       "COLLECT INTO got; :R := got.COUNT || got(1).name || got(2).sal; END;")
+            << "2C200";
+        QTest::newRow("a record's field as the bind, UPDATE")
+            << QString(records +
+                       "FORALL i IN 2..3 UPDATE emp SET sal = -sal WHERE id = rs(i).id AND name = "
+                       "rs(i).name RETURNING id, name, sal BULK COLLECT INTO got; :R := got.COUNT || "
+                       "got(1).sal || got(2).sal; END;")
+            << "2-200-100";
+        QTest::newRow("a record's field as the bind, one row")
+            << QString(records +
+                       "DELETE FROM emp WHERE id = rs(3).id RETURNING sal INTO n; :R := n || SQL%ROWCOUNT; "
+                       "END;")
+            << "1001";
+    }
+    void forallReturning() { checkBlocks(); }
 
     // MULTISET UNION, INTERSECT and EXCEPT, ALL by default or DISTINCT, and SET.
     void multisetOperators_data()

@@ -1,7 +1,8 @@
 // Correct PL/SQL the engine must run as Oracle 11g does, and what 11g refuses that the engine
 // must refuse the same way: labels qualifying names, named notation in SQL, EXCEPTION_INIT and
-// SQLERRM, REGEXP_ match parameters, triggers with their owner's rights, compile errors in the
-// session's language, and the refusals (PLS-00455, ORA-25000, PLS-00363, PLS-00222, ORA-01747,
+// SQLERRM, REGEXP_ match parameters, NO_DATA_FOUND leaving a function SQL called, triggers with
+// their owner's rights, compile errors in the session's language, ON DELETE SET NULL onto a NOT
+// NULL column, and the refusals (PLS-00455, ORA-25000, PLS-00363, PLS-00222, ORA-01747,
 // the declared gaps, ORA-08004's texts, ORA-01786 and ORA-01453).
 
 #include "EngineTestSupport.h"
@@ -231,6 +232,24 @@ private slots:
                                         << "ORA-01403: no data found";
         QTest::newRow("SQLERRM of 0") << QStringList{} << "BEGIN :R := SQLERRM(0); END;"
                                       << "ORA-0000: normal, successful completion";
+        // a message naming a constraint: the template with the owner and name empty
+        QTest::newRow("SQLERRM of -1") << QStringList{} << "BEGIN :R := SQLERRM(-1); END;"
+                                       << "ORA-00001: unique constraint (.) violated";
+        QTest::newRow("SQLERRM of -2290") << QStringList{} << "BEGIN :R := SQLERRM(-2290); END;"
+                                          << "ORA-02290: check constraint (.) violated";
+        QTest::newRow("SQLERRM of -2292")
+            << QStringList{} << "BEGIN :R := SQLERRM(-2292); END;"
+            << "ORA-02292: integrity constraint (.) violated - child record found";
+        QTest::newRow("SQLERRM of -2291, in Japanese")
+            << QStringList{"ALTER SESSION SET NLS_LANGUAGE = JAPANESE"} << "BEGIN :R := SQLERRM(-2291); END;"
+            << "ORA-02291: 整合性制約(.)に違反しています - 親キーがありません。";
+        QTest::newRow("SQLERRM of a bulk exception's code")
+            << QStringList{}
+            << "DECLARE TYPE nt IS TABLE OF NUMBER; ids nt := nt(4, 1, 5); BEGIN FORALL i IN 1..3 SAVE "
+               "EXCEPTIONS INSERT INTO t VALUES (ids(i), 0, 'x'); EXCEPTION WHEN OTHERS THEN :R := "
+               "SQL%BULK_EXCEPTIONS(1).ERROR_INDEX || ' ' || SQLERRM(-SQL%BULK_EXCEPTIONS(1).ERROR_CODE); "
+               "END;"
+            << "2 ORA-00001: unique constraint (.) violated";
     }
     void exceptionNumbersAndTexts() { checkCase(); }
 
@@ -278,6 +297,48 @@ private slots:
             << "3";
     }
     void regexpMatchParameters() { checkCase(); }
+
+    // NO_DATA_FOUND leaving a function that SQL called gives NULL for that call and the query
+    // goes on; any other exception ends it, and PL/SQL's own calls still see NO_DATA_FOUND.
+    void noDataFoundInFunctionsSqlCalls_data()
+    {
+        addCaseColumns();
+        const QStringList functions{"CREATE FUNCTION f RETURN NUMBER IS n NUMBER; BEGIN SELECT c INTO n FROM "
+                                    "t WHERE id = 9; RETURN n; "
+                                    "END;",
+                                    "CREATE FUNCTION g (k NUMBER) RETURN NUMBER IS n NUMBER; BEGIN SELECT c "
+                                    "INTO n FROM t WHERE id = k "
+                                    "AND k <> 2; RETURN n; END;",
+                                    "CREATE FUNCTION raised RETURN NUMBER IS BEGIN RAISE NO_DATA_FOUND; END;",
+                                    "CREATE FUNCTION too_many RETURN NUMBER IS n NUMBER; BEGIN SELECT c INTO "
+                                    "n FROM t; RETURN n; END;"};
+        QTest::newRow("a query of one call") << functions << "SELECT NVL(TO_CHAR(f), 'null') FROM dual"
+                                             << "null";
+        QTest::newRow("only the failing row's call")
+            << functions << "SELECT id || ':' || NVL(TO_CHAR(g(id)), 'null') FROM t ORDER BY id"
+            << "1:10/2:null/3:30";
+        QTest::newRow("raised by name") << functions << "SELECT NVL(TO_CHAR(raised), 'null') FROM dual"
+                                        << "null";
+        QTest::newRow("in a WHERE clause") << functions << "SELECT COUNT(*) FROM t WHERE g(id) IS NULL"
+                                           << "1";
+        QTest::newRow("in DML")
+            << functions + QStringList{"CREATE TABLE u (k NUMBER, v NUMBER)"}
+            << "DECLARE r NUMBER; n NUMBER; BEGIN INSERT INTO u SELECT id, g(id) FROM t; r := SQL%ROWCOUNT; "
+               "SELECT COUNT(v) INTO n FROM u; :R := r || '/' || n; END;"
+            << "3/2";
+        QTest::newRow("SQL in PL/SQL")
+            << functions
+            << "DECLARE v NUMBER := 5; BEGIN SELECT f INTO v FROM dual; :R := NVL(TO_CHAR(v), 'null'); END;"
+            << "null";
+        QTest::newRow("PL/SQL's own call") << functions << "BEGIN :R := f; END;"
+                                           << "ORA-01403: no data found\nORA-06512: at \"SYSTEM.F\", line 1\n"
+                                              "ORA-06512: at line 1";
+        QTest::newRow("another exception ends the query")
+            << functions << "SELECT too_many FROM dual"
+            << "ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at "
+               "\"SYSTEM.TOO_MANY\", line 1";
+    }
+    void noDataFoundInFunctionsSqlCalls() { checkCase(); }
 
     // What Oracle 11g refuses: PLS-00455, ORA-25000, PLS-00363, PLS-00222, ORA-01747; the
     // declared gaps (an object type's constructor, SYS.DBMS_ASSERT); ORA-08004's texts; FOR UPDATE of
@@ -391,6 +452,34 @@ private slots:
                            "ALTER SESSION SET NLS_LANGUAGE = JAPANESE"}
             << "SELECT sq.NEXTVAL FROM dual"
             << "ORA-08004: 順序SQ.NEXTVALがMAXVALUEに達しているため、値を生成できません。";
+        // ON DELETE SET NULL onto a NOT NULL child column: the child's update fails, the delete
+        // is undone
+        const QStringList parent{"CREATE TABLE p (id NUMBER PRIMARY KEY)", "INSERT INTO p VALUES (1)"};
+        const QString undone = QStringLiteral(
+            "DECLARE n NUMBER; BEGIN DELETE FROM p; EXCEPTION WHEN OTHERS THEN SELECT COUNT(*) INTO n FROM "
+            "p; :R := SQLCODE || '/' || n; END;");
+        QTest::newRow("ON DELETE SET NULL onto a NOT NULL column")
+            << parent + QStringList{"CREATE TABLE q (p_id NUMBER NOT NULL REFERENCES p ON DELETE SET NULL)",
+                                    "INSERT INTO q VALUES (1)"}
+            << "DELETE FROM p"
+            << "ORA-01407: cannot update (\"SYSTEM\".\"Q\".\"P_ID\") to NULL";
+        QTest::newRow("ON DELETE SET NULL onto a NOT NULL column, undone")
+            << parent + QStringList{"CREATE TABLE q (p_id NUMBER NOT NULL REFERENCES p ON DELETE SET NULL)",
+                                    "INSERT INTO q VALUES (1)"}
+            << undone << "-1407/1";
+        QTest::newRow("ON DELETE SET NULL onto a column made NOT NULL later")
+            << parent + QStringList{"CREATE TABLE q (p_id NUMBER REFERENCES p ON DELETE SET NULL)",
+                                    "INSERT INTO q VALUES (1)", "ALTER TABLE q MODIFY (p_id NOT NULL)"}
+            << "DELETE FROM p"
+            << "ORA-01407: cannot update (\"SYSTEM\".\"Q\".\"P_ID\") to NULL";
+        QTest::newRow("ON DELETE SET NULL onto a nullable column")
+            << parent + QStringList{"CREATE TABLE q (p_id NUMBER REFERENCES p ON DELETE SET NULL)",
+                                    "INSERT INTO q VALUES (1)"}
+            << "BEGIN DELETE FROM p; SELECT COUNT(*) || '/' || COUNT(p_id) INTO :R FROM q; END;"
+            << "1/0";
+        QTest::newRow("NULL into a NOT NULL column still ORA-01400")
+            << QStringList{"CREATE TABLE q (p_id NUMBER NOT NULL)"} << "INSERT INTO q VALUES (NULL)"
+            << "ORA-01400: cannot insert NULL into (\"SYSTEM\".\"Q\".\"P_ID\")";
     }
     void refusesAsOracle() { checkCase(); }
 
@@ -453,11 +542,25 @@ private slots:
         QCOMPARE(
             rows(*s, QStringLiteral("SELECT text FROM user_errors WHERE name = 'PT' ORDER BY sequence")),
             (QStringList{"PLS-00321: 式'TJ'は代入文の左側には使用できません", "PL/SQL: 文は無視されました"}));
+        // the SQL parser's errors inside the unit too
+        errorCode([&] {
+            s->execute(QStringLiteral("CREATE PROCEDURE ps IS BEGIN DELETE FROM tj WHERE a = 1 1; END;"));
+        });
+        QCOMPARE(rows(*s, QStringLiteral("SELECT text FROM user_errors WHERE name = 'PS' ORDER BY sequence")),
+                 (QStringList{"PL/SQL: ORA-00933: SQLコマンドが正しく終了していません。",
+                              "PL/SQL: SQL文は無視されました"}));
         // an English session's units keep English texts
         s->execute(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = AMERICAN"));
         errorCode([&] { s->execute(QStringLiteral("CREATE PROCEDURE pe IS BEGIN x := 1; END;")); });
         QCOMPARE(rows(*s, QStringLiteral("SELECT text FROM user_errors WHERE name = 'PE' ORDER BY sequence")),
                  (QStringList{"PLS-00201: identifier 'X' must be declared", "PL/SQL: Statement ignored"}));
+        errorCode([&] {
+            s->execute(QStringLiteral("CREATE PROCEDURE pse IS BEGIN DELETE FROM tj WHERE a = 1 1; END;"));
+        });
+        QCOMPARE(
+            rows(*s, QStringLiteral("SELECT text FROM user_errors WHERE name = 'PSE' ORDER BY sequence")),
+            (QStringList{"PL/SQL: ORA-00933: SQL command not properly ended",
+                         "PL/SQL: SQL Statement ignored"}));
     }
 };
 

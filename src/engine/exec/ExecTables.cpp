@@ -1859,7 +1859,8 @@ void exec::tables::executeTruncate(ExecContext &ctx, const ast::TruncateStatemen
     sqlExec(ctx.db(), QStringLiteral("DELETE FROM ") + sqlIdent(table.storageName));
     for (const auto &fk : std::as_const(self))
         createConstraintTriggers(ctx, fk);
-    catalog::touchObject(ctx.db(), table.id);
+    // TRUNCATE changes no definition: the views and code over the table stay VALID
+    catalog::touchObjectKeepingDependents(ctx.db(), table.id);
 }
 
 // ---------------------------------------------------------------- INDEX, COMMENT, RENAME

@@ -1242,7 +1242,9 @@ OraError SessionImpl::mapSqliteError(int rc, const QString &message, ast::Statem
         const QString target =
             table ? quotedName(table->owner, table->name) + QLatin1String(".\"") + m.captured(2) + u'"'
                   : m.captured(2);
-        return makeError(kind == ast::StatementKind::Update ? 1407 : 1400, lang, {target});
+        // a DELETE meets a NOT NULL column only through ON DELETE SET NULL, an update of the child
+        const bool update = kind == ast::StatementKind::Update || kind == ast::StatementKind::Delete;
+        return makeError(update ? 1407 : 1400, lang, {target});
     }
     if (const auto m = unique.match(message); m.hasMatch()) {
         QStringList cols;

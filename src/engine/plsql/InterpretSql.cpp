@@ -104,6 +104,7 @@ void Interpreter::setSqlCursor(qint64 rows, bool found)
 
 void Interpreter::sqlStatement(const Stmt &st, Scope &scope)
 {
+    const bool append = std::exchange(m_forallReturning, false);
     const QString &verb = st.sqlVerb;
     if (verb == QLatin1String("COMMIT") || verb == QLatin1String("ROLLBACK") ||
         verb == QLatin1String("SAVEPOINT") || verb == QLatin1String("SET")) {
@@ -151,7 +152,7 @@ void Interpreter::sqlStatement(const Stmt &st, Scope &scope)
                     binds.push_back(Value::ofText(rowid));
                 return guarded([&] { return m_host.runSql(owner, values->boundText, binds); });
             },
-            scope);
+            scope, append);
         return;
     }
     std::unique_ptr<SqlRows> rows =
@@ -233,7 +234,7 @@ void Interpreter::updateRow(const Stmt &st, const EmbeddedSql &rowids, Scope &sc
 void Interpreter::returning(const Stmt &st, const std::function<std::unique_ptr<SqlRows>()> &dml,
                             const std::function<std::unique_ptr<SqlRows>()> &rowids,
                             const std::function<std::unique_ptr<SqlRows>(const QString &)> &values,
-                            Scope &scope)
+                            Scope &scope, bool append)
 {
     ValueRows got;
     const QString &verb = st.sqlVerb;
@@ -259,7 +260,7 @@ void Interpreter::returning(const Stmt &st, const std::function<std::unique_ptr<
     }
     setSqlCursor(got.affected, got.affected > 0);
     if (st.bulk) {
-        bulkFetch(got, st.intoTargets, -1, scope);
+        bulkFetch(got, st.intoTargets, -1, scope, append);
         return;
     }
     if (got.rows.size() > 1)
@@ -297,7 +298,10 @@ void Interpreter::assignRow(const std::vector<ExprPtr> &targets, const std::vect
         assignTo(*targets[i], values[i], scope);
 }
 
-qint64 Interpreter::bulkFetch(SqlRows &rows, const std::vector<ExprPtr> &targets, qint64 limit, Scope &scope)
+// The rows go into the collections from index 1, or after their last element when they add
+// to what a FORALL's earlier rounds took.
+qint64 Interpreter::bulkFetch(SqlRows &rows, const std::vector<ExprPtr> &targets, qint64 limit, Scope &scope,
+                              bool append)
 {
     std::vector<LValue> lvs;
     for (const ExprPtr &t : targets) {
@@ -305,9 +309,11 @@ qint64 Interpreter::bulkFetch(SqlRows &rows, const std::vector<ExprPtr> &targets
         if (!lv.slot || lv.slot->kind != VKind::Collection)
             raise(6502);
         lv.slot->collection->atomicNull = false;
-        lv.slot->collection->items.clear();
-        lv.slot->collection->named.clear();
-        lv.slot->collection->deletedUpTo = 0;
+        if (!append) {
+            lv.slot->collection->items.clear();
+            lv.slot->collection->named.clear();
+            lv.slot->collection->deletedUpTo = 0;
+        }
         lvs.push_back(lv);
     }
     qint64 n = 0;
@@ -327,13 +333,13 @@ qint64 Interpreter::bulkFetch(SqlRows &rows, const std::vector<ExprPtr> &targets
                 raise(6504);
             for (int i = 0; i < rows.columnCount() && size_t(i) < r.record->fields.size(); ++i)
                 r.record->fields[size_t(i)] = convert(rows.value(i), et.record->types[size_t(i)]);
-            c.items.set(n, std::move(r));
+            c.items.set(c.items.last().value_or(0) + 1, std::move(r));
             continue;
         }
         for (size_t k = 0; k < lvs.size() && int(k) < rows.columnCount(); ++k) {
             Collection &c = *lvs[k].slot->collection;
             const TypeDesc et = c.desc ? c.desc->element : TypeDesc{};
-            c.items.set(n, convert(rows.value(int(k)), et));
+            c.items.set(c.items.last().value_or(0) + 1, convert(rows.value(int(k)), et));
         }
     }
     return n;
@@ -422,6 +428,7 @@ QString Interpreter::positionalPlaceholders(const QString &text, size_t *placeho
 
 void Interpreter::executeImmediate(const Stmt &st, Scope &scope)
 {
+    const bool append = std::exchange(m_forallReturning, false);
     QString text = dynamicText(st, scope);
     std::vector<Value> binds;
     for (const ExprPtr &a : st.usingArgs)
@@ -435,7 +442,7 @@ void Interpreter::executeImmediate(const Stmt &st, Scope &scope)
     text = positionalPlaceholders(text, &placeholders);
     if (!st.intoTargets.empty() && (head == QLatin1String("INSERT") || head == QLatin1String("UPDATE") ||
                                     head == QLatin1String("DELETE"))) {
-        dynamicReturning(st, text, binds, scope);
+        dynamicReturning(st, text, binds, scope, append);
         return;
     }
     if (bindsMissing(text, placeholders, binds.size()))
@@ -505,7 +512,7 @@ void Interpreter::dynamicBlock(const Stmt &st, const QString &text, Scope &scope
 // EXECUTE IMMEDIATE 'DML … RETURNING … INTO :x' … RETURNING INTO targets: the statement's
 // placeholders take the USING arguments by position, its RETURNING placeholders none.
 void Interpreter::dynamicReturning(const Stmt &st, const QString &text, const std::vector<Value> &using_,
-                                   Scope &scope)
+                                   Scope &scope, bool append)
 {
     const ParseResult parsed =
         parseUnit(QStringLiteral("BEGIN ") + text + QStringLiteral("; END;"), QStringLiteral("BLOCK"));
@@ -538,7 +545,7 @@ void Interpreter::dynamicReturning(const Stmt &st, const QString &text, const st
     returning(
         shape, [&] { return run(dml->sqlText, QString()); },
         [&] { return run(dml->returningRowsText, QString()); },
-        [&](const QString &rowid) { return run(dml->returningValuesText, rowid); }, scope);
+        [&](const QString &rowid) { return run(dml->returningValuesText, rowid); }, scope, append);
 }
 
 // FORALL: the DML once per index (a range; the indices of a collection, within BETWEEN;
@@ -597,10 +604,23 @@ void Interpreter::forall(const Stmt &st, Scope &scope)
     qint64 total = 0;
     m_bulkRowcount.clear();
     m_bulkExceptions.clear();
+    // RETURNING BULK COLLECT INTO gathers the rows of every round, in order: the collections
+    // are emptied once here and each round adds to them.
+    const bool gathers = st.forallBody->bulk && !st.forallBody->intoTargets.empty() && !indices.empty();
+    if (gathers)
+        for (const ExprPtr &t : st.forallBody->intoTargets) {
+            LValue lv = lvalue(*t, loop);
+            if (lv.slot && lv.slot->kind == VKind::Collection && lv.slot->collection) {
+                lv.slot->collection->items.clear();
+                lv.slot->collection->named.clear();
+                lv.slot->collection->deletedUpTo = 0;
+            }
+        }
     qint64 iteration = 0;
     for (const qint64 i : indices) {
         ++iteration;
         index.value = Value::ofInt(i);
+        m_forallReturning = gathers;
         try {
             if (st.forallBody->kind == StmtKind::Sql)
                 sqlStatement(*st.forallBody, loop);

@@ -570,9 +570,11 @@ public:
     void updateRow(const Stmt &st, const EmbeddedSql &rowids, Scope &scope);
     void returning(const Stmt &st, const std::function<std::unique_ptr<SqlRows>()> &dml,
                    const std::function<std::unique_ptr<SqlRows>()> &rowids,
-                   const std::function<std::unique_ptr<SqlRows>(const QString &)> &values, Scope &scope);
+                   const std::function<std::unique_ptr<SqlRows>(const QString &)> &values, Scope &scope,
+                   bool append = false);
     void assignRow(const std::vector<ExprPtr> &targets, const std::vector<Value> &values, Scope &scope);
-    qint64 bulkFetch(SqlRows &rows, const std::vector<ExprPtr> &targets, qint64 limit, Scope &scope);
+    qint64 bulkFetch(SqlRows &rows, const std::vector<ExprPtr> &targets, qint64 limit, Scope &scope,
+                     bool append = false);
     QString dynamicText(const Stmt &st, Scope &scope);
     static bool isPlsqlText(const QString &text);
     static qsizetype afterComments(const QString &text);
@@ -580,11 +582,13 @@ public:
     static QString positionalPlaceholders(const QString &text, size_t *placeholders = nullptr);
     void executeImmediate(const Stmt &st, Scope &scope);
     void dynamicBlock(const Stmt &st, const QString &text, Scope &scope);
-    void dynamicReturning(const Stmt &st, const QString &text, const std::vector<Value> &using_,
-                          Scope &scope);
+    void dynamicReturning(const Stmt &st, const QString &text, const std::vector<Value> &using_, Scope &scope,
+                          bool append);
     void forall(const Stmt &st, Scope &scope);
 
     std::map<qint64, qint64> m_bulkRowcount;
+    // set by FORALL for its statement: RETURNING BULK COLLECT adds to what earlier rounds took
+    bool m_forallReturning = false;
     std::vector<std::pair<qint64, int>> m_bulkExceptions; // iteration, error code
     Value bulkAttribute(bool exceptions) const;
 

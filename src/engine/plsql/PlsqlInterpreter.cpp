@@ -233,6 +233,13 @@ bool triggerConditionHolds(Host &host, SessionState &state, const Expr &conditio
     }
 }
 
+// NO_DATA_FOUND leaving a function that SQL called is no error of the query's: the call gives
+// NULL and the query goes on, as the server has it. Every other exception ends the statement.
+static bool endsAsNull(Interpreter &in, const PlsqlError &e)
+{
+    return e.code == 1403 && !in.uncatchable(e);
+}
+
 Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &target,
                          std::vector<Value> &args, std::shared_ptr<CallPlan> *plan, const QStringList &names)
 {
@@ -254,6 +261,8 @@ Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &t
             }
         } catch (PlsqlError &e) {
             state.depth = depth;
+            if (endsAsNull(in, e))
+                return Value();
             throw in.finalError(e);
         }
     }
@@ -291,8 +300,11 @@ Value callStoredFunction(Host &host, SessionState &state, const RoutineTarget &t
         return result;
     } catch (PlsqlError &e) {
         state.depth = depth;
+        const bool asNull = endsAsNull(in, e);
         if (in.m_step)
-            in.stepFinish(nullptr, nullptr, &e, step.top());
+            in.stepFinish(nullptr, nullptr, asNull ? nullptr : &e, step.top());
+        if (asNull)
+            return Value();
         throw in.finalError(e);
     }
 }

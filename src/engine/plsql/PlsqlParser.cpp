@@ -89,7 +89,8 @@ struct Failure
 class PlParser
 {
 public:
-    explicit PlParser(const QString &text) : m_text(text) { lex(); }
+    // language: of the SQL errors kept for the compiler ("PL/SQL: ORA-…")
+    PlParser(const QString &text, Language language) : m_text(text), m_language(language) { lex(); }
 
     std::shared_ptr<Unit> parse(const QString &kind);
 
@@ -256,6 +257,7 @@ private:
     static constexpr int MaxDepth = 1000;
 
     const QString &m_text;
+    const Language m_language;
     std::vector<Tok> m_toks;
     std::vector<int> m_lineStarts;
     size_t m_pos = 0;
@@ -1646,9 +1648,10 @@ void PlParser::returningQueries(Stmt &st, const QString &table, const QString &w
                             QStringLiteral(" WHERE ROWID = :QROWID");
     const QString removed =
         QStringLiteral("SELECT ") + exprs + QStringLiteral(" FROM ") + table + u' ' + where;
+    // an element's field (RS(I).ID) reads as a bind, as in the statement itself
     auto parsed = [](const QString &text) -> ast::StatementPtr {
         try {
-            return engine::parseStatement(text);
+            return engine::parseStatement(maskElementFields(maskCorrelationNames(text, nullptr), nullptr));
         } catch (const OraException &) {
             return nullptr;
         }
@@ -1691,9 +1694,11 @@ void PlParser::checkSql(Stmt &st)
     if (!parsed.contains(st.sqlVerb) && !(st.sqlText.startsWith(u'(')))
         return;
     try {
-        st.sql = engine::parseStatement(maskElementFields(
-            maskCorrelationNames(st.sqlCheckText.isEmpty() ? st.sqlText : st.sqlCheckText, nullptr),
-            nullptr));
+        st.sql = engine::parseStatement(
+            maskElementFields(
+                maskCorrelationNames(st.sqlCheckText.isEmpty() ? st.sqlText : st.sqlCheckText, nullptr),
+                nullptr),
+            m_language);
     } catch (const OraException &e) {
         st.sqlError = e.error();
         if (st.sqlError.offset >= 0)
@@ -2147,7 +2152,7 @@ Pos positionOf(const QString &text, int offset)
 ParseResult parseUnit(const QString &text, const QString &kind, Language language)
 {
     ParseResult r;
-    PlParser parser(text);
+    PlParser parser(text, language);
     try {
         r.unit = parser.parse(kind);
     } catch (const Failure &f) {
