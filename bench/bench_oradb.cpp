@@ -109,7 +109,7 @@ double feedLinesMs(int lines)
         t.start();
         sqltext::ScriptSplitter splitter(sqltext::Dialect::Client);
         for (const QString &line : std::as_const(script)) {
-            splitter.append(line + u'\n');
+            splitter.append(QString(line + u'\n'));
             while (splitter.hasItem())
                 seen = seen + splitter.takeItem().end;
         }
