@@ -8,6 +8,8 @@
 //  (d) splitting a script of more than 1 MB into statements costs at most 10 times one
 //      plain pass over its characters.
 //  (e) cancelling a running non-blocking query ends it within 100 ms.
+//  (f) the client's splitter fed line by line, as quarnel-sql reads a script, through one
+//      comment and one literal of many lines: the time at 4x the lines against 1x (linear: 4).
 // Usage: bench_oradb [ROWS]   (default 1000000; figures from a Release build)
 #include "BenchRows.h"
 #include "LargeScript.h"
@@ -17,6 +19,7 @@
 #include "oradb/OraQuery.h"
 #include "oradb/OraScript.h"
 #include "oradb/OraSession.h"
+#include "sqltext/ScriptSplitter.h"
 #include "sqltext/SqlTokens.h"
 
 #include <QCoreApplication>
@@ -85,6 +88,51 @@ double splitRatio()
         "(limit 10.00)\n",
         static_cast<long long>(script.size()), units * 3, pass / 1e6, split / 1e6, split / pass);
     return split / pass;
+}
+
+// The best of three feeds of a script holding one comment and one literal of `lines` lines
+// each, a line at a time, in milliseconds.
+double feedLinesMs(int lines)
+{
+    QStringList script;
+    script << QStringLiteral("/* a comment");
+    for (int i = 0; i < lines; ++i)
+        script << QStringLiteral("   line %1 of a long comment, with a * and a / in it").arg(i);
+    script << QStringLiteral("*/ insert into t values ('");
+    for (int i = 0; i < lines; ++i)
+        script << QStringLiteral("line %1 of a long literal, with a '' doubled quote").arg(i);
+    script << QStringLiteral("');");
+    double best = 0;
+    volatile qsizetype seen = 0;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer t;
+        t.start();
+        sqltext::ScriptSplitter splitter(sqltext::Dialect::Client);
+        for (const QString &line : std::as_const(script)) {
+            splitter.append(QString(line + u'\n'));
+            while (splitter.hasItem())
+                seen = seen + splitter.takeItem().end;
+        }
+        splitter.finish();
+        while (splitter.hasItem())
+            seen = seen + splitter.takeItem().end;
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (round == 0 || ms < best)
+            best = ms;
+    }
+    return best;
+}
+
+// (f): the splitter's time in the lines of one comment or literal, as the ratio at 4x input.
+double longTokenRatio()
+{
+    const int lines = 8000;
+    const double one = feedLinesMs(lines);
+    const double four = feedLinesMs(4 * lines);
+    std::printf("(f) client splitter, one comment and one literal of %d and %d lines fed a line at a time: "
+                "%.1f ms, %.1f ms: ratio %.2f (linear: 4.00)\n",
+                lines, 4 * lines, one, four, four / one);
+    return four / one;
 }
 
 // Time from BreakExec on a long cross join until the query has stopped.
@@ -215,5 +263,6 @@ int main(int argc, char *argv[])
                 (rssAfter - rssBefore) / 1e6, double(rssAfter - rssBefore) / double(text.textBytes));
 
     splitRatio();
+    longTokenRatio();
     return 0;
 }

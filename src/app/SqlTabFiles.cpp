@@ -1,5 +1,6 @@
 #include "app/SqlTabFiles.h"
 
+#include "platform/ScriptEncoding.h"
 #include "platform/TextFile.h"
 
 #include <QFileInfo>
@@ -37,9 +38,18 @@ namespace SqlScriptFile {
 
 std::optional<QString> read(const QString &path, QString *error)
 {
-    std::optional<QString> text = TextFile::readCp932(path, error);
-    if (!text)
+    const std::optional<QByteArray> bytes = TextFile::read(path, error);
+    if (!bytes)
         return std::nullopt;
+    // Read as quarnel-sql reads a script: a file of another code page, or a damaged one, is
+    // refused rather than opened garbled, where a save would store the guess.
+    ScriptEncoding::BadByte bad;
+    std::optional<QString> text = ScriptEncoding::decodeScript(*bytes, &bad);
+    if (!text) {
+        if (error)
+            *error = ScriptEncoding::japaneseMessage(path, bad);
+        return std::nullopt;
+    }
     text->replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text->replace(u'\r', u'\n');
     return text;

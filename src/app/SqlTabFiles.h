@@ -28,10 +28,12 @@ private:
     QHash<const QObject *, QString> m_files;
 };
 
-// SQL script files: text in the ANSI code page (CP932) with CR LF between lines.
+// SQL script files: written in the ANSI code page (CP932) with CR LF between lines; read as
+// UTF-8 or CP932 (ScriptEncoding), and refused when valid in neither.
 namespace SqlScriptFile {
 
-// The text as the editor holds it, with LF line ends.
+// The text as the editor holds it, with LF line ends; none, with a Japanese error naming the
+// line and byte, when the file is valid in neither code page.
 std::optional<QString> read(const QString &path, QString *error = nullptr);
 // Writes the editor's lines joined with CR LF, through a temporary file.
 bool write(const QString &path, const QString &text, QString *error = nullptr);

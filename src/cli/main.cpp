@@ -2,26 +2,33 @@
 // server's own line-mode client. Query rows go to standard output as tab-separated
 // text; errors and notes go to standard error, so the rows stay machine-readable.
 
+#include "cli/ClientCommands.h"
 #include "cli/CompileWarnings.h"
 #include "cli/ServerOutput.h"
 #include "cli/SqlPlusScript.h"
 #include "engine/Engine.h"
-#include "platform/Cp932.h"
 #include "platform/Paths.h"
+#include "platform/ScriptEncoding.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QSysInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <pwd.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -39,10 +46,15 @@ const char usageText[] =
     "  --database PATH      use this database file instead of the SID's\n"
     "  -v                   print feedback after each statement (\"2 rows updated.\")\n"
     "\n"
-    "Scripts are read as UTF-8, or as Shift-JIS when they are not valid UTF-8.\n"
+    "Scripts are read as UTF-8, or as Shift-JIS (CP932) when they are not valid UTF-8; a\n"
+    "file valid in neither is refused, naming the line and byte. Lines are at most 16 MiB.\n"
+    "@file, @@file and START run nested scripts; WHENEVER SQLERROR|OSERROR and EXIT take\n"
+    "their exit codes and COMMIT|ROLLBACK; another command of the line-mode client that\n"
+    "changes what is run (SPOOL, DEFINE, CONNECT, ...) stops the script.\n"
     "Query rows are printed tab-separated after a header line; a tab, a line break or a\n"
     "backslash inside a value is written as \\t, \\n, \\r or \\\\.\n"
-    "Exit status: 0 all statements succeeded, 1 a statement failed, 2 usage or connect error.\n";
+    "Exit status: 0 all statements succeeded, 1 a statement failed or the script was stopped,\n"
+    "2 usage, connect or script file error; EXIT and WHENEVER ... EXIT set their own.\n";
 
 void writeOut(const QString &text)
 {
@@ -59,36 +71,116 @@ void writeErr(const QString &text)
     std::fflush(stderr);
 }
 
-// One line from a C stream, without its line end; none at the end of input. The buffer
-// is cleared before it is freed, as it may hold a password.
-std::optional<QByteArray> readLine(std::FILE *stream)
+// No line of input is longer than this: a line is held whole before it is split, so input
+// without line ends would otherwise be held without bound. Far above any real statement
+// line (the server's own client stops at a few thousand characters).
+constexpr qsizetype kMaxLineBytes = qsizetype(16) << 20;
+
+// Lines of a file descriptor, each at most kMaxLineBytes, read with read(2) so that typed
+// input is taken as soon as a line is complete. What has been read is cleared before its
+// memory is let go, as the first line may be a password.
+class LineReader
 {
-    char *buffer = nullptr;
-    size_t capacity = 0;
-    const ssize_t length = ::getline(&buffer, &capacity, stream);
-    std::optional<QByteArray> line;
-    if (length >= 0) {
-        line = QByteArray(buffer, length);
-        if (line->endsWith('\n'))
-            line->chop(1);
+public:
+    enum class Status
+    {
+        Line,
+        End,
+        TooLong,
+        Error
+    };
+
+    explicit LineReader(int fd) : m_fd(fd) {}
+    ~LineReader() { wipeRead(); }
+
+    // The next line without its LF (a CR before it stays).
+    Status next(QByteArray &line)
+    {
+        for (;;) {
+            const qsizetype lf = m_buffer.indexOf('\n', m_scanned);
+            if (lf >= 0) {
+                if (lf - m_pos > kMaxLineBytes)
+                    return Status::TooLong;
+                line = m_buffer.mid(m_pos, lf - m_pos);
+                m_pos = m_scanned = lf + 1;
+                return Status::Line;
+            }
+            m_scanned = m_buffer.size();
+            if (m_buffer.size() - m_pos > kMaxLineBytes)
+                return Status::TooLong;
+            if (m_end) {
+                if (m_pos == m_buffer.size())
+                    return Status::End;
+                line = m_buffer.mid(m_pos);
+                m_pos = m_scanned = m_buffer.size();
+                return Status::Line;
+            }
+            wipeRead();
+            constexpr qsizetype chunk = 1 << 16;
+            const qsizetype old = m_buffer.size();
+            m_buffer.resize(old + chunk);
+            ssize_t n = 0;
+            do {
+                n = ::read(m_fd, m_buffer.data() + old, size_t(chunk));
+            } while (n < 0 && errno == EINTR);
+            m_buffer.resize(old + std::max<qsizetype>(n, 0));
+            if (n < 0) {
+                m_error = errno;
+                return Status::Error;
+            }
+            if (n == 0)
+                m_end = true;
+        }
     }
-    if (buffer) {
-        std::memset(buffer, 0, capacity);
-        std::free(buffer);
+
+    // Clears and drops what has been handed out.
+    void wipeRead()
+    {
+        if (m_pos == 0)
+            return;
+        std::memset(m_buffer.data(), 0, size_t(m_pos));
+        m_buffer.remove(0, m_pos);
+        m_scanned -= m_pos;
+        m_pos = 0;
     }
+
+    int error() const { return m_error; }
+
+private:
+    int m_fd;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;     // the start of what has not been handed out
+    qsizetype m_scanned = 0; // m_buffer holds no LF from m_pos up to here
+    bool m_end = false;
+    int m_error = 0;
+};
+
+LineReader &standardInput()
+{
+    static LineReader reader(STDIN_FILENO);
+    return reader;
+}
+
+// One line of standard input, none at its end (or past the line bound).
+std::optional<QByteArray> readLine()
+{
+    QByteArray line;
+    if (standardInput().next(line) != LineReader::Status::Line)
+        return std::nullopt;
     return line;
 }
 
 std::optional<QString> askPassword()
 {
     if (!::isatty(STDIN_FILENO)) {
-        std::optional<QByteArray> line = readLine(stdin);
+        std::optional<QByteArray> line = readLine();
         if (!line)
             return std::nullopt;
         if (line->endsWith('\r'))
             line->chop(1);
         QString password = QString::fromUtf8(*line);
         line->fill('\0');
+        standardInput().wipeRead();
         return password;
     }
     writeErr(QStringLiteral("Enter password: "));
@@ -100,13 +192,14 @@ std::optional<QString> askPassword()
         quiet.c_lflag |= ECHONL;
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
-    std::optional<QByteArray> line = readLine(stdin);
+    std::optional<QByteArray> line = readLine();
     if (haveTerminal)
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     if (!line)
         return std::nullopt;
     QString password = QString::fromUtf8(*line);
     line->fill('\0');
+    standardInput().wipeRead();
     return password;
 }
 
@@ -232,71 +325,371 @@ QString feedbackFor(const engine::ScriptItem &item, qint64 rows)
     return QStringLiteral("Statement processed.");
 }
 
+// One script being read: the file named on the command line or by @, @@ or START, or
+// standard input. Each has its own splitter: a statement never runs on from one file into
+// another.
+struct ScriptSource
+{
+    ~ScriptSource()
+    {
+        ownReader.reset();
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    QString path;   // empty for standard input
+    QString folder; // where @@ looks: the script's folder, the working folder for standard input
+    int fd = -1;
+    std::unique_ptr<LineReader> ownReader;
+    // Standard input's reader is the one the password was read with.
+    LineReader *reader = nullptr;
+    // A file's code page is decided over the whole file before it runs; standard input's as
+    // its lines come (ScriptEncoding::Detector), and a line that would change it is refused.
+    std::optional<ScriptEncoding::Encoding> encoding;
+    ScriptEncoding::Detector detector;
+    bool nonAsciiReadAsUtf8 = false;
+    QStringDecoder utf8{QStringDecoder::Utf8};
+    engine::SqlPlusScriptSplitter splitter;
+    qint64 lineNo = 0;
+    bool finished = false;
+};
+
+QString tooLongMessage(const QString &name, qint64 line)
+{
+    return QStringLiteral("%1: line %2 is longer than %3 bytes (16 MiB) without a line end; the client "
+                          "takes lines up to that length")
+        .arg(name)
+        .arg(line)
+        .arg(kMaxLineBytes);
+}
+
+// A script file, read whole once to decide its code page (and to refuse it when it is valid in
+// neither, or holds a line past the bound) without keeping it, then read again line by line,
+// so that a long load script is never held whole.
+std::unique_ptr<ScriptSource> openScriptFile(const QString &path, QString *error)
+{
+    auto source = std::make_unique<ScriptSource>();
+    source->path = path;
+    source->folder = QFileInfo(path).absolutePath();
+    source->fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (source->fd < 0) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return nullptr;
+    }
+    {
+        LineReader check(source->fd);
+        QByteArray line;
+        qint64 lineNo = 0;
+        for (;;) {
+            const LineReader::Status status = check.next(line);
+            if (status == LineReader::Status::End)
+                break;
+            if (status == LineReader::Status::TooLong) {
+                *error = tooLongMessage(path, lineNo + 1);
+                return nullptr;
+            }
+            if (status == LineReader::Status::Error) {
+                *error = QStringLiteral("cannot read %1: %2")
+                             .arg(path, QString::fromLocal8Bit(std::strerror(check.error())));
+                return nullptr;
+            }
+            ++lineNo;
+            source->detector.addLine(line);
+            if (!source->detector.encoding()) {
+                *error = ScriptEncoding::message(path, source->detector.badByte()) +
+                         QStringLiteral("; nothing of it was run");
+                return nullptr;
+            }
+        }
+    }
+    source->encoding = source->detector.encoding();
+    if (::lseek(source->fd, 0, SEEK_SET) != 0) {
+        *error = QStringLiteral("cannot read %1 again: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return nullptr;
+    }
+    source->ownReader = std::make_unique<LineReader>(source->fd);
+    source->reader = source->ownReader.get();
+    return source;
+}
+
+std::unique_ptr<ScriptSource> standardInputSource()
+{
+    auto source = std::make_unique<ScriptSource>();
+    source->folder = QDir::currentPath();
+    source->reader = &standardInput();
+    return source;
+}
+
 class ScriptRunner
 {
 public:
     ScriptRunner(engine::Session &session, bool verbose) : m_session(session), m_verbose(verbose) {}
 
-    void run(const engine::ScriptItem &item)
+    void push(std::unique_ptr<ScriptSource> source) { m_sources.push_back(std::move(source)); }
+
+    // Runs the scripts to their end, or until EXIT, WHENEVER or a command the client does not
+    // run stops them.
+    void runAll()
     {
-        if (item.kind == engine::ScriptItem::Kind::Command)
-            runCommand(item);
-        else
-            runStatement(item);
+        while (!m_stopped && !m_sources.empty())
+            step();
     }
 
-    bool stopped() const { return m_stopped; }
-    int failures() const { return m_failures; }
-
-    // Like the server's client, leaving commits what the script did not end itself.
+    // Leaving ends the open transaction: by EXIT's or WHENEVER's clause, rolled back when the
+    // client stopped the script itself, committed at the end of the input (as the server's
+    // client does).
     void finish()
     {
         try {
             if (m_session.inTransaction()) {
-                if (m_rollbackOnExit)
+                if (m_endAction == cli::EndAction::Rollback)
                     m_session.rollback();
-                else
+                else if (m_endAction == cli::EndAction::Commit)
                     m_session.commit();
             }
         } catch (const engine::OraException &e) {
             writeErr(e.error().message + u'\n');
             ++m_failures;
+            if (m_exitStatus == 0)
+                m_exitStatus = exitStatementFailed;
         }
         m_output.reset();
         m_session.close();
     }
 
+    int exitStatus() const
+    {
+        if (m_exitStatus)
+            return *m_exitStatus;
+        return m_failures == 0 ? exitOk : exitStatementFailed;
+    }
+
 private:
-    void runCommand(const engine::ScriptItem &item)
+    void step()
+    {
+        ScriptSource &source = *m_sources.back();
+        if (source.splitter.hasItem()) {
+            run(source.splitter.takeItem(), source);
+            return;
+        }
+        if (source.finished) {
+            m_sources.pop_back();
+            return;
+        }
+        QByteArray bytes;
+        switch (source.reader->next(bytes)) {
+        case LineReader::Status::Line:
+            ++source.lineNo;
+            if (const std::optional<QString> text = decodeLine(source, bytes))
+                source.splitter.addLine(*text);
+            return;
+        case LineReader::Status::End:
+            source.splitter.finish();
+            source.finished = true;
+            return;
+        case LineReader::Status::TooLong:
+            inputError(tooLongMessage(sourceName(source), source.lineNo + 1));
+            return;
+        case LineReader::Status::Error:
+            inputError(
+                QStringLiteral("cannot read %1: %2")
+                    .arg(sourceName(source), QString::fromLocal8Bit(std::strerror(source.reader->error()))));
+            return;
+        }
+    }
+
+    static QString sourceName(const ScriptSource &source)
+    {
+        return source.path.isEmpty() ? QStringLiteral("standard input") : source.path;
+    }
+
+    // A line in its script's code page; none, after the input error, when the line cannot be
+    // read in it.
+    std::optional<QString> decodeLine(ScriptSource &source, const QByteArray &bytes)
+    {
+        if (!source.path.isEmpty()) {
+            if (*source.encoding == ScriptEncoding::Encoding::Utf8)
+                return source.utf8(bytes);
+            return ScriptEncoding::decode(bytes, ScriptEncoding::Encoding::Cp932);
+        }
+        source.detector.addLine(bytes); // every line, so that a refusal names the right one
+        if (!ScriptEncoding::hasNonAscii(bytes))
+            return QString::fromLatin1(bytes);
+        const std::optional<ScriptEncoding::Encoding> encoding = source.detector.encoding();
+        if (!encoding || (*encoding == ScriptEncoding::Encoding::Cp932 && source.nonAsciiReadAsUtf8)) {
+            // A line that only CP932 reads, after lines read as UTF-8: reading it otherwise
+            // would store a guess.
+            inputError(ScriptEncoding::message(sourceName(source), source.detector.badByte()) +
+                       (encoding ? QStringLiteral(" (the lines before it were read as UTF-8)") : QString()));
+            return std::nullopt;
+        }
+        if (*encoding == ScriptEncoding::Encoding::Utf8) {
+            source.nonAsciiReadAsUtf8 = true;
+            return source.utf8(bytes);
+        }
+        return ScriptEncoding::decode(bytes, ScriptEncoding::Encoding::Cp932);
+    }
+
+    // Input that cannot be read on: WHENEVER OSERROR EXIT's clause, else the client stops and
+    // rolls back, as the rest of the script cannot be trusted to follow.
+    void inputError(const QString &message)
+    {
+        writeErr(QStringLiteral("quarnel-sql: ") + message + u'\n');
+        ++m_failures;
+        if (m_osError.exit) {
+            stopWith(m_osError.clause);
+        } else {
+            writeErr(
+                QStringLiteral("quarnel-sql: the script stops here; its open transaction is rolled back\n"));
+            stop(cli::EndAction::Rollback, exitStatementFailed);
+        }
+    }
+
+    void stop(cli::EndAction action, int status)
+    {
+        m_stopped = true;
+        m_endAction = action;
+        m_exitStatus = status;
+    }
+
+    void stopWith(const cli::ExitClause &clause)
+    {
+        m_stopped = true;
+        m_endAction = clause.action;
+        if (clause.codeGiven)
+            m_exitStatus = cli::exitStatus(clause, m_lastSqlCode);
+        else
+            m_exitStatus.reset();
+    }
+
+    // "at line L, column C", and the file when it is a nested script.
+    QString where(const ScriptSource &source, int line, int column) const
+    {
+        QString text = QStringLiteral("at line %1, column %2").arg(line).arg(column);
+        if (m_sources.size() > 1 && !source.path.isEmpty())
+            text += QStringLiteral(" of %1").arg(source.path);
+        return text;
+    }
+
+    void run(const engine::ScriptItem &item, ScriptSource &source)
+    {
+        if (item.kind == engine::ScriptItem::Kind::Command)
+            runCommand(item, source);
+        else
+            runStatement(item, source);
+    }
+
+    // A command the client does not run ends the script rather than be passed over: what
+    // follows may depend on it.
+    void refuse(const engine::ScriptItem &item, const ScriptSource &source, const QString &why)
+    {
+        writeErr(QStringLiteral("quarnel-sql: %1 is not run by this client%2\n%3\n"
+                                "the script stops here; its open transaction is rolled back\n")
+                     .arg(item.command, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why),
+                          where(source, item.line, item.column)));
+        ++m_failures;
+        stop(cli::EndAction::Rollback, exitStatementFailed);
+    }
+
+    void runCommand(const engine::ScriptItem &item, ScriptSource &source)
     {
         const QString &command = item.command;
+        if (const QString error = engine::clientError(item); !error.isEmpty()) {
+            writeErr(error + u'\n' + where(source, item.line, item.column) + u'\n');
+            ++m_failures;
+            return;
+        }
+        switch (cli::commandUse(command, item.argument)) {
+        case cli::CommandUse::NoEffect:
+            return;
+        case cli::CommandUse::UnknownSet:
+            writeErr(QStringLiteral("SP2-0158: unknown SET option \"%1\"\n%2\n")
+                         .arg(item.argument.section(u' ', 0, 0), where(source, item.line, item.column)));
+            ++m_failures;
+            return;
+        case cli::CommandUse::Unsupported:
+            refuse(item, source, {});
+            return;
+        case cli::CommandUse::Run:
+            break;
+        }
         if (command == u"PROMPT") {
             writeOut(item.argument + u'\n');
         } else if (command == u"EXIT" || command == u"QUIT") {
-            m_stopped = true;
-            m_rollbackOnExit = item.argument.contains(QLatin1StringView("ROLLBACK"), Qt::CaseInsensitive);
-        } else if (command == u"CONNECT" || command == u"DISCONNECT" || command == u"PASSWORD") {
-            writeErr(QStringLiteral("%1 is not supported in a script (line %2); the statements that "
-                                    "follow run as %3\n")
-                         .arg(command)
-                         .arg(item.line)
-                         .arg(m_session.user()));
-            ++m_failures;
+            const std::optional<cli::ExitClause> clause = cli::parseExit(item.argument);
+            if (clause) {
+                stopWith(*clause);
+            } else {
+                // As the server's client does with an EXIT it cannot read.
+                writeErr(
+                    QStringLiteral("quarnel-sql: %1 %2 cannot be read; exiting as %1 FAILURE COMMIT\n%3\n")
+                        .arg(command, item.argument, where(source, item.line, item.column)));
+                stop(cli::EndAction::Commit, exitStatementFailed);
+            }
+        } else if (command == u"WHENEVER") {
+            QString error;
+            const std::optional<cli::Whenever> whenever = cli::parseWhenever(item.argument, &error);
+            if (!whenever)
+                refuse(item, source, error);
+            else if (whenever->osError)
+                m_osError = *whenever;
+            else
+                m_sqlError = *whenever;
         } else if (command == u"@" || command == u"@@" || command == u"START") {
-            writeErr(QStringLiteral("skipped at line %1: %2 (nested scripts are not run)\n")
-                         .arg(item.line)
-                         .arg(item.text.trimmed()));
-        } else if (const QString error = engine::clientError(item); !error.isEmpty()) {
-            writeErr(error + QStringLiteral("\nat line %1, column %2\n").arg(item.line).arg(item.column));
-            ++m_failures;
-        } else if (command == u"SHOW" || command == u"DESCRIBE" || command == u"VARIABLE" ||
-                   command == u"PRINT" || command == u"HOST") {
-            writeErr(QStringLiteral("skipped at line %1: %2 (not supported)\n").arg(item.line).arg(command));
+            runNested(item, source);
         } else if (command == u"SET") {
             setCommand(item);
         }
-        // The other formatting and session commands of the client (COLUMN, SPOOL, DEFINE, ...)
-        // have nothing to do here.
+    }
+
+    // @file, @@file and START file: the file's statements run here, as if they stood in place
+    // of the line.
+    void runNested(const engine::ScriptItem &item, const ScriptSource &source)
+    {
+        if (int(m_sources.size()) > cli::kMaxScriptDepth) {
+            writeErr(QStringLiteral("SP2-0309: scripts may only be nested to a depth of %1\n%2\n")
+                         .arg(cli::kMaxScriptDepth)
+                         .arg(where(source, item.line, item.column)));
+            ++m_failures;
+            return;
+        }
+        // @@ looks beside the script that names it; @ and START in the working folder.
+        const QString base = item.command == u"@@" ? source.folder : QDir::currentPath();
+        QString error;
+        const QString path = cli::nestedScriptPath(item.argument, base, &error);
+        if (path.isEmpty()) {
+            refuse(item, source, error);
+            return;
+        }
+        std::unique_ptr<ScriptSource> nested = openScriptFile(path, &error);
+        if (!nested) {
+            // What the server's client counts as an operating-system error.
+            writeErr(QStringLiteral("SP2-0310: unable to open file \"%1\": %2\n%3\n")
+                         .arg(path, error, where(source, item.line, item.column)));
+            ++m_failures;
+            whenError(m_osError);
+            return;
+        }
+        m_sources.push_back(std::move(nested));
+    }
+
+    // WHENEVER's action after an error the client went on from.
+    void whenError(const cli::Whenever &whenever)
+    {
+        if (whenever.exit) {
+            stopWith(whenever.clause);
+            return;
+        }
+        try {
+            if (whenever.clause.action == cli::EndAction::Commit)
+                m_session.commit();
+            else if (whenever.clause.action == cli::EndAction::Rollback)
+                m_session.rollback();
+        } catch (const engine::OraException &e) {
+            writeErr(e.error().message + u'\n');
+            ++m_failures;
+        }
     }
 
     // SET SERVEROUT[PUT] ON|OFF [SIZE n|UNLIMITED] [FORMAT ...]: while on, DBMS_OUTPUT is enabled
@@ -353,7 +746,7 @@ private:
         }
     }
 
-    void runStatement(const engine::ScriptItem &item)
+    void runStatement(const engine::ScriptItem &item, const ScriptSource &source)
     {
         try {
             std::unique_ptr<engine::Statement> statement = m_session.prepare(item.text);
@@ -374,10 +767,21 @@ private:
             printServerOutput();
         } catch (const engine::OraException &e) {
             printServerOutput();
-            reportError(e.error(), item);
+            reportError(e.error(), item, source);
+            sqlError(e.error().code);
         } catch (const std::exception &e) {
-            reportError(engine::OraError{0, QString::fromLocal8Bit(e.what()), -1}, item);
+            reportError(engine::OraError{0, QString::fromLocal8Bit(e.what()), -1}, item, source);
+            sqlError(0);
         }
+    }
+
+    // WHENEVER SQLERROR's action after a statement failed. Code left INVALID is no such
+    // error, as on the server's client: the statement itself succeeded.
+    void sqlError(int code)
+    {
+        // An error without a code of its own still is one for SQL.SQLCODE.
+        m_lastSqlCode = code != 0 ? code : 1;
+        whenError(m_sqlError);
     }
 
     void printRows(engine::Statement &statement)
@@ -416,20 +820,28 @@ private:
         }
     }
 
-    void reportError(const engine::OraError &error, const engine::ScriptItem &item)
+    void reportError(const engine::OraError &error, const engine::ScriptItem &item,
+                     const ScriptSource &source)
     {
         QString message = error.message;
         if (error.code != 0 && !message.startsWith(QLatin1StringView("ORA-")))
             message = QStringLiteral("ORA-%1: %2").arg(error.code, 5, 10, QChar(u'0')).arg(message);
         const engine::ScriptPosition pos = engine::scriptPosition(item, error.offset < 0 ? 0 : error.offset);
-        writeErr(message + QStringLiteral("\nat line %1, column %2\n").arg(pos.line).arg(pos.column));
+        writeErr(message + u'\n' + where(source, pos.line, pos.column) + u'\n');
         ++m_failures;
     }
 
     engine::Session &m_session;
     bool m_verbose = false;
+    std::vector<std::unique_ptr<ScriptSource>> m_sources;
     bool m_stopped = false;
-    bool m_rollbackOnExit = false;
+    // How the client leaves: the end of the input commits; EXIT and WHENEVER say otherwise.
+    cli::EndAction m_endAction = cli::EndAction::Commit;
+    // The status EXIT or WHENEVER gave; none: 1 when a statement failed, else 0.
+    std::optional<int> m_exitStatus;
+    cli::Whenever m_sqlError{false, false, {cli::ExitClause::Code::Success, 0, cli::EndAction::None, false}};
+    cli::Whenever m_osError{true, false, {cli::ExitClause::Code::Success, 0, cli::EndAction::None, false}};
+    int m_lastSqlCode = 0;
     int m_failures = 0;
     bool m_serverOutput = false;
     cli::ServerOutput m_output{m_session};
@@ -570,69 +982,6 @@ QString parseArguments(const QStringList &args, Options &options)
     return {};
 }
 
-// Scripts are UTF-8; text that is not is read as the ANSI code page's Shift-JIS, which
-// is how the program's own windows save SQL files.
-QString decodeScriptText(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? Cp932::decode(bytes) : text;
-}
-
-// A script file read line by line, so that a long load script is never held whole. Whether
-// it is UTF-8 is decided over the whole file first (a pass that keeps nothing), as a
-// Shift-JIS byte may first show on any line.
-class ScriptFile
-{
-public:
-    ~ScriptFile()
-    {
-        std::free(m_buffer);
-        if (m_file)
-            std::fclose(m_file);
-    }
-
-    bool open(const QString &path)
-    {
-        m_file = std::fopen(QFile::encodeName(path).constData(), "rb");
-        if (!m_file)
-            return false;
-        QStringDecoder check(QStringDecoder::Utf8);
-        char chunk[1 << 16];
-        size_t n = 0;
-        while ((n = std::fread(chunk, 1, sizeof chunk, m_file)) > 0) {
-            const QString decoded = check(QByteArrayView(chunk, qsizetype(n)));
-            if (check.hasError())
-                break;
-        }
-        m_utf8 = !check.hasError() && !std::ferror(m_file);
-        if (std::ferror(m_file) || std::fseek(m_file, 0, SEEK_SET) != 0)
-            return false;
-        return true;
-    }
-
-    // The next line without its line end; none at the end of the file.
-    std::optional<QString> nextLine()
-    {
-        const ssize_t length = ::getline(&m_buffer, &m_capacity, m_file);
-        if (length < 0)
-            return std::nullopt;
-        qsizetype n = length;
-        if (n > 0 && m_buffer[n - 1] == '\n')
-            --n;
-        if (m_utf8)
-            return m_decoder(QByteArrayView(m_buffer, n));
-        return Cp932::decode(QByteArray::fromRawData(m_buffer, n));
-    }
-
-private:
-    std::FILE *m_file = nullptr;
-    bool m_utf8 = true;
-    QStringDecoder m_decoder{QStringDecoder::Utf8};
-    char *m_buffer = nullptr;
-    size_t m_capacity = 0;
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -654,11 +1003,12 @@ int main(int argc, char *argv[])
         return exitUsage;
     }
 
-    std::optional<ScriptFile> script;
+    std::unique_ptr<ScriptSource> script;
     if (!options.file.isEmpty()) {
-        script.emplace();
-        if (!script->open(options.file)) {
-            writeErr(QStringLiteral("quarnel-sql: cannot read %1\n").arg(options.file));
+        QString error;
+        script = openScriptFile(options.file, &error);
+        if (!script) {
+            writeErr(QStringLiteral("quarnel-sql: %1\n").arg(error));
             return exitUsage;
         }
     }
@@ -689,31 +1039,10 @@ int main(int argc, char *argv[])
     options.params.password.clear();
 
     ScriptRunner runner(*session, options.verbose);
-    engine::SqlPlusScriptSplitter splitter;
-    auto runReady = [&] {
-        while (splitter.hasItem() && !runner.stopped())
-            runner.run(splitter.takeItem());
-    };
-    if (script) {
-        while (!runner.stopped()) {
-            const std::optional<QString> line = script->nextLine();
-            if (!line)
-                break;
-            splitter.addLine(*line);
-            runReady();
-        }
-    } else {
-        // Line by line, so that typed statements run as soon as they are complete.
-        while (!runner.stopped()) {
-            const std::optional<QByteArray> line = readLine(stdin);
-            if (!line)
-                break;
-            splitter.addLine(decodeScriptText(*line));
-            runReady();
-        }
-    }
-    splitter.finish();
-    runReady();
+    // Standard input is read line by line, so that typed statements run as soon as they are
+    // complete.
+    runner.push(script ? std::move(script) : standardInputSource());
+    runner.runAll();
     runner.finish();
-    return runner.failures() == 0 ? exitOk : exitStatementFailed;
+    return runner.exitStatus();
 }

@@ -109,10 +109,19 @@ public:
                     break;
                 continue;
             }
-            Token t = tokenAt(m_text, m_pos);
-            const bool cut = cutAtSlashLine(t, limit, atEnd);
-            if (t.end > limit || (!t.terminated && !atEnd))
+            // A literal or comment left open by the last piece is read on from where it
+            // stopped: read again from its start at every line, a long one cost its length
+            // squared.
+            const bool resumed = m_pendingOpen && m_pending.start == m_pos;
+            Token t = resumed ? resumeToken(m_text, m_pending) : tokenAt(m_text, m_pos);
+            const Token whole = t;
+            const bool cut = cutAtSlashLine(t, limit, atEnd, resumed ? m_pendingLines : t.start);
+            if (t.end > limit || (!t.terminated && !atEnd)) {
+                m_pendingOpen = !whole.terminated;
+                m_pending = whole;
                 break;
+            }
+            m_pendingOpen = false;
             m_pos = t.end;
             take(t);
             if (cut)
@@ -159,6 +168,11 @@ public:
         if (m_lastCode >= 0) {
             m_lastCode -= keep;
             m_lastCodeEnd -= keep;
+        }
+        if (m_pendingOpen) {
+            m_pending.start -= keep;
+            m_pending.end -= keep;
+            m_pendingLines -= keep;
         }
     }
 
@@ -310,8 +324,11 @@ private:
     // The client ends an open statement at a "/" line even inside a literal or a comment,
     // as line-mode clients do (a stray quote then costs one statement, not the rest of the
     // script); the worksheet reads literals and comments whole. Cuts t before that line.
-    bool cutAtSlashLine(Token &t, qsizetype limit, bool atEnd) const
+    // Line breaks are looked at from from on; when t is left whole, m_pendingLines is where
+    // to look again once more text has come.
+    bool cutAtSlashLine(Token &t, qsizetype limit, bool atEnd, qsizetype from)
     {
+        m_pendingLines = t.start;
         if (m_dialect != Dialect::Client)
             return false;
         const bool literal = t.kind == TokenKind::String || t.kind == TokenKind::QuotedName;
@@ -319,9 +336,12 @@ private:
         if (!literal && !comment)
             return false;
         const qsizetype n = m_text.size();
-        for (qsizetype i = t.start; i < t.end; ++i) {
+        // The last line break seen: the line after it may not have come whole yet.
+        qsizetype lastBreak = std::max(from, t.start);
+        for (qsizetype i = std::max(from, t.start); i < t.end; ++i) {
             if (!isLineBreak(m_text[i]) || (m_text[i] == u'\r' && i + 1 < n && m_text[i + 1] == u'\n'))
                 continue;
+            lastBreak = i;
             const qsizetype lineStart = i + 1;
             qsizetype p = lineStart;
             while (p < n && !isLineBreak(m_text[p]) && isBlank(m_text[p]))
@@ -333,12 +353,15 @@ private:
                 ++q;
             if (q < n && !isLineBreak(m_text[q]))
                 continue;
-            if ((q >= n && !atEnd) || q > limit)
+            if ((q >= n && !atEnd) || q > limit) {
+                m_pendingLines = i;
                 return false; // that line may still go on
+            }
             t.end = lineStart;
             t.terminated = true;
             return true;
         }
+        m_pendingLines = lastBreak;
         return false;
     }
 
@@ -570,6 +593,12 @@ private:
     qsizetype m_lastCode = -1;
     qsizetype m_lastCodeEnd = -1;
     bool m_commentAfterLastCode = false;
+
+    // An unterminated literal, quoted name or comment at m_pos that the text ended inside,
+    // and where the search for a "/" line inside it goes on.
+    bool m_pendingOpen = false;
+    Token m_pending;
+    qsizetype m_pendingLines = 0;
 
     // A command continued with "-" on its next line.
     bool m_inCommand = false;

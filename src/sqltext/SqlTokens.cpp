@@ -1,5 +1,6 @@
 #include "sqltext/SqlTokens.h"
 
+#include <algorithm>
 #include <array>
 
 namespace sqltext {
@@ -139,6 +140,41 @@ public:
         return {TokenKind::Operator, p, p + 1};
     }
 
+    // The token at open.start, its closing looked for only in what open did not cover.
+    Token resume(const Token &open) const
+    {
+        const qsizetype p = open.start;
+        const char16_t c = s[p];
+        const char16_t next = p + 1 < n ? s[p + 1] : u'\0';
+        switch (open.kind) {
+        case TokenKind::BlockComment:
+            // "*/" may straddle the old end.
+            for (qsizetype i = std::max(p + 2, open.end - 1); i + 1 < n; ++i) {
+                if (s[i] == u'*' && s[i + 1] == u'/')
+                    return {TokenKind::BlockComment, p, i + 2};
+            }
+            return {TokenKind::BlockComment, p, n, false};
+        case TokenKind::QuotedName:
+            return quoted(TokenKind::QuotedName, p, std::max(p + 1, open.end), u'"');
+        case TokenKind::Bind:
+            return quoted(TokenKind::Bind, p, std::max(p + 2, open.end), u'"');
+        case TokenKind::String: {
+            // Left open, the scan ended past every doubled quote: it goes on at the old end.
+            if (c == u'\'')
+                return quoted(TokenKind::String, p, std::max(p + 1, open.end), u'\'');
+            if ((c == u'n' || c == u'N') && next == u'\'')
+                return quoted(TokenKind::String, p, std::max(p + 2, open.end), u'\'');
+            const qsizetype delimiter = (c == u'n' || c == u'N') ? p + 3 : p + 2;
+            if (const Token t = qQuoted(p, delimiter, open.end - 1); t.end > 0)
+                return t;
+            break;
+        }
+        default:
+            break;
+        }
+        return at(p);
+    }
+
 private:
     // A quoted text whose body starts at from and ends at a quote that is not doubled.
     Token quoted(TokenKind kind, qsizetype start, qsizetype from, char16_t quote) const
@@ -159,14 +195,15 @@ private:
 
     // q'<d>...<d>' whose delimiter stands at open; an empty token (end 0) when the
     // character there cannot be a delimiter.
-    Token qQuoted(qsizetype start, qsizetype open) const
+    // The closing delimiter is looked for from scanFrom on (when beyond the delimiter).
+    Token qQuoted(qsizetype start, qsizetype open, qsizetype scanFrom = 0) const
     {
         if (open >= n)
             return {TokenKind::String, start, 0};
         const char16_t close = qQuoteClose(QChar(s[open])).unicode();
         if (close == 0)
             return {TokenKind::String, start, 0};
-        for (qsizetype i = open + 1; i + 1 < n; ++i) {
+        for (qsizetype i = std::max(open + 1, scanFrom); i + 1 < n; ++i) {
             if (s[i] == close && s[i + 1] == u'\'')
                 return {TokenKind::String, start, i + 2};
         }
@@ -244,6 +281,11 @@ bool isWordChar(QChar c)
 Token tokenAt(QStringView text, qsizetype pos)
 {
     return Reader(text).at(pos);
+}
+
+Token resumeToken(QStringView text, const Token &open)
+{
+    return Reader(text).resume(open);
 }
 
 QList<Token> tokenize(QStringView text)

@@ -44,6 +44,11 @@ struct Token
 // start: a q or N there may open a literal.
 Token tokenAt(QStringView text, qsizetype pos);
 
+// An unterminated token (open) read again over a longer text that begins the same way: the
+// scan goes on from where it stopped, so a reader fed a long literal or comment line by line
+// does not read it from its start each time.
+Token resumeToken(QStringView text, const Token &open);
+
 // All tokens of the text in order.
 QList<Token> tokenize(QStringView text);
 

@@ -714,6 +714,43 @@ private slots:
         QCOMPARE(worksheet->tabs[0].text, QStringLiteral("select 1\nfrom dual"));
     }
 
+    // Opening an SQL file reads it as UTF-8 or CP932, whichever the whole file is; a file
+    // valid in neither is refused with its line, and the editor and the recent list keep
+    // what they had: a guessed text would be saved back garbled.
+    void openReadsOneCodePageOrRefuses()
+    {
+        TfmSQLMain *w = createWindow();
+        FakeWorksheet *worksheet = openWorksheet(1);
+        const QString sjis = file("sjis.sql"), utf8 = file("utf8.sql"), stray = file("stray.sql");
+        auto write = [](const QString &path, const QByteArray &bytes) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+        };
+        const QByteArray nihongo = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";
+        QVERIFY(write(sjis, "select '\x93\xfa\x96\x7b\x8c\xea' from dual\r\n"));
+        QVERIFY(write(utf8, "select '" + nihongo + "' from dual\n"));
+        QVERIFY(write(stray, "create table jt (v varchar2(20));\ninsert into jt values ('" + nihongo +
+                                 "');\n-- caf\xe9 au lait\n"));
+
+        m_chosenFiles << sjis;
+        w->command("dxOpen")->trigger();
+        QCOMPARE(worksheet->tabs[0].text, QString::fromUtf8("select '日本語' from dual\n"));
+        m_chosenFiles << utf8;
+        w->command("dxOpen")->trigger();
+        QCOMPARE(worksheet->tabs[0].text, QString::fromUtf8("select '日本語' from dual\n"));
+        QVERIFY(m_boxes.isEmpty());
+
+        m_chosenFiles << stray;
+        w->command("dxOpen")->trigger();
+        QCOMPARE(m_boxes.size(), 1);
+        const QString message = m_boxes.constFirst().text;
+        QVERIFY2(message.contains(QStringLiteral("3 行目")) && message.contains(QStringLiteral("0xE9")) &&
+                     message.contains(QStringLiteral("stray.sql")),
+                 qPrintable(message));
+        QCOMPARE(worksheet->tabs[0].text, QString::fromUtf8("select '日本語' from dual\n"));
+        QCOMPARE(readRecentFiles().mid(0, 2), (QStringList{utf8, sjis}));
+    }
+
     // A dialog whose caller names no folder starts in the folder last used by that
     // dialog in this run, else the documents folder, else home.
     void startFolderRule_data()

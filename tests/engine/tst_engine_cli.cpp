@@ -79,6 +79,13 @@ QList<ScriptError> parseErrors(const QString &err)
     return errors;
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 #define REQUIRE_CLI()                                                                                        \
     QVERIFY2(QFileInfo::exists(cliPath()), qPrintable(QStringLiteral("no client at ") + cliPath()))
 
@@ -104,6 +111,13 @@ private slots:
     void printsServerOutputOfManyBatches();
     void readsUtf8AndShiftJisScripts_data();
     void readsUtf8AndShiftJisScripts();
+    void refusesScriptsValidInNoCodePage();
+    void followsWheneverAndExit_data();
+    void followsWheneverAndExit();
+    void stopsAtCommandsItDoesNotRun_data();
+    void stopsAtCommandsItDoesNotRun();
+    void runsNestedScripts();
+    void boundsInputLines();
     void takesPasswordFromEnvironmentOrInput_data();
     void takesPasswordFromEnvironmentOrInput();
     void rejectsBadUsage_data();
@@ -378,7 +392,7 @@ void TestEngineCli::runsScriptAndReportsErrors()
                               "REM not shown\n"
                               "select id, name\n  from t order by id;\n"
                               "select *\n  from nosuch;\n"
-                              "@other.sql\n";
+                              "@no_such_script\n";
     const CliResult first = runCli({QStringLiteral("system/manager@CLIDB")}, script);
     QCOMPARE(first.out, QStringLiteral("loaded\nID\tNAME\n1\tone\n2\ttab\\tin\n"));
     const QList<ScriptError> errors = parseErrors(first.err);
@@ -386,7 +400,10 @@ void TestEngineCli::runsScriptAndReportsErrors()
     QVERIFY2(errors[0].message.startsWith(QLatin1StringView("ORA-00942: ")), qPrintable(first.err));
     QCOMPARE(errors[0].line, 9);
     QCOMPARE(errors[0].column, 8);
-    QVERIFY2(first.err.contains(QLatin1StringView("@other.sql")), qPrintable(first.err));
+    // A nested script that cannot be opened is reported, never passed over in silence.
+    QVERIFY2(first.err.contains(QLatin1StringView("SP2-0310: unable to open file")) &&
+                 first.err.contains(QLatin1StringView("no_such_script.sql")),
+             qPrintable(first.err));
     QCOMPARE(first.exitCode, 1);
 
     // The rows were committed when the first run ended; -v prints the client's feedback.
@@ -399,10 +416,15 @@ void TestEngineCli::runsScriptAndReportsErrors()
     QCOMPARE(second.err, QString());
     QCOMPARE(second.exitCode, 0);
 
-    // EXIT ends the script; CONNECT cannot switch the session and counts as a failure.
+    // EXIT ends the script.
+    const CliResult exited = runCli({QStringLiteral("system/manager@CLIDB")},
+                                    "select 1 a from dual;\nexit\nselect 2 b from dual;\n");
+    QCOMPARE(exited.out, QStringLiteral("A\n1\n"));
+    QCOMPARE(exited.exitCode, 0);
+    // CONNECT cannot switch the session: the script stops there, its password unprinted.
     const CliResult third = runCli({QStringLiteral("system/manager@CLIDB")},
                                    "connect hr/hr\nselect 1 a from dual;\nexit\nselect 2 b from dual;\n");
-    QCOMPARE(third.out, QStringLiteral("A\n1\n"));
+    QCOMPARE(third.out, QString());
     QVERIFY2(third.err.contains(QLatin1StringView("CONNECT")) &&
                  !third.err.contains(QLatin1StringView("hr/hr")),
              qPrintable(third.err));
@@ -463,8 +485,9 @@ void TestEngineCli::takesCommandsWithASemicolon_data()
                                                << "SP2-0265: serveroutput must be set to ON or OFF\n";
     QTest::newRow("PROMPT keeps it") << QByteArray("prompt done;\n") << "done;\n" << QString();
     QTest::newRow("exit;") << QByteArray("exit;\nselect 1 a from dual;\n") << QString() << QString();
+    // The client prints the errors of stored code after the statement that made it.
     QTest::newRow("show errors;") << QByteArray("show errors;\nselect 1 a from dual;\n") << "A\n1\n"
-                                  << "skipped at line 1: SHOW (not supported)\n";
+                                  << QString();
 }
 
 void TestEngineCli::takesCommandsWithASemicolon()
@@ -527,6 +550,222 @@ void TestEngineCli::readsUtf8AndShiftJisScripts()
     const CliResult result = runCli({QStringLiteral("system/manager@CLIDB"), path});
     QCOMPARE(result.out, QStringLiteral("X\n\u65e5\u672c\n"));
     QCOMPARE(result.exitCode, 0);
+}
+
+// The report's script: UTF-8 with one Latin-1 byte in a comment. As a file it is refused
+// before anything runs, naming the byte's line; on standard input the lines before it ran,
+// and the client stops there and rolls back, so nothing garbled or half-run is stored.
+void TestEngineCli::refusesScriptsValidInNoCodePage()
+{
+    REQUIRE_CLI();
+    const QByteArray script = "create table jt (v varchar2(20));\n"
+                              "insert into jt values ('\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e');\n"
+                              "-- caf\xe9 au lait\n"
+                              "commit;\n";
+    const QString path = testHomePath() + QStringLiteral("/stray.sql");
+    QVERIFY(writeFile(path, script));
+    const CliResult file = runCli({QStringLiteral("system/manager@CLICODE"), path});
+    QCOMPARE(file.exitCode, 2);
+    QCOMPARE(file.out, QString());
+    QVERIFY2(file.err.contains(path + QStringLiteral(": line 3, byte 7 (offset 77 of the file): byte 0xE9")),
+             qPrintable(file.err));
+    const CliResult none = runCli({QStringLiteral("system/manager@CLICODE")},
+                                  "select count(*) n from user_tables where table_name = 'JT';\n");
+    QCOMPARE(none.out, QStringLiteral("N\n0\n"));
+
+    const CliResult input = runCli({QStringLiteral("system/manager@CLICODE")}, script);
+    QCOMPARE(input.exitCode, 1);
+    QVERIFY2(input.err.contains(QStringLiteral("standard input: line 3, byte 7")), qPrintable(input.err));
+    const CliResult rows = runCli({QStringLiteral("system/manager@CLICODE")}, "select count(*) n from jt;\n");
+    QCOMPARE(rows.out, QStringLiteral("N\n0\n"));
+
+    // Standard input does not change code page on the way: a CP932-only line after a line
+    // read as UTF-8 is refused rather than guessed.
+    const CliResult mixed =
+        runCli({QStringLiteral("system/manager@CLICODE")},
+               "select '\xe6\x97\xa5' a from dual;\nselect '\x93\xfa\x96\x7b' b from dual;\n");
+    QCOMPARE(mixed.out, QString::fromUtf8("A\n日\n"));
+    QVERIFY2(mixed.err.contains(QStringLiteral("line 2")) && mixed.err.contains(QStringLiteral("UTF-8")),
+             qPrintable(mixed.err));
+    QCOMPARE(mixed.exitCode, 1);
+}
+
+// WHENEVER SQLERROR and OSERROR, and EXIT, as the server's line-mode client takes them: the
+// exit status, and whether the open transaction (row 2) is committed or rolled back. Row 1 is
+// committed before each script; after it, the ids left in keep_me are summed.
+void TestEngineCli::followsWheneverAndExit_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<int>("idSum"); // -1: the table is gone
+
+    const QByteArray two = "insert into keep_me values (2);\n";
+    const QByteArray fail = "select 1/0 from dual;\n";
+    const QByteArray after = "insert into keep_me values (4);\nselect 'after' x from dual;\n";
+    // The report's script: the table stays and the exit is not 0.
+    QTest::newRow("EXIT FAILURE ROLLBACK")
+        << "whenever sqlerror exit failure rollback\n" + two + fail + "drop table keep_me;\n"
+        << 1 << QString() << 1;
+    QTest::newRow("EXIT SQL.SQLCODE, COMMIT by default")
+        << "WHENEVER SQLERROR EXIT SQL.SQLCODE;\n" + two + fail + after << (1476 & 0xFF) << QString() << 3;
+    QTest::newRow("EXIT n ROLLBACK") << "whenever sqlerror exit 7 rollback\n" + two + fail + after << 7
+                                     << QString() << 1;
+    QTest::newRow("EXIT WARNING") << "whenever sqlerror exit warning\n" + two + fail << 2 << QString() << 3;
+    QTest::newRow("EXIT SUCCESS, as written")
+        << "whenever sqlerror exit success\n" + two + fail << 0 << QString() << 3;
+    // A bare EXIT keeps the client's own status: a statement failed.
+    QTest::newRow("EXIT without a code")
+        << "whenever sqlerror exit\n" + two + fail + after << 1 << QString() << 3;
+    QTest::newRow("CONTINUE ROLLBACK")
+        << "whenever sqlerror continue rollback\n" + two + fail + after << 1 << "X\nafter\n"
+        << 5;
+    QTest::newRow("CONTINUE COMMIT, then an EXIT ROLLBACK")
+        << "whenever sqlerror continue commit\n" + two + fail + after + "exit rollback\n"
+        << 1 << "X\nafter\n"
+        << 3;
+    QTest::newRow("CONTINUE by default") << two + fail + after << 1 << "X\nafter\n" << 7;
+    QTest::newRow("back to CONTINUE")
+        << "whenever sqlerror exit 3\nwhenever sqlerror continue none\n" + two + fail + after << 1
+        << "X\nafter\n"
+        << 7;
+    // Code compiled with errors is no SQL error to the server's client: the script goes on.
+    QTest::newRow("compile errors do not trigger it")
+        << "whenever sqlerror exit 9\ncreate procedure bad_p is begin x; end;\n/\n" + two << 1 << QString()
+        << 3;
+    QTest::newRow("OSERROR: a missing nested script")
+        << "whenever oserror exit 5 rollback\n" + two + "@no_such_script\n" + after << 5 << QString() << 1;
+    QTest::newRow("EXIT with its code and ROLLBACK")
+        << two + "exit 3 rollback\n" + after << 3 << QString() << 1;
+    QTest::newRow("QUIT, committed by default") << two + "quit;\n" + after << 0 << QString() << 3;
+    QTest::newRow("an EXIT it cannot read exits FAILURE COMMIT")
+        << two + "exit &rc\n" + after << 1 << QString() << 3;
+}
+
+void TestEngineCli::followsWheneverAndExit()
+{
+    REQUIRE_CLI();
+    QFETCH(QByteArray, script);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(int, idSum);
+    const QString db = QStringLiteral("system/manager@CLIWHEN");
+    const CliResult setup = runCli({db}, "begin execute immediate 'drop table keep_me purge';\n"
+                                         "exception when others then null; end;\n/\n"
+                                         "create table keep_me (id number);\n"
+                                         "insert into keep_me values (1);\ncommit;\n");
+    QVERIFY2(setup.exitCode == 0, qPrintable(setup.err));
+    const CliResult result = runCli({db}, script);
+    QCOMPARE(result.out, out);
+    QVERIFY2(result.exitCode == exitCode,
+             qPrintable(QStringLiteral("exit %1\n").arg(result.exitCode) + result.err));
+    const CliResult left = runCli({db}, "select nvl(sum(id), 0) s from keep_me;\n");
+    QCOMPARE(left.out, idSum < 0 ? QString() : QStringLiteral("S\n%1\n").arg(idSum));
+}
+
+// A command of the line-mode client is run, shapes only that client's screen (taken without a
+// word), names a SET option neither client knows (SP2-0158, the script goes on), or changes
+// what is run in a way this client does not reproduce: then the script stops, rolled back.
+void TestEngineCli::stopsAtCommandsItDoesNotRun_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("errPart");
+    QTest::addColumn<int>("exitCode");
+    const QString stopped = QStringLiteral("the script stops here; its open transaction is rolled back");
+    QTest::newRow("display settings")
+        << QByteArray("SET FEEDBACK 1\nset pages 0\nSET LIN 80\nset trims on\n"
+                      "COLUMN x FORMAT a10\nTTITLE off\nclear columns\nSPOOL OFF")
+        << "A\n1\n"
+        << QString() << 0;
+    QTest::newRow("SET DEFINE OFF and AUTOCOMMIT OFF as done here")
+        << QByteArray("SET DEFINE OFF\nset autocommit off") << "A\n1\n"
+        << QString() << 0;
+    QTest::newRow("SET of an option no client knows") << QByteArray("SET LOAD BATCH_ROWS 10") << "A\n1\n"
+                                                      << "SP2-0158: unknown SET option \"LOAD\"" << 1;
+    QTest::newRow("SPOOL") << QByteArray("spool out.log") << QString() << stopped << 1;
+    QTest::newRow("DEFINE") << QByteArray("define owner = hr") << QString() << stopped << 1;
+    QTest::newRow("SET AUTOCOMMIT ON") << QByteArray("set autocommit on") << QString() << stopped << 1;
+    QTest::newRow("SET SQLBLANKLINES ON") << QByteArray("set sqlbl on") << QString() << stopped << 1;
+    QTest::newRow("HOST") << QByteArray("host rm -rf x") << QString() << stopped << 1;
+    QTest::newRow("a WHENEVER it cannot read")
+        << QByteArray("whenever sqlerror exit :rc") << QString() << stopped << 1;
+}
+
+void TestEngineCli::stopsAtCommandsItDoesNotRun()
+{
+    REQUIRE_CLI();
+    QFETCH(QByteArray, command);
+    QFETCH(QString, out);
+    QFETCH(QString, errPart);
+    QFETCH(int, exitCode);
+    const QString db = QStringLiteral("system/manager@CLICMD");
+    const CliResult result = runCli({db}, "create table if_run (a number);\n" + command +
+                                              "\ninsert into if_run values (1);\nselect 1 a from dual;\n");
+    QCOMPARE(result.out, out);
+    QVERIFY2(errPart.isEmpty() ? result.err.isEmpty() : result.err.contains(errPart), qPrintable(result.err));
+    QCOMPARE(result.exitCode, exitCode);
+    const CliResult cleanup = runCli({db}, "select count(*) n from if_run;\ndrop table if_run purge;\n");
+    QCOMPARE(cleanup.out, QStringLiteral("N\n%1\n").arg(out.isEmpty() ? 0 : 1));
+}
+
+// @, @@ and START: @@ beside the calling script, ".sql" added to a name without one, errors
+// named with their file, EXIT in a nested script ending the client, and a bound on nesting.
+void TestEngineCli::runsNestedScripts()
+{
+    REQUIRE_CLI();
+    const QString root = testHomePath() + QStringLiteral("/nested");
+    QVERIFY(writeFile(root + QStringLiteral("/main.sql"), "prompt main\n@@sub/child\nprompt back in main\n"
+                                                          "START " +
+                                                              root.toUtf8() + "/other\n"));
+    QVERIFY(writeFile(root + QStringLiteral("/sub/child.sql"),
+                      "prompt child\n@@grand.sql\nselect 'c' x from dual;\nselect * from nosuch;\n"));
+    QVERIFY(writeFile(root + QStringLiteral("/sub/grand.sql"), "prompt grand\n"));
+    QVERIFY(writeFile(root + QStringLiteral("/other.sql"), "prompt other\n"));
+    const CliResult run =
+        runCli({QStringLiteral("system/manager@CLINEST"), root + QStringLiteral("/main.sql")});
+    QCOMPARE(run.out, QStringLiteral("main\nchild\ngrand\nX\nc\nback in main\nother\n"));
+    QVERIFY2(run.err.contains(QStringLiteral("ORA-00942")) &&
+                 run.err.contains(QStringLiteral("at line 4, column 15 of ") + root +
+                                  QStringLiteral("/sub/child.sql")),
+             qPrintable(run.err));
+    QCOMPARE(run.exitCode, 1);
+
+    // EXIT in a nested script ends the client, with its code.
+    QVERIFY(writeFile(root + QStringLiteral("/quits.sql"), "prompt quitting\nexit 4\n"));
+    const CliResult quit =
+        runCli({QStringLiteral("system/manager@CLINEST")}, "@" + root.toUtf8() + "/quits\nprompt not here\n");
+    QCOMPARE(quit.out, QStringLiteral("quitting\n"));
+    QCOMPARE(quit.exitCode, 4);
+
+    // A script that calls itself stops at the bound, with the server's client's error.
+    QVERIFY(writeFile(root + QStringLiteral("/self.sql"), "@@self\n"));
+    const CliResult deep =
+        runCli({QStringLiteral("system/manager@CLINEST"), root + QStringLiteral("/self.sql")});
+    QVERIFY2(deep.err.count(QStringLiteral("SP2-0309: scripts may only be nested to a depth of 20")) == 1,
+             qPrintable(deep.err));
+    QCOMPARE(deep.exitCode, 1);
+
+    // Arguments would be substituted for &1, which this client does not do: it stops.
+    const CliResult arguments = runCli({QStringLiteral("system/manager@CLINEST")},
+                                       "@" + root.toUtf8() + "/other.sql 1 2\nprompt not here\n");
+    QCOMPARE(arguments.out, QString());
+    QVERIFY2(arguments.err.contains(QStringLiteral("not supported")), qPrintable(arguments.err));
+    QCOMPARE(arguments.exitCode, 1);
+}
+
+// A line is held whole before it is split: input without line ends stops at the bound with an
+// error, rather than growing the client without end.
+void TestEngineCli::boundsInputLines()
+{
+    REQUIRE_CLI();
+    QByteArray input = "prompt before\n";
+    input += QByteArray((16 << 20) + 1, 'x');
+    const CliResult result = runCli({QStringLiteral("system/manager@CLILONG")}, input);
+    QCOMPARE(result.out, QStringLiteral("before\n"));
+    QVERIFY2(result.err.contains(QStringLiteral("standard input: line 2 is longer than 16777216 bytes")),
+             qPrintable(result.err.left(500)));
+    QCOMPARE(result.exitCode, 1);
 }
 
 void TestEngineCli::takesPasswordFromEnvironmentOrInput_data()

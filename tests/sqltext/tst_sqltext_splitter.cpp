@@ -93,6 +93,21 @@ void TestScriptSplitter::dialects_data()
     QTest::newRow("full-width space") << QStringLiteral("\u3000select 1;\n")
                                       << QStringList{"S:\u3000select 1"} << QStringList{"S:select 1"};
 
+    // Literals and comments of many lines, read on piece by piece (below) rather than again
+    // from their start: doubled quotes, a "*/" and a q-quote's closing met at any cut.
+    QTest::newRow("long comment and literals")
+        << QStringLiteral("/* a\n b *\n*/ select 'x''\n''y' from dual;\n"
+                          "select q'[a]\n]b]' from dual;\nselect \"a\nb\" from dual;\n")
+        << QStringList{"S:/* a\n b *\n*/ |select 'x''\n''y' from dual", "S:select q'[a]\n]b]' from dual",
+                       "S:select \"a\nb\" from dual"}
+        << QStringList{"S:/* a\n b *\n*/ |select 'x''\n''y' from dual", "S:select q'[a]\n]b]' from dual",
+                       "S:select \"a\nb\" from dual"};
+    // The client's "/" line inside an open literal, found however the lines came.
+    QTest::newRow("slash line late in a long literal")
+        << QStringLiteral("insert into t values ('a\nb\nc\n  /  \nd');\nselect 1 from dual;\n")
+        << QStringList{"S:insert into t values ('a\nb\nc\n  /  \nd')", "S:select 1 from dual"}
+        << QStringList{"S:insert into t values ('a\nb\nc", "C:d');", "S:select 1 from dual"};
+
     // Where both agree.
     // A "/" line inside a literal or a comment ends the client's statement, never the worksheet's.
     QTest::newRow("slash line inside a literal of a block")

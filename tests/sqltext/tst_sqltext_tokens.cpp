@@ -81,6 +81,8 @@ private slots:
     void qQuoteDelimiters_data();
     void qQuoteDelimiters();
     void offsets();
+    void resumesOpenTokens_data();
+    void resumesOpenTokens();
     void hints();
     void wordCharacters_data();
     void wordCharacters();
@@ -213,6 +215,48 @@ void TestSqlTokens::qQuoteDelimiters()
         QCOMPARE(text.mid(tokens[0].start, tokens[0].length()), literal);
         QVERIFY(tokens[0].terminated);
         QCOMPARE(describe(text).mid(1), (QStringList{"_: ", "W:x"}));
+    }
+}
+
+// A token the text ended inside, read on over every longer text, is the token read whole:
+// closings that straddle the old end, doubled quotes cut between the pieces and q-quote
+// delimiters included.
+void TestSqlTokens::resumesOpenTokens_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("block comment") << QStringLiteral("/* a\n*b */ x");
+    QTest::newRow("star before the end") << QStringLiteral("/* a **/ x");
+    QTest::newRow("literal with doubled quotes") << QStringLiteral("'it''s\n''x''' y");
+    QTest::newRow("national literal") << QStringLiteral("N'a''\nb' c");
+    QTest::newRow("q-quote") << QStringLiteral("q'[a]b'\n]]' x");
+    QTest::newRow("nq-quote") << QStringLiteral("nq'!a'!' x");
+    QTest::newRow("quoted name") << QStringLiteral("\"a\"\"b\" c");
+    QTest::newRow("bind name") << QStringLiteral(":\"a\nb\" c");
+    QTest::newRow("never closed") << QStringLiteral("'abc\n''");
+}
+
+void TestSqlTokens::resumesOpenTokens()
+{
+    QFETCH(QString, text);
+    const Token whole = sqltext::tokenAt(text, 0);
+    for (qsizetype cut = 1; cut < text.size(); ++cut) {
+        const Token open = sqltext::tokenAt(QStringView(text).first(cut), 0);
+        if (open.terminated)
+            continue;
+        // Read on at every length from there, as a splitter fed piece by piece does; a
+        // closing at the very end of a piece may yet be a doubled quote, so the splitter
+        // reads on from the open token then.
+        Token t = open;
+        Token last = open;
+        for (qsizetype more = cut + 1; more <= text.size(); ++more) {
+            t = sqltext::resumeToken(QStringView(text).first(more), last);
+            if (!t.terminated)
+                last = t;
+            else if (t.end < more)
+                break;
+        }
+        QVERIFY2(t.kind == whole.kind && t.end == whole.end && t.terminated == whole.terminated,
+                 qPrintable(QStringLiteral("cut at %1: %2..%3").arg(cut).arg(t.start).arg(t.end)));
     }
 }
 
