@@ -302,6 +302,8 @@ QString feedbackFor(const engine::ScriptItem &item, qint64 rows)
         return QStringLiteral("Explained.");
     if (first == u"SET" && words.value(1) == u"TRANSACTION")
         return QStringLiteral("Transaction set.");
+    if (first == u"SET" && words.value(1) == u"ROLE")
+        return QStringLiteral("Role set.");
     if (first == u"LOCK")
         return QStringLiteral("Table(s) Locked.");
     if (first == u"CALL")
@@ -319,6 +321,10 @@ QString feedbackFor(const engine::ScriptItem &item, qint64 rows)
         QString kind = capitalized(words.value(i, QStringLiteral("object")));
         if ((kind == u"Package" || kind == u"Type") && words.value(i + 1) == u"BODY")
             kind += QStringLiteral(" body");
+        else if (kind == u"Materialized" && words.value(i + 1) == u"VIEW")
+            kind += words.value(i + 2) == u"LOG" ? QStringLiteral(" view log") : QStringLiteral(" view");
+        else if (kind == u"Database" && words.value(i + 1) == u"LINK")
+            kind += QStringLiteral(" link");
         const char *done = first == u"CREATE" ? "created" : first == u"DROP" ? "dropped" : "altered";
         return kind + u' ' + QLatin1StringView(done) + u'.';
     }

@@ -481,7 +481,8 @@ private slots:
         QCOMPARE(errorCode([&] { scott->execute(QStringLiteral("DROP PACKAGE pk")); }), 4043);
         QCOMPARE(errorCode([&] { scott->execute(QStringLiteral("DROP PROCEDURE emp")); }), 4043);
 
-        // a procedure's DEBUG flag, and another user's code needs ALTER ANY PROCEDURE
+        // a procedure's DEBUG flag, and another user's code needs ALTER ANY PROCEDURE (one who holds
+        // nothing on it is told, as for a procedure that is not there, ORA-04043)
         scott->execute(QStringLiteral("CREATE PROCEDURE p IS BEGIN NULL; END;"));
         QCOMPARE(scalar(*scott, QStringLiteral(
                                     "SELECT DEBUGINFO FROM SYS.ALL_PROBE_OBJECTS WHERE OBJECT_NAME = 'P'")),
@@ -491,8 +492,8 @@ private slots:
                                     "SELECT DEBUGINFO FROM SYS.ALL_PROBE_OBJECTS WHERE OBJECT_NAME = 'P'")),
                  QStringLiteral("T"));
         auto adams = connectAs(sid, QStringLiteral("adams"), QStringLiteral("wood"));
-        QCOMPARE(errorCode([&] { adams->execute(QStringLiteral("ALTER PROCEDURE scott.p COMPILE")); }), 1031);
-        QCOMPARE(errorCode([&] { adams->execute(QStringLiteral("DROP PROCEDURE scott.p")); }), 1031);
+        QCOMPARE(errorCode([&] { adams->execute(QStringLiteral("ALTER PROCEDURE scott.p COMPILE")); }), 4043);
+        QCOMPARE(errorCode([&] { adams->execute(QStringLiteral("DROP PROCEDURE scott.p")); }), 4043);
         QCOMPARE(errorCode(
                      [&] { adams->execute(QStringLiteral("CREATE PROCEDURE scott.q IS BEGIN NULL; END;")); }),
                  1031);

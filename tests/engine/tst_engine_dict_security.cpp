@@ -1144,7 +1144,8 @@ private slots:
         QTest::newRow("create tablespace") << "CREATE TABLESPACE ts9" << 1031;
         QTest::newRow("create directory") << "CREATE DIRECTORY d9 AS '/tmp'" << 1031;
         QTest::newRow("grant a system privilege") << "GRANT CREATE VIEW TO scott" << 1031;
-        QTest::newRow("grant a role") << "GRANT dba TO scott" << 1031;
+        QTest::newRow("grant a role") << "GRANT dba TO scott" << 1932;
+        QTest::newRow("revoke a role") << "REVOKE connect FROM scott" << 1932;
         QTest::newRow("grant on another's table") << "GRANT SELECT ON system.nosuch TO scott" << 942;
     }
     void unprivilegedDdl()
@@ -1263,9 +1264,23 @@ private slots:
                            "SCOTT> SELECT id FROM vo.v_any",
                            "SYSTEM> GRANT SELECT ANY TABLE TO vo",
                            "VO> ALTER VIEW v_any COMPILE",
+                           "SCOTT> SELECT id FROM vo.v_any",
+                           "SYSTEM> GRANT SELECT ANY TABLE TO vo WITH ADMIN OPTION",
+                           "VO> ALTER VIEW v_any COMPILE",
                            "SCOTT> SELECT id FROM vo.v_any"}
-            << QStringList{"", "", "", "7", "", "INVALID", "ORA-04063: view \"VO.V_ANY\" has errors",
-                           "", "", "7"};
+            << QStringList{"",
+                           "",
+                           "",
+                           "7",
+                           "",
+                           "INVALID",
+                           "ORA-04063: view \"VO.V_ANY\" has errors",
+                           "",
+                           "",
+                           "ORA-04063: view \"VO.V_ANY\" has errors",
+                           "",
+                           "",
+                           "7"};
         QTest::newRow("system privilege, to code and what calls it")
             << QStringList{"SYSTEM> GRANT SELECT ANY TABLE TO vo",
                            "VO> CREATE FUNCTION f_any RETURN NUMBER IS n NUMBER; BEGIN SELECT COUNT(*) INTO "
@@ -1406,6 +1421,354 @@ private slots:
                            "READER"};
     }
     void definersRightsAtRunTime() { checkAccountSteps(); }
+
+    // A view with grants keeps to the rule of the grant whatever changes under it: a replace that
+    // would pass on what its owner may not is refused, and a change below (an inner view, a
+    // synonym, a revoke) leaves it INVALID with ORA-01720 until the owner mends it. OTHER is
+    // granted to VD WITH GRANT OPTION here, SECRET without it.
+    void grantedViewKeepsToTheGrantOption_data()
+    {
+        stepColumns();
+        const QString option = QStringLiteral("APP> GRANT SELECT ON other TO vd WITH GRANT OPTION");
+        const QString noOption = QStringLiteral("ORA-01720: grant option does not exist for 'APP.SECRET'");
+        const QString hasErrors = QStringLiteral("ORA-04063: view \"VD.V\" has errors");
+        QTest::newRow("replaced, granted to a user")
+            << QStringList{option,
+                           "VD> CREATE VIEW v AS SELECT id FROM app.other",
+                           "VD> GRANT SELECT ON v TO reader",
+                           "VD> CREATE OR REPLACE VIEW v AS SELECT id FROM app.secret",
+                           "READER> SELECT id FROM vd.v",
+                           "SYSTEM> SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = 'VD' AND OBJECT_NAME = 'V'"}
+            << QStringList{"", "", "", noOption, "7", "VALID"};
+        QTest::newRow("replaced with FORCE, granted to PUBLIC")
+            << QStringList{option, "VD> CREATE VIEW v AS SELECT id FROM app.other",
+                           "VD> GRANT SELECT ON v TO PUBLIC",
+                           "VD> CREATE OR REPLACE FORCE VIEW v AS SELECT val FROM app.secret",
+                           "READER> SELECT * FROM vd.v"}
+            << QStringList{"", "", "", "", hasErrors};
+        QTest::newRow("an inner view replaced")
+            << QStringList{option,
+                           "VD> CREATE VIEW v_in AS SELECT id FROM app.other",
+                           "VD> CREATE VIEW v AS SELECT id FROM v_in",
+                           "VD> GRANT SELECT ON v TO reader",
+                           "VD> CREATE OR REPLACE VIEW v_in AS SELECT id FROM app.secret",
+                           "READER> SELECT id FROM vd.v",
+                           "VD> SELECT id FROM v",
+                           "VD> SELECT TEXT FROM USER_ERRORS WHERE NAME = 'V'",
+                           "SYSTEM> SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = 'VD' AND OBJECT_NAME = 'V'",
+                           "VD> CREATE OR REPLACE VIEW v_in AS SELECT id FROM app.other",
+                           "READER> SELECT id FROM vd.v",
+                           "VD> SELECT COUNT(*) FROM USER_ERRORS"}
+            << QStringList{"", "", "", "", "", hasErrors, hasErrors, noOption, "INVALID", "", "7", "0"};
+        QTest::newRow("a synonym re-pointed")
+            << QStringList{option,
+                           "SYSTEM> GRANT CREATE SYNONYM TO vd",
+                           "VD> CREATE SYNONYM s FOR app.other",
+                           "VD> CREATE VIEW v AS SELECT id FROM s",
+                           "VD> GRANT SELECT ON v TO reader",
+                           "READER> SELECT id FROM vd.v",
+                           "VD> CREATE OR REPLACE SYNONYM s FOR app.secret",
+                           "READER> SELECT id FROM vd.v",
+                           "VD> ALTER VIEW v COMPILE",
+                           "VD> SELECT TEXT FROM USER_ERRORS WHERE NAME = 'V'"}
+            << QStringList{"", "", "", "", "", "7", "", hasErrors, "", noOption};
+        QTest::newRow("a synonym at the grant")
+            << QStringList{"SYSTEM> GRANT CREATE SYNONYM TO vd", "VD> CREATE SYNONYM s FOR app.secret",
+                           "VD> CREATE VIEW v AS SELECT val FROM s", "VD> GRANT SELECT ON v TO reader"}
+            << QStringList{"", "", "", noOption};
+        QTest::newRow("a public synonym at the grant")
+            << QStringList{"SYSTEM> CREATE PUBLIC SYNONYM sec FOR app.secret",
+                           "VD> CREATE VIEW v AS SELECT val FROM sec", "VD> GRANT SELECT ON v TO PUBLIC"}
+            << QStringList{"", "", noOption};
+        QTest::newRow("the option revoked and granted back without it")
+            << QStringList{option,
+                           "VD> CREATE VIEW v AS SELECT id FROM app.other",
+                           "VD> GRANT SELECT ON v TO reader",
+                           "APP> REVOKE SELECT ON other FROM vd",
+                           "APP> GRANT SELECT ON other TO vd",
+                           "READER> SELECT id FROM vd.v",
+                           "VD> SELECT TEXT FROM USER_ERRORS WHERE NAME = 'V'",
+                           option,
+                           "VD> ALTER VIEW v COMPILE",
+                           "READER> SELECT id FROM vd.v"}
+            << QStringList{
+                   "", "", "", "", "", hasErrors, "ORA-01720: grant option does not exist for 'APP.OTHER'",
+                   "", "", "7"};
+        QTest::newRow("granted to the owner of what it reads")
+            << QStringList{"APP> GRANT SELECT ON other TO vd",
+                           "VD> CREATE VIEW v AS SELECT id FROM app.other", "VD> GRANT SELECT ON v TO app",
+                           "VD> CREATE OR REPLACE VIEW v AS SELECT id FROM app.secret",
+                           "APP> SELECT id FROM vd.v"}
+            << QStringList{"", "", "", "", "1"};
+    }
+    void grantedViewKeepsToTheGrantOption() { checkAccountSteps(); }
+
+    // Inside definer's-rights code the dictionary answers for the unit's owner with its roles
+    // disabled, in static and dynamic SQL, whoever calls it; invoker's rights answer for the
+    // invoker. VO reads APP.SECRET only through its role; APP owns SECRET, OTHER and a package.
+    void dictionaryInDefinersCode_data()
+    {
+        stepColumns();
+        const QString package =
+            QStringLiteral("APP> CREATE PACKAGE keys AS k CONSTANT VARCHAR2(10) := 'key'; END;");
+        QTest::newRow("ALL_TABLES, ALL_TAB_COLUMNS, ALL_SOURCE")
+            << QStringList{package,
+                           "VO> CREATE FUNCTION f RETURN VARCHAR2 IS a NUMBER; c NUMBER; s NUMBER; BEGIN "
+                           "SELECT "
+                           "COUNT(*) INTO a FROM all_tables WHERE owner = 'APP'; SELECT COUNT(*) INTO c FROM "
+                           "all_tab_columns WHERE owner = 'APP'; SELECT COUNT(*) INTO s FROM all_source "
+                           "WHERE "
+                           "owner = 'APP'; RETURN a || ',' || c || ',' || s; END;",
+                           "VO> GRANT EXECUTE ON f TO PUBLIC",
+                           "APP> SELECT vo.f FROM DUAL",
+                           "SYSTEM> SELECT vo.f FROM DUAL",
+                           "VO> SELECT vo.f FROM DUAL",
+                           "VO> SELECT COUNT(*) FROM all_tables WHERE owner = 'APP'"}
+            << QStringList{"", "", "", "0,0,0", "0,0,0", "0,0,0", "1"};
+        QTest::newRow("USER_ views are the owner's")
+            << QStringList{package,
+                           "VO> CREATE FUNCTION f RETURN VARCHAR2 IS t NUMBER; o NUMBER; BEGIN SELECT "
+                           "COUNT(*) "
+                           "INTO t FROM user_tables; SELECT COUNT(*) INTO o FROM user_objects; RETURN t || "
+                           "',' "
+                           "|| o; END;",
+                           "VO> GRANT EXECUTE ON f TO app", "APP> SELECT vo.f FROM DUAL",
+                           "APP> SELECT COUNT(*) FROM user_tables"}
+            << QStringList{"", "", "", "0,1", "2"};
+        QTest::newRow("dynamic SQL")
+            << QStringList{package,
+                           "VO> CREATE FUNCTION f RETURN NUMBER IS n NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT "
+                           "COUNT(*) FROM all_source WHERE owner = ''APP''' INTO n; RETURN n; END;",
+                           "VO> GRANT EXECUTE ON f TO app", "APP> SELECT vo.f FROM DUAL",
+                           "APP> SELECT COUNT(*) FROM all_source WHERE owner = 'APP'"}
+            << QStringList{"", "", "", "0", "1"};
+        QTest::newRow("SESSION_PRIVS and SESSION_ROLES")
+            << QStringList{"VO> CREATE FUNCTION f RETURN VARCHAR2 IS p VARCHAR2(4000); r NUMBER; BEGIN "
+                           "SELECT "
+                           "LISTAGG(privilege, ',') WITHIN GROUP (ORDER BY privilege) INTO p FROM "
+                           "session_privs; "
+                           "SELECT COUNT(*) INTO r FROM session_roles; RETURN p || ';' || r; END;",
+                           "VO> GRANT EXECUTE ON f TO PUBLIC", "SYSTEM> SELECT vo.f FROM DUAL",
+                           "VO> SELECT COUNT(*) FROM session_roles", "VO> SELECT vo.f FROM DUAL"}
+            << QStringList{"", "", "CREATE PROCEDURE,CREATE VIEW;0", "2", "CREATE PROCEDURE,CREATE VIEW;0"};
+        QTest::newRow("invoker's rights answer for the invoker")
+            << QStringList{"VO> CREATE FUNCTION f RETURN NUMBER AUTHID CURRENT_USER IS n NUMBER; BEGIN "
+                           "SELECT "
+                           "COUNT(*) INTO n FROM user_tables; RETURN n; END;",
+                           "VO> CREATE FUNCTION g RETURN NUMBER IS BEGIN RETURN f; END;",
+                           "VO> GRANT EXECUTE ON f TO app",
+                           "VO> GRANT EXECUTE ON g TO app",
+                           "APP> SELECT vo.f FROM DUAL",
+                           "APP> SELECT vo.g FROM DUAL"}
+            << QStringList{"", "", "", "", "2", "0"};
+    }
+    void dictionaryInDefinersCode() { checkAccountSteps(); }
+
+    // An invoker's-rights function in a view's query runs with the view owner's rights.
+    void invokersRightsFunctionInAView_data()
+    {
+        stepColumns();
+        QTest::newRow("current user and what it reads")
+            << QStringList{"VO> CREATE FUNCTION who RETURN VARCHAR2 AUTHID CURRENT_USER IS n NUMBER; BEGIN "
+                           "EXECUTE IMMEDIATE 'SELECT COUNT(*) FROM user_tables' INTO n; RETURN "
+                           "SYS_CONTEXT('USERENV', 'CURRENT_USER') || ',' || n; END;",
+                           "VO> CREATE VIEW v AS SELECT who AS w FROM DUAL",
+                           "VO> GRANT SELECT ON v TO app",
+                           "VO> GRANT EXECUTE ON who TO app",
+                           "APP> SELECT w FROM vo.v",
+                           "APP> SELECT vo.who FROM DUAL"}
+            << QStringList{"", "", "", "", "VO,0", "APP,2"};
+    }
+    void invokersRightsFunctionInAView() { checkAccountSteps(); }
+
+    // SYS AS SYSDBA or AS SYSOPER with the right password connects whatever SYS's status; the
+    // status stays as DBA_USERS shows it, and SYS can lift SYSTEM's lock.
+    void administrativeLogonWhateverTheStatus()
+    {
+        run(*m_system,
+            {QStringLiteral("ALTER USER sys ACCOUNT LOCK"), QStringLiteral("ALTER USER system ACCOUNT LOCK"),
+             QStringLiteral("ALTER USER sys PASSWORD EXPIRE")});
+        const auto logon = [&](const QString &user, const QString &password, ConnectMode mode) {
+            return errorCode([&] { engine::connect(connectParams(m_sid, user, password, mode)); });
+        };
+        QCOMPARE(logon(QStringLiteral("system"), QStringLiteral("manager"), ConnectMode::Normal), 28000);
+        QCOMPARE(logon(QStringLiteral("sys"), QStringLiteral("wrong"), ConnectMode::SysDba), 1017);
+        QCOMPARE(logon(QStringLiteral("sys"), QStringLiteral("manager"), ConnectMode::SysOper), 0);
+        auto sys = engine::connect(
+            connectParams(m_sid, QStringLiteral("sys"), QStringLiteral("manager"), ConnectMode::SysDba));
+        QCOMPARE(sys->user(), QStringLiteral("SYS"));
+        QCOMPARE(scalar(*sys, QStringLiteral("SELECT ACCOUNT_STATUS FROM DBA_USERS WHERE USERNAME = 'SYS'")),
+                 QStringLiteral("EXPIRED & LOCKED"));
+        sys->execute(QStringLiteral("ALTER USER system ACCOUNT UNLOCK"));
+        QCOMPARE(logon(QStringLiteral("system"), QStringLiteral("manager"), ConnectMode::Normal), 0);
+        // another holder of SYSDBA still meets its own account's lock
+        run(*sys, {QStringLiteral("GRANT SYSDBA TO scott"), QStringLiteral("ALTER USER scott ACCOUNT LOCK")});
+        QCOMPARE(logon(QStringLiteral("scott"), QStringLiteral("tiger"), ConnectMode::SysDba), 28000);
+    }
+
+    // What a revoke leaves of a trigger, and the rights an INSTEAD OF trigger's DML compiles with.
+    void triggersAndTheirOwnersPrivileges_data()
+    {
+        stepColumns();
+        QTest::newRow("a system privilege revoked")
+            << QStringList{"SYSTEM> GRANT SELECT ANY TABLE TO vd",
+                           "VD> CREATE TABLE t (x NUMBER)",
+                           "VD> CREATE TRIGGER trg BEFORE INSERT ON t FOR EACH ROW DECLARE n NUMBER; BEGIN "
+                           "SELECT COUNT(*) INTO n FROM app.other; END;",
+                           "VD> INSERT INTO t VALUES (1)",
+                           "VD> COMMIT",
+                           "SYSTEM> REVOKE SELECT ANY TABLE FROM vd",
+                           "SYSTEM> SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = 'VD' AND OBJECT_NAME = "
+                           "'TRG'",
+                           "VD> INSERT INTO t VALUES (2)",
+                           "VD> SELECT COUNT(*) FROM t"}
+            << QStringList{
+                   "", "", "",        "",
+                   "", "", "INVALID", "ORA-04098: trigger 'VD.TRG' is invalid and failed re-validation",
+                   "1"};
+        QTest::newRow("INSTEAD OF over a table the owner may only read")
+            << QStringList{"VD> CREATE VIEW vt AS SELECT id, val FROM app.secret",
+                           "VD> CREATE TRIGGER io INSTEAD OF UPDATE ON vt FOR EACH ROW BEGIN UPDATE "
+                           "app.secret "
+                           "SET val = :NEW.val WHERE id = :OLD.id; END;",
+                           "SYSTEM> SELECT STATUS FROM DBA_OBJECTS WHERE OWNER = 'VD' AND OBJECT_NAME = 'IO'",
+                           "VD> SELECT TEXT FROM USER_ERRORS WHERE NAME = 'IO'",
+                           "VD> UPDATE vt SET val = 'changed'",
+                           "APP> SELECT val FROM secret"}
+            << QStringList{"",          "",      "INVALID", "PL/SQL: ORA-01031: insufficient privileges",
+                           "ORA-04098", "s3cr3t"};
+    }
+    void triggersAndTheirOwnersPrivileges() { checkAccountSteps(); }
+
+    // The smaller answers: existence hidden from DROP and ALTER of code, REPLACE's old password,
+    // a materialized view's owner's direct grants, an invalid function in SQL, a role's ADMIN
+    // OPTION, a commit inside a query.
+    void smallerAnswers_data()
+    {
+        stepColumns();
+        QTest::newRow("DROP and ALTER of an unseen procedure")
+            << QStringList{"APP> CREATE PROCEDURE p IS BEGIN NULL; END;",
+                           "READER> DROP PROCEDURE app.p",
+                           "READER> DROP PROCEDURE app.nosuch",
+                           "READER> ALTER PROCEDURE app.p COMPILE",
+                           "APP> GRANT EXECUTE ON p TO reader",
+                           "READER> DROP PROCEDURE app.p",
+                           "APP> SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'P'"}
+            << QStringList{"",
+                           "ORA-04043: object P does not exist",
+                           "ORA-04043: object NOSUCH does not exist",
+                           "ORA-04043: object P does not exist",
+                           "",
+                           "ORA-01031: insufficient privileges",
+                           "VALID"};
+        QTest::newRow("REPLACE with the wrong old password")
+            << QStringList{"READER> ALTER USER reader IDENTIFIED BY newpw REPLACE wrong",
+                           "READER> ALTER USER reader IDENTIFIED BY newpw REPLACE pw"}
+            << QStringList{"ORA-28008: invalid old password", ""};
+        QTest::newRow("materialized view through a role")
+            << QStringList{"SYSTEM> GRANT CREATE MATERIALIZED VIEW, CREATE TABLE, UNLIMITED TABLESPACE TO vo",
+                           "VO> CREATE MATERIALIZED VIEW mv AS SELECT val FROM app.secret",
+                           "SYSTEM> SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'VO'",
+                           "SYSTEM> GRANT CREATE MATERIALIZED VIEW TO vd",
+                           "VD> CREATE MATERIALIZED VIEW mv AS SELECT val FROM app.secret",
+                           "VD> SELECT val FROM mv"}
+            << QStringList{"", "ORA-01031: insufficient privileges", "0", "", "", "s3cr3t"};
+        QTest::newRow("an invalid function called from SQL")
+            << QStringList{"VO> CREATE FUNCTION f_bad RETURN NUMBER IS BEGIN RETURN nosuch; END;",
+                           "VO> SELECT f_bad FROM DUAL"}
+            << QStringList{"", "ORA-06575: Package or function F_BAD is in an invalid state"};
+        QTest::newRow("a role granted without ADMIN OPTION")
+            << QStringList{"VO> GRANT r_read TO reader", "VO> REVOKE r_read FROM vo"}
+            << QStringList{"ORA-01932: ADMIN option not granted for role 'R_READ'",
+                           "ORA-01932: ADMIN option not granted for role 'R_READ'"};
+        const QString inQuery =
+            QStringLiteral("~ORA-14552: cannot perform a DDL, commit or rollback inside a query or DML");
+        QTest::newRow("COMMIT and DDL in a function called from a query")
+            << QStringList{"VO> CREATE FUNCTION f_commit RETURN NUMBER IS BEGIN COMMIT; RETURN 1; END;",
+                           "VO> SELECT f_commit FROM DUAL",
+                           "VO> CREATE FUNCTION f_ddl RETURN NUMBER IS BEGIN EXECUTE IMMEDIATE 'CREATE VIEW "
+                           "v AS SELECT 1 AS x FROM DUAL'; RETURN 1; END;",
+                           "VO> SELECT f_ddl FROM DUAL"}
+            << QStringList{"", inQuery, "", inQuery};
+    }
+    void smallerAnswers() { checkAccountSteps(); }
+
+    // SET ROLE in its forms, SESSION_ROLES and the rights following it. VO's default roles are
+    // CONNECT and R_READ; R_PW needs a password.
+    void setRole_data()
+    {
+        stepColumns();
+        const QStringList setup = {"SYSTEM> CREATE ROLE r_pw IDENTIFIED BY rolepw",
+                                   "SYSTEM> CREATE ROLE r_two", "SYSTEM> GRANT r_pw, r_two TO vo",
+                                   "SYSTEM> ALTER USER vo DEFAULT ROLE connect, r_read"};
+        const QStringList done = {"", "", "", ""};
+        const QString roles = QStringLiteral(
+            "VO> SELECT NVL(LISTAGG(role, ',') WITHIN GROUP (ORDER BY role), '-') FROM session_roles");
+        const QString read = QStringLiteral("VO> SELECT val FROM app.secret");
+        const QString missing = QStringLiteral("ORA-00942: table or view does not exist");
+        QTest::newRow("NONE, then a role by name")
+            << setup +
+                   QStringList{roles, "VO> SET ROLE NONE", roles, read, "VO> SET ROLE r_read", roles, read}
+            << done + QStringList{"CONNECT,R_READ", "", "-", missing, "", "R_READ", "s3cr3t"};
+        QTest::newRow("ALL and ALL EXCEPT")
+            << setup + QStringList{"VO> SET ROLE ALL",
+                                   roles,
+                                   "VO> SET ROLE ALL EXCEPT r_read, connect",
+                                   roles,
+                                   read,
+                                   "VO> SET ROLE ALL EXCEPT dba"}
+            << done + QStringList{"",      "CONNECT,R_READ,R_TWO",
+                                  "",      "R_TWO",
+                                  missing, "ORA-01924: role 'DBA' not granted or does not exist"};
+        QTest::newRow("a role's password")
+            << setup + QStringList{"VO> SET ROLE r_pw", "VO> SET ROLE r_two, r_pw IDENTIFIED BY wrong", roles,
+                                   "VO> SET ROLE r_two, r_pw IDENTIFIED BY rolepw", roles}
+            << done + QStringList{"ORA-01979: missing or invalid password for role 'R_PW'",
+                                  "ORA-01979: missing or invalid password for role 'R_PW'", "CONNECT,R_READ",
+                                  "", "R_PW,R_TWO"};
+        QTest::newRow("a role not granted")
+            << setup + QStringList{"VO> SET ROLE dba",
+                                   "VO> SET ROLE nosuch",
+                                   "SYSTEM> CREATE ROLE r_in",
+                                   "VO> SET ROLE r_in",
+                                   "SYSTEM> GRANT r_in TO r_two",
+                                   "VO> SET ROLE r_in",
+                                   roles}
+            << done + QStringList{"ORA-01924: role 'DBA' not granted or does not exist",
+                                  "ORA-01924: role 'NOSUCH' not granted or does not exist",
+                                  "",
+                                  "ORA-01924: role 'R_IN' not granted or does not exist",
+                                  "",
+                                  "",
+                                  "R_IN"};
+        QTest::newRow("in stored code")
+            << setup + QStringList{"VO> CREATE PROCEDURE p IS BEGIN EXECUTE IMMEDIATE 'SET ROLE NONE'; END;",
+                                   "VO> BEGIN p; END;",
+                                   roles,
+                                   "VO> CREATE PROCEDURE p_ir AUTHID CURRENT_USER IS BEGIN EXECUTE IMMEDIATE "
+                                   "'SET ROLE r_two'; END;",
+                                   "VO> BEGIN p_ir; END;",
+                                   roles,
+                                   "VO> BEGIN EXECUTE IMMEDIATE 'SET ROLE NONE'; END;",
+                                   roles}
+            << done + QStringList{"",
+                                  "~ORA-06565: cannot execute SET ROLE from within stored procedure",
+                                  "CONNECT,R_READ",
+                                  "",
+                                  "<no R>",
+                                  "R_TWO",
+                                  "<no R>",
+                                  "-"};
+        QTest::newRow("after DEFAULT ROLE NONE")
+            << setup + QStringList{"SYSTEM> GRANT CREATE SESSION TO vo",
+                                   "SYSTEM> ALTER USER vo DEFAULT ROLE NONE",
+                                   roles,
+                                   read,
+                                   "VO> SET ROLE r_read",
+                                   read}
+            << done + QStringList{"", "", "-", missing, "", "s3cr3t"};
+    }
+    void setRole() { checkAccountSteps(); }
 
     // DDL on another user's table that the user may not run: ORA-00942 for one who cannot see the
     // table (SCOTT, holding nothing on it), as for a table that is not there; ORA-01031 for one who

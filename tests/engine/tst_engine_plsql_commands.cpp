@@ -339,10 +339,11 @@ private slots:
                                          << "ALTER TRIGGER nosuch COMPILE" << 4080;
         QTest::newRow("body of a package without one") << "scott"
                                                        << "ALTER PACKAGE pk COMPILE BODY" << 4043;
+        // one who holds nothing on it is told as for a unit that is not there
         QTest::newRow("another's procedure") << "adams"
-                                             << "ALTER FUNCTION scott.f COMPILE" << 1031;
+                                             << "ALTER FUNCTION scott.f COMPILE" << 4043;
         QTest::newRow("another's type") << "adams"
-                                        << "ALTER TYPE scott.ot COMPILE" << 1031;
+                                        << "ALTER TYPE scott.ot COMPILE" << 4043;
         QTest::newRow("bad PLSQL_DEBUG value") << "scott"
                                                << "ALTER SESSION SET PLSQL_DEBUG = maybe" << 96;
         QTest::newRow("unknown clause") << "scott"
@@ -500,8 +501,12 @@ private slots:
                "4/1      PLS-00103: Encountered the symbol \"END\" when expecting one of the following:\n"
                "\n"
                "            ;\n";
-        QTest::newRow("force view") << "CREATE FORCE VIEW v AS SELECT * FROM nosuch;\n"
-                                    << "Warning: View created with compilation errors.\n";
+        QTest::newRow("force view")
+            << "CREATE FORCE VIEW v AS SELECT * FROM nosuch;\n"
+            << "Warning: View created with compilation errors.\n\nErrors for VIEW V:\n\n"
+               "LINE/COL ERROR\n-------- "
+               "-----------------------------------------------------------------\n"
+               "0/0      ORA-00942: table or view does not exist\n";
         QTest::newRow("package compiled")
             << "CREATE PACKAGE pk IS PROCEDURE a; END;\n/\n"
                "CREATE PACKAGE BODY pk IS PROCEDURE a IS BEGIN y := 1; END; END;\n/\n"

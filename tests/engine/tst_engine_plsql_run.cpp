@@ -538,8 +538,9 @@ private slots:
         QCOMPARE(rows(*s, QStringLiteral("SELECT fk(c) FROM t")), (QStringList{"82"}));
         run(*s, {"DROP TABLE k"});
         QString message;
-        QCOMPARE(errorCode([&] { rows(*s, QStringLiteral("SELECT fk(c) FROM t")); }, &message), 6550);
-        QVERIFY2(message.contains(QLatin1String("SYSTEM.FK")), qPrintable(message));
+        QCOMPARE(errorCode([&] { rows(*s, QStringLiteral("SELECT fk(c) FROM t")); }, &message), 6575);
+        QVERIFY2(message.contains(QLatin1String("Package or function FK is in an invalid state")),
+                 qPrintable(message));
         run(*s, {"CREATE TABLE k (v NUMBER)", "INSERT INTO k VALUES (9)"});
         QCOMPARE(rows(*s, QStringLiteral("SELECT fk(c) FROM t")), (QStringList{"86"}));
     }

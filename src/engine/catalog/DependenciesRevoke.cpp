@@ -84,15 +84,16 @@ void invalidateUnprivileged(sqlite3 *db, const QString &grantee)
         sqlScalar(db, QStringLiteral("SELECT is_role FROM \"q$users\" WHERE name = ?1"), {grantee}).toInt() ==
             1;
     // each compiled object's uses of other schemas' objects (but SYS's own, which holds them all)
-    SqlQuery uses(db,
-                  QStringLiteral("SELECT o.obj_id, o.owner, r.obj_id, r.type FROM \"q$objects\" o JOIN "
-                                 "\"q$dependencies\" d ON d.obj_id = o.obj_id JOIN \"q$objects\" r ON "
-                                 "r.obj_id = d.ref_obj_id AND r.owner = d.ref_owner AND r.name = d.ref_name "
-                                 "WHERE (?1 OR o.owner = ?2) AND o.owner NOT IN ('SYS', r.owner) AND "
-                                 "o.status = 'VALID' AND o.type IN ('VIEW', 'PROCEDURE', 'FUNCTION', "
-                                 "'PACKAGE', 'PACKAGE BODY', 'TYPE BODY') AND r.type IN ('TABLE', 'VIEW', "
-                                 "'MATERIALIZED VIEW', 'SEQUENCE', 'TYPE', 'PROCEDURE', 'FUNCTION', "
-                                 "'PACKAGE')"));
+    SqlQuery uses(
+        db,
+        QStringLiteral("SELECT o.obj_id, o.owner, r.obj_id, r.type FROM \"q$objects\" o JOIN "
+                       "\"q$dependencies\" d ON d.obj_id = o.obj_id JOIN \"q$objects\" r ON "
+                       "r.obj_id = d.ref_obj_id AND r.owner = d.ref_owner AND r.name = d.ref_name "
+                       "WHERE (?1 OR o.owner = ?2) AND o.owner NOT IN ('SYS', r.owner) AND "
+                       "o.status = 'VALID' AND o.type IN ('VIEW', 'PROCEDURE', 'FUNCTION', "
+                       "'PACKAGE', 'PACKAGE BODY', 'TYPE BODY', 'TRIGGER') AND r.type IN ('TABLE', 'VIEW', "
+                       "'MATERIALIZED VIEW', 'SEQUENCE', 'TYPE', 'PROCEDURE', 'FUNCTION', "
+                       "'PACKAGE')"));
     uses.bind(1, everyone ? 1 : 0).bind(2, grantee);
     struct Use
     {

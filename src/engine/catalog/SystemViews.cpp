@@ -23,7 +23,11 @@ namespace {
 const char *const kBanner =
     "Quarnel Embedded Database 11g Enterprise Edition Release 11.2.0.4.0 - 64bit Production";
 
-const QString kSessionRoles = QStringLiteral("(SELECT role FROM temp.\"q$enabled_roles\")");
+// The roles and system privileges in force where the view is read: the session's, or inside
+// definer's-rights code its owner's own without roles (ora_rights_* in Session.cpp).
+const QString kSessionRoles = QStringLiteral("(SELECT value FROM json_each(ora_rights_roles()))");
+const QString kSessionPrivileges =
+    QStringLiteral("(SELECT value AS privilege FROM json_each(ora_rights_privs()))");
 
 const ViewDefinition kViews[] = {
     {"DUAL", false, "DUMMY V1", "SELECT 'X' AS \"DUMMY\""},
@@ -325,6 +329,7 @@ const ViewRecipe &recipeOf(RegisteredView &r)
         QString select = QString::fromUtf8(definition.sql);
         select.replace(QLatin1String("@BANNER@"), QString::fromUtf8(kBanner));
         select.replace(QLatin1String("@ROLES@"), kSessionRoles);
+        select.replace(QLatin1String("@PRIVS@"), kSessionPrivileges);
         if (select.contains(QLatin1String("@DICTIONARY@")))
             select.replace(QLatin1String("@DICTIONARY@"), dictionaryList());
         recipe.create = QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS ") + sqlIdent(v.storageName) +
@@ -431,10 +436,6 @@ void createSystemViews(sqlite3 *db)
     sqlite3_create_function_v2(db, "ora_dictionary_columns", 1, flags, nullptr, fnDictionaryColumns, nullptr,
                                nullptr, nullptr);
     catalog::registerExpressionText(db);
-    // Not q$session_roles: that is where the SESSION_ROLES view lives.
-    sqlExec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$enabled_roles\"(role TEXT PRIMARY KEY)"));
-    sqlExec(db, QStringLiteral(
-                    "CREATE TEMP TABLE IF NOT EXISTS \"q$session_privs\"(privilege TEXT PRIMARY KEY)"));
     // MERGE's rows to delete, between its update and its insert (TranslateMergeDelete.cpp).
     sqlExec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"q$merge_rows\"(rid INTEGER PRIMARY KEY)"));
 }
@@ -468,21 +469,6 @@ void ensureSystemViewsNamedIn(sqlite3 *db, const QString &sql)
         return;
     for (const QString &name : dictionaryNamesIn(sql))
         ensureSystemView(db, name);
-}
-
-void refreshSessionRoles(sqlite3 *db, const QSet<QString> &roles, const QSet<QString> &privileges)
-{
-    sqlExec(db, QStringLiteral("DELETE FROM temp.\"q$enabled_roles\"; DELETE FROM temp.\"q$session_privs\""));
-    SqlQuery r(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"q$enabled_roles\"(role) VALUES (?1)"));
-    for (const QString &role : roles) {
-        r.reset();
-        r.bind(1, role).run();
-    }
-    SqlQuery p(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"q$session_privs\"(privilege) VALUES (?1)"));
-    for (const QString &privilege : privileges) {
-        p.reset();
-        p.bind(1, privilege).run();
-    }
 }
 
 void refreshSessionTable(sqlite3 *db, const QList<SessionInfo> &sessions)

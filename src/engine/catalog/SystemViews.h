@@ -71,6 +71,5 @@ struct DictionaryView
 };
 const DictionaryView *findDictionaryView(const QString &name);
 void refreshSessionTable(sqlite3 *db, const QList<SessionInfo> &sessions);
-void refreshSessionRoles(sqlite3 *db, const QSet<QString> &roles, const QSet<QString> &privileges);
 
 } // namespace engine

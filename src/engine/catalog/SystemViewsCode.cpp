@@ -11,9 +11,10 @@ namespace {
 // (directly, through a role or PUBLIC; a body goes with its package spec's grant), or any
 // through the matching system privileges.
 #define CODE_VISIBLE                                                                                         \
-    "(o.owner = ora_user() OR EXISTS (SELECT 1 FROM main.\"q$objprivs\" p JOIN main.\"q$objects\" g ON "     \
+    "(o.owner = ora_rights_user() OR EXISTS (SELECT 1 FROM main.\"q$objprivs\" p JOIN main.\"q$objects\" g " \
+    "ON "                                                                                                    \
     "g.obj_id = p.obj_id WHERE g.owner = o.owner AND g.name = o.name AND g.namespace = 1 AND (p.grantee = "  \
-    "ora_user() OR p.grantee IN @ROLES@)) OR EXISTS (SELECT 1 FROM temp.\"q$session_privs\" WHERE "          \
+    "ora_rights_user() OR p.grantee IN @ROLES@)) OR EXISTS (SELECT 1 FROM @PRIVS@ WHERE "                    \
     "privilege "                                                                                             \
     "IN (CASE WHEN o.type = 'TRIGGER' THEN 'CREATE ANY TRIGGER' WHEN o.type LIKE 'TYPE%' THEN 'EXECUTE ANY " \
     "TYPE' ELSE 'EXECUTE ANY PROCEDURE' END, CASE WHEN o.type = 'TRIGGER' THEN 'ALTER ANY TRIGGER' WHEN "    \
@@ -23,7 +24,7 @@ namespace {
 // A trigger the current user may see (alias o, base object b): its own, one on the user's
 // table or view, or any with CREATE ANY TRIGGER.
 #define TRIGGER_VISIBLE                                                                                      \
-    "(o.owner = ora_user() OR t.table_owner = ora_user() OR EXISTS (SELECT 1 FROM temp.\"q$session_privs\" " \
+    "(o.owner = ora_rights_user() OR t.table_owner = ora_rights_user() OR EXISTS (SELECT 1 FROM @PRIVS@ "    \
     "WHERE privilege = 'CREATE ANY TRIGGER'))"
 
 // The kinds of object that have source; ids of dropped objects are given out again, so each
@@ -36,7 +37,8 @@ namespace {
 #define SOURCE_SELECT "o.name AS \"NAME\", o.type AS \"TYPE\", s.line AS \"LINE\", s.text AS \"TEXT\""
 
 #define ERRORS_FROM                                                                                          \
-    " FROM main.\"q$errors\" e JOIN main.\"q$objects\" o ON o.obj_id = e.obj_id AND o.type IN " CODE_TYPES
+    " FROM main.\"q$errors\" e JOIN main.\"q$objects\" o ON o.obj_id = e.obj_id AND (o.type IN " CODE_TYPES  \
+    " OR o.type = 'VIEW')"
 #define ERRORS_COLUMNS                                                                                       \
     "NAME V30|TYPE V12|SEQUENCE N|LINE N|POSITION N|TEXT V4000|ATTRIBUTE V9|MESSAGE_NUMBER N"
 #define ERRORS_SELECT                                                                                        \
@@ -139,42 +141,44 @@ const ViewDefinition kViews[] = {
      "SELECT o.owner AS \"OWNER\", " SOURCE_SELECT SOURCE_FROM},
     {"ALL_SOURCE", false, "OWNER V30|" SOURCE_COLUMNS,
      "SELECT o.owner AS \"OWNER\", " SOURCE_SELECT SOURCE_FROM " WHERE " CODE_VISIBLE},
-    {"USER_SOURCE", false, SOURCE_COLUMNS, "SELECT " SOURCE_SELECT SOURCE_FROM " WHERE o.owner = ora_user()"},
+    {"USER_SOURCE", false, SOURCE_COLUMNS,
+     "SELECT " SOURCE_SELECT SOURCE_FROM " WHERE o.owner = ora_rights_user()"},
     {"DBA_ERRORS", true, "OWNER V30|" ERRORS_COLUMNS,
      "SELECT o.owner AS \"OWNER\", " ERRORS_SELECT ERRORS_FROM},
     {"ALL_ERRORS", false, "OWNER V30|" ERRORS_COLUMNS,
      "SELECT o.owner AS \"OWNER\", " ERRORS_SELECT ERRORS_FROM " WHERE " CODE_VISIBLE},
-    {"USER_ERRORS", false, ERRORS_COLUMNS, "SELECT " ERRORS_SELECT ERRORS_FROM " WHERE o.owner = ora_user()"},
+    {"USER_ERRORS", false, ERRORS_COLUMNS,
+     "SELECT " ERRORS_SELECT ERRORS_FROM " WHERE o.owner = ora_rights_user()"},
     {"DBA_TRIGGERS", true, "OWNER V30|" TRIGGERS_COLUMNS,
      "SELECT o.owner AS \"OWNER\", " TRIGGERS_SELECT TRIGGERS_FROM},
     {"ALL_TRIGGERS", false, "OWNER V30|" TRIGGERS_COLUMNS,
      "SELECT o.owner AS \"OWNER\", " TRIGGERS_SELECT TRIGGERS_FROM " WHERE " TRIGGER_VISIBLE},
     {"USER_TRIGGERS", false, TRIGGERS_COLUMNS,
-     "SELECT " TRIGGERS_SELECT TRIGGERS_FROM " WHERE o.owner = ora_user()"},
+     "SELECT " TRIGGERS_SELECT TRIGGERS_FROM " WHERE o.owner = ora_rights_user()"},
     {"DBA_TRIGGER_COLS", true, TRIGGER_COLS_COLUMNS, "SELECT " TRIGGER_COLS_SELECT TRIGGER_COLS_FROM},
     {"ALL_TRIGGER_COLS", false, TRIGGER_COLS_COLUMNS,
      "SELECT " TRIGGER_COLS_SELECT TRIGGER_COLS_FROM " WHERE " TRIGGER_VISIBLE},
     {"USER_TRIGGER_COLS", false, TRIGGER_COLS_COLUMNS,
      "SELECT " TRIGGER_COLS_SELECT TRIGGER_COLS_FROM
-     " WHERE o.owner = ora_user() OR t.table_owner = ora_user()"},
+     " WHERE o.owner = ora_rights_user() OR t.table_owner = ora_rights_user()"},
     {"DBA_TRIGGER_ORDERING", true, "TRIGGER_OWNER V30|" ORDERING_COLUMNS,
      "SELECT o.owner AS \"TRIGGER_OWNER\", " ORDERING_SELECT ORDERING_FROM},
     {"ALL_TRIGGER_ORDERING", false, "TRIGGER_OWNER V30|" ORDERING_COLUMNS,
      "SELECT o.owner AS \"TRIGGER_OWNER\", " ORDERING_SELECT ORDERING_FROM " WHERE " TRIGGER_VISIBLE},
     {"USER_TRIGGER_ORDERING", false, ORDERING_COLUMNS,
-     "SELECT " ORDERING_SELECT ORDERING_FROM " WHERE o.owner = ora_user()"},
+     "SELECT " ORDERING_SELECT ORDERING_FROM " WHERE o.owner = ora_rights_user()"},
     {"DBA_PROCEDURES", true, "OWNER V30|" PROCEDURES_COLUMNS,
      "SELECT o.owner AS \"OWNER\", " PROCEDURES_SELECT PROCEDURES_FROM},
     {"ALL_PROCEDURES", false, "OWNER V30|" PROCEDURES_COLUMNS,
      "SELECT o.owner AS \"OWNER\", " PROCEDURES_SELECT PROCEDURES_FROM " WHERE " CODE_VISIBLE},
     {"USER_PROCEDURES", false, PROCEDURES_COLUMNS,
-     "SELECT " PROCEDURES_SELECT PROCEDURES_FROM " WHERE o.owner = ora_user()"},
+     "SELECT " PROCEDURES_SELECT PROCEDURES_FROM " WHERE o.owner = ora_rights_user()"},
     {"DBA_ARGUMENTS", true, "OWNER V30|" ARGUMENTS_COLUMNS,
      "SELECT o.owner AS \"OWNER\", " ARGUMENTS_SELECT ARGUMENTS_FROM},
     {"ALL_ARGUMENTS", false, "OWNER V30|" ARGUMENTS_COLUMNS,
      "SELECT o.owner AS \"OWNER\", " ARGUMENTS_SELECT ARGUMENTS_FROM " WHERE " CODE_VISIBLE},
     {"USER_ARGUMENTS", false, ARGUMENTS_COLUMNS,
-     "SELECT " ARGUMENTS_SELECT ARGUMENTS_FROM " WHERE o.owner = ora_user()"},
+     "SELECT " ARGUMENTS_SELECT ARGUMENTS_FROM " WHERE o.owner = ora_rights_user()"},
     {"ALL_PROBE_OBJECTS", false,
      "OWNER V30|OBJECT_NAME V30|SUBOBJECT_NAME V30|OBJECT_ID N|DATA_OBJECT_ID N|OBJECT_TYPE V18|CREATED D|"
      "LAST_DDL_TIME D|TIMESTAMP V19|STATUS V7|TEMPORARY V1|GENERATED V1|SECONDARY V1|DEBUGINFO V1",

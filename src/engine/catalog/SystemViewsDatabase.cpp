@@ -27,11 +27,12 @@ const ViewDefinition kViews[] = {
     // the logs of the tables the session may see
     {"ALL_MVIEW_LOGS", false, Q_MVIEW_LOGS_HEAD,
      "SELECT o.owner AS \"LOG_OWNER\", " Q_MVIEW_LOG_COLUMNS
-     " WHERE o.owner = ora_user() OR EXISTS (SELECT 1 "
-     "FROM main.\"q$objprivs\" p WHERE p.obj_id = o.obj_id AND (p.grantee = ora_user() OR p.grantee IN "
-     "@ROLES@)) OR EXISTS (SELECT 1 FROM temp.\"q$session_privs\" WHERE privilege = 'SELECT ANY TABLE')"},
+     " WHERE o.owner = ora_rights_user() OR EXISTS (SELECT 1 "
+     "FROM main.\"q$objprivs\" p WHERE p.obj_id = o.obj_id AND (p.grantee = ora_rights_user() OR p.grantee "
+     "IN "
+     "@ROLES@)) OR EXISTS (SELECT 1 FROM @PRIVS@ WHERE privilege = 'SELECT ANY TABLE')"},
     {"USER_MVIEW_LOGS", false, Q_MVIEW_LOGS_HEAD,
-     "SELECT o.owner AS \"LOG_OWNER\", " Q_MVIEW_LOG_COLUMNS " WHERE o.owner = ora_user()"},
+     "SELECT o.owner AS \"LOG_OWNER\", " Q_MVIEW_LOG_COLUMNS " WHERE o.owner = ora_rights_user()"},
     {"DATABASE_PROPERTIES", false, "PROPERTY_NAME V30|PROPERTY_VALUE V4000|DESCRIPTION V4000",
      "SELECT column1 AS \"PROPERTY_NAME\", column2 AS \"PROPERTY_VALUE\", column3 AS \"DESCRIPTION\" "
      "FROM (VALUES "

@@ -11,10 +11,10 @@ namespace {
 // An object (alias o) the session may see: its own, PUBLIC's, granted to it or to one of its
 // roles, or reachable through one of the given ANY privileges.
 #define Q_VISIBLE(o, anyPrivileges)                                                                          \
-    "(" o                                                                                                    \
-    ".owner IN (ora_user(), 'PUBLIC') OR EXISTS (SELECT 1 FROM main.\"q$objprivs\" p WHERE p.obj_id = " o    \
-    ".obj_id AND (p.grantee = ora_user() OR p.grantee IN @ROLES@)) OR EXISTS (SELECT 1 FROM "                \
-    "temp.\"q$session_privs\" WHERE privilege IN (" anyPrivileges ")))"
+    "(" o ".owner IN (ora_rights_user(), 'PUBLIC') OR EXISTS (SELECT 1 FROM main.\"q$objprivs\" p WHERE "    \
+          "p.obj_id = " o                                                                                    \
+    ".obj_id AND (p.grantee = ora_rights_user() OR p.grantee IN @ROLES@)) OR EXISTS (SELECT 1 FROM "         \
+    "@PRIVS@ WHERE privilege IN (" anyPrivileges ")))"
 
 // Oracle's object type numbers (OBJ$.TYPE#).
 #define Q_TYPE_NUMBER(t)                                                                                     \
@@ -264,10 +264,10 @@ const ViewDefinition kViews[] = {
     {"ALL_OBJECTS", false, "OWNER V30|" Q_OBJECTS_HEAD,
      "SELECT owner AS \"OWNER\", " Q_OBJECT_COLUMNS " FROM (" Q_ALL_OBJECTS ") o WHERE (o.namespace = 1 AND "
      "o.owner = 'SYS' AND o.type = 'VIEW' AND o.restricted = 0) OR (o.type = 'DATABASE LINK' AND o.owner IN "
-     "(ora_user(), 'PUBLIC')) OR (o.type <> 'DATABASE LINK' AND " Q_VISIBLE(
+     "(ora_rights_user(), 'PUBLIC')) OR (o.type <> 'DATABASE LINK' AND " Q_VISIBLE(
          "o", Q_TABLE_ANY ", 'SELECT ANY SEQUENCE', 'EXECUTE ANY PROCEDURE', " Q_TYPE_ANY) ")"},
     {"USER_OBJECTS", false, Q_OBJECTS_HEAD,
-     "SELECT " Q_OBJECT_COLUMNS " FROM (" Q_ALL_OBJECTS ") WHERE owner = ora_user()"},
+     "SELECT " Q_OBJECT_COLUMNS " FROM (" Q_ALL_OBJECTS ") WHERE owner = ora_rights_user()"},
     {"OBJ$", true,
      "OBJ# N|DATAOBJ# N|OWNER# N|NAME V30|NAMESPACE N|SUBNAME V30|TYPE# N|CTIME D|MTIME D|STIME D|STATUS N|"
      "REMOTEOWNER V30|LINKNAME V128|FLAGS N|OID$ V32|SPARE1 N|SPARE2 N|SPARE3 N",
@@ -287,7 +287,7 @@ const ViewDefinition kViews[] = {
      "SELECT o.owner AS \"OWNER\", " Q_DEPENDENCY_COLUMNS
      " AND " Q_VISIBLE("o", Q_TABLE_ANY ", 'EXECUTE ANY PROCEDURE', " Q_TYPE_ANY)},
     {"USER_DEPENDENCIES", false, Q_DEPENDENCY_HEAD,
-     "SELECT " Q_DEPENDENCY_COLUMNS " AND o.owner = ora_user()"},
+     "SELECT " Q_DEPENDENCY_COLUMNS " AND o.owner = ora_rights_user()"},
 
     // ---- sequences ----
     {"DBA_SEQUENCES", true,
@@ -302,7 +302,7 @@ const ViewDefinition kViews[] = {
     {"USER_SEQUENCES", false,
      "SEQUENCE_NAME V30|MIN_VALUE N|MAX_VALUE N|INCREMENT_BY N|CYCLE_FLAG V1|ORDER_FLAG V1|CACHE_SIZE "
      "N|LAST_NUMBER N",
-     "SELECT " Q_SEQUENCE_COLUMNS " WHERE o.owner = ora_user()"},
+     "SELECT " Q_SEQUENCE_COLUMNS " WHERE o.owner = ora_rights_user()"},
 
     // ---- synonyms ----
     {"DBA_SYNONYMS", true, "OWNER V30|SYNONYM_NAME V30|TABLE_OWNER V30|TABLE_NAME V30|DB_LINK V128",
@@ -314,7 +314,7 @@ const ViewDefinition kViews[] = {
      ") o WHERE " Q_VISIBLE("o", "'CREATE ANY SYNONYM', 'DROP ANY SYNONYM'")},
     {"USER_SYNONYMS", false, "SYNONYM_NAME V30|TABLE_OWNER V30|TABLE_NAME V30|DB_LINK V128",
      "SELECT name AS \"SYNONYM_NAME\", table_owner AS \"TABLE_OWNER\", table_name AS \"TABLE_NAME\", db_link "
-     "AS \"DB_LINK\" FROM (" Q_SYNONYMS ") WHERE owner = ora_user()"},
+     "AS \"DB_LINK\" FROM (" Q_SYNONYMS ") WHERE owner = ora_rights_user()"},
 
     // ---- database links (the password never leaves the catalog) ----
     {"DBA_DB_LINKS", true, "OWNER V30|DB_LINK V128|USERNAME V30|HOST V2000|CREATED D",
@@ -322,30 +322,31 @@ const ViewDefinition kViews[] = {
      "\"CREATED\" FROM main.\"q$db_links\""},
     {"ALL_DB_LINKS", false, "OWNER V30|DB_LINK V128|USERNAME V30|HOST V2000|CREATED D",
      "SELECT owner AS \"OWNER\", name AS \"DB_LINK\", username AS \"USERNAME\", host AS \"HOST\", created AS "
-     "\"CREATED\" FROM main.\"q$db_links\" WHERE owner IN (ora_user(), 'PUBLIC')"},
+     "\"CREATED\" FROM main.\"q$db_links\" WHERE owner IN (ora_rights_user(), 'PUBLIC')"},
     {"USER_DB_LINKS", false, "DB_LINK V128|USERNAME V30|PASSWORD V30|HOST V2000|CREATED D",
      "SELECT name AS \"DB_LINK\", username AS \"USERNAME\", NULL AS \"PASSWORD\", host AS \"HOST\", created "
      "AS "
-     "\"CREATED\" FROM main.\"q$db_links\" WHERE owner = ora_user()"},
+     "\"CREATED\" FROM main.\"q$db_links\" WHERE owner = ora_rights_user()"},
 
     // ---- clusters ----
     {"DBA_CLUSTERS", true, "OWNER V30|" Q_CLUSTERS_HEAD, "SELECT o.owner AS \"OWNER\", " Q_CLUSTER_COLUMNS},
     {"ALL_CLUSTERS", false, "OWNER V30|" Q_CLUSTERS_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_CLUSTER_COLUMNS
      " WHERE " Q_VISIBLE("o", "'CREATE ANY CLUSTER', 'ALTER ANY CLUSTER', 'DROP ANY CLUSTER'")},
-    {"USER_CLUSTERS", false, Q_CLUSTERS_HEAD, "SELECT " Q_CLUSTER_COLUMNS " WHERE o.owner = ora_user()"},
+    {"USER_CLUSTERS", false, Q_CLUSTERS_HEAD,
+     "SELECT " Q_CLUSTER_COLUMNS " WHERE o.owner = ora_rights_user()"},
     {"DBA_CLU_COLUMNS", true,
      "OWNER V30|CLUSTER_NAME V30|CLU_COLUMN_NAME V4000|TABLE_NAME V30|TAB_COLUMN_NAME V4000",
      "SELECT o.owner AS \"OWNER\", " Q_CLU_COLUMNS},
     {"USER_CLU_COLUMNS", false, "CLUSTER_NAME V30|CLU_COLUMN_NAME V4000|TABLE_NAME V30|TAB_COLUMN_NAME V4000",
-     "SELECT " Q_CLU_COLUMNS " WHERE o.owner = ora_user()"},
+     "SELECT " Q_CLU_COLUMNS " WHERE o.owner = ora_rights_user()"},
     {"DBA_CLUSTER_HASH_EXPRESSIONS", true, "OWNER V30|CLUSTER_NAME V30|HASH_EXPRESSION L",
      "SELECT o.owner AS \"OWNER\", " Q_HASH_EXPRESSIONS},
     {"ALL_CLUSTER_HASH_EXPRESSIONS", false, "OWNER V30|CLUSTER_NAME V30|HASH_EXPRESSION L",
      "SELECT o.owner AS \"OWNER\", " Q_HASH_EXPRESSIONS
      " AND " Q_VISIBLE("o", "'CREATE ANY CLUSTER', 'ALTER ANY CLUSTER', 'DROP ANY CLUSTER'")},
     {"USER_CLUSTER_HASH_EXPRESSIONS", false, "CLUSTER_NAME V30|HASH_EXPRESSION L",
-     "SELECT " Q_HASH_EXPRESSIONS " AND o.owner = ora_user()"},
+     "SELECT " Q_HASH_EXPRESSIONS " AND o.owner = ora_rights_user()"},
 
     // ---- views ----
     {"DBA_VIEWS", true, "OWNER V30|" Q_VIEWS_HEAD,
@@ -356,41 +357,44 @@ const ViewDefinition kViews[] = {
      " WHERE " Q_VISIBLE("o", Q_TABLE_ANY) " UNION ALL SELECT 'SYS' AS \"OWNER\", " Q_DICTIONARY_VIEW_COLUMNS
                                            " WHERE d.restricted = 0 OR " Q_VISIBLE("d", Q_TABLE_ANY)},
     {"USER_VIEWS", false, Q_VIEWS_HEAD,
-     "SELECT " Q_VIEW_COLUMNS " WHERE o.owner = ora_user() UNION ALL SELECT " Q_DICTIONARY_VIEW_COLUMNS
-     " WHERE ora_user() = 'SYS'"},
+     "SELECT " Q_VIEW_COLUMNS " WHERE o.owner = ora_rights_user() UNION ALL SELECT " Q_DICTIONARY_VIEW_COLUMNS
+     " WHERE ora_rights_user() = 'SYS'"},
 
     // ---- REF columns ----
     {"DBA_REFS", true, "OWNER V30|" Q_REF_HEAD, "SELECT o.owner AS \"OWNER\", " Q_REF_COLUMNS},
     {"ALL_REFS", false, "OWNER V30|" Q_REF_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_REF_COLUMNS " AND " Q_VISIBLE("o", Q_TABLE_ANY)},
-    {"USER_REFS", false, Q_REF_HEAD, "SELECT " Q_REF_COLUMNS " AND o.owner = ora_user()"},
+    {"USER_REFS", false, Q_REF_HEAD, "SELECT " Q_REF_COLUMNS " AND o.owner = ora_rights_user()"},
 
     // ---- object types ----
     {"DBA_TYPES", true, "OWNER V30|" Q_TYPES_HEAD, "SELECT o.owner AS \"OWNER\", " Q_TYPE_COLUMNS},
     {"ALL_TYPES", false, "OWNER V30|" Q_TYPES_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_TYPE_COLUMNS " WHERE " Q_VISIBLE("o", Q_TYPE_ANY)},
-    {"USER_TYPES", false, Q_TYPES_HEAD, "SELECT " Q_TYPE_COLUMNS " WHERE o.owner = ora_user()"},
+    {"USER_TYPES", false, Q_TYPES_HEAD, "SELECT " Q_TYPE_COLUMNS " WHERE o.owner = ora_rights_user()"},
     {"DBA_COLL_TYPES", true, "OWNER V30|" Q_COLL_HEAD, "SELECT o.owner AS \"OWNER\", " Q_COLL_COLUMNS},
     {"ALL_COLL_TYPES", false, "OWNER V30|" Q_COLL_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_COLL_COLUMNS " AND " Q_VISIBLE("o", Q_TYPE_ANY)},
-    {"USER_COLL_TYPES", false, Q_COLL_HEAD, "SELECT " Q_COLL_COLUMNS " AND o.owner = ora_user()"},
+    {"USER_COLL_TYPES", false, Q_COLL_HEAD, "SELECT " Q_COLL_COLUMNS " AND o.owner = ora_rights_user()"},
     {"DBA_TYPE_ATTRS", true, "OWNER V30|" Q_ATTR_HEAD, "SELECT o.owner AS \"OWNER\", " Q_ATTR_COLUMNS},
     {"ALL_TYPE_ATTRS", false, "OWNER V30|" Q_ATTR_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_ATTR_COLUMNS " WHERE " Q_VISIBLE("o", Q_TYPE_ANY)},
-    {"USER_TYPE_ATTRS", false, Q_ATTR_HEAD, "SELECT " Q_ATTR_COLUMNS " WHERE o.owner = ora_user()"},
+    {"USER_TYPE_ATTRS", false, Q_ATTR_HEAD, "SELECT " Q_ATTR_COLUMNS " WHERE o.owner = ora_rights_user()"},
     {"DBA_TYPE_METHODS", true, "OWNER V30|" Q_METHOD_HEAD, "SELECT o.owner AS \"OWNER\", " Q_METHOD_COLUMNS},
     {"ALL_TYPE_METHODS", false, "OWNER V30|" Q_METHOD_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_METHOD_COLUMNS " WHERE " Q_VISIBLE("o", Q_TYPE_ANY)},
-    {"USER_TYPE_METHODS", false, Q_METHOD_HEAD, "SELECT " Q_METHOD_COLUMNS " WHERE o.owner = ora_user()"},
+    {"USER_TYPE_METHODS", false, Q_METHOD_HEAD,
+     "SELECT " Q_METHOD_COLUMNS " WHERE o.owner = ora_rights_user()"},
     {"DBA_METHOD_PARAMS", true, "OWNER V30|" Q_PARAM_HEAD, "SELECT o.owner AS \"OWNER\", " Q_PARAM_COLUMNS},
     {"ALL_METHOD_PARAMS", false, "OWNER V30|" Q_PARAM_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_PARAM_COLUMNS " WHERE " Q_VISIBLE("o", Q_TYPE_ANY)},
-    {"USER_METHOD_PARAMS", false, Q_PARAM_HEAD, "SELECT " Q_PARAM_COLUMNS " WHERE o.owner = ora_user()"},
+    {"USER_METHOD_PARAMS", false, Q_PARAM_HEAD,
+     "SELECT " Q_PARAM_COLUMNS " WHERE o.owner = ora_rights_user()"},
     {"DBA_METHOD_RESULTS", true, "OWNER V30|" Q_RESULT_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_RESULT_COLUMNS},
     {"ALL_METHOD_RESULTS", false, "OWNER V30|" Q_RESULT_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_RESULT_COLUMNS " WHERE " Q_VISIBLE("o", Q_TYPE_ANY)},
-    {"USER_METHOD_RESULTS", false, Q_RESULT_HEAD, "SELECT " Q_RESULT_COLUMNS " WHERE o.owner = ora_user()"},
+    {"USER_METHOD_RESULTS", false, Q_RESULT_HEAD,
+     "SELECT " Q_RESULT_COLUMNS " WHERE o.owner = ora_rights_user()"},
 
     // ---- the recycle bin: dropped objects are purged at once, so it is always empty ----
     {"DBA_RECYCLEBIN", true, "OWNER V30|" Q_RECYCLE_HEAD, "SELECT NULL AS \"OWNER\", " Q_RECYCLE_COLUMNS},

@@ -105,7 +105,7 @@ std::span<const ViewDefinition> securityViewDefinitions()
          "g.username = u.name), CASE u.name WHEN 'SYS' THEN 'SYS_GROUP' ELSE 'DEFAULT_CONSUMER_GROUP' "
          "END) AS \"INITIAL_RSRC_CONSUMER_GROUP\", u.external_name AS \"EXTERNAL_NAME\" FROM "
          "main.\"q$users\" "
-         "u WHERE u.name = ora_user()"},
+         "u WHERE u.name = ora_rights_user()"},
         {"DBA_ROLES", true, "ROLE V30|PASSWORD_REQUIRED V8|AUTHENTICATION_TYPE V11",
          "SELECT name AS \"ROLE\", password_required AS \"PASSWORD_REQUIRED\", CASE password_required WHEN "
          "'YES' THEN 'PASSWORD' WHEN 'NO' THEN 'NONE' ELSE password_required END AS \"AUTHENTICATION_TYPE\" "
@@ -129,10 +129,10 @@ std::span<const ViewDefinition> securityViewDefinitions()
          "\"ADMIN_OPTION\", "
          "default_role AS \"DEFAULT_ROLE\", 'NO' AS \"OS_GRANTED\" FROM main.\"q$roleprivs\" WHERE grantee "
          "IN "
-         "(ora_user(), 'PUBLIC')"},
+         "(ora_rights_user(), 'PUBLIC')"},
         {"USER_SYS_PRIVS", false, "USERNAME V30|PRIVILEGE V40|ADMIN_OPTION V3",
          "SELECT grantee AS \"USERNAME\", privilege AS \"PRIVILEGE\", admin_option AS \"ADMIN_OPTION\" FROM "
-         "main.\"q$sysprivs\" WHERE grantee IN (ora_user(), 'PUBLIC')"},
+         "main.\"q$sysprivs\" WHERE grantee IN (ora_rights_user(), 'PUBLIC')"},
         {"ROLE_SYS_PRIVS", false, "ROLE V30|PRIVILEGE V40|ADMIN_OPTION V3",
          "SELECT grantee AS \"ROLE\", privilege AS \"PRIVILEGE\", admin_option AS \"ADMIN_OPTION\" FROM "
          "main.\"q$sysprivs\" WHERE grantee IN @ROLES@ AND grantee <> 'PUBLIC'"},
@@ -141,9 +141,8 @@ std::span<const ViewDefinition> securityViewDefinitions()
          "FROM "
          "main.\"q$roleprivs\" WHERE grantee IN @ROLES@ AND grantee <> 'PUBLIC'"},
         {"SESSION_ROLES", false, "ROLE V30",
-         "SELECT role AS \"ROLE\" FROM temp.\"q$enabled_roles\" WHERE role <> 'PUBLIC'"},
-        {"SESSION_PRIVS", false, "PRIVILEGE V40",
-         "SELECT privilege AS \"PRIVILEGE\" FROM temp.\"q$session_privs\""},
+         "SELECT value AS \"ROLE\" FROM json_each(ora_rights_roles()) WHERE value <> 'PUBLIC'"},
+        {"SESSION_PRIVS", false, "PRIVILEGE V40", "SELECT privilege AS \"PRIVILEGE\" FROM @PRIVS@"},
         {"DBA_TAB_PRIVS", true,
          "GRANTEE V30|OWNER V30|TABLE_NAME V30|GRANTOR V30|PRIVILEGE V40|GRANTABLE V3|HIERARCHY V3",
          "SELECT p.grantee AS \"GRANTEE\", o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", p.grantor AS "
@@ -159,38 +158,39 @@ std::span<const ViewDefinition> securityViewDefinitions()
          "GRANTOR V30|GRANTEE V30|TABLE_SCHEMA V30|TABLE_NAME V30|PRIVILEGE V40|GRANTABLE V3|HIERARCHY V3",
          "SELECT p.grantor AS \"GRANTOR\", p.grantee AS \"GRANTEE\", o.owner AS \"TABLE_SCHEMA\", o.name AS "
          "\"TABLE_NAME\", p.privilege AS \"PRIVILEGE\", p.grantable AS \"GRANTABLE\", 'NO' AS \"HIERARCHY\" "
-         "FROM main.\"q$objprivs\" p JOIN main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE (ora_user() IN "
+         "FROM main.\"q$objprivs\" p JOIN main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE "
+         "(ora_rights_user() IN "
          "(p.grantor, p.grantee, o.owner) OR p.grantee IN @ROLES@)"},
         {"ALL_COL_PRIVS", false,
          "GRANTOR V30|GRANTEE V30|TABLE_SCHEMA V30|TABLE_NAME V30|COLUMN_NAME V30|PRIVILEGE V40|GRANTABLE V3",
          "SELECT p.grantor AS \"GRANTOR\", p.grantee AS \"GRANTEE\", o.owner AS \"TABLE_SCHEMA\", o.name AS "
          "\"TABLE_NAME\", p.column_name AS \"COLUMN_NAME\", p.privilege AS \"PRIVILEGE\", p.grantable AS "
          "\"GRANTABLE\" FROM main.\"q$colprivs\" p JOIN main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE "
-         "(ora_user() IN (p.grantor, p.grantee, o.owner) OR p.grantee IN @ROLES@)"},
+         "(ora_rights_user() IN (p.grantor, p.grantee, o.owner) OR p.grantee IN @ROLES@)"},
         {"USER_TAB_PRIVS", false,
          "GRANTEE V30|OWNER V30|TABLE_NAME V30|GRANTOR V30|PRIVILEGE V40|GRANTABLE V3|HIERARCHY V3",
          "SELECT p.grantee AS \"GRANTEE\", o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", p.grantor AS "
          "\"GRANTOR\", p.privilege AS \"PRIVILEGE\", p.grantable AS \"GRANTABLE\", 'NO' AS \"HIERARCHY\" "
          "FROM "
-         "main.\"q$objprivs\" p JOIN main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE ora_user() IN "
+         "main.\"q$objprivs\" p JOIN main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE ora_rights_user() IN "
          "(p.grantor, p.grantee, o.owner)"},
         {"USER_COL_PRIVS", false,
          "GRANTEE V30|OWNER V30|TABLE_NAME V30|COLUMN_NAME V30|GRANTOR V30|PRIVILEGE V40|GRANTABLE V3",
          "SELECT p.grantee AS \"GRANTEE\", o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", p.column_name AS "
          "\"COLUMN_NAME\", p.grantor AS \"GRANTOR\", p.privilege AS \"PRIVILEGE\", p.grantable AS "
          "\"GRANTABLE\" FROM main.\"q$colprivs\" p JOIN main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE "
-         "ora_user() IN (p.grantor, p.grantee, o.owner)"},
+         "ora_rights_user() IN (p.grantor, p.grantee, o.owner)"},
         {"USER_TAB_PRIVS_RECD", false,
          "OWNER V30|TABLE_NAME V30|GRANTOR V30|PRIVILEGE V40|GRANTABLE V3|HIERARCHY V3",
          "SELECT o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", p.grantor AS \"GRANTOR\", p.privilege AS "
          "\"PRIVILEGE\", p.grantable AS \"GRANTABLE\", 'NO' AS \"HIERARCHY\" FROM main.\"q$objprivs\" p JOIN "
-         "main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE p.grantee = ora_user()"},
+         "main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE p.grantee = ora_rights_user()"},
         {"USER_TAB_PRIVS_MADE", false,
          "GRANTEE V30|TABLE_NAME V30|GRANTOR V30|PRIVILEGE V40|GRANTABLE V3|HIERARCHY V3",
          "SELECT p.grantee AS \"GRANTEE\", o.name AS \"TABLE_NAME\", p.grantor AS \"GRANTOR\", p.privilege "
          "AS "
          "\"PRIVILEGE\", p.grantable AS \"GRANTABLE\", 'NO' AS \"HIERARCHY\" FROM main.\"q$objprivs\" p JOIN "
-         "main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE o.owner = ora_user()"},
+         "main.\"q$objects\" o ON o.obj_id = p.obj_id WHERE o.owner = ora_rights_user()"},
         {"ROLE_TAB_PRIVS", false,
          "ROLE V30|OWNER V30|TABLE_NAME V30|COLUMN_NAME V30|PRIVILEGE V40|GRANTABLE V3",
          "SELECT p.grantee AS \"ROLE\", o.owner AS \"OWNER\", o.name AS \"TABLE_NAME\", NULL AS "
@@ -237,7 +237,7 @@ std::span<const ViewDefinition> securityViewDefinitions()
         {"USER_TS_QUOTAS", false, "TABLESPACE_NAME V30|BYTES N|MAX_BYTES N|BLOCKS N|MAX_BLOCKS N|DROPPED V3",
          "SELECT tablespace AS \"TABLESPACE_NAME\", 0 AS \"BYTES\", max_bytes AS \"MAX_BYTES\", 0 AS "
          "\"BLOCKS\", CASE WHEN max_bytes < 0 THEN -1 ELSE max_bytes / 8192 END AS \"MAX_BLOCKS\", 'NO' AS "
-         "\"DROPPED\" FROM main.\"q$ts_quotas\" WHERE username = ora_user()"},
+         "\"DROPPED\" FROM main.\"q$ts_quotas\" WHERE username = ora_rights_user()"},
         {"DBA_PROXIES", true,
          "PROXY V30|CLIENT V30|AUTHENTICATION V3|AUTHORIZATION_CONSTRAINT V35|ROLE V30|PROXY_AUTHORITY V9",
          "SELECT proxy AS \"PROXY\", client AS \"CLIENT\", 'NO' AS \"AUTHENTICATION\", 'PROXY MAY ACTIVATE "
@@ -247,15 +247,16 @@ std::span<const ViewDefinition> securityViewDefinitions()
          "CLIENT V30|AUTHENTICATION V3|AUTHORIZATION_CONSTRAINT V35|ROLE V30|PROXY_AUTHORITY V9",
          "SELECT client AS \"CLIENT\", 'NO' AS \"AUTHENTICATION\", 'PROXY MAY ACTIVATE ALL CLIENT ROLES' AS "
          "\"AUTHORIZATION_CONSTRAINT\", NULL AS \"ROLE\", 'DATABASE' AS \"PROXY_AUTHORITY\" FROM "
-         "main.\"q$proxies\" WHERE proxy = ora_user()"},
+         "main.\"q$proxies\" WHERE proxy = ora_rights_user()"},
         {"DBA_DIRECTORIES", true, "OWNER V30|DIRECTORY_NAME V30|DIRECTORY_PATH V4000",
          "SELECT o.owner AS \"OWNER\", o.name AS \"DIRECTORY_NAME\", d.path AS \"DIRECTORY_PATH\" FROM "
          "main.\"q$directories\" d JOIN main.\"q$objects\" o ON o.obj_id = d.obj_id"},
         {"ALL_DIRECTORIES", false, "OWNER V30|DIRECTORY_NAME V30|DIRECTORY_PATH V4000",
          "SELECT o.owner AS \"OWNER\", o.name AS \"DIRECTORY_NAME\", d.path AS \"DIRECTORY_PATH\" FROM "
          "main.\"q$directories\" d JOIN main.\"q$objects\" o ON o.obj_id = d.obj_id WHERE EXISTS (SELECT 1 "
-         "FROM main.\"q$objprivs\" p WHERE p.obj_id = d.obj_id AND (p.grantee = ora_user() OR p.grantee IN "
-         "@ROLES@)) OR EXISTS (SELECT 1 FROM temp.\"q$session_privs\" WHERE privilege IN ('CREATE ANY "
+         "FROM main.\"q$objprivs\" p WHERE p.obj_id = d.obj_id AND (p.grantee = ora_rights_user() OR "
+         "p.grantee IN "
+         "@ROLES@)) OR EXISTS (SELECT 1 FROM @PRIVS@ WHERE privilege IN ('CREATE ANY "
          "DIRECTORY', 'DROP ANY DIRECTORY'))"},
         {"DBA_WORKSPACES", true,
          "WORKSPACE V30|PARENT_WORKSPACE V30|PARENT_VERSION N|CREATETIME D|DESCRIPTION V255|WORKSPACE_ID "

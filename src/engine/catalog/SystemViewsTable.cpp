@@ -458,10 +458,11 @@ QString dictionaryColumnRows(const QStringList &names)
 // ALL_ shows what the user owns, what it or its roles hold a privilege on, and every table
 // to a holder of an ANY TABLE privilege.
 const char *const kVisible =
-    "(b.\"q$obj\" < 0 OR b.\"@OWNER@\" = ora_user() OR EXISTS (SELECT 1 FROM main.\"q$objprivs\" p WHERE "
+    "(b.\"q$obj\" < 0 OR b.\"@OWNER@\" = ora_rights_user() OR EXISTS (SELECT 1 FROM main.\"q$objprivs\" p "
+    "WHERE "
     "p.obj_id = b.\"q$obj\" "
     "AND "
-    "(p.grantee = ora_user() OR p.grantee IN @ROLES@)) OR EXISTS (SELECT 1 FROM temp.\"q$session_privs\" "
+    "(p.grantee = ora_rights_user() OR p.grantee IN @ROLES@)) OR EXISTS (SELECT 1 FROM @PRIVS@ "
     "WHERE "
     "privilege IN ('SELECT ANY TABLE', 'INSERT ANY TABLE', 'UPDATE ANY TABLE', 'DELETE ANY TABLE')))";
 
@@ -532,7 +533,7 @@ const ViewDefinition kObjectUsage = {
     "x.used AS \"USED\", x.start_monitoring AS \"START_MONITORING\", x.end_monitoring AS "
     "\"END_MONITORING\" FROM main.\"q$indinfo\" x JOIN main.\"q$objects\" io ON io.obj_id = "
     "x.obj_id JOIN main.\"q$indexes\" i ON i.obj_id = x.obj_id JOIN main.\"q$objects\" o ON "
-    "o.obj_id = i.table_id WHERE x.start_monitoring IS NOT NULL AND io.owner = ora_user()"};
+    "o.obj_id = i.table_id WHERE x.start_monitoring IS NOT NULL AND io.owner = ora_rights_user()"};
 
 // Each family gives its views in this order; tableViewNames() and buildDefinitions() agree.
 constexpr const char *kFamilyPrefixes[] = {"DBA_", "ALL_", "USER_"};
@@ -585,9 +586,9 @@ std::vector<ViewDefinition> buildDefinitions()
         for (const QString &p : parts)
             if (!drops.contains(p.section(u' ', 0, 0)))
                 userParts << p;
-        const QString userSelect =
-            QStringLiteral("SELECT ") + selectList(columnNames(userParts)) + from +
-            where(QStringLiteral("b.\"") + QString::fromLatin1(f.owner) + QStringLiteral("\" = ora_user()"));
+        const QString userSelect = QStringLiteral("SELECT ") + selectList(columnNames(userParts)) + from +
+                                   where(QStringLiteral("b.\"") + QString::fromLatin1(f.owner) +
+                                         QStringLiteral("\" = ora_rights_user()"));
         out.push_back({keep(QLatin1StringView(kFamilyPrefixes[2]) + name), false, keep(userParts.join(u'|')),
                        keep(userSelect)});
     }

@@ -8,8 +8,9 @@ namespace {
 
 // An object (alias o) the session may see: its own, or reachable through an ANY privilege.
 #define Q_WAREHOUSE_VISIBLE(anyPrivileges)                                                                   \
-    "(o.owner = ora_user() OR EXISTS (SELECT 1 FROM main.\"q$objprivs\" p WHERE p.obj_id = o.obj_id AND "    \
-    "(p.grantee = ora_user() OR p.grantee IN @ROLES@)) OR EXISTS (SELECT 1 FROM temp.\"q$session_privs\" "   \
+    "(o.owner = ora_rights_user() OR EXISTS (SELECT 1 FROM main.\"q$objprivs\" p WHERE p.obj_id = o.obj_id " \
+    "AND "                                                                                                   \
+    "(p.grantee = ora_rights_user() OR p.grantee IN @ROLES@)) OR EXISTS (SELECT 1 FROM @PRIVS@ "             \
     "WHERE privilege IN (" anyPrivileges ")))"
 
 #define Q_MVIEW_COLUMNS                                                                                      \
@@ -48,13 +49,13 @@ const ViewDefinition kViews[] = {
     {"DBA_MVIEWS", true, "OWNER V30|" Q_MVIEWS_HEAD, "SELECT o.owner AS \"OWNER\", " Q_MVIEW_COLUMNS},
     {"ALL_MVIEWS", false, "OWNER V30|" Q_MVIEWS_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_MVIEW_COLUMNS " WHERE " Q_WAREHOUSE_VISIBLE(Q_MVIEW_ANY)},
-    {"USER_MVIEWS", false, Q_MVIEWS_HEAD, "SELECT " Q_MVIEW_COLUMNS " WHERE o.owner = ora_user()"},
+    {"USER_MVIEWS", false, Q_MVIEWS_HEAD, "SELECT " Q_MVIEW_COLUMNS " WHERE o.owner = ora_rights_user()"},
     {"DBA_DIMENSIONS", true, "OWNER V30|" Q_DIMENSIONS_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_DIMENSION_COLUMNS},
     {"ALL_DIMENSIONS", false, "OWNER V30|" Q_DIMENSIONS_HEAD,
      "SELECT o.owner AS \"OWNER\", " Q_DIMENSION_COLUMNS " WHERE " Q_WAREHOUSE_VISIBLE(Q_DIMENSION_ANY)},
     {"USER_DIMENSIONS", false, Q_DIMENSIONS_HEAD,
-     "SELECT " Q_DIMENSION_COLUMNS " WHERE o.owner = ora_user()"},
+     "SELECT " Q_DIMENSION_COLUMNS " WHERE o.owner = ora_rights_user()"},
 };
 
 } // namespace

@@ -74,6 +74,13 @@ QString SessionResolver::currentUser() const
     return m_session.user();
 }
 
+QString SessionResolver::viewOwner() const
+{
+    // runAs gives a view's compile (and a materialized view's query) the owner's rights with
+    // what its roles show beside them.
+    return m_session.m_privileges.seenWith ? m_session.m_user : QString();
+}
+
 TableRef SessionResolver::resolveTable(const QString &schema, const QString &name, Privilege needed,
                                        int offset)
 {

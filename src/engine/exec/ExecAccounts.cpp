@@ -4,8 +4,11 @@
 #include "engine/catalog/AnyPrivileges.h"
 #include "engine/catalog/Dependencies.h"
 #include "engine/exec/ExecTables.h"
+#include "engine/plsql/PlsqlRuntime.h"
 #include "engine/security/PasswordHash.h"
 #include "engine/translate/NameWalk.h"
+
+#include <QMap>
 
 #include <sqlite3.h>
 
@@ -115,86 +118,6 @@ void revokeGrantsMadeBy(sqlite3 *db, qint64 objectId, const QString &privilege, 
     }
 }
 
-// A view's owner passes a privilege on its view to others only when it may pass on what the view
-// reads in other schemas: the privilege WITH GRANT OPTION (its own or PUBLIC's), or the ANY
-// privilege WITH ADMIN OPTION; else ORA-01720 names the first object without it. The owner's own
-// views under the view are looked through; an object the grantees own themselves passes nothing on.
-void requireGrantOptionBelow(exec::ExecContext &ctx, const catalog::ObjectRow &view, const QString &privilege,
-                             const QStringList &grantees, int offset)
-{
-    static const QStringList tableKinds = {QStringLiteral("TABLE"), QStringLiteral("VIEW"),
-                                           QStringLiteral("MATERIALIZED VIEW")};
-    static const QStringList codeKinds = {QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
-                                          QStringLiteral("PROCEDURE"), QStringLiteral("TYPE")};
-    catalog::AnyAction action;
-    if (privilege == QLatin1String("SELECT"))
-        action = catalog::AnyAction::Select;
-    else if (privilege == QLatin1String("INSERT"))
-        action = catalog::AnyAction::Insert;
-    else if (privilege == QLatin1String("UPDATE"))
-        action = catalog::AnyAction::Update;
-    else if (privilege == QLatin1String("DELETE"))
-        action = catalog::AnyAction::Delete;
-    else
-        return;
-    sqlite3 *db = ctx.db();
-    SqlQuery refs(db,
-                  QStringLiteral("SELECT o.obj_id, o.owner, o.name, o.type FROM \"q$dependencies\" d JOIN "
-                                 "\"q$objects\" o ON o.obj_id = d.ref_obj_id AND o.owner = d.ref_owner AND "
-                                 "o.name = d.ref_name WHERE d.obj_id = ?1 ORDER BY d.rowid"));
-    SqlQuery grantable(db,
-                       QStringLiteral("SELECT 1 FROM \"q$objprivs\" WHERE obj_id = ?1 AND grantee IN (?2, "
-                                      "'PUBLIC') AND privilege = ?3 AND grantable = 'YES'"));
-    SqlQuery admin(db,
-                   QStringLiteral("SELECT 1 FROM \"q$sysprivs\" WHERE grantee = ?1 AND privilege = ?2 AND "
-                                  "admin_option = 'YES'"));
-    QList<qint64> pending{view.id};
-    QSet<qint64> seen{view.id};
-    while (!pending.isEmpty()) {
-        refs.reset();
-        refs.bind(1, pending.takeFirst());
-        QList<catalog::ObjectRow> below;
-        while (refs.next()) {
-            catalog::ObjectRow r;
-            r.id = refs.integer(0);
-            r.owner = refs.text(1);
-            r.name = refs.text(2);
-            r.type = refs.text(3);
-            below.append(r);
-        }
-        for (const catalog::ObjectRow &r : std::as_const(below)) {
-            if (std::all_of(grantees.begin(), grantees.end(), [&](const QString &g) { return g == r.owner; }))
-                continue;
-            if (r.owner == view.owner) {
-                if (r.type == QLatin1String("VIEW") && !seen.contains(r.id)) {
-                    seen.insert(r.id);
-                    pending.append(r.id);
-                }
-                continue;
-            }
-            QString needed, any;
-            if (tableKinds.contains(r.type)) {
-                needed = privilege;
-                any = catalog::anyPrivilege(r.type, action);
-            } else if (codeKinds.contains(r.type)) {
-                needed = QStringLiteral("EXECUTE");
-                any = catalog::anyPrivilege(r.type, catalog::AnyAction::Execute);
-            } else {
-                continue;
-            }
-            grantable.reset();
-            grantable.bind(1, r.id).bind(2, view.owner).bind(3, needed);
-            if (grantable.next())
-                continue;
-            admin.reset();
-            admin.bind(1, view.owner).bind(2, any);
-            if (r.owner != QLatin1String("SYS") && admin.next())
-                continue;
-            ctx.fail(1720, {r.owner + u'.' + r.name}, offset);
-        }
-    }
-}
-
 // Whether a tablespace may serve as a user's default (permanent) or temporary tablespace:
 // 0, or the error to raise.
 int tablespaceRoleError(sqlite3 *db, const QString &name, bool temporary)
@@ -297,6 +220,10 @@ void exec::accounts::executeAlterUser(ExecContext &ctx, const ast::UserStatement
     if (s.hasPassword || !s.identifiedOther.isEmpty()) {
         if (s.hasPassword && s.password.isEmpty())
             ctx.fail(988, {}, s.offset);
+        // REPLACE names the password being replaced: it has to be the one the account has.
+        if (s.hasOldPassword && (!account || account->passwordHash.isEmpty() ||
+                                 !PasswordHash::verify(s.oldPassword, account->passwordHash)))
+            ctx.fail(28008, {}, s.offset);
         const Authentication auth = authenticationOf(s);
         const bool password = auth.type == QLatin1String("PASSWORD");
         SqlQuery q(ctx.db(),
@@ -399,6 +326,178 @@ void exec::accounts::executeAlterRole(ExecContext &ctx, const ast::UserStatement
     if (s.hasPassword && s.password.isEmpty())
         ctx.fail(1979, {name}, s.offset);
     setRoleAuthentication(ctx.db(), name, s);
+}
+
+// A view's owner passes a privilege on its view to others only when it may pass on what the view
+// reads in other schemas: the privilege WITH GRANT OPTION (its own or PUBLIC's), or the ANY
+// privilege WITH ADMIN OPTION; else ORA-01720 names the first object without it. The owner's own
+// views under the view are looked through, and every synonym to what it names; an object the
+// grantees own themselves passes nothing on.
+void exec::accounts::requireGrantOptionBelow(ExecContext &ctx, const catalog::ObjectRow &view,
+                                             const QString &privilege, const QStringList &grantees,
+                                             int offset)
+{
+    static const QStringList tableKinds = {QStringLiteral("TABLE"), QStringLiteral("VIEW"),
+                                           QStringLiteral("MATERIALIZED VIEW")};
+    static const QStringList codeKinds = {QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
+                                          QStringLiteral("PROCEDURE"), QStringLiteral("TYPE")};
+    catalog::AnyAction action;
+    if (privilege == QLatin1String("SELECT"))
+        action = catalog::AnyAction::Select;
+    else if (privilege == QLatin1String("INSERT"))
+        action = catalog::AnyAction::Insert;
+    else if (privilege == QLatin1String("UPDATE"))
+        action = catalog::AnyAction::Update;
+    else if (privilege == QLatin1String("DELETE"))
+        action = catalog::AnyAction::Delete;
+    else
+        return;
+    sqlite3 *db = ctx.db();
+    SqlQuery refs(db,
+                  QStringLiteral("SELECT o.obj_id, o.owner, o.name, o.type FROM \"q$dependencies\" d JOIN "
+                                 "\"q$objects\" o ON o.obj_id = d.ref_obj_id AND o.owner = d.ref_owner AND "
+                                 "o.name = d.ref_name WHERE d.obj_id = ?1 ORDER BY d.rowid"));
+    SqlQuery grantable(db,
+                       QStringLiteral("SELECT 1 FROM \"q$objprivs\" WHERE obj_id = ?1 AND grantee IN (?2, "
+                                      "'PUBLIC') AND privilege = ?3 AND grantable = 'YES'"));
+    SqlQuery admin(db,
+                   QStringLiteral("SELECT 1 FROM \"q$sysprivs\" WHERE grantee = ?1 AND privilege = ?2 AND "
+                                  "admin_option = 'YES'"));
+    QList<qint64> pending{view.id};
+    QSet<qint64> seen{view.id};
+    while (!pending.isEmpty()) {
+        refs.reset();
+        refs.bind(1, pending.takeFirst());
+        QList<catalog::ObjectRow> below;
+        while (refs.next()) {
+            catalog::ObjectRow r;
+            r.id = refs.integer(0);
+            r.owner = refs.text(1);
+            r.name = refs.text(2);
+            r.type = refs.text(3);
+            below.append(r);
+        }
+        for (const catalog::ObjectRow &r : std::as_const(below)) {
+            if (std::all_of(grantees.begin(), grantees.end(), [&](const QString &g) { return g == r.owner; }))
+                continue;
+            if (r.type == QLatin1String("SYNONYM")) {
+                if (!seen.contains(r.id)) {
+                    seen.insert(r.id);
+                    pending.append(r.id);
+                }
+                continue;
+            }
+            if (r.owner == view.owner) {
+                if (r.type == QLatin1String("VIEW") && !seen.contains(r.id)) {
+                    seen.insert(r.id);
+                    pending.append(r.id);
+                }
+                continue;
+            }
+            QString needed, any;
+            if (tableKinds.contains(r.type)) {
+                needed = privilege;
+                any = catalog::anyPrivilege(r.type, action);
+            } else if (codeKinds.contains(r.type)) {
+                needed = QStringLiteral("EXECUTE");
+                any = catalog::anyPrivilege(r.type, catalog::AnyAction::Execute);
+            } else {
+                continue;
+            }
+            grantable.reset();
+            grantable.bind(1, r.id).bind(2, view.owner).bind(3, needed);
+            if (grantable.next())
+                continue;
+            admin.reset();
+            admin.bind(1, view.owner).bind(2, any);
+            if (r.owner != QLatin1String("SYS") && admin.next())
+                continue;
+            ctx.fail(1720, {r.owner + u'.' + r.name}, offset);
+        }
+    }
+}
+
+void exec::accounts::requireGrantOptionsOfGrants(ExecContext &ctx, const catalog::ObjectRow &view)
+{
+    QMap<QString, QStringList> granted; // privilege -> grantees
+    SqlQuery q(ctx.db(), QStringLiteral("SELECT privilege, grantee FROM \"q$objprivs\" WHERE obj_id = ?1 AND "
+                                        "grantee <> ?2 UNION SELECT privilege, grantee FROM \"q$colprivs\" "
+                                        "WHERE obj_id = ?1 AND grantee <> ?2"));
+    q.bind(1, view.id).bind(2, view.owner);
+    while (q.next())
+        granted[q.text(0)].append(q.text(1));
+    for (auto it = granted.cbegin(); it != granted.cend(); ++it)
+        requireGrantOptionBelow(ctx, view, it.key(), it.value(), -1);
+}
+
+void exec::accounts::executeSetRole(ExecContext &ctx, const ast::SetRoleStatement &s)
+{
+    // Roles never change under a definer's rights: no definer's unit may be on the call stack.
+    if (!ctx.plsqlState().currentUser.isEmpty())
+        ctx.fail(6565, {}, s.offset);
+    sqlite3 *db = ctx.db();
+    const QString user = ctx.user();
+    // The roles the user holds, granted directly or through other roles (not PUBLIC's).
+    QSet<QString> held;
+    QStringList direct;
+    {
+        SqlQuery grants(db, QStringLiteral("SELECT granted_role FROM \"q$roleprivs\" WHERE grantee = ?1"));
+        QStringList pending{user};
+        QSet<QString> seen;
+        while (!pending.isEmpty()) {
+            const QString grantee = pending.takeFirst();
+            if (seen.contains(grantee))
+                continue;
+            seen.insert(grantee);
+            grants.reset();
+            grants.bind(1, grantee);
+            while (grants.next()) {
+                held.insert(grants.text(0));
+                if (grantee == user)
+                    direct.append(grants.text(0));
+                pending.append(grants.text(0));
+            }
+        }
+    }
+    SqlQuery authentication(db, QStringLiteral("SELECT password_required, password_hash FROM \"q$users\" "
+                                               "WHERE name = ?1 AND is_role = 1"));
+    QSet<QString> enabled;
+    switch (s.form) {
+    case ast::SetRoleStatement::Form::None:
+        break;
+    case ast::SetRoleStatement::Form::All: {
+        QSet<QString> except;
+        for (const ast::SetRoleStatement::Role &r : s.roles) {
+            if (!direct.contains(r.name.text))
+                ctx.fail(1924, {r.name.text}, r.name.offset);
+            except.insert(r.name.text);
+        }
+        // ALL leaves out the roles that need a password, which only a named role can carry.
+        for (const QString &role : std::as_const(direct)) {
+            if (except.contains(role))
+                continue;
+            authentication.reset();
+            authentication.bind(1, role);
+            if (authentication.next() && authentication.text(0) == QLatin1String("YES"))
+                continue;
+            enabled.insert(role);
+        }
+        break;
+    }
+    case ast::SetRoleStatement::Form::Listed:
+        for (const ast::SetRoleStatement::Role &r : s.roles) {
+            if (!held.contains(r.name.text))
+                ctx.fail(1924, {r.name.text}, r.name.offset);
+            authentication.reset();
+            authentication.bind(1, r.name.text);
+            if (authentication.next() && authentication.text(0) == QLatin1String("YES") &&
+                !(r.hasPassword && PasswordHash::verify(r.password, authentication.text(1))))
+                ctx.fail(1979, {r.name.text}, r.name.offset);
+            enabled.insert(r.name.text);
+        }
+        break;
+    }
+    ctx.setEnabledRoles(enabled);
 }
 
 void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s)
@@ -521,7 +620,7 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
                 tables::refuseOn(ctx, *object, s.object.offset);
             }
             if (!revoke && object->type == QLatin1String("VIEW"))
-                requireGrantOptionBelow(ctx, *object, privilege, grantees, s.object.offset);
+                accounts::requireGrantOptionBelow(ctx, *object, privilege, grantees, s.object.offset);
             // Who passes the privilege on: the holder of the GRANT option, else the owner (also
             // when GRANT ANY OBJECT PRIVILEGE stands in for the owner).
             const QString grantor = grantable ? ctx.user() : owner;
@@ -632,7 +731,7 @@ void exec::accounts::executeGrant(ExecContext &ctx, const ast::GrantStatement &s
         if (!ctx.isSys() && !ctx.hasPrivilege(QStringLiteral("GRANT ANY ROLE"))) {
             const bool admin = exec::accounts::holdsRoleWithAdmin(ctx, name);
             if (!admin)
-                ctx.fail(1031, {}, p.offset);
+                ctx.fail(1932, {name}, p.offset);
         }
         for (const QString &grantee : std::as_const(grantees)) {
             if (revoke) {

@@ -626,7 +626,7 @@ public:
                     language());
             }
             if (m_queryDepth > 0)
-                m_ctx.fail(14551);
+                m_ctx.fail(14552); // DDL (COMMIT and ROLLBACK answer so in transaction())
         } else if (!t->translation->isQuery && m_queryDepth > 0) {
             m_ctx.fail(14551);
         }
@@ -1233,8 +1233,9 @@ void resultAsciiFirst(sqlite3_context *c, const QString &text)
     sqlite3_result_text64(c, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-// ora_plsql_call(object, member, tag1, arg1, ...): a stored function called from SQL.
-void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
+// ora_plsql_call(object, member, tag1, arg1, ...): a stored function called from SQL; invoker:
+// the owner of the view that calls it, whose rights an invoker's-rights function runs with.
+void plsqlCallOf(sqlite3_context *c, int argc, sqlite3_value **argv, const QString &invoker)
 {
     auto *session = static_cast<SessionImpl *>(sqlite3_user_data(c));
     try {
@@ -1257,6 +1258,16 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
             t.owner = q.text(0);
             t.name = q.text(1);
             t.type = q.text(2);
+            // SQL names a function (or package) that does not compile as the server does
+            if (t.type == QLatin1String("FUNCTION") || t.type == QLatin1String("PACKAGE")) {
+                try {
+                    host.unit(objectId);
+                } catch (const OraException &e) {
+                    if (e.code() == 6550)
+                        ctx.fail(6575, {t.name});
+                    throw;
+                }
+            }
             known = cache.objects.emplace(objectId, std::make_shared<const plsql::RoutineTarget>(t)).first;
         }
         // held for the call: what the call runs may clear the cache
@@ -1322,8 +1333,12 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
         std::shared_ptr<plsql::CallPlan> plan;
         if (const auto it = cache.callPlans.find(objectId); it != cache.callPlans.end())
             plan = it->second;
+        std::optional<plsql::RunningAs> asInvoker;
+        if (!invoker.isEmpty())
+            asInvoker.emplace(ctx.plsqlState(), invoker);
         const Value r = plsql::callStoredFunction(host, ctx.plsqlState(), *target, args,
                                                   names.isEmpty() ? &plan : nullptr, names);
+        asInvoker.reset();
         HostCache &after = HostCache::of(ctx, true);
         if (after.generation == generation)
             after.callPlans[objectId] = std::move(plan);
@@ -1378,6 +1393,22 @@ void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
     }
 }
 
+void plsqlCall(sqlite3_context *c, int argc, sqlite3_value **argv)
+{
+    plsqlCallOf(c, argc, argv, QString());
+}
+
+// ora_plsql_call_as(invoker, object, member, tag1, arg1, ...): the same called from a view.
+void plsqlCallAs(sqlite3_context *c, int argc, sqlite3_value **argv)
+{
+    if (argc < 3) {
+        sqlite3_result_error(c, "ORA-00909: invalid number of arguments", -1);
+        return;
+    }
+    const auto *invoker = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    plsqlCallOf(c, argc - 1, argv + 1, invoker ? QString::fromUtf8(invoker) : QString());
+}
+
 } // namespace
 
 void exec::block::registerPlsqlFunctions(sqlite3 *db, SessionImpl *session)
@@ -1385,6 +1416,8 @@ void exec::block::registerPlsqlFunctions(sqlite3 *db, SessionImpl *session)
     exec::triggers::registerCaptureFunctions(db);
     sqlite3_create_function_v2(db, "ora_plsql_call", -1, SQLITE_UTF8, session, plsqlCall, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_function_v2(db, "ora_plsql_call_as", -1, SQLITE_UTF8, session, plsqlCallAs, nullptr,
+                               nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- triggers

@@ -136,6 +136,11 @@ void ExecContext::setCurrentSchema(const QString &schema) const
                                         [schema](SessionInfo &i) { i.schema = schema; });
 }
 
+void ExecContext::setEnabledRoles(const QSet<QString> &roles) const
+{
+    m_session.setEnabledRoles(roles);
+}
+
 void ExecContext::closeDatabaseLink(const QString &name, int offset) const
 {
     m_session.closeDatabaseLink(name, offset);

@@ -92,6 +92,8 @@ public:
     // ---- for the session statements ----
     FunctionContext &functions() const; // language and NLS settings, as ALTER SESSION sets them
     void setCurrentSchema(const QString &schema) const;
+    // SET ROLE: these roles enabled (and what they hold) in place of what was enabled.
+    void setEnabledRoles(const QSet<QString> &roles) const;
     void closeDatabaseLink(const QString &name, int offset) const;
     void forgetDatabaseLink(const QString &name) const; // DROP DATABASE LINK: its session goes unclosed
     void invalidateCache() const;

@@ -53,6 +53,9 @@ qint64 exec::execute(ExecContext &ctx, const ast::Statement &statement)
     case StatementKind::LockTable:
         session::executeLockTable(ctx, as<ast::LockTableStatement>(statement));
         return 0;
+    case StatementKind::SetRole:
+        accounts::executeSetRole(ctx, as<ast::SetRoleStatement>(statement));
+        return 0;
 
     // tables and indexes
     case StatementKind::CreateTable:
@@ -253,6 +256,8 @@ int exec::functionCode(const ast::Statement &statement)
         return 27;
     case StatementKind::LockTable:
         return 35;
+    case StatementKind::SetRole:
+        return 2;
     case StatementKind::PlSql: {
         const QString unit = static_cast<const ast::PlSqlStatement &>(statement).unitType;
         if (unit == QLatin1String("PROCEDURE"))

@@ -8,6 +8,7 @@
 #include "engine/catalog/SequenceReservations.h"
 #include "engine/catalog/StorageColumnNames.h"
 #include "engine/catalog/ViewStorage.h"
+#include "engine/exec/ExecAccounts.h"
 #include "engine/exec/ExecTables.h"
 #include "engine/exec/ExecWarehouse.h"
 #include "engine/exec/Session.h"
@@ -426,11 +427,31 @@ void exec::objects::compileView(ExecContext &ctx, qint64 id, const QString &text
             insert.run();
         }
         recordDependencies(ctx, id, t.tables + t.routines);
+        // Those the owner granted the view to never reach through it what the owner may not
+        // pass on, whatever changed below it since the grant.
+        accounts::requireGrantOptionsOfGrants(ctx, *view);
         SqlQuery status(ctx.db(),
                         QStringLiteral("UPDATE \"q$objects\" SET status = 'VALID' WHERE obj_id = ?1"));
         status.bind(1, id).run();
+        SqlQuery errors(ctx.db(), QStringLiteral("DELETE FROM \"q$errors\" WHERE obj_id = ?1"));
+        errors.bind(1, id).run();
     });
 }
+
+namespace {
+
+// The error a view's compile ended with, as USER_ERRORS lists it until the view compiles.
+void recordViewError(exec::ExecContext &ctx, qint64 id, const OraError &error)
+{
+    SqlQuery del(ctx.db(), QStringLiteral("DELETE FROM \"q$errors\" WHERE obj_id = ?1"));
+    del.bind(1, id).run();
+    SqlQuery q(ctx.db(),
+               QStringLiteral("INSERT INTO \"q$errors\"(obj_id, sequence, line, position, text, attribute, "
+                              "message_number) VALUES (?1, 1, 0, 0, ?2, 'ERROR', 0)"));
+    q.bind(1, id).bind(2, error.message.section(u'\n', 0, 0)).run();
+}
+
+} // namespace
 
 void exec::objects::executeCreateView(ExecContext &ctx, const ast::CreateViewStatement &s)
 {
@@ -480,6 +501,7 @@ void exec::objects::executeCreateView(ExecContext &ctx, const ast::CreateViewSta
             throw;
         }
         // FORCE: the view exists without a valid query until the objects it names do.
+        recordViewError(ctx, id, e.error());
         catalog::dropViewStorage(ctx.db(), id, viewStorage(id));
         SqlQuery del(ctx.db(), QStringLiteral("DELETE FROM \"q$columns\" WHERE obj_id = ?1"));
         del.bind(1, id).run();
@@ -520,10 +542,17 @@ void recompileView(exec::ExecContext &ctx, qint64 id)
     sqlExec(ctx.db(), QStringLiteral("SAVEPOINT \"q$revalidate\""));
     try {
         exec::objects::compileView(ctx, id, text, columnNames);
-    } catch (const OraException &) {
+    } catch (const OraException &e) {
         char *error = nullptr;
-        sqlite3_exec(ctx.db(), "ROLLBACK TO \"q$revalidate\"; RELEASE \"q$revalidate\"", nullptr, nullptr,
-                     &error);
+        sqlite3_exec(ctx.db(), "ROLLBACK TO \"q$revalidate\"", nullptr, nullptr, &error);
+        sqlite3_free(error);
+        try {
+            recordViewError(ctx, id, e.error());
+        } catch (const OraException &) {
+            // another session holds the catalog: the error shows at a later compile
+        }
+        error = nullptr;
+        sqlite3_exec(ctx.db(), "RELEASE \"q$revalidate\"", nullptr, nullptr, &error);
         sqlite3_free(error);
         throw;
     }

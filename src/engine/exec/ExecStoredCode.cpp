@@ -924,6 +924,29 @@ void exec::code::executeCreateCode(ExecContext &ctx, const ast::PlSqlStatement &
     }
 }
 
+namespace {
+
+// DDL on another schema's unit that the user may not run: ORA-01031 for one who can see the unit
+// (a privilege on it, or an ANY privilege of its kind), else the answer for a unit that is not
+// there, so that the refusal does not tell that it exists.
+[[noreturn]] void refuseOnCode(exec::ExecContext &ctx, qint64 id, const QString &owner, const QString &type,
+                               const ast::QualifiedName &name, int offset)
+{
+    const bool trigger = type == QLatin1String("TRIGGER");
+    const QLatin1String kind(trigger                                  ? " ANY TRIGGER"
+                             : type.startsWith(QLatin1String("TYPE")) ? " ANY TYPE"
+                                                                      : " ANY PROCEDURE");
+    bool seen = catalog::hasAnyObjectPrivilege(ctx.db(), id, ctx.user(), ctx.privileges().roles);
+    if (owner != QLatin1String("SYS"))
+        for (const QString &privilege : ctx.privileges().system)
+            seen = seen || privilege.endsWith(kind);
+    if (seen)
+        ctx.fail(1031, {}, offset);
+    ctx.fail(trigger ? 4080 : 4043, {name.last().text}, name.offset);
+}
+
+} // namespace
+
 void exec::code::executeAlterCode(ExecContext &ctx, const ast::AlterCodeStatement &a)
 {
     const QString owner = ctx.schemaOf(a.name);
@@ -935,7 +958,7 @@ void exec::code::executeAlterCode(ExecContext &ctx, const ast::AlterCodeStatemen
         ctx.fail(trigger ? 4080 : 4043, {name}, a.name.offset);
     if (owner != ctx.user() &&
         !ctx.hasPrivilege(catalog::anyPrivilege(a.objectType, catalog::AnyAction::Alter)))
-        ctx.fail(1031, {}, a.offset);
+        refuseOnCode(ctx, object->id, owner, a.objectType, a.name, a.offset);
     catalog::touchObject(ctx.db(), object->id);
     if (a.action != QLatin1String("COMPILE")) {
         SqlQuery q(ctx.db(), QStringLiteral("UPDATE \"q$triggers\" SET status = ?2 WHERE obj_id = ?1"));
@@ -985,9 +1008,8 @@ bool exec::code::dropStoredCode(ExecContext &ctx, const ast::DropStatement &s)
     const auto object = findCode(ctx.db(), owner, name, nameSpace);
     if (!object || object->type != type)
         ctx.fail(trigger ? 4080 : 4043, {name}, s.name.offset);
-    if (owner != ctx.user()) {
-        ctx.requirePrivilege(catalog::anyPrivilege(type, catalog::AnyAction::Drop), s.offset);
-    }
+    if (owner != ctx.user() && !ctx.hasPrivilege(catalog::anyPrivilege(type, catalog::AnyAction::Drop)))
+        refuseOnCode(ctx, object->id, owner, type, s.name, s.offset);
     QList<qint64> ids{object->id};
     if (type == QLatin1String("PACKAGE"))
         if (const auto body = findCode(ctx.db(), owner, name, 2))

@@ -1739,6 +1739,7 @@ void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
                     sqlExec(ctx.db(),
                             QStringLiteral("DELETE FROM \"q$sequences\" WHERE obj_id = ") + id +
                                 QStringLiteral("; DELETE FROM \"q$views\" WHERE obj_id = ") + id +
+                                QStringLiteral("; DELETE FROM \"q$errors\" WHERE obj_id = ") + id +
                                 QStringLiteral("; DELETE FROM \"q$synonyms\" WHERE obj_id = ") + id +
                                 QStringLiteral("; DELETE FROM \"q$indexes\" WHERE obj_id = ") + id +
                                 QStringLiteral("; DELETE FROM \"q$objprivs\" WHERE obj_id = ") + id +
@@ -1834,6 +1835,7 @@ void exec::tables::executeDrop(ExecContext &ctx, const ast::DropStatement &s)
     const QString id = QString::number(object->id);
     sqlExec(ctx.db(), QStringLiteral("DELETE FROM \"q$sequences\" WHERE obj_id = ") + id +
                           QStringLiteral("; DELETE FROM \"q$views\" WHERE obj_id = ") + id +
+                          QStringLiteral("; DELETE FROM \"q$errors\" WHERE obj_id = ") + id +
                           QStringLiteral("; DELETE FROM \"q$synonyms\" WHERE obj_id = ") + id +
                           QStringLiteral("; DELETE FROM \"q$columns\" WHERE obj_id = ") + id +
                           QStringLiteral("; DELETE FROM \"q$comments\" WHERE obj_id = ") + id +

@@ -43,7 +43,9 @@ void exec::warehouse::createMaterializedView(ExecContext &ctx, const ast::Object
     ast::SelectStatement select;
     select.query = s.query;
     select.text = s.text;
-    const Translation query = translate(select, ctx.resolver());
+    // The query is the owner's, as a view's is: what it reads needs the owner's direct grants.
+    Translation query;
+    ctx.runAs(owner, ExecContext::Rights::ViewOwner, [&] { query = translate(select, ctx.resolver()); });
     if (!query.parameterNames.isEmpty())
         ctx.fail(1027, {}, s.offset);
 

@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSet>
@@ -119,6 +121,23 @@ void fnUser(sqlite3_context *ctx, int, sqlite3_value **)
 {
     auto *s = static_cast<SessionImpl *>(sqlite3_user_data(ctx));
     setResultText(ctx, s->user());
+}
+
+// The user and the roles and system privileges in force where a dictionary view is read: the
+// session's own, or inside definer's-rights code its owner's without roles (as the server's
+// ALL_, USER_ and SESSION_ views answer there).
+void fnRightsUser(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    auto *s = static_cast<SessionImpl *>(sqlite3_user_data(ctx));
+    setResultText(ctx, s->rightsUser());
+}
+
+template <bool Roles>
+void fnRightsList(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    auto *s = static_cast<SessionImpl *>(sqlite3_user_data(ctx));
+    const QByteArray &list = s->rightsList(Roles);
+    sqlite3_result_text64(ctx, list.constData(), sqlite3_uint64(list.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void fnUid(sqlite3_context *ctx, int, sqlite3_value **)
@@ -470,9 +489,15 @@ void SessionImpl::connectTo(const ConnectParams &params)
         }
         if (user == QLatin1String("SYS") && params.mode == ConnectMode::Normal)
             throw OraException(makeError(28009, lang));
-        if (status.startsWith(QLatin1String("LOCKED")) || status.contains(QLatin1String("& LOCKED")))
+        // SYS AS SYSDBA or AS SYSOPER is authenticated apart from the account's status, as the
+        // server's password file does: locking or expiring SYS (and SYSTEM) never shuts out the
+        // one account that can lift it.
+        const bool administrative = user == QLatin1String("SYS") && params.mode != ConnectMode::Normal;
+        if (!administrative &&
+            (status.startsWith(QLatin1String("LOCKED")) || status.contains(QLatin1String("& LOCKED"))))
             throw OraException(makeError(28000, lang));
-        if (status == QLatin1String("EXPIRED") || status.startsWith(QLatin1String("EXPIRED &")))
+        if (!administrative &&
+            (status == QLatin1String("EXPIRED") || status.startsWith(QLatin1String("EXPIRED &"))))
             throw OraException(makeError(28001, lang));
         if (!bootstrapped)
             exec::logons::clearFailures(m_db, user);
@@ -506,7 +531,6 @@ void SessionImpl::connectTo(const ConnectParams &params)
 
         m_database = Database::instance(QFileInfo(path).absoluteFilePath(), globalName);
         m_privilegeVersion = m_database->schemaVersion();
-        refreshSessionRoles(m_db, m_privileges.roles, m_privileges.system);
 
         SessionInfo info;
         info.user = m_user;
@@ -555,6 +579,12 @@ void SessionImpl::registerSessionFunctions()
                                sequenceFunction<&SessionImpl::sequenceCurrent>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "ora_user", 0, flags, this, fnUser, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "ora_uid", 0, flags, this, fnUid, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "ora_rights_user", 0, flags, this, fnRightsUser, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(m_db, "ora_rights_roles", 0, flags, this, fnRightsList<true>, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(m_db, "ora_rights_privs", 0, flags, this, fnRightsList<false>, nullptr,
+                               nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "ora_userenv", 1, flags, this, fnUserenv, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "ora_sys_context", 2, flags, this, fnSysContext, nullptr, nullptr,
                                nullptr);
@@ -605,14 +635,99 @@ void SessionImpl::checkUsable(bool noticeOthers)
         noticeOtherConnections();
     if (m_database->schemaVersion() != m_privilegeVersion) {
         m_privilegeVersion = m_database->schemaVersion();
-        m_privileges = catalog::privilegesOf(m_db, m_user);
-        refreshSessionRoles(m_db, m_privileges.roles, m_privileges.system);
+        m_privileges = enabledPrivileges();
     }
 }
 
 const catalog::PrivilegeSet &SessionImpl::privileges()
 {
     return m_privileges;
+}
+
+catalog::PrivilegeSet SessionImpl::enabledPrivileges() const
+{
+    if (!m_enabledRoles)
+        return catalog::privilegesOf(m_db, m_user);
+    // The roles SET ROLE named that the user still holds, directly or through other roles,
+    // with what they hold; the user's own privileges and PUBLIC's as always.
+    SqlQuery grants(m_db, QStringLiteral("SELECT granted_role FROM \"q$roleprivs\" WHERE grantee = ?1"));
+    auto reach = [&](QStringList pending, bool fromUser) {
+        QSet<QString> seen;
+        while (!pending.isEmpty()) {
+            const QString grantee = pending.takeFirst();
+            if (seen.contains(grantee))
+                continue;
+            seen.insert(grantee);
+            if (grantee == m_user && !fromUser)
+                continue;
+            grants.reset();
+            grants.bind(1, grantee);
+            while (grants.next())
+                pending.append(grants.text(0));
+        }
+        return seen;
+    };
+    const QSet<QString> held = reach({m_user}, true);
+    QStringList seeds{m_user, QStringLiteral("PUBLIC")};
+    for (const QString &role : *m_enabledRoles)
+        if (held.contains(role))
+            seeds.append(role);
+    catalog::PrivilegeSet set;
+    SqlQuery privileges(m_db, QStringLiteral("SELECT privilege FROM \"q$sysprivs\" WHERE grantee = ?1"));
+    for (const QString &grantee : reach(seeds, false)) {
+        if (grantee != m_user)
+            set.roles.insert(grantee);
+        privileges.reset();
+        privileges.bind(1, grantee);
+        while (privileges.next())
+            set.system.insert(privileges.text(0));
+    }
+    return set;
+}
+
+void SessionImpl::setEnabledRoles(std::optional<QSet<QString>> roles)
+{
+    m_enabledRoles = std::move(roles);
+    ++m_rolesSerial;
+    m_privileges = enabledPrivileges();
+    m_privilegeVersion = m_database->schemaVersion();
+    // what was translated with the former rights is translated again
+    invalidateCache();
+}
+
+QString SessionImpl::rightsUser() const
+{
+    const QString definer = m_plsql ? m_plsql->currentUser : QString();
+    return definer.isEmpty() ? m_user : definer;
+}
+
+const QByteArray &SessionImpl::rightsList(bool roles)
+{
+    const QString definer = m_plsql ? m_plsql->currentUser : QString();
+    // A definer's rights hold no role; runAs gives the session such rights while it translates.
+    QString key = definer.isEmpty() ? QString(u'S' + m_user + (m_privileges.roles.isEmpty() ? u'0' : u'1'))
+                                    : QString(u'D' + definer);
+    key += u':' + QString::number(m_database->schemaVersion()) + u':' + QString::number(m_rolesSerial);
+    if (key != m_rightsLists.key) {
+        catalog::PrivilegeSet defined;
+        if (!definer.isEmpty())
+            defined = catalog::definerPrivilegesOf(m_db, definer);
+        const catalog::PrivilegeSet &in = definer.isEmpty() ? m_privileges : defined;
+        auto json = [](QStringList names) {
+            names.sort();
+            QJsonArray list;
+            for (const QString &n : std::as_const(names))
+                list.append(n);
+            return QJsonDocument(list).toJson(QJsonDocument::Compact);
+        };
+        QStringList enabled = in.roles.values();
+        if (!enabled.contains(QLatin1String("PUBLIC")))
+            enabled.append(QStringLiteral("PUBLIC"));
+        m_rightsLists.roles = json(enabled);
+        m_rightsLists.privileges = json(in.system.values());
+        m_rightsLists.key = key;
+    }
+    return roles ? m_rightsLists.roles : m_rightsLists.privileges;
 }
 
 void SessionImpl::requirePrivilege(const QString &privilege, int offset)

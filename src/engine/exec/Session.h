@@ -74,6 +74,7 @@ public:
     QList<QStringList> uniqueKeys(qint64 objectId) override;
     std::optional<RoutineRef>
     resolveRoutine(const std::vector<ast::Name> &parts) override; // CatalogRoutines.cpp
+    QString viewOwner() const override;
 
 private:
     SessionImpl &m_session;
@@ -234,6 +235,14 @@ public:
     QVariant sequenceInRow(const QString &owner, const QString &name, int group, int reference,
                            QString *error);
     QVariant userenv(const QString &parameter, bool sysContext, QString *error) const;
+    // Who the dictionary views answer for where they are read: the session's user, or inside
+    // definer's-rights code its owner; and that one's enabled roles (PUBLIC among them) or
+    // system privileges as a sorted JSON array, kept until the schema or the roles change.
+    QString rightsUser() const;
+    const QByteArray &rightsList(bool roles);
+    // SET ROLE: the roles enabled by name in place of the user's default roles (each with what
+    // it holds); nullopt before the session's first SET ROLE.
+    void setEnabledRoles(std::optional<QSet<QString>> roles);
 
     // The stepping observer of the session's PL/SQL (plsql/PlsqlStepping.h), or none. Attach it
     // while the session is idle or from its own thread: a call takes it when it starts.
@@ -291,6 +300,15 @@ private:
     ConnectMode m_mode = ConnectMode::Normal;
     catalog::PrivilegeSet m_privileges;
     quint64 m_privilegeVersion = 0;
+    std::optional<QSet<QString>> m_enabledRoles; // SET ROLE's, else the default roles
+    quint64 m_rolesSerial = 0;                   // counts SET ROLE
+    // The user's privileges with the roles the session has enabled.
+    catalog::PrivilegeSet enabledPrivileges() const;
+    struct RightsLists
+    {
+        QString key;
+        QByteArray roles, privileges;
+    } m_rightsLists;
     std::atomic<bool> m_inTransaction{false}; // read from other threads (the worksheet's commands)
     quint64 m_transactionsEnded = 0;          // by any COMMIT or ROLLBACK, a DDL's own included
     QStringList m_savepoints;

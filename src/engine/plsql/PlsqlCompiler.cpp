@@ -433,7 +433,9 @@ private:
                   const OraError &sqlError);
     bool checkTableSources(const std::vector<ast::TableSourcePtr> &from, int sqlOffset,
                            const QSet<QString> &withNames);
-    bool checkTable(const ast::QualifiedName &n, int sqlOffset, const std::vector<ast::Name> &columns = {});
+    // written: the action of a DML statement on the table, whose privilege the owner needs
+    bool checkTable(const ast::QualifiedName &n, int sqlOffset, const std::vector<ast::Name> &columns = {},
+                    std::optional<catalog::AnyAction> written = std::nullopt);
     bool checkQuery(const ast::QueryPtr &q, int sqlOffset, QSet<QString> withNames);
     // The columns a FROM source offers under its alias or name; open when not known here.
     struct SourceColumns
@@ -1222,7 +1224,8 @@ void Checker::checkStatement(const Stmt &s)
     }
 }
 
-bool Checker::checkTable(const ast::QualifiedName &n, int sqlOffset, const std::vector<ast::Name> &columns)
+bool Checker::checkTable(const ast::QualifiedName &n, int sqlOffset, const std::vector<ast::Name> &columns,
+                         std::optional<catalog::AnyAction> written)
 {
     if (n.parts.empty() || !n.dblink.isEmpty())
         return true;
@@ -1246,12 +1249,40 @@ bool Checker::checkTable(const ast::QualifiedName &n, int sqlOffset, const std::
             return true; // table functions and the like: not checked here
         if (owner == QLatin1String("SYS") || last.text == QLatin1String("DUAL") ||
             last.text.startsWith(QLatin1String("DBA_")) || last.text.startsWith(QLatin1String("ALL_")) ||
-            last.text.startsWith(QLatin1String("USER_")) || last.text.startsWith(QLatin1String("V$")))
-            return true; // the dictionary's views
+            last.text.startsWith(QLatin1String("USER_")) || last.text.startsWith(QLatin1String("V$")) ||
+            (!n.hasSchema() && findDictionaryView(last.text)))
+            return true; // the dictionary's views (SESSION_PRIVS, ROLE_SYS_PRIVS ... too)
         m_out.messages.push_back(
             CompileMessage{posOf(offset), sqlErrorInUnit(oraMessage(942, m_in.language)), 942});
         m_failed = true;
         return false;
+    }
+    // Stored code changes another schema's table with its owner's own privilege for the change
+    // (directly or through PUBLIC) or its own ANY privilege; seeing the table is not enough.
+    if (written && !m_in.mayUse && f->owner != m_in.owner && m_in.owner != QLatin1String("SYS")) {
+        const QString privilege = *written == catalog::AnyAction::Insert   ? QStringLiteral("INSERT")
+                                  : *written == catalog::AnyAction::Update ? QStringLiteral("UPDATE")
+                                                                           : QStringLiteral("DELETE");
+        const QString any = catalog::anyPrivilege(f->type, *written);
+        const bool held =
+            catalog::hasObjectPrivilege(m_db, f->id, privilege, m_in.owner, {}) ||
+            !sqlScalar(m_db,
+                       QStringLiteral("SELECT 1 FROM \"q$colprivs\" WHERE obj_id = ?1 AND privilege = ?2 AND "
+                                      "grantee IN (?3, 'PUBLIC')"),
+                       {f->id, privilege, m_in.owner})
+                 .isNull() ||
+            (!any.isEmpty() && f->owner != QLatin1String("SYS") &&
+             !sqlScalar(m_db,
+                        QStringLiteral("SELECT 1 FROM \"q$sysprivs\" WHERE grantee IN (?1, 'PUBLIC') AND "
+                                       "privilege = ?2"),
+                        {m_in.owner, any})
+                  .isNull());
+        if (!held) {
+            m_out.messages.push_back(
+                CompileMessage{posOf(offset), sqlErrorInUnit(oraMessage(1031, m_in.language)), 1031});
+            m_failed = true;
+            return false;
+        }
     }
     depend(*f);
     if (!columns.empty()) {
@@ -1495,7 +1526,7 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
         case ast::StatementKind::Insert: {
             const auto &ins = static_cast<const ast::InsertStatement &>(*sql);
             if (ins.table && ins.table->kind == ast::TableSource::Kind::Table)
-                ok = checkTable(ins.table->table, sqlOffset, ins.columns);
+                ok = checkTable(ins.table->table, sqlOffset, ins.columns, catalog::AnyAction::Insert);
             if (ok)
                 ok = checkQuery(ins.query, sqlOffset, {});
             break;
@@ -1507,7 +1538,7 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
                 for (const ast::Name &n : c.columns)
                     columns.push_back(n);
             if (up.table && up.table->kind == ast::TableSource::Kind::Table)
-                ok = checkTable(up.table->table, sqlOffset, columns);
+                ok = checkTable(up.table->table, sqlOffset, columns, catalog::AnyAction::Update);
             if (ok) {
                 std::vector<SourceColumns> sources;
                 sourceColumns(up.table, {}, &sources);
@@ -1521,7 +1552,7 @@ void Checker::checkSql(const Stmt &s, const QString &sqlText, int sqlOffset, con
         case ast::StatementKind::Delete: {
             const auto &del = static_cast<const ast::DeleteStatement &>(*sql);
             if (del.table && del.table->kind == ast::TableSource::Kind::Table)
-                ok = checkTable(del.table->table, sqlOffset);
+                ok = checkTable(del.table->table, sqlOffset, {}, catalog::AnyAction::Delete);
             if (ok) {
                 std::vector<SourceColumns> sources;
                 sourceColumns(del.table, {}, &sources);

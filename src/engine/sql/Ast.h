@@ -442,6 +442,7 @@ enum class StatementKind
     CreateDirectory,
     ObjectDdl, // clusters, database links, ALTER VIEW/TYPE ... COMPILE (ObjectDdlStatement)
     LockTable,
+    SetRole,
 };
 
 struct Statement
@@ -699,6 +700,8 @@ struct UserStatement : Statement
     Name name;
     QString password; // IDENTIFIED BY: never logged or echoed
     bool hasPassword = false;
+    QString oldPassword; // IDENTIFIED BY ... REPLACE old: never logged or echoed
+    bool hasOldPassword = false;
     QString identifiedOther; // "EXTERNALLY", "GLOBALLY AS '...'" or "NOT IDENTIFIED"
     Name defaultTablespace, temporaryTablespace, profile;
     std::vector<std::pair<QString, Name>> quotas; // ("10M" or "UNLIMITED", tablespace)
@@ -788,6 +791,26 @@ struct TransactionStatement : Statement
     Name savepoint;       // SAVEPOINT name / ROLLBACK TO [SAVEPOINT] name
     QString otherText;
     bool readOnly = false; // SET TRANSACTION READ ONLY
+};
+
+// SET ROLE role [IDENTIFIED BY password] [, ...] | ALL [EXCEPT role, ...] | NONE
+struct SetRoleStatement : Statement
+{
+    SetRoleStatement() : Statement(StatementKind::SetRole) {}
+    enum class Form
+    {
+        Listed,
+        All,
+        None
+    };
+    Form form = Form::Listed;
+    struct Role
+    {
+        Name name;
+        QString password; // never logged or echoed
+        bool hasPassword = false;
+    };
+    std::vector<Role> roles; // Listed: the roles; All: the roles after EXCEPT
 };
 
 // LOCK TABLE name[, name...] IN mode MODE [NOWAIT | WAIT n]

@@ -658,8 +658,38 @@ StatementPtr Parser::parseSet()
         expectEnd();
         return st;
     }
-    if (isKw(K_ROLE))
-        unsupported(QStringLiteral("SET ROLE"), t.offset);
+    if (acceptKw(K_ROLE)) {
+        auto st = std::make_shared<SetRoleStatement>();
+        st->offset = t.offset;
+        if (acceptKw(K_ALL)) {
+            st->form = SetRoleStatement::Form::All;
+            if (acceptWord("EXCEPT"))
+                do {
+                    st->roles.push_back({takeRoleName(1919), {}, false});
+                } while (acceptOp(TokenOp::Comma));
+        } else if (acceptKw(K_NONE)) {
+            st->form = SetRoleStatement::Form::None;
+        } else {
+            do {
+                SetRoleStatement::Role role{takeRoleName(1919), {}, false};
+                if (acceptKw(K_IDENTIFIED)) {
+                    expectKw(K_BY);
+                    const Token pw = peek();
+                    if (pw.type == TokenType::QuotedIdentifier)
+                        role.password = m_lexer.identifier(pw);
+                    else if (pw.type == TokenType::Identifier && !isReservedKeyword(Keyword(pw.code)))
+                        role.password = m_lexer.view(pw).toString(); // as typed, as CREATE ROLE keeps it
+                    else
+                        fail(988);
+                    take();
+                    role.hasPassword = true;
+                }
+                st->roles.push_back(std::move(role));
+            } while (acceptOp(TokenOp::Comma));
+        }
+        expectEnd();
+        return st;
+    }
     if (isKw(K_CONSTRAINT) || isKw(K_CONSTRAINTS))
         unsupported(QStringLiteral("SET CONSTRAINTS"), t.offset);
     fail(922);

@@ -35,9 +35,15 @@ StatementPtr Parser::parseUser(int offset, StatementKind kind)
                 take();
                 st->hasPassword = true;
                 if (acceptKw(K_REPLACE)) {
-                    if (!isIdent())
+                    const Token old = peek();
+                    if (old.type == TokenType::QuotedIdentifier)
+                        st->oldPassword = m_lexer.identifier(old);
+                    else if (isIdent())
+                        st->oldPassword = m_lexer.view(old).toString();
+                    else
                         fail(988);
                     take();
+                    st->hasOldPassword = true;
                 }
             } else if (acceptKw(K_EXTERNALLY) || acceptKw(K_GLOBALLY)) {
                 const Token w = m_tokens[m_pos - 1];

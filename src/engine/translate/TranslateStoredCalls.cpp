@@ -3,7 +3,8 @@
 // package), so a view over it is invalidated with it. A row evaluating the call runs the
 // function through the session's ora_plsql_call: the object, the member, then each argument
 // after a letter telling how its storage text reads (N number, D date, T timestamp, S text),
-// followed by the parameter's name when the argument is given in named notation.
+// followed by the parameter's name when the argument is given in named notation. A view's query
+// calls ora_plsql_call_as with the view's owner before these: the invoker of what it calls.
 
 #include "engine/translate/TranslatorImpl.h"
 
@@ -31,8 +32,12 @@ std::optional<TExpr> Translator::storedCall(const std::vector<ast::Name> &parts,
                                                        : QStringLiteral("expression is of wrong type")}),
             at});
     }
-    QString sql = QStringLiteral("ora_plsql_call(") + QString::number(routine->object.objectId) +
-                  QStringLiteral(", ") + quoteLiteral(routine->member);
+    // In a view's query the view's owner is the invoker (ora_plsql_call_as names it first).
+    const QString invoker = resolver.viewOwner();
+    QString sql = invoker.isEmpty()
+                      ? QStringLiteral("ora_plsql_call(")
+                      : QStringLiteral("ora_plsql_call_as(") + quoteLiteral(invoker) + QStringLiteral(", ");
+    sql += QString::number(routine->object.objectId) + QStringLiteral(", ") + quoteLiteral(routine->member);
     for (size_t i = 0; i < args.size(); ++i) {
         const ast::ExprPtr &a = args[i];
         if (!a)

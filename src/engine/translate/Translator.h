@@ -102,6 +102,9 @@ public:
         Q_UNUSED(parts);
         return std::nullopt;
     }
+    // The owner of the view whose query is translated (empty otherwise): the view is the invoker
+    // of the invoker's-rights functions its query calls, which run with that owner's rights.
+    virtual QString viewOwner() const { return {}; }
 };
 
 struct Translation
