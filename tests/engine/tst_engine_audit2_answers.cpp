@@ -68,6 +68,8 @@ private slots:
     void binaryFloatingPoint() { runCase(); }
     void varchar2Limit_data();
     void varchar2Limit() { runCase(); }
+    void lobsInSql_data();
+    void lobsInSql();
     void usingJoins_data();
     void usingJoins() { runCase(); }
     void cyclingSequences_data();
@@ -660,6 +662,22 @@ void TestEngineAudit2Answers::varchar2Limit_data()
     addQuery("a NULL operand adds nothing", "SELECT LENGTH(RPAD('x', 4000, 'x') || NULL) FROM dual", "4000");
     addQuery("a CLOB operand has no such limit",
              "SELECT LENGTH(TO_CLOB(RPAD('x', 4000, 'x')) || 'y') FROM dual", "4001");
+    // || runs left to right: text after a CLOB joins a CLOB, text before it is still VARCHAR2
+    addQuery("|| after a CLOB makes a CLOB",
+             "SELECT LENGTH(TO_CLOB(RPAD('a', 4000, 'a')) || RPAD('b', 4000, 'b') || 'END') FROM dual",
+             "8003");
+    addQuery("VARCHAR2 || VARCHAR2 before a CLOB keeps the limit",
+             "SELECT LENGTH(RPAD('b', 3000, 'b') || RPAD('c', 3000, 'c') || TO_CLOB('x')) FROM dual",
+             "ORA-01489");
+    addQuery("a short text before a CLOB, long ones after",
+             "SELECT LENGTH('x' || TO_CLOB('y') || RPAD('c', 4000, 'c') || RPAD('d', 4000, 'd')) FROM dual",
+             "8002");
+    QTest::newRow("UPDATE growing a CLOB column")
+        << QStringList{"CREATE TABLE clob_grow (doc CLOB)", "INSERT INTO clob_grow VALUES ('start')"}
+        << "UPDATE clob_grow SET doc = doc || RPAD('c', 4000, 'c') || '!'"
+        << ""
+        << "SELECT LENGTH(doc) FROM clob_grow"
+        << "4006";
     addQuery("a row over the limit in a table's column",
              "SELECT LENGTH(v || v) FROM (SELECT RPAD('x', 2001, 'x') v FROM dual)", "ORA-01489");
     // PL/SQL strings reach 32,767 bytes; the same operator in SQL inside the block keeps SQL's limit.
@@ -677,6 +695,70 @@ void TestEngineAudit2Answers::varchar2Limit_data()
 }
 
 // A column a USING join merged takes no qualifier (ORA-25154; NATURAL: ORA-25155).
+// What Oracle's SQL refuses of LOBs: comparing, sorting, grouping and setting them apart
+// (UNION ALL is none of these), a key or an index on one, TO_CHAR past VARCHAR2's size.
+void TestEngineAudit2Answers::lobsInSql_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected"); // the outcome, or the error's whole message
+
+    const QString notClob = QStringLiteral("ORA-00932: inconsistent datatypes: expected - got CLOB");
+    auto row = [](const char *name, const char *statement, const QString &expected) {
+        QTest::newRow(name) << QString::fromUtf8(statement) << expected;
+    };
+    row("= 'x'", "SELECT id FROM lob_sql WHERE doc = 'x'", notClob);
+    row("two CLOBs compared", "SELECT id FROM lob_sql WHERE doc <> doc", notClob);
+    row("IN", "SELECT id FROM lob_sql WHERE doc IN ('x', 'y')", notClob);
+    row("BETWEEN", "SELECT id FROM lob_sql WHERE doc BETWEEN 'a' AND 'z'", notClob);
+    row("DECODE", "SELECT DECODE(doc, 'x', 1, 0) FROM lob_sql", notClob);
+    row("DISTINCT", "SELECT DISTINCT doc FROM lob_sql", notClob);
+    row("ORDER BY", "SELECT id FROM lob_sql ORDER BY doc", notClob);
+    row("ORDER BY a position", "SELECT doc FROM lob_sql ORDER BY 1", notClob);
+    row("GROUP BY", "SELECT COUNT(*) FROM lob_sql GROUP BY doc", notClob);
+    row("UNION", "SELECT doc FROM lob_sql UNION SELECT doc FROM lob_sql", notClob);
+    row("INTERSECT", "SELECT doc FROM lob_sql INTERSECT SELECT doc FROM lob_sql", notClob);
+    row("MINUS", "SELECT doc FROM lob_sql MINUS SELECT doc FROM lob_sql", notClob);
+    row("a BLOB is named", "SELECT id FROM lob_sql WHERE bin = HEXTORAW('00')",
+        QStringLiteral("ORA-00932: inconsistent datatypes: expected - got BLOB"));
+    row("UNION ALL is allowed",
+        "SELECT COUNT(*) FROM (SELECT doc FROM lob_sql UNION ALL SELECT doc FROM lob_sql)",
+        QStringLiteral("4"));
+    row("LIKE is allowed", "SELECT id FROM lob_sql WHERE doc LIKE 'sh%'", QStringLiteral("1"));
+    row("IS NULL is allowed", "SELECT COUNT(*) FROM lob_sql WHERE doc IS NULL", QStringLiteral("0"));
+    row("TO_CHAR of a short CLOB", "SELECT TO_CHAR(doc) FROM lob_sql WHERE id = 1", QStringLiteral("short"));
+    row("TO_CHAR of 8,000 characters", "SELECT TO_CHAR(doc) FROM lob_sql WHERE id = 2",
+        QStringLiteral(
+            "ORA-22835: Buffer too small for CLOB to CHAR or BLOB to RAW conversion (actual: 8000, "
+            "maximum: 4000)"));
+    row("TO_CHAR in PL/SQL takes 32,767 bytes",
+        "DECLARE c CLOB; v VARCHAR2(32767); BEGIN SELECT doc INTO c FROM lob_sql WHERE id = 2; "
+        "v := TO_CHAR(c); IF LENGTH(v) <> 8000 THEN RAISE NO_DATA_FOUND; END IF; END;",
+        QString());
+    const QString notKey =
+        QStringLiteral("ORA-02329: column of datatype LOB cannot be unique or a primary key");
+    row("a CLOB primary key", "CREATE TABLE lob_pk (doc CLOB PRIMARY KEY)", notKey);
+    row("a CLOB unique key", "CREATE TABLE lob_uk (id NUMBER, doc CLOB, UNIQUE (id, doc))", notKey);
+    row("a unique key added to a BLOB", "ALTER TABLE lob_sql ADD CONSTRAINT lob_sql_uk UNIQUE (bin)", notKey);
+    row("an index on a CLOB", "CREATE INDEX lob_sql_ix ON lob_sql (id, doc)",
+        QStringLiteral("ORA-02327: cannot create index on expression with datatype LOB"));
+}
+
+void TestEngineAudit2Answers::lobsInSql()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+    if (outcome(*m_s, QStringLiteral("SELECT COUNT(*) FROM lob_sql")).startsWith(QLatin1String("ORA-")))
+        enginetest::run(*m_s,
+                        {QStringLiteral("CREATE TABLE lob_sql (id NUMBER, doc CLOB, bin BLOB)"),
+                         QStringLiteral("INSERT INTO lob_sql VALUES (1, 'short', HEXTORAW('00'))"),
+                         QStringLiteral("INSERT INTO lob_sql VALUES (2, TO_CLOB(RPAD('a', 4000, 'a')) || "
+                                        "RPAD('b', 4000, 'b'), NULL)"),
+                         QStringLiteral("COMMIT")});
+    QString message;
+    const QString got = outcome(*m_s, statement, &message);
+    QCOMPARE(expected.contains(u':') ? message : got, expected);
+}
+
 void TestEngineAudit2Answers::usingJoins_data()
 {
     addCaseColumns();

@@ -179,6 +179,25 @@ void TestEngineDatetimeZones::values_data()
     row("CASE WHEN SYSTIMESTAMP - SYSTIMESTAMP < INTERVAL '1' SECOND THEN 'Y' END", "Y");
     row("CASE WHEN LOCALTIMESTAMP <= CURRENT_TIMESTAMP + INTERVAL '1' MINUTE THEN 'Y' END", "Y");
     row("CASE WHEN ABS(CURRENT_DATE - SYSDATE) < 1 THEN 'Y' END", "Y");
+
+    // arithmetic across a change of daylight saving is done on the instant (in UTC)
+    row("TO_CHAR(FROM_TZ(TIMESTAMP '2024-11-03 00:30:00', 'America/New_York') + INTERVAL '2' HOUR, "
+        "'YYYY-MM-DD HH24:MI TZD')",
+        "2024-11-03 01:30 EST");
+    row("TO_CHAR(FROM_TZ(TIMESTAMP '2024-03-09 12:00:00', 'America/New_York') + INTERVAL '1' DAY, "
+        "'YYYY-MM-DD HH24:MI TZD')",
+        "2024-03-10 13:00 EDT");
+    row("TO_CHAR(FROM_TZ(TIMESTAMP '2024-03-10 13:00:00', 'America/New_York') - INTERVAL '1' DAY, "
+        "'YYYY-MM-DD HH24:MI TZD')",
+        "2024-03-09 12:00 EST");
+    row("TO_CHAR(FROM_TZ(TIMESTAMP '2024-02-10 12:00:00', 'America/New_York') + INTERVAL '1' MONTH, "
+        "'YYYY-MM-DD HH24:MI TZD')",
+        "2024-03-10 13:00 EDT");
+    row("FROM_TZ(TIMESTAMP '2024-11-03 03:00:00', 'America/New_York') - "
+        "FROM_TZ(TIMESTAMP '2024-11-03 00:30:00', 'America/New_York')",
+        "+000000000 03:30:00.000000000");
+    // a number of days: the value is a DATE first, its wall-clock time in its zone
+    row("FROM_TZ(TIMESTAMP '2024-03-09 12:00:00', 'America/New_York') + 1", "2024-03-10 12:00:00");
 }
 
 void TestEngineDatetimeZones::values()
@@ -306,6 +325,14 @@ void TestEngineDatetimeZones::sessionTimeZone()
              QStringLiteral("America/New_York"));
     QCOMPARE(outcome(*m_s, QStringLiteral("SELECT v FROM ltz")),
              QStringLiteral("31-DEC-99 10.00.00.000000 PM"));
+    // interval arithmetic on the instant, shown in the session's zone as a LOCAL TIME ZONE value
+    QCOMPARE(
+        outcome(*m_s, QStringLiteral("SELECT CAST(TIMESTAMP '2024-11-03 00:30:00' AS TIMESTAMP WITH LOCAL "
+                                     "TIME ZONE) + INTERVAL '2' HOUR FROM dual")),
+        QStringLiteral("03-NOV-24 01.30.00.000000 AM"));
+    QCOMPARE(
+        outcome(*m_s, QStringLiteral("SELECT TO_CHAR(v + INTERVAL '1' DAY, 'YYYY-MM-DD HH24:MI') FROM ltz")),
+        QStringLiteral("2000-01-01 22:00"));
     m_s->execute(QStringLiteral("ALTER SESSION SET TIME_ZONE = DBTIMEZONE"));
     QCOMPARE(outcome(*m_s, QStringLiteral("SELECT SESSIONTIMEZONE FROM dual")), QStringLiteral("+00:00"));
     QCOMPARE(outcome(*m_s, QStringLiteral("SELECT v FROM ltz")),

@@ -522,6 +522,41 @@ void TestEngineOracleAnswers::largeStatements_data()
                    .replace(QStringLiteral("WHERE "), QStringLiteral("WHERE TO_CHAR(d) IN (")) +
                u')'
         << "3";
+    // Calls nest as deep as the parser's guard lets them (SQLite's own parser stops near 32).
+    const auto nested = [](int n, const char *open, const QString &inner, const char *close) -> QString {
+        return QString::fromLatin1(open).repeated(n) + inner + QString::fromLatin1(close).repeated(n);
+    };
+    QTest::newRow("32 nested UPPERs")
+        << QStringLiteral("SELECT %1 FROM dual").arg(nested(32, "UPPER(", QStringLiteral("'x'"), ")")) << "X";
+    QTest::newRow("110 nested calls of a column")
+        << QStringLiteral("SELECT %1 FROM g ORDER BY d, j")
+               .arg(nested(55, "LOWER(UPPER(", QStringLiteral("j"), "))"))
+        << "a/b/a";
+    QTest::newRow("30 REPLACEs cleaning a column")
+        << QStringLiteral("SELECT %1 FROM g WHERE d = 20")
+               .arg(nested(30, "REPLACE(", QStringLiteral("j || '-x' || d"), ", 'x', 'y')"))
+        << "a-y20";
+    QTest::newRow("nested calls reading a column, a bind-free subquery and an aggregate at each end")
+        << QStringLiteral("SELECT %1 || %2 FROM g GROUP BY j ORDER BY j")
+               .arg(nested(40, "NVL(SUBSTR(", QStringLiteral("MAX(d) || j"), ", 1), '-')"),
+                    nested(20, "TRIM(", QStringLiteral("(SELECT COUNT(*) FROM g_empty)"), ")"))
+        << "20a0/10b0";
+    QTest::newRow("nested CASE and CAST")
+        << QStringLiteral("SELECT %1 FROM g WHERE d = 20 AND j = 'a'")
+               .arg(nested(40, "CAST(CASE WHEN d > 0 THEN ", QStringLiteral("d + 1"), " END AS NUMBER)"))
+        << "21";
+    QTest::newRow("past the parser's guard")
+        << QStringLiteral("SELECT %1 FROM dual").arg(nested(130, "UPPER(", QStringLiteral("'x'"), ")"))
+        << "ORA-03001";
+    QTest::newRow("an error deep inside")
+        << QStringLiteral("SELECT %1 FROM dual")
+               .arg(nested(40, "ABS(", QStringLiteral("TO_NUMBER('x')"), ")"))
+        << "ORA-01722";
+    // Subqueries nested past what SQLite parses keep Oracle's error for too many of them.
+    QTest::newRow("subqueries nested 20 deep")
+        << QStringLiteral("SELECT %1 FROM dual")
+               .arg(nested(20, "(SELECT ", QStringLiteral("1"), " FROM dual)"))
+        << "ORA-01778";
 }
 
 // Statements far beyond what users type still answer, or answer an Oracle error.

@@ -278,6 +278,13 @@ private slots:
             << QStringList{"DECLARE rc SYS_REFCURSOR; BEGIN OPEN rc FOR 'SELECT c FROM t WHERE id = :i'; "
                            "END;"}
             << QStringList{unbound};
+        // the statement is parsed before its placeholders are counted
+        QTest::newRow("a placeholder for a table's name")
+            << QStringList{"DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT COUNT(*) FROM :t' INTO n; END;"}
+            << QStringList{QStringLiteral("ORA-00903: invalid table name\nORA-06512: at line 1")};
+        QTest::newRow("a cursor variable's placeholder for a table's name")
+            << QStringList{"DECLARE rc SYS_REFCURSOR; BEGIN OPEN rc FOR 'SELECT * FROM :t'; END;"}
+            << QStringList{QStringLiteral("ORA-00903: invalid table name\nORA-06512: at line 1")};
         const QString invalid = QStringLiteral("ORA-00911: invalid character\nORA-06512: at line 1");
         QTest::newRow("a query ending in a semicolon")
             << QStringList{"DECLARE v NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT 1 FROM dual;' INTO v; END;"}

@@ -218,6 +218,10 @@ void TestEngineQueryForms::queries_data()
                                                        "((q1, q2) AS 1, (q2, q3) AS 2)) ORDER BY id, which"
                                                     << QStringList{"1|1|10|", "1|2||30"};
 
+    QTest::newRow("SYS_CONNECT_BY_PATH with a separator no value holds")
+        << "SELECT SYS_CONNECT_BY_PATH(name || DECODE(id, 3, '/x'), '-') FROM nodes "
+           "START WITH parent IS NULL CONNECT BY PRIOR id = parent ORDER BY id"
+        << QStringList{"-a", "-a-b", "-a-b-c/x", "-a-d"};
     QTest::newRow("column list on a plain WITH query")
         << "WITH d (dept, n) AS (SELECT department_id, COUNT(*) FROM employees GROUP BY department_id)"
            " SELECT dept, n FROM d WHERE n > 30 ORDER BY dept"
@@ -256,6 +260,10 @@ void TestEngineQueryForms::errors_data()
         << "WITH r (a, b) AS (SELECT 1 FROM dual) SELECT * FROM r" << 32038;
     QTest::newRow("SEARCH on a plain query")
         << "WITH r (a) AS (SELECT 1 FROM dual) SEARCH DEPTH FIRST BY a SET s SELECT * FROM r" << 32480;
+    QTest::newRow("SYS_CONNECT_BY_PATH separator inside a value")
+        << "SELECT SYS_CONNECT_BY_PATH(name || DECODE(id, 3, '/x'), '/') FROM nodes "
+           "START WITH parent IS NULL CONNECT BY PRIOR id = parent"
+        << 30004;
     QTest::newRow("recursion repeats its row")
         << "WITH r (n) AS (SELECT 1 FROM dual UNION ALL SELECT n FROM r) SELECT * FROM r" << 32044;
 }

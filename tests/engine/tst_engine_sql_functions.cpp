@@ -116,6 +116,10 @@ void TestEngineSqlFunctions::singleRow_data()
     row("vsize number", "VSIZE(123)", "3");
     row("vsize date", "VSIZE(SYSDATE)", "7");
     row("dump char literal", "DUMP('abc')", "Typ=96 Len=3: 97,98,99");
+    row("dump text past ASCII, unsigned bytes", "DUMP('日')", "Typ=96 Len=3: 230,151,165");
+    row("dump text past ASCII in hexadecimal", "DUMP('日', 16)", "Typ=96 Len=3: e6,97,a5");
+    row("dump an accented letter", "DUMP('é')", "Typ=96 Len=2: 195,169");
+    row("dump text past ASCII in octal, a range", "DUMP('aé', 8, 2, 2)", "Typ=96 Len=3: 303,251");
     row("dump number", "DUMP(123)", "Typ=2 Len=3: 194,2,24");
     row("dump negative", "DUMP(-1)", "Typ=2 Len=3: 62,100,102");
     row("dump hex", "DUMP('abc', 16)", "Typ=96 Len=3: 61,62,63");

@@ -92,7 +92,17 @@ OraError sqliteFailure(sqlite3 *db, int rc, const QString &message, Language lan
         {"no such function", 904},
         {"ambiguous column name", 918},
         {"misuse of aggregate", 934},
-        {"misuse of window function", 934},
+        // window forms the translator lets through only by a fault of its own: Oracle's errors
+        {"misuse of window function", 30483},
+        {"misuse of aliased window function", 30483},
+        {"unsupported frame specification", 30486},
+        {"RANGE with offset PRECEDING/FOLLOWING", 30486},
+        {"DISTINCT is not supported for window functions", 30482},
+        // what the recursive member of a recursive WITH query may not hold
+        {"recursive aggregate queries not supported", 32486},
+        {"multiple references to recursive table", 32486},
+        {"multiple recursive references", 32486},
+        {"recursive reference in a subquery", 32486},
         {"aggregate functions are not allowed", 934},
         {"wrong number of arguments to function", 909},
         {"integer overflow", 1426},

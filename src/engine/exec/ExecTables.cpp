@@ -33,6 +33,12 @@ void invalidateBrokenView(exec::ExecContext &ctx, qint64 viewId, const QString &
 
 using ast::ConstraintDef;
 
+// Oracle keeps no key and no index on a LOB column (ORA-02329, ORA-02327).
+bool isLobType(OraType t)
+{
+    return t == OraType::Clob || t == OraType::NClob || t == OraType::Blob;
+}
+
 QString joinColumns(const QStringList &columns)
 {
     return columns.join(QLatin1Char('\n'));
@@ -440,6 +446,9 @@ void exec::tables::addConstraint(ExecContext &ctx, const catalog::ObjectRow &tab
     case ConstraintDef::Type::Unique: {
         const bool primary = def.type == ConstraintDef::Type::PrimaryKey;
         row.type = primary ? QStringLiteral("P") : QStringLiteral("U");
+        for (const ColumnInfo &c : cols)
+            if (columns.contains(c.name) && isLobType(c.type))
+                ctx.fail(2329, {QStringLiteral("LOB")}, def.offset);
         for (const auto &other : catalog::constraintsOf(ctx.db(), table.id)) {
             if (primary && other.type == QLatin1String("P"))
                 ctx.fail(2260, {}, def.offset);
@@ -1903,8 +1912,11 @@ void exec::tables::executeCreateIndex(ExecContext &ctx, const ast::CreateIndexSt
             const QString column = c.expr->parts.front().text;
             bool found = false;
             for (const ColumnInfo &info : ref.columns)
-                if (info.name == column)
+                if (info.name == column) {
                     found = true;
+                    if (isLobType(info.type))
+                        ctx.fail(2327, {QStringLiteral("LOB")}, c.expr->offset);
+                }
             if (!found)
                 ctx.fail(904, {column}, c.expr->offset);
             names.append(column);

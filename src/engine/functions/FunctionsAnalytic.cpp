@@ -8,6 +8,8 @@
 //                       ORDER BY keys); order = 1 for DESC plus 2 for NULLS FIRST
 //   ora_variance(x, kind)  kind 0 VARIANCE, 1 VAR_SAMP, 2 VAR_POP, and +3 for the square root
 //                       (STDDEV, STDDEV_SAMP, STDDEV_POP)
+//   ora_distinct(kind, numeric, x)  COUNT (kind 0), SUM (1) or AVG (2) of the distinct values,
+//                       the analytic form of the DISTINCT aggregates
 // Rows leave a moving frame in the order they came, so each keeps its rows in arrival order.
 
 #include "engine/functions/FunctionsSupport.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -475,6 +478,83 @@ void varianceFinal(sqlite3_context *c)
     freeState<VarianceState>(c);
 }
 
+// ---------------------------------------------------------------------------------
+// COUNT, SUM and AVG (DISTINCT x) OVER (PARTITION BY ...): each value once, however many rows
+// of the frame hold it. A number is one value in every storage form (1, 1.0, '1').
+
+struct DistinctState
+{
+    std::unordered_map<std::string, qint64> rows; // a value's key: the frame's rows holding it
+    Number sum;
+    int kind = 0; // 0 COUNT, 1 SUM, 2 AVG
+};
+
+std::string distinctKey(sqlite3_context *c, sqlite3_value *v, bool numeric)
+{
+    const int type = sqlite3_value_type(v);
+    if (numeric || type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return 'n' + numberOf(c, v).toPlainText();
+    return (type == SQLITE_BLOB ? 'b' : 't') + std::string(rawText(v));
+}
+
+void distinctStep(sqlite3_context *c, int, sqlite3_value **v)
+{
+    try {
+        DistinctState *s = stateOf<DistinctState>(c, true);
+        if (!s)
+            return sqlite3_result_error_nomem(c);
+        s->kind = sqlite3_value_int(v[0]);
+        if (isNull(v[2]))
+            return;
+        const bool numeric = s->kind != 0 || sqlite3_value_int(v[1]) != 0;
+        if (++s->rows[distinctKey(c, v[2], numeric)] == 1 && s->kind != 0)
+            s->sum = Number::add(s->sum, numberOf(c, v[2]), languageOf(c));
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    } catch (const NullResult &) {
+    }
+}
+
+void distinctInverse(sqlite3_context *c, int, sqlite3_value **v)
+{
+    try {
+        DistinctState *s = stateOf<DistinctState>(c, false);
+        if (!s || isNull(v[2]))
+            return;
+        const bool numeric = s->kind != 0 || sqlite3_value_int(v[1]) != 0;
+        const auto it = s->rows.find(distinctKey(c, v[2], numeric));
+        if (it == s->rows.end() || --it->second > 0)
+            return;
+        s->rows.erase(it);
+        if (s->kind != 0)
+            s->sum = Number::sub(s->sum, numberOf(c, v[2]), languageOf(c));
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    } catch (const NullResult &) {
+    }
+}
+
+void distinctValue(sqlite3_context *c)
+{
+    const DistinctState *s = stateOf<DistinctState>(c, false);
+    const qint64 n = s ? qint64(s->rows.size()) : 0;
+    if (!s || s->kind == 0)
+        return sqlite3_result_int64(c, n);
+    if (n == 0)
+        return sqlite3_result_null(c);
+    try {
+        resultNumber(c, s->kind == 1 ? s->sum : Number::div(s->sum, Number::fromInt64(n), languageOf(c)));
+    } catch (const OraException &e) {
+        sqlite3_result_error(c, e.what(), -1);
+    }
+}
+
+void distinctFinal(sqlite3_context *c)
+{
+    distinctValue(c);
+    freeState<DistinctState>(c);
+}
+
 } // namespace
 
 void registerAnalyticFunctions(sqlite3 *db, FunctionContext *context)
@@ -488,6 +568,8 @@ void registerAnalyticFunctions(sqlite3 *db, FunctionContext *context)
                                    keepInverse, nullptr);
     sqlite3_create_window_function(db, "ora_variance", 2, flags, context, varianceStep, varianceFinal,
                                    varianceValue, varianceInverse, nullptr);
+    sqlite3_create_window_function(db, "ora_distinct", 3, flags, context, distinctStep, distinctFinal,
+                                   distinctValue, distinctInverse, nullptr);
 }
 
 } // namespace engine

@@ -379,9 +379,11 @@ void fnTzAdd(sqlite3_context *c, int, sqlite3_value **v)
 {
     if (isNull(v[1]) || isNull(v[2]))
         throw NullResult{};
-    const tz::ZonedTime z = zonedOf(c, v[0]);
-    const DateTime local = addInterval(c, tz::localOf(z), intOrZero(v[1]), intOrZero(v[2]), true);
-    resultZoned(c, tz::zonedFromLocal(local, tz::parseZone(z.zone, languageOf(c))));
+    // Oracle adds to the instant (in UTC), not to the wall clock: two hours from 00:30 EDT on
+    // the night daylight saving ends are 01:30 EST.
+    tz::ZonedTime z = zonedOf(c, v[0]);
+    z.utc = addInterval(c, z.utc, intOrZero(v[1]), intOrZero(v[2]), true);
+    resultZoned(c, z);
 }
 
 // TIMESTAMP − TIMESTAMP: both read in the session's zone when one of them has a zone.

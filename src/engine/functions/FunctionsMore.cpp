@@ -1,7 +1,7 @@
 // Single-row functions beyond the first set: NEXT_DAY, NEW_TIME, EXTRACT, REMAINDER,
 // WIDTH_BUCKET, BITAND, the logarithms and trigonometric functions, UNISTR, ASCIISTR,
 // COMPOSE, DECOMPOSE, TO_MULTI_BYTE, TO_SINGLE_BYTE, SOUNDEX, VSIZE, DUMP, SYS_GUID,
-// TO_BINARY_DOUBLE and TO_BINARY_FLOAT.
+// TO_BINARY_DOUBLE, TO_BINARY_FLOAT and TO_CHAR of a CLOB.
 
 #include "engine/functions/FunctionsSupport.h"
 
@@ -557,8 +557,10 @@ std::vector<int> internalBytes(sqlite3_context *c, sqlite3_value *v, char kind, 
     }
     default: {
         type = kind == 'c' ? 96 : 1;
+        // bytes as unsigned values: a character past ASCII is 230,151,165, never negative
         const std::string s = textOf(v);
-        return std::vector<int>(s.begin(), s.end());
+        const auto *p = reinterpret_cast<const unsigned char *>(s.data());
+        return std::vector<int>(p, p + s.size());
     }
     }
 }
@@ -659,6 +661,21 @@ void fnPositive(sqlite3_context *c, int argc, sqlite3_value **v)
     sqlite3_result_int64(c, n);
 }
 
+// TO_CHAR of a CLOB: a VARCHAR2, so at most SQL's 4,000 bytes (PL/SQL's own bound when
+// PL/SQL evaluates it).
+void fnLobToChar(sqlite3_context *c, int, sqlite3_value **v)
+{
+    if (isNull(v[0]))
+        throw NullResult{};
+    const qint64 bytes = sqlite3_value_bytes(v[0]);
+    if (bytes > varcharLimit(c)) {
+        if (varcharLimit(c) > kSqlVarcharLimit)
+            failVarchar(c);
+        fail(c, 22835, {QString::number(bytes), QString::number(kSqlVarcharLimit)});
+    }
+    sqlite3_result_value(c, v[0]);
+}
+
 } // namespace
 
 void registerMoreFunctions(sqlite3 *db, FunctionContext *context)
@@ -706,6 +723,7 @@ void registerMoreFunctions(sqlite3 *db, FunctionContext *context)
         {"ora_bin_to_num", 1, 255, &guarded<fnBinToNum>},
         {"ora_positive", 1, 2, &guarded<fnPositive>},
         {"ora_to_binary", 2, 2, &guarded<fnToBinary>},
+        {"ora_lob_to_char", 1, 1, &guarded<fnLobToChar>},
     };
     for (const Definition &d : kDefinitions) {
         const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (d.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -3,6 +3,7 @@
 
 #include "engine/plsql/InterpreterImpl.h"
 #include "engine/sql/Lexer.h"
+#include "engine/sql/Parser.h"
 
 namespace engine::plsql::interp {
 
@@ -319,8 +320,11 @@ void Interpreter::openFor(const Stmt &st, Scope &scope)
         std::vector<Value> binds;
         for (const ExprPtr &a : st.usingArgs)
             binds.push_back(eval(*a, scope));
-        if (bindsMissing(text, placeholders, binds.size()))
+        if (bindsMissing(text, placeholders, binds.size())) {
+            // the server parses first: a placeholder where a name belongs is the parser's error
+            guarded([&] { return engine::parseStatement(text, lang()); });
             raise(1008);
+        }
         cs.rows = guarded([&] { return m_host.runSql(ownerOf(scope), text, binds); });
     } else {
         const EmbeddedSql *sql = embeddedFor(scope, st.sqlOffset);

@@ -445,8 +445,11 @@ void Interpreter::executeImmediate(const Stmt &st, Scope &scope)
         dynamicReturning(st, text, binds, scope, append);
         return;
     }
-    if (bindsMissing(text, placeholders, binds.size()))
+    if (bindsMissing(text, placeholders, binds.size())) {
+        // the server parses first: a placeholder where a name belongs is the parser's error
+        guarded([&] { return engine::parseStatement(text, lang()); });
         raise(1008);
+    }
     std::unique_ptr<SqlRows> rows = guarded([&] { return m_host.runSql(ownerOf(scope), text, binds); });
     if (!st.intoTargets.empty()) {
         selectInto(st, *rows, scope);

@@ -1,6 +1,7 @@
 // Oracle's rules that SQLite does not keep by itself: a scalar subquery returns at most one
-// row (ORA-01427), MERGE updates a target row from one source row only (ORA-30926), and a
-// sequence's NEXTVAL gives one value per row however often the row names it.
+// row (ORA-01427), LOBs are neither compared nor sorted (ORA-00932), MERGE updates a target row from one
+// source row only (ORA-30926), and a sequence's NEXTVAL gives one value per row however often the row names
+// it.
 
 #include "engine/translate/TranslatorImpl.h"
 
@@ -20,6 +21,17 @@ QString Translator::singleRow(const QueryResult &r) const
     }
     return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + r.sql +
            QLatin1Char(')');
+}
+
+void Translator::refuseLob(const ColumnInfo &info, int offset) const
+{
+    // not LONG, which has rules of its own (the dictionary's LONG columns are compared in places)
+    if (info.type == OraType::Clob || info.type == OraType::NClob || info.type == OraType::Blob)
+        fail(932,
+             {QStringLiteral("-"), info.type == OraType::Clob    ? QStringLiteral("CLOB")
+                                   : info.type == OraType::NClob ? QStringLiteral("NCLOB")
+                                                                 : QStringLiteral("BLOB")},
+             offset);
 }
 
 QString Translator::stableSetCheck(const Source &target, const Source &source, const QString &matched) const

@@ -365,9 +365,17 @@ bool Translator::datetimeArithmetic(const QString &op, const TExpr &a, const TEx
         case Cat::Ts:
             out = typedExpr(call("ora_ts_add", {d.sql, months, nanos}), timestampInfo());
             break;
-        default:
-            out = typedExpr(call("ora_tz_add", {d.sql, months, nanos}), tzInfo());
+        default: {
+            // TIMESTAMP WITH LOCAL TIME ZONE stays one: the sum is shown in the session's zone
+            ColumnInfo info = tzInfo();
+            if (d.info.type == OraType::TimestampLtz) {
+                info.type = OraType::TimestampLtz;
+                info.typeName.replace(QLatin1String("WITH TIME"), QLatin1String("WITH LOCAL TIME"));
+                info.dataLength = 11;
+            }
+            out = typedExpr(call("ora_tz_add", {d.sql, months, nanos}), info);
             break;
+        }
         }
         return true;
     }

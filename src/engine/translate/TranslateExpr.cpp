@@ -552,6 +552,8 @@ TExpr Translator::convertLike(TExpr e, const TExpr &model, int offset)
 // Oracle's implicit conversions between the two sides of a comparison.
 void Translator::unify(TExpr &a, TExpr &b, int offset)
 {
+    refuseLob(a.info, offset);
+    refuseLob(b.info, offset);
     const Cat ca = catOf(a), cb = catOf(b);
     if (ca == cb)
         return;
@@ -779,6 +781,11 @@ TExpr Translator::expr(const Expr *e, Scope &scope)
     } depth(m_exprDepth);
     if (m_exprDepth > 600)
         unsupported(QStringLiteral("expressions nested deeper than 600 levels"), e->offset);
+    if (!m_presets.empty())
+        if (const auto it = m_presets.find(e); it != m_presets.end())
+            return it->second;
+    if (TExpr deep; deepExpression(*e, scope, deep))
+        return deep;
     if (grouping) {
         TExpr left;
         if (groupingNull(*e, scope, left))
@@ -1305,9 +1312,31 @@ TExpr Translator::binary(const Expr &e, Scope &scope)
             return runOp == QLatin1String("||") ? concat(l, r, runOffset)
                                                 : arithmetic(runOp, l, r, runOffset);
         };
+        // || runs left to right: the operands before the first LOB make a VARCHAR2 (ORA-01489
+        // past 4,000 bytes), and from that LOB on every result is a LOB. So only the two
+        // stretches are balanced, each in its own type.
+        std::function<TExpr(size_t, size_t)> balancedLob = [&](size_t from, size_t to) -> TExpr {
+            if (to - from == 1)
+                return run[from];
+            const size_t mid = from + (to - from) / 2;
+            const TExpr l = balancedLob(from, mid), r = balancedLob(mid, to);
+            return typed(call("ora_concat", toText(l, runOffset).sql, toText(r, runOffset).sql),
+                         textInfo(0, OraType::Clob));
+        };
         auto flush = [&] {
-            if (run.size() > 1)
+            if (run.size() > 1 && runOp == QLatin1String("||")) {
+                size_t lob = 0;
+                while (lob < run.size() && !isLob(run[lob]))
+                    ++lob;
+                if (lob == run.size())
+                    acc = balanced(0, run.size());
+                else if (lob == 0)
+                    acc = balancedLob(0, run.size());
+                else
+                    acc = concat(balanced(0, lob), balancedLob(lob, run.size()), runOffset);
+            } else if (run.size() > 1) {
                 acc = balanced(0, run.size());
+            }
             run.clear();
             runDated = false;
             runOp.clear();
@@ -1450,9 +1479,12 @@ TExpr Translator::inList(const Expr &e, Scope &scope)
                         QStringLiteral("VALUES ") + rows.join(QStringLiteral(", ")) + QStringLiteral("))"));
     }
     TExpr x = expr(&left, scope);
+    refuseLob(x.info, left.offset);
     std::vector<TExpr> items;
-    for (size_t k = 1; k < e.args.size(); ++k)
+    for (size_t k = 1; k < e.args.size(); ++k) {
         items.push_back(expr(e.args[k].get(), scope));
+        refuseLob(items.back().info, e.args[k] ? e.args[k]->offset : e.offset);
+    }
     QStringList parts;
     if (!x.rowidBase.isEmpty()) {
         for (auto &it : items)
@@ -1710,7 +1742,8 @@ static QString argList(const QStringList &a)
 
 TExpr Translator::windowFunction(const Expr &e, Scope &scope, const QString &callSql, const ColumnInfo &info)
 {
-    if (!scope.windowsAllowed || tableExpr)
+    // where windows are allowed at all is checked as the call begins (function())
+    if (tableExpr)
         fail(30483, {}, e.offset);
     const ast::WindowSpec &w = *e.over;
     const bool agg = scope.aggregatesAllowed;
@@ -1728,6 +1761,42 @@ TExpr Translator::windowFunction(const Expr &e, Scope &scope, const QString &cal
         frame.startsWith(QLatin1String("RANGE")) &&
         (frame.contains(QLatin1String("INTERVAL")) ||
          frame.contains(QRegularExpression(QStringLiteral("[0-9] (PRECEDING|FOLLOWING)"))));
+    // Oracle's shapes of a frame (ORA-30486): it does not begin at UNBOUNDED FOLLOWING nor end at
+    // UNBOUNDED PRECEDING nor end before it begins, and a RANGE offset measures one ORDER BY key.
+    if (!frame.isEmpty()) {
+        auto rank = [](const QString &bound) {
+            if (bound == QLatin1String("UNBOUNDED PRECEDING"))
+                return 0;
+            if (bound == QLatin1String("CURRENT ROW"))
+                return 2;
+            if (bound == QLatin1String("UNBOUNDED FOLLOWING"))
+                return 4;
+            return bound.endsWith(QLatin1String("PRECEDING")) ? 1 : 3;
+        };
+        const QString bounds = frame.section(u' ', 1);
+        int from = 0, to = 2;
+        if (bounds.startsWith(QLatin1String("BETWEEN "))) {
+            from = rank(bounds.mid(8).section(QStringLiteral(" AND "), 0, 0));
+            to = rank(bounds.section(QStringLiteral(" AND "), 1));
+        } else {
+            from = rank(bounds);
+        }
+        if (from == 4 || to == 0 || to < from || (rangeOffset && w.orderBy.size() != 1))
+            fail(30486, {}, e.offset);
+        // ROWS counts whole rows: a fractional offset is cut to its whole part
+        if (frame.startsWith(QLatin1String("ROWS"))) {
+            static const QRegularExpression offset(QStringLiteral("[0-9.Ee+-]+(?= (PRECEDING|FOLLOWING))"));
+            QString whole;
+            qsizetype at = 0;
+            for (auto m = offset.globalMatch(frame); m.hasNext();) {
+                const QRegularExpressionMatch x = m.next();
+                whole += frame.mid(at, x.capturedStart() - at) +
+                         QString::number(qint64(std::min(x.captured().toDouble(), 1e15)));
+                at = x.capturedEnd();
+            }
+            frame = whole + frame.mid(at);
+        }
+    }
     for (const auto &o : w.orderBy) {
         TExpr t = expr(o.expr.get(), scope);
         const OraType type = t.info.type;
@@ -1777,6 +1846,17 @@ TExpr Translator::windowFunction(const Expr &e, Scope &scope, const QString &cal
 
 TExpr Translator::function(const Expr &e, Scope &scope)
 {
+    // A window function's arguments, partition and order keys hold no window function.
+    struct Windows
+    {
+        bool &allowed;
+        const bool saved;
+        Windows(bool &a, bool inside) : allowed(a), saved(a) { allowed = allowed && !inside; }
+        ~Windows() { allowed = saved; }
+    };
+    if (e.over && !scope.windowsAllowed)
+        fail(30483, {}, e.offset);
+    const Windows windows(scope.windowsAllowed, e.over != nullptr);
     if (!e.argNames.empty()) {
         // named notation: stored functions only
         if (!tableExpr)
@@ -1827,6 +1907,24 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         inAggregate = !e.over;
         TExpr a = arg(0);
         inAggregate = outerAgg;
+        if (e.over && e.distinct) {
+            // DISTINCT in an analytic aggregate: over whole partitions only
+            if (!e.over->orderBy.empty() || !e.over->frameText.isEmpty())
+                fail(30487, {}, e.over->orderBy.empty() ? e.offset : e.over->orderBy.front().expr->offset);
+            const bool count = name == QLatin1String("COUNT");
+            if (count || name == QLatin1String("SUM") || name == QLatin1String("AVG")) {
+                const TExpr x = count ? a : toNum(a, argOffset(0));
+                const QString kind = count                          ? QStringLiteral("0")
+                                     : name == QLatin1String("SUM") ? QStringLiteral("1")
+                                                                    : QStringLiteral("2");
+                return windowFunction(e, scope,
+                                      QStringLiteral("ora_distinct(") + kind + QStringLiteral(", ") +
+                                          (catOf(x) == Cat::Num ? QStringLiteral("1") : QStringLiteral("0")) +
+                                          QStringLiteral(", ") +
+                                          (x.rowidBase.isEmpty() ? x.sql : x.rowidBase) + QLatin1Char(')'),
+                                      numberInfo());
+            }
+        }
         const QString d = e.distinct ? QStringLiteral("DISTINCT ") : QString();
         QString c;
         ColumnInfo info = numberInfo();
@@ -1851,6 +1949,8 @@ TExpr Translator::function(const Expr &e, Scope &scope)
             fail(30484, {}, e.offset);
         }
         arity(0, 0);
+        if (e.over->orderBy.empty())
+            fail(30485, {}, e.offset);
         return windowFunction(e, scope, name.toLower() + QStringLiteral("()"), numberInfo());
     }
     if (e.over)
@@ -1885,6 +1985,7 @@ TExpr Translator::function(const Expr &e, Scope &scope)
         if (argc > 255)
             fail(939, {}, e.offset);
         const TExpr x = arg(0);
+        refuseLob(x.info, argOffset(0));
         std::vector<TExpr> results;
         QStringList conds;
         // The expression and every search value are compared in the type of the first search
@@ -2003,6 +2104,8 @@ TExpr Translator::function(const Expr &e, Scope &scope)
                              QLatin1Char(')'),
                          textInfo(75));
         case Cat::Text:
+            if (rest.isEmpty() && isLob(a) && a.info.type != OraType::Long)
+                return typed(call("ora_lob_to_char", a.sql), textInfo(4000));
             if (rest.isEmpty())
                 return toText(a, e.offset);
             break;

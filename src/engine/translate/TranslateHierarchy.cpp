@@ -412,8 +412,12 @@ bool Translator::hierarchyExpr(const Expr &e, Scope &scope, TExpr &out)
     if (word == QLatin1String("SYS_CONNECT_BY_PATH")) {
         if (e.args.size() != 2 || !e.args[0] || !e.args[1])
             fail(909, {}, e.offset);
-        const TExpr v = toText(expr(e.args[0].get(), h->rootScope), e.args[0]->offset);
+        TExpr v = toText(expr(e.args[0].get(), h->rootScope), e.args[0]->offset);
         const TExpr sep = toText(expr(e.args[1].get(), h->rootScope), e.args[1]->offset);
+        // a value holding the separator would make the path ambiguous: ORA-30004
+        v.sql = QStringLiteral("(CASE WHEN instr(") + v.sql + QStringLiteral(", ") + sep.sql +
+                QStringLiteral(") > 0 THEN ora_connect_by_separator() ELSE ") + v.sql +
+                QStringLiteral(" END)");
         const TExpr first = concat(sep, v, e.offset);
         const TExpr next =
             concat(concat(typedExpr(kParentValue, textInfo(4000)), sep, e.offset), v, e.offset);

@@ -783,6 +783,7 @@ QString Translator::orderItem(const ast::OrderItem &item, Scope &scope, const QL
         const qint64 k = e->text.toLongLong(&ok);
         if (!ok || k < 1 || k > columns.size())
             fail(1785, {}, e->offset);
+        refuseLob(columns[int(k - 1)], e->offset);
         return QString::number(k) + nullsOrder(item);
     }
     if (e->kind == ExprKind::Column && e->parts.size() == 1) {
@@ -798,14 +799,17 @@ QString Translator::orderItem(const ast::OrderItem &item, Scope &scope, const QL
                     found = i;
             }
         }
-        if (found >= 0)
+        if (found >= 0) {
+            refuseLob(columns[found], e->offset);
             return QString::number(found + 1) + nullsOrder(item);
+        }
         if (compound)
             fail(904, {quoteIdent(e->parts[0].text)}, e->offset);
     }
     if (compound)
         fail(1785, {}, e->offset);
     const TExpr t = expr(e, scope);
+    refuseLob(t.info, e->offset);
     const QString &sql = t.sql;
     const int pos = int(itemSql.indexOf(sql));
     if (pos >= 0)
@@ -966,6 +970,7 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     QSet<QString> keys;
     for (const auto &g : b.groupBy) {
         TExpr t = expr(g.get(), scope);
+        refuseLob(t.info, g->offset);
         keys.insert(t.sql);
         if (t.intDigits >= 0 && !t.isColumn)
             t.sql = QStringLiteral("(") + t.sql + QStringLiteral(" + 0)");
@@ -1037,6 +1042,11 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
         itemExact << (exactNumber(t) || t.kind != TExpr::Kind::Typed);
     }
     scope.sequencesAllowed = false;
+    if (b.distinct)
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            refuseLob(columns[i], i < qsizetype(b.items.size()) && b.items[size_t(i)].expr
+                                      ? b.items[size_t(i)].expr->offset
+                                      : b.offset);
     if (recursiveMember)
         recursiveMemberItems(scope, itemSql, columns, whereParts);
 
@@ -1067,9 +1077,11 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
     // The empty set of GROUPING SETS (ROLLUP's and CUBE's grand total) is one group of every
     // row, aggregates or not: a count no one reads makes SQLite aggregate the block.
     const bool grandTotal = groupingActive && groupSql.isEmpty();
+    // HAVING without GROUP BY or a group function makes one group of every row, as well
+    const bool havingGroup = b.having && b.groupBy.empty() && !scope.hasAggregate && !grandTotal;
     // Oracle's grouping rules
-    if (!b.groupBy.empty() || scope.hasAggregate || grandTotal) {
-        const int code = b.groupBy.empty() && !grandTotal ? 937 : 979;
+    if (!b.groupBy.empty() || scope.hasAggregate || grandTotal || havingGroup) {
+        const int code = b.groupBy.empty() && !grandTotal && !havingGroup ? 937 : 979;
         scope.rownumAllowed = false;
         for (size_t i = 0; i < b.items.size(); ++i) {
             const ast::SelectItem &item = b.items[i];
@@ -1095,7 +1107,7 @@ QueryResult Translator::block(const ast::QueryBlock &b, const std::vector<ast::O
             sql += QStringLiteral(", ");
         sql += itemSql[i] + QStringLiteral(" AS c") + QString::number(i + 1);
     }
-    if (grandTotal)
+    if (grandTotal || havingGroup)
         sql += QStringLiteral(", count(*) AS q0");
     QString body;
     if (scope.hierarchy)
@@ -1204,6 +1216,12 @@ QueryResult Translator::query(const ast::Query &q, Scope *outer)
             if (op != QLatin1String("UNION") && op != QLatin1String("UNION ALL") &&
                 op != QLatin1String("INTERSECT") && op != QLatin1String("EXCEPT"))
                 fail(933, {}, at);
+            // every set operator but UNION ALL compares rows
+            if (op != QLatin1String("UNION ALL"))
+                for (int i = 0; i < columns.size(); ++i) {
+                    refuseLob(columns[i], at);
+                    refuseLob(rr.columns[i], at);
+                }
             ops << op;
             parts << (rr.compoundSafe && !rr.compound
                           ? rr.sql

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine::tr {
@@ -182,6 +183,8 @@ public:
 
     [[noreturn]] void fail(int code, const QStringList &args, int offset) const;
     [[noreturn]] void unsupported(const QString &what, int offset) const;
+    // Oracle neither compares, sorts, groups nor sets apart LOB values: ORA-00932 naming the type.
+    void refuseLob(const ColumnInfo &info, int offset) const;
 
     // Names
     Source tableSource(const ast::QualifiedName &name, const ast::Name &alias, Privilege needed, int offset);
@@ -313,6 +316,13 @@ public:
     bool inAggregate = false;
 
 private:
+    // Calls nested deeper than SQLite parses, cut into pieces that ora_eval runs (TranslateDeep.cpp);
+    // while a piece is written, the values it reads stand as its parameters.
+    bool deepExpression(const ast::Expr &e, Scope &scope, TExpr &out);
+    bool m_inPiece = false;
+    bool m_noPieces = false;
+    std::unordered_map<const ast::Expr *, TExpr> m_presets;
+
     int m_aliasCounter = 0;
     int m_exprDepth = 0;
     QHash<QString, int> m_binds;
