@@ -106,6 +106,8 @@ OraError sqliteFailure(sqlite3 *db, int rc, const QString &message, Language lan
         {"interrupted", 1013},
         {"database is locked", 54},
         {"attempt to write a readonly database", 16000},
+        {"database or disk is full", 27072},
+        {"disk I/O error", 27072},
         {"database disk image is malformed", 1578},
     };
     for (const Pattern &p : kPatterns)
