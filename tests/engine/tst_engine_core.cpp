@@ -1063,6 +1063,25 @@ private slots:
             << QStringLiteral("CREATE TABLE big AS SELECT LEVEL n, RPAD('c', 1000, 'c') p FROM dual CONNECT "
                               "BY LEVEL <= 3000")
             << 27072 << "committed";
+        // The index needs room for a copy of every row: the DDL has committed row 1 before it
+        // fails, and the session must not be left believing itself outside a transaction that
+        // SQLite still holds, or inside one SQLite ended.
+        const QStringList committedRows{
+            QStringLiteral(
+                "INSERT INTO sr SELECT LEVEL + 100, RPAD('i', 1000, 'i') FROM dual CONNECT BY LEVEL <= 3000"),
+            QStringLiteral("COMMIT")};
+        const QString createIndex = QStringLiteral("CREATE INDEX sr_pad ON sr (pad, id)");
+        QTest::newRow("pages: CREATE INDEX")
+            << "pages" << committedRows << createIndex << 27072 << "committed";
+        QTest::newRow("pages: CREATE TABLE")
+            << "pages" << QStringList{} << QStringLiteral("CREATE TABLE t2 (a NUMBER)") << 27072
+            << "committed";
+        QTest::newRow("pages: CREATE INDEX in a block that handles it")
+            << "pages" << committedRows
+            << QStringLiteral("BEGIN EXECUTE IMMEDIATE '%1'; "
+                              "EXCEPTION WHEN OTHERS THEN INSERT INTO sr VALUES (7, 'G'); END;")
+                   .arg(createIndex)
+            << 0 << "kept";
         QTest::newRow("pages: in Japanese")
             << "pages" << QStringList{QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = JAPANESE"), wideTable}
             << wideRow << 27072 << "lost";
@@ -1070,6 +1089,14 @@ private slots:
         // prepared, before it writes.
         QTest::newRow("heap: INSERT SELECT") << "heap" << QStringList{} << manyRows << 4030 << "lost";
         QTest::newRow("heap4: INSERT SELECT") << "heap4" << QStringList{} << manyRows << 4030 << "kept";
+        QTest::newRow("heap: CREATE INDEX") << "heap" << committedRows << createIndex << 4030 << "committed";
+        QTest::newRow("heap: CREATE TABLE AS SELECT")
+            << "heap" << QStringList{}
+            << QStringLiteral("CREATE TABLE big AS SELECT LEVEL n, RPAD('c', 1000, 'c') p FROM dual CONNECT "
+                              "BY LEVEL <= 3000")
+            << 4030 << "committed";
+        // too short to begin: nothing committed
+        QTest::newRow("heap4: CREATE INDEX") << "heap4" << committedRows << createIndex << 4030 << "kept";
         QTest::newRow("heap4: single-row INSERT")
             << "heap4" << QStringList{wideTable} << wideRow << 4030 << "kept";
     }
