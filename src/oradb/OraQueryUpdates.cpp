@@ -77,8 +77,12 @@ int OraQuery::rowIdField() const
 {
     if (m_keyFields.trimmed().compare(QLatin1String("ROWID"), Qt::CaseInsensitive) != 0)
         return -1;
+    // The pseudo-column first: a table's own column may be called "ROWID" too.
     for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].kind == OraField::Kind::RowId || m_fields[i].name == QLatin1String("ROWID"))
+        if (m_fields[i].kind == OraField::Kind::RowId)
+            return i;
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].kind == OraField::Kind::String && m_fields[i].name == QLatin1String("ROWID"))
             return i;
     return -1;
 }

@@ -1,6 +1,7 @@
 // Dropping columns: DROP COLUMN, DROP (...), SET UNUSED and DROP UNUSED COLUMNS take the
 // column's data, constraints, indexes, comments and dictionary rows, refuse what a remaining
-// constraint still needs, and leave the views that read the column INVALID.
+// constraint still needs, and leave the views that read the column INVALID. A column named as
+// SQLite's row id ("rowid", "_rowid_", "oid" in any case) never takes the place of ROWID.
 
 #include "EngineTestSupport.h"
 
@@ -20,6 +21,8 @@ private slots:
     void dropColumns_data();
     void dropColumns();
     void unusedColumnsForDba();
+    void rowidNamesOneRow_data();
+    void rowidNamesOneRow();
 
 private:
     std::shared_ptr<Session> m_s;
@@ -232,6 +235,127 @@ void TestEngineAudit2Columns::unusedColumnsForDba()
         enginetest::outcome(
             *m_s, QStringLiteral("SELECT owner, count FROM all_unused_col_tabs WHERE table_name = 'DBA_U'")),
         QStringLiteral("COLS|2"));
+}
+
+// Rows a and b share the value of every column named as a row id; c holds a smaller one, so
+// that ordering by such a column is not the order the rows were stored in.
+void TestEngineAudit2Columns::rowidNamesOneRow_data()
+{
+    enginetest::addCaseColumns();
+    const QList<std::pair<const char *, QStringList>> namings = {
+        {"rowid", {"\"rowid\""}},
+        {"RowId", {"\"RowId\""}},
+        {"ROWID", {"\"ROWID\""}},
+        {"_rowid_", {"\"_rowid_\""}},
+        {"oid", {"oid"}},
+        {"rowid and oid", {"\"rowid\"", "\"Oid\""}},
+        {"rowid and _rowid_", {"\"rowid\"", "\"_ROWID_\""}},
+        {"_rowid_ and oid", {"\"_rowid_\"", "\"oid\""}},
+    };
+    struct Action
+    {
+        const char *name;
+        const char *extraSetup;
+        const char *statement;
+        const char *expected;
+        const char *check;
+        const char *checked;
+    };
+    const QString sorted = QStringLiteral("SELECT val FROM %1 ORDER BY val");
+    const Action actions[] = {
+        {"SELECT ROWID", nullptr, "SELECT COUNT(DISTINCT ROWID) FROM %1", "3", nullptr, nullptr},
+        {"SELECT ROWID, t.*", nullptr, "SELECT COUNT(DISTINCT r) FROM (SELECT ROWID r, t.* FROM %1 t)", "3",
+         nullptr, nullptr},
+        {"UPDATE WHERE ROWID", nullptr,
+         "UPDATE %1 SET val = 'edited' WHERE ROWID = (SELECT ROWID FROM %1 WHERE val = 'a')", "", "sorted",
+         "b/c/edited"},
+        {"DELETE WHERE ROWID", nullptr,
+         "DELETE FROM %1 t WHERE t.ROWID = (SELECT ROWID FROM %1 WHERE val = 'a')", "", "sorted", "b/c"},
+        {"WHERE CURRENT OF", nullptr,
+         "DECLARE CURSOR c IS SELECT val FROM %1 FOR UPDATE; BEGIN FOR r IN c LOOP IF r.val = 'a' THEN "
+         "UPDATE %1 SET val = 'cur' WHERE CURRENT OF c; END IF; END LOOP; END;",
+         "", "sorted", "b/c/cur"},
+        {"ROWID fetched into a %ROWTYPE record", nullptr,
+         "DECLARE CURSOR c IS SELECT ROWID rid, t.* FROM %1 t WHERE val = 'b'; r c%ROWTYPE; BEGIN OPEN c; "
+         "FETCH c INTO r; CLOSE c; DELETE FROM %1 WHERE ROWID = r.rid; END;",
+         "", "sorted", "a/c"},
+        {"DELETE cut by ROWNUM", nullptr, "DELETE FROM %1 WHERE val <> 'c' AND ROWNUM <= 1", "",
+         "SELECT COUNT(*) FROM %1", "2"},
+        {"UPDATE under a row trigger",
+         "CREATE TRIGGER %1_t BEFORE UPDATE ON %1 FOR EACH ROW BEGIN "
+         ":NEW.val := :NEW.val || '!'; END;",
+         "UPDATE %1 SET val = 'x' WHERE val = 'a'", "", "sorted", "b/c/x!"},
+        {"DELETE under a row trigger", "CREATE TRIGGER %1_t AFTER DELETE ON %1 FOR EACH ROW BEGIN NULL; END;",
+         "DELETE FROM %1 WHERE val = 'a'", "", "sorted", "b/c"},
+        {"MERGE with DELETE", nullptr,
+         "MERGE INTO %1 d USING (SELECT 'a' v FROM dual) s ON (d.val = s.v) WHEN MATCHED THEN UPDATE SET "
+         "d.n = 1 DELETE WHERE d.n = 1",
+         "", "sorted", "b/c"},
+        {"MERGE matching each row once", nullptr,
+         "MERGE INTO %1 d USING (SELECT val v FROM %1) s ON (d.val = s.v) WHEN MATCHED THEN UPDATE SET d.n = "
+         "2",
+         "", "SELECT COUNT(*) FROM %1 WHERE n = 2", "3"},
+        {"index NOSORT over rows stored in order", nullptr, "CREATE INDEX %1_i ON %1 (val) NOSORT", "",
+         nullptr, nullptr},
+    };
+    int k = 0;
+    for (const auto &[naming, columns] : namings)
+        for (const Action &a : actions) {
+            const QString table = QStringLiteral("rid%1").arg(++k);
+            QStringList special;
+            for (const QString &c : columns)
+                special << c + QStringLiteral(" NUMBER");
+            auto row = [&](int id, const char *val) {
+                return QStringLiteral("INSERT INTO %1 VALUES (%2, '%3', NULL)")
+                    .arg(table, QStringList(columns.size(), QString::number(id)).join(QStringLiteral(", ")),
+                         QLatin1String(val));
+            };
+            QStringList setup = {QStringLiteral("CREATE TABLE %1 (%2, val VARCHAR2(10), n NUMBER)")
+                                     .arg(table, special.join(QStringLiteral(", "))),
+                                 row(9, "a"), row(9, "b"), row(8, "c")};
+            if (a.extraSetup)
+                setup << QString::fromLatin1(a.extraSetup).arg(table);
+            const QString check = !a.check ? QString()
+                                  : QLatin1String(a.check) == QLatin1String("sorted")
+                                      ? sorted.arg(table)
+                                      : QString::fromLatin1(a.check).arg(table);
+            QTest::addRow("%s: %s", naming, a.name)
+                << setup << QString::fromLatin1(a.statement).arg(table) << QString::fromLatin1(a.expected)
+                << check << QString::fromLatin1(a.checked);
+        }
+
+    // SQLite has no other name for a row id: a table cannot take all three.
+    QTest::newRow("CREATE TABLE with all three names")
+        << QStringList{} << "CREATE TABLE rid_all (\"rowid\" NUMBER, \"_rowid_\" NUMBER, \"OID\" NUMBER)"
+        << "ORA-03001"
+        << "SELECT COUNT(*) FROM user_tables WHERE table_name = 'RID_ALL'"
+        << "0";
+    QTest::newRow("ADD of the third name")
+        << QStringList{"CREATE TABLE rid_add (\"rowid\" NUMBER, \"_rowid_\" NUMBER)"}
+        << "ALTER TABLE rid_add ADD (oid NUMBER)"
+        << "ORA-03001"
+        << "SELECT COUNT(*) FROM user_tab_columns WHERE table_name = 'RID_ADD'"
+        << "2";
+    QTest::newRow("RENAME COLUMN to the third name")
+        << QStringList{"CREATE TABLE rid_ren (\"RowID\" NUMBER, \"_rowid_\" NUMBER, x NUMBER)"}
+        << "ALTER TABLE rid_ren RENAME COLUMN x TO oid"
+        << "ORA-03001"
+        << "SELECT column_name FROM user_tab_columns WHERE table_name = 'RID_REN' AND column_id = 3"
+        << "X";
+    // A statement translated before a column took the name is not used after.
+    QTest::newRow("ADD of a rowid column after a query")
+        << QStringList{"CREATE TABLE rid_late (val VARCHAR2(10))", "INSERT INTO rid_late VALUES ('a')",
+                       "INSERT INTO rid_late VALUES ('b')", "SELECT COUNT(DISTINCT ROWID) FROM rid_late",
+                       "ALTER TABLE rid_late ADD (\"rowid\" NUMBER DEFAULT 1)"}
+        << "SELECT COUNT(DISTINCT ROWID) FROM rid_late"
+        << "2"
+        << ""
+        << "";
+}
+
+void TestEngineAudit2Columns::rowidNamesOneRow()
+{
+    enginetest::checkCase(*m_s);
 }
 
 QTEST_GUILESS_MAIN(TestEngineAudit2Columns)

@@ -20,8 +20,12 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 using namespace engine;
@@ -613,6 +617,171 @@ private slots:
         QVERIFY(f.readAll() == content);
     }
 
+    // The database file deleted, or another database moved or copied over it, while a session
+    // has it open: the session's next statement and its COMMIT answer ORA-01116 naming the file
+    // and commit nothing; the file now at the path keeps exactly its own rows; no new database
+    // is made beside the -wal a deleted file left.
+    void fileReplacedUnderSession_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("rm") << "rm";
+        QTest::newRow("mv over") << "mv";
+        QTest::newRow("cp over") << "cp";
+    }
+    void fileReplacedUnderSession()
+    {
+        QFETCH(QString, how);
+        QString sid, otherSid;
+        auto other = newDatabase(&otherSid);
+        other->execute(QStringLiteral("CREATE TABLE other_only (n NUMBER)"));
+        other->execute(QStringLiteral("INSERT INTO other_only VALUES (42)"));
+        other->commit();
+        other->close();
+        other.reset();
+        const QString otherFile = enginetest::databaseFile(otherSid);
+        QVERIFY(!QFile::exists(otherFile + QStringLiteral("-wal")));
+
+        auto a = newDatabase(&sid);
+        const QString file = enginetest::databaseFile(sid);
+        a->execute(QStringLiteral("CREATE TABLE kept (n NUMBER)"));
+        a->execute(QStringLiteral("INSERT INTO kept VALUES (1)"));
+        a->commit();
+        a->execute(QStringLiteral("INSERT INTO kept VALUES (2)"));
+        QString message;
+        if (how == QLatin1String("rm")) {
+            QVERIFY(QFile::remove(file));
+            // The deleted file's -wal is still there: no new database is made beside it.
+            QCOMPARE(errorCode(
+                         [&] {
+                             engine::connect(
+                                 connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+                         },
+                         &message),
+                     1116);
+            QVERIFY2(message.contains(QStringLiteral("-wal")) || message.contains(QStringLiteral("-shm")),
+                     qPrintable(message));
+            QVERIFY(!QFile::exists(file));
+        } else if (how == QLatin1String("mv")) {
+            QVERIFY(::rename(QFile::encodeName(otherFile).constData(), QFile::encodeName(file).constData()) ==
+                    0);
+        } else {
+            QFile from(otherFile);
+            QVERIFY(from.open(QIODevice::ReadOnly));
+            QFile to(file); // written over in place: the same inode
+            QVERIFY(to.open(QIODevice::ReadWrite));
+            QVERIFY(to.resize(0));
+            QVERIFY(to.write(from.readAll()) > 0);
+        }
+        QCOMPARE(errorCode([&] { a->commit(); }, &message), 1116);
+        QVERIFY2(message.contains(QStringLiteral("ORA-01110")) && message.contains(file),
+                 qPrintable(message));
+        QCOMPARE(errorCode([&] { a->execute(QStringLiteral("INSERT INTO kept VALUES (3)")); }), 1116);
+        QCOMPARE(errorCode([&] { scalar(*a, QStringLiteral("SELECT COUNT(*) FROM kept")); }), 1116);
+
+        if (how == QLatin1String("rm")) {
+            // Once the session has let go of the deleted file, a logon makes a new database.
+            QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
+            auto b = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+            QCOMPARE(errorCode([&] { scalar(*b, QStringLiteral("SELECT COUNT(*) FROM kept")); }), 942);
+            return;
+        }
+        // The file now at the path is the other database, with its row and none of the session's.
+        auto b = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        QCOMPARE(scalar(*b, QStringLiteral("SELECT n FROM other_only")), QStringLiteral("42"));
+        QCOMPARE(errorCode([&] { scalar(*b, QStringLiteral("SELECT COUNT(*) FROM kept")); }), 942);
+        b->execute(QStringLiteral("INSERT INTO other_only VALUES (43)"));
+        b->commit();
+        a->close();
+        a.reset();
+        b->close();
+        b.reset();
+        auto c = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) || '/' || SUM(n) FROM other_only")),
+                 QStringLiteral("2/85"));
+    }
+
+    // A database that cannot be written (a read-only medium, a folder or file without write
+    // permission) opens for reading: queries answer, a change answers ORA-16000 naming what
+    // cannot be written and why. A file that cannot be read is said to be so (ORA-01116 with
+    // the system's reason), never taken for a damaged one.
+    void readOnlyOrUnreadableFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("read-only medium") << "medium";
+        QTest::newRow("folder without write permission") << "folder";
+        QTest::newRow("file without write permission") << "file";
+        QTest::newRow("file without read permission") << "unreadable";
+    }
+    void readOnlyOrUnreadableFile()
+    {
+        QFETCH(QString, how);
+        if (how != QLatin1String("medium") && ::geteuid() == 0)
+            QSKIP("permissions do not bind root");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray path = QFile::encodeName(dir.path());
+        struct Unmount
+        {
+            QByteArray path;
+            ~Unmount()
+            {
+                if (!path.isEmpty())
+                    ::umount2(path.constData(), MNT_DETACH);
+            }
+        } unmount;
+        if (how == QLatin1String("medium")) {
+            if (::mount("tmpfs", path.constData(), "tmpfs", 0, "size=20m") != 0)
+                QSKIP("no tmpfs can be mounted here (it takes root, in a container that allows it)");
+            unmount.path = path;
+        }
+        ConnectParams params =
+            connectParams(QStringLiteral("RONLY"), QStringLiteral("system"), QStringLiteral("manager"));
+        params.dataFolder = dir.path();
+        const QString file = engine::databaseFileForSid(params.dataFolder, QStringLiteral("RONLY"));
+        {
+            auto s = engine::connect(params);
+            run(*s, {QStringLiteral("CREATE TABLE ro (n NUMBER)"),
+                     QStringLiteral("INSERT INTO ro VALUES (7)"), QStringLiteral("COMMIT")});
+            s->close();
+        }
+        QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
+        const QString folder = QFileInfo(file).absolutePath();
+        struct Restore
+        {
+            QString file, folder;
+            ~Restore()
+            {
+                QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            }
+        } restore{file, folder};
+        if (how == QLatin1String("medium"))
+            QCOMPARE(::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        else if (how == QLatin1String("folder"))
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        else if (how == QLatin1String("file"))
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+        else
+            QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
+        QString message;
+        if (how == QLatin1String("unreadable")) {
+            QCOMPARE(errorCode([&] { engine::connect(params); }, &message), 1116);
+            QVERIFY2(message.contains(file) && message.contains(QString::fromLocal8Bit(strerror(EACCES))),
+                     qPrintable(message));
+            return;
+        }
+        auto s = engine::connect(params);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT n FROM ro")), QStringLiteral("7"));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("INSERT INTO ro VALUES (8)")); }, &message),
+                 16000);
+        const QString named = how == QLatin1String("folder") ? folder : file;
+        QVERIFY2(message.contains(named) && message.contains(QStringLiteral("writing")), qPrintable(message));
+        QCOMPARE(errorCode([&] { s->execute(QStringLiteral("CREATE TABLE ro2 (n NUMBER)")); }), 16000);
+        QCOMPARE(scalar(*s, QStringLiteral("SELECT COUNT(*) FROM ro")), QStringLiteral("1"));
+        s->close();
+        QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
+    }
+
     void createInsertSelect()
     {
         QString sid;
@@ -894,6 +1063,25 @@ private slots:
             << QStringLiteral("CREATE TABLE big AS SELECT LEVEL n, RPAD('c', 1000, 'c') p FROM dual CONNECT "
                               "BY LEVEL <= 3000")
             << 27072 << "committed";
+        // The index needs room for a copy of every row: the DDL has committed row 1 before it
+        // fails, and the session must not be left believing itself outside a transaction that
+        // SQLite still holds, or inside one SQLite ended.
+        const QStringList committedRows{
+            QStringLiteral(
+                "INSERT INTO sr SELECT LEVEL + 100, RPAD('i', 1000, 'i') FROM dual CONNECT BY LEVEL <= 3000"),
+            QStringLiteral("COMMIT")};
+        const QString createIndex = QStringLiteral("CREATE INDEX sr_pad ON sr (pad, id)");
+        QTest::newRow("pages: CREATE INDEX")
+            << "pages" << committedRows << createIndex << 27072 << "committed";
+        QTest::newRow("pages: CREATE TABLE")
+            << "pages" << QStringList{} << QStringLiteral("CREATE TABLE t2 (a NUMBER)") << 27072
+            << "committed";
+        QTest::newRow("pages: CREATE INDEX in a block that handles it")
+            << "pages" << committedRows
+            << QStringLiteral("BEGIN EXECUTE IMMEDIATE '%1'; "
+                              "EXCEPTION WHEN OTHERS THEN INSERT INTO sr VALUES (7, 'G'); END;")
+                   .arg(createIndex)
+            << 0 << "kept";
         QTest::newRow("pages: in Japanese")
             << "pages" << QStringList{QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = JAPANESE"), wideTable}
             << wideRow << 27072 << "lost";
@@ -901,6 +1089,14 @@ private slots:
         // prepared, before it writes.
         QTest::newRow("heap: INSERT SELECT") << "heap" << QStringList{} << manyRows << 4030 << "lost";
         QTest::newRow("heap4: INSERT SELECT") << "heap4" << QStringList{} << manyRows << 4030 << "kept";
+        QTest::newRow("heap: CREATE INDEX") << "heap" << committedRows << createIndex << 4030 << "committed";
+        QTest::newRow("heap: CREATE TABLE AS SELECT")
+            << "heap" << QStringList{}
+            << QStringLiteral("CREATE TABLE big AS SELECT LEVEL n, RPAD('c', 1000, 'c') p FROM dual CONNECT "
+                              "BY LEVEL <= 3000")
+            << 4030 << "committed";
+        // too short to begin: nothing committed
+        QTest::newRow("heap4: CREATE INDEX") << "heap4" << committedRows << createIndex << 4030 << "kept";
         QTest::newRow("heap4: single-row INSERT")
             << "heap4" << QStringList{wideTable} << wideRow << 4030 << "kept";
     }
@@ -943,6 +1139,34 @@ private slots:
         QVERIFY2(got == code, qPrintable(message));
         checkAfterFailure(*s, *other, message, after,
                           setup.contains(QStringLiteral("ALTER SESSION SET NLS_LANGUAGE = JAPANESE")));
+    }
+
+    // CREATE INDEX that finds no room answers ORA-27072 as other statements do, and loses
+    // nothing of what was committed.
+    void createIndexWithoutRoom()
+    {
+        QString sid;
+        auto s = newDatabase(&sid);
+        run(*s, {QStringLiteral("CREATE TABLE sr (id NUMBER, pad VARCHAR2(1000))"),
+                 QStringLiteral(
+                     "INSERT INTO sr SELECT LEVEL, RPAD('y', 1000, 'y') FROM dual CONNECT BY LEVEL <= 3000"),
+                 QStringLiteral("COMMIT")});
+        sqlite3_stmt *count = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(connectionOf(*s), "PRAGMA page_count", -1, &count, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_step(count), SQLITE_ROW);
+        const qint64 now = sqlite3_column_int64(count, 0);
+        sqlite3_finalize(count);
+        pragma(*s, QStringLiteral("PRAGMA max_page_count = %1").arg(now));
+        QString message;
+        const int code =
+            errorCode([&] { s->execute(QStringLiteral("CREATE INDEX sr_pad ON sr (pad, id)")); }, &message);
+        pragma(*s, QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        QVERIFY2(code == 27072, qPrintable(message));
+        auto other = engine::connect(connectParams(sid, QStringLiteral("system"), QStringLiteral("manager")));
+        QCOMPARE(scalar(*other, QStringLiteral("SELECT COUNT(*) FROM sr")), QStringLiteral("3000"));
+        QCOMPARE(
+            scalar(*other, QStringLiteral("SELECT COUNT(*) FROM user_indexes WHERE index_name = 'SR_PAD'")),
+            QStringLiteral("0"));
     }
 
     // The same on a file system that fills up: the database on a 20 MB tmpfs beside a file

@@ -141,6 +141,10 @@ void TestEngineLexer::errors_data()
     QTest::newRow("unterminated comment") << u"select 1 /* x"_s << 1742 << 9;
     QTest::newRow("bad bind name") << u"a = : b"_s << 1745 << 4;
     QTest::newRow("identifier starting with underscore") << u"_a"_s << 911 << 0;
+    QTest::newRow("NUL in a quoted identifier")
+        << u"create table t (\"a"_s + QChar(0) + u"b\" number)"_s << 911 << 18;
+    QTest::newRow("byte order mark in a quoted identifier")
+        << u"select \""_s + QChar(0xFEFF) + u"t\" from dual"_s << 911 << 8;
 }
 
 void TestEngineLexer::errors()

@@ -341,6 +341,80 @@ private slots:
             errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
     }
 
+    // A type declared over itself, through packages' SUBTYPEs or %TYPEs, is a compile error of
+    // the unit that closes the loop (and of what is compiled over it), never a walk without end:
+    // the unit is INVALID with its error, and the session goes on.
+    void typeCyclesAreCompileErrors_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("error");
+        const QStringList subtypes = {
+            "CREATE PACKAGE ka IS SUBTYPE t IS NUMBER; END;", "CREATE PACKAGE kb IS SUBTYPE t IS ka.t; END;",
+            "CREATE OR REPLACE PACKAGE ka IS SUBTYPE t IS kb.t; FUNCTION f RETURN kb.t; END;"};
+        QTest::newRow("SUBTYPE loop of two packages") << subtypes << "KA"
+                                                      << "INVALID"
+                                                      << "PLS-00";
+        QTest::newRow("the other package of the loop") << subtypes << "KB"
+                                                       << "INVALID"
+                                                       << "PLS-00";
+        QTest::newRow("standalone procedure over the loop")
+            << (QStringList(subtypes) << "CREATE PROCEDURE over_loop (x ka.t) IS BEGIN NULL; END;")
+            << "OVER_LOOP"
+            << "INVALID"
+            << "PLS-00";
+        QTest::newRow("%TYPE loop of two package variables")
+            << QStringList{"CREATE PACKAGE va IS v NUMBER; END;", "CREATE PACKAGE vb IS v va.v%TYPE; END;",
+                           "CREATE OR REPLACE PACKAGE va IS v vb.v%TYPE; END;"}
+            << "VA"
+            << "INVALID"
+            << "PLS-00";
+        QTest::newRow("SUBTYPE of itself through its package's name")
+            << QStringList{"CREATE PACKAGE ks IS SUBTYPE t IS ks.t; END;"} << "KS"
+            << "INVALID"
+            << "PLS-00320: the declaration of the type of this expression is incomplete or malformed";
+        QTest::newRow("record field through a loop")
+            << QStringList{"CREATE PACKAGE ra IS SUBTYPE t IS NUMBER; END;",
+                           "CREATE PACKAGE rb IS TYPE r IS RECORD (a NUMBER, b ra.t); END;",
+                           "CREATE OR REPLACE PACKAGE ra IS SUBTYPE t IS rb.r; END;"}
+            << "RA"
+            << "INVALID"
+            << "PLS-00";
+        QTest::newRow("chains that meet without a loop")
+            << QStringList{"CREATE PACKAGE c1 IS SUBTYPE t IS NUMBER; SUBTYPE u IS c1.t; v c1.u; END;",
+                           "CREATE PACKAGE c2 IS SUBTYPE t IS c1.u; w c1.v%TYPE; TYPE r IS RECORD (a c1.t, b "
+                           "c1.u, c t); TYPE l IS TABLE OF c1.u INDEX BY c1.t; END;"}
+            << "C2"
+            << "VALID"
+            << "";
+    }
+    void typeCyclesAreCompileErrors()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, unit);
+        QFETCH(QString, status);
+        QFETCH(QString, error);
+        QString sid;
+        newDatabase(&sid);
+        auto scott = connectAs(sid, QStringLiteral("scott"));
+        for (const QString &s : statements)
+            scott->execute(s); // stored even with errors
+        QCOMPARE(statusOf(*scott, unit, QStringLiteral("P%")), status);
+        const QStringList errors = errorsOf(*scott, unit);
+        if (error.isEmpty())
+            QCOMPARE(errors, QStringList());
+        else
+            QVERIFY2(errors.join(u'\n').contains(error), qPrintable(errors.join(u'\n')));
+        // Describing and running over the loop answers and goes on.
+        QCOMPARE(scalar(*scott, QStringLiteral("SELECT COUNT(*) FROM dual")), QStringLiteral("1"));
+        const QString use = unit == QLatin1String("OVER_LOOP")
+                                ? QStringLiteral("BEGIN over_loop(1); END;")
+                                : QStringLiteral("DECLARE x %1.t; BEGIN NULL; END;").arg(unit);
+        if (status == QLatin1String("INVALID"))
+            QVERIFY(errorCode([&] { scott->execute(use); }) != 0);
+    }
+
     // Every function of the engine's one list is known to SQL, and PL/SQL calls those it may
     // and refuses the others as SQL's only.
     void readsTheOneListOfFunctions()

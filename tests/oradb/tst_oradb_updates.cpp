@@ -279,6 +279,51 @@ private slots:
         q->commitUpdates();
         QCOMPARE(committed(QStringLiteral("SELECT sal FROM emp WHERE id = 1")), QStringLiteral("101"));
     }
+
+    // A table's own column named as SQLite's row id (or as the pseudo-column itself) must not
+    // stand for it: one record edited or deleted in the grid changes that one row, though the
+    // column holds the same value in two rows.
+    void oneRecordChangesOneRowWhateverTheColumnsAreCalled_data()
+    {
+        QTest::addColumn<QString>("columns");
+        QTest::newRow("rowid") << QStringLiteral("\"rowid\" NUMBER");
+        QTest::newRow("RowId") << QStringLiteral("\"RowId\" NUMBER");
+        QTest::newRow("ROWID, shown before the pseudo-column") << QStringLiteral("\"ROWID\" NUMBER");
+        QTest::newRow("_rowid_") << QStringLiteral("\"_rowid_\" NUMBER");
+        QTest::newRow("oid") << QStringLiteral("oid NUMBER");
+        QTest::newRow("rowid and oid") << QStringLiteral("\"rowid\" NUMBER, \"OID\" NUMBER");
+        QTest::newRow("rowid and _rowid_") << QStringLiteral("\"rowid\" NUMBER, \"_ROWID_\" NUMBER");
+    }
+    void oneRecordChangesOneRowWhateverTheColumnsAreCalled()
+    {
+        QFETCH(QString, columns);
+        const int extra = int(columns.count(u','));
+        const QString same = QStringLiteral(", 7").repeated(extra + 1);
+        static int tables = 0;
+        const QString table = QStringLiteral("rid%1").arg(++tables);
+        m_session->executeDirect(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") + columns +
+                                 QStringLiteral(", val VARCHAR2(10))"));
+        for (const char *val : {"a", "b", "c"})
+            m_session->executeDirect(QStringLiteral("INSERT INTO %1 VALUES (%2'%3')")
+                                         .arg(table, same.mid(2) + QStringLiteral(", "), QLatin1String(val)));
+        m_session->commit();
+        OraQuery q(m_session.get());
+        q.setSql(QStringLiteral("SELECT t.*, ROWID FROM %1 t ORDER BY val").arg(table));
+        q.setKeyFields(QStringLiteral("ROWID"));
+        q.setCachedUpdates(true);
+        q.open();
+        QVERIFY(q.canModify());
+        const int val = extra + 1;
+        QCOMPARE(q.value(0, val).toString(), QStringLiteral("a"));
+        q.setRecordValue(0, val, QStringLiteral("edited"));
+        q.deleteRecordAt(2);
+        m_session->startTransaction();
+        q.applyUpdates();
+        m_session->commit();
+        q.commitUpdates();
+        QCOMPARE(committed(QStringLiteral("SELECT val FROM %1 ORDER BY val").arg(table)),
+                 QStringLiteral("b;edited"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOraDbUpdates)

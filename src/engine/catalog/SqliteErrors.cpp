@@ -116,6 +116,10 @@ OraError sqliteFailure(sqlite3 *db, int rc, const QString &message, Language lan
         {"interrupted", 1013},
         {"database is locked", 54},
         {"attempt to write a readonly database", 16000},
+        {"database or disk is full", 27072},
+        {"disk I/O error", 27072},
+        // CREATE INDEX's re-read of the schema reports running short with the plain error code
+        {"out of memory", 4030},
         {"database disk image is malformed", 1578},
     };
     for (const Pattern &p : kPatterns)

@@ -51,4 +51,37 @@ void throwCaseOnlyDuplicateColumn(Language language, int offset)
     throw CaseOnlyDuplicateColumn(oraError(957, language, {}, offset));
 }
 
+QString storageRowidName(const QStringList &names)
+{
+    static const QString kNames[] = {QStringLiteral("rowid"), QStringLiteral("_rowid_"),
+                                     QStringLiteral("oid")};
+    for (const QString &candidate : kNames) {
+        bool taken = false;
+        for (const QString &n : names)
+            if (n.size() == candidate.size() && storageKey(n) == candidate) {
+                taken = true;
+                break;
+            }
+        if (!taken)
+            return candidate;
+    }
+    return {};
+}
+
+QString storageRowidName(const QList<ColumnInfo> &columns)
+{
+    QStringList names;
+    names.reserve(columns.size());
+    for (const ColumnInfo &c : columns)
+        names.append(c.name);
+    return storageRowidName(names);
+}
+
+void requireStorageRowidName(const QStringList &names, Language language, int offset)
+{
+    if (storageRowidName(names).isEmpty())
+        throw OraException(oraError(
+            3001, language, {QStringLiteral("a table with columns named ROWID, _ROWID_ and OID")}, offset));
+}
+
 } // namespace engine

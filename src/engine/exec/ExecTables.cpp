@@ -159,13 +159,16 @@ void checkStoredInKeyOrder(exec::ExecContext &ctx, const catalog::ObjectRow &tab
         present.append(term + QStringLiteral(" IS NOT NULL"));
     }
     const QString order = terms.join(QStringLiteral(", "));
-    const QVariant unordered =
-        sqlScalar(ctx.db(), QStringLiteral(
-                                "SELECT 1 FROM (SELECT ROW_NUMBER() OVER (ORDER BY rowid) AS a, ROW_NUMBER() "
-                                "OVER (ORDER BY ") +
-                                order + QStringLiteral(", rowid) AS b FROM ") + sqlIdent(table.storageName) +
-                                QStringLiteral(" WHERE ") + present.join(QStringLiteral(" OR ")) +
-                                QStringLiteral(") WHERE a <> b LIMIT 1"));
+    const QString rowid = storageRowidName(catalog::columns(ctx.db(), table.id));
+    if (rowid.isEmpty())
+        ctx.fail(3001, {QStringLiteral("NOSORT on a table with columns named ROWID, _ROWID_ and OID")},
+                 offset);
+    const QVariant unordered = sqlScalar(
+        ctx.db(), QStringLiteral("SELECT 1 FROM (SELECT ROW_NUMBER() OVER (ORDER BY ") + rowid +
+                      QStringLiteral(") AS a, ROW_NUMBER() OVER (ORDER BY ") + order + QStringLiteral(", ") +
+                      rowid + QStringLiteral(") AS b FROM ") + sqlIdent(table.storageName) +
+                      QStringLiteral(" WHERE ") + present.join(QStringLiteral(" OR ")) +
+                      QStringLiteral(") WHERE a <> b LIMIT 1"));
     if (!unordered.isNull())
         ctx.fail(1409, {}, offset);
 }
@@ -933,6 +936,12 @@ void exec::tables::executeCreateTable(ExecContext &ctx, const ast::CreateTableSt
     if (const int i = caseOnlyDuplicateColumn(columns); i >= 0)
         throwCaseOnlyDuplicateColumn(ctx.language(),
                                      i < int(s.columns.size()) ? s.columns.at(i).name.offset : s.offset);
+    {
+        QStringList names;
+        for (const ColumnInfo &c : std::as_const(columns))
+            names.append(c.name);
+        requireStorageRowidName(names, ctx.language(), s.offset);
+    }
     if (columns.size() > 1000)
         ctx.fail(1792, {}, s.offset);
 
@@ -1162,9 +1171,14 @@ void exec::tables::executeAlterTable(ExecContext &ctx, const ast::AlterTableStat
                 for (const ColumnInfo &c : existing)
                     if (c.name == d.name.text)
                         ctx.fail(1430, {}, d.name.offset);
-                for (const ColumnInfo &c : existing)
+                QStringList names;
+                for (const ColumnInfo &c : existing) {
                     if (differOnlyInCase(c.name, d.name.text))
                         throwCaseOnlyDuplicateColumn(ctx.language(), d.name.offset);
+                    names.append(c.name);
+                }
+                names.append(d.name.text);
+                requireStorageRowidName(names, ctx.language(), d.name.offset);
                 ColumnInfo c =
                     d.type.name.isEmpty() && d.virtualExpr ? ColumnInfo() : columnInfoFor(ctx, d.type);
                 c.name = d.name.text;
@@ -1577,9 +1591,13 @@ void exec::tables::renameColumn(ExecContext &ctx, const catalog::ObjectRow &tabl
     if (!found)
         ctx.fail(904, {from.text}, from.offset);
     // The column itself may take another case of its name: that is no second column.
-    for (const ColumnInfo &c : columns)
+    QStringList namesAfter;
+    for (const ColumnInfo &c : columns) {
         if (c.name != from.text && differOnlyInCase(c.name, to.text))
             throwCaseOnlyDuplicateColumn(ctx.language(), to.offset);
+        namesAfter.append(c.name == from.text ? to.text : c.name);
+    }
+    requireStorageRowidName(namesAfter, ctx.language(), to.offset);
     // The engine's triggers name the column; they are rebuilt around the rename.
     dropConstraintTriggersOfTable(ctx, table);
     const QString sql = QStringLiteral("ALTER TABLE ") + sqlIdent(table.storageName) +

@@ -7,6 +7,7 @@
 
 #include "engine/exec/ExecTriggers.h"
 #include "engine/catalog/Catalog.h"
+#include "engine/catalog/StorageColumnNames.h"
 #include "engine/exec/ExecBlock.h"
 #include "engine/plsql/PlsqlRuntime.h"
 
@@ -223,6 +224,9 @@ std::shared_ptr<const TableTriggers> load(ExecContext &ctx, const TableRef &tabl
     out->owner = table.owner;
     out->name = table.name;
     out->storage = table.storageName;
+    out->rowidName = storageRowidName(table.columns);
+    if (out->rowidName.isEmpty())
+        ctx.fail(3001, {QStringLiteral("ROWID of a table with columns named ROWID, _ROWID_ and OID")});
     for (const ColumnInfo &c : table.columns)
         if (!c.isVirtual)
             out->columns.append(c);
@@ -236,7 +240,8 @@ QString ensureCapture(sqlite3 *db, const TableTriggers &t, char event)
     for (const ColumnInfo &c : t.columns)
         names += c.name + u',';
     const QByteArray hash =
-        QCryptographicHash::hash((t.storage + u'\x1f' + names).toUtf8(), QCryptographicHash::Sha1)
+        QCryptographicHash::hash((t.storage + u'\x1f' + t.rowidName + u'\x1f' + names).toUtf8(),
+                                 QCryptographicHash::Sha1)
             .toHex()
             .left(16);
     const QString name =
@@ -249,9 +254,9 @@ QString ensureCapture(sqlite3 *db, const TableTriggers &t, char event)
             .toLongLong() > 0;
     if (exists)
         return name;
-    QString args = event == 'I'
-                       ? QStringLiteral("'I', NULL")
-                       : QStringLiteral("'") + QChar::fromLatin1(event) + QStringLiteral("', OLD.rowid");
+    QString args = event == 'I' ? QStringLiteral("'I', NULL")
+                                : QStringLiteral("'") + QChar::fromLatin1(event) + QStringLiteral("', OLD.") +
+                                      t.rowidName;
     if (event != 'I')
         for (const ColumnInfo &c : t.columns)
             args += QStringLiteral(", OLD.") + quoted(c.name);
@@ -450,14 +455,14 @@ private:
         QString sql;
         const int n = int(m_table.columns.size());
         if (r.event == 'D') {
-            sql = QStringLiteral("DELETE FROM ") + quoted(m_table.storage) +
-                  QStringLiteral(" WHERE rowid = ?1");
+            sql = QStringLiteral("DELETE FROM ") + quoted(m_table.storage) + QStringLiteral(" WHERE ") +
+                  m_table.rowidName + QStringLiteral(" = ?1");
         } else if (r.event == 'U') {
             sql = QStringLiteral("UPDATE ") + quoted(m_table.storage) + QStringLiteral(" SET ");
             for (int i = 0; i < n; ++i)
                 sql += (i ? QStringLiteral(", ") : QString()) + quoted(m_table.columns[i].name) +
                        QStringLiteral(" = ?") + QString::number(i + 2);
-            sql += QStringLiteral(" WHERE rowid = ?1");
+            sql += QStringLiteral(" WHERE ") + m_table.rowidName + QStringLiteral(" = ?1");
         } else {
             sql = QStringLiteral("INSERT INTO ") + quoted(m_table.storage) + u'(';
             QString values;

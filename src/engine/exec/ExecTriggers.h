@@ -37,7 +37,8 @@ struct TableTriggers
 {
     qint64 objectId = 0;
     QString owner, name, storage;
-    QList<ColumnInfo> columns;
+    QList<ColumnInfo> columns; // the stored ones (no virtual column)
+    QString rowidName;         // how SQLite reaches the row id (StorageColumnNames.h)
     std::vector<Trigger> list;
     bool anyRow = false;
 };

@@ -23,19 +23,24 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSysInfo>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <limits>
 
@@ -262,13 +267,30 @@ OraError setupError(int code, Language lang, const QString &english, const QStri
     return OraError{code, oraMessage(code, lang) + (ja ? japanese : english), -1};
 }
 
+// ORA-01116 with the file named as the server names a data file (ORA-01110), then why.
+OraError fileOpenError(Language lang, const QString &path, const QString &english, const QString &japanese)
+{
+    const bool ja = lang == Language::Japanese;
+    return OraError{1116,
+                    oraMessage(1116, lang, {QStringLiteral("1")}) + u'\n' +
+                        oraMessage(1110, lang, {QStringLiteral("1"), QDir::toNativeSeparators(path)}) +
+                        u'\n' + (ja ? japanese : english),
+                    -1};
+}
+
 } // namespace
 
-void SessionImpl::openConnection(const QString &path, Language lang)
+void SessionImpl::openConnection(const QString &path, Language lang, bool readOnly, bool immutable)
 {
+    const QByteArray name =
+        immutable
+            ? "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1"
+            : path.toUtf8();
     const int rc =
-        sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        sqlite3_open_v2(name.constData(), &m_db,
+                        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                            SQLITE_OPEN_FULLMUTEX | (immutable ? SQLITE_OPEN_URI : 0),
+                        nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -334,6 +356,34 @@ void SessionImpl::connectTo(const ConnectParams &params)
     m_dataFolder = params.dataFolder;
 
     QString user = foldName(params.user);
+    // A file that cannot be read is said to be so, not taken for a damaged one. One that cannot
+    // be written, or whose folder cannot take the -wal and -shm files (permissions, a read-only
+    // medium), opens for reading: queries answer, and a change says why it cannot be made.
+    bool readOnly = false;
+    bool immutable = false;
+    if (QFileInfo::exists(path)) {
+        const QByteArray native = QFile::encodeName(path);
+        const QString folder = QFileInfo(path).absolutePath();
+        if (::access(native.constData(), R_OK) != 0) {
+            const QString reason = QString::fromLocal8Bit(strerror(errno));
+            throw OraException(fileOpenError(
+                lang, path, QStringLiteral("The file cannot be opened for reading: %1.").arg(reason),
+                QStringLiteral("ファイルを読取り用に開けません: %1").arg(reason)));
+        }
+        const bool sideFiles = QFileInfo::exists(path + QStringLiteral("-wal")) ||
+                               QFileInfo::exists(path + QStringLiteral("-shm"));
+        if (::access(native.constData(), W_OK) != 0) {
+            m_readOnlyReason =
+                QStringLiteral("\"%1\": %2")
+                    .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(strerror(errno)));
+        } else if (!sideFiles && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+            m_readOnlyReason =
+                QStringLiteral("\"%1\": %2")
+                    .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(strerror(errno)));
+        }
+        readOnly = !m_readOnlyReason.isEmpty();
+        immutable = readOnly && !sideFiles;
+    }
     const catalog::FileState state = catalog::inspectFile(path);
     if (state == catalog::FileState::Empty) {
         // Whatever left an empty file there (a failed copy, a placeholder) did not mean a new
@@ -381,16 +431,36 @@ void SessionImpl::connectTo(const ConnectParams &params)
                                           QStringLiteral("（データベース%1は存在しません: %2）")
                                               .arg(globalName, QDir::toNativeSeparators(path))));
         }
+        // A -wal or -shm without its database is what a deleted file leaves while a session
+        // still has it open: a new database there would take in the old one's pages.
+        for (const char *side : {"-wal", "-shm"})
+            if (QFileInfo::exists(path + QLatin1String(side)))
+                throw OraException(fileOpenError(
+                    lang, path,
+                    QStringLiteral(
+                        "The file is missing but \"%1\" is still there (a session may have the deleted "
+                        "file open); no new database was created.")
+                        .arg(QDir::toNativeSeparators(path + QLatin1String(side))),
+                    QStringLiteral(
+                        "ファイルがありませんが、「%1」が残っています（削除されたファイルをセッションが開いた"
+                        "ままの可能性があります）。新しいデータベースは作成していません。")
+                        .arg(QDir::toNativeSeparators(path + QLatin1String(side)))));
         QDir().mkpath(QFileInfo(path).absolutePath());
         // The file will hold password hashes: only its owner may read it, from its first byte
         // on. SQLite opens the empty file as a new database and gives the -wal, -shm and
         // -journal files it makes beside it the same permissions.
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
+        if (fd < 0) {
+            const QString reason = QString::fromLocal8Bit(strerror(errno));
+            throw OraException(fileOpenError(
+                lang, path, QStringLiteral("The database file cannot be created: %1.").arg(reason),
+                QStringLiteral("データベース・ファイルを作成できません: %1").arg(reason)));
+        }
+        ::close(fd);
     }
     try {
-        openConnection(path, lang);
+        openConnection(path, lang, readOnly, immutable);
+        rememberFileIdentity(path);
     } catch (const OraException &) {
         // The empty file made above would be refused by every later connection.
         if (creating && catalog::inspectFile(path) == catalog::FileState::Empty)
@@ -408,6 +478,10 @@ void SessionImpl::connectTo(const ConnectParams &params)
                 sqlScalar(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master")).toLongLong();
             if (existing == 0) {
                 sqlExec(m_db, QStringLiteral("PRAGMA application_id=%1").arg(catalog::kApplicationId));
+                // Tells this file from a copy of another database put in its place (same inode).
+                sqlExec(m_db,
+                        QStringLiteral("PRAGMA user_version=%1")
+                            .arg(QRandomGenerator::system()->bounded(1, std::numeric_limits<int>::max())));
                 catalog::bootstrap(m_db, globalName, PasswordHash::hash(params.password),
                                    PasswordHash::hash(params.password));
                 bootstrapped = true;
@@ -422,6 +496,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
             if (e.error().code == 54) // held by another process past the wait: not damaged
                 throw;
         }
+        m_fileTag = quint32(sqlScalar(m_db, QStringLiteral("PRAGMA user_version")).toLongLong());
         if (format.isNull()) {
             throw OraException(setupError(1122, lang,
                                           QStringLiteral(": \"%1\" is damaged or its catalog is missing")
@@ -449,19 +524,23 @@ void SessionImpl::connectTo(const ConnectParams &params)
                     std::async(std::launch::deferred, &PasswordHash::verify, params.password, digest);
             }
         }
-        sqlExec(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
+        if (!readOnly)
+            sqlExec(m_db, QStringLiteral("PRAGMA journal_mode=WAL"));
         sqlExec(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"));
         // Oracle's LIKE is case-sensitive whatever the pattern is.
         sqlExec(m_db, QStringLiteral("PRAGMA case_sensitive_like=ON"));
         // A file made before materialized views and dimensions existed lacks their tables,
         // which the dictionary views read; on a file that has them this changes nothing.
-        catalog::ensureWarehouseTables(m_db);
-        catalog::ensureColumnTables(m_db);
-        catalog::ensureDictionaryIndexes(m_db);
-        catalog::ensureLogonColumns(m_db);
-        exec::code::ensureTriggerOrder(m_db);
-        // The SYS packages code may call: seeded once per file (a marker says so afterwards).
-        catalog::ensureBuiltinPackages(m_db);
+        // A file opened for reading is read as it is.
+        if (!readOnly) {
+            catalog::ensureWarehouseTables(m_db);
+            catalog::ensureColumnTables(m_db);
+            catalog::ensureDictionaryIndexes(m_db);
+            catalog::ensureLogonColumns(m_db);
+            exec::code::ensureTriggerOrder(m_db);
+            // The SYS packages code may call: seeded once per file (a marker says so afterwards).
+            catalog::ensureBuiltinPackages(m_db);
+        }
         const QString stored =
             sqlScalar(m_db, QStringLiteral("SELECT value FROM \"q$meta\" WHERE key = 'global_name'"))
                 .toString();
@@ -480,10 +559,13 @@ void SessionImpl::connectTo(const ConnectParams &params)
             const exec::logons::Limits limits =
                 exec::logons::limitsOf(m_db, canLogOn ? account->profile : QStringLiteral("DEFAULT"));
             // Run for any name, as the check above is, so that a refusal costs the same work.
-            status = exec::logons::statusAfterLockTime(m_db, user, limits);
+            // A file opened for reading keeps its counts and locks as they are.
+            if (!readOnly)
+                status = exec::logons::statusAfterLockTime(m_db, user, limits);
             const bool matches = passwordMatches.get();
             if (!canLogOn || !matches) {
-                exec::logons::countFailure(m_db, user, canLogOn, limits);
+                if (!readOnly)
+                    exec::logons::countFailure(m_db, user, canLogOn, limits);
                 throw OraException(makeError(1017, lang));
             }
         }
@@ -499,7 +581,7 @@ void SessionImpl::connectTo(const ConnectParams &params)
         if (!administrative &&
             (status == QLatin1String("EXPIRED") || status.startsWith(QLatin1String("EXPIRED &"))))
             throw OraException(makeError(28001, lang));
-        if (!bootstrapped)
+        if (!bootstrapped && !readOnly)
             exec::logons::clearFailures(m_db, user);
         keepLoginForLinks(user, params.password);
         m_mode = params.mode;
@@ -606,29 +688,138 @@ void SessionImpl::fail(int code, const QStringList &args, int offset) const
     throw OraException(makeError(code, m_functions.language, args, offset));
 }
 
+void SessionImpl::rememberFileIdentity(const QString &path)
+{
+    m_filePath = QFileInfo(path).absoluteFilePath();
+    struct stat st;
+    if (::stat(QFile::encodeName(m_filePath).constData(), &st) == 0) {
+        m_fileDevice = quint64(st.st_dev);
+        m_fileInode = quint64(st.st_ino);
+    }
+}
+
+bool SessionImpl::fileTagHolds()
+{
+    // Read through SQLite's own descriptor of the file: one of ours, closed, would drop the
+    // locks the process holds on it. A file written over in place (cp) keeps its inode.
+    if (m_fileTag == 0)
+        return true;
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return true;
+    unsigned char header[4] = {0, 0, 0, 0};
+    if (file->pMethods->xRead(file, header, 4, 60) != SQLITE_OK)
+        return false; // shorter than a header: not the file written before
+    const quint32 tag =
+        quint32(header[0]) << 24 | quint32(header[1]) << 16 | quint32(header[2]) << 8 | header[3];
+    return tag == m_fileTag;
+}
+
+void SessionImpl::checkFileIdentity()
+{
+    if (m_fileInode == 0 || (!m_db && !m_fileLost))
+        return;
+    struct stat st;
+    const bool gone = ::stat(QFile::encodeName(m_filePath).constData(), &st) != 0;
+    if (!m_fileLost && !gone && quint64(st.st_dev) == m_fileDevice && quint64(st.st_ino) == m_fileInode &&
+        fileTagHolds())
+        return;
+    if (!m_fileLost && m_db) {
+        m_fileLost = true;
+        if (!sqlite3_get_autocommit(m_db)) {
+            char *error = nullptr;
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, &error);
+            sqlite3_free(error);
+        }
+        if (m_inTransaction) {
+            try {
+                forgetTransaction();
+            } catch (const OraException &) {
+            }
+        }
+        if (!gone) {
+            // The -wal beside the path is found by its name: what it holds was written for the
+            // file this session opened, and the next connection would lay it over the file now
+            // there. It is emptied (no lock of SQLite's is on it), never checkpointed into that
+            // file nor removed at close, where it may by then be the new file's own.
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            const int fd = ::open(QFile::encodeName(m_filePath + QStringLiteral("-wal")).constData(),
+                                  O_WRONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                if (::ftruncate(fd, 0) != 0) {
+                    // left as it is: the file now at the path may then take in those pages
+                }
+                ::close(fd);
+            }
+        }
+    }
+    const QString path = QDir::toNativeSeparators(m_filePath);
+    throw OraException(fileOpenError(
+        m_functions.language, m_filePath,
+        gone ? QStringLiteral(
+                   "The database file was deleted or moved while this session was open; nothing more "
+                   "is committed, and changes not committed were rolled back. Reconnect once the file "
+                   "is back.")
+             : QStringLiteral(
+                   "Another file took the place of the database file while this session was open; "
+                   "nothing more is committed, and changes not committed were rolled back. Reconnect "
+                   "to use the file now there."),
+        gone ? QStringLiteral(
+                   "このセッションが開いている間にデータベース・ファイル「%1」が削除または移動されました。"
+                   "これ以上はコミットせず、コミットしていない変更はロールバックしました。ファイルを戻して"
+                   "から接続し直してください。")
+                   .arg(path)
+             : QStringLiteral(
+                   "このセッションが開いている間に別のファイルがデータベース・ファイル「%1」に置き換わり"
+                   "ました。これ以上はコミットせず、コミットしていない変更はロールバックしました。現在の"
+                   "ファイルを使うには接続し直してください。")
+                   .arg(path)));
+}
+
+void SessionImpl::closeConnection()
+{
+    for (StatementImpl *s : std::as_const(m_statements))
+        s->detach();
+    m_statements.clear();
+    for (auto &text : m_cache)
+        for (sqlite3_stmt *st : std::as_const(text->idle))
+            sqlite3_finalize(st);
+    m_cache.clear();
+    finalizeControl();
+    {
+        QMutexLocker lock(&m_interruptMutex);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_inTransaction = false;
+    m_database->removeSession(m_info.sid);
+}
+
 void SessionImpl::checkUsable(bool noticeOthers)
 {
     setCatalogLanguage(m_functions.language);
-    if (!m_db)
+    if (!m_db && !m_fileLost)
         fail(3114);
+    try {
+        checkFileIdentity();
+    } catch (const OraException &) {
+        // Its connection goes at once (here no statement of it is running): the -wal and -shm
+        // beside the path are then no longer held open for a file that is not there.
+        if (m_db) {
+            closeConnection();
+            // SQLite leaves them behind a deleted file, and while they lie there no database is
+            // made at the path: the last session of this process on the file takes them away.
+            if (!QFileInfo::exists(m_filePath) && m_database->sessions().isEmpty()) {
+                QFile::remove(m_filePath + QStringLiteral("-wal"));
+                QFile::remove(m_filePath + QStringLiteral("-shm"));
+            }
+        }
+        throw;
+    }
     if (m_database->isKilled(m_info.sid, m_info.serial)) {
         // The killed session's work is undone and it leaves the session list.
-        const int sidValue = m_info.sid;
-        for (StatementImpl *s : std::as_const(m_statements))
-            s->detach();
-        m_statements.clear();
-        for (auto &text : m_cache)
-            for (sqlite3_stmt *st : std::as_const(text->idle))
-                sqlite3_finalize(st);
-        m_cache.clear();
-        finalizeControl();
-        {
-            QMutexLocker lock(&m_interruptMutex);
-            sqlite3_close_v2(m_db);
-            m_db = nullptr;
-        }
-        m_inTransaction = false;
-        m_database->removeSession(sidValue);
+        closeConnection();
         fail(28);
     }
     if (noticeOthers)
@@ -783,6 +974,7 @@ namespace {
 // ORA-00028 when a cancel or a kill ended it.
 void takeWriteLock(SessionImpl &session)
 {
+    session.requireWritable();
     try {
         sqlExec(session.db(), QStringLiteral("BEGIN IMMEDIATE"));
     } catch (const OraException &) {
@@ -797,6 +989,20 @@ void takeWriteLock(SessionImpl &session)
 }
 
 } // namespace
+
+void SessionImpl::requireWritable() const
+{
+    if (m_readOnlyReason.isEmpty())
+        return;
+    const bool ja = m_functions.language == Language::Japanese;
+    throw OraException(
+        OraError{16000,
+                 oraMessage(16000, m_functions.language) + u'\n' +
+                     (ja ? QStringLiteral("データベース・ファイルを書込み用に開けません。%1")
+                         : QStringLiteral("The database file cannot be opened for writing: %1."))
+                         .arg(m_readOnlyReason),
+                 -1});
+}
 
 void SessionImpl::beginWrite()
 {
@@ -820,6 +1026,7 @@ void SessionImpl::commitWork()
         fail(2091);
     }
     if (m_inTransaction) {
+        checkFileIdentity();
         if (m_database->hasDirtySequences())
             m_database->flushSequences(m_db);
         sqlExec(m_db, QStringLiteral("COMMIT"));
@@ -1126,6 +1333,12 @@ void SessionImpl::close()
 {
     if (!m_db)
         return;
+    try {
+        checkFileIdentity();
+    } catch (const OraException &) {
+        // a file deleted or replaced under the session: nothing more is written to it
+        m_closing = true;
+    }
     if (!m_closing) {
         // BEFORE LOGOFF triggers; what they write is kept, whatever they fail with
         m_closing = true;
@@ -1156,11 +1369,11 @@ void SessionImpl::close()
         // The reservations are in their own file: the catalog's copy of their marks is
         // written only if that can be done without waiting for another process.
         setLockWait(0);
-        if (m_database->hasDirtySequences())
+        if (m_database->hasDirtySequences() && !m_fileLost)
             m_database->flushSequences(m_db);
     } catch (const OraException &) {
     }
-    if (m_database->sessions().size() <= 1)
+    if (m_database->sessions().size() <= 1 && !m_fileLost)
         m_database->releaseSequences(m_db);
     finalizeControl();
     {

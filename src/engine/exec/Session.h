@@ -146,6 +146,12 @@ public:
     // Checks at the start of every call: open, not killed; and, unless told otherwise, whether
     // another connection changed the schema since the session last asked.
     void checkUsable(bool noticeOthers = true);
+    // ORA-01116 when the database file at the session's path is no longer the file it opened
+    // (deleted, or another file moved or copied over it): what it has not committed is rolled
+    // back, and it commits nothing more.
+    void checkFileIdentity();
+    // Ends the SQLite connection and leaves the session list (a kill, a lost file).
+    void closeConnection();
     // Transactions.
     void beginWrite(); // opens the transaction when none is open (write lock)
     void commitWork();
@@ -258,7 +264,9 @@ private:
     SessionImpl() : m_resolver(*this) {}
     std::unique_ptr<Statement> prepareText(const QString &sql);
     void connectTo(const ConnectParams &params);
-    void openConnection(const QString &path, Language lang);
+    // readOnly: SQLite opens the file for reading only; immutable as well where no other
+    // connection can be writing it (no -wal or -shm, and none can be made in its folder).
+    void openConnection(const QString &path, Language lang, bool readOnly = false, bool immutable = false);
     void registerSessionFunctions();
     void recordTransactionState();
     void forgetTransaction(); // what the session keeps of a transaction SQLite no longer has
@@ -350,6 +358,23 @@ private:
     bool waitForLock(int attempt);
     // Where the databases a link names by SID are found.
     QString m_dataFolder;
+    // The database file as opened: its path, device and inode; lost once found changed.
+    QString m_filePath;
+    quint64 m_fileDevice = 0;
+    quint64 m_fileInode = 0;
+    quint32 m_fileTag = 0; // the header's user_version: drawn at random as the database is made
+    bool m_fileLost = false;
+    void rememberFileIdentity(const QString &path);
+    bool fileTagHolds();
+    // Why the file cannot be written (its path and the system's reason), when it was opened
+    // for reading only; empty when it was opened for writing.
+    QString m_readOnlyReason;
+
+public:
+    // ORA-16000 with m_readOnlyReason where the database was opened for reading only.
+    void requireWritable() const;
+
+private:
     SessionResolver m_resolver;
     sqlite3_stmt *m_control[4] = {nullptr, nullptr, nullptr, nullptr};
     // PRAGMA data_version as last read: it moves when another connection, of this process or

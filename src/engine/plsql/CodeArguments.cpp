@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -179,6 +180,7 @@ private:
     sqlite3 *m_db;
     QString m_owner;
     QHash<qint64, std::shared_ptr<plsql::Unit>> m_specs;
+    int m_depth = 0; // describe() calls open now
 };
 
 // An object of a schema by name, through private and PUBLIC synonyms.
@@ -231,6 +233,14 @@ TypeDesc Describer::describe(const plsql::TypeRef &t, const SpecScope &scope, in
     TypeDesc d;
     if (t.isEmpty() || level > kMaxLevel)
         return d;
+    // Types named through other types may loop (a unit left INVALID by such a loop is described
+    // too): the walk stops where the compiler's check of such chains stops.
+    if (m_depth >= kTypeChainBound) {
+        d.dataType = QStringLiteral("UNDEFINED");
+        return d;
+    }
+    ++m_depth;
+    const auto leave = qScopeGuard([this] { --m_depth; });
     const QStringList &names = t.names;
     if (t.attribute == QLatin1String("TYPE")) {
         // a variable of a package, or [owner.]table.column

@@ -412,6 +412,9 @@ private:
     // its source does not parse.
     DeclPtr subprogramHeading(const Found &unit);
     bool checkInvalid(const Found &f, Pos pos); // false (and PLS-00905) when it stays INVALID
+    // True when the type of a package's member leads through members of packages (this unit's
+    // own included) back to itself, or further than kTypeChainBound.
+    bool typeLoops(const Found &pkg, const QString &member);
 
     // ---- declarations ----
     void declareAll(const std::vector<DeclPtr> &decls, bool packageLevel);
@@ -645,6 +648,69 @@ const std::vector<DeclPtr> *Checker::packageSpec(const Found &pkg)
     return decls.get();
 }
 
+bool Checker::typeLoops(const Found &pkg, const QString &member)
+{
+    NameWalk path(kTypeChainBound);
+    QHash<QString, qint64> keys; // "package id.member" as a step of the walk
+    QSet<QString> clean;         // members whose types were followed to their end
+    const std::function<bool(const Found &, const QString &)> visit = [&](const Found &home,
+                                                                          const QString &name) {
+        const QString key = QString::number(home.id) + u'.' + name;
+        if (clean.contains(key))
+            return false;
+        auto id = keys.constFind(key);
+        if (id == keys.cend())
+            id = keys.insert(key, keys.size());
+        const NameWalk::Visit step(path, id.value());
+        if (step.step() != NameWalk::Step::Taken)
+            return true;
+        // This unit's own declarations, as compiled now, when it is the package named.
+        const bool self =
+            home.id == m_in.objectId && m_out.unit && m_out.unit->kind == QLatin1String("PACKAGE");
+        const std::vector<DeclPtr> *decls = self ? &m_out.unit->decls : packageSpec(home);
+        if (!decls)
+            return false;
+        size_t at = 0;
+        while (at < decls->size() &&
+               !((*decls)[at] && (*decls)[at]->name == name && (*decls)[at]->kind != DeclKind::Procedure &&
+                 (*decls)[at]->kind != DeclKind::Function && (*decls)[at]->kind != DeclKind::Pragma))
+            ++at;
+        if (at == decls->size())
+            return false;
+        const Decl &d = *(*decls)[at];
+        std::vector<const TypeRef *> refs = {&d.type, &d.indexBy};
+        for (const Param &f : d.fields)
+            refs.push_back(&f.type);
+        for (const TypeRef *t : refs) {
+            if (t->isEmpty() || t->attribute == QLatin1String("ROWTYPE"))
+                continue;
+            const QStringList &n = t->names;
+            if (n.size() == 1) {
+                // a member declared earlier in the same package
+                for (size_t k = 0; k < at; ++k)
+                    if ((*decls)[k] && (*decls)[k]->name == n[0] && visit(home, n[0]))
+                        return true;
+                continue;
+            }
+            if (n.size() > 3)
+                continue;
+            const QString owner = n.size() == 3 ? n[0] : home.owner;
+            const QString unit = n[n.size() - 2];
+            std::optional<Found> target = findObject(owner, unit);
+            if (!target && n.size() == 2)
+                target = findObject(QStringLiteral("PUBLIC"), unit);
+            // this package, not yet among the schema's objects at its first compile
+            if (!target && owner == m_in.owner && unit == m_in.name && m_in.kind == QLatin1String("PACKAGE"))
+                target = Found{m_in.objectId, m_in.owner, m_in.name, QStringLiteral("PACKAGE"), QString()};
+            if (target && target->type == QLatin1String("PACKAGE") && visit(*target, n.last()))
+                return true;
+        }
+        clean.insert(key);
+        return false;
+    };
+    return visit(pkg, member);
+}
+
 DeclPtr Checker::subprogramHeading(const Found &unit)
 {
     if (auto it = m_headings.constFind(unit.id); it != m_headings.cend())
@@ -703,6 +769,11 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
         if (tableParts >= 1 && i < t.names.size()) {
             if (auto f = findObject(owner, t.names[i]); f && canUse(*f)) {
                 depend(*f);
+                if (!rowtype && i + 1 < t.names.size() && f->type == QLatin1String("PACKAGE") &&
+                    typeLoops(*f, t.names[i + 1])) {
+                    error(t.pos, 320);
+                    return false;
+                }
                 if (!rowtype && i + 1 < t.names.size()) {
                     const QString column = t.names[i + 1];
                     bool found = false;
@@ -794,6 +865,10 @@ bool Checker::checkType(const TypeRef &t, bool parameter)
                     error(t.pos, 302, {member});
                     return false;
                 }
+            }
+            if (typeLoops(*f, t.names[i + 1])) {
+                error(t.pos, 320);
+                return false;
             }
         }
         return true;

@@ -389,6 +389,12 @@ Token Lexer::lexQuoted(int start)
     if (close == m_pos && !m_lenient)
         fail(1741, start);
     checkIdentifierLength(start, m_pos, close);
+    // No name holds a NUL, as on the server; nor a byte order mark, which editors and clipboards
+    // drop unseen, so that a name made with one could never be typed again.
+    if (!m_lenient)
+        for (int i = m_pos; i < close; ++i)
+            if (m_data[i] == QChar(0) || m_data[i] == QChar(0xFEFF))
+                fail(911, i);
     m_pos = close + 1;
     return make(TokenType::QuotedIdentifier, start);
 }

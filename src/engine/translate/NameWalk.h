@@ -18,6 +18,9 @@ inline constexpr int kSynonymChainBound = 16;
 // Views compiled inside the compiling of a view, and views one DML statement writes through:
 // each is a recursive level (ORA-00036 beyond Oracle's 50).
 inline constexpr int kRecursiveLevelBound = 50;
+// PL/SQL types declared over other packages' types (SUBTYPE, %TYPE, a collection's element, a
+// record's field): a longer chain is answered as a loop (PLS-00320).
+inline constexpr int kTypeChainBound = 64;
 
 class NameWalk
 {

@@ -39,7 +39,7 @@ QString Translator::stableSetCheck(const Source &target, const Source &source, c
     // Evaluated once, before any row changes: the same aliases inside shadow the UPDATE's own.
     return QStringLiteral(" AND (SELECT ora_raise(30926) FROM ") + target.fromSql + QStringLiteral(", ") +
            source.fromSql + QStringLiteral(" WHERE ") + matched + QStringLiteral(" GROUP BY ") +
-           quoteIdent(target.sqlAlias) + QStringLiteral(".rowid HAVING count(*) > 1 LIMIT 1) IS NULL");
+           qualifiedRowid(target) + QStringLiteral(" HAVING count(*) > 1 LIMIT 1) IS NULL");
 }
 
 namespace {

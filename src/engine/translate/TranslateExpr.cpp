@@ -1003,11 +1003,22 @@ QString Translator::columnSql(Source &src, int column)
     return src.redirect ? redirected(*src.redirect, inner) : inner;
 }
 
+QString Translator::qualifiedRowid(const Source &src) const
+{
+    // A table made before such names were refused may have columns taking all three.
+    if (src.rowidName.isEmpty())
+        unsupported(QStringLiteral("ROWID of a table with columns named ROWID, _ROWID_ and OID"), -1);
+    return quoteIdent(src.sqlAlias) + QLatin1Char('.') + src.rowidName;
+}
+
 QString Translator::rowidSql(Source &src)
 {
-    if (src.bare)
-        return QStringLiteral("rowid");
-    const QString inner = quoteIdent(src.sqlAlias) + QStringLiteral(".rowid");
+    if (src.bare) {
+        if (src.rowidName.isEmpty())
+            unsupported(QStringLiteral("ROWID of a table with columns named ROWID, _ROWID_ and OID"), -1);
+        return src.rowidName;
+    }
+    const QString inner = qualifiedRowid(src);
     return src.redirect ? redirected(*src.redirect, inner) : inner;
 }
 

@@ -87,15 +87,15 @@ const QString kMarked = QStringLiteral("temp.\"q$merge_rows\"");
 QString Translator::mergeMarkDeletions(const ast::MergeStatement &s, Scope &scope, const QString &onSql)
 {
     const Source &target = scope.sources[0];
-    return QStringLiteral("INSERT INTO ") + kMarked + QStringLiteral(" (rid) SELECT ") + target.sqlAlias +
-           QStringLiteral(".rowid FROM ") + target.fromSql + QStringLiteral(" WHERE ") +
+    return QStringLiteral("INSERT INTO ") + kMarked + QStringLiteral(" (rid) SELECT ") +
+           qualifiedRowid(target) + QStringLiteral(" FROM ") + target.fromSql + QStringLiteral(" WHERE ") +
            deletionCondition(*this, s, scope, onSql);
 }
 
-QStringList Translator::mergeDeleteMarked(const Source &target)
+QStringList Translator::mergeDeleteMarked(const Source &target) const
 {
-    return {QStringLiteral("DELETE FROM ") + target.fromSql + QStringLiteral(" WHERE ") + target.sqlAlias +
-                QStringLiteral(".rowid IN (SELECT rid FROM ") + kMarked + QLatin1Char(')'),
+    return {QStringLiteral("DELETE FROM ") + target.fromSql + QStringLiteral(" WHERE ") +
+                qualifiedRowid(target) + QStringLiteral(" IN (SELECT rid FROM ") + kMarked + QLatin1Char(')'),
             QStringLiteral("DELETE FROM ") + kMarked};
 }
 

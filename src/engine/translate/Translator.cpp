@@ -3,6 +3,8 @@
 
 #include "engine/translate/TranslatorImpl.h"
 
+#include "engine/catalog/StorageColumnNames.h"
+
 #include <cmath>
 #include <limits>
 
@@ -89,6 +91,7 @@ Source Translator::tableSource(const ast::QualifiedName &name, const ast::Name &
     s.columns = ref.columns;
     indexColumns(s);
     s.hasRowid = ref.kind != QLatin1String("VIEW");
+    s.rowidName = storageRowidName(ref.columns);
     s.objectId = ref.objectId;
     s.tableLabel = quoteIdent(ref.owner) + QLatin1Char('.') + quoteIdent(ref.name);
     s.fromSql = quoteIdent(ref.storageName) + QStringLiteral(" AS ") + quoteIdent(s.sqlAlias);
@@ -520,7 +523,7 @@ QString Translator::dmlWhere(const ast::ExprPtr &where, Scope &scope)
         }
     }
     Source &target = scope.sources.front();
-    const QString rowid = quoteIdent(target.sqlAlias) + QStringLiteral(".rowid");
+    const QString rowid = qualifiedRowid(target);
     return QStringLiteral(" WHERE ") + rowid + QStringLiteral(" IN (SELECT ") + rowid +
            QStringLiteral(" FROM ") + target.fromSql +
            (rest.isEmpty() ? QString()

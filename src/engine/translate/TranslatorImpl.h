@@ -78,6 +78,7 @@ struct Source
     bool positional = false; // columns are c1..cn in SQLite (inline views, WITH queries)
     bool bare = false;       // columns by bare name (table expressions)
     bool hasRowid = false;
+    QString rowidName; // SQLite's name for the row id that no column of the table takes
     qint64 objectId = 0;
     QString tableLabel;           // "OWNER"."TABLE" for store-function messages
     QSet<QString> hidden;         // joined by USING: shown once, first, by *
@@ -154,7 +155,7 @@ public:
     QString mergeDeleteBeforeUpdate(const ast::MergeStatement &s, Scope &scope, const QString &onSql);
     // With an INSERT branch as well: the rows to delete are marked first, deleted last.
     QString mergeMarkDeletions(const ast::MergeStatement &s, Scope &scope, const QString &onSql);
-    static QStringList mergeDeleteMarked(const Source &target);
+    QStringList mergeDeleteMarked(const Source &target) const;
     QString tableExpression(const ast::Expr &e, const TableRef &table);
     QString virtualColumn(const ast::Expr &e, const TableRef &table, ColumnInfo &column, bool typed);
     QString dmlWhere(const ast::ExprPtr &where, Scope &scope);
@@ -191,6 +192,8 @@ public:
     Source viewSource(const QueryResult &r, const QString &name, const ast::Name &alias);
     QString columnSql(Source &src, int column);
     QString rowidSql(Source &src);
+    // "alias".<row id> of a table source, for the statements written around a table.
+    QString qualifiedRowid(const Source &src) const;
     int addTable(const TableRef &ref);
     QString nextAlias() { return QStringLiteral("s") + QString::number(++m_aliasCounter); }
     int bindIndex(const QString &name);
